@@ -1,0 +1,55 @@
+# Shared build helpers. Every subsystem folder is one static library whose
+# sources are picked up from its src/ tree and whose public headers live in
+# include/<folder>/.
+
+set(LUMORO_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+
+if(LUMORO_ASAN)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(LUMORO_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
+set(LUMORO_RESOURCES_DIR ${CMAKE_SOURCE_DIR}/resources)
+
+# lumoro_library(<target> [DEPS <targets...>] [PRIVATE_DEPS <targets...>] [SOURCES_DIR <dir>])
+function(lumoro_library target)
+  cmake_parse_arguments(ARG "" "SOURCES_DIR" "DEPS;PRIVATE_DEPS" ${ARGN})
+  if(NOT ARG_SOURCES_DIR)
+    set(ARG_SOURCES_DIR ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  endif()
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${ARG_SOURCES_DIR}/*.cpp ${ARG_SOURCES_DIR}/*.c)
+  add_library(${target} STATIC ${srcs})
+  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
+                                       PRIVATE ${ARG_SOURCES_DIR})
+  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${LUMORO_WARNINGS}>)
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# lumoro_tests(<label> [DEPS <targets...>] [MAIN <target>])
+# One test program per folder, labelled with the folder's name so that
+# `ctest -L <label>` runs just that folder's tests.
+function(lumoro_tests label)
+  cmake_parse_arguments(ARG "" "MAIN;TIMEOUT" "DEPS" ${ARGN})
+  if(NOT ARG_MAIN)
+    set(ARG_MAIN lumoro_test_main)
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(exe ${label}_tests)
+  add_executable(${exe} ${srcs})
+  target_link_libraries(${exe} PRIVATE ${ARG_DEPS} ${ARG_MAIN} lumoro_testsupport GTest::gtest GTest::gmock)
+  target_compile_options(${exe} PRIVATE ${LUMORO_WARNINGS})
+  target_compile_definitions(${exe} PRIVATE
+    LUMORO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
+    LUMORO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    LUMORO_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${exe}
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES LABELS ${label} TIMEOUT ${ARG_TIMEOUT})
+endfunction()

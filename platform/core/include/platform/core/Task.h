@@ -1,0 +1,6 @@
+#pragma once
+#include <functional>
+
+namespace plat {
+using Task = std::function<void()>;
+}

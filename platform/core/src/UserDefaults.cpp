@@ -1,0 +1,185 @@
+#include "platform/core/UserDefaults.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Log.h"
+#include "platform/core/StandardFolders.h"
+
+namespace fs = std::filesystem;
+
+namespace plat {
+namespace {
+
+const char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string encode64(const std::vector<uint8_t>& bytes) {
+    std::string out;
+    size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        uint32_t n = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
+        out += {kBase64[n >> 18], kBase64[(n >> 12) & 63], kBase64[(n >> 6) & 63], kBase64[n & 63]};
+    }
+    if (i + 1 == bytes.size()) {
+        uint32_t n = bytes[i] << 16;
+        out += {kBase64[n >> 18], kBase64[(n >> 12) & 63], '=', '='};
+    } else if (i + 2 == bytes.size()) {
+        uint32_t n = (bytes[i] << 16) | (bytes[i + 1] << 8);
+        out += {kBase64[n >> 18], kBase64[(n >> 12) & 63], kBase64[(n >> 6) & 63], '='};
+    }
+    return out;
+}
+
+std::vector<uint8_t> decode64(const std::string& text) {
+    std::vector<uint8_t> out;
+    uint32_t accumulator = 0;
+    int bits = 0;
+    for (char c : text) {
+        const char* pos = std::char_traits<char>::find(kBase64, 64, c);
+        if (!pos) continue;
+        accumulator = (accumulator << 6) | static_cast<uint32_t>(pos - kBase64);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out.push_back(static_cast<uint8_t>((accumulator >> bits) & 0xff));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+UserDefaults& UserDefaults::standard() {
+    static UserDefaults* instance =
+        new UserDefaults(folders::config() / folders::kAppFolderName / "user-defaults.json");
+    return *instance;
+}
+
+UserDefaults::UserDefaults(fs::path file) : file_(std::move(file)) { reload(); }
+
+void UserDefaults::reload() {
+    std::lock_guard lock(mutex_);
+    values_ = Value::object();
+    std::ifstream in(file_);
+    if (!in) return;
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    Value parsed = Value::parse(buffer.str(), nullptr, false);
+    if (parsed.is_object()) values_ = std::move(parsed);
+    else LUM_LOG_ERROR("user defaults file %s is not a JSON object; starting empty", file_.c_str());
+}
+
+void UserDefaults::registerDefaults(const Value& values) {
+    if (!values.is_object()) return;
+    std::lock_guard lock(mutex_);
+    for (auto& [key, value] : values.items()) registered_[key] = value;
+}
+
+bool UserDefaults::has(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    return values_.contains(key) || registered_.contains(key);
+}
+
+Value UserDefaults::value(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    if (auto it = values_.find(key); it != values_.end()) return *it;
+    if (auto it = registered_.find(key); it != registered_.end()) return *it;
+    return nullptr;
+}
+
+std::string UserDefaults::string(const std::string& key, const std::string& fallback) const {
+    Value v = value(key);
+    if (v.is_string()) return v.get<std::string>();
+    if (v.is_number_integer()) return std::to_string(v.get<int64_t>());
+    return fallback;
+}
+
+int64_t UserDefaults::integer(const std::string& key, int64_t fallback) const {
+    Value v = value(key);
+    if (v.is_number()) return v.get<int64_t>();
+    if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
+    if (v.is_string()) {
+        try {
+            return std::stoll(v.get<std::string>());
+        } catch (...) {
+        }
+    }
+    return fallback;
+}
+
+double UserDefaults::real(const std::string& key, double fallback) const {
+    Value v = value(key);
+    if (v.is_number()) return v.get<double>();
+    return fallback;
+}
+
+bool UserDefaults::boolean(const std::string& key, bool fallback) const {
+    Value v = value(key);
+    if (v.is_boolean()) return v.get<bool>();
+    if (v.is_number()) return v.get<double>() != 0;
+    if (v.is_string()) {
+        std::string s = v.get<std::string>();
+        return s == "1" || s == "true" || s == "YES" || s == "yes";
+    }
+    return fallback;
+}
+
+std::vector<uint8_t> UserDefaults::data(const std::string& key) const {
+    Value v = value(key);
+    if (!v.is_string()) return {};
+    return decode64(v.get<std::string>());
+}
+
+void UserDefaults::set(const std::string& key, const Value& value) {
+    std::lock_guard lock(mutex_);
+    if (value.is_null()) values_.erase(key);
+    else values_[key] = value;
+    writeLocked();
+}
+
+void UserDefaults::setData(const std::string& key, const std::vector<uint8_t>& bytes) { set(key, encode64(bytes)); }
+
+void UserDefaults::remove(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    values_.erase(key);
+    writeLocked();
+}
+
+bool UserDefaults::synchronize() {
+    std::lock_guard lock(mutex_);
+    return writeLocked();
+}
+
+// Writes a temporary file beside the real one and renames it over, so a crash
+// never leaves a half-written defaults file.
+bool UserDefaults::writeLocked() {
+    std::error_code error;
+    fs::create_directories(file_.parent_path(), error);
+    fs::path temp = file_;
+    temp += ".tmp";
+    std::string text = values_.dump(2);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        LUM_LOG_ERROR("cannot write user defaults %s", temp.c_str());
+        return false;
+    }
+    size_t written = 0;
+    while (written < text.size()) {
+        ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n <= 0) break;
+        written += static_cast<size_t>(n);
+    }
+    bool ok = written == text.size() && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!ok || ::rename(temp.c_str(), file_.c_str()) != 0) {
+        LUM_LOG_ERROR("cannot save user defaults %s", file_.c_str());
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace plat

@@ -1,0 +1,17 @@
+# Shared by scripts/test and scripts/run.
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build_dir="${LUMORO_BUILD_DIR:-$root/build}"
+jobs="$(nproc)"
+# ccache keeps its cache outside the checkout so fresh clones on one machine reuse it.
+export CCACHE_DIR="${CCACHE_DIR:-/var/cache/lumoro-ccache}"
+mkdir -p "$CCACHE_DIR" 2>/dev/null || export CCACHE_DIR="$HOME/.cache/lumoro-ccache"
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+
+# configure_and_build [target] [cmake options...]
+configure_and_build() {
+  local target="${1:-all}"
+  shift || true
+  bash "$root/scripts/install-deps.sh"
+  cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${LUMORO_BUILD_TYPE:-RelWithDebInfo}" "$@"
+  cmake --build "$build_dir" -j "$jobs" --target "$target"
+}
