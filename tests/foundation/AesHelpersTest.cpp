@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "foundation/AesHelpers.h"
+#include "platform/core/UserDefaults.h"
+#include "testsupport/TestEnvironment.h"
+
+using namespace lumoro;
+
+namespace {
+
+ByteBuffer bytes(std::string_view text) { return ByteBuffer(text.begin(), text.end()); }
+
+const ByteBuffer kKey16 = bytes("0123456789abcdef");
+const ByteBuffer kKey32 = bytes("0123456789abcdef0123456789ABCDEF");
+
+void writeFile(const std::filesystem::path& path, const ByteBuffer& data) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+}
+
+ByteBuffer readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return ByteBuffer(std::istreambuf_iterator<char>(in), {});
+}
+
+// Decrypts with the openssl command-line tool, as another client of the
+// file store would.
+ByteBuffer opensslDecrypt(const ByteBuffer& ciphertext, const ByteBuffer& key, const ByteBuffer& iv) {
+    testsupport::TempDir dir;
+    writeFile(dir / "in.bin", ciphertext);
+    std::string cipher = "aes-" + std::to_string(key.size() * 8) + "-cbc";
+    auto result = testsupport::runCommand("openssl enc -d -" + cipher + " -K " + hexadecimalString(key) + " -iv " +
+                                          hexadecimalString(iv) + " -in '" + (dir / "in.bin").string() + "' -out '" +
+                                          (dir / "out.bin").string() + "'");
+    EXPECT_EQ(result.status, 0) << result.output;
+    return readFile(dir / "out.bin");
+}
+
+}  // namespace
+
+TEST(AesHelpersTest, FileStoreVectorIsARegisteredSetting) {
+    std::optional<ByteBuffer> iv = fileStoreInitVector();
+    ASSERT_TRUE(iv);
+    EXPECT_EQ(*iv, bytes("wembrotuvqhegpyx"));
+    plat::UserDefaults::standard().set(kFileStoreInitVectorKey, "abcdefghijklmnop");
+    EXPECT_EQ(fileStoreInitVector(), bytes("abcdefghijklmnop"));
+    plat::UserDefaults::standard().set(kFileStoreInitVectorKey, "short");
+    EXPECT_EQ(fileStoreInitVector(), std::nullopt);
+    EXPECT_EQ(encryptedDataUsingAESKey1(bytes("x"), kKey16), std::nullopt);
+    plat::UserDefaults::standard().remove(kFileStoreInitVectorKey);
+    EXPECT_EQ(fileStoreInitVector(), bytes("wembrotuvqhegpyx"));
+}
+
+TEST(AesHelpersTest, FileStorePairMatchesOpenssl) {
+    for (const ByteBuffer& key : {kKey16, bytes("0123456789abcdef01234567"), kKey32}) {
+        ByteBuffer plain = bytes("a card file of some length, not a multiple of sixteen");
+        std::optional<ByteBuffer> encrypted = encryptedDataUsingAESKey1(plain, key);
+        ASSERT_TRUE(encrypted) << key.size();
+        EXPECT_EQ(encrypted->size(), (plain.size() / 16 + 1) * 16);
+        EXPECT_EQ(opensslDecrypt(*encrypted, key, bytes("wembrotuvqhegpyx")), plain);
+        EXPECT_EQ(decryptedDataUsingAESKey1(*encrypted, key), plain);
+        EXPECT_EQ(encryptedDataUsingAESKey1(plain, key), encrypted) << "the fixed vector gives the same ciphertext";
+    }
+}
+
+TEST(AesHelpersTest, RandomVectorTravelsInFront) {
+    ByteBuffer plain = bytes("sixteen bytes!!!");
+    std::optional<ByteBuffer> first = encryptedDataUsingAESKey(plain, kKey16);
+    std::optional<ByteBuffer> second = encryptedDataUsingAESKey(plain, kKey16);
+    ASSERT_TRUE(first && second);
+    ASSERT_EQ(first->size(), 16u + 32u);
+    EXPECT_NE(ByteBuffer(first->begin(), first->begin() + 16), ByteBuffer(second->begin(), second->begin() + 16));
+    EXPECT_NE(*first, *second);
+    ByteBuffer iv(first->begin(), first->begin() + 16);
+    ByteBuffer ciphertext(first->begin() + 16, first->end());
+    EXPECT_EQ(opensslDecrypt(ciphertext, kKey16, iv), plain);
+    EXPECT_EQ(decryptedDataUsingAESKey(*first, kKey16), plain);
+}
+
+TEST(AesHelpersTest, SizesOfEmptyAndBlockInputs) {
+    EXPECT_EQ(encryptedDataUsingAESKey1({}, kKey16)->size(), 16u);
+    EXPECT_EQ(encryptedDataUsingAESKey({}, kKey16)->size(), 32u);
+    EXPECT_EQ(encryptedDataUsingAESKey1(ByteBuffer(16, 'a'), kKey16)->size(), 32u);
+    EXPECT_EQ(decryptedDataUsingAESKey1(*encryptedDataUsingAESKey1({}, kKey16), kKey16), ByteBuffer());
+    EXPECT_EQ(decryptedDataUsingAESKey(*encryptedDataUsingAESKey({}, kKey32), kKey32), ByteBuffer());
+}
+
+TEST(AesHelpersTest, FailuresGiveNoResult) {
+    ByteBuffer plain = bytes("secret message");
+    ByteBuffer encrypted = *encryptedDataUsingAESKey1(plain, kKey16);
+    EXPECT_EQ(decryptedDataUsingAESKey1(ByteBuffer(15, 1), kKey16), std::nullopt);
+    EXPECT_EQ(decryptedDataUsingAESKey(ByteBuffer(15, 1), kKey16), std::nullopt);
+    EXPECT_EQ(decryptedDataUsingAESKey(ByteBuffer(16, 1), kKey16), std::nullopt);
+    EXPECT_EQ(decryptedDataUsingAESKey1(ByteBuffer(encrypted.begin(), encrypted.end() - 1), kKey16), std::nullopt);
+    EXPECT_EQ(encryptedDataUsingAESKey1(plain, bytes("tenbytekey")), std::nullopt);
+    EXPECT_EQ(encryptedDataUsingAESKey(plain, bytes("tenbytekey")), std::nullopt);
+    EXPECT_EQ(decryptedDataUsingAESKey1(encrypted, bytes("tenbytekey")), std::nullopt);
+
+    // A wrong key of the right size fails whenever the pad does not check out;
+    // across many keys most fail, and none gives back the plaintext.
+    int failed = 0;
+    for (int i = 0; i < 32; ++i) {
+        ByteBuffer wrong = kKey16;
+        wrong[0] = static_cast<uint8_t>('A' + i);
+        std::optional<ByteBuffer> result = decryptedDataUsingAESKey1(encrypted, wrong);
+        if (!result) ++failed;
+        else EXPECT_NE(*result, plain);
+    }
+    EXPECT_GT(failed, 16);
+}
+
+TEST(AesHelpersTest, RandomBytesAndPadding) {
+    EXPECT_TRUE(initWithRandomBytes(0).empty());
+    ByteBuffer a = initWithRandomBytes(32);
+    ByteBuffer b = initWithRandomBytes(32);
+    EXPECT_EQ(a.size(), 32u);
+    EXPECT_NE(a, b);
+    ByteBuffer buffer(20, 7);
+    EXPECT_EQ(&addPadding(buffer, 16), &buffer);
+    EXPECT_EQ(buffer.size(), 32u);
+    EXPECT_EQ(ByteBuffer(buffer.begin(), buffer.begin() + 20), ByteBuffer(20, 7));
+    addPadding(buffer, 16);
+    EXPECT_EQ(buffer.size(), 32u);
+    addRandomBytes(buffer, 3);
+    EXPECT_EQ(buffer.size(), 35u);
+}
