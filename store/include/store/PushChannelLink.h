@@ -1,0 +1,25 @@
+#pragma once
+// What the session needs of the chat engine's push channel and of the service
+// client to open that channel after login.
+
+#include <string>
+
+namespace lumoro {
+
+class PushChannelLink {
+public:
+    virtual ~PushChannelLink() = default;
+    // Opens a socket to the URL when none is open and keeps the URL for reconnects.
+    virtual void open(const std::string& url) = 0;
+    // Closes and drops the socket when one is open.
+    virtual void close() = 0;
+};
+
+class ServiceRootsLink {
+public:
+    virtual ~ServiceRootsLink() = default;
+    virtual std::string instantMessagingHost() const = 0;  // empty while not known
+    virtual std::string accessToken() const = 0;
+};
+
+}  // namespace lumoro

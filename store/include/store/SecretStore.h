@@ -1,0 +1,54 @@
+#pragma once
+// Where secrets live: account passwords, tokens, SIP passwords, outside-account
+// and group passwords. Never in a table column, never in a log line.
+//
+// Two backends: the desktop's Secret Service (when a session bus offers an
+// unlocked default collection), otherwise a file only the user can read
+// (0600) holding the secrets encrypted with AES-256-GCM under a random key
+// kept in a separate 0600 key file in the configuration folder.
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace lumoro {
+
+// The kinds of secret, each its own service name. Items are keyed by the
+// decimal row id they belong to.
+namespace secret_kind {
+inline constexpr const char* kAccountPassword = "Lumoro Phone account password";
+inline constexpr const char* kAccessToken = "Lumoro Phone access token";
+inline constexpr const char* kRefreshToken = "Lumoro Phone refresh token";
+inline constexpr const char* kSipPassword = "Lumoro Phone SIP password";
+inline constexpr const char* kThirdPartyPassword = "Lumoro Phone outside-account password";
+inline constexpr const char* kGroupPassword = "Lumoro Phone group password";
+}  // namespace secret_kind
+
+class SecretStore {
+public:
+    virtual ~SecretStore() = default;
+
+    // Replaces the item of (service, account). Answers false (and logs, without
+    // the secret) when the backend refuses.
+    virtual bool store(const std::string& service, const std::string& account, const std::string& secret) = 0;
+    // The stored secret, or nullopt when there is none or it cannot be read.
+    virtual std::optional<std::string> find(const std::string& service, const std::string& account) = 0;
+    // Removes the item; answers true when none is left.
+    virtual bool remove(const std::string& service, const std::string& account) = 0;
+    // "secret-service" or "file".
+    virtual std::string backendName() const = 0;
+
+    // The Secret Service when it is usable now, otherwise the file backend at
+    // its standard place.
+    static std::shared_ptr<SecretStore> openDefault();
+    static std::shared_ptr<SecretStore> openFile(std::filesystem::path secretsFile, std::filesystem::path keyFile);
+    // nullptr when no session bus offers an unlocked Secret Service collection.
+    static std::shared_ptr<SecretStore> openSecretService();
+
+    static std::filesystem::path defaultSecretsFile();  // <data>/Lumoro Phone/secrets.dat
+    static std::filesystem::path defaultKeyFile();      // <config>/Lumoro Phone/secrets.key
+};
+
+}  // namespace lumoro

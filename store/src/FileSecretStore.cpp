@@ -1,0 +1,150 @@
+#include "FileSecretStore.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "AesGcm.h"
+#include "platform/core/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace lumoro {
+namespace {
+
+constexpr char kMagic[] = "LSF1";
+constexpr size_t kMagicSize = 4;
+// Bound into the seal so a sealed blob from elsewhere cannot pass as ours.
+constexpr char kAssociatedData[] = "Lumoro Phone secrets v1";
+
+std::optional<std::vector<uint8_t>> readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Writes a private file (0600) through a temporary name and renames it into place.
+bool writePrivateFile(const fs::path& file, const std::vector<uint8_t>& bytes) {
+    std::error_code error;
+    fs::create_directories(file.parent_path(), error);
+    fs::path temporary = file;
+    temporary += ".tmp";
+    ::unlink(temporary.c_str());
+    int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (descriptor < 0) return false;
+    size_t written = 0;
+    while (written < bytes.size()) {
+        ssize_t count = ::write(descriptor, bytes.data() + written, bytes.size() - written);
+        if (count <= 0) break;
+        written += static_cast<size_t>(count);
+    }
+    bool ok = written == bytes.size() && ::fsync(descriptor) == 0;
+    ok = ::close(descriptor) == 0 && ok;
+    if (ok) ok = ::rename(temporary.c_str(), file.c_str()) == 0;
+    if (!ok) ::unlink(temporary.c_str());
+    return ok;
+}
+
+void keepPrivate(const fs::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) == 0 && (info.st_mode & 0077) != 0) ::chmod(file.c_str(), S_IRUSR | S_IWUSR);
+}
+
+}  // namespace
+
+FileSecretStore::FileSecretStore(fs::path secretsFile, fs::path keyFile)
+    : secretsFile_(std::move(secretsFile)), keyFile_(std::move(keyFile)) {}
+
+std::optional<std::vector<uint8_t>> FileSecretStore::key(bool createWhenMissing) {
+    if (auto bytes = readFile(keyFile_)) {
+        keepPrivate(keyFile_);
+        if (bytes->size() == aesgcm::kKeySize) return bytes;
+        LUM_LOG_ERROR("secret key file %s has the wrong size", keyFile_.c_str());
+        return std::nullopt;
+    }
+    if (!createWhenMissing) return std::nullopt;
+    auto fresh = aesgcm::randomBytes(aesgcm::kKeySize);
+    if (!fresh || !writePrivateFile(keyFile_, *fresh)) {
+        LUM_LOG_ERROR("cannot create the secret key file %s", keyFile_.c_str());
+        return std::nullopt;
+    }
+    return fresh;
+}
+
+std::optional<plat::Value> FileSecretStore::load() {
+    std::error_code error;
+    if (!fs::exists(secretsFile_, error)) return plat::Value::object();
+    keepPrivate(secretsFile_);
+    auto sealed = readFile(secretsFile_);
+    auto secretKey = key(false);
+    if (!sealed || !secretKey || sealed->size() < kMagicSize ||
+        !std::equal(kMagic, kMagic + kMagicSize, sealed->begin())) {
+        LUM_LOG_ERROR("secret file %s cannot be read; it is left as it is", secretsFile_.c_str());
+        return std::nullopt;
+    }
+    auto plaintext = aesgcm::open(*secretKey, std::vector<uint8_t>(sealed->begin() + kMagicSize, sealed->end()),
+                                  kAssociatedData);
+    if (!plaintext) {
+        LUM_LOG_ERROR("secret file %s does not open with its key; it is left as it is", secretsFile_.c_str());
+        return std::nullopt;
+    }
+    auto items = plat::Value::parse(*plaintext, nullptr, false);
+    if (!items.is_object()) {
+        LUM_LOG_ERROR("secret file %s holds no secret list; it is left as it is", secretsFile_.c_str());
+        return std::nullopt;
+    }
+    return items;
+}
+
+bool FileSecretStore::save(const plat::Value& items) {
+    auto secretKey = key(true);
+    if (!secretKey) return false;
+    auto sealed = aesgcm::seal(*secretKey, items.dump(), kAssociatedData);
+    if (!sealed) {
+        LUM_LOG_ERROR("cannot seal the secret file");
+        return false;
+    }
+    std::vector<uint8_t> bytes(kMagic, kMagic + kMagicSize);
+    bytes.insert(bytes.end(), sealed->begin(), sealed->end());
+    if (!writePrivateFile(secretsFile_, bytes)) {
+        LUM_LOG_ERROR("cannot write the secret file %s", secretsFile_.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool FileSecretStore::store(const std::string& service, const std::string& account, const std::string& secret) {
+    std::lock_guard guard(mutex_);
+    auto items = load();
+    if (!items) return false;
+    (*items)[service][account] = secret;
+    return save(*items);
+}
+
+std::optional<std::string> FileSecretStore::find(const std::string& service, const std::string& account) {
+    std::lock_guard guard(mutex_);
+    auto items = load();
+    if (!items) return std::nullopt;
+    auto group = items->find(service);
+    if (group == items->end() || !group->is_object()) return std::nullopt;
+    auto item = group->find(account);
+    if (item == group->end() || !item->is_string()) return std::nullopt;
+    return item->get<std::string>();
+}
+
+bool FileSecretStore::remove(const std::string& service, const std::string& account) {
+    std::lock_guard guard(mutex_);
+    auto items = load();
+    if (!items) return false;
+    auto group = items->find(service);
+    if (group == items->end() || !group->is_object() || !group->contains(account)) return true;
+    group->erase(account);
+    if (group->empty()) items->erase(service);
+    return save(*items);
+}
+
+}  // namespace lumoro

@@ -1,0 +1,40 @@
+#pragma once
+// The secret store's file backend: one file, mode 0600, holding every secret
+// sealed with AES-256-GCM; the random 256-bit key lives in its own 0600 file in
+// another folder, so the data folder alone reveals nothing. The file is read
+// for every operation (another process may have changed it) and replaced
+// atomically on every change.
+
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "platform/core/Value.h"
+#include "store/SecretStore.h"
+
+namespace lumoro {
+
+class FileSecretStore : public SecretStore {
+public:
+    FileSecretStore(std::filesystem::path secretsFile, std::filesystem::path keyFile);
+
+    bool store(const std::string& service, const std::string& account, const std::string& secret) override;
+    std::optional<std::string> find(const std::string& service, const std::string& account) override;
+    bool remove(const std::string& service, const std::string& account) override;
+    std::string backendName() const override { return "file"; }
+
+private:
+    // The stored items ({service: {account: secret}}), or nullopt when the file
+    // exists but cannot be opened with our key; then nothing is written over it.
+    std::optional<plat::Value> load();
+    bool save(const plat::Value& items);
+    std::optional<std::vector<uint8_t>> key(bool createWhenMissing);
+
+    std::filesystem::path secretsFile_;
+    std::filesystem::path keyFile_;
+    std::mutex mutex_;
+};
+
+}  // namespace lumoro

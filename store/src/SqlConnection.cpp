@@ -1,0 +1,181 @@
+#include "store/SqlConnection.h"
+
+#include <sqlite3.h>
+
+#include "platform/core/Log.h"
+#include "store/SqlValue.h"
+
+namespace lumoro {
+namespace {
+
+// Finalises its statement however the operation ends.
+class PreparedStatement {
+public:
+    PreparedStatement(sqlite3* db, const std::string& sql) {
+        if (db) status_ = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &statement_, nullptr);
+    }
+    ~PreparedStatement() { sqlite3_finalize(statement_); }
+    PreparedStatement(const PreparedStatement&) = delete;
+    PreparedStatement& operator=(const PreparedStatement&) = delete;
+
+    bool ok() const { return statement_ && status_ == SQLITE_OK; }
+    sqlite3_stmt* get() const { return statement_; }
+
+    bool bind(const SqlBinds& binds) {
+        for (size_t index = 0; index < binds.size(); ++index) {
+            if (bindOne(static_cast<int>(index) + 1, binds[index]) != SQLITE_OK) return false;
+        }
+        return true;
+    }
+
+private:
+    int bindOne(int position, const SqlValue& value) {
+        struct Binder {
+            sqlite3_stmt* statement;
+            int position;
+            int operator()(const AbsentText&) const {
+                return sqlite3_bind_text(statement, position, kAbsentText, -1, SQLITE_STATIC);
+            }
+            int operator()(int64_t number) const { return sqlite3_bind_int64(statement, position, number); }
+            int operator()(double number) const { return sqlite3_bind_double(statement, position, number); }
+            int operator()(const std::string& text) const {
+                return sqlite3_bind_text(statement, position, text.data(), static_cast<int>(text.size()),
+                                         SQLITE_TRANSIENT);
+            }
+            int operator()(const Blob& bytes) const {
+                return sqlite3_bind_blob(statement, position, bytes.data(), static_cast<int>(bytes.size()),
+                                         SQLITE_TRANSIENT);
+            }
+        };
+        return std::visit(Binder{statement_, position}, value);
+    }
+
+    sqlite3_stmt* statement_ = nullptr;
+    int status_ = SQLITE_ERROR;
+};
+
+}  // namespace
+
+int SqlRow::columnCount() const { return sqlite3_column_count(statement_); }
+bool SqlRow::isNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
+int64_t SqlRow::integer(int column) const { return sqlite3_column_int64(statement_, column); }
+double SqlRow::real(int column) const { return sqlite3_column_double(statement_, column); }
+
+std::string SqlRow::text(int column) const {
+    auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+    if (!bytes) return {};
+    return std::string(bytes, static_cast<size_t>(sqlite3_column_bytes(statement_, column)));
+}
+
+std::optional<std::string> SqlRow::optionalText(int column) const {
+    if (isNull(column)) return std::nullopt;
+    return text(column);
+}
+
+Blob SqlRow::blob(int column) const {
+    auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(statement_, column));
+    if (!bytes) return {};
+    return Blob(bytes, bytes + sqlite3_column_bytes(statement_, column));
+}
+
+SqlConnection::~SqlConnection() {
+    if (db_) sqlite3_close_v2(db_);
+}
+
+bool SqlConnection::open(const std::filesystem::path& file) {
+    auto guard = lock();
+    if (db_) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+    sqlite3* handle = nullptr;
+    int status = sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                                 nullptr);
+    // SQLite opens lazily; touching the schema proves the file really is a
+    // database we can use (a folder in its place fails here).
+    if (status == SQLITE_OK) status = sqlite3_exec(handle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (status == SQLITE_OK) {
+        db_ = handle;
+        return true;
+    }
+    LUM_LOG_ERROR("[SQLITE] Unable to open database!");
+    LUM_LOG_ERROR("%s Prepare failure '%s' (%1d)", "OpenMydabase", handle ? sqlite3_errmsg(handle) : "out of memory",
+                  handle ? sqlite3_errcode(handle) : status);
+    sqlite3_close_v2(handle);
+    return false;
+}
+
+bool SqlConnection::isOpen() const {
+    auto guard = lock();
+    return db_ != nullptr;
+}
+
+std::string SqlConnection::errorText() const { return db_ ? sqlite3_errmsg(db_) : "no database connection"; }
+
+std::optional<int> SqlConnection::run(const std::string& sql, const SqlBinds& binds) {
+    PreparedStatement statement(db_, sql);
+    if (!statement.ok() || !statement.bind(binds)) return std::nullopt;
+    int status = sqlite3_step(statement.get());
+    if (status != SQLITE_DONE && status != SQLITE_ROW) return std::nullopt;
+    return sqlite3_changes(db_);
+}
+
+std::optional<int> SqlConnection::execSqlChanges(const std::string& sql, const SqlBinds& binds) {
+    auto guard = lock();
+    auto changed = run(sql, binds);
+    if (!changed) {
+        LUM_LOG_ERROR("DB operation failure! Error message: %s", errorText().c_str());
+        return std::nullopt;
+    }
+    LUM_LOG_DEBUG("DB oparation successful, Affected row: %d.", *changed);
+    return changed;
+}
+
+bool SqlConnection::execSql(const std::string& sql, const SqlBinds& binds) {
+    return execSqlChanges(sql, binds).has_value();
+}
+
+int64_t SqlConnection::insert(const std::string& sql, const SqlBinds& binds) {
+    auto guard = lock();
+    if (!execSql(sql, binds)) return 0;
+    return sqlite3_last_insert_rowid(db_);
+}
+
+bool SqlConnection::query(const std::string& sql, const SqlBinds& binds,
+                          const std::function<bool(const SqlRow&)>& onRow, bool logFailure) {
+    auto guard = lock();
+    PreparedStatement statement(db_, sql);
+    if (!statement.ok() || !statement.bind(binds)) {
+        if (logFailure) LUM_LOG_ERROR("DB operation failure! Error message: %s", errorText().c_str());
+        return false;
+    }
+    SqlRow row(statement.get());
+    int status;
+    while ((status = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        if (!onRow(row)) return true;
+    }
+    if (status != SQLITE_DONE) {
+        if (logFailure) LUM_LOG_ERROR("DB operation failure! Error message: %s", errorText().c_str());
+        return false;
+    }
+    return true;
+}
+
+int64_t SqlConnection::queryInteger(const std::string& sql, const SqlBinds& binds) {
+    int64_t result = 0;
+    query(sql, binds, [&](const SqlRow& row) {
+        result = row.integer(0);
+        return false;
+    });
+    return result;
+}
+
+std::optional<std::string> textFromValue(const plat::Value& value) {
+    if (value.is_string()) return value.get<std::string>();
+    if (value.is_number_integer() || value.is_number_unsigned()) return value.dump();
+    if (value.is_number_float()) return value.dump();
+    if (value.is_boolean()) return std::string(value.get<bool>() ? "1" : "0");
+    return std::nullopt;
+}
+
+}  // namespace lumoro

@@ -1,0 +1,189 @@
+#include "store/sqlBase.h"
+
+#include <cctype>
+#include <chrono>
+#include <system_error>
+
+#include "Schema.h"
+#include "platform/core/Log.h"
+#include "platform/core/MainQueue.h"
+#include "platform/core/StandardFolders.h"
+#include "platform/core/UserDefaults.h"
+
+namespace fs = std::filesystem;
+
+namespace lumoro {
+namespace {
+
+// Percent-encodes everything but the unreserved characters, for a path
+// segment or a query value.
+std::string percentEncoded(const std::string& text) {
+    static const char* kHex = "0123456789ABCDEF";
+    std::string encoded;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            encoded += static_cast<char>(c);
+        } else {
+            encoded += '%';
+            encoded += kHex[c >> 4];
+            encoded += kHex[c & 15];
+        }
+    }
+    return encoded;
+}
+
+}  // namespace
+
+sqlBase& sqlBase::shareMyDdataBase() {
+    static sqlBase* store = [] {
+        auto* made = new sqlBase(plat::folders::applicationSupport(), SecretStore::openDefault());
+        made->setMIsLogin(true);
+        return made;
+    }();
+    return *store;
+}
+
+sqlBase::sqlBase(const fs::path& baseFolder, std::shared_ptr<SecretStore> secrets)
+    : secrets_(std::move(secrets)), lifetime_(std::make_shared<int>(0)) {
+    OpenMydabase(baseFolder);
+    createSchema(connection_);
+}
+
+void sqlBase::OpenMydabase(const fs::path& baseFolder) {
+    fs::path folder = (baseFolder.empty() ? plat::folders::home() : baseFolder) / plat::folders::kAppFolderName;
+    std::error_code error;
+    if (!fs::exists(folder, error)) {
+        // Only the application's own folder is made; its parent must exist.
+        fs::create_directory(folder, error);
+        if (error) LUM_LOG_ERROR("Create folder error, %s", error.message().c_str());
+    }
+    databasePath_ = folder / kDatabaseFileName;
+    connection_.open(databasePath_);
+}
+
+void sqlBase::deleteSql(const std::optional<SqlQuery>& statement) {
+    if (!statement) {
+        LUM_LOG_ERROR("no deleteSql action");
+        return;
+    }
+    execSql(statement->sql, statement->binds);
+}
+
+int32_t sqlBase::getCurrentTime() {
+    using namespace std::chrono;
+    return static_cast<int32_t>(duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
+}
+
+int64_t sqlBase::getCurrentTimeMsg() {
+    using namespace std::chrono;
+    double seconds = duration<double>(system_clock::now().time_since_epoch()).count();
+    return static_cast<int64_t>(seconds * 1000.0);
+}
+
+// ---- Session values ----
+
+#define LUM_SESSION_VALUE(Type, getter, setter, member) \
+    Type sqlBase::getter() const {                      \
+        std::lock_guard guard(sessionMutex_);           \
+        return member;                                  \
+    }                                                   \
+    void sqlBase::setter(Type value) {                  \
+        std::lock_guard guard(sessionMutex_);           \
+        member = std::move(value);                      \
+    }
+
+LUM_SESSION_VALUE(int32_t, userid, setUserid, userid_)
+LUM_SESSION_VALUE(std::optional<std::string>, mCallId, setMCallId, callId_)
+LUM_SESSION_VALUE(std::optional<lumUserInfo>, mUserInfo, setMUserInfo, userInfo_)
+LUM_SESSION_VALUE(std::shared_ptr<const DirectoryUserRecord>, mDirectoryUser, setMDirectoryUser, directoryUser_)
+LUM_SESSION_VALUE(std::vector<lumMobileCodec>, mMobileCodecArray, setMMobileCodecArray, codecs_)
+LUM_SESSION_VALUE(bool, IsHaveCallCenter, setIsHaveCallCenter, haveCallCenter_)
+LUM_SESSION_VALUE(bool, IsRingGroup, setIsRingGroup, ringGroup_)
+LUM_SESSION_VALUE(int32_t, permissionType, setPermissionType, permissionType_)
+LUM_SESSION_VALUE(int32_t, audio_support_p2p, setAudio_support_p2p, audioSupportP2p_)
+LUM_SESSION_VALUE(int32_t, is_support_p2p, setIs_support_p2p, isSupportP2p_)
+LUM_SESSION_VALUE(plat::Value, org_digitmapDict, setOrg_digitmapDict, digitMap_)
+LUM_SESSION_VALUE(int32_t, digitmapNum, setDigitmapNum, digitmapNum_)
+LUM_SESSION_VALUE(plat::Value, secondAccountArray, setSecondAccountArray, secondAccounts_)
+LUM_SESSION_VALUE(bool, IsVideoCalling, setIsVideoCalling, videoCalling_)
+LUM_SESSION_VALUE(bool, IsTemporaryLogin, setIsTemporaryLogin, temporaryLogin_)
+LUM_SESSION_VALUE(bool, mIsLogin, setMIsLogin, isLogin_)
+LUM_SESSION_VALUE(WindowSize, windowSize, setWindowSize, windowSize_)
+LUM_SESSION_VALUE(UserLocation, mUserLocationInfo, setMUserLocationInfo, location_)
+
+#undef LUM_SESSION_VALUE
+
+void sqlBase::endSession() {
+    std::lock_guard guard(sessionMutex_);
+    callId_.reset();
+    userInfo_.reset();
+    isLogin_ = false;
+    userid_ = 0;
+    directoryUser_.reset();
+    codecs_.clear();
+    haveCallCenter_ = false;
+    ringGroup_ = false;
+    permissionType_ = 0;
+    audioSupportP2p_ = 0;
+    isSupportP2p_ = 0;
+    digitMap_ = plat::Value();
+    digitmapNum_ = 0;
+    secondAccounts_ = plat::Value();
+    videoCalling_ = false;
+    temporaryLogin_ = false;
+}
+
+// ---- Push channel ----
+
+void sqlBase::setPushChannelLinks(std::shared_ptr<PushChannelLink> channel, std::shared_ptr<ServiceRootsLink> roots) {
+    std::lock_guard guard(sessionMutex_);
+    pushChannel_ = std::move(channel);
+    serviceRoots_ = std::move(roots);
+}
+
+void sqlBase::closeWebsocket() {
+    std::shared_ptr<PushChannelLink> channel;
+    {
+        std::lock_guard guard(sessionMutex_);
+        channel = pushChannel_;
+    }
+    if (channel) channel->close();
+}
+
+void sqlBase::registerWebsocket() {
+    closeWebsocket();
+    std::shared_ptr<PushChannelLink> channel;
+    std::shared_ptr<ServiceRootsLink> roots;
+    {
+        std::lock_guard guard(sessionMutex_);
+        channel = pushChannel_;
+        roots = serviceRoots_;
+    }
+    if (!channel || !roots) {
+        LUM_LOG_ERROR("no push channel to open");
+        return;
+    }
+    auto openTo = [this, channel, roots](const std::string& host) {
+        auto newest = getLastLoginUserInfo();
+        std::string url = "wss://" + host + "/lumoro/uc/im/sub/" + percentEncoded(newest ? newest->phoneNumber : "") +
+                          "?token=" + percentEncoded(roots->accessToken());
+        channel->open(url);
+    };
+    if (std::string host = roots->instantMessagingHost(); !host.empty()) {
+        openTo(host);
+        return;
+    }
+    std::weak_ptr<int> alive = lifetime_;
+    plat::dispatchMainAfter(3.0, [alive, roots, openTo] {
+        if (alive.expired()) return;
+        std::string host = roots->instantMessagingHost();
+        if (host.empty()) host = plat::UserDefaults::standard().string(kDefaultImHostKey);
+        if (host.empty()) {
+            LUM_LOG_ERROR("no instant-messaging host is known; the push channel stays closed");
+            return;
+        }
+        openTo(host);
+    });
+}
+
+}  // namespace lumoro
