@@ -1,0 +1,40 @@
+// The baseline: an empty Qt window of the gallery's size that prints
+// "first-frame <ms>" after its first paint and quits.
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+auto gStart = std::chrono::steady_clock::now();
+
+class Bare : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (done_) return;
+        done_ = true;
+        QTimer::singleShot(0, [] {
+            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - gStart).count();
+            std::printf("first-frame %.2f\n", ms);
+            std::fflush(stdout);
+            QApplication::exit(0);
+        });
+    }
+
+private:
+    bool done_ = false;
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+    gStart = std::chrono::steady_clock::now();
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    Bare window;
+    window.resize(800, 600);
+    window.show();
+    return app.exec();
+}

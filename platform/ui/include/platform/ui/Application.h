@@ -1,0 +1,37 @@
+#pragma once
+// The application object: owns the toolkit, runs its event loop and makes
+// that loop the main queue (plat::dispatchMain and friends).
+
+#include <functional>
+
+namespace plat {
+
+class Application {
+public:
+    // `argc` must outlive the application.
+    Application(int& argc, char** argv);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    static Application* shared();
+
+    int run();
+    void terminate(int code = 0);
+
+    // Runs the event loop until `condition` holds or `seconds` pass.
+    bool runUntil(const std::function<bool()>& condition, double seconds);
+    void runFor(double seconds);
+
+    // Logical dots per inch the font sizes are converted with.
+    double logicalDpi() const;
+
+private:
+    struct Impl;
+    Impl* impl_;
+};
+
+// Pixels per point of the main screen.
+double mainScreenBackingScale();
+
+}  // namespace plat

@@ -1,0 +1,22 @@
+#pragma once
+// Native input events sent through the toolkit to a window, for headless
+// tests and the gallery: they take the same road as real input.
+
+#include <cstdint>
+
+#include "platform/ui/Geometry.h"
+
+namespace plat {
+class Window;
+}
+
+namespace plat::synth {
+
+void mouseMove(Window& window, Point inWindow);
+void mouseDown(Window& window, Point inWindow, bool right = false);
+void mouseUp(Window& window, Point inWindow, bool right = false);
+void mouseLeave(Window& window);
+// A key by its key code, with modifier bits as events report them.
+void keyDown(Window& window, uint16_t keyCode, uint64_t modifierFlags = 0);
+
+}  // namespace plat::synth

@@ -1,0 +1,190 @@
+#pragma once
+// A view: a rectangle of a window that draws itself and takes events.
+// Frames are in the superview's coordinates, in points, y up unless the
+// superview is flipped. Subviews are owned by their superview.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Cursor.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/Responder.h"
+#include "platform/ui/TrackingArea.h"
+
+namespace plat {
+
+class GraphicsContext;
+class Window;
+class View;
+using ViewPtr = std::shared_ptr<View>;
+
+namespace Autoresizing {
+constexpr unsigned NotSizable = 0;
+constexpr unsigned MinXMargin = 1;
+constexpr unsigned WidthSizable = 2;
+constexpr unsigned MaxXMargin = 4;
+constexpr unsigned MinYMargin = 8;
+constexpr unsigned HeightSizable = 16;
+constexpr unsigned MaxYMargin = 32;
+}  // namespace Autoresizing
+
+enum class WindowOrder { Above, Below };
+
+class View : public Responder, public std::enable_shared_from_this<View> {
+public:
+    explicit View(Rect frame = {});
+    ~View() override;
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+
+    static ViewPtr make(Rect frame = {}) { return std::make_shared<View>(frame); }
+
+    // Geometry.
+    Rect frame() const { return frame_; }
+    virtual void setFrame(const Rect& frame);
+    void setFrameOrigin(Point origin);
+    void setFrameSize(Size size);
+    Rect bounds() const { return {boundsOrigin_, frame_.size}; }
+    void setBoundsOrigin(Point origin);
+    virtual bool isFlipped() const { return false; }
+    // After a change of what isFlipped() answers, re-place the subviews.
+    void flippednessChanged();
+
+    // The tree.
+    View* superview() const { return superview_; }
+    const std::vector<ViewPtr>& subviews() const { return subviews_; }
+    void addSubview(const ViewPtr& view);
+    void addSubview(const ViewPtr& view, WindowOrder order, const View* relativeTo);
+    virtual void removeFromSuperview();
+    virtual void viewDidMoveToSuperview() {}
+    virtual void viewDidMoveToWindow() {}
+    bool isDescendantOf(const View* other) const;
+    Window* window() const;
+
+    unsigned autoresizingMask() const { return autoresizingMask_; }
+    void setAutoresizingMask(unsigned mask) { autoresizingMask_ = mask; }
+    bool autoresizesSubviews() const { return autoresizesSubviews_; }
+    void setAutoresizesSubviews(bool flag) { autoresizesSubviews_ = flag; }
+    virtual void resizeSubviewsWithOldSize(Size oldSize);
+    virtual void resizeWithOldSuperviewSize(Size oldSize);
+
+    bool isHidden() const { return hidden_; }
+    void setHidden(bool hidden);
+    bool isHiddenOrHasHiddenAncestor() const;
+    double alphaValue() const { return alpha_; }
+    void setAlphaValue(double alpha);
+
+    // Drawing.
+    virtual void drawRect(const Rect& dirty) {}
+    virtual void setNeedsDisplay(bool flag);
+    void setNeedsDisplayInRect(const Rect& rect);
+    bool needsDisplay() const { return needsDisplay_; }
+    // Draws now what was asked for, synchronously.
+    void displayIfNeeded();
+    void display();
+    // Runs this view's own drawing (not its subviews) for `dirty` into an
+    // image of the bounds size, over whatever the image already holds.
+    void drawIntoImage(Image& image, const Rect& dirty);
+    // Renders the view and its subviews into a new image of its bounds.
+    ImagePtr snapshot(double scale = 1.0);
+    // Draws `overlay` over the view's content at its next redraw only.
+    void drawOverlayOnce(std::function<void(GraphicsContext&)> overlay);
+    // How many times the backend has drawn this view.
+    uint64_t drawCount() const { return drawCount_; }
+
+    // Layers.
+    bool wantsLayer() const { return layer_ != nullptr; }
+    void setWantsLayer(bool flag);
+    Layer* layer() const { return layer_.get(); }
+    const LayerPtr& layerPtr() const { return layer_; }
+
+    // Tracking areas and cursors.
+    void addTrackingArea(const TrackingAreaPtr& area);
+    void removeTrackingArea(const TrackingAreaPtr& area);
+    const std::vector<TrackingAreaPtr>& trackingAreas() const { return trackingAreas_; }
+    virtual void updateTrackingAreas() {}
+    void addCursorRect(const Rect& rect, const Cursor& cursor);
+    virtual void discardCursorRects();
+    virtual void resetCursorRects() {}
+
+    // Coordinates.
+    Point convertPointToWindow(Point p) const;
+    Point convertPointFromWindow(Point p) const;
+    Point convertPoint(Point p, const View* from) const;  // from == nullptr: window
+    Point convertPointTo(Point p, const View* to) const;
+    Rect convertRect(const Rect& r, const View* from) const;
+    Rect convertRectTo(const Rect& r, const View* to) const;
+    // The deepest visible view at `p` (in the superview's coordinates).
+    virtual View* hitTest(Point p);
+
+    // Responder chain: the superview, and the window for its content view.
+    Responder* nextResponder() const override;
+
+    const std::string& identifier() const { return identifier_; }
+    void setIdentifier(std::string id) { identifier_ = std::move(id); }
+
+    virtual void sizeToFit() {}
+
+    // Backend use: the backing layer or one of its sublayers changed.
+    void layerChanged();
+
+    struct Backend;
+    Backend& backend() const { return *backend_; }
+
+private:
+    friend class Window;
+    friend class ViewWidget;
+    void paintInContext(GraphicsContext& context, const Rect& dirty);
+    void placeWidget();
+    void placeSubviews();
+    void attachTo(View* superview, Window* window);
+    void setWindow(Window* window);
+    void syncOpacity();
+
+    Rect frame_;
+    Point boundsOrigin_;
+    View* superview_ = nullptr;
+    Window* window_ = nullptr;
+    std::vector<ViewPtr> subviews_;
+    unsigned autoresizingMask_ = 0;
+    bool autoresizesSubviews_ = true;
+    bool hidden_ = false;
+    double alpha_ = 1;
+    bool needsDisplay_ = false;
+    uint64_t drawCount_ = 0;
+    LayerPtr layer_;
+    std::vector<TrackingAreaPtr> trackingAreas_;
+    std::string identifier_;
+    std::function<void(GraphicsContext&)> overlay_;
+    std::unique_ptr<Backend> backend_;
+};
+
+// A view showing an image scaled into its bounds, keeping the aspect.
+class ImageView : public View {
+public:
+    using View::View;
+    const ImagePtr& image() const { return image_; }
+    void setImage(ImagePtr image);
+    void drawRect(const Rect& dirty) override;
+
+private:
+    ImagePtr image_;
+};
+
+// A view that can be enabled and disabled as a whole.
+class Control : public View {
+public:
+    using View::View;
+    bool isEnabled() const { return enabled_; }
+    virtual void setEnabled(bool enabled);
+
+private:
+    bool enabled_ = true;
+};
+
+}  // namespace plat

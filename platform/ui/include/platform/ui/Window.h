@@ -1,0 +1,81 @@
+#pragma once
+// A top-level window with a content view. Frames are in screen points with y up.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Responder.h"
+#include "platform/ui/View.h"
+
+namespace plat {
+
+namespace WindowStyle {
+constexpr unsigned Borderless = 0;
+constexpr unsigned Titled = 1;
+constexpr unsigned Closable = 2;
+constexpr unsigned Miniaturizable = 4;
+constexpr unsigned Resizable = 8;
+}  // namespace WindowStyle
+
+class Window : public Responder {
+public:
+    Window(Rect contentRect, unsigned styleMask = WindowStyle::Titled | WindowStyle::Closable | WindowStyle::Resizable);
+    ~Window() override;
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    View* contentView() const { return contentView_.get(); }
+    void setContentView(const ViewPtr& view);
+
+    const std::string& title() const { return title_; }
+    void setTitle(const std::string& title);
+
+    // The content rectangle on the screen (y up from the screen's bottom).
+    Rect contentRect() const;
+    void setContentSize(Size size);
+    void setFrameOrigin(Point origin);
+
+    void makeKeyAndOrderFront();
+    void orderOut();
+    void close();
+    bool isVisible() const;
+    bool isKeyWindow() const;
+    static Window* keyWindow();
+
+    Responder* firstResponder() const { return firstResponder_; }
+    bool makeFirstResponder(Responder* responder);
+
+    void invalidateCursorRectsForView(View* view);
+    // Draws every view that asked for it, now.
+    void displayIfNeeded();
+    // The content view rendered with its subviews.
+    ImagePtr snapshot(double scale = 1.0);
+    // Called once, after the window's first frame has been painted.
+    void setFirstFrameHandler(std::function<void()> handler);
+
+    // Events the backend hands to the window.
+    void sendEvent(const Event& event);
+
+    struct Backend;
+    Backend& backend() const { return *backend_; }
+
+    // Backend use: the pointer moved to `inWindow` or left the window.
+    void mouseMovedTo(Point inWindow, uint64_t modifiers);
+    void mouseLeft();
+
+private:
+    friend class View;
+    void viewWillBeRemoved(View* view);
+    void updateTracking(View* view, Point inWindow, bool inside, uint64_t modifiers);
+
+    ViewPtr contentView_;
+    std::string title_;
+    unsigned styleMask_;
+    Responder* firstResponder_ = nullptr;
+    std::unique_ptr<Backend> backend_;
+};
+
+}  // namespace plat

@@ -1,0 +1,93 @@
+#include "platform/ui/Application.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScreen>
+#include <QTimer>
+#include <memory>
+
+#include "Backend.h"
+#include "QtMainLoop.h"
+#include "platform/core/Log.h"
+#include "platform/core/MainQueue.h"
+#include "platform/ui/Event.h"
+
+namespace plat {
+
+namespace {
+Application* gApplication = nullptr;
+}
+
+struct Application::Impl {
+    std::unique_ptr<QApplication> app;
+    std::unique_ptr<QtMainLoop> loop;
+    int exitCode = 0;
+};
+
+Application::Application(int& argc, char** argv) : impl_(new Impl) {
+    impl_->app = std::make_unique<QApplication>(argc, argv);
+    // Qt's own widgets take the application font; give them the kit's face.
+    QApplication::setFont(qt::toQFont(Font::named("HelveticaNeue", 13)));
+    impl_->loop = std::make_unique<QtMainLoop>();
+    installMainLoop(impl_->loop.get());
+    gApplication = this;
+}
+
+Application::~Application() {
+    // Posts after this point are dropped by the main queue.
+    installMainLoop(nullptr);
+    impl_->loop.reset();
+    gApplication = nullptr;
+    impl_->app.reset();
+    delete impl_;
+}
+
+Application* Application::shared() { return gApplication; }
+
+int Application::run() { return QApplication::exec(); }
+
+void Application::terminate(int code) { QApplication::exit(code); }
+
+bool Application::runUntil(const std::function<bool()>& condition, double seconds) {
+    QElapsedTimer clock;
+    clock.start();
+    // Wakes the loop regularly so that the condition is checked in time.
+    QTimer wake;
+    wake.setTimerType(Qt::PreciseTimer);
+    wake.start(5);
+    while (!(condition && condition())) {
+        if (clock.elapsed() >= qint64(seconds * 1000)) return condition && condition();
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+void Application::runFor(double seconds) { runUntil(nullptr, seconds); }
+
+double Application::logicalDpi() const {
+    if (QScreen* s = QGuiApplication::primaryScreen()) return s->logicalDotsPerInchY();
+    return 96;
+}
+
+double mainScreenBackingScale() {
+    if (!QCoreApplication::instance()) return 1;
+    if (QScreen* s = QGuiApplication::primaryScreen()) return s->devicePixelRatio();
+    return 1;
+}
+
+unsigned pressedMouseButtons() {
+    if (!QCoreApplication::instance()) return 0;
+    Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
+    return (buttons & Qt::LeftButton ? 1u : 0u) | (buttons & Qt::RightButton ? 2u : 0u);
+}
+
+namespace qt {
+
+bool ensureApplication() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) return true;
+    LUM_LOG_ERROR("views need the application object; create plat::Application first");
+    return false;
+}
+
+}  // namespace qt
+}  // namespace plat

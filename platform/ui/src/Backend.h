@@ -1,0 +1,71 @@
+#pragma once
+// Backend internals shared by the Qt-side sources. Nothing here leaves the library.
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QRect>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/ui/Color.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+class QGraphicsOpacityEffect;
+
+namespace plat {
+
+struct Image::Impl {
+    QImage image;
+    double scale = 1;
+};
+
+struct GraphicsContext::Impl {
+    QPainter* painter = nullptr;
+    std::unique_ptr<QPainter> ownedPainter;
+    bool flipped = false;
+    double height = 0;
+};
+
+class ViewWidget;
+class WindowWidget;
+
+struct View::Backend {
+    ViewWidget* widget = nullptr;
+    QGraphicsOpacityEffect* effect = nullptr;
+    std::vector<std::pair<Rect, Cursor>> cursorRects;
+};
+
+struct Window::Backend {
+    WindowWidget* widget = nullptr;
+    std::function<void()> firstFrameHandler;
+    bool firstFramePainted = false;
+};
+
+namespace qt {
+
+QColor toQColor(const Color& c);
+QFont toQFont(const Font& font);
+Qt::CursorShape toShape(Cursor::Kind kind);
+// Draws a view's own content (layer background, drawRect, border, sublayers)
+// through `painter`, whose origin is the view's top-left corner in pixels
+// of the view's own size.
+void paintView(View& view, QPainter& painter, const Rect& dirty);
+// Converts a rect in a view's coordinates to the widget's top-left pixels.
+QRect toWidgetRect(const View& view, const Rect& rect);
+Rect fromWidgetRect(const View& view, const QRect& rect);
+Point fromWidgetPoint(const View& view, QPointF p);
+bool ensureApplication();
+
+}  // namespace qt
+}  // namespace plat

@@ -1,0 +1,104 @@
+#include "platform/ui/Font.h"
+
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "Backend.h"
+
+namespace plat {
+
+namespace {
+
+struct Resolved {
+    QString family;
+    FontWeight weight = FontWeight::Regular;
+    bool italic = false;
+};
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+// Helvetica and its relatives map to Liberation Sans, which has the same
+// metrics; Lucida Grande to DejaVu Sans, its closest installed cousin.
+Resolved resolve(const std::string& name) {
+    std::string n = lower(name);
+    std::string base = n, style;
+    if (auto dash = n.find('-'); dash != std::string::npos) {
+        base = n.substr(0, dash);
+        style = n.substr(dash + 1);
+    }
+    base.erase(std::remove(base.begin(), base.end(), ' '), base.end());
+    Resolved r;
+    if (base == "lucidagrande") r.family = "DejaVu Sans";
+    else if (base == "helveticaneue" || base == "helvetica" || base == "arial" || base == "system" || base.empty())
+        r.family = "Liberation Sans";
+    else if (base == "times" || base == "timesnewroman") r.family = "Liberation Serif";
+    else if (base == "courier" || base == "menlo" || base == "monaco") r.family = "Liberation Mono";
+    else r.family = QString::fromStdString(name);
+    if (style.find("light") != std::string::npos || style.find("thin") != std::string::npos) r.weight = FontWeight::Light;
+    else if (style.find("medium") != std::string::npos) r.weight = FontWeight::Medium;
+    else if (style.find("bold") != std::string::npos) r.weight = FontWeight::Bold;
+    r.italic = style.find("italic") != std::string::npos || style.find("oblique") != std::string::npos;
+    return r;
+}
+
+double logicalDpi() {
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        if (QScreen* screen = app->primaryScreen()) return screen->logicalDotsPerInchY();
+    return 96;
+}
+
+}  // namespace
+
+Font Font::named(const std::string& name, double pointSize) { return Font(name, pointSize); }
+Font Font::systemFont(double pointSize) { return Font("System", pointSize); }
+Font Font::boldSystemFont(double pointSize) { return Font("System-Bold", pointSize); }
+
+std::string Font::resolvedFamily() const {
+    QFontInfo info(qt::toQFont(*this));
+    return info.family().toStdString();
+}
+
+FontWeight Font::weight() const { return resolve(name_).weight; }
+bool Font::italic() const { return resolve(name_).italic; }
+
+Size Font::sizeOfText(const std::string& utf8) const {
+    QFontMetricsF metrics(qt::toQFont(*this));
+    return {metrics.horizontalAdvance(QString::fromStdString(utf8)), metrics.height()};
+}
+
+double Font::ascender() const { return QFontMetricsF(qt::toQFont(*this)).ascent(); }
+double Font::descender() const { return -QFontMetricsF(qt::toQFont(*this)).descent(); }
+double Font::lineHeight() const { return QFontMetricsF(qt::toQFont(*this)).height(); }
+
+namespace qt {
+
+QFont toQFont(const Font& font) {
+    Resolved r = resolve(font.name());
+    QFont q(r.family);
+    switch (r.weight) {
+        case FontWeight::Light: q.setWeight(QFont::Light); break;
+        case FontWeight::Medium: q.setWeight(QFont::Medium); break;
+        case FontWeight::Bold: q.setWeight(QFont::Bold); break;
+        default: q.setWeight(QFont::Normal); break;
+    }
+    q.setItalic(r.italic);
+    // Sizes are in points that equal logical pixels; Qt's point sizes assume
+    // the screen's dpi, so convert.
+    double size = font.isValid() ? font.pointSize() : 12;
+    q.setPointSizeF(size * 72.0 / logicalDpi());
+    q.setHintingPreference(QFont::PreferNoHinting);
+    return q;
+}
+
+QColor toQColor(const Color& c) { return QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.alpha)); }
+
+}  // namespace qt
+}  // namespace plat

@@ -1,0 +1,209 @@
+#include "platform/ui/GraphicsContext.h"
+
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <cmath>
+
+#include "Backend.h"
+#include "platform/ui/AttributedString.h"
+
+namespace plat {
+
+namespace {
+
+thread_local GraphicsContext* gCurrent = nullptr;
+
+QPainterPath toQPath(const BezierPath& path) {
+    QPainterPath q;
+    for (const auto& e : path.elements()) {
+        switch (e.type) {
+            case BezierPath::ElementType::MoveTo: q.moveTo(e.points[0].x, e.points[0].y); break;
+            case BezierPath::ElementType::LineTo: q.lineTo(e.points[0].x, e.points[0].y); break;
+            case BezierPath::ElementType::CurveTo:
+                q.cubicTo(e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y, e.points[2].x, e.points[2].y);
+                break;
+            case BezierPath::ElementType::Close: q.closeSubpath(); break;
+        }
+    }
+    return q;
+}
+
+QRectF toQ(const Rect& r) { return QRectF(r.minX(), r.minY(), r.width(), r.height()); }
+
+}  // namespace
+
+GraphicsContext::GraphicsContext(Image& image, bool flipped) : impl_(std::make_unique<Impl>()) {
+    impl_->flipped = flipped;
+    impl_->height = image.size().height;
+    if (image.isValid()) {
+        impl_->ownedPainter = std::make_unique<QPainter>(&image.impl().image);
+        impl_->painter = impl_->ownedPainter.get();
+        impl_->painter->setRenderHint(QPainter::Antialiasing, true);
+        impl_->painter->scale(image.scale(), image.scale());
+        if (!flipped) {
+            impl_->painter->translate(0, impl_->height);
+            impl_->painter->scale(1, -1);
+        }
+    }
+    previous_ = gCurrent;
+    gCurrent = this;
+}
+
+GraphicsContext::GraphicsContext(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
+    previous_ = gCurrent;
+    gCurrent = this;
+}
+
+GraphicsContext::~GraphicsContext() { gCurrent = previous_; }
+
+GraphicsContext* GraphicsContext::current() { return gCurrent; }
+
+bool GraphicsContext::isFlipped() const { return impl_->flipped; }
+double GraphicsContext::height() const { return impl_->height; }
+
+#define PAINTER                          \
+    QPainter* p = impl_->painter;        \
+    if (!p) return;
+
+void GraphicsContext::saveState() { PAINTER p->save(); }
+void GraphicsContext::restoreState() { PAINTER p->restore(); }
+void GraphicsContext::translate(double dx, double dy) { PAINTER p->translate(dx, dy); }
+void GraphicsContext::clipToRect(const Rect& rect) { PAINTER p->setClipRect(toQ(rect), Qt::IntersectClip); }
+void GraphicsContext::setAlpha(double alpha) { PAINTER p->setOpacity(alpha); }
+void GraphicsContext::setCompositeOp(CompositeOp op) {
+    PAINTER p->setCompositionMode(op == CompositeOp::Copy    ? QPainter::CompositionMode_Source
+                                  : op == CompositeOp::Clear ? QPainter::CompositionMode_Clear
+                                                             : QPainter::CompositionMode_SourceOver);
+}
+
+void GraphicsContext::fillRect(const Rect& rect, Color color) { PAINTER p->fillRect(toQ(rect), qt::toQColor(color)); }
+
+void GraphicsContext::strokeRect(const Rect& rect, Color color, double width) {
+    PAINTER p->save();
+    p->setPen(QPen(qt::toQColor(color), width));
+    p->setBrush(Qt::NoBrush);
+    p->drawRect(toQ(rect.insetBy(width / 2, width / 2)));
+    p->restore();
+}
+
+void GraphicsContext::fillRoundedRect(const Rect& rect, double radius, Color color) {
+    PAINTER p->save();
+    p->setPen(Qt::NoPen);
+    p->setBrush(qt::toQColor(color));
+    p->drawRoundedRect(toQ(rect), radius, radius);
+    p->restore();
+}
+
+void GraphicsContext::strokeRoundedRect(const Rect& rect, double radius, Color color, double width) {
+    PAINTER p->save();
+    p->setPen(QPen(qt::toQColor(color), width));
+    p->setBrush(Qt::NoBrush);
+    p->drawRoundedRect(toQ(rect.insetBy(width / 2, width / 2)), radius, radius);
+    p->restore();
+}
+
+void GraphicsContext::fillEllipse(const Rect& rect, Color color) {
+    PAINTER p->save();
+    p->setPen(Qt::NoPen);
+    p->setBrush(qt::toQColor(color));
+    p->drawEllipse(toQ(rect));
+    p->restore();
+}
+
+void GraphicsContext::fillPath(const BezierPath& path, Color color) {
+    PAINTER p->fillPath(toQPath(path), qt::toQColor(color));
+}
+
+void GraphicsContext::strokePath(const BezierPath& path, Color color) {
+    PAINTER p->strokePath(toQPath(path), QPen(qt::toQColor(color), path.lineWidth()));
+}
+
+void GraphicsContext::strokeLine(Point from, Point to, Color color, double width) {
+    PAINTER p->save();
+    p->setPen(QPen(qt::toQColor(color), width, Qt::SolidLine, Qt::FlatCap));
+    p->drawLine(QPointF(from.x, from.y), QPointF(to.x, to.y));
+    p->restore();
+}
+
+void GraphicsContext::fillRadialGradient(const Rect& rect, Color inner, Color outer) {
+    PAINTER QPointF centre(rect.midX(), rect.midY());
+    double radius = std::hypot(rect.width(), rect.height()) / 2;
+    QRadialGradient g(centre, radius);
+    g.setColorAt(0, qt::toQColor(inner));
+    g.setColorAt(1, qt::toQColor(outer));
+    p->fillRect(toQ(rect), g);
+}
+
+void GraphicsContext::fillLinearGradient(const Rect& rect, Color start, Color end, double angleDegrees) {
+    PAINTER double a = angleDegrees * M_PI / 180;
+    double half = std::max(rect.width(), rect.height()) / 2;
+    QPointF c(rect.midX(), rect.midY());
+    QLinearGradient g(c - QPointF(std::cos(a) * half, std::sin(a) * half), c + QPointF(std::cos(a) * half, std::sin(a) * half));
+    g.setColorAt(0, qt::toQColor(start));
+    g.setColorAt(1, qt::toQColor(end));
+    p->fillRect(toQ(rect), g);
+}
+
+void GraphicsContext::drawImage(Image& image, const Rect& dest) { image.drawInRect(*this, dest); }
+
+void GraphicsContext::drawImage(Image& image, const Rect& dest, const Rect& source, CompositeOp op, double fraction) {
+    image.drawInRect(*this, dest, source, op, fraction);
+}
+
+void GraphicsContext::drawText(const std::string& utf8, const Rect& rect, const TextAttributes& attributes) {
+    AttributedString text(utf8, TextStyle{attributes.font, attributes.color, {}, {}, {}, int(attributes.alignment)});
+    drawAttributedString(text, rect);
+}
+
+void GraphicsContext::drawAttributedString(const AttributedString& text, const Rect& rect) {
+    PAINTER p->save();
+    // Text is laid out from the top-left of its rectangle, upright.
+    if (!impl_->flipped) {
+        p->translate(rect.minX(), rect.maxY());
+        p->scale(1, -1);
+    } else {
+        p->translate(rect.minX(), rect.minY());
+    }
+    double lineWidth = text.size().width;
+    double x = 0;
+    if (!text.runs().empty()) {
+        int align = text.runs().front().style.alignment.value_or(0);
+        if (align == int(TextAlignment::Center)) x = (rect.width() - lineWidth) / 2;
+        else if (align == int(TextAlignment::Right)) x = rect.width() - lineWidth;
+    }
+    double ascent = 0;
+    for (const auto& run : text.runs()) {
+        QFontMetricsF m(qt::toQFont(run.style.font.value_or(Font::systemFont(12))));
+        ascent = std::max(ascent, m.ascent());
+    }
+    int64_t index = 0;
+    for (const auto& run : text.runs()) {
+        std::u16string piece = text.text().substr(size_t(index), size_t(run.length));
+        index += run.length;
+        QFont font = qt::toQFont(run.style.font.value_or(Font::systemFont(12)));
+        QFontMetricsF m(font);
+        if (run.style.attachment && run.style.attachment->image()) {
+            Image& img = *run.style.attachment->image();
+            Size s = img.size();
+            // Back in the context's own orientation for the image.
+            p->save();
+            p->translate(x, ascent);
+            p->scale(1, -1);
+            bool wasFlipped = impl_->flipped;
+            impl_->flipped = false;
+            img.drawBitmap(*this, Rect(0, 0, s.width, s.height), Rect(), CompositeOp::SourceOver, 1.0);
+            impl_->flipped = wasFlipped;
+            p->restore();
+            x += s.width;
+            continue;
+        }
+        QString q = QString::fromUtf16(piece.data(), qsizetype(piece.size()));
+        p->setFont(font);
+        p->setPen(qt::toQColor(run.style.foregroundColor.value_or(Color::black())));
+        p->drawText(QPointF(x, ascent), q);
+        x += m.horizontalAdvance(q);
+    }
+    p->restore();
+}
+
+}  // namespace plat

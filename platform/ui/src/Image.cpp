@@ -1,0 +1,118 @@
+#include "platform/ui/Image.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <cmath>
+
+#include "Backend.h"
+
+namespace plat {
+
+Image::Image(Size size, double scale) : impl_(std::make_unique<Impl>()) {
+    impl_->scale = scale > 0 ? scale : 1;
+    int w = std::max(0, int(std::lround(size.width * impl_->scale)));
+    int h = std::max(0, int(std::lround(size.height * impl_->scale)));
+    if (w > 0 && h > 0) {
+        impl_->image = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+        impl_->image.fill(Qt::transparent);
+    }
+}
+
+Image::Image(const Image& other) : impl_(std::make_unique<Impl>(*other.impl_)) { impl_->image.detach(); }
+
+Image::~Image() = default;
+
+ImagePtr Image::fromFile(const std::filesystem::path& path) {
+    QImage loaded(QString::fromStdString(path.string()));
+    if (loaded.isNull()) return nullptr;
+    auto image = std::make_shared<Image>();
+    image->impl_->image = loaded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return image;
+}
+
+ImagePtr Image::fromData(const std::string& bytes) {
+    QImage loaded;
+    if (!loaded.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()))) return nullptr;
+    auto image = std::make_shared<Image>();
+    image->impl_->image = loaded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return image;
+}
+
+ImagePtr Image::filled(Size size, Color color) {
+    auto image = make(size);
+    image->fill(color);
+    return image;
+}
+
+Size Image::size() const { return {impl_->image.width() / impl_->scale, impl_->image.height() / impl_->scale}; }
+double Image::scale() const { return impl_->scale; }
+int Image::pixelWidth() const { return impl_->image.width(); }
+int Image::pixelHeight() const { return impl_->image.height(); }
+bool Image::isValid() const { return !impl_->image.isNull(); }
+
+Color Image::pixelFromTop(int x, int row) const {
+    if (x < 0 || row < 0 || x >= pixelWidth() || row >= pixelHeight()) return Color::clear();
+    QColor c = impl_->image.pixelColor(x, row);
+    return Color::fromArgb32(c.rgba());
+}
+
+Color Image::pixelAt(int x, int y) const { return pixelFromTop(x, pixelHeight() - 1 - y); }
+
+void Image::fill(Color color) {
+    if (isValid()) impl_->image.fill(qt::toQColor(color));
+}
+
+bool Image::writePNG(const std::filesystem::path& path) const {
+    return isValid() && impl_->image.save(QString::fromStdString(path.string()), "PNG");
+}
+
+std::string Image::pngData() const {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    impl_->image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+ImagePtr Image::cropped(const Rect& rect) const {
+    auto out = make(rect.size, impl_->scale);
+    if (!out->isValid() || rect.isEmpty()) return out;
+    GraphicsContext context(*out);
+    drawBitmap(context, Rect(0, 0, rect.width(), rect.height()), rect, CompositeOp::Copy, 1.0);
+    return out;
+}
+
+void Image::drawInRect(GraphicsContext& context, const Rect& dest) {
+    drawInRect(context, dest, Rect(), CompositeOp::SourceOver, 1.0);
+}
+
+void Image::drawInRect(GraphicsContext& context, const Rect& dest, const Rect& source, CompositeOp op,
+                       double fraction) {
+    drawBitmap(context, dest, source, op, fraction);
+}
+
+void Image::drawBitmap(GraphicsContext& context, const Rect& dest, const Rect& source, CompositeOp op,
+                       double fraction) const {
+    if (!isValid() || dest.isEmpty()) return;
+    QPainter& p = *context.impl().painter;
+    Size sz = size();
+    Rect src = source.isEmpty() ? Rect(0, 0, sz.width, sz.height) : source;
+    double s = impl_->scale;
+    // Image coordinates are y-up; the pixels are stored from the top row.
+    QRectF srcPixels(src.minX() * s, (sz.height - src.maxY()) * s, src.width() * s, src.height() * s);
+    p.save();
+    p.setOpacity(p.opacity() * fraction);
+    if (op == CompositeOp::Copy) p.setCompositionMode(QPainter::CompositionMode_Source);
+    else if (op == CompositeOp::Clear) p.setCompositionMode(QPainter::CompositionMode_Clear);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    if (!context.isFlipped()) {
+        p.translate(dest.minX(), dest.maxY());
+        p.scale(1, -1);
+        p.drawImage(QRectF(0, 0, dest.width(), dest.height()), impl_->image, srcPixels);
+    } else {
+        p.drawImage(QRectF(dest.minX(), dest.minY(), dest.width(), dest.height()), impl_->image, srcPixels);
+    }
+    p.restore();
+}
+
+}  // namespace plat

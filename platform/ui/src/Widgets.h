@@ -1,0 +1,56 @@
+#pragma once
+// The Qt widgets behind views and windows.
+
+#include <QWidget>
+
+#include "platform/ui/Event.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+class QMouseEvent;
+class QInputEvent;
+
+namespace plat {
+
+uint64_t toModifierFlags(Qt::KeyboardModifiers modifiers);
+Qt::KeyboardModifiers toQtModifiers(uint64_t flags);
+uint16_t toKeyCode(int qtKey, Qt::KeyboardModifiers modifiers);
+int toQtKey(uint16_t keyCode);
+
+class ViewWidget : public QWidget {
+public:
+    explicit ViewWidget(View* owner);
+    View* owner() const { return owner_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    Event makeEvent(EventType type, QMouseEvent* event, int clicks);
+    View* owner_;
+};
+
+class WindowWidget : public QWidget {
+public:
+    explicit WindowWidget(Window* owner);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    Window* owner_;
+};
+
+}  // namespace plat

@@ -1,0 +1,258 @@
+#include "platform/ui/Window.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QTimer>
+#include <cmath>
+
+#include "Backend.h"
+#include "Widgets.h"
+
+namespace plat {
+
+namespace {
+Window* gKeyWindow = nullptr;
+}
+
+Window::Window(Rect contentRect, unsigned styleMask) : styleMask_(styleMask), backend_(std::make_unique<Backend>()) {
+    qt::ensureApplication();
+    backend_->widget = new WindowWidget(this);
+    if (styleMask == WindowStyle::Borderless) backend_->widget->setWindowFlag(Qt::FramelessWindowHint, true);
+    backend_->widget->resize(int(std::lround(contentRect.width())), int(std::lround(contentRect.height())));
+    setFrameOrigin(contentRect.origin);
+    setContentView(View::make(Rect(0, 0, contentRect.width(), contentRect.height())));
+}
+
+Window::~Window() {
+    if (gKeyWindow == this) gKeyWindow = nullptr;
+    if (contentView_) {
+        contentView_->setWindow(nullptr);
+        contentView_->backend().widget->setParent(nullptr);
+    }
+    delete backend_->widget;
+}
+
+void Window::setContentView(const ViewPtr& view) {
+    if (contentView_) {
+        viewWillBeRemoved(contentView_.get());
+        contentView_->setWindow(nullptr);
+        contentView_->backend().widget->setParent(nullptr);
+    }
+    contentView_ = view;
+    if (!view) return;
+    if (view->superview()) view->removeFromSuperview();
+    QWidget* w = view->backend().widget;
+    w->setParent(backend_->widget);
+    QSize size = backend_->widget->size();
+    view->setFrame(Rect(0, 0, size.width(), size.height()));
+    w->setGeometry(0, 0, size.width(), size.height());
+    w->setVisible(!view->isHidden());
+    view->setWindow(this);
+}
+
+void Window::setTitle(const std::string& title) {
+    title_ = title;
+    backend_->widget->setWindowTitle(QString::fromStdString(title));
+}
+
+static double screenHeight() {
+    if (QScreen* s = QGuiApplication::primaryScreen()) return s->geometry().height();
+    return 0;
+}
+
+Rect Window::contentRect() const {
+    QRect g = backend_->widget->geometry();
+    return {double(g.x()), screenHeight() - g.y() - g.height(), double(g.width()), double(g.height())};
+}
+
+void Window::setContentSize(Size size) {
+    backend_->widget->resize(int(std::lround(size.width)), int(std::lround(size.height)));
+}
+
+void Window::setFrameOrigin(Point origin) {
+    int h = backend_->widget->height();
+    backend_->widget->move(int(std::lround(origin.x)), int(std::lround(screenHeight() - origin.y - h)));
+}
+
+void Window::makeKeyAndOrderFront() {
+    backend_->widget->show();
+    // The headless platform has no stacking and says so on every raise().
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) backend_->widget->raise();
+    backend_->widget->activateWindow();
+    gKeyWindow = this;
+}
+
+void Window::orderOut() {
+    backend_->widget->hide();
+    if (gKeyWindow == this) gKeyWindow = nullptr;
+}
+
+void Window::close() { orderOut(); }
+bool Window::isVisible() const { return backend_->widget->isVisible(); }
+bool Window::isKeyWindow() const { return gKeyWindow == this; }
+Window* Window::keyWindow() { return gKeyWindow; }
+
+bool Window::makeFirstResponder(Responder* responder) {
+    if (responder == firstResponder_) return true;
+    if (firstResponder_ && !firstResponder_->resignFirstResponder()) return false;
+    firstResponder_ = nullptr;
+    if (!responder) return true;
+    if (!responder->acceptsFirstResponder() || !responder->becomeFirstResponder()) return false;
+    firstResponder_ = responder;
+    return true;
+}
+
+void Window::viewWillBeRemoved(View* view) {
+    if (auto* v = dynamic_cast<View*>(firstResponder_); v && v->isDescendantOf(view)) firstResponder_ = nullptr;
+}
+
+void Window::invalidateCursorRectsForView(View* view) {
+    if (!view) return;
+    view->discardCursorRects();
+    view->resetCursorRects();
+}
+
+void Window::displayIfNeeded() {
+    if (contentView_) contentView_->displayIfNeeded();
+}
+
+ImagePtr Window::snapshot(double scale) { return contentView_ ? contentView_->snapshot(scale) : Image::make({}); }
+
+void Window::setFirstFrameHandler(std::function<void()> handler) { backend_->firstFrameHandler = std::move(handler); }
+
+void Window::sendEvent(const Event& event) {
+    Responder* target = firstResponder_ ? firstResponder_ : static_cast<Responder*>(contentView_.get());
+    switch (event.type) {
+        case EventType::KeyDown:
+            if (target) target->keyDown(event);
+            break;
+        case EventType::KeyUp:
+            if (target) target->keyUp(event);
+            break;
+        default: {
+            View* hit = contentView_ ? contentView_->hitTest(event.locationInWindow) : nullptr;
+            if (!hit) break;
+            auto keep = hit->weak_from_this().lock();
+            switch (event.type) {
+                case EventType::LeftMouseDown: hit->mouseDown(event); break;
+                case EventType::LeftMouseUp: hit->mouseUp(event); break;
+                case EventType::RightMouseDown: hit->rightMouseDown(event); break;
+                case EventType::RightMouseUp: hit->rightMouseUp(event); break;
+                case EventType::LeftMouseDragged: hit->mouseDragged(event); break;
+                case EventType::ScrollWheel: hit->scrollWheel(event); break;
+                case EventType::MouseMoved: mouseMovedTo(event.locationInWindow, event.modifierFlags); break;
+                default: break;
+            }
+        }
+    }
+}
+
+void Window::mouseMovedTo(Point inWindow, uint64_t modifiers) {
+    if (contentView_) updateTracking(contentView_.get(), inWindow, true, modifiers);
+}
+
+void Window::mouseLeft() {
+    if (contentView_) updateTracking(contentView_.get(), {}, false, 0);
+}
+
+void Window::updateTracking(View* view, Point inWindow, bool inside, uint64_t modifiers) {
+    auto keep = view->weak_from_this().lock();
+    bool visible = !view->isHidden();
+    for (const auto& area : std::vector<TrackingAreaPtr>(view->trackingAreas())) {
+        unsigned options = area->options();
+        bool active = (options & TrackingOption::ActiveAlways) || (options & TrackingOption::ActiveInActiveApp) ||
+                      ((options & TrackingOption::ActiveInKeyWindow) && isKeyWindow());
+        Rect inWin = view->convertRectTo(area->rect(), nullptr);
+        bool now = inside && visible && active && inWin.contains(inWindow);
+        Event e;
+        e.window = this;
+        e.locationInWindow = inWindow;
+        e.modifierFlags = modifiers;
+        e.trackingArea = area.get();
+        Responder* owner = area->owner();
+        if (!owner) continue;
+        if (now != area->mouseInside()) {
+            area->setMouseInside(now);
+            if (options & TrackingOption::MouseEnteredAndExited) {
+                e.type = now ? EventType::MouseEntered : EventType::MouseExited;
+                if (now) owner->mouseEntered(e);
+                else owner->mouseExited(e);
+            }
+            if (now && (options & TrackingOption::CursorUpdate)) {
+                e.type = EventType::CursorUpdate;
+                owner->cursorUpdate(&e);
+            }
+        } else if (now && (options & TrackingOption::MouseMoved)) {
+            e.type = EventType::MouseMoved;
+            owner->mouseMoved(e);
+        }
+    }
+    for (const auto& sub : std::vector<ViewPtr>(view->subviews())) updateTracking(sub.get(), inWindow, inside, modifiers);
+}
+
+// ---- the widget ----
+
+WindowWidget::WindowWidget(Window* owner) : owner_(owner) {
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(236, 236, 236));
+    setPalette(p);
+    setAutoFillBackground(true);
+}
+
+void WindowWidget::resizeEvent(QResizeEvent*) {
+    if (View* content = owner_->contentView()) {
+        content->backend().widget->setGeometry(0, 0, width(), height());
+        content->setFrame(Rect(0, 0, width(), height()));
+    }
+}
+
+void WindowWidget::paintEvent(QPaintEvent*) {
+    auto& b = owner_->backend();
+    if (!b.firstFramePainted) {
+        b.firstFramePainted = true;
+        if (b.firstFrameHandler) {
+            // After the whole frame, children included, has been painted.
+            auto handler = b.firstFrameHandler;
+            QTimer::singleShot(0, this, [handler] { handler(); });
+        }
+    }
+}
+
+static Event keyEvent(EventType type, QKeyEvent* event, Window* window) {
+    Event e;
+    e.type = type;
+    e.window = window;
+    e.modifierFlags = toModifierFlags(event->modifiers());
+    e.keyCode = toKeyCode(event->key(), event->modifiers());
+    e.characters = event->text().toStdString();
+    e.charactersIgnoringModifiers = e.characters;
+    e.isARepeat = event->isAutoRepeat();
+    return e;
+}
+
+void WindowWidget::keyPressEvent(QKeyEvent* event) { owner_->sendEvent(keyEvent(EventType::KeyDown, event, owner_)); }
+void WindowWidget::keyReleaseEvent(QKeyEvent* event) { owner_->sendEvent(keyEvent(EventType::KeyUp, event, owner_)); }
+
+void WindowWidget::mouseMoveEvent(QMouseEvent* event) {
+    QPointF p = event->position();
+    owner_->mouseMovedTo({p.x(), height() - p.y()}, toModifierFlags(event->modifiers()));
+}
+
+void WindowWidget::leaveEvent(QEvent*) { owner_->mouseLeft(); }
+
+void WindowWidget::closeEvent(QCloseEvent* event) {
+    event->accept();
+    owner_->orderOut();
+}
+
+bool WindowWidget::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) gKeyWindow = owner_;
+    return QWidget::event(event);
+}
+
+}  // namespace plat

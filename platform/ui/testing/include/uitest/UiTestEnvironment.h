@@ -1,0 +1,19 @@
+#pragma once
+// What the view tests' main sets up beside the shared sandbox: the
+// application object on the main thread, whose event loop is the main queue.
+
+#include <functional>
+
+namespace plat {
+class Application;
+}
+
+namespace uitest {
+
+plat::Application& application();
+
+// Runs the event loop until `condition` holds or `seconds` pass; answers the condition.
+bool pumpUntil(const std::function<bool()>& condition, double seconds = 5.0);
+void pumpFor(double seconds);
+
+}  // namespace uitest

@@ -1,0 +1,195 @@
+// Frames map to what is drawn: y up in plain views, down in flipped ones,
+// autoresizing in both, and conversions through the tree.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+
+#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+using namespace plat;
+
+namespace {
+
+const Color kRed = Color::pureRed();
+
+class FillView : public View {
+public:
+    FillView(Rect frame, Color color, bool flipped = false) : View(frame), color_(color), flipped_(flipped) {}
+    bool isFlipped() const override { return flipped_; }
+    void drawRect(const Rect&) override {
+        if (paint) paint(*GraphicsContext::current());
+        else GraphicsContext::current()->fillRect(bounds(), color_);
+    }
+    std::function<void(GraphicsContext&)> paint;
+
+private:
+    Color color_;
+    bool flipped_;
+};
+
+bool isColor(Color c, Color want) {
+    return std::abs(c.red - want.red) < 0.02 && std::abs(c.green - want.green) < 0.02 &&
+           std::abs(c.blue - want.blue) < 0.02 && std::abs(c.alpha - want.alpha) < 0.02;
+}
+
+}  // namespace
+
+TEST(ViewGeometry, LocalOriginIsBottomLeftUnlessFlipped) {
+    for (bool flipped : {false, true}) {
+        auto view = std::make_shared<FillView>(Rect(0, 0, 40, 30), kRed, flipped);
+        view->paint = [](GraphicsContext& c) { c.fillRect(Rect(0, 0, 10, 10), Color::pureRed()); };
+        auto shot = view->snapshot();
+        // pixelAt counts rows from the bottom, as the views do.
+        EXPECT_EQ(isColor(shot->pixelAt(2, 2), kRed), !flipped) << "flipped=" << flipped;
+        EXPECT_EQ(isColor(shot->pixelAt(2, 27), kRed), flipped) << "flipped=" << flipped;
+        EXPECT_EQ(shot->pixelAt(30, 2).alpha, 0.0);
+    }
+}
+
+TEST(ViewGeometry, TextAndImagesStayUprightInBothOrientations) {
+    auto source = Image::make({10, 10});
+    {
+        GraphicsContext c(*source);
+        c.fillRect(Rect(0, 0, 10, 5), Color::pureBlue());  // lower half blue
+    }
+    for (bool flipped : {false, true}) {
+        auto view = std::make_shared<FillView>(Rect(0, 0, 10, 10), kRed, flipped);
+        view->paint = [&](GraphicsContext& c) { source->drawInRect(c, Rect(0, 0, 10, 10)); };
+        auto shot = view->snapshot();
+        EXPECT_TRUE(isColor(shot->pixelAt(5, 1), Color::pureBlue())) << "flipped=" << flipped;
+        EXPECT_EQ(shot->pixelAt(5, 8).alpha, 0.0) << "flipped=" << flipped;
+    }
+}
+
+struct PinCase {
+    const char* name;
+    bool parentFlipped;
+    unsigned mask;
+    // Where the child's 10-pt square should be found after the parent grows
+    // from 100x100 to 100x160, as a row from the top of the screenshot.
+    int expectRowFromTop;
+};
+
+void PrintTo(const PinCase& c, std::ostream* os) { *os << c.name; }
+
+class ViewPinning : public ::testing::TestWithParam<PinCase> {};
+
+TEST_P(ViewPinning, ChildKeepsItsMarginWhenParentGrows) {
+    const PinCase& pc = GetParam();
+    auto parent = std::make_shared<FillView>(Rect(0, 0, 100, 100), Color::white(1), pc.parentFlipped);
+    parent->paint = [](GraphicsContext& c) { c.fillRect(Rect(0, 0, 100, 400), Color::white(1)); };
+    auto child = std::make_shared<FillView>(Rect(20, 10, 10, 10), kRed);
+    child->setAutoresizingMask(pc.mask);
+    parent->addSubview(child);
+    parent->setFrameSize({100, 160});
+    auto shot = parent->snapshot();
+    EXPECT_TRUE(isColor(shot->pixelFromTop(25, pc.expectRowFromTop), kRed)) << pc.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Margins, ViewPinning,
+    ::testing::Values(
+        // y-up parent: a fixed child keeps its bottom margin of 10 (rows 140..149 from the top).
+        PinCase{"plain parent, fixed child", false, Autoresizing::NotSizable, 145},
+        PinCase{"plain parent, flexible top margin", false, Autoresizing::MaxYMargin, 145},
+        // Flexible bottom margin: the child keeps its top margin of 80 instead.
+        PinCase{"plain parent, flexible bottom margin", false, Autoresizing::MinYMargin, 85},
+        // Flipped parent: y is from the top, so a fixed child stays near the top.
+        PinCase{"flipped parent, fixed child", true, Autoresizing::NotSizable, 15},
+        PinCase{"flipped parent, flexible top margin", true, Autoresizing::MinYMargin, 75}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+TEST(ViewGeometry, WidthSizableAndRightPinnedChildrenFollowTheParent) {
+    auto parent = View::make(Rect(0, 0, 200, 100));
+    auto wide = View::make(Rect(10, 0, 180, 20));
+    wide->setAutoresizingMask(Autoresizing::WidthSizable);
+    auto right = View::make(Rect(170, 50, 20, 20));
+    right->setAutoresizingMask(Autoresizing::MinXMargin);
+    parent->addSubview(wide);
+    parent->addSubview(right);
+    parent->setFrameSize({300, 100});
+    EXPECT_EQ(wide->frame(), Rect(10, 0, 280, 20));
+    EXPECT_EQ(right->frame(), Rect(270, 50, 20, 20));
+}
+
+TEST(ViewGeometry, ConversionsRoundTripThroughAFlippedParent) {
+    Window window(Rect(0, 0, 300, 200));
+    auto flipped = std::make_shared<FillView>(Rect(50, 20, 200, 150), kRed, true);
+    auto inner = View::make(Rect(10, 30, 40, 40));
+    window.contentView()->addSubview(flipped);
+    flipped->addSubview(inner);
+    // Inner's (0,0) is its bottom-left: 30+40 below the flipped parent's top.
+    Point p = inner->convertPointToWindow({0, 0});
+    EXPECT_EQ(p, Point(60, 20 + 150 - 70));
+    EXPECT_EQ(inner->convertPointFromWindow(p), Point(0, 0));
+    EXPECT_EQ(flipped->convertPoint({0, 0}, inner.get()), Point(10, 70));
+    EXPECT_EQ(window.contentView()->hitTest({65, 105}), inner.get());
+    EXPECT_EQ(window.contentView()->hitTest({55, 105}), flipped.get());
+}
+
+TEST(ViewGeometry, HiddenViewsAndStackingOrder) {
+    auto parent = std::make_shared<FillView>(Rect(0, 0, 20, 20), Color::white(1));
+    auto bottom = std::make_shared<FillView>(Rect(0, 0, 20, 20), Color::pureBlue());
+    auto top = std::make_shared<FillView>(Rect(0, 0, 20, 20), kRed);
+    parent->addSubview(top);
+    parent->addSubview(bottom, WindowOrder::Below, top.get());
+    EXPECT_TRUE(isColor(parent->snapshot()->pixelAt(5, 5), kRed));
+    top->setHidden(true);
+    EXPECT_TRUE(isColor(parent->snapshot()->pixelAt(5, 5), Color::pureBlue()));
+    // Re-adding puts a view on top of its siblings.
+    top->setHidden(false);
+    parent->addSubview(bottom);
+    EXPECT_TRUE(isColor(parent->snapshot()->pixelAt(5, 5), Color::pureBlue()));
+}
+
+TEST(ViewGeometry, HalfPointFramesRoundTheirEdges) {
+    auto parent = std::make_shared<FillView>(Rect(0, 0, 40, 10), Color::white(1));
+    parent->paint = [](GraphicsContext& c) { c.fillRect(Rect(0, 0, 40, 10), Color::white(1)); };
+    auto a = std::make_shared<FillView>(Rect(0, 0, 12.5, 10), kRed);
+    auto b = std::make_shared<FillView>(Rect(12.5, 0, 12.5, 10), Color::pureBlue());
+    // Each fills past its bounds: what shows is the widget's pixel area.
+    a->paint = [](GraphicsContext& c) { c.fillRect(Rect(0, 0, 50, 50), Color::pureRed()); };
+    b->paint = [](GraphicsContext& c) { c.fillRect(Rect(0, 0, 50, 50), Color::pureBlue()); };
+    parent->addSubview(a);
+    parent->addSubview(b);
+    EXPECT_EQ(a->frame().width(), 12.5);  // the frame stays exact
+    auto shot = parent->snapshot();
+    // Edges at 12.5 and 25 round to 13 and 25: no gap between the two.
+    EXPECT_TRUE(isColor(shot->pixelAt(12, 5), kRed));
+    EXPECT_TRUE(isColor(shot->pixelAt(13, 5), Color::pureBlue()));
+    EXPECT_TRUE(isColor(shot->pixelAt(24, 5), Color::pureBlue()));
+    EXPECT_TRUE(isColor(shot->pixelAt(25, 5), Color::white(1)));
+}
+
+TEST(ViewGeometry, LayerBackgroundCornerAndBorderAreDrawn) {
+    auto view = View::make(Rect(0, 0, 40, 40));
+    view->setWantsLayer(true);
+    view->layer()->setBackgroundColor(kRed);
+    view->layer()->setCornerRadius(10);
+    view->layer()->setBorderWidth(2);
+    view->layer()->setBorderColor(Color::pureBlue());
+    auto shot = view->snapshot();
+    EXPECT_TRUE(isColor(shot->pixelAt(20, 20), kRed));
+    EXPECT_TRUE(isColor(shot->pixelAt(20, 0), Color::pureBlue()));
+    EXPECT_LT(shot->pixelAt(0, 0).alpha, 0.1);  // the rounded corner is cut
+}
+
+TEST(ViewGeometry, AlphaAndLayerOpacityBlendTheSubtree) {
+    auto parent = std::make_shared<FillView>(Rect(0, 0, 20, 20), Color::white(1));
+    auto child = std::make_shared<FillView>(Rect(0, 0, 20, 20), Color::black());
+    auto grandchild = std::make_shared<FillView>(Rect(10, 0, 10, 20), Color::black());
+    parent->addSubview(child);
+    child->addSubview(grandchild);
+    child->setAlphaValue(0.5);
+    auto shot = parent->snapshot();
+    EXPECT_NEAR(shot->pixelAt(5, 5).red, 0.5, 0.03);
+    EXPECT_NEAR(shot->pixelAt(15, 5).red, 0.5, 0.03);  // the subtree fades as one
+    child->setAlphaValue(1);
+    child->setWantsLayer(true);
+    child->layer()->setOpacity(0.25);
+    EXPECT_NEAR(parent->snapshot()->pixelAt(5, 5).red, 0.75, 0.03);
+}

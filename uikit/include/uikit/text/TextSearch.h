@@ -1,0 +1,27 @@
+#pragma once
+// Case-insensitive search that answers ranges of the original text, even
+// where case mapping changes a letter's length ("İ" lower-cases to two code
+// units, "ẞ" folds to "ss").
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/ui/AttributedString.h"
+
+namespace lumoro {
+
+// The first match of `needle` in `haystack`, compared by full case folding,
+// as a range of `haystack` (UTF-16 units, within its length).
+std::optional<plat::TextRange> findCaseInsensitive(const std::u16string& haystack, const std::u16string& needle);
+
+// ICU transliteration by transform id ("Latin-Cyrillic", "Cyrillic-Latin");
+// the text unchanged when the transform is unavailable.
+std::u16string transliterate(const std::u16string& text, const char* transformId);
+
+// Builds the Latin-Cyrillic pair on a background thread, so that the first
+// search does not pay for it on the main thread; `ready` then runs on the
+// main queue.
+void prepareTransliterators(std::function<void()> ready = nullptr);
+
+}  // namespace lumoro

@@ -1,0 +1,114 @@
+#include "uikit/text/TextSearch.h"
+
+#include <unicode/translit.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/ustring.h>
+#include <unicode/utf16.h>
+
+#include <map>
+#include <memory>
+#include <thread>
+#include <mutex>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/core/MainQueue.h"
+
+namespace lumoro {
+
+namespace {
+
+// The folded text, and for each of its code units the original range of the
+// code point it came from.
+struct Folded {
+    std::u16string text;
+    std::vector<int32_t> sourceStart;
+    std::vector<int32_t> sourceEnd;
+};
+
+Folded fold(const std::u16string& s) {
+    Folded out;
+    int32_t length = int32_t(s.size());
+    const UChar* data = reinterpret_cast<const UChar*>(s.data());
+    int32_t i = 0;
+    while (i < length) {
+        int32_t start = i;
+        UChar32 c;
+        U16_NEXT(data, i, length, c);
+        UChar folded[8];
+        UErrorCode status = U_ZERO_ERROR;
+        int32_t n = u_strFoldCase(folded, 8, data + start, i - start, U_FOLD_CASE_DEFAULT, &status);
+        if (U_FAILURE(status) || n <= 0) {
+            n = i - start;
+            for (int32_t k = 0; k < n; ++k) folded[k] = data[start + k];
+        }
+        for (int32_t k = 0; k < n; ++k) {
+            out.text.push_back(char16_t(folded[k]));
+            out.sourceStart.push_back(start);
+            out.sourceEnd.push_back(i);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<plat::TextRange> findCaseInsensitive(const std::u16string& haystack, const std::u16string& needle) {
+    if (needle.empty() || haystack.empty()) return std::nullopt;
+    Folded h = fold(haystack);
+    std::u16string n = fold(needle).text;
+    size_t at = h.text.find(n);
+    if (at == std::u16string::npos) return std::nullopt;
+    int64_t begin = h.sourceStart[at];
+    int64_t end = h.sourceEnd[at + n.size() - 1];
+    int64_t limit = int64_t(haystack.size());
+    if (end > limit) end = limit;
+    if (begin > end) begin = end;
+    return plat::TextRange{begin, end - begin};
+}
+
+namespace {
+
+std::mutex gTransliteratorLock;
+
+// Building a rule-based transliterator costs tens of milliseconds (the
+// Latin-Cyrillic rules are compiled on creation), so each is made once and
+// kept. Use happens under the lock: a transliterator is not thread-safe.
+icu::Transliterator* cachedTransliterator(const std::string& id) {
+    static std::map<std::string, std::unique_ptr<icu::Transliterator>> cache;
+    auto it = cache.find(id);
+    if (it != cache.end()) return it->second.get();
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Transliterator> t(
+        icu::Transliterator::createInstance(icu::UnicodeString::fromUTF8(id), UTRANS_FORWARD, status));
+    if (U_FAILURE(status) || !t) {
+        LUM_LOG_ERROR("no transliterator %s: %s", id.c_str(), u_errorName(status));
+        t.reset();
+    }
+    return cache.emplace(id, std::move(t)).first->second.get();
+}
+
+}  // namespace
+
+std::u16string transliterate(const std::u16string& text, const char* transformId) {
+    std::lock_guard<std::mutex> lock(gTransliteratorLock);
+    icu::Transliterator* t = cachedTransliterator(transformId);
+    if (!t) return text;
+    icu::UnicodeString s(reinterpret_cast<const UChar*>(text.data()), int32_t(text.size()));
+    t->transliterate(s);
+    return std::u16string(reinterpret_cast<const char16_t*>(s.getBuffer()), size_t(s.length()));
+}
+
+void prepareTransliterators(std::function<void()> ready) {
+    std::thread([ready = std::move(ready)] {
+        {
+            std::lock_guard<std::mutex> lock(gTransliteratorLock);
+            cachedTransliterator("Latin-Cyrillic");
+            cachedTransliterator("Cyrillic-Latin");
+        }
+        if (ready) plat::dispatchMain(ready);
+    }).detach();
+}
+
+}  // namespace lumoro
