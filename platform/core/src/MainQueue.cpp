@@ -30,10 +30,10 @@ void postDelayed(std::chrono::nanoseconds delay, Task task) {
     MainState& st = state();
     std::unique_lock lock(st.mutex);
     if (st.loop) {
-        MainLoop* loop = st.loop;
-        lock.unlock();
-        if (delay.count() <= 0) loop->post(std::move(task));
-        else loop->postAfter(delay, std::move(task));
+        // Posting under the lock keeps the loop alive until the post is done:
+        // uninstalling (the loop's destructor) waits for it.
+        if (delay.count() <= 0) st.loop->post(std::move(task));
+        else st.loop->postAfter(delay, std::move(task));
         return;
     }
     if (!st.everInstalled) st.beforeInstall.push_back({delay, std::move(task)});

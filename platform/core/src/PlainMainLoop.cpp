@@ -7,18 +7,14 @@ PlainMainLoop::PlainMainLoop() { installMainLoop(this); }
 PlainMainLoop::~PlainMainLoop() { installMainLoop(nullptr); }
 
 void PlainMainLoop::post(Task task) {
-    {
-        std::lock_guard lock(mutex_);
-        ready_.push_back(std::move(task));
-    }
+    std::lock_guard lock(mutex_);
+    ready_.push_back(std::move(task));
     wake_.notify_one();
 }
 
 void PlainMainLoop::postAfter(std::chrono::nanoseconds delay, Task task) {
-    {
-        std::lock_guard lock(mutex_);
-        timed_.emplace(Clock::now() + delay, std::move(task));
-    }
+    std::lock_guard lock(mutex_);
+    timed_.emplace(Clock::now() + delay, std::move(task));
     wake_.notify_one();
 }
 

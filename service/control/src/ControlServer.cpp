@@ -1,0 +1,171 @@
+#include "service/control/ControlServer.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <list>
+#include <mutex>
+#include <thread>
+
+#include "platform/core/Log.h"
+#include "service/control/LumoroConnection.h"
+
+namespace lumoro {
+
+namespace {
+
+constexpr const char* kLoopbackAddress = "127.0.0.1";
+constexpr size_t kKeepAliveRequests = 10000;
+
+// The handler of the connection whose requests the current thread serves.
+thread_local std::shared_ptr<LumoroConnection> currentConnection;
+
+// httplib hands each accepted connection to its task queue as one task that
+// serves all of the connection's requests and then closes it. Running each
+// such task on a thread of its own gives every connection its own serial
+// queue and its own handler object.
+class ConnectionThreads : public httplib::TaskQueue {
+public:
+    ConnectionThreads(const ControlContext& context, std::shared_ptr<ControlStopSignal> stopSignal)
+        : context_(context), stopSignal_(std::move(stopSignal)) {}
+
+    void enqueue(std::function<void()> serve) override {
+        std::lock_guard lock(mutex_);
+        reapFinished();
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        auto connection = std::make_shared<LumoroConnection>(context_, stopSignal_);
+        std::thread thread([serve = std::move(serve), connection, done] {
+            currentConnection = connection;
+            serve();
+            currentConnection.reset();
+            done->store(true);
+        });
+        threads_.push_back({std::move(thread), done});
+    }
+
+    void shutdown() override {
+        std::list<Worker> workers;
+        {
+            std::lock_guard lock(mutex_);
+            workers.swap(threads_);
+        }
+        for (auto& worker : workers) {
+            if (worker.thread.joinable()) worker.thread.join();
+        }
+    }
+
+private:
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+
+    void reapFinished() {
+        for (auto it = threads_.begin(); it != threads_.end();) {
+            if (it->done->load()) {
+                it->thread.join();
+                it = threads_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    ControlContext context_;
+    std::shared_ptr<ControlStopSignal> stopSignal_;
+    std::mutex mutex_;
+    std::list<Worker> threads_;
+};
+
+std::string lowered(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+bool isLoopbackHost(const std::string& hostHeader, int port) {
+    std::string host = lowered(hostHeader);
+    std::string portSuffix = ":" + std::to_string(port);
+    for (const char* name : {"127.0.0.1", "localhost"}) {
+        if (host == name || host == name + portSuffix) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+struct ControlServer::Impl {
+    ControlContext context;
+    std::shared_ptr<ControlStopSignal> stopSignal = std::make_shared<ControlStopSignal>();
+    httplib::Server server;
+    std::thread listener;
+    std::atomic<int> port{0};
+    std::atomic<bool> running{false};
+
+    void handle(const httplib::Request& request, httplib::Response& response) {
+        if (!isLoopbackHost(request.get_header_value("Host"), port.load())) {
+            LUM_LOG_WARN("refused a request for host \"%s\"", request.get_header_value("Host").c_str());
+            response.status = 403;
+            return;
+        }
+        std::shared_ptr<LumoroConnection> connection = currentConnection;
+        if (!connection) connection = std::make_shared<LumoroConnection>(context, stopSignal);
+        response.status = 200;
+        response.body = connection->httpResponseForMethod(request.method, request.target);
+    }
+};
+
+ControlServer::ControlServer(const ControlContext& context) : impl_(std::make_unique<Impl>()) {
+    impl_->context = context;
+}
+
+ControlServer::~ControlServer() { stop(); }
+
+bool ControlServer::start(int port) {
+    if (impl_->running) return true;
+    Impl& impl = *impl_;
+    // CRM pages poll "/getMessage" over one kept-open connection; the
+    // library's default of five requests per connection would cut their
+    // reply text off every few polls.
+    impl.server.set_keep_alive_max_count(kKeepAliveRequests);
+    // Headers and body go out in separate writes; without this each reply on
+    // a kept-open connection waits for the client's delayed acknowledgement.
+    impl.server.set_tcp_nodelay(true);
+    impl.server.new_task_queue = [&impl] { return new ConnectionThreads(impl.context, impl.stopSignal); };
+    impl.server.Get(".*", [&impl](const httplib::Request& request, httplib::Response& response) {
+        impl.handle(request, response);
+    });
+    errno = 0;
+    int bound = port == 0 ? impl.server.bind_to_any_port(kLoopbackAddress)
+                          : (impl.server.bind_to_port(kLoopbackAddress, port) ? port : -1);
+    if (bound <= 0) {
+        int reason = errno;
+        LUM_LOG_RAW(plat::log::Level::Error, "Error starting HTTP Server: cannot listen on %s:%d (%s)",
+                    kLoopbackAddress, port, reason ? std::strerror(reason) : "address unavailable");
+        return false;
+    }
+    impl.port = bound;
+    impl.running = true;
+    impl.listener = std::thread([&impl] { impl.server.listen_after_bind(); });
+    // stop() only reaches a server that is already listening.
+    for (int i = 0; i < 500 && !impl.server.is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    LUM_LOG_INFO("control interface listening on %s:%d", kLoopbackAddress, bound);
+    return true;
+}
+
+void ControlServer::stop() {
+    if (!impl_ || !impl_->running.exchange(false)) return;
+    impl_->stopSignal->stop();
+    impl_->server.stop();
+    if (impl_->listener.joinable()) impl_->listener.join();
+}
+
+bool ControlServer::isRunning() const { return impl_->running; }
+
+int ControlServer::port() const { return impl_->port; }
+
+}  // namespace lumoro

@@ -1,0 +1,341 @@
+#include "testsupport/TestService.h"
+
+#include <httplib.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rand.h>
+#include <openssl/x509v3.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cstdio>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include "testsupport/TestEnvironment.h"
+
+namespace fs = std::filesystem;
+
+namespace testsupport {
+
+namespace {
+
+bool equalsIgnoringCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string decodeComponent(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+') {
+            out.push_back(' ');
+        } else if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+            out.push_back(static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
+            i += 2;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
+// A self-signed certificate for 127.0.0.1 and localhost, made once per test program.
+struct Certificate {
+    X509* cert = nullptr;
+    EVP_PKEY* key = nullptr;
+    fs::path pemFile;
+};
+
+void addExtension(X509* cert, int nid, const char* value) {
+    X509V3_CTX context;
+    X509V3_set_ctx_nodb(&context);
+    X509V3_set_ctx(&context, cert, cert, nullptr, nullptr, 0);
+    X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value);
+    if (!extension) throw std::runtime_error("cannot make a certificate extension");
+    X509_add_ext(cert, extension, -1);
+    X509_EXTENSION_free(extension);
+}
+
+Certificate makeCertificate() {
+    Certificate made;
+    made.key = EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256");
+    if (!made.key) throw std::runtime_error("cannot make a test key");
+    X509* cert = X509_new();
+    X509_set_version(cert, 2);
+    unsigned char serial[8];
+    RAND_bytes(serial, sizeof serial);
+    BIGNUM* number = BN_bin2bn(serial, sizeof serial, nullptr);
+    BN_to_ASN1_INTEGER(number, X509_get_serialNumber(cert));
+    BN_free(number);
+    X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(cert), 7L * 24 * 3600);
+    X509_set_pubkey(cert, made.key);
+    X509_NAME* name = X509_get_subject_name(cert);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1,
+                               0);
+    X509_set_issuer_name(cert, name);
+    addExtension(cert, NID_basic_constraints, "critical,CA:TRUE");
+    addExtension(cert, NID_subject_key_identifier, "hash");
+    addExtension(cert, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+    if (X509_sign(cert, made.key, EVP_sha256()) <= 0) throw std::runtime_error("cannot sign the test certificate");
+    made.cert = cert;
+
+    fs::path folder = sandboxHome().empty() ? fs::temp_directory_path() : sandboxHome();
+    folder /= "test-service";
+    fs::create_directories(folder);
+    made.pemFile = folder / "ca.pem";
+    FILE* out = std::fopen(made.pemFile.c_str(), "w");
+    if (!out) throw std::runtime_error("cannot write the test certificate");
+    PEM_write_X509(out, cert);
+    std::fclose(out);
+    return made;
+}
+
+const Certificate& certificate() {
+    static const Certificate made = makeCertificate();  // kept for the life of the program
+    return made;
+}
+
+struct Route {
+    std::vector<Reply> sequence;
+    size_t next = 0;
+    ReplyHandler handler;
+};
+
+}  // namespace
+
+// ---- RecordedRequest -------------------------------------------------------
+
+std::optional<std::string> RecordedRequest::header(const std::string& name) const {
+    for (const auto& [key, value] : headers)
+        if (equalsIgnoringCase(key, name)) return value;
+    return std::nullopt;
+}
+
+std::vector<std::pair<std::string, std::string>> RecordedRequest::queryPairs() const { return parseFormText(rawQuery); }
+
+std::vector<std::pair<std::string, std::string>> RecordedRequest::formPairs() const { return parseFormText(body); }
+
+std::optional<std::string> RecordedRequest::field(const std::string& name) const {
+    for (const auto& [key, value] : multipartFields)
+        if (key == name) return value;
+    for (const auto& [key, value] : formPairs())
+        if (key == name) return value;
+    return std::nullopt;
+}
+
+plat::Value RecordedRequest::json() const { return plat::Value::parse(body, nullptr, false); }
+
+Reply Reply::json(const plat::Value& value, int status) {
+    Reply made;
+    made.status = status;
+    made.body = value.dump();
+    made.contentType = "application/json";
+    return made;
+}
+
+Reply Reply::text(std::string body, std::string contentType, int status) {
+    Reply made;
+    made.status = status;
+    made.body = std::move(body);
+    made.contentType = std::move(contentType);
+    return made;
+}
+
+std::vector<std::pair<std::string, std::string>> parseFormText(const std::string& text) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('&', start);
+        if (end == std::string::npos) end = text.size();
+        std::string piece = text.substr(start, end - start);
+        size_t eq = piece.find('=');
+        if (eq == std::string::npos) pairs.emplace_back(decodeComponent(piece), "");
+        else pairs.emplace_back(decodeComponent(piece.substr(0, eq)), decodeComponent(piece.substr(eq + 1)));
+        start = end + 1;
+    }
+    return pairs;
+}
+
+// ---- TestService -----------------------------------------------------------
+
+struct TestService::Impl {
+    Scheme scheme;
+    std::unique_ptr<httplib::Server> server;
+    std::thread thread;
+    int port = 0;
+
+    mutable std::mutex mutex;
+    std::vector<RecordedRequest> recorded;
+    std::map<std::string, Route> routes;  // "METHOD path"
+    ReplyHandler others;
+
+    static std::string routeKey(const std::string& method, const std::string& path) { return method + " " + path; }
+
+    RecordedRequest record(const httplib::Request& request) {
+        RecordedRequest made;
+        made.method = request.method;
+        made.path = request.path;
+        made.target = request.target;
+        size_t question = request.target.find('?');
+        made.hasQuery = question != std::string::npos;
+        if (made.hasQuery) made.rawQuery = request.target.substr(question + 1);
+        for (const auto& [key, value] : request.headers) made.headers.emplace_back(key, value);
+        made.body = request.body;
+        for (const auto& [key, part] : request.files) {
+            if (part.filename.empty()) made.multipartFields.emplace_back(key, part.content);
+            else made.files[key] = UploadedFile{part.filename, part.content_type, part.content};
+        }
+        return made;
+    }
+
+    Reply answer(const RecordedRequest& request) {
+        ReplyHandler handler;
+        std::optional<Reply> scripted;
+        {
+            std::lock_guard lock(mutex);
+            auto it = routes.find(routeKey(request.method, request.path));
+            if (it != routes.end()) {
+                Route& route = it->second;
+                if (route.handler) {
+                    handler = route.handler;
+                } else if (!route.sequence.empty()) {
+                    scripted = route.sequence[std::min(route.next, route.sequence.size() - 1)];
+                    ++route.next;
+                }
+            } else {
+                handler = others;
+            }
+        }
+        if (handler) return handler(request);
+        if (scripted) return *scripted;
+        return Reply::json({{"error", "no reply scripted for " + request.method + " " + request.path}}, 404);
+    }
+
+    void serve(const httplib::Request& request, httplib::Response& response) {
+        RecordedRequest made = record(request);
+        {
+            std::lock_guard lock(mutex);
+            recorded.push_back(made);
+        }
+        Reply reply = answer(made);
+        if (reply.delay.count() > 0) std::this_thread::sleep_for(reply.delay);
+        response.status = reply.status;
+        for (const auto& [key, value] : reply.headers) response.set_header(key, value);
+        response.set_content(reply.body, reply.contentType.c_str());
+    }
+};
+
+TestService::TestService(Scheme scheme) : impl_(std::make_unique<Impl>()) {
+    impl_->scheme = scheme;
+    if (scheme == Scheme::Https) {
+        const Certificate& made = certificate();
+        impl_->server = std::make_unique<httplib::SSLServer>(made.cert, made.key);
+    } else {
+        impl_->server = std::make_unique<httplib::Server>();
+    }
+    if (!impl_->server->is_valid()) throw std::runtime_error("the test service could not be set up");
+    // One request per connection: an idle kept-alive connection would hold up
+    // stop() for the whole keep-alive time-out.
+    impl_->server->set_keep_alive_max_count(1);
+    auto serve = [impl = impl_.get()](const httplib::Request& request, httplib::Response& response) {
+        impl->serve(request, response);
+    };
+    impl_->server->Get(".*", serve);
+    impl_->server->Post(".*", serve);
+    impl_->server->Put(".*", serve);
+    impl_->server->Patch(".*", serve);
+    impl_->server->Delete(".*", serve);
+    impl_->server->Options(".*", serve);
+    impl_->port = impl_->server->bind_to_any_port("127.0.0.1");
+    if (impl_->port <= 0) throw std::runtime_error("the test service could not bind to 127.0.0.1");
+    impl_->thread = std::thread([server = impl_->server.get()] { server->listen_after_bind(); });
+    for (int i = 0; i < 500 && !impl_->server->is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
+TestService::~TestService() { stop(); }
+
+void TestService::stop() {
+    if (!impl_->thread.joinable()) return;
+    impl_->server->stop();
+    impl_->thread.join();
+}
+
+bool TestService::isHttps() const { return impl_->scheme == Scheme::Https; }
+int TestService::port() const { return impl_->port; }
+
+std::string TestService::hostAndPort() const { return "127.0.0.1:" + std::to_string(impl_->port); }
+
+std::string TestService::url(const std::string& path) const {
+    return std::string(isHttps() ? "https://" : "http://") + hostAndPort() + path;
+}
+
+fs::path TestService::caFile() const { return isHttps() ? certificate().pemFile : fs::path(); }
+
+void TestService::reply(const std::string& method, const std::string& path, Reply reply) {
+    replySequence(method, path, {std::move(reply)});
+}
+
+void TestService::replySequence(const std::string& method, const std::string& path, std::vector<Reply> replies) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->routes[Impl::routeKey(method, path)] = Route{std::move(replies), 0, {}};
+}
+
+void TestService::handle(const std::string& method, const std::string& path, ReplyHandler handler) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->routes[Impl::routeKey(method, path)] = Route{{}, 0, std::move(handler)};
+}
+
+void TestService::handleOthers(ReplyHandler handler) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->others = std::move(handler);
+}
+
+std::vector<RecordedRequest> TestService::requests() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->recorded;
+}
+
+std::vector<RecordedRequest> TestService::requestsTo(const std::string& method, const std::string& path) const {
+    std::vector<RecordedRequest> matching;
+    std::lock_guard lock(impl_->mutex);
+    for (const auto& request : impl_->recorded)
+        if (request.method == method && request.path == path) matching.push_back(request);
+    return matching;
+}
+
+size_t TestService::requestCount() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->recorded.size();
+}
+
+void TestService::clearRequests() {
+    std::lock_guard lock(impl_->mutex);
+    impl_->recorded.clear();
+}
+
+std::optional<RecordedRequest> TestService::waitForRequest(const std::string& method, const std::string& path,
+                                                           double seconds, size_t count) {
+    pumpUntil([&] { return requestsTo(method, path).size() >= count; }, seconds);
+    auto matching = requestsTo(method, path);
+    if (matching.size() < count) return std::nullopt;
+    return matching[count - 1];
+}
+
+bool TestService::waitForRequestCount(size_t count, double seconds) {
+    return pumpUntil([&] { return requestCount() >= count; }, seconds);
+}
+
+}  // namespace testsupport
