@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <barrier>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "foundation/images/BundleImage.h"
+#include "foundation/images/NamedImages.h"
+
+namespace lumoro {
+namespace {
+
+TEST(NamedImages, TwoCallsAnswerTheSameImage) {
+    auto first = image_keypad_0();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first.get(), image_keypad_0().get());
+}
+
+TEST(NamedImages, ConcurrentFirstCallsLookUpOnce) {
+    const std::size_t before = namedImageLookupCount();
+    constexpr int kThreads = 8;
+    std::barrier start(kThreads);
+    std::vector<plat::Image*> seen(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back([&, i] {
+            start.arrive_and_wait();
+            seen[i] = image_icon_remote_camera_control_03_pressed().get();
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(namedImageLookupCount() - before, 1u);
+    ASSERT_NE(seen[0], nullptr);
+    for (auto* image : seen) EXPECT_EQ(image, seen[0]);
+}
+
+TEST(NamedImages, EveryNameHasAnImageOfNonZeroSize) {
+    auto names = namedImageNames();
+    auto accessors = namedImageAccessors();
+    ASSERT_EQ(names.size(), 196u);
+    ASSERT_EQ(accessors.size(), names.size());
+    std::set<std::string_view> distinct(names.begin(), names.end());
+    EXPECT_EQ(distinct.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(std::string(names[i]));
+        auto image = accessors[i]();
+        ASSERT_NE(image, nullptr);
+        EXPECT_GT(image->size().width, 0);
+        EXPECT_GT(image->size().height, 0);
+        // Drawn artwork, not a blank: the centre of the face has colour.
+        EXPECT_GT(image->pixelAt(image->pixelWidth() / 2, image->pixelHeight() / 2).alpha, 0.5);
+    }
+}
+
+TEST(NamedImages, NamesAreUsedExactlyAsListed) {
+    auto names = namedImageNames();
+    for (std::string_view name : {"clearr", "secretHiglighted", "mutedSld", "keypad_pound_sign_pressed"})
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+    EXPECT_EQ(image_keypad_pound_sign_pressed().get(), image_keypad_pound_sign_pressed().get());
+    EXPECT_NE(image_keypad_pound_sign_pressed().get(), image_keypad_pound_sign().get());
+}
+
+TEST(NamedImages, DoubleDensityArtworkKeepsThePointSize) {
+    auto image = image_keypad_5();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->scale(), 2.0);
+    EXPECT_EQ(image->pixelWidth(), int(image->size().width * 2));
+}
+
+TEST(NamedImages, MissingOrUnsafeNamesGiveNothing) {
+    EXPECT_EQ(imageNamed("no_such_image"), nullptr);
+    EXPECT_EQ(imageNamed(""), nullptr);
+    EXPECT_EQ(imageNamed("../images/keypad_0"), nullptr);
+}
+
+}  // namespace
+}  // namespace lumoro
