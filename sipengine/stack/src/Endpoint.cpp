@@ -1,0 +1,375 @@
+#include "sipengine/stack/Endpoint.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <openssl/ssl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "EndpointImpl.h"
+#include "NatDetector.h"
+#include "platform/core/Log.h"
+#include "sipengine/stack/MediaControlInfo.h"
+
+namespace lumoro::stack {
+
+namespace {
+
+enum sip_transp libreTransport(Transport transport) {
+    switch (transport) {
+    case Transport::Udp: return SIP_TRANSP_UDP;
+    case Transport::Tcp: return SIP_TRANSP_TCP;
+    case Transport::Tls: return SIP_TRANSP_TLS;
+    }
+    return SIP_TRANSP_UDP;
+}
+
+}  // namespace
+
+Endpoint::Impl::Impl() = default;
+Endpoint::Impl::~Impl() = default;
+
+int64_t Endpoint::Impl::nowMs() const {
+    if (config.clockMs) return config.clockMs();
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int Endpoint::Impl::statusFromErrno(int err) {
+    if (err == 0) return kSuccess;
+    if (err == EINVAL) return kInvalidArgument;
+    if (err == EOVERFLOW || err == ENOSPC) return kTooMany;
+    return kInvalidOperation;
+}
+
+int Endpoint::Impl::setUp() {
+    // libre needs a resolver object even though we only use numeric hosts.
+    struct sa nameServer;
+    sa_set_str(&nameServer, "127.0.0.1", 53);
+    struct dnsc* dnsc = nullptr;
+    int err = dnsc_alloc(&dnsc, nullptr, &nameServer, 1);
+    if (err) return err;
+    err = sip_alloc(&sip, dnsc, 32, 32, 32, config.userAgent.c_str(), nullptr, nullptr);
+    mem_deref(dnsc);
+    if (err) return err;
+
+    for (const auto& transport : config.transports) {
+        struct sa laddr;
+        err = sa_set_str(&laddr, transport.bindAddress.c_str(), transport.port);
+        if (err) {
+            LUM_LOG_ERROR("invalid transport address %s", transport.bindAddress.c_str());
+            return err;
+        }
+        bindAddress = transport.bindAddress;
+        const enum sip_transp tp = libreTransport(transport.type);
+        if (transport.type == Transport::Tls) {
+            if (transport.certFile.empty()) {
+                LUM_LOG_ERROR("a TLS transport needs a PEM certificate file");
+                return EINVAL;
+            }
+            err = tls_alloc(&tls, TLS_METHOD_SSLV23, transport.certFile.c_str(), nullptr);
+            if (err) {
+                LUM_LOG_ERROR("cannot load TLS certificate %s: %d", transport.certFile.c_str(), err);
+                return err;
+            }
+            if (!transport.caFile.empty()) {
+                err = tls_add_ca(tls, transport.caFile.c_str());
+                if (err) {
+                    LUM_LOG_ERROR("cannot load TLS CA file %s: %d", transport.caFile.c_str(), err);
+                    return err;
+                }
+                // With a CA configured a server must prove itself: OpenSSL's own
+                // chain check ends the handshake on failure.
+                SSL_CTX_set_verify(tls_openssl_context(tls), SSL_VERIFY_PEER, nullptr);
+            } else {
+                LUM_LOG_WARN("TLS transport without a CA: server certificates are not verified");
+            }
+            err = sip_transp_add(sip, tp, &laddr, tls);
+        } else {
+            err = sip_transp_add(sip, tp, &laddr);
+        }
+        if (err) {
+            LUM_LOG_ERROR("cannot add %s transport on %s:%u: %d", sip_transp_name(tp), transport.bindAddress.c_str(),
+                          transport.port, err);
+            return err;
+        }
+        struct sa bound;
+        if (sip_transp_laddr(sip, &bound, tp, nullptr) == 0) ports[size_t(transport.type)] = sa_port(&bound);
+        hasTransport[size_t(transport.type)] = true;
+    }
+
+    if (std::getenv("LUMORO_SIP_TRACE")) {
+        // Developer aid: every SIP message sent and received, on standard error.
+        sip_set_trace_handler(sip, [](bool tx, enum sip_transp tp, const struct sa* src, const struct sa* dst,
+                                      const uint8_t* pkt, size_t len, void*) {
+            (void)re_fprintf(stderr, "---- %s %s %J -> %J\n%b\n", tx ? "send" : "recv", sip_transp_name(tp), src, dst,
+                             pkt, len);
+        });
+    }
+    err = sip_listen(&firstListener, sip, true, &Impl::onFirstLook, this);
+    if (!err) err = sipsess_listen(&sessSock, sip, 32, &Impl::onConnect, this);
+    if (!err) err = sipevent_listen(&eventSock, sip, 32, 32, &Impl::onSubscribe, this);
+    if (!err) err = sip_listen(&requestListener, sip, true, &Impl::onRequest, this);
+    if (err) return err;
+    for (auto& slot : calls) slot.owner = this;
+    for (int i = 0; i < kMaxCalls; ++i) calls[size_t(i)].id = i;
+    for (auto& slot : accounts) slot.owner = this;
+    return 0;
+}
+
+void Endpoint::Impl::tearDown(std::function<void()> done) {
+    for (auto& slot : calls) {
+        if (!slot.used) continue;
+        if (slot.mediaStarted) media->mediaStop(slot.id);
+        resetCall(slot);
+    }
+    buddies.clear();
+    for (auto& watcher : watchers) mem_deref(watcher->notifier);
+    watchers.clear();
+    for (auto& slot : accounts) {
+        if (!slot.used) continue;
+        slot.reg = static_cast<struct sipreg*>(mem_deref(slot.reg));
+        slot.used = false;
+    }
+    silencePagers();
+    silenceUnregisters();
+    natDetector.reset();
+    requestListener = static_cast<struct sip_lsnr*>(mem_deref(requestListener));
+    eventSock = static_cast<struct sipevent_sock*>(mem_deref(eventSock));
+    sessSock = static_cast<struct sipsess_sock*>(mem_deref(sessSock));
+    firstListener = static_cast<struct sip_lsnr*>(mem_deref(firstListener));
+    if (!sip) {
+        done();
+        return;
+    }
+    // Give the BYEs and unregistrations a moment on the wire, then close hard.
+    sip_close(sip, false);
+    struct Closing {
+        struct tmr timer;
+        Impl* impl;
+        std::function<void()> done;
+    };
+    auto* closing = new Closing{{}, this, std::move(done)};
+    tmr_init(&closing->timer);
+    tmr_start(&closing->timer, 300, [](void* arg) {
+        std::unique_ptr<Closing> closing(static_cast<Closing*>(arg));
+        Impl* impl = closing->impl;
+        sip_close(impl->sip, true);
+        impl->sip = static_cast<struct sip*>(mem_deref(impl->sip));
+        impl->tls = static_cast<struct tls*>(mem_deref(impl->tls));
+        impl->dropPagers();
+        impl->dropUnregisters();
+        closing->done();
+    }, closing);
+}
+
+void Endpoint::Impl::setNoDelay(const struct sip_msg* msg) {
+    if (!msg || (msg->tp != SIP_TRANSP_TCP && msg->tp != SIP_TRANSP_TLS)) return;
+    struct tcp_conn* conn = sip_msg_tcpconn(msg);
+    if (!conn) return;
+    const int fd = tcp_conn_fd(conn);
+    if (fd < 0) return;
+    // Without this the back-to-back 180 and 200 wait for delayed ACKs.
+    int on = 1;
+    (void)setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+}
+
+bool Endpoint::Impl::onFirstLook(const struct sip_msg* msg, void* arg) {
+    auto* impl = static_cast<Impl*>(arg);
+    setNoDelay(msg);
+    if (msg->tp == SIP_TRANSP_UDP && !impl->udpSized && msg->sock) {
+        // libre reads UDP in 8 KiB; a MESSAGE body may be much longer.
+        udp_rxsz_set(static_cast<struct udp_sock*>(msg->sock), 65535);
+        impl->udpSized = true;
+    }
+    return false;
+}
+
+bool Endpoint::Impl::onRequest(const struct sip_msg* msg, void* arg) {
+    auto* impl = static_cast<Impl*>(arg);
+    if (pl_strcmp(&msg->met, "MESSAGE") == 0) return impl->onMessageRequest(msg);
+    if (pl_strcmp(&msg->met, "OPTIONS") == 0) {
+        (void)sip_treplyf(nullptr, nullptr, impl->sip, msg, false, 200, "OK",
+                          "Allow: INVITE, ACK, BYE, CANCEL, OPTIONS, INFO, MESSAGE, REFER, NOTIFY, SUBSCRIBE\r\n"
+                          "Content-Length: 0\r\n\r\n");
+        return true;
+    }
+    return false;
+}
+
+// ---- Endpoint: marshalling onto the stack thread ----
+
+Endpoint::Endpoint() : impl_(std::make_unique<Impl>()) {}
+
+Endpoint::~Endpoint() { stop(); }
+
+int Endpoint::start(const EndpointConfig& config, EndpointCallbacks callbacks, std::unique_ptr<CallMediaHandler> media) {
+    if (impl_->thread.running()) return kInvalidOperation;
+    impl_->config = config;
+    impl_->callbacks = std::move(callbacks);
+    impl_->media = media ? std::move(media) : makeSignallingOnlyMediaHandler();
+    Impl* impl = impl_.get();
+    int err = impl_->thread.start([impl] { return impl->setUp(); });
+    if (err) {
+        LUM_LOG_ERROR("SIP stack set-up failed: %d", err);
+        return statusFromErrnoPublic(err);
+    }
+    // A datagram to ourselves makes the UDP transport read whole 64 KiB datagrams
+    // before any real traffic arrives.
+    if (impl_->hasTransport[size_t(Transport::Udp)]) sendUdpProbe();
+    return kSuccess;
+}
+
+int Endpoint::statusFromErrnoPublic(int err) { return Impl::statusFromErrno(err); }
+
+void Endpoint::sendUdpProbe() {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0) return;
+    struct sockaddr_in to {};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(impl_->ports[size_t(Transport::Udp)]);
+    inet_pton(AF_INET, impl_->bindAddress == "0.0.0.0" ? "127.0.0.1" : impl_->bindAddress.c_str(), &to.sin_addr);
+    const std::string probe = "OPTIONS sip:probe@" + impl_->bindAddress + " SIP/2.0\r\n"
+                              "Via: SIP/2.0/UDP 127.0.0.1:9;branch=z9hG4bKprobe\r\n"
+                              "From: <sip:probe@127.0.0.1>;tag=probe\r\nTo: <sip:probe@127.0.0.1>\r\n"
+                              "Call-ID: probe\r\nCSeq: 1 OPTIONS\r\nMax-Forwards: 1\r\nContent-Length: 0\r\n\r\n";
+    (void)::sendto(fd, probe.data(), probe.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    ::close(fd);
+    for (int i = 0; i < 200 && !impl_->thread.call<bool>([this] { return impl_->udpSized; }, true); ++i) {
+        ::usleep(5000);
+    }
+}
+
+int Endpoint::stop() {
+    if (!impl_->thread.running()) return kSuccess;
+    Impl* impl = impl_.get();
+    impl_->thread.stop([impl](std::function<void()> done) { impl->tearDown(std::move(done)); });
+    return kSuccess;
+}
+
+bool Endpoint::running() const { return impl_->thread.running(); }
+StackLoop& Endpoint::loop() { return impl_->thread; }
+uint16_t Endpoint::localPort(Transport transport) const { return impl_->ports[size_t(transport)]; }
+
+#define ON_STACK(expr) impl_->thread.call<int>([&]() -> int { return (impl_->sip ? (expr) : kInvalidOperation); }, kInvalidOperation)
+
+int Endpoint::accAdd(const AccountConfig& config, int* accountId) { return ON_STACK(impl_->addAccount(config, accountId)); }
+int Endpoint::accDel(int accountId) { return ON_STACK(impl_->deleteAccount(accountId)); }
+int Endpoint::accSetRegistration(int accountId, bool renew, int refreshNatHeader) {
+    return ON_STACK(impl_->setRegistration(accountId, renew, refreshNatHeader));
+}
+bool Endpoint::accIsValid(int accountId) const {
+    return impl_->thread.call<int>([&]() -> int { return impl_->account(accountId) != nullptr; }, 0) != 0;
+}
+
+int Endpoint::callMake(int accountId, const std::string& uri, const HeaderList& headers, int* callId, int videoCount) {
+    return ON_STACK(impl_->makeCall(accountId, uri, headers, callId, videoCount));
+}
+int Endpoint::callAnswer(int callId, int code, const HeaderList& headers, const std::string& reason) {
+    return ON_STACK(impl_->answerCall(callId, code, headers, reason));
+}
+int Endpoint::callHangup(int callId, int code, const HeaderList& headers) {
+    return ON_STACK(impl_->hangupCall(callId, code, headers));
+}
+int Endpoint::callHold(int callId) { return ON_STACK(impl_->holdCall(callId, true)); }
+int Endpoint::callReinvite(int callId, bool unhold) {
+    return ON_STACK(impl_->holdCall(callId, unhold ? false : impl_->call(callId) && impl_->call(callId)->localHold));
+}
+int Endpoint::callXfer(int callId, const std::string& destination) { return ON_STACK(impl_->transferCall(callId, destination)); }
+int Endpoint::callXferNotify(int callId, int statusCode) { return ON_STACK(impl_->transferNotify(callId, statusCode)); }
+int Endpoint::callDialDtmf(int callId, const std::string& digits) {
+    return ON_STACK(impl_->call(callId) ? impl_->media->sendDtmf(callId, digits) : kInvalidArgument);
+}
+int Endpoint::callSendInfo(int callId, const std::string& contentType, const std::string& body) {
+    return ON_STACK(impl_->sendInfo(callId, contentType, body));
+}
+int Endpoint::callGetInfo(int callId, CallInfo* info) const {
+    return impl_->thread.call<int>([&]() -> int {
+        const CallSlot* slot = impl_->call(callId);
+        if (!slot || !info) return kInvalidArgument;
+        impl_->fillInfo(*slot, *info);
+        return kSuccess;
+    }, kInvalidOperation);
+}
+int Endpoint::callCount() const {
+    return impl_->thread.call<int>([&]() -> int {
+        int count = 0;
+        for (const auto& slot : impl_->calls) count += slot.used ? 1 : 0;
+        return count;
+    }, 0);
+}
+int Endpoint::callSetAsPrimary(int callId, int primary) { return ON_STACK(impl_->setPrimary(callId, primary)); }
+int Endpoint::audioLossRate(int callId) {
+    return ON_STACK(impl_->call(callId) ? impl_->media->audioLossRate(callId) : kInvalidArgument);
+}
+double Endpoint::averageAudioLossRate(int callId) {
+    return impl_->thread.call<double>([&]() -> double {
+        return impl_->call(callId) ? impl_->media->averageAudioLossRate(callId) : double(kInvalidArgument);
+    }, double(kInvalidOperation));
+}
+
+int Endpoint::sendOrientationChangeNotify(int callId, bool landscape) {
+    LUM_LOG_INFO("Sending orientation change notify via SIP INFO 2");
+    int status = ON_STACK(impl_->sendInfo(callId, kMediaControlType,
+                                          landscape ? kOrientationLandscapeBody : kOrientationPortraitBody));
+    if (status != kSuccess) LUM_LOG_WARN("orientation notify failed: %d", status);
+    return status;
+}
+
+int Endpoint::requestKeyframe(int callId, int64_t& lastRequestMs) {
+    return impl_->thread.call<int>([&]() -> int {
+        const int64_t now = impl_->nowMs();
+        if (now - lastRequestMs < kKeyFrameRequestIntervalMs) {
+            LUM_LOG_INFO("pjsua_request_keyframe, time is not ready to send request");
+            return kSuccess;
+        }
+        LUM_LOG_INFO("pjsua_request_keyframe, Sending video keyframe request via SIP INFO 2");
+        int status = impl_->sip ? impl_->sendInfo(callId, kMediaControlType, kKeyFrameRequestBody) : kInvalidOperation;
+        if (status != kSuccess) LUM_LOG_WARN("Failed requesting keyframe via SIP INFO 2: %d", status);
+        lastRequestMs = now;
+        return status;
+    }, kInvalidOperation);
+}
+
+int Endpoint::mediaApplyXmlControl(int callId, const std::string& body) { return ON_STACK(impl_->applyXmlControl(callId, body)); }
+
+int Endpoint::sendPager(int accountId, const std::string& toUri, const std::string& contentType, const std::string& body,
+                        uint64_t token) {
+    return ON_STACK(impl_->sendPager(accountId, toUri, contentType, body, token));
+}
+
+int Endpoint::buddyAdd(int accountId, const std::string& uri, bool subscribe, int* buddyId) {
+    return ON_STACK(impl_->addBuddy(accountId, uri, subscribe, buddyId));
+}
+int Endpoint::buddyDel(int buddyId) { return ON_STACK(impl_->deleteBuddy(buddyId)); }
+int Endpoint::buddyGetInfo(int buddyId, BuddyState* state) const {
+    return impl_->thread.call<int>([&]() -> int {
+        for (const auto& buddy : impl_->buddies) {
+            if (buddy->id == buddyId && state) {
+                *state = buddy->state;
+                return kSuccess;
+            }
+        }
+        return kInvalidArgument;
+    }, kInvalidOperation);
+}
+int Endpoint::setOnlineStatus(int accountId, bool online, const std::string& note) {
+    return ON_STACK(impl_->setOnline(accountId, online, note));
+}
+int Endpoint::publish(int accountId, bool online, const std::string& note) {
+    return ON_STACK(impl_->publishStatus(accountId, online, note));
+}
+
+int Endpoint::detectNat(const std::string& stunServer) {
+    return ON_STACK([&]() -> int {
+        if (impl_->natDetector && impl_->natDetector->busy()) return kInvalidOperation;
+        impl_->natDetector = std::make_unique<NatDetector>(*impl_);
+        return impl_->natDetector->start(stunServer);
+    }());
+}
+
+}  // namespace lumoro::stack

@@ -1,0 +1,201 @@
+#pragma once
+// State of one user agent; touched only on its stack thread.
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "LibreIncludes.h"
+#include "StackThread.h"
+#include "sipengine/stack/Endpoint.h"
+
+namespace lumoro::stack {
+
+struct AccountSlot {
+    bool used = false;
+    int id = -1;
+    AccountConfig config;
+    std::string aor;            // "sip:user@domain"
+    std::string user;
+    std::string contactUser;    // user part of our Contact for this registration client
+    struct sipreg* reg = nullptr;
+    HeaderList clientHeaders;   // custom headers the current registration client was made with
+    unsigned generation = 0;
+    Endpoint::Impl* owner = nullptr;
+    bool online = true;
+    std::string note;
+};
+
+struct CallSlot {
+    bool used = false;
+    int id = -1;
+    int accountId = -1;
+    bool incoming = false;
+    InviteState state = InviteState::Null;
+    int lastStatus = 0;
+    std::string lastStatusText;
+    struct sipsess* sess = nullptr;
+    struct sipnot* referNot = nullptr;   // our NOTIFY dialog for a REFER we accepted
+    struct sipsub* referSub = nullptr;   // the subscription of a REFER we sent
+    std::string sipCallId;
+    std::string localUri;
+    std::string remoteUri;
+    std::string remoteContact;
+    std::string localSdp;
+    std::string remoteSdp;
+    bool localHold = false;
+    bool remoteHold = false;
+    bool mediaStarted = false;
+    int videoCount = 2;
+    int primary = 0;
+    int waitForClose = 0;
+    bool answered = false;      // a 2xx went out (incoming) or came in (outgoing)
+    unsigned generation = 0;    // told apart from later calls in the same slot
+    unsigned sdpVersion = 0;
+    Endpoint::Impl* owner = nullptr;
+};
+
+struct BuddySlot {
+    bool used = false;
+    int id = -1;
+    int accountId = -1;
+    std::string uri;
+    struct sipsub* sub = nullptr;
+    BuddyState state;
+    Endpoint::Impl* owner = nullptr;
+};
+
+struct Watcher {
+    int accountId = -1;
+    struct sipnot* notifier = nullptr;
+    Endpoint::Impl* owner = nullptr;
+};
+
+struct PagerRequest;
+struct UnregisterRequest;
+class NatDetector;
+
+class Endpoint::Impl {
+public:
+    Impl();
+    ~Impl();
+
+    StackThread thread;
+    EndpointConfig config;
+    EndpointCallbacks callbacks;
+    std::unique_ptr<CallMediaHandler> media;
+
+    // Stack-thread state
+    struct sip* sip = nullptr;
+    struct sipsess_sock* sessSock = nullptr;
+    struct sipevent_sock* eventSock = nullptr;
+    struct sip_lsnr* firstListener = nullptr;
+    struct sip_lsnr* requestListener = nullptr;
+    struct tls* tls = nullptr;
+    std::array<AccountSlot, kMaxAccounts> accounts;
+    std::array<CallSlot, kMaxCalls> calls;
+    std::vector<std::unique_ptr<BuddySlot>> buddies;
+    std::vector<std::unique_ptr<Watcher>> watchers;
+    std::vector<PagerRequest*> pagerRequests;
+    std::unique_ptr<NatDetector> natDetector;
+    std::array<uint16_t, 3> ports{};
+    std::array<bool, 3> hasTransport{};
+    std::string bindAddress = "127.0.0.1";
+    bool udpSized = false;
+
+    // Lifecycle (Endpoint.cpp)
+    int setUp();
+    void tearDown(std::function<void()> done);
+    int64_t nowMs() const;
+    static int statusFromErrno(int err);
+
+    // Accounts (Accounts.cpp)
+    int addAccount(const AccountConfig& config, int* accountId);
+    int deleteAccount(int accountId);
+    int setRegistration(int accountId, bool renew, int refreshNat);
+    AccountSlot* account(int accountId);
+    AccountSlot* accountFor(const struct sip_msg* msg);
+    int startRegistrationClient(AccountSlot& slot, const HeaderList& headers);
+    static int authHandler(char** user, char** pass, const char* realm, void* arg);
+    static void onRegisterResponse(int err, const struct sip_msg* msg, void* arg);
+    int unregister(AccountSlot& slot);
+    void finishUnregister(UnregisterRequest* request, int err, const struct sip_msg* msg);
+    std::vector<UnregisterRequest*> unregisterRequests;
+    std::string routeOf(const AccountSlot& slot) const;
+
+    // Calls (Calls.cpp)
+    CallSlot* call(int callId);
+    CallSlot* freeCall();
+    void resetCall(CallSlot& slot);
+    void releaseCallLater(CallSlot& slot);
+    int makeCall(int accountId, const std::string& uri, const HeaderList& headers, int* callId, int videoCount);
+    int answerCall(int callId, int code, const HeaderList& headers, const std::string& reason);
+    int hangupCall(int callId, int code, const HeaderList& headers);
+    int holdCall(int callId, bool hold);
+    int transferCall(int callId, const std::string& destination);
+    int transferNotify(int callId, int statusCode);
+    int sendInfo(int callId, const std::string& contentType, const std::string& body);
+    int applyXmlControl(int callId, const std::string& body);
+    int setPrimary(int callId, int primary);
+    void fillInfo(const CallSlot& slot, CallInfo& info) const;
+    void setState(CallSlot& slot, InviteState state, const struct sip_msg* msg);
+    void raiseUserEvent(CallSlot& slot, const std::string& name, const std::string& value);
+    void onIncomingInvite(const struct sip_msg* msg);
+    std::string buildSdp(CallSlot& slot, SdpPurpose purpose, int* status);
+    void negotiated(CallSlot& slot);
+    void decideAudioPath(const std::string& remoteSdp);
+    static int onOffer(struct mbuf** descp, const struct sip_msg* msg, void* arg);
+    static int onAnswer(const struct sip_msg* msg, void* arg);
+    static void onProgress(const struct sip_msg* msg, void* arg);
+    static void onEstablished(const struct sip_msg* msg, void* arg);
+    static void onInfo(struct sip* sip, const struct sip_msg* msg, void* arg);
+    static void onRefer(struct sip* sip, const struct sip_msg* msg, void* arg);
+    static void onClose(int err, const struct sip_msg* msg, void* arg);
+    static void onConnect(const struct sip_msg* msg, void* arg);
+    static void onReferNotify(struct sip* sip, const struct sip_msg* msg, void* arg);
+    static void onReferClose(int err, const struct sip_msg* msg, const struct sipevent_substate* substate,
+                             void* arg);
+    static void onReferNotifierClose(int err, const struct sip_msg* msg, void* arg);
+
+    // Pager (Pager.cpp)
+    int sendPager(int accountId, const std::string& to, const std::string& contentType, const std::string& body,
+                  uint64_t token);
+    bool onMessageRequest(const struct sip_msg* msg);
+    void finishPager(PagerRequest* request, int err, const struct sip_msg* msg);
+    void silencePagers();
+    void dropPagers();  // only once the SIP instance is gone
+    void silenceUnregisters();
+    void dropUnregisters();
+    std::map<int, std::string> publishEtags;
+
+    // Presence (Presence.cpp)
+    int addBuddy(int accountId, const std::string& uri, bool subscribe, int* buddyId);
+    int deleteBuddy(int buddyId);
+    int setOnline(int accountId, bool online, const std::string& note);
+    int publishStatus(int accountId, bool online, const std::string& note);
+    static bool onSubscribe(const struct sip_msg* msg, void* arg);
+    static void onBuddyNotify(struct sip* sip, const struct sip_msg* msg, void* arg);
+    static void onBuddyClose(int err, const struct sip_msg* msg, const struct sipevent_substate* substate,
+                             void* arg);
+    static void onWatcherClose(int err, const struct sip_msg* msg, void* arg);
+    void notifyWatcher(Watcher& watcher);
+
+    // Requests outside sessions (Endpoint.cpp)
+    static bool onFirstLook(const struct sip_msg* msg, void* arg);
+    static bool onRequest(const struct sip_msg* msg, void* arg);
+    static void setNoDelay(const struct sip_msg* msg);
+};
+
+// "Name: value\r\n" for every header; false when a name or value would break the message.
+bool formatHeaders(const HeaderList& headers, std::string* text);
+HeaderList headersOf(const struct sip_msg* msg);
+std::string bodyOf(const struct sip_msg* msg);
+std::string contentTypeOf(const struct sip_msg* msg);
+std::string userOfUri(const std::string& uri);
+std::string hostOfUri(const std::string& uri);
+std::string pidfDocument(const std::string& entity, bool online, const std::string& note);
+bool parsePidf(const std::string& body, BuddyStatus* status, std::string* note);
+
+}  // namespace lumoro::stack

@@ -1,0 +1,119 @@
+#include "sipengine/stack/SdpText.h"
+
+#include <cstdlib>
+#include <string_view>
+
+namespace lumoro::stack {
+
+namespace {
+
+std::vector<std::string> splitWords(std::string_view text) {
+    std::vector<std::string> words;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+        size_t end = pos;
+        while (end < text.size() && text[end] != ' ' && text[end] != '\t') ++end;
+        if (end > pos) words.emplace_back(text.substr(pos, end - pos));
+        pos = end;
+    }
+    return words;
+}
+
+std::string attributeIn(const std::vector<std::string>& attributes, const std::string& name, bool* found) {
+    for (const auto& attribute : attributes) {
+        if (attribute == name) {
+            if (found) *found = true;
+            return {};
+        }
+        if (attribute.size() > name.size() && attribute.compare(0, name.size(), name) == 0 &&
+            attribute[name.size()] == ':') {
+            if (found) *found = true;
+            return attribute.substr(name.size() + 1);
+        }
+    }
+    if (found) *found = false;
+    return {};
+}
+
+}  // namespace
+
+std::string SdpMediaLine::attribute(const std::string& name, bool* found) const {
+    return attributeIn(attributes, name, found);
+}
+
+std::string SdpMediaLine::encodingOf(const std::string& payloadType) const {
+    for (const auto& attribute : attributes) {
+        if (attribute.rfind("rtpmap:", 0) != 0) continue;
+        auto words = splitWords(std::string_view(attribute).substr(7));
+        if (words.size() >= 2 && words[0] == payloadType) return words[1].substr(0, words[1].find('/'));
+    }
+    // Static payload types that may come without an rtpmap.
+    if (payloadType == "0") return "PCMU";
+    if (payloadType == "8") return "PCMA";
+    if (payloadType == "9") return "G722";
+    if (payloadType == "3") return "GSM";
+    return {};
+}
+
+std::string SdpMediaLine::direction() const {
+    for (const char* dir : {"sendrecv", "sendonly", "recvonly", "inactive"}) {
+        bool found = false;
+        attribute(dir, &found);
+        if (found) return dir;
+    }
+    return "sendrecv";
+}
+
+SdpText SdpText::parse(const std::string& text) {
+    SdpText sdp;
+    std::string_view rest(text);
+    while (!rest.empty()) {
+        const size_t newline = rest.find('\n');
+        std::string_view line = rest.substr(0, newline);
+        rest = newline == std::string_view::npos ? std::string_view() : rest.substr(newline + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.size() < 2 || line[1] != '=') continue;
+        const char kind = line[0];
+        const std::string_view value = line.substr(2);
+        if (kind == 'm') {
+            auto words = splitWords(value);
+            if (words.size() < 3) continue;
+            SdpMediaLine media;
+            media.type = words[0];
+            media.port = std::atoi(words[1].c_str());
+            media.proto = words[2];
+            media.formats.assign(words.begin() + 3, words.end());
+            sdp.media.push_back(std::move(media));
+        } else if (kind == 'a') {
+            if (sdp.media.empty()) sdp.sessionAttributes.emplace_back(value);
+            else sdp.media.back().attributes.emplace_back(value);
+        } else if (kind == 'c' && sdp.media.empty()) {
+            auto words = splitWords(value);
+            if (words.size() >= 3) sdp.connectionAddress = words[2];
+        }
+    }
+    return sdp;
+}
+
+std::string SdpText::sessionAttribute(const std::string& name, bool* found) const {
+    return attributeIn(sessionAttributes, name, found);
+}
+
+bool SdpText::usesIce(const SdpMediaLine& line) const {
+    bool ufrag = false;
+    bool pwd = false;
+    line.attribute("ice-ufrag", &ufrag);
+    if (!ufrag) sessionAttribute("ice-ufrag", &ufrag);
+    line.attribute("ice-pwd", &pwd);
+    if (!pwd) sessionAttribute("ice-pwd", &pwd);
+    return ufrag && pwd;
+}
+
+int SdpText::countOf(const std::string& type) const {
+    int count = 0;
+    for (const auto& line : media) count += line.type == type ? 1 : 0;
+    return count;
+}
+
+}  // namespace lumoro::stack

@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "CoturnServer.h"
+#include "LoopbackCall.h"
+#include "MediaTestHelpers.h"
+#include "sipengine/media/TurnClient.h"
+#include "testsupport/TestEnvironment.h"
+
+using namespace lumoro::media;
+using namespace std::chrono_literals;
+
+TEST(TurnRelay, AllocationIsRefusedWithWrongCredentials)
+{
+    testsupport::TempDir dir;
+    mediatest::CoturnServer turn(dir.path());
+    std::string error;
+    ASSERT_TRUE(turn.start(error)) << error;
+    RtpSession session;
+    ASSERT_TRUE(session.open("127.0.0.1", 0, 0, error)) << error;
+    TurnClient client(session, turn.address(), mediatest::CoturnServer::kUser, "wrong");
+    client.install();
+    EXPECT_FALSE(client.allocate(error, 1500));
+    EXPECT_FALSE(client.relayed());
+    session.stop();
+}
+
+TEST(TurnRelay, CallAudioFlowsThroughTheRelay)
+{
+    testsupport::TempDir dir;
+    mediatest::CoturnServer turn(dir.path());
+    std::string error;
+    ASSERT_TRUE(turn.start(error)) << error;
+    ASSERT_TRUE(mediatest::soxGenerateTone(dir / "tone.wav", 8000, 1000, 2.0, -10));
+
+    CallAudioOptions relayed;
+    relayed.turn = TurnSettings{turn.address(), mediatest::CoturnServer::kUser, mediatest::CoturnServer::kPassword};
+    mediatest::LoopbackCall call;
+    ASSERT_TRUE(call.start(dir / "tone.wav", dir / "b.wav", relayed, {}, "PCMA", error)) << error;
+    const auto relay = call.callA->relayAddress();
+    ASSERT_TRUE(relay);
+    EXPECT_NE(relay->port, call.callA->localAddress().port);
+    // A gives out only its relayed address, so B's packets must cross coturn.
+    EXPECT_NE(call.offer.find("m=audio " + std::to_string(relay->port) + " "), std::string::npos) << call.offer;
+
+    std::this_thread::sleep_for(1500ms);
+    const double toneEnd = static_cast<double>(call.recorder->samplesWritten()) / 16000;
+    const auto statsA = call.callA->stream()->stats();
+    call.stop();
+    const auto tone = mediatest::soxStat(dir / "b.wav", toneEnd - 0.8, 0.6);
+    ASSERT_TRUE(tone.ok) << tone.output;
+    EXPECT_NEAR(tone.roughFrequency, 1000, 20);
+    EXPECT_GT(tone.rmsDbfs, -30);
+    EXPECT_GT(statsA.rtp.received, 40u);  // B → relay → A
+
+    const std::string log = turn.log();
+    EXPECT_NE(log.find("ALLOCATE processed, success"), std::string::npos) << log;
+    EXPECT_NE(log.find("CHANNEL_BIND processed, success"), std::string::npos) << log;
+}

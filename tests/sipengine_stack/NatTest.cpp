@@ -1,0 +1,170 @@
+// STUN NAT type detection against a real STUN server on loopback, and the
+// "X-nat" header it puts on REGISTER.
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "StackPeer.h"
+#include "sipengine/stack/NatTypeStore.h"
+#include "testsupport/Kamailio.h"
+#include "testsupport/TestEnvironment.h"
+
+using namespace stacktest;
+
+namespace {
+
+bool udpPortTaken(const char* ip, uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    inet_pton(AF_INET, ip, &addr.sin_addr);
+    const bool taken = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0;
+    ::close(fd);
+    return taken;
+}
+
+uint16_t freeUdpPort() {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(fd);
+    return ntohs(addr.sin_port);
+}
+
+// coturn as a plain STUN server on 127.0.0.1 and 127.0.0.2 (loopback has
+// the whole 127/8), so CHANGE-REQUEST can be answered from another address.
+class StunServer {
+public:
+    bool start() {
+        port_ = freeUdpPort();
+        const std::string log = (folder_ / "turnserver.log").string();
+        const std::string port = std::to_string(port_);
+        const std::string altPort = std::to_string(port_ + 1);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::setpgid(0, 0);
+            const int fd = ::open("/dev/null", O_WRONLY);
+            ::dup2(fd, STDOUT_FILENO);
+            ::dup2(fd, STDERR_FILENO);
+            ::execl("/usr/bin/turnserver", "turnserver", "-n", "--stun-only", "--no-cli", "--no-tls", "--no-dtls",
+                    "--listening-ip=127.0.0.1", "--listening-ip=127.0.0.2", ("--listening-port=" + port).c_str(),
+                    ("--alt-listening-port=" + altPort).c_str(), "--simple-log", ("--log-file=" + log).c_str(),
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::setpgid(pid_, pid_);
+        for (int i = 0; i < 200; ++i) {
+            if (udpPortTaken("127.0.0.1", port_) && udpPortTaken("127.0.0.2", port_)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        return false;
+    }
+    ~StunServer() {
+        if (pid_ <= 0) return;
+        ::kill(-pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+
+private:
+    testsupport::TempDir folder_;
+    pid_t pid_ = -1;
+    uint16_t port_ = 0;
+};
+
+class NatTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        NatTypeStore::shared().reset();
+        ASSERT_EQ(::access("/usr/bin/turnserver", X_OK), 0) << "coturn is not installed";
+    }
+    void TearDown() override { NatTypeStore::shared().reset(); }
+};
+
+TEST_F(NatTest, OpenAddressIsDetectedAndStored) {
+    StunServer stun;
+    ASSERT_TRUE(stun.start());
+    StackPeer peer;
+    ASSERT_EQ(peer.start(), kSuccess);
+    ASSERT_EQ(peer.endpoint.detectNat(stun.address()), kSuccess);
+    ASSERT_TRUE(peer.waitFor([&] { return !peer.natResults.empty(); }, 10));
+    const NatResult result = peer.natResults.front();
+    EXPECT_EQ(result.type, int(NatType::Open));
+    EXPECT_EQ(result.name, "Open");
+    EXPECT_EQ(result.storedType, 2);
+    EXPECT_EQ(NatTypeStore::shared().type(), 2);
+    EXPECT_EQ(NatTypeStore::shared().headerValue(), "2 Open");
+}
+
+TEST_F(NatTest, SilentServerMeansBlocked) {
+    StackPeer peer;
+    ASSERT_EQ(peer.start(), kSuccess);
+    ASSERT_EQ(peer.endpoint.detectNat("127.0.0.1:" + std::to_string(freeUdpPort())), kSuccess);
+    ASSERT_TRUE(peer.waitFor([&] { return !peer.natResults.empty(); }, 10));
+    EXPECT_EQ(peer.natResults.front().type, int(NatType::Blocked));
+    EXPECT_EQ(NatTypeStore::shared().name(), "Blocked");
+    EXPECT_EQ(peer.endpoint.detectNat("no such server"), kInvalidArgument);
+}
+
+TEST_F(NatTest, StoreCutsLongNames) {
+    NatTypeStore::shared().set(6, std::string(150, 'n'));
+    EXPECT_EQ(NatTypeStore::shared().name().size(), 99u);
+    EXPECT_EQ(NatTypeStore::shared().headerValue().size(), 101u);
+}
+
+TEST_F(NatTest, RegisterCarriesXNatOnlyOnceATypeIsKnown) {
+    testsupport::Kamailio kamailio;
+    ASSERT_TRUE(kamailio.start()) << kamailio.error();
+    StunServer stun;
+    ASSERT_TRUE(stun.start());
+    StackPeer peer;
+    ASSERT_EQ(peer.start(), kSuccess);
+    AccountConfig account;
+    account.idUri = "sip:alice@" + kamailio.domain();
+    account.registrarUri = kamailio.registrar("udp");
+    account.password = kamailio.password();
+    account.regHeaders = {{"X-Test", "keep"}};
+    int first = -1;
+    ASSERT_EQ(peer.endpoint.accAdd(account, &first), kSuccess);
+    ASSERT_TRUE(peer.waitFor([&] { return !peer.registrations.empty(); }));
+    ASSERT_EQ(kamailio.countInLog("X-nat=[<null>] X-Test=[keep]"), 2u) << kamailio.log();  // challenge + retry
+
+    ASSERT_EQ(peer.endpoint.detectNat(stun.address()), kSuccess);
+    ASSERT_TRUE(peer.waitFor([&] { return !peer.natResults.empty(); }, 10));
+    // An ordinary refresh keeps the headers its registration was made with.
+    ASSERT_EQ(peer.endpoint.accSetRegistration(first, true, 0), kSuccess);
+    ASSERT_TRUE(kamailio.waitForLog("X-nat=[<null>] X-Test=[keep]", 3, 4));
+    ASSERT_TRUE(peer.waitFor([&] { return peer.registrations.size() == 2; }));
+    // A forced refresh sends the fresh type and nothing else.
+    ASSERT_EQ(peer.endpoint.accSetRegistration(first, true, 1), kSuccess);
+    EXPECT_TRUE(kamailio.waitForLog("REQ REGISTER proto=udp from=sip:alice@lumoro.test ruri=" +
+                                        kamailio.registrar("udp") + " X-nat=[2 Open] X-Test=[<null>]",
+                                    3)) << kamailio.log();
+    ASSERT_TRUE(peer.waitFor([&] { return peer.registrations.size() == 3; }));
+    // A registration made after detection carries it with its own headers.
+    account.idUri = "sip:bob@" + kamailio.domain();
+    ASSERT_EQ(peer.endpoint.accAdd(account, nullptr), kSuccess);
+    EXPECT_TRUE(kamailio.waitForLog("from=sip:bob@lumoro.test ruri=" + kamailio.registrar("udp") +
+                                        " X-nat=[2 Open] X-Test=[keep]", 3));
+    ASSERT_TRUE(peer.waitFor([&] {
+        int ok = 0;
+        for (const auto& info : peer.registrations) ok += info.statusCode == 200 ? 1 : 0;
+        return ok >= 4;
+    }));
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+#pragma once
+// A kamailio registrar and proxy on 127.0.0.1 for SIP tests. It listens on
+// free UDP, TCP and TLS ports chosen at start, authenticates REGISTER with
+// one digest password, keeps bindings in memory and logs one line per request
+// ("REQ <method> ... X-nat=[...]") and per reply ("REPLY <code> ...").
+//
+//   testsupport::Kamailio kamailio;
+//   ASSERT_TRUE(kamailio.start()) << kamailio.error();
+//   account.registrarUri = kamailio.registrar("tcp");
+//   account.proxyUri = kamailio.proxy("tcp");
+//   EXPECT_TRUE(kamailio.waitForLog("REQ REGISTER", 5));
+//
+// The TLS listener uses a self-signed certificate for 127.0.0.1 made at
+// start; caFile() is that certificate, certificateFile() the same
+// certificate with its key in one PEM file (usable by a test's own TLS side).
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <sys/types.h>
+
+namespace testsupport {
+
+class Kamailio {
+public:
+    struct Options {
+        std::string domain = "lumoro.test";
+        std::string password = "secret";
+    };
+
+    Kamailio();
+    explicit Kamailio(Options options);
+    ~Kamailio();
+    Kamailio(const Kamailio&) = delete;
+    Kamailio& operator=(const Kamailio&) = delete;
+
+    // True when the kamailio binary and its TLS module are installed.
+    static bool available();
+
+    bool start();
+    void stop();
+    bool running() const { return pid_ > 0; }
+    const std::string& error() const { return error_; }
+
+    uint16_t udpPort() const { return udpPort_; }
+    uint16_t tcpPort() const { return tcpPort_; }
+    uint16_t tlsPort() const { return tlsPort_; }
+    const std::string& domain() const { return options_.domain; }
+    const std::string& password() const { return options_.password; }
+    // "sip:127.0.0.1:<port>;transport=<transport>" for "udp", "tcp" or "tls".
+    std::string registrar(const std::string& transport) const;
+    // The same with ";lr", for use as an outbound proxy.
+    std::string proxy(const std::string& transport) const;
+
+    std::filesystem::path caFile() const { return folder_ / "cert.pem"; }
+    std::filesystem::path certificateFile() const { return folder_ / "combined.pem"; }
+
+    std::string log() const;
+    size_t countInLog(const std::string& fragment) const;
+    bool waitForLog(const std::string& fragment, double seconds, size_t count = 1) const;
+
+private:
+    bool writeConfig();
+    bool waitUntilReady();
+
+    Options options_;
+    std::filesystem::path folder_;
+    pid_t pid_ = -1;
+    uint16_t udpPort_ = 0;
+    uint16_t tcpPort_ = 0;
+    uint16_t tlsPort_ = 0;
+    std::string error_;
+};
+
+}  // namespace testsupport
