@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <list>
+#include <sys/socket.h>
 #include <mutex>
 #include <thread>
 
@@ -134,6 +135,13 @@ bool ControlServer::start(int port) {
     // Headers and body go out in separate writes; without this each reply on
     // a kept-open connection waits for the client's delayed acknowledgement.
     impl.server.set_tcp_nodelay(true);
+    // The library's default also sets SO_REUSEPORT, which would let a second
+    // copy of the application listen on the same port and take half of the
+    // CRM's requests. Address reuse alone still allows a quick restart.
+    impl.server.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     impl.server.new_task_queue = [&impl] { return new ConnectionThreads(impl.context, impl.stopSignal); };
     impl.server.Get(".*", [&impl](const httplib::Request& request, httplib::Response& response) {
         impl.handle(request, response);

@@ -1,0 +1,82 @@
+#include "ControlTestSupport.h"
+#include "service/control/LumoroConnection.h"
+
+using namespace controltest;
+using lumoro::ResponseAgentStatus;
+using testsupport::Reply;
+
+class CallsTest : public ControlTest {};
+
+TEST_F(CallsTest, OutboundPlacesTheCallAndQueuesItsEvent) {
+    startServer();
+    EXPECT_EQ(get("/outbound?dst=1001").body, utf16(R"({"header":300,"value":"Success","code":0})"));
+    EXPECT_EQ(ResponseAgentStatus::shareInstance().getCurrentStatus(), "Out_Calling");
+    ASSERT_EQ(telephony.calls.size(), 1u);
+    EXPECT_EQ(telephony.calls[0].number, "1001");
+    EXPECT_FALSE(telephony.calls[0].video);
+    EXPECT_EQ(telephony.queueLengthAtCall, 1u) << "the event is queued before the call is placed";
+    ASSERT_EQ(screens.windows.size(), 1u);
+    EXPECT_EQ(screens.windows[0].number, "1001");
+    EXPECT_EQ(screens.windows[0].callId, 7);
+    EXPECT_TRUE(screens.windows[0].centred);
+
+    EXPECT_EQ(get("/getMessage?").body, utf16(R"({"header":102,"value":"1001","code":0})"));
+    EXPECT_EQ(get("/getMessage?").body, utf16(R"({"header":300,"value":"","code":0})"));
+}
+
+TEST_F(CallsTest, CallThatDidNotStartAnswersFailureAndOpensNothing) {
+    telephony.nextCallId = lumoro::ControlTelephony::kCallFailed;
+    startServer();
+    EXPECT_EQ(get("/outbound?dst=1002").body, utf16(R"({"header":301,"value":"Fail","code":0})"));
+    EXPECT_TRUE(screens.windows.empty());
+}
+
+TEST_F(CallsTest, SignedInJoinUsesTheResolutionAndRemembersTheMeeting) {
+    store.setMCallId(std::string("1001"));
+    api.setMNewWebRoot(service.url("/new/"));
+    struct Case {
+        const char* resolution;
+        std::pair<int, int> size;
+    };
+    for (const Case& c : {Case{"QVGA", {320, 240}}, Case{"VGA", {640, 480}}, Case{"720p", {1280, 720}},
+                          Case{"4K", {640, 480}}, Case{nullptr, {640, 480}}}) {
+        SCOPED_TRACE(c.resolution ? c.resolution : "none");
+        plat::Value results = {{"join_host", "8888"}, {"origin_host", "9999"}};
+        if (c.resolution) results["resolution"] = c.resolution;
+        service.reply("POST", "/new/rest/app/token/meeting/getJoinMeetingInfo",
+                      Reply::json({{"status", "ok"}, {"results", results}}));
+        screens.windows.clear();
+        telephony.videoSizes.clear();
+        auto connection = std::make_shared<lumoro::LumoroConnection>(context, nullptr);
+        connection->actionJoinMeetingKey("123456789");
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !screens.windows.empty(); }, 5));
+        ASSERT_EQ(telephony.videoSizes.size(), 1u);
+        EXPECT_EQ(telephony.videoSizes[0], c.size);
+        EXPECT_EQ(screens.windows[0].meetingHostId, "8888");
+    }
+    EXPECT_EQ(defaults.string("meetingkey"), "123456789");
+    EXPECT_EQ(defaults.string("origin_host"), "9999");
+    EXPECT_EQ(defaults.string("join_host"), "8888");
+    ASSERT_TRUE(service.waitForRequest("POST", "/new/rest/app/token/meeting/updateJoinMeetingInfo"));
+
+    // While a meeting of this user is open, the join only alerts.
+    service.clearRequests();
+    defaults.set("StartMeetingKey", "1");
+    auto connection = std::make_shared<lumoro::LumoroConnection>(context, nullptr);
+    connection->actionJoinMeetingKey("123456789");
+    testsupport::pumpFor(0.2);
+    EXPECT_EQ(service.requestCount(), 0u);
+    ASSERT_EQ(screens.alerts.size(), 1u);
+    EXPECT_EQ(screens.alerts[0].second, "会议已开启");
+}
+
+TEST_F(CallsTest, RefusedTemporaryAccountNeitherSignsInNorCalls) {
+    service.reply("POST", "/pbx/rest/app/basic/user/getTemporaryUser", Reply::json({{"status", "fail"}, {"code", "2"}}));
+    plat::log::Capture log;
+    auto connection = std::make_shared<lumoro::LumoroConnection>(context, nullptr);
+    connection->doJoinMeetingKey("123456789");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return log.contains("meeting no available."); }, 5));
+    testsupport::pumpFor(0.4);
+    EXPECT_EQ(service.requestCount(), 1u);
+    EXPECT_TRUE(telephony.calls.empty());
+}

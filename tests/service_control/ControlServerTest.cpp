@@ -1,0 +1,155 @@
+#include "ControlTestSupport.h"
+
+#include "platform/core/Log.h"
+
+using namespace controltest;
+using lumoro::ResponseAgentStatus;
+using lumoro::ResponseMessageQueue;
+
+namespace {
+
+struct PathCase {
+    const char* target;
+    std::string body;
+};
+
+}  // namespace
+
+class ControlServerTest : public ControlTest {
+protected:
+    void SetUp() override { startServer(); }
+};
+
+TEST_F(ControlServerTest, RepliesTableOverHttp) {
+    const std::string success = R"({"header":300,"value":"","code":0})";
+    for (const PathCase& c : {
+             PathCase{"/agentStatus?", utf16(R"({"header":300,"value":"Logout","code":0})")},
+             PathCase{"/agentStatus", ""},
+             PathCase{"/getMessage", ""},
+             PathCase{"/getMessage?", utf16(success)},
+             PathCase{"/getMessage?callback=cb", utf16("cb(" + success + ")")},
+             PathCase{"/agentStatus?callback=jQuery1_2.ok&_=17", utf16(R"(jQuery1_2.ok({"header":300,"value":"Logout","code":0}))")},
+             PathCase{"/agentStatus?callback=alert(document.cookie)//", utf16(R"({"header":300,"value":"Logout","code":0})")},
+             PathCase{"/agentStatus?callbackX=cb", utf16(R"({"header":300,"value":"Logout","code":0})")},
+             PathCase{"/nothing?a=1&callback=cb", "/nothing?a=1&callback=cb"},
+             PathCase{"/AgentStatus?", "/AgentStatus?"},
+             PathCase{"/setMicMute?mute=2", utf16(R"({"header":301,"value":"Fail","code":202})")},
+             PathCase{"/setMicMute?mute=", utf16(R"({"header":301,"value":"Fail","code":202})")},
+             PathCase{"/setMicMute?mute=1", utf16(R"({"header":300,"value":"Success","code":0})")},
+             PathCase{"/transfer?transferNum=", utf16(R"({"header":300,"value":"No call","code":207})")},
+             PathCase{"/transfer?", utf16(R"({"header":300,"value":"No call","code":207})")},
+             PathCase{"/transfer?transferNumber=55", utf16(R"({"header":300,"value":"No call","code":207})")},
+             PathCase{"/hangup?", utf16(success)},
+             PathCase{"/crm?", ""},
+             PathCase{"/outbound?dst=", utf16(R"({"header":301,"value":"Provision is null","code":0})")},
+         }) {
+        SCOPED_TRACE(c.target);
+        HttpReply reply = get(c.target);
+        EXPECT_EQ(reply.status, 200);
+        EXPECT_EQ(reply.body, c.body);
+    }
+    EXPECT_TRUE(ResponseMessageQueue::shareInstance().mPseudoQueue().empty()) << "an empty dst queues nothing";
+    EXPECT_TRUE(telephony.calls.empty());
+}
+
+TEST_F(ControlServerTest, StatusCommandsAndCallControlGoToTheBus) {
+    BusRecorder bus({"httpServerHangUp", "httpServerHold", "httpServerTransferCall", "httpServerSetMicVolume",
+                     "httpServerMuteOrUnmute", "httpServerAnswerCall", "httpServerLogOut"});
+    get("/idle?");
+    EXPECT_EQ(get("/agentStatus?").body, utf16(R"({"header":300,"value":"IDLE","code":0})"));
+    get("/rest?");
+    EXPECT_EQ(ResponseAgentStatus::shareInstance().getCurrentStatus(), "Stop");
+    get("/handle?");
+    EXPECT_EQ(ResponseAgentStatus::shareInstance().getCurrentStatus(), "Handle");
+    for (const char* target : {"/setMicMute?mute=2", "/hangup?", "/hold?", "/transfer?transferNum=%2B1555",
+                               "/setMicVolume?volume=300", "/setMicMute?mute=1", "/answer?", "/logout?"})
+        get(target);
+    testsupport::pumpUntil([&] { return bus.events.size() >= 7; }, 5);
+    ASSERT_EQ(bus.events.size(), 7u) << "mute=2 posts nothing";
+    EXPECT_EQ(bus.events[0].first, "httpServerHangUp");
+    EXPECT_EQ(bus.events[1].first, "httpServerHold");
+    EXPECT_EQ(bus.events[2].first, "httpServerTransferCall");
+    EXPECT_EQ(bus.events[2].second["transferNum"], "%2B1555") << "values stay undecoded";
+    EXPECT_EQ(bus.events[3].second["MicValue"], "300");
+    EXPECT_EQ(bus.events[4].second["mute"], "1");
+    EXPECT_EQ(bus.events[5].first, "httpServerAnswerCall");
+    EXPECT_EQ(bus.events[6].first, "httpServerLogOut");
+    EXPECT_EQ(ResponseAgentStatus::shareInstance().getCurrentStatus(), "None") << "a transfer sets None";
+}
+
+TEST_F(ControlServerTest, ValuesAreEscapedInTheReply) {
+    ResponseMessageQueue::shareInstance().push({101, "a\"b\\", 0});
+    EXPECT_EQ(get("/getMessage?").body, utf16(R"({"header":101,"value":"a\"b\\","code":0})"));
+}
+
+TEST_F(ControlServerTest, ReplyTextLivesPerConnection) {
+    whilePumping([&] {
+        RawConnection first(server->port());
+        EXPECT_EQ(first.get("/monitor?").body, "") << "a new connection has no reply text";
+        first.get("/setMicMute?mute=7");
+        EXPECT_EQ(first.get("/monitor?").body, utf16(R"({"header":301,"value":"Fail","code":202})"));
+        EXPECT_EQ(first.get("/crm?callback=cb").body, utf16(R"(cb({"header":301,"value":"Fail","code":202}))"));
+        RawConnection second(server->port());
+        EXPECT_EQ(second.get("/detectNetwork?").body, "") << "the other connection's text is not shared";
+        return 0;
+    });
+}
+
+TEST_F(ControlServerTest, RefusesForeignHostHeaders) {
+    int port = server->port();
+    struct Case {
+        std::string host;
+        int status;
+    };
+    for (const Case& c : {Case{"127.0.0.1:" + std::to_string(port), 200}, Case{"LOCALHOST:" + std::to_string(port), 200},
+                          Case{"localhost", 200}, Case{"evil.example:" + std::to_string(port), 403},
+                          Case{"127.0.0.1:" + std::to_string(port + 1), 403}, Case{"127.0.0.1.evil.example", 403}}) {
+        SCOPED_TRACE(c.host);
+        HttpReply reply = whilePumping([&] { return RawConnection(port).get("/agentStatus?", c.host); });
+        EXPECT_EQ(reply.status, c.status);
+        if (c.status == 403) EXPECT_EQ(reply.body, "");
+    }
+}
+
+TEST_F(ControlServerTest, ListensOnLoopbackOnly) {
+    auto listing = testsupport::runCommand("ss -ltnH 2>/dev/null || netstat -ltn 2>/dev/null");
+    if (listing.status != 0 || listing.output.empty()) GTEST_SKIP() << "no socket listing tool";
+    std::string port = ":" + std::to_string(server->port()) + " ";
+    std::istringstream lines(listing.output);
+    int found = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(port) == std::string::npos) continue;
+        ++found;
+        EXPECT_NE(line.find("127.0.0.1" + port), std::string::npos) << line;
+    }
+    EXPECT_EQ(found, 1);
+}
+
+TEST(ControlServerPort, TakenPortIsLoggedAndTheProcessGoesOn) {
+    int holder = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(holder, 1), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length);
+    int port = ntohs(address.sin_port);
+
+    plat::log::Capture log;
+    lumoro::ControlServer server(lumoro::ControlContext{});
+    EXPECT_FALSE(server.start(port));
+    EXPECT_FALSE(server.isRunning());
+    EXPECT_TRUE(log.contains("Error starting HTTP Server: ")) << log.joined();
+    server.stop();
+    ::close(holder);
+}
+
+TEST(ControlServerPort, SecondServerOnTheSamePortFails) {
+    lumoro::ControlServer first(lumoro::ControlContext{});
+    ASSERT_TRUE(first.start(0));
+    plat::log::Capture log;
+    lumoro::ControlServer second(lumoro::ControlContext{});
+    EXPECT_FALSE(second.start(first.port())) << "the port must not be shared";
+    EXPECT_TRUE(log.contains("Error starting HTTP Server: ")) << log.joined();
+}
