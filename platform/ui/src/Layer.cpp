@@ -12,6 +12,11 @@ Layer::Layer() = default;
 
 Layer::~Layer() {
     for (auto& sub : sublayers_) sub->superlayer_ = nullptr;
+    // Animations still running end unfinished, so their delegates' clean-up
+    // (an unlock, a removal) is not lost with the layer.
+    auto running = std::move(running_);
+    for (auto& r : running)
+        if (auto d = r.animation->delegate()) d->animationDidStop(*r.animation, false);
 }
 
 void Layer::changed() {

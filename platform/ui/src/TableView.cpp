@@ -1,0 +1,269 @@
+#include "platform/ui/TableView.h"
+
+#include <algorithm>
+
+#include "platform/ui/Animation.h"
+#include "platform/ui/ScrollView.h"
+
+namespace plat {
+
+TableView::TableView(Rect frame) : View(frame) {}
+
+TableView::~TableView() = default;
+
+void TableView::beginUpdates() { ++updateDepth_; }
+
+void TableView::endUpdates() {
+    if (updateDepth_ > 0) --updateDepth_;
+    if (updateDepth_ == 0 && pending_) relayout();
+}
+
+void TableView::changed() {
+    pending_ = true;
+    if (updateDepth_ == 0) relayout();
+}
+
+// Shown rows keep their views across an insertion or removal: their
+// indexes move with the rows.
+void TableView::insertRows(size_t first, size_t count, uint64_t animation) {
+    if (count == 0) return;
+    std::map<size_t, Shown> moved;
+    for (auto& [row, shown] : shown_) moved[row >= first ? row + count : row] = std::move(shown);
+    shown_ = std::move(moved);
+    if (selectedRow_ >= long(first)) selectedRow_ += long(count);
+    rowCount_ += count;
+    if (animation != RowAnimation::None)
+        for (size_t r = first; r < first + count && animatedRows_.size() < 256; ++r) animatedRows_.insert(r);
+    lastAnimation_ = pendingAnimation_ = animation;
+    changed();
+}
+
+void TableView::removeRows(size_t first, size_t count, uint64_t animation) {
+    count = std::min(count, rowCount_ > first ? rowCount_ - first : 0);
+    if (count == 0) return;
+    std::map<size_t, Shown> moved;
+    for (auto& [row, shown] : shown_) {
+        if (row >= first && row < first + count)
+            recycle(shown);
+        else
+            moved[row >= first + count ? row - count : row] = std::move(shown);
+    }
+    shown_ = std::move(moved);
+    if (selectedRow_ >= long(first + count))
+        selectedRow_ -= long(count);
+    else if (selectedRow_ >= long(first))
+        selectedRow_ = -1;
+    rowCount_ -= count;
+    animatedRows_.clear();
+    lastAnimation_ = animation;
+    changed();
+}
+
+void TableView::moveRow(size_t from, size_t to) {
+    if (from >= rowCount_ || to >= rowCount_ || from == to) return;
+    std::map<size_t, Shown> moved;
+    for (auto& [row, shown] : shown_) {
+        size_t r = row;
+        if (row == from)
+            r = to;
+        else if (from < to && row > from && row <= to)
+            r = row - 1;
+        else if (from > to && row >= to && row < from)
+            r = row + 1;
+        moved[r] = std::move(shown);
+    }
+    shown_ = std::move(moved);
+    changed();
+}
+
+void TableView::reloadRows(const std::set<size_t>& rows) {
+    for (size_t row : rows) {
+        auto it = shown_.find(row);
+        if (it == shown_.end()) continue;
+        recycle(it->second);
+        shown_.erase(it);
+    }
+    tile();
+}
+
+void TableView::reloadData() {
+    for (auto& [row, shown] : shown_) recycle(shown);
+    shown_.clear();
+    rowCount_ = source_ ? source_->numberOfRows(*this) : 0;
+    if (selectedRow_ >= long(rowCount_)) selectedRow_ = -1;
+    pending_ = true;
+    relayout();
+}
+
+void TableView::relayout() {
+    pending_ = false;
+    ++updateCount_;
+    if (source_) rowCount_ = source_->numberOfRows(*this);
+    tops_.assign(rowCount_ + 1, 0);
+    for (size_t r = 0; r < rowCount_; ++r) tops_[r + 1] = tops_[r] + (source_ ? source_->heightOfRow(*this, r) : 0);
+    double height = tops_.back();
+    if (auto* clip = dynamic_cast<ClipView*>(superview())) height = std::max(height, clip->bounds().height());
+    double width = superview() ? superview()->bounds().width() : frame().width();
+    // Views of shown rows are placed again: row heights may have moved them.
+    for (auto it = shown_.begin(); it != shown_.end();) {
+        if (it->first >= rowCount_) {
+            recycle(it->second);
+            it = shown_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (frame().size != Size{width, height}) setFrameSize({width, height});
+    for (auto& [row, shown] : shown_) shown.container->setFrame(rectOfRow(row));
+    tile();
+    if (auto* clip = dynamic_cast<ClipView*>(superview())) clip->scrollToPoint(clip->bounds().origin);
+    animatedRows_.clear();
+    pendingAnimation_ = RowAnimation::None;
+}
+
+Rect TableView::rectOfRow(size_t row) {
+    if (pending_ || tops_.size() != rowCount_ + 1) {
+        if (updateDepth_ > 0 || tiling_) return {};
+        relayout();
+    }
+    if (row >= rowCount_) return {};
+    return {{0, tops_[row]}, {frame().width(), tops_[row + 1] - tops_[row]}};
+}
+
+long TableView::rowAtPoint(Point p) {
+    if (rowCount_ == 0 || tops_.size() != rowCount_ + 1 || p.y < 0 || p.y >= tops_.back()) return -1;
+    auto it = std::upper_bound(tops_.begin(), tops_.end(), p.y);
+    return long(it - tops_.begin()) - 1;
+}
+
+Rect TableView::visibleRect() const {
+    if (auto* clip = dynamic_cast<ClipView*>(superview())) return clip->documentVisibleRect();
+    return bounds();
+}
+
+std::pair<size_t, size_t> TableView::rowsIn(const Rect& rect) const {
+    if (rowCount_ == 0 || tops_.size() != rowCount_ + 1) return {0, 0};
+    auto first = std::upper_bound(tops_.begin(), tops_.end(), rect.minY());
+    size_t begin = first == tops_.begin() ? 0 : size_t(first - tops_.begin()) - 1;
+    auto last = std::lower_bound(tops_.begin(), tops_.end(), rect.maxY());
+    size_t end = std::min(rowCount_, size_t(last - tops_.begin()));
+    return {std::min(begin, end), end};
+}
+
+void TableView::recycle(Shown& shown) {
+    if (shown.view) {
+        shown.view->removeFromSuperview();
+        pool_[shown.view->identifier()].push_back(shown.view);
+    }
+    if (shown.container) {
+        shown.container->removeFromSuperview();
+        containerPool_.push_back(shown.container);
+    }
+    shown = {};
+}
+
+void TableView::showRow(size_t row, uint64_t animation) {
+    if (!source_) return;
+    ViewPtr view = source_->viewForRow(*this, row);
+    ViewPtr container;
+    if (!containerPool_.empty()) {
+        container = containerPool_.back();
+        containerPool_.pop_back();
+    } else {
+        container = std::make_shared<View>();
+        container->setAutoresizesSubviews(true);
+    }
+    Rect rect = rectOfRow(row);
+    container->setFrame(rect);
+    if (view) {
+        view->setFrame({{0, 0}, rect.size});
+        view->setAutoresizingMask(Autoresizing::WidthSizable | Autoresizing::HeightSizable);
+        container->addSubview(view);
+    }
+    addSubview(container);
+    if (animation == RowAnimation::Fade || animation == RowAnimation::SlideUp || animation == RowAnimation::SlideDown) {
+        container->setWantsLayer(true);
+        auto fade = BasicAnimation::make("opacity");
+        fade->setFromValue(0.0);
+        fade->setToValue(1.0);
+        fade->setDuration(0.25);
+        container->layer()->addAnimation(fade, "rowAnimation");
+    }
+    shown_[row] = {container, view};
+}
+
+void TableView::tile() {
+    if (tiling_ || updateDepth_ > 0) return;
+    if (pending_ || tops_.size() != rowCount_ + 1) {
+        relayout();
+        return;
+    }
+    tiling_ = true;
+    auto [begin, end] = rowsIn(visibleRect());
+    // Free what left the visible rows first, so the new rows reuse those views.
+    for (auto it = shown_.begin(); it != shown_.end();) {
+        if (it->first < begin || it->first >= end) {
+            recycle(it->second);
+            it = shown_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (size_t row = begin; row < end; ++row)
+        if (!shown_.count(row)) showRow(row, animatedRows_.count(row) ? pendingAnimation_ : RowAnimation::None);
+    tiling_ = false;
+}
+
+View* TableView::rowViewAtRow(size_t row) const {
+    auto it = shown_.find(row);
+    return it == shown_.end() ? nullptr : it->second.container.get();
+}
+
+View* TableView::viewAtRow(size_t row) const {
+    auto it = shown_.find(row);
+    return it == shown_.end() ? nullptr : it->second.view.get();
+}
+
+ViewPtr TableView::makeViewWithIdentifier(const std::string& identifier) {
+    auto it = pool_.find(identifier);
+    if (it == pool_.end() || it->second.empty()) return nullptr;
+    ViewPtr view = it->second.back();
+    it->second.pop_back();
+    return view;
+}
+
+void TableView::selectRow(long row) {
+    if (row < 0 || row >= long(rowCount_)) return;
+    selectedRow_ = row;
+    if (source_) source_->selectionDidChange(*this);
+}
+
+void TableView::deselectAll() {
+    if (selectedRow_ < 0) return;
+    selectedRow_ = -1;
+    if (source_) source_->selectionDidChange(*this);
+}
+
+void TableView::scrollRowToVisible(size_t row) {
+    auto* clip = dynamic_cast<ClipView*>(superview());
+    if (!clip || row >= rowCount_) return;
+    clip->scrollRectToVisible(rectOfRow(row));
+}
+
+void TableView::mouseDown(const Event& e) {
+    long row = rowAtPoint(convertPointFromWindow(e.locationInWindow));
+    if (row >= 0) selectRow(row);
+}
+
+void TableView::viewDidMoveToSuperview() {
+    auto* clip = dynamic_cast<ClipView*>(superview());
+    if (clip && clip != observedClip_) {
+        observedClip_ = clip;
+        std::weak_ptr<View> weak = shared_from_this();
+        clip->addBoundsObserver([weak, this] {
+            if (weak.lock()) tile();
+        });
+    }
+}
+
+}  // namespace plat

@@ -1,0 +1,133 @@
+// The one-column table inside a scroll view: rows with views only where
+// they show, reuse by identifier, updates laid out once, and the frame
+// ticker handing progress to the main thread.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/core/MainQueue.h"
+#include "platform/ui/FrameAnimation.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
+#include "uitest/UiTestEnvironment.h"
+
+using namespace plat;
+
+namespace {
+
+class Rows : public TableDataSource {
+public:
+    size_t numberOfRows(TableView&) override { return count; }
+    double heightOfRow(TableView&, size_t) override { return 30; }
+    ViewPtr viewForRow(TableView& table, size_t row) override {
+        ViewPtr view = table.makeViewWithIdentifier("cell");
+        if (!view) {
+            view = View::make();
+            view->setIdentifier("cell");
+            ++made;
+        }
+        asked.push_back(row);
+        return view;
+    }
+    void selectionDidChange(TableView&) override { ++selectionChanges; }
+    size_t count = 0;
+    int made = 0;
+    int selectionChanges = 0;
+    std::vector<size_t> asked;
+};
+
+struct Fixture {
+    Fixture() : scroll(std::make_shared<ScrollView>(Rect(0, 0, 200, 90))), table(std::make_shared<TableView>()) {
+        table->setDataSource(&rows);
+        scroll->setDocumentView(table);
+    }
+    Rows rows;
+    std::shared_ptr<ScrollView> scroll;
+    std::shared_ptr<TableView> table;
+};
+
+}  // namespace
+
+TEST(Table, UpdatesAreLaidOutOnceAndOnlyShownRowsHaveViews) {
+    Fixture f;
+    uint64_t before = f.table->updateCount();
+    f.table->beginUpdates();
+    for (int i = 0; i < 100; ++i) {
+        ++f.rows.count;
+        f.table->insertRows(f.rows.count - 1, 1, RowAnimation::Fade);
+    }
+    f.table->endUpdates();
+    EXPECT_EQ(f.table->updateCount() - before, 1u);
+    EXPECT_EQ(f.table->frame().height(), 3000);
+    EXPECT_EQ(f.table->shownRowCount(), 3u);
+    EXPECT_NE(f.table->viewAtRow(0), nullptr);
+    EXPECT_EQ(f.table->viewAtRow(3), nullptr);
+    EXPECT_EQ(f.table->rowViewAtRow(0)->subviews().front().get(), f.table->viewAtRow(0));
+}
+
+TEST(Table, ScrollingReusesViewsAndInsertionsKeepShownRows) {
+    Fixture f;
+    f.rows.count = 50;
+    f.table->reloadData();
+    for (double y = 0; y < 1400; y += 7) f.scroll->contentView()->scrollToPoint({0, y});
+    EXPECT_LE(f.rows.made, 4);
+    f.scroll->contentView()->scrollToPoint({0, 0});
+    View* first = f.table->viewAtRow(0);
+    f.rows.count = 51;
+    f.table->insertRows(0, 1, RowAnimation::None);
+    // The old row 0 is row 1 now and keeps its view.
+    EXPECT_EQ(f.table->viewAtRow(1), first);
+    EXPECT_EQ(f.table->rectOfRow(1), Rect(0, 30, 200, 30));
+}
+
+TEST(Table, SelectionFollowsRemovalsAndClicksAreRowsFromTheTop) {
+    Fixture f;
+    f.rows.count = 10;
+    f.table->reloadData();
+    f.table->selectRow(5);
+    EXPECT_EQ(f.rows.selectionChanges, 1);
+    f.rows.count = 8;
+    f.table->removeRows(0, 2, RowAnimation::None);
+    EXPECT_EQ(f.table->selectedRow(), 3);
+    f.rows.count = 7;
+    f.table->removeRows(3, 1, RowAnimation::None);
+    EXPECT_EQ(f.table->selectedRow(), -1);
+    EXPECT_EQ(f.table->rowAtPoint({5, 65}), 2);
+    EXPECT_EQ(f.table->rowAtPoint({5, 500}), -1);
+    f.table->scrollRowToVisible(6);
+    EXPECT_EQ(f.scroll->documentVisibleRect().maxY(), 210);
+}
+
+namespace {
+class Recorder : public FrameAnimation {
+public:
+    void setCurrentProgress(float p) override {
+        EXPECT_TRUE(isMainThread());
+        progress.push_back(p);
+    }
+    void animationDidEnd() override { ended = true; }
+    std::vector<float> progress;
+    bool ended = false;
+};
+}  // namespace
+
+TEST(FrameTicker, RunsToOneOnTheMainThreadAndStopsWhenAsked) {
+    Recorder r;
+    r.setDuration(0.1);
+    r.startAnimation();
+    ASSERT_TRUE(uitest::pumpUntil([&] { return r.ended; }, 5));
+    EXPECT_FALSE(r.isAnimating());
+    ASSERT_FALSE(r.progress.empty());
+    EXPECT_FLOAT_EQ(r.progress.back(), 1.0f);
+    for (size_t i = 1; i < r.progress.size(); ++i) EXPECT_GE(r.progress[i], r.progress[i - 1]);
+
+    Recorder stopped;
+    stopped.setDuration(0.3);
+    stopped.startAnimation();
+    stopped.stopAnimation();
+    size_t seen = stopped.progress.size();
+    uitest::pumpFor(0.4);
+    EXPECT_EQ(stopped.progress.size(), seen);
+    EXPECT_FALSE(stopped.ended);
+}
