@@ -1,0 +1,33 @@
+#pragma once
+// Placing, answering, ending, transferring and holding calls, and DTMF.
+
+namespace lumoro {
+
+int makecall3(const char* number, const char* localUser, const char* realm, int hasVideo, int unused,
+              const char* confNumber, int accountIndex);
+int makecall2(const char* number, const char* localUser, const char* realm, int hasVideo, int unused,
+              const char* confNumber);
+int makecall(const char* number, const char* localUser, const char* realm, int hasVideo, int unused);
+int makecallWithNumber(const char* number);
+int makecallwithheader3(const char* number, const char* localUser, const char* realm, int hasVideo,
+                        const char* headerName, const char* headerValue, int unused, const char* confNumber,
+                        int accountIndex);
+int makecallwithheader2(const char* number, const char* localUser, const char* realm, int hasVideo,
+                        const char* headerName, const char* headerValue, int unused, const char* confNumber);
+int makecallwithheader(const char* number, const char* localUser, const char* realm, int hasVideo,
+                       const char* headerName, const char* headerValue);
+int answercall(int callId, int code, int hasVideo);
+int hangcall(int callId, int hasVideo);
+int hangcallwithheader(int callId, int hasVideo, const char* headerName, const char* headerValue);
+int transfercall(int callId, const char* number, const char* realm);
+int hold(int callId);
+int unhold(int callId);
+int dialdtmf(int callId, const char* digits);
+int set_display_layout_mode(int mode);
+void pauseSendVideo(int flag);
+void stopOnvifVideoStream(int callId);
+
+// A conference number of 5 to 11 characters joins a conference.
+bool isConferenceNumber(const char* number);
+
+}  // namespace lumoro

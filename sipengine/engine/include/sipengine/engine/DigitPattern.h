@@ -1,0 +1,19 @@
+#pragma once
+// Matching a dialled number against a digit-map pattern and the small device services.
+
+namespace lumoro {
+
+// Pattern: digits, the wildcard "x" and ranges "[lh]" (low and high digit),
+// at most 19 characters. 1 when the number fits, else 0.
+int isPhoneNumberMatchPattern(const char* number, const char* pattern);
+
+int get_session_has_video(int callId);
+int get_session_has_audio(int callId);
+int reinvite_call(int callId);
+void sendInfoXmlRequest(int callId, const char* xml);
+int setJabraMicSpeaker();
+int getAudioDeviceCount();
+int setAudioDevIndex(int captureIndex, int playbackIndex);
+int getPhoneNumberName();
+
+}  // namespace lumoro

@@ -1,0 +1,294 @@
+#include "sipengine/engine/Accounts.h"
+
+#include <array>
+#include <chrono>
+#include <thread>
+
+#include "EngineState.h"
+#include "StackCallbacks.h"
+#include "sipengine/engine/CallSessionTable.h"
+#include "sipengine/engine/DebugLog.h"
+#include "sipengine/engine/EngineEvents.h"
+#include "sipengine/engine/UserAgent.h"
+
+namespace lumoro {
+
+using engine::cut;
+using engine::state;
+using engine::EngineState;
+
+namespace {
+
+struct SecondaryAccount {
+    int stackAccountId = -1;
+    int inUse = 0, added = 0, index = 0, useProxy = 0, disabled = 0;
+    std::string user, password, domain, proxyUri, authId, transport, port, instanceId;
+    int sipPort = 0;
+    // Each secondary account runs on its own user agent with its own UDP port.
+    std::unique_ptr<stack::Endpoint> agent;
+};
+
+struct AccountTable {
+    std::mutex lock;
+    std::array<SecondaryAccount, kSecondaryAccountCount> records;
+    int sndAccountCount = 0;
+};
+
+AccountTable& table()
+{
+    static AccountTable* t = new AccountTable();
+    return *t;
+}
+
+struct KeepAlive {
+    std::mutex lock;
+    std::thread thread;
+    std::atomic<int> run{0};
+    std::atomic<int> activeAccountId{-1};
+};
+
+KeepAlive& keepAlive()
+{
+    static KeepAlive* k = new KeepAlive();
+    return *k;
+}
+
+std::string proxyUriOf(const std::string& host, const std::string& port, const std::string& transport)
+{
+    std::string uri = "sip:" + host + ":" + port;
+    if (transport == "TCP") uri += ";transport=tcp";
+    else if (transport != "UDP") uri += ";transport=tls";
+    return uri.substr(0, 63);
+}
+
+bool startSecondaryAgent(SecondaryAccount& record, int recordIndex)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const int port = choose_odd_port(5007);
+        printfTrace("add_secondary_acc(): cfg.port: %d\n", port);
+        stack::EndpointConfig config;
+        stack::TransportConfig tc;
+        tc.type = stack::Transport::Udp;
+        tc.port = uint16_t(port);
+        config.transports = {tc};
+        auto agent = std::make_unique<stack::Endpoint>();
+        if (agent->start(config, engine::secondaryCallbacks(recordIndex)) == stack::kSuccess) {
+            record.agent = std::move(agent);
+            record.sipPort = port;
+            return true;
+        }
+    }
+    return false;
+}
+
+void runKeepAliveThread()
+{
+    EngineState& s = state();
+    KeepAlive& k = keepAlive();
+    printfTrace("runKeepAliveThread, start\n");
+    while (!s.is_uac_setup.load()) {
+        if (!k.run.load()) {
+            printfTrace("runKeepAliveThread, exit\n");
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    threadCheck();
+    int ticks = 0, videoSessions = 0;
+    auto lastAuto = std::chrono::steady_clock::now();
+    while (k.run.load()) {
+        const auto now = std::chrono::steady_clock::now();
+        const auto sinceAuto = std::chrono::duration_cast<std::chrono::milliseconds>(now - lastAuto).count();
+        if (sinceAuto > 1000000 && sinceAuto < 5000000) {
+            printfTrace("runKeepAliveThread, auto turn on keepaliveflag, ms: %d\n", int(sinceAuto));
+            if (get_session_count() == 0) s.keep_alive_flag = 1;
+            lastAuto = now;
+        }
+        if (s.keep_alive_flag.load() && s.is_uac_setup.load() && get_session_count() == 0) {
+            if (k.activeAccountId.load() == -1) {
+                k.activeAccountId = s.acc_id.load();
+                printfTrace("runKeepAliveThread, register account i: %d\n", k.activeAccountId.load());
+            }
+            s.keep_alive_flag = 0;
+        }
+        const int videos = get_video_session_count();
+        if (videos != videoSessions) {
+            videoSessions = videos;
+            ticks = 0;
+        }
+        ++ticks;
+        for (int i = 0; i < 20 && k.run.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    printfTrace("runKeepAliveThread, exit\n");
+}
+
+}  // namespace
+
+namespace engine {
+
+void stopSecondaryAccounts()
+{
+    std::vector<std::unique_ptr<stack::Endpoint>> agents;
+    {
+        std::lock_guard guard(table().lock);
+        for (auto& record : table().records) {
+            if (record.agent) agents.push_back(std::move(record.agent));
+            record.added = 0;
+        }
+    }
+    for (auto& agent : agents) agent->stop();
+}
+
+}  // namespace engine
+
+int clear_snd_acc_info()
+{
+    std::lock_guard guard(table().lock);
+    for (auto& record : table().records) {
+        auto agent = std::move(record.agent);
+        const int added = record.added;
+        const int stackId = record.stackAccountId;
+        record = SecondaryAccount{};
+        // Accounts already added stay with the stack.
+        record.agent = std::move(agent);
+        record.added = added;
+        record.stackAccountId = stackId;
+    }
+    table().sndAccountCount = 0;
+    return 0;
+}
+
+int set_second_acc_info(int index, const char* user, const char* password, const char* domain, const char* proxyHost,
+                        int useProxy, const char* authId, const char* transport, const char* port,
+                        const char* instanceId, int disabled)
+{
+    AccountTable& t = table();
+    std::lock_guard guard(t.lock);
+    printfTrace("set_second_acc_info1.0, %d\xef\xbc\x8c port: %s, useproxy: %d\n", t.sndAccountCount,
+                port ? port : "", useProxy);
+    printfTrace("set_second_acc_info1.1, %d\n", t.sndAccountCount);
+    t.sndAccountCount = 0;
+    if (index > kSecondaryAccountCount) {
+        printfTrace("set_second_acc_info, acountid too large: %d\n", index);
+        return 0;
+    }
+    if (index < 1) {
+        printfTrace("set_second_acc_info, acountid too small: %d\n", index);
+        return 0;
+    }
+    SecondaryAccount& r = t.records[size_t(index - 1)];
+    if (!r.inUse) t.sndAccountCount = 1;
+    printfTrace("set_second_acc_info1, %d\n", t.sndAccountCount);
+    r.inUse = 1;
+    r.index = index;
+    r.user = cut(user, 99);
+    // The whole password is kept: a cut password would register with a wrong one.
+    r.password = password ? password : "";
+    r.domain = cut(domain, 49);
+    r.authId = cut(authId, 99);
+    r.transport = cut(transport, 9);
+    r.port = cut(port, 9);
+    r.instanceId = cut(instanceId, 49);
+    r.useProxy = useProxy ? 1 : 0;
+    r.proxyUri = useProxy ? proxyUriOf(cut(proxyHost, 99), r.port, r.transport) : "";
+    r.disabled = disabled ? 1 : 0;
+    printfTrace("set_second_acc_info2\n");
+    return index;
+}
+
+int add_secondary_acc()
+{
+    printfTrace("add_secondary_acc\n");
+    AccountTable& t = table();
+    std::lock_guard guard(t.lock);
+    for (size_t i = 0; i < t.records.size(); ++i) {
+        SecondaryAccount& r = t.records[i];
+        if (!r.inUse || r.disabled || r.added) continue;
+        printfTrace("add_secondary_acc, index: %d\n", r.index);
+        if (!startSecondaryAgent(r, int(i))) {
+            printfTrace("pjsipapi: Error creating transport\n");
+            continue;
+        }
+        stack::AccountConfig account;
+        account.idUri = "<sip:" + r.user + "@" + r.domain + ">";
+        account.registrarUri = cut("sip:" + r.domain, 31);
+        // Without an account proxy the REGISTER would need the domain to resolve;
+        // a given proxy is the route, as for the primary account.
+        if (r.useProxy && !r.proxyUri.empty()) account.proxyUri = r.proxyUri + ";lr";
+        account.authUser = r.authId;
+        account.password = r.password;
+        account.realm = "*";
+        account.regExpiry = 600;
+        printfTrace("add_secondary_acc(): set vid device to Front Camera\n");
+        int stackId = -1;
+        if (r.agent->accAdd(account, &stackId) != stack::kSuccess) {
+            // A refused account is logged and left out; the process and the other accounts carry on.
+            printfTrace("pjsipapi: Error adding account\n");
+            r.agent->stop();
+            r.agent.reset();
+            continue;
+        }
+        r.stackAccountId = kSecondaryAccountIdBase + int(i);
+        r.added = 1;
+        printfTrace("add_secondary_acc(): pjsua_acc_add successfully\n");
+    }
+    return 0;
+}
+
+SecondaryAccountView get_second_acc_info(int recordIndex)
+{
+    SecondaryAccountView view;
+    if (recordIndex < 0 || recordIndex >= kSecondaryAccountCount) return view;
+    std::lock_guard guard(table().lock);
+    const SecondaryAccount& r = table().records[size_t(recordIndex)];
+    view.inUse = r.inUse, view.added = r.added, view.disabled = r.disabled, view.index = r.index;
+    view.useProxy = r.useProxy, view.stackAccountId = r.stackAccountId, view.sipPort = r.sipPort;
+    view.user = r.user.c_str(), view.password = r.password.c_str(), view.domain = r.domain.c_str();
+    view.proxyUri = r.proxyUri.c_str();
+    return view;
+}
+
+int get_snd_account_count()
+{
+    std::lock_guard guard(table().lock);
+    return table().sndAccountCount;
+}
+
+void keepAliveFunction(int)
+{
+    if (state().is_uac_setup.load()) state().keep_alive_flag = 1;
+}
+
+void startKeepAliveFuncThread()
+{
+    printfTrace("startKeepAliveFuncThread,\n");
+    stopKeepAliveFuncThread();
+    if (!state().pool) state().pool = std::make_unique<BufferPool>();
+    printfTrace("startKeepAliveFuncThread, start keepalive thread.\n");
+    KeepAlive& k = keepAlive();
+    std::lock_guard guard(k.lock);
+    k.run = 1;
+    k.thread = std::thread([] {
+        pthread_setname_np(pthread_self(), "keepalivethread");
+        runKeepAliveThread();
+    });
+}
+
+void stopKeepAliveFuncThread()
+{
+    KeepAlive& k = keepAlive();
+    std::lock_guard guard(k.lock);
+    if (k.thread.joinable()) {
+        k.run = 0;
+        k.thread.join();
+    }
+}
+
+void forceRenewRegister()
+{
+    stack::Endpoint* ep = engine::endpoint();
+    if (!ep) return;
+    ep->accSetRegistration(state().acc_id.load(), true, 1);
+}
+
+}  // namespace lumoro

@@ -1,0 +1,183 @@
+#include "sipengine/engine/DebugLog.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdarg>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "sipengine/engine/BufferRing.h"
+
+namespace lumoro {
+namespace {
+
+struct LogState {
+    gqueue ring;
+    std::atomic<int> running{0};
+    std::atomic<bool> ringInited{false};
+    std::thread writer;
+    BufferPool* pool = nullptr;
+    // The ring's buffers live as long as the process: the writer may be
+    // restarted with another pool after the first one is gone.
+    BufferPool ringPool;
+    // One short lock per buffer: a line is never printed while it is being
+    // copied in. Held only for one copy of at most 4000 bytes, never for output.
+    std::atomic_flag slotBusy[kLogBufferCount] = {};
+    std::atomic<FILE*> output{nullptr};
+    std::mutex startLock;
+};
+
+LogState& state()
+{
+    static LogState* s = new LogState();  // lives to the process end; the writer may outlast statics
+    return *s;
+}
+
+FILE* out()
+{
+    FILE* f = state().output.load();
+    return f ? f : stdout;
+}
+
+void printLine(const char* text)
+{
+    FILE* f = out();
+    std::fprintf(f, "pjsiplib: %s", text);
+    std::fflush(f);
+}
+
+int slotOf(const void* buffer)
+{
+    LogState& s = state();
+    for (int i = 0; i < kLogBufferCount && i < s.ring.count; ++i) {
+        if (s.ring.buffers[i] == buffer) return i;
+    }
+    return -1;
+}
+
+class SlotGuard {
+public:
+    explicit SlotGuard(int slot) : slot_(slot)
+    {
+        if (slot_ < 0) return;
+        while (state().slotBusy[slot_].test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+    }
+    ~SlotGuard()
+    {
+        if (slot_ >= 0) state().slotBusy[slot_].clear(std::memory_order_release);
+    }
+
+private:
+    int slot_;
+};
+
+void runLogWritterThread()
+{
+    printLine("runLogWritterThread, start\n");
+    char line[kLogBufferBytes];
+    while (state().running.load()) {
+        auto* buffer = static_cast<char*>(gdequeue(&state().ring));
+        if (!buffer) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            continue;
+        }
+        {
+            // Copy before printing, so a producer lapping this slot never waits on output.
+            SlotGuard guard(slotOf(buffer));
+            std::memcpy(line, buffer, sizeof line);
+        }
+        line[kLogBufferBytes - 1] = '\0';
+        printLine(line);
+    }
+    printLine("runLogWritterThread, exit\n");
+}
+
+}  // namespace
+
+void setTraceOutput(FILE* output) { state().output = output; }
+
+int log_writter_thread_running() { return state().running.load(); }
+
+void printTrace(const char* text)
+{
+    if (!text) return;
+    if (!state().running.load()) {
+        printLine(text);
+        return;
+    }
+    auto* buffer = static_cast<char*>(genqueue(&state().ring));
+    if (!buffer) {
+        printLine(text);
+        return;
+    }
+    SlotGuard guard(slotOf(buffer));
+    std::memset(buffer, 0, kLogBufferBytes);
+    std::strncpy(buffer, text, kLogBufferBytes - 1);
+}
+
+int printfTrace(const char* format, ...)
+{
+    char line[kTraceFormatBytes];
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    const int needed = std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    if (needed >= kTraceFormatBytes) {
+        std::vector<char> whole(size_t(needed) + 1);
+        std::vsnprintf(whole.data(), whole.size(), format, again);
+        printTrace(whole.data());
+    } else if (needed >= 0) {
+        printTrace(line);
+    }
+    va_end(again);
+    return 1;
+}
+
+void startLogWritterThread(BufferPool* pool)
+{
+    LogState& s = state();
+    if (!pool) {
+        printTrace("startLogWritterThread, pool is null\n");
+        return;
+    }
+    std::lock_guard guard(s.startLock);
+    if (s.writer.joinable()) {
+        printTrace("startLogWritterThread, logThread already running\n");
+        return;
+    }
+    s.pool = pool;
+    printTrace("startLogWritterThread,\n");
+    if (!s.ringInited.exchange(true)) init_log_buf_queue(&s.ring, kLogBufferCount, &s.ringPool, kLogBufferBytes);
+    s.running = 1;
+    s.writer = std::thread([] {
+        pthread_setname_np(pthread_self(), "keepalivethread");
+        runLogWritterThread();
+    });
+}
+
+void stopLogWritterThread()
+{
+    LogState& s = state();
+    printTrace("stopLogWritterThread,\n");
+    s.running = 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::lock_guard guard(s.startLock);
+    if (s.writer.joinable()) s.writer.join();
+}
+
+bool drainTrace(double seconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (gqueue_has_data(&state().ring)) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // The last dequeued line may still be on its way to the output.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    return true;
+}
+
+}  // namespace lumoro

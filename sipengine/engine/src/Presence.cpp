@@ -1,0 +1,138 @@
+#include "sipengine/engine/Presence.h"
+
+#include <cstdio>
+#include <mutex>
+#include <map>
+#include <vector>
+
+#include "EngineState.h"
+#include "sipengine/engine/DebugLog.h"
+#include "sipengine/engine/EngineEvents.h"
+
+namespace lumoro {
+namespace {
+
+// Buddy ids and URIs handed out, so lookups and the delete-all need not ask the stack.
+struct BuddyBook {
+    std::mutex lock;
+    std::map<int, std::string> uris;
+};
+
+BuddyBook& book()
+{
+    static BuddyBook* b = new BuddyBook();
+    return *b;
+}
+
+stack::Endpoint* agentFor(const char* operation)
+{
+    stack::Endpoint* ep = engine::endpoint();
+    if (!ep) printfTrace("%s(): uac is not setup. Quit calling...\n", operation);
+    return ep;
+}
+
+std::string userUri(const char* userId)
+{
+    engine::EngineState& s = engine::state();
+    return "<sip:" + std::string(userId ? userId : "") + "@" + s.text(s.sip_realm) + ">";
+}
+
+}  // namespace
+
+char* lumoro_id_to_url(const char* userId, const char* realm, char* out)
+{
+    if (!out) return out;
+    std::snprintf(out, 200, "<sip:%s@%s>", userId ? userId : "", realm ? realm : "");
+    return out;
+}
+
+int buddy_add(const char* uriText)
+{
+    stack::Endpoint* ep = agentFor("buddy_add");
+    if (!ep) return -1;
+    threadCheck();
+    const std::string uri = uriText ? uriText : "";
+    int buddyId = -1;
+    if (ep->buddyAdd(engine::state().acc_id.load(), engine::bareUri(uri), true, &buddyId) != stack::kSuccess) {
+        printfTrace("buddy_add, Invalid URI '%s'\n", uri.c_str());
+        return -1;
+    }
+    {
+        std::lock_guard guard(book().lock);
+        book().uris[buddyId] = uri;
+    }
+    printfTrace("buddy_add, New buddy '%s' added at index %d\n", uri.c_str(), buddyId + 1);
+    return buddyId;
+}
+
+int buddy_del(int buddyId)
+{
+    stack::Endpoint* ep = agentFor("buddy_del");
+    if (!ep) return -1;
+    printfTrace("buddy_del, buddy id: %d\n", buddyId);
+    {
+        std::lock_guard guard(book().lock);
+        book().uris.erase(buddyId);
+    }
+    return ep->buddyDel(buddyId);
+}
+
+int buddy_find(const char* uriText)
+{
+    if (!agentFor("buddy_find")) return -1;
+    const std::string uri = uriText ? uriText : "";
+    std::lock_guard guard(book().lock);
+    for (const auto& [id, known] : book().uris) {
+        if (known == uri) return id;
+    }
+    return -1;
+}
+
+int get_buddy_count()
+{
+    if (!agentFor("get_buddy_count")) return -1;
+    std::lock_guard guard(book().lock);
+    return int(book().uris.size());
+}
+
+int subscribeToPresence(const char* userId)
+{
+    if (!agentFor("subscribeToPresence")) return -1;
+    return buddy_add(userUri(userId).c_str());
+}
+
+int unsubscribeToPresence(const char* userId)
+{
+    if (!agentFor("unsubscribeToPresence")) return -1;
+    return buddy_del(buddy_find(userUri(userId).c_str()));
+}
+
+int unsubscribeToAllPresence()
+{
+    std::vector<int> ids;
+    if (engine::endpoint()) {
+        std::lock_guard guard(book().lock);
+        for (const auto& entry : book().uris) ids.push_back(entry.first);
+    }
+    printfTrace("unsubscribeToAllPresence, del buddy count: %d\n", int(ids.size()));
+    for (int id : ids) buddy_del(id);
+    return 0;
+}
+
+int setOnlineStatus(int online)
+{
+    stack::Endpoint* ep = agentFor("setOnlineStatus");
+    if (!ep) return -1;
+    printfTrace("acc_set_online_status, online: %d\n", online);
+    return ep->setOnlineStatus(engine::state().acc_id.load(), online != 0, "");
+}
+
+int setOnlineStatusText(int online, int activity, const char* note)
+{
+    stack::Endpoint* ep = agentFor("setOnlineStatusText");
+    if (!ep) return -1;
+    printfTrace("acc_set_online_status2, online: %d, activity: %d, note: %s\n", online, activity, note ? note : "");
+    return ep->setOnlineStatus(engine::state().acc_id.load(), online != 0, note ? note : "");
+}
+
+}  // namespace lumoro

@@ -1,0 +1,23 @@
+#pragma once
+// The stack's callbacks as the engine handles them (all on the stack thread).
+
+#include "sipengine/stack/Endpoint.h"
+
+namespace lumoro::engine {
+
+void on_incoming_call(const stack::IncomingCall& call);
+void on_call_state(int callId, const stack::CallEvent& event);
+void on_call_media_state(int callId);
+void on_reg_state2(const stack::RegistrationInfo& info);
+void on_nat_detect(int natType, const std::string& name, int status);
+void on_pager(const stack::PagerMessage& message);
+void on_pager_status(const stack::PagerStatus& status);
+void on_buddy_state(const stack::BuddyState& buddy);
+
+stack::EndpointCallbacks primaryCallbacks();
+// Secondary accounts report their registrations under their own ids.
+stack::EndpointCallbacks secondaryCallbacks(int recordIndex);
+// Stops the secondary accounts' user agents (tear-down).
+void stopSecondaryAccounts();
+
+}  // namespace lumoro::engine

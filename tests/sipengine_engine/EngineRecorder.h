@@ -1,0 +1,124 @@
+#pragma once
+// Records every engine event (callbacks arrive on the stack thread) and a
+// far-end user agent of the stack, registered at the same kamailio.
+
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sipengine/engine/EngineEvents.h"
+#include "sipengine/stack/Endpoint.h"
+
+namespace enginetest {
+
+struct Event {
+    std::string name;
+    std::vector<std::string> params;  // eight texts
+};
+
+class EngineRecorder {
+public:
+    static EngineRecorder& shared() {
+        static EngineRecorder recorder;
+        return recorder;
+    }
+    void install() { lumoro::set_notify_callback(&EngineRecorder::callback); }
+
+    std::vector<Event> events() {
+        std::lock_guard lock(mutex_);
+        return events_;
+    }
+    void clear() {
+        std::lock_guard lock(mutex_);
+        events_.clear();
+    }
+    // The first event named `name` whose parameter `index` (1-based) is `value` (empty: any).
+    bool waitFor(const std::string& name, int index, const std::string& value, Event* found, double seconds = 5) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        for (;;) {
+            {
+                std::lock_guard lock(mutex_);
+                for (const auto& e : events_) {
+                    if (e.name == name && (value.empty() || e.params[size_t(index - 1)] == value)) {
+                        if (found) *found = e;
+                        return true;
+                    }
+                }
+            }
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    size_t count(const std::string& name) {
+        std::lock_guard lock(mutex_);
+        size_t n = 0;
+        for (const auto& e : events_) n += e.name == name ? 1 : 0;
+        return n;
+    }
+
+private:
+    static void callback(const char* name, const char* p1, const char* p2, const char* p3, const char* p4,
+                         const char* p5, const char* p6, const char* p7, const char* p8) {
+        EngineRecorder& r = shared();
+        std::lock_guard lock(r.mutex_);
+        r.events_.push_back({name, {p1, p2, p3, p4, p5, p6, p7, p8}});
+    }
+    std::mutex mutex_;
+    std::vector<Event> events_;
+};
+
+// The far end: one stack user agent that records what reaches it.
+class FarEnd {
+public:
+    ~FarEnd() { endpoint.stop(); }
+
+    bool start(const std::string& user, const std::string& domain, const std::string& registrar,
+               const std::string& proxy, const std::string& password) {
+        lumoro::stack::EndpointConfig config;
+        lumoro::stack::EndpointCallbacks cb;
+        cb.onIncomingCall = [this](const lumoro::stack::IncomingCall& call) {
+            std::lock_guard lock(mutex);
+            incoming.push_back(call);
+        };
+        cb.onCallState = [this](int id, const lumoro::stack::CallEvent& event) {
+            std::lock_guard lock(mutex);
+            events.emplace_back(id, event);
+        };
+        cb.onRegState = [this](const lumoro::stack::RegistrationInfo& info) {
+            std::lock_guard lock(mutex);
+            registered = registered || info.statusCode == 200;
+        };
+        if (endpoint.start(config, cb) != 0) return false;
+        lumoro::stack::AccountConfig account;
+        account.idUri = "sip:" + user + "@" + domain;
+        account.registrarUri = registrar;
+        account.proxyUri = proxy;
+        account.password = password;
+        if (endpoint.accAdd(account, &accountId) != 0) return false;
+        return waitFor([&] { return registered; });
+    }
+
+    template <class Condition>
+    bool waitFor(Condition condition, double seconds = 5.0) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        for (;;) {
+            {
+                std::lock_guard lock(mutex);
+                if (condition()) return true;
+            }
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    lumoro::stack::Endpoint endpoint;
+    int accountId = -1;
+    std::mutex mutex;
+    bool registered = false;
+    std::vector<lumoro::stack::IncomingCall> incoming;
+    std::vector<std::pair<int, lumoro::stack::CallEvent>> events;
+};
+
+}  // namespace enginetest

@@ -1,0 +1,225 @@
+// The engine's fixed tables and rules that need no SIP peer.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "sipengine/engine/Accounts.h"
+#include "sipengine/engine/BufferRing.h"
+#include "sipengine/engine/CallSessionTable.h"
+#include "sipengine/engine/Codecs.h"
+#include "sipengine/engine/DebugLog.h"
+#include "sipengine/engine/DigitPattern.h"
+#include "sipengine/engine/EngineEvents.h"
+
+using namespace lumoro;
+
+TEST(BufferRing, EmptyRingHandsOutNothing) {
+    gqueue ring;
+    EXPECT_EQ(genqueue(&ring), nullptr);
+    EXPECT_EQ(gdequeue(&ring), nullptr);
+    EXPECT_EQ(gqueue_has_data(&ring), 0);
+}
+
+TEST(BufferRing, FullLapLosesEverythingAndOneMoreMakesOneAvailable) {
+    BufferPool pool;
+    gqueue ring;
+    init_aud_encoded_buf_queue(&ring, 20, &pool);
+    void* first = nullptr;
+    for (int i = 0; i < 20; ++i) {
+        void* b = genqueue(&ring);
+        ASSERT_NE(b, nullptr);
+        if (i == 0) first = b;
+    }
+    EXPECT_EQ(gqueue_has_data(&ring), 0);
+    EXPECT_EQ(gdequeue(&ring), nullptr);
+    void* twentyFirst = genqueue(&ring);
+    EXPECT_EQ(twentyFirst, first);  // the ring has come round
+    EXPECT_EQ(gqueue_has_data(&ring), 1);
+    EXPECT_EQ(get_queue_count(&ring), 1);
+    EXPECT_EQ(gdequeue(&ring), twentyFirst);
+    EXPECT_EQ(gdequeue(&ring), nullptr);
+}
+
+TEST(BufferRing, CountAcrossTheWrapAndReset) {
+    BufferPool pool;
+    gqueue ring;
+    init_data_buf_queue(&ring, 5, 64, &pool);
+    for (int i = 0; i < 4; ++i) genqueue(&ring);
+    for (int i = 0; i < 3; ++i) ASSERT_NE(gdequeue(&ring), nullptr);
+    for (int i = 0; i < 3; ++i) {
+        auto* frame = static_cast<FrameBuffer*>(genqueue(&ring));
+        ASSERT_EQ(frame->capacity, 64);
+        frame->length = 10;
+    }
+    // write index 2, read index 3: pending = 2 - 3 + 5
+    EXPECT_EQ(get_queue_count(&ring), 4);
+    EXPECT_EQ(gresetqueue(&ring), 2);
+    EXPECT_EQ(gqueue_has_data(&ring), 0);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(static_cast<FrameBuffer*>(ring.buffers[i])->length, 0);
+}
+
+namespace {
+
+std::string readAll(FILE* file) {
+    std::fflush(file);
+    std::rewind(file);
+    std::string text;
+    char chunk[4096];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, n);
+    return text;
+}
+
+}  // namespace
+
+TEST(DebugLog, LengthLimitsDirectThenThroughTheWriter) {
+    FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    if (log_writter_thread_running()) stopLogWritterThread();  // an earlier set-up started it
+    setTraceOutput(out);
+    // Before the writer runs: printed at once, whole, even past the stack buffer.
+    printfTrace("%s|\n", std::string(5000, 'a').c_str());
+    std::string text = readAll(out);
+    EXPECT_EQ(text, "pjsiplib: " + std::string(5000, 'a') + "|\n");
+
+    BufferPool pool;
+    startLogWritterThread(&pool);
+    ASSERT_EQ(log_writter_thread_running(), 1);
+    startLogWritterThread(&pool);  // refused, not a second writer
+    std::freopen(nullptr, "w+", out);
+    const std::string exact(3899, 'b');
+    printfTrace("%s", exact.c_str());
+    printTrace("\n");
+    printfTrace("%s", std::string(4500, 'c').c_str());
+    printTrace("\n");
+    ASSERT_TRUE(drainTrace(3));
+    text = readAll(out);
+    EXPECT_NE(text.find("pjsiplib: " + exact + "pjsiplib: \n"), std::string::npos);
+    // Through the writer a line keeps at most 3,999 bytes.
+    EXPECT_NE(text.find("pjsiplib: " + std::string(3999, 'c') + "pjsiplib: \n"), std::string::npos);
+    EXPECT_EQ(text.find(std::string(4000, 'c')), std::string::npos);
+    EXPECT_NE(text.find("startLogWritterThread, logThread already running"), std::string::npos);
+    stopLogWritterThread();
+    setTraceOutput(nullptr);
+    std::fclose(out);
+}
+
+TEST(EventChannel, DroppedWithoutCallbackAndNeverNullTexts) {
+    static std::vector<std::string> seen;
+    seen.clear();
+    set_notify_callback(nullptr);
+    post_ui_message("onCallState", "confirmed");
+    set_notify_callback([](const char* name, const char* p1, const char* p2, const char* p3, const char* p4,
+                           const char* p5, const char* p6, const char* p7, const char* p8) {
+        for (const char* p : {p1, p2, p3, p4, p5, p6, p7, p8}) ASSERT_NE(p, nullptr);
+        seen.push_back(std::string(name) + "|" + p1 + "|" + p8);
+    });
+    post_ui_message("localnotify", "incomingcall", nullptr, nullptr);
+    set_notify_callback(nullptr);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], "localnotify|incomingcall|");
+    char stamp[32] = "rec_";
+    timeStamp(stamp);
+    EXPECT_EQ(std::string(stamp).size(), 4u + 13u);
+}
+
+TEST(SessionTable, FullTablePreviewSlotAndVideoSupportMode) {
+    reset_all_sessions();
+    for (int i = 0; i < sessionCount; ++i) ASSERT_NE(start_session(i), nullptr);
+    EXPECT_EQ(start_session(99), nullptr);
+    EXPECT_EQ(get_session_count(), 36);
+    reset_all_sessions();
+
+    ASSERT_NE(start_session(kPreviewCallId), nullptr);
+    ASSERT_NE(start_session(4), nullptr);
+    EXPECT_EQ(get_first_call_id(), kPreviewCallId);
+    EXPECT_EQ(get_first_non_preview_call_id(), 4);
+    reset_all_sessions();
+
+    set_video_support_mode(1);
+    CallSession* first = start_session(1);
+    CallSession* second = start_session(2);
+    EXPECT_EQ(first->active, 1);
+    EXPECT_EQ(second->active, 0);
+    set_video_support_mode(0);
+    clear_session(second);
+    clear_session(first);
+    EXPECT_EQ(get_session_count(), 0);
+    resetCallState(77);  // unknown id: only logged
+}
+
+TEST(Codecs, NameMapAndBitRateTable) {
+    EXPECT_EQ(stackCodecsFor("PCMU"), (std::vector<std::string>{"PCMU/8000/1", "PCMA/8000/1"}));
+    EXPECT_EQ(stackCodecsFor("PCMA"), (std::vector<std::string>{"PCMA/8000/1"}));
+    EXPECT_EQ(stackCodecsFor("ILBC"), (std::vector<std::string>{"iLBC/8000/1"}));
+    EXPECT_EQ(stackCodecsFor("SILK16"), (std::vector<std::string>{"SILK/16000/1"}));
+    EXPECT_EQ(stackCodecsFor("OPUS"), (std::vector<std::string>{"OPUS/48000/1", "OPUS/48000/2"}));
+    EXPECT_TRUE(stackCodecsFor("OPUS16").empty());
+    EXPECT_TRUE(stackCodecsFor("G729").empty());
+    // Before set-up nothing changes.
+    EXPECT_EQ(resetcodec(), -1);
+    EXPECT_EQ(setcodec("PCMA", 100), -1);
+
+    struct Row {
+        int width, kbps;
+        bool slides;
+        int expected;
+    };
+    const Row rows[] = {
+        {320, 0, false, 256000},   {320, 200, false, 200000}, {320, 300, false, 256000}, {320, 0, true, 64000},
+        {320, 400, true, 128000},  {640, 0, false, 384000},   {640, 500, false, 500000}, {640, 0, true, 128000},
+        {1280, 0, false, 768000},  {1280, 0, true, 256000},   {1280, 1300, true, 512000}, {1920, 0, false, 1024000},
+        {1920, 2000, false, 2000000}, {1920, 2000, true, 1024000}, {600, 0, false, 0},  {900, 0, true, 0},
+        {1400, 0, false, 0},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(videoBitRate(r.width, r.kbps, r.slides), r.expected) << r.width << " " << r.kbps << " " << r.slides;
+    }
+    mainVideoSettings().width = 640;
+    setupVideoParams();
+    EXPECT_EQ(h264Params(0).avgBps, 384000);
+    EXPECT_EQ(h264Params(1).avgBps, 256000);  // slides keep their own width 1280
+    EXPECT_EQ(h264Params(1).encWidth, 640);   // but encode at the main size
+    EXPECT_EQ(h264Params(0).profileLevelId, "42e028");
+    EXPECT_EQ(h264Params(1).profileLevelId, "42e01f");
+    mainVideoSettings().width = 1280;
+}
+
+TEST(SecondaryAccounts, IndexLimitsAndRepeatedStore) {
+    clear_snd_acc_info();
+    EXPECT_EQ(set_second_acc_info(6, "u", "p", "d", "", 0, "u", "UDP", "5060", "", 0), 0);
+    EXPECT_EQ(set_second_acc_info(0, "u", "p", "d", "", 0, "u", "UDP", "5060", "", 0), 0);
+    const std::string longPassword(45, 'k');
+    EXPECT_EQ(set_second_acc_info(2, "u", longPassword.c_str(), "d", "h", 1, "u", "TCP", "5080", "", 0), 2);
+    EXPECT_EQ(get_snd_account_count(), 1);
+    EXPECT_EQ(set_second_acc_info(2, "u", longPassword.c_str(), "d", "h", 1, "u", "TCP", "5080", "", 0), 2);
+    EXPECT_EQ(get_snd_account_count(), 0);
+    const SecondaryAccountView view = get_second_acc_info(1);
+    EXPECT_EQ(view.inUse, 1);
+    EXPECT_EQ(std::string(view.password), longPassword);
+    EXPECT_EQ(std::string(view.proxyUri), "sip:h:5080;transport=tcp");
+    EXPECT_EQ(get_second_acc_info(0).inUse, 0);
+    clear_snd_acc_info();
+}
+
+TEST(DigitPattern, MatchesPrefixesWildcardsAndRanges) {
+    struct Case {
+        const char* number;
+        const char* pattern;
+        int expected;
+    };
+    const Case cases[] = {
+        {"8123", "8xxx", 1},  {"9123", "8xxx", 0},   {"812", "8xxx", 0},    {"81234", "8xxx", 0},
+        {"2555", "[13]xxx", 1}, {"1555", "[13]xxx", 1}, {"3555", "[13]xxx", 1}, {"4555", "[13]xxx", 0}, {"0555", "[13]xxx", 0},
+        {"6001", "6001", 1},  {"6002", "6001", 0},   {"60a1", "6xxx", 0},   {"15", "[12][59]", 1},
+        {"13", "[12][59]", 0}, {"", "", 0},          {"123", "1*3", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(isPhoneNumberMatchPattern(c.number, c.pattern), c.expected) << c.number << " ~ " << c.pattern;
+    }
+    EXPECT_EQ(isPhoneNumberMatchPattern(nullptr, "1"), 0);
+}
