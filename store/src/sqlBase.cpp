@@ -46,7 +46,9 @@ sqlBase& sqlBase::shareMyDdataBase() {
 sqlBase::sqlBase(const fs::path& baseFolder, std::shared_ptr<SecretStore> secrets)
     : secrets_(std::move(secrets)), lifetime_(std::make_shared<int>(0)) {
     OpenMydabase(baseFolder);
-    createSchema(connection_);
+    // The card templates are filled in at their fixed place in table creation.
+    createSchema(connection_, [this] { insertDefaultTemplate(); });
+    createMessageIndexes();
 }
 
 void sqlBase::OpenMydabase(const fs::path& baseFolder) {

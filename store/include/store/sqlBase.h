@@ -30,6 +30,18 @@
 #include "store/lumSipInfo.h"
 #include "store/lumUserInfo.h"
 #include "store/lumUserInfoParam.h"
+// Messages, history, groups and cameras
+#include "store/MessageLinks.h"
+#include "store/lumConference.h"
+#include "store/lumGroupMessageRecord.h"
+#include "store/lumHistoryRecord.h"
+#include "store/lumMessageRecord.h"
+#include "store/lumoroMessage.h"
+// Business cards, templates, organisation groups, tags and share records
+#include "store/CardServiceLink.h"
+#include "store/lumBizcardRecord.h"
+#include "store/lumBizcardTemplate.h"
+#include "store/lumOrgGroup.h"
 
 namespace lumoro {
 
@@ -177,6 +189,321 @@ public:
     static std::optional<Blob> getImageFromAddressBookByPhoneNumber(const std::string&) { return std::nullopt; }
     static std::optional<Blob> getImageFromAddressBookAbid(int32_t, bool) { return std::nullopt; }
 
+    // ==== Messages, summaries, drafts, group messages, call history, group
+    // ==== chats, conferences, head images and cameras ====
+    // The neighbours these rows call on; each may be left unset (no card
+    // known, no lookup made, received cards and files not fetched).
+    void setMessageLinks(std::shared_ptr<CardDirectory> cards, std::shared_ptr<MessageServiceLink> service,
+                         std::shared_ptr<ReceivedFileHandler> files);
+
+    // One-to-one messages
+    int32_t insertMessagesTab(int32_t msgId, const std::optional<std::string>& localUuid,
+                              const std::optional<std::string>& remoteUuid, int32_t msgType, int32_t hasRead,
+                              int32_t msgState, int64_t createTime, const std::optional<std::string>& contact,
+                              const std::optional<std::string>& callId, const std::optional<std::string>& content,
+                              const std::optional<std::string>& attachmentName, int32_t sipResultCode,
+                              const std::optional<std::string>& sipResultText);
+    int32_t saveReceivedMessage(const std::optional<lumoroMessage>& message, ReceiveCallback callback = nullptr);
+    int32_t saveMessages(const std::vector<lumoroMessage>& messages);
+    int32_t saveSendMessage(const std::optional<std::string>& toContact, const std::optional<std::string>& localUuid,
+                            const std::optional<std::string>& remoteUuid, const std::optional<std::string>& toName,
+                            const std::optional<std::string>& fromContact, const std::optional<std::string>& content,
+                            const std::optional<lumMessage>& messageObject, int32_t messageType);
+    bool updateSendMessageState(int32_t rowId, int32_t state);
+    bool updateSendMessageStatus(int32_t rowId, int32_t sendStatus, const std::string& resultCode,
+                                 const std::string& contact, const std::string& resultText);
+    bool updateMessageAsRead(int32_t rowId);
+    std::optional<lumMessageRecord> getMessageByID(int32_t rowId);
+    std::vector<lumMessageRecord> getAllMessage();
+    std::optional<lumMessageRecord> getMessageRecordByAttachment(const std::string& attachmentName);
+    std::vector<lumMessageRecord> getMessageGroup(const std::string& localUuid, const std::string& remoteUuid,
+                                                  int32_t currentBatch, int32_t groupSize);
+    int32_t getMessageGroupMessageCount(const std::string& localUuid, const std::string& remoteUuid);
+    int32_t getMessageCount();
+    // Whether one of the current account's messages carries this
+    // "local_msg_id" in its content (the duplicate check on receipt).
+    bool hasMessageWithLocalMsgId(const std::string& localMsgId);
+    bool deleteEntireMessage(int32_t rowId);
+    int32_t updateMessageSummaryTableAfterDelete(int32_t rowId);
+    bool deleteMessageWithContact(const std::string& contact);
+    bool deleteMessageWithLocalAndRemoteUUID(const std::string& localUuid, const std::string& remoteUuid);
+    std::optional<std::vector<lumMessageRecord>> searchMessagesTab(const std::optional<SqlQuery>& statement);
+    std::optional<std::vector<lumMessageRecord>> searchMessageTab(const std::optional<SqlQuery>& statement) {
+        return searchMessagesTab(statement);
+    }
+
+    // Conversation summaries
+    int32_t insertMessageSummaryTab(int32_t msgId, const std::optional<std::string>& localUuid,
+                                    const std::optional<std::string>& remoteUuid, int32_t localMsgId,
+                                    int32_t msgType, int32_t hasRead, int32_t msgState, int64_t createTime,
+                                    const std::optional<std::string>& contact,
+                                    const std::optional<std::string>& callId,
+                                    const std::optional<std::string>& content,
+                                    const std::optional<std::string>& attachmentName,
+                                    const std::optional<std::string>& localName,
+                                    const std::optional<std::string>& remoteName,
+                                    const std::optional<std::string>& localAvatar,
+                                    const std::optional<std::string>& remoteAvatar);
+    std::optional<lumMessageRecord> getSummaryMessageWithLocalAndRemoteUUid(const std::string& localUuid,
+                                                                            const std::string& remoteUuid);
+    std::optional<std::vector<lumMessageRecord>> getSummaryMessages();
+    std::optional<std::vector<lumMessageRecord>> getSummaryMessagesWithRemoteUUID(const std::string& remoteUuid);
+    std::optional<std::vector<lumMessageRecord>> searchMessageSummaryTab(const std::optional<SqlQuery>& statement);
+    bool resetSummaryHasRead(const std::string& localUuid, const std::string& remoteUuid);
+    int32_t getTotalSummaryHasReadCount();
+    bool deleteMessageSummaryWithLocalAndRemoteUUid(const std::string& localUuid, const std::string& remoteUuid);
+    bool deleteMessageSummaryToContact(const std::string& contact);
+    bool clearAllMessage();
+
+    // Drafts
+    int32_t insertMessageDraftTab(int32_t msgType, const std::string& contact,
+                                  const std::optional<std::string>& content,
+                                  const std::optional<std::string>& attachmentName);
+    bool deleteUserDraftToContact(const std::string& contact);
+    std::optional<std::vector<lumMessageDraft>> searchMessageDrafTab(const std::optional<SqlQuery>& statement);
+
+    // Group and conference messages
+    int32_t insertGroupMessagesTab(int32_t localMsgId, int32_t msgType, int32_t hasRead, int32_t msgState,
+                                   int32_t createTime, const std::optional<std::string>& groupUuid,
+                                   const std::optional<std::string>& senderUserId,
+                                   const std::optional<std::string>& displayName,
+                                   const std::optional<std::string>& content,
+                                   const std::optional<std::string>& attachmentName);
+    int32_t saveReceivedGroupMessage(const std::optional<lumoroMessage>& message, ReceiveCallback callback = nullptr);
+    int32_t saveSendGroupMessage(const std::string& messageJson);
+    std::vector<lumGroupMessageRecord> getGroupMessageBatch(const std::string& groupUuid, int32_t currentBatch,
+                                                            int32_t groupSize);
+    int32_t getGroupMessageCount(const std::string& groupUuid);
+    std::optional<lumGroupMessageRecord> getGroupMessageByID(int32_t rowId);
+    std::optional<std::vector<lumGroupMessageRecord>> searchGroupMessagesTab(const std::optional<SqlQuery>& statement);
+    bool deleteGroupMessagesTab(const std::string& groupUuid);
+    bool deleteEntireGroupMessage(int32_t rowId);
+    // Unread counts, one per account and group: written, read and cleared by
+    // the group UUID alone (the local UUID argument is not a key), so the
+    // receive path and the dialog list meet on the same row.
+    int32_t insertConfMessafeSummaryTab(const std::optional<std::string>& localUuid, const std::string& confUuid,
+                                        int32_t hasRead);
+    int32_t getConfSummery(const std::optional<std::string>& localUuid, const std::string& confUuid);
+    bool resetConfMessageSummaryHasRead(const std::optional<std::string>& localUuid, const std::string& confUuid);
+    int32_t getTotalConfSummaryHasReadCount();
+    bool deleteConfMessageSummeryWithConfUUid(const std::string& confUuid);
+    bool clearAllConfMessageSummary();
+
+    // Call history
+    int32_t insertHistoryTab(int32_t type, int32_t createTime, int32_t startTime, int32_t endTime,
+                             const std::optional<std::string>& contact, const std::optional<std::string>& name,
+                             const std::optional<std::string>& callId, const std::optional<std::string>& remoteUuid,
+                             const std::optional<std::string>& localUuid);
+    int32_t saveHistory(int32_t type, const std::optional<std::string>& contact, int32_t startTime, int32_t endTime,
+                        const std::optional<std::string>& callId, const std::optional<std::string>& name,
+                        const std::optional<std::string>& remoteUuid, const std::optional<std::string>& localUuid);
+    bool updatehistoryCallType(int32_t rowId, int32_t callType);
+    bool updateHistoryEndTime(int32_t rowId, int32_t endTime);
+    bool deleteSingleHistory(int32_t rowId);
+    bool clearHistory();
+    bool clearHistoryWithContact(const std::string& contact);
+    std::optional<lumHistoryRecord> querySingleHistoryById(int32_t rowId);
+    std::optional<lumHistoryRecord> getLastConferenceHistory(const std::string& contact);
+    std::vector<lumHistoryRecord> getHistoryCursorInDetail(const std::string& contact);
+    std::vector<lumHistoryRecord> getHistoryByBatch(int32_t batch, int32_t batchSize);
+    int32_t getHistoryCount();
+    std::optional<std::vector<lumHistoryRecord>> searchHistoryTab(const std::optional<SqlQuery>& statement);
+
+    // Group chats and conference groups; passwords live in the secret store.
+    int32_t insertGroupChatTable(const std::string& name, const std::string& groupUuid, const std::string& password,
+                                 int32_t createTime, const std::string& ownerUserId);
+    int32_t saveGroupChatInfo(const lumConference& conference);
+    std::optional<std::vector<lumConference>> getGroupChatInfos();
+    bool deleteGroupChat(const std::string& groupUuid);
+    int32_t insertConferenceInfoTable(const std::string& name, const std::string& groupUuid,
+                                      const std::string& password, int32_t createTime,
+                                      const std::string& ownerUserId);
+    int32_t saveConferenceInfo(const lumConference& conference);
+    std::optional<std::vector<lumConference>> getConferenceInfos();
+    bool deleteConferenceInfo(const std::string& groupUuid);
+
+    // Cached head images of directory users
+    bool saveUserHeadImageTosql(const std::optional<Blob>& image, const std::string& imageName,
+                                const std::string& userId);
+    std::optional<Blob> getUserHeadImage(const std::string& userId);
+
+    // Cameras of this machine
+    int32_t insertCamera(const std::string& url, const std::string& enable, const std::string& index,
+                         const std::string& onvifUrl);
+    std::vector<plat::Value> findCamera(const std::string& url);
+    bool updateCamera(const std::string& url, const std::string& enable);
+    std::vector<plat::Value> getCameraEnableStatus();
+    bool deleteCamera(const std::string& url);
+
+    // Text utilities
+    static std::optional<plat::Value> stringToDictionary(const std::string& text);
+    static std::optional<std::string> DataTOjsonString(const plat::Value& value);
+    // ==== end of messages, history, groups and cameras ====
+
+    // ==== Business cards, card templates, organisation groups, tags, share
+    // ==== records and the default card ====
+    // The card service the default-card and received-card paths report to;
+    // may be left unset (nothing is reported).
+    void setCardServiceLink(std::shared_ptr<CardServiceLink> service);
+    // The folder received card files are read from ("mobrik" beside the database).
+    std::filesystem::path cardFolder() const;
+
+    // Organisation groups and members
+    int32_t insertOrgGroupTab(const std::optional<std::string>& uuid, const std::optional<std::string>& ownerUserId,
+                              const std::optional<std::string>& orgUUID, const std::optional<std::string>& parentUUID,
+                              const std::optional<std::string>& bizcardUUID, const std::optional<std::string>& name,
+                              const std::optional<std::string>& type, int32_t isOwner,
+                              const std::optional<std::string>& imagefile);
+    int32_t insertGroupMemberTab(const std::optional<std::string>& groupUUID,
+                                 const std::optional<std::string>& lumUserID,
+                                 const std::optional<std::string>& bizcardUUID,
+                                 const std::optional<std::string>& displayName,
+                                 const std::optional<std::string>& headImage, int32_t status);
+    // Update (ID set: 1 or 0) or insert (the new row id, also set on the record).
+    int32_t saveOrgGroup(lumOrgGroup& group);
+    bool saveGroupMember(const lumOrgGroup& group);
+    std::vector<lumOrgGroup> getAllGroups();
+    std::optional<lumOrgGroup> getOrgGroupByUUID(const std::string& uuid);
+    bool deleteOrgGroup(const std::string& uuid);
+    bool deleteGroupMember(const std::string& groupUUID, const std::string& memberUserId);
+    bool updateGroupMemberStatus(const std::string& groupUUID, const std::string& memberUserId, int32_t status);
+    std::optional<std::vector<lumOrgGroup>> searchOrgGroupTab(const std::optional<SqlQuery>& statement);
+    std::optional<std::vector<lumGroupMember>> searchGroupMemberTab(const std::optional<SqlQuery>& statement);
+
+    // Card templates (shared by every account)
+    int32_t insertBizcardTemplateTab(int32_t templateId, int32_t templateType, int32_t templateKind,
+                                     const std::optional<std::string>& name, const std::optional<std::string>& json,
+                                     const std::optional<std::string>& background,
+                                     const std::optional<std::string>& sample,
+                                     const std::optional<std::string>& payment, int32_t updateTime);
+    void insertTemplate(const lumBizcardTemplate& cardTemplate);
+    // Fills the empty table from the bundle's "template.json".
+    void insertDefaultTemplate();
+    std::vector<lumBizcardTemplate> getBizcardTemplates();
+    std::optional<lumBizcardTemplate> getTemplateByID(int32_t templateId);
+    std::optional<lumBizcardTemplate> getTemplateByTemplateFilename(const std::string& filename);
+    bool deleteTemplateByID(int32_t templateId);
+    std::optional<std::vector<lumBizcardTemplate>> searchBizcardTemplateTab(const std::optional<SqlQuery>& statement);
+
+    // Card rows and contact items
+    int32_t insertBizCardTab(const lumBizcardRecord& card, int32_t abrecrodId, int32_t type, int32_t updateTime);
+    int32_t insertBizcardContactInfoTab(int32_t bizcardId, int32_t contactType,
+                                        const std::optional<std::string>& contactTypeName,
+                                        const std::optional<std::string>& contactText);
+    int32_t saveBizcardContactInfo(int32_t bizcardId, const std::vector<lumBizcardContactInfo>& items);
+    int32_t saveMyBizcard(const lumBizcardRecord& card);
+    int32_t updateBizcard(lumBizcardRecord& card);
+    // An own card from values: names, company, department and "title" come from
+    // the contact-details dictionary, which also gives the contact items.
+    struct OwnCardValues {
+        std::optional<std::string> orgUUID, uuid;
+        int32_t abrecrodId = 0;
+        int32_t type = 0;
+        std::optional<std::string> cardType, image, headImage, qrcodeImage, bizcardTemplate, bizcardFile, userBgFile;
+        plat::Value contactInfo;
+        int32_t versionId = 0;
+        std::optional<std::string> userId;
+    };
+    int32_t saveMyBizcard(const OwnCardValues& values);
+    // Rewrites the card's texts and contact items; 1 or 0 of removing the old items.
+    int32_t updateMyBizcard(int32_t bizcardId, const std::optional<std::string>& headImage,
+                            const std::optional<std::string>& image, const std::optional<std::string>& bizcardFile,
+                            const std::optional<std::string>& bizcardTemplate,
+                            const std::optional<std::string>& userBgFile, int32_t versionid,
+                            const std::optional<std::string>& cardType, const plat::Value& contactInfo);
+    int32_t saveBizcardQrcode(int32_t bizcardId, const std::optional<std::string>& qrcode);
+    int32_t upsetBizcardPhonePriority(int32_t bizcardId);
+    int32_t saveBizcardPhonePriority(int32_t bizcardId, const std::string& phone);
+    int32_t deleteSingleBizcard(int32_t bizcardId);
+    std::optional<std::vector<lumBizcardRecord>> searchBizCardTab(const std::optional<SqlQuery>& statement);
+    std::optional<std::vector<lumBizcardContactInfo>> searchBizcardContactInfoTab(
+        const std::optional<SqlQuery>& statement);
+    std::optional<lumBizcardRecord> getBizcardRecordById(int32_t bizcardId);
+    std::optional<lumBizcardRecord> getBizcardRecordByUUID(const std::string& uuid);
+    std::optional<lumBizcardRecord> getBizcardByLumUserId(const std::string& lumUserId);
+    std::vector<lumBizcardRecord> getAllBizcardsByLumUserId(const std::string& lumUserId);
+    std::optional<lumBizcardRecord> getBizcardRecordByFilename(const std::string& filename);
+    std::optional<lumBizcardRecord> getBizcardRecordByFilenameAndType(const std::string& filename, int32_t type);
+    std::vector<lumBizcardContactInfo> getBizcardContactInfoArray(int32_t bizcardId);
+    std::vector<lumBizcardRecord> getMyBizcard();
+    int32_t getMyBizcardCount();
+    std::vector<lumBizcardRecord> getMyBizcardAndMyOrgCard();
+    std::vector<lumBizcardRecord> getOtherBizcards();
+    int32_t getOtherBizcardCount();
+    std::vector<lumBizcardRecord> getMostRecentOtherBizcards(int32_t count);
+    std::vector<lumBizcardRecord> getBizcardsByTag(const std::string& tag);
+
+    // Received and organisation cards (file names are taken as bare names in cardFolder())
+    int32_t saveReceiveBizcard(const std::string& filename);
+    int32_t saveReceiveOrgBizcard(const std::string& filename, int32_t bizcardType);
+    int32_t saveReceiveJoinOrgBizcard(const std::string& filename, int32_t bizcardType, const std::string& orgUUID);
+    int32_t saveOrgMemberBizcard(const std::string& filename, int32_t bizcardType, const std::string& orgUUID,
+                                 bool isNew);
+    int32_t saveMyOrgBizcard(const lumBizcardRecord& card);
+    int32_t deleteOlderCard(const std::string& filename, const std::optional<std::string>& orgUUID,
+                            int32_t bizcardType);
+    int32_t acceptOrgMembership(const lumBizcardRecord& card);
+    std::string getDisplayNameByLumUserId(const std::string& lumUserId, const std::string& orgUUID);
+    std::optional<lumBizcardRecord> getOrgBizcardRecordByOrgUUID(const std::string& orgUUID);
+    std::optional<lumBizcardRecord> getOrgMemberBizcardByFilename(const std::string& filename,
+                                                                 const std::string& orgUUID);
+    std::vector<lumBizcardRecord> getMyOrgBizcard();
+    std::vector<lumBizcardRecord> getOthersOrgBizcard();
+    std::vector<lumBizcardRecord> getOrgBizcard() { return getOthersOrgBizcard(); }
+    std::vector<lumBizcardRecord> getOrgInviteBizcard();
+    std::vector<lumBizcardRecord> getOrgPersonalBizcardsByOrgUUID(const std::string& orgUUID);
+
+    // Tags, favourites, follows, share and receive records
+    int32_t insertBizcardTagTab(int32_t bizcardId, const std::string& tag);
+    int32_t deleteBizcardTag(int32_t bizcardId, const std::string& tag);
+    bool isFavorite(int32_t bizcardId);
+    bool removeFavorite(int32_t bizcardId);
+    int32_t setFavorite(int32_t bizcardId);  // tags the card "favorite" once; the row id, or 0
+    int32_t insertBizcardSocialFollowTab(const std::optional<std::string>& bizcardUUID,
+                                         const std::optional<std::string>& lumUserId,
+                                         const std::optional<std::string>& pictureUri,
+                                         const std::optional<std::string>& displayName,
+                                         const std::optional<std::string>& socialType,
+                                         const std::optional<std::string>& socialId,
+                                         const std::optional<std::string>& socialUrl);
+    int32_t deleteSocialFollow(const std::string& bizcardUUID, const std::optional<std::string>& socialType);
+    bool isFollowed(const std::string& bizcardUUID, const std::string& socialType);
+    struct ShareRecord {
+        int32_t bizcardId = 0;
+        std::optional<std::string> bizcardFile;
+        int32_t version = 0;
+        std::optional<std::string> cardImage, shareMethod;
+        int32_t authentication = 0;
+        std::optional<std::string> toName, toUserId, fromNumber, toNumber;
+        int32_t locked = 0;
+        float latitude = 0, longtitude = 0;
+        std::optional<std::string> street, city, state, zipcode, country;
+    };
+    int32_t insertBizCardShareRecordTab(const ShareRecord& share);
+    struct ReceiveRecord {
+        std::optional<std::string> bizcardFile;
+        int32_t version = 0;
+        std::optional<std::string> cardImage, receiveMethod;
+        int32_t authentication = 0;
+        std::optional<std::string> fromName, fromUserId, toNumber;
+        float latitude = 0, longtitude = 0;
+        std::optional<std::string> street, city, state, zipcode, country;
+    };
+    int32_t insertBizCardReceiveRecordTab(const ReceiveRecord& receive);
+    // There is no address book: nothing is made, read or merged from a card.
+    static bool isBizcardInAddressBook(const lumBizcardRecord&) { return false; }
+    static int32_t mergeBizcardToAddressBook(const lumBizcardRecord&) { return 0; }
+    static int32_t saveBizcardToAddressBook(const lumBizcardRecord&) { return 0; }
+
+    // Default card
+    int32_t getDefaultBizcardID();
+    bool saveDefaultBizcard(int32_t bizcardId);
+    std::optional<lumBizcardRecord> getMyDefaultBizcard();
+    // The bytes of the default card's head image, or of the bundled default
+    // portrait when the card has none; the flag has no effect.
+    std::optional<Blob> getImageFromMyDefaultBusinessCard(bool flag = false);
+    // ==== end of business cards ====
+
 private:
     void OpenMydabase(const std::filesystem::path& baseFolder);
 
@@ -225,6 +552,38 @@ private:
     std::shared_ptr<ServiceRootsLink> serviceRoots_;
     // Delayed work holds a weak reference to this and skips when the store is gone.
     std::shared_ptr<int> lifetime_;
+
+    // ---- Messages, history, groups and cameras (private) ----
+    void createMessageIndexes();
+    void writeSummaryForMessage(const lumMessageRecord& message, int32_t unread, const CardFace& local,
+                                const CardFace& remote);
+    void finishSummaryAfterCardReply(const lumMessageRecord& message, const CardFace& local, const CardFace& remote);
+    std::optional<lumMessageRecord> newestMessageOfConversation(int32_t owner, const std::string& localUuid,
+                                                                const std::string& remoteUuid,
+                                                                int32_t excludingRowId);
+    void postUnreadChanged();
+    std::string confSummaryKey() const;
+    int32_t receiveGroupMessage(const lumoroMessage& message, ReceiveCallback callback, bool mayLookUp);
+    std::optional<std::vector<lumConference>> readGroups(const char* table);
+    int32_t insertGroupRow(const char* table, const std::string& name, const std::string& groupUuid,
+                           const std::string& password, int32_t createTime, const std::string& ownerUserId);
+    int32_t saveGroupRow(const char* table, const lumConference& conference);
+    bool deleteGroupRows(const char* table, const std::string& groupUuid);
+    std::string groupSecretAccount(const std::string& groupUuid) const;
+
+    std::mutex linksMutex_;
+    std::shared_ptr<CardDirectory> cards_;
+    std::shared_ptr<MessageServiceLink> messageService_;
+    std::shared_ptr<ReceivedFileHandler> fileHandler_;
+
+    // ---- Business cards (private) ----
+    std::vector<lumBizcardRecord> readBizcards(const std::string& sql, const SqlBinds& binds);
+    std::optional<lumBizcardRecord> firstBizcard(const std::string& sql, const SqlBinds& binds);
+    std::optional<lumBizcardRecord> readCardFile(const std::string& filename, bool acceptUtf16);
+    int32_t saveMemberOrInvitationCard(const std::string& filename, int32_t bizcardType, const std::string& orgUUID);
+    std::shared_ptr<CardServiceLink> cardService();
+    std::mutex cardServiceMutex_;
+    std::shared_ptr<CardServiceLink> cardService_;
 };
 
 }  // namespace lumoro

@@ -1,0 +1,456 @@
+// One-to-one messages (`MessagesTab`) and drafts (`MessagesDraftTab`).
+// Conversation summaries are in SummaryRows.cpp.
+
+#include <algorithm>
+
+#include "foundation/Notification.h"
+#include "platform/core/Log.h"
+#include "store/sqlBase.h"
+
+namespace lumoro {
+namespace {
+
+constexpr const char* kMessageColumns =
+    "ID, UserId, Local_UUID, Remote_UUID, Message_Id, Message_Type, Has_Read, Message_State, Create_Time, "
+    "Partner_Contact, Current_Call_ID, Message_Content, Attachment_Name, Sip_Result_Code, Sip_Result_Text";
+
+constexpr const char* kInsertMessage =
+    "INSERT INTO MessagesTab (UserId, Local_UUID, Remote_UUID, Message_Id, Message_Type, Has_Read, Message_State, "
+    "Create_Time, Partner_Contact, Current_Call_ID, Message_Content, Attachment_Name, Sip_Result_Code, "
+    "Sip_Result_Text) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+
+// The expression the duplicate check matches on, indexed as it stands.
+constexpr const char* kLocalMsgIdExpression =
+    "(CASE WHEN json_valid(Message_Content) THEN "
+    "CAST(json_extract(Message_Content, '$.message.local_msg_id') AS TEXT) END)";
+
+constexpr int64_t kFirstMillisecondTime = 1000000000000;
+
+bool isKeptType(int32_t type) {
+    return type == 0 || type == 1 || type == 2 || type == 3 || type == 17 || type == 22;
+}
+
+bool isFileType(int32_t type) { return type == 1 || type == 2 || type == 3; }
+
+std::string select(const std::string& tail) { return std::string("SELECT ") + kMessageColumns + " FROM MessagesTab " + tail; }
+
+lumMessageRecord messageFromRow(const SqlRow& row) {
+    lumMessageRecord record;
+    record.ID = row.int32(0);
+    record.userid = row.int32(1);
+    record.localUuid = row.text(2);
+    record.remoteUuid = row.text(3);
+    record.msgId = row.int32(4);
+    record.msgType = row.int32(5);
+    record.hasRead = row.int32(6);
+    record.msgState = row.int32(7);
+    record.createTime = row.integer(8);
+    record.contact = row.text(9);
+    record.callid = row.text(10);
+    record.content = row.text(11);
+    record.attachmentName = row.text(12);
+    record.sipresultcode = row.int32(13);
+    record.sipresulttext = row.text(14);
+    // Older rows hold seconds; the message itself knows its time in milliseconds.
+    if (record.createTime < kFirstMillisecondTime && !record.content.empty()) {
+        record.createTime = lumMessage::initWithContentString(record.content).mCreateTime;
+    }
+    return record;
+}
+
+lumMessageDraft draftFromRow(const SqlRow& row) {
+    lumMessageDraft draft;
+    draft.ID = row.int32(0);
+    draft.userid = row.int32(1);
+    draft.msgType = row.int32(2);
+    draft.contact = row.text(3);
+    draft.content = row.text(4);
+    draft.attachmentName = row.text(5);
+    return draft;
+}
+
+}  // namespace
+
+void sqlBase::setMessageLinks(std::shared_ptr<CardDirectory> cards, std::shared_ptr<MessageServiceLink> service,
+                              std::shared_ptr<ReceivedFileHandler> files) {
+    std::lock_guard guard(linksMutex_);
+    cards_ = std::move(cards);
+    messageService_ = std::move(service);
+    fileHandler_ = std::move(files);
+}
+
+void sqlBase::createMessageIndexes() {
+    // Paging reads one conversation (or group, or account) newest first (the
+    // type is in the conversation index so rows skipped by a deep page are
+    // filtered without reading the table), and
+    // the duplicate check on receipt looks a message up by the id its sender
+    // gave it; without these both walk the whole table.
+    connection_.execSql(
+        "CREATE INDEX IF NOT EXISTS MessagesTab_Conversation ON MessagesTab "
+        "(UserId, Local_UUID, Remote_UUID, Create_Time, Message_Type)");
+    connection_.execSql(std::string("CREATE INDEX IF NOT EXISTS MessagesTab_LocalMsgId ON MessagesTab ") +
+                        kLocalMsgIdExpression);
+    connection_.execSql(
+        "CREATE INDEX IF NOT EXISTS GroupMessageTab_Group ON GroupMessageTab (UserId, Group_UUID, Create_Time)");
+    connection_.execSql("CREATE INDEX IF NOT EXISTS HistoryTab_Account ON HistoryTab (UserId, Create_Time)");
+}
+
+void sqlBase::postUnreadChanged() { Notification::performObject(kOnUnreadChanged); }
+
+int32_t sqlBase::insertMessagesTab(int32_t msgId, const std::optional<std::string>& localUuid,
+                                   const std::optional<std::string>& remoteUuid, int32_t msgType, int32_t hasRead,
+                                   int32_t msgState, int64_t createTime, const std::optional<std::string>& contact,
+                                   const std::optional<std::string>& callId, const std::optional<std::string>& content,
+                                   const std::optional<std::string>& attachmentName, int32_t sipResultCode,
+                                   const std::optional<std::string>& sipResultText) {
+    if (!isKeptType(msgType)) return 0;
+    int32_t owner = userid();
+    auto rowId = static_cast<int32_t>(connection_.insert(
+        kInsertMessage, {int64_t{owner}, sqlText(localUuid), sqlText(remoteUuid), int64_t{msgId}, int64_t{msgType},
+                         int64_t{hasRead}, int64_t{msgState}, createTime, sqlText(contact), sqlText(callId),
+                         sqlText(content), sqlText(attachmentName), int64_t{sipResultCode}, sqlText(sipResultText)}));
+    if (rowId == 0) return 0;
+
+    lumMessageRecord message;
+    message.ID = rowId;
+    message.userid = owner;
+    message.localUuid = localUuid.value_or("");
+    message.remoteUuid = remoteUuid.value_or("");
+    message.msgId = msgId;
+    message.msgType = msgType;
+    message.msgState = msgState;
+    message.createTime = createTime;
+    message.contact = contact.value_or("");
+    message.callid = callId.value_or("");
+    message.content = content.value_or("");
+    message.attachmentName = attachmentName.value_or("");
+    bool received = msgState == 3;
+
+    if (auto summary = getSummaryMessageWithLocalAndRemoteUUid(message.localUuid, message.remoteUuid)) {
+        writeSummaryForMessage(message, summary->hasRead + (received ? 1 : 0),
+                               {summary->localName, summary->localAvatar}, {summary->remoteName, summary->remoteAvatar});
+        if (received) postUnreadChanged();
+        return rowId;
+    }
+
+    std::shared_ptr<CardDirectory> cards;
+    std::shared_ptr<MessageServiceLink> service;
+    {
+        std::lock_guard guard(linksMutex_);
+        cards = cards_;
+        service = messageService_;
+    }
+    CardFace local = cards ? cards->cardByUUID(message.localUuid).value_or(CardFace{}) : CardFace{};
+    std::optional<CardFace> remote = cards ? cards->cardByUUID(message.remoteUuid) : std::nullopt;
+    if (remote || !service) {
+        writeSummaryForMessage(message, received ? 1 : 0, local, remote.value_or(CardFace{}));
+        if (received) postUnreadChanged();
+        return rowId;
+    }
+
+    std::weak_ptr<int> alive = lifetime_;
+    service->getInboxBizcard(message.remoteUuid, [this, alive, message, local, received](
+                                                     const plat::Value& reply, const std::optional<std::string>& error) {
+        if (alive.expired()) return;
+        CardFace remoteFace;
+        if (error) {
+            LUM_LOG_ERROR("Call getInboxBizcard error, %s", error->c_str());
+        } else if (reply.is_object() && reply.value("status", plat::Value()) == "ok") {
+            const plat::Value* item = &reply;
+            for (const char* key : {"response", "data", "item"}) {
+                item = item->is_object() && item->contains(key) ? &item->at(key) : nullptr;
+                if (!item) break;
+            }
+            if (item && item->is_object()) {
+                remoteFace.displayName = item->contains("displayname") ? textFromValue(item->at("displayname")).value_or("") : "";
+                remoteFace.headImage = item->contains("avatar") ? textFromValue(item->at("avatar")).value_or("") : "";
+            }
+        }
+        finishSummaryAfterCardReply(message, local, remoteFace);
+        if (received) postUnreadChanged();
+    });
+    return rowId;
+}
+
+int32_t sqlBase::saveReceivedMessage(const std::optional<lumoroMessage>& received, ReceiveCallback callback) {
+    if (!received) {
+        LUM_LOG_ERROR("saveReceivedMessage error. message is null");
+        return 0;
+    }
+    std::string partner = received->remoteContact ? getPhoneNumber(received->remoteContact) : std::string();
+    std::string ownNumber = received->localContact ? getPhoneNumber(received->localContact) : std::string();
+    std::string body = received->messageBody.value_or("");
+    lumMessage message = lumMessage::initWithContentString(body);
+    if (!message.mFromUUID || message.mFromUUID->empty()) message.mFromUUID = received->remoteContact;
+    if (!message.mToUUID || message.mToUUID->empty()) message.mToUUID = received->localContact;
+
+    std::shared_ptr<ReceivedFileHandler> files;
+    {
+        std::lock_guard guard(linksMutex_);
+        files = fileHandler_;
+    }
+    if (message.mType == 9) {
+        if (files) {
+            files->receiveBizcard(message, callback);
+        } else if (callback) {
+            callback(0);
+        }
+    }
+    std::optional<std::string> attachment;
+    if (isFileType(message.mType)) {
+        message.mFromUserId = received->remoteContact;
+        attachment = message.mFilename;
+        if (files) {
+            files->receiveFileMessage(message, callback);
+        } else if (callback) {
+            callback(0);
+        }
+    }
+    int64_t createTime = message.mCreateTime > 0 ? message.mCreateTime : getCurrentTimeMsg();
+
+    int32_t rowId = 0;
+    if (message.mType != 9 && message.mType != 160) {
+        rowId = insertMessagesTab(0, message.mToUUID, message.mFromUUID, message.mType, 0, 3, createTime, partner,
+                                  ownNumber, body, attachment, 1, std::string());
+    }
+    static constexpr int32_t kCalledBackTypes[] = {0, 10, 12, 14, 17, 22};
+    if (callback && std::find(std::begin(kCalledBackTypes), std::end(kCalledBackTypes), message.mType) !=
+                        std::end(kCalledBackTypes)) {
+        callback(rowId);
+    }
+    return rowId;
+}
+
+int32_t sqlBase::saveMessages(const std::vector<lumoroMessage>& messages) {
+    if (messages.empty()) {
+        LUM_LOG_ERROR("saveMessages error messages is null or size = 0");
+        return 0;
+    }
+    for (const auto& message : messages) saveReceivedMessage(message, nullptr);
+    return 1;
+}
+
+int32_t sqlBase::saveSendMessage(const std::optional<std::string>& toContact,
+                                 const std::optional<std::string>& localUuid,
+                                 const std::optional<std::string>& remoteUuid, const std::optional<std::string>&,
+                                 const std::optional<std::string>& fromContact,
+                                 const std::optional<std::string>& content,
+                                 const std::optional<lumMessage>& messageObject, int32_t messageType) {
+    if (!toContact || toContact->empty() || !content) {
+        LUM_LOG_ERROR("saveSendMessage error toContact or content is null");
+        return 0;
+    }
+    std::string attachment = messageObject ? messageObject->mFilename.value_or("") : std::string();
+    return insertMessagesTab(0, localUuid, remoteUuid, messageType, 1, 1, getCurrentTimeMsg(), toContact,
+                             fromContact, content, attachment, 1, std::string());
+}
+
+bool sqlBase::updateSendMessageState(int32_t rowId, int32_t state) {
+    bool updated =
+        connection_.execSql("UPDATE MessagesTab SET Message_State = ? WHERE ID = ?", {int64_t{state}, int64_t{rowId}});
+    connection_.execSql("UPDATE MessageSummaryTab SET Message_State = ? WHERE Local_Message_ID = ?",
+                        {int64_t{state}, int64_t{rowId}});
+    return updated;
+}
+
+bool sqlBase::updateSendMessageStatus(int32_t rowId, int32_t sendStatus, const std::string& resultCode,
+                                      const std::string& contact, const std::string& resultText) {
+    LUM_LOG_INFO("updateSendMessageStatus contact: %s", contact.c_str());
+    int64_t state = sendStatus == 1 ? 2 : 4;
+    int64_t code = 0;
+    try {
+        code = std::stoll(resultCode);
+    } catch (...) {
+        code = 0;
+    }
+    bool updated = connection_.execSql(
+        "UPDATE MessagesTab SET Sip_Result_Code = ?, Sip_Result_Text = ?, Message_State = ? WHERE ID = ?",
+        {code, resultText, state, int64_t{rowId}});
+    connection_.execSql("UPDATE MessageSummaryTab SET Message_State = ? WHERE Local_Message_ID = ?",
+                        {state, int64_t{rowId}});
+    return updated;
+}
+
+bool sqlBase::updateMessageAsRead(int32_t rowId) {
+    auto message = getMessageByID(rowId);
+    bool updated = connection_.execSql("UPDATE MessagesTab SET Has_Read = 1 WHERE ID = ?", {int64_t{rowId}});
+    // The summary holds a count, not a flag: reading one unread received
+    // message takes one off its conversation's count.
+    if (updated && message && message->hasRead == 0 && message->msgState == 3) {
+        connection_.execSql(
+            "UPDATE MessageSummaryTab SET Has_Read = Has_Read - 1 WHERE UserId = ? AND Local_UUID = ? AND "
+            "Remote_UUID = ? AND Has_Read > 0",
+            {int64_t{message->userid}, message->localUuid, message->remoteUuid});
+    }
+    return updated;
+}
+
+std::optional<std::vector<lumMessageRecord>> sqlBase::searchMessagesTab(const std::optional<SqlQuery>& statement) {
+    if (!statement) {
+        LUM_LOG_ERROR("no search action");
+        return std::nullopt;
+    }
+    std::vector<lumMessageRecord> records;
+    connection_.query(statement->sql, statement->binds, [&](const SqlRow& row) {
+        records.push_back(messageFromRow(row));
+        return true;
+    });
+    return records;
+}
+
+std::optional<lumMessageRecord> sqlBase::getMessageByID(int32_t rowId) {
+    auto records = searchMessagesTab(SqlQuery{select("WHERE ID = ?"), {int64_t{rowId}}});
+    if (!records || records->empty()) return std::nullopt;
+    return records->front();
+}
+
+std::vector<lumMessageRecord> sqlBase::getAllMessage() {
+    return searchMessagesTab(SqlQuery{select("ORDER BY ID DESC"), {}}).value_or(std::vector<lumMessageRecord>{});
+}
+
+std::optional<lumMessageRecord> sqlBase::getMessageRecordByAttachment(const std::string& attachmentName) {
+    int32_t owner = userid();
+    auto records = searchMessagesTab(
+        SqlQuery{select("WHERE UserId = ? AND Attachment_Name = ? LIMIT 1"), {int64_t{owner}, attachmentName}});
+    if (!records || records->empty()) return std::nullopt;
+    return records->front();
+}
+
+std::vector<lumMessageRecord> sqlBase::getMessageGroup(const std::string& localUuid, const std::string& remoteUuid,
+                                                       int32_t currentBatch, int32_t groupSize) {
+    int32_t owner = userid();
+    // A negative batch takes every row (LIMIT -1 is no limit in SQLite).
+    int64_t limit = currentBatch < 0 ? -1 : int64_t{groupSize};
+    int64_t offset = currentBatch < 0 ? 0 : int64_t{currentBatch} * groupSize;
+    auto page = searchMessagesTab(SqlQuery{
+        select("WHERE UserId = ? AND Local_UUID = ? AND Remote_UUID = ? AND Message_Type IN (0, 1, 2, 3, 17) "
+               "ORDER BY Create_Time DESC, Message_Type DESC, ID DESC LIMIT ? OFFSET ?"),
+        {int64_t{owner}, localUuid, remoteUuid, limit, offset}});
+    std::vector<lumMessageRecord> records = page.value_or(std::vector<lumMessageRecord>{});
+    std::reverse(records.begin(), records.end());
+    return records;
+}
+
+int32_t sqlBase::getMessageGroupMessageCount(const std::string& localUuid, const std::string& remoteUuid) {
+    int32_t owner = userid();
+    return static_cast<int32_t>(connection_.queryInteger(
+        "SELECT COUNT(*) FROM MessagesTab WHERE UserId = ? AND Local_UUID = ? AND Remote_UUID = ? AND "
+        "Message_Type IN (0, 1, 2, 3)",
+        {int64_t{owner}, localUuid, remoteUuid}));
+}
+
+int32_t sqlBase::getMessageCount() {
+    int32_t owner = userid();
+    return static_cast<int32_t>(
+        connection_.queryInteger("SELECT COUNT(*) FROM MessagesTab WHERE UserId = ?", {int64_t{owner}}));
+}
+
+bool sqlBase::hasMessageWithLocalMsgId(const std::string& localMsgId) {
+    return connection_.queryInteger(std::string("SELECT COUNT(*) FROM (SELECT 1 FROM MessagesTab WHERE ") +
+                                        kLocalMsgIdExpression + " = ? LIMIT 1)",
+                                    {localMsgId}) > 0;
+}
+
+std::optional<lumMessageRecord> sqlBase::newestMessageOfConversation(int32_t owner, const std::string& localUuid,
+                                                                     const std::string& remoteUuid,
+                                                                     int32_t excludingRowId) {
+    auto records = searchMessagesTab(
+        SqlQuery{select("WHERE UserId = ? AND Local_UUID = ? AND Remote_UUID = ? AND ID <> ? ORDER BY ID DESC LIMIT 1"),
+                 {int64_t{owner}, localUuid, remoteUuid, int64_t{excludingRowId}}});
+    if (!records || records->empty()) return std::nullopt;
+    return records->front();
+}
+
+int32_t sqlBase::updateMessageSummaryTableAfterDelete(int32_t rowId) {
+    int32_t owner = userid();
+    auto doomed = searchMessagesTab(SqlQuery{select("WHERE UserId = ? AND ID = ?"), {int64_t{owner}, int64_t{rowId}}});
+    if (!doomed || doomed->empty()) return 0;
+    const lumMessageRecord& message = doomed->front();
+    bool wasUnread = message.hasRead == 0 && message.msgState == 3;
+
+    // The next message is looked for in the same conversation (both UUIDs):
+    // one contact may have several conversations, each with its own summary.
+    auto newest = newestMessageOfConversation(owner, message.localUuid, message.remoteUuid, 0);
+    auto next = newestMessageOfConversation(owner, message.localUuid, message.remoteUuid, rowId);
+    if (!newest || newest->ID != rowId) {
+        if (wasUnread) {
+            connection_.execSql(
+                "UPDATE MessageSummaryTab SET Has_Read = Has_Read - 1 WHERE UserId = ? AND Local_UUID = ? AND "
+                "Remote_UUID = ? AND Has_Read > 0",
+                {int64_t{owner}, message.localUuid, message.remoteUuid});
+        }
+        return 0;
+    }
+    if (!next) {
+        deleteMessageSummaryWithLocalAndRemoteUUid(message.localUuid, message.remoteUuid);
+        return 0;
+    }
+    auto summary = getSummaryMessageWithLocalAndRemoteUUid(next->localUuid, next->remoteUuid);
+    CardFace local, remote;
+    int32_t unread = 0;
+    if (summary) {
+        local = {summary->localName, summary->localAvatar};
+        remote = {summary->remoteName, summary->remoteAvatar};
+        unread = std::max(0, summary->hasRead - (wasUnread ? 1 : 0));
+    }
+    writeSummaryForMessage(*next, unread, local, remote);
+    return 0;
+}
+
+bool sqlBase::deleteEntireMessage(int32_t rowId) {
+    updateMessageSummaryTableAfterDelete(rowId);
+    return connection_.execSql("DELETE FROM MessagesTab WHERE ID = ?", {int64_t{rowId}});
+}
+
+bool sqlBase::deleteMessageWithContact(const std::string& contact) {
+    int32_t owner = userid();
+    bool deleted = connection_.execSql("DELETE FROM MessagesTab WHERE UserId = ? AND Partner_Contact = ?",
+                                       {int64_t{owner}, contact});
+    deleteMessageSummaryToContact(contact);
+    return deleted;
+}
+
+bool sqlBase::deleteMessageWithLocalAndRemoteUUID(const std::string& localUuid, const std::string& remoteUuid) {
+    int32_t owner = userid();
+    bool deleted = connection_.execSql(
+        "DELETE FROM MessagesTab WHERE UserId = ? AND Local_UUID = ? AND Remote_UUID = ?",
+        {int64_t{owner}, localUuid, remoteUuid});
+    deleteMessageSummaryWithLocalAndRemoteUUid(localUuid, remoteUuid);
+    return deleted;
+}
+
+int32_t sqlBase::insertMessageDraftTab(int32_t msgType, const std::string& contact,
+                                       const std::optional<std::string>& content,
+                                       const std::optional<std::string>& attachmentName) {
+    int32_t owner = userid();
+    // One draft per partner: the delete and the insert must not interleave
+    // with another thread's draft for the same partner.
+    auto guard = connection_.lock();
+    connection_.execSql("DELETE FROM MessagesDraftTab WHERE UserId = ? AND Partner_Contact = ?",
+                        {int64_t{owner}, contact});
+    return static_cast<int32_t>(connection_.insert(
+        "INSERT INTO MessagesDraftTab (UserId, Message_Type, Partner_Contact, Message_Content, Attachment_Name) "
+        "VALUES (?, ?, ?, ?, ?)",
+        {int64_t{owner}, int64_t{msgType}, contact, sqlText(content), sqlText(attachmentName)}));
+}
+
+bool sqlBase::deleteUserDraftToContact(const std::string& contact) {
+    int32_t owner = userid();
+    return connection_.execSql("DELETE FROM MessagesDraftTab WHERE UserId = ? AND Partner_Contact = ?",
+                               {int64_t{owner}, contact});
+}
+
+std::optional<std::vector<lumMessageDraft>> sqlBase::searchMessageDrafTab(const std::optional<SqlQuery>& statement) {
+    if (!statement) {
+        LUM_LOG_ERROR("no search action");
+        return std::nullopt;
+    }
+    std::vector<lumMessageDraft> drafts;
+    connection_.query(statement->sql, statement->binds, [&](const SqlRow& row) {
+        drafts.push_back(draftFromRow(row));
+        return true;
+    });
+    return drafts;
+}
+
+}  // namespace lumoro

@@ -1,0 +1,154 @@
+// Group-chat and conference messages, their unread counts and the group lists.
+
+#include <gtest/gtest.h>
+
+#include "MessageTestLinks.h"
+#include "StoreFixture.h"
+
+namespace storetest {
+namespace {
+
+constexpr const char* kGroup = "99999999-aaaa-bbbb-cccc-000000000009";
+
+class GroupMessageRowsTest : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        store->setUserid(1);
+        store->setMCallId("1001");
+    }
+    static lumoro::lumoroMessage groupMessage(int type, int isGroupChat, int32_t timestamp = 0) {
+        plat::Value message = {{"msg_type", type},      {"togroupuuid", kGroup}, {"is_group_chat", isGroupChat},
+                               {"fromuserid", 555},      {"displayname", "Bob"}};
+        lumoro::lumoroMessage received;
+        received.remoteContact = "sip:2002@example.org";
+        received.localContact = "sip:1001@example.org;transport=tls";
+        received.messageBody = plat::Value{{"message", message}}.dump();
+        received.timestamp = timestamp;
+        return received;
+    }
+    lumoro::lumConference group(const std::string& name, const std::string& password = "") {
+        lumoro::lumConference conference;
+        conference.confName = name;
+        conference.groupUuid = kGroup;
+        conference.password = password;
+        conference.lumUserID = "555";
+        return conference;
+    }
+};
+
+TEST_F(GroupMessageRowsTest, KnownGroupChatStoresCountsAndMovesTheGroupUp) {
+    store->insertGroupChatTable("Team", kGroup, "", 1000, "555");
+    store->insertGroupChatTable("Older", "other-group-uuid-0000000000000000000", "", 2000, "555");
+    UnreadCounter unread;
+    int32_t callbackRow = -1;
+    int32_t rowId = store->saveReceivedGroupMessage(groupMessage(0, 1), [&](int row) { callbackRow = row; });
+    ASSERT_GT(rowId, 0);
+    EXPECT_EQ(callbackRow, rowId);
+    auto stored = store->getGroupMessageByID(rowId);
+    EXPECT_EQ(stored->msgState, 3);
+    EXPECT_EQ(stored->senderUserId, "555");
+    EXPECT_EQ(stored->displayName, "Bob");
+    EXPECT_GE(stored->createTime, lumoro::sqlBase::getCurrentTime() - 5);  // timestamp 0: now
+
+    // Written under the transport's contact, read by the dialog list without one.
+    EXPECT_EQ(store->getConfSummery(std::nullopt, kGroup), 1);
+    EXPECT_EQ(store->getConfSummery(std::string(), kGroup), 1);
+    EXPECT_EQ(store->getTotalConfSummaryHasReadCount(), 1);
+    EXPECT_EQ(store->getGroupChatInfos()->front().groupUuid, kGroup);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return unread.posts == 1; }));
+
+    EXPECT_GT(store->saveSendGroupMessage(groupMessage(0, 1).messageBody.value()), 0);
+    EXPECT_EQ(store->getConfSummery(std::nullopt, kGroup), 1);
+    EXPECT_TRUE(store->resetConfMessageSummaryHasRead(std::nullopt, kGroup));
+    EXPECT_EQ(store->getTotalConfSummaryHasReadCount(), 0);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return unread.posts == 2; }));
+
+    EXPECT_TRUE(store->deleteGroupMessagesTab(kGroup));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GroupMessageTab"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ConfMessageSummaryTab"), 0);
+}
+
+TEST_F(GroupMessageRowsTest, UnknownGroupChatIsLookedUpOnceThenStoredOnce) {
+    testsupport::TestService service;
+    plat::Value conference = {{"conference", {{"conf_name", "New team"}, {"group_uuid", kGroup}, {"password", "s3cret"}}}};
+    service.reply("GET", std::string("/conference/") + kGroup, testsupport::Reply::json(conference));
+    auto link = std::make_shared<LoopbackServiceLink>(service);
+    store->setMessageLinks(nullptr, link, nullptr);
+    UnreadCounter unread;
+    bool called = false;
+    EXPECT_EQ(store->saveReceivedGroupMessage(groupMessage(0, 1, 1700000000), [&](int) { called = true; }), 0);
+
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return count("SELECT COUNT(*) FROM GroupMessageTab") == 1; }));
+    testsupport::pumpFor(0.2);
+    auto request = service.requestsTo("GET", std::string("/conference/") + kGroup);
+    ASSERT_EQ(request.size(), 1u);
+    EXPECT_EQ(request.front().rawQuery, "userid=555");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GroupMessageTab"), 1);
+    auto groups = store->getGroupChatInfos();
+    ASSERT_EQ(groups->size(), 1u);
+    EXPECT_EQ(groups->front().confName, "New team");
+    EXPECT_EQ(groups->front().lumUserID, "555");
+    EXPECT_EQ(groups->front().password, "s3cret");
+    EXPECT_EQ(rawText("SELECT Password FROM GroupChatTab"), "");
+    EXPECT_EQ(store->getConfSummery(std::nullopt, kGroup), 1);
+    EXPECT_EQ(unread.posts, 1);
+    EXPECT_FALSE(called);
+}
+
+TEST_F(GroupMessageRowsTest, UnknownConferenceStoresAndSendsNothing) {
+    testsupport::TestService service;
+    auto link = std::make_shared<LoopbackServiceLink>(service);
+    store->setMessageLinks(nullptr, link, nullptr);
+    EXPECT_EQ(store->saveReceivedGroupMessage(groupMessage(0, 0)), 0);
+    testsupport::pumpFor(0.2);
+    EXPECT_EQ(service.requestCount(), 0u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GroupMessageTab"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ConfMessageSummaryTab"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ConferenceInfoTab"), 0);
+}
+
+TEST_F(GroupMessageRowsTest, PagesLeaveOutUncountedTypes) {
+    for (int i = 0; i < 45; ++i) store->insertGroupMessagesTab(0, i % 2 ? 0 : 2, 0, 3, 1000 + i, kGroup, "5", "B", "{}", std::nullopt);
+    for (int i = 0; i < 3; ++i) store->insertGroupMessagesTab(0, 10, 0, 3, 2000 + i, kGroup, "5", "B", "{}", std::nullopt);
+    store->setUserid(2);
+    store->insertGroupMessagesTab(0, 0, 0, 3, 3000, kGroup, "5", "B", "{}", std::nullopt);
+    store->setUserid(1);
+
+    auto first = store->getGroupMessageBatch(kGroup, 0, 30);
+    ASSERT_EQ(first.size(), 30u);
+    EXPECT_EQ(first.front().createTime, 1015);
+    EXPECT_EQ(first.back().createTime, 1044);
+    auto second = store->getGroupMessageBatch(kGroup, 1, 30);
+    ASSERT_EQ(second.size(), 15u);
+    EXPECT_EQ(second.front().createTime, 1000);
+    EXPECT_TRUE(store->getGroupMessageBatch(kGroup, 2, 30).empty());
+    EXPECT_EQ(store->getGroupMessageBatch(kGroup, -1, 30).size(), 45u);
+    EXPECT_EQ(store->getGroupMessageCount(kGroup), 45);
+}
+
+TEST_F(GroupMessageRowsTest, SaveReplacesOwnRowsOnlyAndKeepsPasswordSecret) {
+    store->setUserid(2);
+    store->saveConferenceInfo(group("Theirs", "their-pw"));
+    store->setUserid(1);
+    store->insertConferenceInfoTable("Mine", kGroup, "old", 5, "555");
+    store->insertConferenceInfoTable("Mine again", kGroup, "old", 6, "555");
+    EXPECT_GT(store->saveConferenceInfo(group("Bob's room", "new-pw")), 0);
+
+    auto mine = store->getConferenceInfos();
+    ASSERT_EQ(mine->size(), 1u);
+    EXPECT_EQ(mine->front().confName, "Bob's room");
+    EXPECT_EQ(mine->front().password, "new-pw");
+    EXPECT_GE(mine->front().createTime, lumoro::sqlBase::getCurrentTime() - 5);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ConferenceInfoTab WHERE Password <> ''"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ConferenceInfoTab WHERE UserId = 2"), 1);
+
+    EXPECT_TRUE(store->deleteConferenceInfo(kGroup));
+    EXPECT_TRUE(store->getConferenceInfos()->empty());
+    EXPECT_FALSE(store->secrets().find(lumoro::secret_kind::kGroupPassword, std::string("1") + kGroup));
+    store->setUserid(2);
+    EXPECT_EQ(store->getConferenceInfos()->front().password, "their-pw");
+}
+
+}  // namespace
+}  // namespace storetest
