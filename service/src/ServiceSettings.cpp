@@ -15,6 +15,17 @@ void registerServiceDefaults() {
         {kStatusServiceRoot, "https://status.lumoro.invalid/v1.4/quibcc/"},
         {kMessagingGroupId, "00000000000000000000000000000000"},
         {kCaFile, ""},
+        {kPasswordResetRoot, "https://web.lumoro.invalid/"},
+        {kSignupSalt, ""},
+        {kSignupWord, ""},
+        {kChinaAccountRoot, "https://cn.lumoro.invalid/v1.4/"},
+        {kChinaPhpRoot, "https://cn-php.lumoro.invalid/api/"},
+        {kUsAccountRoot, "https://us.lumoro.invalid/v1.4/"},
+        {kMobileWebPrefix, "https://m.lumoro.invalid/"},
+        {kApiPrefix, "https://api.lumoro.invalid:8443/"},
+        {kCardServiceRoot, "http://cards.lumoro.invalid:9080/lumoroapi/"},
+        {kLegacyApiRoot, "http://api.lumoro.invalid:8080/v1.2/"},
+        {kLocationRoot, "http://api.lumoro.invalid:8080/restapi/v0/lbs/"},
     });
 }
 

@@ -24,6 +24,27 @@ inline constexpr const char* kMessagingGroupId = "service.messagingGroupId";
 // system's trust store; empty means the system's.
 inline constexpr const char* kCaFile = "service.caFile";
 
+// The web service that mails a password reset, ending in "/".
+inline constexpr const char* kPasswordResetRoot = "service.passwordResetRoot";
+// The social sign-up check code's salt (10 letters and digits) and fixed word,
+// shared with the service.
+inline constexpr const char* kSignupSalt = "service.signupSalt";
+inline constexpr const char* kSignupWord = "service.signupWord";
+// The fixed account-API and PHP-API roots of the two environments.
+inline constexpr const char* kChinaAccountRoot = "service.chinaAccountRoot";
+inline constexpr const char* kChinaPhpRoot = "service.chinaPhpRoot";
+inline constexpr const char* kUsAccountRoot = "service.usAccountRoot";
+// QR codes by address: the mobile web prefix is replaced by the API prefix.
+inline constexpr const char* kMobileWebPrefix = "service.mobileWebPrefix";
+inline constexpr const char* kApiPrefix = "service.apiPrefix";
+
+// The business-card client's plain-HTTP roots: the card service (port 9080,
+// "lumoroapi/"), the legacy API (port 8080, "v1.2/") and the location API
+// (port 8080, "restapi/v0/lbs/").
+inline constexpr const char* kCardServiceRoot = "service.cardServiceRoot";
+inline constexpr const char* kLegacyApiRoot = "service.legacyApiRoot";
+inline constexpr const char* kLocationRoot = "service.locationRoot";
+
 // Registers the built-in values on the standard user defaults (idempotent).
 void registerServiceDefaults();
 

@@ -31,6 +31,27 @@ using RestCallback = std::function<void(const plat::Value& reply, const std::opt
 using DomainCallback = std::function<void(bool done, const std::optional<RestError>& error)>;
 using UploadCallback = std::function<void(const std::string& fileName, const std::optional<RestError>& error)>;
 
+// The fourteen fields of a web conference record, in the order the service reads them.
+struct WebConferenceRecord {
+    std::string userId;
+    int32_t confId = 0;
+    std::string confName, serverConfName, hostAccess, guestAccess, dialinNumber, groupUuid, type, password;
+    int32_t recurring = 0;
+    std::string recurringType, recurringDate;
+    bool hasVideo = false;
+};
+
+// One member of a web conference record.
+struct ConferenceMemberRecord {
+    std::string groupUuid, lumoroId, displayName, headImage, phoneNumber, email;
+};
+
+// The account's location as the card requests send it.
+struct CardRequestLocation {
+    float latitude = 0, longitude = 0;
+    std::string street, city, state, zipCode, countryCode;
+};
+
 class lumRestfulAPI {
 public:
     static lumRestfulAPI& shareRestfulAPI();
@@ -148,6 +169,163 @@ public:
     void getQuibUserStatus(RestCallback callback);
     void setQuibUserStatus(const std::string& status, RestCallback callback);
 
+    // ---- Sign-up, verification, social login, binding, look-up ----------
+    void requestVerifyPhone(const std::string& phone, RestCallback callback);
+    void submitVerifyPhone(const std::string& phone, const std::string& code, RestCallback callback);
+    void requestVerifyEmail(const std::string& email, RestCallback callback);
+    void submitVerifyEmail(const std::string& email, const std::string& code, RestCallback callback);
+    void signupPhone(const std::string& phone, const std::string& password, const std::string& key,
+                     RestCallback callback);
+    void signupEmail(const std::string& email, const std::string& password, const std::string& key,
+                     RestCallback callback);
+    void signupLinkedIn(const std::string& email, const std::string& snsid, RestCallback callback);
+    void signupFacebook(const std::string& email, const std::string& snsid, RestCallback callback);
+    void resetPasswordEmail(const std::string& email, const std::string& key, const std::string& password,
+                            RestCallback callback);
+    void resetPasswordPhone(const std::string& phone, const std::string& key, const std::string& password,
+                            RestCallback callback);
+    void loginLinkedIn(const std::string& email, const std::string& snsid, const std::string& token,
+                       RestCallback callback);
+    void loginFacebook(const std::string& email, const std::string& snsid, const std::string& token,
+                       RestCallback callback);
+    void bindPhone(const std::string& phone, const std::string& key, RestCallback callback);
+    void bindEmail(const std::string& email, const std::string& method, const std::string& key, RestCallback callback);
+    void lookupUser(const std::string& query, const std::string& method, RestCallback callback);
+    // MD5 of "salt:word:network:email:snsid" (settings supply salt and word).
+    static std::string socialCheckCode(const std::string& network, const std::string& email, const std::string& snsid);
+    // Repairs a name whose UTF-8 bytes were read as Latin-1; any other name
+    // comes back unchanged.
+    static std::string decodingCharacter(const std::string& text);
+    void setEnvironment(const std::string& environment);
+    // The QR-code address with the mobile web prefix replaced by the API prefix.
+    static std::string qrcodeAddress(const std::string& address);
+    void getQrcode(const std::string& address, RestCallback callback);
+
+    // ---- Card boxes, card requests, people nearby, offline messages -----
+    // Where the card requests read the account's location (empty when unset).
+    void setUserLocationSource(std::function<CardRequestLocation()> source);
+    void getLatestBizcardVersion(const std::string& uuid, RestCallback callback);
+    void uploadBizcard(const std::string& uuid, const std::string& bizcardString, RestCallback callback);
+    void getBizcardQrcode(const std::string& uuid, RestCallback callback);
+    void regenerateBizcardQrcode(const std::string& uuid, RestCallback callback);
+    void getMyboxList(int32_t offset, int32_t pageSize, RestCallback callback);
+    void getMyboxBizcard(const std::string& uuid, RestCallback callback);
+    void setMyboxDefault(const std::string& uuid, RestCallback callback);
+    void setMyboxBizcardPermission(const std::string& uuid, const std::string& permission, RestCallback callback);
+    void disableMyboxBizcard(const std::string& uuid, bool disabled, RestCallback callback);
+    void withdrawMyboxBizcard(const std::string& uuid, RestCallback callback);
+    void deleteMyboxBizcard(const std::string& uuid, RestCallback callback);
+    void shareMyboxBizcard(const std::string& uuid, const std::string& method, const std::string& target,
+                           RestCallback callback);
+    void setBizcardPhone(const std::string& uuid, const std::string& phone, RestCallback callback);
+    void unsetBizcardPhone(const std::string& uuid, RestCallback callback);
+    void getInboxList(int32_t offset, int32_t pageSize, const std::optional<std::string>& query,
+                      RestCallback callback);
+    void getInboxBrief(RestCallback callback);
+    void getInboxBizcard(const std::string& uuid, RestCallback callback);
+    void deleteInboxBizcard(const std::string& uuid, RestCallback callback);
+    void setInboxFavorite(const std::string& uuid, RestCallback callback);
+    void setInboxUnFavorite(const std::string& uuid, RestCallback callback);
+    void getOutboxList(int32_t offset, int32_t pageSize, const std::optional<std::string>& query,
+                       const std::optional<std::string>& holdBy, RestCallback callback);
+    void getOutboxHolder(RestCallback callback);
+    void getOutboxBizcardHolder(const std::string& uuid, RestCallback callback);
+    void blockOutboxBizcardHolder(const std::string& uuid, const std::string& userId, RestCallback callback);
+    void unblockOutboxBizcardHolder(const std::string& uuid, const std::string& userId, RestCallback callback);
+    void withdrawOutboxBizcardHolder(const std::string& uuid, const std::string& userId, RestCallback callback);
+    void askForBizcard(const std::string& uuid, const std::string& method, const std::string& userId,
+                       const std::string& name, RestCallback callback);
+    void shareBizcardTo(const std::string& uuid, const std::string& method, const std::string& userId,
+                        const std::string& name, RestCallback callback);
+    void getBizcardRequest(RestCallback callback);
+    void acceptBizcardRequest(int32_t requestId, const std::string& bizcardUuid, RestCallback callback);
+    void denyBizcardRequest(int32_t requestId, RestCallback callback);
+    void importBizcard(RestCallback callback);
+    void updateLocation(double latitude, double longitude, int32_t expires, const std::string& displayName,
+                        RestCallback callback);
+    void revokeLocation(RestCallback callback);
+    void nearbyLocation(int32_t radius, RestCallback callback);
+    void getOfflineMessage(RestCallback callback);
+
+    // ---- Call center -------------------------------------------------------
+    void getUserQueueList(const std::string& accountId, RestCallback callback);
+    void getAllCallQueueProject(const std::string& accountId, RestCallback callback);
+    void getQueueListWithLumoroIDAndProjectID(const std::string& accountId, const std::string& projectId,
+                                              RestCallback callback);
+    void ringGroupList(const std::string& accountId, RestCallback callback);
+    void getAutoCallPhonesList(const std::string& accountId, RestCallback callback);
+    void updateCallCenterStatus(const std::string& accountId, const std::string& status, const std::string& queueId,
+                                RestCallback callback);
+    void changeQueueAcfpStatus(const std::string& accountId, int32_t queueId, int32_t forceAcfp, RestCallback callback);
+    void addCallQueueProject(const std::string& accountId, const std::string& name, const std::string& desc,
+                             RestCallback callback);
+    void updateCallQueueProject(const std::string& accountId, const std::string& name, const std::string& desc,
+                                const std::string& projectId, RestCallback callback);
+    void removeCallQueueProject(const std::string& accountId, const std::string& projectId, RestCallback callback);
+    void createCallQueue(const std::string& accountId, const std::string& projectId, const std::string& queueName,
+                         const std::string& strategy, const std::string& ringTimeout, const std::string& maxWaitUsers,
+                         const std::string& maxWaitTime, const std::string& reAnswer, const std::string& record,
+                         RestCallback callback);
+    void updateCallQueue(const std::string& accountId, const std::string& queueId, const std::string& queueName,
+                         const std::string& strategy, const std::string& ringTimeout, const std::string& maxWaitUsers,
+                         const std::string& maxWaitTime, const std::string& reAnswer, const std::string& record,
+                         RestCallback callback);
+    void deleteCallQueue(const std::string& accountId, const std::string& queueId, RestCallback callback);
+    void getQueueMembers(const std::string& accountId, const std::string& queueId, RestCallback callback);
+    void addMembersToCallQueue(const std::string& accountId, const std::string& queueId, const std::string& lumoroIds,
+                               RestCallback callback);
+    void deleteMembersToCallQueue(const std::string& accountId, const std::string& queueId,
+                                  const std::string& lumoroIds, RestCallback callback);
+    void createRingGroup(const std::string& accountId, const std::string& ringName, const std::string& ringStrategy,
+                         const std::string& memberList, RestCallback callback);
+    void updateRingGroup(const std::string& accountId, const std::string& ringGroupId, const std::string& ringName,
+                         const std::string& ringStrategy, const std::string& memberList, RestCallback callback);
+    void deleteRingGroup(const std::string& accountId, const std::string& ringGroupId, RestCallback callback);
+    void processAutoCallStatus(const std::string& accountId, const std::string& type,
+                               const std::optional<std::string>& phoneBookId, RestCallback callback);
+    void updateUserInfoBySelf(const std::string& accountId, const std::string& firstName, const std::string& lastName,
+                              const std::string& phoneNumber, const std::string& eMail, const std::string& acfpPhone,
+                              int32_t acfpFlag, RestCallback callback);
+    void setVcastConferenceAttendee(const std::string& conference, const std::string& attendee, RestCallback callback);
+
+    // ---- Conferences ------------------------------------------------------
+    void reserveConference(RestCallback callback);
+    void reservePCNConference(bool video, RestCallback callback);
+    void addConferencePariticipants(const std::string& name, const std::string& autoCallout,
+                                    const std::string& notifyList, RestCallback callback);
+    void addConferenceMember(const std::string& conference, const std::string& phoneNumber, RestCallback callback);
+    void getConferenceInfo(const std::string& conference, RestCallback callback);
+    void endConference(const std::string& conference, RestCallback callback);
+    void muteUnmuteConference(const std::string& conference, bool mute, RestCallback callback);
+    void deafUndeafConference(const std::string& conference, bool deaf, RestCallback callback);
+    void lockUnlockConference(const std::string& conference, bool lock, RestCallback callback);
+    // `isMuted` is the member's present state.
+    void muteUnmuteConferenceAttendee(const std::string& conference, const std::string& attendee, bool isMuted,
+                                      RestCallback callback);
+    void expelConferenceAttendee(const std::string& conference, const std::string& attendee, RestCallback callback);
+    void deleteConferenceAttendee(const std::string& conference, const std::string& attendee, RestCallback callback);
+    void calloutToConferenceMember(const std::string& conference, const std::string& phone, RestCallback callback);
+    void makeCallToConfMember(const std::string& number, const std::string& conference, const std::string& dialString,
+                              RestCallback callback);
+    void makeCallToUser(const std::string& number, const std::string& phone, RestCallback callback);
+    void webAddConference(const WebConferenceRecord& record, RestCallback callback);
+    void webUpdateConference(const WebConferenceRecord& record, RestCallback callback);
+    void webDeleteConference(const std::string& groupUuid, const std::string& password, const std::string& userId,
+                             RestCallback callback);
+    void webAddConferenceMember(const ConferenceMemberRecord& member, RestCallback callback);
+    void webUpdateConferenceMember(const ConferenceMemberRecord& member, RestCallback callback);
+    void webAddConferenceMembers(const std::string& groupUuid, const std::string& memberData, RestCallback callback);
+    void webDeleteConferenceMember(const std::string& groupUuid, const std::string& password,
+                                   const std::string& userId, RestCallback callback);
+    void webGetConferenceInfo(const std::string& groupUuid, const std::string& password, const std::string& userId,
+                              RestCallback callback);
+    void webGetConferenceInfoByConfId(const std::string& confId, const std::string& userId, RestCallback callback);
+    void webResetpassword(const std::string& userId, const std::string& oldPassword, const std::string& newPassword,
+                          RestCallback callback);
+    void sendConfMessage(const std::string& senderId, const std::string& groupUuid, const std::string& message,
+                         const std::string& password, RestCallback callback);
+    void webForgetPassword(const std::string& email, RestCallback callback);
+
 private:
     enum class Handler { Post, Get, GetWebSocket };
 
@@ -168,6 +346,11 @@ private:
     void failed(uint64_t requestId, Handler handler, const RestError& error);
     std::optional<RestCallback> takeCallback(uint64_t requestId);
 
+    CardRequestLocation currentLocation() const;
+    std::string myboxUrl(const std::string& uuid) const;
+    std::string holderUrl(const std::string& uuid, const std::string& userId) const;
+    std::string conferenceUrl(const std::string& conference) const;
+    std::string conferenceMemberUrl(const std::string& conference, const std::string& member) const;
     void setRootsFromRecord(const plat::Value& record);
     void startUpload(const std::string& url, const std::vector<HttpFormPart>& parts, bool token, double timeout,
                      const std::string& fileName, UploadCallback block);
@@ -176,6 +359,7 @@ private:
     std::string token_;
     std::string tokenType_;
     Roots roots_;
+    std::function<CardRequestLocation()> locationSource_;
     const LocalFolderSet* folders_ = nullptr;
     FileStoreRoot* fileStore_ = nullptr;
 
