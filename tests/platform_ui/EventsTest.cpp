@@ -1,5 +1,5 @@
 // Input through the toolkit: mouse routing, the responder chain, tracking
-// areas, key codes and modifier bits.
+// areas, key codes, modifier bits and live resizes.
 
 #include <gtest/gtest.h>
 
@@ -103,4 +103,34 @@ TEST(Events, RemovingTheFirstResponderHandsKeysBackToTheWindow) {
     EXPECT_EQ(window.firstResponder(), nullptr);
     synth::keyDown(window, KeyCode::A);
     EXPECT_TRUE(log.empty());
+}
+
+namespace {
+
+class ResizeWatcher : public View {
+public:
+    using View::View;
+    void viewWillStartLiveResize() override { log.push_back("start " + std::to_string(int(frame().size.width))); }
+    void viewDidEndLiveResize() override { log.push_back("end " + std::to_string(int(frame().size.width))); }
+    std::vector<std::string> log;
+};
+
+}  // namespace
+
+TEST(LiveResize, UserDragStartsOnceWithTheOldSizeAndEndsWhenItSettles) {
+    Window window(Rect(0, 0, 400, 300));
+    auto watcher = std::make_shared<ResizeWatcher>(Rect(0, 0, 400, 300));
+    watcher->setAutoresizingMask(Autoresizing::WidthSizable | Autoresizing::HeightSizable);
+    window.contentView()->addSubview(watcher);
+    window.makeKeyAndOrderFront();
+
+    window.setContentSize({420, 300});  // our own code: no live resize
+    EXPECT_TRUE(watcher->log.empty());
+
+    synth::userResize(window, {500, 300});
+    synth::userResize(window, {600, 320});
+    EXPECT_TRUE(watcher->inLiveResize());
+    EXPECT_EQ(watcher->log, (std::vector<std::string>{"start 420"}));
+    ASSERT_TRUE(uitest::pumpUntil([&] { return !window.inLiveResize(); }));
+    EXPECT_EQ(watcher->log, (std::vector<std::string>{"start 420", "end 600"}));
 }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "sipengine/engine/EngineEvents.h"
+#include "sipengine/media/MediaEndpoint.h"
+#include "sipengine/media/StackMediaHandler.h"
 #include "sipengine/stack/Endpoint.h"
 
 namespace enginetest {
@@ -69,13 +71,21 @@ private:
     std::vector<Event> events_;
 };
 
-// The far end: one stack user agent that records what reaches it.
+// The far end: one stack user agent with its own media core that records
+// what reaches it.
 class FarEnd {
 public:
-    ~FarEnd() { endpoint.stop(); }
+    ~FarEnd() {
+        endpoint.stop();
+        media.stop();
+    }
 
     bool start(const std::string& user, const std::string& domain, const std::string& registrar,
                const std::string& proxy, const std::string& password) {
+        std::string error;
+        if (!media.start({}, error)) return false;
+        auto ownedHandler = std::make_unique<lumoro::media::StackMediaHandler>(media, lumoro::media::StackMediaConfig{});
+        handler = ownedHandler.get();
         lumoro::stack::EndpointConfig config;
         lumoro::stack::EndpointCallbacks cb;
         cb.onIncomingCall = [this](const lumoro::stack::IncomingCall& call) {
@@ -90,7 +100,7 @@ public:
             std::lock_guard lock(mutex);
             registered = registered || info.statusCode == 200;
         };
-        if (endpoint.start(config, cb) != 0) return false;
+        if (endpoint.start(config, cb, std::move(ownedHandler)) != 0) return false;
         lumoro::stack::AccountConfig account;
         account.idUri = "sip:" + user + "@" + domain;
         account.registrarUri = registrar;
@@ -113,6 +123,8 @@ public:
         }
     }
 
+    lumoro::media::MediaEndpoint media;  // outlives the stack that uses it
+    lumoro::media::StackMediaHandler* handler = nullptr;
     lumoro::stack::Endpoint endpoint;
     int accountId = -1;
     std::mutex mutex;

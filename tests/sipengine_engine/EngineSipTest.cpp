@@ -3,13 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
+#include "sipengine/media/WavPlayerPort.h"
+#include "sipengine/media/WavRecorderPort.h"
+
 #include "EngineRecorder.h"
 #include "sipengine/engine/Accounts.h"
 #include "sipengine/engine/CallControl.h"
 #include "sipengine/engine/CallSessionTable.h"
 #include "sipengine/engine/Codecs.h"
+#include "sipengine/engine/EngineMedia.h"
 #include "sipengine/engine/Messages.h"
 #include "sipengine/engine/Presence.h"
+#include "sipengine/engine/SoundDevices.h"
 #include "sipengine/engine/UserAgent.h"
 #include "testsupport/Kamailio.h"
 #include "testsupport/TestEnvironment.h"
@@ -18,6 +25,31 @@ using namespace lumoro;
 using namespace enginetest;
 
 namespace {
+
+bool soxTone(const std::filesystem::path& file, unsigned freq)
+{
+    const std::string command = "sox -n -r 16000 -c 1 -b 16 '" + file.string() + "' synth 3 sine " +
+                                std::to_string(freq) + " gain -10 2>&1";
+    return testsupport::runCommand(command).status == 0;
+}
+
+// "Rough frequency" and RMS amplitude of a stretch of a recording, from `sox stat`.
+struct ToneStat {
+    double frequency = 0;
+    double rms = 0;
+    std::string output;
+};
+ToneStat soxStat(const std::filesystem::path& file, double start, double length)
+{
+    const auto result = testsupport::runCommand("sox '" + file.string() + "' -n trim " + std::to_string(start) + " " +
+                                                std::to_string(length) + " stat 2>&1");
+    ToneStat stat;
+    stat.output = result.output;
+    std::smatch m;
+    if (std::regex_search(result.output, m, std::regex(R"(Rough\s+frequency:\s+(-?\d+))"))) stat.frequency = std::stod(m[1]);
+    if (std::regex_search(result.output, m, std::regex(R"(RMS\s+amplitude:\s+([0-9.eE+-]+))"))) stat.rms = std::stod(m[1]);
+    return stat;
+}
 
 class EngineSipTest : public ::testing::Test {
 protected:
@@ -28,6 +60,13 @@ protected:
             return;
         }
         EngineRecorder::shared().install();
+        // Two listed devices; the agent's sound device is a null one.
+        SoundDeviceCatalog devices;
+        devices.list = [] {
+            return std::vector<lumoro::media::SoundDeviceInfo>{{0, "Desk microphone", 1, 0}, {1, "Headset", 1, 2}};
+        };
+        devices.open = [](int, int) { return std::make_unique<lumoro::media::NullSoundDevice>(); };
+        engine_set_sound_device_catalog(devices);
         far_ = new FarEnd();
         if (!far_->start("bob", kamailio_->domain(), kamailio_->registrar("udp"), kamailio_->proxy("udp"),
                          kamailio_->password())) {
@@ -41,6 +80,7 @@ protected:
     }
     static void TearDownTestSuite() {
         teardownuac();
+        engine_set_sound_device_catalog({});
         delete far_;
         far_ = nullptr;
         delete kamailio_;
@@ -274,14 +314,119 @@ TEST_F(EngineSipTest, PrimaryVideoCallDisconnectFreesItsSlot) {
 
 namespace {
 
+TEST_F(EngineSipTest, CallThroughTheProxyCarriesAudioBothWays) {
+    // The engine's own priorities are in the media core: Opus, then PCMU, then PCMA.
+    lumoro::media::MediaEndpoint* core = engine_media_endpoint();
+    ASSERT_NE(core, nullptr);
+    const auto enabled = core->codecs().enabledCodecs();
+    ASSERT_EQ(enabled.size(), 3u);
+    EXPECT_EQ(enabled[0].info.encodingName.substr(0, 4), "opus");
+    EXPECT_EQ(enabled[1].id.substr(0, 4), "PCMU");
+    EXPECT_EQ(enabled[2].id.substr(0, 4), "PCMA");
+
+    testsupport::TempDir dir;
+    ASSERT_TRUE(soxTone(dir / "near.wav", 600) && soxTone(dir / "far.wav", 1000));
+    const int callId = makecall("bob", "alice", kamailio_->domain().c_str(), 0, 0);
+    ASSERT_GE(callId, 0);
+    ASSERT_TRUE(far_->waitFor([&] { return !far_->incoming.empty(); })) << kamailio_->log();
+    const int farId = far_->incoming.front().callId;
+    ASSERT_EQ(far_->endpoint.callAnswer(farId, 200), 0);
+    ASSERT_TRUE(EngineRecorder::shared().waitFor("onCallState", 1, "confirmed", nullptr));
+    ASSERT_TRUE(far_->waitFor([&] { return engine_call_audio_slot(callId) >= 0 && far_->handler->audioSlot(farId) >= 0; }));
+    EXPECT_GE(engine_call_audio_slot(callId), 1);  // slot 0 is the sound device
+    ASSERT_TRUE(far_->handler->audioStream(farId));
+    EXPECT_EQ(far_->handler->audioStream(farId)->config().codec.encodingName, "opus");
+
+    std::string error;
+    auto nearPlayer = lumoro::media::WavPlayerPort::open(dir / "near.wav", 16000, true, error);
+    auto farPlayer = lumoro::media::WavPlayerPort::open(dir / "far.wav", 16000, true, error);
+    auto nearRecorder = lumoro::media::WavRecorderPort::create(dir / "near-heard.wav", 16000, error);
+    auto farRecorder = lumoro::media::WavRecorderPort::create(dir / "far-heard.wav", 16000, error);
+    ASSERT_TRUE(nearPlayer && farPlayer && nearRecorder && farRecorder) << error;
+    auto& nearBridge = core->bridge();
+    auto& farBridge = far_->media.bridge();
+    const int nearCall = engine_call_audio_slot(callId);
+    const int farCall = far_->handler->audioSlot(farId);
+    ASSERT_EQ(nearBridge.connect(nearBridge.addPort(nearPlayer), nearCall), 0);
+    ASSERT_EQ(nearBridge.connect(nearCall, nearBridge.addPort(nearRecorder)), 0);
+    ASSERT_EQ(farBridge.connect(farBridge.addPort(farPlayer), farCall), 0);
+    ASSERT_EQ(farBridge.connect(farCall, farBridge.addPort(farRecorder)), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const double nearLength = double(nearRecorder->samplesWritten()) / 16000;
+    const double farLength = double(farRecorder->samplesWritten()) / 16000;
+    nearRecorder->close();
+    farRecorder->close();
+
+    const ToneStat heardByEngine = soxStat(dir / "near-heard.wav", nearLength - 0.8, 0.6);
+    EXPECT_NEAR(heardByEngine.frequency, 1000, 30) << heardByEngine.output;
+    EXPECT_GT(heardByEngine.rms, 0.02) << heardByEngine.output;
+    const ToneStat heardByFar = soxStat(dir / "far-heard.wav", farLength - 0.8, 0.6);
+    EXPECT_NEAR(heardByFar.frequency, 600, 30) << heardByFar.output;
+    EXPECT_GT(heardByFar.rms, 0.02) << heardByFar.output;
+
+    // Speaker level: the call and the sound device; below 20 counts as 20.
+    EXPECT_EQ(adjustspeakerlevel(5), 1);
+    EXPECT_EQ(adjustmiclevel(15), 1);
+    auto levelsOf = [&](int slot) {
+        for (const auto& port : nearBridge.ports())
+            if (port.slot == slot) return port;
+        return lumoro::media::BridgePortInfo{};
+    };
+    EXPECT_FLOAT_EQ(levelsOf(nearCall).txLevel, 2.0f);
+    EXPECT_FLOAT_EQ(levelsOf(lumoro::media::MediaEndpoint::kSoundSlot).txLevel, 2.0f);
+    EXPECT_FLOAT_EQ(levelsOf(lumoro::media::MediaEndpoint::kSoundSlot).rxLevel, 1.5f);
+    EXPECT_EQ(adjustspeakerlevel(30), 1);
+    EXPECT_FLOAT_EQ(levelsOf(nearCall).txLevel, 3.0f);
+
+    // Mute all takes the call off the speaker but keeps the microphone on it.
+    const int sound = lumoro::media::MediaEndpoint::kSoundSlot;
+    ASSERT_TRUE(nearBridge.isConnected(nearCall, sound));
+    mute_all_by_conf();
+    EXPECT_FALSE(nearBridge.isConnected(nearCall, sound));
+    EXPECT_TRUE(nearBridge.isConnected(sound, nearCall));
+    unmute_all_by_conf();
+    EXPECT_TRUE(nearBridge.isConnected(nearCall, sound));
+
+    EXPECT_EQ(hangcall(callId, 0), 1);
+    ASSERT_TRUE(EngineRecorder::shared().waitFor("onCallState", 1, "disconnected", nullptr));
+    EXPECT_EQ(engine_call_audio_slot(callId), -1);
+}
+
+TEST_F(EngineSipTest, SoundDeviceListsWhileSetUp) {
+    EXPECT_EQ(getMicCount(), 2);
+    EXPECT_EQ(getSndDeviceCount(), 2);
+    struct Case {
+        int index;
+        const char* name;
+    } cases[] = {{0, "Desk microphone"}, {1, "Headset"}, {2, ""}, {10, ""}, {-1, ""}};
+    for (const auto& c : cases) {
+        EXPECT_STREQ(getMicName(c.index), c.name) << c.index;
+        EXPECT_STREQ(getSndDeviceName(c.index), c.name) << c.index;
+    }
+    EXPECT_EQ(getCameraCount(), 0);
+    EXPECT_EQ(VideoCaptureDeviceId(""), -1);
+    EXPECT_EQ(VideoRendererDeviceId("screen"), -2);
+}
+
 TEST_F(EngineSipTest, TearDownAfterTheCallsEnded) {
     EXPECT_EQ(get_session_count(), 0);
+    subscribeToPresence("erin");
+    EXPECT_GT(get_buddy_count(), 0);
     EXPECT_EQ(teardownuac(), 0);
     EXPECT_EQ(is_uac_setup(), 0);
     EXPECT_EQ(makecall("bob", "alice", "x", 0, 0), -1);
     EXPECT_EQ(sendmessage("sip:bob@x", "alice", "text/plain", "x"), -1);
     EXPECT_EQ(subscribeToPresence("bob"), -1);
     EXPECT_EQ(teardownuac(), 1);
+
+    // A new agent starts with an empty buddy list.
+    const std::string port = std::to_string(kamailio_->udpPort());
+    ASSERT_EQ(setupuac(0, "alice", kamailio_->password().c_str(), kamailio_->domain().c_str(), "127.0.0.1", 1,
+                       "alice", "UDP", port.c_str(), ""),
+              0);
+    EXPECT_EQ(get_buddy_count(), 0);
+    EXPECT_TRUE(EngineRecorder::shared().waitFor("onRegisterStatus", 1, "200", nullptr, 5));
+    EXPECT_EQ(teardownuac(), 0);
 }
 
 }  // namespace

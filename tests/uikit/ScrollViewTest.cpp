@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/EventSynthesis.h"
 #include "platform/ui/Window.h"
 #include "uikit/lists/OVScrollView.h"
 #include "uitest/UiTestEnvironment.h"
@@ -154,4 +155,19 @@ TEST(Scrollers, OverlayAlwaysAndHiddenStaysHiddenAfterResize) {
     scroll->setFrameSize({320, 500});
     EXPECT_TRUE(scroll->verticalScroller().isHidden());
     EXPECT_EQ(scroll->lastWidth(), 320);
+}
+
+TEST(LiveResize, ScrollViewRecordsOffsetAndSizeAsTheUserBeginsToResize) {
+    plat::Window window(Rect(0, 0, 300, 400));
+    auto scroll = scrollOver(4000);
+    scroll->setAutoresizingMask(plat::Autoresizing::WidthSizable | plat::Autoresizing::HeightSizable);
+    window.contentView()->addSubview(scroll);
+    window.makeKeyAndOrderFront();
+    scroll->scrollToPoint({0, 1234}, false);
+
+    plat::synth::userResize(window, {360, 500});
+    EXPECT_EQ(scroll->startLiveOffset(), (Point{0, 1234}));
+    EXPECT_EQ(scroll->startLiveSize(), (plat::Size{300, 400}));
+    EXPECT_EQ(scroll->frame().size, (plat::Size{360, 500}));
+    ASSERT_TRUE(uitest::pumpUntil([&] { return !window.inLiveResize(); }));
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/ui/Event.h"
+#include "platform/ui/EventSynthesis.h"
 #include "platform/ui/Window.h"
 #include "uikit/lists/OVTableView.h"
 
@@ -179,6 +180,76 @@ TEST_F(List, ScrollingThroughEveryRowMakesAtMostTheVisibleRowsPlusTwo) {
     for (double y = 0; y <= 2000 * 40; y += 13) scroll->contentView()->scrollToPoint({0, y});
     EXPECT_EQ(scroll->documentOffset().y, 2000 * 40 - 400);
     EXPECT_LE(table->rowViewsMade(), 11u + 2u);
+}
+
+namespace {
+
+// The list below a 100-pt strip in a window, scrolled to its middle so the
+// document reaches far beyond what the clip view shows.
+class HoverList : public List {
+protected:
+    void SetUp() override {
+        List::SetUp();
+        window = std::make_unique<plat::Window>(Rect(0, 0, 300, 500));
+        window->contentView()->addSubview(table->scrollView());
+        window->makeKeyAndOrderFront();
+        table->insert(numbers(200), 0, true);
+        table->scrollView()->contentView()->scrollToPoint({0, 2000});
+    }
+    // Window y of the middle of a visible row: row 50 is at the clip's top (window y 400).
+    static double rowY(int64_t row) { return 400 - (row - 50) * 40 - 20; }
+    bool hovered(int64_t row) {
+        auto* view = dynamic_cast<OVRowView*>(table->viewAtRow(size_t(row)));
+        return view && view->isHover();
+    }
+    void moveTo(double y) { plat::synth::mouseMove(*window, {50, y}); }
+    std::unique_ptr<plat::Window> window;
+};
+
+}  // namespace
+
+TEST_F(HoverList, TheRowUnderThePointerAloneShowsHover) {
+    table->setHoverCells(true);
+    ASSERT_NE(table->trackingArea(), nullptr);
+    EXPECT_EQ(table->trackingArea()->options(), 0x283u);
+    EXPECT_EQ(table->trackingArea()->rect(), table->bounds());
+
+    moveTo(rowY(51));  // the enter itself only marks the pointer as over the list
+    EXPECT_TRUE(table->mouseOverView());
+    EXPECT_EQ(table->mouseOverRow(), -1);
+    moveTo(rowY(51) + 5);
+    EXPECT_EQ(table->mouseOverRow(), 51);
+    EXPECT_TRUE(hovered(51));
+    moveTo(rowY(53));
+    EXPECT_EQ(table->lastOverRow(), 53);
+    EXPECT_FALSE(hovered(51));
+    EXPECT_TRUE(hovered(53));
+
+    // Over the strip the document would still lie under the pointer, but it
+    // is clipped away there: the pointer has left the list.
+    moveTo(450);
+    EXPECT_FALSE(table->mouseOverView());
+    EXPECT_EQ(table->mouseOverRow(), -1);
+    EXPECT_EQ(table->lastOverRow(), -1);
+    EXPECT_FALSE(hovered(53));
+}
+
+TEST_F(HoverList, TrackingFollowsTheFrameAndStopsWhenTurnedOff) {
+    EXPECT_EQ(table->trackingArea(), nullptr);
+    table->setHoverCells(true);
+    auto first = table->trackingArea();
+    table->setFrameSize({300, 9000});
+    ASSERT_NE(table->trackingArea(), first);
+    EXPECT_EQ(table->trackingArea()->rect(), table->bounds());
+    EXPECT_EQ(table->trackingAreas().size(), 1u);
+
+    table->setHoverCells(false);
+    EXPECT_EQ(table->trackingArea(), nullptr);
+    EXPECT_TRUE(table->trackingAreas().empty());
+    moveTo(rowY(51));
+    moveTo(rowY(52));
+    EXPECT_FALSE(table->mouseOverView());
+    EXPECT_FALSE(hovered(52));
 }
 
 TEST_F(List, HashesMovesAndRemovals) {

@@ -22,6 +22,7 @@
 #include "platform/ui/Window.h"
 
 class QGraphicsOpacityEffect;
+class QTimer;
 
 namespace plat {
 
@@ -48,6 +49,9 @@ struct View::Backend {
 
 struct Window::Backend {
     WindowWidget* widget = nullptr;
+    // Set while a resize comes from the user rather than from our own code.
+    bool userResize = false;
+    QTimer* liveResizeEnd = nullptr;
     std::function<void()> firstFrameHandler;
     bool firstFramePainted = false;
 };

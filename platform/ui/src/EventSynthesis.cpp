@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <cmath>
 
 #include "Backend.h"
 #include "Widgets.h"
@@ -81,6 +82,13 @@ void keyDown(Window& window, uint16_t keyCode, uint64_t modifierFlags) {
     QApplication::sendEvent(root(window), &press);
     QKeyEvent release(QEvent::KeyRelease, key, toQtModifiers(modifierFlags), text);
     QApplication::sendEvent(root(window), &release);
+}
+
+void userResize(Window& window, Size contentSize) {
+    auto& b = window.backend();
+    b.userResize = true;
+    root(window)->resize(int(std::lround(contentSize.width)), int(std::lround(contentSize.height)));
+    b.userResize = false;
 }
 
 }  // namespace plat::synth

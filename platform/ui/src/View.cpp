@@ -50,6 +50,11 @@ void View::setFrame(const Rect& frame) {
     }
 }
 
+bool View::inLiveResize() const {
+    Window* host = window();
+    return host && host->inLiveResize();
+}
+
 void View::setFrameOrigin(Point origin) { setFrame({origin, frame_.size}); }
 void View::setFrameSize(Size size) { setFrame({frame_.origin, size}); }
 

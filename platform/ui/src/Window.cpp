@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QResizeEvent>
 #include <QTimer>
 #include <cmath>
 
@@ -150,11 +151,37 @@ void Window::sendEvent(const Event& event) {
 }
 
 void Window::mouseMovedTo(Point inWindow, uint64_t modifiers) {
+    mouseLocation_ = inWindow;
     if (contentView_) updateTracking(contentView_.get(), inWindow, true, modifiers);
 }
 
 void Window::mouseLeft() {
     if (contentView_) updateTracking(contentView_.get(), {}, false, 0);
+}
+
+static Rect visibleInWindow(const View& view) {
+    Rect visible = view.convertRectTo(view.bounds(), nullptr);
+    for (const View* up = view.superview(); up; up = up->superview())
+        visible = visible.intersection(up->convertRectTo(up->bounds(), nullptr));
+    return visible;
+}
+
+static void forEachView(View& view, void (View::*hook)()) {
+    auto keep = view.weak_from_this().lock();
+    (view.*hook)();
+    for (const auto& sub : std::vector<ViewPtr>(view.subviews())) forEachView(*sub, hook);
+}
+
+void Window::beginLiveResize() {
+    if (inLiveResize_) return;
+    inLiveResize_ = true;
+    if (contentView_) forEachView(*contentView_, &View::viewWillStartLiveResize);
+}
+
+void Window::endLiveResize() {
+    if (!inLiveResize_) return;
+    inLiveResize_ = false;
+    if (contentView_) forEachView(*contentView_, &View::viewDidEndLiveResize);
 }
 
 void Window::updateTracking(View* view, Point inWindow, bool inside, uint64_t modifiers) {
@@ -164,7 +191,10 @@ void Window::updateTracking(View* view, Point inWindow, bool inside, uint64_t mo
         unsigned options = area->options();
         bool active = (options & TrackingOption::ActiveAlways) || (options & TrackingOption::ActiveInActiveApp) ||
                       ((options & TrackingOption::ActiveInKeyWindow) && isKeyWindow());
-        Rect inWin = view->convertRectTo(area->rect(), nullptr);
+        // An area over the visible rect follows what the view shows: for a
+        // document inside a scroll view, the part its clip view lets through.
+        Rect inWin = (options & TrackingOption::InVisibleRect) ? visibleInWindow(*view)
+                                                               : view->convertRectTo(area->rect(), nullptr);
         bool now = inside && visible && active && inWin.contains(inWindow);
         Event e;
         e.window = this;
@@ -204,7 +234,19 @@ WindowWidget::WindowWidget(Window* owner) : owner_(owner) {
     setAutoFillBackground(true);
 }
 
-void WindowWidget::resizeEvent(QResizeEvent*) {
+void WindowWidget::resizeEvent(QResizeEvent* event) {
+    auto& b = owner_->backend();
+    const bool sizeChanged = event->oldSize().isValid() && event->oldSize() != event->size();
+    if (sizeChanged && (event->spontaneous() || b.userResize)) {
+        // Before the content takes its new size, so the hooks see the old one.
+        owner_->beginLiveResize();
+        if (!b.liveResizeEnd) {
+            b.liveResizeEnd = new QTimer(this);
+            b.liveResizeEnd->setSingleShot(true);
+            QObject::connect(b.liveResizeEnd, &QTimer::timeout, this, [owner = owner_] { owner->endLiveResize(); });
+        }
+        b.liveResizeEnd->start(Window::kLiveResizeSettleMs);
+    }
     if (View* content = owner_->contentView()) {
         content->backend().widget->setGeometry(0, 0, width(), height());
         content->setFrame(Rect(0, 0, width(), height()));

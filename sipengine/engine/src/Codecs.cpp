@@ -1,5 +1,6 @@
 #include "sipengine/engine/Codecs.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -43,6 +44,27 @@ int rowFor(int width)
     if (width > 900 && width < 1400) return 2;
     if (width > 1400) return 3;
     return -1;
+}
+
+// Hands the audio priorities to the media core's registry, which decides
+// what the SDP offers and accepts. Ids such as "PCMA/8000/1" match the
+// registry's ids by prefix; codecs the core lacks (iLBC, SILK) match none.
+void applyAudioPriorities(const std::map<std::string, int>& priorities)
+{
+    media::MediaEndpoint* core = engine::mediaEndpoint();
+    if (!core) return;
+    for (const auto& [name, priority] : priorities) {
+        if (name.find('/') == std::string::npos) continue;
+        const bool singleChannel = name.size() > 2 && name.compare(name.size() - 2, 2, "/1") == 0;
+        // "OPUS/48000/1" and "/2" are one stereo-capable codec in the core: the
+        // higher of the two priorities wins.
+        if (singleChannel && name.rfind("OPUS/", 0) == 0) continue;
+        core->codecs().setPriority(singleChannel ? name.substr(0, name.size() - 2) : name, priority);
+    }
+    if (priorities.count("OPUS/48000/1") && priorities.count("OPUS/48000/2")) {
+        core->codecs().setPriority("OPUS/48000",
+                                   std::max(priorities.at("OPUS/48000/1"), priorities.at("OPUS/48000/2")));
+    }
 }
 
 }  // namespace
@@ -133,6 +155,11 @@ int resetcodec()
     for (auto& [name, priority] : codecs().priorities) {
         if (name.find('/') != std::string::npos) priority = 0;
     }
+    // Codecs the engine has no name for are reset with the rest.
+    if (media::MediaEndpoint* core = engine::mediaEndpoint()) {
+        for (const auto& codec : core->codecs().allCodecs()) core->codecs().setPriority(codec.id, 0);
+    }
+    applyAudioPriorities(codecs().priorities);
     return 1;
 }
 
@@ -151,6 +178,7 @@ int setcodec(const char* nameText, int priority)
     std::lock_guard guard(codecs().lock);
     for (const auto& codec : stackCodecsFor(name)) codecs().priorities[codec] = priority;
     codecs().priorities["OPUS/48000/1"] = 250;
+    applyAudioPriorities(codecs().priorities);
     return 1;
 }
 

@@ -94,14 +94,6 @@ void sendInfoXmlRequest(int callId, const char* xml)
 
 int setJabraMicSpeaker() { return 1; }
 
-int getAudioDeviceCount() { return 0; }
-
-int setAudioDevIndex(int captureIndex, int playbackIndex)
-{
-    std::printf("setAudioDevIndex, cap_dev: %d,  play_dev: %d\n", captureIndex, playbackIndex);
-    return 0;
-}
-
 int getPhoneNumberName() { return 0; }
 
 }  // namespace lumoro

@@ -8,11 +8,9 @@
 #include <string>
 
 #include "sipengine/engine/BufferRing.h"
+#include "sipengine/media/MediaEndpoint.h"
+#include "sipengine/media/StackMediaHandler.h"
 #include "sipengine/stack/Endpoint.h"
-
-namespace lumoro::stack {
-class Endpoint;
-}
 
 namespace lumoro::engine {
 
@@ -43,6 +41,10 @@ struct EngineState {
     std::string active_conf_number;  // at most 19
     std::string localPhoneNumber;
 
+    // The media core outlives the stack that carries its calls: it is made
+    // before the stack starts and stopped after the stack has stopped.
+    std::unique_ptr<media::MediaEndpoint> media;
+    media::StackMediaHandler* mediaHandler = nullptr;  // owned by `endpoint`
     std::unique_ptr<stack::Endpoint> endpoint;
     std::unique_ptr<BufferPool> pool;
 
@@ -61,6 +63,11 @@ struct EngineState {
 EngineState& state();
 // The running stack, or null when the agent is not set up.
 stack::Endpoint* endpoint();
+// The running media core, or null when the agent is not set up.
+media::MediaEndpoint* mediaEndpoint();
+
+// Drops the buddy ids of the agent being torn down.
+void forgetBuddies();
 
 // Cuts a C text to at most `max` characters (null gives the empty text).
 std::string cut(const char* text, size_t max);

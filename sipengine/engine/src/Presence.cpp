@@ -39,6 +39,18 @@ std::string userUri(const char* userId)
 
 }  // namespace
 
+namespace engine {
+
+void forgetBuddies()
+{
+    // The ids belong to the stack instance being torn down; a later agent
+    // hands out its own.
+    std::lock_guard guard(book().lock);
+    book().uris.clear();
+}
+
+}  // namespace engine
+
 char* lumoro_id_to_url(const char* userId, const char* realm, char* out)
 {
     if (!out) return out;

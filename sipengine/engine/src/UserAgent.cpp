@@ -11,6 +11,8 @@
 #include "sipengine/engine/Codecs.h"
 #include "sipengine/engine/DebugLog.h"
 #include "sipengine/engine/EngineEvents.h"
+#include "sipengine/engine/EngineMedia.h"
+#include "sipengine/engine/SoundDevices.h"
 #include "sipengine/stack/MediaSwitches.h"
 #include "sipengine/stack/NatTypeStore.h"
 
@@ -55,6 +57,9 @@ StunList& stunList()
     return *list;
 }
 
+// RTP ports a user agent may take above its first one (pairs, RTP even).
+constexpr int kRtpPortSpan = 1000;
+
 std::mutex bindLock;
 std::string bindAddress = "127.0.0.1";
 
@@ -89,6 +94,35 @@ const char* uriSuffix(stack::Transport transport)
     }
 }
 
+bool startMedia()
+{
+    EngineState& s = state();
+    media::MediaEndpointConfig config;
+    config.soundDevice = engine_open_sound_device();
+    config.rtpPortMin = uint16_t(s.rtp_start_port.load());
+    config.rtpPortMax = uint16_t(s.rtp_start_port.load() + kRtpPortSpan);
+    {
+        std::lock_guard guard(bindLock);
+        config.rtpHost = bindAddress;
+    }
+    auto core = std::make_unique<media::MediaEndpoint>();
+    std::string error;
+    if (!core->start(std::move(config), error)) {
+        printfTrace("pjsipapi: Error creating media endpoint: %s\n", error.c_str());
+        return false;
+    }
+    s.media = std::move(core);
+    return true;
+}
+
+void stopMedia()
+{
+    EngineState& s = state();
+    s.mediaHandler = nullptr;
+    if (s.media) s.media->stop();
+    s.media.reset();
+}
+
 bool startStack(stack::Transport transport)
 {
     EngineState& s = state();
@@ -105,7 +139,12 @@ bool startStack(stack::Transport transport)
         }
         config.transports = {tc};
         auto ep = std::make_unique<stack::Endpoint>();
-        if (ep->start(config, engine::primaryCallbacks()) == stack::kSuccess) {
+        media::StackMediaConfig mediaConfig;
+        mediaConfig.connectSoundDevice = true;
+        auto handler = std::make_unique<media::StackMediaHandler>(*s.media, std::move(mediaConfig));
+        media::StackMediaHandler* handlerView = handler.get();
+        if (ep->start(config, engine::primaryCallbacks(), std::move(handler)) == stack::kSuccess) {
+            s.mediaHandler = handlerView;
             s.endpoint = std::move(ep);
             s.sip_port = port;
             return true;
@@ -121,11 +160,31 @@ int failSetup(const char* step)
     printfTrace("pjsipapi: %s\n", step);
     if (s.endpoint) s.endpoint->stop();
     s.endpoint.reset();
+    stopMedia();
     s.settingup_uac = 0;
     return 1;
 }
 
 }  // namespace
+
+namespace engine {
+
+media::MediaEndpoint* mediaEndpoint()
+{
+    EngineState& s = state();
+    return s.is_uac_setup.load() ? s.media.get() : nullptr;
+}
+
+}  // namespace engine
+
+media::MediaEndpoint* engine_media_endpoint() { return engine::mediaEndpoint(); }
+
+int engine_call_audio_slot(int callId)
+{
+    EngineState& s = state();
+    if (!s.is_uac_setup.load() || !s.mediaHandler) return -1;
+    return s.mediaHandler->audioSlot(callId);
+}
 
 int choose_odd_port(int base) { return base + int(randomSource()() % 400u) / 2 * 2; }
 
@@ -218,6 +277,8 @@ int setupuac(int, const char* user, const char* password, const char* domain, co
     if (s.nat_type_name.empty()) s.setText(s.nat_type_name, "port_restricted", 99);
 
     const stack::Transport transport = transportOf(transportName);
+    s.rtp_start_port = choose_rtp_port();
+    if (!startMedia()) return failSetup("Error creating media endpoint");
     if (!startStack(transport)) return failSetup("Error creating transport");
 
     const char* suffix = uriSuffix(transport);
@@ -232,7 +293,6 @@ int setupuac(int, const char* user, const char* password, const char* domain, co
     account.password = password ? password : "";
     account.realm = "*";
     account.regExpiry = 600;
-    s.rtp_start_port = choose_rtp_port();
     printfTrace("setupuac(): set vid device to camera id: %d\n", -1);
     int stackAccount = -1;
     if (s.endpoint->accAdd(account, &stackAccount) != stack::kSuccess) return failSetup("Error adding account");
@@ -277,6 +337,7 @@ int teardownuac()
     printfTrace("teardownuac\n");
     stopKeepAliveFuncThread();
     engine::stopSecondaryAccounts();
+    engine::forgetBuddies();
     if (s.endpoint) {
         s.endpoint->accDel(s.acc_id.load());
         s.acc_id = -1;
@@ -284,6 +345,7 @@ int teardownuac()
     }
     s.is_uac_setup = 0;
     s.endpoint.reset();
+    stopMedia();
     printfTrace("teardownuac1\n");
     s.tearingdown_uac = 0;
     return 0;

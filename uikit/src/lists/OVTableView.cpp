@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Log.h"
+#include "platform/ui/Window.h"
 
 namespace lumoro {
 
@@ -14,10 +15,12 @@ OVTableView::OVTableView(plat::Rect frame) : plat::TableView(frame) {
     setDataSource(this);
     setIntercellSpacing({0, 0});
     setFloatsGroupRows(true);
+    updateTrackingAreas();
 }
 
 OVTableView::~OVTableView() {
     if (gCurrent == this) gCurrent = nullptr;
+    removeHoverTracking();
     setDataSource(nullptr);
 }
 
@@ -213,6 +216,59 @@ plat::ViewPtr OVTableView::viewForRow(plat::TableView&, size_t row) {
 void OVTableView::setHover(bool hover, int64_t row) {
     if (row < 0 || row >= int64_t(list_.size())) return;
     if (auto* view = dynamic_cast<OVRowView*>(viewAtRow(size_t(row)))) view->setHover(hover, true);
+}
+
+void OVTableView::setHoverCells(bool hoverCells) {
+    hoverCells_ = hoverCells;
+    if (hoverCells) updateTrackingAreas();
+    else removeHoverTracking();
+}
+
+void OVTableView::removeHoverTracking() {
+    if (!trackingArea_) return;
+    removeTrackingArea(trackingArea_);
+    trackingArea_.reset();
+}
+
+void OVTableView::updateTrackingAreas() {
+    plat::TableView::updateTrackingAreas();
+    if (!hoverCells_) return;
+    removeHoverTracking();
+    trackingArea_ = std::make_shared<plat::TrackingArea>(bounds(), kHoverTrackingOptions, this);
+    addTrackingArea(trackingArea_);
+}
+
+void OVTableView::setFrame(const plat::Rect& frame) {
+    plat::TableView::setFrame(frame);
+    updateTrackingAreas();
+}
+
+void OVTableView::mouseEntered(const plat::Event& e) {
+    plat::TableView::mouseMoved(e);
+    mouseOverView_ = true;
+}
+
+void OVTableView::mouseMoved(const plat::Event& e) {
+    plat::TableView::mouseMoved(e);
+    checkHover();
+}
+
+void OVTableView::mouseExited(const plat::Event& e) {
+    plat::TableView::mouseExited(e);
+    mouseOverView_ = false;
+    setHover(false, mouseOverRow_);
+    mouseOverRow_ = -1;
+    lastOverRow_ = -1;
+}
+
+void OVTableView::checkHover() {
+    if (!mouseOverView_) return;
+    plat::Window* host = window();
+    mouseOverRow_ = host ? rowAtPoint(convertPointFromWindow(host->mouseLocationOutsideOfEventStream())) : -1;
+    if (mouseOverRow_ == lastOverRow_) return;
+    setHover(false, lastOverRow_);
+    lastOverRow_ = mouseOverRow_;
+    setHover(true, lastOverRow_);
 }
 
 }  // namespace lumoro

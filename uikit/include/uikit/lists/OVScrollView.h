@@ -63,7 +63,7 @@ public:
     bool isHideHorizontalScroller() const { return hideHorizontal_; }
     void tile() override;
     void setFrame(const plat::Rect& frame) override;
-    void viewWillStartLiveResize();
+    void viewWillStartLiveResize() override;
 
     plat::Point documentOffset() const;
     plat::Size documentSize() const;

@@ -96,10 +96,31 @@ public:
     plat::ViewPtr viewForRow(plat::TableView&, size_t row) override;
     void selectionDidChange(plat::TableView&) override;
 
+    // Hover tracking: while set, the row under the pointer shows its hover state.
+    bool hoverCells() const { return hoverCells_; }
+    void setHoverCells(bool hoverCells);
     void setHover(bool hover, int64_t row);
+    void checkHover();
     int64_t mouseOverRow() const { return mouseOverRow_; }
+    int64_t lastOverRow() const { return lastOverRow_; }
+    bool mouseOverView() const { return mouseOverView_; }
+    const plat::TrackingAreaPtr& trackingArea() const { return trackingArea_; }
+
+    void mouseEntered(const plat::Event& e) override;
+    void mouseExited(const plat::Event& e) override;
+    void mouseMoved(const plat::Event& e) override;
+    void updateTrackingAreas() override;
+    void setFrame(const plat::Rect& frame) override;
+
+    // Entered and exited, moved, active always, over the visible rect.
+    static constexpr unsigned kHoverTrackingOptions = plat::TrackingOption::MouseEnteredAndExited |
+                                                      plat::TrackingOption::MouseMoved |
+                                                      plat::TrackingOption::ActiveAlways |
+                                                      plat::TrackingOption::InVisibleRect;
 
 private:
+    void removeHoverTracking();
+
     void reloadRow(size_t row);
 
     std::weak_ptr<OVScrollView> scrollView_;
@@ -108,6 +129,10 @@ private:
     std::unordered_map<uint64_t, OVRowItemPtr> byHash_;
     uint64_t selectedHash_ = kNoHash;
     int64_t mouseOverRow_ = -1;
+    int64_t lastOverRow_ = -1;
+    bool hoverCells_ = false;
+    bool mouseOverView_ = false;
+    plat::TrackingAreaPtr trackingArea_;
     uint64_t rowViewsMade_ = 0;
 };
 

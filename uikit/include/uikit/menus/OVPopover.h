@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/ui/Geometry.h"
+#include "platform/ui/Popover.h"
 
 namespace plat {
 class View;
@@ -13,20 +14,17 @@ namespace lumoro {
 
 class OVViewController;
 
-class OVPopover : public std::enable_shared_from_this<OVPopover> {
+class OVPopover : public plat::Popover, public std::enable_shared_from_this<OVPopover> {
 public:
     static std::shared_ptr<OVPopover> make(std::shared_ptr<OVViewController> controller);
     const std::shared_ptr<OVViewController>& viewController() const { return controller_; }
-    plat::Size contentSize() const { return contentSize_; }
-    bool isTransient() const { return true; }
-    bool isShown() const { return shown_; }
+    bool isTransient() const { return behavior() == plat::PopoverBehavior::Transient; }
+    // Below the view's bounds.
     void showRelativeToView(plat::View& view);
-    void close();
+    void close() override;
 
 private:
     std::shared_ptr<OVViewController> controller_;
-    plat::Size contentSize_;
-    bool shown_ = false;
 };
 
 }  // namespace lumoro

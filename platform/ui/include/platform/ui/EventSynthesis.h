@@ -18,5 +18,8 @@ void mouseUp(Window& window, Point inWindow, bool right = false);
 void mouseLeave(Window& window);
 // A key by its key code, with modifier bits as events report them.
 void keyDown(Window& window, uint16_t keyCode, uint64_t modifierFlags = 0);
+// The user dragging the window's edge to `contentSize`: a live resize that
+// ends once no further step comes for a moment.
+void userResize(Window& window, Size contentSize);
 
 }  // namespace plat::synth

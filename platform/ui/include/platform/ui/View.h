@@ -108,6 +108,11 @@ public:
     void removeTrackingArea(const TrackingAreaPtr& area);
     const std::vector<TrackingAreaPtr>& trackingAreas() const { return trackingAreas_; }
     virtual void updateTrackingAreas() {}
+    // A live resize is the user dragging the window's edge: the hooks run for
+    // every view of the window, the first before the size changes.
+    virtual void viewWillStartLiveResize() {}
+    virtual void viewDidEndLiveResize() {}
+    bool inLiveResize() const;
     void addCursorRect(const Rect& rect, const Cursor& cursor);
     virtual void discardCursorRects();
     virtual void resetCursorRects() {}

@@ -65,6 +65,16 @@ public:
     // Backend use: the pointer moved to `inWindow` or left the window.
     void mouseMovedTo(Point inWindow, uint64_t modifiers);
     void mouseLeft();
+    // A resize by the user. The backend begins one on the first resize the
+    // window system reports and ends it once those stop for a moment.
+    bool inLiveResize() const { return inLiveResize_; }
+    void beginLiveResize();
+    void endLiveResize();
+    // How long the window system's resizes must pause to end a live resize.
+    static constexpr int kLiveResizeSettleMs = 250;
+
+    // Where the pointer was last seen over the window, in window coordinates.
+    Point mouseLocationOutsideOfEventStream() const { return mouseLocation_; }
 
 private:
     friend class View;
@@ -75,6 +85,8 @@ private:
     std::string title_;
     unsigned styleMask_;
     Responder* firstResponder_ = nullptr;
+    Point mouseLocation_;
+    bool inLiveResize_ = false;
     std::unique_ptr<Backend> backend_;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
-// Matching a dialled number against a digit-map pattern and the small device services.
+// Matching a dialled number against a digit-map pattern and the small call services
+// (device services are in SoundDevices.h).
 
 namespace lumoro {
 
@@ -12,8 +13,6 @@ int get_session_has_audio(int callId);
 int reinvite_call(int callId);
 void sendInfoXmlRequest(int callId, const char* xml);
 int setJabraMicSpeaker();
-int getAudioDeviceCount();
-int setAudioDevIndex(int captureIndex, int playbackIndex);
 int getPhoneNumberName();
 
 }  // namespace lumoro

@@ -1,0 +1,186 @@
+#include "platform/ui/Popover.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainterPath>
+#include <QRegion>
+#include <QScreen>
+#include <QtGui/qguiapplication_platform.h>
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <xcb/xcb.h>
+
+#include "Backend.h"
+#include "Widgets.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/Window.h"
+
+namespace plat {
+
+namespace {
+
+// Per-pixel alpha needs a compositing manager; on X11 one owns the
+// _NET_WM_CM_S<screen> selection. The headless platform has none.
+bool compositorRuns() {
+    const QString platform = QGuiApplication::platformName();
+    if (platform.startsWith(QLatin1String("wayland"))) return true;
+    if (platform != QLatin1String("xcb")) return false;
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return false;
+    int screen = 0;
+    if (QScreen* s = QGuiApplication::primaryScreen()) screen = std::max(0, int(QGuiApplication::screens().indexOf(s)));
+    const std::string name = "_NET_WM_CM_S" + std::to_string(screen);
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, uint16_t(name.size()), name.c_str()), nullptr);
+    if (!atom) return false;
+    xcb_get_selection_owner_reply_t* owner =
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
+    const bool owned = owner && owner->owner != XCB_NONE;
+    free(owner);
+    free(atom);
+    return owned;
+}
+
+Rect screenRect() {
+    QScreen* s = QGuiApplication::primaryScreen();
+    if (!s) return {0, 0, 1e6, 1e6};
+    const QRect full = s->geometry(), avail = s->availableGeometry();
+    return {double(avail.x()), double(full.height() - avail.y() - avail.height()), double(avail.width()),
+            double(avail.height())};
+}
+
+Rect onEdge(Rect a, Size s, RectEdge edge) {
+    const double gap = Popover::kGap;
+    switch (edge) {
+        case RectEdge::MinX: return {a.minX() - gap - s.width, a.midY() - s.height / 2, s.width, s.height};
+        case RectEdge::MaxX: return {a.maxX() + gap, a.midY() - s.height / 2, s.width, s.height};
+        case RectEdge::MaxY: return {a.midX() - s.width / 2, a.maxY() + gap, s.width, s.height};
+        case RectEdge::MinY:
+        default: return {a.midX() - s.width / 2, a.minY() - gap - s.height, s.width, s.height};
+    }
+}
+
+RectEdge opposite(RectEdge edge) {
+    switch (edge) {
+        case RectEdge::MinX: return RectEdge::MaxX;
+        case RectEdge::MaxX: return RectEdge::MinX;
+        case RectEdge::MinY: return RectEdge::MaxY;
+        default: return RectEdge::MinY;
+    }
+}
+
+bool fitsAlong(Rect r, RectEdge edge, Rect screen) {
+    if (edge == RectEdge::MinX || edge == RectEdge::MaxX) return r.minX() >= screen.minX() && r.maxX() <= screen.maxX();
+    return r.minY() >= screen.minY() && r.maxY() <= screen.maxY();
+}
+
+double clampTo(double v, double lo, double hi) { return hi < lo ? lo : std::clamp(v, lo, hi); }
+
+}  // namespace
+
+// Watches every mouse press of the application for one outside the popover.
+struct Popover::Watcher : QObject {
+    explicit Watcher(Popover* owner) : owner(owner) {}
+    bool eventFilter(QObject* object, QEvent* event) override {
+        const auto type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::NonClientAreaMouseButtonPress) return false;
+        auto* widget = qobject_cast<QWidget*>(object);
+        if (!widget || !owner->isShown()) return false;
+        if (widget->window() == owner->window().backend().widget) return false;
+        // The press still goes on to where it was aimed.
+        owner->outsideClick();
+        return false;
+    }
+    Popover* owner;
+};
+
+Popover::Popover() {
+    window_ = std::make_unique<Window>(Rect(0, 0, 1, 1), WindowStyle::Borderless);
+    QWidget* w = window_->backend().widget;
+    w->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+    roundedMask_ = !compositorRuns();
+    if (!roundedMask_) {
+        w->setAttribute(Qt::WA_TranslucentBackground, true);
+        w->setAutoFillBackground(false);
+    }
+    watcher_ = std::make_unique<Watcher>(this);
+    qApp->installEventFilter(watcher_.get());
+}
+
+Popover::~Popover() {
+    if (qApp) qApp->removeEventFilter(watcher_.get());
+}
+
+void Popover::setContentSize(Size size) {
+    contentSize_ = size;
+    window_->setContentSize(size);
+    applyShape();
+}
+
+void Popover::setContentView(const ViewPtr& view) {
+    contentView_ = view;
+    window_->setContentView(view);
+    applyShape();
+}
+
+void Popover::applyShape() {
+    QWidget* w = window_->backend().widget;
+    const QSize size(int(std::lround(contentSize_.width)), int(std::lround(contentSize_.height)));
+    if (roundedMask_) {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(0, 0, size.width(), size.height()), kCornerRadius, kCornerRadius);
+        // The headless platform cannot shape windows and says so on each call.
+        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+            w->setMask(QRegion(path.toFillPolygon().toPolygon()));
+    } else if (contentView_) {
+        // The window itself is clear: the content carries the rounded, opaque face.
+        Layer* layer = contentView_->layer();
+        if (layer && !layer->backgroundColor()) layer->setBackgroundColor(Color::rgb255(236, 236, 236));
+        if (layer) {
+            layer->setCornerRadius(kCornerRadius);
+            layer->setMasksToBounds(true);
+        }
+    }
+}
+
+Rect Popover::placement(Rect anchor, Size size, RectEdge edge, Rect screen) {
+    Rect r = onEdge(anchor, size, edge);
+    if (!fitsAlong(r, edge, screen)) {
+        Rect other = onEdge(anchor, size, opposite(edge));
+        if (fitsAlong(other, edge, screen)) r = other;
+    }
+    r.origin.x = clampTo(r.origin.x, screen.minX(), screen.maxX() - size.width);
+    r.origin.y = clampTo(r.origin.y, screen.minY(), screen.maxY() - size.height);
+    return r;
+}
+
+void Popover::showRelativeToRect(Rect rect, View& view, RectEdge edge) {
+    if (view.isFlipped()) {
+        if (edge == RectEdge::MinY) edge = RectEdge::MaxY;
+        else if (edge == RectEdge::MaxY) edge = RectEdge::MinY;
+    }
+    Rect anchor = view.convertRectTo(rect, nullptr);
+    if (Window* host = view.window()) {
+        const Point origin = host->contentRect().origin;
+        anchor.origin.x += origin.x;
+        anchor.origin.y += origin.y;
+    }
+    const Rect frame = placement(anchor, contentSize_, edge, screenRect());
+    window_->setContentSize(contentSize_);
+    window_->setFrameOrigin(frame.origin);
+    window_->makeKeyAndOrderFront();
+}
+
+void Popover::close() { window_->orderOut(); }
+
+bool Popover::isShown() const { return window_->isVisible(); }
+
+void Popover::outsideClick() {
+    if (behavior_ == PopoverBehavior::ApplicationDefined) return;
+    close();
+}
+
+}  // namespace plat

@@ -1,0 +1,120 @@
+// The tone player on a file sound device and the device lists, with the user
+// agent down (the SIP suite before this one tears it down at its end).
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "sipengine/engine/SoundDevices.h"
+#include "sipengine/engine/UserAgent.h"
+#include "sipengine/media/FileSoundDevice.h"
+#include "sipengine/media/WavFile.h"
+#include "testsupport/TestEnvironment.h"
+
+using namespace lumoro;
+
+namespace {
+
+struct OpenedWith {
+    int capture = 0, playback = 0;
+};
+
+// A catalogue of two listed devices that opens a file device writing `speaker`.
+SoundDeviceCatalog fileCatalog(const std::filesystem::path& speaker, OpenedWith* opened)
+{
+    SoundDeviceCatalog catalog;
+    catalog.list = [] {
+        return std::vector<media::SoundDeviceInfo>{{0, "Desk microphone", 1, 0}, {1, "Headset", 1, 2}};
+    };
+    catalog.open = [speaker, opened](int capture, int playback) -> std::unique_ptr<media::SoundDevice> {
+        if (opened) *opened = {capture, playback};
+        return std::make_unique<media::FileSoundDevice>("", speaker);
+    };
+    return catalog;
+}
+
+// Seconds from the first to the last loud sample of a recording.
+double loudSpan(const std::filesystem::path& file)
+{
+    media::WavReader reader;
+    std::string error;
+    if (!reader.open(file, error)) return -1;
+    std::vector<int16_t> samples(reader.format().sampleRate * 5);
+    samples.resize(reader.read(samples.data(), samples.size()));
+    long first = -1, last = -1;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        if (std::abs(samples[i]) > 1000) {
+            if (first < 0) first = long(i);
+            last = long(i);
+        }
+    }
+    return first < 0 ? 0 : double(last - first) / reader.format().sampleRate;
+}
+
+class SoundDevicesTest : public ::testing::Test {
+protected:
+    void TearDown() override { engine_set_sound_device_catalog({}); }
+    testsupport::TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(SoundDevicesTest, KeyToneSoundsForAboutOneHundredFiftyMilliseconds)
+{
+    ASSERT_EQ(is_uac_setup(), 0);  // the tone player needs no user agent
+    ASSERT_EQ(testsupport::runCommand("sox -n -r 16000 -c 1 -b 16 '" + (dir / "1.wav").string() +
+                                      "' synth 1 sine 1000 gain -6 2>&1")
+                  .status,
+              0);
+    engine_set_sound_device_catalog(fileCatalog(dir / "speaker.wav", nullptr));
+    const char* names[] = {"1.wav", "missing.wav"};
+    ASSERT_EQ(inittoneplayer(2, dir.path().c_str(), names), 0);
+    EXPECT_EQ(playtone("9.wav"), 0);        // not a tone: nothing plays
+    EXPECT_EQ(playtone("missing.wav"), 1);  // its file did not load
+    EXPECT_EQ(playtone("1.wav"), 0);
+    EXPECT_EQ(destroytoneplayer(), 0);
+    EXPECT_EQ(destroytoneplayer(), 1);  // nothing left to destroy
+    const double span = loudSpan(dir / "speaker.wav");
+    EXPECT_GT(span, 0.10);
+    EXPECT_LT(span, 0.25);
+}
+
+TEST_F(SoundDevicesTest, ToneFolderWithoutTheFirstToneOpensNoSoundPort)
+{
+    engine_set_sound_device_catalog(fileCatalog(dir / "speaker.wav", nullptr));
+    const char* names[] = {"absent.wav"};
+    EXPECT_EQ(inittoneplayer(1, dir.path().c_str(), names), 0);
+    EXPECT_EQ(reinittoneplayer(), 1);
+    EXPECT_EQ(destroytoneplayer(), 1);
+    EXPECT_EQ(inittoneplayer(0, dir.path().c_str(), names), 1);
+}
+
+TEST_F(SoundDevicesTest, ListsNeedTheAgentButDeviceInfoDoesNot)
+{
+    OpenedWith opened;
+    engine_set_sound_device_catalog(fileCatalog(dir / "speaker.wav", &opened));
+    EXPECT_EQ(getMicCount(), 0);
+    EXPECT_STREQ(getMicName(0), "");
+    EXPECT_EQ(getCameraCount(), 0);
+    EXPECT_EQ(getAudioDeviceCount(), 2);
+
+    int in = -1, out = -1;
+    char name[64] = "x";
+    getAudioDeviceInfo(1, &in, nullptr, name);  // no output place: the rest is still filled
+    EXPECT_EQ(in, 1);
+    EXPECT_STREQ(name, "Headset");
+    getAudioDeviceInfo(7, &in, &out, name);
+    EXPECT_EQ(in, 0);
+    EXPECT_EQ(out, 0);
+    EXPECT_STREQ(name, "");
+
+    EXPECT_EQ(setAudioDevIndex(0, 1), 0);
+    engine_open_sound_device();
+    EXPECT_EQ(opened.capture, 0);
+    EXPECT_EQ(opened.playback, 1);
+    EXPECT_EQ(setAudioDevIndex(-1, -2), 0);  // the default devices again
+    engine_open_sound_device();
+    EXPECT_EQ(opened.capture, -1);
+    EXPECT_EQ(opened.playback, -2);
+}
