@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "Utf8Append.h"
 #include "platform/core/Log.h"
 #include "platform/core/StandardFolders.h"
 #include "service/bizcardRestfullAPI.h"
@@ -25,24 +26,6 @@ bool isValidUtf8(const std::string& bytes) {
         i += extra + 1;
     }
     return true;
-}
-
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
 }
 
 // UTF-16 text (byte-order mark honoured, little-endian without one) as UTF-8.
@@ -71,7 +54,7 @@ std::optional<std::string> utf16ToUtf8(const std::string& bytes) {
         } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
             return std::nullopt;
         }
-        appendUtf8(out, unit);
+        detail::appendUtf8(out, static_cast<uint32_t>(unit));
     }
     return out;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DelayScheduler.h"
+#include "PostAndWait.h"
 #include "platform/core/MainQueue.h"
 #include "platform/core/ThreadName.h"
 
@@ -153,17 +154,7 @@ void DispatchQueue::sync(const Task& task) {
         task();
         return;
     }
-    std::mutex doneMutex;
-    std::condition_variable doneSignal;
-    bool done = false;
-    async([&] {
-        task();
-        std::lock_guard lock(doneMutex);
-        done = true;
-        doneSignal.notify_one();
-    });
-    std::unique_lock lock(doneMutex);
-    doneSignal.wait(lock, [&] { return done; });
+    detail::postAndWait([this](Task wrapped) { async(std::move(wrapped)); }, task);
 }
 
 void DispatchQueue::after(double seconds, Task task) {

@@ -1,5 +1,7 @@
 #include "platform/core/MainQueue.h"
 
+#include "PostAndWait.h"
+
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -80,17 +82,7 @@ void dispatchMainSync(const Task& task) {
         task();
         return;
     }
-    std::mutex doneMutex;
-    std::condition_variable doneSignal;
-    bool done = false;
-    dispatchMain([&] {
-        task();
-        std::lock_guard lock(doneMutex);
-        done = true;
-        doneSignal.notify_one();
-    });
-    std::unique_lock lock(doneMutex);
-    doneSignal.wait(lock, [&] { return done; });
+    detail::postAndWait([](Task wrapped) { dispatchMain(std::move(wrapped)); }, task);
 }
 
 void runOnMainQueue(Task task) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 #include <atomic>
 #include <cstdio>
 #include <string>
@@ -20,6 +21,29 @@ plat::PlainMainLoop* gLoop = nullptr;
 }  // namespace detail
 
 fs::path sandboxHome() { return detail::gSandbox; }
+
+void makeSandbox(const std::string& prefix) {
+    std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    char* made = ::mkdtemp(pattern.data());
+    fs::path home = made ? fs::path(made) : fs::temp_directory_path() / prefix;
+    detail::gSandbox = home;
+    ::setenv("HOME", home.c_str(), 1);
+    for (auto [name, sub] : {std::pair{"XDG_DATA_HOME", ".local/share"}, std::pair{"XDG_CACHE_HOME", ".cache"},
+                             std::pair{"XDG_CONFIG_HOME", ".config"}, std::pair{"XDG_RUNTIME_DIR", ".run"}}) {
+        fs::create_directories(home / sub);
+        ::setenv(name, (home / sub).c_str(), 1);
+    }
+    fs::permissions(home / ".run", fs::perms::owner_all);
+    ::setenv("XDG_DOCUMENTS_DIR", (home / "Documents").c_str(), 1);
+    ::setenv("XDG_DOWNLOAD_DIR", (home / "Downloads").c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+}
+
+void removeSandbox() {
+    if (::getenv("LUMORO_KEEP_SANDBOX")) return;
+    std::error_code error;
+    fs::remove_all(detail::gSandbox, error);
+}
 
 plat::PlainMainLoop& mainLoop() { return *detail::gLoop; }
 

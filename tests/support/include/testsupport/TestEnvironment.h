@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <string>
 
 namespace plat {
 class PlainMainLoop;
@@ -13,6 +14,11 @@ namespace testsupport {
 
 // The private folder HOME and the XDG folders point at for this test program.
 std::filesystem::path sandboxHome();
+
+// Used by the test mains: make the private HOME with its XDG folders (and
+// headless Qt), and remove it at the end unless LUMORO_KEEP_SANDBOX is set.
+void makeSandbox(const std::string& prefix);
+void removeSandbox();
 
 // The main loop installed on the test's main thread.
 plat::PlainMainLoop& mainLoop();
