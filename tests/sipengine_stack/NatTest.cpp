@@ -45,12 +45,35 @@ uint16_t freeUdpPort() {
     return ntohs(addr.sin_port);
 }
 
+// True once the server answers a STUN binding request on that address.
+bool answersStun(const char* ip, uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0) return false;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    ::inet_pton(AF_INET, ip, &to.sin_addr);
+    const unsigned char request[20] = {0x00, 0x01, 0x00, 0x00, 0x21, 0x12, 0xA4, 0x42,
+                                       'p', 'r', 'o', 'b', 'e', 'p', 'r', 'o', 'b', 'e', '0', '1'};
+    ::sendto(fd, request, sizeof request, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    timeval wait{0, 100000};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    unsigned char reply[512];
+    const bool answered = ::recv(fd, reply, sizeof reply, 0) >= 20;
+    ::close(fd);
+    return answered;
+}
+
 // coturn as a plain STUN server on 127.0.0.1 and 127.0.0.2 (loopback has
 // the whole 127/8), so CHANGE-REQUEST can be answered from another address.
 class StunServer {
 public:
     bool start() {
-        port_ = freeUdpPort();
+        // The alternate port (one above) must be free on both addresses too.
+        do {
+            port_ = freeUdpPort();
+        } while (port_ >= 65535 || udpPortTaken("127.0.0.2", port_) || udpPortTaken("127.0.0.1", port_ + 1) ||
+                 udpPortTaken("127.0.0.2", port_ + 1));
         const std::string log = (folder_ / "turnserver.log").string();
         const std::string port = std::to_string(port_);
         const std::string altPort = std::to_string(port_ + 1);
@@ -68,7 +91,11 @@ public:
         }
         ::setpgid(pid_, pid_);
         for (int i = 0; i < 200; ++i) {
-            if (udpPortTaken("127.0.0.1", port_) && udpPortTaken("127.0.0.2", port_)) return true;
+            // Bound is not yet serving: wait until both addresses and the
+            // alternate port answer, or detection would read "Blocked".
+            if (answersStun("127.0.0.1", port_) && answersStun("127.0.0.2", port_) &&
+                answersStun("127.0.0.2", port_ + 1))
+                return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
         }
         return false;
