@@ -9,6 +9,7 @@
 
 class QMouseEvent;
 class QInputEvent;
+class QInputMethodEvent;
 
 namespace plat {
 
@@ -44,6 +45,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    // Text composed by an input method arrives here, not as key presses.
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QResizeEvent>
@@ -9,6 +10,8 @@
 #include <cmath>
 
 #include "Backend.h"
+#include "platform/ui/FieldEditor.h"
+#include "platform/ui/TextField.h"
 #include "Widgets.h"
 
 namespace plat {
@@ -103,6 +106,16 @@ bool Window::makeFirstResponder(Responder* responder) {
     if (!responder->acceptsFirstResponder() || !responder->becomeFirstResponder()) return false;
     firstResponder_ = responder;
     return true;
+}
+
+void Window::insertText(const std::string& utf8) {
+    auto* field = dynamic_cast<TextField*>(firstResponder_);
+    if (FieldEditor* editor = field ? field->currentEditor() : nullptr) editor->insertText(utf8);
+}
+
+FieldEditor* Window::fieldEditor(bool create) {
+    if (!fieldEditor_ && create) fieldEditor_ = std::make_shared<FieldEditor>();
+    return fieldEditor_.get();
 }
 
 void Window::viewWillBeRemoved(View* view) {
@@ -226,6 +239,7 @@ void Window::updateTracking(View* view, Point inWindow, bool inside, uint64_t mo
 
 WindowWidget::WindowWidget(Window* owner) : owner_(owner) {
     setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled, true);
     setMouseTracking(true);
     setAttribute(Qt::WA_DeleteOnClose, false);
     QPalette p = palette();
@@ -275,6 +289,12 @@ static Event keyEvent(EventType type, QKeyEvent* event, Window* window) {
     e.charactersIgnoringModifiers = e.characters;
     e.isARepeat = event->isAutoRepeat();
     return e;
+}
+
+void WindowWidget::inputMethodEvent(QInputMethodEvent* event) {
+    const std::string committed = event->commitString().toStdString();
+    if (!committed.empty()) owner_->insertText(committed);
+    event->accept();
 }
 
 void WindowWidget::keyPressEvent(QKeyEvent* event) { owner_->sendEvent(keyEvent(EventType::KeyDown, event, owner_)); }

@@ -12,6 +12,8 @@
 
 namespace plat {
 
+class FieldEditor;
+
 namespace WindowStyle {
 constexpr unsigned Borderless = 0;
 constexpr unsigned Titled = 1;
@@ -47,6 +49,10 @@ public:
 
     Responder* firstResponder() const { return firstResponder_; }
     bool makeFirstResponder(Responder* responder);
+    // The text editor the window's fields share, made at the first ask with `create`.
+    FieldEditor* fieldEditor(bool create);
+    // Text committed by an input method: into the field being edited, if any.
+    void insertText(const std::string& utf8);
 
     void invalidateCursorRectsForView(View* view);
     // Draws every view that asked for it, now.
@@ -85,6 +91,7 @@ private:
     std::string title_;
     unsigned styleMask_;
     Responder* firstResponder_ = nullptr;
+    std::shared_ptr<FieldEditor> fieldEditor_;
     Point mouseLocation_;
     bool inLiveResize_ = false;
     std::unique_ptr<Backend> backend_;

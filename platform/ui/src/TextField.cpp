@@ -1,0 +1,160 @@
+#include "platform/ui/TextField.h"
+
+#include <cmath>
+
+#include "platform/ui/Event.h"
+#include "platform/ui/FieldEditor.h"
+#include "platform/ui/Window.h"
+
+namespace plat {
+
+TextField::TextField(Rect frame) : Control(frame) {}
+
+TextField::~TextField() {
+    if (editor_ && editor_->editedField() == this) editor_->endEditing();
+}
+
+AttributedString TextField::attributedStringValue() const {
+    if (attributed_) return *attributed_;
+    TextStyle style;
+    style.font = font_;
+    style.foregroundColor = textColor_;
+    return AttributedString(stringValue_, style);
+}
+
+void TextField::setAttributedStringValue(const AttributedString& text) {
+    stringValue_ = text.utf8();
+    attributed_ = text;
+    if (FieldEditor* editor = currentEditor()) editor->beginEditing(this);
+    setNeedsDisplay(true);
+}
+
+void TextField::setPlaceholderAttributedString(const AttributedString& text) {
+    placeholder_ = text;
+    setNeedsDisplay(true);
+}
+
+void TextField::setStringValue(const std::string& utf8) {
+    stringValue_ = utf8;
+    attributed_.reset();
+    if (FieldEditor* editor = currentEditor()) editor->beginEditing(this);
+    setNeedsDisplay(true);
+}
+
+FieldEditor* TextField::currentEditor() const {
+    return editor_ && editor_->editedField() == this ? editor_.get() : nullptr;
+}
+
+bool TextField::becomeFirstResponder() {
+    Window* w = window();
+    if (!w) return true;
+    FieldEditor* editor = w->fieldEditor(true);
+    editor_ = std::static_pointer_cast<FieldEditor>(editor->shared_from_this());
+    if (!clip_) clip_ = std::make_shared<View>();
+    clip_->setFrame(bounds());
+    editor->setFrame({{0, 0}, bounds().size});
+    editor->setAutoresizingMask(Autoresizing::WidthSizable | Autoresizing::HeightSizable);
+    clip_->addSubview(editor_);
+    addSubview(clip_);
+    editor->beginEditing(this);
+    return true;
+}
+
+bool TextField::resignFirstResponder() {
+    endEditing();
+    return true;
+}
+
+void TextField::endEditing() {
+    if (!currentEditor()) return;
+    stringValue_ = editor_->stringValue();
+    if (attributed_ && attributed_->utf8() != stringValue_) attributed_.reset();
+    editor_->endEditing();
+    editor_->removeFromSuperview();
+    if (clip_) clip_->removeFromSuperview();
+    setNeedsDisplay(true);
+    textDidEndEditing(endingMovement_);
+}
+
+void TextField::keyDown(const Event& e) {
+    if (FieldEditor* editor = currentEditor()) {
+        editor->keyDown(e);
+        return;
+    }
+    Control::keyDown(e);
+}
+
+void TextField::mouseDown(const Event& e) {
+    Window* w = window();
+    if (w && acceptsFirstResponder()) {
+        w->makeFirstResponder(this);
+        return;
+    }
+    Control::mouseDown(e);
+}
+
+bool TextField::controlTextViewDoCommandBySelector(FieldEditor&, const std::string&) { return false; }
+
+bool TextField::editorDoCommand(FieldEditor& editor, const std::string& selector) {
+    return controlTextViewDoCommandBySelector(editor, selector);
+}
+
+bool TextField::editorDefaultCommand(const std::string& selector) {
+    if (selector == "insertNewline:") {
+        if (action_) {
+            Action action = action_;
+            action();
+        }
+        return true;
+    }
+    if (selector == "insertTab:" || selector == "insertBacktab:") {
+        // No key-view loop: leaving the field ends its editing.
+        endingMovement_ = selector == "insertTab:" ? TextMovement::Tab : TextMovement::Backtab;
+        if (Window* w = window()) w->makeFirstResponder(nullptr);
+        endingMovement_ = TextMovement::Other;
+        return true;
+    }
+    return false;
+}
+
+void TextField::editorTextDidChange(FieldEditor& editor) {
+    stringValue_ = editor.stringValue();
+    attributed_.reset();
+    textDidChange();
+}
+
+void TextField::setFont(const Font& font) {
+    font_ = font;
+    setNeedsDisplay(true);
+}
+
+void TextField::setTextColor(const Color& color) {
+    textColor_ = color;
+    setNeedsDisplay(true);
+}
+
+void TextField::setAlignment(TextAlignment alignment) {
+    alignment_ = alignment;
+    setNeedsDisplay(true);
+}
+
+void TextField::sizeToFit() {
+    Size text = font_.sizeOfText(stringValue_);
+    setFrameSize({std::ceil(text.width) + 2 * kTextInsetX, std::ceil(text.height) + 2 * kTextInsetY});
+}
+
+void TextField::drawRect(const Rect&) {
+    GraphicsContext* context = GraphicsContext::current();
+    if (!context) return;
+    Rect area = bounds();
+    if (drawsBackground_ && backgroundColor_) context->fillRect(area, *backgroundColor_);
+    if (bordered_ || bezeled_) context->strokeRect(area, Color::white(0.6), 1);
+    if (currentEditor()) return;  // the editor draws the text being edited
+    Rect textRect{{area.origin.x + kTextInsetX, area.origin.y + kTextInsetY},
+                  {area.size.width - 2 * kTextInsetX, area.size.height - 2 * kTextInsetY}};
+    if (stringValue_.empty() && placeholder_) context->drawAttributedString(*placeholder_, textRect);
+    else if (attributed_) context->drawAttributedString(*attributed_, textRect);
+    else context->drawText(stringValue_, textRect, {font_, textColor_, alignment_});
+}
+
+}  // namespace plat
