@@ -163,6 +163,15 @@ bool Kamailio::start() {
         return false;
     }
     folder_ = pattern;
+    // Ports are picked free but bound only when kamailio starts, so another
+    // test may take one in between: try again with fresh ports.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (launchOnce()) return true;
+    }
+    return false;
+}
+
+bool Kamailio::launchOnce() {
     udpPort_ = freePort();
     tcpPort_ = udpPort_;
     tlsPort_ = freePort();

@@ -61,6 +61,7 @@ public:
 
 private:
     bool writeConfig();
+    bool launchOnce();
     bool waitUntilReady();
 
     Options options_;
