@@ -11,7 +11,6 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 configure_and_build() {
   local target="${1:-all}"
   shift || true
-  bash "$root/scripts/install-deps.sh"
   cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${LUMORO_BUILD_TYPE:-RelWithDebInfo}" "$@"
   cmake --build "$build_dir" -j "$jobs" --target "$target"
 }
