@@ -79,21 +79,35 @@ void lumRestfulAPI::removeCallQueueProject(const std::string& accountId, const s
                 formBodyOf({{"lumoro_id", accountId}, {"project_id", projectId}}), true, std::move(callback));
 }
 
+namespace {
+
+// Create and update send the same queue settings after the key of the project
+// or queue they apply to.
+RestParams callQueueBody(const std::string& accountId, const char* ownerKey, const std::string& ownerId,
+                         const std::string& queueName, const std::string& strategy,
+                         const std::string& ringTimeout, const std::string& maxWaitUsers,
+                         const std::string& maxWaitTime, const std::string& reAnswer, const std::string& record) {
+    return formBodyOf({{"lumoro_id", accountId},
+                       {ownerKey, ownerId},
+                       {"queue_name", queueName},
+                       {"queue_strategy", strategy},
+                       {"call_ring_timeout", ringTimeout},
+                       {"max_wait_users", maxWaitUsers},
+                       {"max_wait_time", maxWaitTime},
+                       {"re_answer_response_time", reAnswer},
+                       {"record", record}});
+}
+
+}  // namespace
+
 void lumRestfulAPI::createCallQueue(const std::string& accountId, const std::string& projectId,
                                     const std::string& queueName, const std::string& strategy,
                                     const std::string& ringTimeout, const std::string& maxWaitUsers,
                                     const std::string& maxWaitTime, const std::string& reAnswer,
                                     const std::string& record, RestCallback callback) {
     callPostApi(mWebRoot() + "CreateCallQueue",
-                formBodyOf({{"lumoro_id", accountId},
-                            {"project_id", projectId},
-                            {"queue_name", queueName},
-                            {"queue_strategy", strategy},
-                            {"call_ring_timeout", ringTimeout},
-                            {"max_wait_users", maxWaitUsers},
-                            {"max_wait_time", maxWaitTime},
-                            {"re_answer_response_time", reAnswer},
-                            {"record", record}}),
+                callQueueBody(accountId, "project_id", projectId, queueName, strategy, ringTimeout, maxWaitUsers,
+                              maxWaitTime, reAnswer, record),
                 true, std::move(callback));
 }
 
@@ -103,15 +117,8 @@ void lumRestfulAPI::updateCallQueue(const std::string& accountId, const std::str
                                     const std::string& maxWaitTime, const std::string& reAnswer,
                                     const std::string& record, RestCallback callback) {
     callPostApi(mWebRoot() + "UpdateCallQueue",
-                formBodyOf({{"lumoro_id", accountId},
-                            {"queue_id", queueId},
-                            {"queue_name", queueName},
-                            {"queue_strategy", strategy},
-                            {"call_ring_timeout", ringTimeout},
-                            {"max_wait_users", maxWaitUsers},
-                            {"max_wait_time", maxWaitTime},
-                            {"re_answer_response_time", reAnswer},
-                            {"record", record}}),
+                callQueueBody(accountId, "queue_id", queueId, queueName, strategy, ringTimeout, maxWaitUsers,
+                              maxWaitTime, reAnswer, record),
                 true, std::move(callback));
 }
 

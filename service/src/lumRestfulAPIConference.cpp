@@ -22,6 +22,15 @@ constexpr const char* kConferenceInfoHeader = "X-Lumoro-Conference-Info";
 
 RestParams reserveQuery(bool video) { return RestParams{{"src", "pbx"}, {"fac", "1"}, {"video", video ? "1" : "0"}}; }
 
+RestParams conferenceMemberBody(const ConferenceMemberRecord& m) {
+    return formBodyOf({{"lumoro_id", m.lumoroId},
+                       {"group_uuid", m.groupUuid},
+                       {"display_name", m.displayName},
+                       {"head_image", m.headImage},
+                       {"phone_number", m.phoneNumber},
+                       {"email", m.email}});
+}
+
 std::vector<std::pair<std::string, std::string>> conferenceRecordFields(const WebConferenceRecord& r) {
     return {{"lumoro_id", r.userId},
             {"conf_id", std::to_string(r.confId)},
@@ -153,23 +162,13 @@ void lumRestfulAPI::webDeleteConference(const std::string& groupUuid, const std:
 // Sent with the service account: the member may be added before any login.
 void lumRestfulAPI::webAddConferenceMember(const ConferenceMemberRecord& m, RestCallback callback) {
     callPostApi(mWebRoot() + "ConferenceMember/",
-                formBodyOf({{"lumoro_id", m.lumoroId},
-                            {"group_uuid", m.groupUuid},
-                            {"display_name", m.displayName},
-                            {"head_image", m.headImage},
-                            {"phone_number", m.phoneNumber},
-                            {"email", m.email}}),
+                conferenceMemberBody(m),
                 false, std::move(callback));
 }
 
 void lumRestfulAPI::webUpdateConferenceMember(const ConferenceMemberRecord& m, RestCallback callback) {
     callPostApi(mWebRoot() + "UpdateConferenceMember/",
-                formBodyOf({{"lumoro_id", m.lumoroId},
-                            {"group_uuid", m.groupUuid},
-                            {"display_name", m.displayName},
-                            {"head_image", m.headImage},
-                            {"phone_number", m.phoneNumber},
-                            {"email", m.email}}),
+                conferenceMemberBody(m),
                 true, std::move(callback));
 }
 

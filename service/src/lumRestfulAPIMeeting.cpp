@@ -2,6 +2,7 @@
 // and status operations.
 
 #include "Base64.h"
+#include "RestBodies.h"
 #include "platform/core/Log.h"
 #include "service/LogRedactor.h"
 #include "service/ServiceSettings.h"
@@ -12,9 +13,8 @@ namespace lumoro {
 
 namespace {
 
-// A form text ("key=value&...") for the "Body" key, every value encoded.
 RestParams bodyOf(const std::vector<std::pair<std::string, std::string>>& fields) {
-    return RestParams{{"Body", url::formText(fields)}};
+    return detail::formBodyOf(fields);
 }
 
 RestParams jsonBodyOf(const plat::Value& object) { return RestParams{{"Body", object.dump()}}; }
@@ -126,36 +126,43 @@ void lumRestfulAPI::getUserSecondaryList(const std::string& primaryId, RestCallb
                 bodyOf({{"primary_lumoro_id", primaryId}}), true, std::move(callback));
 }
 
+namespace {
+
+// Adding and updating a secondary account send the same SIP fields; an update
+// names the primary account first.
+RestParams secondaryAccountBody(std::vector<std::pair<std::string, std::string>> fields, const std::string& phone,
+                                const std::string& sipAuthId, const std::string& sipPasswd,
+                                const std::string& sipRealm, const std::string& host, const std::string& transport,
+                                int64_t port) {
+    redact::addSecret(sipPasswd);
+    fields.insert(fields.end(), {{"phone", phone},
+                                 {"sip_authid", sipAuthId},
+                                 {"sip_passwd", sipPasswd},
+                                 {"sip_realm", sipRealm},
+                                 {"host", host},
+                                 {"transport", transport},
+                                 {"port", std::to_string(port)}});
+    return bodyOf(fields);
+}
+
+}  // namespace
+
 void lumRestfulAPI::addUserSecondary(const std::string& phone, const std::string& sipAuthId,
                                      const std::string& sipPasswd, const std::string& sipRealm,
                                      const std::string& host, const std::string& transport, int64_t port,
                                      RestCallback callback) {
-    redact::addSecret(sipPasswd);
     callPostApi(mNewWebRoot() + "/rest/app/token/user/addUserSecondary",
-                bodyOf({{"phone", phone},
-                        {"sip_authid", sipAuthId},
-                        {"sip_passwd", sipPasswd},
-                        {"sip_realm", sipRealm},
-                        {"host", host},
-                        {"transport", transport},
-                        {"port", std::to_string(port)}}),
-                true, std::move(callback));
+                secondaryAccountBody({}, phone, sipAuthId, sipPasswd, sipRealm, host, transport, port), true,
+                std::move(callback));
 }
 
 void lumRestfulAPI::updateUserSecondary(const std::string& primaryId, const std::string& phone,
                                         const std::string& sipAuthId, const std::string& sipPasswd,
                                         const std::string& sipRealm, const std::string& host,
                                         const std::string& transport, int64_t port, RestCallback callback) {
-    redact::addSecret(sipPasswd);
     callPostApi(mNewWebRoot() + "/rest/app/token/user/updateUserSecondary",
-                bodyOf({{"primary_lumoro_id", primaryId},
-                        {"phone", phone},
-                        {"sip_authid", sipAuthId},
-                        {"sip_passwd", sipPasswd},
-                        {"sip_realm", sipRealm},
-                        {"host", host},
-                        {"transport", transport},
-                        {"port", std::to_string(port)}}),
+                secondaryAccountBody({{"primary_lumoro_id", primaryId}}, phone, sipAuthId, sipPasswd, sipRealm, host,
+                                     transport, port),
                 true, std::move(callback));
 }
 
