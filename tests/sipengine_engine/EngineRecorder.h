@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sipengine/engine/EngineEvents.h"
+#include "sipengine/engine/VideoEngineLink.h"
 #include "sipengine/media/MediaEndpoint.h"
 #include "sipengine/media/StackMediaHandler.h"
 #include "sipengine/stack/Endpoint.h"
@@ -53,6 +54,19 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
+    // Waits for an event naming `name` with parameters 1 and 2 as given ("onCallState", "confirmed", call id).
+    bool waitFor(const std::string& name, const std::string& p1, const std::string& p2, double seconds = 5) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        for (;;) {
+            {
+                std::lock_guard lock(mutex_);
+                for (const auto& e : events_)
+                    if (e.name == name && e.params[0] == p1 && e.params[1] == p2) return true;
+            }
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
     size_t count(const std::string& name) {
         std::lock_guard lock(mutex_);
         size_t n = 0;
@@ -69,6 +83,39 @@ private:
     }
     std::mutex mutex_;
     std::vector<Event> events_;
+};
+
+// A video engine that notes what the engine asks of it.
+class RecordingVideoEngine : public lumoro::VideoEngineLink {
+public:
+    void setPauseSending(bool pause) override { note("pause " + std::to_string(pause)); }
+    void setLayoutMode(int mode) override { note("layout " + std::to_string(mode)); }
+    void setHost(bool host) override { note("host " + std::to_string(host)); }
+    void setMcuCall(bool mcu) override { note("mcu " + std::to_string(mcu)); }
+    void setRtspCameraCount(int count) override { note("cameras " + std::to_string(count)); }
+    void setLocalUser(const std::string& user) override { note("user " + user); }
+    int primaryCallId() override { return -1; }
+    void switchToActiveTalker() override { note("talker"); }
+    void refreshConferenceVideo() override { note("refresh"); }
+
+    size_t count(const std::string& what) {
+        std::lock_guard lock(mutex_);
+        size_t n = 0;
+        for (const auto& entry : notes_) n += entry == what ? 1 : 0;
+        return n;
+    }
+    void clear() {
+        std::lock_guard lock(mutex_);
+        notes_.clear();
+    }
+
+private:
+    void note(std::string what) {
+        std::lock_guard lock(mutex_);
+        notes_.push_back(std::move(what));
+    }
+    std::mutex mutex_;
+    std::vector<std::string> notes_;
 };
 
 // The far end: one stack user agent with its own media core that records
@@ -95,6 +142,10 @@ public:
         cb.onCallState = [this](int id, const lumoro::stack::CallEvent& event) {
             std::lock_guard lock(mutex);
             events.emplace_back(id, event);
+        };
+        cb.onBuddyState = [this](const lumoro::stack::BuddyState& buddy) {
+            std::lock_guard lock(mutex);
+            buddies.push_back(buddy);
         };
         cb.onRegState = [this](const lumoro::stack::RegistrationInfo& info) {
             std::lock_guard lock(mutex);
@@ -131,6 +182,7 @@ public:
     bool registered = false;
     std::vector<lumoro::stack::IncomingCall> incoming;
     std::vector<std::pair<int, lumoro::stack::CallEvent>> events;
+    std::vector<lumoro::stack::BuddyState> buddies;
 };
 
 }  // namespace enginetest

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <set>
+
+#include "sipengine/engine/DigitPattern.h"
+#include "sipengine/engine/VideoEngineLink.h"
 
 #include "sipengine/media/WavPlayerPort.h"
 #include "sipengine/media/WavRecorderPort.h"
@@ -54,12 +58,17 @@ ToneStat soxStat(const std::filesystem::path& file, double start, double length)
 class EngineSipTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        kamailio_ = new testsupport::Kamailio();
+        // A password longer than the 29 characters an account record once kept.
+        testsupport::Kamailio::Options options;
+        options.password = "secret" + std::string(34, 'k');
+        kamailio_ = new testsupport::Kamailio(options);
         if (!kamailio_->start()) {
             setupError_ = kamailio_->error();
             return;
         }
         EngineRecorder::shared().install();
+        video_ = new RecordingVideoEngine();
+        engine_set_video_engine(video_);
         // Two listed devices; the agent's sound device is a null one.
         SoundDeviceCatalog devices;
         devices.list = [] {
@@ -80,6 +89,9 @@ protected:
     }
     static void TearDownTestSuite() {
         teardownuac();
+        engine_set_video_engine(nullptr);
+        delete video_;
+        video_ = nullptr;
         engine_set_sound_device_catalog({});
         delete far_;
         far_ = nullptr;
@@ -107,6 +119,7 @@ protected:
 
     static testsupport::Kamailio* kamailio_;
     static FarEnd* far_;
+    static RecordingVideoEngine* video_;
     static std::string setupError_;
     static int setupResult_;
     static bool registered_;
@@ -116,6 +129,7 @@ protected:
 
 testsupport::Kamailio* EngineSipTest::kamailio_ = nullptr;
 FarEnd* EngineSipTest::far_ = nullptr;
+RecordingVideoEngine* EngineSipTest::video_ = nullptr;
 std::string EngineSipTest::setupError_;
 int EngineSipTest::setupResult_ = -1;
 bool EngineSipTest::registered_ = false;
@@ -132,6 +146,7 @@ TEST_F(EngineSipTest, SetUpRegistersOnceInPortRanges) {
     EXPECT_EQ(rtp % 2, 0);
     EXPECT_GE(rtp, 20000);
     EXPECT_LE(rtp, 29998);
+    EXPECT_EQ(video_->count("user alice"), 1u);
     const size_t registers = kamailio_->countInLog("REQ REGISTER proto=udp from=sip:alice@");
     EXPECT_EQ(setupuac(0, "alice", "x", "y", "", 0, "alice", "UDP", "", ""), 0);
     testsupport::pumpFor(0.3);
@@ -168,7 +183,11 @@ TEST_F(EngineSipTest, OutgoingInviteCarriesRequestUriAndHeaders) {
         EXPECT_EQ(lumoro::stack::findHeader(call.headers, "X-Audio-Path"), "p2p");
         EXPECT_EQ(lumoro::stack::findHeader(call.headers, "X-Video-Path"), "p2p");
         EXPECT_EQ(lumoro::stack::findHeader(call.headers, "X-nat"), "8 port_restricted");
+        // Joining a conference makes this client a guest of it.
+        EXPECT_EQ(video_->count("host 0"), c.joins ? 1u : 0u) << c.conf;
+        EXPECT_EQ(video_->count("pause 1"), 1u);
         EXPECT_EQ(hangcall(callId, 0), 1);
+        video_->clear();
         far_->endpoint.callHangup(call.callId, 0);
     }
     EXPECT_TRUE(kamailio_->waitForLog("ruri=sip:bob@" + kamailio_->domain() + ";user=phone", 1));
@@ -217,6 +236,35 @@ TEST_F(EngineSipTest, IncomingCallHeadersAreCutAndCarried) {
     EXPECT_EQ(get_session_count(), 0);
 }
 
+TEST_F(EngineSipTest, AnswerTakesTheVideoStreamsItsFlagAsksFor) {
+    struct Case {
+        int answerVideo;
+        int activeVideoLines;
+    } cases[] = {{0, 0}, {1, 2}};
+    for (const Case& c : cases) {
+        EngineRecorder::shared().clear();
+        int farCall = -1;
+        ASSERT_EQ(far_->endpoint.callMake(far_->accountId, "sip:alice@" + kamailio_->domain(), {}, &farCall, 2), 0);
+        Event incoming;
+        ASSERT_TRUE(EngineRecorder::shared().waitFor("onIncomingCall", 1, "", &incoming));
+        EXPECT_EQ(incoming.params[4], "2");  // main and slides offered
+        const int callId = std::stoi(incoming.params[2]);
+        ASSERT_EQ(answercall(callId, 200, c.answerVideo), 1);
+        ASSERT_TRUE(EngineRecorder::shared().waitFor("onCallState", "confirmed", incoming.params[2]));
+        lumoro::stack::CallInfo info;
+        ASSERT_TRUE(far_->waitFor([&] { return far_->endpoint.callGetInfo(farCall, &info) == 0 && !info.media.empty(); }));
+        int active = 0;
+        for (const auto& line : info.media) active += line.type == "video" && line.active ? 1 : 0;
+        EXPECT_EQ(active, c.activeVideoLines) << c.answerVideo;
+        EXPECT_EQ(hangcall(callId, c.answerVideo), 1);
+        ASSERT_TRUE(far_->waitFor([&] {
+            for (const auto& [id, e] : far_->events)
+                if (id == farCall && e.state == lumoro::stack::InviteState::Disconnected) return true;
+            return false;
+        }));
+    }
+}
+
 TEST_F(EngineSipTest, AnsweredIncomingCallSendsDigitsAndBlocksTearDown) {
     Event incoming;
     const int callId = callEngine({}, &incoming);
@@ -232,6 +280,16 @@ TEST_F(EngineSipTest, AnsweredIncomingCallSendsDigitsAndBlocksTearDown) {
         }
         return digits == "5#";
     })) << kamailio_->log();
+
+    // An XML document as SIP INFO in the call; a call id without call sends nothing.
+    sendInfoXmlRequest(-1, "<none/>");
+    sendInfoXmlRequest(callId, "<camera>start</camera>");
+    EXPECT_TRUE(far_->waitFor([&] {
+        for (const auto& [id, e] : far_->events)
+            if (e.kind == lumoro::stack::CallEvent::Kind::User && e.userValue == "<camera>start</camera>") return true;
+        return false;
+    }));
+    EXPECT_EQ(reinvite_call(callId + 50), 0);
 
     EXPECT_EQ(teardownuac(), 1);
     EXPECT_EQ(is_uac_setup(), 1);
@@ -254,7 +312,43 @@ TEST_F(EngineSipTest, PresenceSubscriptionReportsTheCutStatusText) {
     ASSERT_TRUE(EngineRecorder::shared().waitFor("onBuddyState", 3, std::string(199, 'n'), &state, 5))
         << kamailio_->log();
     EXPECT_EQ(state.params[0], std::to_string(buddy));
+    EXPECT_EQ(state.params[3], "ACTIVE");
+    Event subscription;
+    ASSERT_TRUE(EngineRecorder::shared().waitFor("onbuddyevsubstate", 1, std::to_string(buddy), &subscription));
+    EXPECT_EQ(subscription.params[1], "ACTIVE");
+    EXPECT_EQ(subscription.params[2], "presence");
+    EXPECT_EQ(subscription.params[3].rfind(" (RX Request msg NOTIFY/cseq=", 0), 0u) << subscription.params[3];
+    EXPECT_EQ(buddy_is_valid(buddy), 1);
+    // Ending and restarting the subscription: each goes out as a SUBSCRIBE.
+    const std::string subscribeLine = "REQ SUBSCRIBE proto=udp from=sip:alice@" + kamailio_->domain();
+    const size_t subscribes = kamailio_->countInLog(subscribeLine);
+    EngineRecorder::shared().clear();
+    EXPECT_EQ(buddy_subscribe_pres(buddy, 0), 0);
+    EXPECT_TRUE(kamailio_->waitForLog(subscribeLine, 5, subscribes + 1)) << kamailio_->log();
+    EXPECT_EQ(buddy_subscribe_pres(buddy, 1), 0);
+    EXPECT_TRUE(kamailio_->waitForLog(subscribeLine, 5, subscribes + 2)) << kamailio_->log();
+    EXPECT_TRUE(EngineRecorder::shared().waitFor("onBuddyState", 1, std::to_string(buddy), nullptr));
+    EXPECT_EQ(buddy_subscribe_pres(buddy + 9, 1), 70004);
+    int ids[4] = {};
+    unsigned count = 4;
+    EXPECT_EQ(enum_buddies(ids, &count), 0);
+    EXPECT_EQ(count, 1u);
+    EXPECT_EQ(ids[0], buddy);
     EXPECT_EQ(unsubscribeToPresence("bob"), 0);
+    EXPECT_EQ(buddy_is_valid(buddy), 0);
+    EXPECT_EQ(unsubscribeToPresence("bob"), 70004);  // not a buddy: the stack refuses id -1
+
+    // Our own state reaches a watcher with its note.
+    int watch = -1;
+    ASSERT_EQ(far_->endpoint.buddyAdd(far_->accountId, "sip:alice@" + kamailio_->domain(), true, &watch), 0);
+    ASSERT_TRUE(far_->waitFor([&] { return !far_->buddies.empty(); })) << kamailio_->log();
+    EXPECT_EQ(setOnlineStatusText(1, 0, "in a meeting"), 0);
+    EXPECT_TRUE(far_->waitFor([&] {
+        for (const auto& b : far_->buddies)
+            if (b.note == "in a meeting" && b.status == lumoro::stack::BuddyStatus::Online) return true;
+        return false;
+    })) << kamailio_->log();
+    far_->endpoint.buddyDel(watch);
 }
 
 TEST_F(EngineSipTest, SecondaryAccountsRegisterOnTheirOwnPorts) {
@@ -267,9 +361,17 @@ TEST_F(EngineSipTest, SecondaryAccountsRegisterOnTheirOwnPorts) {
     ASSERT_EQ(set_second_acc_info(2, "dave", longPassword.c_str(), kamailio_->domain().c_str(), "127.0.0.1", 1,
                                   "dave", "UDP", port.c_str(), "", 1),
               2);
+    // Without a proxy of its own an account goes by the agent's outbound proxy.
+    ASSERT_EQ(set_second_acc_info(3, "erin", longPassword.c_str(), kamailio_->domain().c_str(), "", 0, "erin", "UDP",
+                                  "", "", 0),
+              3);
     EXPECT_EQ(add_secondary_acc(), 0);
     Event reg;
     ASSERT_TRUE(EngineRecorder::shared().waitFor("onRegisterStatus", 2, std::to_string(kSecondaryAccountIdBase), &reg))
+        << kamailio_->log();
+    EXPECT_EQ(reg.params[0], "200");
+    ASSERT_TRUE(
+        EngineRecorder::shared().waitFor("onRegisterStatus", 2, std::to_string(kSecondaryAccountIdBase + 2), &reg))
         << kamailio_->log();
     EXPECT_EQ(reg.params[0], "200");
     const SecondaryAccountView carol = get_second_acc_info(0);
@@ -279,6 +381,107 @@ TEST_F(EngineSipTest, SecondaryAccountsRegisterOnTheirOwnPorts) {
     EXPECT_LE(carol.sipPort, 5405);
     EXPECT_EQ(get_second_acc_info(1).added, 0);
     EXPECT_EQ(kamailio_->countInLog("from=sip:dave@"), 0u);
+}
+
+// Registers "carol" as secondary record 0 and waits for its 200.
+bool registerCarol(testsupport::Kamailio& kamailio)
+{
+    clear_snd_acc_info();
+    const std::string port = std::to_string(kamailio.udpPort());
+    if (set_second_acc_info(1, "carol", kamailio.password().c_str(), kamailio.domain().c_str(), "127.0.0.1", 1,
+                            "carol", "UDP", port.c_str(), "", 0) != 1)
+        return false;
+    add_secondary_acc();
+    return EngineRecorder::shared().waitFor("onRegisterStatus", 2, std::to_string(kSecondaryAccountIdBase), nullptr);
+}
+
+TEST_F(EngineSipTest, SecondaryAccountPlacesAndTakesCallsOnItsOwnAgent) {
+    ASSERT_TRUE(registerCarol(*kamailio_)) << kamailio_->log();
+    const std::string domain = kamailio_->domain();
+    auto farIncoming = [&](size_t count) {
+        EXPECT_TRUE(far_->waitFor([&] { return far_->incoming.size() >= count; })) << kamailio_->log();
+        std::lock_guard lock(far_->mutex);
+        return far_->incoming.size() >= count ? far_->incoming[count - 1] : lumoro::stack::IncomingCall{};
+    };
+    auto confirmedCall = [](int callId) {
+        return EngineRecorder::shared().waitFor("onCallState", "confirmed", std::to_string(callId));
+    };
+
+    // Taken on carol's agent: an id of its own range, answered like any call.
+    int farToCarol = -1;
+    ASSERT_EQ(far_->endpoint.callMake(far_->accountId, "sip:carol@" + domain, {}, &farToCarol, 0), 0);
+    Event incoming;
+    ASSERT_TRUE(EngineRecorder::shared().waitFor("onIncomingCall", 1, "", &incoming)) << kamailio_->log();
+    const int taken = std::stoi(incoming.params[2]);
+    EXPECT_GE(taken, 100);
+    EXPECT_NE(incoming.params[1].find("carol"), std::string::npos);
+    ASSERT_EQ(answercall(taken, 0, 0), 1);
+    ASSERT_TRUE(confirmedCall(taken));
+
+    // Placed on the primary agent, then on carol's: three ids, no two alike.
+    const int primary = makecall3("bob", "alice", domain.c_str(), 0, 0, nullptr, -1);
+    ASSERT_GE(primary, 0);
+    EXPECT_LT(primary, 100);
+    const lumoro::stack::IncomingCall fromAlice = farIncoming(1);
+    EXPECT_NE(fromAlice.fromUri.find("alice"), std::string::npos);
+    ASSERT_EQ(far_->endpoint.callAnswer(fromAlice.callId, 200), 0);
+    ASSERT_TRUE(confirmedCall(primary));
+
+    const int placed = makecall3("bob", "carol", domain.c_str(), 0, 0, nullptr, 0);
+    ASSERT_GE(placed, 100);
+    EXPECT_NE(placed, taken);
+    const lumoro::stack::IncomingCall fromCarol = farIncoming(2);
+    EXPECT_NE(fromCarol.fromUri.find("carol"), std::string::npos) << fromCarol.fromUri;
+    ASSERT_EQ(far_->endpoint.callAnswer(fromCarol.callId, 200), 0);
+    ASSERT_TRUE(confirmedCall(placed));
+    EXPECT_EQ(get_session_count(), 3);
+
+    // One bridge for every agent: each call has its own slot and hears the others.
+    lumoro::media::MediaEndpoint* core = engine_media_endpoint();
+    ASSERT_NE(core, nullptr);
+    std::vector<int> slots;
+    for (int id : {taken, primary, placed}) {
+        ASSERT_TRUE(far_->waitFor([&] { return engine_call_audio_slot(id) >= 1; })) << id;
+        slots.push_back(engine_call_audio_slot(id));
+    }
+    EXPECT_NE(slots[0], slots[1]);
+    EXPECT_NE(slots[1], slots[2]);
+    EXPECT_TRUE(core->bridge().isConnected(slots[0], slots[2]));
+    EXPECT_TRUE(core->bridge().isConnected(slots[2], slots[1]));
+
+    // DTMF and the session enquiries work on the secondary agent's call too.
+    EXPECT_EQ(dialdtmf(placed, "7"), 1);
+    EXPECT_EQ(get_session_has_audio(placed), 1);
+    EXPECT_TRUE(far_->waitFor([&] {
+        for (const auto& [id, e] : far_->events)
+            if (id == fromCarol.callId && e.userValue.find("Signal=7") != std::string::npos) return true;
+        return false;
+    }));
+
+    for (int id : {taken, primary, placed}) EXPECT_EQ(hangcall(id, 0), 1) << id;
+    EXPECT_EQ(get_session_count(), 0);
+    EXPECT_EQ(engine_call_audio_slot(placed), -1);
+
+    // The header variant without an account goes out on the account added last.
+    const int byDefault = makecallwithheader("bob", "alice", domain.c_str(), 0, "X-Lumoro-Info", "remote_monitor");
+    ASSERT_GE(byDefault, 100);
+    EXPECT_NE(farIncoming(3).fromUri.find("carol"), std::string::npos);
+    EXPECT_EQ(hangcall(byDefault, 0), 1);
+}
+
+TEST_F(EngineSipTest, KeepAliveDrivesTheConferenceVideoWork) {
+    // A live call with a video stream: the talker switch every 2 s, the conference refresh every 8 s.
+    CallSession* session = start_session(77);
+    ASSERT_NE(session, nullptr);
+    session->has_video_stream = 1;
+    video_->clear();
+    EXPECT_TRUE(testsupport::pumpUntil([] { return video_->count("talker") >= 1 && video_->count("refresh") >= 1; }, 8));
+    clear_session(session);
+    resetSession(session);
+    testsupport::pumpFor(0.5);  // a tick under way when the call ended may still finish
+    const size_t talkerSwitches = video_->count("talker");
+    testsupport::pumpFor(2.5);
+    EXPECT_EQ(video_->count("talker"), talkerSwitches);
 }
 
 TEST_F(EngineSipTest, MessagesBothWays) {
@@ -386,6 +589,19 @@ TEST_F(EngineSipTest, CallThroughTheProxyCarriesAudioBothWays) {
     EXPECT_TRUE(nearBridge.isConnected(sound, nearCall));
     unmute_all_by_conf();
     EXPECT_TRUE(nearBridge.isConnected(nearCall, sound));
+
+    // A file played into the calls: one more port, feeding the call; gone again when stopped.
+    std::set<int> before;
+    for (const auto& port : nearBridge.ports()) before.insert(port.slot);
+    EXPECT_EQ(streamfile(0, (dir / "missing.wav").c_str()), 70004);
+    ASSERT_EQ(streamfile(0, (dir / "near.wav").c_str()), 0);
+    std::vector<int> added;
+    for (const auto& port : nearBridge.ports())
+        if (!before.count(port.slot)) added.push_back(port.slot);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_TRUE(nearBridge.isConnected(added[0], nearCall));
+    EXPECT_EQ(stopstreamfile(), 0);
+    EXPECT_EQ(nearBridge.ports().size(), before.size());
 
     EXPECT_EQ(hangcall(callId, 0), 1);
     ASSERT_TRUE(EngineRecorder::shared().waitFor("onCallState", 1, "disconnected", nullptr));

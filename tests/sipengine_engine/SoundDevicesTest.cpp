@@ -118,3 +118,29 @@ TEST_F(SoundDevicesTest, ListsNeedTheAgentButDeviceInfoDoesNot)
     EXPECT_EQ(opened.capture, -1);
     EXPECT_EQ(opened.playback, -2);
 }
+
+TEST_F(SoundDevicesTest, BuiltInDevicesAreChosenByName)
+{
+    OpenedWith opened;
+    SoundDeviceCatalog catalog = fileCatalog(dir / "speaker.wav", &opened);
+    catalog.list = [] {
+        return std::vector<media::SoundDeviceInfo>{{0, "Built-in Microphone", 1, 0}, {1, "USB headset", 1, 2},
+                                                   {2, "\xe5\x86\x85\xe5\xbb\xba\xe9\xba\xa6\xe5\x85\x8b\xe9\xa3\x8e", 1, 0},
+                                                   {3, "Built-in Output", 0, 2}};
+    };
+    engine_set_sound_device_catalog(catalog);
+    setAudioDevIndex(1, 1);
+    set_default_snd_device();
+    engine_open_sound_device();
+    EXPECT_EQ(opened.capture, 2);  // the last match wins
+    EXPECT_EQ(opened.playback, 3);
+
+    // None named: the earlier choice stays.
+    engine_set_sound_device_catalog(fileCatalog(dir / "speaker.wav", &opened));
+    setAudioDevIndex(1, 0);
+    set_default_snd_device();
+    engine_open_sound_device();
+    EXPECT_EQ(opened.capture, 1);
+    EXPECT_EQ(opened.playback, 0);
+    setAudioDevIndex(-1, -2);
+}

@@ -14,6 +14,7 @@
 #include "sipengine/engine/DebugLog.h"
 #include "sipengine/engine/DigitPattern.h"
 #include "sipengine/engine/EngineEvents.h"
+#include "sipengine/engine/FaceRecognition.h"
 
 using namespace lumoro;
 
@@ -150,6 +151,48 @@ TEST(SessionTable, FullTablePreviewSlotAndVideoSupportMode) {
     clear_session(first);
     EXPECT_EQ(get_session_count(), 0);
     resetCallState(77);  // unknown id: only logged
+
+    // A further conference video call becomes a downstream stream; the primary one does not.
+    CallSession* further = start_session(5);
+    CallSession* primary = start_session(6);
+    primary->primary = 1;
+    setup_streaming_client(5, 2);
+    setup_streaming_client(6, 2);
+    setup_streaming_client(8, 2);  // no session: nothing
+    EXPECT_EQ(further->downstream, 2);
+    EXPECT_EQ(primary->downstream, 0);
+    EXPECT_EQ(get_session_has_video(8), 0);
+    EXPECT_EQ(get_session_has_audio(8), 0);
+    reset_all_sessions();
+}
+
+TEST(FaceRecognition, PassesThroughWhenALibraryIsInstalled) {
+    EXPECT_EQ(pjsend_lumoroFace_image("frame.jpg", 3, 640, 480, 0, 12), -1);
+    EXPECT_EQ(pjdraw_faceinfo_init(0, nullptr, "a.dat", "b.dat", "", ""), -1);
+
+    std::string sent;
+    FaceRecord faces[2] = {};
+    std::snprintf(faces[1].name, sizeof faces[1].name, "%s", "Ada");
+    faces[1].descriptor[127] = 0.5;
+    FaceRecognitionLibrary library;
+    library.sendImage = [&](const char* file, int callId, int width, int height, int format, int index) {
+        sent = std::string(file) + " " + std::to_string(callId) + " " + std::to_string(width) + "x" +
+               std::to_string(height) + " " + std::to_string(format) + " " + std::to_string(index);
+        return 7;
+    };
+    library.drawInit = [&](int count, const FaceRecord* records, const char* shape, const char*, const char*,
+                           const char*) {
+        return count == 2 && std::string(records[1].name) == "Ada" && records[1].descriptor[127] == 0.5 &&
+                       std::string(shape) == "a.dat"
+                   ? 0
+                   : 1;
+    };
+    engine_set_face_library(library);
+    EXPECT_EQ(pjsend_lumoroFace_image("frame.jpg", 3, 640, 480, 0, 12), 7);
+    EXPECT_EQ(sent, "frame.jpg 3 640x480 0 12");
+    EXPECT_EQ(pjdraw_faceinfo_init(2, faces, "a.dat", "b.dat", "", ""), 0);
+    engine_set_face_library({});
+    EXPECT_EQ(pjsend_lumoroFace_image("frame.jpg", 3, 640, 480, 0, 12), -1);
 }
 
 TEST(Codecs, NameMapAndBitRateTable) {

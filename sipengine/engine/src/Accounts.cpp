@@ -4,9 +4,13 @@
 #include <chrono>
 #include <thread>
 
+#include "CallRoute.h"
 #include "EngineState.h"
+#include "NatTraversal.h"
+#include "VideoEngine.h"
 #include "StackCallbacks.h"
 #include "sipengine/engine/CallSessionTable.h"
+#include "sipengine/engine/Codecs.h"
 #include "sipengine/engine/DebugLog.h"
 #include "sipengine/engine/EngineEvents.h"
 #include "sipengine/engine/UserAgent.h"
@@ -24,14 +28,18 @@ struct SecondaryAccount {
     int inUse = 0, added = 0, index = 0, useProxy = 0, disabled = 0;
     std::string user, password, domain, proxyUri, authId, transport, port, instanceId;
     int sipPort = 0;
-    // Each secondary account runs on its own user agent with its own UDP port.
+    // Each secondary account runs on its own user agent with its own UDP port;
+    // its calls' media runs on the primary agent's media core.
     std::unique_ptr<stack::Endpoint> agent;
+    media::StackMediaHandler* media = nullptr;  // owned by `agent`
+    int agentAccountId = -1;                    // the account inside `agent`
 };
 
 struct AccountTable {
     std::mutex lock;
     std::array<SecondaryAccount, kSecondaryAccountCount> records;
     int sndAccountCount = 0;
+    int lastAdded = -1;
 };
 
 AccountTable& table()
@@ -45,6 +53,7 @@ struct KeepAlive {
     std::thread thread;
     std::atomic<int> run{0};
     std::atomic<int> activeAccountId{-1};
+    std::atomic<int> switchWithActiveSpeaker{1};
 };
 
 KeepAlive& keepAlive()
@@ -61,7 +70,7 @@ std::string proxyUriOf(const std::string& host, const std::string& port, const s
     return uri.substr(0, 63);
 }
 
-bool startSecondaryAgent(SecondaryAccount& record, int recordIndex)
+bool startSecondaryAgent(SecondaryAccount& record, int recordIndex, media::MediaEndpoint& core)
 {
     for (int attempt = 0; attempt < 5; ++attempt) {
         const int port = choose_odd_port(5007);
@@ -70,15 +79,81 @@ bool startSecondaryAgent(SecondaryAccount& record, int recordIndex)
         stack::TransportConfig tc;
         tc.type = stack::Transport::Udp;
         tc.port = uint16_t(port);
+        tc.bindAddress = engine::sipBindAddress();
         config.transports = {tc};
+        config.userAgent = engine::userAgentText();
         auto agent = std::make_unique<stack::Endpoint>();
-        if (agent->start(config, engine::secondaryCallbacks(recordIndex)) == stack::kSuccess) {
+        auto handler = std::make_unique<media::StackMediaHandler>(core, engine::natMediaConfig());
+        media::StackMediaHandler* handlerView = handler.get();
+        if (agent->start(config, engine::secondaryCallbacks(recordIndex), std::move(handler)) == stack::kSuccess) {
             record.agent = std::move(agent);
+            record.media = handlerView;
             record.sipPort = port;
             return true;
         }
     }
     return false;
+}
+
+// Time between two active-talker switches at least.
+constexpr int64_t kTalkerSwitchMs = 2000;
+
+int64_t nowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The first account a registered stack still holds: the primary, then the secondaries.
+int firstValidAccount()
+{
+    for (const engine::AgentRef& agent : engine::allAgents()) {
+        if (agent.endpoint->accIsValid(agent.accountId)) {
+            return agent.recordIndex < 0 ? agent.accountId : kSecondaryAccountIdBase + agent.recordIndex;
+        }
+    }
+    return -1;
+}
+
+struct KeepAliveTick {
+    int ticks = 0;
+    int videoSessions = 0;
+    int64_t lastAutoMs = 0;
+    int64_t lastTalkerSwitchMs = 0;
+};
+
+void keepAliveStep(KeepAliveTick& t)
+{
+    EngineState& s = state();
+    KeepAlive& k = keepAlive();
+    const int64_t now = nowMs();
+    const int64_t sinceAuto = now - t.lastAutoMs;
+    if (sinceAuto > 1000000 && sinceAuto < 5000000) {
+        printfTrace("runKeepAliveThread, auto turn on keepaliveflag, ms: %d\n", int(sinceAuto));
+        if (get_session_count() == 0) s.keep_alive_flag = 1;
+        t.lastAutoMs = now;
+    }
+    if (s.keep_alive_flag.load() && s.is_uac_setup.load() && get_session_count() == 0) {
+        if (k.activeAccountId.load() == -1) {
+            k.activeAccountId = firstValidAccount();
+            printfTrace("runKeepAliveThread, register account i: %d\n", k.activeAccountId.load());
+        }
+        s.keep_alive_flag = 0;
+    }
+    // The periodic conference steps restart whenever the number of video calls changes.
+    const int videos = get_video_session_count();
+    if (videos != t.videoSessions) {
+        t.videoSessions = videos;
+        t.ticks = 0;
+    }
+    ++t.ticks;
+    VideoEngineLink* video = engine::videoEngine();
+    if (t.ticks % 10 == 9 && videos > 0 && k.switchWithActiveSpeaker.load() && video &&
+        now - t.lastTalkerSwitchMs >= kTalkerSwitchMs) {
+        video->switchToActiveTalker();
+        t.lastTalkerSwitchMs = now;
+    }
+    if (t.ticks % 40 == 19 && videos > 0 && get_session_count() > 0 && video) video->refreshConferenceVideo();
 }
 
 void runKeepAliveThread()
@@ -94,29 +169,11 @@ void runKeepAliveThread()
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     threadCheck();
-    int ticks = 0, videoSessions = 0;
-    auto lastAuto = std::chrono::steady_clock::now();
+    KeepAliveTick tick;
+    tick.lastAutoMs = tick.lastTalkerSwitchMs = nowMs();
     while (k.run.load()) {
-        const auto now = std::chrono::steady_clock::now();
-        const auto sinceAuto = std::chrono::duration_cast<std::chrono::milliseconds>(now - lastAuto).count();
-        if (sinceAuto > 1000000 && sinceAuto < 5000000) {
-            printfTrace("runKeepAliveThread, auto turn on keepaliveflag, ms: %d\n", int(sinceAuto));
-            if (get_session_count() == 0) s.keep_alive_flag = 1;
-            lastAuto = now;
-        }
-        if (s.keep_alive_flag.load() && s.is_uac_setup.load() && get_session_count() == 0) {
-            if (k.activeAccountId.load() == -1) {
-                k.activeAccountId = s.acc_id.load();
-                printfTrace("runKeepAliveThread, register account i: %d\n", k.activeAccountId.load());
-            }
-            s.keep_alive_flag = 0;
-        }
-        const int videos = get_video_session_count();
-        if (videos != videoSessions) {
-            videoSessions = videos;
-            ticks = 0;
-        }
-        ++ticks;
+        keepAliveStep(tick);
+        // A 200 ms tick, in short sleeps so that a stop is not held up.
         for (int i = 0; i < 20 && k.run.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     printfTrace("runKeepAliveThread, exit\n");
@@ -133,10 +190,45 @@ void stopSecondaryAccounts()
         std::lock_guard guard(table().lock);
         for (auto& record : table().records) {
             if (record.agent) agents.push_back(std::move(record.agent));
+            record.media = nullptr;
             record.added = 0;
+            record.agentAccountId = -1;
         }
+        table().lastAdded = -1;
     }
     for (auto& agent : agents) agent->stop();
+}
+
+bool secondaryAgent(int recordIndex, AgentRef& agent)
+{
+    if (recordIndex < 0 || recordIndex >= kSecondaryAccountCount) return false;
+    std::lock_guard guard(table().lock);
+    const SecondaryAccount& r = table().records[size_t(recordIndex)];
+    if (!r.added || !r.agent) return false;
+    agent.endpoint = r.agent.get();
+    agent.media = r.media;
+    agent.accountId = r.agentAccountId;
+    agent.recordIndex = recordIndex;
+    return true;
+}
+
+int lastAddedSecondary()
+{
+    std::lock_guard guard(table().lock);
+    return table().lastAdded;
+}
+
+std::vector<AgentRef> allAgents()
+{
+    std::vector<AgentRef> agents;
+    AgentRef primary = primaryAgent();
+    if (!primary.endpoint) return agents;
+    agents.push_back(primary);
+    for (int i = 0; i < kSecondaryAccountCount; ++i) {
+        AgentRef secondary;
+        if (secondaryAgent(i, secondary)) agents.push_back(secondary);
+    }
+    return agents;
 }
 
 }  // namespace engine
@@ -146,13 +238,17 @@ int clear_snd_acc_info()
     std::lock_guard guard(table().lock);
     for (auto& record : table().records) {
         auto agent = std::move(record.agent);
-        const int added = record.added;
-        const int stackId = record.stackAccountId;
+        auto* handler = record.media;
+        const int added = record.added, stackId = record.stackAccountId, agentAccount = record.agentAccountId;
+        const int sipPort = record.sipPort;
         record = SecondaryAccount{};
-        // Accounts already added stay with the stack.
+        // Accounts already added stay with their agents and keep taking calls.
         record.agent = std::move(agent);
+        record.media = handler;
         record.added = added;
         record.stackAccountId = stackId;
+        record.agentAccountId = agentAccount;
+        record.sipPort = sipPort;
     }
     table().sndAccountCount = 0;
     return 0;
@@ -199,26 +295,34 @@ int set_second_acc_info(int index, const char* user, const char* password, const
 int add_secondary_acc()
 {
     printfTrace("add_secondary_acc\n");
+    media::MediaEndpoint* core = engine::mediaEndpoint();
+    if (!core) {
+        // The accounts' calls need the agent's media core.
+        printfTrace("add_secondary_acc(): uac is not setup. Quit calling...\n");
+        return 0;
+    }
     AccountTable& t = table();
     std::lock_guard guard(t.lock);
     for (size_t i = 0; i < t.records.size(); ++i) {
         SecondaryAccount& r = t.records[i];
         if (!r.inUse || r.disabled || r.added) continue;
         printfTrace("add_secondary_acc, index: %d\n", r.index);
-        if (!startSecondaryAgent(r, int(i))) {
+        if (!startSecondaryAgent(r, int(i), *core)) {
             printfTrace("pjsipapi: Error creating transport\n");
             continue;
         }
         stack::AccountConfig account;
         account.idUri = "<sip:" + r.user + "@" + r.domain + ">";
         account.registrarUri = cut("sip:" + r.domain, 31);
-        // Without an account proxy the REGISTER would need the domain to resolve;
-        // a given proxy is the route, as for the primary account.
+        // The account's own proxy is its route; without one it goes by the
+        // agent's outbound proxy, as every account of the process does.
         if (r.useProxy && !r.proxyUri.empty()) account.proxyUri = r.proxyUri + ";lr";
+        else account.proxyUri = state().text(state().outbound_proxy);
         account.authUser = r.authId;
         account.password = r.password;
         account.realm = "*";
         account.regExpiry = 600;
+        account.instanceId = engine::checkedInstanceId(r.instanceId.c_str());
         printfTrace("add_secondary_acc(): set vid device to Front Camera\n");
         int stackId = -1;
         if (r.agent->accAdd(account, &stackId) != stack::kSuccess) {
@@ -226,10 +330,13 @@ int add_secondary_acc()
             printfTrace("pjsipapi: Error adding account\n");
             r.agent->stop();
             r.agent.reset();
+            r.media = nullptr;
             continue;
         }
+        r.agentAccountId = stackId;
         r.stackAccountId = kSecondaryAccountIdBase + int(i);
         r.added = 1;
+        t.lastAdded = int(i);
         printfTrace("add_secondary_acc(): pjsua_acc_add successfully\n");
     }
     return 0;
@@ -286,9 +393,10 @@ void stopKeepAliveFuncThread()
 
 void forceRenewRegister()
 {
-    stack::Endpoint* ep = engine::endpoint();
-    if (!ep) return;
-    ep->accSetRegistration(state().acc_id.load(), true, 1);
+    if (!engine::endpoint() || !mainVideoSettings().p2p) return;
+    for (const engine::AgentRef& agent : engine::allAgents()) {
+        if (agent.endpoint->accIsValid(agent.accountId)) agent.endpoint->accSetRegistration(agent.accountId, true, 1);
+    }
 }
 
 }  // namespace lumoro

@@ -1,6 +1,7 @@
 #include <cctype>
 #include <strings.h>
 
+#include "CallRoute.h"
 #include "EngineState.h"
 #include "StackCallbacks.h"
 #include "sipengine/engine/Accounts.h"
@@ -8,6 +9,7 @@
 #include "sipengine/engine/CallSessionTable.h"
 #include "sipengine/engine/DebugLog.h"
 #include "sipengine/engine/EngineEvents.h"
+#include "sipengine/engine/SoundDevices.h"
 
 namespace lumoro::engine {
 namespace {
@@ -23,6 +25,39 @@ bool hasHeader(const stack::HeaderList& headers, const char* name)
         if (strcasecmp(h.name.c_str(), name) == 0) return true;
     }
     return false;
+}
+
+bool callInfo(int callId, stack::CallInfo& info)
+{
+    AgentRef agent;
+    int stackCallId = -1;
+    return routeCall(callId, agent, stackCallId) && agent.endpoint->callGetInfo(stackCallId, &info) == stack::kSuccess;
+}
+
+int audioSlotOf(int callId)
+{
+    AgentRef agent;
+    int stackCallId = -1;
+    if (!routeCall(callId, agent, stackCallId) || !agent.media) return -1;
+    return agent.media->audioSlot(stackCallId);
+}
+
+// Joins a newly active call's audio with every other call that has audio
+// (all agents share one bridge), so the calls hear each other.
+void conferenceWithOtherCalls(int callId, int slot)
+{
+    media::MediaEndpoint* core = mediaEndpoint();
+    if (!core) return;
+    for (const AgentRef& agent : allAgents()) {
+        for (int stackCallId = 0; stackCallId < kSecondaryCallCapacity; ++stackCallId) {
+            const int other = engineCallId(agent.recordIndex, stackCallId);
+            if (other == callId || !agent.media) continue;
+            const int otherSlot = agent.media->audioSlot(stackCallId);
+            if (otherSlot < 0 || otherSlot == slot) continue;
+            core->bridge().connect(slot, otherSlot);
+            core->bridge().connect(otherSlot, slot);
+        }
+    }
 }
 
 bool hasVideoLine(const stack::CallInfo& info)
@@ -58,6 +93,17 @@ void disconnected(int callId, const std::string& idText, const std::string& code
     s.has_incoming_call = 0;
     notify_call_state("disconnected", idText, code, text, video, sipCallId);
     s.keep_alive_flag = 1;
+}
+
+void confirmed(const std::string& idText, const std::string& code, const std::string& text, const std::string& video,
+               const std::string& sipCallId)
+{
+    adjustmiclevel(10);
+    adjustspeakerlevel(30);
+    if (get_session_count() > 1 && get_non_downstream_session_count() > 1 && state().is_meeting_host.load()) {
+        set_display_layout_mode(4);
+    }
+    notify_call_state("confirmed", idText, code, text, video, sipCallId);
 }
 
 }  // namespace
@@ -97,7 +143,7 @@ void on_call_state(int callId, const stack::CallEvent& event)
 {
     EngineState& s = state();
     stack::CallInfo info;
-    if (stack::Endpoint* ep = s.endpoint.get()) ep->callGetInfo(callId, &info);
+    callInfo(callId, info);
     const std::string idText = std::to_string(callId);
     const std::string sipCallId = cut(info.sipCallId, 39);
     const int status = event.statusCode ? event.statusCode : info.lastStatus;
@@ -113,6 +159,8 @@ void on_call_state(int callId, const stack::CallEvent& event)
         } else if (event.userName == "PICTURE_ORIENT" && !event.userValue.empty()) {
             const std::string body = cut(event.userValue, 99);
             post_ui_message("onScreenOrientation", body.c_str());
+            printfTrace("notify_call_state: screen_orientation, message=%s\n", body.c_str());
+            printfTrace("notify_call_state: screen_orientation, message=%s\n", body.c_str());
             s.screen_orientation_id = strcasecmp(body.c_str(), "landscape") == 0 ? 0 : 1;
         }
         return;
@@ -121,7 +169,7 @@ void on_call_state(int callId, const stack::CallEvent& event)
     case stack::InviteState::Incoming: notify_call_state("incoming", idText, code, text, video, sipCallId); break;
     case stack::InviteState::Early: notify_call_state("early", idText, code, text, video, sipCallId); break;
     case stack::InviteState::Connecting: notify_call_state("connecting", idText, code, text, video, sipCallId); break;
-    case stack::InviteState::Confirmed: notify_call_state("confirmed", idText, code, text, video, sipCallId); break;
+    case stack::InviteState::Confirmed: confirmed(idText, code, text, video, sipCallId); break;
     case stack::InviteState::Disconnected: disconnected(callId, idText, code, text, video, sipCallId); break;
     default: break;
     }
@@ -135,13 +183,19 @@ void on_call_media_state(int callId)
     session->audio_active = 0;
     session->video_active = 0;
     stack::CallInfo info;
-    if (!state().endpoint || state().endpoint->callGetInfo(callId, &info) != stack::kSuccess) return;
+    if (!callInfo(callId, info)) return;
     for (const auto& line : info.media) {
         if (!line.active) continue;
         if (line.type == "audio") {
+            const int slot = audioSlotOf(callId);
+            // The first call goes to the sound device only; later ones join the calls before them.
+            if (slot >= 0 && session->active) {
+                if (state().auto_conf.load()) conferenceWithOtherCalls(callId, slot);
+                else printfTrace("on_call_audio_state, auto_conf = false:\n");
+                state().auto_conf = 1;
+            }
             session->audio_active = 1;
             printfTrace("on_call_media_state has_audio\n");
-            state().auto_conf = 1;
         } else if (line.type == "video") {
             printfTrace("on_call_media_state has_video\n");
             session->video_active = 1;
@@ -207,9 +261,21 @@ void on_buddy_state(const stack::BuddyState& buddy)
     statusText = cut(statusText, 199);
     const char* subState = buddy.subscriptionActive ? "ACTIVE" : "TERMINATED";
     const std::string lastCode = std::to_string(buddy.lastStatus);
-    printfTrace("on_buddy_state, %s status is %s, subscription state is %s (last termination reason code=%d)\n",
-                uri.c_str(), statusText.c_str(), subState, buddy.lastStatus);
-    post_ui_message("onBuddyState", id.c_str(), uri.c_str(), statusText.c_str(), subState, lastCode.c_str(), "");
+    const std::string reason = cut(buddy.lastReason, 199);
+    printfTrace("on_buddy_state, %s status is %s, subscription state is %s (last termination reason code=%d %s)\n",
+                uri.c_str(), statusText.c_str(), subState, buddy.lastStatus, reason.c_str());
+    post_ui_message("onBuddyState", id.c_str(), uri.c_str(), statusText.c_str(), subState, lastCode.c_str(),
+                    reason.c_str());
+}
+
+void on_buddy_evsub_state(int buddyId, const std::string& subState, const std::string& eventName,
+                          const std::string& rxInfo)
+{
+    const std::string received = rxInfo.empty() ? std::string() : " (RX " + cut(rxInfo, 79) + ")";
+    printfTrace("on_buddy_evsub_state, Buddy %d: subscription state: %s (event: %s%s)\n", buddyId, subState.c_str(),
+                eventName.c_str(), received.c_str());
+    const std::string id = std::to_string(buddyId);
+    post_ui_message("onbuddyevsubstate", id.c_str(), subState.c_str(), eventName.c_str(), received.c_str());
 }
 
 stack::EndpointCallbacks primaryCallbacks()
@@ -222,19 +288,32 @@ stack::EndpointCallbacks primaryCallbacks()
     cb.onPager = &on_pager;
     cb.onPagerStatus = &on_pager_status;
     cb.onBuddyState = &on_buddy_state;
+    cb.onBuddySubscriptionState = &on_buddy_evsub_state;
     cb.onNatDetect = &on_nat_detect;
     return cb;
 }
 
 stack::EndpointCallbacks secondaryCallbacks(int recordIndex)
 {
+    // The same handlers as the primary agent's, with the account's own call
+    // ids and account id.
     stack::EndpointCallbacks cb;
+    cb.onIncomingCall = [recordIndex](const stack::IncomingCall& call) {
+        stack::IncomingCall reported = call;
+        reported.callId = engineCallId(recordIndex, call.callId);
+        on_incoming_call(reported);
+    };
+    cb.onCallState = [recordIndex](int callId, const stack::CallEvent& event) {
+        on_call_state(engineCallId(recordIndex, callId), event);
+    };
+    cb.onCallMediaState = [recordIndex](int callId) { on_call_media_state(engineCallId(recordIndex, callId)); };
     cb.onRegState = [recordIndex](const stack::RegistrationInfo& info) {
         stack::RegistrationInfo reported = info;
         reported.accountId = kSecondaryAccountIdBase + recordIndex;
         on_reg_state2(reported);
     };
     cb.onPager = &on_pager;
+    cb.onPagerStatus = &on_pager_status;
     return cb;
 }
 

@@ -1,15 +1,20 @@
 #include "sipengine/engine/CallControl.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
+#include "CallRoute.h"
 #include "EngineState.h"
+#include "VideoEngine.h"
 #include "sipengine/engine/Accounts.h"
 #include "sipengine/engine/CallSessionTable.h"
 #include "sipengine/engine/Codecs.h"
 #include "sipengine/engine/DebugLog.h"
 #include "sipengine/engine/EngineEvents.h"
+#include "sipengine/media/WavPlayerPort.h"
 #include "sipengine/stack/MediaSwitches.h"
 #include "sipengine/stack/NatTypeStore.h"
 
@@ -32,14 +37,32 @@ std::string requestUri(const char* number, const char* realm)
     return cut("<sip:" + cut(number, 99) + "@" + cut(realm, 99) + ";user=phone>", 63);
 }
 
-int primaryAccount() { return state().acc_id.load(); }
-
-int accountFor(int accountIndex)
+// The agent and account a call is placed on: -1 the primary account, 0 to 4
+// a secondary record's (the primary when that record was not added).
+engine::AgentRef agentForIndex(int accountIndex)
 {
-    if (accountIndex < 0) return primaryAccount();
-    // Calls of the secondary accounts are placed through the primary agent's
-    // transport with the primary registration; the stored id picks nothing else yet.
-    return primaryAccount();
+    engine::AgentRef agent;
+    if (accountIndex >= 0 && engine::secondaryAgent(accountIndex, agent)) return agent;
+    return engine::primaryAgent();
+}
+
+// Places the call on `agent`; false when the agent went away or the stack refused.
+bool placeOn(const engine::AgentRef& agent, const std::string& uri, const stack::HeaderList& headers, int videoCount,
+             int* callId)
+{
+    return agent.endpoint &&
+           agent.endpoint->callMake(agent.accountId, engine::bareUri(uri), headers, callId, videoCount) ==
+               stack::kSuccess;
+}
+
+// Runs `operation` with the agent and stack index of a call; `fallback` when no agent carries it.
+template <class Operation>
+int onCall(int callId, int fallback, Operation operation)
+{
+    engine::AgentRef agent;
+    int stackCallId = -1;
+    if (!engine::routeCall(callId, agent, stackCallId)) return fallback;
+    return operation(*agent.endpoint, stackCallId);
 }
 
 void addNatHeaders(stack::HeaderList& headers)
@@ -57,6 +80,7 @@ void addConference(stack::HeaderList& headers, const char* confNumber)
         s.setText(s.active_conf_number, confNumber, 19);
         s.is_meeting_host = 0;
         s.video_engine_host = 0;
+        if (VideoEngineLink* video = engine::videoEngine()) video->setHost(false);
     } else {
         s.setText(s.active_conf_number, "", 0);
     }
@@ -85,29 +109,31 @@ int makecall3(const char* number, const char*, const char* realm, int hasVideo, 
               int accountIndex)
 {
     EngineState& s = state();
-    stack::Endpoint* ep = engine::endpoint();
-    if (!ep) {
+    if (!engine::endpoint()) {
         printfTrace("makecall(): uac is not setup. Quit calling...\n");
         return -1;
     }
     printfTrace("makecall(): update b_callout to true, hasVideo=%d\n", hasVideo);
     const std::string uri = requestUri(number, realm);
     printfTrace("makecall(): %s\n", uri.c_str());
-    stack::MediaSwitches::videoIce() = 1;
+    if (VideoEngineLink* video = engine::videoEngine()) video->setMcuCall(false);
+    engine::setVideoIce(true);
     pauseSendVideo(hasVideo ? 0 : 1);
     stack::HeaderList headers;
     const bool p2p = s.aud_enable_p2p.load();
-    stack::MediaSwitches::audioP2p() = p2p ? 1 : 0;
+    engine::setAudioIce(p2p);
     headers.push_back({"X-Audio-Path", p2p ? "p2p" : "svr"});
     addNatHeaders(headers);
     addConference(headers, confNumber);
     threadCheck();
+    const engine::AgentRef agent = agentForIndex(accountIndex);
     int callId = -1;
-    if (ep->callMake(accountFor(accountIndex), engine::bareUri(uri), headers, &callId, hasVideo ? 1 : 0) != stack::kSuccess) {
+    if (!placeOn(agent, uri, headers, hasVideo ? 1 : 0, &callId)) {
+        if (VideoEngineLink* video = engine::videoEngine()) video->setRtspCameraCount(engine::rtspCameraCount());
         printfTrace("makecall(): pjsua_call_make_call failed\n");
         return -1;
     }
-    return placed(callId, hasVideo);
+    return placed(engine::engineCallId(agent.recordIndex, callId), hasVideo);
 }
 
 int makecall2(const char* number, const char* localUser, const char* realm, int hasVideo, int unused,
@@ -134,8 +160,7 @@ int makecallwithheader3(const char* number, const char*, const char* realm, int 
     EngineState& s = state();
     if (s.nat_type.load() == 6) s.aud_enable_p2p = 0;
     keepAliveFunction(0);
-    stack::Endpoint* ep = engine::endpoint();
-    if (!ep) {
+    if (!engine::endpoint()) {
         printfTrace("makecall(): uac is not setup. Quit calling...\n");
         return -1;
     }
@@ -146,20 +171,24 @@ int makecallwithheader3(const char* number, const char*, const char* realm, int 
     stack::HeaderList headers;
     if (headerName && *headerName) headers.push_back({headerName, headerValue ? headerValue : ""});
     if (s.aud_enable_p2p.load()) {
-        stack::MediaSwitches::audioP2p() = 1;
+        engine::setAudioIce(true);
         headers.push_back({"X-Audio-Path", "p2p"});
     } else {
-        stack::MediaSwitches::audioP2p() = 0;
+        engine::setAudioIce(false);
     }
     addNatHeaders(headers);
     addConference(headers, confNumber);
     threadCheck();
+    // Without an explicit account the default account places the call: the
+    // secondary account added last, else the primary.
+    const engine::AgentRef agent = agentForIndex(accountIndex < 0 ? engine::lastAddedSecondary() : accountIndex);
     int callId = -1;
-    if (ep->callMake(accountFor(accountIndex), engine::bareUri(uri), headers, &callId, 1) != stack::kSuccess) {
+    if (!placeOn(agent, uri, headers, 1, &callId)) {
         printfTrace("makecall(): pjsua_call_make_call failed\n");
         return -1;
     }
-    return placed(callId, hasVideo);
+    if (VideoEngineLink* video = engine::videoEngine()) video->setRtspCameraCount(engine::rtspCameraCount());
+    return placed(engine::engineCallId(agent.recordIndex, callId), hasVideo);
 }
 
 int makecallwithheader2(const char* number, const char* localUser, const char* realm, int hasVideo,
@@ -179,10 +208,9 @@ int answercall(int callId, int code, int hasVideo)
     EngineState& s = state();
     printfTrace("presponsecode()\n");
     threadCheck();
-    if (s.aud_enable_p2p.load()) stack::MediaSwitches::audioP2p() = 1;
+    if (s.aud_enable_p2p.load()) engine::setAudioIce(true);
     CallSession* session = get_session(callId);
-    stack::Endpoint* ep = engine::endpoint();
-    if (!session || !ep || callId < 0) {
+    if (!session || !engine::endpoint() || callId < 0) {
         printfTrace("answercall, invalid call id: %d\n", callId);
         return 0;
     }
@@ -191,7 +219,15 @@ int answercall(int callId, int code, int hasVideo)
     if (code < 100) code = 200;
     pauseSendVideo(0);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const int accepted = ep->callAnswer(callId, code, {{"X-nat", natHeaderValue()}}) == stack::kSuccess;
+    // A video answer takes every offered video stream (main and slides); an audio answer none.
+    const int videoStreams = hasVideo ? std::max(hasVideo, session->remote_video_count) : 0;
+    const int accepted = onCall(callId, 0, [&](stack::Endpoint& ep, int stackCallId) {
+        return ep.callAnswerWithVideo(stackCallId, code, videoStreams, {{"X-nat", natHeaderValue()}}) ==
+                       stack::kSuccess
+                   ? 1
+                   : 0;
+    });
+    if (VideoEngineLink* video = engine::videoEngine()) video->setRtspCameraCount(engine::rtspCameraCount());
     if (!s.is_meeting_host.load()) set_display_layout_mode(0);
     return accepted ? 1 : 0;
 }
@@ -229,8 +265,9 @@ int hangcall(int callId, int hasVideo)
     if (hasVideo) pauseSendVideo(1);
     resetCallState(callId);
     s.auto_conf = 1;
-    stack::Endpoint* ep = engine::endpoint();
-    const bool accepted = ep && ep->callHangup(callId, 0) == stack::kSuccess;
+    const bool accepted = onCall(callId, 0, [](stack::Endpoint& ep, int stackCallId) {
+        return ep.callHangup(stackCallId, 0) == stack::kSuccess ? 1 : 0;
+    });
     endSession(callId, session);
     if (accepted) printfTrace("hangcall(): pjsua_call_hangup successful\n");
     return accepted ? 1 : 0;
@@ -262,8 +299,9 @@ int hangcallwithheader(int callId, int hasVideo, const char* headerName, const c
     s.screen_orientation_id = 0;
     stack::HeaderList headers;
     if (headerName && *headerName) headers.push_back({headerName, headerValue ? headerValue : ""});
-    stack::Endpoint* ep = engine::endpoint();
-    const bool accepted = ep && ep->callHangup(callId, 0, headers) == stack::kSuccess;
+    const bool accepted = onCall(callId, 0, [&](stack::Endpoint& ep, int stackCallId) {
+        return ep.callHangup(stackCallId, 0, headers) == stack::kSuccess ? 1 : 0;
+    });
     session->video = 0;
     endSession(callId, session);
     if (accepted) printfTrace("hangcall(): pjsua_call_hangup successful\n");
@@ -272,15 +310,17 @@ int hangcallwithheader(int callId, int hasVideo, const char* headerName, const c
 
 int transfercall(int callId, const char* number, const char* realm)
 {
-    stack::Endpoint* ep = engine::endpoint();
-    if (!ep) {
+    if (!engine::endpoint()) {
         printfTrace("transfercall(): uac is not setup. Quit transfering...\n");
         return -1;
     }
     printfTrace("transfercall(): update b_callout to true\n");
     const std::string target = cut("<sip:" + cut(number, 99) + "@" + cut(realm, 99) + ">", 63);
     printfTrace("transfercall(): %s\n", target.c_str());
-    if (ep->callXfer(callId, engine::bareUri(target)) != stack::kSuccess) {
+    const int sent = onCall(callId, 0, [&](stack::Endpoint& ep, int stackCallId) {
+        return ep.callXfer(stackCallId, engine::bareUri(target)) == stack::kSuccess ? 1 : 0;
+    });
+    if (!sent) {
         printfTrace("transfercall(): pjsua_call_xfer failed\n");
         return -1;
     }
@@ -292,23 +332,27 @@ int transfercall(int callId, const char* number, const char* realm)
 int hold(int callId)
 {
     printfTrace("hold()\n");
-    stack::Endpoint* ep = engine::endpoint();
-    return ep && ep->callHold(callId) == stack::kSuccess ? 1 : 0;
+    return onCall(callId, 0, [](stack::Endpoint& ep, int stackCallId) {
+        return ep.callHold(stackCallId) == stack::kSuccess ? 1 : 0;
+    });
 }
 
 int unhold(int callId)
 {
     printfTrace("unhold()\n");
-    stack::Endpoint* ep = engine::endpoint();
-    return ep && ep->callReinvite(callId, true) == stack::kSuccess ? 1 : 0;
+    return onCall(callId, 0, [](stack::Endpoint& ep, int stackCallId) {
+        return ep.callReinvite(stackCallId, true) == stack::kSuccess ? 1 : 0;
+    });
 }
 
 int dialdtmf(int callId, const char* digits)
 {
-    stack::Endpoint* ep = engine::endpoint();
+    engine::AgentRef agent;
+    int stackCallId = -1;
     stack::CallInfo info;
     // Any confirmed call may carry digits, answered incoming calls included.
-    if (!ep || !digits || ep->callGetInfo(callId, &info) != stack::kSuccess ||
+    if (!digits || !engine::routeCall(callId, agent, stackCallId) ||
+        agent.endpoint->callGetInfo(stackCallId, &info) != stack::kSuccess ||
         info.state != stack::InviteState::Confirmed) {
         printfTrace("dialdtmf(): Application is not in call session. Skip.\n");
         return 0;
@@ -320,7 +364,7 @@ int dialdtmf(int callId, const char* digits)
     for (const char* d = digits; *d; ++d) {
         if (d != digits) std::this_thread::sleep_for(std::chrono::milliseconds(160));
         const std::string body = std::string("Signal=") + *d + "\r\nDuration=160\r\n";
-        sent = ep->callSendInfo(callId, "application/dtmf-relay", body) == stack::kSuccess && sent;
+        sent = agent.endpoint->callSendInfo(stackCallId, "application/dtmf-relay", body) == stack::kSuccess && sent;
     }
     return sent ? 1 : 0;
 }
@@ -328,10 +372,88 @@ int dialdtmf(int callId, const char* digits)
 int set_display_layout_mode(int mode)
 {
     printfTrace("set_display_layout_mode, mode: %d\n", mode);
+    // Only the host rearranges a conference; anyone may go back to the plain layout.
+    if (mode != 0 && !state().is_meeting_host.load()) return 0;
+    if (VideoEngineLink* video = engine::videoEngine()) video->setLayoutMode(mode);
     return 0;
 }
 
-void pauseSendVideo(int flag) { printfTrace("pauseSendVideo: sendFlag:%d\n", flag); }
+void pauseSendVideo(int flag)
+{
+    printfTrace("pauseSendVideo: sendFlag:%d\n", flag);
+    if (VideoEngineLink* video = engine::videoEngine()) video->setPauseSending(flag != 0);
+}
+
+namespace {
+
+// The engine's one file player: its bridge slot (-1 none) on the media core it was added to.
+std::mutex filePlayerLock;
+int filePlayerSlot = -1;
+int filePlayerAgent = 0;  // the set-up the slot belongs to
+
+void dropFilePlayer(media::MediaEndpoint& core)
+{
+    // A slot of an earlier agent's core went with that core.
+    if (filePlayerSlot >= 0 && filePlayerAgent == state().setup_generation.load()) core.bridge().removePort(filePlayerSlot);
+    filePlayerSlot = -1;
+}
+
+}  // namespace
+
+int streamfile(int, const char* path)
+{
+    printfTrace("streamfile(): Playing file . %s\n", path ? path : "");
+    media::MediaEndpoint* core = engine::mediaEndpoint();
+    if (!core) return stack::kInvalidOperation;
+    std::string error;
+    auto player = media::WavPlayerPort::open(path ? path : "", core->bridge().sampleRate(), false, error);
+    if (!player) {
+        printfTrace("streamfile(): %s\n", error.c_str());
+        return stack::kInvalidArgument;
+    }
+    std::lock_guard guard(filePlayerLock);
+    dropFilePlayer(*core);
+    filePlayerSlot = core->bridge().addPort(player);
+    if (filePlayerSlot < 0) return stack::kTooMany;
+    filePlayerAgent = state().setup_generation.load();
+    // Every call that has media hears the file.
+    for (const auto& port : core->bridge().ports()) {
+        if (port.name.find("sip:") != std::string::npos) core->bridge().connect(filePlayerSlot, port.slot);
+    }
+    return 0;
+}
+
+int stopVideo(int callId)
+{
+    CallSession* session = callId >= 0 ? get_session(callId) : nullptr;
+    if (!session) {
+        printfTrace("Invalid call id: %d\n", callId);
+        return 1;
+    }
+    if (session->video_win_id < 0) {
+        printfTrace("stopVideo, video is not ready.\n");
+        return 1;
+    }
+    session->video_win_id = -1;
+    session->video_stream = nullptr;
+    return 1;
+}
+
+int cmd_add_vid_strm(int callId)
+{
+    // Every offer inside a call asks for a video stream, so a re-INVITE adds one.
+    return onCall(callId, stack::kInvalidArgument,
+                  [](stack::Endpoint& ep, int stackCallId) { return ep.callReinvite(stackCallId, false); });
+}
+
+int stopstreamfile()
+{
+    media::MediaEndpoint* core = engine::mediaEndpoint();
+    if (!core) return 0;
+    std::lock_guard guard(filePlayerLock);
+    dropFilePlayer(*core);
+    return 0;
+}
 
 void stopOnvifVideoStream(int callId)
 {

@@ -3,7 +3,9 @@
 #include <array>
 #include <mutex>
 
+#include "CallRoute.h"
 #include "EngineState.h"
+#include "VideoEngine.h"
 #include "sipengine/engine/DebugLog.h"
 #include "sipengine/engine/EngineEvents.h"
 
@@ -14,6 +16,14 @@ std::array<CallSession, sessionCount> call_sessions;
 std::mutex tableLock;
 
 bool isLive(const CallSession& s) { return s.call_id >= 0; }
+
+int tellStackPrimary(int callId, int primary)
+{
+    engine::AgentRef agent;
+    int stackCallId = -1;
+    if (!engine::routeCall(callId, agent, stackCallId)) return 0;
+    return agent.endpoint->callSetAsPrimary(stackCallId, primary);
+}
 
 void emptySlot(CallSession& s)
 {
@@ -63,7 +73,11 @@ CallSession* get_available_session()
     return nullptr;
 }
 
-int get_primary_session_callid() { return engine::state().primary_video_callid.load(); }
+int get_primary_session_callid()
+{
+    if (VideoEngineLink* video = engine::videoEngine()) return video->primaryCallId();
+    return engine::state().primary_video_callid.load();
+}
 
 CallSession* get_primary_session()
 {
@@ -104,7 +118,10 @@ void clear_session(CallSession* session)
     emptySlot(*session);
     const int live = get_session_count();
     if (live <= 1) engine::state().is_meeting_host = 1;
-    if (live == 0) engine::state().video_engine_host = 1;
+    if (live == 0) {
+        engine::state().video_engine_host = 1;
+        if (VideoEngineLink* video = engine::videoEngine()) video->setHost(true);
+    }
 }
 
 void resetSession(CallSession* session)
@@ -149,6 +166,17 @@ int get_first_non_preview_call_id()
     return -1;
 }
 
+namespace engine {
+
+int rtspCameraCount()
+{
+    int count = 0;
+    for (const auto& s : call_sessions) count += isLive(s) ? s.camera_count : 0;
+    return count;
+}
+
+}  // namespace engine
+
 void set_primary_video_callid(int callId) { engine::state().primary_video_callid = callId; }
 
 void set_video_support_mode(int on) { engine::state().video_support_mode = on ? 1 : 0; }
@@ -170,6 +198,7 @@ void set_primary_video_call_flag()
     if (videos >= 2) {
         if (primary) {
             printfTrace("set_primary_video_call_flag, has two or more video session going, mark primary\n");
+            tellStackPrimary(primary->call_id, 1);
             primary->primary = 1;
         } else {
             printfTrace("set_primary_video_call_flag, primary session is null\n");
@@ -177,9 +206,13 @@ void set_primary_video_call_flag()
     } else if (videos == 1 && primary) {
         printfTrace("set_primary_video_call_flag, has one video session going, mark no primary\n");
         primary->primary = 0;
-        const std::string id = std::to_string(primary->call_id);
-        post_ui_message("on_call_state", "clearprimarycall", id.c_str());
-        clear_session(primary);
+        // 1: the stack released the primary stream it had kept; the call is gone.
+        if (tellStackPrimary(primary->call_id, 0) == 1) {
+            const std::string id = std::to_string(primary->call_id);
+            post_ui_message("on_call_state", "clearprimarycall", id.c_str());
+            clear_session(primary);
+            resetSession(primary);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "CallRoute.h"
 #include "EngineState.h"
 #include "sipengine/engine/CallSessionTable.h"
 #include "sipengine/engine/DebugLog.h"
@@ -73,8 +74,10 @@ int get_session_has_audio(int callId)
 int reinvite_call(int callId)
 {
     printfTrace("reinvite_call, call_id: %d\n", callId);
-    stack::Endpoint* ep = engine::endpoint();
-    return ep && ep->callReinvite(callId, true) == stack::kSuccess ? 1 : 0;
+    engine::AgentRef agent;
+    int stackCallId = -1;
+    if (!engine::routeCall(callId, agent, stackCallId)) return 0;
+    return agent.endpoint->callReinvite(stackCallId, true) == stack::kSuccess ? 1 : 0;
 }
 
 void sendInfoXmlRequest(int callId, const char* xml)
@@ -84,16 +87,28 @@ void sendInfoXmlRequest(int callId, const char* xml)
         return;
     }
     printfTrace("Sending xml via SIP INFO, callid=%d\n", callId);
-    stack::Endpoint* ep = engine::endpoint();
-    if (ep && ep->callSendInfo(callId, "application/xml", xml ? xml : "") == stack::kSuccess) {
+    engine::AgentRef agent;
+    int stackCallId = -1;
+    if (engine::routeCall(callId, agent, stackCallId) &&
+        agent.endpoint->callSendInfo(stackCallId, "application/xml", xml ? xml : "") == stack::kSuccess) {
         printfTrace("Successfully sending xml request via SIP INFO\n");
     } else {
         printfTrace("Failed sending xml request via SIP INFO\n");
     }
 }
 
+void setup_streaming_client(int callId, int downstream)
+{
+    printfTrace("setup_streaming_client\n");
+    CallSession* session = callId >= 0 ? get_session(callId) : nullptr;
+    if (!session || session->primary) return;
+    session->downstream = downstream;
+}
+
 int setJabraMicSpeaker() { return 1; }
 
 int getPhoneNumberName() { return 0; }
+
+void addAddressBookEntry() {}
 
 }  // namespace lumoro

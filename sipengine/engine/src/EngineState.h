@@ -11,6 +11,7 @@
 #include "sipengine/media/MediaEndpoint.h"
 #include "sipengine/media/StackMediaHandler.h"
 #include "sipengine/stack/Endpoint.h"
+#include "sipengine/stack/MediaSwitches.h"
 
 namespace lumoro::engine {
 
@@ -33,6 +34,10 @@ struct EngineState {
     std::atomic<int> rtp_start_port{0};
     std::atomic<int> primary_video_callid{-1};
     std::atomic<int> video_support_mode{0};
+    std::atomic<int> setup_generation{0};
+    std::atomic<int> dev_conf_created{0};
+    // ICE may be used at all: set-up turns it on only with peer-to-peer support.
+    std::atomic<int> ice_allowed{1};  // counts set-ups, to tell one agent's media core from the next
 
     mutable std::mutex textLock;
     std::string sip_user;        // at most 19
@@ -40,6 +45,7 @@ struct EngineState {
     std::string nat_type_name;   // at most 99
     std::string active_conf_number;  // at most 19
     std::string localPhoneNumber;
+    std::string outbound_proxy;  // the set-up's outbound proxy, empty without one
 
     // The media core outlives the stack that carries its calls: it is made
     // before the stack starts and stopped after the stack has stopped.
@@ -66,8 +72,19 @@ stack::Endpoint* endpoint();
 // The running media core, or null when the agent is not set up.
 media::MediaEndpoint* mediaEndpoint();
 
+// Address the signalling transports bind to, and the User-Agent text.
+std::string sipBindAddress();
+std::string userAgentText();
+// An outbound instance id fit for the Contact header, else empty.
+std::string checkedInstanceId(const char* instanceId);
+
 // Drops the buddy ids of the agent being torn down.
 void forgetBuddies();
+
+// Sets the stack's audio peer-to-peer (audio ICE) and video ICE switches,
+// both kept off while set-up left ICE off.
+inline void setAudioIce(bool on) { stack::MediaSwitches::audioP2p() = on && state().ice_allowed.load() ? 1 : 0; }
+inline void setVideoIce(bool on) { stack::MediaSwitches::videoIce() = on && state().ice_allowed.load() ? 1 : 0; }
 
 // Cuts a C text to at most `max` characters (null gives the empty text).
 std::string cut(const char* text, size_t max);

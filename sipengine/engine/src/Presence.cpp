@@ -16,6 +16,7 @@ namespace {
 struct BuddyBook {
     std::mutex lock;
     std::map<int, std::string> uris;
+    std::map<int, void*> userData;
 };
 
 BuddyBook& book()
@@ -29,6 +30,15 @@ stack::Endpoint* agentFor(const char* operation)
     stack::Endpoint* ep = engine::endpoint();
     if (!ep) printfTrace("%s(): uac is not setup. Quit calling...\n", operation);
     return ep;
+}
+
+// The primary account publishes its state: to the watchers subscribed to it and by PUBLISH to the server.
+int publishStatus(stack::Endpoint& ep, bool online, const std::string& note)
+{
+    const int account = engine::state().acc_id.load();
+    const int status = ep.setOnlineStatus(account, online, note);
+    if (status == stack::kSuccess) ep.publish(account, online, note);
+    return status;
 }
 
 std::string userUri(const char* userId)
@@ -47,6 +57,7 @@ void forgetBuddies()
     // hands out its own.
     std::lock_guard guard(book().lock);
     book().uris.clear();
+    book().userData.clear();
 }
 
 }  // namespace engine
@@ -85,6 +96,7 @@ int buddy_del(int buddyId)
     {
         std::lock_guard guard(book().lock);
         book().uris.erase(buddyId);
+        book().userData.erase(buddyId);
     }
     return ep->buddyDel(buddyId);
 }
@@ -105,6 +117,69 @@ int get_buddy_count()
     if (!agentFor("get_buddy_count")) return -1;
     std::lock_guard guard(book().lock);
     return int(book().uris.size());
+}
+
+int buddy_is_valid(int buddyId)
+{
+    stack::Endpoint* ep = agentFor("buddy_is_valid");
+    if (!ep) return -1;
+    stack::BuddyState info;
+    return ep->buddyGetInfo(buddyId, &info) == stack::kSuccess ? 1 : 0;
+}
+
+int enum_buddies(int* ids, unsigned* count)
+{
+    if (!agentFor("enum_buddies")) return -1;
+    if (!ids || !count) return stack::kInvalidArgument;
+    std::lock_guard guard(book().lock);
+    unsigned written = 0;
+    for (const auto& entry : book().uris) {
+        if (written == *count) break;
+        ids[written++] = entry.first;
+    }
+    *count = written;
+    return stack::kSuccess;
+}
+
+int buddy_get_info(int buddyId, stack::BuddyState* info)
+{
+    stack::Endpoint* ep = agentFor("buddy_get_info");
+    if (!ep) return -1;
+    return ep->buddyGetInfo(buddyId, info);
+}
+
+int buddy_set_user_data(int buddyId, void* data)
+{
+    if (!agentFor("buddy_set_user_data")) return -1;
+    std::lock_guard guard(book().lock);
+    if (!book().uris.count(buddyId)) return stack::kInvalidArgument;
+    book().userData[buddyId] = data;
+    return stack::kSuccess;
+}
+
+void* buddy_get_user_data(int buddyId)
+{
+    if (!agentFor("buddy_get_user_data")) return nullptr;
+    std::lock_guard guard(book().lock);
+    auto it = book().userData.find(buddyId);
+    return it == book().userData.end() ? nullptr : it->second;
+}
+
+int buddy_subscribe_pres(int buddyId, int subscribe)
+{
+    stack::Endpoint* ep = agentFor("buddy_subscribe_pres");
+    if (!ep) return -1;
+    printfTrace("buddy_subscribe_pres, buddy id: %d\n", buddyId);
+    return ep->buddySubscribe(buddyId, subscribe != 0);
+}
+
+int buddy_update_pres(int buddyId)
+{
+    stack::Endpoint* ep = agentFor("buddy_update_pres");
+    if (!ep) return -1;
+    printfTrace("buddy_update_pres, buddy id: %d\n", buddyId);
+    stack::BuddyState info;
+    return ep->buddyGetInfo(buddyId, &info);
 }
 
 int subscribeToPresence(const char* userId)
@@ -136,7 +211,7 @@ int setOnlineStatus(int online)
     stack::Endpoint* ep = agentFor("setOnlineStatus");
     if (!ep) return -1;
     printfTrace("acc_set_online_status, online: %d\n", online);
-    return ep->setOnlineStatus(engine::state().acc_id.load(), online != 0, "");
+    return publishStatus(*ep, online != 0, "");
 }
 
 int setOnlineStatusText(int online, int activity, const char* note)
@@ -144,7 +219,7 @@ int setOnlineStatusText(int online, int activity, const char* note)
     stack::Endpoint* ep = agentFor("setOnlineStatusText");
     if (!ep) return -1;
     printfTrace("acc_set_online_status2, online: %d, activity: %d, note: %s\n", online, activity, note ? note : "");
-    return ep->setOnlineStatus(engine::state().acc_id.load(), online != 0, note ? note : "");
+    return publishStatus(*ep, online != 0, note ? note : "");
 }
 
 }  // namespace lumoro

@@ -223,6 +223,32 @@ int setAudioDevIndex(int captureIndex, int playbackIndex)
     return 0;
 }
 
+namespace {
+
+bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+}  // namespace
+
+int set_default_snd_device()
+{
+    int capture = -1, playback = -1;
+    for (const auto& device : listDevices()) {
+        if (device.name.empty()) {
+            printfTrace("invalid data\n");
+            continue;
+        }
+        if (startsWith(device.name, "Built-in Microph") || device.name == "\xe5\x86\x85\xe5\xbb\xba\xe9\xba\xa6\xe5\x85\x8b\xe9\xa3\x8e")
+            capture = device.index;
+        if (startsWith(device.name, "Built-in Output") || device.name == "\xe5\x86\x85\xe5\xbb\xba\xe8\xbe\x93\xe5\x87\xba")
+            playback = device.index;
+    }
+    // Without a built-in device the earlier choice stays.
+    std::lock_guard guard(devices().lock);
+    if (capture >= 0) devices().capture = capture;
+    if (playback >= 0) devices().playback = playback;
+    return 0;
+}
+
 int getCameraCount()
 {
     threadCheck();

@@ -13,6 +13,8 @@ void on_nat_detect(int natType, const std::string& name, int status);
 void on_pager(const stack::PagerMessage& message);
 void on_pager_status(const stack::PagerStatus& status);
 void on_buddy_state(const stack::BuddyState& buddy);
+void on_buddy_evsub_state(int buddyId, const std::string& subState, const std::string& eventName,
+                          const std::string& rxInfo);
 
 stack::EndpointCallbacks primaryCallbacks();
 // Secondary accounts report their registrations under their own ids.

@@ -4,7 +4,10 @@
 #include <random>
 #include <thread>
 
+#include "CallRoute.h"
 #include "EngineState.h"
+#include "NatTraversal.h"
+#include "VideoEngine.h"
 #include "StackCallbacks.h"
 #include "sipengine/engine/Accounts.h"
 #include "sipengine/engine/CallSessionTable.h"
@@ -46,22 +49,12 @@ using engine::EngineState;
 
 namespace {
 
-struct StunList {
-    std::mutex lock;
-    std::vector<std::string> servers;
-    bool set = false;
-};
-StunList& stunList()
-{
-    static StunList* list = new StunList();
-    return *list;
-}
-
 // RTP ports a user agent may take above its first one (pairs, RTP even).
 constexpr int kRtpPortSpan = 1000;
 
 std::mutex bindLock;
 std::string bindAddress = "127.0.0.1";
+std::string userAgentName;  // at most 99 characters; empty: the stack's own
 
 std::mt19937& randomSource()
 {
@@ -138,10 +131,9 @@ bool startStack(stack::Transport transport)
             tc.bindAddress = bindAddress;
         }
         config.transports = {tc};
+        config.userAgent = engine::userAgentText();
         auto ep = std::make_unique<stack::Endpoint>();
-        media::StackMediaConfig mediaConfig;
-        mediaConfig.connectSoundDevice = true;
-        auto handler = std::make_unique<media::StackMediaHandler>(*s.media, std::move(mediaConfig));
+        auto handler = std::make_unique<media::StackMediaHandler>(*s.media, engine::natMediaConfig());
         media::StackMediaHandler* handlerView = handler.get();
         if (ep->start(config, engine::primaryCallbacks(), std::move(handler)) == stack::kSuccess) {
             s.mediaHandler = handlerView;
@@ -169,6 +161,27 @@ int failSetup(const char* step)
 
 namespace engine {
 
+std::string sipBindAddress()
+{
+    std::lock_guard guard(bindLock);
+    return bindAddress;
+}
+
+std::string checkedInstanceId(const char* instanceId)
+{
+    const std::string id = cut(instanceId, 99);
+    // It is written into the Contact header as it stands.
+    if (id.find_first_of("\r\n\"<>; ") == std::string::npos) return id;
+    printfTrace("setupuac(): instance id not used, it holds characters a header cannot carry\n");
+    return {};
+}
+
+std::string userAgentText()
+{
+    std::lock_guard guard(bindLock);
+    return userAgentName.empty() ? stack::EndpointConfig{}.userAgent : userAgentName;
+}
+
 media::MediaEndpoint* mediaEndpoint()
 {
     EngineState& s = state();
@@ -181,9 +194,10 @@ media::MediaEndpoint* engine_media_endpoint() { return engine::mediaEndpoint(); 
 
 int engine_call_audio_slot(int callId)
 {
-    EngineState& s = state();
-    if (!s.is_uac_setup.load() || !s.mediaHandler) return -1;
-    return s.mediaHandler->audioSlot(callId);
+    engine::AgentRef agent;
+    int stackCallId = -1;
+    if (!engine::routeCall(callId, agent, stackCallId) || !agent.media) return -1;
+    return agent.media->audioSlot(stackCallId);
 }
 
 int choose_odd_port(int base) { return base + int(randomSource()() % 400u) / 2 * 2; }
@@ -198,30 +212,21 @@ void set_sip_bind_address(const char* address)
 
 int get_sip_listening_port() { return state().sip_port.load(); }
 int get_rtp_start_port() { return state().rtp_start_port.load(); }
+int get_nat_type() { return state().nat_type.load(); }
 int is_uac_setup() { return state().is_uac_setup.load(); }
 
-void setStunSvr(int, const char* first, const char* second)
+void devConfigDefault()
 {
-    printfTrace("setStunSvr, %s, %s\n", first ? first : "", second ? second : "");
-}
-
-void setDefaultStun()
-{
-    // The installation's STUN servers are a setting; none is built in.
-    std::lock_guard guard(stunList().lock);
-    stunList().set = true;
-    printfTrace("setDefaultStun\n");
-}
-
-void setTurnSvr(int, const char* server, const char*, const char*, const char*, const char*, int)
-{
-    if (!server) return;
-    printfTrace("setTurnSvr, turn_svr: %s\n", server);
+    EngineState& s = state();
+    if (s.dev_conf_created.exchange(1)) return;
+    // Until a detection reports otherwise the agent goes by a port-restricted NAT.
+    s.setText(s.nat_type_name, "port_restricted", 99);
 }
 
 int setuaversion(const char* text)
 {
-    (void)text;
+    std::lock_guard guard(bindLock);
+    userAgentName = text ? std::string(text).substr(0, 99) : std::string();
     return 1;
 }
 
@@ -237,14 +242,14 @@ int set_aud_support_p2p(int enabled)
 {
     printfTrace("set_aud_support_p2p, enabled : %d\n", enabled);
     state().aud_enable_p2p = enabled ? 1 : 0;
-    stack::MediaSwitches::audioP2p() = enabled ? 1 : 0;
+    engine::setAudioIce(enabled != 0);
     stack::MediaSwitches::audioPlc() = enabled ? 1 : 0;
     return 0;
 }
 
 int enable_ice(int flag)
 {
-    stack::MediaSwitches::videoIce() = flag ? 1 : 0;
+    engine::setVideoIce(flag != 0);
     return 0;
 }
 
@@ -264,20 +269,27 @@ int setupuac(int, const char* user, const char* password, const char* domain, co
         return 0;
     }
     printfTrace("setupuac called\n");
+    ++s.setup_generation;
     reset_all_sessions();
     s.setText(s.active_conf_number, "", 0);
     s.setText(s.sip_realm, cut(domain, 99), 99);
     s.setText(s.sip_user, cut(user, 19), 19);
+    engine::ensureStunList();
     installSignalHandler();
     const std::string transportName = cut(transportText, 15);
     printfTrace("setupuac(): userid[%s], domain[%s], authid[%s], transport[%s\n]\n", s.text(s.sip_user).c_str(),
                 s.text(s.sip_realm).c_str(), authId ? authId : "", transportName.c_str());
     if (instanceId && *instanceId) printfTrace("setupuac(): instanceid[%s]\n", instanceId);
     videoSettingDefault();
-    if (s.nat_type_name.empty()) s.setText(s.nat_type_name, "port_restricted", 99);
+    devConfigDefault();
 
+    // Without peer-to-peer support calls use neither STUN, TURN nor ICE.
+    s.ice_allowed = mainVideoSettings().p2p ? 1 : 0;
+    engine::setVideoIce(true);
     const stack::Transport transport = transportOf(transportName);
     s.rtp_start_port = choose_rtp_port();
+    // The media core opens its sound device as it starts: the built-in pair is chosen first.
+    set_default_snd_device();
     if (!startMedia()) return failSetup("Error creating media endpoint");
     if (!startStack(transport)) return failSetup("Error creating transport");
 
@@ -289,10 +301,12 @@ int setupuac(int, const char* user, const char* password, const char* domain, co
         // Loose routing, so the proxy keeps the request URI it is given.
         account.proxyUri = cut("sip:" + std::string(proxyHost) + ":" + cut(proxyPort, 9) + suffix, 63) + ";lr";
     }
+    s.setText(s.outbound_proxy, account.proxyUri, 100);
     account.authUser = cut(authId, 99);
     account.password = password ? password : "";
     account.realm = "*";
     account.regExpiry = 600;
+    account.instanceId = engine::checkedInstanceId(instanceId);
     printfTrace("setupuac(): set vid device to camera id: %d\n", -1);
     int stackAccount = -1;
     if (s.endpoint->accAdd(account, &stackAccount) != stack::kSuccess) return failSetup("Error adding account");
@@ -304,17 +318,17 @@ int setupuac(int, const char* user, const char* password, const char* domain, co
 
     s.is_uac_setup = 1;
     s.settingup_uac = 0;
-    {
-        std::lock_guard guard(stunList().lock);
-        if (!stunList().servers.empty()) s.endpoint->detectNat(stunList().servers.front());
-    }
+    const std::string stunServer = engine::firstStunServer();
+    if (!stunServer.empty()) s.endpoint->detectNat(stunServer);
     startKeepAliveFuncThread();
+    if (VideoEngineLink* video = engine::videoEngine()) video->setLocalUser(s.text(s.sip_user));
     resetcodec();
     setcodec("PCMA", 180);
     setcodec("PCMU", 190);
     setcodec("OPUS", 250);
     set_aud_support_p2p(1);
-    printfTrace("setupuac audioDeivceCount: %d\n", 0);
+    adjustspeakerlevel(25);
+    printfTrace("setupuac audioDeivceCount: %d\n", getAudioDeviceCount());
     return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "sipengine/media/StackMediaHandler.h"
 
+#include <algorithm>
+
 #include "platform/core/Log.h"
 #include "sipengine/media/IceChecker.h"
 #include "sipengine/stack/SdpText.h"
@@ -49,10 +51,17 @@ StackMediaHandler::CallMedia* StackMediaHandler::callFor(int callId, const stack
         options.ice = request.audioIce;
         options.srtp = config_.srtp;
         options.stunServer = config_.stunServer;
-        options.turn = config_.turn;
+        const bool turnOptional = config_.turnOnIceLinesOnly;
+        if (!turnOptional || request.audioIce) options.turn = config_.turn;
         options.plc = true;
         media.audio = std::make_unique<CallAudio>(endpoint_, options);
-        if (!media.audio->open(error)) {
+        bool opened = media.audio->open(error);
+        if (!opened && turnOptional && options.turn) {
+            options.turn.reset();
+            media.audio = std::make_unique<CallAudio>(endpoint_, options);
+            opened = media.audio->open(error);
+        }
+        if (!opened) {
             calls_.erase(callId);
             return nullptr;
         }
@@ -128,6 +137,11 @@ stack::MediaSections StackMediaHandler::localMedia(const stack::MediaRequest& re
     const auto remote = stack::SdpText::parse(request.remoteSdp);
     bool audioDone = false;
     size_t videoIndex = 0;
+    // A first answer carries at most the video lines the call asks for; an
+    // answer inside the call keeps what the offer holds.
+    const size_t videoLimit = request.purpose == stack::SdpPurpose::InitialAnswer
+                                  ? size_t(std::clamp(request.videoCount, 0, 2))
+                                  : size_t(2);
     for (const auto& line : remote.media) {
         if (line.type == "audio" && line.port != 0 && !audioDone) {
             int status = 0;
@@ -143,7 +157,7 @@ stack::MediaSections StackMediaHandler::localMedia(const stack::MediaRequest& re
             continue;
         }
         const std::string pt = line.type == "video" ? h264Of(line) : std::string();
-        if (line.type == "video" && line.port != 0 && !pt.empty() && videoIndex < 2) {
+        if (line.type == "video" && line.port != 0 && !pt.empty() && videoIndex < videoLimit) {
             bool hasContent = false;
             const std::string content = line.attribute("content", &hasContent);
             if (VideoLine* video = openVideo(videoIndex++)) {

@@ -85,6 +85,11 @@ int Endpoint::Impl::addAccount(const AccountConfig& config, int* accountId) {
         LUM_LOG_ERROR("Error adding account: invalid registration header");
         return kInvalidArgument;
     }
+    // The instance id is written into the Contact header as it is given.
+    if (config.instanceId.find_first_of("\r\n\"<>; ") != std::string::npos) {
+        LUM_LOG_ERROR("Error adding account: invalid instance id");
+        return kInvalidArgument;
+    }
     AccountSlot* slot = nullptr;
     for (auto& candidate : accounts) {
         if (!candidate.used) {
@@ -144,10 +149,13 @@ int Endpoint::Impl::startRegistrationClient(AccountSlot& slot, const HeaderList&
     }
     const std::string route = routeOf(slot);
     const char* routev[1] = {route.c_str()};
+    const std::string contactParams =
+        slot.config.instanceId.empty() ? std::string() : "+sip.instance=\"<" + slot.config.instanceId + ">\"";
     int err = sipreg_register(&slot.reg, sip, slot.config.registrarUri.c_str(), slot.aor.c_str(), nullptr,
                               slot.aor.c_str(), slot.config.regExpiry, slot.contactUser.c_str(),
                               route.empty() ? nullptr : routev, route.empty() ? 0 : 1, 0, &Impl::authHandler, &slot,
-                              false, &Impl::onRegisterResponse, &slot, nullptr, "%s", headerText.c_str());
+                              false, &Impl::onRegisterResponse, &slot,
+                              contactParams.empty() ? nullptr : contactParams.c_str(), "%s", headerText.c_str());
     if (err) {
         LUM_LOG_ERROR("Acc %d: registration failed to start: %d", slot.id, err);
         return statusFromErrno(err);

@@ -356,6 +356,22 @@ int Endpoint::Impl::answerCall(int callId, int code, const HeaderList& headers, 
     return kSuccess;
 }
 
+int Endpoint::Impl::answerCallWithVideo(int callId, int code, int videoCount, const HeaderList& headers) {
+    CallSlot* slot = call(callId);
+    if (!slot || videoCount < 0) return kInvalidArgument;
+    // The answer was prepared when the INVITE arrived; fewer video lines mean a new one.
+    if (code >= 200 && code < 300 && slot->incoming && !slot->answered && !slot->remoteSdp.empty() &&
+        videoCount < slot->videoCount) {
+        const int offered = slot->videoCount;
+        slot->videoCount = videoCount;
+        int status = 0;
+        const std::string answer = buildSdp(*slot, SdpPurpose::InitialAnswer, &status);
+        if (status == kSuccess) slot->localSdp = answer;
+        else slot->videoCount = offered;
+    }
+    return answerCall(callId, code, headers, {});
+}
+
 int Endpoint::Impl::hangupCall(int callId, int code, const HeaderList& headers) {
     CallSlot* slot = call(callId);
     std::string headerText;

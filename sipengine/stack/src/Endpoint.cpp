@@ -272,6 +272,9 @@ int Endpoint::callMake(int accountId, const std::string& uri, const HeaderList& 
 int Endpoint::callAnswer(int callId, int code, const HeaderList& headers, const std::string& reason) {
     return ON_STACK(impl_->answerCall(callId, code, headers, reason));
 }
+int Endpoint::callAnswerWithVideo(int callId, int code, int videoCount, const HeaderList& headers) {
+    return ON_STACK(impl_->answerCallWithVideo(callId, code, videoCount, headers));
+}
 int Endpoint::callHangup(int callId, int code, const HeaderList& headers) {
     return ON_STACK(impl_->hangupCall(callId, code, headers));
 }
@@ -346,6 +349,7 @@ int Endpoint::buddyAdd(int accountId, const std::string& uri, bool subscribe, in
     return ON_STACK(impl_->addBuddy(accountId, uri, subscribe, buddyId));
 }
 int Endpoint::buddyDel(int buddyId) { return ON_STACK(impl_->deleteBuddy(buddyId)); }
+int Endpoint::buddySubscribe(int buddyId, bool subscribe) { return ON_STACK(impl_->subscribeBuddy(buddyId, subscribe)); }
 int Endpoint::buddyGetInfo(int buddyId, BuddyState* state) const {
     return impl_->thread.call<int>([&]() -> int {
         for (const auto& buddy : impl_->buddies) {

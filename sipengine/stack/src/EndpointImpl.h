@@ -173,6 +173,10 @@ public:
     // Presence (Presence.cpp)
     int addBuddy(int accountId, const std::string& uri, bool subscribe, int* buddyId);
     int deleteBuddy(int buddyId);
+    int answerCallWithVideo(int callId, int code, int videoCount, const HeaderList& headers);
+    // Starts (on) or ends (off) the presence subscription of a buddy.
+    int subscribeBuddy(int buddyId, bool subscribe);
+    int startBuddySubscription(BuddySlot& buddy);
     int setOnline(int accountId, bool online, const std::string& note);
     int publishStatus(int accountId, bool online, const std::string& note);
     static bool onSubscribe(const struct sip_msg* msg, void* arg);

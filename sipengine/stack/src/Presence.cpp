@@ -15,6 +15,14 @@ struct PublishRequest {
     struct sip_dialog* dialog = nullptr;
 };
 
+// What a received message was, for the subscription-state reports.
+std::string describe(const struct sip_msg* msg) {
+    if (!msg) return {};
+    const std::string method(msg->cseq.met.p, msg->cseq.met.l);
+    if (msg->req) return "Request msg " + method + "/cseq=" + std::to_string(msg->cseq.num);
+    return "Response msg " + std::to_string(msg->scode) + "/" + method + "/cseq=" + std::to_string(msg->cseq.num);
+}
+
 struct mbuf* textBuffer(const std::string& text) {
     struct mbuf* mb = mbuf_alloc(text.size() + 1);
     if (!mb) return nullptr;
@@ -39,21 +47,42 @@ int Endpoint::Impl::addBuddy(int accountId, const std::string& uri, bool subscri
     buddy->state.buddyId = id;
     buddy->state.uri = uri;
     if (subscribe) {
-        const std::string route = routeOf(*acc);
-        const char* routev[1] = {route.c_str()};
-        int err = sipevent_subscribe(&buddy->sub, eventSock, uri.c_str(), nullptr, acc->aor.c_str(), "presence", nullptr,
-                                     600, acc->contactUser.c_str(), route.empty() ? nullptr : routev,
-                                     route.empty() ? 0 : 1, &Impl::authHandler, acc, false, nullptr,
-                                     &Impl::onBuddyNotify, &Impl::onBuddyClose, buddy.get(),
-                                     "Accept: application/pidf+xml\r\n");
-        if (err) {
-            LUM_LOG_ERROR("cannot subscribe to %s: %s", uri.c_str(), strerror(err));
-            return statusFromErrno(err);
-        }
+        const int status = startBuddySubscription(*buddy);
+        if (status != kSuccess) return status;
     }
     if (buddyId) *buddyId = id;
     buddies.push_back(std::move(buddy));
     return kSuccess;
+}
+
+int Endpoint::Impl::startBuddySubscription(BuddySlot& buddy) {
+    AccountSlot* acc = account(buddy.accountId);
+    if (!acc) return kInvalidArgument;
+    const std::string route = routeOf(*acc);
+    const char* routev[1] = {route.c_str()};
+    int err = sipevent_subscribe(&buddy.sub, eventSock, buddy.uri.c_str(), nullptr, acc->aor.c_str(), "presence",
+                                 nullptr, 600, acc->contactUser.c_str(), route.empty() ? nullptr : routev,
+                                 route.empty() ? 0 : 1, &Impl::authHandler, acc, false, nullptr, &Impl::onBuddyNotify,
+                                 &Impl::onBuddyClose, &buddy, "Accept: application/pidf+xml\r\n");
+    if (err) {
+        LUM_LOG_ERROR("cannot subscribe to %s: %s", buddy.uri.c_str(), strerror(err));
+        return statusFromErrno(err);
+    }
+    return kSuccess;
+}
+
+int Endpoint::Impl::subscribeBuddy(int buddyId, bool subscribe) {
+    for (auto& buddy : buddies) {
+        if (buddy->id != buddyId) continue;
+        if (!subscribe) {
+            // Dropping the subscription sends its un-SUBSCRIBE.
+            buddy->sub = static_cast<struct sipsub*>(mem_deref(buddy->sub));
+            buddy->state.subscriptionActive = false;
+            return kSuccess;
+        }
+        return buddy->sub ? kSuccess : startBuddySubscription(*buddy);
+    }
+    return kInvalidArgument;
 }
 
 int Endpoint::Impl::deleteBuddy(int buddyId) {
@@ -79,6 +108,8 @@ void Endpoint::Impl::onBuddyNotify(struct sip* sip, const struct sip_msg* msg, v
     buddy->state.note = note;
     buddy->state.subscriptionActive = true;
     buddy->state.lastStatus = 200;
+    if (buddy->owner->callbacks.onBuddySubscriptionState)
+        buddy->owner->callbacks.onBuddySubscriptionState(buddy->id, "ACTIVE", "presence", describe(msg));
     if (buddy->owner->callbacks.onBuddyState) buddy->owner->callbacks.onBuddyState(buddy->state);
 }
 
@@ -88,7 +119,11 @@ void Endpoint::Impl::onBuddyClose(int err, const struct sip_msg* msg, const stru
     buddy->state.subscriptionActive = false;
     buddy->state.status = BuddyStatus::Unknown;
     buddy->state.lastStatus = msg ? msg->scode : (err == ETIMEDOUT ? 408 : 503);
+    buddy->state.lastReason = msg && msg->scode ? std::string(msg->reason.p, msg->reason.l)
+                                                : (msg ? std::string() : std::string(strerror(err ? err : ECONNRESET)));
     const int id = buddy->id;
+    if (impl->callbacks.onBuddySubscriptionState)
+        impl->callbacks.onBuddySubscriptionState(id, "TERMINATED", "presence", describe(msg));
     if (impl->callbacks.onBuddyState) impl->callbacks.onBuddyState(buddy->state);
     impl->thread.post([impl, id] {
         for (auto& candidate : impl->buddies) {

@@ -26,6 +26,13 @@ int dialdtmf(int callId, const char* digits);
 int set_display_layout_mode(int mode);
 void pauseSendVideo(int flag);
 void stopOnvifVideoStream(int callId);
+// Plays a WAV file once into every call that has media (replacing an earlier file); 0 or the stack's error code.
+int streamfile(int unused, const char* path);
+// Removes the video stream of a call whose video is ready; 1.
+int stopVideo(int callId);
+// Adds a video stream to a call (a re-INVITE offering one); the stack's status.
+int cmd_add_vid_strm(int callId);
+int stopstreamfile();
 
 // A conference number of 5 to 11 characters joins a conference.
 bool isConferenceNumber(const char* number);

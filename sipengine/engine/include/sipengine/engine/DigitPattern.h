@@ -12,7 +12,10 @@ int get_session_has_video(int callId);
 int get_session_has_audio(int callId);
 int reinvite_call(int callId);
 void sendInfoXmlRequest(int callId, const char* xml);
+// Marks a further video call of a conference as a downstream stream, unless it carries the primary video.
+void setup_streaming_client(int callId, int downstream);
 int setJabraMicSpeaker();
 int getPhoneNumberName();
+void addAddressBookEntry();
 
 }  // namespace lumoro

@@ -47,6 +47,8 @@ void setMicAndPlaybackDevice(int micIndex, int playbackIndex);
 int getAudioDeviceCount();
 int getAudioDeviceInfo(int index, int* inputCount, int* outputCount, char* name);
 int setAudioDevIndex(int captureIndex, int playbackIndex);
+// Chooses the machine's built-in microphone and speaker when it names them.
+int set_default_snd_device();
 
 // Cameras: the engine has no video device layer yet, so none are listed.
 int getCameraCount();

@@ -26,6 +26,9 @@ struct StackMediaConfig {
     // Connect each call's audio to the sound device (slot 0) both ways once
     // its media runs. Off when the caller wires the bridge itself.
     bool connectSoundDevice = false;
+    // TURN gives a relayed candidate to ICE audio lines only (plain lines go
+    // direct), and a line whose allocation fails keeps its other candidates.
+    bool turnOnIceLinesOnly = false;
 };
 
 class StackMediaHandler : public stack::CallMediaHandler {

@@ -43,6 +43,7 @@ struct AccountConfig {
     std::string realm = "*";    // "*" answers every realm
     uint32_t regExpiry = 600;
     HeaderList regHeaders;      // extra headers on REGISTER
+    std::string instanceId;     // outbound instance id ("urn:uuid:..."): "+sip.instance" of the REGISTER's Contact
     bool registerOnAdd = true;
 };
 
@@ -54,6 +55,12 @@ struct EndpointCallbacks {
     std::function<void(const PagerMessage&)> onPager;
     std::function<void(const PagerStatus&)> onPagerStatus;
     std::function<void(const BuddyState&)> onBuddyState;
+    // A buddy's subscription changed state ("ACTIVE", "TERMINATED") for the
+    // event package named; `rxInfo` describes the received message that
+    // caused it ("Request msg NOTIFY/cseq=2"), empty when none did.
+    std::function<void(int buddyId, const std::string& subState, const std::string& eventName,
+                       const std::string& rxInfo)>
+        onBuddySubscriptionState;
     // Detection finished: type number, name, 0 or the errno of a failure.
     std::function<void(int natType, const std::string& name, int status)> onNatDetect;
     // A REFER arrived in a call; answer the status to give it (202 accepts).
@@ -90,6 +97,9 @@ public:
     int callMake(int accountId, const std::string& uri, const HeaderList& headers, int* callId,
                  int videoCount = 2);
     int callAnswer(int callId, int code, const HeaderList& headers = {}, const std::string& reason = {});
+    // Answers accepting at most `videoCount` of the offered video lines (the
+    // others are refused with port 0); more than were offered changes nothing.
+    int callAnswerWithVideo(int callId, int code, int videoCount, const HeaderList& headers = {});
     int callHangup(int callId, int code = 0, const HeaderList& headers = {});
     int callHold(int callId);
     int callReinvite(int callId, bool unhold);
@@ -118,6 +128,7 @@ public:
     // Presence
     int buddyAdd(int accountId, const std::string& uri, bool subscribe, int* buddyId);
     int buddyDel(int buddyId);
+    int buddySubscribe(int buddyId, bool subscribe);
     int buddyGetInfo(int buddyId, BuddyState* state) const;
     // Our own status as told to watchers that subscribed to us.
     int setOnlineStatus(int accountId, bool online, const std::string& note);

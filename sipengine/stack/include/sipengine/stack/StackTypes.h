@@ -112,6 +112,7 @@ struct BuddyState {
     std::string note;
     bool subscriptionActive = false;
     int lastStatus = 0;
+    std::string lastReason;  // reason phrase of the response or NOTIFY that ended the subscription
 };
 
 struct TransferStatus {
