@@ -1,6 +1,7 @@
 // A window with one kit text field, for typing tests on a real X display:
-// prints "READY" once the field is being edited, then, when Return is
-// pressed in it, prints "TEXT <the field's text>" and quits. With
+// prints "READY" once the field is being edited, "NOW <the field's text>"
+// after every edit, so a test can tell which keys arrived, and, when Return
+// is pressed in it, "TEXT <the field's text>" before it quits. With
 // --compose TEXT it first hands TEXT to the window as an input method would.
 
 #include <QApplication>
@@ -28,6 +29,11 @@ public:
             return true;
         }
         return false;
+    }
+    void textDidChange() override {
+        OVTextField::textDidChange();
+        std::printf("NOW %s\n", stringValue().c_str());
+        std::fflush(stdout);
     }
     bool done = false;
 };

@@ -4,6 +4,7 @@
 
 #include "platform/ui/Event.h"
 #include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
@@ -32,7 +33,28 @@ std::string commandForKey(const Event& e) {
         default: break;
     }
     if ((e.modifierFlags & ModifierFlag::Command) && e.keyCode == KeyCode::A) return "selectAll:";
+    if ((e.modifierFlags & ModifierFlag::Command) && e.keyCode == KeyCode::C) return "copy:";
+    if ((e.modifierFlags & ModifierFlag::Command) && e.keyCode == KeyCode::X) return "cut:";
+    if ((e.modifierFlags & ModifierFlag::Command) && e.keyCode == KeyCode::V) return "paste:";
     return {};
+}
+
+// Pasted text keeps its line feeds and tabs (a field that wants one line
+// cleans them itself); Windows and old Mac line ends become line feeds and
+// every other control character is dropped.
+std::string pastableText(const std::string& utf8) {
+    std::string text;
+    text.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(utf8[i]);
+        if (c == '\r') {
+            text += '\n';
+            if (i + 1 < utf8.size() && utf8[i + 1] == '\n') ++i;
+        } else if (c == '\n' || c == '\t' || (c >= 0x20 && c != 0x7f)) {
+            text += static_cast<char>(c);
+        }
+    }
+    return text;
 }
 
 }  // namespace
@@ -51,9 +73,16 @@ void FieldEditor::replaceSelection(const std::u16string& with) {
     textChanged();
 }
 
-void FieldEditor::insertText(const std::string& utf8) { replaceSelection(AttributedString::fromUtf8(utf8)); }
+void FieldEditor::insertText(const std::string& utf8) {
+    if (!isEditable()) return;
+    replaceSelection(AttributedString::fromUtf8(utf8));
+}
+
+// A selectable field that is not editable takes the caret and copies, but its text stays as it is.
+bool FieldEditor::isEditable() const { return !field_ || field_->isEditable(); }
 
 void FieldEditor::deleteBackward() {
+    if (!isEditable()) return;
     if (selection_.length == 0) {
         if (selection_.location == 0) return;
         int64_t from = selection_.location - 1;
@@ -65,6 +94,7 @@ void FieldEditor::deleteBackward() {
 }
 
 void FieldEditor::deleteForward() {
+    if (!isEditable()) return;
     if (selection_.length == 0) {
         int64_t size = static_cast<int64_t>(text_.size());
         if (selection_.location >= size) return;
@@ -73,6 +103,27 @@ void FieldEditor::deleteForward() {
         selection_.length = to - selection_.location;
     }
     replaceSelection({});
+}
+
+void FieldEditor::copy() {
+    if (selection_.length == 0) return;
+    auto selected = text_.substr(static_cast<size_t>(selection_.location), static_cast<size_t>(selection_.length));
+    Pasteboard::general().setString(AttributedString::toUtf8(selected));
+}
+
+void FieldEditor::cut() {
+    if (selection_.length == 0 || !isEditable()) return;
+    copy();
+    replaceSelection({});
+}
+
+void FieldEditor::paste() {
+    if (!isEditable()) return;
+    auto pasted = Pasteboard::general().string();
+    if (!pasted) return;
+    std::string text = pastableText(*pasted);
+    if (text.empty() && selection_.length == 0) return;
+    insertText(text);
 }
 
 bool FieldEditor::doCommand(const std::string& selector) {
@@ -85,6 +136,9 @@ bool FieldEditor::doCommand(const std::string& selector) {
     else if (selector == "moveToBeginningOfLine:" || selector == "moveUp:") setSelectedRange({0, 0});
     else if (selector == "moveToEndOfLine:" || selector == "moveDown:") setSelectedRange({size, 0});
     else if (selector == "selectAll:") setSelectedRange({0, size});
+    else if (selector == "copy:") copy();
+    else if (selector == "cut:") cut();
+    else if (selector == "paste:") paste();
     else if (field_) return field_->editorDefaultCommand(selector);
     else return false;
     return true;

@@ -147,7 +147,7 @@ AnimationValue Layer::modelValue(const std::string& key) const {
     if (key == "position") return position_;
     if (key == "bounds") return bounds_;
     if (key == "opacity") return opacity_;
-    return std::monostate{};
+    return customModelValue(key);
 }
 
 AnimationValue Layer::presented(const std::string& key) const {

@@ -6,43 +6,18 @@
 #include <QPainterPath>
 #include <QRegion>
 #include <QScreen>
-#include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
 #include <cmath>
-#include <string>
-#include <xcb/xcb.h>
 
 #include "Backend.h"
 #include "Widgets.h"
+#include "platform/ui/BorderlessWindow.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Window.h"
 
 namespace plat {
 
 namespace {
-
-// Per-pixel alpha needs a compositing manager; on X11 one owns the
-// _NET_WM_CM_S<screen> selection. The headless platform has none.
-bool compositorRuns() {
-    const QString platform = QGuiApplication::platformName();
-    if (platform.startsWith(QLatin1String("wayland"))) return true;
-    if (platform != QLatin1String("xcb")) return false;
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection) return false;
-    int screen = 0;
-    if (QScreen* s = QGuiApplication::primaryScreen()) screen = std::max(0, int(QGuiApplication::screens().indexOf(s)));
-    const std::string name = "_NET_WM_CM_S" + std::to_string(screen);
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, uint16_t(name.size()), name.c_str()), nullptr);
-    if (!atom) return false;
-    xcb_get_selection_owner_reply_t* owner =
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
-    const bool owned = owner && owner->owner != XCB_NONE;
-    free(owner);
-    free(atom);
-    return owned;
-}
 
 Rect screenRect() {
     QScreen* s = QGuiApplication::primaryScreen();
@@ -101,7 +76,7 @@ Popover::Popover() {
     window_ = std::make_unique<Window>(Rect(0, 0, 1, 1), WindowStyle::Borderless);
     QWidget* w = window_->backend().widget;
     w->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
-    roundedMask_ = !compositorRuns();
+    roundedMask_ = !BorderlessWindow::compositorRuns();
     if (!roundedMask_) {
         w->setAttribute(Qt::WA_TranslucentBackground, true);
         w->setAutoFillBackground(false);

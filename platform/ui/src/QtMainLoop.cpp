@@ -12,13 +12,18 @@ QtMainLoop::QtMainLoop() = default;
 QtMainLoop::~QtMainLoop() = default;
 
 void QtMainLoop::post(Task task) {
-    bool wake = false;
+    QEvent* wake = nullptr;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         tasks_.push_back(std::move(task));
-        if (!wakePending_) wakePending_ = wake = true;
+        // Made under the lock that event() takes before reading it: the hand-over
+        // through Qt's own queue is invisible to the thread sanitizer.
+        if (!wakePending_) {
+            wakePending_ = true;
+            wake = new QEvent(kWakeEvent);
+        }
     }
-    if (wake) QCoreApplication::postEvent(this, new QEvent(kWakeEvent));
+    if (wake) QCoreApplication::postEvent(this, wake);
 }
 
 void QtMainLoop::postAfter(std::chrono::nanoseconds delay, Task task) {
@@ -32,6 +37,7 @@ void QtMainLoop::postAfter(std::chrono::nanoseconds delay, Task task) {
 }
 
 bool QtMainLoop::event(QEvent* event) {
+    { std::lock_guard<std::mutex> lock(mutex_); }
     if (event->type() != kWakeEvent) return QObject::event(event);
     drain();
     return true;

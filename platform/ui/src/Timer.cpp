@@ -42,7 +42,9 @@ void Timer::fire() {
     std::shared_ptr<Timer> keep;
     for (const auto& t : liveTimers())
         if (t.get() == this) keep = t;
-    if (handler_) handler_(*this);
+    // A copy: a handler that invalidates its timer must not free itself mid-run.
+    auto handler = handler_;
+    if (handler) handler(*this);
     if (!repeats_) invalidate();
 }
 

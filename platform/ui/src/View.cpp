@@ -205,6 +205,8 @@ bool View::isHiddenOrHasHiddenAncestor() const {
     return false;
 }
 
+void View::setIgnoresMouseEvents(bool flag) { backend_->widget->setAttribute(Qt::WA_TransparentForMouseEvents, flag); }
+
 void View::setAlphaValue(double alpha) {
     alpha_ = std::clamp(alpha, 0.0, 1.0);
     syncOpacity();
@@ -252,6 +254,11 @@ void View::paintInContext(GraphicsContext& context, const Rect& dirty) {
     if (layer_ && layer_->backgroundColor()) {
         if (layer_->cornerRadius() > 0) context.fillRoundedRect(b, layer_->cornerRadius(), *layer_->backgroundColor());
         else context.fillRect(b, *layer_->backgroundColor());
+    }
+    if (layer_) {
+        context.saveState();
+        layer_->drawContent(context);
+        context.restoreState();
     }
     context.saveState();
     drawRect(dirty);
@@ -305,6 +312,18 @@ void View::setWantsLayer(bool flag) {
     } else {
         layer_->setHostView(nullptr);
         layer_.reset();
+    }
+    layerChanged();
+}
+
+void View::setLayer(const LayerPtr& layer) {
+    if (layer_ == layer) return;
+    if (layer_) layer_->setHostView(nullptr);
+    layer_ = layer;
+    if (layer_) {
+        layer_->setHostView(this);
+        layer_->setPosition(frame_.origin);
+        layer_->setBounds({boundsOrigin_, frame_.size});
     }
     layerChanged();
 }

@@ -39,6 +39,7 @@ private:
 class WindowWidget : public QWidget {
 public:
     explicit WindowWidget(Window* owner);
+    Window* owner() const { return owner_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

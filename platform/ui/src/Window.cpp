@@ -11,6 +11,7 @@
 
 #include "Backend.h"
 #include "platform/ui/FieldEditor.h"
+#include "platform/ui/RichTextView.h"
 #include "platform/ui/TextField.h"
 #include "Widgets.h"
 
@@ -111,6 +112,7 @@ bool Window::makeFirstResponder(Responder* responder) {
 void Window::insertText(const std::string& utf8) {
     auto* field = dynamic_cast<TextField*>(firstResponder_);
     if (FieldEditor* editor = field ? field->currentEditor() : nullptr) editor->insertText(utf8);
+    else if (auto* textView = dynamic_cast<RichTextView*>(firstResponder_)) textView->insertText(utf8);
 }
 
 FieldEditor* Window::fieldEditor(bool create) {

@@ -29,6 +29,13 @@ public:
     void insertText(const std::string& utf8);
     void deleteBackward();
     void deleteForward();
+    // The general pasteboard: copy puts the selected text on it, cut also
+    // deletes the selection, paste inserts its text in place of the selection.
+    void copy();
+    void cut();
+    void paste();
+    // False while the edited field is selectable only: no edit then changes its text.
+    bool isEditable() const;
     // Runs a command such as "insertNewline:", unless the edited field handles it.
     bool doCommand(const std::string& selector) override;
     void keyDown(const Event& e) override;

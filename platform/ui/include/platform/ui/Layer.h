@@ -95,6 +95,11 @@ public:
 
 protected:
     void changed();
+    // Subclasses with animatable properties of their own give their model
+    // values here, so animations of those keys start from them.
+    virtual AnimationValue customModelValue(const std::string& key) const { return std::monostate{}; }
+    // What shows now for `key`: the running animation's value or the model's.
+    AnimationValue presentationValue(const std::string& key) const { return presented(key); }
 
 private:
     struct Running {

@@ -78,6 +78,8 @@ public:
     bool isHiddenOrHasHiddenAncestor() const;
     double alphaValue() const { return alpha_; }
     void setAlphaValue(double alpha);
+    // Lets the mouse through to the views beneath (an overlay that only draws).
+    void setIgnoresMouseEvents(bool flag);
 
     // Drawing.
     virtual void drawRect(const Rect& dirty) {}
@@ -102,6 +104,9 @@ public:
     void setWantsLayer(bool flag);
     Layer* layer() const { return layer_.get(); }
     const LayerPtr& layerPtr() const { return layer_; }
+    // Makes `layer` the backing layer (a gradient layer, say); its own
+    // content is drawn under the view's.
+    void setLayer(const LayerPtr& layer);
 
     // Tracking areas and cursors.
     void addTrackingArea(const TrackingAreaPtr& area);

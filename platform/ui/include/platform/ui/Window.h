@@ -82,6 +82,13 @@ public:
     // Where the pointer was last seen over the window, in window coordinates.
     Point mouseLocationOutsideOfEventStream() const { return mouseLocation_; }
 
+    unsigned styleMask() const { return styleMask_; }
+    // Limits of the content size; a zero maximum means no limit.
+    Size minSize() const { return minSize_; }
+    void setMinSize(Size size);
+    Size maxSize() const { return maxSize_; }
+    void setMaxSize(Size size);
+
 private:
     friend class View;
     void viewWillBeRemoved(View* view);
@@ -93,6 +100,8 @@ private:
     Responder* firstResponder_ = nullptr;
     std::shared_ptr<FieldEditor> fieldEditor_;
     Point mouseLocation_;
+    Size minSize_;
+    Size maxSize_;
     bool inLiveResize_ = false;
     std::unique_ptr<Backend> backend_;
 };

@@ -1,0 +1,68 @@
+#pragma once
+// An alert of our own, drawn with the view layer in a window of its own: a
+// message, an informative text and buttons. The first added button (the
+// default, rightmost) returns kFirstButtonReturn, the next one more, and so
+// on. An alert shown without buttons gets a single "OK".
+//
+// Shown application-modally (runModal returns once a button is pressed) or
+// as a sheet on a parent window (the handler gets the pressed button's code).
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+class View;
+class Window;
+
+class Alert {
+public:
+    static constexpr long kFirstButtonReturn = 1000;
+    enum class Style { Warning = 0, Informational = 1, Critical = 2 };
+
+    Alert();
+    virtual ~Alert();
+    Alert(const Alert&) = delete;
+    Alert& operator=(const Alert&) = delete;
+
+    const std::string& messageText() const { return messageText_; }
+    void setMessageText(std::string text);
+    const std::string& informativeText() const { return informativeText_; }
+    void setInformativeText(std::string text);
+    Style alertStyle() const { return style_; }
+    void setAlertStyle(Style style) { style_ = style; }
+
+    // Answers the index of the new button.
+    size_t addButtonWithTitle(const std::string& title);
+    const std::vector<std::string>& buttonTitles() const { return titles_; }
+    // The drawn button at `index`, once the window is laid out.
+    View* buttonView(size_t index) const;
+
+    // The alert's window, laid out for the current texts and buttons.
+    Window& window();
+
+    long runModal();
+    void beginSheetModalForWindow(Window& parent, std::function<void(long returnCode)> handler);
+    bool isShowing() const { return showing_; }
+
+    // What a click on the button at `index` does (keyboard Return presses the first).
+    void pressButton(size_t index);
+
+private:
+    enum class Mode { None, Modal, Sheet };
+    void layout();
+    void finish(long code);
+
+    std::string messageText_;
+    std::string informativeText_;
+    Style style_ = Style::Warning;
+    std::vector<std::string> titles_;
+    std::unique_ptr<Window> window_;
+    std::vector<std::shared_ptr<View>> buttons_;
+    Mode mode_ = Mode::None;
+    bool showing_ = false;
+    std::function<void(long)> sheetHandler_;
+};
+
+}  // namespace plat

@@ -1,0 +1,134 @@
+#include "GifStructure.h"
+
+namespace plat::gif {
+
+namespace {
+
+constexpr uint8_t kExtensionIntroducer = 0x21;
+constexpr uint8_t kImageSeparator = 0x2C;
+constexpr uint8_t kTrailer = 0x3B;
+constexpr uint8_t kGraphicControlLabel = 0xF9;
+constexpr uint8_t kApplicationLabel = 0xFF;
+
+class Reader {
+public:
+    explicit Reader(std::string_view data) : data_(data) {}
+    bool atEnd() const { return pos_ >= data_.size(); }
+    bool has(size_t n) const { return data_.size() - pos_ >= n; }
+    uint8_t byte() { return uint8_t(data_[pos_++]); }
+    uint16_t word() {
+        uint16_t low = byte();
+        return uint16_t(low | (uint16_t(byte()) << 8));
+    }
+    bool skip(size_t n) {
+        if (!has(n)) return false;
+        pos_ += n;
+        return true;
+    }
+    std::string_view take(size_t n) {
+        auto part = data_.substr(pos_, n);
+        pos_ += n;
+        return part;
+    }
+
+    // Skips a chain of data sub-blocks up to and including its terminator.
+    bool skipSubBlocks() {
+        while (has(1)) {
+            uint8_t length = byte();
+            if (length == 0) return true;
+            if (!skip(length)) return false;
+        }
+        return false;
+    }
+
+private:
+    std::string_view data_;
+    size_t pos_ = 0;
+};
+
+size_t colorTableBytes(uint8_t packed) { return (packed & 0x80) ? 3u * (1u << ((packed & 0x07) + 1)) : 0; }
+
+// The NETSCAPE / ANIMEXTS looping sub-block: 1, loop count (little endian).
+bool readApplicationExtension(Reader& in, Structure& out) {
+    if (!in.has(1)) return false;
+    uint8_t length = in.byte();
+    if (!in.has(length)) return false;
+    auto identifier = in.take(length);
+    bool looping = identifier == "NETSCAPE2.0" || identifier == "ANIMEXTS1.0";
+    while (in.has(1)) {
+        uint8_t sub = in.byte();
+        if (sub == 0) return true;
+        if (!in.has(sub)) return false;
+        if (looping && sub >= 3) {
+            auto block = in.take(sub);
+            if (uint8_t(block[0]) == 1) out.loopCount = uint8_t(block[1]) | (uint64_t(uint8_t(block[2])) << 8);
+        } else {
+            in.skip(sub);
+        }
+    }
+    return false;
+}
+
+bool readGraphicControl(Reader& in, double& pendingDelay) {
+    if (!in.has(1)) return false;
+    uint8_t length = in.byte();
+    if (length < 4 || !in.has(length)) return false;
+    in.byte();  // disposal and transparency flags
+    pendingDelay = in.word() / 100.0;
+    in.skip(length - 3);
+    return in.skipSubBlocks();
+}
+
+bool readImage(Reader& in) {
+    if (!in.has(9)) return false;
+    in.skip(8);  // left, top, width, height
+    uint8_t packed = in.byte();
+    if (!in.skip(colorTableBytes(packed))) return false;
+    if (!in.has(1)) return false;
+    uint8_t minimumCodeSize = in.byte();
+    if (minimumCodeSize > 11) return false;
+    return in.skipSubBlocks();
+}
+
+}  // namespace
+
+bool looksLikeGif(std::string_view data) {
+    return data.size() >= 6 && (data.substr(0, 6) == "GIF87a" || data.substr(0, 6) == "GIF89a");
+}
+
+std::optional<Structure> scan(std::string_view data) {
+    if (!looksLikeGif(data)) return std::nullopt;
+    Reader in(data);
+    in.skip(6);
+    if (!in.has(7)) return std::nullopt;
+    in.skip(4);  // logical screen width and height
+    uint8_t packed = in.byte();
+    in.skip(2);  // background colour, aspect
+    if (!in.skip(colorTableBytes(packed))) return std::nullopt;
+
+    Structure out;
+    double pendingDelay = 0;
+    while (!in.atEnd()) {
+        uint8_t introducer = in.byte();
+        if (introducer == kTrailer) return out;
+        if (introducer == kImageSeparator) {
+            if (!readImage(in)) return std::nullopt;
+            out.delays.push_back(pendingDelay);
+            pendingDelay = 0;
+        } else if (introducer == kExtensionIntroducer) {
+            if (!in.has(1)) return std::nullopt;
+            uint8_t label = in.byte();
+            bool ok = label == kGraphicControlLabel ? readGraphicControl(in, pendingDelay)
+                      : label == kApplicationLabel  ? readApplicationExtension(in, out)
+                                                    : in.skipSubBlocks();
+            if (!ok) return std::nullopt;
+        } else {
+            return std::nullopt;
+        }
+    }
+    // No trailer: whole frames only count when the data stopped between blocks.
+    if (out.delays.empty()) return std::nullopt;
+    return out;
+}
+
+}  // namespace plat::gif

@@ -1,0 +1,95 @@
+#include "platform/ui/Sheet.h"
+
+#include <QObject>
+#include <QWindow>
+#include <map>
+
+#include "Backend.h"
+#include "Widgets.h"
+#include "platform/ui/ModalSession.h"
+#include "platform/ui/Window.h"
+
+namespace plat {
+
+namespace {
+
+struct Attachment {
+    Window* parent = nullptr;
+    Sheet::DidEnd didEnd;
+    QMetaObject::Connection parentGone;
+    QMetaObject::Connection sheetGone;
+};
+
+std::map<const Window*, Attachment>& attachments() {
+    static std::map<const Window*, Attachment> bySheet;
+    return bySheet;
+}
+
+}  // namespace
+
+bool Sheet::begin(Window& parent, Window& sheet, DidEnd didEnd) {
+    if (&parent == &sheet || attachedSheet(parent) || parentOf(sheet) || attachments().count(&parent)) return false;
+    QWidget* sheetWidget = sheet.backend().widget;
+    QWidget* parentWidget = parent.backend().widget;
+    if (sheetWidget->isVisible()) sheetWidget->hide();
+    sheetWidget->setWindowModality(Qt::WindowModal);
+    sheetWidget->winId();
+    parentWidget->winId();
+    if (QWindow* handle = sheetWidget->windowHandle()) handle->setTransientParent(parentWidget->windowHandle());
+
+    Rect parentRect = parent.contentRect();
+    Rect sheetRect = sheet.contentRect();
+    Point wanted{parentRect.minX() + (parentRect.width() - sheetRect.width()) / 2, parentRect.maxY() - sheetRect.height()};
+    sheet.setFrameOrigin(wanted);
+    // The origin moves the window with its frame; correct by what the
+    // content actually landed at.
+    Rect landed = sheet.contentRect();
+    if (landed.origin != wanted)
+        sheet.setFrameOrigin({2 * wanted.x - landed.minX(), 2 * wanted.y - landed.minY()});
+
+    Window* sheetPtr = &sheet;
+    Attachment attachment;
+    attachment.parent = &parent;
+    attachment.didEnd = std::move(didEnd);
+    attachment.parentGone = QObject::connect(parentWidget, &QObject::destroyed, [sheetPtr] {
+        if (QWindow* handle = sheetPtr->backend().widget->windowHandle()) handle->setTransientParent(nullptr);
+        end(*sheetPtr, ModalSession::kModalAbort);
+    });
+    attachment.sheetGone = QObject::connect(sheetWidget, &QObject::destroyed, [sheetPtr] {
+        auto found = attachments().find(sheetPtr);
+        if (found == attachments().end()) return;
+        QObject::disconnect(found->second.parentGone);
+        attachments().erase(found);
+    });
+    attachments()[&sheet] = std::move(attachment);
+    sheet.makeKeyAndOrderFront();
+    return true;
+}
+
+void Sheet::end(Window& sheet, long returnCode) {
+    auto it = attachments().find(&sheet);
+    if (it == attachments().end()) return;
+    Attachment attachment = std::move(it->second);
+    attachments().erase(it);
+    QObject::disconnect(attachment.parentGone);
+    QObject::disconnect(attachment.sheetGone);
+    if (attachment.didEnd) attachment.didEnd(returnCode);
+    QWidget* widget = sheet.backend().widget;
+    if (!widget->isVisible()) {
+        widget->setWindowModality(Qt::NonModal);
+        if (QWindow* handle = widget->windowHandle()) handle->setTransientParent(nullptr);
+    }
+}
+
+Window* Sheet::attachedSheet(const Window& parent) {
+    for (auto& [sheet, attachment] : attachments())
+        if (attachment.parent == &parent) return const_cast<Window*>(sheet);
+    return nullptr;
+}
+
+Window* Sheet::parentOf(const Window& sheet) {
+    auto it = attachments().find(&sheet);
+    return it == attachments().end() ? nullptr : it->second.parent;
+}
+
+}  // namespace plat

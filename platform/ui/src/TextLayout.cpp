@@ -1,0 +1,150 @@
+#include "platform/ui/TextLayout.h"
+
+#include <QFontMetricsF>
+#include <QTextLayout>
+#include <QTextOption>
+#include <algorithm>
+#include <cmath>
+
+#include "Backend.h"
+
+namespace plat {
+
+namespace {
+
+Font fallbackFont() { return Font::systemFont(12); }
+
+QString toQString(const std::u16string& text) {
+    QString s = QString::fromUtf16(text.data(), qsizetype(text.size()));
+    // Same length, so indices stay those of the text.
+    s.replace(QChar('\n'), QChar::LineSeparator);
+    s.replace(QChar(0x2029), QChar::LineSeparator);
+    return s;
+}
+
+Qt::Alignment toQtAlignment(const AttributedString& text) {
+    int align = text.runs().empty() ? 0 : text.runs().front().style.alignment.value_or(0);
+    if (align == int(TextAlignment::Center)) return Qt::AlignHCenter;
+    if (align == int(TextAlignment::Right)) return Qt::AlignRight;
+    return Qt::AlignLeft;
+}
+
+}  // namespace
+
+struct TextLayout::Impl {
+    QTextLayout layout;
+    double height = 0;
+    double used = 0;
+};
+
+TextLayout::TextLayout(const AttributedString& text, Size containerSize, double lineFragmentPadding)
+    : text_(text), containerSize_(containerSize), padding_(lineFragmentPadding), impl_(std::make_unique<Impl>()) {
+    const auto& runs = text_.runs();
+    QTextLayout& layout = impl_->layout;
+    layout.setText(toQString(text_.text()));
+    layout.setFont(qt::toQFont(runs.empty() ? fallbackFont() : runs.front().style.font.value_or(fallbackFont())));
+    QList<QTextLayout::FormatRange> formats;
+    int64_t index = 0;
+    for (const auto& run : runs) {
+        QTextLayout::FormatRange range;
+        range.start = int(index);
+        range.length = int(run.length);
+        range.format.setFont(qt::toQFont(run.style.font.value_or(fallbackFont())));
+        if (run.style.foregroundColor) range.format.setForeground(qt::toQColor(*run.style.foregroundColor));
+        formats.append(range);
+        index += run.length;
+    }
+    layout.setFormats(formats);
+    QTextOption option(toQtAlignment(text_));
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+
+    const double lineWidth = std::max(1.0, containerSize.width - 2 * padding_);
+    layout.beginLayout();
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(lineWidth);
+        line.setPosition(QPointF(padding_, impl_->height));
+        impl_->height += line.height();
+        impl_->used = std::max(impl_->used, line.naturalTextWidth());
+    }
+    layout.endLayout();
+}
+
+TextLayout::~TextLayout() = default;
+
+int TextLayout::lineCount() const { return impl_->layout.lineCount(); }
+
+Size TextLayout::usedSize() const {
+    if (text_.length() == 0) return {0, 0};
+    return {impl_->used + 2 * padding_, impl_->height};
+}
+
+int64_t TextLayout::characterIndexAtPoint(Point point) const {
+    const QTextLayout& layout = impl_->layout;
+    if (text_.length() == 0 || layout.lineCount() == 0) return -1;
+    QTextLine line = layout.lineAt(layout.lineCount() - 1);
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        QTextLine candidate = layout.lineAt(i);
+        if (point.y < candidate.y() + candidate.height()) {
+            line = candidate;
+            break;
+        }
+    }
+    const int start = line.textStart();
+    const int end = start + std::max(1, line.textLength());  // one past the last character of the line
+    // The cursor positions on either side tell whose box the point is in.
+    int index = start;
+    for (int i = start; i < end; ++i) {
+        const double right = line.cursorToX(i + 1);
+        if (point.x < right) {
+            index = i;
+            break;
+        }
+        index = i;
+    }
+    index = std::clamp<int>(index, 0, int(text_.length()) - 1);
+    // Never the second half of a surrogate pair.
+    if (index > 0 && QChar::isLowSurrogate(text_.text()[size_t(index)])) --index;
+    return index;
+}
+
+std::vector<Rect> TextLayout::rectsForRange(TextRange range) const {
+    std::vector<Rect> rects;
+    const QTextLayout& layout = impl_->layout;
+    const int64_t from = std::max<int64_t>(0, range.location);
+    const int64_t to = std::min<int64_t>(text_.length(), range.location == TextRange::kNotFound ? 0 : range.end());
+    if (from >= to) return rects;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        QTextLine line = layout.lineAt(i);
+        const int64_t lineStart = line.textStart();
+        const int64_t lineEnd = lineStart + line.textLength();
+        const int64_t a = std::max(from, lineStart);
+        const int64_t b = std::min(to, lineEnd);
+        if (a >= b) continue;
+        const double x1 = line.cursorToX(int(a));
+        const double x2 = line.cursorToX(int(b));
+        rects.push_back(Rect(std::min(x1, x2), line.y(), std::abs(x2 - x1), line.height()));
+    }
+    return rects;
+}
+
+void TextLayout::draw(GraphicsContext& context, const Rect& rect) const {
+    auto& impl = context.impl();
+    QPainter* painter = impl.painter;
+    if (!painter) return;
+    // Laid out from the top-left of the rectangle, upright.
+    painter->save();
+    if (!impl.flipped) {
+        painter->translate(rect.minX(), rect.maxY());
+        painter->scale(1, -1);
+    } else {
+        painter->translate(rect.minX(), rect.minY());
+    }
+    painter->setPen(qt::toQColor(Color::black()));
+    impl_->layout.draw(painter, QPointF(0, 0));
+    painter->restore();
+}
+
+}  // namespace plat

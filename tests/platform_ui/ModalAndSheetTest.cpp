@@ -1,0 +1,110 @@
+// Application-modal sessions, sheets and the drawn alert.
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/Alert.h"
+#include "platform/ui/EventSynthesis.h"
+#include "platform/ui/ModalSession.h"
+#include "platform/ui/Sheet.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+#include "uitest/UiTestEnvironment.h"
+
+using plat::Alert;
+using plat::ModalSession;
+using plat::Rect;
+using plat::Sheet;
+using plat::Window;
+
+namespace {
+
+void clickCentre(plat::View& view) {
+    Rect b = view.bounds();
+    plat::Point centre = view.convertPointToWindow({b.minX() + b.width() / 2, b.minY() + b.height() / 2});
+    plat::synth::mouseDown(*view.window(), centre);
+    plat::synth::mouseUp(*view.window(), centre);
+}
+
+TEST(ModalSession, NestedSessionsEndInnermostFirst) {
+    Window outer(Rect(0, 0, 200, 100)), inner(Rect(0, 0, 100, 50));
+    std::vector<int> order;
+    ModalSession::whenNextSessionStarts([&](Window& w) {
+        EXPECT_EQ(&w, &outer);
+        EXPECT_TRUE(ModalSession::blocksOtherWindows(outer));
+        ModalSession::whenNextSessionStarts([&](Window& w2) {
+            EXPECT_EQ(&w2, &inner);
+            EXPECT_EQ(ModalSession::depth(), 2);
+            ModalSession::stopModalWithCode(2);
+        });
+        long innerCode = ModalSession::runModalForWindow(inner);
+        order.push_back(int(innerCode));
+        ModalSession::stopModalWithCode(1);
+    });
+    long outerCode = ModalSession::runModalForWindow(outer);
+    order.push_back(int(outerCode));
+    EXPECT_EQ(order, (std::vector<int>{2, 1}));
+    EXPECT_FALSE(ModalSession::isRunning());
+    // Once ordered out after its session, the window is an ordinary one again.
+    outer.orderOut();
+    outer.makeKeyAndOrderFront();
+    EXPECT_FALSE(ModalSession::blocksOtherWindows(outer));
+    ModalSession::stopModal();  // none runs: nothing happens
+}
+
+TEST(ModalSession, ClosingTheWindowAborts) {
+    Window window(Rect(0, 0, 200, 100));
+    ModalSession::whenNextSessionStarts([](Window& w) { w.close(); });
+    EXPECT_EQ(ModalSession::runModalForWindow(window), ModalSession::kModalAbort);
+}
+
+TEST(Alert, RunModalReturnsThePressedButtonsCode) {
+    Alert alert;
+    alert.setMessageText("Delete the conference?");
+    alert.setInformativeText("Every participant will be removed from it, and the history goes too.");
+    alert.addButtonWithTitle("Delete");
+    alert.addButtonWithTitle("Cancel");
+    bool pressed = false;
+    ModalSession::whenNextSessionStarts([&](Window& w) {
+        EXPECT_EQ(&w, &alert.window());
+        EXPECT_TRUE(alert.isShowing());
+        pressed = true;
+        clickCentre(*alert.buttonView(1));
+    });
+    EXPECT_EQ(alert.runModal(), Alert::kFirstButtonReturn + 1);
+    EXPECT_TRUE(pressed);
+    EXPECT_FALSE(alert.window().isVisible());
+    EXPECT_FALSE(alert.isShowing());
+    // The default button is the rightmost.
+    EXPECT_GT(alert.buttonView(0)->frame().minX(), alert.buttonView(1)->frame().minX());
+}
+
+TEST(Alert, WithoutButtonsShowsOkAndReturnPressesTheDefault) {
+    Alert alert;
+    alert.setMessageText("Saved");
+    ModalSession::whenNextSessionStarts([](Window& w) { plat::synth::keyDown(w, plat::KeyCode::Return); });
+    EXPECT_EQ(alert.runModal(), Alert::kFirstButtonReturn);
+    EXPECT_EQ(alert.buttonTitles(), std::vector<std::string>{"OK"});
+}
+
+TEST(Sheet, OnePerParentAndTheHandlerGetsTheCode) {
+    Window parent(Rect(100, 100, 500, 300));
+    parent.makeKeyAndOrderFront();
+    Alert first, second;
+    first.addButtonWithTitle("OK");
+    std::vector<long> codes;
+    first.beginSheetModalForWindow(parent, [&](long code) { codes.push_back(code); });
+    EXPECT_EQ(Sheet::attachedSheet(parent), &first.window());
+    // The sheet hangs from the parent's top edge, centred.
+    Rect p = parent.contentRect(), s = first.window().contentRect();
+    EXPECT_DOUBLE_EQ(s.maxY(), p.maxY());
+    EXPECT_NEAR(s.minX() + s.width() / 2, p.minX() + p.width() / 2, 1);
+
+    second.beginSheetModalForWindow(parent, [&](long code) { codes.push_back(-code); });
+    EXPECT_FALSE(second.isShowing());
+    clickCentre(*first.buttonView(0));
+    EXPECT_EQ(codes, std::vector<long>{Alert::kFirstButtonReturn});
+    EXPECT_EQ(Sheet::attachedSheet(parent), nullptr);
+    EXPECT_FALSE(first.window().isVisible());
+}
+
+}  // namespace

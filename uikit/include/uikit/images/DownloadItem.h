@@ -1,0 +1,119 @@
+#pragma once
+// Downloads of pictures, as the image code uses them: an item made for a
+// file location, listeners with a completion handler, and the queue that
+// does the work. Whatever fetches the files implements DownloadQueue and
+// is installed with DownloadQueue::setShared.
+//
+// Completion handlers run on the main queue, once, after which the item
+// clears the listener. A cancelled item calls no handler.
+
+#include <any>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "uikit/images/SVFileLocation.h"
+
+namespace lumoro {
+
+class DownloadItem;
+using DownloadItemPtr = std::shared_ptr<DownloadItem>;
+
+class DownloadEventListener {
+public:
+    using Handler = std::function<void(const DownloadItemPtr& item)>;
+
+    explicit DownloadEventListener(DownloadItemPtr item) : item_(std::move(item)) {}
+    static std::shared_ptr<DownloadEventListener> initWithItem(DownloadItemPtr item) {
+        return std::make_shared<DownloadEventListener>(std::move(item));
+    }
+
+    void setCompleteHandler(Handler handler);
+    void setErrorHandler(Handler handler);
+    void setProgressHandler(Handler handler);
+    Handler completeHandler() const;
+    Handler errorHandler() const;
+    DownloadItemPtr item() const;
+    // Drops the item and all three handlers.
+    void clear();
+
+private:
+    mutable std::mutex mutex_;
+    DownloadItemPtr item_;
+    Handler complete_;
+    Handler error_;
+    Handler progress_;
+};
+using DownloadEventListenerPtr = std::shared_ptr<DownloadEventListener>;
+
+class DownloadQueue {
+public:
+    virtual ~DownloadQueue() = default;
+    // Fetches the item and then calls item->finish(...) from any thread.
+    virtual void add(const DownloadItemPtr& item) = 0;
+    virtual void remove(const DownloadItemPtr& item) = 0;
+
+    static std::shared_ptr<DownloadQueue> shared();
+    static void setShared(std::shared_ptr<DownloadQueue> queue);
+};
+
+class DownloadItem : public std::enable_shared_from_this<DownloadItem> {
+public:
+    enum State : int32_t { Waiting = 0, Downloading = 1, Cancelled = 2, Finished = 3 };
+
+    // A photo download for `location` (none for no location): local path the
+    // location's path with the extension "tiff", file type 0.
+    static DownloadItemPtr photoItem(const SVFileLocationPtr& location, int32_t size);
+
+    void setReservedObject(std::any object);
+    std::any reservedObject() const;
+    // Adds the listener unless it is there already.
+    void addEvent(const DownloadEventListenerPtr& listener);
+    std::vector<DownloadEventListenerPtr> listeners() const;
+    // Hands the item to the shared queue.
+    void start();
+    // Takes the item off the queue and drops its listeners unheard.
+    void cancel();
+
+    // The queue's report. `errorType` 0 is success: the completion handlers
+    // run; otherwise the error handlers do. Runs the handlers on the main
+    // queue; later reports of the same item are ignored.
+    void finish(std::optional<std::string> result, int32_t errorType = 0);
+
+    std::optional<std::string> result() const;
+    int32_t errorType() const;
+    State downloadState() const;
+    const std::filesystem::path& localPath() const { return localPath_; }
+    int32_t size() const { return size_; }
+    int32_t dcId() const { return dcId_; }
+    int64_t identifier() const { return identifier_; }
+    bool isEncrypted() const { return encrypted_; }
+    int32_t fileType() const { return 0; }
+    const std::string& uniqueKey() const { return uniqueKey_; }
+    const SVFileLocationPtr& location() const { return location_; }
+
+private:
+    void deliver();
+
+    mutable std::mutex mutex_;
+    SVFileLocationPtr location_;
+    std::filesystem::path localPath_;
+    int32_t size_ = 0;
+    int32_t dcId_ = 0;
+    int64_t identifier_ = 0;
+    bool encrypted_ = false;
+    std::string uniqueKey_;
+    State state_ = Waiting;
+    std::any reserved_;
+    std::vector<DownloadEventListenerPtr> listeners_;
+    std::optional<std::string> result_;
+    int32_t errorType_ = 0;
+    bool finished_ = false;
+};
+
+}  // namespace lumoro

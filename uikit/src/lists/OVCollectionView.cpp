@@ -1,0 +1,17 @@
+#include "uikit/lists/OVCollectionView.h"
+
+#include "uikit/lists/CollectionMedia.h"
+
+namespace lumoro {
+
+plat::CollectionViewItemPtr OVCollectionView::newItemForRepresentedObject(const std::any& object) {
+    const auto* media = std::any_cast<CollectionMediaItemPtr>(&object);
+    plat::CollectionViewItemPtr item = media && *media ? (*media)->item() : nullptr;
+    if (item) item->setRepresentedObject(object);
+    else item = plat::CollectionView::newItemForRepresentedObject(object);
+    if (media && item->view())
+        if (auto* shown = dynamic_cast<CollectionMediaItemView*>(item->view().get())) shown->setItem(*media);
+    return item;
+}
+
+}  // namespace lumoro
