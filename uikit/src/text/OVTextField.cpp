@@ -1,6 +1,10 @@
 #include "uikit/text/OVTextField.h"
 
+#include "platform/core/Log.h"
 #include "platform/ui/Window.h"
+#include "uikit/menus/OVPopover.h"
+#include "uikit/screens/OVViewController.h"
+#include "uikit/text/EmojiPicker.h"
 
 namespace lumoro {
 
@@ -64,5 +68,28 @@ bool OVTextField::controlTextViewDoCommandBySelector(plat::FieldEditor&, const s
 }
 
 void OVTextField::insertEmoji(const std::string& emoji) { setStringValue(emoji); }
+
+void OVTextField::showEmoji() {
+    std::shared_ptr<EmojiPicker> picker = EmojiPicker::instance();
+    if (!picker) {
+        LUM_LOG_ERROR("no emoji picker is installed");
+        return;
+    }
+    std::weak_ptr<plat::View> weakField = weak_from_this();
+    picker->setInsertEmoji([weakField](const std::string& emoji) {
+        if (auto field = std::dynamic_pointer_cast<OVTextField>(weakField.lock())) field->insertEmoji(emoji);
+    });
+    std::shared_ptr<OVViewController> content = picker->viewController();
+    if (!content) {
+        LUM_LOG_ERROR("the emoji picker has no screen to show");
+        return;
+    }
+    auto popover = OVPopover::make(content);
+    if (popover->isShown()) return;
+    // Anchored on the field itself: its frame would be read in the field's own
+    // coordinates and push the popover away by the field's origin.
+    popover->showRelativeToRect(bounds(), *this, plat::RectEdge::MaxY);
+    picker->showPopovers();
+}
 
 }  // namespace lumoro

@@ -62,6 +62,9 @@ public:
 
     // Return and Enter are handled (do nothing); every other command is not.
     bool controlTextViewDoCommandBySelector(plat::FieldEditor& editor, const std::string& selector) override;
+    // Opens the process's emoji picker in a popover above the field; each
+    // emoji picked replaces the text, for as long as the field exists.
+    void showEmoji();
     // Replaces the whole text by the emoji.
     void insertEmoji(const std::string& emoji);
 
