@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRect>
 #include <QWidget>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ui/BezierPath.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Font.h"
@@ -59,6 +61,7 @@ struct Window::Backend {
 namespace qt {
 
 QColor toQColor(const Color& c);
+QPainterPath toQPainterPath(const BezierPath& path);
 QFont toQFont(const Font& font);
 Qt::CursorShape toShape(Cursor::Kind kind);
 // Draws a view's own content (layer background, drawRect, border, sublayers)

@@ -43,4 +43,15 @@ void BezierPath::lineTo(Point p) { elements_.push_back({ElementType::LineTo, {p,
 void BezierPath::curveTo(Point end, Point c1, Point c2) { elements_.push_back({ElementType::CurveTo, {c1, c2, end}}); }
 void BezierPath::close() { elements_.push_back({ElementType::Close, {}}); }
 
+void BezierPath::appendPath(const BezierPath& other) {
+    elements_.insert(elements_.end(), other.elements_.begin(), other.elements_.end());
+}
+
+BezierPath BezierPath::mapped(const std::function<Point(Point)>& transform) const {
+    BezierPath out = *this;
+    for (auto& e : out.elements_)
+        for (auto& p : e.points) p = transform(p);
+    return out;
+}
+
 }  // namespace plat

@@ -32,19 +32,7 @@ Rect toScreenPoints(const QRect& r, double screenHeight) {
 }
 
 QPainterPath toQtPath(const BezierPath& path, double height) {
-    QPainterPath q;
-    auto flip = [height](Point p) { return QPointF(p.x, height - p.y); };
-    for (const auto& e : path.elements()) {
-        switch (e.type) {
-            case BezierPath::ElementType::MoveTo: q.moveTo(flip(e.points[0])); break;
-            case BezierPath::ElementType::LineTo: q.lineTo(flip(e.points[0])); break;
-            case BezierPath::ElementType::CurveTo:
-                q.cubicTo(flip(e.points[0]), flip(e.points[1]), flip(e.points[2]));
-                break;
-            case BezierPath::ElementType::Close: q.closeSubpath(); break;
-        }
-    }
-    return q;
+    return qt::toQPainterPath(path.mapped([height](Point p) { return Point{p.x, height - p.y}; }));
 }
 
 }  // namespace

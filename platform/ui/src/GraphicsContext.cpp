@@ -13,20 +13,6 @@ namespace {
 
 thread_local GraphicsContext* gCurrent = nullptr;
 
-QPainterPath toQPath(const BezierPath& path) {
-    QPainterPath q;
-    for (const auto& e : path.elements()) {
-        switch (e.type) {
-            case BezierPath::ElementType::MoveTo: q.moveTo(e.points[0].x, e.points[0].y); break;
-            case BezierPath::ElementType::LineTo: q.lineTo(e.points[0].x, e.points[0].y); break;
-            case BezierPath::ElementType::CurveTo:
-                q.cubicTo(e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y, e.points[2].x, e.points[2].y);
-                break;
-            case BezierPath::ElementType::Close: q.closeSubpath(); break;
-        }
-    }
-    return q;
-}
 
 QRectF toQ(const Rect& r) { return QRectF(r.minX(), r.minY(), r.width(), r.height()); }
 
@@ -111,11 +97,11 @@ void GraphicsContext::fillEllipse(const Rect& rect, Color color) {
 }
 
 void GraphicsContext::fillPath(const BezierPath& path, Color color) {
-    PAINTER p->fillPath(toQPath(path), qt::toQColor(color));
+    PAINTER p->fillPath(qt::toQPainterPath(path), qt::toQColor(color));
 }
 
 void GraphicsContext::strokePath(const BezierPath& path, Color color) {
-    PAINTER p->strokePath(toQPath(path), QPen(qt::toQColor(color), path.lineWidth()));
+    PAINTER p->strokePath(qt::toQPainterPath(path), QPen(qt::toQColor(color), path.lineWidth()));
 }
 
 void GraphicsContext::strokeLine(Point from, Point to, Color color, double width) {
@@ -204,6 +190,21 @@ void GraphicsContext::drawAttributedString(const AttributedString& text, const R
         x += m.horizontalAdvance(q);
     }
     p->restore();
+}
+
+QPainterPath qt::toQPainterPath(const BezierPath& path) {
+    QPainterPath q;
+    for (const auto& e : path.elements()) {
+        switch (e.type) {
+            case BezierPath::ElementType::MoveTo: q.moveTo(e.points[0].x, e.points[0].y); break;
+            case BezierPath::ElementType::LineTo: q.lineTo(e.points[0].x, e.points[0].y); break;
+            case BezierPath::ElementType::CurveTo:
+                q.cubicTo(e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y, e.points[2].x, e.points[2].y);
+                break;
+            case BezierPath::ElementType::Close: q.closeSubpath(); break;
+        }
+    }
+    return q;
 }
 
 }  // namespace plat

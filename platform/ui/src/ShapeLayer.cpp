@@ -12,17 +12,7 @@ namespace plat {
 namespace {
 
 QPainterPath toPainterPath(const BezierPath& path, FillRule rule) {
-    QPainterPath q;
-    for (const auto& e : path.elements()) {
-        switch (e.type) {
-            case BezierPath::ElementType::MoveTo: q.moveTo(e.points[0].x, e.points[0].y); break;
-            case BezierPath::ElementType::LineTo: q.lineTo(e.points[0].x, e.points[0].y); break;
-            case BezierPath::ElementType::CurveTo:
-                q.cubicTo(e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y, e.points[2].x, e.points[2].y);
-                break;
-            case BezierPath::ElementType::Close: q.closeSubpath(); break;
-        }
-    }
+    QPainterPath q = qt::toQPainterPath(path);
     q.setFillRule(rule == FillRule::EvenOdd ? Qt::OddEvenFill : Qt::WindingFill);
     return q;
 }

@@ -16,18 +16,7 @@ CAProgressLayer::CAProgressLayer() {
 void CAProgressLayer::computePath(const plat::Rect& rect) {
     plat::BezierPath oval = plat::BezierPath::oval(rect);
     // A rotation by a quarter turn about the origin: (x, y) -> (-y, x).
-    plat::BezierPath turned;
-    for (const auto& element : oval.elements()) {
-        auto rotate = [](plat::Point p) { return plat::Point{-p.y, p.x}; };
-        switch (element.type) {
-            case plat::BezierPath::ElementType::MoveTo: turned.moveTo(rotate(element.points[0])); break;
-            case plat::BezierPath::ElementType::LineTo: turned.lineTo(rotate(element.points[0])); break;
-            case plat::BezierPath::ElementType::CurveTo:
-                turned.curveTo(rotate(element.points[2]), rotate(element.points[0]), rotate(element.points[1]));
-                break;
-            case plat::BezierPath::ElementType::Close: turned.close(); break;
-        }
-    }
+    plat::BezierPath turned = oval.mapped([](plat::Point p) { return plat::Point{-p.y, p.x}; });
     setPath(std::move(turned));
 }
 

@@ -18,16 +18,7 @@ void OVMenuPopoverClippingView::drawRect(const plat::Rect&) {
     // The bounds and the outline together, filled even-odd: only what lies
     // outside the outline is cleared.
     plat::BezierPath outside = plat::BezierPath::rect(bounds());
-    for (const auto& element : clippingPath_->elements()) {
-        switch (element.type) {
-            case plat::BezierPath::ElementType::MoveTo: outside.moveTo(element.points[0]); break;
-            case plat::BezierPath::ElementType::LineTo: outside.lineTo(element.points[0]); break;
-            case plat::BezierPath::ElementType::CurveTo:
-                outside.curveTo(element.points[2], element.points[0], element.points[1]);
-                break;
-            case plat::BezierPath::ElementType::Close: outside.close(); break;
-        }
-    }
+    outside.appendPath(*clippingPath_);
     context->saveState();
     context->setCompositeOp(plat::CompositeOp::Copy);
     context->fillPath(outside, plat::Color::clear());

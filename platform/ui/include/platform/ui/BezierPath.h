@@ -1,6 +1,7 @@
 #pragma once
 // A path of moves, lines, cubic curves and closes, in the drawing's coordinates.
 
+#include <functional>
 #include <vector>
 
 #include "platform/ui/Geometry.h"
@@ -23,6 +24,10 @@ public:
     void lineTo(Point p);
     void curveTo(Point end, Point control1, Point control2);
     void close();
+    // Adds the other path's elements after this one's.
+    void appendPath(const BezierPath& other);
+    // The same path with every point moved by `transform`.
+    BezierPath mapped(const std::function<Point(Point)>& transform) const;
 
     bool isEmpty() const { return elements_.empty(); }
     const std::vector<Element>& elements() const { return elements_; }
