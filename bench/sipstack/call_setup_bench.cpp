@@ -8,6 +8,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -20,6 +22,7 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr int kCalls = 50;
+constexpr int kRounds = 5;
 
 double processCpuMs() {
     timespec ts{};
@@ -120,21 +123,32 @@ void printRow(const char* transport, const char* name, const Pool& pool) {
 
 }  // namespace
 
+// SIPSTACK_BENCH_CALLS=<n> runs n calls per way instead of 50, so a profiler
+// (perf record) sees enough of them; SIPSTACK_BENCH_ONLY=libre, layer or
+// layer-api runs that way alone.
+int callsWanted() {
+    const char* text = std::getenv("SIPSTACK_BENCH_CALLS");
+    const int wanted = text ? std::atoi(text) : 0;
+    return wanted >= kRounds ? wanted : kCalls;
+}
+
 int main() {
-    constexpr int kRounds = 5;
-    constexpr int kPerRound = kCalls / kRounds;
+    const int calls = callsWanted();
+    const int kPerRound = calls / kRounds;
     std::printf("call set-up on loopback, INVITE to 200 and ACK, %d calls each in %d alternating rounds\n"
                 "(CPU per call covers both ends and the hang-up)\n",
-                kCalls, kRounds);
+                kPerRound * kRounds, kRounds);
     std::printf("%-4s %-10s %12s %14s %8s\n", "tp", "stack", "median ms", "CPU/call ms", "calls");
     int status = 0;
     for (Transport transport : {Transport::Udp, Transport::Tcp}) {
         const char* name = transport == Transport::Udp ? "udp" : "tcp";
         Pool raw, posted, blocking;
+        const char* only = std::getenv("SIPSTACK_BENCH_ONLY");
+        auto wanted = [&](const char* way) { return !only || std::strcmp(only, way) == 0; };
         for (int round = 0; round < kRounds; ++round) {
-            addRound(raw, [&] { return rawLibreSetupTimes(name, kPerRound); });
-            addRound(posted, [&] { return layerSetupTimes(transport, kPerRound, true); });
-            addRound(blocking, [&] { return layerSetupTimes(transport, kPerRound, false); });
+            if (wanted("libre")) addRound(raw, [&] { return rawLibreSetupTimes(name, kPerRound); });
+            if (wanted("layer")) addRound(posted, [&] { return layerSetupTimes(transport, kPerRound, true); });
+            if (wanted("layer-api")) addRound(blocking, [&] { return layerSetupTimes(transport, kPerRound, false); });
         }
         printRow(name, "libre", raw);
         printRow(name, "layer", posted);
@@ -145,7 +159,7 @@ int main() {
                         median(posted.times) / base, median(blocking.times) / base);
         }
         for (const Pool* pool : {&raw, &posted, &blocking}) {
-            if (pool->times.size() != size_t(kCalls)) status = 1;
+            if (!pool->times.empty() && pool->times.size() != size_t(kPerRound * kRounds)) status = 1;
         }
     }
     return status;

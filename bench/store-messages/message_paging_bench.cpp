@@ -25,15 +25,29 @@ double microsecondsPer(int rounds, Work work) {
     return spent.count() / rounds;
 }
 
-void measure(lumoro::sqlBase& store, const char* label) {
-    double firstPage = microsecondsPer(50, [&](int) { store.getMessageGroup(kLocal, kRemote, 0, 30); });
-    double deepPage = microsecondsPer(20, [&](int) { store.getMessageGroup(kLocal, kRemote, 100, 30); });
-    double lastPage = microsecondsPer(10, [&](int) { store.getMessageGroup(kLocal, kRemote, kMessages / 30, 30); });
+// `scroll`: also read every page in turn (without the indexes that alone
+// would take minutes, each page walking the table).
+void measure(lumoro::sqlBase& store, const char* label, bool scroll) {
+    constexpr int kLastBatch = kMessages / 30;
+    auto page = [&](int batch) { store.getMessageGroup(kLocal, kRemote, batch, 30); };
+    double firstPage = microsecondsPer(50, [&](int) { page(0); });
+    // A page asked for out of turn: it has to count past every newer row.
+    double jumpDeep = microsecondsPer(20, [&](int) { page(100); });
+    double jumpLast = microsecondsPer(10, [&](int) { page(kLastBatch); });
+    // The conversation screen's way: pages 0, 1, 2 ... in turn, each
+    // starting where the one before ended.
+    double scrolled = scroll ? microsecondsPer(kLastBatch + 1, [&](int batch) { page(batch); }) : 0;
+    double againLast = scroll ? microsecondsPer(10, [&](int) { page(kLastBatch); }) : 0;
     double duplicate = microsecondsPer(50, [&](int i) { store.hasMessageWithLocalMsgId(std::to_string(kMessages + i)); });
     double found = microsecondsPer(50, [&](int i) { store.hasMessageWithLocalMsgId(std::to_string(i * 997)); });
-    std::printf("%-16s first page %9.1f us | page 100 (offset 3,000) %9.1f us | last page (offset 99,990) %9.1f us | "
-                "duplicate check: new id %9.1f us, stored id %9.1f us\n",
-                label, firstPage, deepPage, lastPage, duplicate, found);
+    std::printf("%s\n  first page %9.1f us\n"
+                "  asked out of turn: page 100 (offset 3,000) %9.1f us, last page (offset 99,990) %9.1f us\n",
+                label, firstPage, jumpDeep, jumpLast);
+    if (scroll) {
+        std::printf("  scrolled in turn: %9.1f us per page over all %d pages, last page read again %9.1f us\n",
+                    scrolled, kLastBatch + 1, againLast);
+    }
+    std::printf("  duplicate check: new id %9.1f us, stored id %9.1f us\n", duplicate, found);
 }
 
 }  // namespace
@@ -64,14 +78,14 @@ int main() {
         connection.execSql("DROP INDEX MessagesTab_Conversation");
         connection.execSql("DROP INDEX MessagesTab_LocalMsgId");
         connection.execSql("ANALYZE");
-        measure(store, "without indexes");
+        measure(store, "without indexes", false);
     }
     {
         // Opening the store again creates the indexes.
         lumoro::sqlBase store(folder, lumoro::SecretStore::openFile(folder / "secrets.dat", folder / "secrets.key"));
         store.setUserid(1);
         store.connection().execSql("ANALYZE");
-        measure(store, "with indexes");
+        measure(store, "with indexes", true);
     }
     std::filesystem::remove_all(folder);
     return 0;

@@ -316,17 +316,69 @@ std::optional<lumMessageRecord> sqlBase::getMessageRecordByAttachment(const std:
     return records->front();
 }
 
+std::vector<lumMessageRecord> sqlBase::readMessagePage(const SqlQuery& query,
+                                                       std::optional<MessagePageCursor::Key>& lastRow) {
+    std::vector<lumMessageRecord> records;
+    connection_.query(query.sql, query.binds, [&](const SqlRow& row) {
+        records.push_back(messageFromRow(row));
+        // Only an integer time compares with the next page's rows exactly as
+        // the ORDER BY does; any other key leaves the next page to OFFSET.
+        lastRow.reset();
+        if (row.isInteger(8)) lastRow = MessagePageCursor::Key{row.integer(8), row.integer(5), row.integer(0)};
+        return true;
+    });
+    return records;
+}
+
 std::vector<lumMessageRecord> sqlBase::getMessageGroup(const std::string& localUuid, const std::string& remoteUuid,
                                                        int32_t currentBatch, int32_t groupSize) {
     int32_t owner = userid();
-    // A negative batch takes every row (LIMIT -1 is no limit in SQLite).
-    int64_t limit = currentBatch < 0 ? -1 : int64_t{groupSize};
-    int64_t offset = currentBatch < 0 ? 0 : int64_t{currentBatch} * groupSize;
-    auto page = searchMessagesTab(SqlQuery{
-        select("WHERE UserId = ? AND Local_UUID = ? AND Remote_UUID = ? AND Message_Type IN (0, 1, 2, 3, 17) "
-               "ORDER BY Create_Time DESC, Message_Type DESC, ID DESC LIMIT ? OFFSET ?"),
-        {int64_t{owner}, localUuid, remoteUuid, limit, offset}});
-    std::vector<lumMessageRecord> records = page.value_or(std::vector<lumMessageRecord>{});
+    const std::string conversation =
+        "WHERE UserId = ? AND Local_UUID = ? AND Remote_UUID = ? AND Message_Type IN (0, 1, 2, 3, 17) ";
+    const std::string newestFirst = "ORDER BY Create_Time DESC, Message_Type DESC, ID DESC ";
+    const SqlBinds conversationBinds{int64_t{owner}, localUuid, remoteUuid};
+    if (currentBatch < 0 || groupSize <= 0) {
+        // A negative batch takes every row (LIMIT -1 is no limit in SQLite).
+        int64_t limit = currentBatch < 0 ? -1 : int64_t{groupSize};
+        int64_t offset = currentBatch < 0 ? 0 : int64_t{currentBatch} * groupSize;
+        SqlBinds binds = conversationBinds;
+        binds.insert(binds.end(), {limit, offset});
+        auto records = searchMessagesTab(SqlQuery{select(conversation + newestFirst + "LIMIT ? OFFSET ?"), binds})
+                           .value_or(std::vector<lumMessageRecord>{});
+        std::reverse(records.begin(), records.end());
+        return records;
+    }
+
+    auto guard = connection_.lock();
+    const SqlConnection::ChangeMark mark = connection_.changeMark();
+    const MessagePageCursor::Scope scope{owner, localUuid + "\n" + remoteUuid, groupSize, mark};
+    const auto after = mark.known() ? messagePages_.startOf(scope, currentBatch) : std::nullopt;
+    std::optional<MessagePageCursor::Key> lastRow;
+    std::vector<lumMessageRecord> records;
+    if (after) {
+        // The rows after the previous page's last one. The row-value
+        // comparison is NULL for a NULL time; those rows sort last of all,
+        // so they follow once the timed rows run out.
+        SqlBinds binds = conversationBinds;
+        binds.insert(binds.end(), {after->createTime, after->messageType, after->rowId, int64_t{groupSize}});
+        records = readMessagePage(
+            SqlQuery{select(conversation + "AND (Create_Time, Message_Type, ID) < (?, ?, ?) " + newestFirst + "LIMIT ?"),
+                     binds},
+            lastRow);
+        if (records.size() < static_cast<size_t>(groupSize)) {
+            binds = conversationBinds;
+            binds.push_back(int64_t{groupSize} - static_cast<int64_t>(records.size()));
+            auto untimed = readMessagePage(
+                SqlQuery{select(conversation + "AND Create_Time IS NULL " + newestFirst + "LIMIT ?"), binds}, lastRow);
+            records.insert(records.end(), untimed.begin(), untimed.end());
+        }
+    } else {
+        SqlBinds binds = conversationBinds;
+        binds.insert(binds.end(), {int64_t{groupSize}, int64_t{currentBatch} * groupSize});
+        records = readMessagePage(SqlQuery{select(conversation + newestFirst + "LIMIT ? OFFSET ?"), binds}, lastRow);
+    }
+    if (records.size() < static_cast<size_t>(groupSize)) lastRow.reset();
+    if (mark.known()) messagePages_.remember(scope, currentBatch, lastRow);
     std::reverse(records.begin(), records.end());
     return records;
 }

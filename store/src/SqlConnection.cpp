@@ -58,6 +58,7 @@ private:
 
 int SqlRow::columnCount() const { return sqlite3_column_count(statement_); }
 bool SqlRow::isNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
+bool SqlRow::isInteger(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_INTEGER; }
 int64_t SqlRow::integer(int column) const { return sqlite3_column_int64(statement_, column); }
 double SqlRow::real(int column) const { return sqlite3_column_double(statement_, column); }
 
@@ -108,6 +109,16 @@ bool SqlConnection::open(const std::filesystem::path& file) {
 bool SqlConnection::isOpen() const {
     auto guard = lock();
     return db_ != nullptr;
+}
+
+SqlConnection::ChangeMark SqlConnection::changeMark() const {
+    auto guard = lock();
+    ChangeMark mark;
+    if (!db_) return mark;
+    mark.own = sqlite3_total_changes64(db_);
+    PreparedStatement version(db_, "PRAGMA data_version");
+    if (version.ok() && sqlite3_step(version.get()) == SQLITE_ROW) mark.others = sqlite3_column_int64(version.get(), 0);
+    return mark;
 }
 
 std::string SqlConnection::errorText() const { return db_ ? sqlite3_errmsg(db_) : "no database connection"; }

@@ -24,6 +24,9 @@ public:
     std::string log() const;
 
 private:
+    bool launchOnce(std::string& error);
+    void stop();
+
     std::filesystem::path folder_;
     uint16_t port_ = 0;
     pid_t pid_ = -1;

@@ -11,6 +11,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "StackPeer.h"
@@ -69,12 +73,28 @@ bool answersStun(const char* ip, uint16_t port) {
 class StunServer {
 public:
     bool start() {
+        // Ports are picked free but bound only when coturn starts, so another
+        // test may take one in between. coturn then keeps retrying the bind
+        // and answers nothing, so give up on that launch and pick fresh ports.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            if (launchOnce()) return true;
+            std::fprintf(stderr, "STUN server did not come up on port %u; trying fresh ports\n", unsigned(port_));
+            stop();
+        }
+        return false;
+    }
+    ~StunServer() { stop(); }
+    std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+
+private:
+    bool launchOnce() {
         // The alternate port (one above) must be free on both addresses too.
         do {
             port_ = freeUdpPort();
         } while (port_ >= 65535 || udpPortTaken("127.0.0.2", port_) || udpPortTaken("127.0.0.1", port_ + 1) ||
                  udpPortTaken("127.0.0.2", port_ + 1));
-        const std::string log = (folder_ / "turnserver.log").string();
+        const std::string log = logFile();
+        std::filesystem::remove(log);
         const std::string port = std::to_string(port_);
         const std::string altPort = std::to_string(port_ + 1);
         pid_ = ::fork();
@@ -83,14 +103,23 @@ public:
             const int fd = ::open("/dev/null", O_WRONLY);
             ::dup2(fd, STDOUT_FILENO);
             ::dup2(fd, STDERR_FILENO);
+            // NAT detection speaks UDP only: TCP listeners would be one more
+            // set of ports that must happen to be free.
             ::execl("/usr/bin/turnserver", "turnserver", "-n", "--stun-only", "--no-cli", "--no-tls", "--no-dtls",
-                    "--listening-ip=127.0.0.1", "--listening-ip=127.0.0.2", ("--listening-port=" + port).c_str(),
-                    ("--alt-listening-port=" + altPort).c_str(), "--simple-log", ("--log-file=" + log).c_str(),
-                    static_cast<char*>(nullptr));
+                    "--no-tcp", "--listening-ip=127.0.0.1", "--listening-ip=127.0.0.2",
+                    ("--listening-port=" + port).c_str(), ("--alt-listening-port=" + altPort).c_str(), "--simple-log",
+                    ("--log-file=" + log).c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
+        if (pid_ < 0) return false;
         ::setpgid(pid_, pid_);
-        for (int i = 0; i < 200; ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                pid_ = -1;
+                return false;
+            }
+            if (logMentions("Cannot bind")) return false;
             // Bound is not yet serving: wait until both addresses and the
             // alternate port answer, or detection would read "Blocked".
             if (answersStun("127.0.0.1", port_) && answersStun("127.0.0.2", port_) &&
@@ -100,14 +129,20 @@ public:
         }
         return false;
     }
-    ~StunServer() {
+    void stop() {
         if (pid_ <= 0) return;
         ::kill(-pid_, SIGTERM);
         ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
     }
-    std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+    std::string logFile() const { return (folder_ / "turnserver.log").string(); }
+    bool logMentions(const std::string& text) const {
+        std::ifstream in(logFile());
+        std::stringstream content;
+        content << in.rdbuf();
+        return content.str().find(text) != std::string::npos;
+    }
 
-private:
     testsupport::TempDir folder_;
     pid_t pid_ = -1;
     uint16_t port_ = 0;

@@ -310,5 +310,51 @@ TEST_F(MessageRowsTest, WorkerReadsAndMainWritesShareTheConnection) {
     EXPECT_FALSE(log.contains("ERROR")) << log.joined();
 }
 
+
+// Pages read in turn continue from where the page before ended; they must
+// hold exactly the rows a page counted from the newest message holds, across
+// equal times and types, rows without a usable time, and writes between pages
+// (by this store or by another connection to the same file).
+TEST_F(MessageRowsTest, PagesReadInTurnHoldTheRowsOfCountedPages) {
+    store->connection().execSql("PRAGMA synchronous = OFF");  // durability is not under test
+    for (int i = 0; i < 90; ++i) {
+        const int type = i % 5 == 0 ? 17 : i % 7 == 0 ? 22 : 0;  // 22 is stored, never paged
+        ASSERT_GT(received(type, kRemote, kBaseTime + i / 4), 0);  // four messages share each time
+        if (i % 10 == 0) received(0, kOtherRemote, kBaseTime + i / 4);
+    }
+    store->execSql("UPDATE MessagesTab SET Create_Time = NULL WHERE ID IN (3, 40, 41)");
+    store->execSql("UPDATE MessagesTab SET Create_Time = 'late' WHERE ID = 60");
+    store->execSql("UPDATE MessagesTab SET Create_Time = Create_Time + 0.5 WHERE ID = 70");
+
+    auto counted = [&](int batch, int size) {
+        std::vector<int32_t> ids;
+        store->connection().query(
+            "SELECT ID FROM MessagesTab WHERE UserId = 1 AND Local_UUID = ? AND Remote_UUID = ? AND Message_Type IN "
+            "(0, 1, 2, 3, 17) ORDER BY Create_Time DESC, Message_Type DESC, ID DESC LIMIT ? OFFSET ?",
+            {std::string(kLocal), std::string(kRemote), int64_t{size}, int64_t{batch} * size},
+            [&](const lumoro::SqlRow& row) {
+                ids.insert(ids.begin(), row.int32(0));
+                return true;
+            });
+        return ids;
+    };
+    auto paged = [&](int batch, int size) {
+        std::vector<int32_t> ids;
+        for (const auto& record : store->getMessageGroup(kLocal, kRemote, batch, size)) ids.push_back(record.ID);
+        return ids;
+    };
+    auto other = openStore();
+    other->setUserid(1);
+    for (int batch = 0; batch < 14; ++batch) {
+        SCOPED_TRACE(batch);
+        if (batch == 4) received(0, kRemote, kBaseTime + 1000);  // a new newest message moves every page
+        if (batch == 6) store->execSql("UPDATE MessagesTab SET Create_Time = 1 WHERE ID = 20");
+        if (batch == 9) other->execSql("DELETE FROM MessagesTab WHERE ID = 30");
+        EXPECT_EQ(paged(batch, 7), counted(batch, 7));
+    }
+    // Out of turn, again, and with another page size.
+    for (int batch : {12, 3, 3, 11, 12}) EXPECT_EQ(paged(batch, 7), counted(batch, 7)) << batch;
+    for (int batch = 0; batch < 6; ++batch) EXPECT_EQ(paged(batch, 16), counted(batch, 16)) << batch;
+}
 }  // namespace
 }  // namespace storetest

@@ -4,6 +4,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,9 @@ struct Registry {
     std::vector<std::weak_ptr<Capture::State>> captures;
     std::shared_ptr<spdlog::logger> console;
     Level threshold = Level::Info;
+    // Read without the lock by vwritef, to skip formatting lines nobody keeps.
+    std::atomic<Level> quickThreshold{Level::Info};
+    std::atomic<int> captureCount{0};
 
     Registry() {
         console = spdlog::stderr_color_mt("lumoro");
@@ -34,6 +38,7 @@ struct Registry {
             else if (name == "warn") threshold = Level::Warn;
             else if (name == "error") threshold = Level::Error;
         }
+        quickThreshold = threshold;
     }
 };
 
@@ -73,6 +78,12 @@ void write(Level level, std::string_view text) {
 }
 
 void vwritef(Level level, const char* format, va_list args) {
+    // Below the console level and with no capture listening the line goes
+    // nowhere: skip formatting it (debug lines are many on busy paths).
+    Registry& reg = registry();
+    if (level < reg.quickThreshold.load(std::memory_order_relaxed) &&
+        reg.captureCount.load(std::memory_order_relaxed) == 0)
+        return;
     va_list copy;
     va_copy(copy, args);
     int needed = std::vsnprintf(nullptr, 0, format, copy);
@@ -96,6 +107,7 @@ void writef(Level level, const char* format, ...) {
 void setLevel(Level level) {
     std::lock_guard lock(registry().mutex);
     registry().threshold = level;
+    registry().quickThreshold = level;
 }
 
 Level level() {
@@ -106,6 +118,7 @@ Level level() {
 Capture::Capture() : state_(std::make_shared<State>()) {
     std::lock_guard lock(registry().mutex);
     registry().captures.push_back(state_);
+    ++registry().captureCount;
 }
 
 Capture::~Capture() {
@@ -117,6 +130,7 @@ Capture::~Capture() {
                                   return !locked || locked == state_;
                               }),
                list.end());
+    --registry().captureCount;
 }
 
 std::vector<std::string> Capture::lines() const {

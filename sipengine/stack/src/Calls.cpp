@@ -25,15 +25,15 @@ struct mbuf* bufferOf(const std::string& text) {
     return mb;
 }
 
-bool hasUsableAudio(const std::string& sdpText) {
-    for (const auto& line : SdpText::parse(sdpText).media) {
+bool hasUsableAudio(const SdpText& sdp) {
+    for (const auto& line : sdp.media) {
         if (line.type == "audio" && line.port != 0) return true;
     }
     return false;
 }
 
-bool holdsUs(const std::string& remoteSdp) {
-    for (const auto& line : SdpText::parse(remoteSdp).media) {
+bool holdsUs(const SdpText& remoteSdp) {
+    for (const auto& line : remoteSdp.media) {
         if (line.type != "audio") continue;
         const std::string dir = line.direction();
         return dir == "sendonly" || dir == "inactive";
@@ -123,6 +123,10 @@ void Endpoint::Impl::releaseCallLater(CallSlot& slot) {
 }
 
 void Endpoint::Impl::setState(CallSlot& slot, InviteState state, const struct sip_msg* msg) {
+    setState(slot, state, msg, callbacks.onCallState ? headersOf(msg) : HeaderList{});
+}
+
+void Endpoint::Impl::setState(CallSlot& slot, InviteState state, const struct sip_msg* msg, HeaderList headers) {
     slot.state = state;
     CallEvent event;
     event.state = state;
@@ -132,7 +136,7 @@ void Endpoint::Impl::setState(CallSlot& slot, InviteState state, const struct si
     }
     event.statusCode = slot.lastStatus;
     event.reason = slot.lastStatusText;
-    if (callbacks.onCallState) event.headers = headersOf(msg);
+    event.headers = std::move(headers);
     LUM_LOG_DEBUG("Call %d state changed to %s (%d %s)", slot.id, inviteStateName(state), slot.lastStatus,
                  slot.lastStatusText.c_str());
     if (callbacks.onCallState) callbacks.onCallState(slot.id, event);
@@ -150,8 +154,7 @@ void Endpoint::Impl::raiseUserEvent(CallSlot& slot, const std::string& name, con
     callbacks.onCallState(slot.id, event);
 }
 
-void Endpoint::Impl::decideAudioPath(const std::string& remoteSdp) {
-    auto sdp = SdpText::parse(remoteSdp);
+void Endpoint::Impl::decideAudioPath(const SdpText& sdp) {
     for (const auto& line : sdp.media) {
         if (line.type != "audio") continue;
         const bool p2p = sdp.usesIce(line);
@@ -267,11 +270,12 @@ void Endpoint::Impl::onIncomingInvite(const struct sip_msg* msg) {
     if (contact) slot->remoteContact = plText(contact->val);
     const bool withOffer = !slot->remoteSdp.empty();
     int status = 0;
+    // Read the offer once; set-up time is spent on every incoming call.
+    const SdpText offer = withOffer ? SdpText::parse(slot->remoteSdp) : SdpText{};
     if (withOffer) {
-        auto offer = SdpText::parse(slot->remoteSdp);
         slot->videoCount = std::min(2, offer.countOf("video"));
-        decideAudioPath(slot->remoteSdp);
-        slot->remoteHold = holdsUs(slot->remoteSdp);
+        decideAudioPath(offer);
+        slot->remoteHold = holdsUs(offer);
         slot->localSdp = buildSdp(*slot, SdpPurpose::InitialAnswer, &status);
     } else {
         slot->localSdp = buildSdp(*slot, SdpPurpose::InitialOffer, &status);
@@ -313,7 +317,7 @@ void Endpoint::Impl::onIncomingInvite(const struct sip_msg* msg) {
     incoming.sipCallId = slot->sipCallId;
     incoming.headers = headersOf(msg);
     incoming.remoteSdp = slot->remoteSdp;
-    incoming.videoLinesOffered = withOffer ? SdpText::parse(slot->remoteSdp).countOf("video") : 0;
+    incoming.videoLinesOffered = withOffer ? offer.countOf("video") : 0;
     LUM_LOG_DEBUG("Call %d incoming from %s", slot->id, incoming.fromUri.c_str());
     if (callbacks.onIncomingCall) callbacks.onIncomingCall(incoming);
 }
@@ -428,7 +432,8 @@ int Endpoint::Impl::onOffer(struct mbuf** descp, const struct sip_msg* msg, void
     if (body.empty()) {
         local = impl->buildSdp(*slot, SdpPurpose::ReOffer, &status);
     } else {
-        impl->decideAudioPath(body);
+        const SdpText offer = SdpText::parse(body);
+        impl->decideAudioPath(offer);
         const std::string previousRemote = slot->remoteSdp;
         slot->remoteSdp = body;
         local = impl->buildSdp(*slot, SdpPurpose::ReAnswer, &status);
@@ -438,7 +443,7 @@ int Endpoint::Impl::onOffer(struct mbuf** descp, const struct sip_msg* msg, void
             LUM_LOG_WARN("Call %d: offer in re-INVITE not acceptable, call kept", slot->id);
             return EPROTO;
         }
-        slot->remoteHold = holdsUs(body);
+        slot->remoteHold = holdsUs(offer);
     }
     if (status != kSuccess) return EPROTO;
     *descp = bufferOf(local);
@@ -452,7 +457,8 @@ int Endpoint::Impl::onAnswer(const struct sip_msg* msg, void* arg) {
     Impl* impl = slot->owner;
     const std::string body = bodyOf(msg);
     if (body.empty()) return 0;
-    if (!hasUsableAudio(body)) {
+    const SdpText answer = SdpText::parse(body);
+    if (!hasUsableAudio(answer)) {
         LUM_LOG_WARN("SDP negotiation has failed");
         if (slot->state != InviteState::Confirmed && slot->state != InviteState::Null) {
             LUM_LOG_DEBUG("pjsua_call_on_media_update, incorrect state, send PJSIP_SC_UNSUPPORTED_MEDIA_TYPE");
@@ -471,7 +477,7 @@ int Endpoint::Impl::onAnswer(const struct sip_msg* msg, void* arg) {
         return 0;
     }
     slot->remoteSdp = body;
-    slot->remoteHold = holdsUs(body) && !slot->localHold;
+    slot->remoteHold = holdsUs(answer) && !slot->localHold;
     impl->negotiated(*slot);
     return 0;
 }
@@ -492,8 +498,10 @@ void Endpoint::Impl::onEstablished(const struct sip_msg* msg, void* arg) {
     Impl* impl = slot->owner;
     setNoDelay(msg);
     slot->answered = true;
-    if (!slot->incoming) impl->setState(*slot, InviteState::Connecting, msg);
-    impl->setState(*slot, InviteState::Confirmed, msg);
+    // Both events carry the headers of the same 2xx (or ACK): copy them once.
+    HeaderList headers = impl->callbacks.onCallState ? headersOf(msg) : HeaderList{};
+    if (!slot->incoming) impl->setState(*slot, InviteState::Connecting, msg, headers);
+    impl->setState(*slot, InviteState::Confirmed, msg, std::move(headers));
 }
 
 void Endpoint::Impl::onClose(int err, const struct sip_msg* msg, void* arg) {

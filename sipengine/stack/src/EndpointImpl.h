@@ -10,6 +10,7 @@
 #include "LibreIncludes.h"
 #include "StackThread.h"
 #include "sipengine/stack/Endpoint.h"
+#include "sipengine/stack/SdpText.h"
 
 namespace lumoro::stack {
 
@@ -141,11 +142,12 @@ public:
     int setPrimary(int callId, int primary);
     void fillInfo(const CallSlot& slot, CallInfo& info) const;
     void setState(CallSlot& slot, InviteState state, const struct sip_msg* msg);
+    void setState(CallSlot& slot, InviteState state, const struct sip_msg* msg, HeaderList headers);
     void raiseUserEvent(CallSlot& slot, const std::string& name, const std::string& value);
     void onIncomingInvite(const struct sip_msg* msg);
     std::string buildSdp(CallSlot& slot, SdpPurpose purpose, int* status);
     void negotiated(CallSlot& slot);
-    void decideAudioPath(const std::string& remoteSdp);
+    void decideAudioPath(const SdpText& remoteSdp);
     static int onOffer(struct mbuf** descp, const struct sip_msg* msg, void* arg);
     static int onAnswer(const struct sip_msg* msg, void* arg);
     static void onProgress(const struct sip_msg* msg, void* arg);

@@ -7,17 +7,28 @@ namespace lumoro::stack {
 
 namespace {
 
-std::vector<std::string> splitWords(std::string_view text) {
-    std::vector<std::string> words;
+// The words of a line, as views into it (the line must outlive them).
+std::vector<std::string_view> splitWords(std::string_view text) {
+    std::vector<std::string_view> words;
     size_t pos = 0;
     while (pos < text.size()) {
         while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
         size_t end = pos;
         while (end < text.size() && text[end] != ' ' && text[end] != '\t') ++end;
-        if (end > pos) words.emplace_back(text.substr(pos, end - pos));
+        if (end > pos) words.push_back(text.substr(pos, end - pos));
         pos = end;
     }
     return words;
+}
+
+// The first word of `text` and what follows it, without copying.
+std::string_view firstWord(std::string_view text, std::string_view* rest) {
+    size_t pos = 0;
+    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+    size_t end = pos;
+    while (end < text.size() && text[end] != ' ' && text[end] != '\t') ++end;
+    if (rest) *rest = text.substr(end);
+    return text.substr(pos, end - pos);
 }
 
 std::string attributeIn(const std::vector<std::string>& attributes, const std::string& name, bool* found) {
@@ -45,8 +56,10 @@ std::string SdpMediaLine::attribute(const std::string& name, bool* found) const 
 std::string SdpMediaLine::encodingOf(const std::string& payloadType) const {
     for (const auto& attribute : attributes) {
         if (attribute.rfind("rtpmap:", 0) != 0) continue;
-        auto words = splitWords(std::string_view(attribute).substr(7));
-        if (words.size() >= 2 && words[0] == payloadType) return words[1].substr(0, words[1].find('/'));
+        std::string_view rest;
+        if (firstWord(std::string_view(attribute).substr(7), &rest) != payloadType) continue;
+        const std::string_view encoding = firstWord(rest, nullptr);
+        if (!encoding.empty()) return std::string(encoding.substr(0, encoding.find('/')));
     }
     // Static payload types that may come without an rtpmap.
     if (payloadType == "0") return "PCMU";
@@ -67,6 +80,7 @@ std::string SdpMediaLine::direction() const {
 
 SdpText SdpText::parse(const std::string& text) {
     SdpText sdp;
+    sdp.media.reserve(4);
     std::string_view rest(text);
     while (!rest.empty()) {
         const size_t newline = rest.find('\n');
@@ -81,9 +95,10 @@ SdpText SdpText::parse(const std::string& text) {
             if (words.size() < 3) continue;
             SdpMediaLine media;
             media.type = words[0];
-            media.port = std::atoi(words[1].c_str());
+            media.port = std::atoi(std::string(words[1]).c_str());
             media.proto = words[2];
             media.formats.assign(words.begin() + 3, words.end());
+            media.attributes.reserve(8);
             sdp.media.push_back(std::move(media));
         } else if (kind == 'a') {
             if (sdp.media.empty()) sdp.sessionAttributes.emplace_back(value);

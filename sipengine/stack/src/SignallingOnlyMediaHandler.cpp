@@ -1,7 +1,10 @@
 // Negotiates audio and video lines without opening any media socket, so the
 // stack can be used (and tested) before a media core is attached.
 
+#include <cstdlib>
+#include <initializer_list>
 #include <map>
+#include <string_view>
 
 #include "sipengine/stack/CallMediaHandler.h"
 #include "sipengine/stack/SdpText.h"
@@ -29,6 +32,20 @@ std::string answerDirection(const std::string& remote, bool localHold) {
     return localHold ? "sendonly" : "sendrecv";
 }
 
+// The first three words of `text` (split on spaces and tabs); false when it has fewer.
+bool firstWords(std::string_view text, std::string_view (&words)[3]) {
+    size_t pos = 0;
+    for (auto& word : words) {
+        while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+        size_t end = pos;
+        while (end < text.size() && text[end] != ' ' && text[end] != '\t') ++end;
+        if (end == pos) return false;
+        word = text.substr(pos, end - pos);
+        pos = end;
+    }
+    return true;
+}
+
 class SignallingOnlyMediaHandler final : public CallMediaHandler {
 public:
     MediaSections localMedia(const MediaRequest& request) override {
@@ -38,12 +55,21 @@ public:
     }
 
     void mediaUpdate(int callId, const std::string& localSdp, const std::string& remoteSdp, bool) override {
-        auto local = SdpText::parse(localSdp);
+        // Only the media lines matter here (read as SdpText reads them); this
+        // runs on every call set-up.
         CallMedia media;
-        for (const auto& line : local.media) {
-            if (line.port == 0) continue;
-            media.audio = media.audio || line.type == "audio";
-            media.video = media.video || line.type == "video";
+        std::string_view rest(localSdp);
+        while (!rest.empty()) {
+            const size_t newline = rest.find('\n');
+            std::string_view line = rest.substr(0, newline);
+            rest = newline == std::string_view::npos ? std::string_view() : rest.substr(newline + 1);
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            if (line.rfind("m=", 0) != 0) continue;
+            std::string_view words[3];
+            if (!firstWords(line.substr(2), words)) continue;
+            if (std::atoi(std::string(words[1]).c_str()) == 0) continue;
+            media.audio = media.audio || words[0] == "audio";
+            media.video = media.video || words[0] == "video";
         }
         calls_[callId] = media;
     }
@@ -89,7 +115,12 @@ private:
     MediaSections answer(const MediaRequest& request) {
         auto remote = SdpText::parse(request.remoteSdp);
         MediaSections result;
+        result.text.reserve(request.remoteSdp.size());
         bool audioUsable = false;
+        // Appended piece by piece: this runs on every incoming call.
+        auto append = [&result](std::initializer_list<std::string_view> pieces) {
+            for (std::string_view piece : pieces) result.text.append(piece);
+        };
         for (const auto& line : remote.media) {
             if (line.type == "audio" && line.port != 0) {
                 std::string formats;
@@ -109,15 +140,15 @@ private:
                     result.text += "m=audio 0 " + line.proto + " " + (line.formats.empty() ? "0" : line.formats[0]) + "\r\n";
                     continue;
                 }
-                result.text += "m=audio " + std::to_string(nextPort()) + " " + line.proto + formats + "\r\n" +
-                               attributes + "a=" + answerDirection(line.direction(), request.localHold) + "\r\n";
-            } else if (line.type == "video" && line.port != 0 && h264Of(line).size()) {
-                const std::string pt = h264Of(line);
+                append({"m=audio ", std::to_string(nextPort()), " ", line.proto, formats, "\r\n", attributes, "a=",
+                        answerDirection(line.direction(), request.localHold), "\r\n"});
+            } else if (const std::string pt = line.type == "video" && line.port != 0 ? h264Of(line) : std::string();
+                       !pt.empty()) {
                 bool hasContent = false;
                 const std::string content = line.attribute("content", &hasContent);
-                result.text += "m=video " + std::to_string(nextPort()) + " " + line.proto + " " + pt + "\r\n" +
-                               videoFormats(pt) + (hasContent ? "a=content:" + content + "\r\n" : "") + "a=" +
-                               answerDirection(line.direction(), request.localHold) + "\r\n";
+                append({"m=video ", std::to_string(nextPort()), " ", line.proto, " ", pt, "\r\n", videoFormats(pt)});
+                if (hasContent) append({"a=content:", content, "\r\n"});
+                append({"a=", answerDirection(line.direction(), request.localHold), "\r\n"});
             } else {
                 result.text += "m=" + line.type + " 0 " + line.proto + " " +
                                (line.formats.empty() ? "0" : line.formats[0]) + "\r\n";

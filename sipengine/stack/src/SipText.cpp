@@ -34,6 +34,7 @@ bool formatHeaders(const HeaderList& headers, std::string* text) {
 HeaderList headersOf(const struct sip_msg* msg) {
     HeaderList headers;
     if (!msg) return headers;
+    headers.reserve(list_count(&msg->hdrl));
     for (struct le* le = msg->hdrl.head; le; le = le->next) {
         const auto* hdr = static_cast<const struct sip_hdr*>(le->data);
         headers.push_back({plText(hdr->name), plText(hdr->val)});

@@ -25,6 +25,7 @@ public:
 
     int columnCount() const;
     bool isNull(int column) const;
+    bool isInteger(int column) const;  // stored as an integer (not NULL, real, text or blob)
     int64_t integer(int column) const;
     int32_t int32(int column) const { return static_cast<int32_t>(integer(column)); }
     double real(int column) const;
@@ -63,6 +64,16 @@ public:
                bool logFailure = false);
     // Column 0 of the first row as an integer; 0 when there is no row or on failure.
     int64_t queryInteger(const std::string& sql, const SqlBinds& binds = {});
+
+    // Moves whenever rows may have changed: any write through this
+    // connection, or a commit by another connection to the same file.
+    struct ChangeMark {
+        int64_t own = -1;
+        int64_t others = -1;
+        bool known() const { return own >= 0 && others >= 0; }
+        bool operator==(const ChangeMark&) const = default;
+    };
+    ChangeMark changeMark() const;
 
     // Holds the connection across several statements that must not interleave
     // with other threads' work.

@@ -21,6 +21,7 @@
 
 #include "platform/core/Value.h"
 #include "store/DirectoryUserRecord.h"
+#include "store/MessagePageCursor.h"
 #include "store/PushChannelLink.h"
 #include "store/SecretStore.h"
 #include "store/SqlConnection.h"
@@ -562,6 +563,7 @@ private:
                                                                 const std::string& remoteUuid,
                                                                 int32_t excludingRowId);
     void postUnreadChanged();
+    std::vector<lumMessageRecord> readMessagePage(const SqlQuery& query, std::optional<MessagePageCursor::Key>& lastRow);
     std::string confSummaryKey() const;
     int32_t receiveGroupMessage(const lumoroMessage& message, ReceiveCallback callback, bool mayLookUp);
     std::optional<std::vector<lumConference>> readGroups(const char* table);
@@ -570,6 +572,9 @@ private:
     int32_t saveGroupRow(const char* table, const lumConference& conference);
     bool deleteGroupRows(const char* table, const std::string& groupUuid);
     std::string groupSecretAccount(const std::string& groupUuid) const;
+
+    // Guarded by the connection's lock.
+    MessagePageCursor messagePages_;
 
     std::mutex linksMutex_;
     std::shared_ptr<CardDirectory> cards_;
