@@ -95,6 +95,9 @@ private:
                  udpPortTaken("127.0.0.2", port_ + 1));
         const std::string log = logFile();
         std::filesystem::remove(log);
+        // Each server keeps its pid file in its own folder: the default
+        // /var/run/turnserver.pid is shared by every coturn on the machine.
+        const std::string pidFile = (folder_ / "turnserver.pid").string();
         const std::string port = std::to_string(port_);
         const std::string altPort = std::to_string(port_ + 1);
         pid_ = ::fork();
@@ -108,7 +111,7 @@ private:
             ::execl("/usr/bin/turnserver", "turnserver", "-n", "--stun-only", "--no-cli", "--no-tls", "--no-dtls",
                     "--no-tcp", "--listening-ip=127.0.0.1", "--listening-ip=127.0.0.2",
                     ("--listening-port=" + port).c_str(), ("--alt-listening-port=" + altPort).c_str(), "--simple-log",
-                    ("--log-file=" + log).c_str(), static_cast<char*>(nullptr));
+                    ("--log-file=" + log).c_str(), ("--pidfile=" + pidFile).c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
         if (pid_ < 0) return false;

@@ -25,6 +25,52 @@ TEST(SdpTextTest, IceCredentialsCountAtSessionOrLineLevel) {
     EXPECT_FALSE(SdpText::parse("garbage\r\nm=\r\n").valid());
 }
 
+TEST(SdpTextTest, MediaAndConnectionLinesSplitOnSpacesAndTabs) {
+    const auto sdp = SdpText::parse("v=0\r\nc=IN  IP4\t10.0.0.1\r\nm=audio\t4000  RTP/AVP 0 8 \r\n"
+                                    "m=text 5\r\nm=video 0 RTP/AVP\r\nc=IN IP4 10.0.0.2\r\n");
+    EXPECT_EQ(sdp.connectionAddress, "10.0.0.1");
+    ASSERT_EQ(sdp.media.size(), 2u);  // "m=text 5" has no protocol
+    EXPECT_EQ(sdp.media[0].type, "audio");
+    EXPECT_EQ(sdp.media[0].port, 4000);
+    EXPECT_EQ(sdp.media[0].proto, "RTP/AVP");
+    EXPECT_EQ(sdp.media[0].formats, (std::vector<std::string>{"0", "8"}));
+    EXPECT_EQ(sdp.media[1].port, 0);
+    EXPECT_TRUE(sdp.media[1].formats.empty());
+}
+
+TEST(SignallingOnlyMediaTest, AnswersFromAnOfferAlreadyReadAndTracksOpenLines) {
+    auto media = makeSignallingOnlyMediaHandler();
+    const std::string offerText = "v=0\r\nm=audio 4000 RTP/AVP 0 101\r\na=rtpmap:101 telephone-event/8000\r\n"
+                                  "m=video 4002 RTP/AVP 96\r\na=rtpmap:96 H264/90000\r\na=content:main\r\n";
+    MediaRequest fromText;
+    fromText.purpose = SdpPurpose::InitialAnswer;
+    fromText.remoteSdp = offerText;
+    const std::string expected = media->localMedia(fromText).text;
+    const SdpText offer = SdpText::parse(offerText);
+    MediaRequest fromParsed = fromText;
+    fromParsed.remoteOffer = &offer;
+    const MediaSections reply = media->localMedia(fromParsed);
+    EXPECT_EQ(reply.status, 0);
+    const auto answered = SdpText::parse(reply.text);
+    ASSERT_EQ(answered.media.size(), 2u);
+    EXPECT_EQ(answered.media[0].formats, (std::vector<std::string>{"0", "101"}));
+    EXPECT_EQ(answered.media[1].attribute("content"), "main");
+    // Same answer apart from the ports, which every answer takes anew.
+    const auto fromTextAnswer = SdpText::parse(expected);
+    ASSERT_EQ(fromTextAnswer.media.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(fromTextAnswer.media[i].formats, answered.media[i].formats);
+        EXPECT_EQ(fromTextAnswer.media[i].attributes, answered.media[i].attributes);
+    }
+
+    media->mediaUpdate(7, "v=0\r\nm=audio 20000 RTP/AVP 0\r\nm=video 0 RTP/AVP 96\r\n", offerText, true);
+    EXPECT_EQ(media->sendDtmf(7, "1"), kSuccess);
+    EXPECT_FALSE(media->requestKeyFrame(7));
+    media->mediaUpdate(7, "m=video 20002 RTP/AVP 96\nm=audio 0 RTP/AVP 0\n", offerText, false);
+    EXPECT_TRUE(media->requestKeyFrame(7));
+    EXPECT_EQ(media->sendDtmf(7, "1"), kInvalidOperation);
+}
+
 TEST(SignallingOnlyMediaTest, AnswersEachOfferedLineAndRefusesWithoutCommonAudio) {
     auto media = makeSignallingOnlyMediaHandler();
     MediaRequest offer;

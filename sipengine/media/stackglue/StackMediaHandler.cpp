@@ -134,7 +134,9 @@ stack::MediaSections StackMediaHandler::localMedia(const stack::MediaRequest& re
     }
 
     // Answer: one section per offered line, in the offer's order.
-    const auto remote = stack::SdpText::parse(request.remoteSdp);
+    stack::SdpText parsed;
+    if (!request.remoteOffer) parsed = stack::SdpText::parse(request.remoteSdp);
+    const stack::SdpText& remote = request.remoteOffer ? *request.remoteOffer : parsed;
     bool audioDone = false;
     size_t videoIndex = 0;
     // A first answer carries at most the video lines the call asks for; an

@@ -127,19 +127,27 @@ void Endpoint::Impl::setState(CallSlot& slot, InviteState state, const struct si
 }
 
 void Endpoint::Impl::setState(CallSlot& slot, InviteState state, const struct sip_msg* msg, HeaderList headers) {
-    slot.state = state;
-    CallEvent event;
-    event.state = state;
+    setStates(slot, {state}, msg, std::move(headers));
+}
+
+void Endpoint::Impl::setStates(CallSlot& slot, std::initializer_list<InviteState> states, const struct sip_msg* msg,
+                               HeaderList headers) {
     if (msg && !msg->req) {
         slot.lastStatus = msg->scode;
         slot.lastStatusText = plText(msg->reason);
     }
+    // One event for all states: the headers are copied from the message once.
+    CallEvent event;
     event.statusCode = slot.lastStatus;
     event.reason = slot.lastStatusText;
     event.headers = std::move(headers);
-    LUM_LOG_DEBUG("Call %d state changed to %s (%d %s)", slot.id, inviteStateName(state), slot.lastStatus,
-                 slot.lastStatusText.c_str());
-    if (callbacks.onCallState) callbacks.onCallState(slot.id, event);
+    for (const InviteState state : states) {
+        slot.state = state;
+        event.state = state;
+        LUM_LOG_DEBUG("Call %d state changed to %s (%d %s)", slot.id, inviteStateName(state), slot.lastStatus,
+                     slot.lastStatusText.c_str());
+        if (callbacks.onCallState) callbacks.onCallState(slot.id, event);
+    }
 }
 
 void Endpoint::Impl::raiseUserEvent(CallSlot& slot, const std::string& name, const std::string& value) {
@@ -165,13 +173,16 @@ void Endpoint::Impl::decideAudioPath(const SdpText& sdp) {
     }
 }
 
-std::string Endpoint::Impl::buildSdp(CallSlot& slot, SdpPurpose purpose, int* status) {
+std::string Endpoint::Impl::buildSdp(CallSlot& slot, SdpPurpose purpose, int* status, const SdpText* remoteOffer) {
     MediaRequest request;
     request.callId = slot.id;
     request.purpose = purpose;
     request.localAddress = bindAddress == "0.0.0.0" ? "127.0.0.1" : bindAddress;
     const bool answering = purpose == SdpPurpose::InitialAnswer || purpose == SdpPurpose::ReAnswer;
-    if (answering) request.remoteSdp = slot.remoteSdp;
+    if (answering) {
+        request.remoteSdp = slot.remoteSdp;
+        request.remoteOffer = remoteOffer;
+    }
     request.localHold = slot.localHold;
     // Every offer inside a call asks for a video stream, also in a call that
     // had none; lines already negotiated stay (an offer may not drop m-lines).
@@ -184,11 +195,14 @@ std::string Endpoint::Impl::buildSdp(CallSlot& slot, SdpPurpose purpose, int* st
     *status = sections.status;
     const std::string& address = request.localAddress;
     ++slot.sdpVersion;
-    return "v=0\r\n"
-           "o=- " + std::to_string(1000 + slot.id) + " " + std::to_string(slot.sdpVersion) + " IN IP4 " + address + "\r\n"
-           "s=-\r\n"
-           "c=IN IP4 " + address + "\r\n"
-           "t=0 0\r\n" + sections.text;
+    // Appended into one buffer: this runs for every offer and answer.
+    const std::string sessionId = std::to_string(1000 + slot.id);
+    const std::string version = std::to_string(slot.sdpVersion);
+    std::string sdp;
+    sdp.reserve(64 + 2 * address.size() + sections.text.size());
+    sdp.append("v=0\r\no=- ").append(sessionId).append(" ").append(version).append(" IN IP4 ").append(address);
+    sdp.append("\r\ns=-\r\nc=IN IP4 ").append(address).append("\r\nt=0 0\r\n").append(sections.text);
+    return sdp;
 }
 
 void Endpoint::Impl::negotiated(CallSlot& slot) {
@@ -276,7 +290,7 @@ void Endpoint::Impl::onIncomingInvite(const struct sip_msg* msg) {
         slot->videoCount = std::min(2, offer.countOf("video"));
         decideAudioPath(offer);
         slot->remoteHold = holdsUs(offer);
-        slot->localSdp = buildSdp(*slot, SdpPurpose::InitialAnswer, &status);
+        slot->localSdp = buildSdp(*slot, SdpPurpose::InitialAnswer, &status, &offer);
     } else {
         slot->localSdp = buildSdp(*slot, SdpPurpose::InitialOffer, &status);
     }
@@ -436,7 +450,7 @@ int Endpoint::Impl::onOffer(struct mbuf** descp, const struct sip_msg* msg, void
         impl->decideAudioPath(offer);
         const std::string previousRemote = slot->remoteSdp;
         slot->remoteSdp = body;
-        local = impl->buildSdp(*slot, SdpPurpose::ReAnswer, &status);
+        local = impl->buildSdp(*slot, SdpPurpose::ReAnswer, &status, &offer);
         if (status != kSuccess) {
             // The call and its running media stay as they were.
             slot->remoteSdp = previousRemote;
@@ -498,10 +512,10 @@ void Endpoint::Impl::onEstablished(const struct sip_msg* msg, void* arg) {
     Impl* impl = slot->owner;
     setNoDelay(msg);
     slot->answered = true;
-    // Both events carry the headers of the same 2xx (or ACK): copy them once.
+    // Both events carry the headers of the same 2xx (or ACK).
     HeaderList headers = impl->callbacks.onCallState ? headersOf(msg) : HeaderList{};
-    if (!slot->incoming) impl->setState(*slot, InviteState::Connecting, msg, headers);
-    impl->setState(*slot, InviteState::Confirmed, msg, std::move(headers));
+    if (slot->incoming) impl->setState(*slot, InviteState::Confirmed, msg, std::move(headers));
+    else impl->setStates(*slot, {InviteState::Connecting, InviteState::Confirmed}, msg, std::move(headers));
 }
 
 void Endpoint::Impl::onClose(int err, const struct sip_msg* msg, void* arg) {

@@ -2,6 +2,7 @@
 // State of one user agent; touched only on its stack thread.
 
 #include <array>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -143,9 +144,12 @@ public:
     void fillInfo(const CallSlot& slot, CallInfo& info) const;
     void setState(CallSlot& slot, InviteState state, const struct sip_msg* msg);
     void setState(CallSlot& slot, InviteState state, const struct sip_msg* msg, HeaderList headers);
+    // Raises one event per state, in order, all caused by `msg` and carrying `headers`.
+    void setStates(CallSlot& slot, std::initializer_list<InviteState> states, const struct sip_msg* msg,
+                   HeaderList headers);
     void raiseUserEvent(CallSlot& slot, const std::string& name, const std::string& value);
     void onIncomingInvite(const struct sip_msg* msg);
-    std::string buildSdp(CallSlot& slot, SdpPurpose purpose, int* status);
+    std::string buildSdp(CallSlot& slot, SdpPurpose purpose, int* status, const SdpText* remoteOffer = nullptr);
     void negotiated(CallSlot& slot);
     void decideAudioPath(const SdpText& remoteSdp);
     static int onOffer(struct mbuf** descp, const struct sip_msg* msg, void* arg);

@@ -1,25 +1,11 @@
 #include "sipengine/stack/SdpText.h"
 
-#include <cstdlib>
+#include <charconv>
 #include <string_view>
 
 namespace lumoro::stack {
 
 namespace {
-
-// The words of a line, as views into it (the line must outlive them).
-std::vector<std::string_view> splitWords(std::string_view text) {
-    std::vector<std::string_view> words;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
-        size_t end = pos;
-        while (end < text.size() && text[end] != ' ' && text[end] != '\t') ++end;
-        if (end > pos) words.push_back(text.substr(pos, end - pos));
-        pos = end;
-    }
-    return words;
-}
 
 // The first word of `text` and what follows it, without copying.
 std::string_view firstWord(std::string_view text, std::string_view* rest) {
@@ -31,8 +17,16 @@ std::string_view firstWord(std::string_view text, std::string_view* rest) {
     return text.substr(pos, end - pos);
 }
 
-std::string attributeIn(const std::vector<std::string>& attributes, const std::string& name, bool* found) {
-    for (const auto& attribute : attributes) {
+// The port of an m-line as atoi reads it: the leading number, 0 when there is none.
+int portOf(std::string_view word) {
+    if (!word.empty() && word[0] == '+') word.remove_prefix(1);
+    int value = 0;
+    const std::from_chars_result result = std::from_chars(word.data(), word.data() + word.size(), value);
+    return result.ec == std::errc() ? value : 0;
+}
+
+std::string attributeIn(const std::vector<std::string_view>& attributes, const std::string& name, bool* found) {
+    for (const std::string_view attribute : attributes) {
         if (attribute == name) {
             if (found) *found = true;
             return {};
@@ -40,7 +34,7 @@ std::string attributeIn(const std::vector<std::string>& attributes, const std::s
         if (attribute.size() > name.size() && attribute.compare(0, name.size(), name) == 0 &&
             attribute[name.size()] == ':') {
             if (found) *found = true;
-            return attribute.substr(name.size() + 1);
+            return std::string(attribute.substr(name.size() + 1));
         }
     }
     if (found) *found = false;
@@ -54,10 +48,10 @@ std::string SdpMediaLine::attribute(const std::string& name, bool* found) const 
 }
 
 std::string SdpMediaLine::encodingOf(const std::string& payloadType) const {
-    for (const auto& attribute : attributes) {
-        if (attribute.rfind("rtpmap:", 0) != 0) continue;
+    for (const std::string_view attribute : attributes) {
+        if (attribute.substr(0, 7) != "rtpmap:") continue;
         std::string_view rest;
-        if (firstWord(std::string_view(attribute).substr(7), &rest) != payloadType) continue;
+        if (firstWord(attribute.substr(7), &rest) != payloadType) continue;
         const std::string_view encoding = firstWord(rest, nullptr);
         if (!encoding.empty()) return std::string(encoding.substr(0, encoding.find('/')));
     }
@@ -80,8 +74,9 @@ std::string SdpMediaLine::direction() const {
 
 SdpText SdpText::parse(const std::string& text) {
     SdpText sdp;
+    sdp.source_ = std::make_shared<const std::string>(text);
     sdp.media.reserve(4);
-    std::string_view rest(text);
+    std::string_view rest(*sdp.source_);
     while (!rest.empty()) {
         const size_t newline = rest.find('\n');
         std::string_view line = rest.substr(0, newline);
@@ -91,21 +86,30 @@ SdpText SdpText::parse(const std::string& text) {
         const char kind = line[0];
         const std::string_view value = line.substr(2);
         if (kind == 'm') {
-            auto words = splitWords(value);
-            if (words.size() < 3) continue;
+            std::string_view words;
+            const std::string_view type = firstWord(value, &words);
+            const std::string_view port = firstWord(words, &words);
+            const std::string_view proto = firstWord(words, &words);
+            if (proto.empty()) continue;
             SdpMediaLine media;
-            media.type = words[0];
-            media.port = std::atoi(std::string(words[1]).c_str());
-            media.proto = words[2];
-            media.formats.assign(words.begin() + 3, words.end());
+            media.source_ = sdp.source_;
+            media.type = type;
+            media.port = portOf(port);
+            media.proto = proto;
+            media.formats.reserve(8);
+            for (std::string_view format = firstWord(words, &words); !format.empty(); format = firstWord(words, &words))
+                media.formats.emplace_back(format);
             media.attributes.reserve(8);
             sdp.media.push_back(std::move(media));
         } else if (kind == 'a') {
             if (sdp.media.empty()) sdp.sessionAttributes.emplace_back(value);
             else sdp.media.back().attributes.emplace_back(value);
         } else if (kind == 'c' && sdp.media.empty()) {
-            auto words = splitWords(value);
-            if (words.size() >= 3) sdp.connectionAddress = words[2];
+            std::string_view words;
+            firstWord(value, &words);  // network type
+            firstWord(words, &words);  // address type
+            const std::string_view address = firstWord(words, nullptr);
+            if (!address.empty()) sdp.connectionAddress = address;
         }
     }
     return sdp;

@@ -20,9 +20,15 @@ constexpr const char* kAudioFormats =
     "a=rtpmap:101 telephone-event/8000\r\n"
     "a=fmtp:101 0-15\r\n";
 
-std::string videoFormats(const std::string& payloadType) {
-    return "a=rtpmap:" + payloadType + " H264/90000\r\n" + "a=fmtp:" + payloadType +
-           " profile-level-id=42e01f;packetization-mode=1\r\n";
+// Appends every piece to `text`: offers and answers are built on every call,
+// and chains of `+` would make a temporary string per piece.
+void append(std::string& text, std::initializer_list<std::string_view> pieces) {
+    for (std::string_view piece : pieces) text.append(piece);
+}
+
+void appendVideoFormats(std::string& text, std::string_view payloadType) {
+    append(text, {"a=rtpmap:", payloadType, " H264/90000\r\na=fmtp:", payloadType,
+                  " profile-level-id=42e01f;packetization-mode=1\r\n"});
 }
 
 std::string answerDirection(const std::string& remote, bool localHold) {
@@ -58,13 +64,17 @@ public:
         // Only the media lines matter here (read as SdpText reads them); this
         // runs on every call set-up.
         CallMedia media;
-        std::string_view rest(localSdp);
-        while (!rest.empty()) {
-            const size_t newline = rest.find('\n');
-            std::string_view line = rest.substr(0, newline);
-            rest = newline == std::string_view::npos ? std::string_view() : rest.substr(newline + 1);
+        const std::string_view sdp(localSdp);
+        // Jumps from one "m=" line to the next instead of visiting every line.
+        auto nextMediaLine = [sdp](size_t from) {
+            const size_t at = sdp.find("\nm=", from);
+            return at == std::string_view::npos ? at : at + 1;
+        };
+        for (size_t start = sdp.substr(0, 2) == "m=" ? 0 : nextMediaLine(0); start != std::string_view::npos;) {
+            const size_t newline = sdp.find('\n', start);
+            std::string_view line = sdp.substr(start, newline == std::string_view::npos ? newline : newline - start);
+            start = newline == std::string_view::npos ? newline : nextMediaLine(newline);
             if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-            if (line.rfind("m=", 0) != 0) continue;
             std::string_view words[3];
             if (!firstWords(line.substr(2), words)) continue;
             if (std::atoi(std::string(words[1]).c_str()) == 0) continue;
@@ -101,54 +111,57 @@ private:
     }
 
     MediaSections offer(const MediaRequest& request) {
-        const std::string dir = request.localHold ? "sendonly" : "sendrecv";
-        std::string text = "m=audio " + std::to_string(nextPort()) + " RTP/AVP 0 8 101\r\n" + kAudioFormats +
-                           "a=" + dir + "\r\n";
+        const std::string_view dir = request.localHold ? "sendonly" : "sendrecv";
+        MediaSections result{kSuccess, {}};
+        result.text.reserve(512);
+        const std::string audioPort = std::to_string(nextPort());
+        append(result.text, {"m=audio ", audioPort, " RTP/AVP 0 8 101\r\n", kAudioFormats, "a=", dir, "\r\n"});
         const char* contents[] = {"main", "slides"};
         for (int i = 0; i < request.videoCount && i < 2; ++i) {
-            text += "m=video " + std::to_string(nextPort()) + " RTP/AVP 96\r\n" + videoFormats("96") +
-                    "a=content:" + contents[i] + "\r\n" + "a=" + dir + "\r\n";
+            const std::string videoPort = std::to_string(nextPort());
+            append(result.text, {"m=video ", videoPort, " RTP/AVP 96\r\n"});
+            appendVideoFormats(result.text, "96");
+            append(result.text, {"a=content:", contents[i], "\r\na=", dir, "\r\n"});
         }
-        return {kSuccess, text};
+        return result;
     }
 
     MediaSections answer(const MediaRequest& request) {
-        auto remote = SdpText::parse(request.remoteSdp);
+        SdpText parsed;
+        if (!request.remoteOffer) parsed = SdpText::parse(request.remoteSdp);
+        const SdpText& remote = request.remoteOffer ? *request.remoteOffer : parsed;
         MediaSections result;
         result.text.reserve(request.remoteSdp.size());
         bool audioUsable = false;
-        // Appended piece by piece: this runs on every incoming call.
-        auto append = [&result](std::initializer_list<std::string_view> pieces) {
-            for (std::string_view piece : pieces) result.text.append(piece);
-        };
         for (const auto& line : remote.media) {
             if (line.type == "audio" && line.port != 0) {
                 std::string formats;
                 std::string attributes;
                 for (const auto& pt : line.formats) {
                     const std::string name = line.encodingOf(pt);
-                    if (name == "PCMU" || name == "PCMA") {
-                        formats += " " + pt;
-                        attributes += "a=rtpmap:" + pt + " " + name + "/8000\r\n";
-                        audioUsable = true;
-                    } else if (name == "telephone-event") {
-                        formats += " " + pt;
-                        attributes += "a=rtpmap:" + pt + " telephone-event/8000\r\n";
+                    if (name == "PCMU" || name == "PCMA" || name == "telephone-event") {
+                        append(formats, {" ", pt});
+                        append(attributes, {"a=rtpmap:", pt, " ", name, "/8000\r\n"});
+                        audioUsable = audioUsable || name != "telephone-event";
                     }
                 }
                 if (!audioUsable) {
                     result.text += "m=audio 0 " + line.proto + " " + (line.formats.empty() ? "0" : line.formats[0]) + "\r\n";
                     continue;
                 }
-                append({"m=audio ", std::to_string(nextPort()), " ", line.proto, formats, "\r\n", attributes, "a=",
-                        answerDirection(line.direction(), request.localHold), "\r\n"});
+                const std::string port = std::to_string(nextPort());
+                const std::string dir = answerDirection(line.direction(), request.localHold);
+                append(result.text, {"m=audio ", port, " ", line.proto, formats, "\r\n", attributes, "a=", dir, "\r\n"});
             } else if (const std::string pt = line.type == "video" && line.port != 0 ? h264Of(line) : std::string();
                        !pt.empty()) {
                 bool hasContent = false;
                 const std::string content = line.attribute("content", &hasContent);
-                append({"m=video ", std::to_string(nextPort()), " ", line.proto, " ", pt, "\r\n", videoFormats(pt)});
-                if (hasContent) append({"a=content:", content, "\r\n"});
-                append({"a=", answerDirection(line.direction(), request.localHold), "\r\n"});
+                const std::string port = std::to_string(nextPort());
+                append(result.text, {"m=video ", port, " ", line.proto, " ", pt, "\r\n"});
+                appendVideoFormats(result.text, pt);
+                if (hasContent) append(result.text, {"a=content:", content, "\r\n"});
+                const std::string dir = answerDirection(line.direction(), request.localHold);
+                append(result.text, {"a=", dir, "\r\n"});
             } else {
                 result.text += "m=" + line.type + " 0 " + line.proto + " " +
                                (line.formats.empty() ? "0" : line.formats[0]) + "\r\n";

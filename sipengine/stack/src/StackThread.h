@@ -35,7 +35,7 @@ public:
         if (isStackThread()) return work();
         auto promise = std::make_shared<std::promise<T>>();
         auto future = promise->get_future();
-        if (!push([promise, work] { promise->set_value(work()); })) return whenStopped;
+        if (!push([promise, work = std::move(work)] { promise->set_value(work()); })) return whenStopped;
         return future.get();
     }
 

@@ -17,6 +17,8 @@
 
 namespace lumoro::stack {
 
+struct SdpText;
+
 // The stack thread's loop, for media that needs to run work there (libre
 // sockets and timers are only valid on the thread that created them).
 class StackLoop {
@@ -44,6 +46,10 @@ struct MediaRequest {
     std::string localAddress;
     // The full remote SDP when answering; empty for offers.
     std::string remoteSdp;
+    // `remoteSdp` as the stack has already read it, when it has (null
+    // otherwise). Valid only during the call; it spares a handler reading
+    // the same offer again on every incoming call.
+    const SdpText* remoteOffer = nullptr;
     // The call is on hold locally: offer audio and video as "sendonly"
     // (or "inactive" when the peer holds too).
     bool localHold = false;
