@@ -64,6 +64,43 @@ TEST_F(KitPopovers, ScreenShowsBelowTheViewAndAnOutsideClickRunsItsCloseHooks) {
     EXPECT_EQ(log, (std::vector<std::string>{"willAppear NO", "didAppear YES", "willDisappear NO", "didDisappear NO"}));
 }
 
+// The popover owns its screen and the screen only points back, so once the
+// shower lets go of a closed popover both are freed, however it was closed.
+TEST_F(KitPopovers, AClosedPopoverAndItsScreenAreFreed) {
+    for (bool byClick : {true, false}) {
+        SCOPED_TRACE(byClick ? "outside click" : "backOrClose");
+        std::vector<std::string> log;
+        std::weak_ptr<OVPopover> weakPopover;
+        std::weak_ptr<OVViewController> weakScreen;
+        {
+            auto screen = OVViewController::make<Picker>(&log);
+            auto popover = OVPopover::make(screen);
+            weakPopover = popover;
+            weakScreen = screen;
+            screen.reset();
+            popover->showRelativeToView(*anchor);
+            ASSERT_TRUE(popover->isShown());
+            EXPECT_EQ(popover->viewController()->popover(), popover);
+            if (byClick) clickHost();
+            else popover->viewController()->backOrClose();
+            EXPECT_FALSE(popover->isShown());
+        }
+        EXPECT_TRUE(weakPopover.expired());
+        EXPECT_TRUE(weakScreen.expired());
+        EXPECT_EQ(log.size(), 4u);
+    }
+}
+
+TEST_F(KitPopovers, AScreenOutlivingItsPopoverNoLongerReportsIt) {
+    std::vector<std::string> log;
+    auto screen = OVViewController::make<Picker>(&log);
+    OVPopover::make(screen)->showRelativeToView(*anchor);
+    // Nobody kept the popover: it is gone, and backOrClose falls through to
+    // the (absent) navigation instead of closing a freed popover.
+    EXPECT_EQ(screen->popover(), nullptr);
+    screen->backOrClose();
+}
+
 TEST_F(KitPopovers, PlainPopoverRemembersWhetherItIsShown) {
     SorvantaPopover popover;
     popover.setContentSize({100, 50});

@@ -84,6 +84,32 @@ TEST_F(ShowEmoji, OnePickerShownInAPopoverAboveTheField) {
     EXPECT_TRUE(picker->screen->popover()->isShown());
 }
 
+TEST_F(ShowEmoji, TheFieldOwnsItsPopoverAndAReplacedOneIsClosedAndFreed) {
+    field->showEmoji();
+    std::weak_ptr<OVPopover> first = field->emojiPopover();
+    ASSERT_FALSE(first.expired());
+    EXPECT_EQ(picker->screen->popover(), first.lock());
+
+    field->showEmoji();
+    EXPECT_TRUE(first.expired());
+    std::weak_ptr<OVPopover> second = field->emojiPopover();
+    EXPECT_TRUE(second.lock()->isShown());
+
+    // A second field taking the picker closes the first field's popover.
+    auto other = std::make_shared<OVTextField>(Rect(20, 100, 200, 24));
+    window.contentView()->addSubview(other);
+    other->showEmoji();
+    EXPECT_FALSE(second.lock()->isShown());
+    EXPECT_EQ(picker->screen->popover(), other->emojiPopover());
+
+    other->emojiPopover()->close();
+    std::weak_ptr<OVPopover> third = other->emojiPopover();
+    other->removeFromSuperview();
+    other.reset();
+    EXPECT_TRUE(third.expired());
+    EXPECT_EQ(picker->screen->popover(), nullptr);
+}
+
 TEST_F(ShowEmoji, OpensRecentEmojiOnlyWhenSomeWereUsed) {
     field->showEmoji();
     picker->usedBefore = true;

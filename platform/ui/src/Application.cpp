@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Backend.h"
+#include "FontWarmup.h"
 #include "QtMainLoop.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
@@ -25,19 +26,23 @@ struct Application::Impl {
 };
 
 Application::Application(int& argc, char** argv) : impl_(new Impl) {
+    qt::startFontWarmup();
     impl_->app = std::make_unique<QApplication>(argc, argv);
+    qt::fontWarmupApplicationReady();
     // Qt's own widgets take the application font; give them the kit's face.
-    QApplication::setFont(qt::toQFont(Font::named("HelveticaNeue", 13)));
+    QApplication::setFont(qt::applicationQFont(Font::named("HelveticaNeue", 13)));
     impl_->loop = std::make_unique<QtMainLoop>();
     installMainLoop(impl_->loop.get());
     gApplication = this;
 }
 
 Application::~Application() {
+    qt::awaitFontWarmup();
     // Posts after this point are dropped by the main queue.
     installMainLoop(nullptr);
     impl_->loop.reset();
     gApplication = nullptr;
+    qt::clearQFontCache();
     impl_->app.reset();
     delete impl_;
 }

@@ -63,6 +63,11 @@ namespace qt {
 QColor toQColor(const Color& c);
 QPainterPath toQPainterPath(const BezierPath& path);
 QFont toQFont(const Font& font);
+// The same font built without waiting for the font warm-up, for the
+// application's default font set while Qt starts.
+QFont applicationQFont(const Font& font);
+// Drops this thread's resolved fonts (the application object is going away).
+void clearQFontCache();
 Qt::CursorShape toShape(Cursor::Kind kind);
 // Draws a view's own content (layer background, drawRect, border, sublayers)
 // through `painter`, whose origin is the view's top-left corner in pixels

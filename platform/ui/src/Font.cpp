@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <string>
+#include <unordered_map>
 
 #include "Backend.h"
+#include "FontWarmup.h"
 
 namespace plat {
 
@@ -80,7 +83,14 @@ double Font::lineHeight() const { return QFontMetricsF(qt::toQFont(*this)).heigh
 
 namespace qt {
 
-QFont toQFont(const Font& font) {
+namespace {
+
+std::unordered_map<std::string, QFont>& qfontCache() {
+    thread_local std::unordered_map<std::string, QFont> cache;
+    return cache;
+}
+
+QFont buildQFont(const Font& font, double dpi) {
     Resolved r = resolve(font.name());
     QFont q(r.family);
     switch (r.weight) {
@@ -93,10 +103,33 @@ QFont toQFont(const Font& font) {
     // Sizes are in points that equal logical pixels; Qt's point sizes assume
     // the screen's dpi, so convert.
     double size = font.isValid() ? font.pointSize() : 12;
-    q.setPointSizeF(size * 72.0 / logicalDpi());
+    q.setPointSizeF(size * 72.0 / dpi);
     q.setHintingPreference(QFont::PreferNoHinting);
     return q;
 }
+
+}  // namespace
+
+QFont toQFont(const Font& font) {
+    awaitFontWarmup();
+    // A screen uses a handful of fonts many times over: resolve each once per
+    // thread. Copies share Qt's resolved font data, so the engine found for
+    // one draw serves the next. QFont is not shared across threads.
+    auto& cache = qfontCache();
+    const double dpi = logicalDpi();
+    const double size = font.pointSize();
+    std::string key = font.name();
+    key.push_back('\0');
+    key.append(reinterpret_cast<const char*>(&size), sizeof size);
+    key.append(reinterpret_cast<const char*>(&dpi), sizeof dpi);
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    if (cache.size() >= 256) cache.clear();
+    return cache.emplace(std::move(key), buildQFont(font, dpi)).first->second;
+}
+
+QFont applicationQFont(const Font& font) { return buildQFont(font, logicalDpi()); }
+
+void clearQFontCache() { qfontCache().clear(); }
 
 QColor toQColor(const Color& c) { return QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.alpha)); }
 

@@ -3,6 +3,7 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <cmath>
+#include <vector>
 
 #include "Backend.h"
 #include "platform/ui/AttributedString.h"
@@ -150,24 +151,41 @@ void GraphicsContext::drawAttributedString(const AttributedString& text, const R
     } else {
         p->translate(rect.minX(), rect.minY());
     }
-    double lineWidth = text.size().width;
+    // Each run is measured once; its width places the line and the next run.
+    // The line width adds up exactly as AttributedString::size() does.
+    const auto& runs = text.runs();
+    std::vector<QFont> fonts;
+    std::vector<double> advances;
+    fonts.reserve(runs.size());
+    advances.reserve(runs.size());
+    double lineWidth = 0, ascent = 0;
+    int64_t index = 0;
+    for (const auto& run : runs) {
+        fonts.push_back(qt::toQFont(run.style.font.value_or(Font::systemFont(12))));
+        QFontMetricsF m(fonts.back());
+        ascent = std::max(ascent, m.ascent());
+        if (run.style.attachment && run.style.attachment->image()) {
+            const Size s = run.style.attachment->image()->size();
+            lineWidth += s.width * double(run.length);
+            advances.push_back(s.width);
+        } else {
+            std::u16string piece = text.text().substr(size_t(index), size_t(run.length));
+            advances.push_back(m.horizontalAdvance(QString::fromUtf16(piece.data(), qsizetype(piece.size()))));
+            lineWidth += advances.back();
+        }
+        index += run.length;
+    }
     double x = 0;
-    if (!text.runs().empty()) {
-        int align = text.runs().front().style.alignment.value_or(0);
+    if (!runs.empty()) {
+        int align = runs.front().style.alignment.value_or(0);
         if (align == int(TextAlignment::Center)) x = (rect.width() - lineWidth) / 2;
         else if (align == int(TextAlignment::Right)) x = rect.width() - lineWidth;
     }
-    double ascent = 0;
-    for (const auto& run : text.runs()) {
-        QFontMetricsF m(qt::toQFont(run.style.font.value_or(Font::systemFont(12))));
-        ascent = std::max(ascent, m.ascent());
-    }
-    int64_t index = 0;
-    for (const auto& run : text.runs()) {
+    index = 0;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const auto& run = runs[i];
         std::u16string piece = text.text().substr(size_t(index), size_t(run.length));
         index += run.length;
-        QFont font = qt::toQFont(run.style.font.value_or(Font::systemFont(12)));
-        QFontMetricsF m(font);
         if (run.style.attachment && run.style.attachment->image()) {
             Image& img = *run.style.attachment->image();
             Size s = img.size();
@@ -184,10 +202,10 @@ void GraphicsContext::drawAttributedString(const AttributedString& text, const R
             continue;
         }
         QString q = QString::fromUtf16(piece.data(), qsizetype(piece.size()));
-        p->setFont(font);
+        p->setFont(fonts[i]);
         p->setPen(qt::toQColor(run.style.foregroundColor.value_or(Color::black())));
         p->drawText(QPointF(x, ascent), q);
-        x += m.horizontalAdvance(q);
+        x += advances[i];
     }
     p->restore();
 }

@@ -51,10 +51,9 @@ void OVViewController::viewDidAppear(bool) {
 }
 
 void OVViewController::backOrClose() {
-    if (popover_) {
-        auto popover = std::move(popover_);
-        popover->close();
+    if (auto popover = popover_.lock()) {
         popover_.reset();
+        popover->close();
         return;
     }
     OVKitShell* shell = kitShell();

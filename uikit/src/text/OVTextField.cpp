@@ -84,11 +84,13 @@ void OVTextField::showEmoji() {
         LUM_LOG_ERROR("the emoji picker has no screen to show");
         return;
     }
-    auto popover = OVPopover::make(content);
-    if (popover->isShown()) return;
+    // The screen moves into the new popover: an earlier one still open over
+    // any field would be left as an empty window, so it closes first.
+    if (auto previous = content->popover(); previous && previous->isShown()) previous->close();
+    emojiPopover_ = OVPopover::make(content);
     // Anchored on the field itself: its frame would be read in the field's own
     // coordinates and push the popover away by the field's origin.
-    popover->showRelativeToRect(bounds(), *this, plat::RectEdge::MaxY);
+    emojiPopover_->showRelativeToRect(bounds(), *this, plat::RectEdge::MaxY);
     picker->showPopovers();
 }
 

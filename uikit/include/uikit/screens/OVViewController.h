@@ -52,8 +52,10 @@ public:
     // The controller whose stack holds this screen (not owned).
     OVNavigationController* navigationViewController() const { return navigation_; }
     void setNavigationViewController(OVNavigationController* controller) { navigation_ = controller; }
-    const std::shared_ptr<OVPopover>& popover() const { return popover_; }
-    void setPopover(std::shared_ptr<OVPopover> popover) { popover_ = std::move(popover); }
+    // The popover showing this screen, if one still exists. Not owned: the
+    // popover owns its screen, and whoever shows the popover owns it.
+    std::shared_ptr<OVPopover> popover() const { return popover_.lock(); }
+    void setPopover(const std::shared_ptr<OVPopover>& popover) { popover_ = popover; }
 
     virtual void viewWillAppear(bool animated) {}
     virtual void viewDidAppear(bool animated);
@@ -78,7 +80,7 @@ private:
     std::shared_ptr<OVView> left_, center_, right_;
     bool navigationBarHidden_ = false;
     OVNavigationController* navigation_ = nullptr;
-    std::shared_ptr<OVPopover> popover_;
+    std::weak_ptr<OVPopover> popover_;
     std::shared_ptr<OVProgressModalView> progressView_;
 };
 

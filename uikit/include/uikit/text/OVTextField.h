@@ -13,6 +13,7 @@
 
 namespace lumoro {
 
+class OVPopover;
 class OVTextField;
 
 class OVTextFieldDelegate {
@@ -63,8 +64,11 @@ public:
     // Return and Enter are handled (do nothing); every other command is not.
     bool controlTextViewDoCommandBySelector(plat::FieldEditor& editor, const std::string& selector) override;
     // Opens the process's emoji picker in a popover above the field; each
-    // emoji picked replaces the text, for as long as the field exists.
+    // emoji picked replaces the text, for as long as the field exists. The
+    // field owns the popover it shows (the popover owns the picker's screen),
+    // so a closed popover goes away with the field or the next one shown.
     void showEmoji();
+    const std::shared_ptr<OVPopover>& emojiPopover() const { return emojiPopover_; }
     // Replaces the whole text by the emoji.
     void insertEmoji(const std::string& emoji);
 
@@ -85,6 +89,7 @@ private:
     bool isInitialize_ = false;
     std::shared_ptr<OVTextFieldDelegate> fieldDelegate_;
     std::shared_ptr<PlaceholderTextView> reservedPlaceholder_;
+    std::shared_ptr<OVPopover> emojiPopover_;
     plat::Point placeholderPoint_;
     plat::Size textOffset_;
 };
