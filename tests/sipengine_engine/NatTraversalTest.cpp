@@ -5,7 +5,7 @@
 
 #include "EngineRecorder.h"
 #include "SymmetricNatStun.h"
-#include "TurnRelay.h"
+#include "CoturnServer.h"
 #include "platform/core/UserDefaults.h"
 #include "sipengine/engine/CallControl.h"
 #include "sipengine/engine/CallSessionTable.h"
@@ -58,16 +58,16 @@ protected:
     }
 
     testsupport::TempDir dir_;
-    TurnRelay relay_{dir_.path()};
+    mediatest::CoturnServer relay_{dir_.path()};
     testsupport::Kamailio kamailio_;
     FarEnd far_;
 };
 
 TEST_F(NatTraversalTest, TurnAndStunSettingsReachTheCallsMedia) {
-    plat::UserDefaults::standard().set("SipDefaultStunServers", plat::Value::array({relay_.address()}));
+    plat::UserDefaults::standard().set("SipDefaultStunServers", plat::Value::array({relay_.address().text()}));
     // Empty texts take the installation's defaults; the password here is the relay's own.
-    plat::UserDefaults::standard().set("SipDefaultTurnUser", TurnRelay::kUser);
-    setTurnSvr(0, relay_.address().c_str(), TurnRelay::kRealm, "", TurnRelay::kPassword, "", 17);
+    plat::UserDefaults::standard().set("SipDefaultTurnUser", mediatest::CoturnServer::kUser);
+    setTurnSvr(0, relay_.address().text().c_str(), mediatest::CoturnServer::kRealm, "", mediatest::CoturnServer::kPassword, "", 17);
     ASSERT_TRUE(setUpAgent()) << kamailio_.log();
     // The STUN server of the settings answers the agent's NAT type detection.
     ASSERT_TRUE(testsupport::pumpUntil([] { return get_nat_type() != 8; }, 10));
@@ -124,8 +124,8 @@ TEST_F(NatTraversalTest, BehindASymmetricNatAudioGoesThroughTheServer) {
 }
 
 TEST_F(NatTraversalTest, WithoutPeerToPeerSupportCallsUseNoIceStunOrTurn) {
-    plat::UserDefaults::standard().set("SipDefaultStunServers", plat::Value::array({relay_.address()}));
-    setTurnSvr(0, relay_.address().c_str(), TurnRelay::kRealm, TurnRelay::kUser, TurnRelay::kPassword, "", 17);
+    plat::UserDefaults::standard().set("SipDefaultStunServers", plat::Value::array({relay_.address().text()}));
+    setTurnSvr(0, relay_.address().text().c_str(), mediatest::CoturnServer::kRealm, mediatest::CoturnServer::kUser, mediatest::CoturnServer::kPassword, "", 17);
     mainVideoSettings().p2p = 0;
     ASSERT_TRUE(setUpAgent()) << kamailio_.log();
     int callId = -1;
@@ -140,8 +140,8 @@ TEST_F(NatTraversalTest, WithoutPeerToPeerSupportCallsUseNoIceStunOrTurn) {
 
 TEST_F(NatTraversalTest, UnreachableTurnServerLeavesCallsWorking) {
     // Nothing listens on the relay's port once it is gone.
-    const std::string gone = "127.0.0.1:" + std::to_string(relay_.port() + 1);
-    setTurnSvr(0, gone.c_str(), TurnRelay::kRealm, TurnRelay::kUser, TurnRelay::kPassword, "", 6);
+    const std::string gone = "127.0.0.1:" + std::to_string(relay_.address().port + 1);
+    setTurnSvr(0, gone.c_str(), mediatest::CoturnServer::kRealm, mediatest::CoturnServer::kUser, mediatest::CoturnServer::kPassword, "", 6);
     ASSERT_TRUE(setUpAgent()) << kamailio_.log();
     int callId = -1;
     const auto offered = call(&callId);

@@ -2,18 +2,32 @@
 
 #include <cmath>
 
-#include "TextLayoutBridge.h"
 #include "foundation/images/LinkFinder.h"
+#include "platform/ui/TextLayout.h"
 
 namespace lumoro {
 namespace {
 
 plat::Size roundedUp(plat::Size size) { return {std::ceil(size.width), std::ceil(size.height)}; }
 
+// The used rectangle's size of `text` laid out in lines of at most `width`
+// points (no wrapping when `width` is not positive); an empty text is one
+// line of its font high.
+plat::Size usedTextSize(const plat::AttributedString& text, double width) {
+    plat::TextLayout layout(text, {width > 0 ? width : 1e7, 0});
+    plat::Size used = layout.usedSize();
+    if (used.height == 0) {
+        const plat::Font fallback = plat::Font::systemFont(12);
+        const auto& runs = text.runs();
+        used.height = (runs.empty() ? fallback : runs.front().style.font.value_or(fallback)).lineHeight();
+    }
+    return used;
+}
+
 // The cell of a borderless field: the text inset on the left and right.
 plat::Size fieldCellSize(const plat::AttributedString& text, double width) {
     double textWidth = width > 2 * kFieldTextInset ? width - 2 * kFieldTextInset : 1;
-    plat::Size used = qtbridge::usedTextSize(text, textWidth);
+    plat::Size used = usedTextSize(text, textWidth);
     return {used.width + 2 * kFieldTextInset, used.height};
 }
 
@@ -24,7 +38,7 @@ plat::Color linkColor() { return plat::Color::rgb(29.0 / 255, 128.0 / 255, 0.8, 
 plat::Size sizeWithWidth(const std::string& text, float width, const plat::Font& font) {
     plat::TextStyle style;
     style.font = font;
-    plat::Size used = qtbridge::usedTextSize(plat::AttributedString(text, style), width);
+    plat::Size used = usedTextSize(plat::AttributedString(text, style), width);
     return {double(width), used.height};
 }
 
@@ -39,7 +53,7 @@ plat::Size sizeForTextFieldForWidth(const plat::AttributedString& text, int32_t 
 }
 
 plat::Size sizeTextField(const plat::AttributedString& text) {
-    plat::Size used = qtbridge::usedTextSize(text, 0);
+    plat::Size used = usedTextSize(text, 0);
     return roundedUp({used.width + 2 * (kFieldTextInset + kFieldBezelInset), used.height + 2 * kFieldBezelInset});
 }
 
