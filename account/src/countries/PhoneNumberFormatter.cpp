@@ -28,6 +28,9 @@ std::string PhoneNumberFormatter::format(const std::string& international) {
 }
 
 bool PhoneNumberFormatter::isValidPhoneNumber(const std::string& text) {
+    // Letters would be read as keypad digits ("FLOWERS"): a number holds none.
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || c == '+' || c == ' ' || c == '-' || c == '(' || c == ')' || c == '.')) return false;
     PhoneNumberUtil* util = PhoneNumberUtil::GetInstance();
     PhoneNumber number;
     if (util->Parse(text, kNoRegion, &number) != PhoneNumberUtil::NO_PARSING_ERROR) return false;
