@@ -67,7 +67,11 @@ void AnimationTransaction::track(const plat::AnimationPtr& animation) {
 
 void AnimationTransaction::commit() {
     state_->committed = true;
-    state_->finishIfDone();
+    if (state_->pending > 0) return;
+    // Nothing animates: finish now, before anything else can begin on the
+    // same views and find them half done.
+    if (auto done = std::move(state_->completion)) done();
+    state_->completion = nullptr;
 }
 
 }  // namespace lumoro

@@ -1,7 +1,7 @@
 #pragma once
 // A group of layer animations started together with one completion: the
 // completion runs on the main queue once every animation of the group has
-// stopped (finished, removed, or dropped with its layer), or soon after the
+// stopped (finished, removed, or dropped with its layer), or within the
 // commit when none could be added. Views that animate inside a transaction
 // keep the kit's end-state rule (a fade's opacity, a move's origin).
 
