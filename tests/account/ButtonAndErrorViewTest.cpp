@@ -76,6 +76,7 @@ TEST(LoginButtonAndErrorView, ErrorPushesTheButtonDownAndBack) {
     host.finish();
     EXPECT_TRUE(error.isHidden());
     EXPECT_EQ(host.button().origin, (Point{0, 40 - host.hb()}));
+    EXPECT_EQ(host.row->nextImageView()->frame().origin, (Point{host.button().width() + 7, 40 - host.hb() + 2}));
 
     // Hiding again while nothing shows: no fade, no move.
     host.row->showErrorWithText(std::nullopt);

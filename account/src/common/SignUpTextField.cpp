@@ -5,7 +5,32 @@
 
 namespace lumoro {
 
+bool SignUpTextField::becomeFirstResponder() {
+    bool answer = OVTextField::becomeFirstResponder();
+    syncEditingPlaceholder();
+    return answer;
+}
+
+void SignUpTextField::setPlaceholderAttributedString(const plat::AttributedString& text) {
+    OVTextField::setPlaceholderAttributedString(text);
+    syncEditingPlaceholder();
+}
+
+void SignUpTextField::setStringValue(const std::string& utf8) {
+    OVTextField::setStringValue(utf8);
+    syncEditingPlaceholder();
+}
+
+void SignUpTextField::syncEditingPlaceholder() {
+    const auto& view = placeholderView();
+    if (!view || !currentEditor()) return;
+    const auto& placeholder = placeholderAttributedString();
+    if (placeholder) view->setPlaceholderAttributedString(*placeholder);
+    view->setHidden(!placeholder || placeholder->length() == 0 || !stringValue().empty());
+}
+
 void SignUpTextField::textDidChange() {
+    syncEditingPlaceholder();
     if (auto delegate = delegate_.lock()) delegate->controlTextDidChange(*this);
 }
 

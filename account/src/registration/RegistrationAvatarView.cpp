@@ -57,6 +57,7 @@ void RegistrationAvatarView::setUp() {
     placeholderTextField_->setEditable(false);
     placeholderTextField_->setSelectable(false);
     placeholderTextField_->setBordered(false);
+    placeholderTextField_->setBezeled(false);
     placeholderTextField_->setDrawsBackground(false);
     placeholderTextField_->setFont(loginstyle::helvetica(15));
     placeholderTextField_->setTextColor(captionColor(false));

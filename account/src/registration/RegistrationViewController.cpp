@@ -79,6 +79,7 @@ void RegistrationViewController::buildBackButton() {
 void RegistrationViewController::buildTitle() {
     titleTextField_ = OVTextField::defaultTextField();
     titleTextField_->setStringValue(localizedText("Registration"));
+    titleTextField_->setBezeled(false);
     titleTextField_->setFont(loginstyle::helveticaLight(28));
     titleTextField_->sizeToFit();
     setCenterByView(*titleTextField_, containerView_.get());

@@ -20,8 +20,18 @@ private:
     std::weak_ptr<plat::View> view_;
 };
 
-void finishMessage(OVMutableAttributedString& message) {
-    message.setFont(loginstyle::helvetica(13), {0, message.length()});
+// Every run of the message in the notice font, centred.
+plat::AttributedString finishMessage(const OVMutableAttributedString& message) {
+    plat::AttributedString centred;
+    int64_t at = 0;
+    for (const auto& run : message.runs()) {
+        plat::TextStyle style = run.style;
+        style.font = loginstyle::helvetica(13);
+        style.alignment = static_cast<int>(plat::TextAlignment::Center);
+        centred.appendText(message.text().substr(at, run.length), style);
+        at += run.length;
+    }
+    return centred;
 }
 
 }  // namespace
@@ -33,6 +43,7 @@ LoginBottomView::~LoginBottomView() {
 void LoginBottomView::initialize() {
     callTextField_ = std::make_shared<OVHyperlinkTextField>(plat::Rect(0, 0, bounds().width(), kMessageHeight));
     callTextField_->setBordered(false);
+    callTextField_->setBezeled(false);
     callTextField_->setWantsLayer(true);
     callTextField_->setEditable(false);
     callTextField_->setSelectable(false);
@@ -52,8 +63,7 @@ void LoginBottomView::setIsAppCodeSent(bool flag) {
     message.appendString(std::string("\n"));
     plat::TextRange link = message.appendString(localizedText("Login.SendSmsIfNotReceivedAppCode"), loginstyle::blue());
     message.setLink(kSendSmsLink, link);
-    finishMessage(message);
-    callTextField_->setAttributedStringValue(message);
+    callTextField_->setAttributedStringValue(finishMessage(message));
 }
 
 void LoginBottomView::handleURLClick(const std::string&) {
@@ -94,8 +104,7 @@ void LoginBottomView::showCountdown(int minutes, const std::string& seconds) {
     message.appendString(localizedText("Login.WeSendSms"), loginstyle::grey());
     message.appendString(std::string("\n"));
     message.appendString(formatIntegerAndText(localizedText("Login.willCallYou"), minutes, seconds), loginstyle::grey());
-    finishMessage(message);
-    callTextField_->setAttributedStringValue(message);
+    callTextField_->setAttributedStringValue(finishMessage(message));
 }
 
 }  // namespace lumoro

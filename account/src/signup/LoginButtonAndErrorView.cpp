@@ -18,6 +18,7 @@ double opacityOf(const plat::View& view) { return view.layer() ? view.layer()->o
 
 void LoginButtonAndErrorView::initialize() {
     errorTextField_ = OVTextField::defaultTextField();
+    errorTextField_->setBezeled(false);
     errorTextField_->setFont(loginstyle::helvetica(13));
     errorTextField_->setTextColor(systemRed());
     errorTextField_->setFrameOrigin({0, 0});
@@ -112,7 +113,10 @@ void LoginButtonAndErrorView::showErrorWithText(const std::optional<std::string>
     float errorTo = text ? 1.f : 0.f;
     plat::Point buttonFrom = text ? top : underError;
     plat::Point buttonTo = text ? underError : top;
-    plat::Point arrowTo{arrowX, height - errorHeight - kErrorSpacing - (text ? 18 : 13)};
+    // Hidden, the arrow goes back beside the button at the top edge, where
+    // setButtonText puts it.
+    plat::Point arrowTo = text ? plat::Point{arrowX, height - errorHeight - kErrorSpacing - 18}
+                               : plat::Point{arrowX, height - buttonHeight + 2};
     if (text) errorTextField_->setFrameOrigin({errorTextField_->frame().minX(), height - errorHeight});
 
     if (opacityOf(*errorTextField_) != errorTo)

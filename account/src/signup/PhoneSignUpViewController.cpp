@@ -124,8 +124,8 @@ void PhoneSignUpViewController::enterCodeStage() {
     stage_ = Stage::Code;
     selector_->performBlocking(true);
     selector_->showEditButton(true);
-    buttonView_->showErrorWithText(std::nullopt);
     buttonView_->setButtonText(localizedText("Login.SignIn"));
+    buttonView_->showErrorWithText(std::nullopt);
     codeView_->setFrame(kCodeViewStart);
     codeView_->setHidden(false);
     codeView_->performSlideDownWithDuration(kSlideDuration);
@@ -209,8 +209,8 @@ void PhoneSignUpViewController::performBackEditAnimation(float) {
     codeView_->setHidden(true);
     selector_->showEditButton(false);
     selector_->performBlocking(false);
-    buttonView_->showErrorWithText(std::nullopt);
     buttonView_->setButtonText(localizedText("Login.SendCode"));
+    buttonView_->showErrorWithText(std::nullopt);
 }
 
 }  // namespace lumoro

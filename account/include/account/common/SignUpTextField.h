@@ -1,7 +1,8 @@
 #pragma once
 // The text field of the sign-up forms: the kit's field that tells a delegate
 // after every user edit and offers it each editing command first, and that
-// passes Tab and Shift-Tab on to its next key view.
+// passes Tab and Shift-Tab on to its next key view. Its placeholder also
+// shows while it is being edited and still empty.
 
 #include <memory>
 #include <string>
@@ -33,11 +34,17 @@ public:
     void setNextKeyView(const std::shared_ptr<plat::View>& view) { nextKeyView_ = view; }
     std::shared_ptr<plat::View> nextKeyView() const { return nextKeyView_.lock(); }
 
+    bool becomeFirstResponder() override;
+    void setPlaceholderAttributedString(const plat::AttributedString& text) override;
+    using OVTextField::setStringValue;
+    void setStringValue(const std::string& utf8) override;
     void textDidChange() override;
     bool controlTextViewDoCommandBySelector(plat::FieldEditor& editor, const std::string& selector) override;
 
 private:
     bool moveToNextKeyView();
+    // The editor's placeholder view gets the text and shows while empty.
+    void syncEditingPlaceholder();
 
     std::weak_ptr<SignUpTextFieldDelegate> delegate_;
     std::weak_ptr<plat::View> nextKeyView_;
