@@ -4,6 +4,13 @@
 
 namespace lumoro::loginstyle {
 
+plat::AttributedString placeholder(const std::string& text, plat::Color color) {
+    plat::TextStyle style;
+    style.font = helveticaLight(15);
+    style.foregroundColor = color;
+    return plat::AttributedString(text, style);
+}
+
 bool isRetina() { return plat::mainScreenBackingScale() == 2; }
 
 void dropLayerUnlessRetina(plat::View& view) {

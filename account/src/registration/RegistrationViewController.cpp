@@ -1,6 +1,6 @@
 #include "account/registration/RegistrationViewController.h"
 
-#include "account/common/AnimationTransaction.h"
+#include "account/common/FieldShake.h"
 #include "account/common/LocalizedText.h"
 #include "account/common/LoginStyle.h"
 #include "foundation/StringUtils.h"
@@ -92,10 +92,8 @@ std::shared_ptr<SignUpTextField> RegistrationViewController::makeNameField(doubl
     auto field = std::make_shared<SignUpTextField>(plat::Rect(140, y, width - 160, 20));
     field->setDrawsBackground(false);
     field->setEditingDelegate(std::dynamic_pointer_cast<SignUpTextFieldDelegate>(shared_from_this()));
-    plat::TextStyle style;
-    style.font = loginstyle::helveticaLight(15);
-    style.foregroundColor = plat::Color::rgb255(200, 200, 200);
-    field->setPlaceholderAttributedString(plat::AttributedString(localizedText(placeholderKey), style));
+    field->setPlaceholderAttributedString(
+        loginstyle::placeholder(localizedText(placeholderKey), plat::Color::rgb255(200, 200, 200)));
     field->setPlaceholderPoint({2, 1});
     field->setFont(loginstyle::helveticaLight(15));
     field->setBordered(false);
@@ -125,16 +123,10 @@ void RegistrationViewController::signUp() {
 }
 
 void RegistrationViewController::shakeFirstName() {
-    SignUpTextField& field = *firstNameTextField_;
-    prepareForAnimation(field);
     std::weak_ptr<plat::View> weak = firstNameTextField_;
-    AnimationTransaction transaction([weak] {
+    shakeField(*firstNameTextField_, [weak] {
         if (auto shaken = weak.lock()) shaken->setWantsLayer(false);
     });
-    plat::Point at = field.layer()->position();
-    transaction.setAnimation(field, OVAnimations::shakeWithDuration(kShakeDuration, {at.x - 3, at.y}, {at.x + 3, at.y}),
-                             "position");
-    transaction.commit();
 }
 
 bool RegistrationViewController::doCommandBySelector(SignUpTextField& field, plat::FieldEditor&,

@@ -5,6 +5,7 @@
 
 #include "account/common/AnimationTransaction.h"
 #include "account/common/DigitText.h"
+#include "account/common/FieldShake.h"
 #include "account/common/LocalizedText.h"
 #include "account/common/LoginStyle.h"
 #include "account/countries/PhoneNumberFormatter.h"
@@ -27,13 +28,6 @@ constexpr double kFieldsX = 114;
 constexpr double kNumberGap = 16;
 constexpr double kNumberWidth = 200;
 constexpr double kLinesWidth = 322;
-
-plat::AttributedString greyPlaceholder(const std::string& text) {
-    plat::TextStyle style;
-    style.font = loginstyle::helveticaLight(15);
-    style.foregroundColor = loginstyle::grey();
-    return plat::AttributedString(text, style);
-}
 
 void styleField(SignUpTextField& field) {
     field.setFont(loginstyle::helveticaLight(15));
@@ -102,14 +96,14 @@ void LoginCountrySelectorView::initialize() {
 void LoginCountrySelectorView::buildFields() {
     auto delegate = std::dynamic_pointer_cast<SignUpTextFieldDelegate>(shared_from_this());
     countryCodeTextField_ = std::make_shared<SignUpTextField>(plat::Rect(100, 14, bounds().width(), 20));
-    countryCodeTextField_->setPlaceholderAttributedString(greyPlaceholder("+"));
+    countryCodeTextField_->setPlaceholderAttributedString(loginstyle::placeholder("+", loginstyle::grey()));
     countryCodeTextField_->setPlaceholderPoint({2, 0});
     styleField(*countryCodeTextField_);
     countryCodeTextField_->setEditingDelegate(delegate);
     addSubview(countryCodeTextField_);
 
     numberTextField_ = std::make_shared<SignUpTextField>();
-    numberTextField_->setPlaceholderAttributedString(greyPlaceholder(localizedText("Login.phoneNumber")));
+    numberTextField_->setPlaceholderAttributedString(loginstyle::placeholder(localizedText("Login.phoneNumber"), loginstyle::grey()));
     styleField(*numberTextField_);
     numberTextField_->setEditingDelegate(delegate);
     addSubview(numberTextField_);
@@ -326,8 +320,6 @@ std::string LoginCountrySelectorView::phoneNumber() const {
 
 void LoginCountrySelectorView::performShake() {
     plat::beep();
-    prepareForAnimation(*countryCodeTextField_);
-    prepareForAnimation(*numberTextField_);
     std::weak_ptr<plat::View> weak = weak_from_this();
     AnimationTransaction transaction([weak] {
         auto self = std::static_pointer_cast<LoginCountrySelectorView>(weak.lock());
@@ -336,11 +328,8 @@ void LoginCountrySelectorView::performShake() {
         self->numberTextField_->setWantsLayer(false);
         self->focus(self->selectedCountry_ ? self->numberTextField_ : self->countryCodeTextField_, true);
     });
-    for (const auto& field : {countryCodeTextField_, numberTextField_}) {
-        plat::Point at = field->layer()->position();
-        transaction.setAnimation(*field, OVAnimations::shakeWithDuration(kShakeDuration, {at.x - 3, at.y}, {at.x + 3, at.y}),
-                                 "position");
-    }
+    addFieldShake(transaction, *countryCodeTextField_);
+    addFieldShake(transaction, *numberTextField_);
     transaction.commit();
 }
 

@@ -2,6 +2,7 @@
 
 #include "account/common/AnimationTransaction.h"
 #include "account/common/DigitText.h"
+#include "account/common/FieldShake.h"
 #include "account/common/LocalizedText.h"
 #include "account/common/LoginStyle.h"
 #include "platform/core/MainQueue.h"
@@ -15,12 +16,7 @@
 namespace lumoro {
 namespace {
 
-plat::AttributedString greyPlaceholder(const std::string& key) {
-    plat::TextStyle style;
-    style.font = loginstyle::helveticaLight(15);
-    style.foregroundColor = loginstyle::grey();
-    return plat::AttributedString(localizedText(key), style);
-}
+
 
 }  // namespace
 
@@ -70,21 +66,14 @@ bool LoginSMSCodeView::doCommandBySelector(SignUpTextField&, plat::FieldEditor&,
 void LoginSMSCodeView::performShake() {
     plat::beep();
     plat::TextRange selection = textfield::selectedRange(*smsCodeTextField_);
-    prepareForAnimation(*smsCodeTextField_);
     std::weak_ptr<plat::View> weak = smsCodeTextField_;
-    AnimationTransaction transaction([weak, selection] {
+    shakeField(*smsCodeTextField_, [weak, selection] {
         auto field = std::static_pointer_cast<SignUpTextField>(weak.lock());
         if (!field) return;
         field->setWantsLayer(false);
         if (plat::Window* w = field->window()) w->makeFirstResponder(field.get());
         textfield::setSelectionRange(*field, selection);
     });
-    plat::Point position = smsCodeTextField_->layer()->position();
-    transaction.setAnimation(*smsCodeTextField_,
-                             OVAnimations::shakeWithDuration(kShakeDuration, {position.x - 3, position.y},
-                                                             {position.x + 3, position.y}),
-                             "position");
-    transaction.commit();
 }
 
 void LoginSMSCodeView::drawRect(const plat::Rect& dirty) {
@@ -103,7 +92,7 @@ void LoginSMSCodeView::performSlideDownWithDuration(float duration) {
     plat::dispatchMainAfter(duration, [weak] {
         auto self = std::static_pointer_cast<LoginSMSCodeView>(weak.lock());
         if (!self) return;
-        self->smsCodeTextField_->setPlaceholderAttributedString(greyPlaceholder("Login.code"));
+        self->smsCodeTextField_->setPlaceholderAttributedString(loginstyle::placeholder(localizedText("Login.code"), loginstyle::grey()));
         if (plat::Window* w = self->window()) w->makeFirstResponder(self->smsCodeTextField_.get());
         self->smsCodeTextField_->setStringValue(self->smsCodeTextField_->stringValue());
     });

@@ -3,6 +3,9 @@
 // secondary text, thin grey lines, the Helvetica faces, and the rule that a
 // view keeps its layer after an animation only on a 2x screen.
 
+#include <string>
+
+#include "platform/ui/AttributedString.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/View.h"
@@ -15,6 +18,9 @@ inline plat::Color lineColor() { return plat::Color::rgb255(230, 230, 230); }
 inline plat::Color blockedText() { return plat::Color::rgb255(136, 136, 136); }
 inline plat::Font helvetica(double size) { return plat::Font::named("Helvetica", size); }
 inline plat::Font helveticaLight(double size) { return plat::Font::named("Helvetica-Light", size); }
+
+// A field's placeholder in Helvetica-Light 15.
+plat::AttributedString placeholder(const std::string& text, plat::Color color);
 
 // Whether the main screen has two pixels per point.
 bool isRetina();

@@ -33,7 +33,6 @@ struct RegistrationDetails {
 class RegistrationViewController : public OVViewController, public SignUpTextFieldDelegate {
 public:
     using SignUpBlock = std::function<void(const RegistrationDetails& details)>;
-    static constexpr float kShakeDuration = 0.04f;
 
     using OVViewController::OVViewController;
     void initialize() override;

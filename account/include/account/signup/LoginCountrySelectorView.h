@@ -31,7 +31,6 @@ class LoginCountrySelectorView : public OVView, public SignUpTextFieldDelegate {
 public:
     static constexpr size_t kMaxNumberDigits = 15;
     static constexpr float kEditAnimationDuration = 0.08f;
-    static constexpr float kShakeDuration = 0.04f;
     static constexpr float kEditButtonFade = 0.2f;
 
     // With no table given, the process's shared one.

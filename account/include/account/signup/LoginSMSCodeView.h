@@ -20,7 +20,6 @@ namespace lumoro {
 class LoginSMSCodeView : public OVView, public SignUpTextFieldDelegate {
 public:
     static constexpr size_t kCodeLength = 5;
-    static constexpr float kShakeDuration = 0.04f;
 
     using OVView::OVView;
     void initialize() override;
