@@ -93,6 +93,7 @@ TEST(RegistrationAvatarView, AcceptsPicturesOfAtLeastAHundredPoints) {
     EXPECT_EQ(host.well->photo()->size(), (plat::Size{640, 480}));
     EXPECT_EQ(host.well->image()->size(), (plat::Size{100, 100}));
     EXPECT_TRUE(host.well->placeholderTextField()->isHidden());
+    host.well->snapshot()->writePNG(accounttest::screenshotFolder() / "6-photo-well.png");
     EXPECT_EQ(host.menuTitles(), (std::vector<std::string>{localizedText("Registration.ChangePhoto"),
                                                            localizedText("Registration.DeletePhoto")}));
     plat::ImagePtr photo = host.well->photo();
