@@ -55,14 +55,26 @@ TEST(VideoJitter, AnIncompletePictureIsGivenUpAfterTheLossWait)
     VideoJitterBuffer buffer(VideoJitterConfig{100, 60, 3000});
     buffer.put(packet(10, 0, true, 1), 0);
     ASSERT_TRUE(buffer.pop(0));
-    buffer.put(packet(12, 3000, true, 2), 10);  // 11 lost
-    buffer.put(packet(13, 6000, true, 3), 20);
+    buffer.put(packet(11, 3000, false, 2), 10);
+    buffer.put(packet(13, 3000, true, 2), 10);  // 12 lost
+    buffer.put(packet(14, 6000, true, 3), 20);
     EXPECT_FALSE(buffer.pop(50));
     auto next = buffer.pop(120);
     ASSERT_TRUE(next);
     EXPECT_EQ(next->timestamp, 6000u);
     EXPECT_TRUE(next->lossBefore);
     EXPECT_EQ(buffer.stats().dropped, 1u);
+    // Complete in itself but not linked to the last one: handed out after the wait, marked.
+    buffer.put(packet(20, 9000, true, 4), 200);
+    buffer.put(packet(21, 12000, true, 5), 200);
+    EXPECT_FALSE(buffer.pop(250));
+    auto unlinked = buffer.pop(301);
+    ASSERT_TRUE(unlinked);
+    EXPECT_EQ(unlinked->timestamp, 9000u);
+    EXPECT_TRUE(unlinked->lossBefore);
+    auto following = buffer.pop(301);
+    ASSERT_TRUE(following);
+    EXPECT_FALSE(following->lossBefore);
 }
 
 TEST(VideoJitter, OverflowEmptiesTheBufferAndSaysSo)

@@ -1,6 +1,13 @@
 #include "sipengine/video/VideoJitterBuffer.h"
 
 namespace lumoro::video {
+namespace {
+
+// A packet this far behind what was handed out means a new start, not a late packet.
+constexpr int64_t kResyncPackets = 1000;
+constexpr int64_t kResyncTicks = 90000 * 10;
+
+}  // namespace
 
 VideoJitterBuffer::VideoJitterBuffer(VideoJitterConfig config) : config_(config) {}
 
@@ -41,11 +48,20 @@ void VideoJitterBuffer::put(const media::RtpPacket& packet, int64_t nowMs)
 {
     std::lock_guard lock(mutex_);
     ++stats_.packets;
-    const int64_t sequence = extendSequence(packet.sequence);
-    const int64_t timestamp = extendTimestamp(packet.timestamp);
+    int64_t sequence = extendSequence(packet.sequence);
+    int64_t timestamp = extendTimestamp(packet.timestamp);
     if (haveReleased_ && (sequence <= releasedEnd_ || timestamp <= releasedTimestamp_)) {
-        ++stats_.late;
-        return;
+        if (releasedEnd_ - sequence <= kResyncPackets && releasedTimestamp_ - timestamp <= kResyncTicks) {
+            ++stats_.late;
+            return;
+        }
+        // Far behind: the sender started over or jumped; follow it.
+        stats_.dropped += pictures_.size();
+        pictures_.clear();
+        haveSequence_ = haveTimestamp_ = haveReleased_ = false;
+        lossPending_ = true;
+        sequence = extendSequence(packet.sequence);
+        timestamp = extendTimestamp(packet.timestamp);
     }
     if (pictures_.size() >= config_.maxPictures || packetCount() >= config_.maxPackets) {
         ++stats_.overflows;
@@ -67,6 +83,14 @@ void VideoJitterBuffer::put(const media::RtpPacket& packet, int64_t nowMs)
         picture.marker = true;
         picture.markerSequence = sequence;
     }
+}
+
+bool VideoJitterBuffer::selfContained(const Picture& picture) const
+{
+    if (!picture.marker || picture.packets.empty()) return false;
+    const int64_t first = picture.packets.begin()->first;
+    return picture.packets.rbegin()->first == picture.markerSequence &&
+           picture.markerSequence - first + 1 == int64_t(picture.packets.size());
 }
 
 bool VideoJitterBuffer::whole(const Picture& picture) const
@@ -102,10 +126,17 @@ std::optional<JitterPicture> VideoJitterBuffer::pop(int64_t nowMs)
         // An incomplete picture holds up the later ones only for the loss wait.
         const bool later = pictures_.size() > 1;
         if (!later || nowMs - picture.firstArrivalMs < config_.lossWaitMs) return std::nullopt;
+        lossPending_ = true;
+        if (selfContained(picture)) {
+            // Whole in itself, only its link to the previous picture is missing:
+            // handed out, marked as coming after a loss.
+            haveReleased_ = true;
+            releasedEnd_ = picture.markerSequence - int64_t(picture.packets.size());
+            continue;
+        }
         haveReleased_ = true;
         releasedEnd_ = picture.packets.rbegin()->first;
         releasedTimestamp_ = oldest->first;
-        lossPending_ = true;
         ++stats_.dropped;
         pictures_.erase(oldest);
         // The next picture starts after the packets of the given-up one that we saw.

@@ -4,7 +4,9 @@
 // without a gap from the end of the previous picture to the one carrying the
 // marker bit. A picture still incomplete after the loss wait (while later
 // ones arrive), or too many pictures held, is given up and the next picture
-// handed out says so, so the decoder can wait for a key frame.
+// handed out says so, so the decoder can wait for a key frame; a picture
+// complete in itself whose link to the previous one is missing is handed
+// out after the loss wait, marked the same way.
 //
 // Thread-safe: the receive thread puts, the decoding thread pops.
 
@@ -58,6 +60,7 @@ private:
     int64_t extendSequence(uint16_t sequence);
     int64_t extendTimestamp(uint32_t timestamp);
     bool whole(const Picture& picture) const;
+    bool selfContained(const Picture& picture) const;
     size_t packetCount() const;
 
     VideoJitterConfig config_;
