@@ -117,7 +117,8 @@ void VideoStream::sendAccessUnit(const std::vector<uint8_t>& annexB, uint32_t ti
 {
     const auto payloads = packetizer_.packetize(annexB);
     for (size_t i = 0; i < payloads.size(); ++i) {
-        if (rtp_->send(config_.payloadType, i + 1 == payloads.size(), timestamp, payloads[i])) {
+        const uint8_t type = config_.sendPayloadType ? config_.sendPayloadType : config_.payloadType;
+        if (rtp_->send(type, i + 1 == payloads.size(), timestamp, payloads[i])) {
             std::lock_guard lock(mutex_);
             ++stats_.packetsSent;
         }
@@ -129,13 +130,20 @@ void VideoStream::sendAccessUnit(const std::vector<uint8_t>& annexB, uint32_t ti
 void VideoStream::sendPicture(const VideoFrame& picture)
 {
     if (!running_ || !config_.send || sendPaused_ || !picture.valid()) return;
+    std::lock_guard lock(sendLock_);
+    // The camera decides the size: the encoder follows it.
     const auto& settings = codec_.encoder().settings();
     if (picture.width != settings.width || picture.height != settings.height) {
-        LUM_LOG_DEBUG("video stream: %dx%d picture for a %dx%d encoder dropped", picture.width, picture.height,
-                      settings.width, settings.height);
-        return;
+        H264EncoderSettings resized = settings;
+        resized.width = picture.width;
+        resized.height = picture.height;
+        std::string error;
+        if (!codec_.openEncoder(resized, error)) {
+            LUM_LOG_WARN("video stream: no encoder for %dx%d: %s", picture.width, picture.height, error.c_str());
+            return;
+        }
+        keyFrameWanted_ = true;
     }
-    std::lock_guard lock(sendLock_);
     std::vector<EncodedPicture> encoded;
     const bool key = keyFrameWanted_.exchange(false);
     if (!codec_.encode(picture.data.data(), picture.timestampMs - startMs_, key, encoded)) return;
@@ -205,6 +213,7 @@ void VideoStream::decodeLoop()
         while (running_) {
             auto picture = jitter_.pop(steadyMs());
             if (!picture) break;
+            std::lock_guard decoding(decodeLock_);
             decodePicture(*picture);
         }
     }
@@ -280,6 +289,17 @@ void VideoStream::decodePicture(JitterPicture& picture)
     }
     if (renderer) renderer->present(frame);
     if (tap) tap(frame);
+}
+
+void VideoStream::setCodecHooks(H264Codec::FrameHook encoded, H264Codec::FrameHook received, bool setEncoded,
+                                bool setReceived)
+{
+    // The codec reads its hooks on the encoding and decoding threads: both are held off.
+    std::lock_guard send(sendLock_);
+    std::lock_guard lock(decodeLock_);
+    if (setEncoded) encodedHook_ = std::move(encoded);
+    if (setReceived) receivedHook_ = std::move(received);
+    codec_.setHooks(encodedHook_, receivedHook_);
 }
 
 VideoStreamStats VideoStream::stats() const

@@ -33,7 +33,8 @@ struct VideoStreamConfig {
     int callId = -1;
     int mediaIndex = -1;
     int subType = 0;           // 1 main, 2 slides
-    uint8_t payloadType = 97;
+    uint8_t payloadType = 97;     // received with this type
+    uint8_t sendPayloadType = 0;  // sent with this one; 0: the same
     bool send = true;
     bool receive = true;
     H264EncoderSettings encoder;  // size and bit rate of what we send
@@ -94,6 +95,9 @@ public:
     void receivePacket(const media::RtpPacket& packet);
 
     H264Codec& codec() { return codec_; }
+    // Replaces the codec's encoded-frame and/or received-frame hook (the
+    // other keeps what it had); safe while the stream runs.
+    void setCodecHooks(H264Codec::FrameHook encoded, H264Codec::FrameHook received, bool setEncoded, bool setReceived);
     VideoStreamStats stats() const;
 
 private:
@@ -110,7 +114,8 @@ private:
     H264Packetizer packetizer_;
     H264Depacketizer depacketizer_;
     VideoJitterBuffer jitter_;
-    std::mutex sendLock_;  // encoder and packet order
+    std::mutex sendLock_;    // encoder and packet order
+    std::mutex decodeLock_;  // decoder
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::shared_ptr<CapturePort> capture_;
@@ -128,6 +133,7 @@ private:
     int64_t startMs_ = 0;
     uint32_t timestampBase_ = 0;
     VideoStreamStats stats_;
+    H264Codec::FrameHook encodedHook_, receivedHook_;
     int64_t lastRequestMs_ = -100000;
 };
 
