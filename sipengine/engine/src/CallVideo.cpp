@@ -264,6 +264,16 @@ int pjsua_vid_set_audio_only_stream(int callId, int on)
     return 0;
 }
 
+int pjsua_call_get_info(int callId, stack::CallInfo* info)
+{
+    engine::AgentRef agent;
+    int stackCallId = -1;
+    if (!info || !engine::routeCall(callId, agent, stackCallId) || !agent.endpoint) return kInvalidArgument;
+    const int status = agent.endpoint->callGetInfo(stackCallId, info);
+    info->id = callId;
+    return status;
+}
+
 int pjsua_call_set_vid_strm(int callId, int op, const stack::VideoStreamParam* param)
 {
     engine::AgentRef agent;

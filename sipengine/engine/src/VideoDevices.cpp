@@ -432,14 +432,14 @@ void vid_cap_frame_callback(const uint8_t* data, int length, int value)
         printfTrace("vid_cap_frame_callback, size too large %d\n", length);
         return;
     }
-    auto* slot = static_cast<FrameBuffer*>(genqueue(ring));
-    if (!slot || !slot->data) return;
     // A frame the ring's buffers cannot hold is refused, not copied past their end.
-    if (length > slot->capacity) {
+    const auto* first = ring->framed && ring->count > 0 ? static_cast<FrameBuffer*>(ring->buffers[0]) : nullptr;
+    if (!first || length > first->capacity) {
         printfTrace("vid_cap_frame_callback, size too large %d\n", length);
-        slot->length = 0;
         return;
     }
+    auto* slot = static_cast<FrameBuffer*>(genqueue(ring));
+    if (!slot || !slot->data) return;
     std::memcpy(slot->data, data, size_t(length));
     slot->length = length;
     slot->user[0] = 0;

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "sipengine/stack/CallMediaHandler.h"
+#include "sipengine/stack/StackTypes.h"
 #include "sipengine/video/StreamOperations.h"
 
 namespace lumoro {
@@ -54,6 +54,9 @@ int pjsua_vid_stream_set_keyframe_status_callback(int callId, video::StreamOpera
 void pjsua_vid_send_presenter_request(int callId, int isPresenter);
 int pjsua_vid_set_audio_only_stream(int callId, int on);
 
+// The call's information as its agent's stack has it: video entries carry
+// sub_type 1 (main) and 2 (slides) by order, their window and capture device.
+int pjsua_call_get_info(int callId, stack::CallInfo* info);
 // A call's video stream operation through its agent (1-8); the stack's status.
 int pjsua_call_set_vid_strm(int callId, int op, const stack::VideoStreamParam* param);
 
