@@ -1,6 +1,8 @@
 // The video lines of the stack's calls: one plain H.264 stream per line,
 // its window, its camera, and the call-level stream operations.
 
+#include <charconv>
+
 #include "platform/core/Log.h"
 #include "sipengine/media/StackMediaHandler.h"
 #include "sipengine/stack/SdpText.h"
@@ -16,6 +18,14 @@ std::string h264PayloadType(const stack::SdpMediaLine& line)
         if (equalsIgnoreCase(line.encodingOf(pt), "H264")) return pt;
     }
     return {};
+}
+
+// A payload type number as the SDP writes it; -1 for anything else.
+int payloadNumber(const std::string& text)
+{
+    int value = -1;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() && value >= 0 && value <= 127 ? value : -1;
 }
 
 bool sends(const std::string& direction) { return direction == "sendrecv" || direction == "sendonly"; }
@@ -54,13 +64,13 @@ void StackMediaHandler::updateVideo(int callId, CallMedia& media, const std::str
         if (videoIndex >= media.video.size()) break;
         VideoLine& line = media.video[videoIndex++];
         line.mediaIndex = int(i);
-        const std::string receivePt = h264PayloadType(ours), sendPt = h264PayloadType(theirs);
+        const int receivePt = payloadNumber(h264PayloadType(ours)), sendPt = payloadNumber(h264PayloadType(theirs));
         const std::string direction = ours.direction();
         const std::string peerDirection = theirs.direction();
         const bool send = sends(direction) && receives(peerDirection);
         const bool receive = receives(direction) && sends(peerDirection);
         line.hasDirection = send || receive;
-        if (ours.port == 0 || theirs.port == 0 || receivePt.empty() || sendPt.empty() || line.disabled) {
+        if (ours.port == 0 || theirs.port == 0 || receivePt < 0 || sendPt < 0 || line.disabled) {
             line.subType = 0;
             retire(line, retired);
             continue;
@@ -72,7 +82,8 @@ void StackMediaHandler::updateVideo(int callId, CallMedia& media, const std::str
         if (marked == 2) LUM_LOG_DEBUG("set second video to slides");
         const NetAddress peer{theirs.connectionAddress.empty() ? remote.connectionAddress : theirs.connectionAddress,
                               uint16_t(theirs.port)};
-        const std::string key = peer.text() + "/" + receivePt + "/" + sendPt + "/" + std::to_string(send) +
+        const std::string key = peer.text() + "/" + std::to_string(receivePt) + "/" + std::to_string(sendPt) + "/" +
+                                std::to_string(send) +
                                 std::to_string(receive) + "/" + std::to_string(line.captureDevice);
         if (line.stream && line.applied == key) continue;
         retire(line, retired);
@@ -82,8 +93,8 @@ void StackMediaHandler::updateVideo(int callId, CallMedia& media, const std::str
         config.callId = callId;
         config.mediaIndex = int(i);
         config.subType = line.subType;
-        config.payloadType = uint8_t(std::stoi(receivePt));
-        config.sendPayloadType = uint8_t(std::stoi(sendPt));
+        config.payloadType = uint8_t(receivePt);
+        config.sendPayloadType = uint8_t(sendPt);
         config.send = send;
         config.receive = receive;
         // The slides line encodes at the main picture's size.

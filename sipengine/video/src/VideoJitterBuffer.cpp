@@ -7,34 +7,33 @@ namespace {
 constexpr int64_t kResyncPackets = 1000;
 constexpr int64_t kResyncTicks = 90000 * 10;
 
+// Unwraps a wrapping counter (as wide as `Delta`) against the highest value seen so far.
+template <class Delta>
+int64_t unwrap(uint32_t value, bool& have, int64_t& highest)
+{
+    if (!have) {
+        have = true;
+        highest = value;
+        return value;
+    }
+    const auto delta = static_cast<Delta>(value - static_cast<uint32_t>(highest));
+    const int64_t extended = highest + delta;
+    if (extended > highest) highest = extended;
+    return extended;
+}
+
 }  // namespace
 
 VideoJitterBuffer::VideoJitterBuffer(VideoJitterConfig config) : config_(config) {}
 
 int64_t VideoJitterBuffer::extendSequence(uint16_t sequence)
 {
-    if (!haveSequence_) {
-        haveSequence_ = true;
-        highestSequence_ = sequence;
-        return sequence;
-    }
-    const int16_t delta = static_cast<int16_t>(sequence - static_cast<uint16_t>(highestSequence_));
-    const int64_t extended = highestSequence_ + delta;
-    if (extended > highestSequence_) highestSequence_ = extended;
-    return extended;
+    return unwrap<int16_t>(sequence, haveSequence_, highestSequence_);
 }
 
 int64_t VideoJitterBuffer::extendTimestamp(uint32_t timestamp)
 {
-    if (!haveTimestamp_) {
-        haveTimestamp_ = true;
-        highestTimestamp_ = timestamp;
-        return timestamp;
-    }
-    const int32_t delta = static_cast<int32_t>(timestamp - static_cast<uint32_t>(highestTimestamp_));
-    const int64_t extended = highestTimestamp_ + delta;
-    if (extended > highestTimestamp_) highestTimestamp_ = extended;
-    return extended;
+    return unwrap<int32_t>(timestamp, haveTimestamp_, highestTimestamp_);
 }
 
 size_t VideoJitterBuffer::packetCount() const
