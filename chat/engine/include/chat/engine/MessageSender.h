@@ -1,0 +1,18 @@
+#pragma once
+// The message sender's id sources: local message ids and random ids.
+
+#include <cstdint>
+
+namespace lumoro {
+
+class MessageSender {
+public:
+    // The next local message id, from the counter kept in the standard user
+    // defaults (see LocalIdCounter).
+    static int32_t getFakeMessageId();
+};
+
+// 64 bits from the system's cryptographic random source.
+int64_t rand_long();
+
+}  // namespace lumoro
