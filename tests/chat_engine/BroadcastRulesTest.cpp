@@ -43,7 +43,10 @@ TEST_F(BroadcastTest, UntitledListsShowTheMemberCount) {
     EXPECT_EQ(titleForChatInfo(*two)->utf8(), "2 recipients");
     EXPECT_EQ(titleForMessage(two)->utf8(), "2 recipients");
     auto row = dialogTitle(two);
-    EXPECT_EQ(row->utf8(), "\xEF\xBF\xBC" "2 recipients") << "the chat icon leads";
+    EXPECT_EQ(row->utf8(),
+              "\xEF\xBF\xBC"
+              "2 recipients")
+        << "the chat icon leads";
     EXPECT_EQ(getDIALOGTITLE(two), row);
     EXPECT_EQ(titleForChatInfo(*TL_broadcast::create(4, {5}, "Team", 0))->utf8(), "Team");
     LocalizedStringTable::install(nullptr);

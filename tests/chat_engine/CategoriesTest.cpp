@@ -66,7 +66,8 @@ TEST(FilterMasks, ByMedia) {
         {"location", std::make_shared<TL_messageMediaGeo>(), 0x2},
         {"no media object", nullptr, 0x2},
     };
-    for (const auto& c : cases) EXPECT_EQ(filterType(*messageTo(TL_peerUser::create(5), true, c.media)), c.mask) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(filterType(*messageTo(TL_peerUser::create(5), true, c.media)), c.mask) << c.name;
 }
 
 TEST(DialogKinds, FromThePeer) {

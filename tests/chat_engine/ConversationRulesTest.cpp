@@ -33,7 +33,8 @@ TEST_F(ConversationTest, MuteRule) {
     for (const auto& c : cases) EXPECT_EQ(isMute(*dialogWith(c.peer, c.muteUntil)), c.muted) << c.name;
     auto noSettings = TL_conversation::create(TL_peerUser::create(5), 0, 0, 0, nullptr, 0, 0, 0);
     EXPECT_FALSE(isMute(*noSettings));
-    auto empty = TL_conversation::create(TL_peerUser::create(5), 0, 0, 0, TL_peerNotifySettingsEmpty::create(), 0, 0, 0);
+    auto empty =
+        TL_conversation::create(TL_peerUser::create(5), 0, 0, 0, TL_peerNotifySettingsEmpty::create(), 0, 0, 0);
     EXPECT_FALSE(isMute(*empty));
 }
 
@@ -109,7 +110,8 @@ TEST_F(ConversationTest, MaySendAndBlockedTextByKind) {
 }
 
 TEST_F(ConversationTest, WaitingTextNamesTheOtherParty) {
-    auto table = std::make_shared<MapTable>(MapTable::Texts{{"MessageAction.Secret.WaitingToGetOnline", "Waiting for %@"}});
+    auto table =
+        std::make_shared<MapTable>(MapTable::Texts{{"MessageAction.Secret.WaitingToGetOnline", "Waiting for %@"}});
     LocalizedStringTable::install(table);
     model->secretChats[21] = TL_encryptedChat::create(21, 1, 0, 8001, 42, {}, 0);
     model->keyStates[21] = 0;

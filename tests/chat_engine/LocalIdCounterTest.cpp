@@ -37,16 +37,21 @@ TEST(LocalIdCounter, StartsAfterTheFirstLocalIdAndGoesOnInTheNextRunAndAfterACra
     EXPECT_GT(after.front(), crashed.back());
 }
 
-TEST(LocalIdCounter, RecordsABlockAheadInsteadOfEveryId) {
+TEST(LocalIdCounter, TheRecordedValueStaysAheadOfEveryIdGiven) {
     testsupport::TempDir dir;
     plat::UserDefaults defaults(dir / "defaults.json");
-    LocalIdCounter counter(defaults, 10);
-    EXPECT_EQ(counter.next(), 1500000001);
-    EXPECT_EQ(defaults.integer(LocalIdCounter::kDefaultsKey), 1500000010);
-    for (int i = 0; i < 9; ++i) counter.next();
-    EXPECT_EQ(defaults.integer(LocalIdCounter::kDefaultsKey), 1500000010);
-    EXPECT_EQ(counter.next(), 1500000011);
-    EXPECT_EQ(defaults.integer(LocalIdCounter::kDefaultsKey), 1500000020);
+    for (int drawn : {1, 10, 11, 25}) {
+        int64_t last = 0;
+        {
+            LocalIdCounter counter(defaults, 10);
+            for (int i = 0; i < drawn; ++i) last = counter.next();
+        }  // waits for a block still being recorded
+        const int64_t recorded = defaults.integer(LocalIdCounter::kDefaultsKey);
+        EXPECT_GE(recorded, last) << drawn;
+        EXPECT_LE(recorded, last + 2 * 10) << "written per block, not per id: " << drawn;
+        LocalIdCounter again(defaults, 10);
+        EXPECT_GT(again.next(), last);
+    }
 }
 
 TEST(LocalIdCounter, AValueStoredByAnEarlierVersionIsTheLastIdGiven) {
@@ -62,8 +67,12 @@ TEST(LocalIdCounter, TwoThreadsDrawDistinctIds) {
     std::vector<int32_t> a, b;
     a.reserve(kPerThread);
     b.reserve(kPerThread);
-    std::thread first([&] { for (int i = 0; i < kPerThread; ++i) a.push_back(lumoro::MessageSender::getFakeMessageId()); });
-    std::thread second([&] { for (int i = 0; i < kPerThread; ++i) b.push_back(lumoro::MessageSender::getFakeMessageId()); });
+    std::thread first([&] {
+        for (int i = 0; i < kPerThread; ++i) a.push_back(lumoro::MessageSender::getFakeMessageId());
+    });
+    std::thread second([&] {
+        for (int i = 0; i < kPerThread; ++i) b.push_back(lumoro::MessageSender::getFakeMessageId());
+    });
     first.join();
     second.join();
     std::set<int32_t> all(a.begin(), a.end());

@@ -62,8 +62,8 @@ TEST_F(DeliveryTest, AListKeepsLocalRecordsAndConvertsEachReceivedKindInPlace) {
                                              TL_messageActionChatEditTitle::create("new"));
     auto forwarded = TL_messageForwarded::create(500, 8, 800, 7, TL_peerUser::create(7), false, true, 950, "fw",
                                                  TL_messageMediaEmpty::create());
-    auto plain = TL_message::create(0, 7, TL_peerUser::create(9), false, false, 960, "plain",
-                                    TL_messageMediaEmpty::create());
+    auto plain =
+        TL_message::create(0, 7, TL_peerUser::create(9), false, false, 960, "plain", TL_messageMediaEmpty::create());
     std::vector<std::shared_ptr<SVMessage>> page = {local, service, forwarded, plain};
 
     convertReceivedMessages(page);

@@ -33,11 +33,11 @@ TEST(SelfDestructLabels, ShortAndLong) {
         EXPECT_EQ(MessagesUtils::shortTTL(c.seconds), c.shortLabel) << c.seconds;
         EXPECT_EQ(MessagesUtils::selfDestructTimer(c.seconds), c.longLabel) << c.seconds;
     }
-    LocalizedStringTable::install(std::make_shared<MapTable>(MapTable::Texts{
-        {"SelfDestruction.SetTimer", "Timer set to %@"},
-        {"Notification.MessageLifetime2s", "2 seconds"},
-        {"SelfDestruction.SetRandomTimer", "Timer set to %d s"},
-        {"Secret.SelfDestruct.1w", "1 week"}}));
+    LocalizedStringTable::install(
+        std::make_shared<MapTable>(MapTable::Texts{{"SelfDestruction.SetTimer", "Timer set to %@"},
+                                                   {"Notification.MessageLifetime2s", "2 seconds"},
+                                                   {"SelfDestruction.SetRandomTimer", "Timer set to %d s"},
+                                                   {"Secret.SelfDestruct.1w", "1 week"}}));
     EXPECT_EQ(MessagesUtils::selfDestructTimer(-5), "Timer set to 2 seconds");
     EXPECT_EQ(MessagesUtils::selfDestructTimer(700000), "Timer set to 700000 s");
     EXPECT_EQ(MessagesUtils::shortTTL(604801), "604801 s") << "not localised";
@@ -52,10 +52,10 @@ TEST_F(TextsTest, UserColoursFollowTheDigestOfIdAndCallId) {
         int32_t index;
     };
     const Case cases[] = {
-        {5, "8001", 1},          // MD5("58001")[5] = 0xf1
+        {5, "8001", 1},  // MD5("58001")[5] = 0xf1
         {12, "8001", 0},
         {33, "8001", 6},
-        {-9, "8001", 7},         // byte 9: the remainder's sign is dropped
+        {-9, "8001", 7},                // byte 9: the remainder's sign is dropped
         {1234567890, "8001234567", 1},  // "123456789080012", cut to 15
         {-1, "8001", -1},
     };
@@ -74,7 +74,8 @@ TEST_F(TextsTest, TheColourCacheIsSharedByTwoThreads) {
     // Overlapping ranges, so both threads also meet the same new ids.
     std::vector<int32_t> first(2000), second(2000);
     auto fill = [](int32_t from, std::vector<int32_t>& indexes) {
-        for (int32_t i = 0; i < 2000; ++i) indexes[static_cast<size_t>(i)] = MessagesUtils::colorIndexForUserId(from + i);
+        for (int32_t i = 0; i < 2000; ++i)
+            indexes[static_cast<size_t>(i)] = MessagesUtils::colorIndexForUserId(from + i);
     };
     std::thread a(fill, 200000, std::ref(first)), b(fill, 201000, std::ref(second));
     a.join();
@@ -101,14 +102,14 @@ TEST_F(TextsTest, UserProfileLinksOpenThatUserOnly) {
 TEST_F(TextsTest, ServiceLinesNameTheActorAndTheOtherUser) {
     model->addUser(5, "Ann", "Lee");
     model->addUser(6, "Bob", "Ray");
-    LocalizedStringTable::install(std::make_shared<MapTable>(MapTable::Texts{
-        {"MessageAction.ServiceMessage.JoinedGroup", "%@ joined"},
-        {"MessageAction.ServiceMessage.InvitedGroup", "%@ invited %@"},
-        {"MessageAction.ServiceMessage.ChangedGroupName", "%@ renamed the group to %@"},
-        {"MessageAction.Service.JoinedGroup", "joined"},
-        {"MessageAction.Service.KickedGroup", "removed"},
-        {"MessageAction.Service.ChangedGroupName", "renamed the group to"},
-        {"MessageAction.Service.CreatedChat", "created the group %@"}}));
+    LocalizedStringTable::install(std::make_shared<MapTable>(
+        MapTable::Texts{{"MessageAction.ServiceMessage.JoinedGroup", "%@ joined"},
+                        {"MessageAction.ServiceMessage.InvitedGroup", "%@ invited %@"},
+                        {"MessageAction.ServiceMessage.ChangedGroupName", "%@ renamed the group to %@"},
+                        {"MessageAction.Service.JoinedGroup", "joined"},
+                        {"MessageAction.Service.KickedGroup", "removed"},
+                        {"MessageAction.Service.ChangedGroupName", "renamed the group to"},
+                        {"MessageAction.Service.CreatedChat", "created the group %@"}}));
     auto message = [](std::shared_ptr<SVMessageAction> action) {
         return TL_messageService::create(1, 5, TL_peerChat::create(3), false, false, 0, std::move(action));
     };
@@ -138,7 +139,8 @@ TEST_F(TextsTest, ServiceLinesNameTheActorAndTheOtherUser) {
 
 TEST(MediaCaptions, ByKind) {
     auto captionOf = [](std::shared_ptr<SVMessageMedia> media) {
-        return MessagesUtils::mediaMessage(*TL_message::create(1, 5, TL_peerUser::create(5), false, false, 0, "", media));
+        return MessagesUtils::mediaMessage(
+            *TL_message::create(1, 5, TL_peerUser::create(5), false, false, 0, "", media));
     };
     EXPECT_EQ(captionOf(std::make_shared<TL_messageMediaPhoto>()), "ChatMedia.Photo");
     EXPECT_EQ(captionOf(std::make_shared<TL_messageMediaGeo>()), "ChatMedia.Location");

@@ -43,12 +43,16 @@ void ASQueue::dispatchOnQueue(plat::Task block, bool synchronous) {
         return;
     }
     if (isMainQueue_) {
-        if (synchronous) plat::dispatchMainSync(block);
-        else plat::dispatchMain(std::move(block));
+        if (synchronous)
+            plat::dispatchMainSync(block);
+        else
+            plat::dispatchMain(std::move(block));
         return;
     }
-    if (synchronous) queue_->sync(block);
-    else queue_->async(std::move(block));
+    if (synchronous)
+        queue_->sync(block);
+    else
+        queue_->async(std::move(block));
 }
 
 }  // namespace lumoro

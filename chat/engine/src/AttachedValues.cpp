@@ -44,8 +44,10 @@ void AttachedValues::set(const std::shared_ptr<const TLObject>& object, Attached
         }
         auto& slot = entry.values[key];
         previous = std::move(slot);
-        if (value.has_value()) slot = std::move(value);
-        else entry.values.erase(key);
+        if (value.has_value())
+            slot = std::move(value);
+        else
+            entry.values.erase(key);
         if (entries_.size() >= sweepAt_) sweepLocked(released);
     }
 }

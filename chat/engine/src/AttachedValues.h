@@ -12,10 +12,20 @@
 #include <unordered_map>
 
 #include "schema/TLObject.h"
+#include "uikit/text/OVMutableAttributedString.h"
 
 namespace lumoro {
 
-enum class AttachedKey { DType, DialogTitle, TitleForMessage, DDialog, CacheKey, HashCacheKey, LastUpdateTime, Conversation };
+enum class AttachedKey {
+    DType,
+    DialogTitle,
+    TitleForMessage,
+    DDialog,
+    CacheKey,
+    HashCacheKey,
+    LastUpdateTime,
+    Conversation
+};
 
 class AttachedValues {
 public:
@@ -31,6 +41,12 @@ public:
         std::any held = get(object, key);
         if (const T* typed = std::any_cast<T>(&held)) return *typed;
         return std::nullopt;
+    }
+
+    // A kept attributed title, or null.
+    std::shared_ptr<OVMutableAttributedString> text(const std::shared_ptr<const TLObject>& object,
+                                                    AttachedKey key) const {
+        return value<std::shared_ptr<OVMutableAttributedString>>(object, key).value_or(nullptr);
     }
 
     size_t entryCount() const;

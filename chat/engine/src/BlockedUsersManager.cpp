@@ -74,8 +74,10 @@ void BlockedUsersManager::block(bool blocked, int32_t userId, Completion complet
     }
     auto input = model->inputUser(*user);
     std::shared_ptr<TLApiObject> request;
-    if (blocked) request = TLAPI_contacts_block::create(input);
-    else request = TLAPI_contacts_unblock::create(input);
+    if (blocked)
+        request = TLAPI_contacts_block::create(input);
+    else
+        request = TLAPI_contacts_unblock::create(input);
     (void)request;  // this client sends no service requests
 }
 

@@ -83,11 +83,11 @@ std::shared_ptr<OVMutableAttributedString> titleForChatInfo(const TL_broadcast& 
 }
 
 std::shared_ptr<OVMutableAttributedString> getDIALOGTITLE(const std::shared_ptr<TL_broadcast>& broadcast) {
-    return AttachedValues::shared().value<std::shared_ptr<OVMutableAttributedString>>(broadcast, AttachedKey::DialogTitle).value_or(nullptr);
+    return AttachedValues::shared().text(broadcast, AttachedKey::DialogTitle);
 }
 
 std::shared_ptr<OVMutableAttributedString> getTITLEFORMESSAGE(const std::shared_ptr<TL_broadcast>& broadcast) {
-    return AttachedValues::shared().value<std::shared_ptr<OVMutableAttributedString>>(broadcast, AttachedKey::TitleForMessage).value_or(nullptr);
+    return AttachedValues::shared().text(broadcast, AttachedKey::TitleForMessage);
 }
 
 std::shared_ptr<OVMutableAttributedString> statusForMessagesHeaderView(const TL_broadcast& broadcast) {

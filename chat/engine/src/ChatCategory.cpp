@@ -20,8 +20,10 @@ int32_t type(const std::shared_ptr<SVChat>& chat) {
 int32_t rebuildType(const std::shared_ptr<SVChat>& chat) {
     if (!chat) return chat_type::kNormal;
     int32_t kind = chat_type::kNormal;
-    if (dynamic_cast<const TL_chatForbidden*>(chat.get())) kind = chat_type::kForbidden;
-    else if (dynamic_cast<const TL_chatEmpty*>(chat.get())) kind = chat_type::kEmpty;
+    if (dynamic_cast<const TL_chatForbidden*>(chat.get()))
+        kind = chat_type::kForbidden;
+    else if (dynamic_cast<const TL_chatEmpty*>(chat.get()))
+        kind = chat_type::kEmpty;
     setType(chat, kind);
     return kind;
 }
@@ -58,11 +60,11 @@ std::shared_ptr<OVMutableAttributedString> titleForChatInfo(const SVChat& chat) 
 }
 
 std::shared_ptr<OVMutableAttributedString> getDIALOGTITLE(const std::shared_ptr<SVChat>& chat) {
-    return AttachedValues::shared().value<std::shared_ptr<OVMutableAttributedString>>(chat, AttachedKey::DialogTitle).value_or(nullptr);
+    return AttachedValues::shared().text(chat, AttachedKey::DialogTitle);
 }
 
 std::shared_ptr<OVMutableAttributedString> getTITLEFORMESSAGE(const std::shared_ptr<SVChat>& chat) {
-    return AttachedValues::shared().value<std::shared_ptr<OVMutableAttributedString>>(chat, AttachedKey::TitleForMessage).value_or(nullptr);
+    return AttachedValues::shared().text(chat, AttachedKey::TitleForMessage);
 }
 
 namespace {
@@ -78,20 +80,23 @@ int32_t onlineCount(const SVChat& chat) {
     return model ? model->getOnlineCount(chat.n_id) : -1;
 }
 
-std::string onlinePart(int32_t online) {
-    return std::to_string(online) + " " + chattext::localized("Account.Online");
+// "n members", then ", o online" when some are known to be online.
+std::shared_ptr<OVMutableAttributedString> memberLine(const SVChat& chat, const plat::Color& countColor,
+                                                      const plat::Color& onlineColor) {
+    auto text = std::make_shared<OVMutableAttributedString>();
+    text->appendString(memberCount(chat), countColor);
+    const int32_t online = onlineCount(chat);
+    if (online > 0) {
+        text->appendString(std::string(", "), countColor);
+        text->appendString(std::to_string(online) + " " + chattext::localized("Account.Online"), onlineColor);
+    }
+    return text;
 }
 
 }  // namespace
 
 std::shared_ptr<OVMutableAttributedString> statusForSearchTableView(const SVChat& chat) {
-    auto text = std::make_shared<OVMutableAttributedString>();
-    text->appendString(memberCount(chat), grey(155));
-    const int32_t online = onlineCount(chat);
-    if (online > 0) {
-        text->appendString(std::string(", "), grey(155));
-        text->appendString(onlinePart(online), grey(155));
-    }
+    auto text = memberLine(chat, grey(155), grey(155));
     text->setSelectionColor(plat::Color::white(1), textruns::rgb(29, 128, 204));
     text->setSelectionColor(textruns::rgb(255, 255, 254), grey(155));
     text->setFont(plat::Font::named("HelveticaNeue", 13), textruns::whole(*text));
@@ -99,13 +104,7 @@ std::shared_ptr<OVMutableAttributedString> statusForSearchTableView(const SVChat
 }
 
 std::shared_ptr<OVMutableAttributedString> statusForMessagesHeaderView(const SVChat& chat) {
-    auto text = std::make_shared<OVMutableAttributedString>();
-    text->appendString(memberCount(chat), grey(169));
-    const int32_t online = onlineCount(chat);
-    if (online > 0) {
-        text->appendString(std::string(", "), grey(169));
-        text->appendString(onlinePart(online), grey(155));
-    }
+    auto text = memberLine(chat, grey(169), grey(155));
     text->setFont(plat::Font::named("HelveticaNeue", 12), textruns::whole(*text));
     textruns::alignWhole(*text, plat::TextAlignment::Center);
     return text;

@@ -5,6 +5,7 @@
 #include "ChatText.h"
 #include "chat/engine/ASQueue.h"
 #include "chat/engine/LocalMessageRecord.h"
+#include "chat/engine/MessageSender.h"
 #include "store/sqlBase.h"
 
 namespace lumoro {
@@ -31,6 +32,10 @@ void ChatEngine::start() {
     std::call_once(once, [] {
         announceDeliveryStateChanges();
         ASQueue::globalQueue();
+        MessageSender::prepareFakeMessageIds();
+        // A thread's first random draw seeds its generator (milliseconds):
+        // do it for the stage queue now rather than in its first page.
+        ASQueue::dispatchOnStageQueue([] { (void)rand_long(); });
     });
 }
 

@@ -37,7 +37,8 @@ std::string fill(const std::string& pattern, const std::vector<std::string>& arg
             ++j;
         }
         const bool positional = j < pattern.size() && pattern[j] == '$' && position > 0;
-        if (positional) ++j;
+        if (positional)
+            ++j;
         else if (j != i + 1) {  // a width, which our patterns never carry: keep the text as written
             out += pattern[i];
             continue;

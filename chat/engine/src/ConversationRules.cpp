@@ -67,8 +67,10 @@ void unmute(const TL_conversation& dialog, MuteCompletion) { changeMute(dialog, 
 
 void muteOrUnmute(const TL_conversation& dialog, MuteCompletion completion) {
     const bool stored = dialog.notify_settings && dialog.notify_settings->mute_until != 0;
-    if (stored) unmute(dialog, std::move(completion));
-    else mute(dialog, std::move(completion));
+    if (stored)
+        unmute(dialog, std::move(completion));
+    else
+        mute(dialog, std::move(completion));
 }
 
 void updateNotifySettings(const std::shared_ptr<TL_conversation>& dialog,

@@ -10,20 +10,45 @@
 
 namespace lumoro {
 
-int32_t MessageSender::getFakeMessageId() {
+namespace {
+LocalIdCounter& fakeMessageIds() {
     static auto* counter = new LocalIdCounter(plat::UserDefaults::standard());
-    return counter->next();
+    return *counter;
 }
+}  // namespace
+
+int32_t MessageSender::getFakeMessageId() { return fakeMessageIds().next(); }
+
+void MessageSender::prepareFakeMessageIds() { fakeMessageIds().prepare(); }
+
+namespace {
+
+// Random bytes drawn from the generator a few hundred at a time: each call
+// into it costs microseconds, and a page of messages draws one id each.
+struct RandomReserve {
+    unsigned char bytes[512];
+    size_t used = sizeof bytes;
+
+    void refill() {
+        if (RAND_bytes(bytes, sizeof bytes) != 1) {
+            LUM_LOG_ERROR("the system random source failed; drawing random ids from the device");
+            std::random_device device;
+            for (auto& byte : bytes) byte = static_cast<unsigned char>(device());
+        }
+        used = 0;
+    }
+};
+
+}  // namespace
 
 int64_t rand_long() {
-    unsigned char bytes[sizeof(int64_t)];
-    if (RAND_bytes(bytes, sizeof bytes) != 1) {
-        LUM_LOG_ERROR("the system random source failed; drawing a random id from the device");
-        std::random_device device;
-        for (auto& byte : bytes) byte = static_cast<unsigned char>(device());
-    }
+    thread_local RandomReserve reserve;
+    if (reserve.used + sizeof(int64_t) > sizeof reserve.bytes) reserve.refill();
     int64_t value;
-    std::memcpy(&value, bytes, sizeof value);
+    std::memcpy(&value, reserve.bytes + reserve.used, sizeof value);
+    // Each value is handed out once.
+    std::memset(reserve.bytes + reserve.used, 0, sizeof value);
+    reserve.used += sizeof value;
     return value;
 }
 

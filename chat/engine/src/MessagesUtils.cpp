@@ -31,10 +31,10 @@ struct ActionText {
     std::string serviceKey;
     std::optional<int32_t> secondUser;
     std::string title;
-    bool titleInPlain = false;      // filled into the plain line after the actor
-    bool titleQuoted = false;       // shown quoted after the attributed line
-    bool titleFillsService = false; // filled into the attributed action text
-    bool titleIsWhole = false;      // the title is the whole text
+    bool titleInPlain = false;       // filled into the plain line after the actor
+    bool titleQuoted = false;        // shown quoted after the attributed line
+    bool titleFillsService = false;  // filled into the attributed action text
+    bool titleIsWhole = false;       // the title is the whole text
 };
 
 ActionText keys(const char* plainKey, const char* serviceKey, std::optional<int32_t> secondUser = std::nullopt) {
@@ -58,15 +58,21 @@ std::optional<ActionText> actionText(const SVMessage& message, const SVMessageAc
     } else if (dynamic_cast<const TL_messageActionChatEditPhoto*>(action)) {
         text = keys("MessageAction.ServiceMessage.ChangedGroupPhoto", "MessageAction.Service.ChangedGroupPhoto");
     } else if (dynamic_cast<const TL_messageActionChatAddUser*>(action)) {
-        if (self) text = keys("MessageAction.ServiceMessage.JoinedGroup", "MessageAction.Service.JoinedGroup");
-        else text = keys("MessageAction.ServiceMessage.InvitedGroup", "MessageAction.Service.InvitedGroup", action->user_id);
+        if (self)
+            text = keys("MessageAction.ServiceMessage.JoinedGroup", "MessageAction.Service.JoinedGroup");
+        else
+            text = keys("MessageAction.ServiceMessage.InvitedGroup", "MessageAction.Service.InvitedGroup",
+                        action->user_id);
     } else if (dynamic_cast<const TL_messageActionChatCreate*>(action)) {
         text = keys("MessageAction.ServiceMessage.CreatedChat", "MessageAction.Service.CreatedChat");
         text.title = action->title;
         text.titleInPlain = text.titleFillsService = true;
     } else if (dynamic_cast<const TL_messageActionChatDeleteUser*>(action)) {
-        if (self) text = keys("MessageAction.ServiceMessage.LeftGroup", "MessageAction.Service.LeftGroup");
-        else text = keys("MessageAction.ServiceMessage.KickedGroup", "MessageAction.Service.KickedGroup", action->user_id);
+        if (self)
+            text = keys("MessageAction.ServiceMessage.LeftGroup", "MessageAction.Service.LeftGroup");
+        else
+            text =
+                keys("MessageAction.ServiceMessage.KickedGroup", "MessageAction.Service.KickedGroup", action->user_id);
     } else if (dynamic_cast<const TL_messageActionEncryptedChat*>(action)) {
         text.title = action->title;
         text.titleIsWhole = true;
@@ -203,12 +209,18 @@ std::shared_ptr<OVMutableAttributedString> MessagesUtils::serviceAttributedMessa
 std::string MessagesUtils::mediaMessage(const SVMessage& message) {
     const SVMessageMedia* media = message.media.get();
     const char* key = "ChatMedia.Unsupported";
-    if (dynamic_cast<const TL_messageMediaPhoto*>(media)) key = "ChatMedia.Photo";
-    else if (dynamic_cast<const TL_messageMediaContact*>(media)) key = "ChatMedia.Contact";
-    else if (dynamic_cast<const TL_messageMediaVideo*>(media)) key = "ChatMedia.Video";
-    else if (dynamic_cast<const TL_messageMediaGeo*>(media)) key = "ChatMedia.Location";
-    else if (dynamic_cast<const TL_messageMediaAudio*>(media)) key = "ChatMedia.Audio";
-    else if (dynamic_cast<const TL_messageMediaDocument*>(media)) key = "ChatMedia.File";
+    if (dynamic_cast<const TL_messageMediaPhoto*>(media))
+        key = "ChatMedia.Photo";
+    else if (dynamic_cast<const TL_messageMediaContact*>(media))
+        key = "ChatMedia.Contact";
+    else if (dynamic_cast<const TL_messageMediaVideo*>(media))
+        key = "ChatMedia.Video";
+    else if (dynamic_cast<const TL_messageMediaGeo*>(media))
+        key = "ChatMedia.Location";
+    else if (dynamic_cast<const TL_messageMediaAudio*>(media))
+        key = "ChatMedia.Audio";
+    else if (dynamic_cast<const TL_messageMediaDocument*>(media))
+        key = "ChatMedia.File";
     return localized(key);
 }
 
@@ -255,8 +267,7 @@ std::string MessagesUtils::shortTTL(int32_t seconds) {
 std::shared_ptr<OVMutableAttributedString> MessagesUtils::conversationLastText1(const std::optional<std::string>& text,
                                                                                 const TL_conversation*) {
     auto line = rowLine();
-    if (text) line->appendString(*text, grey(155));
-    else line->appendString(std::string(), grey(161));
+    line->appendString(text.value_or(std::string()), text ? grey(155) : grey(161));
     return finishRow(line);
 }
 

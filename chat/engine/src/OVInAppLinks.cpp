@@ -9,7 +9,9 @@ namespace {
 constexpr const char* kUserProfile = "USER_PROFILE";
 }
 
-std::string OVInAppLinks::userProfile(int32_t userId) { return std::string(kUserProfile) + ":" + std::to_string(userId); }
+std::string OVInAppLinks::userProfile(int32_t userId) {
+    return std::string(kUserProfile) + ":" + std::to_string(userId);
+}
 
 void OVInAppLinks::parseUrlAndDo(const std::string& link) {
     const size_t colon = link.find(':');

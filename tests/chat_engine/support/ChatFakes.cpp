@@ -89,6 +89,8 @@ void ChatEngineTest::TearDown() {
     ChatEngine::setCallIdSource(nullptr);
 }
 
-void drainStageQueue() { ASQueue::dispatchOnStageQueue([] {}, true); }
+void drainStageQueue() {
+    ASQueue::dispatchOnStageQueue([] {}, true);
+}
 
 }  // namespace chattest

@@ -17,7 +17,8 @@ namespace lumoro {
 class ChatEngine {
 public:
     // Once per process: announces delivery-state changes of local messages
-    // on the event bus and makes the stage queue (handing it to the kit).
+    // on the event bus, makes the stage queue (handing it to the kit) and
+    // gets the local-id counter and the stage queue's random source ready.
     static void start();
 
     // Either may be null: absent reads, dropped writes.

@@ -27,8 +27,7 @@ public:
     virtual std::shared_ptr<TL_conversation> createDialogForMessage(const std::shared_ptr<SVMessage>& message) = 0;
     // Makes the message its dialog's top message (unless a newer server
     // message holds that place) and saves the dialog.
-    virtual void updateTop(const std::shared_ptr<TL_localMessage>& message, bool needUpdate,
-                           bool update_real_date) = 0;
+    virtual void updateTop(const std::shared_ptr<TL_localMessage>& message, bool needUpdate, bool update_real_date) = 0;
 
     // Message cache: files the message under its id.
     virtual void SVsetMessage(const std::shared_ptr<TL_localMessage>& message) = 0;
