@@ -88,6 +88,7 @@ int32_t phoneCallCenter::call(const std::string& number, bool hasVideo, bool has
 }
 
 int32_t phoneCallCenter::callAgain(const std::string& number, bool hasVideo, bool hasHeader, bool hasMonitor, bool) {
+    LUM_LOG_INFO("Calling %s once more, without peer-to-peer audio", number.c_str());
     const std::string own = impl_->ownNumber();
     enableIce(true);
     const std::string realm = impl_->realm();

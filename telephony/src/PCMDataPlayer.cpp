@@ -64,8 +64,7 @@ bool PCMDataPlayer::initPlayer(int32_t sampleRate) {
 }
 
 bool PCMDataPlayer::playFile(const std::filesystem::path& file) {
-    if (!stream_) return false;
-    Pa_StopStream(static_cast<PaStream*>(stream_));
+    if (stream_) Pa_StopStream(static_cast<PaStream*>(stream_));
     {
         std::lock_guard guard(lock_);
         if (source_) std::fclose(source_);
@@ -80,7 +79,8 @@ bool PCMDataPlayer::playFile(const std::filesystem::path& file) {
         playingOffset_ = 0;
     }
     for (int i = 0; i < kBufferCount; ++i) readPCMAndPlay(i);
-    return Pa_StartStream(static_cast<PaStream*>(stream_)) == paNoError;
+    // Without an output stream the buffers are primed and wait for one.
+    return !stream_ || Pa_StartStream(static_cast<PaStream*>(stream_)) == paNoError;
 }
 
 void PCMDataPlayer::stop() {

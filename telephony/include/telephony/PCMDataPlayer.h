@@ -42,8 +42,8 @@ public:
     // Fills the format and opens the output stream (not started); false and a
     // log line when there is no output device.
     bool initPlayer(int32_t sampleRate);
-    // Plays a raw PCM file from the start; false when it cannot be opened or
-    // the player has no output stream.
+    // Plays a raw PCM file from the start (primes the buffers; starts the
+    // output stream when there is one); false when it cannot be opened.
     bool playFile(const std::filesystem::path& file);
     // Stops and resets the stream and closes the source; harmless when nothing runs.
     void stop();
