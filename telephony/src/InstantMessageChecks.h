@@ -18,7 +18,8 @@ std::optional<plat::Value> checkedMessageDocument(const std::string& body, const
 
 // "msg_type" as a number ("27" and 27 alike); none when absent or not one.
 std::optional<int32_t> messageTypeOf(const plat::Value& message);
-// A text member, numbers as their decimal text; none when absent or null.
+// A text member of a dictionary, numbers as their decimal text; none when
+// absent, null or of another kind (also for a value that is no dictionary).
 std::optional<std::string> memberText(const plat::Value& message, const char* key);
 
 // The message's content: "msg_content" decoded from Base64 where it is

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "CallCenterState.h"
+#include "InstantMessageChecks.h"
 #include "platform/core/Log.h"
 #include "service/lumRestfulAPI.h"
 #include "sipengine/engine/CallControl.h"
@@ -27,17 +28,8 @@ constexpr int kTurnTcp = 6;
 constexpr int kTurnUdp = 17;
 constexpr int kTurnOther = 255;
 
-std::optional<std::string> textOf(const plat::Value& dictionary, const char* key) {
-    if (!dictionary.is_object() || !dictionary.contains(key)) return std::nullopt;
-    const plat::Value& v = dictionary.at(key);
-    if (v.is_string()) return v.get<std::string>();
-    if (v.is_number_integer()) return std::to_string(v.get<int64_t>());
-    if (v.is_number()) return std::to_string(static_cast<int64_t>(v.get<double>()));
-    return std::nullopt;
-}
-
 int integerOf(const plat::Value& dictionary, const char* key) {
-    const auto text = textOf(dictionary, key);
+    const auto text = memberText(dictionary, key);
     if (!text) return 0;
     try {
         return std::stoi(*text);
@@ -58,19 +50,19 @@ void noWindow() {}
 
 void handStunAndTurn(const plat::Value& userInfo) {
     std::vector<std::string> slots(4);
-    if (const auto addresses = textOf(userInfo, "stun_server_address")) {
+    if (const auto addresses = memberText(userInfo, "stun_server_address")) {
         const std::vector<std::string> parts = splitText(*addresses, ',');
         if (parts.size() <= 4) std::copy(parts.begin(), parts.end(), slots.begin());
     }
     // The engine keeps two address slots and only notes them.
     setStunSvr(integerOf(userInfo, "stun_server_count"), slots[0].c_str(), slots[1].c_str());
-    const auto server = textOf(userInfo, "turn_svrs_turn_server");
-    const auto realm = textOf(userInfo, "turn_svrs_realm");
-    const auto user = textOf(userInfo, "turn_svrs_username");
-    const auto password = textOf(userInfo, "turn_svrs_password");
-    const auto nonce = textOf(userInfo, "turn_svrs_nouce");
+    const auto server = memberText(userInfo, "turn_svrs_turn_server");
+    const auto realm = memberText(userInfo, "turn_svrs_realm");
+    const auto user = memberText(userInfo, "turn_svrs_username");
+    const auto password = memberText(userInfo, "turn_svrs_password");
+    const auto nonce = memberText(userInfo, "turn_svrs_nouce");
     setTurnSvr(integerOf(userInfo, "turn_svrs_enabled"), orNull(server), orNull(realm), orNull(user),
-               orNull(password), orNull(nonce), turnConnectionType(textOf(userInfo, "turn_svrs_conn_type")));
+               orNull(password), orNull(nonce), turnConnectionType(memberText(userInfo, "turn_svrs_conn_type")));
 }
 
 struct AccountTexts {
@@ -90,7 +82,7 @@ std::optional<plat::Value> phoneCallCenter::getConnectionInfo(const plat::Value&
     if (!sipInfo.is_object() || !sipInfo.contains("sip_proxies") || !sipInfo.at("sip_proxies").is_array())
         return std::nullopt;
     for (const plat::Value& entry : sipInfo.at("sip_proxies")) {
-        if (textOf(entry, "transport") == transport) return entry;
+        if (memberText(entry, "transport") == transport) return entry;
     }
     return std::nullopt;
 }
@@ -101,9 +93,9 @@ std::optional<plat::Value> phoneCallCenter::getConnectionInfo(const plat::Value&
 // refuses counts as a failed set-up and the next transport is tried.
 static int setUpThrough(phoneCallCenter& center, const AccountTexts& account, const plat::Value& entry) {
     auto& impl = TelephonyInternals::of(center);
-    const std::string host = textOf(entry, "host").value_or("");
-    const std::string transport = textOf(entry, "transport").value_or("");
-    const std::string port = textOf(entry, "port").value_or("");
+    const std::string host = memberText(entry, "host").value_or("");
+    const std::string transport = memberText(entry, "transport").value_or("");
+    const std::string port = memberText(entry, "port").value_or("");
     LUM_LOG_INFO("setUpWithSipInfo: trying %s proxy %s:%s", transport.c_str(), host.c_str(), port.c_str());
     {
         std::lock_guard guard(impl.probeMutex);
@@ -152,17 +144,17 @@ void phoneCallCenter::setUpWithSipInfo(const std::optional<plat::Value>& sipInfo
     // registration answer through it.
     set_notify_callback(&sipStackCallback);
     registerAsEngineTarget(*this);
-    const AccountTexts account{textOf(*sipInfo, "phone").value_or(""), textOf(*sipInfo, "sip_passwd").value_or(""),
-                               textOf(*sipInfo, "sip_realm").value_or(""),
-                               textOf(*sipInfo, "sip_authid").value_or("")};
+    const AccountTexts account{memberText(*sipInfo, "phone").value_or(""), memberText(*sipInfo, "sip_passwd").value_or(""),
+                               memberText(*sipInfo, "sip_realm").value_or(""),
+                               memberText(*sipInfo, "sip_authid").value_or("")};
     int result = setUpThrough(*this, account, *entry);
-    std::string tried = textOf(*entry, "transport").value_or("");
+    std::string tried = memberText(*entry, "transport").value_or("");
     while (result == 1 && tried != "UDP") {
         std::optional<plat::Value> next;
         if (tried == "TLS") next = getConnectionInfo(*sipInfo, "TCP");
         if (!next) next = getConnectionInfo(*sipInfo, "UDP");
         if (!next) break;
-        tried = textOf(*next, "transport").value_or("");
+        tried = memberText(*next, "transport").value_or("");
         result = setUpThrough(*this, account, *next);
     }
     if (result == 1) {
