@@ -17,12 +17,17 @@ namespace lumoro {
 void phoneCallCenter::onIncomingCall(const std::string& remoteNumber, const std::string&, const std::string& callId,
                                      int32_t hasVideo, int32_t hasMeeting) {
     LUM_LOG_RAW(plat::log::Level::Info, "onIncomingCall:%s", remoteNumber.c_str());
-    onMain(*this, [=](phoneCallCenter& self) {
-        IncomingCallPrompt prompt{remoteNumber, callId, hasVideo, hasMeeting != 0, hasMeeting == 0};
-        if (auto screens = TelephonyInternals::of(self).screens()) {
+    const IncomingCallPrompt prompt{remoteNumber, callId, hasVideo, hasMeeting != 0, hasMeeting == 0};
+    // On the main thread the prompt opens at once.
+    std::weak_ptr<phoneCallCenter> weak = weak_from_this();
+    plat::runOnMainQueue([weak, prompt] {
+        auto self = weak.lock();
+        if (!self) return;
+        if (auto screens = TelephonyInternals::of(*self).screens()) {
             screens->showIncomingCallPrompt(prompt);
         } else {
-            LUM_LOG_INFO("Incoming call %s from %s: no screen to prompt", callId.c_str(), remoteNumber.c_str());
+            LUM_LOG_INFO("Incoming call %s from %s: no screen to prompt", prompt.callId.c_str(),
+                         prompt.remoteNumber.c_str());
         }
     });
 }

@@ -88,37 +88,32 @@ void askToCloseMeeting(phoneCallCenter& center, const IncomingCallValues& call) 
     });
 }
 
-void incomingCallOnMain(phoneCallCenter& center, const IncomingCallValues& call) {
+// Records the missed call's history row; after the prompt, so the store's
+// write does not hold the prompt back.
+void saveIncomingHistory(phoneCallCenter& center, const IncomingCallValues& call, const CallRecordPtr& record) {
     auto& impl = TelephonyInternals::of(center);
-    sqlBase* store = impl.context.store;
-    const int32_t rowId = store ? store->saveHistory(CallRecord::kIncoming, call.caller, impl.now(), 0, call.own,
-                                                     std::nullopt, call.foundCardUuid, call.headerCardUuid)
-                                : 0;
-    impl.appendCall(CallRecord::make({{CallRecord::kCallId, toInt(call.callId, -1)},
-                                      {CallRecord::kRemotePhone, call.caller},
-                                      {CallRecord::kLocalPhone, call.own},
-                                      {CallRecord::kLocalUuid, call.headerCardUuid},
-                                      {CallRecord::kRemoteUuid, call.foundCardUuid},
-                                      {CallRecord::kSipRealm, impl.realm()},
-                                      {CallRecord::kCallType, CallRecord::kIncoming},
-                                      {CallRecord::kRecordId, rowId},
-                                      {CallRecord::kCallState, "init"},
-                                      {CallRecord::kHoldState, "NO"}}));
+    if (!impl.context.store) return;
+    const int32_t rowId = impl.context.store->saveHistory(CallRecord::kIncoming, call.caller, impl.now(), 0, call.own,
+                                                          std::nullopt, call.foundCardUuid, call.headerCardUuid);
+    record->set(CallRecord::kRecordId, rowId);
+}
 
+// Presents the call by the meeting rules; false when it was declined or is
+// waiting for the user's answer about the open meeting.
+bool presentByMeetingRules(phoneCallCenter& center, const IncomingCallValues& call) {
+    auto& impl = TelephonyInternals::of(center);
     plat::UserDefaults& defaults = *impl.context.defaults;
     const std::string meetingKey = defaults.string("meetingkey");
-    const bool ownMeetingOpen = defaults.string("StartMeetingKey") == "1";
-    if (ownMeetingOpen && call.conferenceNumber.empty()) {
-        if (store && store->IsVideoCalling()) {
+    if (defaults.string("StartMeetingKey") == "1" && call.conferenceNumber.empty()) {
+        if (impl.context.store && impl.context.store->IsVideoCalling()) {
             center.answerCall(toInt(call.callId, -1), 486);
         } else {
             askToCloseMeeting(center, call);
         }
-        return;
+        return false;
     }
     if (!meetingKey.empty() && meetingKey == call.conferenceNumber) {
-        const int32_t times = ++impl.incomingTimes;
-        if (times == 1) {
+        if (++impl.incomingTimes == 1) {
             presentCall(center, call, 1);
         } else {
             onMainAfter(center, impl.timings.meetingPromptDelaySeconds, [call](phoneCallCenter& self) {
@@ -129,7 +124,24 @@ void incomingCallOnMain(phoneCallCenter& center, const IncomingCallValues& call)
     } else {
         presentCall(center, call, 0);
     }
-    impl.pushControlEvent(ResponseMessage::kIncomingCall, call.caller);
+    return true;
+}
+
+void incomingCallOnMain(phoneCallCenter& center, const IncomingCallValues& call) {
+    auto& impl = TelephonyInternals::of(center);
+    CallRecordPtr record = CallRecord::make({{CallRecord::kCallId, toInt(call.callId, -1)},
+                                             {CallRecord::kRemotePhone, call.caller},
+                                             {CallRecord::kLocalPhone, call.own},
+                                             {CallRecord::kLocalUuid, call.headerCardUuid},
+                                             {CallRecord::kRemoteUuid, call.foundCardUuid},
+                                             {CallRecord::kSipRealm, impl.realm()},
+                                             {CallRecord::kCallType, CallRecord::kIncoming},
+                                             {CallRecord::kRecordId, 0},
+                                             {CallRecord::kCallState, "init"},
+                                             {CallRecord::kHoldState, "NO"}});
+    impl.appendCall(record);
+    if (presentByMeetingRules(center, call)) impl.pushControlEvent(ResponseMessage::kIncomingCall, call.caller);
+    saveIncomingHistory(center, call, record);
 }
 
 void saveHistoryOnce(phoneCallCenter::Impl& impl, const CallRecordPtr& record) {
