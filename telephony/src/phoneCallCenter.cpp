@@ -8,6 +8,7 @@
 #include "CallCenterState.h"
 #include "foundation/Notification.h"
 #include "platform/core/Log.h"
+#include "platform/core/MainQueue.h"
 #include "platform/core/UserDefaults.h"
 #include "service/control/ResponseMessageQueue.h"
 #include "service/lumRestfulAPI.h"
@@ -113,6 +114,8 @@ phoneCallCenter& phoneCallCenter::sharePhoneCallCenter() {
 
 std::shared_ptr<phoneCallCenter> phoneCallCenter::create(TelephonyContext context, TelephonyLinks links) {
     auto center = std::make_shared<phoneCallCenter>(context);
+    // The desktop notices' bus connection is made here, on the main thread.
+    if (!links.notifications && plat::isMainThread()) links.notifications = plat::DesktopNotifications::standard();
     center->setLinks(std::move(links));
     center->observe();
     return center;

@@ -179,16 +179,19 @@ std::shared_ptr<DesktopNotifications> DesktopNotifications::loggingOnly() {
 }
 
 std::shared_ptr<DesktopNotifications> DesktopNotifications::standard() {
-    static std::once_flag once;
+    static std::mutex mutex;
     static std::shared_ptr<DesktopNotifications> shared;
-    std::call_once(once, [] {
-        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
-            log::write(log::Level::Info, "Desktop notices go to the log: no session bus");
-            shared = loggingOnly();
-            return;
-        }
+    std::lock_guard guard(mutex);
+    if (shared) return shared;
+    // The bus connection is made on the main thread; a notice asked for
+    // elsewhere before that goes to the log without deciding for later ones.
+    if (!isMainThread()) return loggingOnly();
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        log::write(log::Level::Info, "Desktop notices go to the log: no session bus");
+        shared = loggingOnly();
+    } else {
         shared = connectTo(QDBusConnection::sessionBus());
-    });
+    }
     return shared;
 }
 
