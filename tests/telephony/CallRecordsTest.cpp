@@ -87,7 +87,9 @@ TEST_F(CallRecordsTest, OpenMeetingDeclinesOrAsksAndOwnMeetingCallsArePreparedLa
     screens->meetingQuestions.front()(lumoro::MeetingCloseChoice::Confirm);
     ASSERT_TRUE(uitest::pumpUntil([&] { return screens->prompts.size() == 1; }));
     EXPECT_FALSE(defaults->has("StartMeetingKey"));
-    EXPECT_EQ(service.waitForRequest("POST", "/new/rest/app/token/meeting/stopMeeting")->field("meeting_key"), "55555");
+    const auto stops = service.requestsTo("POST", "/new/rest/app/token/meeting/stopMeeting");
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_EQ(stops.front().field("meeting_key"), std::optional<std::string>("55555"));
 
     // Calls into the user's own meeting: the first at once, the next later, neither shown.
     screens->prompts.clear();
