@@ -1,13 +1,16 @@
 // Frames as the network delivers them, late, early, repeated or far off,
 // put into the jitter buffer while the bridge takes one out per turn.
-#include <fuzzer/FuzzedDataProvider.h>
-
+//
+// Input: a 32-bit RTP timestamp, then steps: 0 a frame at a new 32-bit
+// timestamp, 1 and 2 a frame a signed byte of frames from the last one,
+// 3 a count of turns, 4 a reset.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "sipengine/media/JitterBuffer.h"
+#include "FuzzReader.h"
 
 using namespace lumoro::media;
 
@@ -26,24 +29,24 @@ AudioFrame frameAt(int64_t index) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FuzzedDataProvider input(data, size);
+    fuzzing::FuzzReader input(data, size);
     JitterBuffer buffer;
     const unsigned most = JitterBufferLimits{}.maxBufferMs / JitterBufferLimits{}.frameMs + 1;
     // Frame indices come from 32-bit RTP timestamps.
-    int64_t last = input.ConsumeIntegral<uint32_t>() / kSamplesPerFrame;
-    while (input.remaining_bytes() > 0) {
-        switch (input.ConsumeIntegralInRange<int>(0, 4)) {
+    int64_t last = input.u32() / kSamplesPerFrame;
+    while (!input.empty()) {
+        switch (input.byte() % 5) {
             case 0:
-                last = input.ConsumeIntegral<uint32_t>() / kSamplesPerFrame;
+                last = input.u32() / kSamplesPerFrame;
                 buffer.put(last, frameAt(last));
                 break;
             case 1:
             case 2:
-                last = std::max<int64_t>(0, last + input.ConsumeIntegral<int8_t>());
+                last = std::max<int64_t>(0, last + static_cast<int8_t>(input.byte()));
                 buffer.put(last, frameAt(last));
                 break;
             case 3: {
-                for (int turns = input.ConsumeIntegralInRange<int>(1, 8); turns > 0; --turns) {
+                for (int turns = 1 + input.byte() % 8; turns > 0; --turns) {
                     AudioFrame out;
                     if (buffer.get(out) == JitterResult::Frame) {
                         int64_t index = 0;

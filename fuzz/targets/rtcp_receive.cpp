@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sender->sendTo(address, report.data(), report.size());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
     while (to.session.stats().rtcpReceived <= before && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::microseconds(20));
     }
     return 0;
 }
