@@ -8,31 +8,36 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <vector>
-
-#include "platform/core/Log.h"
+#include <string>
 
 namespace lumoro::control {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
 
-constexpr std::chrono::milliseconds kWatchTick{20};
-// A connection waiting this long for a worker gets a new one started.
-constexpr std::chrono::milliseconds kStallBeforeNewWorker{20};
-// Workers beyond the first ones end after this long without work.
-constexpr std::chrono::seconds kExtraWorkerIdle{10};
+constexpr milliseconds kLingerTick{20};
+constexpr milliseconds kIdleTick{100};
+constexpr milliseconds kTimeoutScan{250};
+// Helpers end after this long without a request that waits.
+constexpr std::chrono::seconds kHelperIdle{10};
 // The longest a closing connection waits for its last replies to be acknowledged.
-constexpr std::chrono::milliseconds kLastDeliveryWait{2000};
-constexpr std::chrono::milliseconds kDeliveryWaitWhenStopping{200};
-constexpr size_t kMostWorkers = 512;
+constexpr milliseconds kLastDeliveryWait{2000};
+constexpr milliseconds kDeliveryWaitWhenStopping{200};
 
-size_t firstWorkers() { return std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 16); }
+size_t loopCount() { return std::clamp<size_t>(std::thread::hardware_concurrency() / 2, 1, 4); }
+
+void watchOnce(int epoll, PooledConnection& connection, int operation) {
+    epoll_event event{};
+    event.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
+    event.data.ptr = &connection;
+    ::epoll_ctl(epoll, operation, connection.fd, &event);
+}
 
 }  // namespace
 
-void PooledConnection::settleReplies(std::chrono::milliseconds limit, bool closing) {
+void PooledConnection::settleReplies(milliseconds limit, bool closing) {
     if (!handler->awaitsDelivery()) return;
     using Delivery = ControlSocketStream::Delivery;
     Delivery state = limit.count() > 0 ? stream.waitForDelivery(limit) : stream.delivery();
@@ -41,21 +46,25 @@ void PooledConnection::settleReplies(std::chrono::milliseconds limit, bool closi
     else if (state == Delivery::Lost) handler->repliesLost();
 }
 
-ControlConnectionPool::ControlConnectionPool(Serve serve) : serve_(std::move(serve)) {}
+ControlConnectionPool::ControlConnectionPool(Handlers handlers) : handlers_(std::move(handlers)) {}
 
 ControlConnectionPool::~ControlConnectionPool() { stop(); }
 
-void ControlConnectionPool::startWatcher() {
-    epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
-    wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    epoll_event event{};
-    event.events = EPOLLIN;
-    event.data.ptr = nullptr;
-    ::epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &event);
-    watcher_ = std::thread([this] {
-        pthread_setname_np(pthread_self(), "control-watch");
-        watch();
-    });
+void ControlConnectionPool::start() {
+    loops_ = std::vector<Loop>(loopCount());
+    for (size_t i = 0; i < loops_.size(); ++i) {
+        Loop& loop = loops_[i];
+        loop.epoll = ::epoll_create1(EPOLL_CLOEXEC);
+        loop.wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.ptr = nullptr;
+        ::epoll_ctl(loop.epoll, EPOLL_CTL_ADD, loop.wake, &event);
+        loop.thread = std::thread([this, &loop, i] {
+            pthread_setname_np(pthread_self(), "control-loop");
+            run(loop, i);
+        });
+    }
     started_ = true;
 }
 
@@ -69,145 +78,173 @@ void ControlConnectionPool::add(int fd, std::shared_ptr<LumoroConnection> handle
             return;
         }
         settings_ = settings;
-        if (!started_) startWatcher();
+        if (!started_) start();
         auto owned = std::make_unique<PooledConnection>(fd, std::move(handler), settings.requestsPerConnection,
                                                         settings.readTimeout, settings.writeTimeout);
         connection = owned.get();
+        connection->loop = nextLoop_++ % loops_.size();
         connections_[fd] = std::move(owned);
     }
-    epoll_event event{};
-    event.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
-    event.data.ptr = connection;
-    ::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event);
+    watchOnce(loops_[connection->loop].epoll, *connection, EPOLL_CTL_ADD);
 }
 
-void ControlConnectionPool::watch() {
+void ControlConnectionPool::run(Loop& loop, size_t index) {
     std::vector<epoll_event> events(256);
-    auto lastHousekeeping = Clock::now();
+    auto lastScan = Clock::now();
     for (;;) {
-        const int ready = ::epoll_wait(epoll_, events.data(), static_cast<int>(events.size()),
-                                       static_cast<int>(kWatchTick.count()));
+        const milliseconds tick = loop.lingering.empty() ? kIdleTick : kLingerTick;
+        const int ready = ::epoll_wait(loop.epoll, events.data(), static_cast<int>(events.size()),
+                                       static_cast<int>(tick.count()));
         {
             std::lock_guard lock(mutex_);
             if (stopping_) return;
         }
         for (int i = 0; i < ready; ++i) {
-            if (auto* connection = static_cast<PooledConnection*>(events[size_t(i)].data.ptr)) onReadable(*connection);
+            if (auto* connection = static_cast<PooledConnection*>(events[size_t(i)].data.ptr)) {
+                onReadable(loop, *connection);
+            }
         }
-        if (Clock::now() - lastHousekeeping >= kWatchTick) {
-            housekeeping();
-            lastHousekeeping = Clock::now();
+        settleLingering(loop, false);
+        const auto now = Clock::now();
+        if (now - lastScan >= kTimeoutScan) {
+            closeTimedOut(index, now);
+            if (index == 0) reapHelpers();
+            lastScan = now;
         }
     }
 }
 
-void ControlConnectionPool::onReadable(PooledConnection& connection) {
+void ControlConnectionPool::onReadable(Loop& loop, PooledConnection& connection) {
     connection.stream.receiveAvailable();
     connection.lastActivity = Clock::now();
-    if (!connection.stream.requestReady()) return rearm(connection);
-    bool needWorker;
-    {
-        std::lock_guard lock(mutex_);
-        connection.busy = true;
-        waiting_.push_back({&connection, Clock::now()});
-        needWorker = idleWorkers_ < waiting_.size() && workers_.size() < firstWorkers();
+    if (!connection.stream.requestReady() || serveBuffered(connection, false)) {
+        watchOnce(loop.epoll, connection, EPOLL_CTL_MOD);
     }
-    workArrived_.notify_one();
-    if (needWorker) startWorker();
 }
 
-void ControlConnectionPool::housekeeping() {
-    const auto now = Clock::now();
-    bool stalled;
-    {
-        std::lock_guard lock(mutex_);
-        stalled = !waiting_.empty() && now - waiting_.front().since > kStallBeforeNewWorker &&
-                  workers_.size() < kMostWorkers;
-    }
-    if (stalled) startWorker();
-    reapWorkers();
-    closeTimedOut(now);
-}
-
-void ControlConnectionPool::closeTimedOut(Clock::time_point now) {
-    std::vector<PooledConnection*> expired;
-    {
-        std::lock_guard lock(mutex_);
-        for (auto& [fd, connection] : connections_) {
-            const auto limit = connection->stream.hasBufferedInput() ? settings_.readTimeout : settings_.idleTimeout;
-            if (!connection->busy && now - connection->lastActivity > limit) expired.push_back(connection.get());
+bool ControlConnectionPool::serveBuffered(PooledConnection& connection, bool onHelper) {
+    Loop* loop = onHelper ? nullptr : &loops_[connection.loop];
+    while (connection.stream.requestReady()) {
+        // Ready without bytes: the client ended its input after its last request.
+        if (!connection.stream.hasBufferedInput() || (!onHelper && handlers_.mayWait(connection))) {
+            if (connection.stream.hasBufferedInput()) handToHelper(connection);
+            else finish(connection, loop);
+            return false;
+        }
+        if (!handlers_.serveOne(connection)) {
+            finish(connection, loop);
+            return false;
         }
     }
-    // Idle connections are the watcher's alone, so nobody else closes them meanwhile.
-    for (PooledConnection* connection : expired) close(*connection, std::chrono::milliseconds(0));
+    return true;
 }
 
-void ControlConnectionPool::startWorker() {
-    Worker* worker;
+void ControlConnectionPool::handToHelper(PooledConnection& connection) {
+    bool newHelper;
+    Helper* helper = nullptr;
     {
         std::lock_guard lock(mutex_);
-        workers_.emplace_back();
-        worker = &workers_.back();
+        connection.withHelper = true;
+        forHelpers_.push_back(&connection);
+        newHelper = idleHelpers_ < forHelpers_.size();
+        if (newHelper) helper = &helpers_.emplace_back();
     }
-    worker->thread = std::thread([this, worker] {
-        pthread_setname_np(pthread_self(), "control-work");
-        work(worker);
+    helpWanted_.notify_one();
+    if (!newHelper) return;
+    helper->thread = std::thread([this, helper] {
+        pthread_setname_np(pthread_self(), "control-help");
+        help(helper);
     });
 }
 
-void ControlConnectionPool::reapWorkers() {
-    std::list<Worker> finished;
-    {
-        std::lock_guard lock(mutex_);
-        for (auto it = workers_.begin(); it != workers_.end();) {
-            auto next = std::next(it);
-            if (it->done) finished.splice(finished.end(), workers_, it);
-            it = next;
-        }
-    }
-    for (auto& worker : finished) worker.thread.join();
-}
-
-void ControlConnectionPool::work(Worker* self) {
+void ControlConnectionPool::help(Helper* self) {
     std::unique_lock lock(mutex_);
     for (;;) {
-        ++idleWorkers_;
-        const bool arrived = workArrived_.wait_for(lock, kExtraWorkerIdle, [this] { return stopping_ || !waiting_.empty(); });
-        --idleWorkers_;
-        if (waiting_.empty()) {
-            if (stopping_ || (!arrived && workers_.size() > firstWorkers())) break;
+        ++idleHelpers_;
+        const bool woken = helpWanted_.wait_for(lock, kHelperIdle, [this] { return stopping_ || !forHelpers_.empty(); });
+        --idleHelpers_;
+        if (forHelpers_.empty()) {
+            if (stopping_ || !woken) break;
             continue;
         }
-        PooledConnection* connection = waiting_.front().connection;
-        waiting_.pop_front();
+        PooledConnection* connection = forHelpers_.front();
+        forHelpers_.pop_front();
         const bool stopping = stopping_;
         lock.unlock();
-        if (!stopping && serve_(*connection)) {
-            rearm(*connection);
-        } else {
-            close(*connection, stopping ? kDeliveryWaitWhenStopping : kLastDeliveryWait);
+        if (stopping) {
+            close(*connection, kDeliveryWaitWhenStopping);
+        } else if (serveBuffered(*connection, true)) {
+            {
+                std::lock_guard back(mutex_);
+                connection->withHelper = false;
+                connection->lastActivity = Clock::now();
+            }
+            watchOnce(loops_[connection->loop].epoll, *connection, EPOLL_CTL_MOD);
         }
         lock.lock();
     }
     self->done = true;
 }
 
-void ControlConnectionPool::rearm(PooledConnection& connection) {
-    {
-        std::lock_guard lock(mutex_);
-        connection.busy = false;
-        connection.lastActivity = Clock::now();
+void ControlConnectionPool::finish(PooledConnection& connection, Loop* loop) {
+    if (loop && connection.handler->awaitsDelivery() &&
+        connection.stream.delivery() == ControlSocketStream::Delivery::Pending) {
+        // Waiting here would hold up the loop's other connections.
+        ::epoll_ctl(loop->epoll, EPOLL_CTL_DEL, connection.fd, nullptr);
+        loop->lingering.push_back({&connection, Clock::now() + kLastDeliveryWait});
+        return;
     }
-    epoll_event event{};
-    event.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
-    event.data.ptr = &connection;
-    ::epoll_ctl(epoll_, EPOLL_CTL_MOD, connection.fd, &event);
+    close(connection, loop ? milliseconds(0) : kLastDeliveryWait);
 }
 
-void ControlConnectionPool::close(PooledConnection& connection, std::chrono::milliseconds deliveryWait) {
+void ControlConnectionPool::settleLingering(Loop& loop, bool all) {
+    const auto now = Clock::now();
+    auto settled = [&](const Loop::Lingering& entry) {
+        if (!all && now < entry.until &&
+            entry.connection->stream.delivery() == ControlSocketStream::Delivery::Pending) {
+            return false;
+        }
+        close(*entry.connection, milliseconds(0));
+        return true;
+    };
+    loop.lingering.erase(std::remove_if(loop.lingering.begin(), loop.lingering.end(), settled), loop.lingering.end());
+}
+
+void ControlConnectionPool::closeTimedOut(size_t loopIndex, Clock::time_point now) {
+    std::vector<PooledConnection*> expired;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& [fd, connection] : connections_) {
+            if (connection->loop != loopIndex || connection->withHelper) continue;
+            const auto limit = connection->stream.hasBufferedInput() ? settings_.readTimeout : settings_.idleTimeout;
+            if (now - connection->lastActivity > limit) expired.push_back(connection.get());
+        }
+    }
+    Loop& loop = loops_[loopIndex];
+    for (PooledConnection* connection : expired) {
+        const bool lingering = std::any_of(loop.lingering.begin(), loop.lingering.end(),
+                                           [&](const Loop::Lingering& entry) { return entry.connection == connection; });
+        if (!lingering) close(*connection, milliseconds(0));
+    }
+}
+
+void ControlConnectionPool::reapHelpers() {
+    std::list<Helper> finished;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto it = helpers_.begin(); it != helpers_.end();) {
+            auto next = std::next(it);
+            if (it->done) finished.splice(finished.end(), helpers_, it);
+            it = next;
+        }
+    }
+    for (auto& helper : finished) helper.thread.join();
+}
+
+void ControlConnectionPool::close(PooledConnection& connection, milliseconds deliveryWait) {
     connection.settleReplies(deliveryWait, true);
     const int fd = connection.fd;
-    ::epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
+    ::epoll_ctl(loops_[connection.loop].epoll, EPOLL_CTL_DEL, fd, nullptr);
     ::shutdown(fd, SHUT_RDWR);
     ::close(fd);
     std::lock_guard lock(mutex_);
@@ -220,29 +257,35 @@ void ControlConnectionPool::stop() {
         if (!started_ || stopping_) return;
         stopping_ = true;
     }
-    workArrived_.notify_all();
-    const uint64_t one = 1;
-    ssize_t ignored = ::write(wake_, &one, sizeof one);
-    (void)ignored;
-    watcher_.join();
-    std::list<Worker> workers;
+    helpWanted_.notify_all();
+    for (Loop& loop : loops_) {
+        const uint64_t one = 1;
+        ssize_t ignored = ::write(loop.wake, &one, sizeof one);
+        (void)ignored;
+    }
+    for (Loop& loop : loops_) loop.thread.join();
+    std::list<Helper> helpers;
     {
         std::lock_guard lock(mutex_);
-        workers.swap(workers_);
+        helpers.swap(helpers_);
     }
-    for (auto& worker : workers) worker.thread.join();
-    std::vector<PooledConnection*> idle;
+    for (auto& helper : helpers) helper.thread.join();
+    for (Loop& loop : loops_) loop.lingering.clear();
+    std::vector<PooledConnection*> open;
     {
         std::lock_guard lock(mutex_);
-        for (auto& [fd, connection] : connections_) idle.push_back(connection.get());
+        for (auto& [fd, connection] : connections_) open.push_back(connection.get());
     }
-    for (PooledConnection* connection : idle) close(*connection, kDeliveryWaitWhenStopping);
-    ::close(epoll_);
-    ::close(wake_);
+    for (PooledConnection* connection : open) close(*connection, kDeliveryWaitWhenStopping);
+    for (Loop& loop : loops_) {
+        ::close(loop.epoll);
+        ::close(loop.wake);
+    }
     std::lock_guard lock(mutex_);
-    epoll_ = wake_ = -1;
-    waiting_.clear();
-    idleWorkers_ = 0;
+    loops_.clear();
+    forHelpers_.clear();
+    idleHelpers_ = 0;
+    nextLoop_ = 0;
     started_ = stopping_ = false;
 }
 

@@ -1,16 +1,16 @@
 #pragma once
 // The open connections of the control interface and the threads that serve
-// them. One watcher thread waits on every idle connection at once (epoll) and
-// gathers arriving bytes; a connection whose buffer holds a whole request (or
-// whose client ended its input) goes to a worker, which answers its buffered
-// requests in order and hands it back. So a connection is served by one
-// thread at a time (its requests never overlap) and an idle or slow client
+// them. A few event loops (epoll) share the connections out; each loop
+// gathers arriving bytes and, once a connection's buffer holds a whole
+// request, answers it at once on the loop itself. A request that may wait
+// (for the main thread, or for a fixed delay) is handed with its connection
+// to a helper thread, so that it holds up no other connection; the
+// connection comes back to its loop afterwards. A connection is thus served
+// by one thread at a time, its requests in order, and an idle or slow client
 // holds no thread.
 //
-// Workers: up to one per processor are started as work arrives; when a
-// connection has waited for a worker longer than a short while (the workers
-// are all inside long waits, a login for instance) another one is started,
-// which ends again after a spell of idleness.
+// A connection that ends while its last replies are not yet acknowledged
+// lingers (without a thread) until they are, or for at most two seconds.
 
 #include <chrono>
 #include <condition_variable>
@@ -21,6 +21,7 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "ControlSocketStream.h"
 #include "service/control/LumoroConnection.h"
@@ -34,16 +35,17 @@ struct PooledConnection {
           requestsLeft(requestBudget) {}
 
     // Tells the handler what became of the replies sent so far. `limit`: how
-    // long to wait for the acknowledgement (0: as things stand; pending ones
-    // stay pending unless `closing`, then they count as lost).
+    // long to wait for the acknowledgement (0: as things stand); pending
+    // ones stay pending unless `closing`, then they count as lost.
     void settleReplies(std::chrono::milliseconds limit, bool closing);
 
     int fd;
     ControlSocketStream stream;
     std::shared_ptr<LumoroConnection> handler;
     size_t requestsLeft;
+    size_t loop = 0;
     std::chrono::steady_clock::time_point lastActivity = std::chrono::steady_clock::now();
-    bool busy = false;  // with a worker or waiting for one (pool lock)
+    bool withHelper = false;  // a helper thread has it (pool lock)
 };
 
 class ControlConnectionPool {
@@ -54,11 +56,14 @@ public:
         std::chrono::milliseconds writeTimeout{5000};
         size_t requestsPerConnection = 1;
     };
-    // Answers the buffered requests of a connection on a worker; false when
-    // the connection is to be closed.
-    using Serve = std::function<bool(PooledConnection&)>;
+    struct Handlers {
+        // Answers the next buffered request; false when the connection is to be closed.
+        std::function<bool(PooledConnection&)> serveOne;
+        // Whether the next buffered request may wait, and so needs a helper.
+        std::function<bool(const PooledConnection&)> mayWait;
+    };
 
-    explicit ControlConnectionPool(Serve serve);
+    explicit ControlConnectionPool(Handlers handlers);
     ~ControlConnectionPool();
     ControlConnectionPool(const ControlConnectionPool&) = delete;
     ControlConnectionPool& operator=(const ControlConnectionPool&) = delete;
@@ -69,37 +74,48 @@ public:
     void stop();
 
 private:
-    struct Worker {
+    struct Loop {
+        int epoll = -1;
+        int wake = -1;  // eventfd that ends the loop's wait
+        std::thread thread;
+        struct Lingering {
+            PooledConnection* connection;
+            std::chrono::steady_clock::time_point until;
+        };
+        std::vector<Lingering> lingering;  // the loop's own
+    };
+    struct Helper {
         std::thread thread;
         bool done = false;
     };
-    struct Waiting {
-        PooledConnection* connection;
-        std::chrono::steady_clock::time_point since;
-    };
 
-    void startWatcher();
-    void watch();
-    void onReadable(PooledConnection& connection);
-    void housekeeping();
-    void closeTimedOut(std::chrono::steady_clock::time_point now);
-    void work(Worker* self);
+    void start();
+    void run(Loop& loop, size_t index);
+    void onReadable(Loop& loop, PooledConnection& connection);
+    // Answers what is buffered; hands the connection to a helper when a
+    // request may wait (not on a helper itself). Answers false once the
+    // connection is closed or handed over.
+    bool serveBuffered(PooledConnection& connection, bool onHelper);
+    void handToHelper(PooledConnection& connection);
+    void help(Helper* self);
+    void settleLingering(Loop& loop, bool all);
+    void closeTimedOut(size_t loopIndex, std::chrono::steady_clock::time_point now);
+    void reapHelpers();
     void rearm(PooledConnection& connection);
+    // Closes now, or (on a loop, replies unacknowledged) lets it linger.
+    void finish(PooledConnection& connection, Loop* loop);
     void close(PooledConnection& connection, std::chrono::milliseconds deliveryWait);
-    void startWorker();
-    void reapWorkers();
 
-    Serve serve_;
+    Handlers handlers_;
     Settings settings_;
-    int epoll_ = -1;
-    int wake_ = -1;  // eventfd that ends the watcher's wait
-    std::thread watcher_;
+    std::vector<Loop> loops_;
+    size_t nextLoop_ = 0;
     std::mutex mutex_;
-    std::condition_variable workArrived_;
+    std::condition_variable helpWanted_;
     std::unordered_map<int, std::unique_ptr<PooledConnection>> connections_;
-    std::deque<Waiting> waiting_;
-    std::list<Worker> workers_;
-    size_t idleWorkers_ = 0;
+    std::deque<PooledConnection*> forHelpers_;
+    std::list<Helper> helpers_;
+    size_t idleHelpers_ = 0;
     bool started_ = false;
     bool stopping_ = false;
 };

@@ -31,7 +31,10 @@ std::chrono::milliseconds durationOf(time_t seconds, time_t microseconds) {
 
 ControlHttpServer::ControlHttpServer(ConnectionFactory makeConnection)
     : makeConnection_(std::move(makeConnection)),
-      pool_([this](PooledConnection& connection) { return serveBuffered(connection); }) {
+      pool_({[this](PooledConnection& connection) { return serveOne(connection); },
+             [](const PooledConnection& connection) {
+                 return LumoroConnection::mayWait(connection.stream.bufferedRequestTarget());
+             }}) {
     new_task_queue = [this] { return new PoolHandOver(pool_); };
 }
 
@@ -60,26 +63,18 @@ bool ControlHttpServer::process_and_close_socket(socket_t sock) {
     return true;
 }
 
-bool ControlHttpServer::serveBuffered(PooledConnection& connection) {
+bool ControlHttpServer::serveOne(PooledConnection& connection) {
     threadConnection = connection.handler;
-    bool keep = true;
-    while (keep && connection.stream.requestReady()) {
-        if (!connection.stream.hasBufferedInput()) {
-            keep = false;  // the client ended its input after its last request
-            break;
-        }
-        // A client that sends its next request has, as a rule, acknowledged
-        // the replies before it.
-        connection.settleReplies(std::chrono::milliseconds(0), false);
-        const bool closeAfterReply = connection.requestsLeft == 1;
-        bool clientCloses = false;
-        bool answered = process_request(connection.stream, closeAfterReply, clientCloses, nullptr);
-        answered = connection.stream.flush() && answered;
-        --connection.requestsLeft;
-        keep = answered && !clientCloses && connection.requestsLeft > 0 && !stopping();
-    }
+    // A client that sends its next request has, as a rule, acknowledged the
+    // replies before it.
+    connection.settleReplies(std::chrono::milliseconds(0), false);
+    const bool closeAfterReply = connection.requestsLeft == 1;
+    bool clientCloses = false;
+    bool answered = process_request(connection.stream, closeAfterReply, clientCloses, nullptr);
+    answered = connection.stream.flush() && answered;
+    --connection.requestsLeft;
     threadConnection.reset();
-    return keep && !connection.stream.inputEnded();
+    return answered && !clientCloses && connection.requestsLeft > 0 && !stopping();
 }
 
 }  // namespace lumoro::control

@@ -3,9 +3,9 @@
 // routing and reply writing, with our own handling of connections.
 //
 // - Connections live in a ControlConnectionPool: each has its own
-//   LumoroConnection (its fields, its serial queue), a few worker threads
-//   answer whichever connection has a whole request, and idle or slow
-//   clients hold no thread.
+//   LumoroConnection (its fields, its serial queue); a few event loops answer
+//   whichever connection has a whole request, requests that may wait go to
+//   helper threads, and idle or slow clients hold no thread.
 // - Requests of a connection are answered one by one, in order, also when
 //   the client sends them without waiting for replies (pipelining) or shuts
 //   down its sending side after the last one (half-close).
@@ -40,7 +40,7 @@ public:
 
 private:
     bool process_and_close_socket(socket_t sock) override;
-    bool serveBuffered(PooledConnection& connection);
+    bool serveOne(PooledConnection& connection);
     bool stopping() const;
 
     ConnectionFactory makeConnection_;

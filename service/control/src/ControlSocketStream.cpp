@@ -77,14 +77,15 @@ bool ControlSocketStream::receiveOnce() {
         input_.erase(0, inputStart_);
         inputStart_ = 0;
     }
-    const size_t before = input_.size();
-    input_.resize(before + kReadChunk);
+    char chunk[kReadChunk];
     ssize_t got;
     do {
-        got = ::recv(fd_, input_.data() + before, kReadChunk, 0);
+        got = ::recv(fd_, chunk, sizeof chunk, 0);
     } while (got < 0 && errno == EINTR);
-    input_.resize(before + (got > 0 ? static_cast<size_t>(got) : 0));
-    if (got > 0) return true;
+    if (got > 0) {
+        input_.append(chunk, static_cast<size_t>(got));
+        return true;
+    }
     if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) inputEnded_ = true;
     return false;
 }
@@ -110,6 +111,14 @@ bool ControlSocketStream::requestReady() const {
     size_t length = 0;
     if (findHeader(head, "content-length", value)) length = std::strtoul(head.c_str() + value, nullptr, 10);
     return input_.size() - (headEnd + 4) >= length;
+}
+
+std::string ControlSocketStream::bufferedRequestTarget() const {
+    const size_t lineEnd = input_.find("\r\n", inputStart_);
+    const size_t start = input_.find(' ', inputStart_);
+    if (start == std::string::npos || start > lineEnd) return {};
+    const size_t end = input_.find(' ', start + 1);
+    return input_.substr(start + 1, std::min(end, lineEnd) - start - 1);
 }
 
 ssize_t ControlSocketStream::read(char* ptr, size_t size) {

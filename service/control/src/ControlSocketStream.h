@@ -39,6 +39,8 @@ public:
     // all there will be).
     bool requestReady() const;
     bool inputEnded() const { return inputEnded_; }
+    // The target of the buffered request's first line ("/getMessage?..."), or empty.
+    std::string bufferedRequestTarget() const;
     bool hasBufferedInput() const { return inputStart_ < input_.size(); }
 
     // Sends what the last request's reply wrote; false when the send failed.

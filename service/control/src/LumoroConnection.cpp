@@ -200,6 +200,11 @@ std::string LumoroConnection::httpResponseForMethod(const std::string& method, c
     return utf16LittleEndianWithBom(reply);
 }
 
+bool LumoroConnection::mayWait(const std::string& uri) {
+    const std::string path = ControlRequest::parse(uri).path();
+    return path == "/login" || path == "/outbound" || path == "/conference";
+}
+
 void LumoroConnection::startLoginOnMainThread() {
     // Waits for the chain to have started, as a synchronous hop would, but
     // gives up when the server stops so that a main thread busy stopping the

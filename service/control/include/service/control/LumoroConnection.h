@@ -56,6 +56,9 @@ public:
     // The body bytes for one request (status 200 always). Called on the
     // connection's thread; only "/getMessage" looks at the method.
     std::string httpResponseForMethod(const std::string& method, const std::string& uri);
+    // Whether answering `uri` may wait (for the main thread's work or a fixed
+    // delay), so that the server answers it away from other connections.
+    static bool mayWait(const std::string& uri);
 
     static std::string createJsonResponse(int32_t header, const std::string& value, int32_t code);
     // The reply text of the oldest queued call event; (300, empty, 0) when none
