@@ -175,25 +175,22 @@ ControlSocketStream::Delivery ControlSocketStream::waitForDelivery(std::chrono::
 
 // Asked for every request; the addresses of a connection do not change.
 void ControlSocketStream::get_remote_ip_and_port(std::string& ip, int& port) const {
-    if (remotePort_ < 0) {
-        sockaddr_storage address{};
-        socklen_t length = sizeof address;
-        if (::getpeername(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            addressOf(address, remoteIp_, remotePort_);
-    }
+    cachedAddress(::getpeername, remoteIp_, remotePort_);
     ip = remoteIp_;
     port = remotePort_;
 }
 
 void ControlSocketStream::get_local_ip_and_port(std::string& ip, int& port) const {
-    if (localPort_ < 0) {
-        sockaddr_storage address{};
-        socklen_t length = sizeof address;
-        if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            addressOf(address, localIp_, localPort_);
-    }
+    cachedAddress(::getsockname, localIp_, localPort_);
     ip = localIp_;
     port = localPort_;
+}
+
+void ControlSocketStream::cachedAddress(int (*query)(int, sockaddr*, socklen_t*), std::string& ip, int& port) const {
+    if (port >= 0) return;
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (query(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0) addressOf(address, ip, port);
 }
 
 }  // namespace lumoro::control

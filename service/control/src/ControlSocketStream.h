@@ -13,6 +13,7 @@
 // connection failed or was reset first (lost), or neither yet (pending).
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <string>
@@ -53,6 +54,7 @@ public:
 
 private:
     bool pollFor(short events, std::chrono::milliseconds limit) const;
+    void cachedAddress(int (*query)(int, sockaddr*, socklen_t*), std::string& ip, int& port) const;
     // One recv into the buffer; false at the end of the input or when nothing waits.
     bool receiveOnce();
 
