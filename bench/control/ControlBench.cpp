@@ -142,6 +142,8 @@ testsupport::HttpBurstResult pollBurst(int port, int connections) {
     options.requestsPerConnection = 20;
     options.target = "/getMessage?";
     options.timeoutSeconds = 120;
+    // Enough client threads that the clients are not what is measured.
+    options.clientThreads = connections > 1 ? 4 : 1;
     return testsupport::runHttpBurst(options);
 }
 

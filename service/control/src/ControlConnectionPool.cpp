@@ -83,7 +83,7 @@ void ControlConnectionPool::add(int fd, std::shared_ptr<LumoroConnection> handle
                                                         settings.readTimeout, settings.writeTimeout);
         connection = owned.get();
         connection->loop = nextLoop_++ % loops_.size();
-        connections_[fd] = std::move(owned);
+        connections_[connection] = std::move(owned);
     }
     watchOnce(loops_[connection->loop].epoll, *connection, EPOLL_CTL_ADD);
 }
@@ -214,7 +214,7 @@ void ControlConnectionPool::closeTimedOut(size_t loopIndex, Clock::time_point no
     std::vector<PooledConnection*> expired;
     {
         std::lock_guard lock(mutex_);
-        for (auto& [fd, connection] : connections_) {
+        for (auto& [key, connection] : connections_) {
             if (connection->loop != loopIndex || connection->withHelper) continue;
             const auto limit = connection->stream.hasBufferedInput() ? settings_.readTimeout : settings_.idleTimeout;
             if (now - connection->lastActivity > limit) expired.push_back(connection.get());
@@ -243,12 +243,17 @@ void ControlConnectionPool::reapHelpers() {
 
 void ControlConnectionPool::close(PooledConnection& connection, milliseconds deliveryWait) {
     connection.settleReplies(deliveryWait, true);
-    const int fd = connection.fd;
-    ::epoll_ctl(loops_[connection.loop].epoll, EPOLL_CTL_DEL, fd, nullptr);
-    ::shutdown(fd, SHUT_RDWR);
-    ::close(fd);
-    std::lock_guard lock(mutex_);
-    connections_.erase(fd);
+    std::unique_ptr<PooledConnection> owned;
+    {
+        std::lock_guard lock(mutex_);
+        auto entry = connections_.find(&connection);
+        owned = std::move(entry->second);
+        connections_.erase(entry);
+    }
+    // The descriptor's number is free for the next accepted connection only from here on.
+    ::epoll_ctl(loops_[connection.loop].epoll, EPOLL_CTL_DEL, connection.fd, nullptr);
+    ::shutdown(connection.fd, SHUT_RDWR);
+    ::close(connection.fd);
 }
 
 void ControlConnectionPool::stop() {
@@ -274,7 +279,7 @@ void ControlConnectionPool::stop() {
     std::vector<PooledConnection*> open;
     {
         std::lock_guard lock(mutex_);
-        for (auto& [fd, connection] : connections_) open.push_back(connection.get());
+        for (auto& [key, connection] : connections_) open.push_back(connection.get());
     }
     for (PooledConnection* connection : open) close(*connection, kDeliveryWaitWhenStopping);
     for (Loop& loop : loops_) {

@@ -112,7 +112,7 @@ private:
     size_t nextLoop_ = 0;
     std::mutex mutex_;
     std::condition_variable helpWanted_;
-    std::unordered_map<int, std::unique_ptr<PooledConnection>> connections_;
+    std::unordered_map<PooledConnection*, std::unique_ptr<PooledConnection>> connections_;
     std::deque<PooledConnection*> forHelpers_;
     std::list<Helper> helpers_;
     size_t idleHelpers_ = 0;
