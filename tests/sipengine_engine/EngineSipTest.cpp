@@ -252,7 +252,8 @@ TEST_F(EngineSipTest, AnswerTakesTheVideoStreamsItsFlagAsksFor) {
         ASSERT_EQ(answercall(callId, 200, c.answerVideo), 1);
         ASSERT_TRUE(EngineRecorder::shared().waitFor("onCallState", "confirmed", incoming.params[2]));
         lumoro::stack::CallInfo info;
-        ASSERT_TRUE(far_->waitFor([&] { return far_->endpoint.callGetInfo(farCall, &info) == 0 && !info.media.empty(); }));
+        // Not under the far end's lock: its stack thread takes that lock in its callbacks.
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return far_->endpoint.callGetInfo(farCall, &info) == 0 && !info.media.empty(); }));
         int active = 0;
         for (const auto& line : info.media) active += line.type == "video" && line.active ? 1 : 0;
         EXPECT_EQ(active, c.activeVideoLines) << c.answerVideo;

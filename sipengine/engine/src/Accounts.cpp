@@ -7,6 +7,7 @@
 #include "CallRoute.h"
 #include "EngineState.h"
 #include "NatTraversal.h"
+#include "VideoMedia.h"
 #include "VideoEngine.h"
 #include "StackCallbacks.h"
 #include "sipengine/engine/CallSessionTable.h"
@@ -83,7 +84,7 @@ bool startSecondaryAgent(SecondaryAccount& record, int recordIndex, media::Media
         config.transports = {tc};
         config.userAgent = engine::userAgentText();
         auto agent = std::make_unique<stack::Endpoint>();
-        auto handler = std::make_unique<media::StackMediaHandler>(core, engine::natMediaConfig());
+        auto handler = std::make_unique<media::StackMediaHandler>(core, engine::withVideo(engine::natMediaConfig(), recordIndex));
         media::StackMediaHandler* handlerView = handler.get();
         if (agent->start(config, engine::secondaryCallbacks(recordIndex), std::move(handler)) == stack::kSuccess) {
             record.agent = std::move(agent);

@@ -7,6 +7,7 @@
 #include "CallRoute.h"
 #include "EngineState.h"
 #include "NatTraversal.h"
+#include "VideoMedia.h"
 #include "VideoEngine.h"
 #include "StackCallbacks.h"
 #include "sipengine/engine/Accounts.h"
@@ -133,7 +134,7 @@ bool startStack(stack::Transport transport)
         config.transports = {tc};
         config.userAgent = engine::userAgentText();
         auto ep = std::make_unique<stack::Endpoint>();
-        auto handler = std::make_unique<media::StackMediaHandler>(*s.media, engine::natMediaConfig());
+        auto handler = std::make_unique<media::StackMediaHandler>(*s.media, engine::withVideo(engine::natMediaConfig(), -1));
         media::StackMediaHandler* handlerView = handler.get();
         if (ep->start(config, engine::primaryCallbacks(), std::move(handler)) == stack::kSuccess) {
             s.mediaHandler = handlerView;

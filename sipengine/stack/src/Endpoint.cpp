@@ -327,6 +327,18 @@ int Endpoint::callCount() const {
     }, 0);
 }
 int Endpoint::callSetAsPrimary(int callId, int primary) { return ON_STACK(impl_->setPrimary(callId, primary)); }
+int Endpoint::callSetVidStrm(int callId, int op, const VideoStreamParam* param) {
+    return ON_STACK(impl_->setVideoStream(callId, op, param));
+}
+int Endpoint::accSetVideoCaptureDevice(int accountId, int captureDevice, int secondaryCaptureDevice) {
+    return ON_STACK([&] {
+        AccountSlot* acc = impl_->account(accountId);
+        if (!acc) return kInvalidArgument;
+        acc->config.videoCaptureDevice = captureDevice;
+        acc->config.videoSecondaryCaptureDevice = secondaryCaptureDevice;
+        return kSuccess;
+    }());
+}
 int Endpoint::audioLossRate(int callId) {
     return ON_STACK(impl_->call(callId) ? impl_->media->audioLossRate(callId) : kInvalidArgument);
 }

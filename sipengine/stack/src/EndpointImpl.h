@@ -51,6 +51,7 @@ struct CallSlot {
     bool remoteHold = false;
     bool mediaStarted = false;
     int videoCount = 2;
+    int videoLinesWanted = 0;   // video lines the next offer inside the call holds at least
     int primary = 0;
     int waitForClose = 0;
     bool answered = false;      // a 2xx went out (incoming) or came in (outgoing)
@@ -141,6 +142,8 @@ public:
     int sendInfo(int callId, const std::string& contentType, const std::string& body);
     int applyXmlControl(int callId, const std::string& body);
     int setPrimary(int callId, int primary);
+    int setVideoStream(int callId, int op, const VideoStreamParam* param);
+    int reOffer(CallSlot& slot);
     void fillInfo(const CallSlot& slot, CallInfo& info) const;
     void setState(CallSlot& slot, InviteState state, const struct sip_msg* msg);
     void setState(CallSlot& slot, InviteState state, const struct sip_msg* msg, HeaderList headers);
