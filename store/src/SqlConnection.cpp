@@ -80,6 +80,12 @@ Blob SqlRow::blob(int column) const {
     return Blob(bytes, bytes + sqlite3_column_bytes(statement_, column));
 }
 
+std::span<const uint8_t> SqlRow::blobView(int column) const {
+    auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(statement_, column));
+    if (!bytes) return {};
+    return {bytes, static_cast<size_t>(sqlite3_column_bytes(statement_, column))};
+}
+
 SqlConnection::~SqlConnection() {
     if (db_) sqlite3_close_v2(db_);
 }

@@ -4,7 +4,9 @@
 
 #include <fstream>
 #include <future>
+#include <numeric>
 #include <sstream>
+#include <thread>
 
 #include "ChatStoreFixture.h"
 #include "platform/core/Log.h"
@@ -156,6 +158,45 @@ TEST_F(ChatStoreTest, ASynchronousReadFromTheStoresOwnQueueRunsInline) {
     auto result = found.get_future();
     ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_TRUE(result.get());
+}
+
+// Blocks queued from here and waiting reads from other threads never overlap,
+// queued blocks keep their order, and a waiting read comes after what the
+// same thread queued before it.
+TEST_F(ChatStoreTest, BlocksRunOneAtATimeInOrderAndAWaitingReadFollowsWhatWasQueued) {
+    auto queue = store->queue();
+    std::atomic<bool> inside{false}, overlapped{false};
+    auto enter = [&] {
+        if (inside.exchange(true)) overlapped = true;
+    };
+    auto leave = [&] { inside = false; };
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> readers;
+    for (int reader = 0; reader < 3; ++reader)
+        readers.emplace_back([&] {
+            while (!stop)
+                queue->inDatabaseWithDealocing([&](SqlConnection& db) {
+                    enter();
+                    db.execSql("select count(*) from messages");
+                    leave();
+                });
+        });
+    std::vector<int> order;
+    for (int i = 0; i < 300; ++i)
+        queue->inDatabase([&, i](SqlConnection&) {
+            enter();
+            order.push_back(i);
+            leave();
+        });
+    size_t seen = 0;
+    queue->inDatabaseWithDealocing([&](SqlConnection&) { seen = order.size(); });
+    stop = true;
+    for (auto& reader : readers) reader.join();
+    EXPECT_EQ(seen, 300u);
+    std::vector<int> expected(300);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(order, expected);
+    EXPECT_FALSE(overlapped);
 }
 
 TEST_F(ChatStoreTest, TransactionsAndSavePointsOfTheQueueRollBackWhatTheBlockAsks) {

@@ -10,7 +10,9 @@ inline constexpr std::array<const char*, 25> kStatements = {
     "create table if not exists messages (n_id INTEGER PRIMARY KEY,message_text TEXT, unread integer, n_out "
     "integer, from_id integer, peer_id integer, date integer, serialized blob, random_id, destruct_time, "
     "filter_mask integer, fake_id integer, dstate integer)",
-    "CREATE INDEX if not exists peer_id_index ON messages(peer_id)",
+    // By peer and date: a page of one conversation reads its rows in order
+    // instead of sorting all of the conversation's rows.
+    "CREATE INDEX if not exists peer_id_index ON messages(peer_id, date)",
     "CREATE INDEX if not exists date_id_index ON messages(date)",
     "CREATE INDEX if not exists filter_mask_index ON messages(filter_mask)",
     "CREATE INDEX if not exists n_id_index ON messages(n_id)",

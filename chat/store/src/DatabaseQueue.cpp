@@ -9,6 +9,14 @@ namespace lumoro {
 namespace {
 
 std::atomic<long> savePointCounter{0};
+thread_local const DatabaseQueue* tRunning = nullptr;
+
+// Marks the thread as running a block of the queue.
+struct RunningScope {
+    const DatabaseQueue* previous;
+    explicit RunningScope(const DatabaseQueue* queue) : previous(tRunning) { tRunning = queue; }
+    ~RunningScope() { tRunning = previous; }
+};
 
 bool openConnection(SqlConnection& connection, const std::filesystem::path& path, int flags) {
     preparePrivateDatabaseFile(path, flags & sql_open::kCreate);
@@ -54,7 +62,13 @@ void DatabaseQueue::setOpenFlags(int flags) {
     flags_ = flags;
 }
 
-bool DatabaseQueue::isCurrent() const { return queue_->isCurrent(); }
+bool DatabaseQueue::isCurrent() const { return tRunning == this; }
+
+void DatabaseQueue::run(const Block& block) {
+    std::lock_guard lock(runMutex_);
+    RunningScope running(this);
+    block(database());
+}
 
 SqlConnection& DatabaseQueue::database() {
     if (!connection_.isOpen()) {
@@ -71,11 +85,26 @@ void DatabaseQueue::close() {
 }
 
 void DatabaseQueue::inDatabase(Block block) {
-    queue_->async([self = shared_from_this(), block = std::move(block)] { block(self->database()); });
+    ++pending_;
+    queue_->async([self = shared_from_this(), block = std::move(block)] {
+        self->run(block);
+        --self->pending_;
+    });
 }
 
 void DatabaseQueue::inDatabaseWithDealocing(const Block& block) {
-    queue_->sync([&] { block(database()); });
+    if (isCurrent()) return block(database());
+    {
+        // Nothing queued and nothing running: the caller's thread takes the
+        // queue's turn itself, which spares two thread switches per read.
+        std::unique_lock lock(runMutex_);
+        if (pending_ == 0) {
+            RunningScope running(this);
+            block(database());
+            return;
+        }
+    }
+    queue_->sync([&] { run(block); });
 }
 
 void DatabaseQueue::beginTransaction(bool deferred, const TransactionBlock& block) {

@@ -45,7 +45,7 @@ std::shared_ptr<SVPeer> peerOfRow(int64_t kind, int32_t peerId) {
 
 std::shared_ptr<SVPeerNotifySettings> notifySettingsOfRow(const SqlRow& row, int column, int32_t peerId) {
     if (row.isNull(column)) return nullptr;
-    return storage::decodeAs<SVPeerNotifySettings>(row.blob(column), "dialogs", peerId);
+    return storage::decodeAs<SVPeerNotifySettings>(row.blobView(column), "dialogs", peerId);
 }
 
 void parseDialogs(SqlConnection& db, const std::string& sql, const SqlBinds& binds, DialogList& dialogs,
@@ -134,12 +134,12 @@ void Storage::loadChats(std::function<void(ObjectList)> completion) {
     async([completion = std::move(completion)](SqlConnection& db) {
         ObjectList chats;
         db.query("select chat_id, serialized from encrypted_chats", {}, [&](const SqlRow& row) {
-            if (auto chat = storage::decodeAs<SVEncryptedChat>(row.blob(1), "encrypted_chats", row.integer(0)))
+            if (auto chat = storage::decodeAs<SVEncryptedChat>(row.blobView(1), "encrypted_chats", row.integer(0)))
                 chats.push_back(std::move(chat));
             return true;
         });
         db.query("select n_id, serialized from chats", {}, [&](const SqlRow& row) {
-            if (auto chat = storage::decodeAs<SVChat>(row.blob(1), "chats", row.integer(0))) chats.push_back(std::move(chat));
+            if (auto chat = storage::decodeAs<SVChat>(row.blobView(1), "chats", row.integer(0))) chats.push_back(std::move(chat));
             return true;
         });
         onMain(completion, std::move(chats));

@@ -60,7 +60,7 @@ void Storage::media(const SVPeer& peer, std::function<void(std::vector<PreviewOb
         std::vector<PreviewObject> items;
         db.query("select serialized, message_id from media where peer_id = ? order by message_id desc",
                  {int64_t{peerId}}, [&](const SqlRow& row) {
-                     if (auto message = storage::decodeAs<TL_localMessage>(row.blob(0), "media", row.integer(1)))
+                     if (auto message = storage::decodeAs<TL_localMessage>(row.blobView(0), "media", row.integer(1)))
                          items.push_back(PreviewObject::initWithMsdId(row.int32(1), message, peerId));
                      return true;
                  });
@@ -73,7 +73,7 @@ void Storage::pictures(int32_t userId, std::function<void(std::vector<PreviewObj
         std::vector<PreviewObject> items;
         db.query("select serialized, id from user_profile_photos where user_id = ? order by id desc",
                  {int64_t{userId}}, [&](const SqlRow& row) {
-                     if (auto photo = storage::decodeStored(row.blob(0), "user_profile_photos", row.integer(1)))
+                     if (auto photo = storage::decodeStored(row.blobView(0), "user_profile_photos", row.integer(1)))
                          items.push_back(PreviewObject::initWithMsdId(row.int32(1), photo, userId));
                      return true;
                  });

@@ -221,7 +221,7 @@ namespace {
 std::shared_ptr<TLObject> readFileInfo(SqlConnection& db, const std::string& hash) {
     std::shared_ptr<TLObject> found;
     db.query("select serialized from files where hash = ?", {hash}, [&](const SqlRow& row) {
-        found = storage::decodeStored(row.blob(0), "files", 0);
+        found = storage::decodeStored(row.blobView(0), "files", 0);
         return false;
     });
     return found;

@@ -14,7 +14,7 @@ SqlValue blobOf(const TLObject* object, const char* what, bool isCacheSerialize)
     return std::move(*blob);
 }
 
-std::shared_ptr<TLObject> decodeStored(const Blob& blob, const char* table, int64_t key) {
+std::shared_ptr<TLObject> decodeStored(std::span<const uint8_t> blob, const char* table, int64_t key) {
     auto object = TLClassStore::sharedManager().deserialize(blob);
     if (!object) {
         LUM_LOG_ERROR("The %s row %lld holds a blob that does not decode (%zu bytes); skipped", table,
@@ -30,7 +30,7 @@ void logWrongClass(const char* table, int64_t key, const char* className) {
 
 std::shared_ptr<TL_localMessage> readMessage(const SqlRow& row, int serializedColumn, int unreadColumn,
                                              int64_t key) {
-    auto message = decodeAs<TL_localMessage>(row.blob(serializedColumn), "messages", key);
+    auto message = decodeAs<TL_localMessage>(row.blobView(serializedColumn), "messages", key);
     if (message && unreadColumn >= 0) message->unread = row.integer(unreadColumn) != 0;
     return message;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,10 +49,10 @@ inline SqlValue blobOf(const std::shared_ptr<TLObject>& object, const char* what
 
 // The object a stored blob holds, of the expected class; null (and logged
 // with the table and the row's key) when it is cut, unknown or another class.
-std::shared_ptr<TLObject> decodeStored(const Blob& blob, const char* table, int64_t key);
+std::shared_ptr<TLObject> decodeStored(std::span<const uint8_t> blob, const char* table, int64_t key);
 void logWrongClass(const char* table, int64_t key, const char* className);
 template <typename T>
-std::shared_ptr<T> decodeAs(const Blob& blob, const char* table, int64_t key) {
+std::shared_ptr<T> decodeAs(std::span<const uint8_t> blob, const char* table, int64_t key) {
     auto object = decodeStored(blob, table, key);
     if (!object) return nullptr;
     auto typed = std::dynamic_pointer_cast<T>(object);

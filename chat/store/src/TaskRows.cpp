@@ -66,7 +66,7 @@ void Storage::selectTasks(std::function<void(std::vector<StoredTask>)> completio
                 unusable.push_back(id);
                 return true;
             }
-            auto params = decodeTaskParams(row.blob(1));
+            auto params = decodeTaskParams(row.blobView(1));
             if (!params) {
                 LUM_LOG_ERROR("The tasks row %lld holds parameters that do not read; deleted",
                               static_cast<long long>(id));
@@ -100,7 +100,7 @@ std::vector<std::shared_ptr<TL_broadcast>> Storage::broadcastList() {
     std::vector<std::shared_ptr<TL_broadcast>> lists;
     sync([&](SqlConnection& db) {
         db.query("select n_id, serialized from broadcasts where 1=1 order by date", {}, [&](const SqlRow& row) {
-            if (auto list = storage::decodeAs<TL_broadcast>(row.blob(1), "broadcasts", row.integer(0)))
+            if (auto list = storage::decodeAs<TL_broadcast>(row.blobView(1), "broadcasts", row.integer(0)))
                 lists.push_back(std::move(list));
             return true;
         });

@@ -30,7 +30,7 @@ std::shared_ptr<SVUser> userOfRow(const SqlRow& row) {
     std::string first = row.text(kFirst), last = row.text(kLast), phone = row.text(kPhone);
     const int64_t hash = row.integer(kHash);
     std::shared_ptr<SVUserProfilePhoto> photo;
-    if (!row.isNull(kPhoto)) photo = storage::decodeAs<SVUserProfilePhoto>(row.blob(kPhoto), "users", id);
+    if (!row.isNull(kPhoto)) photo = storage::decodeAs<SVUserProfilePhoto>(row.blobView(kPhoto), "users", id);
     auto status = statusOfLastSeen(row.int32(kSeen));
     std::shared_ptr<SVUser> user;
     switch (row.integer(kType)) {
@@ -62,7 +62,7 @@ template <typename T>
 std::vector<std::shared_ptr<T>> readObjects(SqlConnection& db, const std::string& sql, const char* table) {
     std::vector<std::shared_ptr<T>> objects;
     db.query(sql, {}, [&](const SqlRow& row) {
-        if (auto object = storage::decodeAs<T>(row.blob(1), table, row.integer(0))) objects.push_back(std::move(object));
+        if (auto object = storage::decodeAs<T>(row.blobView(1), table, row.integer(0))) objects.push_back(std::move(object));
         return true;
     });
     return objects;
@@ -220,7 +220,7 @@ void Storage::chatFull(int32_t chatId, std::function<void(std::shared_ptr<SVChat
     async([chatId, completion = std::move(completion)](SqlConnection& db) {
         std::shared_ptr<SVChatFull> found;
         db.query("select serialized from chats_full_new where n_id = ?", {int64_t{chatId}}, [&](const SqlRow& row) {
-            found = storage::decodeAs<SVChatFull>(row.blob(0), "chats_full_new", chatId);
+            found = storage::decodeAs<SVChatFull>(row.blobView(0), "chats_full_new", chatId);
             return false;
         });
         if (found) onMain(completion, std::move(found));

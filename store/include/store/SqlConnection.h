@@ -34,6 +34,8 @@ public:
     std::string text(int column) const;                   // NULL reads as empty text
     std::optional<std::string> optionalText(int column) const;  // NULL reads as absent
     Blob blob(int column) const;
+    // The bytes in place, valid until the row moves on.
+    std::span<const uint8_t> blobView(int column) const;
 
 private:
     sqlite3_stmt* statement_;

@@ -1,10 +1,14 @@
 #pragma once
 // One SQLite connection on one serial queue. Every use of the connection
-// runs on the queue, one block at a time in the order queued: `inDatabase`
-// queues and returns, the other entries wait. A waiting entry called from a
-// block already on this queue runs inline (it would otherwise wait for
-// itself). Files the queue creates are readable by the user only (0600).
+// runs in a block of the queue, one block at a time in the order queued:
+// `inDatabase` queues and returns, the other entries wait. A waiting entry
+// called from a block of this queue runs inline (it would otherwise wait for
+// itself); one called while nothing is queued or running takes the queue's
+// turn on the caller's thread, holding the queue meanwhile, so order and
+// exclusion are as if the queue's thread ran it. Files the queue creates are
+// readable by the user only (0600).
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -63,14 +67,17 @@ public:
 
 private:
     DatabaseQueue(std::filesystem::path path, int flags);
-    // On the queue: the connection, reopened when it was closed.
+    // In a block: the connection, reopened when it was closed.
     SqlConnection& database();
+    void run(const Block& block);
 
     mutable std::mutex mutex_;
     std::filesystem::path path_;
     int flags_;
     SqlConnection connection_;
     plat::DispatchQueuePtr queue_;
+    std::mutex runMutex_;            // held while a block runs
+    std::atomic<int> pending_{0};    // queued blocks not yet finished
 };
 
 }  // namespace lumoro
