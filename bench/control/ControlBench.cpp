@@ -5,11 +5,6 @@
 //   control_bench [port]                  measure (port 0: a free port)
 //   control_bench [port] --serve SECONDS  only serve, for poking with curl
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -24,53 +19,13 @@
 #include "platform/core/PlainMainLoop.h"
 #include "service/control/ControlServer.h"
 #include "service/control/ResponseMessageQueue.h"
+#include "testsupport/RawHttpConnection.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class Connection {
-public:
-    explicit Connection(int port) : port_(port) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-    ~Connection() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    // The body of one GET, or "!" when the exchange failed.
-    std::string get(const std::string& target) {
-        std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port_) + "\r\n\r\n";
-        if (fd_ < 0 || ::send(fd_, request.data(), request.size(), MSG_NOSIGNAL) < 0) return "!";
-        std::string data;
-        size_t end;
-        char buffer[4096];
-        while ((end = data.find("\r\n\r\n")) == std::string::npos) {
-            ssize_t got = ::recv(fd_, buffer, sizeof buffer, 0);
-            if (got <= 0) return "!";
-            data.append(buffer, static_cast<size_t>(got));
-        }
-        size_t length = 0;
-        if (auto at = data.find("Content-Length: "); at != std::string::npos) length = std::stoul(data.substr(at + 16));
-        while (data.size() < end + 4 + length) {
-            ssize_t got = ::recv(fd_, buffer, sizeof buffer, 0);
-            if (got <= 0) return "!";
-            data.append(buffer, static_cast<size_t>(got));
-        }
-        return data.substr(end + 4, length);
-    }
-
-private:
-    int port_;
-    int fd_ = -1;
-};
+using Connection = testsupport::RawHttpConnection;
 
 double microsSince(Clock::time_point start, int count) {
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / count;
@@ -115,13 +70,13 @@ void polling(int port) {
         pollers.emplace_back([&] {
             auto connection = std::make_unique<Connection>(port);
             while (taken.load() < kEvents) {
-                std::string body = connection->get("/getMessage?");
+                const testsupport::HttpReply reply = connection->get("/getMessage?");
                 ++polls;
-                if (body == "!") {
+                if (reply.status == 0) {
                     connection = std::make_unique<Connection>(port);
                     continue;
                 }
-                if (body != empty) ++taken;
+                if (reply.body != empty) ++taken;
             }
         });
     }

@@ -6,12 +6,12 @@
 
 #include <thread>
 
-#include "CoturnServer.h"
 #include "LoopbackCall.h"
 #include "MediaTestHelpers.h"
 #include "sipengine/media/StackMediaHandler.h"
 #include "sipengine/stack/Endpoint.h"
 #include "sipengine/stack/MediaSwitches.h"
+#include "testsupport/Coturn.h"
 #include "testsupport/TestEnvironment.h"
 
 using namespace lumoro;
@@ -199,11 +199,11 @@ TEST(StackCall, RelayedAudioThroughCoturn)
     SwitchesGuard guard;
     stack::MediaSwitches::audioP2p() = 0;
     testsupport::TempDir dir;
-    mediatest::CoturnServer turn(dir.path());
+    testsupport::Coturn turn;
+    ASSERT_TRUE(turn.start()) << turn.error();
     std::string error;
-    ASSERT_TRUE(turn.start(error)) << error;
     StackMediaConfig relayed;
-    relayed.turn = TurnSettings{turn.address(), mediatest::CoturnServer::kUser, mediatest::CoturnServer::kPassword};
+    relayed.turn = TurnSettings{{turn.host(), turn.port()}, testsupport::Coturn::kUser, testsupport::Coturn::kPassword};
     Phone alice, bob;
     ASSERT_TRUE(alice.start("alice", relayed, error)) << error;
     ASSERT_TRUE(bob.start("bob", {}, error)) << error;
