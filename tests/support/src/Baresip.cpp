@@ -14,26 +14,29 @@ namespace {
 
 const char* const kModuleFolder = "/usr/lib/baresip/modules";
 
-// Five seconds of a 440 Hz tone, 8 kHz mono 16-bit PCM, which baresip loops.
-void writeTone(const std::filesystem::path& file) {
-    constexpr uint32_t kRate = 8000, kSamples = kRate * 5;
+// Five seconds of a 440 Hz tone in 16-bit PCM, which baresip loops. Its file
+// source plays only at the codec's own rate and channel count.
+void writeTone(const std::filesystem::path& file, uint32_t rate, uint16_t channels) {
+    const uint32_t frames = rate * 5, bytes = frames * channels * 2;
     std::ofstream out(file, std::ios::binary);
     auto put32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
     auto put16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
     out.write("RIFF", 4);
-    put32(36 + kSamples * 2);
+    put32(36 + bytes);
     out.write("WAVEfmt ", 8);
     put32(16);
     put16(1);
-    put16(1);
-    put32(kRate);
-    put32(kRate * 2);
-    put16(2);
+    put16(channels);
+    put32(rate);
+    put32(rate * channels * 2);
+    put16(uint16_t(channels * 2));
     put16(16);
     out.write("data", 4);
-    put32(kSamples * 2);
-    for (uint32_t i = 0; i < kSamples; ++i)
-        put16(static_cast<uint16_t>(static_cast<int16_t>(8000 * std::sin(2 * M_PI * 440 * i / kRate))));
+    put32(bytes);
+    for (uint32_t i = 0; i < frames; ++i) {
+        const auto sample = static_cast<uint16_t>(static_cast<int16_t>(8000 * std::sin(2 * M_PI * 440 * i / rate)));
+        for (uint16_t c = 0; c < channels; ++c) put16(sample);
+    }
 }
 
 std::string netstring(const std::string& text) { return std::to_string(text.size()) + ":" + text + ","; }
@@ -67,7 +70,9 @@ std::string Baresip::uri() const { return "sip:" + options_.user + "@127.0.0.1:"
 
 bool Baresip::start() {
     if (running()) return true;
-    writeTone(folder_ / "tone.wav");
+    const std::string first = options_.codecModules.empty() ? "g711" : options_.codecModules.front();
+    if (first == "opus") writeTone(folder_ / "tone.wav", 48000, 2);
+    else writeTone(folder_ / "tone.wav", first == "g722" ? 16000 : 8000, 1);
     return launch("baresip", available(), [this] { return launchOnce(); });
 }
 
@@ -81,9 +86,10 @@ void Baresip::writeFiles() const {
            << "audio_player aubridge,player\n"
            << "audio_alert aubridge,alert\n"
            << "module_path " << kModuleFolder << "\n"
-           << "module g711.so\nmodule aufile.so\nmodule aubridge.so\nmodule ctrl_tcp.so\n"
+           << "module aufile.so\nmodule aubridge.so\nmodule ctrl_tcp.so\n"
            << "module_tmp account.so\nmodule_app menu.so\n"
            << "ctrl_tcp_listen 127.0.0.1:" << controlPort_ << "\n";
+    for (const auto& codec : options_.codecModules) config << "module " << codec << ".so\n";
     for (const auto& line : options_.extraConfig) config << line << "\n";
     std::ofstream accounts(folder_ / "accounts");
     const std::string answer = options_.autoAnswer ? ";answermode=auto" : ";answermode=manual";

@@ -2,7 +2,7 @@
 // baresip as a far end for SIP tests: a user agent on 127.0.0.1 with one
 // account, reached directly on its own free port or registered at a
 // registrar, answering calls by itself (or not), sending a 440 Hz tone in
-// G.711, and driven by commands over its TCP control socket ("dial",
+// G.711 (or the codecs asked for), and driven by commands over its TCP control socket ("dial",
 // "hangup", "accept", "callstat", ...). start() returns once the agent
 // answers SIP OPTIONS and, with a registrar, once its registration succeeded.
 // Stopped with its process group at the end.
@@ -32,6 +32,7 @@ public:
         std::string domain{};
         std::string password{};
         bool autoAnswer = true;
+        std::vector<std::string> codecModules = {"g711"};  // in order of preference ("opus", "g722", ...)
         std::vector<std::string> extraConfig{};  // more lines for baresip's config file
     };
 

@@ -1,7 +1,10 @@
 // Media core figures on loopback: mouth-to-ear latency of a call, CPU per
-// call with Opus and echo cancelling, and a soak of one call (memory and
-// lost frames). Usage: sipmedia_bench [--soak-seconds N] [--calls N]
+// call with Opus and echo cancelling (beside two baresip agents in an Opus
+// call, measured in the same run), and a soak of one call (memory, beside the
+// baresip agents' over the same time, and lost frames).
+// Usage: sipengine_media_bench [--soak-seconds N] [--calls N]
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -9,11 +12,16 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "benchsupport/Report.h"
 #include "sipengine/media/CallAudio.h"
+#include "testsupport/Baresip.h"
 #include "sipengine/media/MediaEndpoint.h"
 
 using namespace lumoro::media;
@@ -135,8 +143,71 @@ void latency(const char* codec)
         return;
     }
     std::sort(l.begin(), l.end());
-    std::printf("mouth-to-ear %-5s: clicks %zu, median %.1f ms, min %.1f ms, max %.1f ms\n", codec, l.size(), l[l.size() / 2],
-                l.front(), l.back());
+    std::printf("mouth-to-ear %-5s: clicks %zu, min %.1f ms, max %.1f ms\n", codec, l.size(), l.front(), l.back());
+    // No other agent can be driven to play and detect the clicks the same
+    // way: the target is the usual one-way budget of a telephone call.
+    benchsupport::report({std::string("sipengine.mouth_to_ear_") + codec, l[l.size() / 2], "ms", std::nullopt, "",
+                          benchsupport::valueAtMost(150)});
+}
+
+// CPU seconds a process has used so far, from /proc.
+double processCpuSeconds(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    const size_t nameEnd = text.rfind(')');
+    if (nameEnd == std::string::npos) return 0;
+    std::istringstream fields(text.substr(nameEnd + 2));
+    std::string field;
+    unsigned long long user = 0, system = 0;
+    for (int i = 3; fields >> field; ++i) {
+        if (i == 14) user = std::stoull(field);
+        if (i == 15) {
+            system = std::stoull(field);
+            break;
+        }
+    }
+    return double(user + system) / double(sysconf(_SC_CLK_TCK));
+}
+
+long processRssKb(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+// Two baresip agents in one Opus call, the reference.
+struct BaresipCall {
+    testsupport::Baresip caller{{.user = "a", .codecModules = {"opus"}}};
+    testsupport::Baresip callee{{.user = "b", .codecModules = {"opus"}}};
+    bool start()
+    {
+        if (!caller.start() || !callee.start()) {
+            std::printf("baresip: %s%s\n", caller.error().c_str(), callee.error().c_str());
+            return false;
+        }
+        caller.command("dial", callee.uri());
+        return caller.waitForLog("Call established", 15);
+    }
+    double cpuSeconds() { return processCpuSeconds(caller.pid()) + processCpuSeconds(callee.pid()); }
+    long rssKb() { return processRssKb(caller.pid()) + processRssKb(callee.pid()); }
+};
+
+// CPU of one side of a baresip Opus call in % of a core, over 10 s; nothing when it cannot run.
+std::optional<double> baresipCpuPerCall()
+{
+    BaresipCall call;
+    if (!call.start()) return std::nullopt;
+    const double cpu0 = call.cpuSeconds();
+    const auto t0 = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    const double cpu = call.cpuSeconds() - cpu0;
+    const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    return 100.0 * cpu / wall / 2;
 }
 
 void cpuPerCall(int calls)
@@ -169,8 +240,11 @@ void cpuPerCall(int calls)
     a.stop();
     b.stop();
     // Both ends of every call run in this process: half of it is one call's side.
-    std::printf("cpu per call (opus, echo cancelling and noise suppression on, one side): %.2f %% of a core (%d calls)\n",
-                100.0 * cpu / wall / calls / 2, calls);
+    std::printf("cpu per call: opus, echo cancelling and noise suppression on, %d calls\n", calls);
+    // Debian's baresip has no echo canceller: its side does less work.
+    benchsupport::report({"sipengine.cpu_per_call_side", 100.0 * cpu / wall / calls / 2, "% of a core",
+                          baresipCpuPerCall(), "baresip's side of an Opus call (no echo cancelling)",
+                          benchsupport::ratioAtMost(2)});
 }
 
 void soak(int seconds)
@@ -187,14 +261,18 @@ void soak(int seconds)
     }
     auto click = std::make_shared<ClickPort>();
     a.bridge().connect(a.bridge().addPort(click), call.a->slot());
+    BaresipCall reference;
+    const bool referenceRuns = reference.start();
     std::this_thread::sleep_for(std::chrono::seconds(std::min(seconds, 10)));
     const long rssStart = rssKb();
+    const long referenceStart = referenceRuns ? reference.rssKb() : 0;
     long rssMax = rssStart;
     for (int t = 10; t < seconds; t += 10) {
         std::this_thread::sleep_for(std::chrono::seconds(10));
         rssMax = std::max(rssMax, rssKb());
     }
     const long rssEnd = rssKb();
+    const long referenceEnd = referenceRuns ? reference.rssKb() : 0;
     const auto stats = call.b->stream()->stats();
     call.a->close();
     call.b->close();
@@ -206,6 +284,16 @@ void soak(int seconds)
                 static_cast<unsigned long long>(stats.rtp.lost), static_cast<unsigned long long>(stats.framesPlayed),
                 static_cast<unsigned long long>(stats.framesConcealed), static_cast<unsigned long long>(stats.jitter.lost),
                 static_cast<unsigned long long>(stats.jitter.discarded));
+    using benchsupport::report;
+    // Memory must stay flat: growth over the soak, within 1 MB, beside two baresip agents over the same time.
+    std::optional<double> referenceGrowth;
+    if (referenceRuns) referenceGrowth = double(referenceEnd - referenceStart);
+    report({"sipengine.soak_memory_growth", double(rssEnd - rssStart), "kB", referenceGrowth,
+            "two baresip agents in a call over the same time", benchsupport::valueAtMost(1024)});
+    // Frames the jitter buffer had to conceal, of those played; loopback loses none.
+    const double played = double(std::max<unsigned long long>(1, stats.framesPlayed));
+    report({"sipengine.soak_concealed_frames", 100.0 * double(stats.framesConcealed) / played, "%", std::nullopt, "",
+            benchsupport::valueAtMost(1)});
 }
 
 }  // namespace
@@ -222,6 +310,5 @@ int main(int argc, char** argv)
     latency("opus");
     cpuPerCall(calls);
     soak(soakSeconds);
-    std::printf("reference client: not measured (no comparable client is installed or driven in this run)\n");
     return 0;
 }

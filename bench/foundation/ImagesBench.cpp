@@ -1,14 +1,20 @@
-// Figures for the image helpers: the tent blur of a 1000 x 1000 image at
-// radius 25 (raw pixels and the whole image path), the blur's cost across
-// radii, and 10,000 measurements of message-sized texts.
+// Figures for the image helpers: the tent blur of a 1000 x 1000 image (its
+// cost at a large radius beside a small one, and the whole image path beside
+// the raw pixels), and 10,000 measurements of message-sized texts beside Qt's
+// font metrics measuring the same texts.
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QString>
 #include <chrono>
+#include <map>
 #include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "benchsupport/Report.h"
 #include "foundation/images/AttributedText.h"
 #include "foundation/images/ImageUtils.h"
 #include "foundation/images/TentBlur.h"
@@ -40,11 +46,15 @@ int main(int argc, char** argv) {
     std::mt19937 random(1);
     for (auto& p : pixels) p = uint8_t(random());
 
-    std::printf("tent blur %dx%d, raw pixels:\n", side, side);
+    std::map<uint64_t, double> blurMs;
     for (uint64_t radius : {5u, 25u, 101u, 401u}) {
-        double ms = best(3, [&] { lumoro::tentBlur(pixels.data(), out.data(), side, side, side * 4, radius); });
-        std::printf("  radius %4llu: %8.2f ms\n", static_cast<unsigned long long>(radius), ms);
+        blurMs[radius] = best(3, [&] { lumoro::tentBlur(pixels.data(), out.data(), side, side, side * 4, radius); });
+        std::printf("tent blur %dx%d radius %4llu: %8.2f ms\n", side, side, static_cast<unsigned long long>(radius),
+                    blurMs[radius]);
     }
+    // The blur's cost must not grow with the radius.
+    benchsupport::report({"foundation.tent_blur_radius_401", blurMs[401], "ms", blurMs[5], "the same blur at radius 5",
+                          benchsupport::ratioAtMost(1.5)});
 
     auto image = plat::Image::make({double(side), double(side)});
     {
@@ -54,7 +64,8 @@ int main(int argc, char** argv) {
                              plat::Color::rgb255(random() % 256, random() % 256, random() % 256));
     }
     double imageMs = best(3, [&] { lumoro::ImageUtils::blurImage(image, 25, {double(side), double(side)}); });
-    std::printf("blurImage %dx%d radius 25 (with decode and re-encode): %.2f ms\n", side, side, imageMs);
+    benchsupport::report({"foundation.blur_image_radius_25", imageMs, "ms", blurMs[25], "the raw pixel blur alone",
+                          benchsupport::ratioAtMost(3)});
 
     const char* words[] = {"hello", "meeting", "tomorrow", "at", "ten", "please", "bring", "the", "slides",
                            "https://example.org/agenda", "thanks", "ok", "see", "you", "there"};
@@ -69,7 +80,19 @@ int main(int argc, char** argv) {
     double measureMs = best(1, [&] {
         for (const auto& message : messages) total += lumoro::sizeForTextFieldForWidth(message, 320).height;
     });
-    std::printf("10000 text measurements (width 320): %.2f ms (%.2f us each; total height %.0f)\n", measureMs,
-                measureMs * 1000 / 10000, total);
+    // Qt measuring the same texts in the measuring field's font (the system
+    // font is Liberation Sans here) and width.
+    QFont font("Liberation Sans");
+    font.setPixelSize(int(lumoro::kMeasuringFieldFontSize));
+    const QFontMetricsF metrics(font);
+    double qtTotal = 0;
+    const double qtMs = best(1, [&] {
+        for (const auto& message : messages)
+            qtTotal += metrics.boundingRect(QRectF(0, 0, 320 - 2 * lumoro::kFieldTextInset, 1e9), Qt::TextWordWrap,
+                                            QString::fromStdString(message)).height();
+    });
+    std::printf("10000 text measurements (width 320): total height %.0f, Qt's %.0f\n", total, qtTotal);
+    benchsupport::report({"foundation.text_measure", measureMs * 1000 / 10000, "us", qtMs * 1000 / 10000,
+                          "Qt's font metrics, word-wrapped", benchsupport::ratioAtMost(3)});
     return 0;
 }

@@ -1,7 +1,7 @@
-// Prints: launch to first frame of the gallery and of a bare Qt window
-// (medians over several runs, measured from just before the process is
-// started until its first-frame line arrives), and the cost of one full
-// redraw of a tree of 200 views.
+// Launch to first frame of the gallery beside a bare Qt window (medians over
+// several runs, measured from just before the process is started until its
+// first-frame line arrives), and the cost of one full redraw of a tree of 200
+// views beside the same tree of plain Qt widgets rendered by Qt.
 
 #include <spawn.h>
 #include <stdlib.h>
@@ -9,11 +9,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include <QPushButton>
+#include <QWidget>
+
+#include "benchsupport/Report.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Window.h"
@@ -90,6 +95,38 @@ plat::ViewPtr makeTree(int count) {
     return root;
 }
 
+// The reference tree: 200 plain Qt widgets of the same places and kinds.
+std::unique_ptr<QWidget> makeQtTree(int count) {
+    auto root = std::make_unique<QWidget>();
+    root->resize(800, 600);
+    root->setStyleSheet("QWidget#plain { background: rgb(60,120,200); border-radius: 6px; }");
+    for (int i = 0; i < count; ++i) {
+        const int x = (i % 20) * 40, y = (i / 20) * 60;
+        QWidget* child;
+        if (i % 2) {
+            child = new QPushButton(QString("B%1").arg(i), root.get());
+            child->setGeometry(x, y, 38, 24);
+        } else {
+            child = new QWidget(root.get());
+            child->setObjectName("plain");
+            child->setAttribute(Qt::WA_StyledBackground);
+            child->setGeometry(x, y, 38, 58);
+        }
+    }
+    return root;
+}
+
+template <typename Render>
+double medianRender(Render render) {
+    std::vector<double> times;
+    for (int i = 0; i < 50; ++i) {
+        auto start = Clock::now();
+        render();
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    return median(times);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -101,21 +138,21 @@ int main(int argc, char** argv) {
         gallery.push_back(launchToFirstFrame(GALLERY_PATH, "--first-frame"));
     }
     double g = median(gallery), b = median(bare);
-    std::printf("launch to first frame, median of %d (offscreen):\n", runs);
-    std::printf("  bare Qt window   %8.2f ms\n", b);
-    std::printf("  kit gallery      %8.2f ms   (%.2fx the bare window; target within 2x)\n", g, b > 0 ? g / b : 0);
+    std::printf("launch to first frame, median of %d (offscreen)\n", runs);
+    benchsupport::report({"uikit.gallery_first_frame", g, "ms", b, "a bare Qt window", benchsupport::ratioAtMost(2)});
 
     plat::Application app(argc, argv);
     plat::Window window(plat::Rect(0, 0, 800, 600));
     window.setContentView(makeTree(200));
     window.makeKeyAndOrderFront();
     app.runFor(0.1);
-    std::vector<double> redraws;
-    for (int i = 0; i < 50; ++i) {
-        auto start = Clock::now();
-        window.snapshot();  // renders the whole tree synchronously
-        redraws.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    std::printf("full redraw of a 200-view tree: median %.3f ms (50 runs)\n", median(redraws));
+    // snapshot() renders the whole tree synchronously.
+    const double redraw = medianRender([&] { window.snapshot(); });
+    auto qtTree = makeQtTree(200);
+    qtTree->show();
+    app.runFor(0.1);
+    const double qtRedraw = medianRender([&] { qtTree->grab(); });
+    benchsupport::report({"uikit.redraw_200_views", redraw, "ms", qtRedraw, "200 Qt widgets rendered by Qt",
+                          benchsupport::ratioAtMost(3)});
     return 0;
 }

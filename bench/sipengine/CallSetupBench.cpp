@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "RawLibreCalls.h"
+#include "benchsupport/Report.h"
 #include "sipengine/stack/Endpoint.h"
 
 using namespace lumoro::stack;
@@ -153,10 +154,16 @@ int main() {
         printRow(name, "libre", raw);
         printRow(name, "layer", posted);
         printRow(name, "layer-api", blocking);
-        const double base = median(raw.times);
-        if (base > 0) {
-            std::printf("%-4s ratio layer/libre median %.2fx, through the blocking call %.2fx (target <= 1.20x)\n", name,
-                        median(posted.times) / base, median(blocking.times) / base);
+        auto cpuPerCall = [](const Pool& pool) { return pool.times.empty() ? 0.0 : pool.cpuMs / double(pool.times.size()); };
+        if (!raw.times.empty() && !posted.times.empty() && !blocking.times.empty()) {
+            using benchsupport::report;
+            const std::string prefix = std::string("sipengine.stack_call_setup_") + name;
+            report({prefix, median(posted.times), "ms", median(raw.times), "libre's session API used directly",
+                    benchsupport::ratioAtMost(1.2)});
+            report({prefix + "_blocking_call", median(blocking.times), "ms", median(raw.times),
+                    "libre's session API used directly", benchsupport::ratioAtMost(1.2)});
+            report({prefix + "_cpu", cpuPerCall(posted), "ms", cpuPerCall(raw), "libre's session API used directly",
+                    benchsupport::ratioAtMost(1.5)});
         }
         for (const Pool* pool : {&raw, &posted, &blocking}) {
             if (!pool->times.empty() && pool->times.size() != size_t(kPerRound * kRounds)) status = 1;
