@@ -32,22 +32,31 @@ def number(text):
         return None
 
 
+NUMBER = r"(-?[0-9.eE+]+)"
+BOUND = re.compile(r"(ratio|value)(<=|>=|<|>)" + NUMBER)
+RANGE = re.compile(NUMBER + r"<=(ratio|value)<=" + NUMBER)
+COMPARE = {"<=": lambda a, b: a <= b, ">=": lambda a, b: a >= b, "<": lambda a, b: a < b, ">": lambda a, b: a > b}
+
+
 def holds(target, value, ratio):
-    match = re.fullmatch(r"(ratio|value)(<=|>=|<|>)(-?[0-9.eE+]+)", target or "")
-    if not match:
-        return None
-    subject = ratio if match.group(1) == "ratio" else value
-    if subject is None:
-        return False
-    bound = float(match.group(3))
-    return {"<=": subject <= bound, ">=": subject >= bound, "<": subject < bound, ">": subject > bound}[match.group(2)]
+    """Whether the figure meets its target; None when it has none."""
+    target = target or ""
+    if match := RANGE.fullmatch(target):
+        subject = ratio if match.group(2) == "ratio" else value
+        return subject is not None and float(match.group(1)) <= subject <= float(match.group(3))
+    if match := BOUND.fullmatch(target):
+        subject = ratio if match.group(1) == "ratio" else value
+        return subject is not None and COMPARE[match.group(2)](subject, float(match.group(3)))
+    return None
 
 
 def short(target):
-    match = re.fullmatch(r"(ratio|value)(<=|>=|<|>)(-?[0-9.eE+]+)", target or "")
-    if not match:
-        return target or "none"
-    return f"{match.group(1)} {match.group(2)} {float(match.group(3)):g}"
+    target = target or ""
+    if match := RANGE.fullmatch(target):
+        return f"{float(match.group(1)):g} <= {match.group(2)} <= {float(match.group(3)):g}"
+    if match := BOUND.fullmatch(target):
+        return f"{match.group(1)} {match.group(2)} {float(match.group(3)):g}"
+    return target or "none"
 
 
 def rows_of(results):

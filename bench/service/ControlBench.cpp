@@ -3,7 +3,9 @@
 // size (the library the interface is built on, with nothing of ours):
 // request latency on one kept-open connection, with a new connection per
 // request, and call-event polling from several connections while a producer
-// queues events.
+// queues events. Then a burst of 1,000 connections opened at once polling 20
+// times each while 50,000 events wait, its p99 beside the p99 of one
+// connection polling alone.
 //
 //   service_control_bench [port]                  measure (port 0: a free port)
 //   service_control_bench [port] --serve SECONDS  only serve, for poking with curl
@@ -28,6 +30,7 @@
 #include "platform/core/PlainMainLoop.h"
 #include "service/control/ControlServer.h"
 #include "service/control/ResponseMessageQueue.h"
+#include "testsupport/HttpBurst.h"
 #include "testsupport/RawHttpConnection.h"
 
 namespace {
@@ -140,6 +143,37 @@ Figures measureBareServer() {
     return figures;
 }
 
+testsupport::HttpBurstResult pollBurst(int port, int connections) {
+    testsupport::HttpBurstOptions options;
+    options.port = port;
+    options.connections = connections;
+    options.requestsPerConnection = 20;
+    options.target = "/getMessage?";
+    options.timeoutSeconds = 120;
+    // Enough client threads that the clients are not what is measured.
+    options.clientThreads = connections > 1 ? 4 : 1;
+    return testsupport::runHttpBurst(options);
+}
+
+void burst(int port) {
+    constexpr int kConnections = 1000;
+    constexpr int kWaitingEvents = 50000;
+    if (!testsupport::raiseOpenFileLimit(2 * kConnections + 256)) {
+        std::printf("burst: open-file limit too low, skipped\n");
+        return;
+    }
+    auto& queue = lumoro::ResponseMessageQueue::shareInstance();
+    queue.clear();
+    for (int i = 0; i < kWaitingEvents; ++i) queue.push({101, std::to_string(i), 0});
+    const auto alone = pollBurst(port, 1);
+    const auto all = pollBurst(port, kConnections);
+    std::printf("burst: %d connections x 20 polls in %.2f s, %d unanswered, p50 %.2f ms, p99 %.2f ms\n",
+                kConnections, all.seconds, all.unanswered, all.percentileMs(0.5), all.percentileMs(0.99));
+    benchsupport::report({"service.control_burst_p99", all.percentileMs(0.99), "ms", alone.percentileMs(0.99),
+                          "one connection polling alone", benchsupport::valueAtMost(50)});
+    queue.clear();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -166,6 +200,7 @@ int main(int argc, char** argv) {
                 "a bare cpp-httplib server", benchsupport::ratioAtMost(1.5)});
         report({"service.control_event_polling", ours.eventsPerSecond, "events/s", bare.eventsPerSecond,
                 "a bare cpp-httplib server", benchsupport::ratioAtLeast(0.5)});
+        burst(server.port());
     }
     server.stop();
     plat::installMainLoop(nullptr);

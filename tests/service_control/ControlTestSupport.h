@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 #include <memory>
 #include <optional>
@@ -42,6 +43,14 @@ inline std::string utf16(const std::string& ascii) {
         out += c;
         out += '\0';
     }
+    return out;
+}
+
+// The ASCII text of a reply body as utf16() writes it (empty when it is not one).
+inline std::string fromUtf16(const std::string& wire) {
+    if (wire.size() < 2 || wire.compare(0, 2, "\xFF\xFE") != 0) return {};
+    std::string out;
+    for (size_t i = 2; i + 1 < wire.size(); i += 2) out += wire[i];
     return out;
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -42,6 +43,27 @@ TEST(ChildProcess, ReportsExitCodeEnvironmentAndOutput) {
 
     EXPECT_FALSE(peer.start({.argv = {"no-such-program-here"}}, error));
     EXPECT_NE(error.find("not installed"), std::string::npos) << error;
+}
+
+TEST(ChildProcess, ReadsTheGivenInputAndReportsItsProcessorTime) {
+    testsupport::TempDir dir;
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    ChildProcess peer;
+    std::string error;
+    ASSERT_TRUE(peer.start({.argv = {"sh", "-c", "read line; echo \"got $line\"; i=0; "
+                                                 "while [ $i -lt 200000 ]; do i=$((i+1)); done"},
+                            .logFile = dir / "out.log",
+                            .standardInput = fds[0]},
+                           error))
+        << error;
+    ::close(fds[0]);
+    ASSERT_EQ(::write(fds[1], "hello\n", 6), 6);
+    ::close(fds[1]);
+    EXPECT_EQ(peer.waitForExit(60), 0);
+    peer.stop();
+    EXPECT_NE(peer.log().find("got hello"), std::string::npos) << peer.log();
+    EXPECT_GT(peer.cpuMilliseconds(), 0);
 }
 
 TEST(ChildProcess, PeerHoldsNoneOfTheStartersSockets) {

@@ -260,7 +260,7 @@ TEST(XvfbTyping, NonAsciiKeysAndInputMethodTextReachTheField) {
     if (!testsupport::Xvfb::available() || !onPath("xdotool") || !onPath("xmodmap"))
         GTEST_SKIP() << "Xvfb, xdotool or xmodmap is not installed";
     testsupport::Xvfb server;
-    ASSERT_TRUE(server.start()) << server.error();
+    ASSERT_TRUE(server.start(640, 480)) << server.error();
     ASSERT_TRUE(mapExtraKeys(server)) << "the extra keys never showed in the keymap";
 
     int retries = 0;

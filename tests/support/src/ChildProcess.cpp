@@ -1,7 +1,9 @@
 #include "testsupport/ChildProcess.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -47,14 +49,13 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 // is prepared before the fork. `report` (close-on-exec) carries errno back
 // when the exec fails; its closing tells the starter that the exec happened.
 [[noreturn]] void becomePeer(const char* program, char** argv, char** envp, const char* logFile, const char* folder,
-                             int inheritedFd, int report) {
+                             int inheritedFd, int input, int report) {
     ::setpgid(0, 0);
-    const int in = ::open("/dev/null", O_RDONLY);
-    ::dup2(in, STDIN_FILENO);
+    ::dup2(input >= 0 ? input : ::open("/dev/null", O_RDONLY), STDIN_FILENO);
     const int out = ::open(logFile, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(out, STDOUT_FILENO);
     ::dup2(out, STDERR_FILENO);
-    // Both descriptors were moved above 9 by the starter, so these cannot clobber them.
+    // The descriptors were moved above 9 by the starter, so these cannot clobber them.
     if (inheritedFd >= 0) ::dup2(inheritedFd, 3);  // a duplicate is not closed at exec
     ::dup2(report, 4);
     ::fcntl(4, F_SETFD, FD_CLOEXEC);
@@ -104,11 +105,27 @@ void pause(long millis) {
     ::_exit(0);
 }
 
+double milliseconds(const timeval& time) { return time.tv_sec * 1000.0 + time.tv_usec / 1000.0; }
+
 bool hasEnded(pid_t pid) {
     siginfo_t info{};
     // WNOWAIT leaves the ended leader as a zombie, so its group id stays ours
     // until stop() has reached every member of the group.
     return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+}
+
+// The first line written on `fd` within `seconds`.
+std::string readLine(int fd, double seconds) {
+    std::string line;
+    pollfd entry{fd, POLLIN, 0};
+    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    char c;
+    while (Clock::now() < deadline) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (::poll(&entry, 1, static_cast<int>(left.count()) + 1) <= 0 || ::read(fd, &c, 1) != 1 || c == '\n') break;
+        line += c;
+    }
+    return line;
 }
 
 }  // namespace
@@ -154,11 +171,14 @@ bool ChildProcess::start(const ProcessSpec& spec, std::string& error) {
     }
     report[1] = movedHigh(report[1]);
     const int inherited = spec.inheritedFd >= 0 ? ::fcntl(spec.inheritedFd, F_DUPFD_CLOEXEC, 10) : -1;
+    const int input = spec.standardInput >= 0 ? ::fcntl(spec.standardInput, F_DUPFD_CLOEXEC, 10) : -1;
+    cpuMilliseconds_ = 0;
     pid_ = ::fork();
     if (pid_ == 0)
-        becomePeer(program.c_str(), argv.data(), envp.data(), log.c_str(), folder.c_str(), inherited, report[1]);
+        becomePeer(program.c_str(), argv.data(), envp.data(), log.c_str(), folder.c_str(), inherited, input, report[1]);
     ::close(report[1]);
     if (inherited >= 0) ::close(inherited);
+    if (input >= 0) ::close(input);
     if (pid_ < 0) {
         ::close(report[0]);
         error = std::string("fork failed: ") + std::strerror(errno);
@@ -178,6 +198,20 @@ bool ChildProcess::start(const ProcessSpec& spec, std::string& error) {
         return false;
     }
     return true;
+}
+
+std::string ChildProcess::startReadingLine(ProcessSpec spec, double seconds, std::string& error) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        error = std::string("no pipe: ") + std::strerror(errno);
+        return {};
+    }
+    spec.inheritedFd = fds[1];
+    const bool started = start(spec, error);
+    ::close(fds[1]);
+    const std::string line = started ? readLine(fds[0], seconds) : std::string();
+    ::close(fds[0]);
+    return line;
 }
 
 void ChildProcess::startWatchdog() {
@@ -204,17 +238,19 @@ void ChildProcess::endWatchdog() {
     watchdog_ = -1;
 }
 
-void ChildProcess::stop(std::chrono::milliseconds grace) {
+void ChildProcess::stop(std::chrono::milliseconds grace, int signal) {
     if (pid_ <= 0) return;
     if (!hasEnded(pid_)) {
-        ::kill(-pid_, SIGTERM);
+        ::kill(-pid_, signal);
         const auto deadline = Clock::now() + grace;
         while (!hasEnded(pid_) && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ::kill(-pid_, SIGKILL);  // the leader if it did not end, and whatever it left in its group
     int status = 0;
-    ::waitpid(pid_, &status, 0);
+    rusage usage{};
+    ::wait4(pid_, &status, 0, &usage);
     if (!exitCode_) exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    cpuMilliseconds_ = milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
     pid_ = -1;
     endWatchdog();
 }

@@ -12,8 +12,6 @@ FfmpegSource::Options FfmpegSource::audioTone() {
     return tone;
 }
 
-bool FfmpegSource::available() { return !ChildProcess::find("ffmpeg").empty(); }
-
 bool FfmpegSource::start() {
     if (running()) return true;
     port_ = options_.destinationPort ? options_.destinationPort : freeUdpPort();
@@ -22,14 +20,12 @@ bool FfmpegSource::start() {
         return false;
     }
     const auto sdpFile = folder_ / "stream.sdp";
-    ProcessSpec spec;
-    spec.argv = {"ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "warning", "-re", "-f", "lavfi", "-i", options_.lavfi};
-    if (options_.seconds > 0) spec.argv.insert(spec.argv.end(), {"-t", std::to_string(options_.seconds)});
-    spec.argv.insert(spec.argv.end(), options_.encoding.begin(), options_.encoding.end());
-    spec.argv.insert(spec.argv.end(), {"-payload_type", std::to_string(options_.payloadType), "-f", "rtp",
+    std::vector<std::string> arguments = {"-loglevel", "warning", "-re", "-f", "lavfi", "-i", options_.lavfi};
+    if (options_.seconds > 0) arguments.insert(arguments.end(), {"-t", std::to_string(options_.seconds)});
+    arguments.insert(arguments.end(), options_.encoding.begin(), options_.encoding.end());
+    arguments.insert(arguments.end(), {"-payload_type", std::to_string(options_.payloadType), "-f", "rtp",
                                        "-sdp_file", sdpFile.string(), "rtp://127.0.0.1:" + std::to_string(port_)});
-    spec.logFile = folder_ / "ffmpeg.log";
-    if (!process_.start(spec, error_)) return false;
+    if (!FfmpegProcess::start(arguments)) return false;
     // ffmpeg writes the SDP once its output has started; a short run may be over by then.
     const bool ready = process_.waitUntil([&] { return !(sdp_ = readFile(sdpFile)).empty(); }, 20) ||
                        (process_.exitCode() == 0 && !(sdp_ = readFile(sdpFile)).empty());

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "SocketAddress.h"
+#include "testsupport/ChildProcess.h"
 
 namespace testsupport {
 
@@ -44,9 +45,22 @@ uint16_t freePort() {
     return 0;
 }
 
+uint16_t freeUdpPortPair() {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const auto port = static_cast<uint16_t>(freeUdpPort() & ~1u);
+        const auto odd = static_cast<uint16_t>(port + 1);
+        if (port > 1024 && port < 65534 && udpPortFree("127.0.0.1", port) && udpPortFree("127.0.0.1", odd)) return port;
+    }
+    return 0;
+}
+
 bool udpPortFree(const std::string& ip, uint16_t port) { return bindOnce(SOCK_DGRAM, ip, port) != 0; }
 
 bool tcpPortFree(const std::string& ip, uint16_t port) { return bindOnce(SOCK_STREAM, ip, port) != 0; }
+
+bool waitUntilUdpPortTaken(uint16_t port, double seconds) {
+    return waitFor([&] { return !udpPortFree("127.0.0.1", port); }, seconds);
+}
 
 bool launchWithFreshPorts(const std::string& peer, const std::function<bool()>& launchOnce, int attempts) {
     for (int attempt = 1; attempt <= attempts; ++attempt) {

@@ -1,49 +1,28 @@
 #include "testsupport/Xvfb.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-
 namespace testsupport {
-
-namespace {
-
-// The display number Xvfb writes on the pipe once it accepts clients.
-std::string readDisplayNumber(int fd, double seconds) {
-    std::string number;
-    pollfd entry{fd, POLLIN, 0};
-    char c;
-    while (::poll(&entry, 1, static_cast<int>(seconds * 1000)) > 0 && ::read(fd, &c, 1) == 1 && c != '\n')
-        number += c;
-    return number;
-}
-
-}  // namespace
 
 bool Xvfb::available() { return !ChildProcess::find("Xvfb").empty(); }
 
-bool Xvfb::start() {
+bool Xvfb::start(int width, int height) {
     if (running()) return true;
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) {
-        error_ = "no pipe for the display number";
-        return false;
-    }
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     ProcessSpec spec;
-    spec.argv = {"Xvfb", "-displayfd", "3", "-noreset", "-screen", "0", options_.screen, "-nolisten", "tcp"};
-    spec.inheritedFd = fds[1];
-    const bool started = process_.start(spec, error_);
-    ::close(fds[1]);
-    const std::string number = started ? readDisplayNumber(fds[0], 20) : std::string();
-    ::close(fds[0]);
-    if (!started) return false;
+    spec.argv = {"Xvfb", "-displayfd", "3", "-noreset", "-screen", "0", screen, "-nolisten", "tcp"};
+    spec.logFile = folder_ / "xvfb.log";
+    const std::string number = process_.startReadingLine(spec, 20, error_);
     if (number.empty()) {
-        error_ = "Xvfb did not report a display";
+        if (process_.pid() > 0) error_ = "Xvfb did not report a display:\n" + log();
         stop();
         return false;
     }
     display_ = ":" + number;
     return true;
+}
+
+bool Xvfb::screenshot(const std::filesystem::path& file) {
+    if (!running()) return false;
+    return runCommand("import -display " + display_ + " -window root '" + file.string() + "' 2>&1").status == 0;
 }
 
 }  // namespace testsupport

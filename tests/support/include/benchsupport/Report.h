@@ -8,8 +8,8 @@
 // measure of something we compare against, taken in the same run (the bare Qt
 // window, libre's own calls, memcpy, SQLite's own indexed look-up, ...), in
 // the same unit. The target bounds either the ratio value/reference
-// ("ratio<=1.2", "ratio>=0.5") or the value itself ("value<1"); "none" when
-// the figure is only watched. Anything else a benchmark prints is for people.
+// ("ratio<=1.2", "ratio>=0.5", "0.95<=ratio<=1.05") or the value itself
+// ("value<1"); "none" when the figure is only watched. Anything else a benchmark prints is for people.
 //
 //   benchsupport::report({"store.first_page", 42.0, "us", 12.0, "SQLite's own indexed page", benchsupport::valueBelow(1000)});
 
@@ -20,11 +20,14 @@
 namespace benchsupport {
 
 struct Target {
-    std::string text = "none";  // "ratio<=1.2", "ratio>=0.5", "value<1", "value>=100" or "none"
+    std::string text = "none";  // "ratio<=1.2", "ratio>=0.5", "0.95<=ratio<=1.05", "value<1", "value>=100" or "none"
 };
 
 inline Target ratioAtMost(double bound) { return {"ratio<=" + std::to_string(bound)}; }
 inline Target ratioAtLeast(double bound) { return {"ratio>=" + std::to_string(bound)}; }
+inline Target ratioBetween(double low, double high) {
+    return {std::to_string(low) + "<=ratio<=" + std::to_string(high)};
+}
 inline Target valueBelow(double bound) { return {"value<" + std::to_string(bound)}; }
 inline Target valueAtMost(double bound) { return {"value<=" + std::to_string(bound)}; }
 inline Target valueAtLeast(double bound) { return {"value>=" + std::to_string(bound)}; }

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <signal.h>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -27,6 +28,7 @@ struct ProcessSpec {
     std::filesystem::path logFile{};          // stdout and stderr; /dev/null when empty
     std::filesystem::path workingFolder{};    // unchanged when empty
     int inheritedFd = -1;                   // a descriptor handed to the program as its descriptor 3
+    int standardInput = -1;                 // the program's standard input; /dev/null when -1
 };
 
 class ChildProcess {
@@ -41,9 +43,15 @@ public:
     static std::string find(const std::string& program);
 
     bool start(const ProcessSpec& spec, std::string& error);
-    // SIGTERM to the group, SIGKILL after `grace` (and to whatever the
-    // program left in its group); the exit code stays readable.
-    void stop(std::chrono::milliseconds grace = std::chrono::seconds(3));
+    // Starts the program with a pipe as its descriptor 3 (in place of
+    // spec.inheritedFd) and answers the first line it writes there within
+    // `seconds`, as Xvfb tells its display; empty when none came or the
+    // start failed (then `error` says why).
+    std::string startReadingLine(ProcessSpec spec, double seconds, std::string& error);
+    // `signal` (SIGTERM unless given) to the group, SIGKILL after `grace`
+    // (and to whatever the program left in its group); the exit code and the
+    // CPU time stay readable.
+    void stop(std::chrono::milliseconds grace = std::chrono::seconds(3), int signal = SIGTERM);
 
     // Whether the program still runs (reaps it once it has ended).
     bool running();
@@ -53,6 +61,9 @@ public:
     std::optional<int> waitForExit(double seconds);
     // Polls `condition` until it holds, the program ends or `seconds` pass.
     bool waitUntil(const std::function<bool()>& condition, double seconds);
+
+    // The processor time (user and system) the program used, once stopped.
+    double cpuMilliseconds() const { return cpuMilliseconds_; }
 
     pid_t pid() const { return pid_; }
     std::string log() const;
@@ -64,6 +75,7 @@ private:
 
     pid_t pid_ = -1;
     std::optional<int> exitCode_;
+    double cpuMilliseconds_ = 0;
     pid_t watchdog_ = -1;
     int watchdogPipe_ = -1;  // our end; its closing tells the watchdog to kill the group
     std::filesystem::path logFile_;

@@ -1,6 +1,7 @@
 #pragma once
-// ffmpeg sending a generated source (lavfi: a test picture, a tone) as RTP to
-// a loopback port, in real time, with the SDP that describes the stream.
+// ffmpeg (the FfmpegProcess launcher) sending a generated source (lavfi: a
+// test picture, a tone) as RTP to a loopback port, in real time, with the SDP
+// that describes the stream.
 // start() returns once ffmpeg has written that SDP, that is once it sends.
 // Stopped with its process group at the end, or ends by itself after
 // `seconds`.
@@ -15,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "testsupport/Peer.h"
+#include "testsupport/FfmpegProcess.h"
 
 namespace testsupport {
 
-class FfmpegSource : public Peer {
+class FfmpegSource : public FfmpegProcess {
 public:
     struct Options {
         std::string lavfi = "testsrc=size=320x240:rate=15";  // the generated input
@@ -34,8 +35,6 @@ public:
 
     FfmpegSource() : FfmpegSource(Options{}) {}
     explicit FfmpegSource(Options options) : options_(std::move(options)) {}
-
-    static bool available();
 
     bool start();
 

@@ -15,10 +15,15 @@ uint16_t freeUdpPort(const std::string& ip = "127.0.0.1");
 uint16_t freeTcpPort(const std::string& ip = "127.0.0.1");
 // A port free for both UDP and TCP on 127.0.0.1.
 uint16_t freePort();
+// An even UDP port free on 127.0.0.1 with the odd one above it also free (RTP and RTCP).
+uint16_t freeUdpPortPair();
 // Whether nothing holds that UDP port on `ip`.
 bool udpPortFree(const std::string& ip, uint16_t port);
 // Whether nothing listens on (or holds) that TCP port on `ip`.
 bool tcpPortFree(const std::string& ip, uint16_t port);
+
+// Waits until some process has bound the UDP port on 127.0.0.1.
+bool waitUntilUdpPortTaken(uint16_t port, double seconds);
 
 // Runs `launchOnce` (which picks its own fresh ports each time) until it
 // succeeds, at most `attempts` times; a failed launch is reported on stderr.

@@ -7,9 +7,11 @@
 // group at the end.
 //
 //   testsupport::Xvfb x;
-//   ASSERT_TRUE(x.start()) << x.error();
-//   runCommand(x.env() + "xdotool ...");
+//   ASSERT_TRUE(x.start(1280, 800)) << x.error();
+//   setenv("DISPLAY", x.display().c_str(), 1);     // or: runCommand(x.env() + "xdotool ...")
+//   x.screenshot(dir / "screen.png");
 
+#include <filesystem>
 #include <string>
 
 #include "testsupport/Peer.h"
@@ -18,24 +20,20 @@ namespace testsupport {
 
 class Xvfb : public Peer {
 public:
-    struct Options {
-        std::string screen = "640x480x24";
-    };
-
-    Xvfb() : Xvfb(Options{}) {}
-    explicit Xvfb(Options options) : options_(std::move(options)) {}
+    Xvfb() = default;
 
     static bool available();
 
-    bool start();
+    bool start(int width = 1280, int height = 800);
 
-    // ":<number>".
+    // ":<number>" once started.
     const std::string& display() const { return display_; }
     // "DISPLAY=:<number> ", to put before a shell command.
     std::string env() const { return "DISPLAY=" + display_ + " "; }
+    // The whole screen as a PNG (ImageMagick's import).
+    bool screenshot(const std::filesystem::path& file);
 
 private:
-    Options options_;
     std::string display_;
 };
 

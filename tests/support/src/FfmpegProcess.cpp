@@ -1,0 +1,45 @@
+#include "testsupport/FfmpegProcess.h"
+
+#include <regex>
+
+namespace testsupport {
+
+bool FfmpegProcess::available() { return !ChildProcess::find("ffmpeg").empty(); }
+
+bool FfmpegProcess::start(const std::vector<std::string>& arguments, const std::string& program, int standardInput) {
+    if (running()) return false;
+    ProcessSpec spec;
+    spec.argv = {program};
+    if (program == "ffmpeg") spec.argv.push_back("-hide_banner");
+    if (program == "ffmpeg" && standardInput < 0) spec.argv.push_back("-nostdin");
+    spec.argv.insert(spec.argv.end(), arguments.begin(), arguments.end());
+    spec.logFile = folder_ / (program + ".log");
+    spec.standardInput = standardInput;
+    status_ = -1;
+    return process_.start(spec, error_);
+}
+
+bool FfmpegProcess::waitForExit(double seconds) {
+    if (process_.pid() <= 0) return true;
+    if (!process_.waitForExit(seconds)) return false;
+    process_.stop();  // reaps it: the exit code and CPU time are final
+    status_ = process_.exitCode().value_or(-1);
+    return true;
+}
+
+void FfmpegProcess::interrupt(double seconds) {
+    if (process_.pid() <= 0) return;
+    process_.stop(std::chrono::milliseconds(static_cast<long>(seconds * 1000)), SIGINT);
+    status_ = process_.exitCode().value_or(-1);
+}
+
+int FfmpegProcess::lastFrameCount() const {
+    const std::string text = output();
+    static const std::regex frame(R"(frame=\s*(\d+))");
+    int last = -1;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), frame); it != std::sregex_iterator(); ++it)
+        last = std::stoi((*it)[1]);
+    return last;
+}
+
+}  // namespace testsupport
