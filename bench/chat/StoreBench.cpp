@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "chat/engine/ChatEngine.h"
 #include "chat/engine/MessageCategory.h"
 #include "chat/engine/PeerExtensions.h"
+#include "benchsupport/Report.h"
 #include "chat/store/Storage.h"
 #include "platform/core/PlainMainLoop.h"
 
@@ -45,9 +47,10 @@ double percentile(std::vector<double> values, int percent) {
     return values[std::min(values.size() - 1, values.size() * percent / 100)];
 }
 
-void report(const std::string& name, double value, const char* unit, double reference, const std::string& target) {
-    std::printf("BENCH %s value=%.3f unit=%s reference=%.3f target=%s\n", name.c_str(), value, unit, reference,
-                target.c_str());
+void report(const std::string& name, double value, const char* unit, double reference,
+            benchsupport::Target target) {
+    benchsupport::report({"chat_store." + name, value, unit, reference, "the same SELECT and decoding on the SQLite C API",
+                          std::move(target)});
 }
 
 // Message i: every tenth is in the measured conversation, the others spread
@@ -99,12 +102,12 @@ struct Figures {
     std::vector<double> store, plain;
 };
 
-void reportPair(const std::string& name, const Figures& figures, const std::string& p99Target) {
-    const double store50 = percentile(figures.store, 50), plain50 = percentile(figures.plain, 50);
-    const double store99 = percentile(figures.store, 99), plain99 = percentile(figures.plain, 99);
-    report(name + "_p50", store50, "ms", plain50, "<=" + std::to_string(plain50 * 1.3));
-    report(name + "_p99", store99, "ms", plain99, p99Target.empty() ? "<=" + std::to_string(plain99 * 1.3) : p99Target);
-    report(name + "_p50_ratio", store50 / plain50, "x", 1.0, "<=1.3");
+// p50 within 1.3 times the plain reader's; p99 the same, or under a bound of its own.
+void reportPair(const std::string& name, const Figures& figures, std::optional<double> p99Below) {
+    report(name + "_p50", percentile(figures.store, 50), "ms", percentile(figures.plain, 50),
+           benchsupport::ratioAtMost(1.3));
+    report(name + "_p99", percentile(figures.store, 99), "ms", percentile(figures.plain, 99),
+           p99Below ? benchsupport::valueBelow(*p99Below) : benchsupport::ratioAtMost(1.3));
 }
 
 void measurePages(Storage& store, plat::PlainMainLoop& loop, const std::filesystem::path& file, int rounds) {
@@ -155,8 +158,8 @@ void measurePages(Storage& store, plat::PlainMainLoop& loop, const std::filesyst
             if (rows == 0) std::fprintf(stderr, "empty pages at %d\n", maxId);
         }
         const std::string size = std::to_string(limit);
-        reportPair("chat_store_page" + size + "_by_id", byId, limit == 50 ? "<5" : "");
-        reportPair("chat_store_page" + size + "_by_date", byDate, limit == 50 ? "<5" : "");
+        reportPair("page" + size + "_by_id", byId, limit == 50 ? std::optional<double>(5) : std::nullopt);
+        reportPair("page" + size + "_by_date", byDate, limit == 50 ? std::optional<double>(5) : std::nullopt);
     }
 }
 
@@ -214,7 +217,8 @@ void measureStoring(const std::filesystem::path& folder) {
         sqlite3_exec(plain.db_, "commit", nullptr, nullptr, nullptr);
         plainTimes.push_back(millisecondsSince(start));
     }
-    report("chat_store_insert_1000_p50", percentile(storeTimes, 50), "ms", percentile(plainTimes, 50), "<50");
+    benchsupport::report({"chat_store.insert_1000_p50", percentile(storeTimes, 50), "ms", percentile(plainTimes, 50),
+                          "the same inserts in one transaction on the SQLite C API", benchsupport::valueBelow(50)});
 }
 
 }  // namespace
