@@ -147,7 +147,11 @@ void CallViewController::actionJoinMeetingKey(const std::optional<std::string>& 
             me->joinMeetingReply(key, reply);
             return;
         }
-        const std::string message = formatted(reply, "message");
+        std::string message = formatted(reply, "message");
+        if (message == "(null)") {
+            LUM_LOG_WARN("The meeting-join reply holds neither a status \"ok\" nor a message: %s", reply.dump().c_str());
+            message = localized("Meeting.CannotJoin");
+        }
         me->alertMsgWithTitle(localized("meeting"), message);
         const std::string code = formatted(reply, "code");
         if (code == "2" || code == "3" || code == "509")

@@ -1,6 +1,14 @@
 #include "CallScreenFixture.h"
 
+#include <httplib.h>
+
+#include <thread>
+
+#include <fstream>
+
+#include "foundation/LocalizedStringTable.h"
 #include "foundation/Notification.h"
+#include "platform/core/Bundle.h"
 #include "platform/ui/WindowOrdering.h"
 #include "service/ServiceSettings.h"
 #include "service/control/ResponseAgentStatus.h"
@@ -121,9 +129,31 @@ void ManualTicks::fire(int times) {
     }
 }
 
+namespace {
+
+// The bundle's string table, as the application installs it.
+class BundleTexts : public lumoro::LocalizedStringTable {
+public:
+    BundleTexts() {
+        std::ifstream in(plat::bundle::resourcesFolder() / "Localizable.json");
+        texts_ = plat::Value::parse(in, nullptr, false);
+    }
+    std::optional<std::string> text(const std::string& key) const override {
+        if (!texts_.is_object() || !texts_.contains(key) || !texts_.at(key).is_string()) return std::nullopt;
+        return texts_.at(key).get<std::string>();
+    }
+
+private:
+    plat::Value texts_;
+};
+
+}  // namespace
+
 // ---- The fixture ------------------------------------------------------------------------
 
 void CallScreenTest::SetUp() {
+    static const auto texts = std::make_shared<BundleTexts>();
+    lumoro::LocalizedStringTable::install(texts);
     folder = std::make_unique<testsupport::TempDir>();
     store = std::make_unique<lumoro::sqlBase>(
         folder->path(), lumoro::SecretStore::openFile(*folder / "secrets.dat", *folder / "secrets.key"));
@@ -146,6 +176,9 @@ void CallScreenTest::SetUp() {
 }
 
 void CallScreenTest::TearDown() {
+    if (control) control->stop();
+    control.reset();
+    adapter.reset();
     for (auto& screen : screens)
         if (screen->callWindow()) screen->callWindow()->close();
     screens.clear();
@@ -155,6 +188,42 @@ void CallScreenTest::TearDown() {
     mainWindow.reset();
     center->tearDownSip();
     center.reset();
+}
+
+void CallScreenTest::startControl() {
+    adapter = std::make_unique<lumoro::TelephonyControlAdapter>(*center);
+    lumoro::ControlContext c;
+    c.api = &api;
+    c.store = store.get();
+    c.defaults = defaults.get();
+    c.telephony = adapter.get();
+    control = std::make_unique<lumoro::ControlServer>(c);
+    ASSERT_TRUE(control->start(0));
+}
+
+plat::Value CallScreenTest::controlGet(const std::string& target) {
+    std::string reply;
+    const int port = control->port();
+    std::thread([&] {
+        httplib::Client client("127.0.0.1", port);
+        if (auto result = client.Get(target)) reply = result->body;
+    }).join();
+    std::string ascii;
+    for (size_t i = 2; i + 1 < reply.size(); i += 2) ascii += reply[i];
+    return plat::Value::parse(ascii, nullptr, false);
+}
+
+std::optional<testsupport::RecordedRequest> CallScreenTest::waitForRequest(const std::string& method,
+                                                                           const std::string& path, size_t count) {
+    if (!uitest::pumpUntil([&] { return service.requestsTo(method, path).size() >= count; }, 10)) return std::nullopt;
+    return service.requestsTo(method, path)[count - 1];
+}
+
+std::vector<std::string> CallScreenTest::takeControlEvents() {
+    std::vector<std::string> events;
+    while (auto event = lumoro::ResponseMessageQueue::shareInstance().pop())
+        events.push_back(std::to_string(event->message_type()) + " " + event->message_value());
+    return events;
 }
 
 lumoro::CallScreenContext CallScreenTest::context() {

@@ -18,7 +18,9 @@
 #include "calls/CallViewController.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/Window.h"
+#include "service/control/ControlServer.h"
 #include "service/lumRestfulAPI.h"
+#include "telephony/TelephonyControlAdapter.h"
 #include "store/sqlBase.h"
 #include "telephony/CallVideoPath.h"
 #include "telephony/phoneCallCenter.h"
@@ -158,6 +160,15 @@ protected:
     // The first state change of the screen's own call (a record of the service's list).
     void postStateChange(const std::string& name, int32_t callId, const std::string& remote);
     lumoro::CallRecordPtr recordFor(int32_t callId, const std::string& remote);
+    // The control interface on a free loopback port, and one of its replies
+    // (decoded from UTF-16; null when it is no JSON).
+    void startControl();
+    plat::Value controlGet(const std::string& target);
+    // Pumps the toolkit's loop until `count` requests to method+path have come; the last one.
+    std::optional<testsupport::RecordedRequest> waitForRequest(const std::string& method, const std::string& path,
+                                                               size_t count = 1);
+    // Every call event waiting in the control interface's queue, taken out: "type value".
+    std::vector<std::string> takeControlEvents();
 
     testsupport::TestService service{testsupport::TestService::Scheme::Https};
     std::unique_ptr<testsupport::TempDir> folder;
@@ -175,6 +186,8 @@ protected:
     std::unique_ptr<ManualTicks> ticks;
     std::unique_ptr<plat::Window> mainWindow;
     std::vector<std::shared_ptr<lumoro::CallViewController>> screens;
+    std::unique_ptr<lumoro::TelephonyControlAdapter> adapter;
+    std::unique_ptr<lumoro::ControlServer> control;
 };
 
 }  // namespace calltest

@@ -162,7 +162,7 @@ TEST_F(CallScreenLayoutTest, PanelsOpenAndCloseAtTheirFrames) {
     EXPECT_EQ(screen->windowFrame(), Rect(100, 440, 600, 200));
     screen->loadMicView();
     screen->loadKeypadView(screen->layoutButton().get());
-    EXPECT_EQ(screen->phoneNumber()->placeholderTitle(), "Call Anyone");
+    EXPECT_EQ(screen->phoneNumber()->placeholderTitle(), "Call anyone");
     EXPECT_FALSE(screen->videoButton()->isHidden());
     screen->loadKeypadView(nullptr);
     EXPECT_EQ(screen->windowFrame(), Rect(100, 500, 600, 140));
