@@ -8,6 +8,7 @@
 #include "SharePickerTable.h"
 #include "calls/CallViewController.h"
 #include "platform/core/Log.h"
+#include "platform/ui/GraphicsContext.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Timer.h"
 #include "store/sqlBase.h"
@@ -44,9 +45,15 @@ public:
         caption->setFrameOrigin({20, (kRowHeight - caption->frame().height()) / 2});
         addSubview(caption);
         if (row.appIcon) {
-            auto icon = std::make_shared<plat::ImageView>(
+            // Drawn to the full 40 points, whatever size the window's icon has.
+            auto icon = OVView::make(
                 Rect(CallViewController::kWindowWidth - kIconSide - 20, (kRowHeight - kIconSide) / 2, kIconSide, kIconSide));
-            icon->setImage(row.appIcon);
+            std::weak_ptr<OVView> weak = icon;
+            icon->setDrawBlock([weak, picture = row.appIcon] {
+                auto view = weak.lock();
+                if (plat::GraphicsContext* context = plat::GraphicsContext::current(); view && context)
+                    picture->drawInRect(*context, view->bounds());
+            });
             icon->setWantsLayer(true);
             icon->layer()->setCornerRadius(5);
             icon->layer()->setMasksToBounds(true);
