@@ -25,8 +25,10 @@ private:
 }  // namespace
 
 CallClock& CallClock::shared() {
-    static CallClock clock;
-    return clock;
+    // Never destroyed: a clock still running when the process ends would
+    // otherwise stop its timer after the timers' own registry has gone.
+    static CallClock* clock = new CallClock;
+    return *clock;
 }
 
 void CallClock::start(Tick tick) {

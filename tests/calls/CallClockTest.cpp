@@ -72,3 +72,14 @@ TEST_F(CallClockTest, TheStatusLineDotsCycle) {
     screen->setString("Connecting...");
     ASSERT_TRUE(uitest::pumpUntil([&] { return screen->statusTextField()->stringValue() == "Connecting."; }, 3));
 }
+
+TEST(CallClockExit, AClockStillRunningWhenTheProcessEndsEndsCleanly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            lumoro::CallClock::shared().setTickSourceFactory(nullptr);
+            lumoro::CallClock::shared().start([] {});
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
