@@ -149,6 +149,8 @@ TEST_F(CallScreenSipTest, AnAnsweredAudioCallReportsConnectedAndItsFirstDisconne
     carol_->endpoint.callMake(carol_->accountId, "sip:alice@" + kamailio_->domain(), {}, &carolCall, 0);
     const int32_t other = listedCallFrom("carol");
     ASSERT_GE(other, 0);
+    // Ringing at carol's end first: a call is cancelled only once it has had a reply.
+    ASSERT_TRUE(reaches(*carol_, carolCall, InviteState::Early));
     carol_->endpoint.callHangup(carolCall);
     ASSERT_TRUE(uitest::pumpUntil([&] { return !center->getCallInfo(other); }, 10));
     uitest::pumpFor(0.2);
