@@ -114,12 +114,13 @@ void CallViewController::sendLegLoop(char variant, int32_t callId, bool) {
     });
 }
 
-void CallViewController::doExitCall() {
-    if (closed_) return;
-    if (mMeetingKey_) {
-        setVideoResolution();
-        leaveRequest("doExitCall");
-    }
+void CallViewController::leaveBeforeExit(const std::string& logPrefix) {
+    if (!mMeetingKey_) return;
+    setVideoResolution();
+    leaveRequest(logPrefix);
+}
+
+void CallViewController::tearDownScreen(char legLoop, int32_t callId) {
     stopShareDesktop();
     if (mIsOnvif_) {
         telephony().stopOnvifVideoStream(mCallid_);
@@ -127,44 +128,29 @@ void CallViewController::doExitCall() {
     }
     setAgentStatus(agentStatus().NONE);
     setBannerUpdated();
-    sendLegLoop('A', mCallid_, mShowCamera_);
+    sendLegLoop(legLoop, callId, mShowCamera_);
     closeScreen();
-    stopOwnMeeting();
     isHangup_ = false;
+}
+
+void CallViewController::doExitCall() {
+    if (closed_) return;
+    leaveBeforeExit("doExitCall");
+    tearDownScreen('A', mCallid_);
+    stopOwnMeeting();
     telephony().stopOnvifPreview();
     engine().resetRtspCameras();
 }
 
 void CallViewController::doExitCallTypeOne(int32_t callId) {
     if (closed_) return;
-    stopShareDesktop();
-    if (mIsOnvif_) {
-        telephony().stopOnvifVideoStream(mCallid_);
-        mIsOnvif_ = false;
-    }
-    setAgentStatus(agentStatus().NONE);
-    setBannerUpdated();
-    sendLegLoop('B', callId, mShowCamera_);
-    closeScreen();
-    isHangup_ = false;
+    tearDownScreen('B', callId);
 }
 
 void CallViewController::doExitCallTypeTwo(int32_t callId) {
     if (closed_) return;
-    if (mMeetingKey_) {
-        setVideoResolution();
-        leaveRequest("doExitCallTypeTwo");
-    }
-    stopShareDesktop();
-    if (mIsOnvif_) {
-        telephony().stopOnvifVideoStream(mCallid_);
-        mIsOnvif_ = false;
-    }
-    setAgentStatus(agentStatus().NONE);
-    setBannerUpdated();
-    sendLegLoop('C', callId, mShowCamera_);
-    closeScreen();
-    isHangup_ = false;
+    leaveBeforeExit("doExitCallTypeTwo");
+    tearDownScreen('C', callId);
 }
 
 void CallViewController::hangup() { doExitCall(); }

@@ -6,7 +6,7 @@
 
 #include "foundation/LocalizedStringTable.h"
 #include "foundation/images/BundleImage.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/Application.h"
 #include "uikit/text/OVTextField.h"
 
 namespace lumoro::callscreen {
@@ -37,7 +37,7 @@ std::string preferredLanguage() {
     return value;
 }
 
-bool labelsWantLayer() { return plat::mainScreenBackingScaleFactor() == 2.0; }
+bool labelsWantLayer() { return plat::mainScreenBackingScale() == 2.0; }
 
 }  // namespace lumoro::callscreen
 

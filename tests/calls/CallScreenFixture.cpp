@@ -11,6 +11,8 @@
 #include "platform/core/Bundle.h"
 #include "platform/ui/WindowOrdering.h"
 #include "service/ServiceSettings.h"
+#include "sipengine/engine/SoundDevices.h"
+#include "sipengine/media/SoundDevice.h"
 #include "service/control/ResponseAgentStatus.h"
 #include "service/control/ResponseMessageQueue.h"
 #include "store/SecretStore.h"
@@ -23,6 +25,23 @@ std::filesystem::path screenshotFolder() {
     std::filesystem::path folder = std::filesystem::path(LUMORO_BINARY_DIR) / "screenshots" / "calls";
     std::filesystem::create_directories(folder);
     return folder;
+}
+
+void installSoundDevices(int count) {
+    lumoro::SoundDeviceCatalog catalog;
+    catalog.list = [count] {
+        std::vector<lumoro::media::SoundDeviceInfo> devices;
+        for (int i = 0; i < count; ++i) {
+            lumoro::media::SoundDeviceInfo info;
+            info.name = "Device " + std::to_string(i);
+            info.inputChannels = i % 2 == 0 ? 1 : 0;
+            info.outputChannels = 2;
+            devices.push_back(info);
+        }
+        return devices;
+    };
+    catalog.open = [](int, int) { return std::make_unique<lumoro::media::NullSoundDevice>(); };
+    lumoro::engine_set_sound_device_catalog(catalog);
 }
 
 // ---- Recording neighbours ----------------------------------------------------------

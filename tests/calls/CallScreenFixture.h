@@ -31,6 +31,11 @@ namespace calltest {
 
 std::filesystem::path screenshotFolder();
 
+// The engine's sound devices: `count` null devices named "Device 0" and up,
+// the even ones with one input, all with two outputs. Undone by
+// lumoro::engine_set_sound_device_catalog({}).
+void installSoundDevices(int count);
+
 // The video side: notes what the service passes through.
 class RecordingVideoPath : public lumoro::CallVideoPath {
 public:

@@ -7,7 +7,6 @@
 #include "foundation/NotificationNames.h"
 #include "platform/ui/Slider.h"
 #include "sipengine/engine/SoundDevices.h"
-#include "sipengine/media/SoundDevice.h"
 #include "uikit/controls/OVButton.h"
 #include "uikit/controls/OVImageButton.h"
 #include "uikit/text/OVTextField.h"
@@ -18,24 +17,6 @@ using lumoro::CallViewController;
 using plat::Rect;
 
 namespace {
-
-// An engine catalogue of `count` null sound devices.
-void installDevices(int count) {
-    lumoro::SoundDeviceCatalog catalog;
-    catalog.list = [count] {
-        std::vector<lumoro::media::SoundDeviceInfo> devices;
-        for (int i = 0; i < count; ++i) {
-            lumoro::media::SoundDeviceInfo info;
-            info.name = "Device " + std::to_string(i);
-            info.inputChannels = i % 2 == 0 ? 1 : 0;
-            info.outputChannels = 2;
-            devices.push_back(info);
-        }
-        return devices;
-    };
-    catalog.open = [](int, int) { return std::make_unique<lumoro::media::NullSoundDevice>(); };
-    lumoro::engine_set_sound_device_catalog(catalog);
-}
 
 class CallScreenLayoutTest : public CallScreenTest {
 protected:
@@ -48,7 +29,7 @@ protected:
 }  // namespace
 
 TEST_F(CallScreenLayoutTest, TheBuiltScreenHasItsWindowControlsCaptionsAndKeypad) {
-    installDevices(4);
+    installSoundDevices(4);
     auto screen = openScreen(CallViewController::kOutgoing, "bob", 3, false);
     uitest::pumpFor(0.05);
     EXPECT_EQ(screen->windowFrame().size, (plat::Size{600, 140}));
@@ -105,14 +86,14 @@ TEST_F(CallScreenLayoutTest, TheBuiltScreenHasItsWindowControlsCaptionsAndKeypad
 }
 
 TEST_F(CallScreenLayoutTest, TheDeviceButtonNeedsMoreThanThreeAudioDevices) {
-    installDevices(3);
+    installSoundDevices(3);
     auto screen = openScreen(CallViewController::kOutgoing, "bob", 3, false);
     EXPECT_FALSE(screen->micSettingButton());
     EXPECT_EQ(engine->count("devices 1 0"), 0u);
 }
 
 TEST_F(CallScreenLayoutTest, TheDeviceMenuListsTheDevicesAndChoosesOne) {
-    installDevices(5);
+    installSoundDevices(5);
     auto screen = openScreen(CallViewController::kOutgoing, "bob", 3, false);
     plat::MenuPtr menu = screen->attachMicMenu();
     ASSERT_EQ(menu->itemCount(), 5);

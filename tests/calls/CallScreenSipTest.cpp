@@ -29,10 +29,7 @@ protected:
             setupError_ = kamailio_->error();
             return;
         }
-        lumoro::SoundDeviceCatalog devices;
-        devices.list = [] { return std::vector<lumoro::media::SoundDeviceInfo>{}; };
-        devices.open = [](int, int) { return std::make_unique<lumoro::media::NullSoundDevice>(); };
-        lumoro::engine_set_sound_device_catalog(devices);
+        installSoundDevices(0);
         for (const char* name : {"bob", "carol"}) {
             auto* far = new enginetest::FarEnd();
             if (!far->start(name, kamailio_->domain(), kamailio_->registrar("udp"), kamailio_->proxy("udp"),

@@ -349,6 +349,11 @@ private:
     void closeOtherViewsForMic();
     void closeOtherViewsForKeypad();
     void sendLegLoop(char variant, int32_t callId, bool hasVideo);
+    // What the three exits share: the share and camera stops, the status,
+    // the banner, the queued leg loop and the closing of the window.
+    void tearDownScreen(char legLoop, int32_t callId);
+    // In a meeting joined by key: the user's own resolution back, and the leave request.
+    void leaveBeforeExit(const std::string& logPrefix);
     void leaveRequest(const std::string& logPrefix);
     void stopOwnMeeting();
     void joinMeetingReply(const std::string& key, const plat::Value& reply);
