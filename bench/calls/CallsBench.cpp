@@ -1,5 +1,4 @@
-// Prints, one line per figure:
-//   BENCH <name> value=<v> unit=<u> reference=<r> target=<t>
+// Prints in the shared form of benchsupport/Report.h:
 // - A call-state change of a meeting screen's call, posted from a worker
 //   thread the way the SIP engine's thread posts it, until the screen's new
 //   meeting caption has been painted: median of 100. The reference is the
@@ -12,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "benchsupport/Report.h"
 #include "calls/CallViewController.h"
 #include "foundation/Notification.h"
 #include "platform/core/UserDefaults.h"
@@ -41,10 +41,6 @@ double median(std::vector<double> values) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
-}
-
-void print(const char* name, double value, const char* unit, double reference, double target) {
-    std::printf("BENCH %s value=%.4f unit=%s reference=%.4f target=%.4f\n", name, value, unit, reference, target);
 }
 
 // Posts from a worker thread and runs the main loop until `painted` holds; ms, or -1.
@@ -159,7 +155,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "a frame did not come within 5 s\n");
             result = 1;
         }
-        print("calls.state_event_to_frame_ms", median(screen), "ms", median(bare), 16);
+        benchsupport::report({"calls.state_event_to_frame", median(screen), "ms", median(bare),
+                              "the same post to a bare window adding one label", benchsupport::valueAtMost(16)});
     }
     testsupport::removeSandbox();
     return result;
