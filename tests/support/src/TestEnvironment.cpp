@@ -47,11 +47,24 @@ void removeSandbox() {
 
 plat::PlainMainLoop& mainLoop() { return *detail::gLoop; }
 
+namespace {
+MainLoopPump gPump;
+}
+
+void setMainLoopPump(MainLoopPump pump) { gPump = std::move(pump); }
+
 bool pumpUntil(const std::function<bool()>& condition, double seconds) {
+    if (gPump) return gPump(condition, seconds);
     return detail::gLoop->runUntil(condition, seconds);
 }
 
-void pumpFor(double seconds) { detail::gLoop->pump(seconds); }
+void pumpFor(double seconds) {
+    if (gPump) {
+        gPump([] { return false; }, seconds);
+        return;
+    }
+    detail::gLoop->pump(seconds);
+}
 
 TempDir::TempDir() {
     static std::atomic<int> counter{0};
