@@ -137,19 +137,21 @@ struct LoginTimes {
 };
 
 LoginTimes timeLogins(plat::Application& app, Service& peer, Session& session) {
-    plat::Window window(plat::Rect(0, 0, 600, 400));
-    auto screen = OVViewController::make<NewLoginViewController>(plat::Rect(0, 0, 600, 400), &session.context);
-    bool mainWindow = false, codecStep = false;
-    Clock::time_point mainWindowAt, codecStepAt;
-    screen->setMainWindowHandler([&] { mainWindow = true; mainWindowAt = Clock::now(); });
-    screen->setMCallBack([&] { codecStep = true; codecStepAt = Clock::now(); });
-    window.contentView()->addSubview(screen->view());
-    window.makeKeyAndOrderFront();
-    screen->usernameTextField()->setStringValue(kIdentifier);
-    screen->passwordTextField()->setStringValue(kPassword);
     LoginTimes times;
     for (int round = 0; round <= kLogins; ++round) {
-        mainWindow = codecStep = false;
+        // A signed-in screen hands over to the main window; each login gets a fresh one.
+        plat::Window window(plat::Rect(0, 0, 600, 400));
+        auto screen = OVViewController::make<NewLoginViewController>(plat::Rect(0, 0, 600, 400), &session.context);
+        screen->setMIsLogout(true);  // no automatic login with the stored account
+        bool mainWindow = false, codecStep = false;
+        Clock::time_point mainWindowAt, codecStepAt;
+        screen->setMainWindowHandler([&] { mainWindow = true; mainWindowAt = Clock::now(); });
+        screen->setMCallBack([&] { codecStep = true; codecStepAt = Clock::now(); });
+        window.contentView()->addSubview(screen->view());
+        window.makeKeyAndOrderFront();
+        screen->usernameTextField()->setStringValue(kIdentifier);
+        screen->passwordTextField()->setStringValue(kPassword);
+        app.runFor(0.01);
         peer.takeArrivals();
         const Clock::time_point pressed = Clock::now();
         screen->loginButton()->performClick();
@@ -158,7 +160,7 @@ LoginTimes timeLogins(plat::Application& app, Service& peer, Session& session) {
             std::exit(1);
         }
         auto arrivals = peer.takeArrivals();
-        app.runUntil([&] { return !screen->isBusy(); }, 5);
+        app.runFor(0.02);  // the secondary-account reply
         if (round == 0 || !mainWindow) continue;  // the first login warms the connections up
         times.toMainWindow.push_back(msBetween(pressed, mainWindowAt));
         times.toCodecStep.push_back(msBetween(pressed, codecStepAt));
