@@ -2,6 +2,7 @@
 
 #include "ReplyReading.h"
 #include "account/common/LocalizedText.h"
+#include "account/common/LoginStyle.h"
 #include "account/login/AccountLinks.h"
 #include "foundation/Notification.h"
 #include "foundation/NotificationCenter.h"
@@ -66,11 +67,8 @@ std::shared_ptr<SignUpTextField> NewLoginViewController::makeField(plat::Rect fr
     field->setDrawsBackground(true);
     field->setBordered(false);
     field->setBezeled(false);
-    field->setFont(plat::Font::named("Helvetica-Light", 15));
-    plat::TextStyle style;
-    style.font = plat::Font::named("Helvetica-Light", 15);
-    style.foregroundColor = plat::Color::rgb255(174, 174, 174);
-    field->setPlaceholderAttributedString(plat::AttributedString(localizedText(placeholder), style));
+    field->setFont(loginstyle::helveticaLight(15));
+    field->setPlaceholderAttributedString(loginstyle::placeholder(localizedText(placeholder), loginstyle::grey()));
     field->setEditingDelegate(std::dynamic_pointer_cast<SignUpTextFieldDelegate>(
         std::static_pointer_cast<OVViewController>(shared_from_this())));
     panel_->addSubview(field);

@@ -2,6 +2,7 @@
 
 #include "ChainSteps.h"
 #include "account/common/LocalizedText.h"
+#include "account/common/LoginStyle.h"
 #include "foundation/images/BundleImage.h"
 #include "platform/core/Log.h"
 #include "platform/core/UserDefaults.h"
@@ -39,11 +40,8 @@ std::shared_ptr<SignUpTextField> PBXLoginWindowController::makeField(plat::Rect 
     auto field = std::make_shared<SignUpTextField>(frame);
     field->setBordered(true);
     field->setBezeled(false);
-    field->setFont(plat::Font::named("Helvetica-Light", 15));
-    plat::TextStyle style;
-    style.font = plat::Font::named("Helvetica-Light", 15);
-    style.foregroundColor = plat::Color::rgb255(174, 174, 174);
-    field->setPlaceholderAttributedString(plat::AttributedString(localizedText(placeholder), style));
+    field->setFont(loginstyle::helveticaLight(15));
+    field->setPlaceholderAttributedString(loginstyle::placeholder(localizedText(placeholder), loginstyle::grey()));
     field->setEditingDelegate(std::static_pointer_cast<SignUpTextFieldDelegate>(shared_from_this()));
     return field;
 }
