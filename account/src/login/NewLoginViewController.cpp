@@ -120,6 +120,7 @@ void NewLoginViewController::buildLoginControls() {
 
     errorLine_ = OVTextField::defaultTextField();
     errorLine_->setFrame(plat::Rect(60, 66, 380, 18));
+    errorLine_->setBezeled(false);
     errorLine_->setFont(plat::Font::named("Helvetica", 13));
     errorLine_->setTextColor(kErrorColor);
     errorLine_->setAlignment(plat::TextAlignment::Center);
@@ -132,6 +133,7 @@ void NewLoginViewController::buildLoginControls() {
     });
     indicator_ = std::make_shared<plat::Spinner>(plat::Rect(5, 5, 30, 30));
     indicator_->setColor(plat::Color::white(1));
+    indicator_->setHidden(true);
     loginButton_->addSubview(indicator_);
 }
 
@@ -288,12 +290,14 @@ void NewLoginViewController::requestMeetingInformation(const std::string& meetin
 
 void NewLoginViewController::loginChainBusy() {
     showError(std::nullopt);
+    indicator_->setHidden(false);
     indicator_->startAnimation();
     loginButton_->setEnabled(false);
 }
 
 void NewLoginViewController::loginChainIdle() {
     indicator_->stopAnimation();
+    indicator_->setHidden(true);
     loginButton_->setEnabled(true);
 }
 
