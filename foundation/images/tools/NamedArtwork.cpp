@@ -44,7 +44,7 @@ struct Rule {
 // First matching keyword gives the glyph; order matters (specific first).
 const std::vector<Rule>& glyphRules() {
     static const std::vector<Rule> rules = {
-        {"keypad_asterisk", "*"}, {"keypad_pound_sign", "#"}, {"reject", "\u2715"}, {"end_call", "\u260E"},
+        {"default_photo", "\u263A"}, {"remove", "\u2715"}, {"NewConference", "+"}, {"keypad_asterisk", "*"}, {"keypad_pound_sign", "#"}, {"reject", "\u2715"}, {"end_call", "\u260E"},
         {"call_end", "\u260E"}, {"beginRecordScreen", "\u25CF"}, {"endRecordScreen", "\u25A0"},
         {"speakerScreen", "\u25A3"}, {"videocall", "\u25B6"}, {"video", "\u25B6"}, {"camera_control_00", "\u25B2"},
         {"camera_control_01", "\u25BC"}, {"camera_control_02", "\u25C0"}, {"camera_control_03", "\u25B6"},
@@ -91,7 +91,7 @@ Face faceFor(std::string_view name) {
         face.round = true;
     }
     if (contains(name, "reject") || contains(name, "end") || contains(name, "delete") || contains(name, "Error") ||
-        contains(name, "kick"))
+        contains(name, "kick") || contains(name, "remove"))
         face.fill = Color::rgb255(0xE0, 0x4B, 0x4B);
     else if (contains(name, "voice") || contains(name, "answer") || contains(name, "call") || contains(name, "login"))
         face.fill = Color::rgb255(0x3C, 0xB3, 0x71);
@@ -102,6 +102,11 @@ Face faceFor(std::string_view name) {
         face.fill = Color::rgb255(0x2D, 0x57, 0x75);
     }
     if (name == "noDialogs" || name == "noResults") face.side = 96;
+    if (name == "icon_chat_list_default_photo") {
+        face.side = 60;
+        face.round = true;
+        face.fill = Color::rgb255(0xC8, 0xD0, 0xD8);
+    }
     if (name == "PlayButtonBig") face.side = 64;
     if (name == "login_next") face.side = 16;
     if (isAlternateState(name)) face.fill = {face.fill.red * 0.7, face.fill.green * 0.7, face.fill.blue * 0.7, 1};

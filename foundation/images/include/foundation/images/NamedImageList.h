@@ -100,6 +100,7 @@
     X(icon_conference_member_add_pressed) \
     X(icon_conference_member_video_nor) \
     X(icon_conference_member_video_pressed) \
+    X(icon_remove_nor) \
     /* Conference controls */ \
     X(icon_conference_call_nor) \
     X(icon_conference_call_pressed) \
@@ -199,6 +200,7 @@
     X(noDialogs) \
     X(noResults) \
     X(DialogSelectedSendError) \
+    X(ComposeMenuNewConference) \
     /* Kit controls */ \
     X(boxBack) \
     X(clearr) \
@@ -211,6 +213,7 @@
     X(AddSharedContactHighlighted) \
     X(select) \
     X(selectPopup) \
+    X(icon_chat_list_default_photo) \
     /* Sign-in forms */ \
     X(login_next) \
     /* Application marks */ \
