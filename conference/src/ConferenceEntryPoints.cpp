@@ -11,8 +11,9 @@ namespace lumoro {
 std::shared_ptr<OVPopover> showMeetingKey(const ConferenceLinks& links) {
     auto controller = OVViewController::make<ShowMeetingKeyViewController>(
         plat::Rect(0, 0, ShowMeetingKeyViewController::kWidth, ShowMeetingKeyViewController::kHeight), links);
-    auto popover = OVPopover::make(controller);
+    // Before the popover loads the screen, so a fresh panel keeps the stored key.
     controller->clear();
+    auto popover = OVPopover::make(controller);
     plat::View* anchor = links.shell ? links.shell->rightPaneView() : nullptr;
     if (!anchor) {
         LUM_LOG_ERROR("no right pane to show the meeting-key panel against");

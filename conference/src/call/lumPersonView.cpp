@@ -42,6 +42,7 @@ void lumPersonView::initialize() {
     addSubview(imageButton_);
 
     label_ = OVTextField::defaultTextField();
+    label_->setBezeled(false);
     label_->setTextColor(plat::Color::white(0.5));
     label_->setAlignment(plat::TextAlignment::Center);
     label_->setStringValue(std::string());

@@ -32,6 +32,7 @@ void ComposeConferenceCreateViewController::loadView() {
     headerView_->setController(std::static_pointer_cast<ComposeConferenceCreateViewController>(shared_from_this()));
 
     centerTextField_ = OVTextField::defaultTextField();
+    centerTextField_->setBezeled(false);
     centerTextField_->setAlignment(plat::TextAlignment::Center);
     auto center = OVView::make(plat::Rect(0, 0, 240, kBarItemHeight));
     centerTextField_->setFrame(plat::Rect(0, 5, 240, 20));

@@ -26,6 +26,7 @@ void ConferenceVideoCheckBox::initialize() {
     addSubview(box_);
 
     title_ = OVTextField::defaultTextField();
+    title_->setBezeled(false);
     title_->setTextColor(plat::Color::rgb255(60, 60, 60));
     addSubview(title_);
 }

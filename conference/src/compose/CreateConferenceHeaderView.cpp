@@ -41,6 +41,7 @@ void CreateConferenceHeaderView::initialize() {
     const double width = frame().size.width;
 
     nameField_ = OVTextField::defaultTextField();
+    nameField_->setBezeled(false);
     nameField_->setTextColor(kGrey);
     nameField_->setFont(plat::Font::named("Helvetica", 16));
     nameField_->setAlignment(plat::TextAlignment::Center);

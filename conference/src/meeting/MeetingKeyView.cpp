@@ -93,6 +93,7 @@ std::shared_ptr<OVButton> MeetingKeyView::makeButton(double x, const std::string
             context->fillRect(plat::Rect(0, kButtonHeight - 1, panelWidth, 1), plat::Color::rgb255(228, 228, 228));
     });
     addSubview(button);
+    button->setNeedsDisplay(true);  // picks the colour of the current state
     return button;
 }
 
