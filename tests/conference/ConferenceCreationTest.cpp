@@ -134,6 +134,10 @@ TEST_F(CreationTest, ThreeUsersNoNameNoVideoMakeTheConferenceItsRowAndConversati
     EXPECT_EQ(rowCount("SELECT COUNT(*) FROM ConferenceInfoTab WHERE Group_UUID = ? AND Password = ''", {group}), 1);
     EXPECT_EQ(rawText("SELECT Conf_Name FROM ConferenceInfoTab"), "My Conference");
     EXPECT_EQ(store->getConferenceInfos()->front().password, password);
+    auto shown = testsupport::runCommand("sqlite3 '" + store->databasePath().string() +
+                                         "' \"SELECT Group_UUID || '|' || Password || '|' || Lum_Userid FROM ConferenceInfoTab\"");
+    EXPECT_EQ(shown.status, 0) << shown.output;
+    EXPECT_EQ(shown.output, group + "||" + conftest::kOwnNumber + "\n");
 
     auto dialog = shell->openedDialogs.front();
     EXPECT_EQ(dialog->wType, 2);
