@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "ConferenceTestSupport.h"
 #include "conference/links/PersonContactRecord.h"
 #include "conference/lumConference.h"
@@ -138,6 +140,26 @@ TEST_F(RecordTest, MemberFormsOfAPhoneOnlyCaller) {
                            {"phone_number", "+4930123"}, {"head_image", ""}}));
     EXPECT_FALSE(member->isNewMember);
     EXPECT_TRUE(member->isInConference);
+}
+
+TEST_F(RecordTest, MembersShowTheCachedHeadImageOrTheDefaultPicture) {
+    std::filesystem::path png = temp.path() / "head.png";
+    plat::Image::filled({32, 24}, plat::Color::rgb255(200, 40, 40))->writePNG(png);
+    std::ifstream in(png, std::ios::binary);
+    Blob bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    store->saveUserHeadImageTosql(bytes, "head.png", "7891");
+
+    auto cached = lumConferenceMember::initWithDirectoryUser(conftest::DirectoryUser("7891", "Cached"));
+    ASSERT_TRUE(cached->userheadImage());
+    EXPECT_EQ(cached->userheadImage()->size(), plat::Size(32, 24));
+    auto plain = lumConferenceMember::initWithDirectoryUser(conftest::DirectoryUser("7892", "Plain"));
+    EXPECT_EQ(plain->userheadImage(), lumConferenceMember::defaultPicture());
+    EXPECT_EQ(plain->getHeadNSImage(), lumConferenceMember::defaultPicture());
+
+    auto conference = lumConference::init();
+    conference->addConfMember({{"lumoro_id", "7891"}});
+    EXPECT_EQ(conference->getConferenceMemberHeadImage("7891")->size(), plat::Size(32, 24));
+    EXPECT_EQ(conference->getConferenceMemberHeadImage("7892"), lumConferenceMember::defaultPicture());
 }
 
 TEST_F(RecordTest, MemberIdentityRules) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/Value.h"
 #include "platform/ui/Image.h"
@@ -39,7 +40,6 @@ public:
     Text ext;
     Text displayName;
     Text headImage;  // the head image's file name
-    plat::ImagePtr userheadImage;
     Text phoneNumber;
     Text email;
     std::optional<plat::Value> paramDict;
@@ -74,6 +74,10 @@ public:
 
     // The cached head image of that account id, else the default picture.
     static plat::ImagePtr getMemberHeadImage(const std::string& accountId);
+    // The member's picture: the cached head image read when the member was
+    // made (decoded on first use), the contact's picture, or the default one.
+    plat::ImagePtr userheadImage() const;
+    void setUserheadImage(plat::ImagePtr picture);
     plat::ImagePtr getHeadNSImage() const;
     // The picture a member without one shows.
     static plat::ImagePtr defaultPicture();
@@ -88,6 +92,11 @@ public:
 
 private:
     static bool beginsWithServicePrefix(const Text& accountId);
+    // Reads the cached head-image bytes of the account id now; decoding waits for the first use.
+    void takeHeadImageOf(const std::string& accountId);
+
+    mutable plat::ImagePtr picture_;
+    mutable std::optional<std::vector<uint8_t>> pictureData_;
 };
 
 }  // namespace lumoro

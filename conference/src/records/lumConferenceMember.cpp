@@ -54,7 +54,7 @@ lumConferenceMemberPtr lumConferenceMember::initWithDirectoryUser(const Director
     member.headImage = user.headimage();
     member.phoneNumber = user.getPhone();
     member.email = user.email();
-    member.userheadImage = getMemberHeadImage(user.lumUserId());
+    member.takeHeadImageOf(user.lumUserId());
     return made;
 }
 
@@ -65,7 +65,7 @@ lumConferenceMemberPtr lumConferenceMember::initWithBizcardPersonContact(const P
     member.lumUserId = contact.lumoroid();
     member.displayName = contact.name();
     member.headImage = contact.headimage();
-    member.userheadImage = contact.picture();
+    member.setUserheadImage(contact.picture());
     if (contact.isCompany()) {
         if (auto user = contact.user()) {
             member.phoneNumber = user->getPhone();
@@ -114,7 +114,7 @@ lumConferenceMemberPtr lumConferenceMember::initWithDictionary(const plat::Value
     member.phoneNumber = textOf(object, "phone_number");
     member.email = textOf(object, "email");
     if (member.ID > 0) member.isNewMember = false;
-    member.userheadImage = getMemberHeadImage(*member.lumUserId);
+    member.takeHeadImageOf(*member.lumUserId);
     member.isNativeMember = member.lumUserId->empty();
     return made;
 }
@@ -158,11 +158,36 @@ plat::ImagePtr lumConferenceMember::defaultPicture() {
     return picture;
 }
 
-plat::ImagePtr lumConferenceMember::getMemberHeadImage(const std::string& accountId) {
-    if (auto data = ConferenceContext::current().store->getUserHeadImage(accountId); data && !data->empty()) {
+namespace {
+
+plat::ImagePtr pictureFrom(const std::optional<Blob>& data) {
+    if (data && !data->empty())
         if (auto picture = plat::Image::fromData(std::string(data->begin(), data->end()))) return picture;
+    return lumConferenceMember::defaultPicture();
+}
+
+}  // namespace
+
+plat::ImagePtr lumConferenceMember::getMemberHeadImage(const std::string& accountId) {
+    return pictureFrom(ConferenceContext::current().store->getUserHeadImage(accountId));
+}
+
+void lumConferenceMember::takeHeadImageOf(const std::string& accountId) {
+    picture_.reset();
+    pictureData_ = ConferenceContext::current().store->getUserHeadImage(accountId).value_or(Blob{});
+}
+
+plat::ImagePtr lumConferenceMember::userheadImage() const {
+    if (!picture_ && pictureData_) {
+        picture_ = pictureFrom(*pictureData_);
+        pictureData_.reset();
     }
-    return defaultPicture();
+    return picture_;
+}
+
+void lumConferenceMember::setUserheadImage(plat::ImagePtr picture) {
+    picture_ = std::move(picture);
+    pictureData_.reset();
 }
 
 // The card folders keep no pictures readable here, so every member shows the
