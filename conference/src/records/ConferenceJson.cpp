@@ -55,6 +55,10 @@ std::optional<std::string> optionalTextOf(const plat::Value& object, const char*
     return textFromValue(*value);
 }
 
+void putWhenPresent(plat::Value& object, const char* key, const std::optional<std::string>& text) {
+    if (text) object[key] = *text;
+}
+
 bool statusOk(const plat::Value& reply) { return textOf(reply, "status") == "ok"; }
 
 bool responseStatusOk(const plat::Value& reply) {

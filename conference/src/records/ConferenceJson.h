@@ -27,6 +27,9 @@ std::string textOf(const plat::Value& object, const char* key);
 // The same for a value that may not be an object; none when it is missing or no text.
 std::optional<std::string> optionalTextOf(const plat::Value& object, const char* key);
 
+// Writes the text under `key` when it is present (an empty text too).
+void putWhenPresent(plat::Value& object, const char* key, const std::optional<std::string>& text);
+
 // Replies: "status" "ok" at the top level, or inside "response".
 bool statusOk(const plat::Value& reply);
 bool responseStatusOk(const plat::Value& reply);

@@ -12,14 +12,11 @@ namespace lumoro {
 namespace {
 
 using conference_json::integerOf;
+using conference_json::putWhenPresent;
 using conference_json::replyMessage;
 using conference_json::responseStatusOk;
 using conference_json::statusOk;
 using conference_json::textOf;
-
-void putWhenPresent(plat::Value& object, const char* key, const lumConference::Text& text) {
-    if (text) object[key] = *text;
-}
 
 void putWhenPositive(plat::Value& object, const char* key, int32_t value) {
     if (value > 0) object[key] = value;

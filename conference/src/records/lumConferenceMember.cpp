@@ -14,6 +14,7 @@ namespace lumoro {
 namespace {
 
 using conference_json::integerOf;
+using conference_json::putWhenPresent;
 using conference_json::replyMessage;
 using conference_json::statusOk;
 using conference_json::textOf;
@@ -31,10 +32,6 @@ std::string trimmed(const std::string& text) {
 std::optional<std::string> firstEntry(const plat::Value& list, const char* key) {
     if (!list.is_array() || list.empty()) return std::nullopt;
     return conference_json::optionalTextOf(list.front(), key);
-}
-
-void putWhenPresent(plat::Value& object, const char* key, const lumConferenceMember::Text& text) {
-    if (text) object[key] = *text;
 }
 
 ConferenceMemberRecord postedRecord(const lumConferenceMember& m) {
