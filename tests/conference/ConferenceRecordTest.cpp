@@ -76,12 +76,17 @@ TEST_F(RecordTest, DecodingNullsOtherTypesAndMemberListsGivesTheDefaults) {
     }
     // Elements that are no objects are skipped; the list starts with the first member.
     auto mixed = lumConference::decodeConfAndMembersFromDictionary(
-        {{"members", {nullptr, 5, {{"lumoro_id", "7882"}, {"conf_id", "77"}, {"display_name", nullptr}}}}});
+        {{"members",
+          {nullptr, 5, {{"lumoro_id", "7882"}, {"conf_id", "77"}, {"display_name", nullptr}, {"id", {{"x", 1}}},
+                        {"email", plat::Value::array({1, 2})}, {"user_id", 1e300}}}}});
     ASSERT_TRUE(mixed->confMembers);
     ASSERT_EQ(mixed->confMembers->size(), 1u);
     const auto& member = *mixed->confMembers->front();
     EXPECT_EQ(member.conferenceId, 77);
     EXPECT_EQ(member.displayName, "");
+    EXPECT_EQ(member.ID, 0);
+    EXPECT_EQ(member.email, "");
+    EXPECT_EQ(member.userid, INT32_MAX);
     EXPECT_EQ(member.getConfMemberDictionary().at("conference_id"), 77);
     EXPECT_FALSE(member.getConfMemberDictionary().contains("conf_id"));
 }
