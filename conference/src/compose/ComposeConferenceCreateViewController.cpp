@@ -35,7 +35,11 @@ void ComposeConferenceCreateViewController::loadView() {
     centerTextField_->setBezeled(false);
     centerTextField_->setAlignment(plat::TextAlignment::Center);
     auto center = OVView::make(plat::Rect(0, 0, 240, kBarItemHeight));
-    centerTextField_->setFrame(plat::Rect(0, 5, 240, 20));
+    // The bar stretches the centre view over the room between its side views:
+    // the title follows it, so it stays centred on the bar.
+    centerTextField_->setFrame(plat::Rect(0, (kBarItemHeight - 20) / 2, 240, 20));
+    centerTextField_->setAutoresizingMask(plat::Autoresizing::WidthSizable | plat::Autoresizing::MinYMargin |
+                                          plat::Autoresizing::MaxYMargin);
     center->addSubview(centerTextField_);
     setCenterNavigationBarView(center);
 
