@@ -181,6 +181,12 @@ public:
     }
 };
 
+// The call windows a join would open: counted, not shown.
+struct CountedCallWindows : MeetingCallScreens {
+    size_t opened = 0;
+    void openCallWindow(const MeetingCallWindowRequest&) override { ++opened; }
+};
+
 int benchMeetingJoin(plat::Application& app, sqlBase& store, plat::UserDefaults& defaults) {
     testsupport::Kamailio kamailio;
     if (!kamailio.start()) {
@@ -233,7 +239,8 @@ int benchMeetingJoin(plat::Application& app, sqlBase& store, plat::UserDefaults&
     }
 
     auto telephony = std::make_shared<PlainTelephony>(center);
-    ConferenceLinks links{nullptr, telephony, nullptr};
+    auto windows = std::make_shared<CountedCallWindows>();
+    ConferenceLinks links{nullptr, telephony, windows};
     auto screen = OVViewController::make<ShowMeetingKeyViewController>(plat::Rect(0, 0, 320, 100), links);
     screen->view();
     screen->meetingKeyView()->meetingKeyField()->setStringValue(std::string("MK12345"));
