@@ -9,7 +9,6 @@
 #include <mutex>
 
 #include "ConferenceTestSupport.h"
-#include "SippPeer.h"
 #include "conference/call/switchLayoutController.h"
 #include "conference/links/PhoneCallCenterTelephony.h"
 #include "conference/meeting/ShowMeetingKeyViewController.h"
@@ -20,6 +19,7 @@
 #include "sipengine/media/SoundDevice.h"
 #include "telephony/phoneCallCenter.h"
 #include "testsupport/Kamailio.h"
+#include "testsupport/Sipp.h"
 
 using namespace lumoro;
 using testsupport::Reply;
@@ -75,7 +75,7 @@ protected:
     void SetUp() override {
         ConferenceTest::SetUp();
         ASSERT_TRUE(kamailio.start()) << kamailio.error();
-        ASSERT_TRUE(conftest::SippPeer::available()) << "sip-tester is not installed";
+        ASSERT_TRUE(testsupport::Sipp::available()) << "sip-tester is not installed";
         SoundDeviceCatalog devices;
         devices.list = [] { return std::vector<media::SoundDeviceInfo>{}; };
         devices.open = [](int, int) { return std::make_unique<media::NullSoundDevice>(); };
@@ -96,16 +96,18 @@ protected:
         ASSERT_TRUE(uitest::pumpUntil([&] { return center->mLastRegisterSucess() != 0; }, 10));
 
         std::string data = std::string(LUMORO_TEST_DATA_DIR) + "/";
-        host = std::make_unique<conftest::SippPeer>(conftest::SippPeer::Options{data + "meeting-host.xml"});
+        host = std::make_unique<testsupport::Sipp>(testsupport::Sipp::Options{
+            .scenario = data + "meeting-host.xml",
+            .extraArguments = {"-trace_msg", "-message_file", hostTrace().string()}});
         ASSERT_TRUE(host->start()) << host->error();
-        conftest::SippPeer registration({data + "register-host.xml",
-                                         "127.0.0.1:" + std::to_string(kamailio.udpPort()),
-                                         1,
-                                         {"-key", "user", kJoinHost, "-au", kJoinHost, "-ap", kamailio.password(), "-key",
-                                          "domain", kamailio.domain(), "-key", "host_port",
-                                          std::to_string(host->sipPort())}});
+        testsupport::Sipp registration({.scenario = data + "register-host.xml",
+                                        .remote = "127.0.0.1:" + std::to_string(kamailio.udpPort()),
+                                        .calls = 1,
+                                        .extraArguments = {"-key", "user", kJoinHost, "-au", kJoinHost, "-ap",
+                                                           kamailio.password(), "-key", "domain", kamailio.domain(),
+                                                           "-key", "host_port", std::to_string(host->sipPort())}});
         ASSERT_TRUE(registration.start()) << registration.error();
-        ASSERT_EQ(registration.waitForExit(15), 0) << registration.log() << registration.messages() << kamailio.log();
+        ASSERT_EQ(registration.waitForExit(15), 0) << registration.log() << kamailio.log();
 
         probe = std::make_shared<ProbeTelephony>(center);
         links.telephony = probe;
@@ -121,9 +123,12 @@ protected:
         engine_set_sound_device_catalog({});
         ConferenceTest::TearDown();
     }
+    // Every message the join host sent and received, as SIPp traced them.
+    std::filesystem::path hostTrace() const { return traces.path() / "host-messages.log"; }
+    std::string hostMessages() const { return testsupport::readFile(hostTrace()); }
     bool hostGotInvite(size_t count = 1) {
         return uitest::pumpUntil([&] {
-            const std::string trace = host->messages();
+            const std::string trace = hostMessages();
             size_t found = 0;
             for (size_t at = 0; (at = trace.find("INVITE sip:" + std::string(kJoinHost), at)) != std::string::npos; ++at)
                 ++found;
@@ -134,7 +139,8 @@ protected:
     testsupport::Kamailio kamailio;
     RecordingVideoEngine video;
     std::shared_ptr<phoneCallCenter> center;
-    std::unique_ptr<conftest::SippPeer> host;
+    testsupport::TempDir traces;
+    std::unique_ptr<testsupport::Sipp> host;
     std::shared_ptr<ProbeTelephony> probe;
 };
 
@@ -148,7 +154,7 @@ TEST_F(MeetingJoinSipTest, TheJoinReachesTheHostWithTheKeyAfterTheCaptureSizeIsS
     ASSERT_TRUE(hostGotInvite()) << host->log() << kamailio.log();
     EXPECT_EQ(probe->sizeAtCall, std::make_pair(1280, 720));
     EXPECT_GE(probe->callId, 0);
-    const std::string trace = host->messages();
+    const std::string trace = hostMessages();
     EXPECT_NE(trace.find("X-Join-Conf: MK12345"), std::string::npos) << trace;
     EXPECT_TRUE(kamailio.waitForLog("REQ INVITE", 5));
     ASSERT_EQ(callScreens->opened.size(), 1u);
@@ -158,8 +164,8 @@ TEST_F(MeetingJoinSipTest, TheJoinReachesTheHostWithTheKeyAfterTheCaptureSizeIsS
     EXPECT_EQ(report->field("lumoro_id"), "alice");
 
     // In the meeting as a participant, not its host: of the eight layouts only the plain one takes effect.
-    ASSERT_TRUE(uitest::pumpUntil([&] { return host->messages().find("ACK sip:8001") != std::string::npos; }, 10))
-        << host->messages();
+    ASSERT_TRUE(uitest::pumpUntil([&] { return hostMessages().find("ACK sip:8001") != std::string::npos; }, 10))
+        << hostMessages();
     video.clearModes();
     auto picker = OVViewController::make<switchLayoutController>(plat::Rect(0, 0, 300, 100), probe);
     int closed = 0;
@@ -176,7 +182,7 @@ TEST_F(MeetingJoinSipTest, TheJoinReachesTheHostWithTheKeyAfterTheCaptureSizeIsS
     for (int mode : modes) EXPECT_EQ(mode, 0);
 
     center->endCall(probe->callId, true);
-    EXPECT_TRUE(uitest::pumpUntil([&] { return host->messages().find("BYE sip:8001") != std::string::npos; }, 10));
+    EXPECT_TRUE(uitest::pumpUntil([&] { return hostMessages().find("BYE sip:8001") != std::string::npos; }, 10));
 }
 
 }  // namespace
