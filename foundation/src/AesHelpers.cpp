@@ -2,14 +2,13 @@
 
 #include <fcntl.h>
 #include <openssl/evp.h>
-#include <openssl/rand.h>
-#include <sys/random.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <memory>
 #include <mutex>
 
+#include "foundation/SecureRandom.h"
 #include "platform/core/UserDefaults.h"
 
 namespace lumoro {
@@ -66,16 +65,6 @@ bool readDeviceRandom(uint8_t* buffer, size_t size) {
     }
     ::close(fd);
     return true;
-}
-
-void fillRandom(uint8_t* buffer, size_t size) {
-    if (size == 0 || RAND_bytes(buffer, static_cast<int>(size)) == 1) return;
-    while (size > 0) {
-        ssize_t got = ::getrandom(buffer, size, 0);
-        if (got <= 0) continue;
-        buffer += got;
-        size -= static_cast<size_t>(got);
-    }
 }
 
 }  // namespace
@@ -139,7 +128,7 @@ ByteBuffer initWithRandomBytes(int32_t count) {
 void addRandomBytes(ByteBuffer& buffer, uint32_t count) {
     size_t start = buffer.size();
     buffer.resize(start + count);
-    fillRandom(buffer.data() + start, count);
+    secureRandomBytes(buffer.data() + start, count);
 }
 
 ByteBuffer& addPadding(ByteBuffer& buffer, int32_t blockSize) {

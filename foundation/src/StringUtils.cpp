@@ -1,8 +1,6 @@
 #include "foundation/StringUtils.h"
 
 #include <openssl/evp.h>
-#include <openssl/rand.h>
-#include <sys/random.h>
 #include <unicode/brkiter.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -12,23 +10,12 @@
 #include <memory>
 
 #include "Utf8Text.h"
+#include "foundation/SecureRandom.h"
 
 namespace lumoro {
 namespace {
 
 constexpr std::string_view kRandomAlphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-
-void fillRandom(void* buffer, size_t size) {
-    if (RAND_bytes(static_cast<unsigned char*>(buffer), static_cast<int>(size)) == 1) return;
-    // OpenSSL's generator failed to seed: take the kernel's directly.
-    auto* out = static_cast<unsigned char*>(buffer);
-    while (size > 0) {
-        ssize_t got = ::getrandom(out, size, 0);
-        if (got <= 0) continue;
-        out += got;
-        size -= static_cast<size_t>(got);
-    }
-}
 
 void replaceAll(std::string& text, std::string_view from, std::string_view to) {
     size_t pos = 0;
@@ -62,11 +49,10 @@ std::string sizeText(int32_t bytes, const char* format) {
 
 std::string randStringWithLength(int32_t length) {
     if (length <= 0) return {};
-    std::vector<uint32_t> draws(static_cast<size_t>(length));
-    fillRandom(draws.data(), draws.size() * sizeof(uint32_t));
     std::string out;
-    out.reserve(draws.size());
-    for (uint32_t value : draws) out += kRandomAlphabet[value % kRandomAlphabet.size()];
+    out.reserve(static_cast<size_t>(length));
+    for (int32_t i = 0; i < length; ++i)
+        out += kRandomAlphabet[secureRandomBelow(static_cast<uint32_t>(kRandomAlphabet.size()))];
     return out;
 }
 

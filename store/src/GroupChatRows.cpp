@@ -11,8 +11,8 @@ namespace {
 constexpr const char* kGroupChatTable = "GroupChatTab";
 constexpr const char* kConferenceTable = "ConferenceInfoTab";
 
-lumConference groupFromRow(const SqlRow& row) {
-    lumConference record;
+ConferenceRow groupFromRow(const SqlRow& row) {
+    ConferenceRow record;
     record.confName = row.text(2);
     record.groupUuid = row.text(3);
     record.password = row.text(4);
@@ -45,9 +45,9 @@ int32_t sqlBase::insertGroupRow(const char* table, const std::string& name, cons
     return rowId;
 }
 
-std::optional<std::vector<lumConference>> sqlBase::readGroups(const char* table) {
+std::optional<std::vector<ConferenceRow>> sqlBase::readGroups(const char* table) {
     int32_t owner = userid();
-    std::vector<lumConference> groups;
+    std::vector<ConferenceRow> groups;
     bool ran = connection_.query(
         std::string("SELECT ID, UserId, Conf_Name, Group_UUID, Password, Lum_Userid, Create_Time FROM ") + table +
             " WHERE UserId = ? ORDER BY Create_Time DESC, ID DESC",
@@ -72,8 +72,8 @@ bool sqlBase::deleteGroupRows(const char* table, const std::string& groupUuid) {
     return deleted;
 }
 
-int32_t sqlBase::saveGroupRow(const char* table, const lumConference& conference) {
-    auto existing = readGroups(table).value_or(std::vector<lumConference>{});
+int32_t sqlBase::saveGroupRow(const char* table, const ConferenceRow& conference) {
+    auto existing = readGroups(table).value_or(std::vector<ConferenceRow>{});
     for (const auto& group : existing) {
         if (group.groupUuid == conference.groupUuid) deleteGroupRows(table, group.groupUuid);
     }
@@ -86,8 +86,8 @@ int32_t sqlBase::insertGroupChatTable(const std::string& name, const std::string
                                       const std::string& ownerUserId) {
     return insertGroupRow(kGroupChatTable, name, groupUuid, password, createTime, ownerUserId);
 }
-int32_t sqlBase::saveGroupChatInfo(const lumConference& conference) { return saveGroupRow(kGroupChatTable, conference); }
-std::optional<std::vector<lumConference>> sqlBase::getGroupChatInfos() { return readGroups(kGroupChatTable); }
+int32_t sqlBase::saveGroupChatInfo(const ConferenceRow& conference) { return saveGroupRow(kGroupChatTable, conference); }
+std::optional<std::vector<ConferenceRow>> sqlBase::getGroupChatInfos() { return readGroups(kGroupChatTable); }
 bool sqlBase::deleteGroupChat(const std::string& groupUuid) { return deleteGroupRows(kGroupChatTable, groupUuid); }
 
 int32_t sqlBase::insertConferenceInfoTable(const std::string& name, const std::string& groupUuid,
@@ -95,10 +95,10 @@ int32_t sqlBase::insertConferenceInfoTable(const std::string& name, const std::s
                                            const std::string& ownerUserId) {
     return insertGroupRow(kConferenceTable, name, groupUuid, password, createTime, ownerUserId);
 }
-int32_t sqlBase::saveConferenceInfo(const lumConference& conference) {
+int32_t sqlBase::saveConferenceInfo(const ConferenceRow& conference) {
     return saveGroupRow(kConferenceTable, conference);
 }
-std::optional<std::vector<lumConference>> sqlBase::getConferenceInfos() { return readGroups(kConferenceTable); }
+std::optional<std::vector<ConferenceRow>> sqlBase::getConferenceInfos() { return readGroups(kConferenceTable); }
 bool sqlBase::deleteConferenceInfo(const std::string& groupUuid) {
     return deleteGroupRows(kConferenceTable, groupUuid);
 }

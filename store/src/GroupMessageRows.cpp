@@ -68,10 +68,10 @@ int32_t sqlBase::receiveGroupMessage(const lumoroMessage& received, ReceiveCallb
     bool groupChat = message.mIsGroupChat == 1;
     bool conference = message.mIsGroupChat == 0;
 
-    std::optional<lumConference> entry;
+    std::optional<ConferenceRow> entry;
     if (groupChat || conference) {
         auto entries = groupChat ? getGroupChatInfos() : getConferenceInfos();
-        for (const auto& candidate : entries.value_or(std::vector<lumConference>{})) {
+        for (const auto& candidate : entries.value_or(std::vector<ConferenceRow>{})) {
             if (candidate.groupUuid == groupUuid) {
                 entry = candidate;
                 break;
@@ -99,7 +99,7 @@ int32_t sqlBase::receiveGroupMessage(const lumoroMessage& received, ReceiveCallb
             }
             plat::Value conferenceData = reply.at("conference");
             conferenceData["lumoro_id"] = sender;
-            lumConference found = lumConference::decodeConfAndMembersFromDictionary(conferenceData);
+            ConferenceRow found = ConferenceRow::fromServiceDictionary(conferenceData);
             if (found.groupUuid != groupUuid) {
                 LUM_LOG_ERROR("The conference reply is for another group than %s; the message is dropped",
                               groupUuid.c_str());

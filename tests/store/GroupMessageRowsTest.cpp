@@ -27,8 +27,8 @@ protected:
         received.timestamp = timestamp;
         return received;
     }
-    lumoro::lumConference group(const std::string& name, const std::string& password = "") {
-        lumoro::lumConference conference;
+    lumoro::ConferenceRow group(const std::string& name, const std::string& password = "") {
+        lumoro::ConferenceRow conference;
         conference.confName = name;
         conference.groupUuid = kGroup;
         conference.password = password;

@@ -44,7 +44,9 @@ struct Rule {
 // First matching keyword gives the glyph; order matters (specific first).
 const std::vector<Rule>& glyphRules() {
     static const std::vector<Rule> rules = {
-        {"Contact_Icon", "\u263A"}, {"meetingkey", "\u2605"}, {"multiendcall", "\u260E"}, {"keypad_asterisk", "*"}, {"keypad_pound_sign", "#"}, {"reject", "\u2715"}, {"end_call", "\u260E"},
+        {"Contact_Icon", "\u263A"}, {"meetingkey", "\u2605"}, {"multiendcall", "\u260E"}, {"default_photo", "\u263A"},
+        {"remove", "\u2715"}, {"NewConference", "+"}, {"keypad_asterisk", "*"}, {"keypad_pound_sign", "#"},
+        {"reject", "\u2715"}, {"end_call", "\u260E"},
         {"call_end", "\u260E"}, {"beginRecordScreen", "\u25CF"}, {"endRecordScreen", "\u25A0"},
         {"speakerScreen", "\u25A3"}, {"videocall", "\u25B6"}, {"video", "\u25B6"}, {"camera_control_00", "\u25B2"},
         {"camera_control_01", "\u25BC"}, {"camera_control_02", "\u25C0"}, {"camera_control_03", "\u25B6"},
@@ -93,7 +95,7 @@ Face faceFor(std::string_view name) {
         face.round = true;
     }
     if (contains(name, "reject") || contains(name, "end") || contains(name, "delete") || contains(name, "Error") ||
-        contains(name, "kick"))
+        contains(name, "kick") || contains(name, "remove"))
         face.fill = Color::rgb255(0xE0, 0x4B, 0x4B);
     else if (contains(name, "voice") || contains(name, "answer") || contains(name, "call") || contains(name, "login"))
         face.fill = Color::rgb255(0x3C, 0xB3, 0x71);
@@ -104,10 +106,10 @@ Face faceFor(std::string_view name) {
         face.fill = Color::rgb255(0x2D, 0x57, 0x75);
     }
     if (name == "noDialogs" || name == "noResults") face.side = 96;
-    if (name == "Contact_Icon1" || name == "meetingkey_icon") {
+    if (name == "Contact_Icon1" || name == "meetingkey_icon" || name == "icon_chat_list_default_photo") {
         face.side = 60;
         face.round = true;
-        face.fill = name == "Contact_Icon1" ? Color::rgb255(0xC8, 0xD0, 0xD8) : Color::rgb255(0xF0, 0xA0, 0x30);
+        face.fill = name == "meetingkey_icon" ? Color::rgb255(0xF0, 0xA0, 0x30) : Color::rgb255(0xC8, 0xD0, 0xD8);
     }
     if (name == "PlayButtonBig") face.side = 64;
     if (name == "login_next") face.side = 16;

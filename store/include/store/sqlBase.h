@@ -33,7 +33,7 @@
 #include "store/lumUserInfoParam.h"
 // Messages, history, groups and cameras
 #include "store/MessageLinks.h"
-#include "store/lumConference.h"
+#include "store/ConferenceRow.h"
 #include "store/lumGroupMessageRecord.h"
 #include "store/lumHistoryRecord.h"
 #include "store/lumMessageRecord.h"
@@ -313,14 +313,14 @@ public:
     // Group chats and conference groups; passwords live in the secret store.
     int32_t insertGroupChatTable(const std::string& name, const std::string& groupUuid, const std::string& password,
                                  int32_t createTime, const std::string& ownerUserId);
-    int32_t saveGroupChatInfo(const lumConference& conference);
-    std::optional<std::vector<lumConference>> getGroupChatInfos();
+    int32_t saveGroupChatInfo(const ConferenceRow& conference);
+    std::optional<std::vector<ConferenceRow>> getGroupChatInfos();
     bool deleteGroupChat(const std::string& groupUuid);
     int32_t insertConferenceInfoTable(const std::string& name, const std::string& groupUuid,
                                       const std::string& password, int32_t createTime,
                                       const std::string& ownerUserId);
-    int32_t saveConferenceInfo(const lumConference& conference);
-    std::optional<std::vector<lumConference>> getConferenceInfos();
+    int32_t saveConferenceInfo(const ConferenceRow& conference);
+    std::optional<std::vector<ConferenceRow>> getConferenceInfos();
     bool deleteConferenceInfo(const std::string& groupUuid);
 
     // Cached head images of directory users
@@ -566,10 +566,10 @@ private:
     std::vector<lumMessageRecord> readMessagePage(const SqlQuery& query, std::optional<MessagePageCursor::Key>& lastRow);
     std::string confSummaryKey() const;
     int32_t receiveGroupMessage(const lumoroMessage& message, ReceiveCallback callback, bool mayLookUp);
-    std::optional<std::vector<lumConference>> readGroups(const char* table);
+    std::optional<std::vector<ConferenceRow>> readGroups(const char* table);
     int32_t insertGroupRow(const char* table, const std::string& name, const std::string& groupUuid,
                            const std::string& password, int32_t createTime, const std::string& ownerUserId);
-    int32_t saveGroupRow(const char* table, const lumConference& conference);
+    int32_t saveGroupRow(const char* table, const ConferenceRow& conference);
     bool deleteGroupRows(const char* table, const std::string& groupUuid);
     std::string groupSecretAccount(const std::string& groupUuid) const;
 

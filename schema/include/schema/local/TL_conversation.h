@@ -7,6 +7,9 @@
 
 namespace lumoro {
 
+// The conference record of a conference dialog; defined by the conference code.
+class lumConference;
+
 class TL_conversation : public SVDialog {
 public:
     static constexpr int32_t kConstructor = 5;
@@ -26,6 +29,8 @@ public:
     std::string mLocalUUID;
     std::string mRemoteUUID;
     bool mIsInvitedConference = false;
+    // Set on conference dialogs (wType 2).
+    std::shared_ptr<lumConference> conference;
 
     static std::shared_ptr<TL_conversation> create(std::shared_ptr<SVPeer> peer, int32_t top_message,
                                                    int32_t unread_count, int32_t last_message_date,

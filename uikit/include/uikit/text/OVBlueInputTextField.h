@@ -2,6 +2,8 @@
 // The typed input of the dial pad and the entry forms: an editable package
 // text field. Screens set its placeholder title, placeholder font and colour,
 // inset and focus ring on the package field; `placeholder` is only stored.
+// Once outline colours are set, a rounded outline (radius 6) is drawn over
+// the field in the one for its focus state.
 
 #include <memory>
 #include <optional>
@@ -21,8 +23,19 @@ public:
     // Stores the string and asks for a redraw; nothing draws it.
     void setPlaceholder(const plat::AttributedString& placeholder);
 
+    static constexpr double kOutlineRadius = 6;
+    void setOutlineColors(std::optional<plat::Color> focused, std::optional<plat::Color> unfocused);
+    const std::optional<plat::Color>& focusedOutlineColor() const { return focusedOutline_; }
+    const std::optional<plat::Color>& unfocusedOutlineColor() const { return unfocusedOutline_; }
+    // The colour drawn now: the focused one while the field is being edited.
+    std::optional<plat::Color> currentOutlineColor() const;
+
+    void drawRect(const plat::Rect& dirty) override;
+
 private:
     std::optional<plat::AttributedString> placeholder_;
+    std::optional<plat::Color> focusedOutline_;
+    std::optional<plat::Color> unfocusedOutline_;
 };
 
 }  // namespace lumoro

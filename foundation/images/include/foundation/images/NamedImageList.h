@@ -103,6 +103,7 @@
     X(icon_conference_member_add_pressed) \
     X(icon_conference_member_video_nor) \
     X(icon_conference_member_video_pressed) \
+    X(icon_remove_nor) \
     /* Conference controls */ \
     X(icon_conference_call_nor) \
     X(icon_conference_call_pressed) \
@@ -202,6 +203,7 @@
     X(noDialogs) \
     X(noResults) \
     X(DialogSelectedSendError) \
+    X(ComposeMenuNewConference) \
     /* Kit controls */ \
     X(boxBack) \
     X(clearr) \
@@ -214,6 +216,7 @@
     X(AddSharedContactHighlighted) \
     X(select) \
     X(selectPopup) \
+    X(icon_chat_list_default_photo) \
     /* Sign-in forms */ \
     X(login_next) \
     /* Application marks */ \

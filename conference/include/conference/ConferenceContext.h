@@ -1,0 +1,27 @@
+#pragma once
+// What the conference records and screens work on: the local store, the
+// REST client and the user defaults. The process's shared instances unless
+// another context was installed (tests and tools install their own). Nothing
+// here is owned; each must outlive its use. Main thread only.
+
+namespace plat {
+class UserDefaults;
+}
+
+namespace lumoro {
+
+class sqlBase;
+class lumRestfulAPI;
+
+struct ConferenceContext {
+    sqlBase* store = nullptr;
+    lumRestfulAPI* api = nullptr;
+    plat::UserDefaults* defaults = nullptr;
+
+    // The installed context, or the shared store, REST client and standard defaults.
+    static const ConferenceContext& current();
+    // Installs a context; one with unset members falls back to the shared instance for each.
+    static void install(const ConferenceContext& context);
+};
+
+}  // namespace lumoro
