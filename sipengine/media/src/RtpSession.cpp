@@ -127,6 +127,25 @@ void RtpSession::setPacketHandler(PacketHandler handler)
     packetHandler_ = std::move(handler);
 }
 
+void RtpSession::setDatagramHandler(DatagramHandler handler)
+{
+    std::lock_guard lock(mutex_);
+    datagramHandler_ = std::move(handler);
+}
+
+bool RtpSession::handleDatagram(const uint8_t* data, size_t size, const NetAddress& from)
+{
+    DatagramHandler handler;
+    {
+        std::lock_guard lock(mutex_);
+        if (!datagramHandler_) return false;
+        handler = datagramHandler_;
+        ++stats_.received;
+    }
+    handler(data, size, from);
+    return true;
+}
+
 void RtpSession::setTransportHook(TransportHook hook)
 {
     std::lock_guard lock(mutex_);
@@ -186,6 +205,8 @@ bool RtpSession::send(uint8_t payloadType, bool marker, uint32_t timestamp, cons
 
 void RtpSession::deliver(const uint8_t* data, size_t size)
 {
+    // What a relay hands back came from the peer it was permitted for.
+    if (handleDatagram(data, size, remoteRtp())) return;
     if (looksLikeRtp(data, size)) handleRtp(std::vector<uint8_t>(data, data + size));
 }
 
@@ -315,8 +336,9 @@ void RtpSession::receiveLoop()
                 }
                 const size_t size = static_cast<size_t>(got);
                 if (looksLikeRtp(buffer.data(), size)) {
-                    handleRtp(std::vector<uint8_t>(buffer.begin(), buffer.begin() + got));
-                } else if (!hook || !hook(buffer.data(), size, from)) {
+                    if (!handleDatagram(buffer.data(), size, from))
+                        handleRtp(std::vector<uint8_t>(buffer.begin(), buffer.begin() + got));
+                } else if ((!hook || !hook(buffer.data(), size, from)) && !handleDatagram(buffer.data(), size, from)) {
                     std::lock_guard lock(mutex_);
                     ++stats_.malformed;
                 }
