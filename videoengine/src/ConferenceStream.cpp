@@ -202,6 +202,8 @@ bool ConferenceStream::pushMissingRange(uint16_t first, uint16_t last)
     return true;
 }
 
+int ConferenceStream::subStreamsInUse() const { return receiver_->subStreamsInUse(); }
+
 int ConferenceStream::putEncodedBuffer(const uint8_t* data, size_t size) { return sender_->putEncoded(data, size); }
 
 int ConferenceStream::setAsPrimary(bool primary, ConferenceStream* primaryStream)

@@ -39,6 +39,11 @@ void FecDecoder::takeVideo(uint16_t sequence, const uint8_t* payload, size_t len
 
 std::span<const uint8_t> FecDecoder::takeParity(const uint8_t* packet, size_t length)
 {
+    if (length < kFecPayloadOffset) {
+        // Too short to name its group: nothing can be rebuilt from it.
+        clear();
+        return {};
+    }
     uint8_t head[kFecPayloadOffset] = {};
     std::memcpy(head, packet, std::min(length, kFecPayloadOffset));
     FecHeader header;

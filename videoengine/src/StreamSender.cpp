@@ -158,9 +158,9 @@ bool StreamSender::sendQueuedNotices()
         worked = true;
         if (request->record == 1 && sequenceDistance(request->last, request->first) >= 0)
             stream_.requested().record(request->first, request->last);
-        stream_.channel().writeTemplateHeader(notice_.data(), kLossNoticePayload);
-        buildLossNotice(notice_.data(), notice_.data(),
-                        {request->first, request->last, request->desktopShare, request->payloadType});
+        uint8_t header[kRtpHeaderBytes];
+        stream_.channel().writeTemplateHeader(header, kLossNoticePayload);
+        buildLossNotice(notice_.data(), header, {request->first, request->last, request->desktopShare, request->payloadType});
         if (stream_.sendPacket(notice_.data(), notice_.size())) stream_.count(StreamCounter::NoticesSent);
     }
     return worked;
@@ -350,8 +350,9 @@ void StreamSender::sendVideoPacket(size_t length)
 
 void StreamSender::sendProbe()
 {
-    stream_.channel().writeTemplateHeader(notice_.data(), kLossNoticePayload);
-    buildLossNotice(notice_.data(), notice_.data(), {});
+    uint8_t header[kRtpHeaderBytes];
+    stream_.channel().writeTemplateHeader(header, kLossNoticePayload);
+    buildLossNotice(notice_.data(), header, {});
     if (stream_.sendPacket(notice_.data(), notice_.size())) stream_.count(StreamCounter::ProbesSent);
 }
 

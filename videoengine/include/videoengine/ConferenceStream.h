@@ -113,6 +113,8 @@ public:
     uint64_t counter(StreamCounter c) const { return counters_.get(c); }
     void count(StreamCounter c, uint64_t n = 1) { counters_.add(c, n); }
     StreamReceiver& receiver() { return *receiver_; }
+    // Sub-stream receivers in use (they count as pictures of the group).
+    int subStreamsInUse() const;
     // Resets the jitter buffer (receive thread, or a stream not yet receiving).
     void resetJitterBuffer() { jitterBuffer().reset(); }
     // Hands a main-video packet to the decoding side.
