@@ -91,6 +91,7 @@ std::unique_ptr<TestStream> makeStream(const NetAddress& peer, const StreamSetup
     lumoro::video::VideoStreamConfig config;
     config.callId = setup.callId;
     config.send = setup.send;
+    config.receive = setup.receive;
     config.encoder.width = setup.width;
     config.encoder.height = setup.height;
     config.encoder.frameRate = 15;

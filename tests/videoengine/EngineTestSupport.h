@@ -55,6 +55,7 @@ struct StreamSetup {
     int width = 640;   // encoding size: the tile is half of it
     int height = 360;
     bool send = false;
+    bool receive = true;
     bool startReceiving = true;  // false: packets are fed by the test through onRxRtp
     int callId = 0;
 };
