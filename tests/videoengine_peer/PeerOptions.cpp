@@ -38,6 +38,11 @@ bool parse(int argc, char** argv, Options& o, std::string& error)
                 error = "bad size";
                 return false;
             }
+        } else if (key == "--encode") {
+            if (!sizeOf(argv[++i], o.encodeWidth, o.encodeHeight)) {
+                error = "bad size";
+                return false;
+            }
         } else if (key == "--fps") o.fps = std::atoi(argv[++i]);
         else if (key == "--bit-rate") o.bitRate = std::atoi(argv[++i]);
         else if (key == "--seconds") o.seconds = std::atof(argv[++i]);

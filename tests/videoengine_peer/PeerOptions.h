@@ -13,6 +13,8 @@ struct Options {
     int remotePort = 0;       // rtp: where the stream sends
     int sendWidth = 0;        // rtp: camera size; 0 sends nothing
     int sendHeight = 0;
+    int encodeWidth = 1280;   // the conference picture (twice the tile)
+    int encodeHeight = 720;
     int fps = 15;
     int bitRate = 0;          // 0: the bridge's own rate
     double seconds = 10;

@@ -69,8 +69,9 @@ int runRtp(const Options& o)
     config.callId = 0;
     config.subType = 1;
     config.send = sending;
-    config.encoder.width = sending ? o.sendWidth : 640;
-    config.encoder.height = sending ? o.sendHeight : 360;
+    // The conference picture is twice the tile: a camera picture is scaled to fill it.
+    config.encoder.width = o.encodeWidth;
+    config.encoder.height = o.encodeHeight;
     config.encoder.frameRate = o.fps;
     if (o.bitRate > 0) config.encoder.bitRate = o.bitRate;
     config.decodeWidth = config.encoder.width;

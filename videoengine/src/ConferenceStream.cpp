@@ -8,6 +8,7 @@
 #include "StreamSender.h"
 #include "videoengine/EngineSettings.h"
 #include "videoengine/InCallData.h"
+#include "videoengine/KeepRatioScaler.h"
 #include "videoengine/LossNotice.h"
 #include "videoengine/SessionControl.h"
 #include "videoengine/SessionControlRecord.h"
@@ -19,6 +20,7 @@ namespace {
 
 constexpr int kDefaultFrameSize = 131072;
 constexpr size_t kLargestCameraPicture = 3133440;
+constexpr size_t kScratchPictureBytes = 3657600;
 
 uint32_t randomWord()
 {
@@ -247,7 +249,30 @@ void ConferenceStream::sendPicture(const video::VideoFrame& picture)
     }
     // A secondary leg sends the primary's picture, not its own camera's.
     if (!isPrimary_ && secondarySlot() >= 0) return;
-    if (size < kLargestCameraPicture) sender_->handOff(picture.data.data(), size);
+    std::lock_guard guard(shapeLock_);
+    size_t shapedSize = size;
+    const uint8_t* sent = shapePicture(picture, shapedSize);
+    if (sent && shapedSize < kLargestCameraPicture) sender_->handOff(sent, shapedSize);
+}
+
+const uint8_t* ConferenceStream::shapePicture(const video::VideoFrame& picture, size_t& size)
+{
+    const int width = int(2 * fields_.frameWidth), height = int(2 * fields_.frameHeight);
+    if (picture.width == width && picture.height == height) return picture.data.data();
+    vtrace(5, "put_frame, frame->size is small: %zu", size);
+    const size_t full = video::VideoFrame::byteSize(width, height);
+    if (shaped_.size() < full) shaped_.assign(full, 0);
+    if (scratch_.empty()) scratch_.assign(kScratchPictureBytes, 0);
+    const uint8_t* y = picture.data.data();
+    const uint8_t* u = picture.u();
+    const uint8_t* v = picture.v();
+    if (I420ScaleKeepRatio(y, u, v, picture.width, picture.height, scratch_.data(), shaped_.data(), width, height,
+                           width, height, 0, 0) != 0) {
+        vtrace(4, "put_frame, frame->size is iregular, existing");
+        return nullptr;
+    }
+    size = full;
+    return shaped_.data();
 }
 
 bool ConferenceStream::sendEncoded(const uint8_t* annexB, size_t length)

@@ -28,8 +28,10 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sipengine/media/RtpSession.h"
 #include "sipengine/video/StreamOperations.h"
@@ -128,6 +130,8 @@ private:
     ConferenceStream(const video::VideoStreamConfig& config, std::shared_ptr<media::RtpSession> rtp);
     void installReceiver() override;
     void destroy();
+    // A camera picture of another size, scaled to fill twice the tile; null when it cannot be.
+    const uint8_t* shapePicture(const video::VideoFrame& picture, size_t& size);
 
     StreamFields fields_;
     RemoteFrameTable remoteFrames_;
@@ -145,6 +149,8 @@ private:
     std::atomic<bool> isQuitting_{false};
     std::atomic<bool> destroyed_{false};
     std::atomic<bool> receiving_{false};
+    std::mutex shapeLock_;  // the camera's thread and a replacing camera
+    std::vector<uint8_t> shaped_, scratch_;
 };
 
 }  // namespace lumoro::videoengine
