@@ -51,13 +51,15 @@ bool parse(int argc, char** argv, Options& o, std::string& error)
         else if (key == "--domain") o.domain = argv[++i];
         else if (key == "--registrar") o.registrar = argv[++i];
         else if (key == "--proxy") o.proxy = argv[++i];
+        else if (key == "--call") o.call = argv[++i];
         else {
             error = "unknown option " + key;
             return false;
         }
     }
     if (o.mode == "rtp" && o.remotePort <= 0) error = "rtp needs --remote-port";
-    if (o.mode == "sip" && (o.user.empty() || o.registrar.empty())) error = "sip needs --user and --registrar";
+    if (o.mode == "sip" && (o.user.empty() || o.registrar.empty() || o.call.empty()))
+        error = "sip needs --user, --registrar and --call";
     if (o.mode != "rtp" && o.mode != "sip") error = "unknown mode " + o.mode;
     return error.empty();
 }

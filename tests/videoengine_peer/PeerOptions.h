@@ -21,6 +21,7 @@ struct Options {
     bool softwareEncoder = false;
     // sip
     std::string user, password, domain, registrar, proxy;
+    std::string call;         // the address to call once registered
 };
 
 bool parse(int argc, char** argv, Options& options, std::string& error);

@@ -1,10 +1,10 @@
 #pragma once
-// The `sip` mode: a SIP user agent of ours (stack, media core and the
-// media handler) with the video engine installed, so its video lines get
-// conference streams; it registers, answers every call with video and
-// sends its virtual camera through the hardware-encoding bridge. Prints
-// "READY", "ANSWERED call=<id>", the data lines, and a result line per
-// stream at the end.
+// The `sip` mode: a SIP user agent of ours (stack, media core and the media
+// handler, without windows) with the video engine installed, so its video
+// lines get conference streams. It registers, calls --call with main and
+// slides video and sends its virtual camera through the hardware-encoding
+// bridge. Prints "READY" once registered, "CONFIRMED" when the call is up,
+// the data lines, and at the end the result line of the call's main stream.
 
 #include "PeerOptions.h"
 
