@@ -266,7 +266,9 @@ TEST_F(ReceivePathTest, MutatedDatagramsAreCountedAndNeverCrash)
         controlPacket(2, 5, 1, 2, ""),
         rtpPacket(13, 3, 100, true, payload()),
         rtpPacket(125, 3, 100, true, payload()),
+        rtpPacket(125, 4, 100, true, std::vector<uint8_t>(2040, 0x41)),
     };
+    (*s)->fields().showAll = 1;  // desktop share shown as main video: its copy path runs too
     std::mt19937 random(20240);
     uint64_t fed = 0;
     for (int round = 0; round < 4000; ++round) {

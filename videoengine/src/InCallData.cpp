@@ -39,7 +39,7 @@ void sendFileData(ConferenceStream& stream, const video::CustomerDataFrame& fram
     record.value2 = frame.value2;
     record.sequence = uint32_t(frame.sequence);
     record.length = uint32_t(std::min(frame.data.size(), kMaxDataBytes));
-    std::memcpy(record.data.data(), frame.data.data(), record.length);
+    if (record.length > 0) std::memcpy(record.data.data(), frame.data.data(), record.length);
     uint8_t packet[kDataPacketBytes];
     stream.channel().writeTemplateHeader(packet, kControlPayload);
     record.encode(packet + kRtpHeaderBytes);
@@ -113,7 +113,7 @@ void send_user_custom_data_frame(ConferenceStream* stream, const video::Customer
         return;
     }
     const auto* bytes = reinterpret_cast<const char*>(frame.data.data());
-    const size_t length = ::strnlen(bytes, std::min(frame.data.size(), kControlTextBytes - 1));
+    const size_t length = bytes ? ::strnlen(bytes, std::min(frame.data.size(), kControlTextBytes - 1)) : 0;
     stream->sendSessionControl(uint8_t(frame.type), uint16_t(frame.command), frame.value1, frame.value2,
                                std::string_view(bytes, length));
 }

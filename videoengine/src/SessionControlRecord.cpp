@@ -11,7 +11,7 @@ void SessionControlRecord::setText(std::string_view value)
 {
     text.fill(0);
     const size_t n = std::min(value.size(), kControlTextBytes - 1);
-    std::memcpy(text.data(), value.data(), n);
+    if (n > 0) std::memcpy(text.data(), value.data(), n);
 }
 
 std::string_view SessionControlRecord::textView() const

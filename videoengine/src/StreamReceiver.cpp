@@ -99,6 +99,11 @@ void StreamReceiver::onDesktopShare(const uint8_t* data, size_t size)
         });
     }
     if (f.showPrimary == 0 && f.showAll == 1) {
+        if (size > spare_.size()) {
+            vtracePeer("on_rx_rtp, desktop share packet too large: %zu", size);
+            stream_.count(StreamCounter::BadHeader);
+            return;
+        }
         // Shown as the main picture: read as main video from here on.
         std::memcpy(spare_.data(), data, size);
         spare_[1] = uint8_t((data[1] & 0x80) | stream_.decodingPayloadType());

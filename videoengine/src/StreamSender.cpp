@@ -15,7 +15,7 @@
 namespace lumoro::videoengine {
 namespace {
 
-constexpr int kIdleWaitMs = 100;
+constexpr int kIdleWaitMs = 500;  // everything that brings work wakes the thread
 constexpr size_t kLargestPending = 99999;
 constexpr size_t kConversionBytes = 3657600;
 
@@ -73,15 +73,15 @@ void StreamSender::prepareRing()
 
 void StreamSender::handOff(const uint8_t* picture, size_t size)
 {
-    {
-        std::lock_guard guard(rawLock_);
-        if (raw_.empty()) raw_.assign(kRawFrameBytes, 0);
-        if (size > raw_.size()) return;
-        std::memcpy(raw_.data(), picture, size);
-        rawSize_ = size;
-        framePending_ = true;
-    }
-    wake();
+    if (quit_) return;
+    int width = 0, height = 0;
+    get_video_width_height_from_yuvsize(uint32_t(size), &width, &height);
+    if (size <= kLargestPending || width == 0 || height == 0) return;  // not a picture of ours
+    std::lock_guard guard(encodeLock_);
+    if (raw_.size() < size) raw_.assign(kRawFrameBytes, 0);
+    if (size > raw_.size()) return;
+    std::memcpy(raw_.data(), picture, size);
+    encodeInPlace(raw_.data(), size, width, height);
 }
 
 int StreamSender::putEncoded(const uint8_t* data, size_t size)
@@ -114,7 +114,13 @@ void StreamSender::run()
         worked = sendQueuedNotices() || worked;
         const auto primary = group.primary();
         const bool sends = !primary || primary.get() == &stream_ || stream_.secondarySlot() < 0;
-        if (sends) worked = encodeStep() || worked;
+        size_t length = 0;
+        if (sends && takeEncodedFrame(length)) {
+            worked = true;
+            if (auto capture = EngineSettings::shared().captureHook())
+                capture(encoded_.data(), int32_t(length), stream_.callId());
+            sendFrame(encoded_.data(), length, EngineSettings::shared().appLayerEncodeEnabled == 0);
+        }
         if (!worked) waitForWork(kIdleWaitMs);
     }
     vtrace(3, "vid_stream_worker_thread, exit");
@@ -176,37 +182,10 @@ bool StreamSender::keyFrameDue()
     return true;
 }
 
-bool StreamSender::encodeStep()
+int StreamSender::queuedFrames()
 {
-    bool pending = false;
-    size_t pendingSize = 0;
-    {
-        std::lock_guard guard(rawLock_);
-        pending = framePending_;
-        pendingSize = rawSize_;
-    }
-    int queued = 0;
-    {
-        std::lock_guard guard(ringLock_);
-        queued = ringReady_ ? get_queue_count(&ring_) : 0;
-    }
-    if (!pending && queued == 0) return false;
-    if (pendingSize <= kLargestPending && queued == 0) {
-        // Too small to be a picture of ours: dropped, not retried for ever.
-        std::lock_guard guard(rawLock_);
-        framePending_ = false;
-        rawSize_ = 0;
-        return false;
-    }
-    const bool key = keyFrameDue();
-    const bool hardware = EngineSettings::shared().appLayerEncodeEnabled != 0;
-    if (pending && (!hardware || queued <= kMaxQueuedForEncoder)) encodePending(!hardware, key);
-    size_t length = 0;
-    if (takeEncodedFrame(length)) {
-        if (auto capture = EngineSettings::shared().captureHook()) capture(encoded_.data(), int32_t(length), stream_.callId());
-        sendFrame(encoded_.data(), length, false);
-    }
-    return true;
+    std::lock_guard guard(ringLock_);
+    return ringReady_ ? get_queue_count(&ring_) : 0;
 }
 
 const uint8_t* StreamSender::nv12(const uint8_t* i420, int width, int height)
@@ -225,55 +204,27 @@ const uint8_t* StreamSender::nv12(const uint8_t* i420, int width, int height)
     return conversion_.data();
 }
 
-void StreamSender::encodePending(bool software, bool key)
+void StreamSender::encodeInPlace(uint8_t* picture, size_t size, int width, int height)
 {
-    std::lock_guard guard(rawLock_);
-    if (!framePending_ || rawSize_ == 0) return;
-    int width = 0, height = 0;
-    get_video_width_height_from_yuvsize(uint32_t(rawSize_), &width, &height);
-    const size_t size = rawSize_;
-    framePending_ = false;
-    rawSize_ = 0;
-    if (width == 0 || height == 0) return;
+    EngineSettings& settings = EngineSettings::shared();
+    const bool hardware = settings.appLayerEncodeEnabled != 0;
+    // The application's encoder is fed only while its output is being sent.
+    if (hardware && queuedFrames() > kMaxQueuedForEncoder) return;
+    const bool key = keyFrameDue();
     if (stream_.fields().sendBlack) {
-        // An audio-only participant sends a black picture: after the first
-        // hundred, one in ten is enough.
+        // An audio-only participant sends a black picture: after the first hundred, one in ten is enough.
         ++blackTicks_;
         if (blackTicks_ > 100 && blackTicks_ % 10 != 0) return;
         const size_t luma = size_t(width) * height;
-        std::memset(raw_.data(), 0, luma);
-        std::memset(raw_.data() + luma, 128, size - luma);
+        std::memset(picture, 0, luma);
+        std::memset(picture + luma, 128, size - luma);
     }
-    EngineSettings& settings = EngineSettings::shared();
-    if (software) {
-        std::vector<video::EncodedPicture> out;
-        {
-            std::lock_guard encoding(stream_.encoderLock());
-            auto& codec = stream_.codec();
-            const auto& current = codec.encoder().settings();
-            if (!codec.encoder().isOpen() || current.width != width || current.height != height) {
-                video::H264EncoderSettings resized = stream_.config().encoder;
-                resized.width = width;
-                resized.height = height;
-                std::string error;
-                if (!codec.openEncoder(resized, error)) {
-                    vtrace(3, "%s: %s [err:%d]", "vstenc", "Codec encode_begin() error", 220081);
-                    stream_.channel().advanceTimestamp(timestampStep_);
-                    return;
-                }
-            }
-            if (!codec.encode(raw_.data(), video::steadyMs(), key, out)) {
-                vtrace(3, "%s: %s [err:%d]", "vstenc", "Codec encode_begin() error", 220081);
-                stream_.channel().advanceTimestamp(timestampStep_);
-                return;
-            }
-        }
-        for (const auto& unit : out) sendFrame(unit.annexB.data(), unit.annexB.size(), true);
+    if (!hardware) {
+        encodeWithOwnEncoder(picture, width, height, key);
         return;
     }
-    const uint8_t* picture = raw_.data();
-    if (settings.appLayerEncodeFormat == 2) picture = nv12(raw_.data(), width, height);
-    if (!picture) return;
+    const uint8_t* input = settings.appLayerEncodeFormat == 2 ? nv12(picture, width, height) : picture;
+    if (!input) return;
     const auto hooks = settings.encoderHooks();
     if (!hooks.encode) {
         vtrace(3, "vid_stream_worker_thread, encoder API is not set, call pjmedia_vid_set_hw_encoder_callback");
@@ -281,7 +232,30 @@ void StreamSender::encodePending(bool software, bool key)
         return;
     }
     stream_.count(StreamCounter::FramesToEncoder);
-    hooks.encode(picture, unsigned(width), unsigned(height), unsigned(size));
+    hooks.encode(input, unsigned(width), unsigned(height), unsigned(size));
+}
+
+void StreamSender::encodeWithOwnEncoder(const uint8_t* picture, int width, int height, bool key)
+{
+    std::vector<video::EncodedPicture> out;
+    {
+        std::lock_guard encoding(stream_.encoderLock());
+        auto& codec = stream_.codec();
+        const auto& current = codec.encoder().settings();
+        std::string error;
+        if (!codec.encoder().isOpen() || current.width != width || current.height != height) {
+            video::H264EncoderSettings resized = stream_.config().encoder;
+            resized.width = width;
+            resized.height = height;
+            if (!codec.openEncoder(resized, error)) out.clear();
+        }
+        if (!codec.encoder().isOpen() || !codec.encode(picture, video::steadyMs(), key, out)) {
+            vtrace(3, "%s: %s [err:%d]", "vstenc", "Codec encode_begin() error", 220081);
+            stream_.channel().advanceTimestamp(timestampStep_);
+            return;
+        }
+    }
+    for (const auto& unit : out) putEncoded(unit.annexB.data(), unit.annexB.size());
 }
 
 bool StreamSender::takeEncodedFrame(size_t& length)
@@ -311,8 +285,13 @@ void StreamSender::sendFrame(const uint8_t* annexB, size_t length, bool encodedH
         std::memcpy(packet_.data() + kRtpHeaderBytes, payload.data(), payload.size());
         sendVideoPacket(kRtpHeaderBytes + payload.size());
         ++sent;
-        // Spreads a large frame: a short pause in every ten packets.
-        if (i % 10 == 4) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // A notice does not wait for the rest of the frame.
+        retransmitMissing();
+        // Spreads a large frame: a short pause in every ten packets, cut short by a notice.
+        if (i % 10 == 4) {
+            waitForWork(1);
+            retransmitMissing();
+        }
     }
     stream_.count(StreamCounter::FramesPacketised);
     stream_.countSent(sent, encodedHere);

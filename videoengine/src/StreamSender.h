@@ -1,13 +1,15 @@
 #pragma once
-// The sending side of a conference stream: the "viddelivery" thread. Each
-// turn it answers the peer's loss notices (from the group's sent store, or
-// the relay store on a downstream leg), sends the notices the receive
-// callback queued, and, on the primary (or a stream outside the group),
-// turns the pending camera picture into encoded frames (through the
-// application's encoder hook, or the stream's own encoder when the
-// application does not encode), packetises each encoded frame of its ring
-// and sends every packet on its own leg and on each ordinary secondary leg,
-// keeping it in the sent store. With nothing to do it waits until woken.
+// The sending side of a conference stream. The picture handed over (the
+// camera's, later the composition's) is encoded on the thread that hands it
+// over: through the application's encoder hook, whose output comes back
+// into the stream's encoded-frame ring, or through the stream's own encoder
+// when the application does not encode. The "viddelivery" thread answers
+// the peer's loss notices (from the group's sent store, or the relay store
+// on a downstream leg), sends the notices the receive callback queued, and,
+// on the primary (or a stream outside the group), packetises each encoded
+// frame of the ring and sends every packet on its own leg and on each
+// ordinary secondary leg, keeping it in the sent store; between the packets
+// of a frame it answers notices again. With nothing to do it waits until woken.
 
 #include <array>
 #include <atomic>
@@ -46,7 +48,7 @@ public:
     void stop();
     void wake();
 
-    // The composition's (here the camera's) picture for the encoder.
+    // The composition's (here the camera's) picture: encoded on the caller's thread.
     void handOff(const uint8_t* picture, size_t size);
     // pjmedia_vid_set_encoded_buffer's copy into the ring; 0 or 70004 when too large.
     int putEncoded(const uint8_t* data, size_t size);
@@ -59,10 +61,10 @@ private:
     void waitForWork(int milliseconds);
     bool retransmitMissing();
     bool sendQueuedNotices();
-    bool encodeStep();
     bool keyFrameDue();
-    void encodePending(bool software, bool key);
-    void callEncoder(const uint8_t* picture, size_t size);
+    void encodeInPlace(uint8_t* picture, size_t size, int width, int height);
+    void encodeWithOwnEncoder(const uint8_t* picture, int width, int height, bool key);
+    int queuedFrames();
     bool takeEncodedFrame(size_t& length);
     void sendFrame(const uint8_t* annexB, size_t length, bool encodedHere);
     void sendVideoPacket(size_t length);
@@ -76,10 +78,10 @@ private:
     std::condition_variable wakeUp_;
     bool work_ = false;
 
-    std::mutex rawLock_;        // the pending picture, between the camera and this thread
-    std::vector<uint8_t> raw_;
-    size_t rawSize_ = 0;
-    bool framePending_ = false;
+    std::mutex encodeLock_;     // one picture at a time into the encoder
+    std::vector<uint8_t> raw_;  // the picture as it goes to the encoder
+    int keyframeCount_ = 0;
+    int blackTicks_ = 0;
 
     std::mutex ringLock_;       // the encoded-frame ring, between the encoder's output and this thread
     gqueue ring_;
@@ -91,9 +93,7 @@ private:
     std::array<uint8_t, kPacketBufferBytes> packet_{};
     std::array<uint8_t, kLossNoticeBytes> notice_{};
     std::atomic<bool> forceKey_{false};
-    int keyframeCount_ = 0;
     uint32_t sentCount_ = 0;
-    int blackTicks_ = 0;
     uint64_t sendErrors_ = 0;
     uint32_t timestampStep_ = 6000;
     FecEncoder fec_;

@@ -13,6 +13,8 @@ namespace lumoro::media {
 namespace {
 
 constexpr size_t kMaxDatagram = 2048;
+constexpr int kPeriodicTurnMs = 20;
+constexpr int kQuietTurnMs = 100;
 
 uint32_t be32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
 uint16_t be16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
@@ -324,7 +326,13 @@ void RtpSession::receiveLoop()
     std::vector<uint8_t> buffer(kMaxDatagram);
     while (running_) {
         pollfd fds[2] = {{rtp_.fd(), POLLIN, 0}, {rtcp_.fd(), POLLIN, 0}};
-        const int ready = ::poll(fds, 2, 20);
+        bool periodicSet = false;
+        {
+            std::lock_guard lock(mutex_);
+            periodicSet = bool(periodic_);
+        }
+        // A line with periodic work (ICE checks, TURN refreshes) turns every 20 ms; others need not wake as often.
+        const int ready = ::poll(fds, 2, periodicSet ? kPeriodicTurnMs : kQuietTurnMs);
         if (ready > 0 && (fds[0].revents & POLLIN)) {
             NetAddress from;
             const int got = rtp_.receive(buffer.data(), buffer.size(), from, 0);

@@ -11,6 +11,7 @@ namespace {
 constexpr size_t kSmallestPicture = 19200;
 constexpr size_t kLargestPicture = 3133440;
 constexpr int64_t kRequestSpacingMs = 1000;
+constexpr auto kIdleWait = std::chrono::milliseconds(40);
 
 std::mutex factoryLock;
 VideoStream::Factory& installedFactory()
@@ -243,6 +244,10 @@ void VideoStream::receivePacket(const media::RtpPacket& packet)
 void VideoStream::queueForDecoding(const media::RtpPacket& packet)
 {
     jitter_.put(packet, steadyMs());
+    {
+        std::lock_guard lock(mutex_);
+        packetQueued_ = true;
+    }
     wake_.notify_one();
 }
 
@@ -259,8 +264,10 @@ void VideoStream::decodeLoop()
     plat::setCurrentThreadName("viddecode");
     while (running_) {
         {
+            // Woken by each packet; the time-out lets an incomplete picture be given up after the loss wait.
             std::unique_lock lock(mutex_);
-            wake_.wait_for(lock, std::chrono::milliseconds(10));
+            wake_.wait_for(lock, kIdleWait, [this] { return packetQueued_ || !running_; });
+            packetQueued_ = false;
         }
         while (running_) {
             auto picture = jitter_.pop(steadyMs());

@@ -149,6 +149,7 @@ private:
     std::mutex decodeLock_;  // decoder
     mutable std::mutex mutex_;
     std::condition_variable wake_;
+    bool packetQueued_ = false;  // under mutex_
     std::shared_ptr<CapturePort> capture_;
     int captureToken_ = 0;
     std::shared_ptr<RenderDevice> renderer_;
