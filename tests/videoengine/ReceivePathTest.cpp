@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <random>
 
 #include "EngineTestSupport.h"
+#include "videoengine/EngineSettings.h"
 #include "videoengine/LossNotice.h"
 #include "videoengine/RtpWire.h"
 #include "videoengine/StreamGroup.h"
@@ -187,6 +189,38 @@ TEST_F(ReceivePathTest, NoticesAreAnsweredFromTheSentStore)
     EXPECT_TRUE(trace.contains("send_retran_vid_frame, not found packet seq: "));
     EXPECT_EQ((*s)->counter(StreamCounter::NoticesRefused), 1u);
     EXPECT_EQ((*s)->counter(StreamCounter::Retransmitted), 2u);
+}
+
+// A ring buffer holds 700,000 bytes: a longer encoded frame is refused whole,
+// neither copied nor passed to the encoded-data hook nor sent.
+TEST_F(ReceivePathTest, EncodedFramesLongerThanARingBufferAreRefused)
+{
+    PeerSocket peer;
+    auto s = makeStream(peer.address(), {.send = true});
+    ASSERT_TRUE((*s)->isPrimary());
+    std::vector<size_t> hooked;
+    std::mutex lock;
+    EngineSettings::shared().setEncodedDataHook([&](const uint8_t*, int32_t length) {
+        std::lock_guard guard(lock);
+        hooked.push_back(size_t(length));
+    });
+    for (const size_t size : {size_t(700001), size_t(949999)}) {
+        std::vector<uint8_t> unit(size, 0x5A);
+        unit[0] = unit[1] = unit[2] = 0, unit[3] = 1, unit[4] = 0x65;
+        EXPECT_EQ(pjmedia_vid_set_encoded_buffer(unit.data(), unit.size()), 0);
+    }
+    EXPECT_EQ((*s)->counter(StreamCounter::EncodedRefused), 2u);
+    std::vector<uint8_t> fits = {0, 0, 0, 1, 0x65};
+    fits.resize(700000, 0x5A);
+    ASSERT_EQ(pjmedia_vid_set_encoded_buffer(fits.data(), fits.size()), 0);
+    ASSERT_TRUE(waitFor([&] { return (*s)->counter(StreamCounter::FramesPacketised) >= 1; }, 20));
+    EXPECT_EQ((*s)->counter(StreamCounter::FramesPacketised), 1u);
+    // The frame that fits goes out whole: at most 900 payload bytes a packet.
+    EXPECT_GE((*s)->counter(StreamCounter::VideoPackets), fits.size() / 900);
+    EXPECT_LT((*s)->counter(StreamCounter::VideoPackets), 949999u / 900);
+    std::lock_guard guard(lock);
+    EXPECT_EQ(hooked, std::vector<size_t>{fits.size()});
+    EngineSettings::shared().setEncodedDataHook(nullptr);
 }
 
 TEST_F(ReceivePathTest, SubStreamsAreFiledByTheirIndex)
