@@ -315,10 +315,9 @@ int add_secondary_acc()
         stack::AccountConfig account;
         account.idUri = "<sip:" + r.user + "@" + r.domain + ">";
         account.registrarUri = cut("sip:" + r.domain, 31);
-        // The account's own proxy is its route; without one it goes by the
-        // agent's outbound proxy, as every account of the process does.
-        if (r.useProxy && !r.proxyUri.empty()) account.proxyUri = r.proxyUri + ";lr";
-        else account.proxyUri = state().text(state().outbound_proxy);
+        // No proxy of its own: the account goes by the set-up's outbound proxy,
+        // as every account of the process does; the record's proxy stays stored.
+        account.proxyUri = state().text(state().outbound_proxy);
         account.authUser = r.authId;
         account.password = r.password;
         account.realm = "*";

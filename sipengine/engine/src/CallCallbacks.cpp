@@ -251,9 +251,9 @@ void on_nat_detect(int natType, const std::string& name, int status)
 
 void on_pager(const stack::PagerMessage& message)
 {
-    const std::string body = cut(message.body, 9999);
+    // The whole body: a cut message would lose its end without anyone knowing.
     post_ui_message("onMessage", message.fromUri.c_str(), message.toUri.c_str(), "", message.contentType.c_str(),
-                    body.c_str());
+                    message.body.c_str());
 }
 
 void on_pager_status(const stack::PagerStatus& status)

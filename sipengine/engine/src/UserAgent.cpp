@@ -55,7 +55,7 @@ constexpr int kRtpPortSpan = 1000;
 
 std::mutex bindLock;
 std::string bindAddress = "127.0.0.1";
-std::string userAgentName;  // at most 99 characters; empty: the stack's own
+std::string userAgentName;  // at most 99 characters; empty: no User-Agent or Server header
 
 std::mt19937& randomSource()
 {
@@ -180,7 +180,7 @@ std::string checkedInstanceId(const char* instanceId)
 std::string userAgentText()
 {
     std::lock_guard guard(bindLock);
-    return userAgentName.empty() ? stack::EndpointConfig{}.userAgent : userAgentName;
+    return userAgentName;
 }
 
 media::MediaEndpoint* mediaEndpoint()
@@ -298,9 +298,9 @@ int setupuac(int, const char* user, const char* password, const char* domain, co
     stack::AccountConfig account;
     account.idUri = cut("<sip:" + cut(user, 99) + "@" + cut(domain, 99) + suffix + ">", 63);
     account.registrarUri = cut("sip:" + cut(domain, 99), 31);
+    // The stack routes loosely through it (";lr"), so the proxy keeps the request URI it is given.
     if (useProxy && proxyHost && *proxyHost) {
-        // Loose routing, so the proxy keeps the request URI it is given.
-        account.proxyUri = cut("sip:" + std::string(proxyHost) + ":" + cut(proxyPort, 9) + suffix, 63) + ";lr";
+        account.proxyUri = cut("sip:" + std::string(proxyHost) + ":" + cut(proxyPort, 9) + suffix, 63);
     }
     s.setText(s.outbound_proxy, account.proxyUri, 100);
     account.authUser = cut(authId, 99);

@@ -198,6 +198,10 @@ public:
     // Requests outside sessions (Endpoint.cpp)
     static bool onFirstLook(const struct sip_msg* msg, void* arg);
     static bool onRequest(const struct sip_msg* msg, void* arg);
+    // Answers a request lacking a mandatory header (400) or requiring an
+    // extension (420); true when the request was refused (RequestScreening.cpp).
+    bool refuseMalformed(const struct sip_msg* msg);
+    void widenUdpReceiveBuffer(struct udp_sock* sock);
     static void setNoDelay(const struct sip_msg* msg);
 };
 

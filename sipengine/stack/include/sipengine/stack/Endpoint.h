@@ -29,7 +29,7 @@ struct TransportConfig {
 
 struct EndpointConfig {
     std::vector<TransportConfig> transports{TransportConfig{}};
-    std::string userAgent = "Lumoro Phone";
+    std::string userAgent;  // User-Agent and Server text; empty: neither header is sent
     // Milliseconds of a monotonic clock; the key-frame request pacing reads it.
     std::function<int64_t()> clockMs;
 };
