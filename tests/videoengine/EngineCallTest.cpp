@@ -137,6 +137,8 @@ TEST(EngineCallTest, AVideoCallRunsOnConferenceStreamsBehindTheEngine)
     engine.refreshConferenceVideo();
     EXPECT_TRUE(far.waitForOutput("pjmedia_vid_handle_notify_vid_count_request, count: 2", 5));
 
+    // Our camera starts on its own time (the bridge skips its first frames): the far side gets enough before the hang-up.
+    EXPECT_TRUE(waitFor([&] { return stream->counter(videoengine::StreamCounter::FramesPacketised) > 20; }, 20));
     const std::string sending = "to encoder " + std::to_string(stream->counter(videoengine::StreamCounter::FramesToEncoder)) +
                                 ", packetised " + std::to_string(stream->counter(videoengine::StreamCounter::FramesPacketised)) +
                                 ", packets " + std::to_string(stream->counter(videoengine::StreamCounter::VideoPackets)) +
