@@ -1,20 +1,18 @@
 #pragma once
-// Status values of the video engine: the stack's own numbers, which the
-// engine's callers already compare against.
+// Status values of the video engine: the media layer's (the stack's own
+// numbers, which the engine's callers already compare against) and the few
+// only the engine returns.
+
+#include "sipengine/media/Status.h"
 
 namespace lumoro::videoengine {
 
-enum Status : int {
-    kSuccess = 0,
-    kInvalidArgument = 70004,
-    kNotFound = 70006,
-    kNoMemory = 70007,
-    kNotSupported = 70012,
-    kInvalidOperation = 70013,
-    kTooSmall = 70019,
-    kCodecFailure = 220081,
-    kRtpBadVersion = 220122,
-    kRtpTooShort = 220125,
-};
+using media::kInvalidArgument;
+using media::kInvalidOperation;
+using media::kSuccess;
+
+inline constexpr int kNotFound = 70006;
+inline constexpr int kRtpBadVersion = 220122;
+inline constexpr int kRtpTooShort = 220125;
 
 }  // namespace lumoro::videoengine
