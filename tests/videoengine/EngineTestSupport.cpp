@@ -201,6 +201,7 @@ void resetEngineGlobals()
     settings.setDataCallback(nullptr);
     settings.setUser("");
     settings.setLabel("");
+    resetPeerTraceBudget();  // a test that floods the log leaves the next its lines
 }
 
 }  // namespace enginetest

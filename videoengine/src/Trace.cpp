@@ -50,6 +50,15 @@ void vtrace(int level, const char* format, ...)
     va_end(args);
 }
 
+void resetPeerTraceBudget()
+{
+    PeerBudget& b = budget();
+    std::lock_guard guard(b.lock);
+    b.second = {};
+    b.written = 0;
+    b.held = 0;
+}
+
 void vtracePeer(const char* format, ...)
 {
     int heldBefore = 0;

@@ -14,5 +14,7 @@ int traceLevel();
 void vtrace(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // A line about peer input, under the per-second budget.
 void vtracePeer(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Starts the budget afresh (held-back lines are forgotten), as at start-up.
+void resetPeerTraceBudget();
 
 }  // namespace lumoro::videoengine
