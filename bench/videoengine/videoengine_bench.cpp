@@ -27,9 +27,11 @@
 #include <thread>
 #include <vector>
 
+#include "benchsupport/Report.h"
 #include "sipengine/media/UdpSocket.h"
 #include "sipengine/video/VideoStream.h"
-#include "testsupport/FfmpegProcess.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/TestEnvironment.h"
 #include "testsupport/LossRelay.h"
 #include "videoengine/ConferenceStream.h"
 #include "videoengine/LossNotice.h"
@@ -153,15 +155,18 @@ Run runOnce(bool conference, double loss, bool sending, double seconds)
     Receiver receiver;
     if (!receiver.open(relay.bPort(), conference)) return run;
     relay.setB(receiver.rtp->localRtp().port);
-    testsupport::FfmpegProcess peer;
-    std::vector<std::string> args = {"rtp", "--remote-port", std::to_string(relay.aPort()), "--seconds",
-                                     std::to_string(seconds)};
+    testsupport::TempDir folder;
+    testsupport::ChildProcess peer;
+    std::vector<std::string> args = {LUMORO_VIDEOENGINE_PEER, "rtp", "--remote-port", std::to_string(relay.aPort()),
+                                     "--seconds", std::to_string(seconds)};
     if (sending) args.insert(args.end(), {"--send", "1280x720", "--encode", "1280x720", "--fps", "15"});
-    if (!peer.start(args, LUMORO_VIDEOENGINE_PEER) || !peer.waitForOutput("READY port=", 20)) {
-        std::fprintf(stderr, "peer did not start: %s\n", peer.output().c_str());
+    std::string error;
+    const auto started = [&] { return peer.log().find("READY port=") != std::string::npos; };
+    if (!peer.start({.argv = args, .logFile = folder / "videoengine_peer.log"}, error) || !peer.waitUntil(started, 20)) {
+        std::fprintf(stderr, "peer did not start: %s %s\n", error.c_str(), peer.log().c_str());
         return run;
     }
-    const std::string ready = peer.output();
+    const std::string ready = peer.log();
     relay.setA(uint16_t(std::atoi(ready.c_str() + ready.find("READY port=") + 11)));
     const auto before = threadCpu();
     const auto start = Clock::now();
@@ -175,7 +180,7 @@ Run runOnce(bool conference, double loss, bool sending, double seconds)
         std::fprintf(stderr, "threads over %.1f s: rtprecv %.4f s, viddecode %.4f s, viddelivery %.4f s\n", wall,
                      delta("rtprecv"), delta("viddecode"), delta("viddelivery"));
     run.videoThreadsPercent = 100.0 * (delta("rtprecv") + delta("viddecode") + delta("viddelivery")) / wall;
-    run.sent = resultValue(peer.output(), "frames");
+    run.sent = resultValue(peer.log(), "frames");
     run.pictures = receiver.pictures;
     run.keyRequests = receiver.keyRequests;
     receiver.close();
@@ -216,18 +221,20 @@ int main(int argc, char** argv)
     const Run idle = runOnce(true, 0.0, false, 5);
     const Run plainIdle = runOnce(false, 0.0, false, 5);
 
-    std::printf("BENCH notice_to_resend_median value=%.2f unit=ms reference=loopback-hop:%.3f target=<5\n",
-                percentile(lossy.resendMs, 0.5), hop);
-    std::printf("BENCH notice_to_resend_p99 value=%.2f unit=ms reference=loopback-hop:%.3f target=<5 (%zu resends)\n",
-                percentile(lossy.resendMs, 0.99), hop, lossy.resendMs.size());
     const double lossyShare = lossy.sent > 0 ? 100.0 * lossy.pictures / double(lossy.sent) : 0;
     const double cleanShare = clean.sent > 0 ? 100.0 * clean.pictures / double(clean.sent) : 0;
-    std::printf("BENCH pictures_decoded_at_2pct_loss value=%.1f unit=%% reference=no-loss:%.1f target=>=98 "
-                "(%d of %lld, %d key-frame requests)\n",
-                lossyShare, cleanShare, lossy.pictures, lossy.sent, lossy.keyRequests);
-    std::printf("BENCH receive_thread_cpu_per_stream value=%.2f unit=%%core reference=plain-stream:%.2f target=<5\n",
-                clean.receiveCpuPercent, plain.receiveCpuPercent);
-    std::printf("BENCH idle_call_video_threads_cpu value=%.2f unit=%%core reference=plain-stream:%.2f target=<1\n",
-                idle.videoThreadsPercent, plainIdle.videoThreadsPercent);
+    std::printf("%zu resends; %d of %lld pictures decoded at 2 %% loss, %d key-frame requests\n",
+                lossy.resendMs.size(), lossy.pictures, lossy.sent, lossy.keyRequests);
+    using benchsupport::report;
+    report({"videoengine.notice_to_resend_median", percentile(lossy.resendMs, 0.5), "ms", hop,
+            "one datagram's hop on loopback", benchsupport::valueBelow(5)});
+    report({"videoengine.notice_to_resend_p99", percentile(lossy.resendMs, 0.99), "ms", hop,
+            "one datagram's hop on loopback", benchsupport::valueBelow(5)});
+    report({"videoengine.pictures_decoded_at_2pct_loss", lossyShare, "%", cleanShare, "the same without loss",
+            benchsupport::valueAtLeast(98)});
+    report({"videoengine.receive_thread_cpu_per_stream", clean.receiveCpuPercent, "% of a core",
+            plain.receiveCpuPercent, "the plain stream's receive thread", benchsupport::valueBelow(5)});
+    report({"videoengine.idle_call_video_threads_cpu", idle.videoThreadsPercent, "% of a core",
+            plainIdle.videoThreadsPercent, "the plain stream's threads, idle", benchsupport::valueBelow(1)});
     return 0;
 }

@@ -32,20 +32,24 @@ std::vector<std::string> linesStartingWith(const std::string& text, const std::s
 
 bool PeerProcess::start(const std::vector<std::string>& arguments)
 {
-    return process_.start(arguments, LUMORO_VIDEOENGINE_PEER);
+    testsupport::ProcessSpec spec;
+    spec.argv = {LUMORO_VIDEOENGINE_PEER};
+    spec.argv.insert(spec.argv.end(), arguments.begin(), arguments.end());
+    spec.logFile = folder_ / "videoengine_peer.log";
+    return process_.start(spec, error_);
 }
 
 int PeerProcess::waitForPort(double seconds)
 {
-    if (!process_.waitForOutput("READY port=", seconds)) return 0;
-    const auto lines = linesStartingWith(process_.output(), "READY");
+    if (!waitForLog("READY port=", seconds)) return 0;
+    const auto lines = linesStartingWith(log(), "READY");
     return lines.empty() ? 0 : std::stoi(fieldsOf(lines.back())["port"]);
 }
 
 std::map<std::string, long long> PeerProcess::result() const
 {
     std::map<std::string, long long> out;
-    const auto lines = linesStartingWith(process_.output(), "RESULT");
+    const auto lines = linesStartingWith(log(), "RESULT");
     if (lines.empty()) return out;
     for (const auto& [key, value] : fieldsOf(lines.back())) out[key] = std::stoll(value);
     return out;
@@ -54,7 +58,7 @@ std::map<std::string, long long> PeerProcess::result() const
 std::vector<std::map<std::string, std::string>> PeerProcess::dataLines() const
 {
     std::vector<std::map<std::string, std::string>> out;
-    for (const auto& line : linesStartingWith(process_.output(), "DATA")) out.push_back(fieldsOf(line));
+    for (const auto& line : linesStartingWith(log(), "DATA")) out.push_back(fieldsOf(line));
     return out;
 }
 

@@ -13,6 +13,7 @@
 
 #include "EngineTestSupport.h"
 #include "PeerProcess.h"
+#include "testsupport/FfmpegProcess.h"
 #include "testsupport/LossRelay.h"
 #include "testsupport/TestEnvironment.h"
 #include "videoengine/ControlCommand.h"
