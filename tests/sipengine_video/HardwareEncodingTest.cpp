@@ -54,12 +54,15 @@ TEST(HardwareEncoder, SkipsNineFramesThenKeysWithParameterSets)
     EXPECT_TRUE(units.units.empty());
     encoder.encode(frames[9].data.data());
     EXPECT_EQ(units.parameterSets, 1);
-    ASSERT_GE(units.units.size(), 2u);  // SEI and slice: separate units
+    // libx264's version message is not passed on: the key flag is on the slice.
+    ASSERT_GE(units.units.size(), 1u);
+    EXPECT_EQ(h264::nalType(units.units[0].first[0]), h264::kIdr);
     EXPECT_TRUE(units.units[0].second);
     for (size_t i = 1; i < units.units.size(); ++i) EXPECT_FALSE(units.units[i].second);
     for (const auto& [unit, key] : units.units) {
         EXPECT_NE(h264::nalType(unit[0]), h264::kSps);
         EXPECT_NE(h264::nalType(unit[0]), h264::kPps);
+        EXPECT_NE(h264::nalType(unit[0]), h264::kSei);
     }
     encoder.End();
     const size_t before = units.units.size();

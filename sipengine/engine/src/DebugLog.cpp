@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdarg>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -24,7 +25,10 @@ struct LogState {
     // One short lock per buffer: a line is never printed while it is being
     // copied in. Held only for one copy of at most 4000 bytes, never for output.
     std::atomic_flag slotBusy[kLogBufferCount] = {};
-    std::atomic<FILE*> output{nullptr};
+    FILE* output = nullptr;  // under outputLock
+    // Held while a line is printed, so that once the output is changed
+    // nothing writes to the previous one any more (it may be closed then).
+    std::mutex outputLock;
     std::mutex startLock;
 };
 
@@ -34,15 +38,10 @@ LogState& state()
     return *s;
 }
 
-FILE* out()
-{
-    FILE* f = state().output.load();
-    return f ? f : stdout;
-}
-
 void printLine(const char* text)
 {
-    FILE* f = out();
+    std::lock_guard guard(state().outputLock);
+    FILE* f = state().output ? state().output : stdout;
     std::fprintf(f, "pjsiplib: %s", text);
     std::fflush(f);
 }
@@ -95,7 +94,11 @@ void runLogWritterThread()
 
 }  // namespace
 
-void setTraceOutput(FILE* output) { state().output = output; }
+void setTraceOutput(FILE* output)
+{
+    std::lock_guard guard(state().outputLock);
+    state().output = output;
+}
 
 int log_writter_thread_running() { return state().running.load(); }
 

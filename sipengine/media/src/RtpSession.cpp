@@ -13,6 +13,8 @@ namespace lumoro::media {
 namespace {
 
 constexpr size_t kMaxDatagram = 2048;
+constexpr int kPeriodicTurnMs = 20;
+constexpr int kQuietTurnMs = 100;
 
 uint32_t be32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
 uint16_t be16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
@@ -127,6 +129,25 @@ void RtpSession::setPacketHandler(PacketHandler handler)
     packetHandler_ = std::move(handler);
 }
 
+void RtpSession::setDatagramHandler(DatagramHandler handler)
+{
+    std::lock_guard lock(mutex_);
+    datagramHandler_ = std::move(handler);
+}
+
+bool RtpSession::handleDatagram(const uint8_t* data, size_t size, const NetAddress& from)
+{
+    DatagramHandler handler;
+    {
+        std::lock_guard lock(mutex_);
+        if (!datagramHandler_) return false;
+        handler = datagramHandler_;
+        ++stats_.received;
+    }
+    handler(data, size, from);
+    return true;
+}
+
 void RtpSession::setTransportHook(TransportHook hook)
 {
     std::lock_guard lock(mutex_);
@@ -186,6 +207,8 @@ bool RtpSession::send(uint8_t payloadType, bool marker, uint32_t timestamp, cons
 
 void RtpSession::deliver(const uint8_t* data, size_t size)
 {
+    // What a relay hands back came from the peer it was permitted for.
+    if (handleDatagram(data, size, remoteRtp())) return;
     if (looksLikeRtp(data, size)) handleRtp(std::vector<uint8_t>(data, data + size));
 }
 
@@ -303,7 +326,13 @@ void RtpSession::receiveLoop()
     std::vector<uint8_t> buffer(kMaxDatagram);
     while (running_) {
         pollfd fds[2] = {{rtp_.fd(), POLLIN, 0}, {rtcp_.fd(), POLLIN, 0}};
-        const int ready = ::poll(fds, 2, 20);
+        bool periodicSet = false;
+        {
+            std::lock_guard lock(mutex_);
+            periodicSet = bool(periodic_);
+        }
+        // A line with periodic work (ICE checks, TURN refreshes) turns every 20 ms; others need not wake as often.
+        const int ready = ::poll(fds, 2, periodicSet ? kPeriodicTurnMs : kQuietTurnMs);
         if (ready > 0 && (fds[0].revents & POLLIN)) {
             NetAddress from;
             const int got = rtp_.receive(buffer.data(), buffer.size(), from, 0);
@@ -315,8 +344,9 @@ void RtpSession::receiveLoop()
                 }
                 const size_t size = static_cast<size_t>(got);
                 if (looksLikeRtp(buffer.data(), size)) {
-                    handleRtp(std::vector<uint8_t>(buffer.begin(), buffer.begin() + got));
-                } else if (!hook || !hook(buffer.data(), size, from)) {
+                    if (!handleDatagram(buffer.data(), size, from))
+                        handleRtp(std::vector<uint8_t>(buffer.begin(), buffer.begin() + got));
+                } else if ((!hook || !hook(buffer.data(), size, from)) && !handleDatagram(buffer.data(), size, from)) {
                     std::lock_guard lock(mutex_);
                     ++stats_.malformed;
                 }

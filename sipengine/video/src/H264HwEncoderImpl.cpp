@@ -79,8 +79,10 @@ void H264HwEncoderImpl::deliver(const EncodedPicture& picture)
     for (const auto& unit : units) {
         if (unit.empty()) continue;
         const uint8_t type = h264::nalType(unit[0]);
-        // Parameter sets travel through gotSpsPps; delimiters carry nothing.
-        if (type == h264::kSps || type == h264::kPps || type == h264::kAud) continue;
+        // Parameter sets travel through gotSpsPps; delimiters carry nothing, and
+        // neither does libx264's version message in front of its first key frame
+        // (the platform encoder sends none): the key flag goes to the slice.
+        if (type == h264::kSps || type == h264::kPps || type == h264::kAud || type == h264::kSei) continue;
         if (unit.size() > kMaxUnit) {
             LUM_LOG_WARN("H264: NALUnitLength too large: %zu", unit.size());
             return;

@@ -11,20 +11,54 @@ namespace {
 constexpr size_t kSmallestPicture = 19200;
 constexpr size_t kLargestPicture = 3133440;
 constexpr int64_t kRequestSpacingMs = 1000;
+constexpr auto kIdleWait = std::chrono::milliseconds(40);
+
+std::mutex factoryLock;
+VideoStream::Factory& installedFactory()
+{
+    static VideoStream::Factory factory;
+    return factory;
+}
 
 }  // namespace
 
+void VideoStream::setFactory(Factory factory)
+{
+    std::lock_guard lock(factoryLock);
+    installedFactory() = std::move(factory);
+}
+
 std::shared_ptr<VideoStream> VideoStream::create(const VideoStreamConfig& config, std::shared_ptr<media::RtpSession> rtp,
                                                  std::string& error)
+{
+    Factory factory;
+    {
+        std::lock_guard lock(factoryLock);
+        factory = installedFactory();
+    }
+    if (!rtp) {
+        error = "no RTP session";
+        return nullptr;
+    }
+    return factory ? factory(config, std::move(rtp), error) : createPlain(config, std::move(rtp), error);
+}
+
+std::shared_ptr<VideoStream> VideoStream::createPlain(const VideoStreamConfig& config,
+                                                      std::shared_ptr<media::RtpSession> rtp, std::string& error)
 {
     if (!rtp) {
         error = "no RTP session";
         return nullptr;
     }
     std::shared_ptr<VideoStream> stream(new VideoStream(config, std::move(rtp)));
-    if (config.receive && !stream->codec_.openDecoder(config.decodeWidth, config.decodeHeight, error)) return nullptr;
-    if (config.send && !stream->codec_.openEncoder(config.encoder, error)) return nullptr;
+    if (!stream->openCodecs(config.send, error)) return nullptr;
     return stream;
+}
+
+bool VideoStream::openCodecs(bool encoder, std::string& error)
+{
+    if (config_.receive && !codec_.openDecoder(config_.decodeWidth, config_.decodeHeight, error)) return false;
+    return !encoder || codec_.openEncoder(config_.encoder, error);
 }
 
 VideoStream::VideoStream(const VideoStreamConfig& config, std::shared_ptr<media::RtpSession> rtp)
@@ -42,11 +76,8 @@ void VideoStream::start()
 {
     if (running_.exchange(true)) return;
     rtp_->setClockRate(90000);
+    installReceiver();
     if (config_.receive) {
-        std::weak_ptr<VideoStream> weak = weak_from_this();
-        rtp_->setPacketHandler([weak](const media::RtpPacket& packet) {
-            if (auto self = weak.lock()) self->receivePacket(packet);
-        });
         codec_.setEventHandler([this](const DecoderEvent& event) {
             EventHandler handler;
             {
@@ -61,6 +92,15 @@ void VideoStream::start()
         });
         decoder_ = std::thread([this] { decodeLoop(); });
     }
+}
+
+void VideoStream::installReceiver()
+{
+    if (!config_.receive) return;
+    std::weak_ptr<VideoStream> weak = weak_from_this();
+    rtp_->setPacketHandler([weak](const media::RtpPacket& packet) {
+        if (auto self = weak.lock()) self->receivePacket(packet);
+    });
 }
 
 void VideoStream::stop()
@@ -198,8 +238,25 @@ void VideoStream::setEventHandler(EventHandler handler)
 void VideoStream::receivePacket(const media::RtpPacket& packet)
 {
     if (packet.payloadType != config_.payloadType) return;
+    queueForDecoding(packet);
+}
+
+void VideoStream::queueForDecoding(const media::RtpPacket& packet)
+{
     jitter_.put(packet, steadyMs());
+    {
+        std::lock_guard lock(mutex_);
+        packetQueued_ = true;
+    }
     wake_.notify_one();
+}
+
+void VideoStream::countSent(uint64_t packets, bool encodedHere)
+{
+    std::lock_guard lock(mutex_);
+    stats_.packetsSent += packets;
+    ++stats_.framesSent;
+    if (encodedHere) ++stats_.framesEncoded;
 }
 
 void VideoStream::decodeLoop()
@@ -207,8 +264,10 @@ void VideoStream::decodeLoop()
     plat::setCurrentThreadName("viddecode");
     while (running_) {
         {
+            // Woken by each packet; the time-out lets an incomplete picture be given up after the loss wait.
             std::unique_lock lock(mutex_);
-            wake_.wait_for(lock, std::chrono::milliseconds(10));
+            wake_.wait_for(lock, kIdleWait, [this] { return packetQueued_ || !running_; });
+            packetQueued_ = false;
         }
         while (running_) {
             auto picture = jitter_.pop(steadyMs());

@@ -21,6 +21,7 @@ void stopLogWritterThread();
 int log_writter_thread_running();
 
 // Where printed lines go (standard output unless changed; tests point it at a file).
+// Once it returns, no line is written to the previous output any more.
 void setTraceOutput(FILE* output);
 // Waits until the writer has printed every pending line (at most `seconds`).
 bool drainTrace(double seconds);

@@ -48,6 +48,9 @@ struct RtpStats {
 class RtpSession {
 public:
     using PacketHandler = std::function<void(const RtpPacket&)>;
+    // Sees every datagram of the RTP socket that the transport hook does not
+    // consume, as it arrived (any length, not yet parsed), with its sender.
+    using DatagramHandler = std::function<void(const uint8_t* data, size_t size, const NetAddress& from)>;
     // Answers true when it consumed the datagram.
     using TransportHook = std::function<bool(const uint8_t* data, size_t size, const NetAddress& from)>;
     // Replaces the plain sendto, e.g. to send through a TURN relay.
@@ -68,6 +71,8 @@ public:
     NetAddress remoteRtp() const;
     bool enableSrtp(const std::string& txKey, const std::string& rxKey, std::string& error);
     void setPacketHandler(PacketHandler handler);
+    // Takes the place of the packet handler while set (null: parsed packets again).
+    void setDatagramHandler(DatagramHandler handler);
     void setTransportHook(TransportHook hook);
     void setSender(Sender sender);
     // Called every receive-loop turn (at least every 20 ms), on the receive thread.
@@ -88,6 +93,8 @@ public:
 private:
     void receiveLoop();
     void handleRtp(std::vector<uint8_t> datagram);
+    // False when no datagram handler is set.
+    bool handleDatagram(const uint8_t* data, size_t size, const NetAddress& from);
     void handleRtcp(const uint8_t* data, size_t size);
     void maybeSendRtcp();
     std::vector<uint8_t> buildReport();
@@ -100,6 +107,7 @@ private:
     SrtpContext srtpTx_;
     SrtpContext srtpRx_;
     PacketHandler packetHandler_;
+    DatagramHandler datagramHandler_;
     TransportHook transportHook_;
     Sender sender_;
     std::function<void()> periodic_;

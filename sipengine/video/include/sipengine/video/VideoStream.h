@@ -9,6 +9,11 @@
 // reassembles, decodes and hands them to the renderer and the picture tap.
 // A picture that cannot be used (a loss, a broken packet series, a decode
 // error) is dropped with a log line, and the peer is asked for a key frame.
+//
+// The conference video engine replaces the plain stream of every video line
+// with streams of its own, derived from this one: it installs a factory that
+// `create` uses, and takes over receiving, sending and the key-frame request
+// through the virtual operations; the decoding thread stays this class's.
 
 #include <atomic>
 #include <condition_variable>
@@ -61,14 +66,23 @@ public:
     using KeyFrameRequester = std::function<void()>;
     using EventHandler = std::function<void(const DecoderEvent& event)>;
 
+    using Factory = std::function<std::shared_ptr<VideoStream>(const VideoStreamConfig& config,
+                                                               std::shared_ptr<media::RtpSession> rtp,
+                                                               std::string& error)>;
+
+    // A stream for a video line: the installed factory's, else a plain one.
     static std::shared_ptr<VideoStream> create(const VideoStreamConfig& config, std::shared_ptr<media::RtpSession> rtp,
                                                std::string& error);
-    ~VideoStream();
+    static std::shared_ptr<VideoStream> createPlain(const VideoStreamConfig& config,
+                                                    std::shared_ptr<media::RtpSession> rtp, std::string& error);
+    // Process-wide; null goes back to plain streams.
+    static void setFactory(Factory factory);
+    virtual ~VideoStream();
     VideoStream(const VideoStream&) = delete;
     VideoStream& operator=(const VideoStream&) = delete;
 
-    void start();
-    void stop();
+    virtual void start();
+    virtual void stop();
     const VideoStreamConfig& config() const { return config_; }
     media::RtpSession& rtp() { return *rtp_; }
 
@@ -79,11 +93,11 @@ public:
     void pauseSending(bool paused) { sendPaused_ = paused; }
     bool sendingPaused() const { return sendPaused_; }
     // The next encoded picture is a key frame.
-    void sendKeyFrame() { keyFrameWanted_ = true; }
+    virtual void sendKeyFrame() { keyFrameWanted_ = true; }
     // Encodes and sends one picture (the capture port does this for each of its pictures).
-    void sendPicture(const VideoFrame& picture);
+    virtual void sendPicture(const VideoFrame& picture);
     // Sends one access unit encoded elsewhere (Annex-B), stamped now.
-    bool sendEncoded(const uint8_t* annexB, size_t length);
+    virtual bool sendEncoded(const uint8_t* annexB, size_t length);
 
     // Receiving
     void setRenderer(std::shared_ptr<RenderDevice> renderer);
@@ -100,8 +114,25 @@ public:
     void setCodecHooks(H264Codec::FrameHook encoded, H264Codec::FrameHook received, bool setEncoded, bool setReceived);
     VideoStreamStats stats() const;
 
-private:
+protected:
     VideoStream(const VideoStreamConfig& config, std::shared_ptr<media::RtpSession> rtp);
+    // Opens the decoder (receiving lines) and, when asked, the encoder.
+    bool openCodecs(bool encoder, std::string& error);
+    // Hands the line's packets to the stream (start calls it); the plain
+    // stream takes parsed packets of its payload type.
+    virtual void installReceiver();
+    // Puts a packet of the received video into the jitter buffer, for the decoding thread.
+    void queueForDecoding(const media::RtpPacket& packet);
+    VideoJitterBuffer& jitterBuffer() { return jitter_; }
+    // Held while the decoding thread uses the codec, and while the encoder encodes.
+    std::mutex& decoderLock() { return decodeLock_; }
+    std::mutex& encoderLock() { return sendLock_; }
+    bool running() const { return running_; }
+    const H264Packetizer& packetizer() const { return packetizer_; }
+    // Counts a picture sent by a derived stream's own sending path.
+    void countSent(uint64_t packets, bool encodedHere);
+
+private:
     void decodeLoop();
     void decodePicture(JitterPicture& picture);
     void pictureRefused(const std::string& why);
@@ -118,6 +149,7 @@ private:
     std::mutex decodeLock_;  // decoder
     mutable std::mutex mutex_;
     std::condition_variable wake_;
+    bool packetQueued_ = false;  // under mutex_
     std::shared_ptr<CapturePort> capture_;
     int captureToken_ = 0;
     std::shared_ptr<RenderDevice> renderer_;

@@ -1,0 +1,160 @@
+// A video call of the SIP engine with the video engine installed: the far
+// side is a second process of ours (its own group) calling through
+// kamailio. The call's lines get conference streams behind the engine's
+// video-engine link and call-level operations.
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <atomic>
+#include <fstream>
+#include <mutex>
+
+#include "EngineTestSupport.h"
+#include "PeerProcess.h"
+#include "platform/core/UserDefaults.h"
+#include "sipengine/engine/CallControl.h"
+#include "sipengine/engine/CallSessionTable.h"
+#include "sipengine/engine/CallVideo.h"
+#include "sipengine/engine/Codecs.h"
+#include "sipengine/engine/EngineEvents.h"
+#include "sipengine/engine/SoundDevices.h"
+#include "sipengine/engine/UserAgent.h"
+#include "sipengine/engine/VideoDevices.h"
+#include "sipengine/media/SoundDevice.h"
+#include "sipengine/video/CameraCatalog.h"
+#include "testsupport/Kamailio.h"
+#include "videoengine/StreamGroup.h"
+#include "videoengine/VideoEngine.h"
+
+using namespace enginetest;
+using namespace lumoro;
+
+namespace {
+
+struct Events {
+    std::mutex lock;
+    std::vector<std::vector<std::string>> list;
+    static Events& shared()
+    {
+        static Events e;
+        return e;
+    }
+    static void record(const char* name, const char* p1, const char* p2, const char* p3, const char* p4,
+                       const char* p5, const char* p6, const char* p7, const char* p8)
+    {
+        std::lock_guard guard(shared().lock);
+        shared().list.push_back({name, p1, p2, p3, p4, p5, p6, p7, p8});
+    }
+    // The first event of that name whose parameter `index` (1-based) is `value` (empty: any).
+    std::optional<std::vector<std::string>> find(const std::string& name, size_t index, const std::string& value)
+    {
+        std::lock_guard guard(lock);
+        for (const auto& e : list)
+            if (e[0] == name && (value.empty() || e[index] == value)) return e;
+        return std::nullopt;
+    }
+};
+
+int threadsNamed(const std::string& name)
+{
+    int n = 0;
+    DIR* dir = ::opendir("/proc/self/task");
+    if (!dir) return -1;
+    while (dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.') continue;
+        std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+        std::string text;
+        std::getline(comm, text);
+        n += text == name;
+    }
+    ::closedir(dir);
+    return n;
+}
+
+}  // namespace
+
+TEST(EngineCallTest, AVideoCallRunsOnConferenceStreamsBehindTheEngine)
+{
+    if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
+    resetEngineGlobals();
+    ::unsetenv("DISPLAY");  // headless: the streams run without windows
+    testsupport::Kamailio kamailio;
+    ASSERT_TRUE(kamailio.start()) << kamailio.error();
+    plat::UserDefaults::standard().set(
+        video::kVirtualCamerasKey,
+        plat::Value::array({plat::Value{{"name", "Test Camera"}, {"pattern", "smptebars=size=640x360:rate=15"}}}));
+    SoundDeviceCatalog devices;
+    devices.list = [] { return std::vector<media::SoundDeviceInfo>{}; };
+    devices.open = [](int, int) { return std::make_unique<media::NullSoundDevice>(); };
+    engine_set_sound_device_catalog(devices);
+    set_notify_callback(&Events::record);
+    video::HardwareEncodingBridge bridge;
+    videoengine::VideoEngine& engine = videoengine::VideoEngine::shared();
+    engine.install();
+    engine.useBridge(bridge);
+    mainVideoSettings().p2p = 0;
+    const std::string port = std::to_string(kamailio.udpPort());
+    ASSERT_EQ(setupuac(0, "alice", kamailio.password().c_str(), kamailio.domain().c_str(), "127.0.0.1", 1, "alice",
+                       "UDP", port.c_str(), ""),
+              0);
+    videoSetSettings(1280, 720, 15, 0);
+    ASSERT_TRUE(waitFor([] { return Events::shared().find("onRegisterStatus", 1, "200").has_value(); }, 10));
+
+    PeerProcess far;
+    ASSERT_TRUE(far.start({"sip", "--user", "bob", "--password", kamailio.password(), "--domain", kamailio.domain(),
+                           "--registrar", kamailio.registrar("udp"), "--proxy", kamailio.proxy("udp"), "--call",
+                           "sip:alice@" + kamailio.domain(), "--seconds", "30"}));
+    std::optional<std::vector<std::string>> incoming;
+    ASSERT_TRUE(waitFor([&] { return (incoming = Events::shared().find("onIncomingCall", 1, "")).has_value(); }, 20))
+        << far.output();
+    const int callId = std::stoi((*incoming)[3]);
+    EXPECT_EQ(answercall(callId, 200, 1), 1);
+    ASSERT_TRUE(far.waitForOutput("CONFIRMED", 15)) << far.output();
+
+    // The main line's stream is a conference stream and the group's primary; the slides line a secondary.
+    void* raw = nullptr;
+    ASSERT_TRUE(waitFor([&] { return pjsua_vid_win_get_stream(callId, &raw) == 0 && raw; }, 10));
+    auto* stream = dynamic_cast<videoengine::ConferenceStream*>(static_cast<video::VideoStream*>(raw));
+    ASSERT_TRUE(stream);
+    EXPECT_EQ(pjsua_vid_get_is_primary(callId), 1);
+    EXPECT_EQ(get_primary_session_callid(), callId);
+    ASSERT_TRUE(waitFor([] { return videoengine::StreamGroup::shared().secondaryCount() == 1; }));
+    EXPECT_EQ(threadsNamed("viddelivery"), 2) << "one sending thread per stream";
+
+    std::atomic<int> pictures{0};
+    stream->setPictureTap([&](const video::VideoFrame&) { ++pictures; });
+    EXPECT_TRUE(waitFor([&] { return pictures > 20; }, 20)) << "pictures from the far camera: " << pictures.load();
+
+    video::CustomerDataFrame block;
+    block.type = 2;
+    block.command = 5;
+    block.data.assign(1000, 0);
+    block.data[999] = 9;
+    EXPECT_EQ(pjsua_vid_send_user_custom_data_frame(callId, block), 0);
+    EXPECT_TRUE(far.waitForOutput("DATA type=2 command=5", 5)) << far.output();
+    engine.refreshConferenceVideo();
+    EXPECT_TRUE(far.waitForOutput("pjmedia_vid_handle_notify_vid_count_request, count: 2", 5));
+
+    // Our camera starts on its own time (the bridge skips its first frames): the far side gets enough before the hang-up.
+    EXPECT_TRUE(waitFor([&] { return stream->counter(videoengine::StreamCounter::FramesPacketised) > 20; }, 20));
+    const std::string sending = "to encoder " + std::to_string(stream->counter(videoengine::StreamCounter::FramesToEncoder)) +
+                                ", packetised " + std::to_string(stream->counter(videoengine::StreamCounter::FramesPacketised)) +
+                                ", packets " + std::to_string(stream->counter(videoengine::StreamCounter::VideoPackets)) +
+                                ", paused " + std::to_string(stream->sendingPaused());
+    EXPECT_EQ(hangcall(callId, 1), 1);
+    ASSERT_TRUE(far.waitForExit(30)) << far.output();
+    auto result = far.result();
+    EXPECT_GT(result["pictures"], 10) << "the far side decodes our camera (" << sending << "): " << far.output();
+    EXPECT_TRUE(waitFor([] { return !videoengine::StreamGroup::shared().primary(); }, 10));
+    EXPECT_EQ(threadsNamed("viddelivery"), 0);
+
+    teardownuac();
+    engine.uninstall();
+    mainVideoSettings().p2p = 1;
+    engine_set_sound_device_catalog({});
+    set_notify_callback(nullptr);
+    plat::UserDefaults::standard().remove(video::kVirtualCamerasKey);
+    resetEngineGlobals();
+}

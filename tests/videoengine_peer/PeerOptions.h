@@ -1,0 +1,32 @@
+#pragma once
+// The far side's command line: `rtp` runs one stream on loopback towards a
+// given port, `sip` registers a user and answers video calls. Results go to
+// standard error as "RESULT key=value ..." when the run ends (its time is
+// up, or SIGINT/SIGTERM).
+
+#include <string>
+
+namespace peer {
+
+struct Options {
+    std::string mode;         // "rtp" or "sip"
+    int remotePort = 0;       // rtp: where the stream sends
+    int sendWidth = 0;        // rtp: camera size; 0 sends nothing
+    int sendHeight = 0;
+    int encodeWidth = 1280;   // the conference picture (twice the tile)
+    int encodeHeight = 720;
+    int fps = 15;
+    int bitRate = 0;          // 0: the bridge's own rate
+    double seconds = 10;
+    bool softwareEncoder = false;
+    // sip
+    std::string user, password, domain, registrar, proxy;
+    std::string call;         // the address to call once registered
+};
+
+bool parse(int argc, char** argv, Options& options, std::string& error);
+// Set by the signal handlers; the runs poll it.
+bool stopRequested();
+void installStopHandlers();
+
+}  // namespace peer

@@ -1,0 +1,120 @@
+#include "RtpPeer.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "sipengine/video/CapturePort.h"
+#include "sipengine/video/HardwareEncodingBridge.h"
+#include "videoengine/EngineSettings.h"
+#include "videoengine/VideoEngine.h"
+#include "videoengine/VideoEngineApi.h"
+
+using namespace lumoro;
+using videoengine::StreamCounter;
+
+namespace peer {
+
+void printDataFrames()
+{
+    videoengine::pjmedia_vid_stream_set_customer_data_callback(nullptr, [](const video::CustomerDataFrame& frame) {
+        uint32_t sum = 0;
+        size_t zeros = 0;
+        for (uint8_t b : frame.data) {
+            sum = sum * 31 + b;
+            zeros += b == 0;
+        }
+        std::fprintf(stderr, "DATA type=%d command=%d value1=%d value2=%d sequence=%d length=%zu sum=%08x zeros=%zu\n",
+                     frame.type, frame.command, frame.value1, frame.value2, frame.sequence, frame.data.size(), sum,
+                     zeros);
+    });
+}
+
+void printResult(const videoengine::ConferenceStream& s, uint64_t pictures, uint64_t keyRequests)
+{
+    std::fprintf(stderr,
+                 "RESULT frames=%llu packets=%llu probes=%llu noticesReceived=%llu ranges=%llu retransmitted=%llu "
+                 "notInStore=%llu noticesSent=%llu lost=%llu dataRecords=%llu controlSent=%llu pictures=%llu "
+                 "keyRequests=%llu foreign=%llu\n",
+                 (unsigned long long)s.counter(StreamCounter::FramesPacketised),
+                 (unsigned long long)s.counter(StreamCounter::VideoPackets),
+                 (unsigned long long)s.counter(StreamCounter::ProbesSent),
+                 (unsigned long long)s.counter(StreamCounter::NoticesReceived),
+                 (unsigned long long)s.counter(StreamCounter::RetransmitRanges),
+                 (unsigned long long)s.counter(StreamCounter::Retransmitted),
+                 (unsigned long long)s.counter(StreamCounter::NotInStore),
+                 (unsigned long long)s.counter(StreamCounter::NoticesSent),
+                 (unsigned long long)s.counter(StreamCounter::Lost),
+                 (unsigned long long)s.counter(StreamCounter::DataRecords),
+                 (unsigned long long)s.counter(StreamCounter::ControlSent), (unsigned long long)pictures,
+                 (unsigned long long)keyRequests, (unsigned long long)s.counter(StreamCounter::ForeignSender));
+}
+
+int runRtp(const Options& o)
+{
+    auto rtp = std::make_shared<media::RtpSession>();
+    std::string error;
+    if (!rtp->open("127.0.0.1", 0, 0, error)) {
+        std::fprintf(stderr, "videoengine_peer: %s\n", error.c_str());
+        return 1;
+    }
+    rtp->setRemote({"127.0.0.1", uint16_t(o.remotePort)}, {"127.0.0.1", uint16_t(o.remotePort + 1)});
+    const bool sending = o.sendWidth > 0;
+    video::HardwareEncodingBridge bridge;
+    if (o.softwareEncoder) videoengine::pjmedia_vid_enable_app_encoding(0);
+    else videoengine::VideoEngine::shared().useBridge(bridge);
+    printDataFrames();
+
+    video::VideoStreamConfig config;
+    config.callId = 0;
+    config.subType = 1;
+    config.send = sending;
+    // The conference picture is twice the tile: a camera picture is scaled to fill it.
+    config.encoder.width = o.encodeWidth;
+    config.encoder.height = o.encodeHeight;
+    config.encoder.frameRate = o.fps;
+    if (o.bitRate > 0) config.encoder.bitRate = o.bitRate;
+    config.decodeWidth = config.encoder.width;
+    config.decodeHeight = config.encoder.height;
+    auto stream = videoengine::ConferenceStream::create(config, rtp, error);
+    if (!stream) {
+        std::fprintf(stderr, "videoengine_peer: %s\n", error.c_str());
+        return 1;
+    }
+    std::atomic<uint64_t> pictures{0}, keyRequests{0};
+    stream->setPictureTap([&](const video::VideoFrame&) { ++pictures; });
+    stream->setKeyFrameRequester([&] { ++keyRequests; });
+    rtp->start();
+    stream->start();
+    std::shared_ptr<video::CapturePort> camera;
+    if (sending) {
+        video::CameraInfo info{0, "peer pattern",
+                               "testsrc2=size=" + std::to_string(o.sendWidth) + "x" + std::to_string(o.sendHeight) +
+                                   ":rate=" + std::to_string(o.fps),
+                               true};
+        camera = std::make_shared<video::CapturePort>(info, video::CaptureFormat{o.sendWidth, o.sendHeight, o.fps});
+        if (!camera->start(error)) {
+            std::fprintf(stderr, "videoengine_peer: camera: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    std::fprintf(stderr, "READY port=%d\n", rtp->localRtp().port);
+    std::fflush(stderr);
+    if (camera) stream->attachCapture(camera);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(o.seconds);
+    while (!stopRequested() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (camera) {
+        stream->detachCapture();
+        camera->stop();
+    }
+    // What is in flight still gets its answers.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    printResult(*stream, pictures, keyRequests);
+    stream->stop();
+    rtp->stop();
+    std::fprintf(stderr, "DONE\n");
+    return 0;
+}
+
+}  // namespace peer

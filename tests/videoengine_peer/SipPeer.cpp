@@ -1,0 +1,109 @@
+#include "SipPeer.h"
+
+#include <stdlib.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "RtpPeer.h"
+#include "platform/core/UserDefaults.h"
+#include "sipengine/media/MediaEndpoint.h"
+#include "sipengine/media/StackMediaHandler.h"
+#include "sipengine/stack/Endpoint.h"
+#include "sipengine/video/CameraCatalog.h"
+#include "sipengine/video/HardwareEncodingBridge.h"
+#include "videoengine/VideoEngine.h"
+
+using namespace lumoro;
+
+namespace peer {
+namespace {
+
+// A settings folder of its own, with one virtual camera.
+void useOwnSettings()
+{
+    char folder[] = "/tmp/videoengine-peer-XXXXXX";
+    if (::mkdtemp(folder)) ::setenv("XDG_CONFIG_HOME", folder, 1);
+    plat::UserDefaults::standard().set(
+        video::kVirtualCamerasKey,
+        plat::Value::array({plat::Value{{"name", "Peer Camera"}, {"pattern", "testsrc2=size=640x360:rate=15"}}}));
+}
+
+bool waitUntil(const std::function<bool()>& condition, double seconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end || stopRequested()) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+}  // namespace
+
+int runSip(const Options& o)
+{
+    useOwnSettings();
+    video::HardwareEncodingBridge bridge;
+    videoengine::VideoEngine::shared().install();
+    videoengine::VideoEngine::shared().useBridge(bridge);
+    printDataFrames();
+
+    media::MediaEndpoint core;
+    std::string error;
+    if (!core.start({}, error)) {
+        std::fprintf(stderr, "videoengine_peer: media: %s\n", error.c_str());
+        return 1;
+    }
+    media::StackMediaConfig config;
+    config.videoWindows = false;
+    config.mainVideo = {1280, 720, 15, 600000, "42e01f"};
+    auto ownedHandler = std::make_unique<media::StackMediaHandler>(core, config);
+    media::StackMediaHandler* handler = ownedHandler.get();
+    std::atomic<bool> registered{false}, confirmed{false}, ended{false};
+    stack::EndpointCallbacks callbacks;
+    callbacks.onRegState = [&](const stack::RegistrationInfo& info) { registered = registered || info.statusCode == 200; };
+    callbacks.onCallState = [&](int, const stack::CallEvent& event) {
+        if (event.kind != stack::CallEvent::Kind::State) return;
+        if (event.state == stack::InviteState::Confirmed) confirmed = true;
+        if (event.state == stack::InviteState::Disconnected) ended = true;
+    };
+    stack::Endpoint endpoint;
+    if (endpoint.start({}, callbacks, std::move(ownedHandler)) != 0) {
+        std::fprintf(stderr, "videoengine_peer: the stack did not start\n");
+        return 1;
+    }
+    stack::AccountConfig account;
+    account.idUri = "sip:" + o.user + "@" + o.domain;
+    account.registrarUri = o.registrar;
+    account.proxyUri = o.proxy;
+    account.password = o.password;
+    int accountId = -1;
+    if (endpoint.accAdd(account, &accountId) != 0 || !waitUntil([&] { return registered.load(); }, 10)) {
+        std::fprintf(stderr, "videoengine_peer: not registered\n");
+        return 1;
+    }
+    std::fprintf(stderr, "READY\n");
+    int callId = -1;
+    if (endpoint.callMake(accountId, o.call, {}, &callId, 2) != 0) {
+        std::fprintf(stderr, "videoengine_peer: the call was not placed\n");
+        return 1;
+    }
+    std::shared_ptr<video::VideoStream> main;  // held: its counters outlive the call
+    if (waitUntil([&] { return confirmed.load() && (main = handler->videoStream(callId)); }, 15))
+        std::fprintf(stderr, "CONFIRMED call=%d\n", callId);
+    std::fflush(stderr);
+    waitUntil([&] { return ended.load(); }, o.seconds);
+    if (auto* conference = dynamic_cast<videoengine::ConferenceStream*>(main.get()))
+        printResult(*conference, main->stats().picturesDecoded, main->stats().keyFrameRequests);
+    endpoint.stop();
+    core.stop();
+    videoengine::VideoEngine::shared().uninstall();
+    std::fprintf(stderr, "DONE\n");
+    return 0;
+}
+
+}  // namespace peer

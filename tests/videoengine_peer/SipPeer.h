@@ -1,0 +1,15 @@
+#pragma once
+// The `sip` mode: a SIP user agent of ours (stack, media core and the media
+// handler, without windows) with the video engine installed, so its video
+// lines get conference streams. It registers, calls --call with main and
+// slides video and sends its virtual camera through the hardware-encoding
+// bridge. Prints "READY" once registered, "CONFIRMED" when the call is up,
+// the data lines, and at the end the result line of the call's main stream.
+
+#include "PeerOptions.h"
+
+namespace peer {
+
+int runSip(const Options& options);
+
+}  // namespace peer

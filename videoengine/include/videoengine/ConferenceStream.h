@@ -1,0 +1,156 @@
+#pragma once
+// A conference video stream: the stream of one video line, a member of the
+// process-wide group (StreamGroup) as its primary or as one of 36
+// secondaries. It replaces the plain stream of the line (it derives from
+// it and keeps its decoding thread, "viddecode"), and adds:
+//
+// - receiving (StreamReceiver): the line's RTP session hands every datagram
+//   with its sender to `onDatagram` on the line's "rtprecv" thread; only the
+//   line's negotiated peer is heard. Control and data records, loss notices,
+//   parity packets, desktop share, sub-streams and main video are sorted
+//   there; main video is checked for duplicates, lateness (modulo 65,536)
+//   and gaps, relayed to downstream legs and put into the jitter buffer.
+// - sending (StreamSender, thread "viddelivery"): answers the peer's loss
+//   notices from the group's sent store, sends the notices the receiving
+//   side queued, and on the primary packetises the encoded frames of its
+//   ring and sends each packet on its own leg and on every ordinary
+//   secondary leg. Camera pictures reach it through `sendPicture`; the
+//   application's encoder (the bridge) hands its output back through the
+//   group's `pjmedia_vid_set_encoded_buffer`.
+// - session-control and in-call data records (SessionControl, InCallData).
+//
+// Life: `create` joins the group and starts "viddelivery"; `start` starts
+// receiving; `stop` (destroy) makes it quit, leaves the group (moving the
+// primary role when it had it) and ends its threads. The group holds the
+// stream until then, and every reader holds what it uses, so nothing is
+// freed under a thread still using it.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sipengine/media/RtpSession.h"
+#include "sipengine/video/StreamOperations.h"
+#include "sipengine/video/VideoStream.h"
+#include "videoengine/RangeQueue.h"
+#include "videoengine/RemoteFrameTable.h"
+#include "videoengine/RequestedSequences.h"
+#include "videoengine/RtpChannel.h"
+#include "videoengine/StreamCounters.h"
+#include "videoengine/StreamFields.h"
+
+namespace lumoro::videoengine {
+
+class StreamGroup;
+class StreamReceiver;
+class StreamSender;
+
+// What the jitter buffer of a stream is sized for (the stack's sizing of a
+// video jitter buffer): frame time T = 2000 x den / num, chunks =
+// max(frame size / 2000, 30), max count = (T <= 4000 ? 4000 : 2000) x chunks / T.
+struct JitterSizing {
+    int frameTime = 0;
+    int chunks = 0;
+    int maxCount = 0;
+    int initialPrefetch = 0;
+    int minPrefetch = 5;
+    int maxPrefetch = 0;
+    int frames = 0;        // packets held at most: max(max count, 1000)
+    int receiveFrames = 0; // max(3 x chunks, 200)
+};
+JitterSizing videoJitterSizing(int fpsNum, int fpsDen, int frameSize, int initialDelayMs);
+
+class ConferenceStream : public video::VideoStream {
+public:
+    // pjmedia_vid_stream_create: makes the stream and joins the group.
+    static std::shared_ptr<ConferenceStream> create(const video::VideoStreamConfig& config,
+                                                    std::shared_ptr<media::RtpSession> rtp, std::string& error);
+    ~ConferenceStream() override;
+
+    void start() override;
+    // pjmedia_vid_stream_destroy.
+    void stop() override;
+    // The plain hand-off of a camera picture to the sender (the primary only).
+    void sendPicture(const video::VideoFrame& picture) override;
+    // A frame encoded elsewhere goes into this stream's encoded-frame ring.
+    bool sendEncoded(const uint8_t* annexB, size_t length) override;
+    void sendKeyFrame() override;
+
+    // The receive callback: a datagram of the line and its sender.
+    void onDatagram(const uint8_t* data, size_t size, const media::NetAddress& from);
+    // on_rx_rtp for a datagram known to come from the peer (a negative size is a receive error).
+    void onRxRtp(const uint8_t* data, int size);
+
+    // Sends a datagram on this leg; false while quitting or without a peer.
+    bool sendPacket(const uint8_t* data, size_t size);
+    // send_lumoro_session_control: a 152-byte record of this kind and command.
+    int sendSessionControl(uint8_t kind, uint16_t command, int32_t value1, int32_t value2, std::string_view text);
+    // push_sending_req and push_missing_req (refused and logged with 150 queued).
+    bool pushSendingRequest(const SendingRequest& request);
+    bool pushMissingRange(uint16_t first, uint16_t last);
+    // Copies an encoded frame into the ring (refused above a ring buffer's 700,000 bytes).
+    int putEncodedBuffer(const uint8_t* data, size_t size);
+
+    // pjmedia_vid_stream_set_as_primary.
+    int setAsPrimary(bool primary, ConferenceStream* primaryStream);
+    bool isPrimary() const { return isPrimary_; }
+    int frameIndex() const { return frameIndex_; }
+    int secondarySlot() const { return slot_; }
+    bool quitting() const { return isQuitting_; }
+    int callId() const { return callId_; }
+    void setCallId(int callId) { callId_ = callId; }
+    uint8_t decodingPayloadType() const { return config().payloadType; }
+    uint8_t sendingPayloadType() const;
+    bool isSlidesStream() const { return config().subType == 2; }
+
+    StreamFields& fields() { return fields_; }
+    const StreamFields& fields() const { return fields_; }
+    RemoteFrameTable& remoteFrames() { return remoteFrames_; }
+    RtpChannel& channel() { return channel_; }
+    RequestedSequences& requested() { return requested_; }
+    uint64_t counter(StreamCounter c) const { return counters_.get(c); }
+    void count(StreamCounter c, uint64_t n = 1) { counters_.add(c, n); }
+    StreamReceiver& receiver() { return *receiver_; }
+    // Sub-stream receivers in use (they count as pictures of the group).
+    int subStreamsInUse() const;
+    // Resets the jitter buffer (receive thread, or a stream not yet receiving).
+    void resetJitterBuffer() { jitterBuffer().reset(); }
+    // Hands a main-video packet to the decoding side.
+    void decodePacket(const media::RtpPacket& packet) { queueForDecoding(packet); }
+    // Switches the decoder's output to H.265 or back (command 24).
+    void setUseH265(bool on);
+
+private:
+    friend class StreamGroup;
+    friend class StreamSender;
+    ConferenceStream(const video::VideoStreamConfig& config, std::shared_ptr<media::RtpSession> rtp);
+    void installReceiver() override;
+    void destroy();
+    // A camera picture of another size, scaled to fill twice the tile; null when it cannot be.
+    const uint8_t* shapePicture(const video::VideoFrame& picture, size_t& size);
+
+    StreamFields fields_;
+    RemoteFrameTable remoteFrames_;
+    RtpChannel channel_;
+    RequestedSequences requested_;
+    RangeQueue<SendingRequest> sending_;
+    RangeQueue<MissingRange> missing_;
+    StreamCounters counters_;
+    std::unique_ptr<StreamReceiver> receiver_;
+    std::unique_ptr<StreamSender> sender_;
+    std::atomic<int> callId_{-1};
+    std::atomic<bool> isPrimary_{false};
+    std::atomic<int> frameIndex_{-1};
+    std::atomic<int> slot_{-1};
+    std::atomic<bool> isQuitting_{false};
+    std::atomic<bool> destroyed_{false};
+    std::atomic<bool> receiving_{false};
+    std::mutex shapeLock_;  // the camera's thread and a replacing camera
+    std::vector<uint8_t> shaped_, scratch_;
+};
+
+}  // namespace lumoro::videoengine

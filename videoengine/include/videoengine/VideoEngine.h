@@ -1,0 +1,69 @@
+#pragma once
+// The conference video engine as the rest of the system meets it:
+// - installed (`install`), its streams replace the plain stream of every
+//   video line made from then on (the video path's stream factory), and it
+//   is the SIP engine's video-engine link and call-level stream operations;
+// - it is the sink of the application's hardware-encoding bridge: the
+//   bridge's frames go to the group primary's encoded-frame ring.
+// One per process (`shared`); install and uninstall on the thread that sets
+// the SIP engine up, while no call has video.
+
+#include "sipengine/engine/VideoEngineLink.h"
+#include "sipengine/video/HardwareEncodingBridge.h"
+#include "sipengine/video/StreamOperations.h"
+
+namespace lumoro::videoengine {
+
+class ConferenceStream;
+
+class VideoEngine : public VideoEngineLink, public video::StreamOperations, public video::EncodedFrameSink {
+public:
+    static VideoEngine& shared();
+
+    void install();
+    void uninstall();
+    // Connects a bridge: its frames come here and the engine calls its hooks.
+    void useBridge(video::HardwareEncodingBridge& bridge);
+
+    // VideoEngineLink
+    void setPauseSending(bool pause) override;
+    void setLayoutMode(int mode) override;
+    void setHost(bool host) override;
+    void setMcuCall(bool mcu) override;
+    void setRtspCameraCount(int count) override;
+    void setLocalUser(const std::string& user) override;
+    int primaryCallId() override;
+    void switchToActiveTalker() override;
+    void refreshConferenceVideo() override;
+
+    // EncodedFrameSink
+    void putEncodedFrame(const uint8_t* bytes, size_t length) override;
+
+    // StreamOperations (a plain stream made before the engine was installed gets the plain answers)
+    int isPrimary(video::VideoStream& stream) override;
+    int setCustomerDataCallback(video::VideoStream& stream, DataCallback callback) override;
+    int sendReqStreamInfo(video::VideoStream& stream) override;
+    int sendReqShowStream(video::VideoStream& stream, int index, int primary) override;
+    int sendUserCustomDataFrame(video::VideoStream& stream, const video::CustomerDataFrame& frame) override;
+    int setIsDownstream(video::VideoStream& stream, int on) override;
+    int setEncodeSize(video::VideoStream& stream, int size) override;
+    int sendExistingParticipantInfo(video::VideoStream& stream) override;
+    void sendSwitchUpstreamRequest(video::VideoStream& stream, const std::string& participant) override;
+    int setVideoLabel(video::VideoStream* stream, const std::string& label) override;
+    void sendCallActionCommand(video::VideoStream& stream, int action, int parameter, const std::string& target) override;
+    void setIsConf(video::VideoStream& stream, int on) override;
+    int pauseSendVid(video::VideoStream& stream, int pause) override;
+    int setKeyframeStatusCallback(video::VideoStream* stream, KeyFrameStatusCallback callback, int callId) override;
+    void sendPresenterRequest(video::VideoStream& stream, int isPresenter, int value2) override;
+    int setAudioOnlyStream(video::VideoStream& stream, int on) override;
+    int setRtspCount(video::VideoStream* stream, int count) override;
+    int regEncDataCb(video::VideoStream& stream, FrameHook hook) override;
+    int regDecDataCb(video::VideoStream& stream, FrameHook hook) override;
+
+    static ConferenceStream* conference(video::VideoStream* stream);
+
+private:
+    VideoEngine() = default;
+};
+
+}  // namespace lumoro::videoengine

@@ -1,0 +1,295 @@
+#include "videoengine/ConferenceStream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+
+#include "StreamReceiver.h"
+#include "StreamSender.h"
+#include "videoengine/EngineSettings.h"
+#include "videoengine/InCallData.h"
+#include "videoengine/KeepRatioScaler.h"
+#include "videoengine/LossNotice.h"
+#include "videoengine/SessionControl.h"
+#include "videoengine/SessionControlRecord.h"
+#include "videoengine/StreamGroup.h"
+#include "videoengine/Trace.h"
+
+namespace lumoro::videoengine {
+namespace {
+
+constexpr int kDefaultFrameSize = 131072;
+constexpr size_t kLargestCameraPicture = 3133440;
+constexpr size_t kScratchPictureBytes = 3657600;
+
+uint32_t randomWord()
+{
+    static std::mutex lock;
+    static std::mt19937 engine{std::random_device{}()};
+    std::lock_guard guard(lock);
+    return engine();
+}
+
+}  // namespace
+
+JitterSizing videoJitterSizing(int fpsNum, int fpsDen, int frameSize, int initialDelayMs)
+{
+    JitterSizing s;
+    if (fpsNum <= 0) fpsNum = 15;
+    if (fpsDen <= 0) fpsDen = 1;
+    if (frameSize <= 0 || frameSize > kDefaultFrameSize) frameSize = kDefaultFrameSize;
+    s.frameTime = std::max(2000 * fpsDen / fpsNum, 1);
+    s.chunks = std::max(frameSize / 2000, 30);
+    s.maxCount = (s.frameTime <= 4000 ? 4000 : 2000) * s.chunks / s.frameTime;
+    s.initialPrefetch = initialDelayMs >= s.frameTime ? initialDelayMs * s.chunks / s.frameTime : 0;
+    s.maxPrefetch = s.maxCount * 3 / 5;
+    s.frames = std::max(s.maxCount, 1000);
+    s.receiveFrames = std::max(3 * s.chunks, 200);
+    return s;
+}
+
+ConferenceStream::ConferenceStream(const video::VideoStreamConfig& config, std::shared_ptr<media::RtpSession> rtp)
+    : VideoStream(config, rtp), channel_(rtp->ssrc(), uint16_t(randomWord()), randomWord())
+{
+    fields_.frameWidth = uint32_t(std::max(config.encoder.width, 2) / 2);
+    fields_.frameHeight = uint32_t(std::max(config.encoder.height, 2) / 2);
+    fields_.requestedWidth = 2 * fields_.frameWidth;
+    fields_.requestedHeight = 2 * fields_.frameHeight;
+    fields_.decodeWidth = config.decodeWidth;
+    fields_.decodeHeight = config.decodeHeight;
+    fields_.isLumoro = EngineSettings::shared().isLumoro.load();
+    callId_ = config.callId;
+    receiver_ = std::make_unique<StreamReceiver>(*this);
+    sender_ = std::make_unique<StreamSender>(*this);
+}
+
+std::shared_ptr<ConferenceStream> ConferenceStream::create(const video::VideoStreamConfig& given,
+                                                           std::shared_ptr<media::RtpSession> rtp,
+                                                           std::string& error)
+{
+    if (!rtp) {
+        error = "no RTP session";
+        return nullptr;
+    }
+    video::VideoStreamConfig config = given;
+    config.maxPayload = std::min(config.maxPayload, video::kMaxVideoPayload);
+    const JitterSizing sizing = videoJitterSizing(std::max(config.encoder.frameRate, 1), 1, 0, -1);
+    config.jitter.maxPackets = size_t(sizing.frames);
+    std::shared_ptr<ConferenceStream> stream(new ConferenceStream(config, std::move(rtp)));
+    // The stream encodes only when the application's encoder is not used.
+    const bool ownEncoder = config.send && EngineSettings::shared().appLayerEncodeEnabled == 0;
+    if (!stream->openCodecs(ownEncoder, error)) return nullptr;
+    EngineSettings& settings = EngineSettings::shared();
+    if (const int cameras = settings.rtspCameraCount.exchange(0); cameras > 0) stream->fields_.rtspCount = cameras;
+    stream->remoteFrames_.take();  // slot 0: the stream's own reservation
+    StreamGroup::shared().join(stream);
+    stream->codec().setDecoderIndex(stream->frameIndex());
+    stream->sender_->start();
+    vtrace(3, "Video stream %s created", ("vstrm" + std::to_string(reinterpret_cast<uintptr_t>(stream.get()))).c_str());
+    return stream;
+}
+
+ConferenceStream::~ConferenceStream() { destroy(); }
+
+uint8_t ConferenceStream::sendingPayloadType() const
+{
+    return config().sendPayloadType ? config().sendPayloadType : config().payloadType;
+}
+
+void ConferenceStream::installReceiver()
+{
+    std::weak_ptr<VideoStream> weak = weak_from_this();
+    rtp().setDatagramHandler([weak](const uint8_t* data, size_t size, const media::NetAddress& from) {
+        if (auto self = weak.lock()) static_cast<ConferenceStream&>(*self).onDatagram(data, size, from);
+    });
+    receiving_ = true;
+}
+
+void ConferenceStream::start()
+{
+    if (destroyed_) return;
+    VideoStream::start();
+    vtrace(3, "%s", config().send ? "Encoder stream started" : "Encoder stream paused");
+    vtrace(3, "%s", config().receive ? "Decoder stream started" : "Decoder stream paused");
+}
+
+void ConferenceStream::stop() { destroy(); }
+
+void ConferenceStream::destroy()
+{
+    if (destroyed_.exchange(true)) return;
+    isQuitting_ = true;
+    if (receiving_) rtp().setDatagramHandler(nullptr);
+    sender_->stop();
+    VideoStream::stop();
+    const bool wasPrimary = isPrimary_;
+    const auto hooks = EngineSettings::shared().encoderHooks();
+    if (wasPrimary && hooks.destroy) {
+        vtrace(3, "pjmedia_vid_stream_destroy, encode_avc_frame_close");
+        hooks.destroy();
+    }
+    if (const auto& decoder = video::hardwareDecoderHooks(); decoder.close) decoder.close(frameIndex_);
+    StreamGroup::shared().leave(*this);
+}
+
+void ConferenceStream::onDatagram(const uint8_t* data, size_t size, const media::NetAddress& from)
+{
+    // Only the line's negotiated peer is heard.
+    if (!(from == rtp().remoteRtp())) {
+        count(StreamCounter::ForeignSender);
+        vtracePeer("on_rx_rtp, datagram from %s is not from the peer %s, dropped", from.text().c_str(),
+                   rtp().remoteRtp().text().c_str());
+        return;
+    }
+    onRxRtp(data, int(size));
+}
+
+void ConferenceStream::onRxRtp(const uint8_t* data, int size)
+{
+    if (size >= 0) count(StreamCounter::Datagrams);
+    receiver_->onRxRtp(data, size);
+}
+
+bool ConferenceStream::sendPacket(const uint8_t* data, size_t size)
+{
+    if (isQuitting_) return false;
+    const media::NetAddress peer = rtp().remoteRtp();
+    if (!peer.valid()) return false;
+    return rtp().sendRaw(peer, data, size);
+}
+
+int ConferenceStream::sendSessionControl(uint8_t kind, uint16_t command, int32_t value1, int32_t value2,
+                                         std::string_view text)
+{
+    if (isQuitting_ || !rtp().remoteRtp().valid()) {
+        vtrace(3, "send_lumoro_session_control, skip sending, send pkt count: %llu",
+               static_cast<unsigned long long>(counter(StreamCounter::ControlSent)));
+        return 0;
+    }
+    uint8_t packet[kControlPacketBytes];
+    channel_.writeTemplateHeader(packet, kControlPayload);
+    SessionControlRecord record;
+    record.kind = kind;
+    record.command = command;
+    record.value1 = value1;
+    record.value2 = value2;
+    record.setText(text);
+    record.encode(packet + kRtpHeaderBytes);
+    vtrace(4, "Sending send_lumoro_session_control type: %d, command: %d, value1: %d, value2: %d, size: %zu", kind,
+           command, value1, value2, sizeof packet);
+    if (sendPacket(packet, sizeof packet)) count(StreamCounter::ControlSent);
+    return 0;
+}
+
+bool ConferenceStream::pushSendingRequest(const SendingRequest& request)
+{
+    if (!sending_.push(request)) {
+        vtracePeer("push_sending_req, queue full, begin: %d, end: %d, queue_count: %d", request.first, request.last,
+                   int(sending_.count()));
+        count(StreamCounter::NoticeQueueFull);
+        return false;
+    }
+    sender_->wake();
+    return true;
+}
+
+bool ConferenceStream::pushMissingRange(uint16_t first, uint16_t last)
+{
+    if (!missing_.push({first, last})) {
+        vtracePeer("push_missing_req, queue full, begin: %d, end: %d", first, last);
+        count(StreamCounter::MissingQueueFull);
+        return false;
+    }
+    sender_->wake();
+    return true;
+}
+
+int ConferenceStream::subStreamsInUse() const { return receiver_->subStreamsInUse(); }
+
+int ConferenceStream::putEncodedBuffer(const uint8_t* data, size_t size) { return sender_->putEncoded(data, size); }
+
+int ConferenceStream::setAsPrimary(bool primary, ConferenceStream* primaryStream)
+{
+    isPrimary_ = primary;
+    if (primary) {
+        sender_->prepareRing();
+        pauseSending(false);
+        frameIndex_ = remoteFrames_.take();
+        if (const auto hooks = EngineSettings::shared().encoderHooks(); hooks.init) {
+            const unsigned width = 2 * fields_.frameWidth, height = 2 * fields_.frameHeight;
+            vtrace(3, "pjmedia_vid_stream_set_as_primary encode_avc_frame_init, width: %u, height: %u", width, height);
+            hooks.init(width, height);
+        }
+        return 0;
+    }
+    if (primaryStream) frameIndex_ = primaryStream->remoteFrames().take();
+    return 0;
+}
+
+void ConferenceStream::sendPicture(const video::VideoFrame& picture)
+{
+    if (!picture.valid()) return;
+    const size_t size = video::VideoFrame::byteSize(picture.width, picture.height);
+    if (size > kLargestCameraPicture) {
+        vtrace(4, "put_frame, size too large: %zu", size);
+        return;
+    }
+    if (const int cameras = EngineSettings::shared().rtspCameraCount; cameras > 0) fields_.rtspCount = cameras;
+    if (isQuitting_ || !running()) {
+        vtrace(5, "put_frame, existing");
+        return;
+    }
+    if (sendingPaused() || EngineSettings::shared().pauseVideo) {
+        vtrace(5, "put_frame, paused");
+        return;
+    }
+    if (fields_.mcu == 0) {
+        vtrace(5, "put_frame, no mixing frame, do nothing");
+        return;
+    }
+    // A secondary leg sends the primary's picture, not its own camera's.
+    if (!isPrimary_ && secondarySlot() >= 0) return;
+    std::lock_guard guard(shapeLock_);
+    size_t shapedSize = size;
+    const uint8_t* sent = shapePicture(picture, shapedSize);
+    if (sent && shapedSize < kLargestCameraPicture) sender_->handOff(sent, shapedSize);
+}
+
+const uint8_t* ConferenceStream::shapePicture(const video::VideoFrame& picture, size_t& size)
+{
+    const int width = int(2 * fields_.frameWidth), height = int(2 * fields_.frameHeight);
+    if (picture.width == width && picture.height == height) return picture.data.data();
+    vtrace(5, "put_frame, frame->size is small: %zu", size);
+    const size_t full = video::VideoFrame::byteSize(width, height);
+    if (shaped_.size() < full) shaped_.assign(full, 0);
+    if (scratch_.empty()) scratch_.assign(kScratchPictureBytes, 0);
+    const uint8_t* y = picture.data.data();
+    const uint8_t* u = picture.u();
+    const uint8_t* v = picture.v();
+    if (I420ScaleKeepRatio(y, u, v, picture.width, picture.height, scratch_.data(), shaped_.data(), width, height,
+                           width, height, 0, 0) != 0) {
+        vtrace(4, "put_frame, frame->size is iregular, existing");
+        return nullptr;
+    }
+    size = full;
+    return shaped_.data();
+}
+
+bool ConferenceStream::sendEncoded(const uint8_t* annexB, size_t length)
+{
+    return annexB && length > 0 && sender_->putEncoded(annexB, length) == 0;
+}
+
+void ConferenceStream::sendKeyFrame()
+{
+    VideoStream::sendKeyFrame();
+    sender_->forceKeyFrame();
+}
+
+void ConferenceStream::setUseH265(bool on)
+{
+    std::lock_guard decoding(decoderLock());
+    codec().setUseH265(on);
+}
+
+}  // namespace lumoro::videoengine

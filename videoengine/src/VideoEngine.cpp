@@ -1,0 +1,172 @@
+#include "videoengine/VideoEngine.h"
+
+#include "sipengine/engine/CallVideo.h"
+#include "videoengine/ConferenceStream.h"
+#include "videoengine/InCallData.h"
+#include "videoengine/LayoutControl.h"
+#include "videoengine/LayoutState.h"
+#include "videoengine/SessionControl.h"
+#include "videoengine/VideoEngineApi.h"
+
+namespace lumoro::videoengine {
+
+VideoEngine& VideoEngine::shared()
+{
+    static VideoEngine* engine = new VideoEngine();  // the SIP engine may call it until the process ends
+    return *engine;
+}
+
+void VideoEngine::install()
+{
+    video::VideoStream::setFactory(
+        [](const video::VideoStreamConfig& config, std::shared_ptr<media::RtpSession> rtp, std::string& error) {
+            return std::shared_ptr<video::VideoStream>(ConferenceStream::create(config, std::move(rtp), error));
+        });
+    engine_set_video_engine(this);
+    engine_set_stream_operations(this);
+}
+
+void VideoEngine::uninstall()
+{
+    engine_set_stream_operations(nullptr);
+    engine_set_video_engine(nullptr);
+    video::VideoStream::setFactory(nullptr);
+}
+
+void VideoEngine::useBridge(video::HardwareEncodingBridge& bridge)
+{
+    bridge.setSink(this);
+    const auto hooks = bridge.hooks();
+    pjmedia_vid_set_hw_encoder_callback(hooks.init, hooks.encode, hooks.destroy);
+    pjmedia_vid_set_hw_encoder_callback2(hooks.bitrateMode);
+}
+
+ConferenceStream* VideoEngine::conference(video::VideoStream* stream) { return dynamic_cast<ConferenceStream*>(stream); }
+
+void VideoEngine::setPauseSending(bool pause) { lumoro_pause_video(pause ? 1 : 0); }
+void VideoEngine::setLayoutMode(int mode) { pjmedia_vid_set_display_layout_mode(mode); }
+void VideoEngine::setHost(bool host) { LayoutState::shared().isMeetingHost = host ? 1 : 0; }
+void VideoEngine::setMcuCall(bool mcu) { pjmedia_vid_set_is_mcu(mcu ? 1 : 0); }
+void VideoEngine::setRtspCameraCount(int count) { pjmedia_vid_set_rtsp_count(count); }
+
+void VideoEngine::setLocalUser(const std::string& user)
+{
+    pjmedia_vid_stream_set_stream_user(user);
+    pjmedia_vid_stream_set_video_label(nullptr, user);
+}
+
+int VideoEngine::primaryCallId() { return pjmedia_vid_get_primary_call_id(); }
+
+void VideoEngine::switchToActiveTalker()
+{
+    // Following the active talker is the layout's business; nothing is shown here yet.
+}
+
+void VideoEngine::refreshConferenceVideo()
+{
+    send_notification_of_vid_count();
+    pjmedia_vid_stream_update_video_label();
+}
+
+void VideoEngine::putEncodedFrame(const uint8_t* bytes, size_t length) { pjmedia_vid_set_encoded_buffer(bytes, length); }
+
+int VideoEngine::isPrimary(video::VideoStream& stream) { return pjmedia_vid_stream_get_is_primary(conference(&stream)); }
+
+int VideoEngine::setCustomerDataCallback(video::VideoStream& stream, DataCallback callback)
+{
+    pjmedia_vid_stream_set_customer_data_callback(conference(&stream), std::move(callback));
+    return 0;
+}
+
+int VideoEngine::sendReqStreamInfo(video::VideoStream& stream)
+{
+    if (auto* s = conference(&stream)) pjmedia_vid_send_req_stream_info(*s);
+    return 0;
+}
+
+int VideoEngine::sendReqShowStream(video::VideoStream& stream, int index, int primary)
+{
+    if (auto* s = conference(&stream)) pjmedia_vid_send_req_show_stream(*s, index, primary);
+    return 0;
+}
+
+int VideoEngine::sendUserCustomDataFrame(video::VideoStream& stream, const video::CustomerDataFrame& frame)
+{
+    return pjmedia_vid_stream_send_customer_data(conference(&stream), frame);
+}
+
+int VideoEngine::setIsDownstream(video::VideoStream& stream, int on)
+{
+    return pjmedia_vid_stream_set_is_downstream(conference(&stream), on);
+}
+
+int VideoEngine::setEncodeSize(video::VideoStream& stream, int size)
+{
+    auto* s = conference(&stream);
+    return s ? pjmedia_vid_set_encode_size(s, size) : 0;
+}
+
+int VideoEngine::sendExistingParticipantInfo(video::VideoStream& stream)
+{
+    if (auto* s = conference(&stream)) pjmedia_vid_send_existing_participant_info(*s);
+    return 0;
+}
+
+void VideoEngine::sendSwitchUpstreamRequest(video::VideoStream& stream, const std::string& participant)
+{
+    if (auto* s = conference(&stream)) pjmedia_vid_send_switch_upstream_request(*s, participant);
+}
+
+int VideoEngine::setVideoLabel(video::VideoStream* stream, const std::string& label)
+{
+    return pjmedia_vid_stream_set_video_label(conference(stream), label);
+}
+
+void VideoEngine::sendCallActionCommand(video::VideoStream& stream, int action, int parameter, const std::string& target)
+{
+    if (auto* s = conference(&stream)) pjmedia_vid_send_call_action_command(*s, action, parameter, target);
+}
+
+void VideoEngine::setIsConf(video::VideoStream& stream, int on) { pjmedia_vid_set_is_conf(conference(&stream), on); }
+
+int VideoEngine::pauseSendVid(video::VideoStream& stream, int pause)
+{
+    if (auto* s = conference(&stream)) return pjmedia_vid_stream_pause_send_vid(s, pause);
+    return StreamOperations::pauseSendVid(stream, pause);
+}
+
+int VideoEngine::setKeyframeStatusCallback(video::VideoStream* stream, KeyFrameStatusCallback callback, int callId)
+{
+    return pjmedia_vid_stream_set_keyframe_status_callback(conference(stream), std::move(callback), callId);
+}
+
+void VideoEngine::sendPresenterRequest(video::VideoStream& stream, int isPresenter, int value2)
+{
+    if (auto* s = conference(&stream)) pjmedia_vid_send_presenter_request(*s, isPresenter, value2 ? value2 : 97);
+}
+
+int VideoEngine::setAudioOnlyStream(video::VideoStream& stream, int on)
+{
+    return pjmedia_vid_set_audio_only_stream(conference(&stream), on);
+}
+
+int VideoEngine::setRtspCount(video::VideoStream* stream, int count)
+{
+    if (!stream) pjmedia_vid_set_rtsp_count(count);
+    else if (auto* s = conference(stream)) s->fields().rtspCount = count;
+    return 0;
+}
+
+int VideoEngine::regEncDataCb(video::VideoStream& stream, FrameHook hook)
+{
+    if (auto* s = conference(&stream)) return pjmedia_vid_stream_reg_enc_data_cb(s, std::move(hook));
+    return StreamOperations::regEncDataCb(stream, std::move(hook));
+}
+
+int VideoEngine::regDecDataCb(video::VideoStream& stream, FrameHook hook)
+{
+    if (auto* s = conference(&stream)) return pjmedia_vid_stream_reg_dec_data_cb(s, std::move(hook));
+    return StreamOperations::regDecDataCb(stream, std::move(hook));
+}
+
+}  // namespace lumoro::videoengine
