@@ -1,5 +1,8 @@
 #include "sipengine/video/StreamOperations.h"
 
+#include "platform/core/Log.h"
+#include "sipengine/video/DataChannelRecord.h"
+
 namespace lumoro::video {
 
 int StreamOperations::getDisplayFps(VideoStream&, int* fps)
@@ -32,6 +35,39 @@ int StreamOperations::regEncDataCb(VideoStream& stream, FrameHook hook)
 int StreamOperations::regDecDataCb(VideoStream& stream, FrameHook hook)
 {
     stream.setCodecHooks({}, std::move(hook), false, true);
+    return 0;
+}
+
+int StreamOperations::setCustomerDataCallback(VideoStream& stream, DataCallback callback)
+{
+    if (!callback) {
+        stream.setSidePacketHandler({});
+        return 0;
+    }
+    const int callId = stream.config().callId;
+    stream.setSidePacketHandler([callback = std::move(callback), callId](const media::RtpPacket& packet) {
+        if (packet.payloadType != kDataChannelPayloadType) return;
+        CustomerDataFrame frame;
+        std::string why;
+        if (!decodeDataChannelRecord(packet.payload.data(), packet.payload.size(), frame, why)) {
+            LUM_LOG_WARN("call %d: data-channel record dropped: %s", callId, why.c_str());
+            return;
+        }
+        if (!handedToEngine(frame, dataChannelUser())) {
+            LUM_LOG_INFO("call %d: data-channel record of kind %d, command %d dropped", callId, frame.type,
+                         frame.command);
+            return;
+        }
+        callback(frame);
+    });
+    return 0;
+}
+
+int StreamOperations::sendUserCustomDataFrame(VideoStream& stream, const CustomerDataFrame& frame)
+{
+    if (!stream.sendSidePacket(kDataChannelPayloadType, encodeDataChannelRecord(frame))) {
+        LUM_LOG_INFO("send_lumoro_session_control_2, skip sending, type: %d, command: %d", frame.type, frame.command);
+    }
     return 0;
 }
 

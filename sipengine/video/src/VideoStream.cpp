@@ -42,11 +42,12 @@ void VideoStream::start()
 {
     if (running_.exchange(true)) return;
     rtp_->setClockRate(90000);
+    // Side packets arrive on sending-only lines too.
+    std::weak_ptr<VideoStream> weak = weak_from_this();
+    rtp_->setPacketHandler([weak](const media::RtpPacket& packet) {
+        if (auto self = weak.lock()) self->receivePacket(packet);
+    });
     if (config_.receive) {
-        std::weak_ptr<VideoStream> weak = weak_from_this();
-        rtp_->setPacketHandler([weak](const media::RtpPacket& packet) {
-            if (auto self = weak.lock()) self->receivePacket(packet);
-        });
         codec_.setEventHandler([this](const DecoderEvent& event) {
             EventHandler handler;
             {
@@ -197,9 +198,30 @@ void VideoStream::setEventHandler(EventHandler handler)
 
 void VideoStream::receivePacket(const media::RtpPacket& packet)
 {
-    if (packet.payloadType != config_.payloadType) return;
+    if (packet.payloadType != config_.payloadType) {
+        SidePacketHandler side;
+        {
+            std::lock_guard lock(mutex_);
+            side = side_;
+        }
+        if (side) side(packet);
+        return;
+    }
+    if (!config_.receive) return;
     jitter_.put(packet, steadyMs());
     wake_.notify_one();
+}
+
+void VideoStream::setSidePacketHandler(SidePacketHandler handler)
+{
+    std::lock_guard lock(mutex_);
+    side_ = std::move(handler);
+}
+
+bool VideoStream::sendSidePacket(uint8_t payloadType, const std::vector<uint8_t>& payload)
+{
+    if (!running_) return false;
+    return rtp_->sendUnsequenced(payloadType, true, rtpTimestampNow(), payload);
 }
 
 void VideoStream::decodeLoop()
