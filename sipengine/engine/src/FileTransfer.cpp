@@ -563,7 +563,7 @@ int send_start_file_transfer(int callId, const char* sourcePath, const char* des
     video::CustomerDataFrame frame = fileFrame(2, out ? int32_t(out->transferId) : 0);
     frame.callId = callId;
     frame.data.assign(text.begin(), text.end());
-    frame.bufferSize = uint32_t(text.size() + 10);
+    frame.bufferSize = uint32_t(text.size() - 1 + 10);  // both names and 10 more
     return pjsua_vid_send_user_custom_data_frame(callId, frame);
 }
 

@@ -71,6 +71,41 @@ int StreamOperations::sendUserCustomDataFrame(VideoStream& stream, const Custome
     return 0;
 }
 
+namespace {
+
+CustomerDataFrame controlFrame(int command, int value1, int value2, const std::string& text)
+{
+    CustomerDataFrame frame;
+    frame.type = 0;
+    frame.command = command;
+    frame.value1 = value1;
+    frame.value2 = value2;
+    frame.data.assign(text.begin(), text.end());
+    return frame;
+}
+
+}  // namespace
+
+int StreamOperations::sendReqStreamInfo(VideoStream& stream)
+{
+    return sendUserCustomDataFrame(stream, controlFrame(3, 0, 0, ""));
+}
+
+int StreamOperations::sendReqShowStream(VideoStream& stream, int index, int primary)
+{
+    return sendUserCustomDataFrame(stream, controlFrame(5, index, primary, ""));
+}
+
+void StreamOperations::sendSwitchUpstreamRequest(VideoStream& stream, const std::string& participant)
+{
+    sendUserCustomDataFrame(stream, controlFrame(15, 0, 0, participant.substr(0, 19)));
+}
+
+void StreamOperations::sendCallActionCommand(VideoStream& stream, int action, int parameter, const std::string& target)
+{
+    sendUserCustomDataFrame(stream, controlFrame(23, action, parameter, target));
+}
+
 int StreamOperations::pauseSendVid(VideoStream& stream, int pause)
 {
     stream.pauseSending(pause != 0);

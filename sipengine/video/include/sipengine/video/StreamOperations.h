@@ -49,16 +49,17 @@ public:
     virtual int setRtspCount(VideoStream*, int) { return 0; }
     // The plain stream carries the in-call data frames itself (DataChannelRecord.h).
     virtual int setCustomerDataCallback(VideoStream& stream, DataCallback callback);
-    virtual int sendReqStreamInfo(VideoStream&) { return 0; }
-    virtual int sendReqShowStream(VideoStream&, int, int) { return 0; }
+    // The session-control requests travel as data frames of type 0.
+    virtual int sendReqStreamInfo(VideoStream& stream);
+    virtual int sendReqShowStream(VideoStream& stream, int index, int primary);
     virtual int sendUserCustomDataFrame(VideoStream& stream, const CustomerDataFrame& frame);
     virtual int setIsDownstream(VideoStream&, int) { return 0; }
     virtual int setEncodeSize(VideoStream&, int) { return 0; }
     virtual int sendExistingParticipantInfo(VideoStream&) { return 0; }
-    virtual void sendSwitchUpstreamRequest(VideoStream&, const std::string&) {}
+    virtual void sendSwitchUpstreamRequest(VideoStream& stream, const std::string& participant);
     // Null stream: the process-wide label.
     virtual int setVideoLabel(VideoStream*, const std::string&) { return 0; }
-    virtual void sendCallActionCommand(VideoStream&, int, int, const std::string&) {}
+    virtual void sendCallActionCommand(VideoStream& stream, int action, int parameter, const std::string& target);
     virtual void setIsConf(VideoStream&, int) {}
     virtual int pauseSendVid(VideoStream& stream, int pause);
     // Null stream: the callback alone.
