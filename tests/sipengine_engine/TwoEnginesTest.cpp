@@ -12,6 +12,7 @@
 
 #include "EnginePeer.h"
 #include "EngineRecorder.h"
+#include "TraceCapture.h"
 #include "platform/core/StandardFolders.h"
 #include "platform/core/UserDefaults.h"
 #include "sipengine/engine/CallControl.h"
@@ -21,6 +22,11 @@
 #include "sipengine/engine/DataChannel.h"
 #include "sipengine/engine/DebugLog.h"
 #include "sipengine/engine/DesktopShare.h"
+#include "sipengine/engine/ConferenceMedia.h"
+#include "sipengine/engine/EngineMedia.h"
+#include "sipengine/engine/Recording.h"
+#include "sipengine/media/MediaEndpoint.h"
+#include "sipengine/video/DesktopCapture.h"
 #include "sipengine/engine/FileTransfer.h"
 #include "sipengine/engine/SoundDevices.h"
 #include "sipengine/engine/UserAgent.h"
@@ -50,6 +56,12 @@ public:
         }
         return video::StreamOperations::sendUserCustomDataFrame(stream, frame);
     }
+    int startDs(video::VideoStream&) override
+    {
+        std::lock_guard lock(mutex);
+        ++sharesStarted;
+        return 0;
+    }
     int setDsImage(video::VideoStream&, int format, const uint8_t*, int, int width, int height) override
     {
         std::lock_guard lock(mutex);
@@ -69,6 +81,12 @@ public:
         std::lock_guard lock(mutex);
         frames.clear();
         pictures.clear();
+        sharesStarted = 0;
+    }
+    size_t pictureCount()
+    {
+        std::lock_guard lock(mutex);
+        return pictures.size();
     }
     struct Picture {
         int format, width, height;
@@ -76,6 +94,7 @@ public:
     std::mutex mutex;
     std::vector<video::CustomerDataFrame> frames;
     std::vector<Picture> pictures;
+    int sharesStarted = 0;
     bool dropFileData = false;
 };
 
@@ -155,7 +174,8 @@ protected:
         PeerEvent incoming;
         if (!peer_->waitForEvent("onIncomingCall", &incoming, 10)) return "bob heard no call";
         peerCallId_ = std::stoi(incoming.params[2]);
-        if (peer_->command({"answer", std::to_string(peerCallId_), "1"}) != 1) return "bob did not answer";
+        const int answered = peer_->command({"answer", std::to_string(peerCallId_), "1"});
+        if (answered != 1) return "bob did not answer: " + std::to_string(answered);
         if (!EngineRecorder::shared().waitFor("onCallState", "confirmed", std::to_string(callId_), 10))
             return "the call was not confirmed";
         if (!testsupport::pumpUntil([] { return get_session(callId_) && get_session(callId_)->video_win_id >= 0; }, 15))
@@ -205,6 +225,16 @@ protected:
     }
 
     static std::string peerCall() { return std::to_string(peerCallId_); }
+
+    // Waits for the end of the transfer bob was asked about on his side (his
+    // sends of earlier tests may still be ending).
+    static bool peerReceiveEnd(const PeerEvent& request, PeerEvent* end, size_t from, double seconds = 30)
+    {
+        const std::string transfer = request.params[1];
+        return peer_->waitForEvent("onFileTransferEnd", end, seconds, from, [transfer](const PeerEvent& e) {
+            return e.params[1] == transfer && e.params[2] == "receive";
+        });
+    }
 
     // Waits for the transfer's end on our side.
     static bool ourTransferEnd(const char* direction, Event& end, double seconds = 30)
@@ -294,21 +324,14 @@ TEST_F(TwoEnginesTest, StreamCommandsArriveForTheirTargetsOnly)
 
 TEST_F(TwoEnginesTest, SessionlessAndVideolessFramesAreRefused)
 {
-    FILE* trace = std::tmpfile();
-    setTraceOutput(trace);
+    TraceCapture trace;
     video::CustomerDataFrame frame;
     EXPECT_EQ(sendCustomerData(4242, frame), 1);
     CallSession* audioOnly = start_session(4243);
     ASSERT_NE(audioOnly, nullptr);
     EXPECT_EQ(sendCustomerData(4243, frame), 0);
     clear_session(audioOnly);
-    drainTrace(2);
-    setTraceOutput(nullptr);
-    std::rewind(trace);
-    std::string log;
-    char buffer[4096];
-    while (size_t got = std::fread(buffer, 1, sizeof buffer, trace)) log.append(buffer, got);
-    std::fclose(trace);
+    const std::string log = trace.text();
     EXPECT_NE(log.find("Invalid call id: 4242"), std::string::npos);
     EXPECT_EQ(log.find("sendCustomerData: callid:4243"), std::string::npos) << "the videoless call was logged";
 }
@@ -328,7 +351,7 @@ TEST_F(TwoEnginesTest, FileReachesBobsDownloadsWithHisConsent)
     EXPECT_TRUE(fs::is_empty(peer_->downloads()));
     EXPECT_EQ(peer_->command({"answer_file", request.params[0], request.params[1], "1"}), 1);
     PeerEvent received;
-    ASSERT_TRUE(peer_->waitForEvent("onFileTransferEnd", &received, 30, from));
+    ASSERT_TRUE(peerReceiveEnd(request, &received, from));
     EXPECT_EQ(received.params[3], "1") << received.params[4];
     const fs::path saved = received.params[4];
     EXPECT_EQ(saved.parent_path(), peer_->downloads());
@@ -347,7 +370,7 @@ TEST_F(TwoEnginesTest, FileReachesBobsDownloadsWithHisConsent)
     ASSERT_EQ(start_send_file(callId_, source.c_str(), "report.bin", int(bytes.size())), 0);
     ASSERT_TRUE(peer_->waitForEvent("onFileTransferRequest", &request, 10, again));
     peer_->command({"answer_file", request.params[0], request.params[1], "1"});
-    ASSERT_TRUE(peer_->waitForEvent("onFileTransferEnd", &received, 30, again));
+    ASSERT_TRUE(peerReceiveEnd(request, &received, again));
     EXPECT_EQ(fs::path(received.params[4]).filename(), "report (1).bin");
     EXPECT_EQ(readFile(saved), bytes);
     ASSERT_TRUE(ourTransferEnd("send", sent));
@@ -363,7 +386,7 @@ TEST_F(TwoEnginesTest, EmptyRefusedAndUnsafeTransfersEndAsTheyShould)
     PeerEvent request, end;
     ASSERT_TRUE(peer_->waitForEvent("onFileTransferRequest", &request, 10, from));
     peer_->command({"answer_file", request.params[0], request.params[1], "1"});
-    ASSERT_TRUE(peer_->waitForEvent("onFileTransferEnd", &end, 30, from));
+    ASSERT_TRUE(peerReceiveEnd(request, &end, from));
     EXPECT_EQ(end.params[3], "1") << end.params[4];
     EXPECT_TRUE(fs::exists(end.params[4]));
     EXPECT_EQ(fs::file_size(end.params[4]), 0u);
@@ -402,6 +425,7 @@ TEST_F(TwoEnginesTest, AliceReceivesIntoHerDownloads)
     const fs::path source = testsupport::sandboxHome() / "from-bob.dat";
     const std::string bytes = someBytes(1000, 2);  // exactly one chunk
     writeFile(source, bytes);
+    const size_t from = peer_->mark();
     EXPECT_EQ(peer_->command({"send_file", peerCall(), source.string(), "photo.dat"}), 0);
     Event request;
     ASSERT_TRUE(EngineRecorder::shared().waitFor("onFileTransferRequest", 3, "photo.dat", &request, 10));
@@ -413,6 +437,10 @@ TEST_F(TwoEnginesTest, AliceReceivesIntoHerDownloads)
     EXPECT_EQ(received.params[3], "1") << received.params[4];
     EXPECT_EQ(fs::path(received.params[4]), plat::folders::downloads() / "photo.dat");
     EXPECT_EQ(readFile(received.params[4]), bytes);
+    PeerEvent sent;
+    ASSERT_TRUE(peer_->waitForEvent("onFileTransferEnd", &sent, 10, from,
+                                    [](const PeerEvent& e) { return e.params[2] == "send"; }));
+    EXPECT_EQ(sent.params[3], "1") << sent.params[4];
     // No temporary file is left behind.
     for (const auto& entry : fs::directory_iterator(plat::folders::downloads()))
         EXPECT_EQ(entry.path().filename().string().rfind(".lumoro", 0), std::string::npos) << entry.path();
@@ -435,7 +463,7 @@ TEST_F(TwoEnginesTest, StartFrameAndResentChunks)
     EXPECT_EQ(request.params[2], "b.txt");
     EXPECT_EQ(peer_->command({"answer_file", peerCall(), std::to_string(starts[0].sequence + 1000), "1"}), 0);
     EXPECT_EQ(peer_->command({"answer_file", request.params[0], request.params[1], "0"}), 1);
-    ASSERT_TRUE(peer_->waitForEvent("onFileTransferEnd", nullptr, 10, from));
+    ASSERT_TRUE(peerReceiveEnd(request, nullptr, from));
 
     // A chunk that is never acknowledged is sent again and again; a name under 6 characters is replaced.
     const fs::path source = testsupport::sandboxHome() / "lost.bin";
@@ -460,9 +488,93 @@ TEST_F(TwoEnginesTest, StartFrameAndResentChunks)
     ASSERT_TRUE(ourTransferEnd("send", sent));
     EXPECT_EQ(sent.params[3], "1") << sent.params[4];
     PeerEvent end;
-    ASSERT_TRUE(peer_->waitForEvent("onFileTransferEnd", &end, 10, from));
+    ASSERT_TRUE(peerReceiveEnd(request, &end, from));
     EXPECT_EQ(end.params[3], "1") << end.params[4];
     EXPECT_EQ(readFile(end.params[4]), someBytes(10, 3));
+}
+
+TEST_F(TwoEnginesTest, DesktopPicturesReachTheCallsShareStream)
+{
+    // A share asked for a call that does not exist starts nowhere, not on the live call.
+    EXPECT_EQ(start_desktop_share(callId_ + 50), 0);
+    EXPECT_EQ(get_desktop_share_state(callId_).sharing, 0);
+    EXPECT_EQ(operations_.sharesStarted, 0);
+
+    ASSERT_EQ(start_desktop_share(callId_), 0);
+    EXPECT_EQ(operations_.sharesStarted, 1);
+    EXPECT_EQ(get_desktop_share_state(callId_).sharing, 1);
+    EXPECT_EQ(get_desktop_share_state(callId_).bufferSize, 24000000);
+    std::string error;
+    auto capture = video::DesktopCapture::open("", error);
+    ASSERT_TRUE(capture) << error;
+    video::DesktopPicture picture;
+    ASSERT_TRUE(capture->grab(picture, error)) << error;
+    EXPECT_EQ(set_desktop_image(callId_, picture.format, picture.pixels.data(), picture.stride, picture.width,
+                                picture.height),
+              0);
+    ASSERT_EQ(operations_.pictureCount(), 1u);
+    EXPECT_EQ(operations_.pictures[0].width, 1024);
+    EXPECT_EQ(operations_.pictures[0].height, 768);
+    EXPECT_EQ(stop_desktop_share(callId_), 0);
+    EXPECT_EQ(get_desktop_share_state(callId_).bufferSize, 0);
+    EXPECT_EQ(stop_desktop_share(callId_), 0);
+    // After the stop pictures go nowhere.
+    set_desktop_image(callId_, 0, picture.pixels.data(), picture.stride, picture.width, picture.height);
+    EXPECT_EQ(operations_.pictureCount(), 1u);
+}
+
+TEST_F(TwoEnginesTest, MutingRewiresTheBridge)
+{
+    media::MediaEndpoint* core = engine_media_endpoint();
+    ASSERT_NE(core, nullptr);
+    const int slot = engine_call_audio_slot(callId_);
+    ASSERT_GE(slot, 0);
+    auto& bridge = core->bridge();
+    ASSERT_TRUE(bridge.isConnected(0, slot) && bridge.isConnected(slot, 0));
+    mute_unmute_multi_party_caller(callId_, 0, 1);  // bob is no longer heard, he still hears us
+    EXPECT_FALSE(bridge.isConnected(slot, 0));
+    EXPECT_TRUE(bridge.isConnected(0, slot));
+    mute_unmute_multi_party_caller(callId_, 0, 0);
+    EXPECT_TRUE(bridge.isConnected(slot, 0));
+    mute_unmute_multi_party_caller(callId_, 1, 1);  // our microphone leaves the call
+    EXPECT_FALSE(bridge.isConnected(0, slot));
+    EXPECT_TRUE(bridge.isConnected(slot, 0));
+    mute_unmute_multi_party_caller(callId_, 1, 0);
+    EXPECT_TRUE(bridge.isConnected(0, slot) && bridge.isConnected(slot, 0));
+    // The ranking places the call (the microphone's energy first).
+    int calls[3];
+    int remote[3];
+    uint32_t energies[3];
+    EXPECT_EQ(getWhoIsTalking(calls, remote, energies), callId_);
+    EXPECT_EQ(remote[0] == 0 || calls[0] == callId_, true);
+}
+
+TEST_F(TwoEnginesTest, RecordingWritesTheVideoAndTheSound)
+{
+    const fs::path folder = testsupport::sandboxHome() / "recordings";
+    fs::create_directories(folder);
+    const std::string name = (folder / "meeting.mp4").string();
+    ASSERT_EQ(startRecording(callId_, name.c_str()), 0);
+    EXPECT_EQ(startRecording(callId_, (folder / "other.mp4").c_str()), 1);
+    EXPECT_EQ(startAudioRecording(callId_, (folder / "more.wav").c_str()), 1) << "the recording's recorder runs";
+    const RecordingNames names = get_recording_names();
+    EXPECT_EQ(names.output, (folder / "meeting_out.mp4").string());
+    EXPECT_EQ(names.audio, (folder / "meeting.wav").string());
+    EXPECT_EQ(names.third, "");
+    testsupport::pumpFor(3);
+    EXPECT_EQ(stopRecording(callId_), 0);
+    EXPECT_EQ(stopRecording(callId_), 1);
+    const auto video = testsupport::runCommand("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                                               "stream=codec_name,nb_read_frames -of csv=p=0 '" +
+                                               names.output + "' 2>&1");
+    EXPECT_EQ(video.status, 0) << video.output;
+    EXPECT_EQ(video.output.rfind("h264,", 0), 0u) << video.output;
+    EXPECT_GT(std::atoi(video.output.substr(5).c_str()), 10) << video.output;
+    const auto rate = testsupport::runCommand("soxi -r '" + names.audio + "' 2>&1");
+    const auto channels = testsupport::runCommand("soxi -c '" + names.audio + "' 2>&1");
+    EXPECT_EQ(rate.status, 0) << rate.output;
+    EXPECT_EQ(rate.output + channels.output, "16000\n1\n");
+    EXPECT_GT(fs::file_size(names.audio), 44000u);  // more than a second of 16-bit samples
 }
 
 }  // namespace

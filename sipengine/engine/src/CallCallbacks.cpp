@@ -154,9 +154,10 @@ void on_incoming_call(const stack::IncomingCall& call)
     }
     const char* videoIndicator = call.videoLinesOffered == 2 ? "2" : call.videoLinesOffered > 0 ? "1" : "0";
     const std::string idText = std::to_string(call.callId);
+    // Set before the event: a listener may answer on its own thread before this returns.
+    s.has_incoming_call = 1;
     post_ui_message("onIncomingCall", call.fromUri.c_str(), call.toUri.c_str(), idText.c_str(), uuid.c_str(),
                     videoIndicator, info.c_str(), sipCallId.c_str(), conf.c_str());
-    s.has_incoming_call = 1;
     post_ui_message("localnotify", "incomingcall", call.fromUri.c_str());
 }
 

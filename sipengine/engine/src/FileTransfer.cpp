@@ -390,6 +390,8 @@ bool receiveInto(Incoming& in, int fd, std::string& why)
     uint8_t chunk[kRingBufferBytes];
     int idle = 0;
     for (;;) {
+        // Read before looking at the ring: the last chunk is queued before the end frame comes.
+        const bool ended = in.endReceived.load();
         int32_t length = 0;
         {
             std::lock_guard guard(t.ringLock);
@@ -408,7 +410,7 @@ bool receiveInto(Incoming& in, int fd, std::string& why)
             }
             continue;
         }
-        if (in.endReceived.load()) return true;
+        if (ended) return true;
         if (!callAlive(in.callId)) {
             why = "the call ended";
             return false;

@@ -11,7 +11,6 @@
 #include "sipengine/engine/CallVideo.h"
 #include "sipengine/engine/DebugLog.h"
 #include "sipengine/engine/EngineMedia.h"
-#include "sipengine/engine/VideoDevices.h"
 #include "sipengine/media/WavRecorderPort.h"
 #include "sipengine/video/H264FileWriter.h"
 
@@ -168,8 +167,10 @@ int startRecording(int callId, const char* fileName)
         rec.ownsAudioRecorder = owns;
     }
     connectToRecorder(engine_call_audio_slot(callId));
-    // The video file begins with a key frame.
-    requestSendKeyFrame(callId);
+    // The video file begins with a key frame, which the tap must see.
+    engine::registerMediaTaps(callId);
+    stack::VideoStreamParam param;
+    pjsua_call_set_vid_strm(callId, int(stack::VideoStreamOp::SendKeyFrame), &param);
     return 0;
 }
 
