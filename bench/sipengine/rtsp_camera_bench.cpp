@@ -1,0 +1,146 @@
+// Prints, for one 1280 x 720 camera at 15 fps served over RTSP on loopback
+// (the GStreamer RTSP server of the test support):
+//  - the median time from a frame's arrival at the camera slot's RTSP client
+//    to its picture in the viewer slot's buffer, beside the median time a
+//    bare H.264 decoder takes for the same stream's frames (the slot's ring
+//    holds each frame until the next arrives, so one frame interval is in
+//    the figure by design);
+//  - the CPU the camera preview spends per second on that camera, beside
+//    `ffmpeg -rtsp_transport tcp -i URL -f null -` decoding the same stream
+//    for the same time (target: at most 1.2 times ffmpeg's).
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <sys/resource.h>
+#include <thread>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include "sipengine/engine/CameraDiscovery.h"
+#include "sipengine/engine/CameraViewer.h"
+#include "sipengine/engine/RtspCameras.h"
+#include "testsupport/FfmpegProcess.h"
+#include "testsupport/RtspServer.h"
+
+using namespace lumoro;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kSeconds = 10;
+
+double median(std::vector<double> values)
+{
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double cpuSeconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+void sleepSeconds(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+// The median decode time of `frames` frames of the stream by a bare decoder.
+double bareDecodeMs(const std::string& url, int frames)
+{
+    AVFormatContext* input = nullptr;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "rtsp_transport", "tcp", 0);
+    if (avformat_open_input(&input, url.c_str(), nullptr, &options) < 0) return -1;
+    av_dict_free(&options);
+    avformat_find_stream_info(input, nullptr);
+    const int stream = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
+    AVCodecContext* decoder = avcodec_alloc_context3(codec);
+    if (stream >= 0) avcodec_parameters_to_context(decoder, input->streams[stream]->codecpar);
+    decoder->thread_count = 1;
+    avcodec_open2(decoder, codec, nullptr);
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* picture = av_frame_alloc();
+    std::vector<double> times;
+    while (int(times.size()) < frames && av_read_frame(input, packet) >= 0) {
+        if (packet->stream_index == stream) {
+            const auto start = Clock::now();
+            if (avcodec_send_packet(decoder, packet) >= 0) {
+                while (avcodec_receive_frame(decoder, picture) >= 0) {
+                    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                }
+            }
+        }
+        av_packet_unref(packet);
+    }
+    av_frame_free(&picture);
+    av_packet_free(&packet);
+    avcodec_free_context(&decoder);
+    avformat_close_input(&input);
+    return median(times);
+}
+
+}  // namespace
+
+int main()
+{
+    if (!testsupport::RtspServer::available() || !testsupport::FfmpegProcess::available()) {
+        std::printf("rtsp camera bench: the GStreamer RTSP server or ffmpeg is missing\n");
+        return 1;
+    }
+    testsupport::RtspServer server;
+    if (!server.start({{"/hd", 1280, 720, 15}})) {
+        std::printf("rtsp camera bench: %s\n", server.error().c_str());
+        return 1;
+    }
+    const std::string url = server.url("/hd");
+
+    // The preview: one camera, decoded into viewer slot 0.
+    reset_rtsp_camera();
+    add_rtsp_camera(url.c_str());
+    startOnvifPreview(nullptr, nullptr);
+    const auto warmUp = Clock::now() + std::chrono::seconds(30);
+    while (onvif_viewer_slot(0).pictures < 30 && Clock::now() < warmUp) sleepSeconds(0.05);
+    if (onvif_viewer_slot(0).pictures < 30) {
+        std::printf("rtsp camera bench: the preview decoded no pictures\n");
+        return 1;
+    }
+    const double ownStart = cpuSeconds(RUSAGE_SELF);
+    const int64_t picturesStart = onvif_viewer_slot(0).pictures;
+    sleepSeconds(kSeconds);
+    const double ownCpu = (cpuSeconds(RUSAGE_SELF) - ownStart) / kSeconds;
+    const int64_t pictures = onvif_viewer_slot(0).pictures - picturesStart;
+    const double latency = median(onvif_viewer_latencies_ms(0));
+    stopOnvifPreview();
+    for (int i = 0; i < 200 && getOnvifPreviewStatus(); ++i) sleepSeconds(0.05);
+    reset_rtsp_camera();
+
+    // The same stream through ffmpeg for the same time, then a bare decoder.
+    const double childrenStart = cpuSeconds(RUSAGE_CHILDREN);
+    testsupport::FfmpegProcess ffmpeg;
+    ffmpeg.start({"-hide_banner", "-nostdin", "-rtsp_transport", "tcp", "-i", url, "-t", std::to_string(kSeconds),
+                  "-f", "null", "-"});
+    if (!ffmpeg.waitForExit(kSeconds + 30)) ffmpeg.interrupt();
+    const double ffmpegCpu = (cpuSeconds(RUSAGE_CHILDREN) - childrenStart) / kSeconds;
+    const double decodeMs = bareDecodeMs(url, 150);
+
+    std::printf("rtsp camera 1280x720@15: %lld pictures in %d s\n", static_cast<long long>(pictures), kSeconds);
+    std::printf("BENCH rtsp_frame_to_viewer_buffer_median value=%.2f unit=ms reference=%.2f target=none\n", latency,
+                decodeMs);
+    std::printf("  (reference: a bare H.264 decoder's median time per frame of the same stream; the delivery\n"
+                "   thread keeps the newest frame until the next one comes, %.1f ms at 15 fps)\n",
+                1000.0 / 15);
+    std::printf("BENCH rtsp_camera_cpu_720p15 value=%.3f unit=cpu_s_per_s reference=%.3f target=%.3f\n", ownCpu,
+                ffmpegCpu, ffmpegCpu * 1.2);
+    std::printf("  (reference: ffmpeg -rtsp_transport tcp -i URL -f null - for %d s; ratio %.2f)\n", kSeconds,
+                ffmpegCpu > 0 ? ownCpu / ffmpegCpu : 0.0);
+    return 0;
+}
