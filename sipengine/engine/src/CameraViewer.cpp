@@ -35,12 +35,6 @@ constexpr size_t kSmallestPicture = 100000;
 constexpr size_t kLatencyHistory = 1000;
 constexpr int kInvalidRotation = 70008;
 
-int64_t nowMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
 struct Decoder {
     std::mutex intake;  // one unit at a time: the codec, the assembly, the counters
     std::mutex lock;    // the picture: the intake writes it, the render thread reads it
@@ -172,7 +166,7 @@ void decode(Decoder& d, int index, const uint8_t* unit, size_t length, int64_t r
             ++d.stats.errors;
         } else if (keepPicture(d)) {
             ++d.stats.pictures;
-            d.latencies.push_back(double(nowMs() - receivedMs));
+            d.latencies.push_back(double(video::steadyMs() - receivedMs));
             if (d.latencies.size() > kLatencyHistory) d.latencies.pop_front();
             const bool shown = showsCamera(index);
             if (shown || viewer().showIndex.load() < 0) {
@@ -341,7 +335,7 @@ int onvif_viewer_running() { return viewer().started.load() ? 1 : 0; }
 
 void onvif_viewer_put_encoded_frame(const uint8_t* data, int length, int cameraIndex, int callId)
 {
-    engine::viewerPutFrame(data, length, cameraIndex, callId, nowMs());
+    engine::viewerPutFrame(data, length, cameraIndex, callId, video::steadyMs());
 }
 
 namespace engine {

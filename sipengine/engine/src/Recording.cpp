@@ -13,6 +13,7 @@
 #include "sipengine/engine/EngineMedia.h"
 #include "sipengine/media/WavRecorderPort.h"
 #include "sipengine/video/H264FileWriter.h"
+#include "sipengine/video/VideoFrame.h"
 
 namespace lumoro {
 namespace {
@@ -46,12 +47,6 @@ CallRecording& recording()
 {
     static auto* r = new CallRecording;
     return *r;
-}
-
-int64_t nowMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 std::string baseName(const std::string& fileName)
@@ -210,7 +205,7 @@ void video_data_enc_callback(const uint8_t* frame, int length)
     if (rec.buffer.empty()) rec.buffer.resize(kRecordingBufferBytes);
     if (!rec.started || !frame || length <= 0 || size_t(length) >= kRecordingBufferBytes) return;
     std::copy(frame, frame + length, rec.buffer.begin());
-    if (rec.writer && !rec.writer->write(rec.buffer.data(), size_t(length), nowMs())) {
+    if (rec.writer && !rec.writer->write(rec.buffer.data(), size_t(length), video::steadyMs())) {
         printfTrace("video_data_enc_callback, %s\n", rec.writer->error().c_str());
     }
 }

@@ -24,6 +24,7 @@
 #include "sipengine/engine/DebugLog.h"
 #include "sipengine/engine/EngineEvents.h"
 #include "sipengine/engine/RtspClient.h"
+#include "sipengine/video/VideoFrame.h"
 
 namespace lumoro {
 namespace {
@@ -38,12 +39,6 @@ constexpr int kHoldOffFrames = 30;
 constexpr int64_t kProbeAfterStartMs = 60000;
 constexpr size_t kAddressMax = 499;
 constexpr size_t kStreamAddressMax = 199;
-
-int64_t nowMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -235,7 +230,7 @@ void enqueue(FrameRing& ring, bool video, int callId, const uint8_t* bytes, int 
     buffer->length = length;
     buffer->user[0] = slot;
     buffer->user[1] = callId;
-    if (video) stampReceived(*buffer, nowMs());
+    if (video) stampReceived(*buffer, video::steadyMs());
 }
 
 struct TakenFrame {
@@ -348,7 +343,7 @@ void restartSilent(CallCameras& cameras, int callId, const std::vector<std::stri
     const int64_t limit = restartAfterMs();
     std::vector<int> restart;
     for (size_t i = 0; i < addresses.size() && i < size_t(kCallSlots); ++i) {
-        const int64_t now = nowMs();
+        const int64_t now = video::steadyMs();
         if (now - cameras.lastPacketMs[i].load() > limit) {
             restart.push_back(int(i));
             cameras.lastPacketMs[i] = now;
@@ -386,7 +381,7 @@ void runCameraThread(int callId)
         return;
     }
     auto cameras = camerasOf(callId, true);
-    const int64_t now = nowMs();
+    const int64_t now = video::steadyMs();
     for (size_t i = 0; i < size_t(kDeliverySlots); ++i) cameras->lastPacketMs[i] = cameras->lastStartMs[i] = now;
     const std::vector<std::string> addresses = cameraAddresses();
     pjsua_vid_stream_set_rtsp_count(callId, int(addresses.size()));
@@ -612,7 +607,7 @@ void get_remote_cam_data_callback_2(int callId, const uint8_t* bytes, int length
                 }
                 state.owner = self;
                 state.holdOff = 0;
-                const int64_t now = nowMs();
+                const int64_t now = video::steadyMs();
                 if (state.framesReceived.load() == 0) cameras->lastStartMs[size_t(slot)] = now;
                 cameras->lastPacketMs[size_t(slot)] = now;
                 ++state.framesReceived;

@@ -13,6 +13,7 @@ extern "C" {
 
 #include "EngineHooks.h"
 #include "sipengine/engine/DebugLog.h"
+#include "sipengine/video/VideoFrame.h"
 
 namespace lumoro {
 
@@ -25,7 +26,6 @@ struct RtspClient {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 
 struct Slot {
     std::mutex lock;
@@ -51,18 +51,13 @@ Module& module()
     return *m;
 }
 
-int64_t nowMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
-}
-
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // libavformat asks this while it waits: a stop or a stalled server ends the wait.
 int interrupted(void* opaque)
 {
     const Slot& slot = *static_cast<Slot*>(opaque);
-    return slot.watch.load() || nowMs() > slot.deadlineMs.load() ? 1 : 0;
+    return slot.watch.load() || video::steadyMs() > slot.deadlineMs.load() ? 1 : 0;
 }
 
 void deliver(Slot& slot, int index, const uint8_t* data, int length, int kind)
@@ -96,7 +91,7 @@ bool openInput(Slot& slot, RtspClient& client)
     AVDictionary* options = nullptr;
     av_dict_set(&options, "max_delay", "0", 0);
     av_dict_set(&options, "reorder_queue_size", "0", 0);
-    slot.deadlineMs = nowMs() + module().stallLimitMs.load();
+    slot.deadlineMs = video::steadyMs() + module().stallLimitMs.load();
     const int status = avformat_open_input(&input, client.url.c_str(), nullptr, &options);
     av_dict_free(&options);
     if (status < 0) {
@@ -136,7 +131,7 @@ void play(Slot& slot, int index, RtspClient& client)
     }
     AVPacket* packet = av_packet_alloc();
     while (packet && !slot.watch.load()) {
-        slot.deadlineMs = nowMs() + module().stallLimitMs.load();
+        slot.deadlineMs = video::steadyMs() + module().stallLimitMs.load();
         const int status = av_read_frame(client.input, packet);
         if (status < 0) {
             if (!slot.watch.load()) printfTrace("subsessionAfterPlaying, shutdownStream\n");

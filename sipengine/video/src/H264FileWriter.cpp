@@ -6,20 +6,11 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include "AvError.h"
 #include "sipengine/video/H264Nal.h"
 #include "sipengine/video/H264ParameterSets.h"
 
 namespace lumoro::video {
-namespace {
-
-std::string avError(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
-
-}  // namespace
 
 struct H264FileWriter::Output {
     AVFormatContext* context = nullptr;
