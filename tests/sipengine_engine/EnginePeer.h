@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -26,13 +25,13 @@ public:
     {
         home_ = testsupport::sandboxHome() / ("peer-" + user);
         std::filesystem::create_directories(home_ / "Downloads");
-        const std::map<std::string, std::string> environment = {
-            {"HOME", home_.string()},
-            {"XDG_CONFIG_HOME", (home_ / ".config").string()},
-            {"XDG_DATA_HOME", (home_ / ".local/share").string()},
-            {"XDG_CACHE_HOME", (home_ / ".cache").string()},
-            {"XDG_DOWNLOAD_DIR", downloads().string()},
-            {"DISPLAY", display},
+        const std::vector<std::string> environment = {
+            "HOME=" + home_.string(),
+            "XDG_CONFIG_HOME=" + (home_ / ".config").string(),
+            "XDG_DATA_HOME=" + (home_ / ".local/share").string(),
+            "XDG_CACHE_HOME=" + (home_ / ".cache").string(),
+            "XDG_DOWNLOAD_DIR=" + downloads().string(),
+            "DISPLAY=" + display,
         };
         if (!process_.start(LUMORO_BINARY_DIR "/tests/support/lumoro_engine_peer",
                             {user, password, domain, std::to_string(proxyPort)}, environment)) {
@@ -42,7 +41,8 @@ public:
     }
 
     std::filesystem::path downloads() const { return home_ / "Downloads"; }
-    std::string errorOutput() const { return process_.errorOutput(); }
+    // What the peer wrote on its standard output and error (the engine's log).
+    std::string errorOutput() const { return process_.log(); }
     void stop() { process_.stop(); }
 
     // Sends a command; the value of its RESULT line (-1000 when none came).

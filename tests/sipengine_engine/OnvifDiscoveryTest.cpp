@@ -18,6 +18,7 @@
 #include "sipengine/engine/OnvifDiscovery.h"
 #include "sipengine/engine/OnvifSoap.h"
 #include "sipengine/engine/WsDiscovery.h"
+#include "testsupport/ChildProcess.h"
 
 using namespace lumoro;
 using namespace enginetest;
@@ -247,9 +248,7 @@ protected:
     }
     static bool described(int index)
     {
-        for (int i = 0; i < 500 && !isDeviceDescribed(index); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        return isDeviceDescribed(index);
+        return testsupport::waitFor([index] { return isDeviceDescribed(index) == 1; }, 10);
     }
 };
 

@@ -20,7 +20,7 @@
 #include "sipengine/engine/CameraViewer.h"
 #include "sipengine/engine/RtspCameras.h"
 #include "sipengine/engine/RtspClient.h"
-#include "testsupport/RtspServer.h"
+#include "testsupport/RtspSource.h"
 #include "testsupport/TestEnvironment.h"
 
 using namespace lumoro;
@@ -29,21 +29,12 @@ using namespace enginetest;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-bool waitUntil(const std::function<bool()>& done, double seconds)
-{
-    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (Clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
+using testsupport::waitFor;
 
 void stopPreview()
 {
     stopOnvifPreview();
-    waitUntil([] { return getOnvifPreviewStatus() == 0; }, 10);
+    waitFor([] { return getOnvifPreviewStatus() == 0; }, 10);
     reset_rtsp_camera();
 }
 
@@ -77,13 +68,24 @@ TEST(RtspCameraTable, AddressesAreCheckedAndTheTableHoldsNine)
     EXPECT_EQ(get_rtsp_camera_count(), 0);
 }
 
+// Two cameras at 25 pictures a second (the viewer lets the first 50 of a start pass).
+testsupport::RtspSource::Options cameraOn(const std::string& path, uint16_t port = 0)
+{
+    testsupport::RtspSource::Options options;
+    options.path = path;
+    options.framesPerSecond = 25;
+    options.port = port;
+    return options;
+}
+
 class RtspPreviewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!testsupport::RtspServer::available()) GTEST_SKIP() << "the GStreamer RTSP server is not installed";
+        if (!testsupport::RtspSource::available()) GTEST_SKIP() << "the GStreamer RTSP server is not installed";
         reset_rtsp_camera();
-        ASSERT_TRUE(server_.start({{"/cam0", 320, 240, 25}, {"/cam1", 320, 240, 25}})) << server_.error();
+        ASSERT_TRUE(camera0_.start()) << camera0_.error();
+        ASSERT_TRUE(camera1_.start()) << camera1_.error();
     }
     void TearDown() override
     {
@@ -95,19 +97,20 @@ protected:
     static bool picturesGrow(int slot, int64_t more, double seconds)
     {
         const int64_t from = onvif_viewer_slot(slot).pictures;
-        return waitUntil([&] { return onvif_viewer_slot(slot).pictures >= from + more; }, seconds);
+        return waitFor([&] { return onvif_viewer_slot(slot).pictures >= from + more; }, seconds);
     }
 
-    testsupport::RtspServer server_;
+    testsupport::RtspSource camera0_{cameraOn("/cam0")};
+    testsupport::RtspSource camera1_{cameraOn("/cam1")};
 };
 
 TEST_F(RtspPreviewTest, TwoCamerasFeedViewerSlotsZeroAndOne)
 {
-    const std::string list = server_.url("/cam0") + "," + server_.url("/cam1");
+    const std::string list = camera0_.url() + "," + camera1_.url();
     EXPECT_NE(startOnvifPreview(list.c_str(), nullptr), 0);
     EXPECT_EQ(getOnvifPreviewStatus(), 1);
     EXPECT_EQ(get_rtsp_camera_count(), 2);
-    EXPECT_EQ(get_rtsp_camera_address(0), server_.url("/cam0"));
+    EXPECT_EQ(get_rtsp_camera_address(0), camera0_.url());
     // A second start while it runs adds nothing.
     EXPECT_EQ(startOnvifPreview("rtsp://10.0.0.1/another", nullptr), 0);
     EXPECT_EQ(get_rtsp_camera_count(), 2);
@@ -118,29 +121,29 @@ TEST_F(RtspPreviewTest, TwoCamerasFeedViewerSlotsZeroAndOne)
     }
     EXPECT_EQ(onvif_viewer_slot(2).pictures, 0);
     stopOnvifPreview();
-    EXPECT_TRUE(waitUntil([] { return getOnvifPreviewStatus() == 0; }, 10));
-    EXPECT_TRUE(waitUntil([] { return rtspclient_live_count() == 0; }, 10));
+    EXPECT_TRUE(waitFor([] { return getOnvifPreviewStatus() == 0; }, 10));
+    EXPECT_TRUE(waitFor([] { return rtspclient_live_count() == 0; }, 10));
 }
 
 TEST_F(RtspPreviewTest, ACameraWhoseServerStoppedIsRestartedOnceAfterTheInterval)
 {
     constexpr int kRestartAfterMs = 2000;
     plat::UserDefaults::standard().set(kRtspRestartAfterKey, int64_t(kRestartAfterMs));
-    ASSERT_EQ(add_rtsp_camera(server_.url("/cam0").c_str()), 0);
+    ASSERT_EQ(add_rtsp_camera(camera0_.url().c_str()), 0);
     startOnvifPreview(nullptr, nullptr);
     ASSERT_TRUE(picturesGrow(0, 5, 30));
     const int before = get_rtsp_camera_restarts(-2, 0);
-    const uint16_t port = server_.port();
-    server_.stop();
+    camera0_.stop();
     const auto stopped = Clock::now();
-    ASSERT_TRUE(waitUntil([&] { return get_rtsp_camera_restarts(-2, 0) > before; }, 30));
+    ASSERT_TRUE(waitFor([&] { return get_rtsp_camera_restarts(-2, 0) > before; }, 30));
     const double silentMs = std::chrono::duration<double, std::milli>(Clock::now() - stopped).count();
     EXPECT_GE(silentMs, kRestartAfterMs * 0.9);
     // The silence clock starts again at the restart: no second restart before the interval has passed again.
     std::this_thread::sleep_for(std::chrono::milliseconds(kRestartAfterMs / 2));
     EXPECT_EQ(get_rtsp_camera_restarts(-2, 0), before + 1);
     // With the server back the restarted slot takes pictures again.
-    ASSERT_TRUE(server_.start({{"/cam0", 320, 240, 25}}, port)) << server_.error();
+    testsupport::RtspSource back(cameraOn("/cam0", camera0_.port()));
+    ASSERT_TRUE(back.start()) << back.error();
     EXPECT_TRUE(picturesGrow(0, 5, 30));
 }
 
@@ -227,7 +230,7 @@ TEST(RtspClientBadServers, GarbageAndStallsEndTheStreamWithoutFrames)
         ASSERT_NE(client, nullptr) << c.what;
         // The slot's loop runs until the slot is stopped; the stream's end is reported before.
         auto loop = std::async(std::launch::async, [] { return rtspclient_start_stream(3); });
-        EXPECT_TRUE(waitUntil([] { return badEnds.load() > 0; }, 20)) << c.what;
+        EXPECT_TRUE(waitFor([] { return badEnds.load() > 0; }, 20)) << c.what;
         rtspclient_stop(client);
         EXPECT_EQ(loop.wait_for(std::chrono::seconds(10)), std::future_status::ready) << c.what;
         loop.wait();

@@ -1,34 +1,18 @@
 #include "testsupport/LineProcess.h"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace testsupport {
 
-LineProcess::LineProcess()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "lumoro-peer-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) folder_ = pattern;
-}
-
-LineProcess::~LineProcess()
-{
-    stop(5);
-    std::error_code ignored;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
-}
+LineProcess::~LineProcess() { stop(5); }
 
 bool LineProcess::start(const std::string& program, const std::vector<std::string>& arguments,
-                        const std::map<std::string, std::string>& environment)
+                        const std::vector<std::string>& environment)
 {
-    if (running() || folder_.empty()) return false;
+    if (running()) return false;
     int toChild[2], fromChild[2];
     if (::pipe2(toChild, O_CLOEXEC) != 0) return false;
     if (::pipe2(fromChild, O_CLOEXEC) != 0) {
@@ -36,33 +20,26 @@ bool LineProcess::start(const std::string& program, const std::vector<std::strin
         ::close(toChild[1]);
         return false;
     }
-    const std::string errors = (folder_ / "stderr.txt").string();
-    pid_ = ::fork();
-    if (pid_ == 0) {
-        ::setpgid(0, 0);
-        ::signal(SIGPIPE, SIG_DFL);
-        ::dup2(toChild[0], STDIN_FILENO);
-        ::dup2(fromChild[1], STDOUT_FILENO);
-        const int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(fd, STDERR_FILENO);
-        for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
-        std::vector<std::string> argv = {program};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        std::vector<char*> args;
-        for (auto& a : argv) args.push_back(a.data());
-        args.push_back(nullptr);
-        ::execvp(program.c_str(), args.data());
-        ::_exit(127);
-    }
+    ProcessSpec spec;
+    spec.argv = {program};
+    spec.argv.insert(spec.argv.end(), arguments.begin(), arguments.end());
+    spec.environment = environment;
+    spec.logFile = folder_ / "peer.log";
+    spec.standardInput = toChild[0];
+    spec.inheritedFd = fromChild[1];
+    const bool started = process_.start(spec, error_);
     ::close(toChild[0]);
     ::close(fromChild[1]);
-    if (pid_ < 0) {
+    if (!started) {
         ::close(toChild[1]);
         ::close(fromChild[0]);
         return false;
     }
-    ::setpgid(pid_, pid_);
     input_ = toChild[1];
+    {
+        std::lock_guard lock(mutex_);
+        lines_.clear();
+    }
     reader_ = std::thread([this, fd = fromChild[0]] { readLoop(fd); });
     return true;
 }
@@ -92,7 +69,13 @@ bool LineProcess::send(const std::string& line)
 {
     if (input_ < 0) return false;
     const std::string text = line + "\n";
-    return ::write(input_, text.data(), text.size()) == ssize_t(text.size());
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t wrote = ::write(input_, text.data() + done, text.size() - done);
+        if (wrote <= 0) return false;
+        done += size_t(wrote);
+    }
+    return true;
 }
 
 std::string LineProcess::waitForLine(const std::function<bool(const std::string&)>& match, double seconds,
@@ -118,31 +101,12 @@ std::vector<std::string> LineProcess::lines() const
 void LineProcess::stop(double seconds)
 {
     if (input_ >= 0) {
-        ::close(input_);
+        ::close(input_);  // the program's signal to end by itself
         input_ = -1;
+        process_.waitForExit(seconds);
     }
-    if (pid_ > 0) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        int status = 0;
-        while (::waitpid(pid_, &status, WNOHANG) != pid_) {
-            if (std::chrono::steady_clock::now() >= deadline) {
-                ::kill(-pid_, SIGKILL);
-                ::waitpid(pid_, &status, 0);
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        pid_ = -1;
-    }
+    process_.stop();
     if (reader_.joinable()) reader_.join();
-}
-
-std::string LineProcess::errorOutput() const
-{
-    std::ifstream in(folder_ / "stderr.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 }  // namespace testsupport

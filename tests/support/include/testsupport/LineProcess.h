@@ -1,45 +1,44 @@
 #pragma once
 // A program of ours as a test peer that talks in lines: commands go to its
-// standard input, every line of its standard output is kept (read on a
-// thread of its own), its standard error goes to a file. It runs in its own
-// process group with the environment given (on top of ours) and is ended
-// when the object goes, even after a failed test.
+// standard input, every line it writes on its descriptor 3 is kept (read on
+// a thread of its own); its standard output and error go to its log. A
+// ChildProcess underneath: its own process group, stopped when the object
+// goes, even after a failed test.
+//
+//   testsupport::LineProcess peer;
+//   peer.start(program, {"alice"}, {"HOME=/tmp/x"});
+//   peer.send("call\tbob");
+//   peer.waitForLine([](const std::string& l) { return l == "READY"; }, 10);
 
 #include <condition_variable>
-#include <filesystem>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <string>
-#include <sys/types.h>
 #include <thread>
 #include <vector>
 
+#include "testsupport/Peer.h"
+
 namespace testsupport {
 
-class LineProcess {
+class LineProcess : public Peer {
 public:
-    LineProcess();
-    ~LineProcess();
-    LineProcess(const LineProcess&) = delete;
-    LineProcess& operator=(const LineProcess&) = delete;
+    LineProcess() = default;
+    ~LineProcess() override;
 
+    // `environment`: "NAME=value" added to ours.
     bool start(const std::string& program, const std::vector<std::string>& arguments,
-               const std::map<std::string, std::string>& environment = {});
+               const std::vector<std::string>& environment = {});
     bool send(const std::string& line);
     // The first kept line (from `from` on) that satisfies `match`; empty after `seconds`.
     std::string waitForLine(const std::function<bool(const std::string&)>& match, double seconds, size_t from = 0);
     std::vector<std::string> lines() const;
-    // Closes its input, waits up to `seconds`, then kills it.
+    // Closes its input, gives it `seconds` to end by itself, then stops its group.
     void stop(double seconds = 10);
-    bool running() const { return pid_ > 0; }
-    std::string errorOutput() const;
 
 private:
     void readLoop(int fd);
 
-    std::filesystem::path folder_;
-    pid_t pid_ = -1;
     int input_ = -1;
     std::thread reader_;
     mutable std::mutex mutex_;
