@@ -208,12 +208,13 @@ void countFrames(int, const uint8_t*, int, int kind, int)
 TEST(RtspClientBadServers, GarbageAndStallsEndTheStreamWithoutFrames)
 {
     rtspclient_set_stall_limit_ms(1500);
+    static const char noise[] = "\x00\xff\x13\x37garbage\r\n\r\n\x01";
     const std::string sdpWithoutStreams = "v=0\r\no=- 0 0 IN IP4 127.0.0.1\r\ns=x\r\n";
     struct Case {
         const char* what;
         std::string answer;
     } cases[] = {
-        {"binary noise", std::string("\x00\xff\x13\x37garbage\r\n\r\n\x01", 20)},
+        {"binary noise", std::string(noise, sizeof noise - 1)},
         {"an HTTP answer", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"},
         {"a body longer than sent", "RTSP/1.0 200 OK\r\nCSeq: 1\r\nContent-Length: 99999999\r\n\r\nv=0\r\n"},
         {"an error status", "RTSP/1.0 500 Internal Server Error\r\nCSeq: 1\r\n\r\n"},
