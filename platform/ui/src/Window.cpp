@@ -81,6 +81,12 @@ void Window::setFrameOrigin(Point origin) {
     backend_->widget->move(int(std::lround(origin.x)), int(std::lround(screenHeight() - origin.y - h)));
 }
 
+void Window::setContentRect(const Rect& rect) {
+    const int width = int(std::lround(rect.size.width)), height = int(std::lround(rect.size.height));
+    backend_->widget->setGeometry(int(std::lround(rect.origin.x)),
+                                  int(std::lround(screenHeight() - rect.origin.y - height)), width, height);
+}
+
 void Window::makeKeyAndOrderFront() {
     backend_->widget->show();
     // The headless platform has no stacking and says so on every raise().

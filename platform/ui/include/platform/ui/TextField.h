@@ -61,6 +61,12 @@ public:
     void setEditable(bool flag) { editable_ = flag; }
     bool isSelectable() const { return selectable_; }
     void setSelectable(bool flag) { selectable_ = flag; }
+    // A password field: every character is drawn as a bullet, here and in the
+    // field editor, and the text cannot be copied or cut out of it.
+    bool concealsText() const { return concealsText_; }
+    void setConcealsText(bool flag) { concealsText_ = flag; setNeedsDisplay(true); }
+    // What is drawn for `utf8`: the text itself, or one bullet per character.
+    std::string displayedText(const std::string& utf8) const;
 
     bool acceptsFirstResponder() const override { return isEnabled() && (editable_ || selectable_); }
     bool becomeFirstResponder() override;
@@ -119,6 +125,7 @@ private:
     std::optional<Color> backgroundColor_ = Color::white(1);
     bool editable_ = true;
     bool selectable_ = true;
+    bool concealsText_ = false;
 };
 
 }  // namespace plat
