@@ -1,14 +1,20 @@
 // Presence, camera, desktop-share and conference-video operations: each
 // converts its arguments and calls one engine function, or the video path
-// where the video side lives.
+// for the camera choice, the video settings and the preview size.
 
 #include "CallCenterState.h"
 #include "platform/core/Log.h"
 #include "sipengine/engine/CallControl.h"
 #include "sipengine/engine/CallSessionTable.h"
+#include "sipengine/engine/CameraDiscovery.h"
 #include "sipengine/engine/Codecs.h"
+#include "sipengine/engine/ConferenceMedia.h"
+#include "sipengine/engine/DataChannel.h"
+#include "sipengine/engine/DebugLog.h"
+#include "sipengine/engine/DesktopShare.h"
 #include "sipengine/engine/DigitPattern.h"
 #include "sipengine/engine/Presence.h"
+#include "sipengine/engine/RtspCameras.h"
 #include "sipengine/engine/SoundDevices.h"
 #include "sipengine/engine/UserAgent.h"
 
@@ -45,77 +51,63 @@ int phoneCallCenter::setOnlineStatusText(int status, int activity, const std::st
     return lumoro::setOnlineStatusText(status, activity, note.c_str());
 }
 
-int phoneCallCenter::startDesktopShare(int32_t callId) {
-    auto video = videoFor(*this, "startDesktopShare");
-    return video ? video->startDesktopShare(callId) : -1;
-}
+int phoneCallCenter::startDesktopShare(int32_t callId) { return start_desktop_share(callId); }
 
-int phoneCallCenter::stopDesktopShare(int32_t callId) {
-    auto video = videoFor(*this, "stopDesktopShare");
-    return video ? video->stopDesktopShare(callId) : -1;
-}
+int phoneCallCenter::stopDesktopShare(int32_t callId) { return stop_desktop_share(callId); }
 
 int phoneCallCenter::setDesktopImage(int32_t callId, int32_t type, const uint8_t* pixels, unsigned stride,
                                      unsigned width, unsigned height) {
-    auto video = videoFor(*this, "setDesktopImage");
-    return video ? video->setDesktopImage(callId, type, pixels, stride, width, height) : -1;
+    return set_desktop_image(callId, type, pixels, int(stride), int(width), int(height));
 }
 
-void phoneCallCenter::request_show_main_screen(int32_t callId) {
-    if (auto video = videoFor(*this, "request_show_main_screen")) video->requestShowMainScreen(callId);
-}
+void phoneCallCenter::request_show_main_screen(int32_t callId) { lumoro::request_show_main_screen(callId); }
 
-void phoneCallCenter::request_show_desktopshare(int32_t callId) {
-    if (auto video = videoFor(*this, "request_show_desktopshare")) video->requestShowDesktopShare(callId);
-}
+void phoneCallCenter::request_show_desktopshare(int32_t callId) { lumoro::request_show_desktopshare(callId); }
 
 void phoneCallCenter::send_switch_upstream_request(int32_t callId, const std::string& descType) {
-    if (auto video = videoFor(*this, "send_switch_upstream_request")) video->sendSwitchUpstreamRequest(callId, descType);
+    lumoro::send_switch_upstream_request(callId, descType.c_str());
 }
 
 void phoneCallCenter::send_call_action_command(int32_t callId, int32_t action, int32_t param,
                                                const std::string& target) {
-    if (auto video = videoFor(*this, "send_call_action_command"))
-        video->sendCallActionCommand(callId, action, param, target);
+    lumoro::send_call_action_command(callId, action, param, target.c_str());
 }
 
 void phoneCallCenter::startOnvifVideoStream(int32_t callId, const std::string& url) {
-    if (auto video = videoFor(*this, "startOnvifVideoStream")) video->startOnvifVideoStream(callId, url);
+    lumoro::startOnvifVideoStream(callId, url.c_str());
 }
 
 void phoneCallCenter::stopOnvifVideoStream(int32_t callId) { lumoro::stopOnvifVideoStream(callId); }
 
-int phoneCallCenter::getOnvifDeviceCount() {
-    auto video = videoFor(*this, "getOnvifDeviceCount");
-    return video ? video->getOnvifDeviceCount() : 0;
-}
+int phoneCallCenter::getOnvifDeviceCount() { return lumoro::getOnvifDeviceCount(); }
 
 std::optional<std::string> phoneCallCenter::getOnvifDeviceInfo(int32_t index) {
-    auto video = videoFor(*this, "getOnvifDeviceInfo");
-    return video ? video->getOnvifDeviceInfo(index) : std::nullopt;
+    const char* text = lumoro::getOnvifDeviceInfo(index);
+    if (!text) return std::nullopt;
+    return std::string(text);
 }
 
-int phoneCallCenter::startOnvif() {
-    auto video = videoFor(*this, "startOnvif");
-    return video ? video->startOnvif() : -1;
+int phoneCallCenter::startOnvif() { return lumoro::startOnvif(); }
+
+void phoneCallCenter::stopOnvif() { lumoro::stopOnvif(); }
+
+namespace {
+
+// The preview's callback: the engine takes it and never calls it.
+int onvifPreviewCallback(void*) {
+    printfTrace("onvifPreviewCallback\n");
+    return 0;
 }
 
-void phoneCallCenter::stopOnvif() {
-    if (auto video = TelephonyInternals::of(*this).videoPath()) video->stopOnvif();
-}
+}  // namespace
 
 void phoneCallCenter::startOnvifPreview(const std::string& urls) {
-    if (auto video = videoFor(*this, "startOnvifPreview")) video->startOnvifPreview(urls);
+    lumoro::startOnvifPreview(urls.c_str(), &onvifPreviewCallback);
 }
 
-void phoneCallCenter::stopOnvifPreview() {
-    if (auto video = videoFor(*this, "stopOnvifPreview")) video->stopOnvifPreview();
-}
+void phoneCallCenter::stopOnvifPreview() { lumoro::stopOnvifPreview(); }
 
-int phoneCallCenter::getOnvifPreviewStatus() {
-    auto video = videoFor(*this, "getOnvifPreviewStatus");
-    return video ? video->getOnvifPreviewStatus() : 0;
-}
+int phoneCallCenter::getOnvifPreviewStatus() { return lumoro::getOnvifPreviewStatus(); }
 
 void phoneCallCenter::swapOnvifVideo(bool swap) { lumoro::set_display_layout_mode(swap ? 7 : 0); }
 
@@ -153,18 +145,12 @@ void phoneCallCenter::videoSetSettings(int width, int height, int frameRate, int
 
 void phoneCallCenter::set_display_layout_mode(int32_t mode) { lumoro::set_display_layout_mode(mode); }
 
-int phoneCallCenter::get_speaker_screen_index(int32_t callId) {
-    auto video = videoFor(*this, "get_speaker_screen_index");
-    return video ? video->getSpeakerScreenIndex(callId) : -1;
-}
+int phoneCallCenter::get_speaker_screen_index(int32_t callId) { return lumoro::get_speaker_screen_index(callId); }
 
-void phoneCallCenter::fix_speaker_screen(int32_t callId, int32_t index) {
-    if (auto video = videoFor(*this, "fix_speaker_screen")) video->fixSpeakerScreen(callId, index);
-}
+void phoneCallCenter::fix_speaker_screen(int32_t callId, int32_t index) { lumoro::fix_speaker_screen(callId, index); }
 
 void phoneCallCenter::mute_unmute_multi_party_caller(int32_t party, bool isMyself, bool isMute) {
-    if (auto video = videoFor(*this, "mute_unmute_multi_party_caller"))
-        video->muteUnmuteMultiPartyCaller(party, isMyself, isMute);
+    lumoro::mute_unmute_multi_party_caller(party, isMyself ? 1 : 0, isMute ? 1 : 0);
 }
 
 int phoneCallCenter::getVideoStarted(int32_t callId) {

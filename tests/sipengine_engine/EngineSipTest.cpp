@@ -471,18 +471,15 @@ TEST_F(EngineSipTest, SecondaryAccountPlacesAndTakesCallsOnItsOwnAgent) {
 }
 
 TEST_F(EngineSipTest, KeepAliveDrivesTheConferenceVideoWork) {
-    // A live call with a video stream: the talker switch every 2 s, the conference refresh every 8 s.
+    // A live call with a video stream: the conference refresh every 8 s (the
+    // talker switch is the engine's own ranking, ConferenceMediaTest).
     CallSession* session = start_session(77);
     ASSERT_NE(session, nullptr);
     session->has_video_stream = 1;
     video_->clear();
-    EXPECT_TRUE(testsupport::pumpUntil([] { return video_->count("talker") >= 1 && video_->count("refresh") >= 1; }, 8));
+    EXPECT_TRUE(testsupport::pumpUntil([] { return video_->count("refresh") >= 1; }, 10));
     clear_session(session);
     resetSession(session);
-    testsupport::pumpFor(0.5);  // a tick under way when the call ended may still finish
-    const size_t talkerSwitches = video_->count("talker");
-    testsupport::pumpFor(2.5);
-    EXPECT_EQ(video_->count("talker"), talkerSwitches);
 }
 
 TEST_F(EngineSipTest, MessagesBothWays) {

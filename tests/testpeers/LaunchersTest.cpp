@@ -14,6 +14,7 @@
 #include "testsupport/FfmpegSource.h"
 #include "testsupport/FreePorts.h"
 #include "testsupport/Kamailio.h"
+#include "testsupport/LineProcess.h"
 #include "testsupport/Probes.h"
 #include "testsupport/RtspSource.h"
 #include "testsupport/Sipp.h"
@@ -98,6 +99,28 @@ TEST(Launchers, RtspCameraDescribesItsStreams) {
     EXPECT_NE(vp8.sdp().find("m=audio"), std::string::npos) << vp8.sdp();
     peertest::expectStopsCleanly(h264);
     peertest::expectStopsCleanly(vp8);
+    // A camera given a port comes back on it after a stop.
+    RtspSource again({.port = h264.port()});
+    ASSERT_TRUE(again.start()) << again.error();
+    EXPECT_EQ(again.url(), h264.url());
+    peertest::expectStopsCleanly(again);
+}
+
+TEST(Launchers, LineProcessTalksInLinesOnDescriptorThree) {
+    testsupport::LineProcess peer;
+    ASSERT_TRUE(peer.start("sh", {"-c", "echo \"ready $GREETING\" >&3; echo noise; "
+                                        "while read line; do echo \"got $line\" >&3; done"},
+                           {"GREETING=hello"}))
+        << peer.error();
+    auto is = [](const std::string& text) { return [text](const std::string& l) { return l == text; }; };
+    EXPECT_EQ(peer.waitForLine(is("ready hello"), 10), "ready hello");
+    ASSERT_TRUE(peer.send("one"));
+    ASSERT_TRUE(peer.send("two"));
+    EXPECT_EQ(peer.waitForLine(is("got two"), 10), "got two");
+    EXPECT_EQ(peer.lines(), (std::vector<std::string>{"ready hello", "got one", "got two"}));
+    EXPECT_TRUE(peer.waitForLog("noise", 10)) << "standard output goes to the log";
+    EXPECT_EQ(peer.waitForLine(is("never"), 0.2), "");
+    peertest::expectStopsCleanly(peer);
 }
 
 namespace {

@@ -9,9 +9,11 @@
 #include "NatTraversal.h"
 #include "VideoMedia.h"
 #include "VideoEngine.h"
+#include "EngineHooks.h"
 #include "StackCallbacks.h"
 #include "sipengine/engine/CallSessionTable.h"
 #include "sipengine/engine/Codecs.h"
+#include "sipengine/engine/ConferenceMedia.h"
 #include "sipengine/engine/DebugLog.h"
 #include "sipengine/engine/EngineEvents.h"
 #include "sipengine/engine/UserAgent.h"
@@ -54,7 +56,6 @@ struct KeepAlive {
     std::thread thread;
     std::atomic<int> run{0};
     std::atomic<int> activeAccountId{-1};
-    std::atomic<int> switchWithActiveSpeaker{1};
 };
 
 KeepAlive& keepAlive()
@@ -96,9 +97,6 @@ bool startSecondaryAgent(SecondaryAccount& record, int recordIndex, media::Media
     return false;
 }
 
-// Time between two active-talker switches at least.
-constexpr int64_t kTalkerSwitchMs = 2000;
-
 int64_t nowMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -117,10 +115,11 @@ int firstValidAccount()
 }
 
 struct KeepAliveTick {
+    explicit KeepAliveTick(int64_t startMs) : lastAutoMs(startMs), talkerRule(startMs) {}
     int ticks = 0;
     int videoSessions = 0;
     int64_t lastAutoMs = 0;
-    int64_t lastTalkerSwitchMs = 0;
+    media::ActiveTalkerRule talkerRule;
 };
 
 void keepAliveStep(KeepAliveTick& t)
@@ -149,12 +148,11 @@ void keepAliveStep(KeepAliveTick& t)
     }
     ++t.ticks;
     VideoEngineLink* video = engine::videoEngine();
-    if (t.ticks % 10 == 9 && videos > 0 && k.switchWithActiveSpeaker.load() && video &&
-        now - t.lastTalkerSwitchMs >= kTalkerSwitchMs) {
-        video->switchToActiveTalker();
-        t.lastTalkerSwitchMs = now;
+    if (t.ticks % 10 == 9 && videos > 0 && get_switch_video_with_active_speaker()) {
+        engine::applyActiveTalkerRule(t.talkerRule, now);
     }
     if (t.ticks % 40 == 19 && videos > 0 && get_session_count() > 0 && video) video->refreshConferenceVideo();
+    if (t.ticks > 20) engine::stopRunningProbe();
 }
 
 void runKeepAliveThread()
@@ -170,8 +168,7 @@ void runKeepAliveThread()
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     threadCheck();
-    KeepAliveTick tick;
-    tick.lastAutoMs = tick.lastTalkerSwitchMs = nowMs();
+    KeepAliveTick tick(nowMs());
     while (k.run.load()) {
         keepAliveStep(tick);
         // A 200 ms tick, in short sleeps so that a stop is not held up.

@@ -2,10 +2,12 @@
 #include <strings.h>
 
 #include "CallRoute.h"
+#include "EngineHooks.h"
 #include "EngineState.h"
 #include "StackCallbacks.h"
 #include "sipengine/engine/Accounts.h"
 #include "sipengine/engine/CallControl.h"
+#include "sipengine/engine/CameraDiscovery.h"
 #include "sipengine/engine/CallSessionTable.h"
 #include "sipengine/engine/DebugLog.h"
 #include "sipengine/engine/EngineEvents.h"
@@ -80,6 +82,7 @@ void on_call_video_state(int callId, CallSession& session, const stack::MediaLin
     pjsua_vid_win_get_stream(callId, &stream);
     session.video_stream = stream;
     printfTrace("on_call_video_state: set video window, video_win_wid=%d\n", line.windowId);
+    registerDataReceiver(callId);
 }
 
 void notify_call_state(const char* stateName, const std::string& callId, const std::string& code,
@@ -93,7 +96,11 @@ void disconnected(int callId, const std::string& idText, const std::string& code
                   const std::string& video, const std::string& sipCallId)
 {
     EngineState& s = state();
+    destroyRecorder();
     CallSession* session = get_session(callId);
+    stopRTSPStream();
+    stopRecordingOfEndingCall(callId);
+    endDesktopShare(callId);
     if (session && session->camera_streaming) {
         session->camera_streaming = 0;
         stopOnvifVideoStream(callId);
@@ -147,9 +154,10 @@ void on_incoming_call(const stack::IncomingCall& call)
     }
     const char* videoIndicator = call.videoLinesOffered == 2 ? "2" : call.videoLinesOffered > 0 ? "1" : "0";
     const std::string idText = std::to_string(call.callId);
+    // Set before the event: a listener may answer on its own thread before this returns.
+    s.has_incoming_call = 1;
     post_ui_message("onIncomingCall", call.fromUri.c_str(), call.toUri.c_str(), idText.c_str(), uuid.c_str(),
                     videoIndicator, info.c_str(), sipCallId.c_str(), conf.c_str());
-    s.has_incoming_call = 1;
     post_ui_message("localnotify", "incomingcall", call.fromUri.c_str());
 }
 
@@ -202,6 +210,7 @@ void on_call_media_state(int callId)
         if (!line.active) continue;
         if (line.type == "audio") {
             const int slot = audioSlotOf(callId);
+            connectCallToRecorder(callId, slot);
             // The first call goes to the sound device only; later ones join the calls before them.
             if (slot >= 0 && session->active) {
                 if (state().auto_conf.load()) conferenceWithOtherCalls(callId, slot);
@@ -215,6 +224,7 @@ void on_call_media_state(int callId)
             printfTrace("on_call_media_state has_video\n");
             session->video_active = 1;
             session->has_video_stream = 1;
+            registerKeyFrameStatus(callId);
             if (state().video_support_mode.load() && !session->active) {
                 printfTrace("on_call_media_state, inactive call_id: %d, pause video\n", callId);
                 pause_send_video(callId, 1);

@@ -7,12 +7,17 @@
 #include <thread>
 
 #include "CallRoute.h"
+#include "EngineHooks.h"
 #include "EngineState.h"
+#include "platform/core/ThreadName.h"
 #include "VideoEngine.h"
 #include "sipengine/engine/Accounts.h"
 #include "sipengine/engine/CallSessionTable.h"
+#include "sipengine/engine/CallVideo.h"
 #include "sipengine/engine/Codecs.h"
+#include "sipengine/engine/CameraDiscovery.h"
 #include "sipengine/engine/DebugLog.h"
+#include "sipengine/engine/RtspCameras.h"
 #include "sipengine/engine/EngineEvents.h"
 #include "sipengine/media/WavPlayerPort.h"
 #include "sipengine/stack/MediaSwitches.h"
@@ -113,6 +118,7 @@ int makecall3(const char* number, const char*, const char* realm, int hasVideo, 
         printfTrace("makecall(): uac is not setup. Quit calling...\n");
         return -1;
     }
+    stopOnvif();
     printfTrace("makecall(): update b_callout to true, hasVideo=%d\n", hasVideo);
     const std::string uri = requestUri(number, realm);
     printfTrace("makecall(): %s\n", uri.c_str());
@@ -164,6 +170,7 @@ int makecallwithheader3(const char* number, const char*, const char* realm, int 
         printfTrace("makecall(): uac is not setup. Quit calling...\n");
         return -1;
     }
+    stopOnvif();
     printfTrace("makecall(): update b_callout to true\n");
     const std::string uri = requestUri(number, realm);
     printfTrace("makecall(): %s\n", uri.c_str());
@@ -208,6 +215,7 @@ int answercall(int callId, int code, int hasVideo)
     EngineState& s = state();
     printfTrace("presponsecode()\n");
     threadCheck();
+    stopOnvif();
     if (s.aud_enable_p2p.load()) engine::setAudioIce(true);
     CallSession* session = get_session(callId);
     if (!session || !engine::endpoint() || callId < 0) {
@@ -236,6 +244,8 @@ namespace {
 
 void endSession(int callId, CallSession* session)
 {
+    engine::stopRecordingOfEndingCall(callId);
+    engine::endDesktopShare(callId);
     if (session->camera_streaming) {
         session->camera_streaming = 0;
         stopOnvifVideoStream(callId);
@@ -462,6 +472,14 @@ void stopOnvifVideoStream(int callId)
     if (!session) {
         printfTrace("stopOnvifVideoStream, not call session, stopping.\n");
         return;
+    }
+    pjsua_vid_stop_remote_frame(callId);
+    if (auto* client = static_cast<RtspClient*>(session->camera_stream)) {
+        printfTrace("stopOnvifVideoStream, start stop thread.\n");
+        std::thread([client] {
+            plat::setCurrentThreadName("onvifstopthread");
+            stopRtspStreamThread(client);
+        }).detach();
     }
     session->camera_streaming = 0;
     session->camera_stream = nullptr;

@@ -13,7 +13,9 @@
 #include "sipengine/engine/Accounts.h"
 #include "sipengine/engine/CallSessionTable.h"
 #include "sipengine/engine/Codecs.h"
+#include "sipengine/engine/CameraDiscovery.h"
 #include "sipengine/engine/DebugLog.h"
+#include "sipengine/video/DataChannelRecord.h"
 #include "sipengine/engine/EngineEvents.h"
 #include "sipengine/engine/EngineMedia.h"
 #include "sipengine/engine/SoundDevices.h"
@@ -323,6 +325,7 @@ int setupuac(int, const char* user, const char* password, const char* domain, co
     if (!stunServer.empty()) s.endpoint->detectNat(stunServer);
     startKeepAliveFuncThread();
     if (VideoEngineLink* video = engine::videoEngine()) video->setLocalUser(s.text(s.sip_user));
+    video::setDataChannelUser(s.text(s.sip_user));
     resetcodec();
     setcodec("PCMA", 180);
     setcodec("PCMU", 190);
@@ -351,6 +354,7 @@ int teardownuac()
     threadCheck();
     printfTrace("teardownuac\n");
     stopKeepAliveFuncThread();
+    stopOnvif();
     engine::stopSecondaryAccounts();
     engine::forgetBuddies();
     if (s.endpoint) {

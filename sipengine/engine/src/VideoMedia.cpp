@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "CallRoute.h"
+#include "EngineHooks.h"
 #include "EngineState.h"
 #include "sipengine/engine/CallSessionTable.h"
 #include "sipengine/engine/Codecs.h"
@@ -74,8 +75,11 @@ void applyVideoParamsToAgents()
 
 void on_call_media_event(int callId, int mediaIndex, const video::DecoderEvent& event)
 {
+    registerKeyFrameStatus(callId);
     if (event.kind != video::DecoderEvent::Kind::FormatChanged) return;
     printfTrace("on_call_media_event med_idx: %d, type=%d, dir= %d\n", mediaIndex, 1, 2);
+    registerDataReceiver(callId);
+    registerMediaTaps(callId);
     VideoEngineLink* engine = videoEngine();
     // Without a conference video engine every call's video is its own primary picture.
     const int primary = engine ? engine->primaryCallId() : callId;

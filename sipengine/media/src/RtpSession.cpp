@@ -205,6 +205,21 @@ bool RtpSession::send(uint8_t payloadType, bool marker, uint32_t timestamp, cons
     return sendRaw(to, datagram.data(), datagram.size());
 }
 
+bool RtpSession::sendUnsequenced(uint8_t payloadType, bool marker, uint32_t timestamp,
+                                 const std::vector<uint8_t>& payload)
+{
+    NetAddress to;
+    std::vector<uint8_t> datagram;
+    {
+        std::lock_guard lock(mutex_);
+        if (!remoteRtp_.valid()) return false;
+        to = remoteRtp_;
+        datagram = buildRtp({payloadType, marker, 0, timestamp, ssrc_, payload});
+        if (srtpTx_.active() && !srtpTx_.protect(datagram)) return false;
+    }
+    return sendRaw(to, datagram.data(), datagram.size());
+}
+
 void RtpSession::deliver(const uint8_t* data, size_t size)
 {
     // What a relay hands back came from the peer it was permitted for.

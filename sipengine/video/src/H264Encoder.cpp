@@ -10,6 +10,7 @@ extern "C" {
 #include <cstring>
 #include <mutex>
 
+#include "AvError.h"
 #include "platform/core/Log.h"
 
 namespace lumoro::video {
@@ -23,17 +24,6 @@ void quietCodecLog()
     static std::once_flag once;
     std::call_once(once, [] { av_log_set_level(AV_LOG_ERROR); });
 }
-
-namespace {
-
-std::string avError(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
-
-}  // namespace
 
 H264Encoder::H264Encoder() = default;
 H264Encoder::~H264Encoder() { close(); }

@@ -96,7 +96,7 @@ void VideoStream::start()
 
 void VideoStream::installReceiver()
 {
-    if (!config_.receive) return;
+    // Side packets arrive on sending-only lines too.
     std::weak_ptr<VideoStream> weak = weak_from_this();
     rtp_->setPacketHandler([weak](const media::RtpPacket& packet) {
         if (auto self = weak.lock()) self->receivePacket(packet);
@@ -237,7 +237,16 @@ void VideoStream::setEventHandler(EventHandler handler)
 
 void VideoStream::receivePacket(const media::RtpPacket& packet)
 {
-    if (packet.payloadType != config_.payloadType) return;
+    if (packet.payloadType != config_.payloadType) {
+        SidePacketHandler side;
+        {
+            std::lock_guard lock(mutex_);
+            side = side_;
+        }
+        if (side) side(packet);
+        return;
+    }
+    if (!config_.receive) return;
     queueForDecoding(packet);
 }
 
@@ -257,6 +266,18 @@ void VideoStream::countSent(uint64_t packets, bool encodedHere)
     stats_.packetsSent += packets;
     ++stats_.framesSent;
     if (encodedHere) ++stats_.framesEncoded;
+}
+
+void VideoStream::setSidePacketHandler(SidePacketHandler handler)
+{
+    std::lock_guard lock(mutex_);
+    side_ = std::move(handler);
+}
+
+bool VideoStream::sendSidePacket(uint8_t payloadType, const std::vector<uint8_t>& payload)
+{
+    if (!running_) return false;
+    return rtp_->sendUnsequenced(payloadType, true, rtpTimestampNow(), payload);
 }
 
 void VideoStream::decodeLoop()

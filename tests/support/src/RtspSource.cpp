@@ -51,11 +51,18 @@ std::string RtspSource::describe() const {
 }
 
 bool RtspSource::start() {
+    if (options_.port && !running()) {
+        if (!available()) {
+            error_ = "RTSP source is not installed";
+            return false;
+        }
+        return launchOnce();
+    }
     return launch("RTSP source", available(), [this] { return launchOnce(); });
 }
 
 bool RtspSource::launchOnce() {
-    port_ = freeTcpPort();
+    port_ = options_.port ? options_.port : freeTcpPort();
     if (!port_) {
         error_ = "no free port";
         return false;

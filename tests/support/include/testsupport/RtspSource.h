@@ -26,6 +26,7 @@ public:
         int framesPerSecond = 15;
         bool audio = false;     // a 440 Hz tone as PCMU beside the picture
         std::string path = "/stream";
+        uint16_t port = 0;  // 0: a free port chosen at each start (a fixed one is tried once)
     };
 
     RtspSource() : RtspSource(Options{}) {}

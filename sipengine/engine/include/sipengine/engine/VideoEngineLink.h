@@ -14,6 +14,8 @@ public:
     // 1 pauses sending local video, 0 resumes it.
     virtual void setPauseSending(bool pause) = 0;
     virtual void setLayoutMode(int mode) = 0;
+    // The layout shown now.
+    virtual int layoutMode() { return 0; }
     // This client hosts the conference (layout changes are its to make).
     virtual void setHost(bool host) = 0;
     // The call being placed goes to a conference server (MCU).
@@ -23,7 +25,9 @@ public:
     virtual void setLocalUser(const std::string& user) = 0;
     // Call id of the call carrying the primary video stream, -1 none.
     virtual int primaryCallId() = 0;
-    // Switches the shown video to the active talker (at most every 2 s).
+    // Switches the shown video to the active talker. The engine no longer
+    // calls it: the keep-alive thread ranks the talkers itself and sets the
+    // active talker through the stream operations.
     virtual void switchToActiveTalker() = 0;
     // Sends the participant count, refreshes the video sizes in use and the labels.
     virtual void refreshConferenceVideo() = 0;

@@ -83,6 +83,9 @@ public:
     void start();
     void stop();
     bool send(uint8_t payloadType, bool marker, uint32_t timestamp, const std::vector<uint8_t>& payload);
+    // A packet beside the media (control records): sequence 0, outside the
+    // media's numbering, so the peer's jitter buffer sees no gap.
+    bool sendUnsequenced(uint8_t payloadType, bool marker, uint32_t timestamp, const std::vector<uint8_t>& payload);
     bool sendRaw(const NetAddress& to, const uint8_t* data, size_t size);
     RtpStats stats() const;
     uint32_t ssrc() const { return ssrc_; }

@@ -4,26 +4,18 @@
 // speaker tiles, desktop share, frames from outside, in-call data, session
 // control requests, codec hooks, flags). The defaults are what a plain
 // stream alone can do: pause its sending, send frames encoded elsewhere,
-// carry the codec hooks; everything that needs the engine answers 0.
+// carry the codec hooks and the in-call data frames; everything that needs
+// the engine answers 0.
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "sipengine/video/CustomerDataFrame.h"
 #include "sipengine/video/VideoStream.h"
 
 namespace lumoro::video {
-
-struct CustomerDataFrame {
-    int32_t type = 0;
-    int32_t command = 0;
-    int32_t value1 = 0;
-    int32_t value2 = 0;
-    int32_t sequence = 0;
-    int32_t callId = -1;
-    std::vector<uint8_t> data;
-};
 
 class StreamOperations {
 public:
@@ -55,17 +47,19 @@ public:
     virtual int setFecPackageInterval(VideoStream&, int) { return 0; }
     // Null stream: the process-wide camera count.
     virtual int setRtspCount(VideoStream*, int) { return 0; }
-    virtual int setCustomerDataCallback(VideoStream&, DataCallback) { return 0; }
-    virtual int sendReqStreamInfo(VideoStream&) { return 0; }
-    virtual int sendReqShowStream(VideoStream&, int, int) { return 0; }
-    virtual int sendUserCustomDataFrame(VideoStream&, const CustomerDataFrame&) { return 0; }
+    // The plain stream carries the in-call data frames itself (DataChannelRecord.h).
+    virtual int setCustomerDataCallback(VideoStream& stream, DataCallback callback);
+    // The session-control requests travel as data frames of type 0.
+    virtual int sendReqStreamInfo(VideoStream& stream);
+    virtual int sendReqShowStream(VideoStream& stream, int index, int primary);
+    virtual int sendUserCustomDataFrame(VideoStream& stream, const CustomerDataFrame& frame);
     virtual int setIsDownstream(VideoStream&, int) { return 0; }
     virtual int setEncodeSize(VideoStream&, int) { return 0; }
     virtual int sendExistingParticipantInfo(VideoStream&) { return 0; }
-    virtual void sendSwitchUpstreamRequest(VideoStream&, const std::string&) {}
+    virtual void sendSwitchUpstreamRequest(VideoStream& stream, const std::string& participant);
     // Null stream: the process-wide label.
     virtual int setVideoLabel(VideoStream*, const std::string&) { return 0; }
-    virtual void sendCallActionCommand(VideoStream&, int, int, const std::string&) {}
+    virtual void sendCallActionCommand(VideoStream& stream, int action, int parameter, const std::string& target);
     virtual void setIsConf(VideoStream&, int) {}
     virtual int pauseSendVid(VideoStream& stream, int pause);
     // Null stream: the callback alone.

@@ -65,6 +65,7 @@ public:
     using PictureTap = std::function<void(const VideoFrame& picture)>;
     using KeyFrameRequester = std::function<void()>;
     using EventHandler = std::function<void(const DecoderEvent& event)>;
+    using SidePacketHandler = std::function<void(const media::RtpPacket& packet)>;
 
     using Factory = std::function<std::shared_ptr<VideoStream>(const VideoStreamConfig& config,
                                                                std::shared_ptr<media::RtpSession> rtp,
@@ -107,6 +108,12 @@ public:
     void setEventHandler(EventHandler handler);
     // Feeds a packet as the receive thread would (replays, tests).
     void receivePacket(const media::RtpPacket& packet);
+
+    // Packets of another payload type than the video's (the in-call data
+    // channel) go to this handler, on the receive thread.
+    void setSidePacketHandler(SidePacketHandler handler);
+    // Sends one such packet beside the video, outside the video's numbering.
+    bool sendSidePacket(uint8_t payloadType, const std::vector<uint8_t>& payload);
 
     H264Codec& codec() { return codec_; }
     // Replaces the codec's encoded-frame and/or received-frame hook (the
@@ -156,6 +163,7 @@ private:
     PictureTap tap_;
     KeyFrameRequester requester_;
     EventHandler events_;
+    SidePacketHandler side_;
     std::atomic<bool> running_{false};
     std::atomic<bool> sendPaused_{false};
     std::atomic<bool> keyFrameWanted_{true};

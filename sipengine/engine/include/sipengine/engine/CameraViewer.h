@@ -1,0 +1,49 @@
+#pragma once
+// The camera preview viewer of the camera module: takes the cameras'
+// H.264 (or H.265) units as the RTSP slots deliver them, decodes each
+// camera (0 to 8) on a decoder of its own into its slot's picture and
+// composes a 1920 x 1080 grid of the cameras, or one camera alone, which a
+// render thread ("onvif_render") draws into the preview window. Without a
+// display the pictures are decoded but nothing is composed or drawn.
+
+#include <cstdint>
+#include <vector>
+
+namespace lumoro {
+
+inline constexpr int kViewerCameraCount = 9;
+inline constexpr int kViewerDisplayWidth = 1920;
+inline constexpr int kViewerDisplayHeight = 1080;
+
+// Non-zero once started; 0 when it already runs or no H.264 decoder exists.
+int start_onvif_viewer(int rendererId, void* window, int unused, int cameraCount);
+int stop_onvif_viewer();
+int onvif_viewer_running();
+// Units of length 0, of a camera above 8, or while the viewer does not run
+// are ignored; the first 50 units after a start are dropped.
+void onvif_viewer_put_encoded_frame(const uint8_t* data, int length, int cameraIndex, int callId);
+// Below the camera count: that camera alone; negative: the grid.
+void set_onvif_preview_show_camera(int index);
+int get_onvif_preview_show_camera();
+// 0, 90, 180 or 270 (negative angles count from 360): 0; other angles 70008.
+int onvif_preview_rotate_window(int degrees);
+void onvif_preview_win_set_size(int width, int height);
+void onvif_preview_win_set_pos(int x, int y);
+void onvif_preview_get_window_size(int* width, int* height);
+// Decoder slot 0 to 11 decodes H.265; 0, or 1 for a slot out of range.
+int set_use_h265(int flag, int slot);
+
+struct CameraViewerSlot {
+    int64_t units = 0;       // units taken for decoding
+    int64_t pictures = 0;    // pictures decoded into the slot's buffer
+    int64_t errors = 0;
+    int width = 0, height = 0;
+};
+CameraViewerSlot onvif_viewer_slot(int cameraIndex);
+// Milliseconds from a unit's arrival at the RTSP client to its picture in
+// the slot's buffer, for the last pictures of the camera (at most 1000).
+std::vector<double> onvif_viewer_latencies_ms(int cameraIndex);
+// Pictures composed and drawn since the start.
+int64_t onvif_viewer_compositions();
+
+}  // namespace lumoro

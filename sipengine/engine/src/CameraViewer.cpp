@@ -1,0 +1,468 @@
+#include "sipengine/engine/CameraViewer.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <thread>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+#include "EngineHooks.h"
+#include "platform/core/ThreadName.h"
+#include "sipengine/engine/DebugLog.h"
+#include "sipengine/video/RenderDevice.h"
+#include "sipengine/video/VideoFrame.h"
+
+namespace lumoro {
+namespace {
+
+constexpr int kDecoderSlots = 12;
+constexpr int kSettleUnits = 50;
+constexpr int kMaxUnitBytes = 400000;
+constexpr size_t kSmallestPicture = 100000;
+constexpr size_t kLatencyHistory = 1000;
+constexpr int kInvalidRotation = 70008;
+
+struct Decoder {
+    std::mutex intake;  // one unit at a time: the codec, the assembly, the counters
+    std::mutex lock;    // the picture: the intake writes it, the render thread reads it
+    AVCodecContext* codec = nullptr;
+    AVFrame* frame = nullptr;
+    AVPacket* packet = nullptr;
+    bool h265 = false;
+    std::vector<uint8_t> assembly;  // parameter sets waiting for their picture
+    video::VideoFrame picture;
+    bool pictureAvailable = false;
+    CameraViewerSlot stats;
+    std::deque<double> latencies;
+
+    ~Decoder() { close(); }
+    bool open(bool useH265)
+    {
+        close();
+        const AVCodec* found = avcodec_find_decoder(useH265 ? AV_CODEC_ID_HEVC : AV_CODEC_ID_H264);
+        if (!found) return false;
+        codec = avcodec_alloc_context3(found);
+        if (!codec) return false;
+        codec->thread_count = 1;
+        codec->flags |= AV_CODEC_FLAG_LOW_DELAY;
+        if (avcodec_open2(codec, found, nullptr) < 0) {
+            avcodec_free_context(&codec);
+            return false;
+        }
+        frame = av_frame_alloc();
+        packet = av_packet_alloc();
+        h265 = useH265;
+        return frame && packet;
+    }
+    void close()
+    {
+        if (codec) avcodec_free_context(&codec);
+        if (frame) av_frame_free(&frame);
+        if (packet) av_packet_free(&packet);
+    }
+};
+
+struct Viewer {
+    std::mutex lock;  // start, stop, window
+    std::atomic<bool> started{false};
+    std::atomic<bool> initialised{false};
+    std::atomic<int> cameraCount{0};
+    std::atomic<int> unitsSinceStart{0};
+    std::atomic<int> showIndex{-1};
+    std::atomic<int> rotation{0};
+    std::atomic<int64_t> compositions{0};
+    // Intake and composition hold it shared; start and stop make and free the decoders under it.
+    std::shared_mutex decodersLock;
+    std::array<std::unique_ptr<Decoder>, kDecoderSlots> decoders;
+    std::array<std::atomic<bool>, kDecoderSlots> useH265{};
+    std::shared_ptr<video::RenderDevice> window;
+    int windowWidth = 1408, windowHeight = 792, windowX = 5, windowY = 50;
+
+    std::mutex readyLock;
+    std::condition_variable readySignal;
+    bool frameReady = false;
+    std::thread render;
+};
+
+Viewer& viewer()
+{
+    static auto* v = new Viewer;
+    return *v;
+}
+
+// Copies the decoded picture into the slot's I420 buffer (converting other layouts).
+bool keepPicture(Decoder& d)
+{
+    const AVFrame* f = d.frame;
+    if (f->width <= 0 || f->height <= 0) return false;
+    std::lock_guard guard(d.lock);
+    if (d.picture.width != f->width || d.picture.height != f->height) d.picture = video::VideoFrame::make(f->width, f->height);
+    uint8_t* planes[4] = {d.picture.y(), d.picture.u(), d.picture.v(), nullptr};
+    int strides[4] = {f->width, f->width / 2, f->width / 2, 0};
+    const auto format = AVPixelFormat(f->format);
+    if (format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P) {
+        av_image_copy(planes, strides, const_cast<const uint8_t**>(f->data), f->linesize, AV_PIX_FMT_YUV420P,
+                      f->width, f->height);
+    } else {
+        SwsContext* convert = sws_getContext(f->width, f->height, format, f->width, f->height, AV_PIX_FMT_YUV420P,
+                                             SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+        if (!convert) return false;
+        sws_scale(convert, f->data, f->linesize, 0, f->height, planes, strides);
+        sws_freeContext(convert);
+    }
+    d.stats.width = f->width;
+    d.stats.height = f->height;
+    return true;
+}
+
+void signalFrameReady()
+{
+    Viewer& v = viewer();
+    {
+        std::lock_guard guard(v.readyLock);
+        v.frameReady = true;
+    }
+    v.readySignal.notify_one();
+}
+
+// Whether a decoded picture of camera `index` asks for a composition.
+bool showsCamera(int index)
+{
+    Viewer& v = viewer();
+    const int count = v.cameraCount.load(), shown = v.showIndex.load();
+    if (count <= 1) return true;
+    if (shown >= 0 && shown < count) return shown == index;
+    return index == 0;  // the grid follows camera 0's pictures
+}
+
+void decode(Decoder& d, int index, const uint8_t* unit, size_t length, int64_t receivedMs)
+{
+    if (av_new_packet(d.packet, int(length)) < 0) return;
+    std::memcpy(d.packet->data, unit, length);
+    ++d.stats.units;
+    int status = avcodec_send_packet(d.codec, d.packet);
+    av_packet_unref(d.packet);
+    if (status < 0) {
+        ++d.stats.errors;
+        return;
+    }
+    while ((status = avcodec_receive_frame(d.codec, d.frame)) == 0) {
+        const size_t bytes = video::VideoFrame::byteSize(d.frame->width, d.frame->height);
+        if (bytes < kSmallestPicture) {
+            printfTrace("onvif_viewer_put_encoded_frame, decode error, size: %d\n", int(bytes));
+            ++d.stats.errors;
+        } else if (keepPicture(d)) {
+            ++d.stats.pictures;
+            d.latencies.push_back(double(video::steadyMs() - receivedMs));
+            if (d.latencies.size() > kLatencyHistory) d.latencies.pop_front();
+            const bool shown = showsCamera(index);
+            if (shown || viewer().showIndex.load() < 0) {
+                std::lock_guard guard(d.lock);
+                d.pictureAvailable = true;
+            }
+            if (shown) signalFrameReady();
+        }
+        av_frame_unref(d.frame);
+    }
+}
+
+bool startsWithStartCode(const uint8_t* data, size_t length)
+{
+    return length >= 4 && data[0] == 0 && data[1] == 0 && (data[2] == 1 || (data[2] == 0 && data[3] == 1));
+}
+
+// Scales `picture` into the tile (x, y, w, h) of the display picture.
+void drawTile(video::VideoFrame& display, const video::VideoFrame& picture, int x, int y, int w, int h)
+{
+    if (!picture.valid() || w < 2 || h < 2) return;
+    x &= ~1, y &= ~1, w &= ~1, h &= ~1;
+    SwsContext* scale = sws_getContext(picture.width, picture.height, AV_PIX_FMT_YUV420P, w, h, AV_PIX_FMT_YUV420P,
+                                       SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+    if (!scale) return;
+    const uint8_t* source[3] = {picture.y(), picture.u(), picture.v()};
+    const int sourceStrides[3] = {picture.width, picture.width / 2, picture.width / 2};
+    const int dw = display.width;
+    uint8_t* target[3] = {display.y() + size_t(y) * dw + x, display.u() + size_t(y / 2) * (dw / 2) + x / 2,
+                          display.v() + size_t(y / 2) * (dw / 2) + x / 2};
+    const int targetStrides[3] = {dw, dw / 2, dw / 2};
+    sws_scale(scale, source, sourceStrides, 0, picture.height, target, targetStrides);
+    sws_freeContext(scale);
+}
+
+void compose(video::VideoFrame& display)
+{
+    Viewer& v = viewer();
+    std::shared_lock decoders(v.decodersLock);
+    std::fill(display.y(), display.u(), uint8_t(0));
+    std::fill(display.u(), display.data.data() + display.data.size(), uint8_t(128));
+    const int count = std::min(v.cameraCount.load(), kViewerCameraCount);
+    const int shown = v.showIndex.load();
+    auto draw = [&](int index, int x, int y, int w, int h) {
+        Decoder* d = v.decoders[size_t(index)].get();
+        if (!d) return;
+        std::lock_guard guard(d->lock);
+        if (d->pictureAvailable) drawTile(display, d->picture, x, y, w, h);
+    };
+    if (count <= 1 || (shown >= 0 && shown < count)) {
+        draw(count <= 1 ? 0 : shown, 0, 0, display.width, display.height);
+        return;
+    }
+    const int columns = int(std::ceil(std::sqrt(double(count))));
+    const int rows = (count + columns - 1) / columns;
+    const int w = display.width / columns, h = display.height / rows;
+    for (int i = 0; i < count; ++i) draw(i, (i % columns) * w, (i / columns) * h, w, h);
+}
+
+void renderLoop()
+{
+    plat::setCurrentThreadName("onvif_render");
+    Viewer& v = viewer();
+    video::VideoFrame display = video::VideoFrame::make(kViewerDisplayWidth, kViewerDisplayHeight);
+    while (v.started.load()) {
+        {
+            std::unique_lock lock(v.readyLock);
+            v.readySignal.wait_for(lock, std::chrono::milliseconds(20), [&] { return v.frameReady || !v.started; });
+            if (!v.frameReady) continue;
+            v.frameReady = false;
+        }
+        std::shared_ptr<video::RenderDevice> window;
+        {
+            std::lock_guard guard(v.lock);
+            window = v.window;
+        }
+        // Nothing to draw into: the pictures stay in their slots.
+        if (!window) continue;
+        compose(display);
+        display.timestampMs = video::steadyMs();
+        window->present(display);
+        ++v.compositions;
+    }
+}
+
+}  // namespace
+
+int start_onvif_viewer(int rendererId, void*, int, int cameraCount)
+{
+    Viewer& v = viewer();
+    std::lock_guard guard(v.lock);
+    printfTrace("start_onvif_viewer, camera_count1: %d\n", cameraCount);
+    v.unitsSinceStart = 0;
+    if (v.started.load()) {
+        printfTrace("start_onvif_viewer, already started\n");
+        return 0;
+    }
+    if (!avcodec_find_decoder(AV_CODEC_ID_H264)) {
+        printfTrace("Error: unable to find codec %s\n", "H264");
+        return 0;
+    }
+    v.cameraCount = cameraCount;
+    std::unique_lock decodersGuard(v.decodersLock);
+    const int decoders = std::min(std::max(4, cameraCount), kDecoderSlots);
+    for (int i = 0; i < kDecoderSlots; ++i) {
+        v.decoders[size_t(i)].reset();
+        if (i >= decoders) continue;
+        auto d = std::make_unique<Decoder>();
+        if (!d->open(v.useH265[size_t(i)].load())) {
+            printfTrace("Error opening codec, index: %d\n", i);
+            continue;
+        }
+        d->assembly.reserve(kMaxUnitBytes);
+        v.decoders[size_t(i)] = std::move(d);
+    }
+    decodersGuard.unlock();
+    if (video::RenderDevice::available()) {
+        printfTrace("onvif_viewer_vid_stream_create\n");
+        video::WindowParams params;
+        params.title = "Camera preview";
+        params.width = v.windowWidth;
+        params.height = v.windowHeight;
+        params.x = v.windowX;
+        params.y = v.windowY;
+        v.window = video::RenderDevice::create(params);
+    } else {
+        printfTrace("onvif_viewer_vid_stream_create, pjmedia_vid_dev_default_param error!\n");
+    }
+    (void)rendererId;
+    v.frameReady = false;
+    v.started = true;
+    v.render = std::thread(renderLoop);
+    printfTrace("start_onvif_viewer, exiting\n");
+    v.initialised = true;
+    return 1;
+}
+
+int stop_onvif_viewer()
+{
+    Viewer& v = viewer();
+    std::unique_lock guard(v.lock);
+    if (!v.started.load()) {
+        printfTrace("stop_onvif_viewer, viewer no started, exiting\n");
+        return 0;
+    }
+    v.initialised = false;
+    v.started = false;
+    v.readySignal.notify_all();
+    std::thread render = std::move(v.render);
+    guard.unlock();
+    if (render.joinable()) render.join();
+    guard.lock();
+    printfTrace("stop_onvif_viewer\n");
+    v.window.reset();
+    {
+        // Waits for every intake under way.
+        std::unique_lock decoders(v.decodersLock);
+        for (auto& d : v.decoders) d.reset();
+    }
+    v.showIndex = -1;
+    printfTrace("stop_onvif_viewer3\n");
+    return 0;
+}
+
+int onvif_viewer_running() { return viewer().started.load() ? 1 : 0; }
+
+void onvif_viewer_put_encoded_frame(const uint8_t* data, int length, int cameraIndex, int callId)
+{
+    engine::viewerPutFrame(data, length, cameraIndex, callId, video::steadyMs());
+}
+
+namespace engine {
+
+void viewerPutFrame(const uint8_t* data, int length, int cameraIndex, int callId, int64_t receivedMs)
+{
+    Viewer& v = viewer();
+    if (!data || length <= 0 || cameraIndex < 0 || cameraIndex >= kViewerCameraCount) return;
+    if (!v.initialised.load() || !v.started.load()) {
+        if (callId < 0) printfTrace("onvif_viewer_put_encoded_frame, viewer_started not started\n");
+        return;
+    }
+    if (v.unitsSinceStart++ < kSettleUnits) return;
+    std::shared_lock decoders(v.decodersLock);
+    Decoder* d = v.decoders[size_t(cameraIndex)].get();
+    if (!d || !v.started.load()) {
+        printfTrace("onvif_viewer_put_encoded_frame, invalid codec\n");
+        return;
+    }
+    std::lock_guard intake(d->intake);
+    const size_t size = size_t(length);
+    static const uint8_t startCode[3] = {0, 0, 1};
+    if (size < 30) {
+        // A parameter set: kept for the next picture unit.
+        if (d->assembly.size() + size + 3 <= size_t(kMaxUnitBytes)) {
+            d->assembly.insert(d->assembly.end(), startCode, startCode + 3);
+            d->assembly.insert(d->assembly.end(), data, data + size);
+        }
+        return;
+    }
+    if (d->assembly.size() + size + 3 > size_t(kMaxUnitBytes)) {
+        d->assembly.clear();
+        ++d->stats.errors;
+        return;
+    }
+    if (!startsWithStartCode(data, size)) d->assembly.insert(d->assembly.end(), startCode, startCode + 3);
+    d->assembly.insert(d->assembly.end(), data, data + size);
+    decode(*d, cameraIndex, d->assembly.data(), d->assembly.size(), receivedMs);
+    d->assembly.clear();
+}
+
+}  // namespace engine
+
+void set_onvif_preview_show_camera(int index)
+{
+    Viewer& v = viewer();
+    if (index < v.cameraCount.load()) v.showIndex = index < 0 ? -1 : index;
+    signalFrameReady();
+}
+
+int get_onvif_preview_show_camera() { return viewer().showIndex.load(); }
+
+int onvif_preview_rotate_window(int degrees)
+{
+    int angle = degrees % 360;
+    if (angle < 0) angle += 360;
+    if (angle % 90 != 0) return kInvalidRotation;
+    Viewer& v = viewer();
+    v.rotation = angle;
+    std::lock_guard guard(v.lock);
+    if (v.window) v.window->rotate(angle);
+    return 0;
+}
+
+void onvif_preview_win_set_size(int width, int height)
+{
+    Viewer& v = viewer();
+    std::lock_guard guard(v.lock);
+    v.windowWidth = width;
+    v.windowHeight = height;
+    if (v.window) v.window->setSize(width, height);
+}
+
+void onvif_preview_win_set_pos(int x, int y)
+{
+    Viewer& v = viewer();
+    std::lock_guard guard(v.lock);
+    v.windowX = x;
+    v.windowY = y;
+    if (v.window) v.window->setPosition(x, y);
+}
+
+void onvif_preview_get_window_size(int* width, int* height)
+{
+    if (width) *width = kViewerDisplayWidth;
+    if (height) *height = kViewerDisplayHeight;
+}
+
+int set_use_h265(int flag, int slot)
+{
+    if (slot < 0 || slot >= kDecoderSlots) {
+        printfTrace("set_use_h265, index out of range: %d\n", slot);
+        return 1;
+    }
+    Viewer& v = viewer();
+    v.useH265[size_t(slot)] = flag != 0;
+    std::shared_lock decoders(v.decodersLock);
+    Decoder* d = v.decoders[size_t(slot)].get();
+    if (d && d->h265 != (flag != 0)) {
+        std::lock_guard intake(d->intake);
+        d->open(flag != 0);
+    }
+    return 0;
+}
+
+CameraViewerSlot onvif_viewer_slot(int cameraIndex)
+{
+    Viewer& v = viewer();
+    if (cameraIndex < 0 || cameraIndex >= kDecoderSlots) return {};
+    std::shared_lock decoders(v.decodersLock);
+    Decoder* d = v.decoders[size_t(cameraIndex)].get();
+    if (!d) return {};
+    std::lock_guard intake(d->intake);
+    return d->stats;
+}
+
+std::vector<double> onvif_viewer_latencies_ms(int cameraIndex)
+{
+    Viewer& v = viewer();
+    if (cameraIndex < 0 || cameraIndex >= kDecoderSlots) return {};
+    std::shared_lock decoders(v.decodersLock);
+    Decoder* d = v.decoders[size_t(cameraIndex)].get();
+    if (!d) return {};
+    std::lock_guard intake(d->intake);
+    return {d->latencies.begin(), d->latencies.end()};
+}
+
+int64_t onvif_viewer_compositions() { return viewer().compositions.load(); }
+
+}  // namespace lumoro
