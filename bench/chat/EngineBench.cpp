@@ -94,9 +94,9 @@ void benchConversion(const std::filesystem::path& folder, int pages) {
     }
     const double everyIdWritten = convertWithEveryIdWritten(folder, 1000);
     const char* everyId = "every id written to the defaults";
-    benchsupport::report({"chat.engine_convert_page_1000", median(times), "ms", everyIdWritten, everyId,
+    benchsupport::report({"chat_engine.convert_page_1000", median(times), "ms", everyIdWritten, everyId,
                           benchsupport::valueAtMost(20)});
-    benchsupport::report({"chat.engine_convert_page_1000_slowest", *std::max_element(times.begin(), times.end()), "ms",
+    benchsupport::report({"chat_engine.convert_page_1000_slowest", *std::max_element(times.begin(), times.end()), "ms",
                           everyIdWritten, everyId, benchsupport::valueAtMost(20)});
 }
 
@@ -121,7 +121,7 @@ void benchStageLookups(const std::vector<double>& idle) {
         });
     }
     auto busy = lookupWaits([&] { return pagesLeft.load() > 0; }, 200);
-    benchsupport::report({"chat.engine_stage_lookup_p99_during_convert_5000", percentile99(busy), "ms",
+    benchsupport::report({"chat_engine.stage_lookup_p99_during_convert_5000", percentile99(busy), "ms",
                           percentile99(idle), "the same lookups on an idle queue", benchsupport::valueAtMost(16)});
 }
 
