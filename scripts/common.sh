@@ -1,7 +1,8 @@
 # Shared by scripts/test and scripts/run.
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="${LUMORO_BUILD_DIR:-$root/build}"
-jobs="$(nproc)"
+# LUMORO_JOBS caps the parallel build and test jobs (default: every core).
+jobs="${LUMORO_JOBS:-$(nproc)}"
 # ccache keeps its cache outside the checkout so fresh clones on one machine reuse it.
 export CCACHE_DIR="${CCACHE_DIR:-/var/cache/lumoro-ccache}"
 mkdir -p "$CCACHE_DIR" 2>/dev/null || export CCACHE_DIR="$HOME/.cache/lumoro-ccache"

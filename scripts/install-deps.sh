@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the tests and the benchmarks need.
-# The lists live in scripts/deps/*.txt (one package per line, # comments).
+# The lists live in scripts/deps/: one per folder (<folder>.txt, chat-engine.txt
+# for chat/engine), tests.txt (the test framework and the peers the tests
+# start), bench.txt (the benchmarks' references) and scripts.txt (the
+# toolchain); one package per line, # comments.
 # Idempotent and quick when everything is present: apt-get runs only for what
 # dpkg does not already report as installed.
 set -euo pipefail

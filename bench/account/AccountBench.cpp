@@ -1,7 +1,7 @@
 // Typing a 15-digit number into the number row, key by key (each key
 // regroups the number), beside the formatter alone on the same prefixes;
 // and loading the country tables from the bundle, beside reading the two
-// files' bytes. Offscreen; prints one BENCH line per figure (medians).
+// files' bytes. Offscreen; medians, in the shared form of benchsupport/Report.h.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -14,6 +14,7 @@
 #include "account/countries/PhoneNumberFormatter.h"
 #include "account/countries/_ountriesManager.h"
 #include "account/signup/LoginCountrySelectorView.h"
+#include "benchsupport/Report.h"
 #include "platform/core/Bundle.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FieldEditor.h"
@@ -35,10 +36,6 @@ double msSince(Clock::time_point start) {
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
-}
-
-void print(const char* name, double value, double reference, double target) {
-    std::printf("BENCH %s value=%.4f unit=ms reference=%.4f target=%.1f\n", name, value, reference, target);
 }
 
 std::vector<double> typingPerKey(plat::Application& app) {
@@ -119,10 +116,12 @@ int main(int argc, char** argv) {
     double bytes = readTableBytes();
     std::vector<double> typed = typingPerKey(app);
     std::vector<double> formatted = formatterPerKey();
-    print("account_format_per_key", median(typed), median(formatted), 1.0);
+    benchsupport::report({"account.format_per_key", median(typed), "ms", median(formatted), "the formatter alone",
+                          benchsupport::valueAtMost(1.0)});
     std::sort(typed.begin(), typed.end());
     std::printf("  per key: p90 %.4f ms, max %.4f ms over %zu keys\n", typed[typed.size() * 9 / 10], typed.back(),
                 typed.size());
-    print("account_country_table_load", load, bytes, 20.0);
+    benchsupport::report({"account.country_table_load", load, "ms", bytes, "reading the two files' bytes",
+                          benchsupport::valueAtMost(20.0)});
     return 0;
 }

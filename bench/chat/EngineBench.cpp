@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "benchsupport/Report.h"
 #include "chat/engine/ASQueue.h"
 #include "chat/engine/BlockedUsersManager.h"
 #include "chat/engine/ChatEngine.h"
@@ -62,10 +63,6 @@ double percentile99(std::vector<double> values) {
     return values[std::min(values.size() - 1, values.size() * 99 / 100)];
 }
 
-void report(const char* name, double value, const char* unit, double reference, double target) {
-    std::printf("BENCH %s value=%.3f unit=%s reference=%.3f target=%.0f\n", name, value, unit, reference, target);
-}
-
 // The page conversion with local ids drawn as a counter without blocks
 // would: each id written to the defaults before it is used.
 double convertWithEveryIdWritten(const std::filesystem::path& folder, int messages) {
@@ -96,9 +93,11 @@ void benchConversion(const std::filesystem::path& folder, int pages) {
             true);
     }
     const double everyIdWritten = convertWithEveryIdWritten(folder, 1000);
-    report("chat_engine.convert_page_1000", median(times), "ms", everyIdWritten, 20);
-    report("chat_engine.convert_page_1000_slowest", *std::max_element(times.begin(), times.end()), "ms", everyIdWritten,
-           20);
+    const char* everyId = "every id written to the defaults";
+    benchsupport::report({"chat_engine.convert_page_1000", median(times), "ms", everyIdWritten, everyId,
+                          benchsupport::valueAtMost(20)});
+    benchsupport::report({"chat_engine.convert_page_1000_slowest", *std::max_element(times.begin(), times.end()), "ms",
+                          everyIdWritten, everyId, benchsupport::valueAtMost(20)});
 }
 
 std::vector<double> lookupWaits(const std::function<bool()>& keepGoing, int atLeast) {
@@ -122,7 +121,8 @@ void benchStageLookups(const std::vector<double>& idle) {
         });
     }
     auto busy = lookupWaits([&] { return pagesLeft.load() > 0; }, 200);
-    report("chat_engine.stage_lookup_p99_during_convert_5000", percentile99(busy), "ms", percentile99(idle), 16);
+    benchsupport::report({"chat_engine.stage_lookup_p99_during_convert_5000", percentile99(busy), "ms",
+                          percentile99(idle), "the same lookups on an idle queue", benchsupport::valueAtMost(16)});
 }
 
 }  // namespace

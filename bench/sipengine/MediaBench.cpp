@@ -115,7 +115,27 @@ long rssKb()
     return -1;
 }
 
-void latency(const char* codec)
+// The median delay of the same clicks from the click port straight to the
+// detector on one endpoint's bridge: what the media clock's ticks alone cost,
+// without codec, network and jitter buffer.
+std::optional<double> bridgeOnlyLatency()
+{
+    MediaEndpoint endpoint;
+    std::string error;
+    if (!endpoint.start({}, error)) return std::nullopt;
+    auto click = std::make_shared<ClickPort>();
+    auto detect = std::make_shared<DetectPort>();
+    detect->source = click.get();
+    endpoint.bridge().connect(endpoint.bridge().addPort(click), endpoint.bridge().addPort(detect));
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    endpoint.stop();
+    auto& l = detect->latenciesMs;
+    if (l.empty()) return std::nullopt;
+    std::sort(l.begin(), l.end());
+    return l[l.size() / 2];
+}
+
+void latency(const char* codec, std::optional<double> bridgeOnly)
 {
     MediaEndpoint a, b;
     std::string error;
@@ -145,9 +165,10 @@ void latency(const char* codec)
     std::sort(l.begin(), l.end());
     std::printf("mouth-to-ear %-5s: clicks %zu, min %.1f ms, max %.1f ms\n", codec, l.size(), l.front(), l.back());
     // No other agent can be driven to play and detect the clicks the same
-    // way: the target is the usual one-way budget of a telephone call.
-    benchsupport::report({std::string("sipengine.mouth_to_ear_") + codec, l[l.size() / 2], "ms", std::nullopt, "",
-                          benchsupport::valueAtMost(150)});
+    // way, so the reference is the bridge alone; the target is the usual
+    // one-way budget of a telephone call.
+    benchsupport::report({std::string("sipengine.mouth_to_ear_") + codec, l[l.size() / 2], "ms", bridgeOnly,
+                          "the same clicks through the bridge alone", benchsupport::valueAtMost(150)});
 }
 
 // CPU seconds a process has used so far, from /proc.
@@ -290,10 +311,13 @@ void soak(int seconds)
     if (referenceRuns) referenceGrowth = double(referenceEnd - referenceStart);
     report({"sipengine.soak_memory_growth", double(rssEnd - rssStart), "kB", referenceGrowth,
             "two baresip agents in a call over the same time", benchsupport::valueAtMost(1024)});
-    // Frames the jitter buffer had to conceal, of those played; loopback loses none.
+    // Frames the jitter buffer had to conceal, of those played, beside the
+    // packets the way itself lost (sequence gaps), of those expected: what
+    // concealing could not have avoided. Loopback loses next to none.
     const double played = double(std::max<unsigned long long>(1, stats.framesPlayed));
-    report({"sipengine.soak_concealed_frames", 100.0 * double(stats.framesConcealed) / played, "%", std::nullopt, "",
-            benchsupport::valueAtMost(1)});
+    const double expected = double(std::max<unsigned long long>(1, stats.rtp.received + stats.rtp.lost));
+    report({"sipengine.soak_concealed_frames", 100.0 * double(stats.framesConcealed) / played, "%",
+            100.0 * double(stats.rtp.lost) / expected, "packets lost on the way", benchsupport::valueAtMost(1)});
 }
 
 }  // namespace
@@ -306,8 +330,9 @@ int main(int argc, char** argv)
         if (!std::strcmp(argv[i], "--soak-seconds")) soakSeconds = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--calls")) calls = std::atoi(argv[++i]);
     }
-    latency("PCMA");
-    latency("opus");
+    const auto bridgeOnly = bridgeOnlyLatency();
+    latency("PCMA", bridgeOnly);
+    latency("opus", bridgeOnly);
     cpuPerCall(calls);
     soak(soakSeconds);
     return 0;

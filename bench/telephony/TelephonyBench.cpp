@@ -1,5 +1,4 @@
-// Prints, one line per figure:
-//   BENCH <name> value=<v> unit=<u> reference=<r> target=<t>
+// Prints, in the shared form of benchsupport/Report.h:
 // - INVITE from a far end (a second stack user agent through kamailio) to the
 //   incoming-call prompt on the main queue, median of 50, beside the engine's
 //   own INVITE-to-callback time in the same run; and what the dispatch adds.
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "EngineRecorder.h"
+#include "benchsupport/Report.h"
 #include "platform/core/PlainMainLoop.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/DesktopNotifications.h"
@@ -39,10 +39,6 @@ double median(std::vector<double> values) {
 
 double msSince(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-void print(const char* name, double value, const char* unit, double reference, double target) {
-    std::printf("BENCH %s value=%.4f unit=%s reference=%.4f target=%.4f\n", name, value, unit, reference, target);
 }
 
 std::atomic<int64_t> gEngineCallbackAt{0};
@@ -133,8 +129,11 @@ bool benchInvite(plat::PlainMainLoop& loop) {
         loop.runUntil([&] { return center->callArray().empty() && center->getSessionCount() == 0; }, 10);
     }
     const double engineMedian = median(engine);
-    print("telephony_invite_to_incoming_event", median(total), "ms", engineMedian, engineMedian + 0.2);
-    print("telephony_incoming_dispatch_added", median(added), "ms", 0.0, 0.2);
+    const char* engineOwn = "the engine's own INVITE-to-callback time";
+    benchsupport::report({"telephony.invite_to_incoming_event", median(total), "ms", engineMedian, engineOwn,
+                          benchsupport::valueAtMost(engineMedian + 0.2)});
+    benchsupport::report({"telephony.incoming_dispatch_added", median(added), "ms", engineMedian, engineOwn,
+                          benchsupport::valueAtMost(0.2)});
     center->tearDownSip();
     engine_set_sound_device_catalog({});
     return true;
@@ -179,8 +178,9 @@ void benchDuplicateCheck() {
             matches += lumMessage::initWithContentString(record.content).field("local_msg_id") == "none";
         }
         const double fullRead = msSince(start, Clock::now());
-        const std::string name = "telephony_duplicate_check_" + std::to_string(size);
-        print(name.c_str(), median(lookups), "ms", fullRead + matches, 0.1);
+        benchsupport::report({"telephony.duplicate_check_" + std::to_string(size), median(lookups), "ms",
+                              fullRead + matches, "reading and decoding every stored message",
+                              benchsupport::valueAtMost(0.1)});
     }
 }
 

@@ -224,7 +224,10 @@ TEST_F(VideoCallTest, MainAndSlidesWindowsShowTheFarPatternAndSwitchCameraChange
     const Colour farMainAfter = meanColour(after, 0, 300, 320, 240);
     EXPECT_GT(farMainAfter.distance(farMainBefore), 30) << "the far end still sees the first camera";
     const Colour ourMainAfter = meanColour(after, 0, 0, 320, 240);
-    EXPECT_LT(ourMainAfter.distance(ourMain), 30);  // what we see of the far end stays
+    // What we see of the far end stays: its moving pattern drifts by under 10
+    // between screenshots (up to about 30 on a loaded machine), while a switch
+    // to the bars moves the mean colour by about 85.
+    EXPECT_LT(ourMainAfter.distance(ourMain), 45);
     std::filesystem::copy_file(after, testsupport::sandboxHome() / "video-call.png",
                                std::filesystem::copy_options::overwrite_existing);
     EXPECT_EQ(hangcall(callId, 1), 1);
