@@ -106,13 +106,13 @@ void FieldEditor::deleteForward() {
 }
 
 void FieldEditor::copy() {
-    if (selection_.length == 0) return;
+    if (selection_.length == 0 || (field_ && field_->isSecureTextEntry())) return;
     auto selected = text_.substr(static_cast<size_t>(selection_.location), static_cast<size_t>(selection_.length));
     Pasteboard::general().setString(AttributedString::toUtf8(selected));
 }
 
 void FieldEditor::cut() {
-    if (selection_.length == 0 || !isEditable()) return;
+    if (selection_.length == 0 || !isEditable() || (field_ && field_->isSecureTextEntry())) return;
     copy();
     replaceSelection({});
 }
@@ -161,7 +161,8 @@ void FieldEditor::keyDown(const Event& e) {
 void FieldEditor::drawRect(const Rect&) {
     GraphicsContext* context = GraphicsContext::current();
     if (!context || !field_) return;
-    context->drawText(stringValue(), bounds(), {field_->font(), field_->textColor(), field_->alignment()});
+    context->drawText(field_->displayedText(stringValue()), bounds(),
+                      {field_->font(), field_->textColor(), field_->alignment()});
 }
 
 void FieldEditor::beginEditing(TextField* field) {

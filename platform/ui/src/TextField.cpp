@@ -153,8 +153,15 @@ void TextField::drawRect(const Rect&) {
     Rect textRect{{area.origin.x + kTextInsetX, area.origin.y + kTextInsetY},
                   {area.size.width - 2 * kTextInsetX, area.size.height - 2 * kTextInsetY}};
     if (stringValue_.empty() && placeholder_) context->drawAttributedString(*placeholder_, textRect);
-    else if (attributed_) context->drawAttributedString(*attributed_, textRect);
-    else context->drawText(stringValue_, textRect, {font_, textColor_, alignment_});
+    else if (attributed_ && !secure_) context->drawAttributedString(*attributed_, textRect);
+    else context->drawText(displayedText(stringValue_), textRect, {font_, textColor_, alignment_});
+}
+
+std::string TextField::displayedText(const std::string& text) const {
+    if (!secure_) return text;
+    std::string bullets;
+    for (size_t i = 0; i < AttributedString::fromUtf8(text).size(); ++i) bullets += "\u2022";
+    return bullets;
 }
 
 }  // namespace plat

@@ -40,6 +40,7 @@ public:
     bool start();
     void stop();
     bool running() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
     const std::string& error() const { return error_; }
 
     uint16_t udpPort() const { return udpPort_; }

@@ -61,6 +61,12 @@ public:
     void setEditable(bool flag) { editable_ = flag; }
     bool isSelectable() const { return selectable_; }
     void setSelectable(bool flag) { selectable_ = flag; }
+    // A password field: its text is drawn as one bullet per character, and
+    // neither copy nor cut take it out.
+    bool isSecureTextEntry() const { return secure_; }
+    void setSecureTextEntry(bool flag) { secure_ = flag; setNeedsDisplay(true); }
+    // What the field shows for `text`: the text, or its bullets when secure.
+    std::string displayedText(const std::string& text) const;
 
     bool acceptsFirstResponder() const override { return isEnabled() && (editable_ || selectable_); }
     bool becomeFirstResponder() override;
@@ -119,6 +125,7 @@ private:
     std::optional<Color> backgroundColor_ = Color::white(1);
     bool editable_ = true;
     bool selectable_ = true;
+    bool secure_ = false;
 };
 
 }  // namespace plat
