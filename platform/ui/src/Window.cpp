@@ -88,6 +88,8 @@ Rect Window::contentRect() const {
 
 void Window::setContentSize(Size size) {
     backend_->widget->resize(int(std::lround(size.width)), int(std::lround(size.height)) + backend_->menuBarHeight());
+    // A hidden window hears of its new size only when shown.
+    if (backend_->menuBar) layoutWindowContent(*this);
 }
 
 void Window::setFrameOrigin(Point origin) {

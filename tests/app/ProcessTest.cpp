@@ -1,0 +1,274 @@
+// The built application as a user starts it: on an X server of its own,
+// with an empty HOME, a second copy handing over a link, the fixed control
+// port, and the demo signed into under xdotool.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "testsupport/TestEnvironment.h"
+#include "testsupport/Xvfb.h"
+
+extern char** environ;
+
+namespace apptest {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool waitUntil(const std::function<bool()>& condition, double seconds) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+    while (Clock::now() < deadline) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return condition();
+}
+
+// A private HOME with its XDG folders, as a fresh account has.
+struct Home {
+    testsupport::TempDir dir;
+    fs::path runtime = dir / "run";
+    Home() {
+        for (const char* sub : {".config", ".local/share", ".cache"}) fs::create_directories(dir / sub);
+        fs::create_directories(runtime);
+        fs::permissions(runtime, fs::perms::owner_all);
+    }
+    void setting(const std::string& json) {
+        fs::create_directories(dir / ".config/Lumoro Phone");
+        std::ofstream(dir / ".config/Lumoro Phone/user-defaults.json") << json;
+    }
+};
+
+// One run of a program with that HOME and display; its output goes to a file.
+class AppRun {
+public:
+    AppRun(const std::string& program, std::vector<std::string> args, const Home& home, const std::string& display,
+        const std::string& runtime = {})
+        : logFile_(home.dir / ("run-" + std::to_string(++counter_) + ".log")) {
+        std::map<std::string, std::string> env;
+        for (char** e = environ; *e; ++e) {
+            std::string entry = *e;
+            const size_t eq = entry.find('=');
+            if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
+        }
+        env["HOME"] = home.dir.path();
+        env["XDG_CONFIG_HOME"] = home.dir / ".config";
+        env["XDG_DATA_HOME"] = home.dir / ".local/share";
+        env["XDG_CACHE_HOME"] = home.dir / ".cache";
+        env["XDG_RUNTIME_DIR"] = runtime.empty() ? home.runtime.string() : runtime;
+        env["DISPLAY"] = display;
+        env["QT_QPA_PLATFORM"] = "xcb";
+        env.erase("DBUS_SESSION_BUS_ADDRESS");
+        std::vector<std::string> envStrings, argStrings{program};
+        for (const auto& [k, v] : env) envStrings.push_back(k + "=" + v);
+        for (auto& a : args) argStrings.push_back(std::move(a));
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            std::vector<char*> argv, envp;
+            for (auto& a : argStrings) argv.push_back(a.data());
+            for (auto& e : envStrings) envp.push_back(e.data());
+            argv.push_back(nullptr);
+            envp.push_back(nullptr);
+            FILE* out = std::fopen(logFile_.c_str(), "w");
+            ::dup2(fileno(out), 1);
+            ::dup2(fileno(out), 2);
+            ::execve(program.c_str(), argv.data(), envp.data());
+            ::_exit(127);
+        }
+    }
+    ~AppRun() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    std::string log() const { return readFile(logFile_); }
+    bool waitForLog(const std::string& fragment, double seconds = 20) const {
+        return waitUntil([&] { return log().find(fragment) != std::string::npos; }, seconds);
+    }
+    // The exit status, or -1 when the program did not end in time.
+    int wait(double seconds = 20) {
+        int status = 0;
+        const bool ended = waitUntil([&] { return pid_ <= 0 || ::waitpid(pid_, &status, WNOHANG) == pid_; }, seconds);
+        if (!ended) return -1;
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    int stop(int signal = SIGTERM) {
+        if (pid_ > 0) ::kill(pid_, signal);
+        return wait();
+    }
+    pid_t pid() const { return pid_; }
+
+private:
+    static inline int counter_ = 0;
+    fs::path logFile_;
+    pid_t pid_ = -1;
+};
+
+size_t position(const std::string& text, const std::string& fragment) {
+    const size_t at = text.find(fragment);
+    return at == std::string::npos ? text.size() : at;
+}
+
+class ProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!testsupport::Xvfb::available() || !testsupport::Xvfb::hasTool("xdotool"))
+            GTEST_SKIP() << "Xvfb or xdotool is not installed";
+        ASSERT_TRUE(x.start()) << x.error();
+    }
+    std::string shots() const {
+        const fs::path folder = fs::path(LUMORO_BINARY_DIR) / "tests/app/screens";
+        fs::create_directories(folder);
+        return folder.string();
+    }
+    testsupport::Xvfb x;
+};
+
+TEST_F(ProcessTest, EmptyHomeCreatesTheStoreThenShowsTheCentredLoginWindow) {
+    Home home;
+    home.setting(R"({"control.port": 0})");
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_TRUE(app.waitForLog("login window shown")) << app.log();
+    const std::string log = app.log();
+    EXPECT_LT(position(log, "local store ready"), position(log, "login window shown"));
+    EXPECT_TRUE(fs::exists(home.dir / ".local/share/Lumoro Phone/lumoro_mac.db"));
+
+    // The window's geometry as the X server has it: the content of 430 by
+    // 300 centred on the 1280 by 800 screen, the menu bar above it.
+    const auto geometry = testsupport::runCommand(x.env() + "xdotool search --sync --onlyvisible --name '^Lumoro Phone$' "
+                                                            "getwindowgeometry --shell 2>/dev/null");
+    std::smatch m;
+    const std::regex fields("X=(\\d+)\\s+Y=(\\d+)\\s+WIDTH=(\\d+)\\s+HEIGHT=(\\d+)");
+    ASSERT_TRUE(std::regex_search(geometry.output, m, fields)) << geometry.output;
+    const int left = std::stoi(m[1]), top = std::stoi(m[2]), width = std::stoi(m[3]), height = std::stoi(m[4]);
+    EXPECT_EQ(width, 430);
+    EXPECT_GT(height, 300);
+    EXPECT_LT(height, 340);
+    EXPECT_EQ(left, 425);
+    EXPECT_EQ(800 - (top + height), 250);  // the content's bottom edge, y up
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::string shot = shots() + "/login-window.png";
+    ASSERT_TRUE(x.screenshot(shot));
+    EXPECT_GT(fs::file_size(shot), 2000u);
+    EXPECT_EQ(app.stop(), 0);
+    EXPECT_TRUE(app.log().find("Lumoro Phone stopped") != std::string::npos);
+}
+
+TEST_F(ProcessTest, SecondCopyHandsItsLinkToTheRunningOne) {
+    Home home;
+    home.setting(R"({"control.port": 0})");
+    AppRun first(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_TRUE(first.waitForLog("login window shown")) << first.log();
+
+    AppRun second(LUMORO_APP_PATH, {"sorvanta://msg?to=1001&msg=hi%20there"}, home, x.display());
+    EXPECT_EQ(second.wait(), 0);
+    EXPECT_NE(second.log().find("handed over to the running Lumoro Phone"), std::string::npos) << second.log();
+    EXPECT_TRUE(first.waitForLog("a link arrived while no user is signed in")) << first.log();
+
+    AppRun overlong(LUMORO_APP_PATH, {"sorvanta://msg?msg=" + std::string(6000, 'a')}, home, x.display());
+    EXPECT_EQ(overlong.wait(), 0);
+    EXPECT_TRUE(first.waitForLog("a link was dropped: longer than")) << first.log();
+
+    // A copy that is gone leaves its socket behind: the next one starts normally.
+    EXPECT_EQ(first.stop(SIGKILL), 128 + SIGKILL);
+    AppRun third(LUMORO_APP_PATH, {}, home, x.display());
+    EXPECT_TRUE(third.waitForLog("login window shown")) << third.log();
+    EXPECT_EQ(third.stop(), 0);
+}
+
+bool portIsFree(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool free = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return free;
+}
+
+// About the fixed port 8000: skipped where something else holds it.
+TEST_F(ProcessTest, ControlPort8000TakenOrAnswering) {
+    if (!portIsFree(8000)) GTEST_SKIP() << "port 8000 is in use on this machine";
+    const int holder = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(8000);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(holder, 1) != 0) {
+        ::close(holder);
+        GTEST_SKIP() << "port 8000 was taken meanwhile";
+    }
+    {
+        Home home;
+        AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+        ASSERT_TRUE(app.waitForLog("login window shown")) << app.log();
+        EXPECT_NE(app.log().find("Error starting HTTP Server:"), std::string::npos) << app.log();
+        EXPECT_EQ(app.stop(), 0);
+    }
+    ::close(holder);
+
+    Home home;
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_TRUE(app.waitForLog("login window shown")) << app.log();
+    if (app.log().find("Error starting HTTP Server:") != std::string::npos) GTEST_SKIP() << "port 8000 was taken meanwhile";
+    const auto reply = testsupport::runCommand("curl -s 'http://127.0.0.1:8000/agentStatus?' | iconv -f UTF-16 -t UTF-8");
+    EXPECT_NE(reply.output.find("\"code\""), std::string::npos) << reply.output;
+    EXPECT_EQ(app.stop(), 0);
+}
+
+TEST_F(ProcessTest, DemoSignInAsANewUserWouldAndQuitStopsTheServers) {
+    Home home;
+    AppRun demo(LUMORO_DEMO_PATH, {LUMORO_APP_PATH}, home, x.display());
+    ASSERT_TRUE(demo.waitForLog("login window shown", 30)) << demo.log();
+    std::smatch m;
+    const std::string banner = demo.log();
+    ASSERT_TRUE(std::regex_search(banner, m, std::regex("user alice\\s+password (\\S+)"))) << banner;
+    const std::string password = m[1];
+    pid_t kamailio = 0;
+    if (std::regex_search(banner, m, std::regex("kamailio, pid (\\d+)"))) kamailio = std::stoi(m[1]);
+    // The login screen takes the keyboard once its window is up.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    testsupport::runCommand(x.env() + "xdotool type --delay 40 alice");
+    testsupport::runCommand(x.env() + "xdotool key Tab");
+    testsupport::runCommand(x.env() + "xdotool type --delay 40 '" + password + "'");
+    testsupport::runCommand(x.env() + "xdotool key Return");
+    ASSERT_TRUE(demo.waitForLog("main window shown", 30)) << demo.log();
+    EXPECT_NE(demo.log().find("SIP account provisioned"), std::string::npos);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    x.screenshot(shots() + "/demo-main-window.png");
+
+    testsupport::runCommand(x.env() + "xdotool key ctrl+q");
+    EXPECT_EQ(demo.wait(30), 0) << demo.log();
+    EXPECT_NE(demo.log().find("demo servers stopped; lumoro-phone exited with status 0"), std::string::npos);
+    if (kamailio > 0) EXPECT_NE(::kill(kamailio, 0), 0);
+}
+
+}  // namespace
+}  // namespace apptest
