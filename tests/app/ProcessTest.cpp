@@ -272,3 +272,33 @@ TEST_F(ProcessTest, DemoSignInAsANewUserWouldAndQuitStopsTheServers) {
 
 }  // namespace
 }  // namespace apptest
+
+namespace apptest {
+namespace {
+
+// `cmake --install` puts the executable, its resources, the desktop entry of
+// the sorvanta: scheme and the icon in place, and the installed program runs.
+TEST(Install, PutsTheProgramTheSchemeHandlerAndTheIconInPlace) {
+    testsupport::TempDir prefix;
+    const auto install = testsupport::runCommand("cmake --install '" + std::string(LUMORO_BINARY_DIR) +
+                                                 "' --component Unspecified --prefix '" + prefix.path().string() + "' 2>&1");
+    ASSERT_EQ(install.status, 0) << install.output;
+    const fs::path entry = prefix / "share/applications/lumoro-phone.desktop";
+    ASSERT_TRUE(fs::exists(prefix / "bin/lumoro-phone"));
+    ASSERT_TRUE(fs::exists(entry));
+    EXPECT_TRUE(fs::exists(prefix / "share/icons/hicolor/128x128/apps/lumoro-phone.png"));
+    EXPECT_TRUE(fs::exists(prefix / "share/lumoro-phone/resources/Localizable.json"));
+    const std::string text = readFile(entry);
+    EXPECT_NE(text.find("MimeType=x-scheme-handler/sorvanta;"), std::string::npos);
+    EXPECT_NE(text.find("Exec=lumoro-phone %u"), std::string::npos);
+    if (testsupport::Xvfb::hasTool("update-desktop-database"))
+        EXPECT_NE(readFile(prefix / "share/applications/mimeinfo.cache").find("x-scheme-handler/sorvanta=lumoro-phone.desktop"),
+                  std::string::npos);
+    if (testsupport::Xvfb::hasTool("desktop-file-validate"))
+        EXPECT_EQ(testsupport::runCommand("desktop-file-validate '" + entry.string() + "'").status, 0);
+    const auto version = testsupport::runCommand("'" + (prefix / "bin/lumoro-phone").string() + "' --version");
+    EXPECT_EQ(version.output.rfind("Lumoro Phone ", 0), 0u) << version.output;
+}
+
+}  // namespace
+}  // namespace apptest
