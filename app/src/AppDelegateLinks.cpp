@@ -2,6 +2,7 @@
 // seconds later; afterwards a "msg" link opens a conversation with a prepared
 // text and a card link is only noted.
 
+#include "ValueText.h"
 #include "app/AppDelegate.h"
 #include "app/LinkParsing.h"
 #include "app/MainWindow.h"
@@ -14,6 +15,7 @@
 #include "platform/core/MainQueue.h"
 #include "platform/core/UserDefaults.h"
 #include "service/LogRedactor.h"
+#include "service/MeetingResolution.h"
 #include "service/lumRestfulAPI.h"
 #include "store/sqlBase.h"
 
@@ -21,23 +23,7 @@ namespace lumoro {
 
 namespace {
 
-std::string textOf(const plat::Value& record, const char* key) {
-    auto it = record.find(key);
-    if (it == record.end() || it->is_null()) return {};
-    if (it->is_string()) return it->get<std::string>();
-    return it->dump();
-}
-
-struct CaptureSize {
-    int width;
-    int height;
-};
-
-CaptureSize captureSizeFor(const std::string& resolution) {
-    if (resolution == "QVGA") return {320, 240};
-    if (resolution == "720p") return {1280, 720};
-    return {640, 480};
-}
+using detail::textOf;
 
 plat::UserDefaults& defaultsOf(const ShellContext& context) {
     return context.defaults ? *context.defaults : plat::UserDefaults::standard();
@@ -89,7 +75,7 @@ void AppDelegate::joinMeetingWithReply(const std::string& key, const plat::Value
                                                                                          : plat::Value::object();
     const std::string joinHost = textOf(results, "join_host");
     const std::string originHost = textOf(results, "origin_host");
-    const CaptureSize size = captureSizeFor(textOf(results, "resolution"));
+    const CaptureSize size = captureSizeForResolution(textOf(results, "resolution"));
 
     context_.api->updateJoinMeetingInfo(key, "join", store().mCallId().value_or(""),
                                         [](const plat::Value& done, const std::optional<RestError>& error) {

@@ -3,6 +3,7 @@
 // session go, the SIP engine is torn down, the tokens are dropped and the
 // login window comes back. The reply to a desktop notification is here too.
 
+#include "ValueText.h"
 #include "app/AppDelegate.h"
 #include "app/neighbours/ShellChat.h"
 #include "app/neighbours/ShellDirectory.h"
@@ -71,16 +72,11 @@ void AppDelegate::finishLogout() {
 void AppDelegate::logoutStatusReply(const plat::Value& reply) {
     if (!reply.is_object()) return;
     LUM_LOG_RAW(plat::log::Level::Info, "dict = %s", redact::clean(reply.dump()).c_str());
-    auto status = reply.find("status");
-    agentStatus_ = agentStatusLook(status != reply.end() && status->is_string() ? status->get<std::string>() : "");
+    agentStatus_ = agentStatusLook(detail::textOf(reply, "status"));
 }
 
 void AppDelegate::userNotificationDidActivate(const NotificationActivation& activation) {
-    std::string number;
-    if (activation.userInfo.is_object()) {
-        auto it = activation.userInfo.find("number");
-        if (it != activation.userInfo.end()) number = it->is_string() ? it->get<std::string>() : it->dump();
-    }
+    const std::string number = detail::textOf(activation.userInfo, "number");
     auto user = context_.directory && !number.empty() ? context_.directory->getUserInfo(number) : nullptr;
     if (!user) {
         LUM_LOG_ERROR("nil user here, check it");

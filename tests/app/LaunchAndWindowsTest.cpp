@@ -194,16 +194,17 @@ TEST_F(ShellTest, NetworkChangesRunTheKeepAliveOnTheMainThread) {
     plat::log::Capture log;
     // The routing thread reports changes from its own thread.
     std::thread([] { plat::NetworkReachability::shared().noteChange(); }).join();
-    ASSERT_TRUE(uitest::pumpUntil([&] { return !telephony.checkThreads.empty(); }));
-    EXPECT_EQ(telephony.checkThreads.front(), std::this_thread::get_id());
-    EXPECT_TRUE(log.contains("有网") || log.contains("没有网"));
+    ASSERT_TRUE(uitest::pumpUntil([&] { return log.contains("有网"); }));  // "没有网" holds it too
+    ASSERT_FALSE(telephony.checkThreads.empty());
+    for (const auto& thread : telephony.checkThreads) EXPECT_EQ(thread, std::this_thread::get_id());
 
     // Every change counts, a report of no network too.
     plat::log::Capture second;
+    const size_t checks = telephony.checkThreads.size();
     delegate->networkStatusChanged(plat::ReachabilityStatus::NotReachable);
     EXPECT_TRUE(second.contains("网络不可达"));
     EXPECT_TRUE(second.contains("没有网"));
-    EXPECT_EQ(telephony.checkThreads.size(), 2u);
+    EXPECT_EQ(telephony.checkThreads.size(), checks + 1);
 }
 
 TEST_F(ShellTest, QuitWithAWaitingMessageIsDeferredOnceAndSavesItAsFailed) {

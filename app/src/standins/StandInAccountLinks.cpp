@@ -1,5 +1,7 @@
 #include "app/standins/StandInAccountLinks.h"
 
+#include "ValueText.h"
+
 #include <random>
 
 #include "app/standins/StandInDirectory.h"
@@ -33,10 +35,7 @@ void StandInAccountLinks::setBizcardActiveNumber(const std::string& number) {
 }
 
 std::shared_ptr<const DirectoryUserRecord> StandInAccountLinks::makeDirectoryUser(const plat::Value& user) {
-    std::string id;
-    if (user.is_object() && user.contains("userid")) id = user["userid"].is_string() ? user["userid"].get<std::string>()
-                                                                                   : user["userid"].dump();
-    return std::make_shared<MadeUpDirectoryUser>(id);
+    return std::make_shared<MadeUpDirectoryUser>(detail::textOf(user, "userid"));
 }
 
 void StandInAccountLinks::setMLumoroUserInfo(std::shared_ptr<const DirectoryUserRecord> user) {

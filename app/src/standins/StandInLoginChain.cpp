@@ -1,5 +1,7 @@
 #include "app/standins/StandInLoginChain.h"
 
+#include "ValueText.h"
+
 #include "app/neighbours/ShellTelephony.h"
 #include "foundation/StringUtils.h"
 #include "platform/core/Log.h"
@@ -12,19 +14,8 @@ namespace lumoro {
 
 namespace {
 
-std::string textOf(const plat::Value& record, const char* key) {
-    auto it = record.find(key);
-    if (it == record.end() || it->is_null()) return {};
-    return it->is_string() ? it->get<std::string>() : it->dump();
-}
-
-int64_t integerOf(const plat::Value& record, const char* key) {
-    auto it = record.find(key);
-    if (it == record.end()) return 0;
-    if (it->is_number()) return it->get<int64_t>();
-    if (it->is_string()) return std::strtoll(it->get<std::string>().c_str(), nullptr, 10);
-    return 0;
-}
+using detail::integerOf;
+using detail::textOf;
 
 int32_t loginTypeOf(const std::string& identifier) {
     if (lumRestfulAPI::NSStringIsValidEmail(identifier)) return 7;
