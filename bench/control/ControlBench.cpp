@@ -1,6 +1,8 @@
 // Figures of the loopback control interface: request latency on one kept-open
-// connection, with a new connection per request, and call-event polling from
-// several connections while a producer queues events.
+// connection, with a new connection per request, call-event polling from
+// several connections while a producer queues events, and a burst of 1,000
+// connections opened at once polling 20 times each while 50,000 events wait
+// (its p99 beside the p99 of one connection polling alone).
 //
 //   control_bench [port]                  measure (port 0: a free port)
 //   control_bench [port] --serve SECONDS  only serve, for poking with curl
@@ -24,6 +26,7 @@
 #include "platform/core/PlainMainLoop.h"
 #include "service/control/ControlServer.h"
 #include "service/control/ResponseMessageQueue.h"
+#include "testsupport/HttpBurst.h"
 
 namespace {
 
@@ -132,6 +135,38 @@ void polling(int port) {
                 kEvents / seconds, polls.load(), taken.load());
 }
 
+testsupport::HttpBurstResult pollBurst(int port, int connections) {
+    testsupport::HttpBurstOptions options;
+    options.port = port;
+    options.connections = connections;
+    options.requestsPerConnection = 20;
+    options.target = "/getMessage?";
+    options.timeoutSeconds = 120;
+    // Enough client threads that the clients are not what is measured.
+    options.clientThreads = connections > 1 ? 4 : 1;
+    return testsupport::runHttpBurst(options);
+}
+
+void burst(int port) {
+    constexpr int kConnections = 1000;
+    constexpr int kEvents = 50000;
+    if (!testsupport::raiseOpenFileLimit(2 * kConnections + 256)) {
+        std::printf("burst: open-file limit too low, skipped\n");
+        return;
+    }
+    auto& queue = lumoro::ResponseMessageQueue::shareInstance();
+    queue.clear();
+    for (int i = 0; i < kEvents; ++i) queue.push({101, std::to_string(i), 0});
+    const auto alone = pollBurst(port, 1);
+    const auto all = pollBurst(port, kConnections);
+    std::printf("burst: %d connections x 20 polls in %.2f s, %d unanswered, p50 %.2f ms, p99 %.2f ms\n",
+                kConnections, all.seconds, all.unanswered, all.percentileMs(0.5), all.percentileMs(0.99));
+    std::printf("BENCH control_burst_p99 value=%.2f unit=ms reference=%.2f target=50\n", all.percentileMs(0.99),
+                alone.percentileMs(0.99));
+    std::fflush(stdout);
+    queue.clear();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -152,6 +187,7 @@ int main(int argc, char** argv) {
         keptOpen(server.port());
         newConnections(server.port());
         polling(server.port());
+        burst(server.port());
     }
     server.stop();
     plat::installMainLoop(nullptr);

@@ -97,6 +97,7 @@ bool SqlConnection::open(const std::filesystem::path& file) {
     if (status == SQLITE_OK) status = sqlite3_exec(handle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     if (status == SQLITE_OK) {
         db_ = handle;
+        useWriteAheadLog();
         return true;
     }
     LUM_LOG_ERROR("[SQLITE] Unable to open database!");
@@ -104,6 +105,24 @@ bool SqlConnection::open(const std::filesystem::path& file) {
                   handle ? sqlite3_errcode(handle) : status);
     sqlite3_close_v2(handle);
     return false;
+}
+
+// A commit appends to the "-wal" file beside the database and syncs only at
+// checkpoints, instead of writing a rollback journal and syncing twice per
+// statement. A crash of the application loses nothing committed; a power cut
+// may lose the last commits but leaves the database whole.
+void SqlConnection::useWriteAheadLog() {
+    std::string mode;
+    query("PRAGMA journal_mode = WAL", {}, [&](const SqlRow& row) {
+        mode = row.text(0);
+        return false;
+    });
+    if (mode != "wal") {
+        LUM_LOG_WARN("[SQLITE] write-ahead log not available (journal mode \"%s\"), commits sync in full",
+                     mode.c_str());
+        return;
+    }
+    execSql("PRAGMA synchronous = NORMAL");
 }
 
 bool SqlConnection::isOpen() const {

@@ -5,6 +5,7 @@
 #include <condition_variable>
 
 #include "ServiceTestSupport.h"
+#include "platform/core/Log.h"
 
 using namespace servicetest;
 using lumoro::RestParams;
@@ -193,6 +194,22 @@ TEST_F(RestTransportTest, JsonRepliesAreReadAsUtf8UnlessTheyDeclareLatin1) {
     EXPECT_EQ(jsonGet.reply["name"], text);
     auto latin1 = run([&](auto cb) { api.callGetApi(service.url("/latin1"), {}, "GET", true, cb); });
     EXPECT_EQ(latin1.reply["name"], "Zo\xC3\xAB");
+}
+
+TEST_F(RestTransportTest, RepliesNestedBeyondAnyRealOneAreRefusedNotFollowedDown) {
+    // Deep enough that writing it out for the log line would overflow the stack.
+    const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    const std::string shallow = std::string(200, '[') + std::string(200, ']');
+    service.reply("GET", "/deep", Reply::text(deep, "application/json"));
+    service.reply("GET", "/shallow", Reply::text(shallow, "application/json"));
+
+    plat::log::Capture log;
+    auto refused = run([&](auto cb) { api.callGetApi(service.url("/deep"), {}, "GET", true, cb); });
+    EXPECT_TRUE(refused.reply.is_null());
+    EXPECT_FALSE(refused.error);
+    EXPECT_TRUE(log.contains("reply refused: JSON nested deeper than")) << log.joined();
+    auto kept = run([&](auto cb) { api.callGetApi(service.url("/shallow"), {}, "GET", true, cb); });
+    EXPECT_EQ(kept.reply.dump(), shallow);
 }
 
 TEST_F(RestTransportTest, TransportFailureGivesTheErrorOnceAndEmptiesTheTable) {

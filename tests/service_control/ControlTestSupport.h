@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <future>
 #include <memory>
 #include <optional>
@@ -55,37 +56,56 @@ public:
             fd_ = -1;
         }
     }
-    ~RawConnection() {
-        if (fd_ >= 0) ::close(fd_);
-    }
+    ~RawConnection() { close(); }
     bool connected() const { return fd_ >= 0; }
 
     HttpReply get(const std::string& target, const std::optional<std::string>& host = std::nullopt) {
+        if (!send(request(target, host))) return {};
+        return readReply();
+    }
+
+    // "GET <target> HTTP/1.1" with the Host header of this server (or `host`).
+    std::string request(const std::string& target, const std::optional<std::string>& host = std::nullopt,
+                        const std::string& method = "GET") const {
+        return method + " " + target + " HTTP/1.1\r\nHost: " + host.value_or("127.0.0.1:" + std::to_string(port_)) +
+               "\r\n\r\n";
+    }
+    bool send(const std::string& bytes) {
+        return fd_ >= 0 && ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    }
+    // Shuts down the sending side; replies can still be read.
+    void shutdownSending() {
+        if (fd_ >= 0) ::shutdown(fd_, SHUT_WR);
+    }
+    void close() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+    // The next reply on the connection (status 0 when none came whole); the
+    // reply to a HEAD request has no body whatever its length says.
+    HttpReply readReply(bool withBody = true) {
         HttpReply reply;
-        if (fd_ < 0) return reply;
-        std::string request = "GET " + target + " HTTP/1.1\r\nHost: " +
-                              host.value_or("127.0.0.1:" + std::to_string(port_)) + "\r\n\r\n";
-        if (::send(fd_, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size()))
-            return reply;
-        std::string data;
         size_t headerEnd = std::string::npos;
-        while ((headerEnd = data.find("\r\n\r\n")) == std::string::npos) {
-            if (!readMore(data)) return reply;
+        while ((headerEnd = pending_.find("\r\n\r\n")) == std::string::npos) {
+            if (!readMore(pending_)) return reply;
         }
-        reply.headers = data.substr(0, headerEnd);
+        reply.headers = pending_.substr(0, headerEnd);
         reply.status = std::stoi(reply.headers.substr(9, 3));
         size_t length = 0;
         std::string lower = reply.headers;
         for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (auto at = lower.find("content-length:"); at != std::string::npos)
+        if (auto at = lower.find("content-length:"); at != std::string::npos && withBody)
             length = std::stoul(lower.substr(at + 15));
-        std::string rest = data.substr(headerEnd + 4);
-        while (rest.size() < length) {
-            if (!readMore(rest)) break;
+        while (pending_.size() < headerEnd + 4 + length) {
+            if (!readMore(pending_)) break;
         }
-        reply.body = rest.substr(0, length);
+        reply.body = pending_.substr(headerEnd + 4, length);
+        pending_.erase(0, std::min(pending_.size(), headerEnd + 4 + length));
         return reply;
     }
+    // True when the server closed the connection with nothing more to read.
+    bool closedByServer() { return pending_.empty() && !readMore(pending_); }
 
 private:
     bool readMore(std::string& into) {
@@ -98,6 +118,7 @@ private:
 
     int port_;
     int fd_ = -1;
+    std::string pending_;  // bytes read past the last reply
 };
 
 // The reply text as the wire carries it: BOM, then UTF-16LE of ASCII text.
@@ -107,6 +128,14 @@ inline std::string utf16(const std::string& ascii) {
         out += c;
         out += '\0';
     }
+    return out;
+}
+
+// The ASCII text of a reply body as utf16() writes it (empty when it is not one).
+inline std::string fromUtf16(const std::string& wire) {
+    if (wire.size() < 2 || wire.compare(0, 2, "\xFF\xFE") != 0) return {};
+    std::string out;
+    for (size_t i = 2; i + 1 < wire.size(); i += 2) out += wire[i];
     return out;
 }
 

@@ -131,7 +131,7 @@ public:
                const std::string& proxy, const std::string& password) {
         std::string error;
         if (!media.start({}, error)) return false;
-        auto ownedHandler = std::make_unique<lumoro::media::StackMediaHandler>(media, lumoro::media::StackMediaConfig{});
+        auto ownedHandler = std::make_unique<lumoro::media::StackMediaHandler>(media, mediaConfig);
         handler = ownedHandler.get();
         lumoro::stack::EndpointConfig config;
         lumoro::stack::EndpointCallbacks cb;
@@ -174,6 +174,7 @@ public:
         }
     }
 
+    lumoro::media::StackMediaConfig mediaConfig;  // read by start
     lumoro::media::MediaEndpoint media;  // outlives the stack that uses it
     lumoro::media::StackMediaHandler* handler = nullptr;
     lumoro::stack::Endpoint endpoint;

@@ -252,7 +252,8 @@ TEST_F(EngineSipTest, AnswerTakesTheVideoStreamsItsFlagAsksFor) {
         ASSERT_EQ(answercall(callId, 200, c.answerVideo), 1);
         ASSERT_TRUE(EngineRecorder::shared().waitFor("onCallState", "confirmed", incoming.params[2]));
         lumoro::stack::CallInfo info;
-        ASSERT_TRUE(far_->waitFor([&] { return far_->endpoint.callGetInfo(farCall, &info) == 0 && !info.media.empty(); }));
+        // Not under the far end's lock: its stack thread takes that lock in its callbacks.
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return far_->endpoint.callGetInfo(farCall, &info) == 0 && !info.media.empty(); }));
         int active = 0;
         for (const auto& line : info.media) active += line.type == "video" && line.active ? 1 : 0;
         EXPECT_EQ(active, c.activeVideoLines) << c.answerVideo;
@@ -488,11 +489,12 @@ TEST_F(EngineSipTest, MessagesBothWays) {
     EXPECT_EQ(sendmessage(("sip:bob@" + kamailio_->domain()).c_str(), "alice", "text/plain", "hello"), 1);
     Event status;
     ASSERT_TRUE(EngineRecorder::shared().waitFor("onMessageStatus", 4, "hello", &status, 5));
-    const std::string body(10000, 'm');
+    // A long body arrives whole: nothing of a chat message may go missing.
+    const std::string body(20000, 'm');
     far_->endpoint.sendPager(far_->accountId, "sip:alice@" + kamailio_->domain(), "text/plain", body);
     Event message;
     ASSERT_TRUE(EngineRecorder::shared().waitFor("onMessage", 4, "text/plain", &message, 5));
-    EXPECT_EQ(message.params[4], body.substr(0, 9999));
+    EXPECT_EQ(message.params[4], body);
 }
 
 }  // namespace

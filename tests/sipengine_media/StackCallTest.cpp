@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <thread>
 
 #include "CoturnServer.h"
@@ -12,6 +13,8 @@
 #include "sipengine/media/StackMediaHandler.h"
 #include "sipengine/stack/Endpoint.h"
 #include "sipengine/stack/MediaSwitches.h"
+#include "sipengine/video/CameraCatalog.h"
+#include "platform/core/UserDefaults.h"
 #include "testsupport/TestEnvironment.h"
 
 using namespace lumoro;
@@ -216,4 +219,56 @@ TEST(StackCall, RelayedAudioThroughCoturn)
     alice.sip.callHangup(call.callerId);
 }
 
-#endif
+// Without a display no window can be made: the streams run without a
+// renderer, and a stream handed out for a call-level operation outlives the
+// call that ends meanwhile.
+TEST(StackCall, VideoWithoutADisplayRunsWithoutWindowsAndHeldStreamsOutliveTheCall)
+{
+    SwitchesGuard guard;
+    stack::MediaSwitches::audioP2p() = 0;
+    stack::MediaSwitches::videoIce() = 0;
+    const char* display = std::getenv("DISPLAY");
+    const std::string savedDisplay = display ? display : "";
+    ::unsetenv("DISPLAY");
+    plat::UserDefaults::standard().set(video::kVirtualCamerasKey,
+                                       plat::Value::array({plat::Value{{"name", "pattern"}, {"pattern", "testsrc2=size=320x240:rate=15"}}}));
+    StackMediaConfig config;
+    config.mainVideo = {320, 240, 15, 300000, "42e028"};
+    Phone alice, bob;
+    std::string error;
+    ASSERT_TRUE(alice.start("alice", config, error)) << error;
+    ASSERT_TRUE(bob.start("bob", config, error)) << error;
+    ConnectedCall call;
+    ASSERT_TRUE(connect(alice, bob, 2, call));
+    ASSERT_TRUE(waitUntil([&] { return bob.handler->videoStreams(call.calleeId).size() == 2; }));
+    auto held = bob.handler->videoStream(call.calleeId);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->config().payloadType, 97);
+    EXPECT_EQ(held->config().subType, 1);
+    EXPECT_FALSE(held->renderer());
+    std::atomic<int> pictures{0};
+    held->setPictureTap([&](const video::VideoFrame&) { ++pictures; });
+    EXPECT_TRUE(waitUntil([&] { return pictures.load() >= 3; }, 10));
+    stack::CallInfo info;
+    ASSERT_EQ(bob.sip.callGetInfo(call.calleeId, &info), 0);
+    int videoLines = 0;
+    for (const auto& line : info.media) {
+        if (line.type != "video") continue;
+        ++videoLines;
+        EXPECT_EQ(line.subType, videoLines);
+        EXPECT_EQ(line.windowId, -1);
+        EXPECT_EQ(line.captureDevice, 0);
+    }
+    EXPECT_EQ(videoLines, 2);
+
+    EXPECT_EQ(alice.sip.callHangup(call.callerId), 0);
+    EXPECT_TRUE(waitUntil([&] { return bob.handler->videoStreams(call.calleeId).empty(); }));
+    held->pauseSending(true);
+    held->sendKeyFrame();
+    EXPECT_GE(held->stats().picturesDecoded, 3u);
+    held.reset();
+    plat::UserDefaults::standard().remove(video::kVirtualCamerasKey);
+    if (!savedDisplay.empty()) ::setenv("DISPLAY", savedDisplay.c_str(), 1);
+}
+
+#endif  // LUMORO_HAVE_SIPSTACK

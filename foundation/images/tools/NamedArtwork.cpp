@@ -103,6 +103,7 @@ Face faceFor(std::string_view name) {
     }
     if (name == "noDialogs" || name == "noResults") face.side = 96;
     if (name == "PlayButtonBig") face.side = 64;
+    if (name == "login_next") face.side = 16;
     if (isAlternateState(name)) face.fill = {face.fill.red * 0.7, face.fill.green * 0.7, face.fill.blue * 0.7, 1};
     if (endsWith(name, "Highlighted2")) face.fill = {face.fill.red * 0.8, face.fill.green * 0.8, face.fill.blue, 1};
     return face;

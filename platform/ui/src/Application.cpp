@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QScreen>
 #include <QTimer>
+#include <atomic>
 #include <memory>
 
 #include "Backend.h"
@@ -79,6 +80,17 @@ double mainScreenBackingScale() {
     if (QScreen* s = QGuiApplication::primaryScreen()) return s->devicePixelRatio();
     return 1;
 }
+
+namespace {
+std::atomic<unsigned long> beeps{0};
+}  // namespace
+
+void beep() {
+    ++beeps;
+    if (QCoreApplication::instance()) QApplication::beep();
+}
+
+unsigned long beepCount() { return beeps.load(); }
 
 unsigned pressedMouseButtons() {
     if (!QCoreApplication::instance()) return 0;

@@ -1,17 +1,15 @@
 #include "service/control/ControlServer.h"
 
-#include <httplib.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <list>
-#include <sys/socket.h>
-#include <mutex>
 #include <thread>
 
+#include "ControlHttpServer.h"
 #include "platform/core/Log.h"
 #include "service/control/LumoroConnection.h"
 
@@ -21,66 +19,6 @@ namespace {
 
 constexpr const char* kLoopbackAddress = "127.0.0.1";
 constexpr size_t kKeepAliveRequests = 10000;
-
-// The handler of the connection whose requests the current thread serves.
-thread_local std::shared_ptr<LumoroConnection> currentConnection;
-
-// httplib hands each accepted connection to its task queue as one task that
-// serves all of the connection's requests and then closes it. Running each
-// such task on a thread of its own gives every connection its own serial
-// queue and its own handler object.
-class ConnectionThreads : public httplib::TaskQueue {
-public:
-    ConnectionThreads(const ControlContext& context, std::shared_ptr<ControlStopSignal> stopSignal)
-        : context_(context), stopSignal_(std::move(stopSignal)) {}
-
-    void enqueue(std::function<void()> serve) override {
-        std::lock_guard lock(mutex_);
-        reapFinished();
-        auto done = std::make_shared<std::atomic<bool>>(false);
-        auto connection = std::make_shared<LumoroConnection>(context_, stopSignal_);
-        std::thread thread([serve = std::move(serve), connection, done] {
-            currentConnection = connection;
-            serve();
-            currentConnection.reset();
-            done->store(true);
-        });
-        threads_.push_back({std::move(thread), done});
-    }
-
-    void shutdown() override {
-        std::list<Worker> workers;
-        {
-            std::lock_guard lock(mutex_);
-            workers.swap(threads_);
-        }
-        for (auto& worker : workers) {
-            if (worker.thread.joinable()) worker.thread.join();
-        }
-    }
-
-private:
-    struct Worker {
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> done;
-    };
-
-    void reapFinished() {
-        for (auto it = threads_.begin(); it != threads_.end();) {
-            if (it->done->load()) {
-                it->thread.join();
-                it = threads_.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-
-    ControlContext context_;
-    std::shared_ptr<ControlStopSignal> stopSignal_;
-    std::mutex mutex_;
-    std::list<Worker> threads_;
-};
 
 std::string lowered(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -101,7 +39,7 @@ bool isLoopbackHost(const std::string& hostHeader, int port) {
 struct ControlServer::Impl {
     ControlContext context;
     std::shared_ptr<ControlStopSignal> stopSignal = std::make_shared<ControlStopSignal>();
-    httplib::Server server;
+    control::ControlHttpServer server{[this] { return std::make_shared<LumoroConnection>(context, stopSignal); }};
     std::thread listener;
     std::atomic<int> port{0};
     std::atomic<bool> running{false};
@@ -112,7 +50,7 @@ struct ControlServer::Impl {
             response.status = 403;
             return;
         }
-        std::shared_ptr<LumoroConnection> connection = currentConnection;
+        std::shared_ptr<LumoroConnection> connection = control::ControlHttpServer::currentConnection();
         if (!connection) connection = std::make_shared<LumoroConnection>(context, stopSignal);
         response.status = 200;
         response.body = connection->httpResponseForMethod(request.method, request.target);
@@ -142,7 +80,6 @@ bool ControlServer::start(int port) {
         int yes = 1;
         ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
-    impl.server.new_task_queue = [&impl] { return new ConnectionThreads(impl.context, impl.stopSignal); };
     impl.server.Get(".*", [&impl](const httplib::Request& request, httplib::Response& response) {
         impl.handle(request, response);
     });
@@ -155,6 +92,7 @@ bool ControlServer::start(int port) {
                     kLoopbackAddress, port, reason ? std::strerror(reason) : "address unavailable");
         return false;
     }
+    impl.server.widenBacklog();
     impl.port = bound;
     impl.running = true;
     impl.listener = std::thread([&impl] { impl.server.listen_after_bind(); });

@@ -74,10 +74,36 @@ void LumoroConnection::setReply(int32_t header, const std::string& value, int32_
     setResponseJson(createJsonResponse(header, value, code));
 }
 
-std::string LumoroConnection::getMessage() {
-    auto message = ResponseMessageQueue::shareInstance().pop();
+std::string LumoroConnection::getMessage(bool take) {
+    auto& queue = ResponseMessageQueue::shareInstance();
+    auto message = take ? queue.pop() : queue.peek();
     if (!message) return createJsonResponse(kHeaderSuccess, "", 0);
+    if (take) {
+        std::lock_guard lock(fieldsMutex_);
+        eventsInFlight_.push_back(*message);
+    }
     return createJsonResponse(message->message_type(), message->message_value(), message->error_code());
+}
+
+void LumoroConnection::repliesDelivered() {
+    std::lock_guard lock(fieldsMutex_);
+    eventsInFlight_.clear();
+}
+
+void LumoroConnection::repliesLost() {
+    std::vector<ResponseMessage> events;
+    {
+        std::lock_guard lock(fieldsMutex_);
+        events.swap(eventsInFlight_);
+    }
+    if (events.empty()) return;
+    LUM_LOG_WARN("%zu call event(s) returned to the queue: the reply did not reach the client", events.size());
+    ResponseMessageQueue::shareInstance().restore(events);
+}
+
+bool LumoroConnection::awaitsDelivery() const {
+    std::lock_guard lock(fieldsMutex_);
+    return !eventsInFlight_.empty();
 }
 
 void LumoroConnection::alertMsgWithTitle(const std::string& title, const std::string& content) {
@@ -96,7 +122,7 @@ void logOnly(const char* text) { LUM_LOG_RAW(plat::log::Level::Info, "%s", text)
 
 }  // namespace
 
-std::string LumoroConnection::httpResponseForMethod(const std::string& /*method*/, const std::string& uri) {
+std::string LumoroConnection::httpResponseForMethod(const std::string& method, const std::string& uri) {
     ControlRequest request = ControlRequest::parse(uri);
     if (!request.hasQuery()) return {};
     const std::optional<std::string> callback = request.optionalParameter("callback");
@@ -152,7 +178,7 @@ std::string LumoroConnection::httpResponseForMethod(const std::string& /*method*
         post("httpServerLogOut");
         setReply(kHeaderSuccess, "", 0);
     } else if (path == "/getMessage") {
-        setResponseJson(getMessage());
+        setResponseJson(getMessage(method != "HEAD"));
     } else if (path == "/agentStatus") {
         setReply(kHeaderSuccess, ResponseAgentStatus::shareInstance().getCurrentStatus(), 0);
     } else {
@@ -172,6 +198,11 @@ std::string LumoroConnection::httpResponseForMethod(const std::string& /*method*
         }
     }
     return utf16LittleEndianWithBom(reply);
+}
+
+bool LumoroConnection::mayWait(const std::string& uri) {
+    const std::string path = ControlRequest::parse(uri).path();
+    return path == "/login" || path == "/outbound" || path == "/conference";
 }
 
 void LumoroConnection::startLoginOnMainThread() {

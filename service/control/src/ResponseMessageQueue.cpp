@@ -20,6 +20,17 @@ std::optional<ResponseMessage> ResponseMessageQueue::pop() {
     return oldest;
 }
 
+std::optional<ResponseMessage> ResponseMessageQueue::peek() const {
+    std::lock_guard lock(mutex_);
+    if (queue_.empty()) return std::nullopt;
+    return queue_.front();
+}
+
+void ResponseMessageQueue::restore(const std::vector<ResponseMessage>& events) {
+    std::lock_guard lock(mutex_);
+    queue_.insert(queue_.begin(), events.begin(), events.end());
+}
+
 void ResponseMessageQueue::clear() {
     std::lock_guard lock(mutex_);
     queue_.clear();

@@ -7,6 +7,7 @@
 #include "CallRoute.h"
 #include "EngineState.h"
 #include "NatTraversal.h"
+#include "VideoMedia.h"
 #include "VideoEngine.h"
 #include "StackCallbacks.h"
 #include "sipengine/engine/CallSessionTable.h"
@@ -83,7 +84,7 @@ bool startSecondaryAgent(SecondaryAccount& record, int recordIndex, media::Media
         config.transports = {tc};
         config.userAgent = engine::userAgentText();
         auto agent = std::make_unique<stack::Endpoint>();
-        auto handler = std::make_unique<media::StackMediaHandler>(core, engine::natMediaConfig());
+        auto handler = std::make_unique<media::StackMediaHandler>(core, engine::withVideo(engine::natMediaConfig(), recordIndex));
         media::StackMediaHandler* handlerView = handler.get();
         if (agent->start(config, engine::secondaryCallbacks(recordIndex), std::move(handler)) == stack::kSuccess) {
             record.agent = std::move(agent);
@@ -314,10 +315,9 @@ int add_secondary_acc()
         stack::AccountConfig account;
         account.idUri = "<sip:" + r.user + "@" + r.domain + ">";
         account.registrarUri = cut("sip:" + r.domain, 31);
-        // The account's own proxy is its route; without one it goes by the
-        // agent's outbound proxy, as every account of the process does.
-        if (r.useProxy && !r.proxyUri.empty()) account.proxyUri = r.proxyUri + ";lr";
-        else account.proxyUri = state().text(state().outbound_proxy);
+        // No proxy of its own: the account goes by the set-up's outbound proxy,
+        // as every account of the process does; the record's proxy stays stored.
+        account.proxyUri = state().text(state().outbound_proxy);
         account.authUser = r.authId;
         account.password = r.password;
         account.realm = "*";

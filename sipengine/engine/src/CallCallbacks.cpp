@@ -10,6 +10,8 @@
 #include "sipengine/engine/DebugLog.h"
 #include "sipengine/engine/EngineEvents.h"
 #include "sipengine/engine/SoundDevices.h"
+#include "sipengine/engine/CallVideo.h"
+#include "sipengine/engine/VideoDevices.h"
 
 namespace lumoro::engine {
 namespace {
@@ -66,6 +68,18 @@ bool hasVideoLine(const stack::CallInfo& info)
         if (line.type == "video") return true;
     }
     return false;
+}
+
+// The call's incoming window (of its first video line that has one) and stream go to its session.
+void on_call_video_state(int callId, CallSession& session, const stack::MediaLineInfo& line)
+{
+    printfTrace("on_call_video_state\n");
+    if (line.windowId < 0 || session.video_win_id >= 0) return;
+    session.video_win_id = line.windowId;
+    void* stream = nullptr;
+    pjsua_vid_win_get_stream(callId, &stream);
+    session.video_stream = stream;
+    printfTrace("on_call_video_state: set video window, video_win_wid=%d\n", line.windowId);
 }
 
 void notify_call_state(const char* stateName, const std::string& callId, const std::string& code,
@@ -197,9 +211,14 @@ void on_call_media_state(int callId)
             session->audio_active = 1;
             printfTrace("on_call_media_state has_audio\n");
         } else if (line.type == "video") {
+            on_call_video_state(callId, *session, line);
             printfTrace("on_call_media_state has_video\n");
             session->video_active = 1;
             session->has_video_stream = 1;
+            if (state().video_support_mode.load() && !session->active) {
+                printfTrace("on_call_media_state, inactive call_id: %d, pause video\n", callId);
+                pause_send_video(callId, 1);
+            }
         }
     }
 }
@@ -232,9 +251,9 @@ void on_nat_detect(int natType, const std::string& name, int status)
 
 void on_pager(const stack::PagerMessage& message)
 {
-    const std::string body = cut(message.body, 9999);
+    // The whole body: a cut message would lose its end without anyone knowing.
     post_ui_message("onMessage", message.fromUri.c_str(), message.toUri.c_str(), "", message.contentType.c_str(),
-                    body.c_str());
+                    message.body.c_str());
 }
 
 void on_pager_status(const stack::PagerStatus& status)

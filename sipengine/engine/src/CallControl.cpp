@@ -318,7 +318,7 @@ int transfercall(int callId, const char* number, const char* realm)
     const std::string target = cut("<sip:" + cut(number, 99) + "@" + cut(realm, 99) + ">", 63);
     printfTrace("transfercall(): %s\n", target.c_str());
     const int sent = onCall(callId, 0, [&](stack::Endpoint& ep, int stackCallId) {
-        return ep.callXfer(stackCallId, engine::bareUri(target)) == stack::kSuccess ? 1 : 0;
+        return ep.callXfer(stackCallId, target) == stack::kSuccess ? 1 : 0;
     });
     if (!sent) {
         printfTrace("transfercall(): pjsua_call_xfer failed\n");

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "EngineState.h"
+#include "VideoMedia.h"
 #include "sipengine/engine/DebugLog.h"
 
 namespace lumoro {
@@ -100,9 +101,10 @@ int videoBitRate(int width, int b, bool slides)
     return b > r.low && b < r.high ? b * 1000 : r.fallback;
 }
 
-int setupVideoParams()
+namespace {
+
+int computeVideoParams()
 {
-    videoSettingDefault();
     CodecState& c = codecs();
     std::lock_guard guard(c.lock);
     c.priorities["H263"] = 0;
@@ -125,6 +127,17 @@ int setupVideoParams()
     slides.packetizationMode = "1";
     printfTrace("set secondary video bit rate to: %d\n", slides.avgBps);
     return 0;
+}
+
+}  // namespace
+
+int setupVideoParams()
+{
+    videoSettingDefault();
+    const int status = computeVideoParams();
+    // Running agents offer the new sets from their next offer on.
+    engine::applyVideoParamsToAgents();
+    return status;
 }
 
 H264Params h264Params(int index)

@@ -249,41 +249,20 @@ int set_default_snd_device()
     return 0;
 }
 
-int getCameraCount()
+int getMicId()
 {
     threadCheck();
-    printfTrace("getCameraCount()\n");
-    if (!agentSetUp()) {
-        printfTrace("getCameraCount(): uac is not setup. return 0...\n");
-        return 0;
-    }
-    printfTrace("getCameraCount(): device count: %d\n", 0);
-    return 0;
+    printfTrace("getMicId:\n");
+    std::lock_guard guard(devices().lock);
+    return devices().capture;
 }
 
-const char* getCameraName(int)
+int getSndDeviceId()
 {
     threadCheck();
-    printfTrace("getCameraName()\n");
-    return "";
-}
-
-int VideoCaptureDeviceId(const char*) { return -1; }
-int VideoRendererDeviceId(const char*) { return -2; }
-
-int show_vid_device_preview(int on, int, int)
-{
-    static std::atomic<int> previewOn{0};
-    printfTrace("show_vid_device_preview, on: %d, preview_on: %d\n", on, previewOn.load());
-    if (!on) {
-        // A second live call may still show the preview.
-        if (previewOn.load() && get_session_count() <= 1) previewOn = 0;
-        else printfTrace("show_vid_device_preview, on: %d, already stop\n", on);
-        return 0;
-    }
-    if (previewOn.exchange(1)) printfTrace("show_vid_device_preview, on: %d, already on\n", on);
-    else printfTrace("show_vid_device_preview, on: %d\n", on);
-    return 0;
+    printfTrace("getSndDeviceId:\n");
+    std::lock_guard guard(devices().lock);
+    return devices().playback;
 }
 
 }  // namespace lumoro

@@ -7,6 +7,7 @@
 #include "CallRoute.h"
 #include "EngineState.h"
 #include "NatTraversal.h"
+#include "VideoMedia.h"
 #include "VideoEngine.h"
 #include "StackCallbacks.h"
 #include "sipengine/engine/Accounts.h"
@@ -54,7 +55,7 @@ constexpr int kRtpPortSpan = 1000;
 
 std::mutex bindLock;
 std::string bindAddress = "127.0.0.1";
-std::string userAgentName;  // at most 99 characters; empty: the stack's own
+std::string userAgentName;  // at most 99 characters; empty: no User-Agent or Server header
 
 std::mt19937& randomSource()
 {
@@ -133,7 +134,7 @@ bool startStack(stack::Transport transport)
         config.transports = {tc};
         config.userAgent = engine::userAgentText();
         auto ep = std::make_unique<stack::Endpoint>();
-        auto handler = std::make_unique<media::StackMediaHandler>(*s.media, engine::natMediaConfig());
+        auto handler = std::make_unique<media::StackMediaHandler>(*s.media, engine::withVideo(engine::natMediaConfig(), -1));
         media::StackMediaHandler* handlerView = handler.get();
         if (ep->start(config, engine::primaryCallbacks(), std::move(handler)) == stack::kSuccess) {
             s.mediaHandler = handlerView;
@@ -179,7 +180,7 @@ std::string checkedInstanceId(const char* instanceId)
 std::string userAgentText()
 {
     std::lock_guard guard(bindLock);
-    return userAgentName.empty() ? stack::EndpointConfig{}.userAgent : userAgentName;
+    return userAgentName;
 }
 
 media::MediaEndpoint* mediaEndpoint()
@@ -297,9 +298,9 @@ int setupuac(int, const char* user, const char* password, const char* domain, co
     stack::AccountConfig account;
     account.idUri = cut("<sip:" + cut(user, 99) + "@" + cut(domain, 99) + suffix + ">", 63);
     account.registrarUri = cut("sip:" + cut(domain, 99), 31);
+    // The stack routes loosely through it (";lr"), so the proxy keeps the request URI it is given.
     if (useProxy && proxyHost && *proxyHost) {
-        // Loose routing, so the proxy keeps the request URI it is given.
-        account.proxyUri = cut("sip:" + std::string(proxyHost) + ":" + cut(proxyPort, 9) + suffix, 63) + ";lr";
+        account.proxyUri = cut("sip:" + std::string(proxyHost) + ":" + cut(proxyPort, 9) + suffix, 63);
     }
     s.setText(s.outbound_proxy, account.proxyUri, 100);
     account.authUser = cut(authId, 99);

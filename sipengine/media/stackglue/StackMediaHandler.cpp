@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "sipengine/media/IceChecker.h"
 #include "sipengine/stack/SdpText.h"
+#include "sipengine/stack/StatusCodes.h"
 
 namespace lumoro::media {
 namespace {
@@ -70,12 +71,14 @@ StackMediaHandler::CallMedia* StackMediaHandler::callFor(int callId, const stack
 }
 
 std::string StackMediaHandler::videoSection(VideoLine& line, const std::string& payloadType, const std::string& content,
-                                            const std::string& direction) const
+                                            const std::string& direction, size_t index) const
 {
+    if (line.disabled) return "m=video 0 RTP/AVP " + payloadType + "\r\n";
     const NetAddress local = line.rtp->localRtp();
+    const VideoCodecParams& params = index == 0 ? config_.mainVideo : config_.slidesVideo;
     std::string text = "m=video " + std::to_string(local.port) + " RTP/AVP " + payloadType + "\r\n" + "c=IN IP4 " +
                        local.host + "\r\n" + "a=rtpmap:" + payloadType + " H264/90000\r\n" + "a=fmtp:" + payloadType +
-                       " profile-level-id=42e01f;packetization-mode=1\r\n";
+                       " profile-level-id=" + params.profileLevelId + ";packetization-mode=1\r\n";
     if (!content.empty()) text += "a=content:" + content + "\r\n";
     if (line.transport == MediaTransportKind::Ice) {
         text += "a=ice-ufrag:" + line.iceUfrag + "\r\na=ice-pwd:" + line.icePwd + "\r\n";
@@ -100,7 +103,9 @@ stack::MediaSections StackMediaHandler::localMedia(const stack::MediaRequest& re
     auto openVideo = [&](size_t index) -> VideoLine* {
         while (media->video.size() <= index) {
             VideoLine line;
-            line.rtp = std::make_unique<RtpSession>();
+            line.rtp = std::make_shared<RtpSession>();
+            line.captureDevice = media->pendingCaptureDevice;
+            media->pendingCaptureDevice = -1;
             std::string bindError;
             if (!line.rtp->open(endpoint_.config().rtpHost, endpoint_.config().rtpPortMin, endpoint_.config().rtpPortMax,
                                 bindError)) {
@@ -124,9 +129,10 @@ stack::MediaSections StackMediaHandler::localMedia(const stack::MediaRequest& re
         int status = 0;
         result.text = media->audio->localSection({}, request.localHold ? "sendonly" : "sendrecv", status);
         const char* contents[] = {"main", "slides"};
-        for (int i = 0; i < request.videoCount && i < 2; ++i) {
+        for (int i = 0; i < request.videoCount && i < stack::kMaxCalls - 1; ++i) {
             if (VideoLine* line = openVideo(static_cast<size_t>(i))) {
-                result.text += videoSection(*line, "96", contents[i], request.localHold ? "sendonly" : "sendrecv");
+                const std::string direction = request.localHold ? "sendonly" : line->direction;
+                result.text += videoSection(*line, "97", i < 2 ? contents[i] : "", direction, size_t(i));
             }
         }
         result.status = status;
@@ -143,7 +149,7 @@ stack::MediaSections StackMediaHandler::localMedia(const stack::MediaRequest& re
     // answer inside the call keeps what the offer holds.
     const size_t videoLimit = request.purpose == stack::SdpPurpose::InitialAnswer
                                   ? size_t(std::clamp(request.videoCount, 0, 2))
-                                  : size_t(2);
+                                  : size_t(stack::kMaxCalls - 1);
     for (const auto& line : remote.media) {
         if (line.type == "audio" && line.port != 0 && !audioDone) {
             int status = 0;
@@ -162,8 +168,9 @@ stack::MediaSections StackMediaHandler::localMedia(const stack::MediaRequest& re
         if (line.type == "video" && line.port != 0 && !pt.empty() && videoIndex < videoLimit) {
             bool hasContent = false;
             const std::string content = line.attribute("content", &hasContent);
-            if (VideoLine* video = openVideo(videoIndex++)) {
-                result.text += videoSection(*video, pt, hasContent ? content : "", answerDirection(line.direction(), request.localHold));
+            const size_t index = videoIndex++;
+            if (VideoLine* video = openVideo(index)) {
+                result.text += videoSection(*video, pt, hasContent ? content : "", answerDirection(line.direction(), request.localHold), index);
                 continue;
             }
         }
@@ -175,6 +182,15 @@ stack::MediaSections StackMediaHandler::localMedia(const stack::MediaRequest& re
 
 void StackMediaHandler::mediaUpdate(int callId, const std::string& localSdp, const std::string& remoteSdp, bool first)
 {
+    // Streams are stopped outside the lock: their threads may be calling in.
+    std::vector<std::shared_ptr<video::VideoStream>> retired;
+    struct StopLater {
+        std::vector<std::shared_ptr<video::VideoStream>>& streams;
+        ~StopLater()
+        {
+            for (auto& stream : streams) stream->stop();
+        }
+    } stopLater{retired};
     std::lock_guard lock(mutex_);
     auto it = calls_.find(callId);
     if (it == calls_.end() || !it->second.audio) {
@@ -193,6 +209,7 @@ void StackMediaHandler::mediaUpdate(int callId, const std::string& localSdp, con
         endpoint_.bridge().connect(slot, MediaEndpoint::kSoundSlot);
     }
     (void)first;
+    updateVideo(callId, it->second, localSdp, remoteSdp, retired);
 }
 
 void StackMediaHandler::mediaStop(int callId)
@@ -206,12 +223,19 @@ void StackMediaHandler::mediaStop(int callId)
         calls_.erase(it);
     }
     if (released.audio) released.audio->close();
+    std::vector<std::shared_ptr<video::VideoStream>> retired;
+    for (auto& line : released.video) retire(line, retired);
+    for (auto& stream : retired) stream->stop();
+    for (auto& line : released.video) {
+        if (line.rtp) line.rtp->stop();
+    }
 }
 
 bool StackMediaHandler::requestKeyFrame(int callId)
 {
-    // No video stream runs in this layer, so there is nobody to ask.
-    return false;
+    const auto streams = videoStreams(callId);
+    for (const auto& stream : streams) stream->sendKeyFrame();
+    return !streams.empty();
 }
 
 int StackMediaHandler::sendDtmf(int callId, const std::string& digits)

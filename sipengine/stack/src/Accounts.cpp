@@ -62,7 +62,17 @@ AccountSlot* Endpoint::Impl::accountFor(const struct sip_msg* msg) {
     return first;
 }
 
-std::string Endpoint::Impl::routeOf(const AccountSlot& slot) const { return slot.config.proxyUri; }
+// libre writes each route as "Route: <uri;lr>"; an "lr" parameter the caller
+// put in the URI would appear twice.
+std::string Endpoint::Impl::routeOf(const AccountSlot& slot) const {
+    std::string uri = slot.config.proxyUri;
+    for (size_t at = 0; (at = uri.find(';', at)) != std::string::npos;) {
+        const size_t end = std::min(uri.find_first_of(";>", at + 1), uri.size());
+        if (strncasecmp(uri.c_str() + at + 1, "lr", 2) == 0 && end == at + 3) uri.erase(at, end - at);
+        else at = end;
+    }
+    return uri;
+}
 
 int Endpoint::Impl::authHandler(char** user, char** pass, const char* realm, void* arg) {
     auto* slot = static_cast<AccountSlot*>(arg);

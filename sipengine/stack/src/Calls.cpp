@@ -187,7 +187,7 @@ std::string Endpoint::Impl::buildSdp(CallSlot& slot, SdpPurpose purpose, int* st
     // Every offer inside a call asks for a video stream, also in a call that
     // had none; lines already negotiated stay (an offer may not drop m-lines).
     request.videoCount = purpose == SdpPurpose::ReOffer
-                             ? std::max(1, SdpText::parse(slot.localSdp).countOf("video"))
+                             ? std::max({1, SdpText::parse(slot.localSdp).countOf("video"), slot.videoLinesWanted})
                              : slot.videoCount;
     request.audioIce = MediaSwitches::audioP2p() != 0;
     request.videoIce = MediaSwitches::videoIce() != 0;
@@ -600,17 +600,63 @@ void Endpoint::Impl::fillInfo(const CallSlot& slot, CallInfo& info) const {
     info.remoteHold = slot.remoteHold;
     const auto local = SdpText::parse(slot.localSdp);
     const auto remote = SdpText::parse(slot.remoteSdp);
+    int videoEntries = 0;
     for (size_t i = 0; i < local.media.size(); ++i) {
         const auto& line = local.media[i];
         MediaLineInfo media;
         media.index = int(i);
         media.type = line.type;
         media.direction = line.direction();
-        const std::string content = line.attribute("content");
-        media.subType = line.type != "video" ? 0 : content == "main" ? 1 : content == "slides" ? 2 : 0;
+        // The first video entry is the main picture, the second the slides; by order, whatever the lines say.
+        if (line.type == "video") {
+            ++videoEntries;
+            media.subType = videoEntries <= 2 ? videoEntries : 0;
+            if (videoEntries == 1) LUM_LOG_DEBUG("set first video to main");
+            if (videoEntries == 2) LUM_LOG_DEBUG("set second video to slides");
+        }
         media.active = line.port != 0 && i < remote.media.size() && remote.media[i].port != 0;
         info.media.push_back(media);
     }
+    media->describeMedia(slot.id, info.media);
+}
+
+int Endpoint::Impl::reOffer(CallSlot& slot) {
+    int status = 0;
+    const std::string offer = buildSdp(slot, SdpPurpose::ReOffer, &status);
+    if (status != kSuccess) return status;
+    struct mbuf* desc = bufferOf(offer);
+    const int err = sipsess_modify(slot.sess, desc);
+    mem_deref(desc);
+    if (err) return statusFromErrno(err);
+    slot.localSdp = offer;
+    return kSuccess;
+}
+
+int Endpoint::Impl::setVideoStream(int callId, int op, const VideoStreamParam* param) {
+    CallSlot* slot = call(callId);
+    if (op == 0 || !slot) return kInvalidArgument;
+    if (op < 0 || op > 8) return kInvalidOperation;
+    VideoStreamParam chosen = param ? *param : VideoStreamParam{};
+    const auto kind = static_cast<VideoStreamOp>(op);
+    const bool adds = kind == VideoStreamOp::Add || kind == VideoStreamOp::AddSlides;
+    if (adds || kind == VideoStreamOp::ChangeCaptureDevice) {
+        AccountSlot* acc = account(slot->accountId);
+        if (!param || param->captureDevice == -1) {
+            chosen.captureDevice = acc ? acc->config.videoCaptureDevice : -1;
+            if (kind == VideoStreamOp::AddSlides && acc && acc->config.videoSecondaryCaptureDevice != 0)
+                chosen.captureDevice = acc->config.videoSecondaryCaptureDevice;
+        }
+    }
+    const bool needsOffer = adds || kind == VideoStreamOp::Remove || kind == VideoStreamOp::ChangeDirection;
+    if (needsOffer && (slot->state != InviteState::Confirmed || !slot->sess)) return kInvalidOperation;
+    if (adds && SdpText::parse(slot->localSdp).media.size() >= size_t(kMaxCalls)) return kTooMany;
+    const int status = media->videoStreamOperation(callId, kind, chosen);
+    if (status != kSuccess || !needsOffer) return status;
+    const int wantedBefore = slot->videoLinesWanted;
+    if (adds) slot->videoLinesWanted = SdpText::parse(slot->localSdp).countOf("video") + 1;
+    const int offered = reOffer(*slot);
+    if (offered != kSuccess) slot->videoLinesWanted = wantedBefore;
+    return offered;
 }
 
 // ---- REFER ----

@@ -53,7 +53,9 @@ int Endpoint::Impl::setUp() {
     struct dnsc* dnsc = nullptr;
     int err = dnsc_alloc(&dnsc, nullptr, &nameServer, 1);
     if (err) return err;
-    err = sip_alloc(&sip, dnsc, 32, 32, 32, config.userAgent.c_str(), nullptr, nullptr);
+    // Without a text libre writes neither User-Agent nor Server.
+    err = sip_alloc(&sip, dnsc, 32, 32, 32, config.userAgent.empty() ? nullptr : config.userAgent.c_str(), nullptr,
+                    nullptr);
     mem_deref(dnsc);
     if (err) return err;
 
@@ -140,6 +142,9 @@ void Endpoint::Impl::tearDown(std::function<void()> done) {
     natDetector.reset();
     requestListener = static_cast<struct sip_lsnr*>(mem_deref(requestListener));
     eventSock = static_cast<struct sipevent_sock*>(mem_deref(eventSock));
+    // Sessions we let go of may still wait in libre for an ACK or a BYE
+    // answer, holding the socket; they would outlive the stack.
+    sipsess_close_all(sessSock);
     sessSock = static_cast<struct sipsess_sock*>(mem_deref(sessSock));
     firstListener = static_cast<struct sip_lsnr*>(mem_deref(firstListener));
     if (!sip) {
@@ -184,9 +189,25 @@ bool Endpoint::Impl::onFirstLook(const struct sip_msg* msg, void* arg) {
     if (msg->tp == SIP_TRANSP_UDP && !impl->udpSized && msg->sock) {
         // libre reads UDP in 8 KiB; a MESSAGE body may be much longer.
         udp_rxsz_set(static_cast<struct udp_sock*>(msg->sock), 65535);
+        impl->widenUdpReceiveBuffer(static_cast<struct udp_sock*>(msg->sock));
         impl->udpSized = true;
     }
-    return false;
+    return impl->refuseMalformed(msg);
+}
+
+void Endpoint::Impl::widenUdpReceiveBuffer(struct udp_sock* sock) {
+    // A burst of INVITEs beyond the call slots must still be read (and
+    // answered 486) rather than dropped by the kernel; the kernel caps the
+    // size at net.core.rmem_max.
+    constexpr int kReceiveBuffer = 4 * 1024 * 1024;
+    const int fd = udp_sock_fd(sock, AF_INET);
+    if (fd < 0) return;
+    (void)setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kReceiveBuffer, sizeof kReceiveBuffer);
+    int granted = 0;
+    socklen_t length = sizeof granted;
+    (void)getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &granted, &length);
+    // The kernel reports twice what it allows for payload.
+    if (granted / 2 < kReceiveBuffer) LUM_LOG_INFO("SIP UDP receive buffer limited to %d bytes", granted / 2);
 }
 
 bool Endpoint::Impl::onRequest(const struct sip_msg* msg, void* arg) {
@@ -306,6 +327,18 @@ int Endpoint::callCount() const {
     }, 0);
 }
 int Endpoint::callSetAsPrimary(int callId, int primary) { return ON_STACK(impl_->setPrimary(callId, primary)); }
+int Endpoint::callSetVidStrm(int callId, int op, const VideoStreamParam* param) {
+    return ON_STACK(impl_->setVideoStream(callId, op, param));
+}
+int Endpoint::accSetVideoCaptureDevice(int accountId, int captureDevice, int secondaryCaptureDevice) {
+    return ON_STACK([&] {
+        AccountSlot* acc = impl_->account(accountId);
+        if (!acc) return kInvalidArgument;
+        acc->config.videoCaptureDevice = captureDevice;
+        acc->config.videoSecondaryCaptureDevice = secondaryCaptureDevice;
+        return kSuccess;
+    }());
+}
 int Endpoint::audioLossRate(int callId) {
     return ON_STACK(impl_->call(callId) ? impl_->media->audioLossRate(callId) : kInvalidArgument);
 }

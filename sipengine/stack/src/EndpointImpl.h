@@ -51,6 +51,7 @@ struct CallSlot {
     bool remoteHold = false;
     bool mediaStarted = false;
     int videoCount = 2;
+    int videoLinesWanted = 0;   // video lines the next offer inside the call holds at least
     int primary = 0;
     int waitForClose = 0;
     bool answered = false;      // a 2xx went out (incoming) or came in (outgoing)
@@ -141,6 +142,8 @@ public:
     int sendInfo(int callId, const std::string& contentType, const std::string& body);
     int applyXmlControl(int callId, const std::string& body);
     int setPrimary(int callId, int primary);
+    int setVideoStream(int callId, int op, const VideoStreamParam* param);
+    int reOffer(CallSlot& slot);
     void fillInfo(const CallSlot& slot, CallInfo& info) const;
     void setState(CallSlot& slot, InviteState state, const struct sip_msg* msg);
     void setState(CallSlot& slot, InviteState state, const struct sip_msg* msg, HeaderList headers);
@@ -195,6 +198,10 @@ public:
     // Requests outside sessions (Endpoint.cpp)
     static bool onFirstLook(const struct sip_msg* msg, void* arg);
     static bool onRequest(const struct sip_msg* msg, void* arg);
+    // Answers a request lacking a mandatory header (400) or requiring an
+    // extension (420); true when the request was refused (RequestScreening.cpp).
+    bool refuseMalformed(const struct sip_msg* msg);
+    void widenUdpReceiveBuffer(struct udp_sock* sock);
     static void setNoDelay(const struct sip_msg* msg);
 };
 

@@ -104,12 +104,14 @@ SdpText SdpText::parse(const std::string& text) {
         } else if (kind == 'a') {
             if (sdp.media.empty()) sdp.sessionAttributes.emplace_back(value);
             else sdp.media.back().attributes.emplace_back(value);
-        } else if (kind == 'c' && sdp.media.empty()) {
+        } else if (kind == 'c') {
             std::string_view words;
             firstWord(value, &words);  // network type
             firstWord(words, &words);  // address type
             const std::string_view address = firstWord(words, nullptr);
-            if (!address.empty()) sdp.connectionAddress = address;
+            if (address.empty()) continue;
+            if (sdp.media.empty()) sdp.connectionAddress = address;
+            else sdp.media.back().connectionAddress = address;
         }
     }
     return sdp;

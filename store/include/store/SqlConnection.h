@@ -44,8 +44,10 @@ public:
     SqlConnection(const SqlConnection&) = delete;
     SqlConnection& operator=(const SqlConnection&) = delete;
 
-    // Opens (creating when missing) the database file. On failure logs the
-    // open-failure lines, keeps no handle and answers false.
+    // Opens (creating when missing) the database file, in write-ahead-log
+    // mode: "<file>-wal" and "<file>-shm" live beside it while it is open and
+    // belong to it. On failure logs the open-failure lines, keeps no handle
+    // and answers false.
     bool open(const std::filesystem::path& file);
     bool isOpen() const;
 
@@ -81,6 +83,7 @@ public:
 
 private:
     std::optional<int> run(const std::string& sql, const SqlBinds& binds);
+    void useWriteAheadLog();
     std::string errorText() const;
 
     mutable std::recursive_mutex mutex_;

@@ -19,6 +19,9 @@ struct lumMessage {
     int32_t mIsGroupChat = -1;            // "is_group_chat": 1 group chat, 0 conference
     std::optional<std::string> mFromUserId;  // "fromuserid"
     plat::Value mFields = plat::Value::object();  // every member of "message"
+    // The parsed content of invitations and notices; left null by the
+    // decoding here, filled by the readers that act on it.
+    plat::Value mContentDictionary;
 
     // Decodes `{"message": {...}}`; text that is not such JSON gives empty
     // fields (type 0, creation time 0).

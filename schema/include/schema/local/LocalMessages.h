@@ -4,12 +4,15 @@
 // self-destructing kinds. Each kind writes its own record order.
 
 #include <functional>
+#include <memory>
 
 #include "schema/Generated.h"
 
 namespace lumoro {
 
-class TL_localMessage : public TL_message {
+// Records are made through shared pointers (create, the registry), so the
+// delivery-state handler can hand on the very record that changed.
+class TL_localMessage : public TL_message, public std::enable_shared_from_this<TL_localMessage> {
 public:
     static constexpr int32_t kConstructor = 3;
     // Local ids are drawn above this value; anything below is a server id.

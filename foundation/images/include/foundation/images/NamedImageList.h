@@ -211,6 +211,8 @@
     X(AddSharedContactHighlighted) \
     X(select) \
     X(selectPopup) \
+    /* Sign-in forms */ \
+    X(login_next) \
     /* Application marks */ \
     X(AppIcon) \
     X(logo) \

@@ -34,4 +34,9 @@ private:
 // Pixels per point of the main screen.
 double mainScreenBackingScale();
 
+// Sounds the system alert beep (nothing without the application object).
+void beep();
+// How many times beep() has been asked for in this process.
+unsigned long beepCount();
+
 }  // namespace plat

@@ -23,9 +23,11 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/Value.h"
 #include "service/control/ControlContext.h"
+#include "service/control/ResponseMessage.h"
 
 namespace lumoro {
 
@@ -52,13 +54,23 @@ public:
     LumoroConnection(const ControlContext& context, std::shared_ptr<ControlStopSignal> stopSignal);
 
     // The body bytes for one request (status 200 always). Called on the
-    // connection's thread; the method is not examined.
+    // connection's thread; only "/getMessage" looks at the method.
     std::string httpResponseForMethod(const std::string& method, const std::string& uri);
+    // Whether answering `uri` may wait (for the main thread's work or a fixed
+    // delay), so that the server answers it away from other connections.
+    static bool mayWait(const std::string& uri);
 
     static std::string createJsonResponse(int32_t header, const std::string& value, int32_t code);
-    // The reply text of the oldest queued call event, removed from the queue;
-    // (300, empty, 0) when none waits.
-    std::string getMessage();
+    // The reply text of the oldest queued call event; (300, empty, 0) when none
+    // waits. With `take` the event leaves the queue and this connection holds
+    // it until the server knows whether the reply reached the client (a HEAD
+    // request, whose reply has no body, takes nothing).
+    std::string getMessage(bool take = true);
+    // The server's verdict on the replies sent so far: delivered ones forget
+    // their events, lost ones put them back at the head of the queue.
+    void repliesDelivered();
+    void repliesLost();
+    bool awaitsDelivery() const;
     // Main thread: starts the login chain with `userid` and `password`.
     void login();
     static bool NSStringIsValidEmail(const std::string& text);
@@ -111,6 +123,8 @@ private:
     std::string userid_;
     std::string password_;
     std::string responseJson_;
+    // Events whose replies went out but are not known to have arrived, oldest first.
+    std::vector<ResponseMessage> eventsInFlight_;
 
     // Main thread only.
     bool loginingIn_ = false;

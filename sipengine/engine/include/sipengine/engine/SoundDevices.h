@@ -50,7 +50,8 @@ int setAudioDevIndex(int captureIndex, int playbackIndex);
 // Chooses the machine's built-in microphone and speaker when it names them.
 int set_default_snd_device();
 
-// Cameras: the engine has no video device layer yet, so none are listed.
+// Cameras (V4L2 and the virtual ones of the setting "VideoVirtualCameras",
+// at most 64) and the local preview; Cameras.cpp.
 int getCameraCount();
 const char* getCameraName(int index);
 int VideoCaptureDeviceId(const char* name);

@@ -1,8 +1,9 @@
 #pragma once
 // Carries the media of the SIP stack's calls on our media core: one audio
 // line per call through CallAudio (plain UDP or ICE, as the stack decides
-// per call), bridged on the endpoint's conference bridge. Video lines get
-// their transport (UDP or ICE) and are negotiated, but carry no stream here.
+// per call), bridged on the endpoint's conference bridge, and a plain H.264
+// stream (payload type 97) with its window per video line: the first video
+// line of a call is its main picture, the second its slides.
 //
 // Every CallMediaHandler method runs on the stack thread; the queries at the
 // bottom may be called from any thread.
@@ -16,8 +17,18 @@
 #include "sipengine/media/CallAudio.h"
 #include "sipengine/media/MediaEndpoint.h"
 #include "sipengine/stack/CallMediaHandler.h"
+#include "sipengine/video/VideoStream.h"
 
 namespace lumoro::media {
+
+// One of the two H.264 parameter sets: what a line sends and announces.
+struct VideoCodecParams {
+    int width = 1280;
+    int height = 720;
+    int fps = 30;
+    int64_t bitRate = 768000;
+    std::string profileLevelId = "42e028";
+};
 
 struct StackMediaConfig {
     std::optional<NetAddress> stunServer;
@@ -29,6 +40,15 @@ struct StackMediaConfig {
     // TURN gives a relayed candidate to ICE audio lines only (plain lines go
     // direct), and a line whose allocation fails keeps its other candidates.
     bool turnOnIceLinesOnly = false;
+    // Video: the main (first line) and slides (second line) parameter sets.
+    VideoCodecParams mainVideo;
+    VideoCodecParams slidesVideo{1280, 720, 5, 256000, "42e01f"};
+    bool videoWindows = true;        // a window for each receiving line
+    bool autoTransmitVideo = true;   // else sending starts paused
+    // Called on a stream's decoding thread: must not wait for the stack
+    // thread (post to it). The call's id as the stack knows it.
+    std::function<void(int callId)> requestPeerKeyFrame;
+    std::function<void(int callId, int mediaIndex, const video::DecoderEvent& event)> onVideoEvent;
 };
 
 class StackMediaHandler : public stack::CallMediaHandler {
@@ -43,6 +63,16 @@ public:
     int sendDtmf(int callId, const std::string& digits) override;
     int audioLossRate(int callId) override;
     double averageAudioLossRate(int callId) override;
+    void describeMedia(int callId, std::vector<stack::MediaLineInfo>& lines) override;
+    int videoStreamOperation(int callId, stack::VideoStreamOp op, const stack::VideoStreamParam& param) override;
+
+    void setVideoParams(const VideoCodecParams& main, const VideoCodecParams& slides);
+    // The call's video stream for call-level operations: the first video
+    // line that has a direction, else the first video line; null when that
+    // line holds no stream. The stream stays alive while it is held.
+    std::shared_ptr<video::VideoStream> videoStream(int callId) const;
+    // Every running stream of the call's video lines, in line order.
+    std::vector<std::shared_ptr<video::VideoStream>> videoStreams(int callId) const;
 
     // Bridge slot of the call's audio, -1 while it has none.
     int audioSlot(int callId) const;
@@ -53,18 +83,36 @@ public:
 
 private:
     struct VideoLine {
-        std::unique_ptr<RtpSession> rtp;
+        std::shared_ptr<RtpSession> rtp;
         MediaTransportKind transport = MediaTransportKind::Udp;
         std::string iceUfrag, icePwd;
+        int mediaIndex = -1;           // m-line index once negotiated
+        int subType = 0;
+        bool disabled = false;         // removed: offered with port 0
+        std::string direction = "sendrecv";
+        bool hasDirection = false;     // negotiated with a direction other than inactive
+        int captureDevice = -1;        // -1: the default camera
+        std::shared_ptr<video::VideoStream> stream;
+        std::string applied;           // what the stream was made from
+        int windowId = -1;
     };
     struct CallMedia {
         std::unique_ptr<CallAudio> audio;
         std::vector<VideoLine> video;
         bool lastLocalWasOffer = false;
+        int pendingCaptureDevice = -1;  // for the video line offered next
     };
     CallMedia* callFor(int callId, const stack::MediaRequest& request, std::string& error);
     std::string videoSection(VideoLine& line, const std::string& payloadType, const std::string& content,
-                             const std::string& direction) const;
+                             const std::string& direction, size_t index) const;
+    // Starts, changes or stops the streams of the call's video lines
+    // (streams to stop are handed back, to be stopped outside the lock).
+    void updateVideo(int callId, CallMedia& media, const std::string& localSdp, const std::string& remoteSdp,
+                     std::vector<std::shared_ptr<video::VideoStream>>& retired);
+    void startVideoLine(int callId, VideoLine& line, const std::string& key, const video::VideoStreamConfig& config,
+                        const NetAddress& remote);
+    static void retire(VideoLine& line, std::vector<std::shared_ptr<video::VideoStream>>& retired);
+    const VideoLine* lineFor(const CallMedia& media, int mediaIndex) const;
 
     MediaEndpoint& endpoint_;
     StackMediaConfig config_;

@@ -82,6 +82,29 @@ struct MediaLineInfo {
     int subType = 0;        // video only: 0 not marked, 1 main, 2 slides
     std::string direction;  // "sendrecv", "sendonly", "recvonly", "inactive"
     bool active = false;    // port not 0 in both offer and answer
+    // Video only, filled by the media handler: the incoming window's id
+    // (-1 none) and the capture device of the line (-3 when it captures nothing).
+    int windowId = -1;
+    int captureDevice = -3;
+};
+
+// The parameter of a call's video stream operation.
+struct VideoStreamParam {
+    int mediaIndex = -1;              // -1: the first video line
+    std::string direction = "sendrecv";
+    int captureDevice = -1;           // -1: the account's
+};
+
+// Video stream operations of a call (Endpoint::callSetVidStrm).
+enum class VideoStreamOp {
+    Add = 1,
+    Remove = 2,
+    ChangeDirection = 3,
+    ChangeCaptureDevice = 4,
+    StartTransmit = 5,
+    StopTransmit = 6,
+    SendKeyFrame = 7,
+    AddSlides = 8,
 };
 
 class CallMediaHandler {
@@ -112,6 +135,14 @@ public:
     // Packet loss of the call's audio stream (70004 when it has none).
     virtual int audioLossRate(int callId) = 0;
     virtual double averageAudioLossRate(int callId) = 0;
+
+    // Adds what the media knows of the call's lines (windows, capture devices).
+    virtual void describeMedia(int callId, std::vector<MediaLineInfo>& lines) {}
+    // A video stream operation on a line of the call, before any offer it
+    // needs: Add and AddSlides say which capture device the line to be
+    // offered next uses; Remove and ChangeDirection mark the line for the
+    // next offer; the others act at once. Answers a stack status.
+    virtual int videoStreamOperation(int callId, VideoStreamOp op, const VideoStreamParam& param) { return 70013; }
 };
 
 // The handler used until a real media core is attached: one audio line

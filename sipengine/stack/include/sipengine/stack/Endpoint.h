@@ -29,7 +29,7 @@ struct TransportConfig {
 
 struct EndpointConfig {
     std::vector<TransportConfig> transports{TransportConfig{}};
-    std::string userAgent = "Lumoro Phone";
+    std::string userAgent;  // User-Agent and Server text; empty: neither header is sent
     // Milliseconds of a monotonic clock; the key-frame request pacing reads it.
     std::function<int64_t()> clockMs;
 };
@@ -45,6 +45,10 @@ struct AccountConfig {
     HeaderList regHeaders;      // extra headers on REGISTER
     std::string instanceId;     // outbound instance id ("urn:uuid:..."): "+sip.instance" of the REGISTER's Contact
     bool registerOnAdd = true;
+    // Cameras of the account's video lines: -1 the default one; the
+    // secondary device feeds an added slides line (0: the capture device).
+    int videoCaptureDevice = -1;
+    int videoSecondaryCaptureDevice = -1;
 };
 
 struct EndpointCallbacks {
@@ -111,6 +115,12 @@ public:
     int callGetInfo(int callId, CallInfo* info) const;
     int callCount() const;
     int callSetAsPrimary(int callId, int primary);
+    // Video stream operations 1-8 (VideoStreamOp); `param` may be null.
+    // 70004 for operation 0 or a bad call id, 70013 above 8, 70010 when an
+    // added line would pass 36 media lines.
+    int callSetVidStrm(int callId, int op, const VideoStreamParam* param = nullptr);
+    // The account's capture device for calls made after it.
+    int accSetVideoCaptureDevice(int accountId, int captureDevice, int secondaryCaptureDevice);
     int audioLossRate(int callId);
     double averageAudioLossRate(int callId);
 

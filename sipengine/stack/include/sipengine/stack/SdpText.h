@@ -14,6 +14,7 @@ struct SdpMediaLine {
     int port = 0;
     std::string proto;
     std::vector<std::string> formats; // payload type numbers as written
+    std::string connectionAddress;    // the line's own "c=" address, empty when it has none
     // "a=" values without the "a=", as views into the text the line was read
     // from (which the line keeps alive): SDP is read on every call set-up,
     // and a string per attribute made most of that cost.

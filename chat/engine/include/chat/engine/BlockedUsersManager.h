@@ -1,0 +1,57 @@
+#pragma once
+// The users the signed-in user has blocked: kept on the stage queue (writes
+// queued, reads waiting for the queue, so the main thread may ask), backed
+// by the chat store's blocked-users rows, announced with USER_BLOCK {"user"}.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "chat/engine/ChatStoreLink.h"
+#include "schema/Schema.h"
+
+namespace lumoro {
+
+class BlockedUsersManager {
+public:
+    static BlockedUsersManager& sharedManager();
+    // A list of its own (tests; the application uses the shared one).
+    BlockedUsersManager() = default;
+    BlockedUsersManager(const BlockedUsersManager&) = delete;
+    BlockedUsersManager& operator=(const BlockedUsersManager&) = delete;
+
+    // The records, in no particular order.
+    BlockedList all() const;
+    std::shared_ptr<TL_contactBlocked> find(int32_t userId) const;
+    bool isBlocked(int32_t userId) const { return find(userId) != nullptr; }
+    // Keeps the records (nothing is stored).
+    void add(const BlockedList& records);
+
+    // Applies one block (a record of now, stored, replacing any earlier) or
+    // unblock (the record's row deleted) and posts USER_BLOCK with the record
+    // added or removed; unblocking a user not in the list changes nothing.
+    void updateBlocked(int32_t userId, bool isBlocked);
+
+    // The block and unblock actions. An unknown user ends at once with
+    // false. For a known user the service request is built, but this client
+    // sends none: nothing changes and the completion is not called.
+    using Completion = std::function<void(bool)>;
+    void block(int32_t userId, Completion completion);
+    void unblock(int32_t userId, Completion completion);
+    void block(bool blocked, int32_t userId, Completion completion);
+
+    // Loads the list from the store once a whole list was received before
+    // (settings flag); otherwise asks for the first page, which this client
+    // cannot send.
+    void remoteLoad();
+    // Takes a whole received list: replaces the kept one, stores it and
+    // records that the list is known.
+    void compleRemoteLoad(const BlockedList& records);
+
+private:
+    std::unordered_map<int32_t, std::shared_ptr<TL_contactBlocked>> keys_;  // stage queue only
+};
+
+}  // namespace lumoro

@@ -1,0 +1,42 @@
+#pragma once
+// The chat engine's neighbours and session values: the chat store and the
+// chat model's owners (the two narrow links), the clock and the signed-in
+// user's call id. The application installs them at start-up; tests install
+// recording fakes and a clock of their own. Any thread may read them.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "chat/engine/ChatModelLink.h"
+#include "chat/engine/ChatStoreLink.h"
+
+namespace lumoro {
+
+class ChatEngine {
+public:
+    // Once per process: announces delivery-state changes of local messages
+    // on the event bus, makes the stage queue (handing it to the kit) and
+    // gets the local-id counter and the stage queue's random source ready.
+    static void start();
+
+    // Either may be null: absent reads, dropped writes.
+    static void install(std::shared_ptr<ChatStoreLink> store, std::shared_ptr<ChatModelLink> model);
+    static std::shared_ptr<ChatStoreLink> store();
+    static std::shared_ptr<ChatModelLink> model();
+
+    // Whole seconds since 1970; null restores the local store's clock.
+    using Clock = std::function<int32_t()>;
+    static void setClock(Clock clock);
+    static int32_t now();
+
+    // The signed-in user's call id; null restores the session's value.
+    using CallIdSource = std::function<std::string()>;
+    static void setCallIdSource(CallIdSource source);
+    static std::string callId();
+    // The account's own user id: the integer value of the call id.
+    static int32_t ownUserId();
+};
+
+}  // namespace lumoro

@@ -1,0 +1,39 @@
+#pragma once
+// What the chat engine needs of the chat store. The chat store implements
+// it; until one is installed (ChatEngine::install) writes go nowhere and
+// reads find nothing. Writes are queued on the store's own queue and return
+// at once; `selectConversation` answers synchronously. Any thread may call.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "schema/Schema.h"
+
+namespace lumoro {
+
+using BlockedList = std::vector<std::shared_ptr<TL_contactBlocked>>;
+
+class ChatStoreLink {
+public:
+    virtual ~ChatStoreLink() = default;
+
+    // Inserts or replaces the message row (a server id first drops the row
+    // of the message's local id).
+    virtual void insertMessage(const std::shared_ptr<TL_localMessage>& message) = 0;
+    // Inserts or replaces the list's row with its blob, title and date.
+    virtual void insertBroadcast(const std::shared_ptr<TL_broadcast>& broadcast) = 0;
+    // Inserts or replaces the dialog's row; a record the dialog list would
+    // not show (`isAddToList` false) is not written.
+    virtual void updateDialog(const std::shared_ptr<TL_conversation>& dialog) = 0;
+    // The stored dialog of the peer, or null.
+    virtual std::shared_ptr<TL_conversation> selectConversation(const SVPeer& peer) = 0;
+
+    // Blocked-user rows (user id, date): insert or replace, delete by user
+    // id, and read all (the completion runs on the main queue).
+    virtual void insertBlockedUsers(const BlockedList& users) = 0;
+    virtual void deleteBlockedUsers(const BlockedList& users) = 0;
+    virtual void blockedList(std::function<void(BlockedList)> completion) = 0;
+};
+
+}  // namespace lumoro

@@ -1,0 +1,102 @@
+#include "chat/engine/BlockedUsersManager.h"
+
+#include "chat/engine/ASQueue.h"
+#include "chat/engine/ChatEngine.h"
+#include "foundation/Notification.h"
+#include "store/SettingsArchiver.h"
+
+namespace lumoro {
+
+BlockedUsersManager& BlockedUsersManager::sharedManager() {
+    static auto* instance = new BlockedUsersManager();
+    return *instance;
+}
+
+BlockedList BlockedUsersManager::all() const {
+    BlockedList records;
+    ASQueue::dispatchOnStageQueue(
+        [&] {
+            records.reserve(keys_.size());
+            for (const auto& [id, record] : keys_) records.push_back(record);
+        },
+        true);
+    return records;
+}
+
+std::shared_ptr<TL_contactBlocked> BlockedUsersManager::find(int32_t userId) const {
+    std::shared_ptr<TL_contactBlocked> record;
+    ASQueue::dispatchOnStageQueue(
+        [&] {
+            auto found = keys_.find(userId);
+            if (found != keys_.end()) record = found->second;
+        },
+        true);
+    return record;
+}
+
+void BlockedUsersManager::add(const BlockedList& records) {
+    ASQueue::dispatchOnStageQueue([this, records] {
+        for (const auto& record : records) {
+            if (record) keys_[record->user_id] = record;
+        }
+    });
+}
+
+void BlockedUsersManager::updateBlocked(int32_t userId, bool isBlocked) {
+    ASQueue::dispatchOnStageQueue([this, userId, isBlocked] {
+        auto store = ChatEngine::store();
+        std::shared_ptr<TL_contactBlocked> changed;
+        if (isBlocked) {
+            changed = TL_contactBlocked::create(userId, ChatEngine::now());
+            if (store) store->insertBlockedUsers({changed});
+            keys_[userId] = changed;
+        } else if (auto found = keys_.find(userId); found != keys_.end()) {
+            changed = found->second;
+            if (store) store->deleteBlockedUsers({changed});
+            keys_.erase(found);
+        }
+        if (changed) Notification::performData(USER_BLOCK, std::make_shared<UserInfo>(UserInfo{{KEY_USER, changed}}));
+    });
+}
+
+void BlockedUsersManager::block(int32_t userId, Completion completion) { block(true, userId, std::move(completion)); }
+
+void BlockedUsersManager::unblock(int32_t userId, Completion completion) {
+    block(false, userId, std::move(completion));
+}
+
+void BlockedUsersManager::block(bool blocked, int32_t userId, Completion completion) {
+    auto model = ChatEngine::model();
+    auto user = model ? model->findUser(userId) : nullptr;
+    if (!user) {
+        if (completion) completion(false);
+        return;
+    }
+    auto input = model->inputUser(*user);
+    std::shared_ptr<TLApiObject> request;
+    if (blocked)
+        request = TLAPI_contacts_block::create(input);
+    else
+        request = TLAPI_contacts_unblock::create(input);
+    (void)request;  // this client sends no service requests
+}
+
+void BlockedUsersManager::remoteLoad() {
+    if (SettingsArchiver::instance().checkMaskedSetting(settings_bit::kBlockedUsersLoaded)) {
+        if (auto store = ChatEngine::store()) {
+            store->blockedList([this](BlockedList records) { add(records); });
+        }
+        return;
+    }
+    // The first page (offset 0, limit 100) would be asked for here; the
+    // request cannot be sent from this client.
+}
+
+void BlockedUsersManager::compleRemoteLoad(const BlockedList& records) {
+    ASQueue::dispatchOnStageQueue([this] { keys_.clear(); });
+    if (auto store = ChatEngine::store()) store->insertBlockedUsers(records);
+    SettingsArchiver::instance().addSetting(settings_bit::kBlockedUsersLoaded);
+    add(records);
+}
+
+}  // namespace lumoro

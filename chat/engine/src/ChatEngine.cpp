@@ -1,0 +1,88 @@
+#include "chat/engine/ChatEngine.h"
+
+#include <mutex>
+
+#include "ChatText.h"
+#include "chat/engine/ASQueue.h"
+#include "chat/engine/LocalMessageRecord.h"
+#include "chat/engine/MessageSender.h"
+#include "store/sqlBase.h"
+
+namespace lumoro {
+
+namespace {
+
+struct Neighbours {
+    std::mutex mutex;
+    std::shared_ptr<ChatStoreLink> store;
+    std::shared_ptr<ChatModelLink> model;
+    ChatEngine::Clock clock;
+    ChatEngine::CallIdSource callId;
+};
+
+Neighbours& neighbours() {
+    static auto* instance = new Neighbours();
+    return *instance;
+}
+
+}  // namespace
+
+void ChatEngine::start() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        announceDeliveryStateChanges();
+        ASQueue::globalQueue();
+        MessageSender::prepareFakeMessageIds();
+        // A thread's first random draw seeds its generator (milliseconds):
+        // do it for the stage queue now rather than in its first page.
+        ASQueue::dispatchOnStageQueue([] { (void)rand_long(); });
+    });
+}
+
+void ChatEngine::install(std::shared_ptr<ChatStoreLink> store, std::shared_ptr<ChatModelLink> model) {
+    std::lock_guard lock(neighbours().mutex);
+    neighbours().store = std::move(store);
+    neighbours().model = std::move(model);
+}
+
+std::shared_ptr<ChatStoreLink> ChatEngine::store() {
+    std::lock_guard lock(neighbours().mutex);
+    return neighbours().store;
+}
+
+std::shared_ptr<ChatModelLink> ChatEngine::model() {
+    std::lock_guard lock(neighbours().mutex);
+    return neighbours().model;
+}
+
+void ChatEngine::setClock(Clock clock) {
+    std::lock_guard lock(neighbours().mutex);
+    neighbours().clock = std::move(clock);
+}
+
+int32_t ChatEngine::now() {
+    Clock clock;
+    {
+        std::lock_guard lock(neighbours().mutex);
+        clock = neighbours().clock;
+    }
+    return clock ? clock() : sqlBase::getCurrentTime();
+}
+
+void ChatEngine::setCallIdSource(CallIdSource source) {
+    std::lock_guard lock(neighbours().mutex);
+    neighbours().callId = std::move(source);
+}
+
+std::string ChatEngine::callId() {
+    CallIdSource source;
+    {
+        std::lock_guard lock(neighbours().mutex);
+        source = neighbours().callId;
+    }
+    return source ? source() : sqlBase::shareMyDdataBase().mCallId().value_or(std::string());
+}
+
+int32_t ChatEngine::ownUserId() { return chattext::intValue(callId()); }
+
+}  // namespace lumoro

@@ -1,0 +1,130 @@
+#include "chat/engine/ConversationRules.h"
+
+#include "ChatText.h"
+#include "chat/engine/BlockedUsersManager.h"
+#include "chat/engine/ChatCategory.h"
+#include "chat/engine/ChatEngine.h"
+#include "chat/engine/DialogExtensions.h"
+#include "chat/engine/EncryptedChatExtensions.h"
+#include "chat/engine/PeerExtensions.h"
+#include "foundation/Notification.h"
+
+namespace lumoro {
+
+namespace {
+
+int32_t peerIdOf(const TL_conversation& dialog) { return dialog.peer ? peer_id(*dialog.peer) : 0; }
+
+std::optional<int32_t> keyState(const TL_conversation& dialog) {
+    auto model = ChatEngine::model();
+    if (!model || !dialog.peer) return std::nullopt;
+    return model->secretChatState(peer_id(*dialog.peer));
+}
+
+void changeMute(const TL_conversation& dialog, bool muted) {
+    const int32_t until = muted ? ChatEngine::now() + kMuteSeconds : 0;
+    const SVPeerNotifySettings* current = dialog.notify_settings.get();
+    auto request = TLAPI_account_updateNotifySettings::create(
+        TL_inputNotifyPeer::create(inputPeer(dialog)),
+        TL_inputPeerNotifySettings::create(until, current ? current->sound : std::string(),
+                                           current && current->show_previews, current ? current->events_mask : 0));
+    (void)request;  // this client sends no service requests
+}
+
+std::string secretChatText(const TL_conversation& dialog) {
+    const auto state = keyState(dialog);
+    if (!state) return {};
+    if (*state == 2) return chattext::localized("MessageAction.Secret.CancelledSecretChat");
+    if (*state != 0) return {};
+    std::string name;
+    auto secret = encryptedChat(dialog);
+    auto user = secret ? peerUser(*secret) : nullptr;
+    if (user) {
+        auto model = ChatEngine::model();
+        name = !user->first_name.empty() ? user->first_name : model ? model->dialogFullName(*user) : std::string();
+    }
+    return chattext::fill(chattext::localized("MessageAction.Secret.WaitingToGetOnline"), {name});
+}
+
+std::string groupChatText(const TL_conversation& dialog) {
+    auto group = chat(dialog);
+    if (!group) return {};
+    if (type(group) == chat_type::kForbidden) return chattext::localized("Conversation.Action.YouKickedGroup");
+    if (group->left) return chattext::localized("Conversation.Action.YouLeftGroup");
+    return {};
+}
+
+}  // namespace
+
+bool isMute(const TL_conversation& dialog) {
+    if (type(dialog) == dialog_type::kSecret) return false;
+    const int32_t until = dialog.notify_settings ? dialog.notify_settings->mute_until : 0;
+    return until > ChatEngine::now();
+}
+
+void mute(const TL_conversation& dialog, MuteCompletion) { changeMute(dialog, true); }
+void unmute(const TL_conversation& dialog, MuteCompletion) { changeMute(dialog, false); }
+
+void muteOrUnmute(const TL_conversation& dialog, MuteCompletion completion) {
+    const bool stored = dialog.notify_settings && dialog.notify_settings->mute_until != 0;
+    if (stored)
+        unmute(dialog, std::move(completion));
+    else
+        mute(dialog, std::move(completion));
+}
+
+void updateNotifySettings(const std::shared_ptr<TL_conversation>& dialog,
+                          std::shared_ptr<SVPeerNotifySettings> settings) {
+    if (!dialog) return;
+    dialog->notify_settings = std::move(settings);
+    auto info = std::make_shared<UserInfo>();
+    info->set(KEY_PEER_ID, plat::Value(peerIdOf(*dialog)));
+    info->set(KEY_IS_MUTE, plat::Value(isMute(*dialog)));
+    Notification::performData(PUSHNOTIFICATION_UPDATE, info);
+}
+
+bool canSendMessage(const TL_conversation& dialog) {
+    switch (type(dialog)) {
+        case dialog_type::kSecret:
+            return encryptedChat(dialog) && keyState(dialog) == 1;
+        case dialog_type::kChat: {
+            auto group = chat(dialog);
+            return !group || (type(group) == chat_type::kNormal && !group->left);
+        }
+        default:
+            return true;
+    }
+}
+
+std::string blockedText(const TL_conversation& dialog) {
+    const int32_t kind = type(dialog);
+    if (kind == dialog_type::kSecret) {
+        if (auto text = secretChatText(dialog); !text.empty()) return text;
+    }
+    if (kind == dialog_type::kChat) {
+        if (auto text = groupChatText(dialog); !text.empty()) return text;
+    }
+    if (kind == dialog_type::kUser && BlockedUsersManager::sharedManager().isBlocked(peerIdOf(dialog))) {
+        return chattext::localized("User.Blocked");
+    }
+    return {};
+}
+
+std::shared_ptr<TL_broadcast> broadcast(const TL_conversation& dialog) {
+    auto model = ChatEngine::model();
+    return model && dialog.peer ? model->findBroadcast(peer_id(*dialog.peer)) : nullptr;
+}
+
+bool isAddToList(const TL_conversation& dialog) {
+    if (type(dialog) == dialog_type::kSecret) return true;
+    return dialog.last_message_date > 0 && !dialog.fake;
+}
+
+void save(const std::shared_ptr<TL_conversation>& dialog) {
+    if (!dialog || dialog->top_message == 0) return;
+    dialog->fake = false;
+    if (!dialog->peer) return;
+    if (auto store = ChatEngine::store()) store->updateDialog(dialog);
+}
+
+}  // namespace lumoro

@@ -1,0 +1,25 @@
+#include "chat/engine/OVInAppLinks.h"
+
+#include "ChatText.h"
+#include "chat/engine/ChatEngine.h"
+
+namespace lumoro {
+
+namespace {
+constexpr const char* kUserProfile = "USER_PROFILE";
+}
+
+std::string OVInAppLinks::userProfile(int32_t userId) {
+    return std::string(kUserProfile) + ":" + std::to_string(userId);
+}
+
+void OVInAppLinks::parseUrlAndDo(const std::string& link) {
+    const size_t colon = link.find(':');
+    if (colon == std::string::npos || link.compare(0, colon, kUserProfile) != 0) return;
+    const size_t end = link.find(':', colon + 1);
+    const std::string id = link.substr(colon + 1, end == std::string::npos ? std::string::npos : end - colon - 1);
+    if (id.empty()) return;
+    if (auto model = ChatEngine::model()) model->showUserInfoWithUserId(chattext::intValue(id));
+}
+
+}  // namespace lumoro

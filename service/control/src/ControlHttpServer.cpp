@@ -1,0 +1,80 @@
+#include "ControlHttpServer.h"
+
+#include <sys/socket.h>
+
+#include "platform/core/Log.h"
+
+namespace lumoro::control {
+
+namespace {
+
+thread_local std::shared_ptr<LumoroConnection> threadConnection;
+
+// httplib hands each accepted connection to its task queue as one task;
+// ours gives the socket to the connection pool at once, on the accepting
+// thread, and stopping the queue stops the pool.
+class PoolHandOver : public httplib::TaskQueue {
+public:
+    explicit PoolHandOver(ControlConnectionPool& pool) : pool_(pool) {}
+    void enqueue(std::function<void()> handOver) override { handOver(); }
+    void shutdown() override { pool_.stop(); }
+
+private:
+    ControlConnectionPool& pool_;
+};
+
+std::chrono::milliseconds durationOf(time_t seconds, time_t microseconds) {
+    return std::chrono::milliseconds(seconds * 1000 + microseconds / 1000);
+}
+
+}  // namespace
+
+ControlHttpServer::ControlHttpServer(ConnectionFactory makeConnection)
+    : makeConnection_(std::move(makeConnection)),
+      pool_({[this](PooledConnection& connection) { return serveOne(connection); },
+             [](const PooledConnection& connection) {
+                 return LumoroConnection::mayWait(connection.stream.bufferedRequestTarget());
+             }}) {
+    new_task_queue = [this] { return new PoolHandOver(pool_); };
+}
+
+bool ControlHttpServer::widenBacklog() {
+    // Listening again on a listening socket only changes its backlog; the
+    // kernel caps it at net.core.somaxconn.
+    const socket_t sock = svr_sock_;
+    if (sock == INVALID_SOCKET || ::listen(sock, SOMAXCONN) != 0) {
+        LUM_LOG_WARN("control interface: backlog left at the library's default");
+        return false;
+    }
+    return true;
+}
+
+std::shared_ptr<LumoroConnection> ControlHttpServer::currentConnection() { return threadConnection; }
+
+bool ControlHttpServer::stopping() const { return svr_sock_ == INVALID_SOCKET; }
+
+bool ControlHttpServer::process_and_close_socket(socket_t sock) {
+    ControlConnectionPool::Settings settings;
+    settings.idleTimeout = std::chrono::seconds(keep_alive_timeout_sec_);
+    settings.readTimeout = durationOf(read_timeout_sec_, read_timeout_usec_);
+    settings.writeTimeout = durationOf(write_timeout_sec_, write_timeout_usec_);
+    settings.requestsPerConnection = keep_alive_max_count_;
+    pool_.add(sock, makeConnection_(), settings);
+    return true;
+}
+
+bool ControlHttpServer::serveOne(PooledConnection& connection) {
+    threadConnection = connection.handler;
+    // A client that sends its next request has, as a rule, acknowledged the
+    // replies before it.
+    connection.settleReplies(std::chrono::milliseconds(0), false);
+    const bool closeAfterReply = connection.requestsLeft == 1;
+    bool clientCloses = false;
+    bool answered = process_request(connection.stream, closeAfterReply, clientCloses, nullptr);
+    answered = connection.stream.flush() && answered;
+    --connection.requestsLeft;
+    threadConnection.reset();
+    return answered && !clientCloses && connection.requestsLeft > 0 && !stopping();
+}
+
+}  // namespace lumoro::control

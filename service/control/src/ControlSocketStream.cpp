@@ -1,0 +1,196 @@
+#include "ControlSocketStream.h"
+
+#include <arpa/inet.h>
+#include <linux/sockios.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+namespace lumoro::control {
+
+namespace {
+
+constexpr size_t kReadChunk = 16384;
+// A request head longer than this is handed on as it is, for the library to refuse.
+constexpr size_t kLongestHead = 16384;
+constexpr std::chrono::milliseconds kDeliveryPollInterval{2};
+
+void addressOf(const sockaddr_storage& address, std::string& ip, int& port) {
+    char text[INET6_ADDRSTRLEN] = {};
+    if (address.ss_family == AF_INET) {
+        const auto& v4 = reinterpret_cast<const sockaddr_in&>(address);
+        ::inet_ntop(AF_INET, &v4.sin_addr, text, sizeof text);
+        port = ntohs(v4.sin_port);
+    } else if (address.ss_family == AF_INET6) {
+        const auto& v6 = reinterpret_cast<const sockaddr_in6&>(address);
+        ::inet_ntop(AF_INET6, &v6.sin6_addr, text, sizeof text);
+        port = ntohs(v6.sin6_port);
+    }
+    ip = text;
+}
+
+// Finds a header in a lowered request head; `valueStart` is where its value begins.
+bool findHeader(const std::string& head, const char* name, size_t& valueStart) {
+    const size_t at = head.find(std::string("\r\n") + name + ":");
+    if (at == std::string::npos) return false;
+    valueStart = at + 3 + std::strlen(name);
+    return true;
+}
+
+}  // namespace
+
+ControlSocketStream::ControlSocketStream(int fd, std::chrono::milliseconds readTimeout,
+                                         std::chrono::milliseconds writeTimeout)
+    : fd_(fd), readTimeout_(readTimeout), writeTimeout_(writeTimeout) {}
+
+bool ControlSocketStream::pollFor(short events, std::chrono::milliseconds limit) const {
+    pollfd entry{fd_, events, 0};
+    int ready;
+    do {
+        ready = ::poll(&entry, 1, static_cast<int>(limit.count()));
+    } while (ready < 0 && errno == EINTR);
+    return ready > 0;
+}
+
+bool ControlSocketStream::is_readable() const { return hasBufferedInput() || pollFor(POLLIN, readTimeout_); }
+
+// The client's sending side may be shut: only a failed or reset connection
+// refuses the reply.
+bool ControlSocketStream::is_writable() const {
+    if (sendFailed_) return false;
+    pollfd entry{fd_, POLLOUT, 0};
+    if (::poll(&entry, 1, 0) < 0) return false;
+    return (entry.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0;
+}
+
+bool ControlSocketStream::receiveOnce() {
+    if (inputEnded_) return false;
+    // Consumed bytes go once they are at least half of the buffer.
+    if (inputStart_ > 0 && inputStart_ * 2 >= input_.size()) {
+        input_.erase(0, inputStart_);
+        inputStart_ = 0;
+    }
+    char chunk[kReadChunk];
+    ssize_t got;
+    do {
+        got = ::recv(fd_, chunk, sizeof chunk, 0);
+    } while (got < 0 && errno == EINTR);
+    if (got > 0) {
+        input_.append(chunk, static_cast<size_t>(got));
+        return true;
+    }
+    if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) inputEnded_ = true;
+    return false;
+}
+
+void ControlSocketStream::receiveAvailable() {
+    // A read that leaves room in its chunk has taken all there was.
+    size_t before;
+    do {
+        before = input_.size() - inputStart_;
+    } while (receiveOnce() && input_.size() - inputStart_ - before == kReadChunk);
+}
+
+bool ControlSocketStream::requestReady() const {
+    if (inputEnded_) return true;
+    const size_t headEnd = input_.find("\r\n\r\n", inputStart_);
+    if (headEnd == std::string::npos) return input_.size() - inputStart_ > kLongestHead;
+    std::string head = input_.substr(inputStart_, headEnd + 2 - inputStart_);
+    std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
+    size_t value = 0;
+    // A chunked body, or one the client sends only after "100 Continue", is
+    // read by the worker itself.
+    if (findHeader(head, "transfer-encoding", value) || findHeader(head, "expect", value)) return true;
+    size_t length = 0;
+    if (findHeader(head, "content-length", value)) length = std::strtoul(head.c_str() + value, nullptr, 10);
+    return input_.size() - (headEnd + 4) >= length;
+}
+
+std::string ControlSocketStream::bufferedRequestTarget() const {
+    const size_t lineEnd = input_.find("\r\n", inputStart_);
+    const size_t start = input_.find(' ', inputStart_);
+    if (start == std::string::npos || start > lineEnd) return {};
+    const size_t end = input_.find(' ', start + 1);
+    return input_.substr(start + 1, std::min(end, lineEnd) - start - 1);
+}
+
+ssize_t ControlSocketStream::read(char* ptr, size_t size) {
+    while (!hasBufferedInput()) {
+        if (inputEnded_) return 0;
+        if (!pollFor(POLLIN, readTimeout_)) return -1;
+        receiveOnce();
+    }
+    const size_t count = std::min(size, input_.size() - inputStart_);
+    std::memcpy(ptr, input_.data() + inputStart_, count);
+    inputStart_ += count;
+    return static_cast<ssize_t>(count);
+}
+
+ssize_t ControlSocketStream::write(const char* ptr, size_t size) {
+    if (sendFailed_) return -1;
+    output_.append(ptr, size);
+    return static_cast<ssize_t>(size);
+}
+
+bool ControlSocketStream::flush() {
+    size_t sent = 0;
+    while (sent < output_.size() && !sendFailed_) {
+        ssize_t wrote = ::send(fd_, output_.data() + sent, output_.size() - sent, MSG_NOSIGNAL);
+        if (wrote > 0) sent += static_cast<size_t>(wrote);
+        else if (wrote < 0 && errno == EINTR) continue;
+        else if (wrote < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && pollFor(POLLOUT, writeTimeout_)) continue;
+        else sendFailed_ = true;
+    }
+    output_.clear();
+    return !sendFailed_;
+}
+
+ControlSocketStream::Delivery ControlSocketStream::delivery() const {
+    if (sendFailed_) return Delivery::Lost;
+    // Bytes sent but not yet acknowledged by the peer's TCP.
+    int unacknowledged = 0;
+    if (::ioctl(fd_, SIOCOUTQ, &unacknowledged) != 0) return Delivery::Lost;
+    if (unacknowledged == 0) return Delivery::Delivered;
+    pollfd entry{fd_, 0, 0};
+    if (::poll(&entry, 1, 0) < 0 || (entry.revents & (POLLERR | POLLHUP | POLLNVAL))) return Delivery::Lost;
+    return Delivery::Pending;
+}
+
+ControlSocketStream::Delivery ControlSocketStream::waitForDelivery(std::chrono::milliseconds limit) const {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    Delivery state = delivery();
+    while (state == Delivery::Pending && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(kDeliveryPollInterval);
+        state = delivery();
+    }
+    return state == Delivery::Pending ? Delivery::Lost : state;
+}
+
+// Asked for every request; the addresses of a connection do not change.
+void ControlSocketStream::get_remote_ip_and_port(std::string& ip, int& port) const {
+    cachedAddress(::getpeername, remoteIp_, remotePort_);
+    ip = remoteIp_;
+    port = remotePort_;
+}
+
+void ControlSocketStream::get_local_ip_and_port(std::string& ip, int& port) const {
+    cachedAddress(::getsockname, localIp_, localPort_);
+    ip = localIp_;
+    port = localPort_;
+}
+
+void ControlSocketStream::cachedAddress(int (*query)(int, sockaddr*, socklen_t*), std::string& ip, int& port) const {
+    if (port >= 0) return;
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (query(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0) addressOf(address, ip, port);
+}
+
+}  // namespace lumoro::control

@@ -1,0 +1,73 @@
+#pragma once
+// One accepted control-interface connection (a non-blocking socket) as the
+// HTTP library reads and writes it. Unlike the library's own stream it lives
+// as long as the connection: bytes read past the end of one request stay
+// buffered for the next (pipelined requests), and a client that has shut down
+// its sending side can still be answered (half-close). A reply is collected
+// and sent in one write.
+//
+// The connection pool fills the buffer as bytes arrive and hands the
+// connection to a worker only once a whole request is there, so a slow client
+// holds no thread. The stream also tells whether what was sent has reached
+// the client: the peer's TCP acknowledged every byte (delivered), the
+// connection failed or was reset first (lost), or neither yet (pending).
+
+#include <httplib.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <string>
+
+namespace lumoro::control {
+
+class ControlSocketStream final : public httplib::Stream {
+public:
+    enum class Delivery { Delivered, Pending, Lost };
+
+    ControlSocketStream(int fd, std::chrono::milliseconds readTimeout, std::chrono::milliseconds writeTimeout);
+
+    bool is_readable() const override;
+    bool is_writable() const override;
+    ssize_t read(char* ptr, size_t size) override;
+    ssize_t write(const char* ptr, size_t size) override;
+    void get_remote_ip_and_port(std::string& ip, int& port) const override;
+    void get_local_ip_and_port(std::string& ip, int& port) const override;
+    socket_t socket() const override { return fd_; }
+
+    // Reads what has arrived without waiting; notes the end of the input.
+    void receiveAvailable();
+    // A whole request is buffered, or the input ended (what is left is then
+    // all there will be).
+    bool requestReady() const;
+    bool inputEnded() const { return inputEnded_; }
+    // The target of the buffered request's first line ("/getMessage?..."), or empty.
+    std::string bufferedRequestTarget() const;
+    bool hasBufferedInput() const { return inputStart_ < input_.size(); }
+
+    // Sends what the last request's reply wrote; false when the send failed.
+    bool flush();
+
+    Delivery delivery() const;
+    // Waits up to `limit` for the sent bytes to be acknowledged; what is
+    // still pending then counts as lost.
+    Delivery waitForDelivery(std::chrono::milliseconds limit) const;
+
+private:
+    bool pollFor(short events, std::chrono::milliseconds limit) const;
+    void cachedAddress(int (*query)(int, sockaddr*, socklen_t*), std::string& ip, int& port) const;
+    // One recv into the buffer; false at the end of the input or when nothing waits.
+    bool receiveOnce();
+
+    int fd_;
+    std::chrono::milliseconds readTimeout_;
+    std::chrono::milliseconds writeTimeout_;
+    std::string input_;
+    size_t inputStart_ = 0;
+    bool inputEnded_ = false;
+    std::string output_;
+    bool sendFailed_ = false;
+    mutable std::string remoteIp_, localIp_;
+    mutable int remotePort_ = -1, localPort_ = -1;
+};
+
+}  // namespace lumoro::control

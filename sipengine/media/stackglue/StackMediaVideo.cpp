@@ -1,0 +1,270 @@
+// The video lines of the stack's calls: one plain H.264 stream per line,
+// its window, its camera, and the call-level stream operations.
+
+#include <charconv>
+
+#include "platform/core/Log.h"
+#include "sipengine/media/StackMediaHandler.h"
+#include "sipengine/stack/SdpText.h"
+#include "sipengine/video/CameraCatalog.h"
+#include "sipengine/video/VideoWindowTable.h"
+
+namespace lumoro::media {
+namespace {
+
+std::string h264PayloadType(const stack::SdpMediaLine& line)
+{
+    for (const auto& pt : line.formats) {
+        if (equalsIgnoreCase(line.encodingOf(pt), "H264")) return pt;
+    }
+    return {};
+}
+
+// A payload type number as the SDP writes it; -1 for anything else.
+int payloadNumber(const std::string& text)
+{
+    int value = -1;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() && value >= 0 && value <= 127 ? value : -1;
+}
+
+bool sends(const std::string& direction) { return direction == "sendrecv" || direction == "sendonly"; }
+bool receives(const std::string& direction) { return direction == "sendrecv" || direction == "recvonly"; }
+
+}  // namespace
+
+void StackMediaHandler::setVideoParams(const VideoCodecParams& main, const VideoCodecParams& slides)
+{
+    std::lock_guard lock(mutex_);
+    config_.mainVideo = main;
+    config_.slidesVideo = slides;
+}
+
+void StackMediaHandler::retire(VideoLine& line, std::vector<std::shared_ptr<video::VideoStream>>& retired)
+{
+    if (line.stream) retired.push_back(std::move(line.stream));
+    line.stream.reset();
+    line.applied.clear();
+    if (line.windowId >= 0) video::VideoWindowTable::shared().remove(line.windowId);
+    line.windowId = -1;
+}
+
+void StackMediaHandler::updateVideo(int callId, CallMedia& media, const std::string& localSdp,
+                                    const std::string& remoteSdp,
+                                    std::vector<std::shared_ptr<video::VideoStream>>& retired)
+{
+    const auto local = stack::SdpText::parse(localSdp);
+    const auto remote = stack::SdpText::parse(remoteSdp);
+    size_t videoIndex = 0;
+    int marked = 0;
+    for (size_t i = 0; i < local.media.size() && i < remote.media.size(); ++i) {
+        const auto& ours = local.media[i];
+        const auto& theirs = remote.media[i];
+        if (ours.type != "video") continue;
+        if (videoIndex >= media.video.size()) break;
+        VideoLine& line = media.video[videoIndex++];
+        line.mediaIndex = int(i);
+        const int receivePt = payloadNumber(h264PayloadType(ours)), sendPt = payloadNumber(h264PayloadType(theirs));
+        const std::string direction = ours.direction();
+        const std::string peerDirection = theirs.direction();
+        const bool send = sends(direction) && receives(peerDirection);
+        const bool receive = receives(direction) && sends(peerDirection);
+        line.hasDirection = send || receive;
+        if (ours.port == 0 || theirs.port == 0 || receivePt < 0 || sendPt < 0 || line.disabled) {
+            line.subType = 0;
+            retire(line, retired);
+            continue;
+        }
+        // Lines whose stream could be taken from the SDP are marked by order.
+        ++marked;
+        line.subType = marked <= 2 ? marked : 0;
+        if (marked == 1) LUM_LOG_DEBUG("set first video to main");
+        if (marked == 2) LUM_LOG_DEBUG("set second video to slides");
+        const NetAddress peer{theirs.connectionAddress.empty() ? remote.connectionAddress : theirs.connectionAddress,
+                              uint16_t(theirs.port)};
+        const std::string key = peer.text() + "/" + std::to_string(receivePt) + "/" + std::to_string(sendPt) + "/" +
+                                std::to_string(send) +
+                                std::to_string(receive) + "/" + std::to_string(line.captureDevice);
+        if (line.stream && line.applied == key) continue;
+        retire(line, retired);
+        if (!send && !receive) continue;
+        const VideoCodecParams& sent = line.subType == 2 ? config_.slidesVideo : config_.mainVideo;
+        video::VideoStreamConfig config;
+        config.callId = callId;
+        config.mediaIndex = int(i);
+        config.subType = line.subType;
+        config.payloadType = uint8_t(receivePt);
+        config.sendPayloadType = uint8_t(sendPt);
+        config.send = send;
+        config.receive = receive;
+        // The slides line encodes at the main picture's size.
+        config.encoder.width = config_.mainVideo.width;
+        config.encoder.height = config_.mainVideo.height;
+        config.encoder.bitRate = sent.bitRate;
+        config.encoder.frameRate = sent.fps;
+        config.decodeWidth = sent.width;
+        config.decodeHeight = sent.height;
+        startVideoLine(callId, line, key, config, peer);
+    }
+}
+
+void StackMediaHandler::startVideoLine(int callId, VideoLine& line, const std::string& key,
+                                       const video::VideoStreamConfig& config, const NetAddress& remote)
+{
+    line.rtp->setRemote(remote, {remote.host, uint16_t(remote.port + 1)});
+    std::string error;
+    auto stream = video::VideoStream::create(config, line.rtp, error);
+    if (!stream) {
+        LUM_LOG_ERROR("call %d: video stream of line %d not made: %s", callId, config.mediaIndex, error.c_str());
+        return;
+    }
+    const int mediaIndex = config.mediaIndex;
+    if (config_.requestPeerKeyFrame) {
+        auto request = config_.requestPeerKeyFrame;
+        stream->setKeyFrameRequester([request, callId] { request(callId); });
+    }
+    if (config_.onVideoEvent) {
+        auto handler = config_.onVideoEvent;
+        stream->setEventHandler([handler, callId, mediaIndex](const video::DecoderEvent& e) { handler(callId, mediaIndex, e); });
+    }
+    if (config.receive && config_.videoWindows) {
+        LUM_LOG_DEBUG("pjsua_vid_channel_update,PJMEDIA_DIR_DECODING, create_vid_win call_med->sub_type=%d", config.subType);
+        LUM_LOG_DEBUG("Creating video window: type=stream, cap_id=%d, rend_id=%d, sub_type=%d", -1,
+                      video::CameraCatalog::rendererId(), config.subType);
+        // Without a window the stream still runs: pictures are decoded, nobody draws them.
+        std::shared_ptr<video::RenderDevice> window;
+        if (video::RenderDevice::available()) {
+            video::WindowParams params;
+            params.title = "Call " + std::to_string(callId) + (config.subType == 2 ? " slides" : " video");
+            params.width = config.decodeWidth / 2;
+            params.height = config.decodeHeight / 2;
+            params.subType = config.subType;
+            window = video::RenderDevice::create(params);
+            line.windowId = video::VideoWindowTable::shared().add(window);
+            if (line.windowId < 0) window.reset();
+        }
+        if (window) stream->setRenderer(window);
+        else LUM_LOG_DEBUG("pjsua_vid_channel_update, create video windows failed");
+    }
+    if (config.send) {
+        const int camera = line.captureDevice >= 0 ? line.captureDevice : video::CameraCatalog::defaultCamera();
+        video::CaptureFormat format{config.encoder.width, config.encoder.height, config.encoder.frameRate};
+        auto port = camera >= 0 ? video::CapturePort::forCamera(camera, format, error) : nullptr;
+        if (port) stream->attachCapture(port);
+        else LUM_LOG_WARN("call %d: video line %d sends nothing: %s", callId, mediaIndex,
+                          camera < 0 ? "no camera" : error.c_str());
+        if (!config_.autoTransmitVideo) stream->pauseSending(true);
+    }
+    line.rtp->start();
+    stream->start();
+    line.stream = std::move(stream);
+    line.applied = key;
+}
+
+void StackMediaHandler::describeMedia(int callId, std::vector<stack::MediaLineInfo>& lines)
+{
+    std::lock_guard lock(mutex_);
+    auto it = calls_.find(callId);
+    if (it == calls_.end()) return;
+    size_t videoIndex = 0;
+    for (auto& info : lines) {
+        if (info.type != "video" || videoIndex >= it->second.video.size()) continue;
+        const VideoLine& line = it->second.video[videoIndex++];
+        info.windowId = line.windowId;
+        const bool capturing = line.stream && line.stream->capture();
+        info.captureDevice = capturing ? line.stream->capture()->camera().id : -3;
+    }
+}
+
+const StackMediaHandler::VideoLine* StackMediaHandler::lineFor(const CallMedia& media, int mediaIndex) const
+{
+    for (const auto& line : media.video) {
+        if (mediaIndex < 0 || line.mediaIndex == mediaIndex) return &line;
+    }
+    return nullptr;
+}
+
+int StackMediaHandler::videoStreamOperation(int callId, stack::VideoStreamOp op, const stack::VideoStreamParam& param)
+{
+    constexpr int kInvalidArgument = 70004, kInvalidOperation = 70013;
+    std::shared_ptr<video::VideoStream> stream;
+    std::vector<std::shared_ptr<video::VideoStream>> retired;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = calls_.find(callId);
+        if (it == calls_.end()) return kInvalidOperation;
+        CallMedia& media = it->second;
+        if (op == stack::VideoStreamOp::Add || op == stack::VideoStreamOp::AddSlides) {
+            media.pendingCaptureDevice = param.captureDevice;
+            return 0;
+        }
+        auto* line = const_cast<VideoLine*>(lineFor(media, param.mediaIndex));
+        if (!line) return kInvalidArgument;
+        switch (op) {
+        case stack::VideoStreamOp::Remove:
+            line->disabled = true;
+            retire(*line, retired);
+            break;
+        case stack::VideoStreamOp::ChangeDirection: line->direction = param.direction; break;
+        case stack::VideoStreamOp::ChangeCaptureDevice: {
+            line->captureDevice = param.captureDevice;
+            stream = line->stream;
+            if (!stream || !stream->config().send) break;
+            const int camera = param.captureDevice >= 0 ? param.captureDevice : video::CameraCatalog::defaultCamera();
+            std::string error;
+            const auto& settings = stream->codec().encoder().settings();
+            auto port = video::CapturePort::forCamera(camera, {settings.width, settings.height, settings.frameRate}, error);
+            if (!port) {
+                LUM_LOG_WARN("call %d: camera %d not opened: %s", callId, camera, error.c_str());
+                return kInvalidArgument;
+            }
+            stream->attachCapture(port);
+            break;
+        }
+        default: stream = line->stream; break;
+        }
+    }
+    for (auto& old : retired) old->stop();
+    switch (op) {
+    case stack::VideoStreamOp::StartTransmit:
+    case stack::VideoStreamOp::StopTransmit:
+        if (!stream) return kInvalidOperation;
+        stream->pauseSending(op == stack::VideoStreamOp::StopTransmit);
+        return 0;
+    case stack::VideoStreamOp::SendKeyFrame:
+        if (!stream) return kInvalidOperation;
+        stream->sendKeyFrame();
+        return 0;
+    default: return 0;
+    }
+}
+
+std::shared_ptr<video::VideoStream> StackMediaHandler::videoStream(int callId) const
+{
+    std::lock_guard lock(mutex_);
+    auto it = calls_.find(callId);
+    if (it == calls_.end() || it->second.video.empty()) return nullptr;
+    const VideoLine* chosen = nullptr;
+    for (const auto& line : it->second.video) {
+        if (line.hasDirection) {
+            chosen = &line;
+            break;
+        }
+    }
+    if (!chosen) chosen = &it->second.video.front();
+    return chosen->stream;
+}
+
+std::vector<std::shared_ptr<video::VideoStream>> StackMediaHandler::videoStreams(int callId) const
+{
+    std::lock_guard lock(mutex_);
+    std::vector<std::shared_ptr<video::VideoStream>> out;
+    auto it = calls_.find(callId);
+    if (it == calls_.end()) return out;
+    for (const auto& line : it->second.video) {
+        if (line.stream) out.push_back(line.stream);
+    }
+    return out;
+}
+
+}  // namespace lumoro::media

@@ -1,0 +1,140 @@
+#pragma once
+// The plain stream of one video line on its RTP session (H.264, RFC 6184).
+//
+// Sending: each picture of the attached capture port is encoded (on the
+// port's thread) and packetised into payloads of at most 900 bytes; frames
+// encoded elsewhere can be sent as they are (sendEncoded). Receiving: the
+// session's receive thread ("rtprecv") puts packets into the video jitter
+// buffer; the stream's decode thread ("viddecode") takes whole pictures,
+// reassembles, decodes and hands them to the renderer and the picture tap.
+// A picture that cannot be used (a loss, a broken packet series, a decode
+// error) is dropped with a log line, and the peer is asked for a key frame.
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sipengine/media/RtpSession.h"
+#include "sipengine/video/CapturePort.h"
+#include "sipengine/video/H264Codec.h"
+#include "sipengine/video/H264Depacketizer.h"
+#include "sipengine/video/H264Packetizer.h"
+#include "sipengine/video/RenderDevice.h"
+#include "sipengine/video/VideoJitterBuffer.h"
+
+namespace lumoro::video {
+
+struct VideoStreamConfig {
+    int callId = -1;
+    int mediaIndex = -1;
+    int subType = 0;           // 1 main, 2 slides
+    uint8_t payloadType = 97;     // received with this type
+    uint8_t sendPayloadType = 0;  // sent with this one; 0: the same
+    bool send = true;
+    bool receive = true;
+    H264EncoderSettings encoder;  // size and bit rate of what we send
+    int decodeWidth = 1280;       // announced decoding size
+    int decodeHeight = 720;
+    size_t maxPayload = kMaxVideoPayload;
+    VideoJitterConfig jitter;
+};
+
+struct VideoStreamStats {
+    uint64_t framesEncoded = 0;
+    uint64_t framesSent = 0;
+    uint64_t packetsSent = 0;
+    uint64_t picturesDecoded = 0;
+    uint64_t picturesDropped = 0;
+    uint64_t keyFrameRequests = 0;  // asked of the peer
+    int receivedWidth = 0;
+    int receivedHeight = 0;
+};
+
+class VideoStream : public std::enable_shared_from_this<VideoStream> {
+public:
+    using PictureTap = std::function<void(const VideoFrame& picture)>;
+    using KeyFrameRequester = std::function<void()>;
+    using EventHandler = std::function<void(const DecoderEvent& event)>;
+
+    static std::shared_ptr<VideoStream> create(const VideoStreamConfig& config, std::shared_ptr<media::RtpSession> rtp,
+                                               std::string& error);
+    ~VideoStream();
+    VideoStream(const VideoStream&) = delete;
+    VideoStream& operator=(const VideoStream&) = delete;
+
+    void start();
+    void stop();
+    const VideoStreamConfig& config() const { return config_; }
+    media::RtpSession& rtp() { return *rtp_; }
+
+    // Sending
+    void attachCapture(std::shared_ptr<CapturePort> port);
+    void detachCapture();
+    std::shared_ptr<CapturePort> capture() const;
+    void pauseSending(bool paused) { sendPaused_ = paused; }
+    bool sendingPaused() const { return sendPaused_; }
+    // The next encoded picture is a key frame.
+    void sendKeyFrame() { keyFrameWanted_ = true; }
+    // Encodes and sends one picture (the capture port does this for each of its pictures).
+    void sendPicture(const VideoFrame& picture);
+    // Sends one access unit encoded elsewhere (Annex-B), stamped now.
+    bool sendEncoded(const uint8_t* annexB, size_t length);
+
+    // Receiving
+    void setRenderer(std::shared_ptr<RenderDevice> renderer);
+    std::shared_ptr<RenderDevice> renderer() const;
+    void setPictureTap(PictureTap tap);
+    void setKeyFrameRequester(KeyFrameRequester requester);
+    void setEventHandler(EventHandler handler);
+    // Feeds a packet as the receive thread would (replays, tests).
+    void receivePacket(const media::RtpPacket& packet);
+
+    H264Codec& codec() { return codec_; }
+    // Replaces the codec's encoded-frame and/or received-frame hook (the
+    // other keeps what it had); safe while the stream runs.
+    void setCodecHooks(H264Codec::FrameHook encoded, H264Codec::FrameHook received, bool setEncoded, bool setReceived);
+    VideoStreamStats stats() const;
+
+private:
+    VideoStream(const VideoStreamConfig& config, std::shared_ptr<media::RtpSession> rtp);
+    void decodeLoop();
+    void decodePicture(JitterPicture& picture);
+    void pictureRefused(const std::string& why);
+    void sendAccessUnit(const std::vector<uint8_t>& annexB, uint32_t timestamp);
+    uint32_t rtpTimestampNow() const;
+
+    VideoStreamConfig config_;
+    std::shared_ptr<media::RtpSession> rtp_;
+    H264Codec codec_;
+    H264Packetizer packetizer_;
+    H264Depacketizer depacketizer_;
+    VideoJitterBuffer jitter_;
+    std::mutex sendLock_;    // encoder and packet order
+    std::mutex decodeLock_;  // decoder
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::shared_ptr<CapturePort> capture_;
+    int captureToken_ = 0;
+    std::shared_ptr<RenderDevice> renderer_;
+    PictureTap tap_;
+    KeyFrameRequester requester_;
+    EventHandler events_;
+    std::atomic<bool> running_{false};
+    std::atomic<bool> sendPaused_{false};
+    std::atomic<bool> keyFrameWanted_{true};
+    int nextFrameType_ = kFrameKeyRequired;
+    std::vector<uint8_t> output_;
+    std::thread decoder_;
+    int64_t startMs_ = 0;
+    uint32_t timestampBase_ = 0;
+    VideoStreamStats stats_;
+    H264Codec::FrameHook encodedHook_, receivedHook_;
+    int64_t lastRequestMs_ = -100000;
+};
+
+}  // namespace lumoro::video

@@ -1,0 +1,231 @@
+#include "sipengine/video/RenderDevice.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/core/Log.h"
+#include "platform/core/MainQueue.h"
+
+namespace lumoro::video {
+namespace {
+
+// SDL's video is set up once, on the main thread; a failure is remembered.
+enum class SdlState { Untried, Ready, Failed };
+std::atomic<SdlState> sdlState{SdlState::Untried};
+
+bool sdlReadyOnMain()
+{
+    if (sdlState == SdlState::Untried) {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            LUM_LOG_WARN("video windows unavailable: %s", SDL_GetError());
+            sdlState = SdlState::Failed;
+        } else {
+            sdlState = SdlState::Ready;
+        }
+    }
+    return sdlState == SdlState::Ready;
+}
+
+}  // namespace
+
+struct RenderDevice::Sdl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int textureWidth = 0, textureHeight = 0;
+
+    ~Sdl()
+    {
+        if (texture) SDL_DestroyTexture(texture);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+    }
+};
+
+bool RenderDevice::available()
+{
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool hasDisplay = (display && *display) || (wayland && *wayland);
+    return hasDisplay && sdlState != SdlState::Failed;
+}
+
+RenderDevice::RenderDevice(const WindowParams& params) : params_(params) {}
+
+RenderDevice::~RenderDevice()
+{
+    // SDL objects die on the main thread.
+    if (sdl_) {
+        auto* sdl = sdl_.release();
+        plat::runOnMainQueue([sdl] { delete sdl; });
+    }
+}
+
+std::shared_ptr<RenderDevice> RenderDevice::create(const WindowParams& params)
+{
+    std::shared_ptr<RenderDevice> device(new RenderDevice(params));
+    device->post(&RenderDevice::createOnMain);
+    return device;
+}
+
+void RenderDevice::post(void (RenderDevice::*apply)())
+{
+    std::weak_ptr<RenderDevice> weak = weak_from_this();
+    plat::runOnMainQueue([weak, apply] {
+        if (auto self = weak.lock()) (self.get()->*apply)();
+    });
+}
+
+void RenderDevice::createOnMain()
+{
+    if (sdl_ || failed_) return;
+    if (!sdlReadyOnMain()) {
+        failed_ = true;
+        return;
+    }
+    WindowParams p;
+    {
+        std::lock_guard lock(mutex_);
+        p = params_;
+    }
+    auto sdl = std::make_unique<Sdl>();
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | (p.shown ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
+    sdl->window = SDL_CreateWindow(p.title.c_str(), p.x, p.y, std::max(p.width, 16), std::max(p.height, 16), flags);
+    if (sdl->window) sdl->renderer = SDL_CreateRenderer(sdl->window, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdl->window || !sdl->renderer) {
+        LUM_LOG_WARN("cannot create the video window \"%s\": %s", p.title.c_str(), SDL_GetError());
+        failed_ = true;
+        return;
+    }
+    SDL_SetRenderDrawColor(sdl->renderer, 0, 0, 0, 255);
+    SDL_RenderClear(sdl->renderer);
+    SDL_RenderPresent(sdl->renderer);
+    sdl_ = std::move(sdl);
+    SDL_PumpEvents();
+}
+
+void RenderDevice::present(const VideoFrame& frame)
+{
+    if (failed_ || !frame.valid()) return;
+    {
+        std::lock_guard lock(mutex_);
+        pending_ = frame;
+        if (drawQueued_) return;
+        drawQueued_ = true;
+    }
+    std::weak_ptr<RenderDevice> weak = weak_from_this();
+    plat::dispatchMain([weak] {
+        if (auto self = weak.lock()) self->drawOnMain();
+    });
+}
+
+void RenderDevice::drawOnMain()
+{
+    std::optional<VideoFrame> frame;
+    int rotation = 0;
+    {
+        std::lock_guard lock(mutex_);
+        frame = std::move(pending_);
+        pending_.reset();
+        drawQueued_ = false;
+        rotation = rotation_;
+    }
+    if (!frame || !sdl_) return;
+    Sdl& s = *sdl_;
+    if (!s.texture || s.textureWidth != frame->width || s.textureHeight != frame->height) {
+        if (s.texture) SDL_DestroyTexture(s.texture);
+        s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_IYUV, SDL_TEXTUREACCESS_STREAMING, frame->width,
+                                      frame->height);
+        s.textureWidth = frame->width;
+        s.textureHeight = frame->height;
+        if (!s.texture) return;
+    }
+    SDL_UpdateYUVTexture(s.texture, nullptr, frame->y(), frame->width, frame->u(), frame->width / 2, frame->v(),
+                         frame->width / 2);
+    SDL_RenderClear(s.renderer);
+    SDL_RenderCopyEx(s.renderer, s.texture, nullptr, nullptr, rotation, nullptr, SDL_FLIP_NONE);
+    SDL_RenderPresent(s.renderer);
+    SDL_PumpEvents();
+    {
+        std::lock_guard lock(mutex_);
+        pictureWidth_ = frame->width;
+        pictureHeight_ = frame->height;
+    }
+    ++presented_;
+}
+
+void RenderDevice::applyGeometryOnMain()
+{
+    if (!sdl_) return;
+    WindowParams p;
+    {
+        std::lock_guard lock(mutex_);
+        p = params_;
+    }
+    SDL_SetWindowSize(sdl_->window, std::max(p.width, 16), std::max(p.height, 16));
+    SDL_SetWindowPosition(sdl_->window, p.x, p.y);
+    if (p.shown) SDL_ShowWindow(sdl_->window);
+    else SDL_HideWindow(sdl_->window);
+    SDL_PumpEvents();
+}
+
+void RenderDevice::setSize(int width, int height)
+{
+    {
+        std::lock_guard lock(mutex_);
+        params_.width = width;
+        params_.height = height;
+    }
+    post(&RenderDevice::applyGeometryOnMain);
+}
+
+void RenderDevice::setPosition(int x, int y)
+{
+    {
+        std::lock_guard lock(mutex_);
+        params_.x = x;
+        params_.y = y;
+    }
+    post(&RenderDevice::applyGeometryOnMain);
+}
+
+void RenderDevice::show(bool shown)
+{
+    {
+        std::lock_guard lock(mutex_);
+        params_.shown = shown;
+    }
+    post(&RenderDevice::applyGeometryOnMain);
+}
+
+void RenderDevice::rotate(int degrees)
+{
+    std::lock_guard lock(mutex_);
+    rotation_ = ((degrees % 360) + 360) % 360;
+}
+
+std::optional<WindowGeometry> RenderDevice::geometry()
+{
+    std::optional<WindowGeometry> out;
+    plat::dispatchMainSync([this, &out] {
+        if (!sdl_) return;
+        WindowGeometry g;
+        SDL_GetWindowPosition(sdl_->window, &g.x, &g.y);
+        SDL_GetWindowSize(sdl_->window, &g.width, &g.height);
+        g.shown = SDL_GetWindowFlags(sdl_->window) & SDL_WINDOW_SHOWN;
+        out = g;
+    });
+    return out;
+}
+
+std::pair<int, int> RenderDevice::pictureSize() const
+{
+    std::lock_guard lock(mutex_);
+    return {pictureWidth_, pictureHeight_};
+}
+
+}  // namespace lumoro::video

@@ -1,0 +1,39 @@
+#pragma once
+// Names the telephony service posts on the default notification centre
+// (NotificationCenter::defaultCenter(), delivered on the posting thread, most
+// of them on the SIP stack's thread: handlers move to the main queue before
+// they touch views), and the push channel's names it observes there. The
+// call-state and message names of the event bus are in
+// foundation/NotificationNames.h.
+
+namespace lumoro {
+
+// User info: the call record's fields (CallRecord::userInfoFor).
+inline constexpr char CHANECALLSTATE[] = "CHANECALLSTATE";
+// User info: "callstate", "statuscode", "statusmsg".
+inline constexpr char CONFCHANGECALLSTATE[] = "CONFCHANGECALLSTATE";
+// User info: the members of the "message" object of a monitor-call message (type 27).
+inline constexpr char MONITORCALLSTATE[] = "MONITORCALLSTATE";
+// User info: the members of the JSON object in a remote-control message's
+// content (type 202: "handle_type", "handle_info"); none when it is not JSON.
+inline constexpr char REMOTECONTROLHANDLE[] = "REMOTECONTROLHANDLE";
+// User info: "callid", "hangup_type".
+inline constexpr char JOINMEETINGAGAIN[] = "JOINMEETINGAGAIN";
+// User info: "call_id".
+inline constexpr char TIMEOUTENDPHONE[] = "TIMEOUTENDPHONE";
+// User info: "userid", "userstatus".
+inline constexpr char ACTIVITYSTATUSNOTE[] = "ACTIVITYSTATUSNOTE";
+// User info: "status" (2 delivered, 4 failed), "id", "contact", "calllid". Posted on the main thread.
+inline constexpr char ONMESSAGESTATUS[] = "ONMESSAGESTATUS";
+// User info: the members of a pushed message's JSON content (an array under "content").
+inline constexpr char DRAWPICTUREGROUPCHAT[] = "DRAWPICTUREGROUPCHAT";
+
+// Posted by the push channel on the main queue; the receive notice carries
+// the received text (std::string) as its object.
+inline constexpr char kWebSocketdidReceiveMessageNote[] = "kWebSocketdidReceiveMessageNote";
+inline constexpr char kWebSocketDidOpenNote[] = "kWebSocketDidOpenNote";
+
+// The user-info key of a payload that is not a dictionary of its own.
+inline constexpr char kContentObjectKey[] = "content";
+
+}  // namespace lumoro

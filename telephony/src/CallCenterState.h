@@ -1,0 +1,146 @@
+#pragma once
+// The state of the telephony service, shared by its source files (one per
+// concern). Lists and flags are touched on engine threads and on the main
+// thread: the lists under `listMutex`, the flags as atomics, the texts and
+// dictionaries under `stateMutex`.
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "foundation/NotificationCenter.h"
+#include "platform/core/MainQueue.h"
+#include "platform/core/Value.h"
+#include "telephony/phoneCallCenter.h"
+
+namespace lumoro {
+
+struct phoneCallCenter::Impl {
+    TelephonyContext context;
+    TelephonyTimings timings;
+    std::function<int32_t()> now;
+
+    // Neighbours (read on engine threads too).
+    mutable std::mutex linksMutex;
+    TelephonyLinks links;
+    std::shared_ptr<CallVideoPath> video;
+
+    // Lists.
+    mutable std::mutex listMutex;
+    std::vector<CallRecordPtr> calls;
+    std::vector<std::shared_ptr<lumMessageRecord>> sending;
+    // Calls this user placed with the purpose header: their peers may steer.
+    std::vector<std::pair<int32_t, std::string>> remoteSessionPeers;
+    std::vector<std::string> agentDeskNumbers;
+
+    // Flags.
+    std::atomic<bool> onSpeaker{false}, onMute{false}, inCall{false}, isConf{false}, uacSetup{false};
+    std::atomic<int32_t> lastRegisterSuccess{0}, incomingTimes{0}, incomingReadState{0};
+
+    // Texts and dictionaries.
+    mutable std::mutex stateMutex;
+    std::string sipRealm;
+    plat::Value sipInfo;
+    plat::Value userInfoJson;
+    std::string incomingContact;
+    std::optional<lumMessage> incomingMessage;
+    plat::ViewPtr parkedVideoView;
+    bool waitingForParentView = false;
+
+    // The first registration result of a set-up attempt (transport probe).
+    std::mutex probeMutex;
+    std::condition_variable probeChanged;
+    std::optional<int> probeCode;
+
+    // Observer tokens of the notification centres.
+    std::shared_ptr<int> observerToken = std::make_shared<int>(0);
+
+    // ---- helpers shared by the source files ----
+    std::shared_ptr<TelephonyScreens> screens() const {
+        std::lock_guard guard(linksMutex);
+        return links.screens;
+    }
+    std::shared_ptr<TelephonyDirectory> directory() const {
+        std::lock_guard guard(linksMutex);
+        return links.directory;
+    }
+    std::shared_ptr<SipProvisioningSource> provisioning() const {
+        std::lock_guard guard(linksMutex);
+        return links.provisioning;
+    }
+    std::shared_ptr<plat::DesktopNotifications> notifications() const;
+    std::shared_ptr<CallVideoPath> videoPath() const {
+        std::lock_guard guard(linksMutex);
+        return video;
+    }
+    std::string ownNumber() const;  // the user default "myPhone"
+    std::string realm() const {
+        std::lock_guard guard(stateMutex);
+        return sipRealm;
+    }
+    void appendCall(const CallRecordPtr& record);
+    CallRecordPtr takeCall(int32_t callId);  // removes and answers the first record with that id
+    CallRecordPtr takeFirstCall();
+    void forgetRemoteSessionPeer(int32_t callId);
+    void pushControlEvent(int32_t type, const std::string& value);
+};
+
+// How the service's source files reach its state.
+struct TelephonyInternals {
+    static phoneCallCenter::Impl& of(phoneCallCenter& center) { return *center.impl_; }
+    static const phoneCallCenter::Impl& of(const phoneCallCenter& center) { return *center.impl_; }
+};
+
+// Adds the record of a placed call, saves the last number and, for a call
+// with the purpose header, notes its peer as one that may steer the user's
+// calls. Answers the call id.
+int32_t recordOutgoingCall(phoneCallCenter& center, int32_t callId, const std::string& number, bool hasHeader);
+
+// Makes the service the receiver of the engine's events.
+void registerAsEngineTarget(phoneCallCenter& center);
+
+// Engine-event handlers, on the raising thread.
+namespace dispatch {
+void incomingCallNotice(phoneCallCenter& center, const char* const* p);
+void incomingCall(phoneCallCenter& center, const char* const* p);
+void callState(phoneCallCenter& center, const char* const* p);
+void registrationStatus(phoneCallCenter& center, const char* const* p);
+void buddyState(phoneCallCenter& center, const char* const* p);
+void upstreamSwitch(phoneCallCenter& center, const char* const* p);
+void videoReceiveTimeout(phoneCallCenter& center, const char* const* p);
+void receivedMessage(phoneCallCenter& center, const char* const* p);
+void messageStatus(phoneCallCenter& center, const char* const* p);
+}  // namespace dispatch
+
+// The user part of a SIP address (the store's getPhoneNumber), "" for none.
+std::string userPart(const char* address);
+// The parts of `text` between the separators (one part for a text without any).
+std::vector<std::string> splitText(const std::string& text, char separator);
+// Posts on the default centre, on the calling thread.
+void postDefault(const char* name, UserInfoPtr userInfo);
+// A user info whose entries are the members of a dictionary (each a plat::Value).
+UserInfoPtr userInfoOf(const plat::Value& dictionary);
+
+// Runs `task(center)` on the main queue, in the order queued, while the
+// service still exists.
+template <class Task>
+void onMain(phoneCallCenter& center, Task task) {
+    std::weak_ptr<phoneCallCenter> weak = center.weak_from_this();
+    plat::dispatchMain([weak, task = std::move(task)]() mutable {
+        if (auto self = weak.lock()) task(*self);
+    });
+}
+// The same after `seconds`.
+template <class Task>
+void onMainAfter(phoneCallCenter& center, double seconds, Task task) {
+    std::weak_ptr<phoneCallCenter> weak = center.weak_from_this();
+    plat::dispatchMainAfter(seconds, [weak, task = std::move(task)]() mutable {
+        if (auto self = weak.lock()) task(*self);
+    });
+}
+
+}  // namespace lumoro

@@ -1,0 +1,282 @@
+// Engine events about calls, registration, presence and conference video:
+// record updates and default-centre posts on the raising thread, history rows,
+// bus notifications and prompts on the main queue.
+
+#include <cstring>
+#include <string>
+
+#include "CallCenterState.h"
+#include "foundation/Notification.h"
+#include "platform/core/Log.h"
+#include "platform/core/UserDefaults.h"
+#include "service/control/ResponseMessage.h"
+#include "service/lumRestfulAPI.h"
+#include "store/sqlBase.h"
+#include "telephony/TelephonyNames.h"
+
+namespace lumoro {
+
+namespace {
+
+int32_t toInt(const std::string& text, int32_t fallback = 0) {
+    try {
+        return std::stoi(text);
+    } catch (...) {
+        return fallback;
+    }
+}
+
+void postOnBus(const char* name, const CallRecordPtr& record) {
+    Notification::performData(name, CallRecord::userInfoFor(record));
+}
+
+// What the main-queue part of an incoming call needs, copied off the event.
+struct IncomingCallValues {
+    std::string caller, own, callId, headerCardUuid, foundCardUuid, conferenceNumber;
+    int32_t video = 0;
+};
+
+void presentCall(phoneCallCenter& center, const IncomingCallValues& call, int32_t meeting) {
+    center.onIncomingCall(call.caller, call.own, call.callId, call.video, meeting);
+}
+
+void askToCloseMeeting(phoneCallCenter& center, const IncomingCallValues& call) {
+    auto& impl = TelephonyInternals::of(center);
+    auto screens = impl.screens();
+    if (!screens) {
+        LUM_LOG_INFO("No screen to ask whether to close the meeting; the call keeps ringing");
+        return;
+    }
+    std::weak_ptr<phoneCallCenter> weak = center.weak_from_this();
+    screens->askToCloseMeeting([weak, call](MeetingCloseChoice choice) {
+        auto self = weak.lock();
+        if (!self) return;
+        auto& state = TelephonyInternals::of(*self);
+        if (choice == MeetingCloseChoice::Alternate) {
+            LUM_LOG_RAW(plat::log::Level::Info, "alternateButton clicked!");
+            return;
+        }
+        if (choice == MeetingCloseChoice::Cancel) {
+            LUM_LOG_RAW(plat::log::Level::Info, "otherButton clicked!");
+            self->answerCall(toInt(call.callId, -1), 486);
+            return;
+        }
+        LUM_LOG_RAW(plat::log::Level::Info, "defaultButton clicked!");
+        if (!state.context.api) return;
+        const std::string key = state.context.defaults->string("meetingkey");
+        state.context.api->stopMeeting(key, [weak, call](const plat::Value& reply, const std::optional<RestError>& error) {
+            auto center = weak.lock();
+            if (!center) return;
+            auto& inner = TelephonyInternals::of(*center);
+            if (error) {
+                LUM_LOG_RAW(plat::log::Level::Error, "stopMeetingKey error = %s", error->message.c_str());
+                return;
+            }
+            if (reply.is_object() && reply.value("status", plat::Value()).is_string() &&
+                reply.at("status").get<std::string>() == "ok") {
+                LUM_LOG_RAW(plat::log::Level::Info, "stopMeetingKey result = %s", reply.dump().c_str());
+                inner.context.defaults->remove("StartMeetingKey");
+                inner.context.defaults->synchronize();
+                presentCall(*center, call, 0);
+                return;
+            }
+            std::string message;
+            if (reply.is_object() && reply.contains("message") && reply.at("message").is_string())
+                message = reply.at("message").get<std::string>();
+            center->alertMsgWithTitle("meeting", message);
+        });
+    });
+}
+
+// Records the missed call's history row; after the prompt, so the store's
+// write does not hold the prompt back.
+void saveIncomingHistory(phoneCallCenter& center, const IncomingCallValues& call, const CallRecordPtr& record) {
+    auto& impl = TelephonyInternals::of(center);
+    if (!impl.context.store) return;
+    const int32_t rowId = impl.context.store->saveHistory(CallRecord::kIncoming, call.caller, impl.now(), 0, call.own,
+                                                          std::nullopt, call.foundCardUuid, call.headerCardUuid);
+    record->set(CallRecord::kRecordId, rowId);
+}
+
+// Presents the call by the meeting rules; false when it was declined or is
+// waiting for the user's answer about the open meeting.
+bool presentByMeetingRules(phoneCallCenter& center, const IncomingCallValues& call) {
+    auto& impl = TelephonyInternals::of(center);
+    plat::UserDefaults& defaults = *impl.context.defaults;
+    const std::string meetingKey = defaults.string("meetingkey");
+    if (defaults.string("StartMeetingKey") == "1" && call.conferenceNumber.empty()) {
+        if (impl.context.store && impl.context.store->IsVideoCalling()) {
+            center.answerCall(toInt(call.callId, -1), 486);
+        } else {
+            askToCloseMeeting(center, call);
+        }
+        return false;
+    }
+    if (!meetingKey.empty() && meetingKey == call.conferenceNumber) {
+        if (++impl.incomingTimes == 1) {
+            presentCall(center, call, 1);
+        } else {
+            onMainAfter(center, impl.timings.meetingPromptDelaySeconds, [call](phoneCallCenter& self) {
+                presentCall(self, call, 1);
+                TelephonyInternals::of(self).incomingTimes = 0;
+            });
+        }
+    } else {
+        presentCall(center, call, 0);
+    }
+    return true;
+}
+
+void incomingCallOnMain(phoneCallCenter& center, const IncomingCallValues& call) {
+    auto& impl = TelephonyInternals::of(center);
+    CallRecordPtr record = CallRecord::make({{CallRecord::kCallId, toInt(call.callId, -1)},
+                                             {CallRecord::kRemotePhone, call.caller},
+                                             {CallRecord::kLocalPhone, call.own},
+                                             {CallRecord::kLocalUuid, call.headerCardUuid},
+                                             {CallRecord::kRemoteUuid, call.foundCardUuid},
+                                             {CallRecord::kSipRealm, impl.realm()},
+                                             {CallRecord::kCallType, CallRecord::kIncoming},
+                                             {CallRecord::kRecordId, 0},
+                                             {CallRecord::kCallState, "init"},
+                                             {CallRecord::kHoldState, "NO"}});
+    impl.appendCall(record);
+    if (presentByMeetingRules(center, call)) impl.pushControlEvent(ResponseMessage::kIncomingCall, call.caller);
+    saveIncomingHistory(center, call, record);
+}
+
+void saveHistoryOnce(phoneCallCenter::Impl& impl, const CallRecordPtr& record) {
+    if (!record || record->integer(CallRecord::kRecordId, 0) >= 1 || !impl.context.store) return;
+    const int32_t rowId = impl.context.store->saveHistory(
+        static_cast<int32_t>(record->integer(CallRecord::kCallType, CallRecord::kOutgoing)),
+        record->text(CallRecord::kRemotePhone), impl.now(), 0, record->text(CallRecord::kLocalPhone), std::nullopt,
+        record->text(CallRecord::kRemoteUuid), record->text(CallRecord::kLocalUuid));
+    record->set(CallRecord::kRecordId, rowId);
+}
+
+void callStateOnMain(phoneCallCenter& center, const CallRecordPtr& record, const std::string& state,
+                     const std::string& video) {
+    auto& impl = TelephonyInternals::of(center);
+    if (state == "early") {
+        saveHistoryOnce(impl, record);
+    } else if (state == "confirmed") {
+        saveHistoryOnce(impl, record);
+        center.dismissNotification();
+        impl.inCall = true;
+        if (record) {
+            record->set(CallRecord::kHasVideo, video);
+            LUM_LOG_RAW(plat::log::Level::Info, "Connection confirmed with remote number%s",
+                        record->text(CallRecord::kRemotePhone).c_str());
+        }
+        postOnBus(CALL_STATE_CONFIRMED, record);
+    } else if (state == "disconnected") {
+        impl.isConf = false;
+        impl.onSpeaker = false;
+        impl.onMute = false;
+        if (impl.context.store) {
+            const int32_t rowId = record ? static_cast<int32_t>(record->integer(CallRecord::kRecordId, 0)) : 0;
+            impl.context.store->updateHistoryEndTime(rowId, impl.now());
+        }
+        center.dismissNotification();
+        impl.inCall = false;
+        postOnBus(CALL_STATE_DISCONNECTED, record);
+    }
+    postOnBus(CALL_STATE_CHANGE, record);
+}
+
+}  // namespace
+
+namespace dispatch {
+
+void incomingCallNotice(phoneCallCenter& center, const char* const* p) {
+    auto& impl = TelephonyInternals::of(center);
+    const std::string caller = userPart(p[1]);
+    const std::optional<std::string> own = impl.context.store ? impl.context.store->mCallId() : std::nullopt;
+    if (own && caller == *own) return;
+    center.showNotification(caller, caller);
+}
+
+void incomingCall(phoneCallCenter& center, const char* const* p) {
+    auto& impl = TelephonyInternals::of(center);
+    IncomingCallValues call;
+    call.caller = userPart(p[0]);
+    call.own = userPart(p[1]);
+    call.callId = p[2];
+    call.headerCardUuid = p[3];
+    call.video = toInt(p[4]);
+    call.conferenceNumber = p[7];
+    if (auto directory = impl.directory()) call.foundCardUuid = directory->bizcardUuidForUser(call.caller);
+    // Calls the conference server places for its own purposes are its business.
+    const std::string purpose = p[5];
+    if (std::strstr(p[0], "Lumoro") && !purpose.empty() && purpose.rfind("RemoteControl", 0) != 0) return;
+    onMain(center, [call](phoneCallCenter& self) { incomingCallOnMain(self, call); });
+}
+
+void callState(phoneCallCenter& center, const char* const* p) {
+    auto& impl = TelephonyInternals::of(center);
+    const int32_t callId = toInt(p[1], -1);
+    const std::string state = p[0];
+    CallRecordPtr record = center.getCallInfo(callId);
+    if (record) {
+        record->set(CallRecord::kCallState, state);
+        record->set(CallRecord::kStatusCode, std::string(p[2]));
+        record->set(CallRecord::kStatusMsg, std::string(p[3]));
+        record->set(CallRecord::kHasVideo, "0");
+        // A call that ended leaves the list at once, so a later call that
+        // reuses the engine's id gets a record of its own.
+        if (state == "disconnected") {
+            std::lock_guard guard(impl.listMutex);
+            std::erase(impl.calls, record);
+            std::erase_if(impl.remoteSessionPeers, [callId](const auto& entry) { return entry.first == callId; });
+        }
+        postDefault(CHANECALLSTATE, CallRecord::userInfoFor(record));
+    }
+    if (impl.isConf) {
+        postDefault(CONFCHANGECALLSTATE, userInfoOf({{"callstate", state},
+                                                     {"statuscode", std::string(p[2])},
+                                                     {"statusmsg", std::string(p[3])}}));
+    }
+    const std::string video = p[4];
+    onMain(center, [record, state, video](phoneCallCenter& self) { callStateOnMain(self, record, state, video); });
+}
+
+void registrationStatus(phoneCallCenter& center, const char* const* p) {
+    auto& impl = TelephonyInternals::of(center);
+    const int32_t code = toInt(p[0]);
+    // Secondary accounts report from 100 on; the rules below are the primary's.
+    if (toInt(p[1]) >= 100) return;
+    {
+        std::lock_guard guard(impl.probeMutex);
+        if (!impl.probeCode) impl.probeCode = code;
+    }
+    impl.probeChanged.notify_all();
+    if (code == 401) {
+        onMain(center, [](phoneCallCenter& self) { self.tearDownSip(); });
+    } else if (code == 408) {
+        onMain(center, [](phoneCallCenter& self) { self.restartUac(); });
+    } else if (code == 200) {
+        onMain(center, [](phoneCallCenter& self) {
+            auto& state = TelephonyInternals::of(self);
+            state.lastRegisterSuccess = state.now();
+        });
+    }
+}
+
+void buddyState(phoneCallCenter&, const char* const* p) {
+    const std::string user = userPart(p[1]);
+    const std::string status = p[2];
+    if (user.empty() || status.empty() || status == "?") return;
+    postDefault(ACTIVITYSTATUSNOTE, userInfoOf({{"userid", user}, {"userstatus", status}}));
+}
+
+void upstreamSwitch(phoneCallCenter&, const char* const* p) {
+    postDefault(JOINMEETINGAGAIN, userInfoOf({{"callid", std::string(p[0])}, {"hangup_type", std::string(p[1])}}));
+}
+
+void videoReceiveTimeout(phoneCallCenter&, const char* const* p) {
+    LUM_LOG_RAW(plat::log::Level::Info, "onVideoReceiveTimeout:call_id=%s,value1=%s", p[0], p[1]);
+    postDefault(TIMEOUTENDPHONE, userInfoOf({{"call_id", std::string(p[0])}}));
+}
+
+}  // namespace dispatch
+
+}  // namespace lumoro

@@ -1,0 +1,189 @@
+// Where received instant messages enter the application: the push channel,
+// the end of the SIP road, the offline fetch; the announcement, the desktop
+// notice and the per-type actions (conference invitation, forced logout).
+
+#include "CallCenterState.h"
+#include "InstantMessageChecks.h"
+#include "foundation/JsonExtensions.h"
+#include "foundation/Notification.h"
+#include "platform/core/Log.h"
+#include "service/lumRestfulAPI.h"
+#include "store/sqlBase.h"
+#include "telephony/TelephonyNames.h"
+
+namespace lumoro {
+
+namespace {
+
+void openConferenceInvitation(phoneCallCenter& center, const lumMessage& message) {
+    auto& impl = TelephonyInternals::of(center);
+    const std::optional<std::string> own = impl.context.store ? impl.context.store->mCallId() : std::nullopt;
+    if (message.mFromUserId && own && *message.mFromUserId == *own) return;  // the user's own invitation
+    const plat::Value& content = message.mContentDictionary;
+    const std::string groupUuid = memberText(content, "group_uuid").value_or("");
+    const std::string password = memberText(content, "password").value_or("");
+    const std::string inviter = memberText(content, "remotecontact").value_or("");
+    if (!impl.context.api) return;
+    std::weak_ptr<phoneCallCenter> weak = center.weak_from_this();
+    impl.context.api->webGetConferenceInfo(
+        groupUuid, password, inviter, [weak, inviter](const plat::Value& reply, const std::optional<RestError>& error) {
+            LUM_LOG_RAW(plat::log::Level::Info, "get conf info...");
+            auto self = weak.lock();
+            if (!self) return;
+            if (error) LUM_LOG_WARN("The invitation's conference could not be fetched: %s", error->message.c_str());
+            plat::Value conference = reply.is_object() && reply.contains("conference") && reply.at("conference").is_object()
+                                         ? reply.at("conference")
+                                         : plat::Value::object();
+            conference["lumoro_id"] = inviter;
+            onMain(*self, [conference](phoneCallCenter& center) {
+                if (auto screens = TelephonyInternals::of(center).screens()) {
+                    screens->showConferenceInvitation(conference);
+                } else {
+                    LUM_LOG_INFO("A conference invitation arrived; no screen to show it");
+                }
+            });
+        });
+}
+
+void forcedLogout(phoneCallCenter& center, const lumMessage& message) {
+    auto& impl = TelephonyInternals::of(center);
+    auto directory = impl.directory();
+    if (directory && message.mFromUUID && *message.mFromUUID == directory->loginUuid()) return;  // this session's own
+    const std::optional<std::string> own = impl.context.store ? impl.context.store->mCallId() : std::nullopt;
+    if (!message.mFromUserId || !own || *message.mFromUserId != *own) return;  // another user's notice
+    if (auto screens = impl.screens()) screens->showForcedLogoutAlert();
+    Notification::performData(LOGOUT_EVENT);
+}
+
+}  // namespace
+
+void phoneCallCenter::SRWebSocketDidOpen() { LUM_LOG_RAW(plat::log::Level::Info, "开启成功"); }
+
+std::optional<plat::Value> phoneCallCenter::convertjsonStringToDict(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    plat::Value parsed = plat::Value::parse(*text, nullptr, false);
+    if (parsed.is_discarded()) return std::nullopt;
+    return parsed;
+}
+
+void phoneCallCenter::SRWebSocketDidReceiveMsessage(const NotificationEvent& event) {
+    const std::string* text = std::any_cast<std::string>(&event.object);
+    if (!text) return;
+    LUM_LOG_RAW(plat::log::Level::Info, "SRWebSocketDidReceiveMsg:%s", text->c_str());
+    const std::optional<plat::Value> document = checkedMessageDocument(*text, "pushed");
+    if (!document) return;
+    const lumMessage message = lumMessage::initWithContentString(*text);
+    if (message.field("type") == "system" || message.mType == kLoginNotice) return;
+    if (const std::optional<plat::Value> content = contentJson(messageContent(message))) {
+        postDefault(DRAWPICTUREGROUPCHAT,
+                    content->is_object() ? userInfoOf(*content) : userInfoOf({{kContentObjectKey, *content}}));
+        return;
+    }
+    const plat::Value& fields = document->at("message");
+    const std::string sender = memberText(fields, "fromuserid").value_or("");
+    sqlBase* store = impl_->context.store;
+    if (!store) return;
+    const std::string localMsgId = memberText(fields, "local_msg_id").value_or("");
+    if (!localMsgId.empty() && store->hasMessageWithLocalMsgId(localMsgId)) {
+        LUM_LOG_INFO("A pushed message already stored (%s) is dropped", localMsgId.c_str());
+        return;
+    }
+    LUM_LOG_RAW(plat::log::Level::Info, "receive msg time = %lld \n", static_cast<long long>(message.mCreateTime));
+    lumoroMessage stored;
+    stored.remoteContact = memberText(fields, "fromuserid");
+    stored.localContact = memberText(fields, "touserid");
+    stored.messageBody = *text;
+    std::weak_ptr<phoneCallCenter> weak = weak_from_this();
+    const std::string body = *text;
+    store->saveReceivedMessage(stored, [weak, body, sender, message](int rowId) {
+        if (auto self = weak.lock()) self->onIncomingMessage(body, sender, message, rowId);
+    });
+}
+
+void phoneCallCenter::onIncomingMessage(const std::optional<std::string>& text, const std::string& remoteNumber,
+                                        const lumMessage& message, int32_t recordId) {
+    LUM_LOG_RAW(plat::log::Level::Info, "onIncomingMessage:%s", text ? text->c_str() : "(null)");
+    impl_->incomingReadState = 0;
+    if (!text) return;
+    auto info = std::make_shared<UserInfo>();
+    if (!remoteNumber.empty()) info->set("number", plat::Value(remoteNumber));
+    info->set("message", plat::Value(*text));
+    if (sqlBase* store = impl_->context.store) {
+        if (!message.field("togroupuuid").value_or("").empty()) {
+            if (auto row = store->getGroupMessageByID(recordId)) info->set("messagerecord", *row);
+        } else if (auto row = store->getMessageByID(recordId)) {
+            info->set("messagerecord", *row);
+        }
+    }
+    {
+        std::lock_guard guard(impl_->stateMutex);
+        impl_->incomingContact = remoteNumber;
+    }
+    if (message.mType != kConferenceInvite && message.mType != kGroupChatInvite) {
+        Notification::performData(MESSAGE_RECEIVE_EVENT, info);
+        Notification::performData(WHATSUP_UPDATE);
+    }
+    showNotification(remoteNumber, messageContent(message));
+    showMessage("New message", message, impl_->incomingReadState == 0);
+}
+
+void phoneCallCenter::showMessage(const std::string&, const lumMessage& message, bool) {
+    {
+        std::lock_guard guard(impl_->stateMutex);
+        impl_->incomingMessage = message;
+    }
+    if (message.mType == kConferenceInvite) {
+        openConferenceInvitation(*this, message);
+    } else if (message.mType == kLoginNotice) {
+        forcedLogout(*this, message);
+    }
+}
+
+void phoneCallCenter::setIncomingMessageRead() { impl_->incomingReadState = 1; }
+
+void phoneCallCenter::getOfflineMessage(OfflineMessagesCallback completion) {
+    LUM_LOG_RAW(plat::log::Level::Info, "getOfflineMessage()...");
+    if (!impl_->context.api) return;
+    std::weak_ptr<phoneCallCenter> weak = weak_from_this();
+    impl_->context.api->getOfflineMessage([weak, completion](const plat::Value& reply, const std::optional<RestError>& error) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (error) {
+            LUM_LOG_RAW(plat::log::Level::Error, "call getOfflineMessage error: %s", error->message.c_str());
+            return;
+        }
+        if (!reply.is_object() || !reply.contains("messages") || !reply.at("messages").is_array()) {
+            LUM_LOG_RAW(plat::log::Level::Info, "getOfflineMessageerror return nil");
+            if (completion) completion(std::nullopt);
+            return;
+        }
+        LUM_LOG_RAW(plat::log::Level::Info, "getOfflineMessage successful");
+        const plat::Value& messages = reply.at("messages");
+        for (const plat::Value& entry : messages) {
+            const std::optional<std::string> content = memberText(entry, "content");
+            if (!entry.is_object() || !content) {
+                LUM_LOG_WARN("An offline message without content is skipped");
+                continue;
+            }
+            const std::string from = memberText(entry, "from").value_or("");
+            const std::string to = memberText(entry, "to").value_or("");
+            const plat::Value stamp = entry.value("timestamp", plat::Value());
+            const std::string timestamp =
+                std::to_string(stamp.is_number() ? static_cast<int32_t>(stamp.get<int64_t>()) : 0);
+            const char* params[8] = {from.c_str(), to.c_str(), "", "text/html", content->c_str(), timestamp.c_str(), "", ""};
+            self->handleEngineEvent("onMessage", params);
+        }
+        if (completion) completion(messages);
+    });
+}
+
+void phoneCallCenter::inviteMemberToConference(const ConferenceInvite& invite) {
+    for (const ConferenceInviteMember& member : invite.members) {
+        if (member.isMyOwn || !member.isLumoroMember) continue;
+        const auto record = sendMsgToPhone(member.lumUserId, "", "", invite.encodedMessage, kConferenceInvite,
+                                           invite.messageObject);
+        LUM_LOG_RAW(plat::log::Level::Info, "%s", record && record->msgState == kStatePending ? "sendSuccess" : "sendFailed");
+    }
+}
+
+}  // namespace lumoro

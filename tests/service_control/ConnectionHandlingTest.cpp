@@ -1,0 +1,123 @@
+// How the server treats its connections: a burst of a thousand clients,
+// pipelined requests, half-closed connections, and clients that go away
+// while their call event is on its way.
+
+#include <set>
+
+#include "ControlTestSupport.h"
+#include "testsupport/HttpBurst.h"
+
+using namespace controltest;
+using lumoro::ResponseMessageQueue;
+
+namespace {
+
+class ConnectionHandlingTest : public ControlTest {
+protected:
+    void SetUp() override { startServer(); }
+
+    static void queueEvents(int count) {
+        for (int i = 0; i < count; ++i) ResponseMessageQueue::shareInstance().push({101, std::to_string(i), 0});
+    }
+    // The event number a "/getMessage" reply carries, -1 for the empty reply.
+    static int eventOf(const std::string& body) {
+        plat::Value reply = plat::Value::parse(fromUtf16(body), nullptr, false);
+        if (!reply.is_object() || reply.value("header", 0) != 101) return -1;
+        return std::stoi(reply.value("value", std::string("-1")));
+    }
+};
+
+TEST_F(ConnectionHandlingTest, ThousandConnectionsAtOnceGetEveryEventExactlyOnce) {
+    constexpr int kConnections = 1000;
+    constexpr int kRequestsEach = 20;
+    constexpr int kEvents = 50000;
+    // Both ends of every connection live in this process.
+    if (!testsupport::raiseOpenFileLimit(2 * kConnections + 256)) GTEST_SKIP() << "open-file limit too low";
+    queueEvents(kEvents);
+
+    testsupport::HttpBurstOptions burst;
+    burst.port = server->port();
+    burst.connections = kConnections;
+    burst.requestsPerConnection = kRequestsEach;
+    burst.target = "/getMessage?";
+    burst.timeoutSeconds = 120;
+    const testsupport::HttpBurstResult result = testsupport::runHttpBurst(burst);
+
+    EXPECT_EQ(result.unanswered, 0);
+    ASSERT_EQ(result.replies.size(), size_t(kConnections * kRequestsEach));
+    std::set<int> delivered;
+    std::vector<int> lastOfConnection(kConnections, -1);
+    for (const auto& reply : result.replies) {
+        ASSERT_EQ(reply.status, 200);
+        const int event = eventOf(reply.body);
+        ASSERT_GE(event, 0) << "a poll found no event while thousands waited";
+        EXPECT_TRUE(delivered.insert(event).second) << "event " << event << " handed out twice";
+        EXPECT_GT(event, lastOfConnection[size_t(reply.connection)]) << "one connection's events out of order";
+        lastOfConnection[size_t(reply.connection)] = event;
+    }
+    // The server settles each connection's last reply as the connection ends.
+    server->stop();
+    for (const auto& waiting : ResponseMessageQueue::shareInstance().mPseudoQueue()) {
+        const int event = std::stoi(waiting.message_value());
+        EXPECT_TRUE(delivered.insert(event).second) << "event " << event << " both delivered and still queued";
+    }
+    EXPECT_EQ(delivered.size(), size_t(kEvents));
+}
+
+TEST_F(ConnectionHandlingTest, PipelinedRequestsGetTheirRepliesInOrder) {
+    constexpr int kRequests = 100;
+    RawConnection connection(server->port());
+    std::string all;
+    for (int i = 0; i < kRequests; ++i) all += connection.request("/echo?n=" + std::to_string(i));
+    ASSERT_TRUE(connection.send(all));
+    for (int i = 0; i < kRequests; ++i) {
+        HttpReply reply = connection.readReply();
+        ASSERT_EQ(reply.status, 200) << "request " << i;
+        EXPECT_EQ(reply.body, "/echo?n=" + std::to_string(i));
+    }
+}
+
+TEST_F(ConnectionHandlingTest, RequestFollowedByHalfCloseIsAnsweredThenClosed) {
+    queueEvents(1);
+    for (const char* target : {"/agentStatus?", "/getMessage?"}) {
+        SCOPED_TRACE(target);
+        RawConnection connection(server->port());
+        ASSERT_TRUE(connection.send(connection.request(target)));
+        connection.shutdownSending();
+        HttpReply reply = connection.readReply();
+        EXPECT_EQ(reply.status, 200);
+        EXPECT_FALSE(fromUtf16(reply.body).empty());
+        EXPECT_TRUE(connection.closedByServer());
+    }
+    EXPECT_TRUE(ResponseMessageQueue::shareInstance().mPseudoQueue().empty()) << "the answered event came back";
+}
+
+TEST_F(ConnectionHandlingTest, EventForAClientThatLeftGoesBackToTheHeadInOrder) {
+    queueEvents(3);
+    plat::log::Capture log;
+    {
+        // The first request keeps the server busy for the call wait; the
+        // client is gone when the poll behind it is answered.
+        RawConnection leaving(server->port());
+        ASSERT_TRUE(leaving.send(leaving.request("/outbound?dst=") + leaving.request("/getMessage?")));
+    }
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return log.contains("returned to the queue"); }, 10)) << log.joined();
+
+    std::vector<int> events = whilePumping([&] {
+        RawConnection staying(server->port());
+        std::vector<int> seen;
+        for (int i = 0; i < 4; ++i) seen.push_back(eventOf(staying.get("/getMessage?").body));
+        return seen;
+    });
+    EXPECT_EQ(events, (std::vector<int>{0, 1, 2, -1}));
+}
+
+TEST_F(ConnectionHandlingTest, HeadRequestLeavesTheEventQueued) {
+    queueEvents(1);
+    RawConnection connection(server->port());
+    ASSERT_TRUE(connection.send(connection.request("/getMessage?", std::nullopt, "HEAD")));
+    EXPECT_EQ(connection.readReply(false).status, 200);
+    EXPECT_EQ(eventOf(connection.get("/getMessage?").body), 0);
+}
+
+}  // namespace

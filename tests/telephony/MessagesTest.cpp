@@ -1,0 +1,196 @@
+// Instant messages through the service: SIP MESSAGE from the far end, the
+// push channel's notices, sending through the loopback service, who may
+// steer calls, and bodies that must be dropped.
+
+#include "TelephonyFixture.h"
+#include "foundation/NotificationNames.h"
+#include "platform/core/Log.h"
+#include "telephony/TelephonyNames.h"
+
+using namespace teltest;
+using lumoro::NotificationCenter;
+using lumoro::Notification;
+
+using MessagesTest = TelephonySipTest;
+
+namespace {
+
+std::string messageJson(const plat::Value& members) { return plat::Value{{"message", members}}.dump(); }
+
+void push(const std::string& text) {
+    NotificationCenter::defaultCenter().post(lumoro::kWebSocketdidReceiveMessageNote, std::string(text));
+}
+
+}  // namespace
+
+TEST_F(MessagesTest, SipMessagesAreStoredPostedOrActedOnByType) {
+    ASSERT_TRUE(setUpOnUdp());
+    PostCounter received(Notification::center(), lumoro::MESSAGE_RECEIVE_EVENT);
+    PostCounter monitor(NotificationCenter::defaultCenter(), lumoro::MONITORCALLSTATE);
+    PostCounter logout(Notification::center(), lumoro::LOGOUT_EVENT);
+
+    farSends(messageJson({{"msg_type", "0"}, {"msg_content", "hello"}, {"fromuserid", "bob"}, {"local_msg_id", "m-1"}}));
+    ASSERT_TRUE(uitest::pumpUntil([&] { return received.count() == 1; }, 10));
+    EXPECT_EQ(store->getMessageCount(), 1);
+    const auto info = received.events().front().userInfo;
+    EXPECT_EQ(*info->get<plat::Value>("number"), "bob");
+    EXPECT_TRUE(info->has("messagerecord"));
+    ASSERT_TRUE(uitest::pumpUntil([&] { return !notices->all().empty(); }, 5));
+    EXPECT_EQ(notices->all().back().title, "Bob Builder");
+    EXPECT_EQ(notices->all().back().body, "hello");
+    EXPECT_EQ(notices->all().back().userInfo.value("number", ""), "bob");
+
+    // Monitor-call state from a sender the service named as the agent desk.
+    center->setAgentDeskNumbers({"bob"});
+    farSends(messageJson({{"msg_type", "27"}, {"msg_content", "cmFuZG9tLWlk"}, {"fromuserid", "bob"}}));
+    ASSERT_TRUE(uitest::pumpUntil([&] { return monitor.count() == 1; }, 10));
+    EXPECT_EQ(*monitor.events().front().userInfo->get<plat::Value>("msg_content"), "cmFuZG9tLWlk");
+    uitest::pumpFor(0.2);
+    EXPECT_EQ(store->getMessageCount(), 1) << "monitor-call state is not stored";
+
+    // A login notice from another login of the same user logs this one out;
+    // this login's own notice does nothing.
+    enginetest::FarEnd otherLogin;
+    ASSERT_TRUE(otherLogin.start("alice", kamailio_->domain(), kamailio_->registrar("udp"), kamailio_->proxy("udp"),
+                                 kamailio_->password()));
+    for (const char* session : {"this-login", "other-login"}) {
+        otherLogin.endpoint.sendPager(otherLogin.accountId, "sip:alice@" + kamailio_->domain(), "text/plain",
+                                      messageJson({{"msg_type", "160"}, {"msg_content", "login"}, {"from_uuid", session}}));
+    }
+    ASSERT_TRUE(uitest::pumpUntil([&] { return logout.count() == 1; }, 10));
+    uitest::pumpFor(0.3);
+    EXPECT_EQ(logout.count(), 1u);
+    EXPECT_EQ(screens->forcedLogouts, 1);
+    EXPECT_EQ(store->getMessageCount(), 1) << "login notices are not stored";
+}
+
+TEST_F(MessagesTest, RemoteControlActsOnlyForPermittedSenders) {
+    ASSERT_TRUE(setUpOnUdp());
+    PostCounter steering(NotificationCenter::defaultCenter(), lumoro::REMOTECONTROLHANDLE);
+    PostCounter monitor(NotificationCenter::defaultCenter(), lumoro::MONITORCALLSTATE);
+    const std::string hold = messageJson({{"msg_type", "202"},
+                                          {"msg_content", R"({"handle_type":"remote_control_holdon","handle_info":{}})"},
+                                          {"fromuserid", "bob"}});
+    plat::log::Capture log;
+    farSends(hold);
+    farSends(messageJson({{"msg_type", "27"}, {"msg_content", "eA=="}, {"fromuserid", "bob"}}));
+    ASSERT_TRUE(uitest::pumpUntil([&] { return log.count("who may not steer this user's calls") == 2; }, 10));
+    EXPECT_EQ(steering.count(), 0u);
+    EXPECT_EQ(monitor.count(), 0u);
+    EXPECT_EQ(store->getMessageCount(), 0);
+
+    // The peer of a remote-control call the user placed may steer it...
+    const int callId = center->call("bob", false, true, true);
+    ASSERT_GE(callId, 0);
+    auto incoming = farIncoming();
+    ASSERT_TRUE(incoming);
+    EXPECT_EQ(lumoro::stack::findHeader(incoming->headers, "X-Lumoro-Info"), "remote_monitor");
+    farSends(hold);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return steering.count() == 1; }, 10));
+    EXPECT_EQ(*steering.events().front().userInfo->get<plat::Value>("handle_type"), "remote_control_holdon");
+
+    // ...unless the message claims another sender.
+    farSends(messageJson({{"msg_type", "202"}, {"msg_content", "{}"}, {"fromuserid", "carol"}}));
+    ASSERT_TRUE(uitest::pumpUntil([&] { return log.count("who may not steer this user's calls") == 3; }, 10));
+    EXPECT_EQ(steering.count(), 1u);
+
+    // Once the call has ended the peer may steer no more.
+    center->endCall(callId, false);
+    farSends(hold);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return log.count("who may not steer this user's calls") == 4; }, 10));
+    EXPECT_EQ(steering.count(), 1u);
+}
+
+TEST_F(MessagesTest, PushedMessagesAreTakenOnceAndControlTextsLeaveNoTrace) {
+    PostCounter received(Notification::center(), lumoro::MESSAGE_RECEIVE_EVENT);
+    PostCounter pictures(NotificationCenter::defaultCenter(), lumoro::DRAWPICTUREGROUPCHAT);
+    const std::string text =
+        messageJson({{"msg_type", "0"}, {"msg_content", "pushed"}, {"fromuserid", "bob"}, {"touserid", "alice"},
+                     {"local_msg_id", "push-1"}});
+    push(text);
+    push(text);
+    EXPECT_EQ(store->getMessageCount(), 1);
+    EXPECT_EQ(received.count(), 1u);
+    push(messageJson({{"msg_type", "0"}, {"msg_content", "no id"}, {"fromuserid", "bob"}}));
+    push(messageJson({{"msg_type", "0"}, {"msg_content", "no id"}, {"fromuserid", "bob"}}));
+    EXPECT_EQ(store->getMessageCount(), 3) << "a message without an id is stored every time";
+
+    push(messageJson({{"msg_type", "0"}, {"type", "system"}, {"msg_content", "sys"}}));
+    push(messageJson({{"msg_type", "160"}, {"msg_content", "login"}, {"fromuserid", "alice"}}));
+    push(messageJson({{"msg_type", "10"}, {"msg_content", R"({"group_uuid":"g"})"}, {"fromuserid", "bob"}}));
+    EXPECT_EQ(store->getMessageCount(), 3);
+    EXPECT_EQ(received.count(), 3u);
+    EXPECT_EQ(pictures.count(), 1u);
+    EXPECT_EQ(*pictures.events().front().userInfo->get<plat::Value>("group_uuid"), "g");
+}
+
+TEST_F(MessagesTest, SentMessageIsDeliveredOnlyWhenTheServiceAcceptsIt) {
+    ASSERT_TRUE(setUpOnUdp());
+    PostCounter status(NotificationCenter::defaultCenter(), lumoro::ONMESSAGESTATUS);
+    service.replySequence("POST", "/v1.4/instant/messaging",
+                          {testsupport::Reply::json({{"response", {{"status", "ok"}}}}),
+                           testsupport::Reply::json({{"response", {{"status", "fail"}}}})});
+    const std::string text = messageJson({{"msg_type", "0"}, {"msg_content", "hi"}});
+    auto accepted = center->sendMsgToPhone("bob", "", "", text, 0);
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(accepted->msgState, 1);
+    EXPECT_EQ(store->getMessageByID(accepted->ID)->msgState, 1) << "pending until the service answers";
+    ASSERT_TRUE(uitest::pumpUntil([&] { return status.count() == 1; }, 10));
+    EXPECT_EQ(store->getMessageByID(accepted->ID)->msgState, 2);
+
+    auto refused = center->sendMsgToPhone("bob", "", "", text, 0);
+    ASSERT_TRUE(refused);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return status.count() == 2; }, 10));
+    EXPECT_EQ(store->getMessageByID(refused->ID)->msgState, 4);
+    EXPECT_EQ(*status.events().back().userInfo->get<plat::Value>("status"), 4);
+    EXPECT_TRUE(center->sendingMsgArray().empty()) << "finished sends leave the list";
+
+    const auto request = service.requestsTo("POST", "/v1.4/instant/messaging");
+    ASSERT_EQ(request.size(), 2u);
+    EXPECT_NE(request.front().header("Authorization").value_or("").find("token-1"), std::string::npos);
+}
+
+TEST_F(MessagesTest, BadBodiesAreLoggedAndDroppedWithoutLosingWhatIsStored) {
+    ASSERT_TRUE(setUpOnUdp());
+    PostCounter received(Notification::center(), lumoro::MESSAGE_RECEIVE_EVENT);
+    farSends(messageJson({{"msg_type", "0"}, {"msg_content", "kept"}, {"fromuserid", "bob"}, {"local_msg_id", "k"}}));
+    ASSERT_TRUE(uitest::pumpUntil([&] { return received.count() == 1; }, 10));
+    const int32_t keptId = received.events().front().userInfo->get<lumoro::lumMessageRecord>("messagerecord")->ID;
+
+    const std::vector<std::string> bodies = {
+        "not json at all",
+        "",
+        "[1,2,3]",
+        R"({"message":"text"})",
+        R"({"msg_type":"0"})",
+        messageJson({{"msg_type", {{"nested", 1}}}}),
+        messageJson({{"msg_type", "zero"}}),
+        messageJson({{"msg_type", "-1"}}),
+        messageJson({{"msg_type", "999"}, {"msg_content", "unknown"}}),
+        messageJson({{"msg_type", 99999999999LL}}),
+        messageJson({{"msg_content", "no type"}}),
+        messageJson({{"msg_type", "0"}, {"msg_content", 42}}),
+        messageJson({{"msg_type", "0"}, {"msg_content", "x"}, {"fromuserid", {1, 2}}}),
+        messageJson({{"msg_type", "0"}, {"msg_content", "x"}, {"local_msg_id", {{"a", 1}}}}),
+        messageJson({{"msg_type", "0"}, {"msg_content", std::string(200000, 'a')}}),
+        R"({"message":{"msg_type":"0","msg_content":"cut)",
+    };
+    plat::log::Capture log;
+    size_t expected = 0;
+    for (const std::string& body : bodies) {
+        // By SIP MESSAGE (the engine cuts long bodies; the far end's stack
+        // sends no empty one and none above what a MESSAGE carries), by the
+        // offline road's entry point (no cut) and by the push channel.
+        const bool bySip = !body.empty() && body.size() < 60000;
+        if (bySip) farSends(body);
+        expected += bySip ? 3 : 2;
+        const char* params[8] = {"sip:bob@x", "sip:alice@x", "", "text/plain", body.c_str(), "", "", ""};
+        center->handleEngineEvent("onMessage", params);
+        push(body);
+    }
+    ASSERT_TRUE(uitest::pumpUntil([&] { return log.count("dropped") >= expected; }, 15)) << log.joined();
+    uitest::pumpFor(0.3);
+    EXPECT_EQ(store->getMessageCount(), 1);
+    EXPECT_EQ(store->getMessageByID(keptId)->content.find("kept") != std::string::npos, true);
+    EXPECT_EQ(received.count(), 1u);
+}

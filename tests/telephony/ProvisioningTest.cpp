@@ -1,0 +1,116 @@
+// Provisioning against kamailio: the transport fallback, the failed set-up,
+// the keep-alive check on an injected clock, restart and tear-down.
+
+#include <sys/socket.h>
+
+#include "TelephonyFixture.h"
+#include "platform/core/Log.h"
+#include "sipengine/engine/CallControl.h"
+#include "sipengine/engine/CallSessionTable.h"
+
+using namespace teltest;
+
+testsupport::Kamailio* TelephonySipTest::kamailio_ = nullptr;
+enginetest::FarEnd* TelephonySipTest::far_ = nullptr;
+std::string TelephonySipTest::setupError_;
+
+namespace {
+
+// A loopback TCP port nobody listens on.
+int closedPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+}  // namespace
+
+using ProvisioningTest = TelephonySipTest;
+
+TEST_F(ProvisioningTest, UnreachableProxyFallsBackToUdpAfterOneAttempt) {
+    for (const std::string transport : {"TLS", "TCP"}) {
+        plat::log::Capture log;
+        const size_t registers = kamailio_->countInLog("REQ REGISTER proto=udp from=sip:alice@");
+        center->setUpWithSipInfo(sipInfo({proxy(transport, closedPort()), proxy("UDP", kamailio_->udpPort())}), {});
+        EXPECT_TRUE(center->mUacSetup()) << transport;
+        EXPECT_EQ(log.count("setUpWithSipInfo: trying " + transport), 1u) << transport;
+        EXPECT_EQ(log.count("setUpWithSipInfo: trying UDP"), 1u) << transport;
+        EXPECT_EQ(center->sipRealm(), kamailio_->domain());
+        EXPECT_TRUE(kamailio_->waitForLog("REQ REGISTER proto=udp from=sip:alice@", 5, registers + 1)) << transport;
+        ASSERT_TRUE(center->tearDownSip());
+    }
+}
+
+TEST_F(ProvisioningTest, FailingUdpOnlyListMakesOneAttemptAndLeavesNothingSetUp) {
+    // The transport cannot be opened on an address this machine does not have.
+    lumoro::set_sip_bind_address("192.0.2.1");
+    plat::log::Capture log;
+    center->setUpWithSipInfo(sipInfo({proxy("UDP", kamailio_->udpPort())}), {});
+    lumoro::set_sip_bind_address("127.0.0.1");
+    EXPECT_FALSE(center->mUacSetup());
+    EXPECT_EQ(log.count("setUpWithSipInfo: trying"), 1u) << log.joined();
+    EXPECT_TRUE(center->sipRealm().empty());
+    // With no agent the keep-alive check asks for the provisioning again.
+    EXPECT_EQ(center->checkRegisterAndKeepAlive(), 0);
+    EXPECT_EQ(provisioning->tokens, std::vector<std::string>{"token-1"});
+    // Sending is refused while nothing is set up.
+    EXPECT_FALSE(center->sendMsgToPhone("bob", "", "", R"({"message":{"msg_type":"0"}})", 0));
+    EXPECT_EQ(store->getMessageCount(), 0);
+}
+
+TEST_F(ProvisioningTest, KeepAliveAnswersByTheAgeOfTheLastRegistration) {
+    int32_t now = 50000;
+    center->setClock([&] { return now; });
+    center->setUpWithSipInfo(sipInfo({proxy("UDP", kamailio_->udpPort())}), {});
+    ASSERT_TRUE(center->mUacSetup());
+    ASSERT_TRUE(uitest::pumpUntil([&] { return center->mLastRegisterSucess() != 0; }, 10));
+    EXPECT_EQ(center->mLastRegisterSucess(), 50000);
+    now += 900;
+    EXPECT_EQ(center->checkRegisterAndKeepAlive(), 1);
+    now += 1;
+    EXPECT_EQ(center->checkRegisterAndKeepAlive(), 0);
+    EXPECT_TRUE(provisioning->tokens.empty()) << "a stale registration fetches nothing";
+}
+
+TEST_F(ProvisioningTest, RestartAndTearDownFollowTheAgent) {
+    center->restartUac();
+    EXPECT_FALSE(lumoro::is_uac_setup()) << "a restart without an agent sets nothing up";
+    ASSERT_TRUE(setUpOnUdp());
+    // STUN and TURN values handed over before a set-up do not stop it.
+    center->setUpWithUserInfo(plat::Value{{"stun_server_count", "5"},
+                                          {"stun_server_address", "a,b,c,d,e"},
+                                          {"turn_svrs_conn_type", "tcp"}},
+                              {});
+    center->setUpWithUserInfo(std::nullopt, {});
+    EXPECT_EQ(center->mUserInfoJson().value("stun_server_count", ""), "5");
+    center->restartUac();
+    EXPECT_TRUE(center->mUacSetup());
+    EXPECT_TRUE(center->tearDownSip());
+    EXPECT_FALSE(center->mUacSetup());
+    EXPECT_FALSE(lumoro::is_uac_setup());
+}
+
+TEST_F(ProvisioningTest, TearDownEndsALiveCallFirstAndTheNextLoginRegistersAnew) {
+    ASSERT_TRUE(setUpOnUdp());
+    const int callId = center->call("bob", false, false, false);
+    ASSERT_GE(callId, 0);
+    auto incoming = farIncoming();
+    ASSERT_TRUE(incoming);
+    far_->endpoint.callAnswer(incoming->callId, 200);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return center->mInCall(); }, 10));
+
+    // A new login while the call is live: the call ends and the new account registers.
+    plat::Value other = sipInfo({proxy("UDP", kamailio_->udpPort())});
+    other["phone"] = "carol";
+    other["sip_authid"] = "carol";
+    center->setUpWithSipInfo(other, {});
+    EXPECT_TRUE(center->mUacSetup());
+    EXPECT_TRUE(farReaches(incoming->callId, lumoro::stack::InviteState::Disconnected));
+    EXPECT_TRUE(kamailio_->waitForLog("REQ REGISTER proto=udp from=sip:carol@", 5)) << kamailio_->log();
+}
