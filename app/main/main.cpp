@@ -20,21 +20,25 @@
 #include "app/BundleStringTable.h"
 #include "app/LoginWindow.h"
 #include "app/Sorvanta.h"
+#include "app/TelephonyShellAdapter.h"
 #include "app/standins/StandInAccountLinks.h"
 #include "app/standins/StandInCallScreens.h"
 #include "app/standins/StandInChat.h"
 #include "app/standins/StandInDirectory.h"
 #include "app/standins/StandInLoginScreen.h"
-#include "app/standins/StandInTelephony.h"
+#include "chat/engine/ChatEngine.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DesktopNotifications.h"
 #include "service/ServiceSettings.h"
 #include "service/bizcardRestfullAPI.h"
 #include "service/lumRestfulAPI.h"
 #include "sipengine/engine/Accounts.h"
+#include "telephony/TelephonyControlAdapter.h"
+#include "telephony/phoneCallCenter.h"
 
 namespace {
 
@@ -86,13 +90,6 @@ void watchTerminationSignals() {
     }).detach();
 }
 
-// A link handed over by another copy: this copy comes to the front first,
-// as the platform does before it delivers a link.
-void receiveFromOtherCopy(lumoro::AppDelegate& delegate, const std::string& message) {
-    if (auto* window = delegate.window()) window->makeKeyAndOrderFront();
-    if (!message.empty()) delegate.openLink(message);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -121,7 +118,13 @@ int main(int argc, char** argv) {
     api.setLocalFolders(&folders);
     lumoro::bizcardRestfullAPI& bizcard = lumoro::bizcardRestfullAPI::shareMyRestfulAPI();
 
-    lumoro::StandInTelephony telephony;
+    lumoro::ChatEngine::start();
+    // Made here, on the main thread, with the desktop notices' bus connection.
+    lumoro::phoneCallCenter& center = lumoro::phoneCallCenter::sharePhoneCallCenter();
+    lumoro::TelephonyControlAdapter controlTelephony(center);
+    lumoro::TelephonyShellAdapter telephony(center);
+    const auto notifications = plat::DesktopNotifications::standard();
+
     lumoro::StandInChat chat;
     lumoro::StandInDirectory directory;
     lumoro::StandInCallScreens callScreens;
@@ -129,12 +132,16 @@ int main(int argc, char** argv) {
     lumoro::StandInLoginChain::Links chainLinks;
     chainLinks.api = &api;
     chainLinks.bizcard = &bizcard;
-    chainLinks.telephony = &telephony;
+    chainLinks.telephony = &controlTelephony;
     chainLinks.defaults = &defaults;
     chainLinks.showMainWindow = [] {
         if (auto* delegate = lumoro::AppDelegate::shared()) delegate->initializeMainWindow();
     };
     lumoro::StandInLoginScreens loginScreens(chainLinks, nullptr);
+    lumoro::TelephonyLinks telephonyLinks;
+    telephonyLinks.provisioning = loginScreens.chain();
+    telephonyLinks.notifications = notifications;
+    center.setLinks(telephonyLinks);
 
     lumoro::ShellContext context;
     context.api = &api;
@@ -142,6 +149,8 @@ int main(int argc, char** argv) {
     context.defaults = &defaults;
     context.folders = &folders;
     context.telephony = &telephony;
+    context.controlTelephony = &controlTelephony;
+    context.notifications = notifications;
     context.chat = &chat;
     context.directory = &directory;
     context.callScreens = &callScreens;
@@ -159,7 +168,7 @@ int main(int argc, char** argv) {
         delegate.applicationWillFinishLaunching();
         if (arguments.link) delegate.openLink(*arguments.link);
         delegate.applicationDidFinishLaunching();
-        if (!instance.listen([&delegate](const std::string& message) { receiveFromOtherCopy(delegate, message); }))
+        if (!instance.listen([&delegate](const std::string& message) { delegate.linkFromOtherCopy(message); }))
             LUM_LOG_ERROR("links from other programs cannot reach this copy");
         if (arguments.firstFrame) {
             if (auto* window = delegate.window()) {

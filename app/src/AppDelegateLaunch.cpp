@@ -10,12 +10,12 @@
 #include "app/AppDelegate.h"
 #include "app/face/FaceRecognitionModule.h"
 #include "app/face/FaceRecords.h"
-#include "app/neighbours/ShellTelephony.h"
 #include "foundation/Notification.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
 #include "platform/core/ThreadName.h"
+#include "platform/ui/DesktopNotifications.h"
 #include "service/control/ControlServer.h"
 #include "store/sqlBase.h"
 
@@ -92,7 +92,7 @@ void AppDelegate::startControlServer() {
     control.store = &store();
     control.folders = context_.folders;
     control.defaults = context_.defaults;
-    control.telephony = context_.telephony;
+    control.telephony = context_.controlTelephony;
     control.screens = this;
     control.links = context_.accountLinks;
     control.timings = context_.controlTimings;
@@ -106,13 +106,21 @@ void AppDelegate::showMainApplicationWindowForCrashManager() {
     LUM_LOG_INFO("local store ready: %s", local.databasePath().c_str());
     initializeApplication();
     initializeKeyDownHandler();
-    // Desktop notifications are shown and answered by the telephony service,
-    // which hands the user's choice to userNotificationDidActivate.
+    observeDesktopNotifications();
     initializeLoginWindow();
 }
 
 void AppDelegate::initializeApplication() {
     plat::dispatchMain([] { plat::setCurrentThreadName("Real Main Thread"); });
+}
+
+// The telephony service shows the notices of calls and messages; what the
+// user does with one comes here.
+void AppDelegate::observeDesktopNotifications() {
+    auto notices = context_.notifications ? context_.notifications : plat::DesktopNotifications::standard();
+    notices->setActivationHandler([](const plat::Value& userInfo, const std::optional<std::string>& reply) {
+        if (auto* delegate = AppDelegate::shared()) delegate->userNotificationDidActivate({userInfo, reply.has_value(), reply.value_or("")});
+    });
 }
 
 void AppDelegate::initializeKeyDownHandler() {

@@ -8,7 +8,7 @@
 #include "app/MainWindow.h"
 #include "app/neighbours/ShellCallScreens.h"
 #include "app/neighbours/ShellChat.h"
-#include "app/neighbours/ShellTelephony.h"
+#include "service/control/ControlTelephony.h"
 #include "foundation/Notification.h"
 #include "foundation/StringUtils.h"
 #include "platform/core/Log.h"
@@ -38,6 +38,13 @@ void AppDelegate::openLink(const std::string& text) {
     }
     if (launching_) handleURLEvent(text);
     else handleGetURLEvent(text);
+}
+
+void AppDelegate::linkFromOtherCopy(const std::string& message) {
+    // The platform brings the application to the front before it delivers a
+    // link; a signed-in user's link is read only while the main window is key.
+    if (SorvantaWindow* shown = window()) shown->makeKeyAndOrderFront();
+    if (!message.empty()) openLink(message);
 }
 
 // ---- At launch ----
@@ -85,10 +92,10 @@ void AppDelegate::joinMeetingWithReply(const std::string& key, const plat::Value
                                                             redact::clean(done.dump()).c_str());
                                         });
     int32_t callId = ControlTelephony::kCallFailed;
-    if (context_.telephony) {
-        context_.telephony->videoSetSettings(size.width, size.height, 0, 0);
+    if (context_.controlTelephony) {
+        context_.controlTelephony->videoSetSettings(size.width, size.height, 0, 0);
         LUM_LOG_RAW(plat::log::Level::Info, "join_host: %s", joinHost.c_str());
-        callId = context_.telephony->callConference(joinHost, true, false, false, key);
+        callId = context_.controlTelephony->callConference(joinHost, true, false, false, key);
     }
     CallWindowSetup setup;
     setup.number = joinHost;

@@ -5,6 +5,12 @@
 #include "app/LinkParsing.h"
 #include "foundation/Notification.h"
 #include "platform/core/Log.h"
+#include "platform/core/SingleInstance.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
 
 namespace apptest {
 namespace {
@@ -74,6 +80,20 @@ TEST_F(LinkHandlerTest, MsgLinkPutsTheDecodedTextIntoTheUsersInputAndSendsNothin
     // Trimming comes before decoding: the decoded blank stays.
     delegate->openLink("sorvanta://msg?to=15550001&msg=%20hi");
     EXPECT_EQ(rightPane().inputText(), " hi");
+}
+
+TEST_F(LinkHandlerTest, LinkFromASecondCopyReachesTheSignedInUsersInput) {
+    signInWithAUser();
+    const std::string name = "lumoro-apptest-" + std::to_string(::getpid());
+    plat::SingleInstance running(name);
+    ASSERT_TRUE(running.listen([this](const std::string& message) { delegate->linkFromOtherCopy(message); }));
+    std::atomic<bool> handed{false};
+    std::thread second([&] { handed = plat::SingleInstance(name).sendToRunning("sorvanta://msg?to=15550001&msg=hi%20there"); });
+    EXPECT_TRUE(uitest::pumpUntil([&] { return rightPane().inputText() == "hi there"; }, 10));
+    second.join();
+    EXPECT_TRUE(handed);
+    EXPECT_TRUE(chat->refusedTexts().empty());
+    running.stop();
 }
 
 TEST_F(LinkHandlerTest, LinksThatDoNothing) {

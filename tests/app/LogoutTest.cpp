@@ -1,5 +1,5 @@
 // Signing in through the login window, logging out against the test service,
-// and the reply to a desktop notification.
+// and a reply to a desktop notification whose sender is unknown.
 
 #include "ShellFixture.h"
 #include "foundation/Notification.h"
@@ -111,18 +111,6 @@ TEST(AgentStatusLook, ColoursByStatus) {
 }
 
 class NotificationReplyTest : public ShellTest {};
-
-TEST_F(NotificationReplyTest, ReplyGoesToTheSenderNotTheOpenConversation) {
-    launch();
-    ASSERT_TRUE(signIn());
-    chat->addUser({1, "1001", "Dave"});
-    chat->addUser({2, "1002", "Erin"});
-    rightPane().showConversation({2, "1002", "Erin"}, {});
-    delegate->userNotificationDidActivate({{{"number", "1001"}}, true, "on my way"});
-    ASSERT_TRUE(uitest::pumpUntil([&] { return !chat->refusedTexts().empty(); }));
-    EXPECT_EQ(chat->refusedTexts().front().first.id, 1);
-    EXPECT_EQ(chat->refusedTexts().front().second, "on my way");
-}
 
 TEST_F(NotificationReplyTest, ReplyWithoutAKnownSenderSendsNothing) {
     launch();

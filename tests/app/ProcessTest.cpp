@@ -9,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
+#include <optional>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -19,7 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include "testsupport/Kamailio.h"
+#include "testsupport/OrganisationService.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/TestService.h"
 #include "testsupport/Xvfb.h"
 
 extern char** environ;
@@ -146,6 +151,23 @@ protected:
         fs::create_directories(folder);
         return folder.string();
     }
+    // The geometry of the shown window of that title, as the X server has it.
+    std::optional<std::array<int, 4>> windowGeometry(const std::string& title = "^Lumoro Phone$") const {
+        const auto geometry = testsupport::runCommand(x.env() + "xdotool search --sync --onlyvisible --name '" + title +
+                                                      "' getwindowgeometry --shell 2>/dev/null");
+        std::smatch m;
+        const std::regex fields("X=(\\d+)\\s+Y=(\\d+)\\s+WIDTH=(\\d+)\\s+HEIGHT=(\\d+)");
+        if (!std::regex_search(geometry.output, m, fields)) return std::nullopt;
+        return std::array<int, 4>{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])};
+    }
+    void typeSignIn(const std::string& user, const std::string& password) const {
+        // The login screen takes the keyboard once its window is up.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        testsupport::runCommand(x.env() + "xdotool type --delay 40 '" + user + "'");
+        testsupport::runCommand(x.env() + "xdotool key Tab");
+        testsupport::runCommand(x.env() + "xdotool type --delay 40 '" + password + "'");
+        testsupport::runCommand(x.env() + "xdotool key Return");
+    }
     testsupport::Xvfb x;
 };
 
@@ -160,12 +182,9 @@ TEST_F(ProcessTest, EmptyHomeCreatesTheStoreThenShowsTheCentredLoginWindow) {
 
     // The window's geometry as the X server has it: the content of 430 by
     // 300 centred on the 1280 by 800 screen, the menu bar above it.
-    const auto geometry = testsupport::runCommand(x.env() + "xdotool search --sync --onlyvisible --name '^Lumoro Phone$' "
-                                                            "getwindowgeometry --shell 2>/dev/null");
-    std::smatch m;
-    const std::regex fields("X=(\\d+)\\s+Y=(\\d+)\\s+WIDTH=(\\d+)\\s+HEIGHT=(\\d+)");
-    ASSERT_TRUE(std::regex_search(geometry.output, m, fields)) << geometry.output;
-    const int left = std::stoi(m[1]), top = std::stoi(m[2]), width = std::stoi(m[3]), height = std::stoi(m[4]);
+    const auto geometry = windowGeometry();
+    ASSERT_TRUE(geometry);
+    const auto [left, top, width, height] = *geometry;
     EXPECT_EQ(width, 430);
     EXPECT_GT(height, 300);
     EXPECT_LT(height, 340);
@@ -244,6 +263,7 @@ TEST_F(ProcessTest, ControlPort8000TakenOrAnswering) {
 }
 
 TEST_F(ProcessTest, DemoSignInAsANewUserWouldAndQuitStopsTheServers) {
+    if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
     Home home;
     AppRun demo(LUMORO_DEMO_PATH, {LUMORO_APP_PATH}, home, x.display());
     ASSERT_TRUE(demo.waitForLog("login window shown", 30)) << demo.log();
@@ -251,23 +271,52 @@ TEST_F(ProcessTest, DemoSignInAsANewUserWouldAndQuitStopsTheServers) {
     const std::string banner = demo.log();
     ASSERT_TRUE(std::regex_search(banner, m, std::regex("user alice\\s+password (\\S+)"))) << banner;
     const std::string password = m[1];
-    pid_t kamailio = 0;
-    if (std::regex_search(banner, m, std::regex("kamailio, pid (\\d+)"))) kamailio = std::stoi(m[1]);
-    // The login screen takes the keyboard once its window is up.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    testsupport::runCommand(x.env() + "xdotool type --delay 40 alice");
-    testsupport::runCommand(x.env() + "xdotool key Tab");
-    testsupport::runCommand(x.env() + "xdotool type --delay 40 '" + password + "'");
-    testsupport::runCommand(x.env() + "xdotool key Return");
+    ASSERT_TRUE(std::regex_search(banner, m, std::regex("kamailio, pid (\\d+)"))) << banner;
+    const pid_t kamailio = std::stoi(m[1]);
+    typeSignIn("alice", password);
     ASSERT_TRUE(demo.waitForLog("main window shown", 30)) << demo.log();
-    EXPECT_NE(demo.log().find("SIP account provisioned"), std::string::npos);
+    EXPECT_TRUE(demo.waitForLog("registrar: REGISTER from sip:7881000001@", 20)) << demo.log();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     x.screenshot(shots() + "/demo-main-window.png");
 
     testsupport::runCommand(x.env() + "xdotool key ctrl+q");
     EXPECT_EQ(demo.wait(30), 0) << demo.log();
     EXPECT_NE(demo.log().find("demo servers stopped; lumoro-phone exited with status 0"), std::string::npos);
-    if (kamailio > 0) EXPECT_NE(::kill(kamailio, 0), 0);
+    EXPECT_NE(::kill(kamailio, 0), 0);
+}
+
+// The main window's place is kept in the user defaults: after a quit and a
+// new start (which signs in on its own from the stored account) the main
+// window comes back where the user left it.
+TEST_F(ProcessTest, MainWindowComesBackWhereItWasAfterARestart) {
+    testsupport::TestService service(testsupport::TestService::Scheme::Https);
+    testsupport::OrganisationService organisation(service, {{"alice", "alice-pw", "7881000001"}}, {});
+    plat::Value settings = organisation.settings();
+    settings["control.port"] = 0;
+    Home home;
+    home.setting(settings.dump());
+    {
+        AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+        ASSERT_TRUE(app.waitForLog("login window shown")) << app.log();
+        typeSignIn("alice", "alice-pw");
+        ASSERT_TRUE(app.waitForLog("main window shown")) << app.log();
+        testsupport::runCommand(x.env() + "xdotool search --sync --onlyvisible --name '^Lumoro Phone$' windowmove 100 60");
+        ASSERT_TRUE(waitUntil([&] {
+            const auto moved = windowGeometry();
+            return moved && (*moved)[0] == 100 && (*moved)[1] == 60;
+        }, 10));
+        // The frame saver writes the defaults file on every move.
+        ASSERT_TRUE(waitUntil([&] { return readFile(home.dir / ".config/Lumoro Phone/user-defaults.json").find("window_saver_") != std::string::npos; }, 10));
+        testsupport::runCommand(x.env() + "xdotool key ctrl+q");
+        EXPECT_EQ(app.wait(), 0) << app.log();
+    }
+    AppRun again(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_TRUE(again.waitForLog("main window shown")) << again.log();
+    const auto restored = windowGeometry();
+    ASSERT_TRUE(restored);
+    EXPECT_EQ((*restored)[0], 100);
+    EXPECT_EQ((*restored)[1], 60);
+    EXPECT_EQ(again.stop(), 0);
 }
 
 }  // namespace
@@ -291,11 +340,13 @@ TEST(Install, PutsTheProgramTheSchemeHandlerAndTheIconInPlace) {
     const std::string text = readFile(entry);
     EXPECT_NE(text.find("MimeType=x-scheme-handler/sorvanta;"), std::string::npos);
     EXPECT_NE(text.find("Exec=lumoro-phone %u"), std::string::npos);
-    if (testsupport::Xvfb::hasTool("update-desktop-database"))
+    if (testsupport::Xvfb::hasTool("update-desktop-database")) {
         EXPECT_NE(readFile(prefix / "share/applications/mimeinfo.cache").find("x-scheme-handler/sorvanta=lumoro-phone.desktop"),
                   std::string::npos);
-    if (testsupport::Xvfb::hasTool("desktop-file-validate"))
+    }
+    if (testsupport::Xvfb::hasTool("desktop-file-validate")) {
         EXPECT_EQ(testsupport::runCommand("desktop-file-validate '" + entry.string() + "'").status, 0);
+    }
     const auto version = testsupport::runCommand("'" + (prefix / "bin/lumoro-phone").string() + "' --version");
     EXPECT_EQ(version.output.rfind("Lumoro Phone ", 0), 0u) << version.output;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // A delegate running on its own store, user defaults and REST clients,
 // against the loopback test service set up as an organisation, with the
-// working stand-ins of the subsystems not built yet; the telephony stand-in
-// records what the shell asked of it.
+// working stand-ins of the subsystems not built yet; a recording telephony
+// service notes what the shell asked of it (TelephonyWiringTest runs the
+// real one).
 
 #include <gtest/gtest.h>
 
@@ -23,10 +24,11 @@
 #include "app/standins/StandInChat.h"
 #include "app/standins/StandInDirectory.h"
 #include "app/standins/StandInLoginScreen.h"
-#include "app/standins/StandInTelephony.h"
+#include "app/neighbours/ShellTelephony.h"
 #include "platform/core/UserDefaults.h"
 #include "service/ServiceSettings.h"
 #include "service/bizcardRestfullAPI.h"
+#include "service/control/ControlTelephony.h"
 #include "service/lumRestfulAPI.h"
 #include "store/SecretStore.h"
 #include "store/sqlBase.h"
@@ -37,7 +39,7 @@
 
 namespace apptest {
 
-class RecordingTelephony : public lumoro::StandInTelephony {
+class RecordingTelephony : public lumoro::ShellTelephony, public lumoro::ControlTelephony {
 public:
     bool registrationHealthy = false;
     int previewStatus = 0;
@@ -68,10 +70,16 @@ public:
     void unsubscribeToAllPresence() override { ++presenceDrops; }
     void setOnlineStatus(int status) override { onlineStatuses.push_back(status); }
     void videoSetSettings(int width, int height, int, int) override { captureSize = {width, height}; }
+    int32_t call(const std::string&, bool, bool, bool) override { return kCallFailed; }
     int32_t callConference(const std::string& number, bool, bool, bool, const std::string& conference) override {
         conferenceCall = {number, conference};
         return 7;
     }
+    void setUpWithSipInfo(const plat::Value&, const std::vector<lumoro::lumMobileCodec>&) override { ++setUps; }
+    void getOfflineMessage() override {}
+    void sendMsgToPhone(const std::string&, const std::string&, const std::string&, const std::string&,
+                        int32_t) override {}
+    int setUps = 0;
 };
 
 class RecordingCallScreens : public lumoro::ShellCallScreens {
@@ -88,21 +96,12 @@ protected:
         store = std::make_unique<lumoro::sqlBase>(dir.path(), lumoro::SecretStore::openFile(dir / "s.dat", dir / "s.key"));
         defaults = std::make_unique<plat::UserDefaults>(dir / "defaults.json");
         organisation = std::make_unique<testsupport::OrganisationService>(
-            service, std::vector<testsupport::OrganisationUser>{{"alice", "alice-pw", "7881000001"}},
-            testsupport::OrganisationRegistrar{});
+            service, std::vector<testsupport::OrganisationUser>{{"alice", "alice-pw", "7881000001"}}, registrar);
         const plat::Value settings = organisation->settings();
         for (const auto& [key, value] : settings.items()) plat::UserDefaults::standard().set(key, value);
         api.setLocalFolders(&folders);
         chat = std::make_unique<lumoro::StandInChat>(store.get());
-
-        lumoro::StandInLoginChain::Links links;
-        links.api = &api;
-        links.bizcard = &bizcard;
-        links.store = store.get();
-        links.telephony = &telephony;
-        links.defaults = defaults.get();
-        links.showMainWindow = [] { lumoro::AppDelegate::shared()->initializeMainWindow(); };
-        loginScreens = std::make_unique<lumoro::StandInLoginScreens>(links, store.get());
+        makeLoginScreens(&telephony);
 
         context.store = store.get();
         context.api = &api;
@@ -110,16 +109,29 @@ protected:
         context.defaults = defaults.get();
         context.folders = &folders;
         context.telephony = &telephony;
+        context.controlTelephony = &telephony;
         context.chat = chat.get();
         context.directory = &directory;
         context.callScreens = &callScreens;
-        context.loginScreens = loginScreens.get();
         context.accountLinks = &accountLinks;
         context.engineKeepAlive = [this](int seconds) { engineKeepAlives.push_back(seconds); };
         context.terminate = [this](int code) { terminations.push_back(code); };
         context.controlPort = 0;
         context.launchJoinDelay = 0.2;
         context.monitorNetwork = false;
+    }
+
+    // The login screens, whose chain starts the SIP engine through `sip`.
+    void makeLoginScreens(lumoro::ControlTelephony* sip) {
+        lumoro::StandInLoginChain::Links links;
+        links.api = &api;
+        links.bizcard = &bizcard;
+        links.store = store.get();
+        links.telephony = sip;
+        links.defaults = defaults.get();
+        links.showMainWindow = [] { lumoro::AppDelegate::shared()->initializeMainWindow(); };
+        loginScreens = std::make_unique<lumoro::StandInLoginScreens>(links, store.get());
+        context.loginScreens = loginScreens.get();
     }
 
     void TearDown() override {
@@ -161,6 +173,8 @@ protected:
 
     testsupport::TempDir dir;
     testsupport::TestService service;
+    // Where provisioning sends alice; set before SetUp to reach a registrar.
+    testsupport::OrganisationRegistrar registrar;
     std::unique_ptr<testsupport::OrganisationService> organisation;
     std::unique_ptr<lumoro::sqlBase> store;
     std::unique_ptr<plat::UserDefaults> defaults;

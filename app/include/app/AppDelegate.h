@@ -65,6 +65,9 @@ public:
     // A link from the command line or another copy: the launch handler while
     // launching, the running handler afterwards.
     void openLink(const std::string& text);
+    // What a later copy of the application handed over (a link, or nothing):
+    // this copy comes to the front, then reads the link.
+    void linkFromOtherCopy(const std::string& message);
     // Launch handler: joins the meeting whose key the link carries.
     void handleURLEvent(const std::string& text);
     // Running handler: a card link or a "msg" link, while the main window is key.
@@ -124,6 +127,7 @@ private:
     void startControlServer();
     void observeActivation();
     void showMainApplicationWindowForCrashManager();
+    void observeDesktopNotifications();
     void initializeApplication();
     void initializeKeyDownHandler();
     void attachMainMenu(SorvantaWindow& window);

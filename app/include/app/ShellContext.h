@@ -5,10 +5,12 @@
 // is owned: each object must outlive the delegate.
 
 #include <functional>
+#include <memory>
 
 #include "service/control/ControlContext.h"
 
 namespace plat {
+class DesktopNotifications;
 class UserDefaults;
 }
 
@@ -19,6 +21,7 @@ class lumRestfulAPI;
 class bizcardRestfullAPI;
 class LocalFolderSet;
 class ControlAccountLinks;
+class ControlTelephony;
 class ShellTelephony;
 class ShellChat;
 class ShellDirectory;
@@ -32,11 +35,16 @@ struct ShellContext {
     plat::UserDefaults* defaults = nullptr;
     const LocalFolderSet* folders = nullptr;
     ShellTelephony* telephony = nullptr;
+    // The same service as the control interface and the meeting join use it.
+    ControlTelephony* controlTelephony = nullptr;
     ShellChat* chat = nullptr;
     ShellDirectory* directory = nullptr;
     ShellCallScreens* callScreens = nullptr;
     LoginScreenSource* loginScreens = nullptr;
     ControlAccountLinks* accountLinks = nullptr;
+    // The desktop notices whose activations and replies reach the delegate
+    // (none: the process's standard ones, which the telephony service shows).
+    std::shared_ptr<plat::DesktopNotifications> notifications;
 
     // The engine's keep-alive request (its argument is not used).
     std::function<void(int)> engineKeepAlive;

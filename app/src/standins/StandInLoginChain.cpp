@@ -2,7 +2,7 @@
 
 #include "ValueText.h"
 
-#include "app/neighbours/ShellTelephony.h"
+#include "service/control/ControlTelephony.h"
 #include "foundation/StringUtils.h"
 #include "platform/core/Log.h"
 #include "platform/core/UserDefaults.h"
@@ -80,14 +80,43 @@ void StandInLoginChain::tokenReply(const plat::Value& reply) {
     tokenReply_ = reply;
     if (links_.bizcard) links_.bizcard->setMToken(textOf(reply, "access_token"));
     auto self = shared_from_this();
-    links_.api->provisioning([self](const plat::Value& sip, const std::optional<RestError>& error) {
-        if (error || !sip.is_object() || textOf(sip, "phone").empty()) {
-            LUM_LOG_INFO("log failed,%s", error ? error->message.c_str() : "no SIP account in the reply");
-            self->finish(Outcome::Unreachable);
-            return;
-        }
-        self->provisioningReply(sip);
+    requestProvisioning([self](const plat::Value& sip) { self->provisioningReply(sip); },
+                        [self](const std::string& why) {
+                            LUM_LOG_INFO("log failed,%s", why.c_str());
+                            self->finish(Outcome::Unreachable);
+                        });
+}
+
+void StandInLoginChain::requestProvisioning(std::function<void(const plat::Value& sip)> done,
+                                            std::function<void(const std::string& why)> failed) {
+    links_.api->provisioning([done = std::move(done), failed = std::move(failed)](
+                                 const plat::Value& sip, const std::optional<RestError>& error) {
+        if (error || !sip.is_object() || textOf(sip, "phone").empty())
+            failed(error ? error->message : "no SIP account in the reply");
+        else
+            done(sip);
     });
+}
+
+void StandInLoginChain::postGetSipAsync(const std::string& accessToken) {
+    if (!links_.api || accessToken.empty() || running_) {
+        LUM_LOG_INFO("no SIP provisioning fetched: %s", running_ ? "a sign-in is running" : "nobody is signed in");
+        return;
+    }
+    LUM_LOG_INFO("fetching the SIP provisioning again");
+    auto self = shared_from_this();
+    requestProvisioning(
+        [self](const plat::Value& sip) {
+            sqlBase& store = self->links_.store ? *self->links_.store : sqlBase::shareMyDdataBase();
+            const std::string userName = self->links_.defaults ? self->links_.defaults->string("username") : "";
+            self->startEngine(store, sip, userName);
+        },
+        [](const std::string& why) { LUM_LOG_WARN("the SIP provisioning could not be fetched again: %s", why.c_str()); });
+}
+
+void StandInLoginChain::startEngine(sqlBase& store, const plat::Value& sip, const std::string& userName) {
+    store.saveSipInfoFromDictionary(sip, userName);
+    if (links_.telephony) links_.telephony->setUpWithSipInfo(sip, store.mMobileCodecArray());
 }
 
 void StandInLoginChain::provisioningReply(const plat::Value& sip) {
@@ -107,7 +136,6 @@ void StandInLoginChain::provisioningReply(const plat::Value& sip) {
     store.setMIsLogin(true);
     store.setMCallId(phone);
     store.setUserid(store.saveUserInfo(record));
-    store.saveSipInfoFromDictionary(sip, record.userName);
     if (links_.bizcard) links_.bizcard->setMActiveNumber(phone);
     if (links_.defaults) {
         links_.defaults->set("lastlogintype", loginType_);
@@ -115,7 +143,7 @@ void StandInLoginChain::provisioningReply(const plat::Value& sip) {
         links_.defaults->set("myPhone", phone);
         links_.defaults->synchronize();
     }
-    if (links_.telephony) links_.telephony->setUpWithSipInfo(sip, store.mMobileCodecArray());
+    startEngine(store, sip, record.userName);
     LUM_LOG_INFO("success login!");
     finish(Outcome::SignedIn);
     if (links_.showMainWindow) links_.showMainWindow();

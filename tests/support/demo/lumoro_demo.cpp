@@ -10,12 +10,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "testsupport/Kamailio.h"
@@ -39,6 +43,39 @@ void writeSettings(const plat::Value& settings) {
     fs::create_directories(folder);
     std::ofstream(folder / "user-defaults.json") << settings.dump(2);
 }
+
+// Prints each REGISTER the registrar hears (who sent it) while the
+// application runs, so a user trying the demo sees the client register.
+class RegisterWatch {
+public:
+    explicit RegisterWatch(const testsupport::Kamailio& kamailio) {
+        if (!kamailio.running()) return;
+        thread_ = std::thread([this, &kamailio] {
+            size_t printed = 0;
+            while (!stop_) {
+                std::istringstream lines(kamailio.log());
+                size_t seen = 0;
+                for (std::string line; std::getline(lines, line);) {
+                    if (line.find("REQ REGISTER") == std::string::npos || ++seen <= printed) continue;
+                    const size_t from = line.find("from=");
+                    const std::string who = from == std::string::npos ? "" : line.substr(from + 5, line.find(' ', from) - from - 5);
+                    std::printf("registrar: REGISTER from %s\n", who.c_str());
+                    std::fflush(stdout);
+                    printed = seen;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            }
+        });
+    }
+    ~RegisterWatch() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
 
 int runApplication(const std::vector<std::string>& command) {
     std::vector<char*> argv;
@@ -102,7 +139,11 @@ int main(int argc, char** argv) {
     ::signal(SIGINT, forwardToChild);
     ::signal(SIGTERM, forwardToChild);
     std::vector<std::string> command(argv + 1, argv + argc);
-    const int status = runApplication(command);
+    int status = 0;
+    {
+        RegisterWatch watch(kamailio);
+        status = runApplication(command);
+    }
 
     service.stop();
     kamailio.stop();

@@ -1,15 +1,14 @@
 #pragma once
-// What the shell needs of the telephony service, on top of what the control
-// interface needs of it: the foreground and background notices, the
-// keep-alive check, the logout's presence and tear-down steps and the camera
-// preview. Every operation is called on the main thread.
-
-#include "service/control/ControlTelephony.h"
+// What the shell needs of the telephony service besides what the control
+// interface needs of it (ControlTelephony): the foreground and background
+// notices, the keep-alive check, the logout's presence and tear-down steps
+// and the camera preview. Every operation is called on the main thread.
 
 namespace lumoro {
 
-class ShellTelephony : public ControlTelephony {
+class ShellTelephony {
 public:
+    virtual ~ShellTelephony() = default;
     // Clears the in-background flag.
     virtual void enterForeground() = 0;
     // Sets the in-background flag and stops camera discovery and preview.

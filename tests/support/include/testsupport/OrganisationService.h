@@ -30,7 +30,7 @@ struct OrganisationUser {
 struct OrganisationRegistrar {
     std::string host = "127.0.0.1";
     uint16_t port = 5060;
-    std::string transport = "udp";
+    std::string transport = "UDP";
     std::string realm = "lumoro.test";
     std::string password = "secret";
 };
