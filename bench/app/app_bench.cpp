@@ -4,7 +4,9 @@
 //   - start to the login window's first frame with an empty HOME (the store
 //     and its tables are created) and with a warm HOME (they exist);
 //   - resident memory at the idle login window, one second after its first
-//     frame, against the bare window's.
+//     frame, against the bare window's;
+//   - start to exit of `lumoro-phone --version`: what loading the program and
+//     its libraries costs before main() runs, the floor under the first two.
 
 #include <signal.h>
 #include <spawn.h>
@@ -94,6 +96,25 @@ Launch launch(const std::vector<std::string>& argv, const std::vector<std::strin
     return result;
 }
 
+// Milliseconds from just before `argv` is started until it has exited.
+double runToExit(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+    std::vector<char*> args, envp;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const auto start = Clock::now();
+    pid_t pid;
+    const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    waitpid(pid, nullptr, 0);
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
 // The environment with HOME and the XDG folders inside `home`.
 std::vector<std::string> environmentFor(const fs::path& home) {
     std::vector<std::string> env;
@@ -133,13 +154,14 @@ int main() {
     const std::vector<std::string> warmEnv = environmentFor(warm);
     launch({APP_PATH, "--first-frame"}, warmEnv, false);  // makes the warm HOME's store
 
-    std::vector<double> bare, empty, warmed, bareMemory, appMemory;
+    std::vector<double> bare, empty, warmed, loading, bareMemory, appMemory;
     for (int i = 0; i < runs; ++i) {
         bare.push_back(launch({BARE_WINDOW_PATH}, bareEnv, false).firstFrameMs);
         const fs::path fresh = root / ("empty-" + std::to_string(i));
         empty.push_back(launch({APP_PATH, "--first-frame"}, environmentFor(fresh), false).firstFrameMs);
         fs::remove_all(fresh);
         warmed.push_back(launch({APP_PATH, "--first-frame"}, warmEnv, false).firstFrameMs);
+        loading.push_back(runToExit({APP_PATH, "--version"}, warmEnv));
     }
     for (int i = 0; i < 3; ++i) {
         bareMemory.push_back(launch({BARE_WINDOW_PATH, "--hold"}, bareEnv, true).residentMb);
@@ -150,6 +172,7 @@ int main() {
     print("app_first_frame_empty_home", median(empty), "ms", b, 1.5 * b);
     print("app_first_frame_warm_home", median(warmed), "ms", b, 1.5 * b);
     print("app_idle_login_window_rss", median(appMemory), "MB", m, 2 * m);
+    print("app_loading_before_main", median(loading), "ms", b, 1.5 * b);
     fs::remove_all(root);
     return 0;
 }
