@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "Screenshots.h"
 #include "ShellFixture.h"
 #include "app/AboutViewControllerWindowController.h"
 #include "app/MainMenu.h"
@@ -175,6 +176,7 @@ TEST_F(MenuCommandTest, AboutWindowShowsTheVersionAndIsMadeOnce) {
     controller().perform(command::kAboutAction, {});
     EXPECT_EQ(controller().aboutViewController(), about);
     EXPECT_TRUE(about->window()->isVisible());
+    about->window()->snapshot()->writePNG(screenshotFolder() / "about-window.png");
 }
 
 TEST(WindowArchiver, SavesFindsAndReplaces) {

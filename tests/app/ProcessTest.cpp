@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Screenshots.h"
 #include "testsupport/Kamailio.h"
 #include "testsupport/OrganisationService.h"
 #include "testsupport/TestEnvironment.h"
@@ -146,11 +147,7 @@ protected:
             GTEST_SKIP() << "Xvfb or xdotool is not installed";
         ASSERT_TRUE(x.start()) << x.error();
     }
-    std::string shots() const {
-        const fs::path folder = fs::path(LUMORO_BINARY_DIR) / "tests/app/screens";
-        fs::create_directories(folder);
-        return folder.string();
-    }
+    std::string shots() const { return apptest::screenshotFolder().string(); }
     // The geometry of the shown window of that title, as the X server has it.
     std::optional<std::array<int, 4>> windowGeometry(const std::string& title = "^Lumoro Phone$") const {
         const auto geometry = testsupport::runCommand(x.env() + "xdotool search --sync --onlyvisible --name '" + title +
