@@ -1,7 +1,7 @@
 // Writes and reads back 1,000,000 typical chat messages (a local text message
-// with its peer and media objects) through the registry, and prints objects
-// per second each way and bytes per object, with a memcpy of the same bytes
-// beside them as the limit.
+// with its peer and media objects) through the registry: objects per second
+// each way, beside a memcpy of the same bytes as the limit, and bytes per
+// object.
 
 #include <chrono>
 #include <cstdio>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "benchsupport/Report.h"
 #include "schema/Schema.h"
 
 using namespace lumoro;
@@ -64,12 +65,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "only %zu of %zu blobs read back\n", readBack, blobs.size());
         return 1;
     }
-    std::printf("messages:            %d\n", count);
-    std::printf("bytes per object:    %.1f\n", static_cast<double>(totalBytes) / count);
-    std::printf("write:               %.0f objects/s (%.3f s)\n", count / writeSeconds, writeSeconds);
-    std::printf("read:                %.0f objects/s (%.3f s)\n", count / readSeconds, readSeconds);
-    std::printf("memcpy of the bytes: %.0f objects/s (%.3f s, %.2f GB/s)\n", count / copySeconds, copySeconds,
-                totalBytes / copySeconds / 1e9);
-    std::printf("check byte:          %u\n", sink.empty() ? 0u : sink[sink.size() / 2]);
+    std::printf("%d messages, %.1f bytes per object, %.2f GB/s memcpy (check byte %u)\n", count,
+                static_cast<double>(totalBytes) / count, totalBytes / copySeconds / 1e9,
+                sink.empty() ? 0u : sink[sink.size() / 2]);
+    using benchsupport::report;
+    report({"schema.write_messages", count / writeSeconds, "objects/s", count / copySeconds, "memcpy of the bytes",
+            benchsupport::ratioAtLeast(0.005)});
+    report({"schema.read_messages", count / readSeconds, "objects/s", count / copySeconds, "memcpy of the bytes",
+            benchsupport::ratioAtLeast(0.005)});
     return 0;
 }

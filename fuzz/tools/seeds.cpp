@@ -17,7 +17,6 @@
 #include <thread>
 #include <vector>
 
-#include "CoturnServer.h"
 #include "PropertyList.h"
 #include "foundation/FrameLinkClient.h"
 #include "foundation/FrameLinkServer.h"
@@ -30,6 +29,7 @@
 #include "sipengine/media/IceChecker.h"
 #include "sipengine/media/RtpSession.h"
 #include "sipengine/media/TurnClient.h"
+#include "testsupport/Coturn.h"
 
 namespace fs = std::filesystem;
 using namespace lumoro;
@@ -248,36 +248,31 @@ struct Recorder {
 };
 
 void turnSeeds() {
-    const fs::path folder = fs::temp_directory_path() / ("fuzz-seeds-coturn-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
-    {
-        mediatest::CoturnServer coturn(folder);
-        std::string error;
-        if (!coturn.start(error)) {
-            std::fprintf(stderr, "coturn: %s\n", error.c_str());
-        } else {
-            RtpSession session;
-            session.open("127.0.0.1", 0, 0, error);
-            TurnClient turn(session, coturn.address(), mediatest::CoturnServer::kUser, mediatest::CoturnServer::kPassword);
-            turn.install();
-            Recorder recorder;
-            session.setTransportHook([&](const uint8_t* data, size_t size, const NetAddress& from) {
-                recorder.add(data, size);
-                return turn.onDatagram(data, size, from);
-            });
-            session.start();
-            if (!turn.allocate(error) || !turn.permit({"127.0.0.1", 40000}, error)) std::fprintf(stderr, "TURN: %s\n", error.c_str());
-            session.stop();
-            size_t n = 0;
-            for (const auto& reply : recorder.seen) {
-                Bytes seed = {2};
-                seed.insert(seed.end(), reply.begin(), reply.end());
-                writeSeed("stun", "coturn-" + std::to_string(n++), seed);
-            }
-            std::printf("stun: %zu coturn replies\n", n);
-        }
+    testsupport::Coturn coturn;
+    if (!coturn.start()) {
+        std::fprintf(stderr, "coturn: %s\n", coturn.error().c_str());
+        return;
     }
-    fs::remove_all(folder);
+    std::string error;
+    RtpSession session;
+    session.open("127.0.0.1", 0, 0, error);
+    TurnClient turn(session, {coturn.host(), coturn.port()}, testsupport::Coturn::kUser, testsupport::Coturn::kPassword);
+    turn.install();
+    Recorder recorder;
+    session.setTransportHook([&](const uint8_t* data, size_t size, const NetAddress& from) {
+        recorder.add(data, size);
+        return turn.onDatagram(data, size, from);
+    });
+    session.start();
+    if (!turn.allocate(error) || !turn.permit({"127.0.0.1", 40000}, error)) std::fprintf(stderr, "TURN: %s\n", error.c_str());
+    session.stop();
+    size_t n = 0;
+    for (const auto& reply : recorder.seen) {
+        Bytes seed = {2};
+        seed.insert(seed.end(), reply.begin(), reply.end());
+        writeSeed("stun", "coturn-" + std::to_string(n++), seed);
+    }
+    std::printf("stun: %zu coturn replies\n", n);
 }
 
 void iceSeeds() {

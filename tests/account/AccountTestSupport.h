@@ -11,6 +11,7 @@
 #include <string>
 
 #include "account/signup/SignUpLoginController.h"
+#include "platform/core/MainQueue.h"
 #include "platform/ui/FieldEditor.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/Window.h"
@@ -55,8 +56,16 @@ struct Host {
     plat::Window window;
 };
 
-// Lets the steps queued on the main queue run.
-inline void settle(double seconds = 0.05) { uitest::pumpFor(seconds); }
+// Lets the steps queued on the main queue run, and the steps they queue in
+// turn: on a loaded machine the time alone can pass before a second step runs.
+inline void settle(double seconds = 0.05) {
+    uitest::pumpFor(seconds);
+    for (int round = 0; round < 4; ++round) {
+        auto ran = std::make_shared<bool>(false);
+        plat::dispatchMain([ran] { *ran = true; });
+        uitest::pumpUntil([ran] { return *ran; }, 10);
+    }
+}
 
 inline std::filesystem::path dataFile(const std::string& name) { return std::filesystem::path(LUMORO_TEST_DATA_DIR) / name; }
 

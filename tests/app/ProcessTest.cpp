@@ -6,7 +6,6 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -14,21 +13,18 @@
 #include <optional>
 #include <cstring>
 #include <fstream>
-#include <map>
 #include <regex>
-#include <sstream>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "Screenshots.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/Kamailio.h"
 #include "testsupport/OrganisationService.h"
 #include "testsupport/TestEnvironment.h"
 #include "testsupport/TestService.h"
 #include "testsupport/Xvfb.h"
-
-extern char** environ;
 
 namespace apptest {
 namespace {
@@ -36,21 +32,10 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testsupport::readFile;
+using testsupport::waitFor;
 
-bool waitUntil(const std::function<bool()>& condition, double seconds) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
-    while (Clock::now() < deadline) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return condition();
-}
+bool hasTool(const std::string& program) { return !testsupport::ChildProcess::find(program).empty(); }
 
 // A private HOME with its XDG folders, as a fresh account has.
 struct Home {
@@ -67,72 +52,49 @@ struct Home {
     }
 };
 
-// One run of a program with that HOME and display; its output goes to a file.
+// One run of a program with that HOME and display, in a process group of
+// its own that goes with the object (and with the test program, however it
+// ends); its output goes to a file.
 class AppRun {
 public:
     AppRun(const std::string& program, std::vector<std::string> args, const Home& home, const std::string& display,
-        const std::string& runtime = {})
-        : logFile_(home.dir / ("run-" + std::to_string(++counter_) + ".log")) {
-        std::map<std::string, std::string> env;
-        for (char** e = environ; *e; ++e) {
-            std::string entry = *e;
-            const size_t eq = entry.find('=');
-            if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
-        }
-        env["HOME"] = home.dir.path();
-        env["XDG_CONFIG_HOME"] = home.dir / ".config";
-        env["XDG_DATA_HOME"] = home.dir / ".local/share";
-        env["XDG_CACHE_HOME"] = home.dir / ".cache";
-        env["XDG_RUNTIME_DIR"] = runtime.empty() ? home.runtime.string() : runtime;
-        env["DISPLAY"] = display;
-        env["QT_QPA_PLATFORM"] = "xcb";
-        env.erase("DBUS_SESSION_BUS_ADDRESS");
-        std::vector<std::string> envStrings, argStrings{program};
-        for (const auto& [k, v] : env) envStrings.push_back(k + "=" + v);
-        for (auto& a : args) argStrings.push_back(std::move(a));
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            std::vector<char*> argv, envp;
-            for (auto& a : argStrings) argv.push_back(a.data());
-            for (auto& e : envStrings) envp.push_back(e.data());
-            argv.push_back(nullptr);
-            envp.push_back(nullptr);
-            FILE* out = std::fopen(logFile_.c_str(), "w");
-            ::dup2(fileno(out), 1);
-            ::dup2(fileno(out), 2);
-            ::execve(program.c_str(), argv.data(), envp.data());
-            ::_exit(127);
-        }
-    }
-    ~AppRun() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
+        const std::string& runtime = {}) {
+        testsupport::ProcessSpec spec;
+        spec.argv = {program};
+        for (auto& arg : args) spec.argv.push_back(std::move(arg));
+        spec.environment = {
+            "HOME=" + home.dir.path().string(),
+            "XDG_CONFIG_HOME=" + (home.dir / ".config").string(),
+            "XDG_DATA_HOME=" + (home.dir / ".local/share").string(),
+            "XDG_CACHE_HOME=" + (home.dir / ".cache").string(),
+            "XDG_RUNTIME_DIR=" + (runtime.empty() ? home.runtime.string() : runtime),
+            "DISPLAY=" + display,
+            "QT_QPA_PLATFORM=xcb",
+            // No session bus: an address nothing listens on (an empty one
+            // would let the bus library start a bus of its own).
+            "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (home.dir / "no-session-bus").string(),
+        };
+        spec.logFile = home.dir / ("run-" + std::to_string(++counter_) + ".log");
+        if (!process_.start(spec, error_)) ADD_FAILURE() << program << " did not start: " << error_;
     }
 
-    std::string log() const { return readFile(logFile_); }
-    bool waitForLog(const std::string& fragment, double seconds = 20) const {
-        return waitUntil([&] { return log().find(fragment) != std::string::npos; }, seconds);
+    std::string log() const { return process_.log(); }
+    bool waitForLog(const std::string& fragment, double seconds = 20) {
+        return process_.waitUntil([&] { return log().find(fragment) != std::string::npos; }, seconds);
     }
-    // The exit status, or -1 when the program did not end in time.
-    int wait(double seconds = 20) {
-        int status = 0;
-        const bool ended = waitUntil([&] { return pid_ <= 0 || ::waitpid(pid_, &status, WNOHANG) == pid_; }, seconds);
-        if (!ended) return -1;
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    // The exit code once the program has ended by itself (-1 after a
+    // signal); nothing when it did not end in time.
+    std::optional<int> wait(double seconds = 20) { return process_.waitForExit(seconds); }
+    // Sends `signal` and answers the exit code (-1 when the signal ended it).
+    std::optional<int> stop(int signal = SIGTERM) {
+        process_.stop(std::chrono::seconds(20), signal);
+        return process_.exitCode();
     }
-    int stop(int signal = SIGTERM) {
-        if (pid_ > 0) ::kill(pid_, signal);
-        return wait();
-    }
-    pid_t pid() const { return pid_; }
 
 private:
     static inline int counter_ = 0;
-    fs::path logFile_;
-    pid_t pid_ = -1;
+    testsupport::ChildProcess process_;
+    std::string error_;
 };
 
 size_t position(const std::string& text, const std::string& fragment) {
@@ -143,7 +105,7 @@ size_t position(const std::string& text, const std::string& fragment) {
 class ProcessTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!testsupport::Xvfb::available() || !testsupport::Xvfb::hasTool("xdotool"))
+        if (!testsupport::Xvfb::available() || !hasTool("xdotool"))
             GTEST_SKIP() << "Xvfb or xdotool is not installed";
         ASSERT_TRUE(x.start()) << x.error();
     }
@@ -212,7 +174,7 @@ TEST_F(ProcessTest, SecondCopyHandsItsLinkToTheRunningOne) {
     EXPECT_TRUE(first.waitForLog("a link was dropped: longer than")) << first.log();
 
     // A copy that is gone leaves its socket behind: the next one starts normally.
-    EXPECT_EQ(first.stop(SIGKILL), 128 + SIGKILL);
+    EXPECT_EQ(first.stop(SIGKILL), -1);
     AppRun third(LUMORO_APP_PATH, {}, home, x.display());
     EXPECT_TRUE(third.waitForLog("login window shown")) << third.log();
     EXPECT_EQ(third.stop(), 0);
@@ -298,12 +260,12 @@ TEST_F(ProcessTest, MainWindowComesBackWhereItWasAfterARestart) {
         typeSignIn("alice", "alice-pw");
         ASSERT_TRUE(app.waitForLog("main window shown")) << app.log();
         testsupport::runCommand(x.env() + "xdotool search --sync --onlyvisible --name '^Lumoro Phone$' windowmove 100 60");
-        ASSERT_TRUE(waitUntil([&] {
+        ASSERT_TRUE(waitFor([&] {
             const auto moved = windowGeometry();
             return moved && (*moved)[0] == 100 && (*moved)[1] == 60;
         }, 10));
         // The frame saver writes the defaults file on every move.
-        ASSERT_TRUE(waitUntil([&] { return readFile(home.dir / ".config/Lumoro Phone/user-defaults.json").find("window_saver_") != std::string::npos; }, 10));
+        ASSERT_TRUE(waitFor([&] { return readFile(home.dir / ".config/Lumoro Phone/user-defaults.json").find("window_saver_") != std::string::npos; }, 10));
         testsupport::runCommand(x.env() + "xdotool key ctrl+q");
         EXPECT_EQ(app.wait(), 0) << app.log();
     }
@@ -337,11 +299,11 @@ TEST(Install, PutsTheProgramTheSchemeHandlerAndTheIconInPlace) {
     const std::string text = readFile(entry);
     EXPECT_NE(text.find("MimeType=x-scheme-handler/sorvanta;"), std::string::npos);
     EXPECT_NE(text.find("Exec=lumoro-phone %u"), std::string::npos);
-    if (testsupport::Xvfb::hasTool("update-desktop-database")) {
+    if (hasTool("update-desktop-database")) {
         EXPECT_NE(readFile(prefix / "share/applications/mimeinfo.cache").find("x-scheme-handler/sorvanta=lumoro-phone.desktop"),
                   std::string::npos);
     }
-    if (testsupport::Xvfb::hasTool("desktop-file-validate")) {
+    if (hasTool("desktop-file-validate")) {
         EXPECT_EQ(testsupport::runCommand("desktop-file-validate '" + entry.string() + "'").status, 0);
     }
     const auto version = testsupport::runCommand("'" + (prefix / "bin/lumoro-phone").string() + "' --version");

@@ -1,14 +1,10 @@
 #pragma once
 // Shared set-up of the control-interface tests: the server on a free
 // loopback port with a real store and REST client, the loopback test service
-// behind them, recording neighbours, and a plain HTTP/1.1 client that sends
-// request targets byte for byte and can keep its connection open.
+// behind them, recording neighbours, and the raw HTTP/1.1 connection of the
+// test support, which sends request targets byte for byte.
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <future>
@@ -31,95 +27,14 @@
 #include "service/control/ResponseMessageQueue.h"
 #include "service/lumRestfulAPI.h"
 #include "store/sqlBase.h"
+#include "testsupport/RawHttpConnection.h"
 #include "testsupport/TestEnvironment.h"
 #include "testsupport/TestService.h"
 
 namespace controltest {
 
-struct HttpReply {
-    int status = 0;
-    std::string headers;
-    std::string body;
-};
-
-// One TCP connection to the server; requests go one after another on it.
-class RawConnection {
-public:
-    explicit RawConnection(int port) : port_(port) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-    ~RawConnection() { close(); }
-    bool connected() const { return fd_ >= 0; }
-
-    HttpReply get(const std::string& target, const std::optional<std::string>& host = std::nullopt) {
-        if (!send(request(target, host))) return {};
-        return readReply();
-    }
-
-    // "GET <target> HTTP/1.1" with the Host header of this server (or `host`).
-    std::string request(const std::string& target, const std::optional<std::string>& host = std::nullopt,
-                        const std::string& method = "GET") const {
-        return method + " " + target + " HTTP/1.1\r\nHost: " + host.value_or("127.0.0.1:" + std::to_string(port_)) +
-               "\r\n\r\n";
-    }
-    bool send(const std::string& bytes) {
-        return fd_ >= 0 && ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
-    }
-    // Shuts down the sending side; replies can still be read.
-    void shutdownSending() {
-        if (fd_ >= 0) ::shutdown(fd_, SHUT_WR);
-    }
-    void close() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-    // The next reply on the connection (status 0 when none came whole); the
-    // reply to a HEAD request has no body whatever its length says.
-    HttpReply readReply(bool withBody = true) {
-        HttpReply reply;
-        size_t headerEnd = std::string::npos;
-        while ((headerEnd = pending_.find("\r\n\r\n")) == std::string::npos) {
-            if (!readMore(pending_)) return reply;
-        }
-        reply.headers = pending_.substr(0, headerEnd);
-        reply.status = std::stoi(reply.headers.substr(9, 3));
-        size_t length = 0;
-        std::string lower = reply.headers;
-        for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (auto at = lower.find("content-length:"); at != std::string::npos && withBody)
-            length = std::stoul(lower.substr(at + 15));
-        while (pending_.size() < headerEnd + 4 + length) {
-            if (!readMore(pending_)) break;
-        }
-        reply.body = pending_.substr(headerEnd + 4, length);
-        pending_.erase(0, std::min(pending_.size(), headerEnd + 4 + length));
-        return reply;
-    }
-    // True when the server closed the connection with nothing more to read.
-    bool closedByServer() { return pending_.empty() && !readMore(pending_); }
-
-private:
-    bool readMore(std::string& into) {
-        char buffer[4096];
-        ssize_t got = ::recv(fd_, buffer, sizeof buffer, 0);
-        if (got <= 0) return false;
-        into.append(buffer, static_cast<size_t>(got));
-        return true;
-    }
-
-    int port_;
-    int fd_ = -1;
-    std::string pending_;  // bytes read past the last reply
-};
+using testsupport::HttpReply;
+using RawConnection = testsupport::RawHttpConnection;
 
 // The reply text as the wire carries it: BOM, then UTF-16LE of ASCII text.
 inline std::string utf16(const std::string& ascii) {

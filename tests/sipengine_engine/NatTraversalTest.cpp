@@ -5,7 +5,6 @@
 
 #include "EngineRecorder.h"
 #include "SymmetricNatStun.h"
-#include "CoturnServer.h"
 #include "platform/core/UserDefaults.h"
 #include "sipengine/engine/CallControl.h"
 #include "sipengine/engine/CallSessionTable.h"
@@ -14,6 +13,7 @@
 #include "sipengine/engine/SoundDevices.h"
 #include "sipengine/engine/UserAgent.h"
 #include "testsupport/Kamailio.h"
+#include "testsupport/Coturn.h"
 #include "testsupport/TestEnvironment.h"
 
 using namespace lumoro;
@@ -24,8 +24,7 @@ namespace {
 class NatTraversalTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(relay_.start(error)) << error;
+        ASSERT_TRUE(relay_.start()) << relay_.error();
         ASSERT_TRUE(kamailio_.start()) << kamailio_.error();
         EngineRecorder::shared().install();
         SoundDeviceCatalog devices;
@@ -57,17 +56,16 @@ protected:
         return far_.incoming.size() > before ? far_.incoming.back() : lumoro::stack::IncomingCall{};
     }
 
-    testsupport::TempDir dir_;
-    mediatest::CoturnServer relay_{dir_.path()};
+    testsupport::Coturn relay_;
     testsupport::Kamailio kamailio_;
     FarEnd far_;
 };
 
 TEST_F(NatTraversalTest, TurnAndStunSettingsReachTheCallsMedia) {
-    plat::UserDefaults::standard().set("SipDefaultStunServers", plat::Value::array({relay_.address().text()}));
+    plat::UserDefaults::standard().set("SipDefaultStunServers", plat::Value::array({relay_.address()}));
     // Empty texts take the installation's defaults; the password here is the relay's own.
-    plat::UserDefaults::standard().set("SipDefaultTurnUser", mediatest::CoturnServer::kUser);
-    setTurnSvr(0, relay_.address().text().c_str(), mediatest::CoturnServer::kRealm, "", mediatest::CoturnServer::kPassword, "", 17);
+    plat::UserDefaults::standard().set("SipDefaultTurnUser", testsupport::Coturn::kUser);
+    setTurnSvr(0, relay_.address().c_str(), testsupport::Coturn::kRealm, "", testsupport::Coturn::kPassword, "", 17);
     ASSERT_TRUE(setUpAgent()) << kamailio_.log();
     // The STUN server of the settings answers the agent's NAT type detection.
     ASSERT_TRUE(testsupport::pumpUntil([] { return get_nat_type() != 8; }, 10));
@@ -124,8 +122,8 @@ TEST_F(NatTraversalTest, BehindASymmetricNatAudioGoesThroughTheServer) {
 }
 
 TEST_F(NatTraversalTest, WithoutPeerToPeerSupportCallsUseNoIceStunOrTurn) {
-    plat::UserDefaults::standard().set("SipDefaultStunServers", plat::Value::array({relay_.address().text()}));
-    setTurnSvr(0, relay_.address().text().c_str(), mediatest::CoturnServer::kRealm, mediatest::CoturnServer::kUser, mediatest::CoturnServer::kPassword, "", 17);
+    plat::UserDefaults::standard().set("SipDefaultStunServers", plat::Value::array({relay_.address()}));
+    setTurnSvr(0, relay_.address().c_str(), testsupport::Coturn::kRealm, testsupport::Coturn::kUser, testsupport::Coturn::kPassword, "", 17);
     mainVideoSettings().p2p = 0;
     ASSERT_TRUE(setUpAgent()) << kamailio_.log();
     int callId = -1;
@@ -140,8 +138,8 @@ TEST_F(NatTraversalTest, WithoutPeerToPeerSupportCallsUseNoIceStunOrTurn) {
 
 TEST_F(NatTraversalTest, UnreachableTurnServerLeavesCallsWorking) {
     // Nothing listens on the relay's port once it is gone.
-    const std::string gone = "127.0.0.1:" + std::to_string(relay_.address().port + 1);
-    setTurnSvr(0, gone.c_str(), mediatest::CoturnServer::kRealm, mediatest::CoturnServer::kUser, mediatest::CoturnServer::kPassword, "", 6);
+    const std::string gone = "127.0.0.1:" + std::to_string(relay_.port() + 1);
+    setTurnSvr(0, gone.c_str(), testsupport::Coturn::kRealm, testsupport::Coturn::kUser, testsupport::Coturn::kPassword, "", 6);
     ASSERT_TRUE(setUpAgent()) << kamailio_.log();
     int callId = -1;
     const auto offered = call(&callId);

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <thread>
 
-#include "CoturnServer.h"
 #include "LoopbackCall.h"
 #include "MediaTestHelpers.h"
 #include "sipengine/media/StackMediaHandler.h"
@@ -15,6 +14,7 @@
 #include "sipengine/stack/MediaSwitches.h"
 #include "sipengine/video/CameraCatalog.h"
 #include "platform/core/UserDefaults.h"
+#include "testsupport/Coturn.h"
 #include "testsupport/TestEnvironment.h"
 
 using namespace lumoro;
@@ -202,11 +202,11 @@ TEST(StackCall, RelayedAudioThroughCoturn)
     SwitchesGuard guard;
     stack::MediaSwitches::audioP2p() = 0;
     testsupport::TempDir dir;
-    mediatest::CoturnServer turn(dir.path());
+    testsupport::Coturn turn;
+    ASSERT_TRUE(turn.start()) << turn.error();
     std::string error;
-    ASSERT_TRUE(turn.start(error)) << error;
     StackMediaConfig relayed;
-    relayed.turn = TurnSettings{turn.address(), mediatest::CoturnServer::kUser, mediatest::CoturnServer::kPassword};
+    relayed.turn = TurnSettings{{turn.host(), turn.port()}, testsupport::Coturn::kUser, testsupport::Coturn::kPassword};
     Phone alice, bob;
     ASSERT_TRUE(alice.start("alice", relayed, error)) << error;
     ASSERT_TRUE(bob.start("bob", {}, error)) << error;

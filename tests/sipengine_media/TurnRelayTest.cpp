@@ -2,10 +2,10 @@
 
 #include <thread>
 
-#include "CoturnServer.h"
 #include "LoopbackCall.h"
 #include "MediaTestHelpers.h"
 #include "sipengine/media/TurnClient.h"
+#include "testsupport/Coturn.h"
 #include "testsupport/TestEnvironment.h"
 
 using namespace lumoro::media;
@@ -14,12 +14,12 @@ using namespace std::chrono_literals;
 TEST(TurnRelay, AllocationIsRefusedWithWrongCredentials)
 {
     testsupport::TempDir dir;
-    mediatest::CoturnServer turn(dir.path());
+    testsupport::Coturn turn;
+    ASSERT_TRUE(turn.start()) << turn.error();
     std::string error;
-    ASSERT_TRUE(turn.start(error)) << error;
     RtpSession session;
     ASSERT_TRUE(session.open("127.0.0.1", 0, 0, error)) << error;
-    TurnClient client(session, turn.address(), mediatest::CoturnServer::kUser, "wrong");
+    TurnClient client(session, NetAddress{turn.host(), turn.port()}, testsupport::Coturn::kUser, "wrong");
     client.install();
     EXPECT_FALSE(client.allocate(error, 1500));
     EXPECT_FALSE(client.relayed());
@@ -29,13 +29,13 @@ TEST(TurnRelay, AllocationIsRefusedWithWrongCredentials)
 TEST(TurnRelay, CallAudioFlowsThroughTheRelay)
 {
     testsupport::TempDir dir;
-    mediatest::CoturnServer turn(dir.path());
+    testsupport::Coturn turn;
+    ASSERT_TRUE(turn.start()) << turn.error();
     std::string error;
-    ASSERT_TRUE(turn.start(error)) << error;
     ASSERT_TRUE(mediatest::soxGenerateTone(dir / "tone.wav", 8000, 1000, 2.0, -10));
 
     CallAudioOptions relayed;
-    relayed.turn = TurnSettings{turn.address(), mediatest::CoturnServer::kUser, mediatest::CoturnServer::kPassword};
+    relayed.turn = TurnSettings{{turn.host(), turn.port()}, testsupport::Coturn::kUser, testsupport::Coturn::kPassword};
     mediatest::LoopbackCall call;
     ASSERT_TRUE(call.start(dir / "tone.wav", dir / "b.wav", relayed, {}, "PCMA", error)) << error;
     const auto relay = call.callA->relayAddress();

@@ -11,6 +11,7 @@
 #include "sipengine/video/H264Packetizer.h"
 #include "sipengine/video/VideoStream.h"
 #include "testsupport/FfmpegProcess.h"
+#include "testsupport/FreePorts.h"
 #include "testsupport/TestEnvironment.h"
 
 using namespace lumoro::video;

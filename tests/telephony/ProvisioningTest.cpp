@@ -1,12 +1,11 @@
 // Provisioning against kamailio: the transport fallback, the failed set-up,
 // the keep-alive check on an injected clock, restart and tear-down.
 
-#include <sys/socket.h>
-
 #include "TelephonyFixture.h"
 #include "platform/core/Log.h"
 #include "sipengine/engine/CallControl.h"
 #include "sipengine/engine/CallSessionTable.h"
+#include "testsupport/FreePorts.h"
 
 using namespace teltest;
 
@@ -14,30 +13,13 @@ testsupport::Kamailio* TelephonySipTest::kamailio_ = nullptr;
 enginetest::FarEnd* TelephonySipTest::far_ = nullptr;
 std::string TelephonySipTest::setupError_;
 
-namespace {
-
-// A loopback TCP port nobody listens on.
-int closedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
-}  // namespace
-
 using ProvisioningTest = TelephonySipTest;
 
 TEST_F(ProvisioningTest, UnreachableProxyFallsBackToUdpAfterOneAttempt) {
     for (const std::string transport : {"TLS", "TCP"}) {
         plat::log::Capture log;
         const size_t registers = kamailio_->countInLog("REQ REGISTER proto=udp from=sip:alice@");
-        center->setUpWithSipInfo(sipInfo({proxy(transport, closedPort()), proxy("UDP", kamailio_->udpPort())}), {});
+        center->setUpWithSipInfo(sipInfo({proxy(transport, testsupport::freeTcpPort()), proxy("UDP", kamailio_->udpPort())}), {});
         EXPECT_TRUE(center->mUacSetup()) << transport;
         EXPECT_EQ(log.count("setUpWithSipInfo: trying " + transport), 1u) << transport;
         EXPECT_EQ(log.count("setUpWithSipInfo: trying UDP"), 1u) << transport;

@@ -13,8 +13,6 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -26,6 +24,7 @@
 #include <vector>
 
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/Xvfb.h"
 
 namespace {
 
@@ -46,46 +45,6 @@ std::string output(const std::string& command) {
     return text;
 }
 
-// An Xvfb on a display number it picks itself (so parallel runs cannot
-// collide), stopped at the end.
-class XServer {
-public:
-    XServer() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            std::freopen("/dev/null", "w", stderr);
-            std::string fd = std::to_string(fds[1]);
-            // -noreset: without it the server starts afresh whenever its last
-            // client leaves, and the keys mapped before the probe connects
-            // would be gone again.
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0", "640x480x24", "-nolisten",
-                   "tcp", nullptr);
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (!number.empty()) display_ = ":" + number;
-    }
-    ~XServer() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& display() const { return display_; }
-    std::string env() const { return "DISPLAY=" + display_ + " "; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
-
 // The letters typed that no key of the default map carries, each with a
 // spare keycode of its own.
 struct ExtraKey {
@@ -99,7 +58,7 @@ constexpr ExtraKey kExtraKeys[] = {
 };
 
 // Maps the extra keys and waits until the server lists every one of them.
-bool mapExtraKeys(const XServer& server) {
+bool mapExtraKeys(const testsupport::Xvfb& server) {
     std::string command = server.env() + "xmodmap";
     for (const auto& key : kExtraKeys)
         command += " -e 'keycode " + std::to_string(key.keycode) + " = " + key.keysyms + "'";
@@ -131,7 +90,7 @@ bool mapExtraKeys(const XServer& server) {
 class Probe {
 public:
     // `probeEnv` goes to the probe only; xdotool runs in the plain display environment.
-    Probe(const XServer& server, const std::string& composed, const std::string& probeEnv = "")
+    Probe(const testsupport::Xvfb& server, const std::string& composed, const std::string& probeEnv = "")
         : env_(server.env()) {
         std::string command = env_ + "QT_QPA_PLATFORM=xcb " + probeEnv + LUMORO_TYPING_PROBE;
         if (!composed.empty()) command += " --compose '" + composed + "'";
@@ -261,7 +220,7 @@ std::string typeIntoProbe(Probe& probe, const std::vector<Stroke>& strokes, int*
     return probe.finish();
 }
 
-std::string typeIntoProbe(const XServer& server, const std::string& text, int* retries) {
+std::string typeIntoProbe(const testsupport::Xvfb& server, const std::string& text, int* retries) {
     Probe probe(server, "");
     return typeIntoProbe(probe, typedStrokes(text), retries);
 }
@@ -269,7 +228,7 @@ std::string typeIntoProbe(const XServer& server, const std::string& text, int* r
 // Key sequences composed by Qt's own input method on X (the compose input
 // context), with a compose table of the locale's sequences plus a few for
 // Chinese characters: the text reaches the field as input-method commits.
-std::string composeKeysIntoProbe(const XServer& server, int* retries) {
+std::string composeKeysIntoProbe(const testsupport::Xvfb& server, int* retries) {
     testsupport::TempDir dir;
     const std::filesystem::path table = dir / "Compose";
     {
@@ -288,7 +247,7 @@ std::string composeKeysIntoProbe(const XServer& server, int* retries) {
 }
 
 // The probe commits `composed` through Qt's input-method event; Return ends it.
-std::string composeIntoProbe(const XServer& server, const std::string& composed) {
+std::string composeIntoProbe(const testsupport::Xvfb& server, const std::string& composed) {
     Probe probe(server, composed);
     if (!probe.waitReady()) return "<probe not ready>";
     probe.focus();
@@ -298,10 +257,10 @@ std::string composeIntoProbe(const XServer& server, const std::string& composed)
 }  // namespace
 
 TEST(XvfbTyping, NonAsciiKeysAndInputMethodTextReachTheField) {
-    if (!onPath("Xvfb") || !onPath("xdotool") || !onPath("xmodmap"))
+    if (!testsupport::Xvfb::available() || !onPath("xdotool") || !onPath("xmodmap"))
         GTEST_SKIP() << "Xvfb, xdotool or xmodmap is not installed";
-    XServer server;
-    ASSERT_FALSE(server.display().empty()) << "no free X display";
+    testsupport::Xvfb server;
+    ASSERT_TRUE(server.start(640, 480)) << server.error();
     ASSERT_TRUE(mapExtraKeys(server)) << "the extra keys never showed in the keymap";
 
     int retries = 0;

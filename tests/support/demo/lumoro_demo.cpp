@@ -48,7 +48,7 @@ void writeSettings(const plat::Value& settings) {
 // application runs, so a user trying the demo sees the client register.
 class RegisterWatch {
 public:
-    explicit RegisterWatch(const testsupport::Kamailio& kamailio) {
+    explicit RegisterWatch(testsupport::Kamailio& kamailio) {
         if (!kamailio.running()) return;
         thread_ = std::thread([this, &kamailio] {
             size_t printed = 0;

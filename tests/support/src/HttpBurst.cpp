@@ -1,8 +1,6 @@
 #include "testsupport/HttpBurst.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
 #include <sys/resource.h>
@@ -10,11 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <thread>
+
+#include "SocketAddress.h"
+#include "testsupport/RawHttpConnection.h"
 
 namespace testsupport {
 
@@ -30,22 +29,6 @@ struct ClientConnection {
     Clock::time_point requestStart;
     std::string input;
 };
-
-// The length of the first complete reply in `data` with its status and body,
-// or 0 while it is incomplete.
-size_t completeReply(const std::string& data, int& status, std::string& body) {
-    const size_t headerEnd = data.find("\r\n\r\n");
-    if (headerEnd == std::string::npos || data.size() < 12) return 0;
-    std::string headers = data.substr(0, headerEnd);
-    for (auto& c : headers) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    size_t length = 0;
-    if (size_t at = headers.find("\r\ncontent-length:"); at != std::string::npos)
-        length = std::strtoul(headers.c_str() + at + 17, nullptr, 10);
-    if (data.size() < headerEnd + 4 + length) return 0;
-    status = std::atoi(data.c_str() + 9);
-    body = data.substr(headerEnd + 4, length);
-    return headerEnd + 4 + length;
-}
 
 class Burst {
 public:
@@ -79,15 +62,12 @@ public:
 private:
     void open(size_t index) {
         ClientConnection& c = connections_[index];
-        c.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        c.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         if (c.fd < 0) return;
         int on = 1;
         ::setsockopt(c.fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(options_.port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(c.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 && errno != EINPROGRESS) {
+        const sockaddr_in address = socketAddress("127.0.0.1", static_cast<uint16_t>(options_.port));
+        if (::connect(c.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 && errno != EINPROGRESS) {
             closeConnection(c);
             return;
         }
@@ -140,8 +120,11 @@ private:
 
     void takeReplies(ClientConnection& c) {
         HttpBurstReply reply;
-        while (size_t used = completeReply(c.input, reply.status, reply.body)) {
+        HttpReply parsed;
+        while (size_t used = takeHttpReply(c.input, parsed)) {
             c.input.erase(0, used);
+            reply.status = parsed.status;
+            reply.body = std::move(parsed.body);
             reply.connection = first_ + int(&c - connections_.data());
             reply.request = c.answered;
             reply.latencyMs = std::chrono::duration<double, std::milli>(Clock::now() - c.requestStart).count();

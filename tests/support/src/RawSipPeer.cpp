@@ -1,7 +1,5 @@
 #include "testsupport/RawSipPeer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <strings.h>
 #include <sys/socket.h>
@@ -9,6 +7,8 @@
 
 #include <chrono>
 #include <sstream>
+
+#include "SocketAddress.h"
 
 namespace testsupport {
 
@@ -35,11 +35,9 @@ bool isHeader(const std::string& line, const std::string& name) {
 }  // namespace
 
 RawSipPeer::RawSipPeer() {
-    fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
+    fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &kReceiveBuffer, sizeof kReceiveBuffer);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sockaddr_in address = socketAddress("127.0.0.1", 0);
     ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
     socklen_t length = sizeof address;
     ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
@@ -51,11 +49,8 @@ RawSipPeer::~RawSipPeer() {
 }
 
 bool RawSipPeer::sendTo(uint16_t port, const std::string& message) {
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(port);
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return ::sendto(fd_, message.data(), message.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to) ==
+    const sockaddr_in to = socketAddress("127.0.0.1", port);
+    return ::sendto(fd_, message.data(), message.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) ==
            static_cast<ssize_t>(message.size());
 }
 

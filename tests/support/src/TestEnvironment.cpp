@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "platform/core/PlainMainLoop.h"
+#include "testsupport/ChildProcess.h"
 
 namespace fs = std::filesystem;
 
@@ -47,17 +49,32 @@ void removeSandbox() {
 
 plat::PlainMainLoop& mainLoop() { return *detail::gLoop; }
 
+// Without a main loop (a benchmark that did not install one) these only poll.
 bool pumpUntil(const std::function<bool()>& condition, double seconds) {
+    if (!detail::gLoop) return waitFor(condition, seconds);
     return detail::gLoop->runUntil(condition, seconds);
 }
 
-void pumpFor(double seconds) { detail::gLoop->pump(seconds); }
+void pumpFor(double seconds) {
+    if (!detail::gLoop) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        return;
+    }
+    detail::gLoop->pump(seconds);
+}
 
 TempDir::TempDir() {
+    // Under the sandbox in a test program; in the system's temporary folder
+    // for a benchmark, which has none.
+    const fs::path base = detail::gSandbox.empty() ? fs::temp_directory_path() : detail::gSandbox / "tmp";
+    fs::create_directories(base);
+    std::string pattern = (base / ("t" + std::to_string(::getpid()) + "-XXXXXX")).string();
+    if (::mkdtemp(pattern.data())) {
+        path_ = pattern;
+        return;
+    }
     static std::atomic<int> counter{0};
-    path_ = detail::gSandbox / "tmp" / ("t" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    std::error_code error;
-    fs::remove_all(path_, error);
+    path_ = base / ("t" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
     fs::create_directories(path_);
 }
 

@@ -17,11 +17,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <sys/types.h>
+
+#include "testsupport/Peer.h"
 
 namespace testsupport {
 
-class Kamailio {
+class Kamailio : public Peer {
 public:
     struct Options {
         std::string domain = "lumoro.test";
@@ -30,18 +31,11 @@ public:
 
     Kamailio();
     explicit Kamailio(Options options);
-    ~Kamailio();
-    Kamailio(const Kamailio&) = delete;
-    Kamailio& operator=(const Kamailio&) = delete;
 
     // True when the kamailio binary and its TLS module are installed.
     static bool available();
 
     bool start();
-    void stop();
-    bool running() const { return pid_ > 0; }
-    pid_t pid() const { return pid_; }
-    const std::string& error() const { return error_; }
 
     uint16_t udpPort() const { return udpPort_; }
     uint16_t tcpPort() const { return tcpPort_; }
@@ -56,22 +50,17 @@ public:
     std::filesystem::path caFile() const { return folder_ / "cert.pem"; }
     std::filesystem::path certificateFile() const { return folder_ / "combined.pem"; }
 
-    std::string log() const;
     size_t countInLog(const std::string& fragment) const;
-    bool waitForLog(const std::string& fragment, double seconds, size_t count = 1) const;
 
 private:
+    bool makeCertificate();
     bool writeConfig();
     bool launchOnce();
-    bool waitUntilReady();
 
     Options options_;
-    std::filesystem::path folder_;
-    pid_t pid_ = -1;
     uint16_t udpPort_ = 0;
     uint16_t tcpPort_ = 0;
     uint16_t tlsPort_ = 0;
-    std::string error_;
 };
 
 }  // namespace testsupport

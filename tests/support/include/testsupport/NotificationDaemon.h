@@ -1,8 +1,8 @@
 #pragma once
 // A desktop session of its own for notification tests: a private session
-// bus (dbus-daemon), a virtual display (Xvfb, display chosen with
-// -displayfd) and the dunst notification service on both. Everything is
-// stopped when the object goes away, also after a failed test.
+// bus (dbus-daemon), a virtual display (the Xvfb launcher) and the dunst
+// notification service on both. Everything is stopped with its process
+// group when the object goes away, also after a failed test.
 //
 //   testsupport::NotificationDaemon daemon;
 //   if (!testsupport::NotificationDaemon::available()) GTEST_SKIP();
@@ -10,16 +10,18 @@
 //   setenv("DBUS_SESSION_BUS_ADDRESS", daemon.busAddress().c_str(), 1);
 //   daemon.closeAll();  auto json = daemon.history();  daemon.invokeDefaultAction();
 
-#include <filesystem>
 #include <string>
-#include <sys/types.h>
+
+#include "testsupport/ChildProcess.h"
+#include "testsupport/TestEnvironment.h"
+#include "testsupport/Xvfb.h"
 
 namespace testsupport {
 
 class NotificationDaemon {
 public:
-    NotificationDaemon();
-    ~NotificationDaemon();
+    NotificationDaemon() = default;
+    ~NotificationDaemon() { stop(); }
     NotificationDaemon(const NotificationDaemon&) = delete;
     NotificationDaemon& operator=(const NotificationDaemon&) = delete;
 
@@ -41,16 +43,15 @@ public:
     void invokeDefaultAction() const;
 
 private:
+    bool startBus();
     std::string dunstctl(const std::string& arguments) const;
-    bool waitForService();
     bool fail(std::string message);
 
-    std::filesystem::path folder_;
+    TempDir folder_;  // declared first, so it goes after the processes
+    ChildProcess bus_;
+    Xvfb display_;
+    ChildProcess dunst_;
     std::string busAddress_;
-    std::string display_;
-    pid_t bus_ = -1;
-    pid_t xvfb_ = -1;
-    pid_t dunst_ = -1;
     std::string error_;
 };
 

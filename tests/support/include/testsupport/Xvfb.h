@@ -1,43 +1,40 @@
 #pragma once
-// An Xvfb X server on a display number it picks itself (-displayfd), so
-// parallel test programs never collide. Stopped when the object goes.
+// An X server of its own for a test that needs a real window: Xvfb picks a
+// free display number itself (-displayfd, so parallel runs cannot collide)
+// and is ready once it has told it. It runs with -noreset: otherwise the
+// server starts afresh whenever its last client leaves, and a keymap set
+// before the window connects would be gone again. Stopped with its process
+// group at the end.
 //
-//   testsupport::Xvfb xvfb;
-//   ASSERT_TRUE(xvfb.start(1280, 800)) << xvfb.error();
-//   setenv("DISPLAY", xvfb.display().c_str(), 1);
-//   xvfb.screenshot(dir / "screen.png");
+//   testsupport::Xvfb x;
+//   ASSERT_TRUE(x.start(1280, 800)) << x.error();
+//   setenv("DISPLAY", x.display().c_str(), 1);     // or: runCommand(x.env() + "xdotool ...")
+//   x.screenshot(dir / "screen.png");
 
 #include <filesystem>
 #include <string>
-#include <sys/types.h>
+
+#include "testsupport/Peer.h"
 
 namespace testsupport {
 
-class Xvfb {
+class Xvfb : public Peer {
 public:
     Xvfb() = default;
-    ~Xvfb();
-    Xvfb(const Xvfb&) = delete;
-    Xvfb& operator=(const Xvfb&) = delete;
 
     static bool available();
-    // True when the program is on PATH.
-    static bool hasTool(const std::string& program);
+
     bool start(int width = 1280, int height = 800);
-    void stop();
-    bool running() const { return pid_ > 0; }
-    // ":<n>" once started.
+
+    // ":<number>" once started.
     const std::string& display() const { return display_; }
-    // "DISPLAY=:<n> ", to put before a shell command.
+    // "DISPLAY=:<number> ", to put before a shell command.
     std::string env() const { return "DISPLAY=" + display_ + " "; }
-    const std::string& error() const { return error_; }
     // The whole screen as a PNG (ImageMagick's import).
-    bool screenshot(const std::filesystem::path& file) const;
+    bool screenshot(const std::filesystem::path& file);
 
 private:
-    pid_t pid_ = -1;
     std::string display_;
-    std::string error_;
 };
 
 }  // namespace testsupport

@@ -1,0 +1,136 @@
+#!/usr/bin/env python3
+"""Reads the benchmarks' BENCH lines from a results folder of scripts/bench and
+prints one table (figure, ours, reference, ratio, target, holds); with --json
+writes the same rows to a file. Exits 0: a figure that misses its target is
+news, not a failed run."""
+
+import json
+import re
+import shlex
+import sys
+from pathlib import Path
+
+
+def parse_line(line):
+    try:
+        words = shlex.split(line)
+    except ValueError:
+        return None
+    if len(words) < 2 or words[0] != "BENCH":
+        return None
+    row = {"figure": words[1]}
+    for word in words[2:]:
+        key, _, value = word.partition("=")
+        row[key] = value
+    return row
+
+
+def number(text):
+    try:
+        return float(text)
+    except (TypeError, ValueError):
+        return None
+
+
+NUMBER = r"(-?[0-9.eE+]+)"
+BOUND = re.compile(r"(ratio|value)(<=|>=|<|>)" + NUMBER)
+RANGE = re.compile(NUMBER + r"<=(ratio|value)<=" + NUMBER)
+COMPARE = {"<=": lambda a, b: a <= b, ">=": lambda a, b: a >= b, "<": lambda a, b: a < b, ">": lambda a, b: a > b}
+
+
+def holds(target, value, ratio):
+    """Whether the figure meets its target; None when it has none."""
+    target = target or ""
+    if match := RANGE.fullmatch(target):
+        subject = ratio if match.group(2) == "ratio" else value
+        return subject is not None and float(match.group(1)) <= subject <= float(match.group(3))
+    if match := BOUND.fullmatch(target):
+        subject = ratio if match.group(1) == "ratio" else value
+        return subject is not None and COMPARE[match.group(2)](subject, float(match.group(3)))
+    return None
+
+
+def short(target):
+    target = target or ""
+    if match := RANGE.fullmatch(target):
+        return f"{float(match.group(1)):g} <= {match.group(2)} <= {float(match.group(3)):g}"
+    if match := BOUND.fullmatch(target):
+        return f"{match.group(1)} {match.group(2)} {float(match.group(3)):g}"
+    return target or "none"
+
+
+def rows_of(results):
+    runs = {}
+    runs_file = results / "runs.txt"
+    if runs_file.exists():
+        for line in runs_file.read_text().splitlines():
+            name, status, seconds = line.split()
+            runs[name] = (int(status), int(seconds))
+    rows = []
+    for name, (status, seconds) in runs.items():
+        log = results / f"{name}.log"
+        found = 0
+        for line in log.read_text(errors="replace").splitlines() if log.exists() else []:
+            row = parse_line(line.strip())
+            if not row:
+                continue
+            found += 1
+            value = number(row.get("value"))
+            reference = number(row.get("reference"))
+            ratio = value / reference if value is not None and reference else None
+            rows.append({
+                "benchmark": name,
+                "figure": row["figure"],
+                "value": value,
+                "unit": row.get("unit", ""),
+                "reference": reference,
+                "reference_name": row.get("reference_name", ""),
+                "ratio": ratio,
+                "target": row.get("target", "none"),
+                "holds": holds(row.get("target"), value, ratio),
+            })
+        if status != 0 or found == 0:
+            rows.append({"benchmark": name, "figure": f"{name} (exit {status}, {found} figures; see {log})",
+                         "value": None, "unit": "", "reference": None, "reference_name": "", "ratio": None,
+                         "target": "none", "holds": False})
+    return rows, runs
+
+
+def text(value):
+    return "-" if value is None else f"{value:.4g}"
+
+
+def print_table(rows, runs):
+    header = ["figure", "ours", "reference", "ratio", "target", "holds", "reference is"]
+    lines = []
+    for row in rows:
+        unit = f" {row['unit']}" if row["unit"] else ""
+        lines.append([
+            row["figure"],
+            text(row["value"]) + (unit if row["value"] is not None else ""),
+            text(row["reference"]) + (unit if row["reference"] is not None else ""),
+            "-" if row["ratio"] is None else f"{row['ratio']:.2f}x",
+            short(row["target"]),
+            {True: "yes", False: "NO", None: "-"}[row["holds"]],
+            row["reference_name"] or "-",
+        ])
+    widths = [max(len(str(cell)) for cell in column) for column in zip(header, *lines)]
+    for cells in [header, ["-" * w for w in widths]] + lines:
+        print("  ".join(str(cell).ljust(width) for cell, width in zip(cells, widths)).rstrip())
+    judged = [row for row in rows if row["holds"] is not None]
+    held = sum(1 for row in judged if row["holds"])
+    seconds = sum(s for _, s in runs.values())
+    print(f"\n{len(rows)} figures from {len(runs)} benchmarks in {seconds} s; {held} of {len(judged)} targets hold")
+
+
+def main():
+    args = sys.argv[1:]
+    results = Path(args[0])
+    rows, runs = rows_of(results)
+    print_table(rows, runs)
+    if "--json" in args:
+        Path(args[args.index("--json") + 1]).write_text(json.dumps(rows, indent=2) + "\n")
+
+
+if __name__ == "__main__":
+    main()
