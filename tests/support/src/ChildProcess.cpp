@@ -88,7 +88,9 @@ void pause(long millis) {
 
 // The watchdog: waits on the pipe. One byte means the starter stopped the
 // peer itself; the end of the pipe means the starter is gone, and the peer's
-// whole group goes with it.
+// whole group goes with it. Closing everything else also closes the write end
+// of the starter's ready pipe, which tells it that none of its descriptors is
+// held here any more.
 [[noreturn]] void becomeWatchdog(int readEnd, pid_t group) {
     ::setpgid(0, 0);  // outside the starter's group, so killing that group does not kill us
     ::dup2(readEnd, STDIN_FILENO);
@@ -217,13 +219,27 @@ std::string ChildProcess::startReadingLine(ProcessSpec spec, double seconds, std
 void ChildProcess::startWatchdog() {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return;
-    watchdog_ = ::fork();
-    if (watchdog_ == 0) becomeWatchdog(fds[0], pid_);
-    ::close(fds[0]);
-    if (watchdog_ < 0) {
+    int ready[2];
+    if (::pipe2(ready, O_CLOEXEC) != 0) {
+        ::close(fds[0]);
         ::close(fds[1]);
         return;
     }
+    watchdog_ = ::fork();
+    if (watchdog_ == 0) becomeWatchdog(fds[0], pid_);
+    ::close(fds[0]);
+    ::close(ready[1]);
+    if (watchdog_ < 0) {
+        ::close(ready[0]);
+        ::close(fds[1]);
+        return;
+    }
+    // Until the watchdog has closed what it inherited, it still holds the
+    // starter's sockets: a port the test closes next would stay bound.
+    char byte;
+    while (::read(ready[0], &byte, 1) < 0 && errno == EINTR) {
+    }
+    ::close(ready[0]);
     watchdogPipe_ = fds[1];
 }
 
