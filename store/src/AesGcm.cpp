@@ -1,4 +1,4 @@
-#include "AesGcm.h"
+#include "store/AesGcm.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>

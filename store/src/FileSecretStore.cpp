@@ -8,7 +8,7 @@
 #include <iterator>
 #include <system_error>
 
-#include "AesGcm.h"
+#include "store/AesGcm.h"
 #include "platform/core/Log.h"
 
 namespace fs = std::filesystem;

@@ -46,6 +46,7 @@ private:
                 return sqlite3_bind_blob(statement, position, bytes.data(), static_cast<int>(bytes.size()),
                                          SQLITE_TRANSIENT);
             }
+            int operator()(const SqlNull&) const { return sqlite3_bind_null(statement, position); }
         };
         return std::visit(Binder{statement_, position}, value);
     }
@@ -79,25 +80,31 @@ Blob SqlRow::blob(int column) const {
     return Blob(bytes, bytes + sqlite3_column_bytes(statement_, column));
 }
 
+std::span<const uint8_t> SqlRow::blobView(int column) const {
+    auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(statement_, column));
+    if (!bytes) return {};
+    return {bytes, static_cast<size_t>(sqlite3_column_bytes(statement_, column))};
+}
+
 SqlConnection::~SqlConnection() {
     if (db_) sqlite3_close_v2(db_);
 }
 
 bool SqlConnection::open(const std::filesystem::path& file) {
+    return open(file, sql_open::kReadWrite | sql_open::kCreate);
+}
+
+bool SqlConnection::open(const std::filesystem::path& file, int flags) {
     auto guard = lock();
-    if (db_) {
-        sqlite3_close_v2(db_);
-        db_ = nullptr;
-    }
+    close();
     sqlite3* handle = nullptr;
-    int status = sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                                 nullptr);
+    int status = sqlite3_open_v2(file.c_str(), &handle, flags | SQLITE_OPEN_FULLMUTEX, nullptr);
     // SQLite opens lazily; touching the schema proves the file really is a
     // database we can use (a folder in its place fails here).
     if (status == SQLITE_OK) status = sqlite3_exec(handle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     if (status == SQLITE_OK) {
         db_ = handle;
-        useWriteAheadLog();
+        if (!(flags & sql_open::kReadOnly)) useWriteAheadLog();
         return true;
     }
     LUM_LOG_ERROR("[SQLITE] Unable to open database!");
@@ -128,6 +135,17 @@ void SqlConnection::useWriteAheadLog() {
 bool SqlConnection::isOpen() const {
     auto guard = lock();
     return db_ != nullptr;
+}
+
+void SqlConnection::close() {
+    auto guard = lock();
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+void SqlConnection::setBusyTimeout(int milliseconds) {
+    auto guard = lock();
+    if (db_) sqlite3_busy_timeout(db_, milliseconds);
 }
 
 SqlConnection::ChangeMark SqlConnection::changeMark() const {

@@ -10,6 +10,7 @@
 #include "chat/engine/FileLocationExtensions.h"
 #include "chat/engine/MessageCategory.h"
 #include "chat/engine/PeerExtensions.h"
+#include "chat/engine/UserCategory.h"
 #include "chat/engine/UserStatusCategory.h"
 #include "platform/ui/GraphicsContext.h"
 
@@ -179,6 +180,28 @@ TEST(UserStatus, LastSeenTime) {
     EXPECT_EQ(lastSeenTime(*TL_userStatusOnline::create(500)), 500);
     EXPECT_EQ(lastSeenTime(*TL_userStatusOffline::create(0)), 0);
     EXPECT_EQ(lastSeenTime(*TL_userStatusOffline::create(321)), 321);
+}
+
+TEST(UserKinds, ByClassUnlessSetAndKeptBesideTheUser) {
+    const std::vector<std::pair<std::shared_ptr<SVUser>, int32_t>> cases = {
+        {TL_userContact::create(1, "", "", 0, "", nullptr, nullptr), 0},
+        {TL_userEmpty::create(1), 1},
+        {TL_userDeleted::create(1, "", ""), 2},
+        {TL_userForeign::create(1, "", "", 0, nullptr, nullptr), 3},
+        {TL_userSelf::create(1, "", "", "", nullptr, nullptr, false), 4},
+        {TL_userRequest::create(1, "", "", 0, "", nullptr, nullptr), 5},
+    };
+    for (const auto& [user, code] : cases) EXPECT_EQ(type(user), code) << user->className();
+    auto user = cases[0].first;
+    setType(user, 4);
+    EXPECT_EQ(type(user), 4);
+    EXPECT_EQ(rebuildType(user), 0);
+    EXPECT_EQ(lastSeenUpdate(user), 0);
+    setLastSeenUpdate(user, 77);
+    EXPECT_EQ(lastSeenUpdate(user), 77);
+    // Nothing of it goes into the blob.
+    EXPECT_EQ(TLClassStore::sharedManager().serialize(user),
+              TLClassStore::sharedManager().serialize(TL_userContact::create(1, "", "", 0, "", nullptr, nullptr)));
 }
 
 }  // namespace

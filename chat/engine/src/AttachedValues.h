@@ -24,7 +24,9 @@ enum class AttachedKey {
     CacheKey,
     HashCacheKey,
     LastUpdateTime,
-    Conversation
+    Conversation,
+    UserType,
+    SeenUpdate
 };
 
 class AttachedValues {

@@ -9,12 +9,14 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "store/SqlValue.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace lumoro {
 
@@ -32,10 +34,36 @@ public:
     std::string text(int column) const;                   // NULL reads as empty text
     std::optional<std::string> optionalText(int column) const;  // NULL reads as absent
     Blob blob(int column) const;
+    // The bytes in place, valid until the row moves on.
+    std::span<const uint8_t> blobView(int column) const;
 
 private:
     sqlite3_stmt* statement_;
 };
+
+// SQLite's open flags, as `open` takes them.
+namespace sql_open {
+inline constexpr int kReadOnly = 0x1;
+inline constexpr int kReadWrite = 0x2;
+inline constexpr int kCreate = 0x4;
+}  // namespace sql_open
+
+// One argument of a call of an SQL function registered with `createFunction`.
+class SqlArgument {
+public:
+    explicit SqlArgument(sqlite3_value* value) : value_(value) {}
+    bool isNull() const;
+    bool isText() const;  // of SQLite's text type (not NULL, a number or a blob)
+    std::string text() const;  // UTF-8; NULL reads as empty text
+    int64_t integer() const;
+
+private:
+    sqlite3_value* value_;
+};
+
+// The body of an SQL function: its result for the call's arguments (SqlNull
+// for NULL). It runs inside the statement that calls it, on that thread.
+using SqlFunction = std::function<SqlValue(std::span<const SqlArgument> arguments)>;
 
 class SqlConnection {
 public:
@@ -49,7 +77,18 @@ public:
     // belong to it. On failure logs the open-failure lines, keeps no handle
     // and answers false.
     bool open(const std::filesystem::path& file);
+    // The same with SQLite open flags (`sql_open`); a read-only database
+    // keeps its journal mode.
+    bool open(const std::filesystem::path& file, int flags);
     bool isOpen() const;
+    void close();
+    // How long a statement waits for another process's lock on the file
+    // before it fails; 0 (the default) fails at once.
+    void setBusyTimeout(int milliseconds);
+
+    // Registers an SQL function of exactly `argumentCount` arguments on this
+    // connection (kept until it closes). Answers false when SQLite refuses.
+    bool createFunction(const std::string& name, int argumentCount, SqlFunction body);
 
     // Runs one writing statement. Logs the rows it changed, or the database's
     // error text on failure.
@@ -81,10 +120,26 @@ public:
     // with other threads' work.
     std::unique_lock<std::recursive_mutex> lock() const { return std::unique_lock(mutex_); }
 
+    // Transactions: an exclusive one takes the file's write lock at once, a
+    // deferred one at its first write. A caller that shares the connection
+    // with other threads holds `lock()` from begin to commit.
+    bool beginTransaction();
+    bool beginDeferredTransaction();
+    bool commit();
+    bool rollback();
+    bool inTransaction() const;
+
+    // Save points by name (letters, digits and '_' only; another name is
+    // refused): each answers the database's error text, or nullopt on success.
+    std::optional<std::string> startSavePoint(const std::string& name);
+    std::optional<std::string> releaseSavePoint(const std::string& name);
+    std::optional<std::string> rollbackToSavePoint(const std::string& name);
+
 private:
     std::optional<int> run(const std::string& sql, const SqlBinds& binds);
     void useWriteAheadLog();
     std::string errorText() const;
+    std::optional<std::string> savePointStep(const char* verb, const std::string& name);
 
     mutable std::recursive_mutex mutex_;
     sqlite3* db_ = nullptr;

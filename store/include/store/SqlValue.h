@@ -1,6 +1,6 @@
 #pragma once
 // Values bound to SQL statements. Every value reaches SQL as a bound
-// parameter; an absent text is stored as the text "(null)".
+// parameter; an absent text is stored as the text "(null)", a SqlNull as NULL.
 
 #include <cstdint>
 #include <optional>
@@ -16,8 +16,10 @@ namespace lumoro {
 inline constexpr const char* kAbsentText = "(null)";
 
 struct AbsentText {};
+// SQL NULL itself, for the stores whose absent values are NULL.
+struct SqlNull {};
 using Blob = std::vector<uint8_t>;
-using SqlValue = std::variant<AbsentText, int64_t, double, std::string, Blob>;
+using SqlValue = std::variant<AbsentText, int64_t, double, std::string, Blob, SqlNull>;
 using SqlBinds = std::vector<SqlValue>;
 
 // A text that may be absent: bound as itself, or as "(null)" when absent.

@@ -1,5 +1,6 @@
 #pragma once
 // AES-256-GCM sealing of one byte string: nonce (12) | ciphertext | tag (16).
+// The associated data binds a sealed value to where it belongs.
 
 #include <cstdint>
 #include <optional>

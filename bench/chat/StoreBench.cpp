@@ -1,0 +1,253 @@
+// Figures of the chat store, over 100,000 stored messages of which 10,000
+// are in one conversation:
+//  - pages of 50 and of 10,000 messages of that conversation by id (call to
+//    completion on the main queue) and by date (the waiting read), p50 and
+//    p99, each beside the same SELECT and decoding run on the SQLite C API
+//    over the same file in the same run;
+//  - storing 1,000 messages in one call (one transaction), on tmpfs when
+//    /dev/shm is there, beside the same inserts in one transaction on the
+//    SQLite C API.
+// `chat_store_bench [rounds]`.
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "chat/engine/ChatEngine.h"
+#include "chat/engine/MessageCategory.h"
+#include "chat/engine/PeerExtensions.h"
+#include "benchsupport/Report.h"
+#include "chat/store/Storage.h"
+#include "platform/core/PlainMainLoop.h"
+
+using namespace lumoro;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kMessages = 100000;
+constexpr int kInConversation = 10000;
+constexpr int32_t kPeer = 5;
+constexpr int32_t kNow = 1700000000;
+constexpr int32_t kFirstDate = kNow - kMessages;
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double percentile(std::vector<double> values, int percent) {
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, values.size() * percent / 100)];
+}
+
+void report(const std::string& name, double value, const char* unit, double reference,
+            benchsupport::Target target) {
+    benchsupport::report({"chat_store." + name, value, unit, reference, "the same SELECT and decoding on the SQLite C API",
+                          std::move(target)});
+}
+
+// Message i: every tenth is in the measured conversation, the others spread
+// over 900 more; ids and dates grow together.
+std::shared_ptr<TL_localMessage> messageNumber(int i) {
+    const int32_t peer = i % 10 == 0 ? kPeer : 100 + i % 900;
+    return TL_localMessage::create(i + 1, peer, TL_peerUser::create(peer), false, i % 3 == 0, kFirstDate + i,
+                                   "a message of ordinary length, number " + std::to_string(i),
+                                   TL_messageMediaEmpty::create(), i + 1, 1000000 + i, 2);
+}
+
+// The reference: one statement prepared, bound, stepped and its blobs decoded
+// on the plain C API, as the store's read does it.
+class PlainReader {
+public:
+    explicit PlainReader(const std::filesystem::path& file) {
+        sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+    }
+    ~PlainReader() { sqlite3_close_v2(db_); }
+
+    size_t page(const char* sql, const std::vector<int64_t>& binds) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr);
+        for (size_t at = 0; at < binds.size(); ++at) sqlite3_bind_int64(statement, static_cast<int>(at + 1), binds[at]);
+        std::vector<std::shared_ptr<TL_localMessage>> messages;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(statement, 0));
+            std::span<const uint8_t> blob(bytes, static_cast<size_t>(sqlite3_column_bytes(statement, 0)));
+            auto message = std::dynamic_pointer_cast<TL_localMessage>(TLClassStore::sharedManager().deserialize(blob));
+            if (!message) continue;
+            message->unread = sqlite3_column_int(statement, 1) != 0;
+            messages.push_back(std::move(message));
+        }
+        sqlite3_finalize(statement);
+        return messages.size();
+    }
+
+    sqlite3* db_ = nullptr;
+};
+
+constexpr const char* kByIdOlder =
+    "select serialized, unread, n_id from messages where destruct_time > ? and peer_id = ? and n_id < ? and "
+    "(filter_mask & ?) > 0 order by date desc limit ?";
+constexpr const char* kByDateOlder =
+    "select serialized, unread, n_id from messages where destruct_time > ? and peer_id = ? and date <= ? and "
+    "(filter_mask & ?) > 0 order by date desc limit ?";
+
+struct Figures {
+    std::vector<double> store, plain;
+};
+
+// p50 within 1.3 times the plain reader's; p99 the same, or under a bound of its own.
+void reportPair(const std::string& name, const Figures& figures, std::optional<double> p99Below) {
+    report(name + "_p50", percentile(figures.store, 50), "ms", percentile(figures.plain, 50),
+           benchsupport::ratioAtMost(1.3));
+    report(name + "_p99", percentile(figures.store, 99), "ms", percentile(figures.plain, 99),
+           p99Below ? benchsupport::valueBelow(*p99Below) : benchsupport::ratioAtMost(1.3));
+}
+
+void measurePages(Storage& store, plat::PlainMainLoop& loop, const std::filesystem::path& file, int rounds) {
+    PlainReader plain(file);
+    std::mt19937 random(7);
+    auto peer = TL_peerUser::create(kPeer);
+    for (int limit : {50, kInConversation}) {
+        const int count = limit == 50 ? rounds : std::max(5, rounds / 20);
+        Figures byId, byDate;
+        for (int round = 0; round < count; ++round) {
+            // The newest page for the large one; anywhere in the conversation for the small one.
+            const int32_t maxId = limit == 50 ? static_cast<int32_t>(random() % kMessages) + 1 : kMessages + 1;
+            const int32_t maxDate = kFirstDate + maxId - 1;
+
+            size_t rows = 0;
+            auto storeById = [&] {
+                auto start = Clock::now();
+                bool done = false;
+                store.messages(*peer, maxId, limit, true, 2, [&](MessageList page) {
+                    rows += page.size();
+                    done = true;
+                });
+                loop.runUntil([&] { return done; }, 60);
+                byId.store.push_back(millisecondsSince(start));
+            };
+            auto plainById = [&] {
+                auto start = Clock::now();
+                rows += plain.page(kByIdOlder, {kNow, kPeer, maxId, 2, limit});
+                byId.plain.push_back(millisecondsSince(start));
+            };
+            auto storeByDate = [&] {
+                auto start = Clock::now();
+                store.loadMessages(kPeer, 0, limit, true, maxDate, 2, [&](MessageList page) { rows += page.size(); });
+                byDate.store.push_back(millisecondsSince(start));
+            };
+            auto plainByDate = [&] {
+                auto start = Clock::now();
+                rows += plain.page(kByDateOlder, {kNow, kPeer, maxDate, 2, limit});
+                byDate.plain.push_back(millisecondsSince(start));
+            };
+            // Each goes first every other round, so neither reads pages the
+            // other has just warmed.
+            if (round % 2) {
+                storeById(), plainById(), storeByDate(), plainByDate();
+            } else {
+                plainById(), storeById(), plainByDate(), storeByDate();
+            }
+            if (rows == 0) std::fprintf(stderr, "empty pages at %d\n", maxId);
+        }
+        const std::string size = std::to_string(limit);
+        reportPair("page" + size + "_by_id", byId, limit == 50 ? std::optional<double>(5) : std::nullopt);
+        reportPair("page" + size + "_by_date", byDate, limit == 50 ? std::optional<double>(5) : std::nullopt);
+    }
+}
+
+// 1,000 messages in one call of the store, beside the same rows written in
+// one transaction with prepared statements on the C API.
+void measureStoring(const std::filesystem::path& folder) {
+    plat::UserDefaults defaults(folder / "defaults.json");
+    StorageSettings settings;
+    settings.databaseFolder = folder / "database";
+    settings.accountId = [] { return std::string("1"); };
+    settings.defaults = &defaults;
+    Storage store(settings);
+    MessageList batch;
+    for (int i = 0; i < 1000; ++i) batch.push_back(messageNumber(i));
+    std::vector<double> storeTimes, plainTimes;
+    for (int round = 0; round < 10; ++round) {
+        auto start = Clock::now();
+        store.insertMessages(batch, nullptr);
+        store.queue()->inDatabaseWithDealocing([](SqlConnection&) {});
+        storeTimes.push_back(millisecondsSince(start));
+    }
+    PlainReader plain(folder / "database" / "1" / "t70");
+    for (int round = 0; round < 10; ++round) {
+        auto start = Clock::now();
+        sqlite3_exec(plain.db_, "begin exclusive", nullptr, nullptr, nullptr);
+        sqlite3_stmt* drop = nullptr;
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(plain.db_, "delete from messages where n_id = ?", -1, &drop, nullptr);
+        sqlite3_prepare_v2(plain.db_,
+                           "insert or replace into messages (n_id,date,from_id,unread,n_out,peer_id,serialized, "
+                           "destruct_time, message_text, filter_mask,fake_id,dstate,random_id) values "
+                           "(?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                           -1, &insert, nullptr);
+        for (const auto& message : batch) {
+            sqlite3_bind_int64(drop, 1, message->fakeId);
+            sqlite3_step(drop);
+            sqlite3_reset(drop);
+            auto blob = *TLClassStore::sharedManager().serialize(message.get(), false);
+            const int64_t values[] = {message->n_id, message->date, message->from_id, message->unread, message->n_out,
+                                      peer_id(*message)};
+            for (int at = 0; at < 6; ++at) sqlite3_bind_int64(insert, at + 1, values[at]);
+            sqlite3_bind_blob(insert, 7, blob.data(), static_cast<int>(blob.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(insert, 8, Storage::kNoDestructTime);
+            sqlite3_bind_text(insert, 9, message->message.data(), static_cast<int>(message->message.size()),
+                              SQLITE_TRANSIENT);
+            sqlite3_bind_int64(insert, 10, filterType(*message));
+            sqlite3_bind_int64(insert, 11, message->fakeId);
+            sqlite3_bind_int64(insert, 12, message->dstate);
+            sqlite3_bind_int64(insert, 13, message->randomId);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(drop);
+        sqlite3_finalize(insert);
+        sqlite3_exec(plain.db_, "commit", nullptr, nullptr, nullptr);
+        plainTimes.push_back(millisecondsSince(start));
+    }
+    benchsupport::report({"chat_store.insert_1000_p50", percentile(storeTimes, 50), "ms", percentile(plainTimes, 50),
+                          "the same inserts in one transaction on the SQLite C API", benchsupport::valueBelow(50)});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(20, std::atoi(argv[1])) : 400;
+    plat::PlainMainLoop loop;
+    ChatEngine::setClock([] { return kNow; });
+    const auto base = std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                          : std::filesystem::temp_directory_path();
+    const auto folder = base / ("chat-store-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    {
+        plat::UserDefaults defaults(folder / "defaults.json");
+        StorageSettings settings;
+        settings.databaseFolder = folder / "database";
+        settings.accountId = [] { return std::string("1001"); };
+        settings.defaults = &defaults;
+        Storage store(settings);
+        for (int first = 0; first < kMessages; first += 5000) {
+            MessageList batch;
+            for (int i = first; i < first + 5000; ++i) batch.push_back(messageNumber(i));
+            store.insertMessages(batch, nullptr);
+        }
+        store.queue()->inDatabaseWithDealocing([](SqlConnection& db) { db.execSql("ANALYZE"); });
+        std::printf("%d messages stored, %d in the measured conversation\n", kMessages, kInConversation);
+        measurePages(store, loop, folder / "database" / "1001" / "t70", rounds);
+    }
+    measureStoring(folder / "insert");
+    std::filesystem::remove_all(folder);
+    return 0;
+}
