@@ -72,6 +72,7 @@ lumUserInfo userInfoFromRow(const SqlRow& row) {
     info.QQID = text(20);
     info.weChatID = text(21);
     info.tWeiboID = text(22);
+    info.defaultBanner = lumUserInfo::kDefaultBanner;
     return info;
 }
 

@@ -152,7 +152,8 @@ lumMobileCodec lumMobileCodec::decodeMobileFromDictionary(const plat::Value& ele
     lumMobileCodec codec;
     if (!element.is_object()) return codec;
     codec.codec = textOf(element, "codec");
-    codec.priority = static_cast<int32_t>(priorityOf(element));
+    // A missing priority is a high one the engine accepts; one that is no number is 0.
+    codec.priority = element.contains("priority") ? static_cast<int32_t>(priorityOf(element)) : kDefaultPriority;
     return codec;
 }
 

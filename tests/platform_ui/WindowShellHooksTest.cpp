@@ -79,7 +79,7 @@ TEST(WindowShellHooks, CloseRequestAndFrameChanges) {
 TEST(WindowShellHooks, PasswordFieldShowsBulletsAndKeepsItsTextOffThePasteboard) {
     plat::Window window(plat::Rect(0, 0, 200, 100));
     auto field = std::make_shared<plat::TextField>(plat::Rect(10, 10, 150, 24));
-    field->setSecureTextEntry(true);
+    field->setConcealsText(true);
     window.contentView()->addSubview(field);
     window.makeKeyAndOrderFront();
     ASSERT_TRUE(window.makeFirstResponder(field.get()));

@@ -135,6 +135,43 @@ TEST_F(StoreTest, TheNullMarkerReadsBackAsEmptyText) {
     EXPECT_EQ(info->userName, "");
 }
 
+TEST_F(StoreTest, ARecordReadFromTheTableHasTheBannerNoLifetimeAndNoDomain) {
+    lumoro::lumUserInfo fresh;
+    EXPECT_EQ(fresh.defaultBanner, "");
+    auto info = account("alice", "1001", 100);
+    info.expiredin = 3600;
+    info.defaultBanner = "other.jpg";
+    ASSERT_GT(store->saveUserInfo(info), 0);
+    ASSERT_TRUE(store->execSql("UPDATE UserInfoTab SET Domain = ?, Firstname = ? WHERE ID = ?",
+                               {std::string("dc1.example.test"), std::string("(null)"), int64_t(info.ID)}));
+    auto read = store->getUserInfo(info.ID);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->defaultBanner, lumoro::lumUserInfo::kDefaultBanner);
+    EXPECT_EQ(read->expiredin, 0);
+    EXPECT_EQ(read->firstname, "");
+    for (const std::string& text : {read->userName, read->email, read->phoneNumber, read->firstname})
+        EXPECT_EQ(text.find("dc1.example.test"), std::string::npos) << "the Domain column reaches no field";
+}
+
+TEST_F(StoreTest, RecordLogLinesHoldNoSecret) {
+    auto info = account("alice", "1001", 100);
+    info.userPassword = "Row-Pa55";
+    info.accessToken = "Row-Access";
+    info.refreshToken = "Row-Refresh";
+    const std::string line = info.contentText();
+    EXPECT_EQ(line.rfind("lumUserInfoContent:", 0), 0u);
+    EXPECT_NE(line.find("userName=alice"), std::string::npos);
+    lumoro::lumSipInfo sip;
+    sip.sipPhone = "1001";
+    sip.sipPassword = "Sip-Pa55";
+    const std::string sipLine = sip.contentText();
+    EXPECT_NE(sipLine.find("sipPhone=1001"), std::string::npos);
+    for (const char* secret : {"Row-Pa55", "Row-Access", "Row-Refresh", "Sip-Pa55"}) {
+        EXPECT_EQ(line.find(secret), std::string::npos) << secret;
+        EXPECT_EQ(sipLine.find(secret), std::string::npos) << secret;
+    }
+}
+
 TEST_F(StoreTest, LastCallNumberBelongsToTheCurrentAccount) {
     auto info = account("alice", "1001", 100);
     ASSERT_GT(store->saveUserInfo(info), 0);

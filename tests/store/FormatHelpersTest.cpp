@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "store/lumMobileCodec.h"
 #include "store/sqlBase.h"
 
 namespace storetest {
@@ -94,6 +95,30 @@ TEST(ContactDetails, BecomeItemsInTheFixedOrder) {
         EXPECT_EQ(items[i].priority, kExpected[i].priority) << i;
     }
     EXPECT_TRUE(sqlBase::getContactInfoArrayFromContactDetails(3, 9, plat::Value()).empty());
+}
+
+TEST(MobileCodec, ElementsOfTheCodecReply) {
+    using lumoro::lumMobileCodec;
+    struct Case {
+        const char* name;
+        plat::Value element;
+        std::string codec;
+        int32_t priority;
+    };
+    const Case cases[] = {
+        {"both", {{"codec", "OPUS"}, {"priority", 250}}, "OPUS", 250},
+        {"priority as text", {{"codec", "PCMU"}, {"priority", "120"}}, "PCMU", 120},
+        {"no priority", {{"codec", "G722"}}, "G722", lumMobileCodec::kDefaultPriority},
+        {"priority not a number", {{"codec", "G729"}, {"priority", "high"}}, "G729", 0},
+        {"no name", {{"priority", 10}}, "", 10},
+        {"not an object", plat::Value("OPUS"), "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lumMobileCodec entry = lumMobileCodec::decodeMobileFromDictionary(c.element);
+        EXPECT_EQ(entry.codec, c.codec);
+        EXPECT_EQ(entry.priority, c.priority);
+    }
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ void StandInLoginScreen::loadView() {
     auto title = line(LocalizedStringTable::lookup("Login.Title"), 17, top - 62, frame.width());
     auto user = field("Login.UserName", x, top - 118);
     auto password = field("Login.Password", x, top - 156);
-    password->setSecureTextEntry(true);
+    password->setConcealsText(true);
     user->next = password;
     password->next = user;
     password->setAction([this] { doLogin(); });

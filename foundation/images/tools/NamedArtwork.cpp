@@ -44,7 +44,7 @@ struct Rule {
 // First matching keyword gives the glyph; order matters (specific first).
 const std::vector<Rule>& glyphRules() {
     static const std::vector<Rule> rules = {
-        {"keypad_asterisk", "*"}, {"keypad_pound_sign", "#"}, {"reject", "\u2715"}, {"end_call", "\u260E"},
+        {"Contact_Icon", "\u263A"}, {"meetingkey", "\u2605"}, {"multiendcall", "\u260E"}, {"keypad_asterisk", "*"}, {"keypad_pound_sign", "#"}, {"reject", "\u2715"}, {"end_call", "\u260E"},
         {"call_end", "\u260E"}, {"beginRecordScreen", "\u25CF"}, {"endRecordScreen", "\u25A0"},
         {"speakerScreen", "\u25A3"}, {"videocall", "\u25B6"}, {"video", "\u25B6"}, {"camera_control_00", "\u25B2"},
         {"camera_control_01", "\u25BC"}, {"camera_control_02", "\u25C0"}, {"camera_control_03", "\u25B6"},
@@ -80,6 +80,8 @@ Face faceFor(std::string_view name) {
         face.fill = Color::rgb255(0xE8, 0xEC, 0xF0);
         std::string_view key = name.substr(7);
         face.glyph = std::string(key.substr(0, key.find('_')));
+        if (face.glyph == "asterisk") face.glyph = "*";
+        if (face.glyph == "pound") face.glyph = "#";
     }
     for (const Rule& rule : glyphRules()) {
         if (!face.glyph.empty()) break;
@@ -102,6 +104,11 @@ Face faceFor(std::string_view name) {
         face.fill = Color::rgb255(0x2D, 0x57, 0x75);
     }
     if (name == "noDialogs" || name == "noResults") face.side = 96;
+    if (name == "Contact_Icon1" || name == "meetingkey_icon") {
+        face.side = 60;
+        face.round = true;
+        face.fill = name == "Contact_Icon1" ? Color::rgb255(0xC8, 0xD0, 0xD8) : Color::rgb255(0xF0, 0xA0, 0x30);
+    }
     if (name == "PlayButtonBig") face.side = 64;
     if (name == "login_next") face.side = 16;
     if (isAlternateState(name)) face.fill = {face.fill.red * 0.7, face.fill.green * 0.7, face.fill.blue * 0.7, 1};

@@ -76,8 +76,14 @@ void mouseLeave(Window& window) {
 void keyDown(Window& window, uint16_t keyCode, uint64_t modifierFlags) {
     int key = toQtKey(keyCode);
     QString text;
-    if (key >= Qt::Key_A && key <= Qt::Key_Z && !(modifierFlags & ModifierFlag::Command))
-        text = QChar(char16_t('a' + (key - Qt::Key_A)));
+    const bool typing = !(modifierFlags & (ModifierFlag::Command | ModifierFlag::Control));
+    const bool shifted = (modifierFlags & ModifierFlag::Shift) != 0;
+    if (typing && key >= Qt::Key_A && key <= Qt::Key_Z)
+        text = QChar(char16_t((shifted ? 'A' : 'a') + (key - Qt::Key_A)));
+    else if (typing && !shifted && key >= Qt::Key_0 && key <= Qt::Key_9)
+        text = QChar(char16_t('0' + (key - Qt::Key_0)));
+    else if (typing && !shifted && (key == Qt::Key_Space || key == Qt::Key_Period || key == Qt::Key_Minus))
+        text = QChar(char16_t(key));
     QKeyEvent press(QEvent::KeyPress, key, toQtModifiers(modifierFlags), text);
     QApplication::sendEvent(root(window), &press);
     QKeyEvent release(QEvent::KeyRelease, key, toQtModifiers(modifierFlags), text);

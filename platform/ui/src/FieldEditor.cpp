@@ -106,13 +106,13 @@ void FieldEditor::deleteForward() {
 }
 
 void FieldEditor::copy() {
-    if (selection_.length == 0 || (field_ && field_->isSecureTextEntry())) return;
+    if (selection_.length == 0 || (field_ && field_->concealsText())) return;
     auto selected = text_.substr(static_cast<size_t>(selection_.location), static_cast<size_t>(selection_.length));
     Pasteboard::general().setString(AttributedString::toUtf8(selected));
 }
 
 void FieldEditor::cut() {
-    if (selection_.length == 0 || !isEditable() || (field_ && field_->isSecureTextEntry())) return;
+    if (selection_.length == 0 || !isEditable() || (field_ && field_->concealsText())) return;
     copy();
     replaceSelection({});
 }

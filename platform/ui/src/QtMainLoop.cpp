@@ -27,12 +27,21 @@ void QtMainLoop::post(Task task) {
 }
 
 void QtMainLoop::postAfter(std::chrono::nanoseconds delay, Task task) {
-    auto ms = std::max<long long>(0, (delay.count() + 999999) / 1000000);
+    const auto deadline = std::chrono::steady_clock::now() + delay;
     // Timers belong to the main thread; arm this one from there.
-    post([this, ms, task = std::move(task)]() mutable {
-        // The default coarse timer has 5 % slack; keep short delays precise.
-        Qt::TimerType type = ms < 1000 ? Qt::PreciseTimer : Qt::CoarseTimer;
-        QTimer::singleShot(std::chrono::milliseconds(ms), type, this, std::move(task));
+    post([this, deadline, task = std::move(task)]() mutable { armTimer(deadline, std::move(task)); });
+}
+
+void QtMainLoop::armTimer(std::chrono::steady_clock::time_point deadline, Task task) {
+    const auto left = deadline - std::chrono::steady_clock::now();
+    auto ms = std::max<long long>(0, (std::chrono::duration_cast<std::chrono::nanoseconds>(left).count() + 999999) / 1000000);
+    // The default coarse timer has 5 % slack either way; keep short delays
+    // precise, and never run a task before its time: a coarse timer that
+    // fired early is armed again for what is left.
+    Qt::TimerType type = ms < 1000 ? Qt::PreciseTimer : Qt::CoarseTimer;
+    QTimer::singleShot(std::chrono::milliseconds(ms), type, this, [this, deadline, task = std::move(task)]() mutable {
+        if (std::chrono::steady_clock::now() < deadline) armTimer(deadline, std::move(task));
+        else task();
     });
 }
 

@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QObject>
+#include <chrono>
 #include <deque>
 #include <mutex>
 
@@ -23,6 +24,7 @@ public:
 
 private:
     void drain();
+    void armTimer(std::chrono::steady_clock::time_point deadline, Task task);
 
     static const QEvent::Type kWakeEvent;
     std::mutex mutex_;

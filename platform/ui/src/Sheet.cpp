@@ -1,6 +1,7 @@
 #include "platform/ui/Sheet.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QWindow>
 #include <map>
 
@@ -73,9 +74,10 @@ void Sheet::end(Window& sheet, long returnCode) {
     attachments().erase(it);
     QObject::disconnect(attachment.parentGone);
     QObject::disconnect(attachment.sheetGone);
+    // The end handler may let the sheet's window go.
+    QPointer<QWidget> widget = sheet.backend().widget;
     if (attachment.didEnd) attachment.didEnd(returnCode);
-    QWidget* widget = sheet.backend().widget;
-    if (!widget->isVisible()) {
+    if (widget && !widget->isVisible()) {
         widget->setWindowModality(Qt::NonModal);
         if (QWindow* handle = widget->windowHandle()) handle->setTransientParent(nullptr);
     }

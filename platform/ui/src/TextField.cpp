@@ -41,6 +41,15 @@ void TextField::setStringValue(const std::string& utf8) {
     setNeedsDisplay(true);
 }
 
+std::string TextField::displayedText(const std::string& utf8) const {
+    if (!concealsText_) return utf8;
+    std::string bullets;
+    // One bullet per code point: count the bytes that do not continue a sequence.
+    for (unsigned char c : utf8)
+        if ((c & 0xC0) != 0x80) bullets += "\u2022";
+    return bullets;
+}
+
 FieldEditor* TextField::currentEditor() const {
     return editor_ && editor_->editedField() == this ? editor_.get() : nullptr;
 }
@@ -153,15 +162,8 @@ void TextField::drawRect(const Rect&) {
     Rect textRect{{area.origin.x + kTextInsetX, area.origin.y + kTextInsetY},
                   {area.size.width - 2 * kTextInsetX, area.size.height - 2 * kTextInsetY}};
     if (stringValue_.empty() && placeholder_) context->drawAttributedString(*placeholder_, textRect);
-    else if (attributed_ && !secure_) context->drawAttributedString(*attributed_, textRect);
+    else if (attributed_ && !concealsText_) context->drawAttributedString(*attributed_, textRect);
     else context->drawText(displayedText(stringValue_), textRect, {font_, textColor_, alignment_});
-}
-
-std::string TextField::displayedText(const std::string& text) const {
-    if (!secure_) return text;
-    std::string bullets;
-    for (size_t i = 0; i < AttributedString::fromUtf8(text).size(); ++i) bullets += "\u2022";
-    return bullets;
 }
 
 }  // namespace plat

@@ -105,6 +105,14 @@ void Window::setFrameChangeHandler(std::function<void()> handler) { backend_->fr
 bool Window::isMiniaturized() const { return backend_->widget->isMinimized(); }
 void Window::miniaturize() { backend_->widget->showMinimized(); }
 
+void Window::setContentRect(const Rect& rect) {
+    // The menu bar, when the window has one, stands above the content.
+    const int width = int(std::lround(rect.size.width));
+    const int height = int(std::lround(rect.size.height)) + backend_->menuBarHeight();
+    backend_->widget->setGeometry(int(std::lround(rect.origin.x)),
+                                  int(std::lround(screenHeight() - rect.origin.y - height)), width, height);
+}
+
 void Window::makeKeyAndOrderFront() {
     backend_->widget->show();
     // The headless platform has no stacking and says so on every raise().

@@ -6,6 +6,7 @@
 
 #include "platform/ui/Application.h"
 #include "testsupport/TestEnvironment.h"
+#include "uitest/UiTestEnvironment.h"
 
 int main(int argc, char** argv) {
     testsupport::makeSandbox("lumoro-uitest");
@@ -13,7 +14,9 @@ int main(int argc, char** argv) {
     int result;
     {
         plat::Application app(argc, argv);
+        testsupport::setMainLoopPump(uitest::pumpUntil);
         result = RUN_ALL_TESTS();
+        testsupport::setMainLoopPump(nullptr);
     }
     testsupport::removeSandbox();
     return result;

@@ -23,6 +23,10 @@ struct lumSipInfo {
     std::optional<std::string> sipProxiessHost2;
     std::optional<std::string> sipProxiesTransport2;
     std::optional<std::string> sipProxiesPort2;
+
+    // One diagnostic line with every value but the password.
+    std::string contentText() const;
+    void logContent() const;
 };
 
 }  // namespace lumoro

@@ -31,9 +31,16 @@ struct lumUserInfo {
     std::string QQID;
     std::string weChatID;
     std::string tWeiboID;
-    // Not stored.
+    // Not stored. A record read from the table has the default banner name.
     int64_t expiredin = 0;
     std::string defaultBanner;
+
+    inline static constexpr const char* kDefaultBanner = "lumoro_default_banner.jpg";
+
+    // One diagnostic line: the row id, the names, the agent status, the login
+    // time and the two call numbers; never the password or the tokens.
+    std::string contentText() const;
+    void logContent() const;
 };
 
 }  // namespace lumoro

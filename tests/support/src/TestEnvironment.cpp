@@ -49,13 +49,24 @@ void removeSandbox() {
 
 plat::PlainMainLoop& mainLoop() { return *detail::gLoop; }
 
+namespace {
+MainLoopPump gPump;
+}
+
+void setMainLoopPump(MainLoopPump pump) { gPump = std::move(pump); }
+
 // Without a main loop (a benchmark that did not install one) these only poll.
 bool pumpUntil(const std::function<bool()>& condition, double seconds) {
+    if (gPump) return gPump(condition, seconds);
     if (!detail::gLoop) return waitFor(condition, seconds);
     return detail::gLoop->runUntil(condition, seconds);
 }
 
 void pumpFor(double seconds) {
+    if (gPump) {
+        gPump([] { return false; }, seconds);
+        return;
+    }
     if (!detail::gLoop) {
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
         return;

@@ -153,6 +153,12 @@ Reply Reply::text(std::string body, std::string contentType, int status) {
     return made;
 }
 
+Reply Reply::closedConnection() {
+    Reply made;
+    made.dropConnection = true;
+    return made;
+}
+
 std::vector<std::pair<std::string, std::string>> parseFormText(const std::string& text) {
     std::vector<std::pair<std::string, std::string>> pairs;
     size_t start = 0;
@@ -233,6 +239,10 @@ struct TestService::Impl {
         if (reply.delay.count() > 0) std::this_thread::sleep_for(reply.delay);
         response.status = reply.status;
         for (const auto& [key, value] : reply.headers) response.set_header(key, value);
+        if (reply.dropConnection) {
+            response.set_chunked_content_provider(reply.contentType, [](size_t, httplib::DataSink&) { return false; });
+            return;
+        }
         response.set_content(reply.body, reply.contentType.c_str());
     }
 };

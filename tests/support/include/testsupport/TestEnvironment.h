@@ -25,6 +25,11 @@ plat::PlainMainLoop& mainLoop();
 
 // Runs the main loop until `condition` holds or `seconds` pass; answers the condition.
 bool pumpUntil(const std::function<bool()>& condition, double seconds = 5.0);
+// Test mains whose main queue is another loop (the view tests' application)
+// install how to run it, so pumpUntil, pumpFor and the waits built on them
+// (TestService::waitForRequest) run that loop instead of the plain one.
+using MainLoopPump = std::function<bool(const std::function<bool()>& condition, double seconds)>;
+void setMainLoopPump(MainLoopPump pump);
 // Runs the main loop for the given time.
 void pumpFor(double seconds);
 

@@ -64,9 +64,13 @@ struct Reply {
     std::vector<std::pair<std::string, std::string>> headers;
     // Held back this long before the reply goes out (on the service's own thread).
     std::chrono::milliseconds delay{0};
+    // The status line and headers go out, then the connection closes before
+    // any body: the client sees a broken transfer.
+    bool dropConnection = false;
 
     static Reply json(const plat::Value& value, int status = 200);
     static Reply text(std::string body, std::string contentType = "text/plain", int status = 200);
+    static Reply closedConnection();
 };
 
 using ReplyHandler = std::function<Reply(const RecordedRequest&)>;

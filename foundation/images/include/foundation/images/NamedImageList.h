@@ -83,6 +83,9 @@
     X(icon_mic_unmute_nor) \
     X(icon_mic_mute_nor) \
     X(microphone_setting) \
+    X(btn_voip_multiendcall_nor) \
+    X(Contact_Icon1) \
+    X(meetingkey_icon) \
     X(speaker_setting) \
     X(video_setting) \
     /* Conference member actions */ \

@@ -61,12 +61,12 @@ public:
     void setEditable(bool flag) { editable_ = flag; }
     bool isSelectable() const { return selectable_; }
     void setSelectable(bool flag) { selectable_ = flag; }
-    // A password field: its text is drawn as one bullet per character, and
-    // neither copy nor cut take it out.
-    bool isSecureTextEntry() const { return secure_; }
-    void setSecureTextEntry(bool flag) { secure_ = flag; setNeedsDisplay(true); }
-    // What the field shows for `text`: the text, or its bullets when secure.
-    std::string displayedText(const std::string& text) const;
+    // A password field: every character is drawn as a bullet, here and in the
+    // field editor, and the text cannot be copied or cut out of it.
+    bool concealsText() const { return concealsText_; }
+    void setConcealsText(bool flag) { concealsText_ = flag; setNeedsDisplay(true); }
+    // What is drawn for `utf8`: the text itself, or one bullet per character.
+    std::string displayedText(const std::string& utf8) const;
 
     bool acceptsFirstResponder() const override { return isEnabled() && (editable_ || selectable_); }
     bool becomeFirstResponder() override;
@@ -125,7 +125,7 @@ private:
     std::optional<Color> backgroundColor_ = Color::white(1);
     bool editable_ = true;
     bool selectable_ = true;
-    bool secure_ = false;
+    bool concealsText_ = false;
 };
 
 }  // namespace plat

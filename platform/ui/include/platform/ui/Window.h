@@ -41,6 +41,8 @@ public:
     Rect contentRect() const;
     void setContentSize(Size size);
     void setFrameOrigin(Point origin);
+    // Places and sizes the content rectangle itself (the title bar stays above it).
+    void setContentRect(const Rect& rect);
 
     void makeKeyAndOrderFront();
     void orderOut();

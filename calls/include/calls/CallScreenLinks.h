@@ -1,0 +1,143 @@
+#pragma once
+// What a call screen works on and what it needs of its neighbours, kept
+// narrow so the call screens stay below the application shell, the
+// directory, the business cards and the camera screens. Every link may be
+// left unset: the engine and the desktop then are the process's own, the
+// banner is only logged, no directory user is known, a meeting call opens a
+// plain window, and the remote-control windows are only logged. Every
+// operation is called on the main thread.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/DesktopSources.h"
+#include "platform/ui/Image.h"
+
+namespace plat {
+class UserDefaults;
+}
+
+namespace lumoro {
+
+class phoneCallCenter;
+class sqlBase;
+class lumRestfulAPI;
+class ResponseMessageQueue;
+class ResponseAgentStatus;
+class CallViewController;
+
+// The stores and services a call screen uses. Nothing is owned; each must
+// outlive the screen. shared() gives the process's own.
+struct CallScreenContext {
+    phoneCallCenter* telephony = nullptr;
+    sqlBase* store = nullptr;
+    lumRestfulAPI* api = nullptr;
+    plat::UserDefaults* defaults = nullptr;
+    ResponseMessageQueue* controlEvents = nullptr;
+    ResponseAgentStatus* agentStatus = nullptr;
+
+    static CallScreenContext shared();
+};
+
+// One audio device as the engine lists it.
+struct AudioDeviceEntry {
+    std::string name;
+    int inputChannels = 0;
+    int outputChannels = 0;
+};
+
+// The engine operations the call screen calls itself (the telephony
+// service carries the rest). standard() is the SIP engine's.
+class CallScreenEngine {
+public:
+    virtual ~CallScreenEngine() = default;
+    static std::shared_ptr<CallScreenEngine> standard();
+
+    // Refreshes the list; inputs and outputs together.
+    virtual int audioDeviceCount() = 0;
+    virtual AudioDeviceEntry audioDevice(int index) = 0;
+    virtual void setAudioDevices(int captureIndex, int playbackIndex) = 0;
+    virtual void requestKeyFrame(int32_t callId) = 0;
+    // Cuts (or reconnects) every call's audio from the sound device and the other calls.
+    virtual void muteAllByConference() = 0;
+    virtual void unmuteAllByConference() = 0;
+    virtual void setDisplayVideoPause(bool pause) = 0;
+    // Empties the table of RTSP cameras streaming into calls.
+    virtual void resetRtspCameras() = 0;
+    // The name drawn on the local video tile of every call.
+    virtual void setOwnVideoLabel(const std::string& name) = 0;
+    // The keypad's tone player: the files (names within the folder) it can
+    // play, then one of them; playing takes a moment and is made off the main thread.
+    virtual void loadKeypadTones(const std::string& folder, const std::vector<std::string>& files) = 0;
+    virtual void playKeypadTone(const std::string& file) = 0;
+};
+
+// The application shell: the connection banner of the conversation screen.
+class CallScreenShell {
+public:
+    virtual ~CallScreenShell() = default;
+    // 4 is the state whose text is "Connecting.Updated", set when a call screen ends.
+    virtual void setConnectionBannerState(int state) = 0;
+};
+
+// A directory user as the call screens need it.
+struct CallParty {
+    std::string userId;
+    std::string name;    // the display name
+    std::string usName;  // the name written for English readers
+    bool placeholder = false;
+};
+
+class CallScreenDirectory {
+public:
+    virtual ~CallScreenDirectory() = default;
+    // The directory user whose id or extension is the number; none when there is none.
+    virtual std::optional<CallParty> userWithNumber(const std::string& number) = 0;
+    // Fetches the user's picture; the completion may run on any thread, with
+    // null when the user has no picture, and may never run when it cannot be fetched.
+    virtual void fetchPicture(const CallParty& user, std::function<void(plat::ImagePtr)> completion) = 0;
+};
+
+// What the opener of a call window sets on the new screen.
+struct CallWindowRequest {
+    std::optional<CallParty> user;
+    int32_t callType = 2;  // 0 incoming, 2 outgoing
+    std::string callPhone;
+    int32_t callId = -1;
+    bool hasVideo = false;
+    std::string meetingHostId;
+    std::string meetingKey;
+};
+
+class CallWindowOpener {
+public:
+    virtual ~CallWindowOpener() = default;
+    // Makes the call window for a call already placed, with a new screen
+    // set from the request, makes it key and brings it to the front.
+    virtual std::shared_ptr<CallViewController> openCallWindow(const CallWindowRequest& request) = 0;
+};
+
+// The remote-camera direction window and the remote-control pad.
+class RemoteControlScreens {
+public:
+    virtual ~RemoteControlScreens() = default;
+    // Opens a new direction window in front (the newest is the one kept); it closes on CLOSEWINDOW.
+    virtual void openDirectionWindow(const std::string& randomId, const std::string& callPhone) = 0;
+    // Presents the remote-control pad as a modal window.
+    virtual void presentRemoteControlPad(const std::string& randomId, const std::string& remoteUuid) = 0;
+};
+
+struct CallScreenLinks {
+    std::shared_ptr<CallScreenEngine> engine;        // unset: CallScreenEngine::standard()
+    std::shared_ptr<plat::DesktopSources> desktop;   // unset: plat::DesktopSources::standard()
+    std::shared_ptr<CallScreenShell> shell;
+    std::shared_ptr<CallScreenDirectory> directory;
+    std::shared_ptr<CallWindowOpener> windows;       // unset: a plain window of 600 by 140
+    std::shared_ptr<RemoteControlScreens> remoteControl;
+};
+
+}  // namespace lumoro

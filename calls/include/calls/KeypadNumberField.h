@@ -1,0 +1,41 @@
+#pragma once
+// The number field of the keypad panel: the kit's blue input field with a
+// rounded frame drawn in one colour while it is being edited and in another
+// otherwise, and a hook for the Tab and Shift-Tab that end its editing, so
+// the screen around it can move the keyboard focus on.
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/ui/Color.h"
+#include "uikit/text/OVBlueInputTextField.h"
+
+namespace lumoro {
+
+class KeypadNumberField : public OVBlueInputTextField {
+public:
+    static constexpr double kFrameRadius = 4;
+
+    explicit KeypadNumberField(plat::Rect frame = {}) : OVBlueInputTextField(frame) {}
+
+    void setActiveFieldColor(plat::Color color);
+    void setInactiveFieldColor(plat::Color color);
+    const std::optional<plat::Color>& activeFieldColor() const { return active_; }
+    const std::optional<plat::Color>& inactiveFieldColor() const { return inactive_; }
+    // The frame colour drawn now.
+    std::optional<plat::Color> currentFieldColor() const;
+
+    // Runs with true for Tab and false for Shift-Tab.
+    void setTabHandler(std::function<void(bool forward)> handler) { tabHandler_ = std::move(handler); }
+
+    void textDidEndEditing(int movement) override;
+    void drawRect(const plat::Rect& dirty) override;
+
+private:
+    std::optional<plat::Color> active_;
+    std::optional<plat::Color> inactive_;
+    std::function<void(bool)> tabHandler_;
+};
+
+}  // namespace lumoro

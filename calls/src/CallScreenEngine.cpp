@@ -1,0 +1,86 @@
+// The SIP engine as the call screen calls it, and the process's context.
+
+#include <mutex>
+
+#include "calls/CallScreenLinks.h"
+#include "platform/core/DispatchQueue.h"
+#include "platform/core/Log.h"
+#include "platform/core/UserDefaults.h"
+#include "service/control/ResponseAgentStatus.h"
+#include "service/control/ResponseMessageQueue.h"
+#include "service/lumRestfulAPI.h"
+#include "sipengine/engine/CallVideo.h"
+#include "sipengine/engine/SoundDevices.h"
+#include "sipengine/engine/VideoDevices.h"
+#include "store/sqlBase.h"
+#include "telephony/phoneCallCenter.h"
+
+namespace lumoro {
+
+namespace {
+
+class SipEngineCallScreen : public CallScreenEngine {
+public:
+    int audioDeviceCount() override { return getAudioDeviceCount(); }
+
+    AudioDeviceEntry audioDevice(int index) override {
+        char name[64] = {};
+        AudioDeviceEntry entry;
+        getAudioDeviceInfo(index, &entry.inputChannels, &entry.outputChannels, name);
+        entry.name = name;
+        return entry;
+    }
+
+    void setAudioDevices(int captureIndex, int playbackIndex) override { setAudioDevIndex(captureIndex, playbackIndex); }
+    void requestKeyFrame(int32_t callId) override { startSendKeyframe(callId); }
+    void muteAllByConference() override { mute_all_by_conf(); }
+    void unmuteAllByConference() override { unmute_all_by_conf(); }
+    void setDisplayVideoPause(bool pause) override { lumoro::setDisplayVideoPause(pause ? 1 : 0); }
+
+    // The engine streams no RTSP cameras into calls yet: its table is always empty.
+    void resetRtspCameras() override {}
+
+    // Without a call the engine keeps the label for every local tile.
+    void setOwnVideoLabel(const std::string& name) override { pjsua_vid_set_video_label(-1, name.c_str()); }
+
+    void loadKeypadTones(const std::string& folder, const std::vector<std::string>& files) override {
+        if (files.empty()) return;
+        const std::string withSlash = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+        queue()->async([withSlash, files] {
+            std::vector<const char*> owned;
+            for (const std::string& file : files) owned.push_back(file.c_str());
+            inittoneplayer(int(owned.size()), withSlash.c_str(), owned.data());
+        });
+    }
+
+    void playKeypadTone(const std::string& file) override {
+        queue()->async([file] { playtone(file.c_str()); });
+    }
+
+private:
+    // The tone player blocks while a tone sounds; it gets a queue of its own.
+    static const plat::DispatchQueuePtr& queue() {
+        static const plat::DispatchQueuePtr tones = plat::DispatchQueue::serial("keypad-tones");
+        return tones;
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<CallScreenEngine> CallScreenEngine::standard() {
+    static const std::shared_ptr<CallScreenEngine> engine = std::make_shared<SipEngineCallScreen>();
+    return engine;
+}
+
+CallScreenContext CallScreenContext::shared() {
+    CallScreenContext context;
+    context.telephony = &phoneCallCenter::sharePhoneCallCenter();
+    context.store = &sqlBase::shareMyDdataBase();
+    context.api = &lumRestfulAPI::shareRestfulAPI();
+    context.defaults = &plat::UserDefaults::standard();
+    context.controlEvents = &ResponseMessageQueue::shareInstance();
+    context.agentStatus = &ResponseAgentStatus::shareInstance();
+    return context;
+}
+
+}  // namespace lumoro

@@ -1,0 +1,425 @@
+// The call screen's state: creation, view loading with its observers, the
+// three call-state handlers, the added legs, the call clock, the status
+// line's dots, and how a closed screen lingers until its calls have ended.
+
+#include "calls/CallViewController.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "CallObserverTokens.h"
+#include "CallScreenSupport.h"
+#include "calls/CallClock.h"
+#include "calls/CallScreenNames.h"
+#include "foundation/Notification.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/SVTimer.h"
+#include "platform/core/Log.h"
+#include "platform/core/MainQueue.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/ui/Timer.h"
+#include "service/control/ResponseAgentStatus.h"
+#include "service/control/ResponseMessage.h"
+#include "service/control/ResponseMessageQueue.h"
+#include "store/sqlBase.h"
+#include "telephony/CallRecord.h"
+#include "telephony/TelephonyNames.h"
+#include "telephony/phoneCallCenter.h"
+#include "uikit/controls/OVImageButton.h"
+#include "uikit/screens/changeWindowController.h"
+#include "uikit/text/OVTextField.h"
+
+namespace lumoro {
+
+using namespace callscreen;
+
+namespace {
+
+// The root view: hands keys the focused control leaves to the screen.
+class CallRootView : public OVView {
+public:
+    CallRootView(plat::Rect frame, std::weak_ptr<CallViewController> owner) : OVView(frame), owner_(std::move(owner)) {}
+    void keyDown(const plat::Event& e) override {
+        if (auto owner = owner_.lock(); owner && owner->handleScreenKey(e)) return;
+        OVView::keyDown(e);
+    }
+    bool acceptsFirstResponder() const override { return true; }
+
+private:
+    std::weak_ptr<CallViewController> owner_;
+};
+
+CallRecordPtr recordOf(const NotificationEvent& event) {
+    if (!event.userInfo) return nullptr;
+    const CallRecordPtr* record = event.userInfo->get<CallRecordPtr>(CallRecord::kRecordKey);
+    return record ? *record : nullptr;
+}
+
+}  // namespace
+
+// ---- Creation --------------------------------------------------------------------
+
+CallViewController::CallViewController(plat::Rect frame, CallScreenContext context, CallScreenLinks links)
+    : OVViewController(frame), context_(context), links_(std::move(links)), observer_(std::make_shared<Observer>()) {
+    if (!context_.defaults) context_.defaults = &plat::UserDefaults::standard();
+    if (!context_.agentStatus) context_.agentStatus = &ResponseAgentStatus::shareInstance();
+    if (!context_.controlEvents) context_.controlEvents = &ResponseMessageQueue::shareInstance();
+    if (!context_.telephony) context_.telephony = &phoneCallCenter::sharePhoneCallCenter();
+    if (!context_.store) context_.store = &sqlBase::shareMyDdataBase();
+    if (!links_.engine) links_.engine = CallScreenEngine::standard();
+    if (!links_.desktop) links_.desktop = plat::DesktopSources::standard();
+}
+
+CallViewController::~CallViewController() {
+    removeObservers();
+    if (animationTimer_) animationTimer_->invalidate();
+    if (shareDesktopTimer_) shareDesktopTimer_->invalidate();
+    if (lingerTimer_) lingerTimer_->invalidate();
+}
+
+std::shared_ptr<CallViewController> CallViewController::make(CallScreenContext context, CallScreenLinks links) {
+    auto controller = std::make_shared<CallViewController>(plat::Rect(0, 0, kWindowWidth, kWindowHeight), context,
+                                                           std::move(links));
+    controller->initialize();
+    controller->setIsNavigationBarHidden(true);
+    return controller;
+}
+
+std::shared_ptr<CallViewController> CallViewController::self() {
+    return std::static_pointer_cast<CallViewController>(shared_from_this());
+}
+
+phoneCallCenter& CallViewController::telephony() const { return *context_.telephony; }
+CallScreenEngine& CallViewController::engine() const { return *links_.engine; }
+plat::UserDefaults& CallViewController::defaults() const { return *context_.defaults; }
+ResponseAgentStatus& CallViewController::agentStatus() const { return *context_.agentStatus; }
+
+void CallViewController::setAgentStatus(const std::string& status) { agentStatus().setMCurrentStatus(status); }
+
+void CallViewController::queueControlEvent(int32_t type, const std::string& value) {
+    context_.controlEvents->push(ResponseMessage(type, value, 0));
+}
+
+void CallViewController::setBannerUpdated() {
+    if (links_.shell) links_.shell->setConnectionBannerState(4);
+    else LUM_LOG_INFO("Connection banner: %s", localized("Connecting.Updated").c_str());
+}
+
+void CallViewController::setMCallid(int32_t callId) {
+    mCallid_ = callId;
+    noteOwnCall(callId);
+}
+
+void CallViewController::noteOwnCall(int32_t callId) {
+    if (callId < 0) return;
+    ownCalls_.insert(callId);
+    liveCalls_.insert(callId);
+}
+
+bool CallViewController::isOwnCall(int32_t callId) const { return ownCalls_.count(callId) != 0; }
+
+// ---- View loading -------------------------------------------------------------------
+
+void CallViewController::loadView() {
+    setView(OVView::make<CallRootView>(frameInit(), std::weak_ptr<CallViewController>(self())));
+    view()->setAutoresizingMask(plat::Autoresizing::WidthSizable | plat::Autoresizing::HeightSizable);
+    callIdArray_.clear();
+    setAgentStatus(agentStatus().OUT_RING);
+    view()->setBackgroundColor(plat::Color::white(1));
+    loadDefaultView();
+    StartTimer();
+    IsMute_ = false;
+    mIsSharing_ = false;
+    isMuteAll_ = false;
+    isMuteSelf_ = false;
+    registerObservers();
+    if (context_.store) context_.store->setIsVideoCalling(false);
+    // An opener that set the key before the view loaded keeps it when no
+    // meeting key is handed over through the defaults.
+    if (defaults().has("meetingkeynumber")) mMeetingKey_ = defaults().string("meetingkeynumber");
+    isHangup_ = false;
+    if (engine().audioDeviceCount() > 3) engine().setAudioDevices(1, 0);
+}
+
+void CallViewController::registerObservers() {
+    std::weak_ptr<CallViewController> weak = self();
+    auto onBus = [&](const std::shared_ptr<int>& token, const char* name,
+                     void (CallViewController::*method)(const NotificationEvent&)) {
+        Notification::addObserver(token, name, [weak, method](const NotificationEvent& event) {
+            if (auto me = weak.lock()) ((*me).*method)(event);
+        });
+    };
+    auto onBusPlain = [&](const char* name, void (CallViewController::*method)()) {
+        Notification::addObserver(observer_->bus, name, [weak, method](const NotificationEvent&) {
+            if (auto me = weak.lock()) ((*me).*method)();
+        });
+    };
+    onBus(observer_->bus, CALL_STATE_DISCONNECTED, &CallViewController::dismissWindow);
+    onBus(observer_->bus, CALL_STATE_CONFIRMED, &CallViewController::changeCallStatus);
+    onBus(observer_->bus, CALL_STATE_CHANGE, &CallViewController::callStatusChange);
+    onBusPlain("httpServerHangUp", &CallViewController::hangup);
+    onBusPlain("httpServerHold", &CallViewController::holdStatus);
+    onBus(observer_->bus, "httpServerSetMicVolume", &CallViewController::setMicVolume);
+    onBus(observer_->bus, "httpServerTransferCall", &CallViewController::transferCallUser);
+    onBus(observer_->bus, "httpServerMuteOrUnmute", &CallViewController::doMuteOrUnmute);
+
+    // The default centre delivers on the posting thread: the handlers hop to the main queue themselves.
+    NotificationCenter& centre = NotificationCenter::defaultCenter();
+    auto onDefault = [&](const std::shared_ptr<int>& token, const char* name,
+                         void (CallViewController::*method)(const NotificationEvent&)) {
+        centre.addObserver(token, name, [weak, method](const NotificationEvent& event) {
+            if (auto me = weak.lock()) ((*me).*method)(event);
+        });
+    };
+    onDefault(observer_->monitor, MONITORCALLSTATE, &CallViewController::doShowRemoteControlAction);
+    onDefault(observer_->defaults, ADDMUTILVIDEOCALL, &CallViewController::addVideoCallUser);
+    onDefault(observer_->defaults, JOINMEETINGAGAIN, &CallViewController::joinMeetingAgain);
+    onDefault(observer_->timeout, TIMEOUTENDPHONE, &CallViewController::hangUpCallId);
+    onDefault(observer_->defaults, REMOTECONTROLHANDLE, &CallViewController::remoteControl);
+}
+
+void CallViewController::removeObservers() {
+    Notification::removeObserver(observer_->bus.get());
+    NotificationCenter& centre = NotificationCenter::defaultCenter();
+    centre.removeObserver(observer_->defaults.get());
+    centre.removeObserver(observer_->monitor.get());
+    centre.removeObserver(observer_->timeout.get());
+}
+
+void CallViewController::viewDidDisappear(bool animated) {
+    OVViewController::viewDidDisappear(animated);
+    if (shareDesktopTimer_) shareDesktopTimer_->invalidate();
+    shareDesktopTimer_.reset();
+    callIdArray_.clear();
+    if (windowControl_ && windowControl_->window()) windowControl_->window()->close();
+    windowControl_.reset();
+    if (context_.store) context_.store->setIsVideoCalling(false);
+    NotificationCenter& centre = NotificationCenter::defaultCenter();
+    centre.removeObserver(observer_->defaults.get());
+    centre.removeObserver(observer_->monitor.get());
+    centre.removeObserver(observer_->timeout.get());
+    clearMeetingDefaults();
+    mMeetingKey_.reset();
+}
+
+void CallViewController::clearMeetingDefaults() {
+    defaults().remove("join_host");
+    defaults().remove("origin_host");
+    defaults().remove("meetingkeynumber");
+    defaults().synchronize();
+}
+
+// ---- Call-state events --------------------------------------------------------------------
+
+void CallViewController::callStatusChange(const NotificationEvent& event) {
+    CallRecordPtr record = recordOf(event);
+    if (!record || !isOwnCall(record->callId())) return;
+    if (mMeetingKey_ || defaults().string("StartMeetingKey") == "1") showMeetingCaption();
+    setupVideoOnce();
+}
+
+void CallViewController::setupVideoOnce() {
+    if (isVideo_ || closed_) return;
+    isVideo_ = true;
+    if (!mHasIncomingVideo_) return;
+    createShareDesktop();
+    if (layoutButton_) layoutButton_->setHidden(false);
+    if (layerTextField_) layerTextField_->setHidden(false);
+    if (appInfoDict_) {
+        mIsShareDesktop_ = true;
+        mIsSwitchMainOrDesktop_ = true;
+        std::weak_ptr<CallViewController> weak = self();
+        plat::dispatchMainAfter(5.0, [weak] {
+            if (auto me = weak.lock(); me && !me->closed_) me->desktopSharing();
+        });
+    }
+    callIdArray_ = {CallLegEntry::forCall(mCallid_, mCallPhone_)};
+    setOwnVideoLabel();
+}
+
+void CallViewController::setOwnVideoLabel() {
+    if (!links_.directory || !context_.store) return;
+    const std::optional<std::string> own = context_.store->mCallId();
+    if (!own) return;
+    const std::optional<CallParty> me = links_.directory->userWithNumber(*own);
+    if (!me) return;
+    engine().setOwnVideoLabel(preferredLanguage() == "en" ? me->usName : me->name);
+}
+
+void CallViewController::changeCallStatus(const NotificationEvent& event) {
+    CallRecordPtr record = recordOf(event);
+    if (!record || !isOwnCall(record->callId())) return;
+    if (mCallType_ == kIncoming) {
+        mIsInCall_ = false;
+        setAgentStatus(agentStatus().IN_TALK);
+    } else {
+        mIsInCall_ = true;
+        setAgentStatus(agentStatus().OUT_TALK);
+    }
+    mConnected_ = true;
+    queueControlEvent(ResponseMessage::kCallConnected, record->text(CallRecord::kRemotePhone));
+    if (context_.store) context_.store->setIsVideoCalling(true);
+}
+
+void CallViewController::dismissWindow(const NotificationEvent& event) {
+    CallRecordPtr record = recordOf(event);
+    std::set<int32_t> ended;
+    if (record) {
+        const int32_t callId = record->callId();
+        if (!isOwnCall(callId)) return;
+        liveCalls_.erase(callId);
+    } else {
+        // The service ends a call by taking its record away (and reports the
+        // end itself), so its disconnect comes without one: it is one of
+        // this screen's calls when one of them has left the service's list.
+        for (int32_t callId : liveCalls_)
+            if (!telephony().getCallInfo(callId)) ended.insert(callId);
+        if (ended.empty()) return;
+        for (int32_t callId : ended) liveCalls_.erase(callId);
+    }
+    const std::string remote = record ? record->text(CallRecord::kRemotePhone) : std::string();
+    stopShareDesktop();
+    std::erase_if(callIdArray_, [&](const CallLegEntry& leg) {
+        return record ? leg.callphone == remote : ended.count(leg.callId()) != 0;
+    });
+    if (callIdArray_.empty()) {
+        if (context_.store) context_.store->setIsVideoCalling(false);
+        StopTimer();
+        if (callWindow_) callWindow_->close();
+        if (context_.store) context_.store->setWindowSize({kWindowWidth, kWindowHeight});
+        NotificationCenter::defaultCenter().post(CLOSEWINDOW);
+        NotificationCenter::defaultCenter().removeObserver(observer_->monitor.get());
+        clearMeetingDefaults();
+        mConnected_ = false;
+        setAgentStatus(agentStatus().NONE);
+        // A call the service ended itself was reported by the service.
+        if (record) queueControlEvent(ResponseMessage::kCallEnded, remote);
+        mMeetingKey_.reset();
+        closed_ = true;
+    }
+    telephony().stopOnvifPreview();
+    engine().resetRtspCameras();
+    setBannerUpdated();
+    lingerOrFinish();
+}
+
+void CallViewController::addVideoCallUser(const NotificationEvent& event) {
+    std::optional<CallLegEntry> leg = CallLegEntry::fromUserInfo(event.userInfo);
+    if (!leg) {
+        LUM_LOG_WARN("An added call leg without a call id and number is ignored");
+        return;
+    }
+    std::weak_ptr<CallViewController> weak = self();
+    plat::runOnMainQueue([weak, leg = *leg] {
+        auto me = weak.lock();
+        if (!me || me->closed_) return;
+        me->callIdArray_.push_back(leg);
+        me->noteOwnCall(leg.callId());
+    });
+}
+
+// ---- Closing and lingering -------------------------------------------------------------------
+
+void CallViewController::lingerOrFinish() {
+    if (!closed_ || finished_) return;
+    if (liveCalls_.empty()) {
+        finish();
+        return;
+    }
+    if (lingerTimer_) return;
+    std::weak_ptr<CallViewController> weak = self();
+    lingerTimer_ = plat::Timer::scheduled(kLingerSeconds, false, [weak](plat::Timer&) {
+        if (auto me = weak.lock()) me->finish();
+    });
+}
+
+void CallViewController::finish() {
+    if (finished_) return;
+    finished_ = true;
+    removeObservers();
+    if (lingerTimer_) lingerTimer_->invalidate();
+    lingerTimer_.reset();
+    stopAnimation();
+    if (shareDesktopTimer_) shareDesktopTimer_->invalidate();
+    shareDesktopTimer_.reset();
+    if (auto handler = std::move(didFinish_)) handler();
+}
+
+// ---- The call clock ------------------------------------------------------------------------------
+
+void CallViewController::StartTimer() {
+    mKeyFrameInterval_ = 1;
+    orientationNotifyCount_ = 0;
+    std::weak_ptr<CallViewController> weak = self();
+    CallClock::shared().start([weak] {
+        if (auto me = weak.lock()) me->timerTick();
+    });
+}
+
+void CallViewController::timerTick() {
+    CallClock& clock = CallClock::shared();
+    clock.advance();
+    const std::string text = clock.text();
+    mShowCamera_ = true;
+    if (clock.seconds() > 0 && clock.seconds() % mKeyFrameInterval_ == 0 && !mIsHold_ && mShowCamera_) {
+        engine().requestKeyFrame(mCallid_);
+        ++mKeyFrameCount_;
+        if (telephony().getVideoStarted(mCallid_) != 0 && orientationNotifyCount_ < 10) {
+            sendVideoOrientationMessage("landscape");
+            ++orientationNotifyCount_;
+        }
+        if (mKeyFrameCount_ > 6) mKeyFrameInterval_ = 1;
+    }
+    setString(text);
+    stopAnimation();
+}
+
+void CallViewController::StopTimer() {
+    CallClock::shared().stop();
+    orientationNotifyCount_ = 0;
+    setString("00:00");
+}
+
+void CallViewController::sendVideoOrientationMessage(const std::string& orientation) {
+    if (mCallid_ < 0 || mCallid_ > 1000) {
+        LUM_LOG_RAW(plat::log::Level::Info, "sendVideoOrientationMessage when call ended.");
+        return;
+    }
+    telephony().sendVideoOrientationMessage(mCallid_, orientation);
+}
+
+// ---- The status line --------------------------------------------------------------------------------
+
+void CallViewController::startAnimation() {
+    if (animationTimer_) return;
+    std::weak_ptr<CallViewController> weak = self();
+    animationTimer_ = SVTimer::create(
+        0.35, true,
+        [weak] {
+            if (auto me = weak.lock()) me->animationStep();
+        },
+        plat::DispatchQueue::main());
+    animationTimer_->start();
+}
+
+void CallViewController::animationStep() {
+    if (!statusTextField_) return;
+    std::string text = statusTextField_->stringValue();
+    if (text.size() >= 3 && text.compare(text.size() - 3, 3, "...") == 0) text.resize(text.size() - 3);
+    setString(text + ".");
+}
+
+void CallViewController::stopAnimation() {
+    if (animationTimer_) animationTimer_->invalidate();
+    animationTimer_.reset();
+}
+
+bool CallViewController::isAnimating() const { return animationTimer_ != nullptr; }
+
+void CallViewController::setString(const std::string& text) {
+    if (!statusTextField_) return;
+    statusTextField_->setStringValue(text);
+    statusTextField_->sizeToFit();
+}
+
+}  // namespace lumoro

@@ -1,0 +1,296 @@
+#include "CallScreenFixture.h"
+
+#include <httplib.h>
+
+#include <thread>
+
+#include <fstream>
+
+#include "foundation/LocalizedStringTable.h"
+#include "foundation/Notification.h"
+#include "platform/core/Bundle.h"
+#include "platform/ui/WindowOrdering.h"
+#include "service/ServiceSettings.h"
+#include "sipengine/engine/SoundDevices.h"
+#include "sipengine/media/SoundDevice.h"
+#include "service/control/ResponseAgentStatus.h"
+#include "service/control/ResponseMessageQueue.h"
+#include "store/SecretStore.h"
+#include "telephony/CallRecord.h"
+#include "uitest/UiTestEnvironment.h"
+
+namespace calltest {
+
+std::filesystem::path screenshotFolder() {
+    std::filesystem::path folder = std::filesystem::path(LUMORO_BINARY_DIR) / "screenshots" / "calls";
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+void installSoundDevices(int count) {
+    lumoro::SoundDeviceCatalog catalog;
+    catalog.list = [count] {
+        std::vector<lumoro::media::SoundDeviceInfo> devices;
+        for (int i = 0; i < count; ++i) {
+            lumoro::media::SoundDeviceInfo info;
+            info.name = "Device " + std::to_string(i);
+            info.inputChannels = i % 2 == 0 ? 1 : 0;
+            info.outputChannels = 2;
+            devices.push_back(info);
+        }
+        return devices;
+    };
+    catalog.open = [](int, int) { return std::make_unique<lumoro::media::NullSoundDevice>(); };
+    lumoro::engine_set_sound_device_catalog(catalog);
+}
+
+// ---- Recording neighbours ----------------------------------------------------------
+
+int RecordingVideoPath::setDesktopImage(int, int, const uint8_t*, unsigned, unsigned width, unsigned height) {
+    std::lock_guard guard(mutex_);
+    ++frames;
+    lastFrameWidth = width;
+    lastFrameHeight = height;
+    return 0;
+}
+
+void RecordingVideoPath::videoSetSettings(int width, int height, int frameRate, int bitRate) {
+    note("settings " + std::to_string(width) + "x" + std::to_string(height) + " " + std::to_string(frameRate) + " " +
+         std::to_string(bitRate));
+}
+
+void RecordingVideoPath::note(std::string what) {
+    std::lock_guard guard(mutex_);
+    notes_.push_back(std::move(what));
+}
+
+std::vector<std::string> RecordingVideoPath::notes() {
+    std::lock_guard guard(mutex_);
+    return notes_;
+}
+
+size_t RecordingVideoPath::count(const std::string& prefix) {
+    std::lock_guard guard(mutex_);
+    size_t n = 0;
+    for (const auto& entry : notes_) n += entry.rfind(prefix, 0) == 0 ? 1 : 0;
+    return n;
+}
+
+void RecordingVideoPath::clear() {
+    std::lock_guard guard(mutex_);
+    notes_.clear();
+    frames = 0;
+}
+
+void RecordingEngine::setAudioDevices(int capture, int playback) {
+    notes.push_back("devices " + std::to_string(capture) + " " + std::to_string(playback));
+    real_->setAudioDevices(capture, playback);
+}
+
+void RecordingEngine::requestKeyFrame(int32_t callId) { notes.push_back("keyframe " + std::to_string(callId)); }
+void RecordingEngine::muteAllByConference() {
+    notes.push_back("mute-all");
+    real_->muteAllByConference();
+}
+void RecordingEngine::unmuteAllByConference() {
+    notes.push_back("unmute-all");
+    real_->unmuteAllByConference();
+}
+void RecordingEngine::setDisplayVideoPause(bool pause) {
+    notes.push_back(pause ? "pause" : "resume");
+    real_->setDisplayVideoPause(pause);
+}
+void RecordingEngine::setOwnVideoLabel(const std::string& name) { notes.push_back("label " + name); }
+void RecordingEngine::loadKeypadTones(const std::string&, const std::vector<std::string>& files) {
+    notes.push_back("tones " + std::to_string(files.size()));
+}
+void RecordingEngine::playKeypadTone(const std::string& file) { notes.push_back("tone " + file); }
+
+size_t RecordingEngine::count(const std::string& note) const {
+    size_t n = 0;
+    for (const auto& entry : notes) n += entry == note ? 1 : 0;
+    return n;
+}
+
+std::optional<lumoro::CallParty> FixedDirectory::userWithNumber(const std::string& number) {
+    auto found = users.find(number);
+    if (found == users.end()) return std::nullopt;
+    return found->second;
+}
+
+void FixedDirectory::fetchPicture(const lumoro::CallParty&, std::function<void(plat::ImagePtr)> completion) {
+    completion(picture);
+}
+
+ManualTicks::ManualTicks() {
+    auto tick = tick_;
+    lumoro::CallClock::shared().setTickSourceFactory([tick](double, lumoro::CallClock::Tick fire) {
+        struct Source : lumoro::CallClock::TickSource {
+            std::shared_ptr<lumoro::CallClock::Tick> slot;
+            void stop() override { *slot = nullptr; }
+        };
+        *tick = std::move(fire);
+        auto source = std::make_unique<Source>();
+        source->slot = tick;
+        return source;
+    });
+}
+
+ManualTicks::~ManualTicks() {
+    lumoro::CallClock::shared().stop();
+    lumoro::CallClock::shared().setTickSourceFactory(nullptr);
+}
+
+void ManualTicks::fire(int times) {
+    for (int i = 0; i < times; ++i) {
+        lumoro::CallClock::Tick tick = *tick_;
+        if (tick) tick();
+    }
+}
+
+namespace {
+
+// The bundle's string table, as the application installs it.
+class BundleTexts : public lumoro::LocalizedStringTable {
+public:
+    BundleTexts() {
+        std::ifstream in(plat::bundle::resourcesFolder() / "Localizable.json");
+        texts_ = plat::Value::parse(in, nullptr, false);
+    }
+    std::optional<std::string> text(const std::string& key) const override {
+        if (!texts_.is_object() || !texts_.contains(key) || !texts_.at(key).is_string()) return std::nullopt;
+        return texts_.at(key).get<std::string>();
+    }
+
+private:
+    plat::Value texts_;
+};
+
+}  // namespace
+
+// ---- The fixture ------------------------------------------------------------------------
+
+void CallScreenTest::SetUp() {
+    static const auto texts = std::make_shared<BundleTexts>();
+    lumoro::LocalizedStringTable::install(texts);
+    folder = std::make_unique<testsupport::TempDir>();
+    store = std::make_unique<lumoro::sqlBase>(
+        folder->path(), lumoro::SecretStore::openFile(*folder / "secrets.dat", *folder / "secrets.key"));
+    defaults = std::make_unique<plat::UserDefaults>(*folder / "defaults.json");
+    defaults->set("myPhone", "alice");
+    store->setMCallId(std::string("alice"));
+    plat::UserDefaults::standard().set(lumoro::settings::kCaFile, service.caFile().string());
+    api.setMUrlRoot(service.url("/restapi/"));
+    api.setMNewWebRoot(service.url("/new/"));
+    api.setMToken("token-1");
+    lumoro::ResponseMessageQueue::shareInstance().clear();
+    lumoro::ResponseAgentStatus::shareInstance().setMCurrentStatus("IDLE");
+    lumoro::TelephonyContext telephony{store.get(), &api, defaults.get(), &lumoro::ResponseMessageQueue::shareInstance()};
+    center = lumoro::phoneCallCenter::create(telephony);
+    center->setVideoPath(video);
+    ticks = std::make_unique<ManualTicks>();
+    mainWindow = std::make_unique<plat::Window>(plat::Rect(50, 50, 800, 600));
+    mainWindow->makeKeyAndOrderFront();
+    plat::setMainWindow(mainWindow.get());
+}
+
+void CallScreenTest::TearDown() {
+    if (control) control->stop();
+    control.reset();
+    adapter.reset();
+    for (auto& screen : screens)
+        if (screen->callWindow()) screen->callWindow()->close();
+    screens.clear();
+    uitest::pumpFor(0.02);
+    ticks.reset();
+    plat::setMainWindow(nullptr);
+    mainWindow.reset();
+    center->tearDownSip();
+    center.reset();
+}
+
+void CallScreenTest::startControl() {
+    adapter = std::make_unique<lumoro::TelephonyControlAdapter>(*center);
+    lumoro::ControlContext c;
+    c.api = &api;
+    c.store = store.get();
+    c.defaults = defaults.get();
+    c.telephony = adapter.get();
+    control = std::make_unique<lumoro::ControlServer>(c);
+    ASSERT_TRUE(control->start(0));
+}
+
+plat::Value CallScreenTest::controlGet(const std::string& target) {
+    std::string reply;
+    const int port = control->port();
+    std::thread([&] {
+        httplib::Client client("127.0.0.1", port);
+        if (auto result = client.Get(target)) reply = result->body;
+    }).join();
+    std::string ascii;
+    for (size_t i = 2; i + 1 < reply.size(); i += 2) ascii += reply[i];
+    return plat::Value::parse(ascii, nullptr, false);
+}
+
+std::optional<testsupport::RecordedRequest> CallScreenTest::waitForRequest(const std::string& method,
+                                                                           const std::string& path, size_t count) {
+    if (!uitest::pumpUntil([&] { return service.requestsTo(method, path).size() >= count; }, 10)) return std::nullopt;
+    return service.requestsTo(method, path)[count - 1];
+}
+
+std::vector<std::string> CallScreenTest::takeControlEvents() {
+    std::vector<std::string> events;
+    while (auto event = lumoro::ResponseMessageQueue::shareInstance().pop())
+        events.push_back(std::to_string(event->message_type()) + " " + event->message_value());
+    return events;
+}
+
+lumoro::CallScreenContext CallScreenTest::context() {
+    lumoro::CallScreenContext c;
+    c.telephony = center.get();
+    c.store = store.get();
+    c.api = &api;
+    c.defaults = defaults.get();
+    c.controlEvents = &lumoro::ResponseMessageQueue::shareInstance();
+    c.agentStatus = &lumoro::ResponseAgentStatus::shareInstance();
+    return c;
+}
+
+lumoro::CallScreenLinks CallScreenTest::links() {
+    lumoro::CallScreenLinks l;
+    l.engine = engine;
+    l.shell = shell;
+    l.directory = directory;
+    l.windows = opener;
+    l.remoteControl = remote;
+    l.desktop = desktop ? desktop : plat::DesktopSources::forDisplay("");
+    return l;
+}
+
+std::shared_ptr<lumoro::CallViewController> CallScreenTest::openScreen(int32_t callType, const std::string& phone,
+                                                                       int32_t callId, bool hasVideo,
+                                                                       plat::Point origin) {
+    auto screen = lumoro::CallViewController::make(context(), links());
+    auto window = std::make_shared<plat::Window>(plat::Rect(origin.x, origin.y, 600, 140),
+                                                 plat::WindowStyle::Titled | plat::WindowStyle::Closable);
+    window->setContentView(screen->view());
+    window->setContentRect(plat::Rect(origin.x, origin.y, 600, 140));
+    screen->setCallWindow(window);
+    screen->setMCallType(callType);
+    screen->setMCallPhone(phone);
+    screen->setMCallid(callId);
+    screen->setMHasIncomingVideo(hasVideo);
+    window->makeKeyAndOrderFront();
+    screens.push_back(screen);
+    return screen;
+}
+
+lumoro::CallRecordPtr CallScreenTest::recordFor(int32_t callId, const std::string& remote) {
+    return lumoro::CallRecord::make({{lumoro::CallRecord::kCallId, callId}, {lumoro::CallRecord::kRemotePhone, remote}});
+}
+
+void CallScreenTest::postStateChange(const std::string& name, int32_t callId, const std::string& remote) {
+    lumoro::Notification::performData(name, lumoro::CallRecord::userInfoFor(recordFor(callId, remote)));
+}
+
+}  // namespace calltest

@@ -1,0 +1,198 @@
+#pragma once
+// What the call-screen tests share: a real store file, private defaults,
+// the HTTPS test service for the meeting requests, a telephony service of
+// their own with a recording video side, the SIP engine behind a recording
+// wrapper, recording neighbours, a hand-driven call clock, and call windows
+// of 600 by 140 placed where a test wants them.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "calls/CallClock.h"
+#include "calls/CallScreenLinks.h"
+#include "calls/CallViewController.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/ui/Window.h"
+#include "service/control/ControlServer.h"
+#include "service/lumRestfulAPI.h"
+#include "telephony/TelephonyControlAdapter.h"
+#include "store/sqlBase.h"
+#include "telephony/CallVideoPath.h"
+#include "telephony/phoneCallCenter.h"
+#include "testsupport/TestEnvironment.h"
+#include "testsupport/TestService.h"
+
+namespace calltest {
+
+std::filesystem::path screenshotFolder();
+
+// The engine's sound devices: `count` null devices named "Device 0" and up,
+// the even ones with one input, all with two outputs. Undone by
+// lumoro::engine_set_sound_device_catalog({}).
+void installSoundDevices(int count);
+
+// The video side: notes what the service passes through.
+class RecordingVideoPath : public lumoro::CallVideoPath {
+public:
+    void registerEncoderHooks() override {}
+    int startDesktopShare(int callId) override { return note("start-share " + std::to_string(callId)), 0; }
+    int stopDesktopShare(int callId) override { return note("stop-share " + std::to_string(callId)), 0; }
+    int setDesktopImage(int callId, int, const uint8_t*, unsigned stride, unsigned width, unsigned height) override;
+    void requestShowMainScreen(int) override {}
+    void requestShowDesktopShare(int) override {}
+    void sendSwitchUpstreamRequest(int callId, const std::string& type) override {
+        note("switch " + std::to_string(callId) + " " + type);
+    }
+    void sendCallActionCommand(int, int, int, const std::string&) override {}
+    void startOnvifVideoStream(int, const std::string&) override {}
+    int getOnvifDeviceCount() override { return 0; }
+    std::optional<std::string> getOnvifDeviceInfo(int) override { return std::nullopt; }
+    int startOnvif() override { return 0; }
+    void stopOnvif() override {}
+    void startOnvifPreview(const std::string&) override {}
+    void stopOnvifPreview() override { note("stop-preview"); }
+    int getOnvifPreviewStatus() override { return 0; }
+    void setVideoDevice(int) override {}
+    int getVideoDevice() override { return 0; }
+    void videoSetSettings(int width, int height, int frameRate, int bitRate) override;
+    int getSpeakerScreenIndex(int) override { return 0; }
+    void fixSpeakerScreen(int, int) override {}
+    void muteUnmuteMultiPartyCaller(int, bool, bool) override {}
+    int getVideoStarted(int) override { return videoStarted; }
+    void notifyScreenOrientationChanged(int callId, bool landscape) override {
+        note("orientation " + std::to_string(callId) + (landscape ? " landscape" : " portrait"));
+    }
+    void setPreviewNormalSize() override {}
+
+    std::vector<std::string> notes();
+    size_t count(const std::string& prefix);
+    void clear();
+    int videoStarted = 0;
+    size_t frames = 0;
+    unsigned lastFrameWidth = 0, lastFrameHeight = 0;
+
+    void note(std::string what);
+
+private:
+    std::mutex mutex_;
+    std::vector<std::string> notes_;
+};
+
+// The SIP engine, with what the screen asked of it noted on the way.
+class RecordingEngine : public lumoro::CallScreenEngine {
+public:
+    int audioDeviceCount() override { return real_->audioDeviceCount(); }
+    lumoro::AudioDeviceEntry audioDevice(int index) override { return real_->audioDevice(index); }
+    void setAudioDevices(int capture, int playback) override;
+    void requestKeyFrame(int32_t callId) override;
+    void muteAllByConference() override;
+    void unmuteAllByConference() override;
+    void setDisplayVideoPause(bool pause) override;
+    void resetRtspCameras() override { notes.push_back("reset-rtsp"); }
+    void setOwnVideoLabel(const std::string& name) override;
+    void loadKeypadTones(const std::string& folder, const std::vector<std::string>& files) override;
+    void playKeypadTone(const std::string& file) override;
+
+    size_t count(const std::string& note) const;
+    std::vector<std::string> notes;
+
+private:
+    std::shared_ptr<lumoro::CallScreenEngine> real_ = lumoro::CallScreenEngine::standard();
+};
+
+class RecordingShell : public lumoro::CallScreenShell {
+public:
+    void setConnectionBannerState(int state) override { states.push_back(state); }
+    std::vector<int> states;
+};
+
+class FixedDirectory : public lumoro::CallScreenDirectory {
+public:
+    std::optional<lumoro::CallParty> userWithNumber(const std::string& number) override;
+    void fetchPicture(const lumoro::CallParty&, std::function<void(plat::ImagePtr)> completion) override;
+    std::map<std::string, lumoro::CallParty> users;
+    plat::ImagePtr picture;  // null: the user has no picture
+};
+
+class RecordingOpener : public lumoro::CallWindowOpener {
+public:
+    std::shared_ptr<lumoro::CallViewController> openCallWindow(const lumoro::CallWindowRequest& request) override {
+        requests.push_back(request);
+        return nullptr;
+    }
+    std::vector<lumoro::CallWindowRequest> requests;
+};
+
+class RecordingRemoteScreens : public lumoro::RemoteControlScreens {
+public:
+    void openDirectionWindow(const std::string& randomId, const std::string& callPhone) override {
+        directions.push_back(randomId + "@" + callPhone);
+    }
+    void presentRemoteControlPad(const std::string& randomId, const std::string& remoteUuid) override {
+        pads.push_back(randomId + "@" + remoteUuid);
+    }
+    std::vector<std::string> directions, pads;
+};
+
+// The call clock's tick, fired by the test.
+class ManualTicks {
+public:
+    ManualTicks();
+    ~ManualTicks();
+    void fire(int times = 1);
+    bool armed() const { return static_cast<bool>(*tick_); }
+
+private:
+    std::shared_ptr<lumoro::CallClock::Tick> tick_ = std::make_shared<lumoro::CallClock::Tick>();
+};
+
+class CallScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A screen in a window of 600 by 140 whose bottom-left corner is at `origin`.
+    std::shared_ptr<lumoro::CallViewController> openScreen(int32_t callType, const std::string& phone,
+                                                           int32_t callId, bool video,
+                                                           plat::Point origin = {100, 500});
+    lumoro::CallScreenContext context();
+    lumoro::CallScreenLinks links();
+    // The first state change of the screen's own call (a record of the service's list).
+    void postStateChange(const std::string& name, int32_t callId, const std::string& remote);
+    lumoro::CallRecordPtr recordFor(int32_t callId, const std::string& remote);
+    // The control interface on a free loopback port, and one of its replies
+    // (decoded from UTF-16; null when it is no JSON).
+    void startControl();
+    plat::Value controlGet(const std::string& target);
+    // Pumps the toolkit's loop until `count` requests to method+path have come; the last one.
+    std::optional<testsupport::RecordedRequest> waitForRequest(const std::string& method, const std::string& path,
+                                                               size_t count = 1);
+    // Every call event waiting in the control interface's queue, taken out: "type value".
+    std::vector<std::string> takeControlEvents();
+
+    testsupport::TestService service{testsupport::TestService::Scheme::Https};
+    std::unique_ptr<testsupport::TempDir> folder;
+    std::unique_ptr<lumoro::sqlBase> store;
+    std::unique_ptr<plat::UserDefaults> defaults;
+    lumoro::lumRestfulAPI api;
+    std::shared_ptr<lumoro::phoneCallCenter> center;
+    std::shared_ptr<RecordingVideoPath> video = std::make_shared<RecordingVideoPath>();
+    std::shared_ptr<RecordingEngine> engine = std::make_shared<RecordingEngine>();
+    std::shared_ptr<RecordingShell> shell = std::make_shared<RecordingShell>();
+    std::shared_ptr<FixedDirectory> directory = std::make_shared<FixedDirectory>();
+    std::shared_ptr<RecordingOpener> opener = std::make_shared<RecordingOpener>();
+    std::shared_ptr<RecordingRemoteScreens> remote = std::make_shared<RecordingRemoteScreens>();
+    std::shared_ptr<plat::DesktopSources> desktop;
+    std::unique_ptr<ManualTicks> ticks;
+    std::unique_ptr<plat::Window> mainWindow;
+    std::vector<std::shared_ptr<lumoro::CallViewController>> screens;
+    std::unique_ptr<lumoro::TelephonyControlAdapter> adapter;
+    std::unique_ptr<lumoro::ControlServer> control;
+};
+
+}  // namespace calltest

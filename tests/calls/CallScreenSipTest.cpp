@@ -1,0 +1,225 @@
+// Call screens on real calls: kamailio on loopback and two far ends of our
+// own stack ("bob" and "carol"), with the control interface answering
+// "/getMessage", "/hangup" and "/agentStatus" over HTTP.
+
+#include <algorithm>
+
+#include "CallScreenFixture.h"
+#include "EngineRecorder.h"
+#include "calls/CallScreenNames.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/NotificationNames.h"
+#include "sipengine/engine/SoundDevices.h"
+#include "sipengine/engine/UserAgent.h"
+#include "telephony/CallRecord.h"
+#include "testsupport/Kamailio.h"
+#include "uitest/UiTestEnvironment.h"
+
+using namespace calltest;
+using lumoro::CallViewController;
+using lumoro::stack::InviteState;
+
+namespace {
+
+class CallScreenSipTest : public CallScreenTest {
+protected:
+    static void SetUpTestSuite() {
+        kamailio_ = new testsupport::Kamailio();
+        if (!kamailio_->start()) {
+            setupError_ = kamailio_->error();
+            return;
+        }
+        installSoundDevices(0);
+        for (const char* name : {"bob", "carol"}) {
+            auto* far = new enginetest::FarEnd();
+            if (!far->start(name, kamailio_->domain(), kamailio_->registrar("udp"), kamailio_->proxy("udp"),
+                            kamailio_->password()))
+                setupError_ = std::string("the far end ") + name + " did not register";
+            (std::string(name) == "bob" ? bob_ : carol_) = far;
+        }
+    }
+    static void TearDownTestSuite() {
+        lumoro::teardownuac();
+        delete bob_;
+        delete carol_;
+        bob_ = carol_ = nullptr;
+        lumoro::engine_set_sound_device_catalog({});
+        delete kamailio_;
+        kamailio_ = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(setupError_.empty()) << setupError_;
+        CallScreenTest::SetUp();
+        for (auto* far : {bob_, carol_}) {
+            std::lock_guard lock(far->mutex);
+            far->incoming.clear();
+            far->events.clear();
+        }
+        plat::Value proxy = {{"host", "127.0.0.1"}, {"transport", "UDP"}, {"port", kamailio_->udpPort()}};
+        const plat::Value sipInfo = {{"phone", "alice"},
+                                     {"sip_passwd", kamailio_->password()},
+                                     {"sip_realm", kamailio_->domain()},
+                                     {"sip_authid", "alice"},
+                                     {"sip_proxies", std::vector<plat::Value>{proxy}}};
+        center->setUpWithSipInfo(sipInfo, {});
+        ASSERT_TRUE(center->mUacSetup());
+        ASSERT_TRUE(uitest::pumpUntil([&] { return center->mLastRegisterSucess() != 0; }, 10));
+        startControl();
+    }
+
+    // Waits for what the far end has seen, running our main loop meanwhile:
+    // the screen places and ends calls from it.
+    template <class Condition>
+    static bool farSees(enginetest::FarEnd& far, Condition condition) {
+        return uitest::pumpUntil([&] {
+            std::lock_guard lock(far.mutex);
+            return condition();
+        }, 10);
+    }
+    // The far end's newest incoming call, once it has come.
+    static std::optional<lumoro::stack::IncomingCall> incomingAt(enginetest::FarEnd& far, size_t count = 1) {
+        if (!farSees(far, [&] { return far.incoming.size() >= count; })) return std::nullopt;
+        std::lock_guard lock(far.mutex);
+        return far.incoming.back();
+    }
+    static bool reaches(enginetest::FarEnd& far, int callId, InviteState state) {
+        return farSees(far, [&] {
+            return std::any_of(far.events.begin(), far.events.end(),
+                               [&](const auto& e) { return e.first == callId && e.second.state == state; });
+        });
+    }
+    // A call from alice, answered by the far end; alice's call id.
+    int32_t answeredCall(enginetest::FarEnd& far, const std::string& number, bool video, size_t count = 1) {
+        const int32_t callId = center->call(number, video, false, false);
+        auto incoming = incomingAt(far, count);
+        if (callId < 0 || !incoming) return -1;
+        far.endpoint.callAnswer(incoming->callId, 200);
+        return callId;
+    }
+    // The call the service lists for a remote number, waiting for it to come.
+    int32_t listedCallFrom(const std::string& remote) {
+        int32_t found = -1;
+        uitest::pumpUntil([&] {
+            for (const auto& record : center->callArray())
+                if (record->text(lumoro::CallRecord::kRemotePhone) == remote) found = record->callId();
+            return found >= 0;
+        }, 10);
+        return found;
+    }
+    std::string getMessage() {
+        const plat::Value reply = controlGet("/getMessage?");
+        const int header = reply.value("header", 0);
+        return header == 300 ? std::string() : std::to_string(header) + " " + reply.value("value", std::string());
+    }
+    std::vector<std::string> allMessages() {
+        std::vector<std::string> messages;
+        for (std::string m = getMessage(); !m.empty(); m = getMessage()) messages.push_back(m);
+        return messages;
+    }
+
+    static testsupport::Kamailio* kamailio_;
+    static enginetest::FarEnd* bob_;
+    static enginetest::FarEnd* carol_;
+    static std::string setupError_;
+};
+
+testsupport::Kamailio* CallScreenSipTest::kamailio_ = nullptr;
+enginetest::FarEnd* CallScreenSipTest::bob_ = nullptr;
+enginetest::FarEnd* CallScreenSipTest::carol_ = nullptr;
+std::string CallScreenSipTest::setupError_;
+
+}  // namespace
+
+TEST_F(CallScreenSipTest, AnAnsweredAudioCallReportsConnectedAndItsFirstDisconnectEndsTheScreenOnce) {
+    int farCall = -1;
+    bob_->endpoint.callMake(bob_->accountId, "sip:alice@" + kamailio_->domain(), {}, &farCall, 0);
+    const int32_t callId = listedCallFrom("bob");
+    ASSERT_GE(callId, 0);
+    auto screen = openScreen(CallViewController::kIncoming, "bob", callId, false);
+    center->answerCall(callId, 200, false);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return screen->mConnected(); }, 10));
+    EXPECT_EQ(allMessages(), (std::vector<std::string>{"101 bob", "103 bob"}));
+    EXPECT_EQ(controlGet("/agentStatus?").value("value", std::string()), "In_Talk");
+
+    // Another caller's call comes and goes: this screen is not its screen.
+    int carolCall = -1;
+    carol_->endpoint.callMake(carol_->accountId, "sip:alice@" + kamailio_->domain(), {}, &carolCall, 0);
+    const int32_t other = listedCallFrom("carol");
+    ASSERT_GE(other, 0);
+    // Ringing at carol's end first: a call is cancelled only once it has had a reply.
+    ASSERT_TRUE(reaches(*carol_, carolCall, InviteState::Early));
+    carol_->endpoint.callHangup(carolCall);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return !center->getCallInfo(other); }, 10));
+    uitest::pumpFor(0.2);
+    EXPECT_TRUE(screen->callWindow()->isVisible());
+    EXPECT_EQ(allMessages(), (std::vector<std::string>{"101 carol"}));
+
+    bob_->endpoint.callHangup(farCall);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return !screen->callWindow()->isVisible(); }, 10));
+    uitest::pumpFor(0.2);
+    EXPECT_EQ(allMessages(), (std::vector<std::string>{"104 bob"}));
+    EXPECT_EQ(controlGet("/agentStatus?").value("value", std::string()), "None");
+    EXPECT_TRUE(screen->isFinished());
+}
+
+TEST_F(CallScreenSipTest, HangingUpThroughTheControlInterfaceReportsTheEndOnce) {
+    const int32_t callId = answeredCall(*bob_, "bob", false);
+    ASSERT_GE(callId, 0);
+    auto screen = openScreen(CallViewController::kOutgoing, "bob", callId, false);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return screen->mConnected(); }, 10));
+    controlGet("/hangup?");
+    ASSERT_TRUE(uitest::pumpUntil([&] { return !screen->callWindow()->isVisible(); }, 10));
+    auto incoming = incomingAt(*bob_);
+    ASSERT_TRUE(reaches(*bob_, incoming->callId, InviteState::Disconnected));
+    ASSERT_TRUE(uitest::pumpUntil([&] { return screen->isFinished(); }, 10)) << "the disconnect came back";
+    EXPECT_EQ(allMessages(), (std::vector<std::string>{"103 bob", "104 bob"}));
+    EXPECT_EQ(controlGet("/agentStatus?").value("value", std::string()), "None");
+}
+
+TEST_F(CallScreenSipTest, InATwoLegVideoCallTheSecondLegsDisconnectKeepsTheWindow) {
+    const int32_t first = answeredCall(*bob_, "bob", true);
+    ASSERT_GE(first, 0);
+    auto screen = openScreen(CallViewController::kOutgoing, "bob", first, true);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return screen->mConnected(); }, 10));
+    ASSERT_EQ(screen->callIdArray().size(), 1u);
+    const int32_t second = answeredCall(*carol_, "carol", true);
+    ASSERT_GE(second, 0);
+    lumoro::NotificationCenter::defaultCenter().post(lumoro::ADDMUTILVIDEOCALL, {},
+                                                     lumoro::CallLegEntry::forCall(second, "carol").toUserInfo());
+    ASSERT_TRUE(uitest::pumpUntil([&] { return screen->callIdArray().size() == 2 && center->getCallInfo(second) &&
+                                                center->getCallInfo(second)->text("callstate") == "confirmed"; },
+                                  10));
+    uitest::pumpFor(0.1);
+
+    auto carolIncoming = incomingAt(*carol_);
+    carol_->endpoint.callHangup(carolIncoming->callId);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return screen->callIdArray().size() == 1; }, 10));
+    uitest::pumpFor(0.2);
+    EXPECT_TRUE(screen->callWindow()->isVisible());
+    EXPECT_EQ(allMessages(), (std::vector<std::string>{"103 bob", "103 carol"})) << "no 104 for the second leg";
+
+    auto bobIncoming = incomingAt(*bob_);
+    bob_->endpoint.callHangup(bobIncoming->callId);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return !screen->callWindow()->isVisible(); }, 10));
+    EXPECT_EQ(allMessages(), (std::vector<std::string>{"104 bob"}));
+}
+
+TEST_F(CallScreenSipTest, AMeetingKeyJoinCallsTheJoinHostWithTheKeyAt720p) {
+    service.reply("POST", "/new/rest/app/token/meeting/updateJoinMeetingInfo",
+                  testsupport::Reply::json({{"status", "ok"}}));
+    service.reply("POST", "/new/rest/app/token/meeting/getJoinMeetingInfo",
+                  testsupport::Reply::json({{"status", "ok"},
+                                            {"results", {{"join_host", "bob"}, {"origin_host", "o"}, {"resolution", "720p"}}}}));
+    auto screen = openScreen(CallViewController::kOutgoing, "carol", -1, true);
+    screen->actionJoinMeetingKey(std::string("8800123"));
+    auto incoming = incomingAt(*bob_);
+    ASSERT_TRUE(incoming) << "the join host was called";
+    EXPECT_EQ(lumoro::stack::findHeader(incoming->headers, "X-Join-Conf"), "8800123");
+    ASSERT_FALSE(video->notes().empty());
+    EXPECT_EQ(video->notes().front(), "settings 1280x720 15 0");
+    ASSERT_TRUE(uitest::pumpUntil([&] { return !opener->requests.empty(); }));
+    EXPECT_GE(opener->requests.front().callId, 0);
+    EXPECT_EQ(defaults->string("join_host"), "bob");
+    bob_->endpoint.callAnswer(incoming->callId, 486);
+    uitest::pumpFor(0.2);
+}

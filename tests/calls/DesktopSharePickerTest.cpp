@@ -1,0 +1,189 @@
+// The desktop-share picker against a real X server (Xvfb): the list of the
+// screen and the windows of running processes, the choice from the
+// keyboard, the frames sent while the share runs, the share bar and the stop;
+// and the picker refused while a camera is shared.
+
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <cstring>
+
+#include "CallScreenFixture.h"
+#include "foundation/NotificationNames.h"
+#include "platform/ui/Event.h"
+#include "platform/ui/TableView.h"
+#include "testsupport/Xvfb.h"
+#include "uikit/controls/OVButton.h"
+#include "uikit/controls/OVImageButton.h"
+#include "uikit/screens/BlockAlert.h"
+#include "uitest/UiTestEnvironment.h"
+
+using namespace calltest;
+using lumoro::CallViewController;
+
+namespace {
+
+// Top-level windows made on the X server the way applications make them.
+class XWindows {
+public:
+    explicit XWindows(const std::string& display) : connection_(xcb_connect(display.c_str(), nullptr)) {
+        screen_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    }
+    ~XWindows() { xcb_disconnect(connection_); }
+    bool ok() const { return !xcb_connection_has_error(connection_); }
+
+    xcb_window_t make(int x, int y, int width, int height, const std::string& owner, uint32_t pid,
+                      bool overrideRedirect = false, uint32_t colour = 0x3366CC) {
+        const xcb_window_t window = xcb_generate_id(connection_);
+        const uint32_t values[] = {colour, overrideRedirect ? 1u : 0u};
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, screen_->root, int16_t(x), int16_t(y),
+                          uint16_t(width), uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        const std::string wmClass = owner + std::string(1, '\0') + owner + std::string(1, '\0');
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                            uint32_t(wmClass.size()), wmClass.data());
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1,
+                            &pid);
+        std::vector<uint32_t> icon = {4, 4};
+        icon.resize(2 + 16, 0xFFE04B4B);
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_ICON"), XCB_ATOM_CARDINAL, 32,
+                            uint32_t(icon.size()), icon.data());
+        xcb_map_window(connection_, window);
+        xcb_flush(connection_);
+        windows_.push_back(window);
+        return window;
+    }
+    bool allViewable() {
+        for (xcb_window_t window : windows_) {
+            auto* reply = xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window),
+                                                          nullptr);
+            const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+            std::free(reply);
+            if (!viewable) return false;
+        }
+        return true;
+    }
+
+private:
+    xcb_atom_t atom(const char* name) {
+        auto* reply = xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, uint16_t(std::strlen(name)), name),
+                                            nullptr);
+        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return value;
+    }
+
+    xcb_connection_t* connection_;
+    xcb_screen_t* screen_ = nullptr;
+    std::vector<xcb_window_t> windows_;
+};
+
+// The id of a process that has ended.
+uint32_t endedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return uint32_t(child);
+}
+
+class DesktopSharePickerTest : public CallScreenTest {
+protected:
+    void SetUp() override {
+        if (!testsupport::Xvfb::available()) GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_TRUE(xvfb.start(1024, 768)) << xvfb.error();
+        desktop = plat::DesktopSources::forDisplay(xvfb.display());
+        CallScreenTest::SetUp();
+    }
+    void key(CallViewController& screen, uint16_t code) {
+        plat::Event e;
+        e.type = plat::EventType::KeyDown;
+        e.keyCode = code;
+        screen.callWindow()->sendEvent(e);
+    }
+    testsupport::Xvfb xvfb;
+};
+
+}  // namespace
+
+TEST_F(DesktopSharePickerTest, ListsTheScreenAndRunningWindowsAndSharesTheChosenOne) {
+    XWindows x(xvfb.display());
+    ASSERT_TRUE(x.ok());
+    const uint32_t self = uint32_t(::getpid());
+    x.make(10, 10, 300, 200, "Notes", self);
+    x.make(40, 40, 200, 100, "Notes", self);
+    x.make(60, 60, 100, 100, "Gone", endedProcess());
+    x.make(0, 0, 50, 20, "Tooltip", self, true);
+    x.make(400, 300, 320, 240, "Editor", self, false, 0x33AA55);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return x.allViewable(); }));
+
+    auto screen = openScreen(CallViewController::kOutgoing, "bob", 5, true, {100, 600});
+    postStateChange(lumoro::CALL_STATE_CHANGE, 5, "bob");
+    screen->shareDesktopButton()->press();
+    ASSERT_TRUE(screen->mIsShareDesktop());
+    std::vector<std::string> names;
+    for (const auto& row : screen->appArray()) names.push_back(row.appName);
+    EXPECT_EQ(names, (std::vector<std::string>{"Dock", "Editor", "Notes", "Notes"}))
+        << "the screen first, then the windows front first; ended and override-redirect ones are left out";
+    EXPECT_TRUE(screen->appArray()[0].isDesktop());
+    ASSERT_TRUE(screen->appArray()[1].appIcon);
+    EXPECT_EQ(screen->appArray()[1].appID, int64_t(self));
+    EXPECT_EQ(screen->windowFrame(), plat::Rect(100, 290, 600, 450));
+    uitest::pumpFor(0.05);
+    ASSERT_TRUE(screen->callWindow()->snapshot()->writePNG(screenshotFolder() / "3-share-picker.png"));
+
+    // Down to the second row, then Return: the Editor window is shared.
+    ASSERT_TRUE(screen->callWindow()->makeFirstResponder(screen->tableView().get()));
+    key(*screen, plat::KeyCode::DownArrow);
+    key(*screen, plat::KeyCode::Return);
+    EXPECT_TRUE(screen->mIsSharing());
+    EXPECT_FALSE(screen->mIsShareDesktop());
+    EXPECT_EQ(video->count("start-share 5"), 1u);
+    EXPECT_EQ(engine->count("pause"), 1u) << "received video pauses while sharing";
+    ASSERT_TRUE(screen->stopShareView());
+    EXPECT_EQ(screen->windowFrame(), plat::Rect(100, 540, 600, 200)) << "picker closed, share bar open";
+    ASSERT_TRUE(uitest::pumpUntil([&] { return video->frames >= 3; }, 5));
+    EXPECT_EQ(video->lastFrameWidth, 320u);
+    EXPECT_EQ(video->lastFrameHeight, 240u);
+    ASSERT_TRUE(screen->callWindow()->snapshot()->writePNG(screenshotFolder() / "3-share-bar.png"));
+
+    // The share button now toggles the bar; the picker stays shut.
+    screen->shareDesktopButton()->press();
+    EXPECT_FALSE(screen->stopShareView());
+    EXPECT_EQ(screen->windowFrame(), plat::Rect(100, 600, 600, 140));
+    screen->shareDesktopButton()->press();
+    ASSERT_TRUE(screen->stopShareView());
+    screen->videoSettingViewClick();
+    EXPECT_FALSE(screen->isVideoPause());
+    EXPECT_EQ(engine->notes.back(), "resume");
+
+    auto* stop = dynamic_cast<lumoro::OVButton*>(screen->keyboardChain().back() == screen->videoSettingButton().get()
+                                                     ? screen->keyboardChain()[screen->keyboardChain().size() - 2]
+                                                     : nullptr);
+    ASSERT_TRUE(stop) << "the stop button is in the keyboard walk";
+    ASSERT_TRUE(screen->callWindow()->makeFirstResponder(stop));
+    key(*screen, plat::KeyCode::Space);
+    EXPECT_FALSE(screen->mIsSharing());
+    EXPECT_EQ(video->count("stop-share 5"), 1u);
+    EXPECT_EQ(screen->windowFrame(), plat::Rect(100, 600, 600, 140));
+    const size_t frames = video->frames;
+    uitest::pumpFor(0.3);
+    EXPECT_EQ(video->frames, frames) << "no frames after the stop";
+
+    const auto whole = desktop->capture(desktop->screens().front());
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->width, 1024u);
+    EXPECT_EQ(whole->height, 768u);
+}
+
+TEST_F(DesktopSharePickerTest, APickerIsRefusedWhileACameraIsShared) {
+    auto screen = openScreen(CallViewController::kOutgoing, "bob", 5, true, {100, 600});
+    postStateChange(lumoro::CALL_STATE_CHANGE, 5, "bob");
+    screen->setMIsOnvif(true);
+    screen->loadShareDesktopView();
+    EXPECT_FALSE(screen->mIsShareDesktop());
+    EXPECT_EQ(screen->windowFrame(), plat::Rect(100, 600, 600, 140));
+    ASSERT_TRUE(screen->lastAlert());
+    EXPECT_EQ(screen->lastAlert()->messageText(), "Alert");
+    screen->lastAlert()->pressButton(0);
+}
