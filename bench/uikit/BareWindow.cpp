@@ -1,5 +1,6 @@
 // The baseline: an empty Qt window of the gallery's size that prints
-// "first-frame <ms>" after its first paint and quits.
+// "first-frame <ms>" after its first paint and quits (with --hold it stays
+// open, for measuring its memory at rest).
 
 #include <QApplication>
 #include <QTimer>
@@ -7,9 +8,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 auto gStart = std::chrono::steady_clock::now();
+
+bool gHold = false;
 
 class Bare : public QWidget {
 protected:
@@ -20,7 +24,7 @@ protected:
             double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - gStart).count();
             std::printf("first-frame %.2f\n", ms);
             std::fflush(stdout);
-            QApplication::exit(0);
+            if (!gHold) QApplication::exit(0);
         });
     }
 
@@ -32,6 +36,8 @@ private:
 int main(int argc, char** argv) {
     gStart = std::chrono::steady_clock::now();
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--hold") gHold = true;
     QApplication app(argc, argv);
     Bare window;
     window.resize(800, 600);

@@ -46,9 +46,13 @@ sqlBase& sqlBase::shareMyDdataBase() {
 sqlBase::sqlBase(const fs::path& baseFolder, std::shared_ptr<SecretStore> secrets)
     : secrets_(std::move(secrets)), lifetime_(std::make_shared<int>(0)) {
     OpenMydabase(baseFolder);
+    // One transaction for the whole schema: a fresh file is written once
+    // instead of once per table, which the first start would otherwise wait for.
+    const bool inTransaction = connection_.execSql("BEGIN IMMEDIATE");
     // The card templates are filled in at their fixed place in table creation.
     createSchema(connection_, [this] { insertDefaultTemplate(); });
     createMessageIndexes();
+    if (inTransaction && !connection_.execSql("COMMIT")) LUM_LOG_ERROR("the tables could not be committed");
 }
 
 void sqlBase::OpenMydabase(const fs::path& baseFolder) {

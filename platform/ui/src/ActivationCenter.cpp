@@ -16,9 +16,11 @@ namespace plat {
 
 namespace {
 
+enum class Notice { ResignActive, BecomeActive, Hide, WindowResignKey };
+
 struct Observer {
     ActivationCenter::Handler handler;
-    bool forWindow = false;
+    Notice notice = Notice::ResignActive;
     QPointer<QWidget> window;
 };
 
@@ -30,44 +32,72 @@ public:
         return *center;
     }
 
-    ActivationCenter::Token add(ActivationCenter::Handler handler, QWidget* window) {
+    ActivationCenter::Token add(ActivationCenter::Handler handler, Notice notice, QWidget* window = nullptr) {
         const auto token = ++lastToken_;
-        if (window) window->installEventFilter(this);
-        observers_.emplace(token, Observer{std::move(handler), window != nullptr, window});
+        observers_.emplace(token, Observer{std::move(handler), notice, window});
         return token;
     }
 
     void remove(ActivationCenter::Token token) {
-        auto it = observers_.find(token);
-        if (it == observers_.end()) return;
-        QPointer<QWidget> window = it->second.window;
-        observers_.erase(it);
-        if (!window) return;
-        for (const auto& entry : observers_)
-            if (entry.second.window == window) return;
-        window->removeEventFilter(this);
+        observers_.erase(token);
     }
 
+    // Installed on the application, so it sees the events of every window.
     bool eventFilter(QObject* object, QEvent* event) override {
-        if (event->type() == QEvent::WindowDeactivate)
-            if (auto* widget = qobject_cast<QWidget*>(object)) notify(widget);
+        if (event->type() != QEvent::WindowDeactivate && event->type() != QEvent::WindowStateChange) return false;
+        auto* widget = qobject_cast<QWidget*>(object);
+        if (!widget) return false;
+        if (event->type() == QEvent::WindowDeactivate && observesWindow(widget)) notify(Notice::WindowResignKey, widget);
+        if (event->type() == QEvent::WindowStateChange && widget->isWindow()) windowStateChanged();
         return false;
+    }
+
+    void applicationHidden() {
+        if (hidden_) return;
+        hidden_ = true;
+        notify(Notice::Hide);
     }
 
 private:
     void connectToApplication() {
         if (connectedTo_ || !qApp) return;
         connectedTo_ = qApp;
+        qApp->installEventFilter(this);
         QObject::connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-            if (state != Qt::ApplicationActive) notify(nullptr);
+            if (state == Qt::ApplicationActive) {
+                hidden_ = false;
+                notify(Notice::BecomeActive);
+                return;
+            }
+            notify(Notice::ResignActive);
+            if (state == Qt::ApplicationHidden) applicationHidden();
         });
     }
 
-    // `window` none: the application's notice.
-    void notify(QWidget* window) {
+    bool observesWindow(QWidget* widget) const {
+        for (const auto& entry : observers_)
+            if (entry.second.notice == Notice::WindowResignKey && entry.second.window == widget) return true;
+        return false;
+    }
+
+    // Hidden once every shown top-level window of the application is minimised.
+    void windowStateChanged() {
+        bool anyShown = false;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (!top->isVisible() || top->windowType() == Qt::ToolTip || top->windowType() == Qt::Popup) continue;
+            if (!top->isMinimized()) {
+                hidden_ = false;
+                return;
+            }
+            anyShown = true;
+        }
+        if (anyShown) applicationHidden();
+    }
+
+    void notify(Notice notice, QWidget* window = nullptr) {
         std::vector<ActivationCenter::Token> tokens;
         for (const auto& [token, o] : observers_) {
-            const bool match = window ? (o.forWindow && o.window == window) : !o.forWindow;
+            const bool match = o.notice == notice && (notice != Notice::WindowResignKey || o.window == window);
             if (match) tokens.push_back(token);
         }
         for (auto token : tokens) {
@@ -80,17 +110,26 @@ private:
 
     std::map<ActivationCenter::Token, Observer> observers_;
     ActivationCenter::Token lastToken_ = 0;
+    bool hidden_ = false;
     QPointer<QObject> connectedTo_;
 };
 
 }  // namespace
 
 ActivationCenter::Token ActivationCenter::observeApplicationResignActive(Handler handler) {
-    return Center::shared().add(std::move(handler), nullptr);
+    return Center::shared().add(std::move(handler), Notice::ResignActive);
+}
+
+ActivationCenter::Token ActivationCenter::observeApplicationBecomeActive(Handler handler) {
+    return Center::shared().add(std::move(handler), Notice::BecomeActive);
+}
+
+ActivationCenter::Token ActivationCenter::observeApplicationHide(Handler handler) {
+    return Center::shared().add(std::move(handler), Notice::Hide);
 }
 
 ActivationCenter::Token ActivationCenter::observeWindowResignKey(Window& window, Handler handler) {
-    return Center::shared().add(std::move(handler), window.backend().widget);
+    return Center::shared().add(std::move(handler), Notice::WindowResignKey, window.backend().widget);
 }
 
 void ActivationCenter::removeObserver(Token token) {
@@ -109,6 +148,16 @@ void resignApplicationActive() {
     if (!qApp) return;
     // What the platform integration does when the application loses focus.
     Q_EMIT qApp->applicationStateChanged(Qt::ApplicationInactive);
+}
+
+void becomeApplicationActive() {
+    if (!qApp) return;
+    Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
+}
+
+void hideApplication() {
+    if (!qApp) return;
+    Q_EMIT qApp->applicationStateChanged(Qt::ApplicationHidden);
 }
 
 }  // namespace plat::synth

@@ -24,6 +24,7 @@
 #include "platform/ui/Window.h"
 
 class QGraphicsOpacityEffect;
+class QMenuBar;
 class QTimer;
 
 namespace plat {
@@ -56,6 +57,12 @@ struct Window::Backend {
     QTimer* liveResizeEnd = nullptr;
     std::function<void()> firstFrameHandler;
     bool firstFramePainted = false;
+    std::function<bool()> closeRequestHandler;
+    std::function<void()> frameChangeHandler;
+    Window::MenuValidator menuValidator;
+    QMenuBar* menuBar = nullptr;
+    // Pixels above the content taken by the menu bar.
+    int menuBarHeight() const;
 };
 
 namespace qt {

@@ -97,4 +97,6 @@ void userResize(Window& window, Size contentSize) {
     b.userResize = false;
 }
 
+void userClose(Window& window) { root(window)->close(); }
+
 }  // namespace plat::synth

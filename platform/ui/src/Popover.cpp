@@ -72,7 +72,15 @@ struct Popover::Watcher : QObject {
     Popover* owner;
 };
 
+namespace {
+std::vector<Popover*>& livePopovers() {
+    static std::vector<Popover*> popovers;
+    return popovers;
+}
+}  // namespace
+
 Popover::Popover() {
+    livePopovers().push_back(this);
     window_ = std::make_unique<Window>(Rect(0, 0, 1, 1), WindowStyle::Borderless);
     QWidget* w = window_->backend().widget;
     w->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
@@ -87,6 +95,14 @@ Popover::Popover() {
 
 Popover::~Popover() {
     if (qApp) qApp->removeEventFilter(watcher_.get());
+    std::erase(livePopovers(), this);
+}
+
+std::vector<Popover*> Popover::shownPopovers() {
+    std::vector<Popover*> shown;
+    for (Popover* popover : livePopovers())
+        if (popover->isShown()) shown.push_back(popover);
+    return shown;
 }
 
 void Popover::setContentSize(Size size) {

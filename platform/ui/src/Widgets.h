@@ -43,6 +43,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
@@ -56,5 +57,8 @@ protected:
 private:
     Window* owner_;
 };
+
+// Places the menu bar and the content view inside the window's widget.
+void layoutWindowContent(Window& window);
 
 }  // namespace plat

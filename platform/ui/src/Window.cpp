@@ -5,8 +5,11 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QMenuBar>
+#include <QMoveEvent>
 #include <QResizeEvent>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 #include "Backend.h"
@@ -50,11 +53,21 @@ void Window::setContentView(const ViewPtr& view) {
     if (view->superview()) view->removeFromSuperview();
     QWidget* w = view->backend().widget;
     w->setParent(backend_->widget);
-    QSize size = backend_->widget->size();
-    view->setFrame(Rect(0, 0, size.width(), size.height()));
-    w->setGeometry(0, 0, size.width(), size.height());
+    layoutWindowContent(*this);
     w->setVisible(!view->isHidden());
     view->setWindow(this);
+}
+
+void layoutWindowContent(Window& window) {
+    auto& b = window.backend();
+    QWidget* root = b.widget;
+    const int top = b.menuBarHeight();
+    if (b.menuBar) b.menuBar->setGeometry(0, 0, root->width(), top);
+    if (View* content = window.contentView()) {
+        const int height = std::max(0, root->height() - top);
+        content->backend().widget->setGeometry(0, top, root->width(), height);
+        content->setFrame(Rect(0, 0, root->width(), height));
+    }
 }
 
 void Window::setTitle(const std::string& title) {
@@ -69,20 +82,33 @@ static double screenHeight() {
 
 Rect Window::contentRect() const {
     QRect g = backend_->widget->geometry();
-    return {double(g.x()), screenHeight() - g.y() - g.height(), double(g.width()), double(g.height())};
+    const int top = backend_->menuBarHeight();
+    return {double(g.x()), screenHeight() - g.y() - g.height(), double(g.width()), double(g.height() - top)};
 }
 
 void Window::setContentSize(Size size) {
-    backend_->widget->resize(int(std::lround(size.width)), int(std::lround(size.height)));
+    backend_->widget->resize(int(std::lround(size.width)), int(std::lround(size.height)) + backend_->menuBarHeight());
+    // A hidden window hears of its new size only when shown.
+    if (backend_->menuBar) layoutWindowContent(*this);
 }
 
 void Window::setFrameOrigin(Point origin) {
-    int h = backend_->widget->height();
-    backend_->widget->move(int(std::lround(origin.x)), int(std::lround(screenHeight() - origin.y - h)));
+    QWidget* w = backend_->widget;
+    // The client area is placed, as contentRect() reads it back; move()
+    // would place the window manager's frame and shift the content by it.
+    const int top = int(std::lround(screenHeight() - origin.y - w->height()));
+    w->setGeometry(int(std::lround(origin.x)), top, w->width(), w->height());
 }
 
+void Window::setCloseRequestHandler(std::function<bool()> handler) { backend_->closeRequestHandler = std::move(handler); }
+void Window::setFrameChangeHandler(std::function<void()> handler) { backend_->frameChangeHandler = std::move(handler); }
+bool Window::isMiniaturized() const { return backend_->widget->isMinimized(); }
+void Window::miniaturize() { backend_->widget->showMinimized(); }
+
 void Window::setContentRect(const Rect& rect) {
-    const int width = int(std::lround(rect.size.width)), height = int(std::lround(rect.size.height));
+    // The menu bar, when the window has one, stands above the content.
+    const int width = int(std::lround(rect.size.width));
+    const int height = int(std::lround(rect.size.height)) + backend_->menuBarHeight();
     backend_->widget->setGeometry(int(std::lround(rect.origin.x)),
                                   int(std::lround(screenHeight() - rect.origin.y - height)), width, height);
 }
@@ -269,10 +295,12 @@ void WindowWidget::resizeEvent(QResizeEvent* event) {
         }
         b.liveResizeEnd->start(Window::kLiveResizeSettleMs);
     }
-    if (View* content = owner_->contentView()) {
-        content->backend().widget->setGeometry(0, 0, width(), height());
-        content->setFrame(Rect(0, 0, width(), height()));
-    }
+    layoutWindowContent(*owner_);
+    if (auto handler = b.frameChangeHandler) handler();
+}
+
+void WindowWidget::moveEvent(QMoveEvent*) {
+    if (auto handler = owner_->backend().frameChangeHandler) handler();
 }
 
 void WindowWidget::paintEvent(QPaintEvent*) {
@@ -316,6 +344,12 @@ void WindowWidget::mouseMoveEvent(QMouseEvent* event) {
 void WindowWidget::leaveEvent(QEvent*) { owner_->mouseLeft(); }
 
 void WindowWidget::closeEvent(QCloseEvent* event) {
+    // Our own close() hides the widget directly; a close event comes from the
+    // user or the window manager and may be refused.
+    if (auto handler = owner_->backend().closeRequestHandler; handler && !handler()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     owner_->orderOut();
 }

@@ -12,27 +12,13 @@
 #include "service/control/ControlTelephony.h"
 #include "service/control/LumoroConnection.h"
 #include "service/control/ResponseMessageQueue.h"
+#include "service/MeetingResolution.h"
 #include "service/lumRestfulAPI.h"
 #include "store/sqlBase.h"
 
 namespace lumoro {
 
 using namespace control;
-
-namespace {
-
-struct VideoSize {
-    int width;
-    int height;
-};
-
-VideoSize videoSizeFor(const std::string& resolution) {
-    if (resolution == "QVGA") return {320, 240};
-    if (resolution == "720p") return {1280, 720};
-    return {640, 480};
-}
-
-}  // namespace
 
 std::string LumoroConnection::actionVoiceCall(const std::string& number) {
     LUM_LOG_RAW(plat::log::Level::Info, "voice call...");
@@ -123,7 +109,7 @@ void LumoroConnection::actionJoinMeetingKey(const std::string& meetingKey) {
         const plat::Value& results = reply.value("results", plat::Value::object());
         std::string joinHost = textAt(results, "join_host");
         std::string originHost = textAt(results, "origin_host");
-        VideoSize size = videoSizeFor(textAt(results, "resolution"));
+        CaptureSize size = captureSizeForResolution(textAt(results, "resolution"));
         std::string ownNumber = self->context_.store->getCallId().value_or("");
         self->context_.api->updateJoinMeetingInfo(
             meetingKey, "join", ownNumber, [](const plat::Value& result, const auto& updateError) {

@@ -22,5 +22,7 @@ void keyDown(Window& window, uint16_t keyCode, uint64_t modifierFlags = 0);
 // The user dragging the window's edge to `contentSize`: a live resize that
 // ends once no further step comes for a moment.
 void userResize(Window& window, Size contentSize);
+// The user pressing the window's close button.
+void userClose(Window& window);
 
 }  // namespace plat::synth

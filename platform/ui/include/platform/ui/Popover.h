@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/ui/Geometry.h"
 #include "platform/ui/View.h"
@@ -49,6 +50,9 @@ public:
     static constexpr double kCornerRadius = 6;
     // Gap between the positioning rect and the popover.
     static constexpr double kGap = 2;
+
+    // The popovers on screen now, oldest first.
+    static std::vector<Popover*> shownPopovers();
 
     // Where a popover of `size` goes for `anchor` (screen points, y up) on
     // `edge`, kept inside `screen`.

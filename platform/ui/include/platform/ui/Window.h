@@ -13,6 +13,8 @@
 namespace plat {
 
 class FieldEditor;
+class Menu;
+class MenuItem;
 
 namespace WindowStyle {
 constexpr unsigned Borderless = 0;
@@ -84,6 +86,29 @@ public:
     // Where the pointer was last seen over the window, in window coordinates.
     Point mouseLocationOutsideOfEventStream() const { return mouseLocation_; }
 
+    // The user asked to close the window (its title bar's button or the
+    // window manager). The handler answers whether it may close; without a
+    // handler it closes. close() by code is not asked.
+    void setCloseRequestHandler(std::function<bool()> handler);
+    // Runs after the window moved or changed size, by the user or by code.
+    void setFrameChangeHandler(std::function<void()> handler);
+
+    // A menu bar above the content, made of the menu's submenus (items
+    // without a submenu are left out). Each item's key equivalent becomes a
+    // shortcut of the window. `validator` answers whether an item is enabled
+    // now: it is asked when a menu opens and again before a shortcut runs
+    // its item. The content keeps its size; the window grows by the bar.
+    using MenuValidator = std::function<bool(const MenuItem&)>;
+    void setMainMenu(std::shared_ptr<Menu> menu, MenuValidator validator);
+    const std::shared_ptr<Menu>& mainMenu() const { return mainMenu_; }
+    // Height of the menu bar above the content (0 without one).
+    double menuBarHeight() const;
+    // Asks the validator about every item of the menu bar now.
+    void validateMainMenu();
+
+    bool isMiniaturized() const;
+    void miniaturize();
+
     unsigned styleMask() const { return styleMask_; }
     // Limits of the content size; a zero maximum means no limit.
     Size minSize() const { return minSize_; }
@@ -105,6 +130,7 @@ private:
     Size minSize_;
     Size maxSize_;
     bool inLiveResize_ = false;
+    std::shared_ptr<Menu> mainMenu_;
     std::unique_ptr<Backend> backend_;
 };
 

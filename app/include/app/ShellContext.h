@@ -1,0 +1,63 @@
+#pragma once
+// Everything the application delegate acts on. main() hands in the shared
+// instances and the working stand-ins of the subsystems not built yet; tests
+// hand in their own store, REST client and recording neighbours. Nothing here
+// is owned: each object must outlive the delegate.
+
+#include <functional>
+#include <memory>
+
+#include "service/control/ControlContext.h"
+
+namespace plat {
+class DesktopNotifications;
+class UserDefaults;
+}
+
+namespace lumoro {
+
+class sqlBase;
+class lumRestfulAPI;
+class bizcardRestfullAPI;
+class LocalFolderSet;
+class ControlAccountLinks;
+class ControlTelephony;
+class ShellTelephony;
+class ShellChat;
+class ShellDirectory;
+class ShellCallScreens;
+class LoginScreenSource;
+
+struct ShellContext {
+    sqlBase* store = nullptr;  // none: the shared store, opened at launch
+    lumRestfulAPI* api = nullptr;
+    bizcardRestfullAPI* bizcard = nullptr;
+    plat::UserDefaults* defaults = nullptr;
+    const LocalFolderSet* folders = nullptr;
+    ShellTelephony* telephony = nullptr;
+    // The same service as the control interface and the meeting join use it.
+    ControlTelephony* controlTelephony = nullptr;
+    ShellChat* chat = nullptr;
+    ShellDirectory* directory = nullptr;
+    ShellCallScreens* callScreens = nullptr;
+    LoginScreenSource* loginScreens = nullptr;
+    ControlAccountLinks* accountLinks = nullptr;
+    // The desktop notices whose activations and replies reach the delegate
+    // (none: the process's standard ones, which the telephony service shows).
+    std::shared_ptr<plat::DesktopNotifications> notifications;
+
+    // The engine's keep-alive request (its argument is not used).
+    std::function<void(int)> engineKeepAlive;
+    // Ends the process's main loop with an exit status.
+    std::function<void(int)> terminate;
+
+    // The loopback control interface's port (0: a free one).
+    int controlPort = 8000;
+    ControlTimings controlTimings;
+    // The wait between a launch link and its meeting join.
+    double launchJoinDelay = 10;
+    // Whether launching watches the network (tests leave it to the change hook).
+    bool monitorNetwork = true;
+};
+
+}  // namespace lumoro

@@ -1,0 +1,30 @@
+#pragma once
+// What the shell needs of the telephony service besides what the control
+// interface needs of it (ControlTelephony): the foreground and background
+// notices, the keep-alive check, the logout's presence and tear-down steps
+// and the camera preview. Every operation is called on the main thread.
+
+namespace lumoro {
+
+class ShellTelephony {
+public:
+    virtual ~ShellTelephony() = default;
+    // Clears the in-background flag.
+    virtual void enterForeground() = 0;
+    // Sets the in-background flag and stops camera discovery and preview.
+    virtual void enterBackground() = 0;
+    // True when the user agent is set up and registered within the last 900
+    // seconds (or not yet at all); false when that lies further back; false
+    // after starting a headless re-provisioning when no user agent is set up.
+    virtual bool checkRegisterAndKeepAlive() = 0;
+    virtual void unsubscribeToAllPresence() = 0;
+    // Publishes presence; 0 is offline.
+    virtual void setOnlineStatus(int status) = 0;
+    // Destroys the tone player and the user agent when one is set up.
+    virtual void tearDownSip() = 0;
+    // 1 from an accepted preview start until its stop has completed, else 0.
+    virtual int getOnvifPreviewStatus() = 0;
+    virtual void stopOnvifPreview() = 0;
+};
+
+}  // namespace lumoro

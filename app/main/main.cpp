@@ -1,0 +1,188 @@
+// lumoro-phone: the desktop client. A link on the command line (the desktop
+// entry passes the sorvanta: link it was opened with) goes to the running
+// copy when there is one; otherwise this copy starts, with the link as its
+// launch link.
+//
+//   lumoro-phone [--first-frame] [link]
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "app/AppDelegate.h"
+#include "app/AppLocalFolders.h"
+#include "app/BundleStringTable.h"
+#include "app/LoginWindow.h"
+#include "app/Sorvanta.h"
+#include "app/TelephonyShellAdapter.h"
+#include "app/standins/StandInAccountLinks.h"
+#include "app/standins/StandInCallScreens.h"
+#include "app/standins/StandInChat.h"
+#include "app/standins/StandInDirectory.h"
+#include "app/standins/StandInLoginScreen.h"
+#include "chat/engine/ChatEngine.h"
+#include "platform/core/Log.h"
+#include "platform/core/MainQueue.h"
+#include "platform/core/SingleInstance.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DesktopNotifications.h"
+#include "service/ServiceSettings.h"
+#include "service/bizcardRestfullAPI.h"
+#include "service/lumRestfulAPI.h"
+#include "sipengine/engine/Accounts.h"
+#include "telephony/TelephonyControlAdapter.h"
+#include "telephony/phoneCallCenter.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+const Clock::time_point gStart = Clock::now();
+
+constexpr const char* kControlPortKey = "control.port";
+
+struct Arguments {
+    bool version = false;
+    bool firstFrame = false;
+    std::optional<std::string> link;
+};
+
+Arguments readArguments(int argc, char** argv) {
+    Arguments arguments;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--version") arguments.version = true;
+        else if (arg == "--first-frame") arguments.firstFrame = true;
+        else if (!arg.empty() && arg[0] != '-' && !arguments.link) arguments.link = arg;
+    }
+    return arguments;
+}
+
+// SIGINT and SIGTERM end the application through its quit rule. They are
+// taken by one thread of their own, so no other thread is interrupted.
+void blockTerminationSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+void watchTerminationSignals() {
+    std::thread([] {
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, SIGINT);
+        sigaddset(&set, SIGTERM);
+        while (true) {
+            int signal = 0;
+            if (sigwait(&set, &signal) != 0) return;
+            plat::dispatchMain([] {
+                if (auto* delegate = lumoro::AppDelegate::shared()) delegate->terminate();
+            });
+        }
+    }).detach();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Arguments arguments = readArguments(argc, argv);
+    if (arguments.version) {
+        std::printf("Lumoro Phone %s\n", LUMORO_VERSION);
+        return 0;
+    }
+    blockTerminationSignals();
+    lumoro::settings::registerServiceDefaults();
+    plat::UserDefaults& defaults = plat::UserDefaults::standard();
+    defaults.registerDefaults({{kControlPortKey, 8000}});
+
+    plat::SingleInstance instance(lumoro::isTestServer() ? "sorvanta-test-server" : "lumoro-phone");
+    if (instance.sendToRunning(arguments.link.value_or(""))) {
+        LUM_LOG_INFO("handed over to the running Lumoro Phone");
+        return 0;
+    }
+
+    plat::Application app(argc, argv);
+    lumoro::BundleStringTable::installFromBundle();
+    LUM_LOG_INFO("Lumoro Phone %s started", LUMORO_VERSION);
+
+    lumoro::AppLocalFolders folders;
+    lumoro::lumRestfulAPI& api = lumoro::lumRestfulAPI::shareRestfulAPI();
+    api.setLocalFolders(&folders);
+    lumoro::bizcardRestfullAPI& bizcard = lumoro::bizcardRestfullAPI::shareMyRestfulAPI();
+
+    lumoro::ChatEngine::start();
+    // Made here, on the main thread, with the desktop notices' bus connection.
+    lumoro::phoneCallCenter& center = lumoro::phoneCallCenter::sharePhoneCallCenter();
+    lumoro::TelephonyControlAdapter controlTelephony(center);
+    lumoro::TelephonyShellAdapter telephony(center);
+    const auto notifications = plat::DesktopNotifications::standard();
+
+    lumoro::StandInChat chat;
+    lumoro::StandInDirectory directory;
+    lumoro::StandInCallScreens callScreens;
+    lumoro::StandInAccountLinks accountLinks;
+    lumoro::StandInLoginChain::Links chainLinks;
+    chainLinks.api = &api;
+    chainLinks.bizcard = &bizcard;
+    chainLinks.telephony = &controlTelephony;
+    chainLinks.defaults = &defaults;
+    chainLinks.showMainWindow = [] {
+        if (auto* delegate = lumoro::AppDelegate::shared()) delegate->initializeMainWindow();
+    };
+    lumoro::StandInLoginScreens loginScreens(chainLinks, nullptr);
+    lumoro::TelephonyLinks telephonyLinks;
+    telephonyLinks.provisioning = loginScreens.chain();
+    telephonyLinks.notifications = notifications;
+    center.setLinks(telephonyLinks);
+
+    lumoro::ShellContext context;
+    context.api = &api;
+    context.bizcard = &bizcard;
+    context.defaults = &defaults;
+    context.folders = &folders;
+    context.telephony = &telephony;
+    context.controlTelephony = &controlTelephony;
+    context.notifications = notifications;
+    context.chat = &chat;
+    context.directory = &directory;
+    context.callScreens = &callScreens;
+    context.loginScreens = &loginScreens;
+    context.accountLinks = &accountLinks;
+    context.engineKeepAlive = [](int seconds) { lumoro::keepAliveFunction(seconds); };
+    context.terminate = [](int code) {
+        if (auto* application = plat::Application::shared()) application->terminate(code);
+    };
+    context.controlPort = static_cast<int>(defaults.integer(kControlPortKey, 8000));
+
+    int status = 0;
+    {
+        lumoro::AppDelegate delegate(context);
+        delegate.applicationWillFinishLaunching();
+        if (arguments.link) delegate.openLink(*arguments.link);
+        delegate.applicationDidFinishLaunching();
+        if (!instance.listen([&delegate](const std::string& message) { delegate.linkFromOtherCopy(message); }))
+            LUM_LOG_ERROR("links from other programs cannot reach this copy");
+        if (arguments.firstFrame) {
+            if (auto* window = delegate.window()) {
+                window->setFirstFrameHandler([] {
+                    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - gStart).count();
+                    std::printf("first-frame %.2f\n", ms);
+                    std::fflush(stdout);
+                });
+            }
+        }
+        watchTerminationSignals();
+        status = app.run();
+        instance.stop();
+    }
+    LUM_LOG_INFO("Lumoro Phone stopped");
+    return status;
+}

@@ -1,0 +1,213 @@
+// The delegate's life cycle: construction, activation and hiding, the
+// keep-alive step, the quit rule and the switch between the two windows.
+
+#include "app/AppDelegate.h"
+
+#include "app/KitShellBridge.h"
+#include "app/LoginWindow.h"
+#include "app/MainMenu.h"
+#include "app/MainWindow.h"
+#include "app/neighbours/ShellCallScreens.h"
+#include "app/neighbours/ShellChat.h"
+#include "foundation/LocalizedStringTable.h"
+#include "app/neighbours/ShellTelephony.h"
+#include "platform/core/Log.h"
+#include "platform/core/MainQueue.h"
+#include "platform/ui/ActivationCenter.h"
+#include "platform/ui/WindowOrdering.h"
+#include "service/control/ControlServer.h"
+#include "store/sqlBase.h"
+#include "uikit/screens/BlockAlert.h"
+#include "uikit/text/OVMainWindowSource.h"
+
+namespace lumoro {
+
+namespace {
+AppDelegate* gDelegate = nullptr;
+}
+
+AppDelegate::AppDelegate(ShellContext context)
+    : context_(std::move(context)), sorvanta_(std::make_unique<Sorvanta>()), kitShell_(std::make_shared<KitShellBridge>()) {
+    gDelegate = this;
+    mainMenu_ = makeMainMenu(sorvanta_->firstController(), [this] { terminate(); });
+    setKitShell(kitShell_);
+    setMainWindowSource([] { return gDelegate ? static_cast<plat::Window*>(gDelegate->mainWindow()) : nullptr; });
+}
+
+AppDelegate::~AppDelegate() {
+    for (auto token : activationTokens_) plat::ActivationCenter::removeObserver(token);
+    plat::NetworkReachability::shared().setChangeHandler(nullptr);
+    if (controlServer_) controlServer_->stop();
+    releaseWindows();
+    closedWindows_.clear();
+    setMainWindowSource(nullptr);
+    setKitShell(nullptr);
+    gDelegate = nullptr;
+}
+
+AppDelegate* AppDelegate::shared() { return gDelegate; }
+
+sqlBase& AppDelegate::store() {
+    if (!context_.store) context_.store = &sqlBase::shareMyDdataBase();
+    return *context_.store;
+}
+
+// ---- Activation, hiding, keep-alive ----
+
+void AppDelegate::observeActivation() {
+    activationTokens_.push_back(plat::ActivationCenter::observeApplicationBecomeActive([this] { applicationDidBecomeActive(); }));
+    activationTokens_.push_back(plat::ActivationCenter::observeApplicationResignActive([this] { applicationDidResignActive(); }));
+    activationTokens_.push_back(plat::ActivationCenter::observeApplicationHide([this] { applicationDidHide(); }));
+}
+
+void AppDelegate::applicationDidBecomeActive() {
+    sorvanta_->setIsWindowActive(true);
+    if (context_.telephony) context_.telephony->enterForeground();
+    keepAlive();
+}
+
+void AppDelegate::applicationDidResignActive() {
+    // The flag tells the online logic whether a window of ours is in front.
+    sorvanta_->setIsWindowActive(false);
+}
+
+void AppDelegate::applicationDidHide() {
+    plat::dispatchMainSync([this] { keepAlive(); });
+    LUM_LOG_RAW(plat::log::Level::Info, "applicationDidEnterBackground()");
+    if (context_.telephony) context_.telephony->enterBackground();
+}
+
+void AppDelegate::keepAlive() {
+    LUM_LOG_RAW(plat::log::Level::Info, "dispatch keepAlive in global queue...");
+    if (!context_.telephony || !context_.telephony->checkRegisterAndKeepAlive()) return;
+    // Our SIP stack takes requests from any thread through its own queue, so
+    // the calling thread needs no registration with it.
+    if (context_.engineKeepAlive) context_.engineKeepAlive(600);
+}
+
+void AppDelegate::changeNetworkStatus() {
+    auto& reachability = plat::NetworkReachability::shared();
+    reachability.setChangeHandler([](plat::ReachabilityStatus status) {
+        if (gDelegate) gDelegate->networkStatusChanged(status);
+    });
+    if (context_.monitorNetwork) reachability.startMonitoring();
+}
+
+void AppDelegate::networkStatusChanged(plat::ReachabilityStatus status) {
+    const char* text = "未知网络";
+    switch (status) {
+        case plat::ReachabilityStatus::NotDetermined: text = "未知网络"; break;
+        case plat::ReachabilityStatus::NotReachable: text = "网络不可达"; break;
+        case plat::ReachabilityStatus::ViaMobile: text = "GPRS网络"; break;
+        case plat::ReachabilityStatus::ViaWiFi: text = "wifi网络"; break;
+    }
+    LUM_LOG_RAW(plat::log::Level::Info, "%s", text);
+    const bool reachable =
+        status == plat::ReachabilityStatus::ViaMobile || status == plat::ReachabilityStatus::ViaWiFi;
+    LUM_LOG_RAW(plat::log::Level::Info, "%s", reachable ? "有网" : "没有网");
+    keepAlive();
+}
+
+// ---- Quit ----
+
+AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
+    if (!context_.chat || context_.chat->allSendersSaved()) return TerminateReply::Now;
+    LUM_LOG_INFO("messages are still waiting to be sent: they are saved as failed before the application ends");
+    context_.chat->appTerminatedNeedSaveSenders([] {
+        if (gDelegate) gDelegate->terminate();
+    });
+    return TerminateReply::Cancel;
+}
+
+void AppDelegate::terminate() {
+    if (terminating_) return;
+    if (applicationShouldTerminate() == TerminateReply::Cancel) {
+        quitDeferred_ = true;
+        return;
+    }
+    terminating_ = true;
+    LUM_LOG_INFO("Lumoro Phone quits");
+    if (context_.terminate) context_.terminate(0);
+}
+
+// ---- Windows ----
+
+SorvantaWindow* AppDelegate::window() const {
+    if (mainWindow_) return mainWindow_.get();
+    return loginWindow_.get();
+}
+
+void AppDelegate::attachMainMenu(SorvantaWindow& window) {
+    window.setMainMenu(mainMenu_, [this](const plat::MenuItem& item) {
+        const std::string command = commandOf(item);
+        if (command == command::kTerminate) return true;
+        return sorvanta_->firstController().validateMenuItem(command);
+    });
+    window.setDidRealCloseHandler([this] { windowDidRealClose(); });
+}
+
+void AppDelegate::initializeLoginWindow() {
+    if (!context_.loginScreens) {
+        LUM_LOG_ERROR("no login screen is available");
+        return;
+    }
+    auto window = std::make_unique<LoginWindow>(*context_.loginScreens);
+    attachMainMenu(*window);
+    window->makeKeyAndOrderFront();
+    plat::setMainWindow(window.get());
+    releaseWindows();
+    loginWindow_ = std::move(window);
+    LUM_LOG_INFO("login window shown");
+}
+
+void AppDelegate::initializeMainWindow() {
+    auto window = std::make_unique<MainWindow>(context_.defaults ? *context_.defaults : plat::UserDefaults::standard());
+    attachMainMenu(*window);
+    window->makeKeyAndOrderFront();
+    plat::setMainWindow(window.get());
+    releaseWindows();
+    initializeSounds();
+    mainWindow_ = std::move(window);
+    if (MainViewController* content = mainWindow_->mainViewController()) content->updateWindowMinSize();
+    LUM_LOG_INFO("main window shown");
+}
+
+void AppDelegate::releaseWindows() {
+    // The windows may be running the very code that asked for the switch (a
+    // button of the login screen): they are closed now and freed afterwards.
+    auto retire = [this](auto& window) {
+        if (!window) return;
+        window->realClose();
+        closedWindows_.push_back(std::move(window));
+    };
+    retire(loginWindow_);
+    retire(mainWindow_);
+    if (closedWindows_.empty()) return;
+    plat::dispatchMain([] {
+        if (gDelegate) gDelegate->closedWindows_.clear();
+    });
+}
+
+void AppDelegate::windowDidRealClose() {
+    // During a switch the new window is in front before the old one closes.
+    for (SorvantaWindow* shown : {static_cast<SorvantaWindow*>(loginWindow_.get()),
+                                  static_cast<SorvantaWindow*>(mainWindow_.get())})
+        if (shown && shown->isVisible()) return;
+    if (applicationShouldTerminateAfterLastWindowClosed()) plat::dispatchMain([] {
+        if (gDelegate && !gDelegate->window()) gDelegate->terminate();
+    });
+}
+
+// ---- What the control interface asks of the screens ----
+
+void AppDelegate::openCallWindow(const CallWindowSetup& setup) {
+    if (context_.callScreens) context_.callScreens->openCallWindow(setup);
+}
+
+void AppDelegate::alertMsgWithTitle(const std::string& title, const std::string& content) {
+    auto alert = BlockAlert::alertWithMessageText(title, content, nullptr);
+    alert->addButtonWithTitle(LocalizedStringTable::lookup("OK"));
+    alert->show();
+}
+
+}  // namespace lumoro

@@ -1,0 +1,179 @@
+// Prints, beside the bare Qt window measured in the same run (offscreen,
+// medians of several launches, from just before the process is started until
+// its first-frame line arrives):
+//   - start to the login window's first frame with an empty HOME (the store
+//     and its tables are created) and with a warm HOME (they exist);
+//   - resident memory at the idle login window, one second after its first
+//     frame, against the bare window's;
+//   - start to exit of `lumoro-phone --version`: what loading the program and
+//     its libraries costs before main() runs, the floor under the first two.
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "benchsupport/Report.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Resident memory of a process in MB.
+double residentMegabytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    return 0;
+}
+
+struct Launch {
+    double firstFrameMs = -1;
+    double residentMb = 0;
+};
+
+// Starts `argv` with `env`, waits for its "first-frame" line, optionally
+// reads its memory after a rest, then ends it.
+Launch launch(const std::vector<std::string>& argv, const std::vector<std::string>& env, bool measureMemory) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::vector<char*> args, envp;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    const auto start = Clock::now();
+    pid_t pid;
+    const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    Launch result;
+    if (rc != 0) {
+        close(fds[0]);
+        return result;
+    }
+    std::string seen;
+    char buffer[512];
+    ssize_t n;
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) {
+        seen.append(buffer, size_t(n));
+        const size_t at = seen.find("first-frame");
+        if (at != std::string::npos && seen.find('\n', at) != std::string::npos) {
+            result.firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            break;
+        }
+    }
+    if (measureMemory) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        result.residentMb = residentMegabytes(pid);
+    }
+    kill(pid, SIGTERM);
+    close(fds[0]);
+    waitpid(pid, nullptr, 0);
+    return result;
+}
+
+// Milliseconds from just before `argv` is started until it has exited.
+double runToExit(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+    std::vector<char*> args, envp;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const auto start = Clock::now();
+    pid_t pid;
+    const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    waitpid(pid, nullptr, 0);
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The environment with HOME and the XDG folders inside `home`.
+std::vector<std::string> environmentFor(const fs::path& home) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        for (const char* own : {"HOME=", "XDG_", "QT_QPA_PLATFORM=", "DBUS_SESSION_BUS_ADDRESS="})
+            if (entry.rfind(own, 0) == 0) goto skip;
+        env.push_back(entry);
+    skip:;
+    }
+    fs::create_directories(home / ".config/Lumoro Phone");
+    fs::create_directories(home / "run");
+    fs::permissions(home / "run", fs::perms::owner_all);
+    // A free control port, so the runs never wait for or disturb port 8000.
+    std::ofstream(home / ".config/Lumoro Phone/user-defaults.json") << R"({"control.port": 0})";
+    env.push_back("HOME=" + home.string());
+    env.push_back("XDG_CONFIG_HOME=" + (home / ".config").string());
+    env.push_back("XDG_DATA_HOME=" + (home / ".local/share").string());
+    env.push_back("XDG_CACHE_HOME=" + (home / ".cache").string());
+    env.push_back("XDG_RUNTIME_DIR=" + (home / "run").string());
+    env.push_back("QT_QPA_PLATFORM=offscreen");
+    return env;
+}
+
+}  // namespace
+
+int main() {
+    const int runs = 9;
+    char pattern[] = "/tmp/lumoro-app-bench-XXXXXX";
+    const fs::path root = mkdtemp(pattern);
+    const std::vector<std::string> bareEnv = environmentFor(root / "bare");
+    const fs::path warm = root / "warm";
+    const std::vector<std::string> warmEnv = environmentFor(warm);
+    launch({APP_PATH, "--first-frame"}, warmEnv, false);  // makes the warm HOME's store
+
+    std::vector<double> bare, empty, warmed, loading, bareMemory, appMemory;
+    for (int i = 0; i < runs; ++i) {
+        bare.push_back(launch({BARE_WINDOW_PATH}, bareEnv, false).firstFrameMs);
+        const fs::path fresh = root / ("empty-" + std::to_string(i));
+        empty.push_back(launch({APP_PATH, "--first-frame"}, environmentFor(fresh), false).firstFrameMs);
+        fs::remove_all(fresh);
+        warmed.push_back(launch({APP_PATH, "--first-frame"}, warmEnv, false).firstFrameMs);
+        loading.push_back(runToExit({APP_PATH, "--version"}, warmEnv));
+    }
+    for (int i = 0; i < 3; ++i) {
+        bareMemory.push_back(launch({BARE_WINDOW_PATH, "--hold"}, bareEnv, true).residentMb);
+        appMemory.push_back(launch({APP_PATH, "--first-frame"}, warmEnv, true).residentMb);
+    }
+    const double b = median(bare), m = median(bareMemory);
+    std::printf("start to first frame, median of %d (offscreen); memory at rest, median of 3\n", runs);
+    const char* bareWindow = "a bare Qt window";
+    benchsupport::report({"app.first_frame_empty_home", median(empty), "ms", b, bareWindow, benchsupport::ratioAtMost(1.5)});
+    benchsupport::report({"app.first_frame_warm_home", median(warmed), "ms", b, bareWindow, benchsupport::ratioAtMost(1.5)});
+    benchsupport::report({"app.idle_login_window_rss", median(appMemory), "MB", m, "a bare Qt window at rest",
+                          benchsupport::ratioAtMost(2)});
+    // Only watched: the part of the first two that comes before main().
+    benchsupport::report({"app.loading_before_main", median(loading), "ms", b, bareWindow, {}});
+    fs::remove_all(root);
+    return 0;
+}

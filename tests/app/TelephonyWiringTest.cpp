@@ -1,0 +1,145 @@
+// The shell on the real telephony service: its notices answered through the
+// delegate, the SIP registration on kamailio that the keep-alive step
+// follows, the headless re-provisioning and the tear-down at logout.
+
+#include "ShellFixture.h"
+#include "app/TelephonyShellAdapter.h"
+#include "platform/ui/DesktopNotifications.h"
+#include "service/control/ResponseMessageQueue.h"
+#include "telephony/TelephonyControlAdapter.h"
+#include "testsupport/Kamailio.h"
+
+namespace apptest {
+namespace {
+
+class RecordingNotices : public plat::DesktopNotifications {
+public:
+    std::vector<plat::DesktopNotice> delivered;
+    plat::NoticeActivation handler;
+    void deliver(const plat::DesktopNotice& notice) override { delivered.push_back(notice); }
+    void setActivationHandler(plat::NoticeActivation activation) override { handler = std::move(activation); }
+    bool usesNotificationService() const override { return true; }
+};
+
+class RealTelephonyTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        center = lumoro::phoneCallCenter::create({store.get(), &api, defaults.get(), &controlEvents}, {});
+        control = std::make_unique<lumoro::TelephonyControlAdapter>(*center);
+        shell = std::make_unique<lumoro::TelephonyShellAdapter>(*center);
+        makeLoginScreens(control.get());
+        lumoro::TelephonyLinks links;
+        links.provisioning = loginScreens->chain();
+        links.notifications = notices;
+        center->setLinks(links);
+        context.telephony = shell.get();
+        context.controlTelephony = control.get();
+        context.notifications = notices;
+    }
+    void TearDown() override {
+        if (center) center->tearDownSip();
+        ShellTest::TearDown();
+    }
+
+    lumoro::ResponseMessageQueue controlEvents;
+    std::shared_ptr<RecordingNotices> notices = std::make_shared<RecordingNotices>();
+    std::shared_ptr<lumoro::phoneCallCenter> center;
+    std::unique_ptr<lumoro::TelephonyControlAdapter> control;
+    std::unique_ptr<lumoro::TelephonyShellAdapter> shell;
+};
+
+TEST_F(RealTelephonyTest, NoticeReplyGoesToTheNoticesSenderNotTheOpenConversation) {
+    launch();
+    ASSERT_TRUE(signIn());
+    chat->addUser({1, "1001", "Dave"});
+    chat->addUser({2, "1002", "Erin"});
+    rightPane().showConversation({2, "1002", "Erin"}, {});
+    center->showNotification(std::string("1001"), std::string("are you there?"));
+    ASSERT_EQ(notices->delivered.size(), 1u);
+    ASSERT_TRUE(notices->handler);
+    const plat::Value userInfo = notices->delivered.front().userInfo;
+
+    notices->handler(userInfo, std::string("on my way"));
+    ASSERT_TRUE(uitest::pumpUntil([&] { return !chat->refusedTexts().empty(); }));
+    EXPECT_EQ(chat->refusedTexts().front().first.id, 1);
+    EXPECT_EQ(chat->refusedTexts().front().second, "on my way");
+
+    // Clicking the notice without typing sends nothing.
+    notices->handler(userInfo, std::nullopt);
+    uitest::pumpFor(0.1);
+    EXPECT_EQ(chat->refusedTexts().size(), 1u);
+}
+
+class RegistrationTest : public RealTelephonyTest {
+protected:
+    static void SetUpTestSuite() {
+        if (!testsupport::Kamailio::available()) return;
+        kamailio = new testsupport::Kamailio();
+        if (!kamailio->start()) {
+            delete kamailio;
+            kamailio = nullptr;
+        }
+    }
+    static void TearDownTestSuite() {
+        delete kamailio;
+        kamailio = nullptr;
+    }
+    void SetUp() override {
+        if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
+        ASSERT_NE(kamailio, nullptr) << "kamailio did not start";
+        registrar.port = kamailio->udpPort();
+        registrar.realm = kamailio->domain();
+        registrar.password = kamailio->password();
+        RealTelephonyTest::SetUp();
+    }
+    bool signInAndRegister() {
+        launch();
+        return signIn() && uitest::pumpUntil([&] { return center->mLastRegisterSucess() != 0; }, 10);
+    }
+
+    static inline testsupport::Kamailio* kamailio = nullptr;
+};
+
+TEST_F(RegistrationTest, KeepAliveFollowsTheRegistrationAndLogoutTearsItDown) {
+    const size_t registersBefore = kamailio->countInLog("REQ REGISTER");
+    ASSERT_TRUE(signInAndRegister());
+    EXPECT_GT(kamailio->countInLog("REQ REGISTER"), registersBefore);
+
+    engineKeepAlives.clear();
+    delegate->applicationDidBecomeActive();
+    EXPECT_EQ(engineKeepAlives, std::vector<int>{600});
+    // A last registration more than 900 s back: no keep-alive request.
+    center->setClock([] { return lumoro::sqlBase::getCurrentTime() + 1000; });
+    delegate->networkStatusChanged(plat::ReachabilityStatus::ViaWiFi);
+    EXPECT_EQ(engineKeepAlives.size(), 1u);
+    center->setClock([] { return lumoro::sqlBase::getCurrentTime(); });
+
+    const size_t registersSignedIn = kamailio->countInLog("REQ REGISTER");
+    delegate->logoutWithForce(false);
+    EXPECT_FALSE(center->mUacSetup());
+    EXPECT_NE(delegate->loginWindow(), nullptr);
+    // The agent takes its binding back from the registrar.
+    EXPECT_TRUE(kamailio->waitForLog("REQ REGISTER", 10, registersSignedIn + 1));
+
+    // Signed out there is no token: the keep-alive fetches nothing.
+    service.clearRequests();
+    delegate->applicationDidBecomeActive();
+    uitest::pumpFor(0.3);
+    EXPECT_TRUE(service.requestsTo("GET", "/restapi/provisioning/pbx/").empty());
+    EXPECT_FALSE(center->mUacSetup());
+}
+
+TEST_F(RegistrationTest, KeepAliveWithoutAnAgentFetchesTheProvisioningAgain) {
+    ASSERT_TRUE(signInAndRegister());
+    ASSERT_TRUE(center->tearDownSip());
+    service.clearRequests();
+    engineKeepAlives.clear();
+    delegate->applicationDidBecomeActive();
+    EXPECT_TRUE(engineKeepAlives.empty());
+    ASSERT_TRUE(waitForRequest("GET", "/restapi/provisioning/pbx/"));
+    EXPECT_TRUE(uitest::pumpUntil([&] { return center->mUacSetup(); }, 10));
+}
+
+}  // namespace
+}  // namespace apptest

@@ -1,0 +1,117 @@
+// What the application shell needs of windows: a menu bar above the content,
+// the close request, frame changes, password fields, and the application's
+// activation and hiding notices.
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/ActivationCenter.h"
+#include "platform/ui/EventSynthesis.h"
+#include "platform/ui/FieldEditor.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/Pasteboard.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+#include "uitest/UiTestEnvironment.h"
+
+namespace {
+
+plat::MenuPtr barWithOneMenu(int& performed) {
+    auto file = plat::Menu::make("File");
+    file->addItem(plat::MenuItem::make("Open", [&performed](std::any) { ++performed; }, "o"));
+    file->addItem(plat::MenuItem::separator());
+    file->addItem(plat::MenuItem::make("Close"));
+    auto top = plat::MenuItem::make("File");
+    top->setSubmenu(file);
+    auto bar = plat::Menu::make();
+    bar->addItem(top);
+    bar->addItem(plat::MenuItem::make("no submenu: left out"));
+    return bar;
+}
+
+TEST(WindowShellHooks, MenuBarSitsAboveTheContentWhichKeepsItsPlaceAndSize) {
+    plat::Window window(plat::Rect(40, 50, 300, 200));
+    const plat::Rect before = window.contentRect();
+    int performed = 0;
+    std::vector<std::string> asked;
+    window.setMainMenu(barWithOneMenu(performed), [&](const plat::MenuItem& item) {
+        asked.push_back(item.title());
+        return item.title() == "Open";
+    });
+    EXPECT_GT(window.menuBarHeight(), 0);
+    const plat::Rect after = window.contentRect();
+    EXPECT_EQ(after.origin.x, before.origin.x);
+    EXPECT_EQ(after.origin.y, before.origin.y);
+    EXPECT_EQ(after.size.width, 300);
+    EXPECT_EQ(after.size.height, 200);
+    EXPECT_EQ(window.contentView()->frame().size.height, 200);
+    window.validateMainMenu();
+    EXPECT_EQ(asked, (std::vector<std::string>{"Open", "Close"}));
+
+    window.setContentSize({320, 240});
+    EXPECT_EQ(window.contentRect().size.height, 240);
+    EXPECT_EQ(window.contentView()->frame().size.height, 240);
+    window.setMainMenu(nullptr, nullptr);
+    EXPECT_EQ(window.menuBarHeight(), 0);
+    EXPECT_EQ(window.contentRect().size.height, 240);
+}
+
+TEST(WindowShellHooks, CloseRequestAndFrameChanges) {
+    plat::Window window(plat::Rect(0, 0, 200, 100));
+    window.makeKeyAndOrderFront();
+    bool mayClose = false;
+    window.setCloseRequestHandler([&] { return mayClose; });
+    plat::synth::userClose(window);
+    EXPECT_TRUE(window.isVisible());
+    mayClose = true;
+    plat::synth::userClose(window);
+    EXPECT_FALSE(window.isVisible());
+
+    window.makeKeyAndOrderFront();
+    int changes = 0;
+    window.setFrameChangeHandler([&] { ++changes; });
+    window.setContentSize({260, 120});
+    window.setFrameOrigin({30, 40});
+    ASSERT_TRUE(uitest::pumpUntil([&] { return changes >= 2; }));
+    EXPECT_EQ(window.contentRect().origin.x, 30);
+    EXPECT_EQ(window.contentRect().origin.y, 40);
+}
+
+TEST(WindowShellHooks, PasswordFieldShowsBulletsAndKeepsItsTextOffThePasteboard) {
+    plat::Window window(plat::Rect(0, 0, 200, 100));
+    auto field = std::make_shared<plat::TextField>(plat::Rect(10, 10, 150, 24));
+    field->setConcealsText(true);
+    window.contentView()->addSubview(field);
+    window.makeKeyAndOrderFront();
+    ASSERT_TRUE(window.makeFirstResponder(field.get()));
+    field->currentEditor()->insertText("pässword");
+    EXPECT_EQ(field->stringValue(), "pässword");
+    EXPECT_EQ(field->displayedText(field->stringValue()), "••••••••");
+    plat::Pasteboard::general().setString("before");
+    field->currentEditor()->setSelectedRange({0, 8});
+    field->currentEditor()->copy();
+    field->currentEditor()->cut();
+    EXPECT_EQ(plat::Pasteboard::general().string(), "before");
+    EXPECT_EQ(field->stringValue(), "pässword");
+}
+
+TEST(WindowShellHooks, ActivationAndHidingNotices) {
+    int active = 0, hidden = 0;
+    auto a = plat::ActivationCenter::observeApplicationBecomeActive([&] { ++active; });
+    auto h = plat::ActivationCenter::observeApplicationHide([&] { ++hidden; });
+    plat::synth::becomeApplicationActive();
+    EXPECT_EQ(active, 1);
+
+    plat::Window window(plat::Rect(0, 0, 120, 80));
+    window.makeKeyAndOrderFront();
+    window.miniaturize();
+    ASSERT_TRUE(uitest::pumpUntil([&] { return hidden == 1; }));
+    plat::synth::hideApplication();
+    EXPECT_EQ(hidden, 1);  // once per hiding
+    plat::synth::becomeApplicationActive();
+    plat::synth::hideApplication();
+    EXPECT_EQ(hidden, 2);
+    plat::ActivationCenter::removeObserver(a);
+    plat::ActivationCenter::removeObserver(h);
+}
+
+}  // namespace

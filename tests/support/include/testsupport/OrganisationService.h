@@ -1,0 +1,62 @@
+#pragma once
+// The loopback test service set up as an organisation's service, with the
+// replies a signing-in client needs: the data-centre lookup (one domain whose
+// roots all point back at the service), the access token for each user's
+// password, SIP provisioning towards a registrar, the user information, the
+// codec list, the secondary accounts, offline messages, the status service
+// and the meeting join. Anything else gets the service's default 404.
+//
+//   testsupport::TestService service(testsupport::TestService::Scheme::Https);
+//   testsupport::OrganisationService organisation(service, {{"alice", "pw", "1001"}}, registrar);
+//   ... write organisation.settings() into the client's user defaults ...
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Value.h"
+#include "testsupport/TestService.h"
+
+namespace testsupport {
+
+struct OrganisationUser {
+    std::string name;
+    std::string password;
+    std::string phone;
+};
+
+// Where provisioning sends the users' SIP accounts.
+struct OrganisationRegistrar {
+    std::string host = "127.0.0.1";
+    uint16_t port = 5060;
+    std::string transport = "UDP";
+    std::string realm = "lumoro.test";
+    std::string password = "secret";
+};
+
+class OrganisationService {
+public:
+    OrganisationService(TestService& service, std::vector<OrganisationUser> users, OrganisationRegistrar registrar);
+
+    // The user-defaults values that point a client at this service.
+    plat::Value settings() const;
+    // The access token the service hands the user.
+    std::string tokenOf(const OrganisationUser& user) const;
+    const std::vector<OrganisationUser>& users() const { return users_; }
+    // The meeting-join reply's "resolution".
+    void setMeetingResolution(std::string resolution) { resolution_ = std::move(resolution); }
+
+    static std::string randomPassword();
+
+private:
+    std::optional<OrganisationUser> userOfToken(const RecordedRequest& request) const;
+    Reply answer(const RecordedRequest& request) const;
+
+    TestService& service_;
+    std::vector<OrganisationUser> users_;
+    OrganisationRegistrar registrar_;
+    std::string resolution_ = "VGA";
+};
+
+}  // namespace testsupport

@@ -1,0 +1,105 @@
+#include "testsupport/OrganisationService.h"
+
+#include <random>
+
+namespace testsupport {
+
+namespace {
+
+bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+plat::Value ok(plat::Value response) { return {{"response", std::move(response)}}; }
+
+}  // namespace
+
+OrganisationService::OrganisationService(TestService& service, std::vector<OrganisationUser> users,
+                                         OrganisationRegistrar registrar)
+    : service_(service), users_(std::move(users)), registrar_(std::move(registrar)) {
+    service_.handleOthers([this](const RecordedRequest& request) { return answer(request); });
+}
+
+std::string OrganisationService::randomPassword() {
+    static constexpr char kLetters[] = "abcdefghijkmnpqrstuvwxyz23456789";
+    std::random_device device;
+    std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
+    std::string password;
+    for (int i = 0; i < 10; ++i) password += kLetters[pick(device)];
+    return password;
+}
+
+plat::Value OrganisationService::settings() const {
+    return {{"service.dataCenterRoot", service_.url("/api/")},
+            {"service.statusServiceRoot", service_.url("/v1.4/quibcc/")},
+            {"service.pbxWebRoot", service_.url("/pbx/")},
+            {"service.caFile", service_.caFile().string()}};
+}
+
+std::string OrganisationService::tokenOf(const OrganisationUser& user) const { return "token-of-" + user.phone; }
+
+std::optional<OrganisationUser> OrganisationService::userOfToken(const RecordedRequest& request) const {
+    const auto authorization = request.header("Authorization");
+    if (!authorization) return std::nullopt;
+    for (const auto& user : users_)
+        if (authorization->find(tokenOf(user)) != std::string::npos) return user;
+    return std::nullopt;
+}
+
+Reply OrganisationService::answer(const RecordedRequest& request) const {
+    // Roots ending in "/" joined to paths starting with one give "//".
+    std::string path = request.path;
+    for (size_t at; (at = path.find("//")) != std::string::npos;) path.erase(at, 1);
+    if (path == "/api/RetreiveUserDomainInfo/") {
+        plat::Value domain{{"name", "loopback"},
+                           {"restapi", service_.url("/restapi/")},
+                           {"php_restapi", service_.url("/php/")},
+                           {"new_php_restapi", service_.url("/new/")},
+                           {"web", service_.url("/web/")},
+                           {"download", service_.url("/download/")},
+                           {"uim", service_.hostAndPort()}};
+        return Reply::json(ok({{"status", "ok"}, {"domains", plat::Value::array({domain})}}));
+    }
+    if (path == "/restapi/oauth/token/pbx/") {
+        const auto name = request.field("username");
+        const auto password = request.field("password");
+        for (const auto& user : users_) {
+            if (name && password && (*name == user.name || *name == user.phone) && *password == user.password)
+                return Reply::json({{"access_token", tokenOf(user)},
+                                    {"refresh_token", "refresh-of-" + user.phone},
+                                    {"token_type", "Bearer"},
+                                    {"expires_in", 3600}});
+        }
+        return Reply::json({{"errcode", 1}, {"errmsg", "invalid_grant"}}, 401);
+    }
+    const auto user = userOfToken(request);
+    if (!user) return Reply::json({{"errcode", 2}, {"errmsg", "not signed in"}}, 401);
+    if (path == "/restapi/provisioning/pbx/") {
+        plat::Value proxy{{"host", registrar_.host}, {"transport", registrar_.transport},
+                          {"port", std::to_string(registrar_.port)}};
+        return Reply::json({{"phone", user->phone},
+                            {"username", user->name},
+                            {"sip_passwd", registrar_.password},
+                            {"sip_realm", registrar_.realm},
+                            {"sip_authid", user->phone},
+                            {"sip_proxies", plat::Value::array({proxy})}});
+    }
+    if (startsWith(path, "/php/LumoroUserInfo/"))
+        return Reply::json(ok({{"status", "ok"},
+                               {"user", {{"userid", user->phone}, {"extension", user->phone}, {"firstname", user->name},
+                                         {"lastname", ""}}}}));
+    if (startsWith(path, "/php/GetMobileCodec/"))
+        return Reply::json(ok({{"status", "ok"},
+                               {"codecs", plat::Value::array({{{"name", "PCMU"}, {"priority", "1"}},
+                                                              {{"name", "opus"}, {"priority", "2"}}})}}));
+    if (path == "/new/rest/app/token/user/getUserSecondaryList")
+        return Reply::json({{"status", "ok"}, {"results", plat::Value::array()}});
+    if (path == "/new/rest/app/token/meeting/getJoinMeetingInfo")
+        return Reply::json({{"status", "ok"},
+                            {"results", {{"join_host", "7000"}, {"origin_host", "7000"}, {"resolution", resolution_}}}});
+    if (path == "/new/rest/app/token/meeting/updateJoinMeetingInfo") return Reply::json({{"status", "ok"}});
+    if (path == "/v1.4/quibcc/") return Reply::json({{"status", "Available"}});
+    if (startsWith(path, "/lumoroapi/") || startsWith(path, "/messaging"))
+        return Reply::json({{"status", "ok"}, {"results", plat::Value::array()}});
+    return Reply::json({{"error", "not found"}}, 404);
+}
+
+}  // namespace testsupport
