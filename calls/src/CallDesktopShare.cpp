@@ -170,7 +170,7 @@ void CallViewController::desktopSharing() {
         loadShareDesktopView();
         return;
     }
-    telephony().startDesktopShare(mCallid_);
+    engine().startDesktopShare(mCallid_);
     std::weak_ptr<CallViewController> weak = self();
     shareDesktopTimer_ = plat::Timer::scheduled(0.1, true, [weak](plat::Timer&) {
         if (auto me = weak.lock()) me->sendImage();
@@ -185,7 +185,7 @@ void CallViewController::sendImage() {
     if (!appInfoDict_) return;
     std::optional<plat::DesktopPicture> picture = links_.desktop->capture(appInfoDict_->source);
     if (!picture) return;
-    telephony().setDesktopImage(mCallid_, kArgbFrames, picture->pixels.data(), picture->stride, picture->width,
+    engine().setDesktopImage(mCallid_, kArgbFrames, picture->pixels.data(), picture->stride, picture->width,
                                 picture->height);
 }
 
@@ -198,7 +198,7 @@ void CallViewController::shrinkToBaseKeepingTop() {
 void CallViewController::stopShareDesktop() {
     const bool wasSharing = mIsSharing_;
     mIsSharing_ = false;
-    if (wasSharing) telephony().stopDesktopShare(mCallid_);
+    if (wasSharing) engine().stopDesktopShare(mCallid_);
     appInfoDict_.reset();
     if (shareDesktopTimer_) shareDesktopTimer_->invalidate();
     shareDesktopTimer_.reset();

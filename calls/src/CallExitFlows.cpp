@@ -64,11 +64,11 @@ void CallViewController::sendLegLoop(char variant, int32_t callId, bool) {
     auto me = self();
     plat::dispatchMain([me, variant, callId] {
         const bool v = me->mShowCamera_;
-        auto& telephony = me->telephony();
+        auto& engine = me->engine();
         const bool meeting = me->mMeetingKey_.has_value();
         const std::string joinHost = me->defaults().string("join_host");
         auto stopShare = [&](const CallLegEntry& leg) {
-            if (leg.isShareView == "1") telephony.stopDesktopShare(leg.callId());
+            if (leg.isShareView == "1") engine.stopDesktopShare(leg.callId());
         };
         const std::vector<CallLegEntry> legs = me->callIdArray_;
         if (variant == 'A') {
@@ -76,13 +76,13 @@ void CallViewController::sendLegLoop(char variant, int32_t callId, bool) {
                 for (const CallLegEntry& leg : legs) {
                     if (meeting && leg.callphone != joinHost) {
                         LUM_LOG_RAW(plat::log::Level::Info, "send_switch_upstream_request type0");
-                        telephony.send_switch_upstream_request(leg.callId(), "type0");
+                        engine.sendSwitchUpstreamRequest(leg.callId(), "type0");
                     }
                     me->endLeg(leg.callId(), v);
                     stopShare(leg);
                 }
             } else {
-                if (meeting && me->mCallPhone_ != joinHost) telephony.send_switch_upstream_request(me->mCallid_, "type0");
+                if (meeting && me->mCallPhone_ != joinHost) engine.sendSwitchUpstreamRequest(me->mCallid_, "type0");
                 me->endLeg(me->mCallid_, v);
             }
             me->mMeetingKey_.reset();
@@ -91,7 +91,7 @@ void CallViewController::sendLegLoop(char variant, int32_t callId, bool) {
                 const bool given = leg.callId() == callId;
                 if (variant == 'B') {
                     if (given) continue;
-                    if (meeting) telephony.send_switch_upstream_request(leg.callId(), "type0");
+                    if (meeting) engine.sendSwitchUpstreamRequest(leg.callId(), "type0");
                     me->endLeg(leg.callId(), v);
                     stopShare(leg);
                 } else if (given) {
@@ -100,7 +100,7 @@ void CallViewController::sendLegLoop(char variant, int32_t callId, bool) {
                 } else {
                     if (meeting) {
                         LUM_LOG_RAW(plat::log::Level::Info, "doExitCallTypeTwo no joinHost");
-                        telephony.send_switch_upstream_request(leg.callId(), "type0");
+                        engine.sendSwitchUpstreamRequest(leg.callId(), "type0");
                     }
                     me->endLeg(leg.callId(), v);
                     stopShare(leg);

@@ -30,7 +30,7 @@ plat::MenuPtr CallViewController::attachMenu() {
             if (!me || me->closed_) return;
             if (me->mMeetingKey_) {
                 if (leg.callphone != me->defaults().string("join_host"))
-                    me->telephony().send_switch_upstream_request(leg.callId(), "type1");
+                    me->engine().sendSwitchUpstreamRequest(leg.callId(), "type1");
                 else me->doExitCallTypeTwo(leg.callId());
                 return;
             }

@@ -10,6 +10,8 @@
 #include "service/control/ResponseMessageQueue.h"
 #include "service/lumRestfulAPI.h"
 #include "sipengine/engine/CallVideo.h"
+#include "sipengine/engine/DataChannel.h"
+#include "sipengine/engine/DesktopShare.h"
 #include "sipengine/engine/SoundDevices.h"
 #include "sipengine/engine/VideoDevices.h"
 #include "store/sqlBase.h"
@@ -55,6 +57,16 @@ public:
 
     void playKeypadTone(const std::string& file) override {
         queue()->async([file] { playtone(file.c_str()); });
+    }
+
+    int startDesktopShare(int32_t callId) override { return start_desktop_share(callId); }
+    int setDesktopImage(int32_t callId, int32_t format, const uint8_t* pixels, unsigned stride, unsigned width,
+                        unsigned height) override {
+        return set_desktop_image(callId, format, pixels, int(stride), int(width), int(height));
+    }
+    int stopDesktopShare(int32_t callId) override { return stop_desktop_share(callId); }
+    void sendSwitchUpstreamRequest(int32_t callId, const std::string& type) override {
+        send_switch_upstream_request(callId, type.c_str());
     }
 
 private:

@@ -75,8 +75,8 @@ TEST_F(CallExitAndMeetingTest, LeavingAMeetingSwitchesThePartiesBehindThisUserAn
     uitest::pumpUntil([&] { return ended(5) && ended(6); });
     EXPECT_TRUE(ended(5) && ended(6));
     const auto notes = video->notes();
-    EXPECT_EQ(video->count("switch"), 1u);
-    EXPECT_EQ(video->count("switch 6 type0"), 1u) << "only the leg that is not the join host";
+    EXPECT_EQ(engine->countStartingWith("switch"), 1u);
+    EXPECT_EQ(engine->count("switch 6 type0"), 1u) << "only the leg that is not the join host";
     EXPECT_EQ(notes.front(), "settings 640x480 15 0") << "the user's own resolution first";
     auto leave = service.requestsTo("POST", kLeave).front();
     EXPECT_EQ(leave.field("meeting_key"), "8800123");
@@ -130,19 +130,20 @@ TEST_F(CallExitAndMeetingTest, TheUpstreamExitsEndTheOtherLegsOrLeaveThroughTheJ
         uitest::pumpFor(0.05);
         EXPECT_FALSE(ended(5)) << "the upstream call ends from the other side";
         EXPECT_TRUE(ended(6));
-        EXPECT_EQ(video->count("switch 6 type0"), 1u);
+        EXPECT_EQ(engine->count("switch 6 type0"), 1u);
         EXPECT_TRUE(screen->mMeetingKey()) << "type one keeps the key";
         center->endCall(5, false);
     }
     video->clear();
+    engine->notes.clear();
     {
         auto screen = twoLegScreen(true);
         screen->doExitCallTypeTwo(5);
         ASSERT_TRUE(waitForRequest("POST", kLeave));
         uitest::pumpFor(0.05);
         EXPECT_TRUE(ended(5) && ended(6));
-        EXPECT_EQ(video->count("switch"), 1u);
-        EXPECT_EQ(video->count("switch 6 type0"), 1u);
+        EXPECT_EQ(engine->countStartingWith("switch"), 1u);
+        EXPECT_EQ(engine->count("switch 6 type0"), 1u);
     }
 }
 

@@ -46,14 +46,6 @@ void installSoundDevices(int count) {
 
 // ---- Recording neighbours ----------------------------------------------------------
 
-int RecordingVideoPath::setDesktopImage(int, int, const uint8_t*, unsigned, unsigned width, unsigned height) {
-    std::lock_guard guard(mutex_);
-    ++frames;
-    lastFrameWidth = width;
-    lastFrameHeight = height;
-    return 0;
-}
-
 void RecordingVideoPath::videoSetSettings(int width, int height, int frameRate, int bitRate) {
     note("settings " + std::to_string(width) + "x" + std::to_string(height) + " " + std::to_string(frameRate) + " " +
          std::to_string(bitRate));
@@ -79,7 +71,6 @@ size_t RecordingVideoPath::count(const std::string& prefix) {
 void RecordingVideoPath::clear() {
     std::lock_guard guard(mutex_);
     notes_.clear();
-    frames = 0;
 }
 
 void RecordingEngine::setAudioDevices(int capture, int playback) {
@@ -105,6 +96,30 @@ void RecordingEngine::loadKeypadTones(const std::string&, const std::vector<std:
     notes.push_back("tones " + std::to_string(files.size()));
 }
 void RecordingEngine::playKeypadTone(const std::string& file) { notes.push_back("tone " + file); }
+
+int RecordingEngine::startDesktopShare(int32_t callId) {
+    notes.push_back("start-share " + std::to_string(callId));
+    return 0;
+}
+int RecordingEngine::setDesktopImage(int32_t, int32_t, const uint8_t*, unsigned, unsigned width, unsigned height) {
+    ++frames;
+    lastFrameWidth = width;
+    lastFrameHeight = height;
+    return 0;
+}
+int RecordingEngine::stopDesktopShare(int32_t callId) {
+    notes.push_back("stop-share " + std::to_string(callId));
+    return 0;
+}
+void RecordingEngine::sendSwitchUpstreamRequest(int32_t callId, const std::string& type) {
+    notes.push_back("switch " + std::to_string(callId) + " " + type);
+}
+
+size_t RecordingEngine::countStartingWith(const std::string& prefix) const {
+    size_t n = 0;
+    for (const auto& entry : notes) n += entry.rfind(prefix, 0) == 0 ? 1 : 0;
+    return n;
+}
 
 size_t RecordingEngine::count(const std::string& note) const {
     size_t n = 0;

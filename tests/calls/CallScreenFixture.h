@@ -40,29 +40,9 @@ void installSoundDevices(int count);
 class RecordingVideoPath : public lumoro::CallVideoPath {
 public:
     void registerEncoderHooks() override {}
-    int startDesktopShare(int callId) override { return note("start-share " + std::to_string(callId)), 0; }
-    int stopDesktopShare(int callId) override { return note("stop-share " + std::to_string(callId)), 0; }
-    int setDesktopImage(int callId, int, const uint8_t*, unsigned stride, unsigned width, unsigned height) override;
-    void requestShowMainScreen(int) override {}
-    void requestShowDesktopShare(int) override {}
-    void sendSwitchUpstreamRequest(int callId, const std::string& type) override {
-        note("switch " + std::to_string(callId) + " " + type);
-    }
-    void sendCallActionCommand(int, int, int, const std::string&) override {}
-    void startOnvifVideoStream(int, const std::string&) override {}
-    int getOnvifDeviceCount() override { return 0; }
-    std::optional<std::string> getOnvifDeviceInfo(int) override { return std::nullopt; }
-    int startOnvif() override { return 0; }
-    void stopOnvif() override {}
-    void startOnvifPreview(const std::string&) override {}
-    void stopOnvifPreview() override { note("stop-preview"); }
-    int getOnvifPreviewStatus() override { return 0; }
     void setVideoDevice(int) override {}
     int getVideoDevice() override { return 0; }
     void videoSetSettings(int width, int height, int frameRate, int bitRate) override;
-    int getSpeakerScreenIndex(int) override { return 0; }
-    void fixSpeakerScreen(int, int) override {}
-    void muteUnmuteMultiPartyCaller(int, bool, bool) override {}
     int getVideoStarted(int) override { return videoStarted; }
     void notifyScreenOrientationChanged(int callId, bool landscape) override {
         note("orientation " + std::to_string(callId) + (landscape ? " landscape" : " portrait"));
@@ -73,8 +53,6 @@ public:
     size_t count(const std::string& prefix);
     void clear();
     int videoStarted = 0;
-    size_t frames = 0;
-    unsigned lastFrameWidth = 0, lastFrameHeight = 0;
 
     void note(std::string what);
 
@@ -97,9 +75,17 @@ public:
     void setOwnVideoLabel(const std::string& name) override;
     void loadKeypadTones(const std::string& folder, const std::vector<std::string>& files) override;
     void playKeypadTone(const std::string& file) override;
+    int startDesktopShare(int32_t callId) override;
+    int setDesktopImage(int32_t callId, int32_t format, const uint8_t*, unsigned stride, unsigned width,
+                        unsigned height) override;
+    int stopDesktopShare(int32_t callId) override;
+    void sendSwitchUpstreamRequest(int32_t callId, const std::string& type) override;
 
     size_t count(const std::string& note) const;
+    size_t countStartingWith(const std::string& prefix) const;
     std::vector<std::string> notes;
+    size_t frames = 0;
+    unsigned lastFrameWidth = 0, lastFrameHeight = 0;
 
 private:
     std::shared_ptr<lumoro::CallScreenEngine> real_ = lumoro::CallScreenEngine::standard();

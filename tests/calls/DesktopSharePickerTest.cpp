@@ -138,13 +138,13 @@ TEST_F(DesktopSharePickerTest, ListsTheScreenAndRunningWindowsAndSharesTheChosen
     key(*screen, plat::KeyCode::Return);
     EXPECT_TRUE(screen->mIsSharing());
     EXPECT_FALSE(screen->mIsShareDesktop());
-    EXPECT_EQ(video->count("start-share 5"), 1u);
+    EXPECT_EQ(engine->count("start-share 5"), 1u);
     EXPECT_EQ(engine->count("pause"), 1u) << "received video pauses while sharing";
     ASSERT_TRUE(screen->stopShareView());
     EXPECT_EQ(screen->windowFrame(), plat::Rect(100, 540, 600, 200)) << "picker closed, share bar open";
-    ASSERT_TRUE(uitest::pumpUntil([&] { return video->frames >= 3; }, 5));
-    EXPECT_EQ(video->lastFrameWidth, 320u);
-    EXPECT_EQ(video->lastFrameHeight, 240u);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return engine->frames >= 3; }, 5));
+    EXPECT_EQ(engine->lastFrameWidth, 320u);
+    EXPECT_EQ(engine->lastFrameHeight, 240u);
     ASSERT_TRUE(screen->callWindow()->snapshot()->writePNG(screenshotFolder() / "3-share-bar.png"));
 
     // The share button now toggles the bar; the picker stays shut.
@@ -164,11 +164,11 @@ TEST_F(DesktopSharePickerTest, ListsTheScreenAndRunningWindowsAndSharesTheChosen
     ASSERT_TRUE(screen->callWindow()->makeFirstResponder(stop));
     key(*screen, plat::KeyCode::Space);
     EXPECT_FALSE(screen->mIsSharing());
-    EXPECT_EQ(video->count("stop-share 5"), 1u);
+    EXPECT_EQ(engine->count("stop-share 5"), 1u);
     EXPECT_EQ(screen->windowFrame(), plat::Rect(100, 600, 600, 140));
-    const size_t frames = video->frames;
+    const size_t frames = engine->frames;
     uitest::pumpFor(0.3);
-    EXPECT_EQ(video->frames, frames) << "no frames after the stop";
+    EXPECT_EQ(engine->frames, frames) << "no frames after the stop";
 
     const auto whole = desktop->capture(desktop->screens().front());
     ASSERT_TRUE(whole);

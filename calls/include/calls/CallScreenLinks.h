@@ -74,6 +74,13 @@ public:
     // play, then one of them; playing takes a moment and is made off the main thread.
     virtual void loadKeypadTones(const std::string& folder, const std::vector<std::string>& files) = 0;
     virtual void playKeypadTone(const std::string& file) = 0;
+    // The desktop share of a call: start, one picture (ARGB rows), stop.
+    virtual int startDesktopShare(int32_t callId) = 0;
+    virtual int setDesktopImage(int32_t callId, int32_t format, const uint8_t* pixels, unsigned stride,
+                                unsigned width, unsigned height) = 0;
+    virtual int stopDesktopShare(int32_t callId) = 0;
+    // Asks a meeting's host to switch the upstream of the call ("type0", "type1").
+    virtual void sendSwitchUpstreamRequest(int32_t callId, const std::string& type) = 0;
 };
 
 // The application shell: the connection banner of the conversation screen.
