@@ -15,9 +15,10 @@
 #include <string>
 #include <thread>
 
+#include "account/login/AccountControlLinks.h"
+#include "app/AccountLoginScreens.h"
 #include "app/AppDelegate.h"
 #include "app/AppLocalFolders.h"
-#include "app/BundleStringTable.h"
 #include "app/LoginWindow.h"
 #include "app/Sorvanta.h"
 #include "app/TelephonyShellAdapter.h"
@@ -25,8 +26,8 @@
 #include "app/standins/StandInCallScreens.h"
 #include "app/standins/StandInChat.h"
 #include "app/standins/StandInDirectory.h"
-#include "app/standins/StandInLoginScreen.h"
 #include "chat/engine/ChatEngine.h"
+#include "foundation/BundleStringTable.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
 #include "platform/core/SingleInstance.h"
@@ -37,6 +38,7 @@
 #include "service/bizcardRestfullAPI.h"
 #include "service/lumRestfulAPI.h"
 #include "sipengine/engine/Accounts.h"
+#include "store/sqlBase.h"
 #include "telephony/TelephonyControlAdapter.h"
 #include "telephony/phoneCallCenter.h"
 
@@ -128,18 +130,19 @@ int main(int argc, char** argv) {
     lumoro::StandInChat chat;
     lumoro::StandInDirectory directory;
     lumoro::StandInCallScreens callScreens;
-    lumoro::StandInAccountLinks accountLinks;
-    lumoro::StandInLoginChain::Links chainLinks;
-    chainLinks.api = &api;
-    chainLinks.bizcard = &bizcard;
-    chainLinks.telephony = &controlTelephony;
-    chainLinks.defaults = &defaults;
-    chainLinks.showMainWindow = [] {
+    lumoro::AccountContext accountContext;
+    accountContext.store = &lumoro::sqlBase::shareMyDdataBase();
+    accountContext.api = &api;
+    accountContext.cards = &bizcard;
+    accountContext.telephony = &center;
+    accountContext.defaults = &defaults;
+    accountContext.folders = &folders;
+    lumoro::AccountControlLinks accountLinks(accountContext);
+    lumoro::AccountLoginScreens loginScreens(accountContext, [] {
         if (auto* delegate = lumoro::AppDelegate::shared()) delegate->initializeMainWindow();
-    };
-    lumoro::StandInLoginScreens loginScreens(chainLinks, nullptr);
+    });
     lumoro::TelephonyLinks telephonyLinks;
-    telephonyLinks.provisioning = loginScreens.chain();
+    telephonyLinks.provisioning = loginScreens.provisioning();
     telephonyLinks.notifications = notifications;
     center.setLinks(telephonyLinks);
 

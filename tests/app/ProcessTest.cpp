@@ -233,6 +233,7 @@ TEST_F(ProcessTest, DemoSignInAsANewUserWouldAndQuitStopsTheServers) {
     ASSERT_TRUE(std::regex_search(banner, m, std::regex("kamailio, pid (\\d+)"))) << banner;
     const pid_t kamailio = std::stoi(m[1]);
     typeSignIn("alice", password);
+    x.screenshot(shots() + "/demo-signing-in.png");
     ASSERT_TRUE(demo.waitForLog("main window shown", 30)) << demo.log();
     EXPECT_TRUE(demo.waitForLog("registrar: REGISTER from sip:7881000001@", 20)) << demo.log();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));

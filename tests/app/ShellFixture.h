@@ -15,7 +15,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/AppLocalFolders.h"
-#include "app/BundleStringTable.h"
+#include "foundation/BundleStringTable.h"
 #include "app/LoginWindow.h"
 #include "app/MainWindow.h"
 #include "app/neighbours/ShellCallScreens.h"

@@ -6,15 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "foundation/LocalizedStringTable.h"
+#include "foundation/BundleStringTable.h"
 
 namespace lumoro {
-
-class BundleStringTable : public LocalizedStringTable {
-public:
-    static const BundleStringTable& shared();
-    std::optional<std::string> text(const std::string& key) const override;
-};
 
 std::string localizedText(const std::string& key);
 

@@ -1,4 +1,4 @@
-#include "app/BundleStringTable.h"
+#include "foundation/BundleStringTable.h"
 
 #include <fstream>
 #include <sstream>
@@ -8,15 +8,28 @@
 #include "platform/core/Value.h"
 
 namespace lumoro {
+namespace {
+
+std::shared_ptr<const BundleStringTable> bundleTable() {
+    static const std::shared_ptr<const BundleStringTable> table =
+        BundleStringTable::load(plat::bundle::resourcePath("Localizable", "json"));
+    return table;
+}
+
+}  // namespace
 
 std::shared_ptr<BundleStringTable> BundleStringTable::load(const std::filesystem::path& file) {
     auto table = std::make_shared<BundleStringTable>();
     std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        LUM_LOG_WARN("no string table at %s", file.c_str());
+        return table;
+    }
     std::stringstream text;
     text << in.rdbuf();
     const plat::Value value = plat::Value::parse(text.str(), nullptr, false);
     if (!value.is_object()) {
-        LUM_LOG_ERROR("the string table %s is missing or unreadable", file.c_str());
+        LUM_LOG_ERROR("the string table %s is not a JSON object; ignored", file.c_str());
         return table;
     }
     for (const auto& [key, entry] : value.items())
@@ -24,9 +37,9 @@ std::shared_ptr<BundleStringTable> BundleStringTable::load(const std::filesystem
     return table;
 }
 
-void BundleStringTable::installFromBundle() {
-    install(load(plat::bundle::resourcePath("Localizable", "json")));
-}
+const BundleStringTable& BundleStringTable::shared() { return *bundleTable(); }
+
+void BundleStringTable::installFromBundle() { install(bundleTable()); }
 
 std::optional<std::string> BundleStringTable::text(const std::string& key) const {
     auto it = texts_.find(key);

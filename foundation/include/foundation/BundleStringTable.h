@@ -1,10 +1,12 @@
 #pragma once
-// The application's localised string table: "Localizable.json" of the
-// bundle resources, one object of texts by key.
+// The bundle's string table: "Localizable.json" of the bundle resources, one
+// object of key to text. `shared()` is the bundle's own table, read once on
+// first use; `installFromBundle()` installs it for the whole application.
 
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "foundation/LocalizedStringTable.h"
@@ -15,7 +17,9 @@ class BundleStringTable : public LocalizedStringTable {
 public:
     // The table of that file; empty (logged) when it is missing or unreadable.
     static std::shared_ptr<BundleStringTable> load(const std::filesystem::path& file);
-    // Loads the bundle's table and installs it for the whole application.
+    // The bundle's table, read once.
+    static const BundleStringTable& shared();
+    // Installs the bundle's table for the whole application.
     static void installFromBundle();
 
     std::optional<std::string> text(const std::string& key) const override;
