@@ -5,6 +5,9 @@
 
 #include "CallScreenFixture.h"
 #include "calls/DialogsCallHistoryController.h"
+#include "calls/DialogsCallViewController.h"
+#include "foundation/Notification.h"
+#include "foundation/NotificationNames.h"
 #include "calls/PlainPartyText.h"
 #include "foundation/LocalizedStringTable.h"
 
@@ -105,6 +108,33 @@ TEST(PlainPartyText, NamesShowAsOneLineOfPlainCutText) {
         {"ab\xff" "c", "ab\uFFFD" "c"},
     };
     for (const auto& c : cases) EXPECT_EQ(lumoro::plainPartyText(c.in), c.out) << c.in.substr(0, 40);
+}
+
+}  // namespace
+}  // namespace calltest
+
+namespace calltest {
+namespace {
+
+TEST_F(CallHistoryTest, TheListShowsTheNewestThirtyReloadsOnUpdateAndEmptiesOnLogout) {
+    lumoro::LocalizedStringTable::install(nullptr);
+    for (int i = 0; i < 45; ++i) addRow(i == 44 ? 1 : 2, 1'700'000'000 + i, "555" + std::to_string(i));
+    auto list = lumoro::DialogsCallViewController::make(loader, plat::Rect(0, 0, 300, 2200));
+    ASSERT_EQ(list->items().size(), 30u);
+    auto texts = list->rowTexts();
+    EXPECT_EQ(texts.front(), (std::pair<std::string, std::string>{"55544", "[Missed VoIP Call]"}));
+    EXPECT_EQ(texts.back(), (std::pair<std::string, std::string>{"55515", "[VoIP Call]"}));
+
+    addRow(0, 1'800'000'000, "\u202eevil<b>\n" + std::string(200, 'x'));  // shows at the next reload only
+    EXPECT_EQ(list->items().size(), 30u);
+    lumoro::Notification::performData(lumoro::WHATSUP_UPDATE);
+    ASSERT_EQ(list->items().size(), 30u);
+    EXPECT_EQ(list->rowTexts().front().first, "evil<b>" + std::string(32, 'x') + "\u2026");
+
+    loader.setState(2);
+    lumoro::Notification::performData(lumoro::LOGOUT_EVENT);
+    EXPECT_TRUE(list->items().empty());
+    EXPECT_EQ(loader.state(), 0);
 }
 
 }  // namespace
