@@ -142,3 +142,56 @@ TEST_F(CallWindowTest, TheOpenersStepsCentreAnAudioCallAndRaiseTheWindow) {
 
 }  // namespace
 }  // namespace calltest
+
+#include "calls/ConfirmIncomingCallViewController.h"
+#include "foundation/LocalizedStringTable.h"
+#include "uikit/controls/OVImageButton.h"
+#include "uikit/text/OVTextField.h"
+
+namespace calltest {
+namespace {
+
+TEST_F(CallWindowTest, ThePromptsButtonsFollowTheOfferAndReturnAnswersFromTheKeyboard) {
+    struct Case {
+        bool video;
+        std::vector<plat::Rect> buttons;  // reject, voice answer (video only), answer
+        const char* offer;
+    };
+    const Case cases[] = {
+        {false, {{20, 20, 90, 40}, {140, 20, 90, 40}}, "is inviting you for a voice chat..."},
+        {true, {{10, 20, 70, 40}, {90, 20, 70, 40}, {170, 20, 70, 40}}, "is inviting you for a video chat..."},
+    };
+    lumoro::LocalizedStringTable::install(nullptr);
+    for (const auto& c : cases) {
+        lumoro::CallParty caller{"u9", "<i>Eve</i>\u202e\n" + std::string(500, 'e'), "", false};
+        auto prompt = lumoro::ConfirmIncomingCallViewController::make({caller, "7", c.video, false}, context(),
+                                                                     links(), environment);
+        prompt->show();
+        EXPECT_EQ(prompt->level(), 101);
+        EXPECT_EQ(prompt->confirmWindow().frame(), plat::Rect(835, 465, 250, 150));
+        EXPECT_EQ(prompt->usernameTextField()->stringValue(), "<i>Eve</i>" + std::string(29, 'e') + "\u2026");
+        EXPECT_EQ(prompt->statusTextField()->stringValue(), c.offer);
+        std::vector<plat::Rect> frames{prompt->rejectButton()->frame()};
+        if (prompt->answervoiceButton()) frames.push_back(prompt->answervoiceButton()->frame());
+        frames.push_back(prompt->answerButton()->frame());
+        EXPECT_EQ(frames, c.buttons);
+        ASSERT_TRUE(prompt->confirmWindow().snapshot()->writePNG(
+            screenshotFolder() / (c.video ? "prompt-video.png" : "prompt-voice.png")));
+
+        plat::Event key;
+        key.type = plat::EventType::KeyDown;
+        key.keyCode = plat::KeyCode::Return;
+        prompt->confirmWindow().sendEvent(key);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return prompt->isClosed(); }));
+        ASSERT_TRUE(prompt->openedCallWindow());
+        auto& screen = *prompt->openedCallWindow()->callViewController();
+        EXPECT_EQ(screen.mCallid(), 7);
+        EXPECT_EQ(screen.mCallType(), 0);
+        EXPECT_EQ(screen.mCallPhone(), "u9");
+        EXPECT_EQ(screen.mHasIncomingVideo(), c.video);
+        windows.push_back(prompt->openedCallWindow());
+    }
+}
+
+}  // namespace
+}  // namespace calltest
