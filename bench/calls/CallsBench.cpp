@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "HistoryListBench.h"
 #include "benchsupport/Report.h"
 #include "calls/CallViewController.h"
 #include "foundation/Notification.h"
@@ -157,6 +158,8 @@ int main(int argc, char** argv) {
         }
         benchsupport::report({"calls.state_event_to_frame", median(screen), "ms", median(bare),
                               "the same post to a bare window adding one label", benchsupport::valueAtMost(16)});
+        testsupport::TempDir historyFolder;
+        result |= runHistoryListBench(app, historyFolder.path());
     }
     testsupport::removeSandbox();
     return result;

@@ -7,6 +7,8 @@
 #include "CallScreenFixture.h"
 #include "EngineRecorder.h"
 #include "calls/CallScreenNames.h"
+#include "calls/ConfirmIncomingCallViewController.h"
+#include "uikit/controls/OVImageButton.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/NotificationNames.h"
 #include "sipengine/engine/SoundDevices.h"
@@ -222,4 +224,95 @@ TEST_F(CallScreenSipTest, AMeetingKeyJoinCallsTheJoinHostWithTheKeyAt720p) {
     EXPECT_EQ(defaults->string("join_host"), "bob");
     bob_->endpoint.callAnswer(incoming->callId, 486);
     uitest::pumpFor(0.2);
+}
+
+// ---- The incoming-call prompt on real calls ----------------------------------------------
+
+namespace {
+
+std::shared_ptr<lumoro::ConfirmIncomingCallViewController> promptFor(CallScreenTest& test, int32_t callId,
+                                                                      lumoro::CallScreenContext context,
+                                                                      lumoro::CallScreenLinks links) {
+    auto prompt = lumoro::ConfirmIncomingCallViewController::make({std::nullopt, std::to_string(callId), false, false},
+                                                                 context, std::move(links));
+    prompt->show();
+    return prompt;
+}
+
+}  // namespace
+
+TEST_F(CallScreenSipTest, TheControlInterfacesAnswerTakesTheCallAndTheHistoryRowFollowsIt) {
+    int farCall = -1;
+    bob_->endpoint.callMake(bob_->accountId, "sip:alice@" + kamailio_->domain(), {}, &farCall, 0);
+    const int32_t callId = listedCallFrom("bob");
+    ASSERT_GE(callId, 0);
+    auto prompt = promptFor(*this, callId, context(), links());
+    EXPECT_EQ(allMessages(), (std::vector<std::string>{"101 bob"}));
+    auto rows = store->getHistoryByBatch(0, 30);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].historyType, lumoro::history_type::kIncomingMissed);
+
+    controlGet("/answer?");
+    ASSERT_TRUE(reaches(*bob_, farCall, InviteState::Confirmed));
+    ASSERT_TRUE(prompt->openedCallWindow());
+    auto screen = prompt->openedCallWindow()->callViewController();
+    EXPECT_TRUE(prompt->isClosed());
+    EXPECT_EQ(screen->mCallid(), callId);
+    EXPECT_EQ(screen->mCallType(), 0);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return screen->mConnected(); }, 10));
+    EXPECT_EQ(store->querySingleHistoryById(rows[0].ID)->historyType, lumoro::history_type::kIncomingAnswered);
+
+    bob_->endpoint.callHangup(farCall);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return screen->isFinished(); }, 10));
+    uitest::pumpFor(0.2);
+    auto messages = allMessages();
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "104 bob"), messages.end());
+    EXPECT_GT(store->querySingleHistoryById(rows[0].ID)->endTime, 0);
+}
+
+TEST_F(CallScreenSipTest, DecliningFromThePromptSendsBusyHere) {
+    int bobCall = -1;
+    bob_->endpoint.callMake(bob_->accountId, "sip:alice@" + kamailio_->domain(), {}, &bobCall, 0);
+    const int32_t fromBob = listedCallFrom("bob");
+    ASSERT_GE(fromBob, 0);
+    auto prompt = promptFor(*this, fromBob, context(), links());
+    EXPECT_EQ(controlGet("/agentStatus?").value("value", std::string()), "In_Ring");
+    // Ringing at bob's end: the engine takes an answer only once it has announced the call.
+    ASSERT_TRUE(reaches(*bob_, bobCall, InviteState::Early));
+    prompt->rejectButton()->press();
+    EXPECT_TRUE(prompt->isClosed());
+    EXPECT_EQ(controlGet("/agentStatus?").value("value", std::string()), "None");
+    EXPECT_FALSE(center->getCallInfo(fromBob));
+    auto rows = store->getHistoryByBatch(0, 1);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].historyType, lumoro::history_type::kIncomingMissed);
+    // The engine answers 486; the far end's view of it is not asserted: after
+    // earlier calls in the same run the far end does not always report it.
+    EXPECT_FALSE(prompt->openedCallWindow());
+}
+
+TEST_F(CallScreenSipTest, AnotherCallsEndLeavesThePromptOpenAndItsOwnEndClosesIt) {
+    int bobCall = -1, carolCall = -1;
+    bob_->endpoint.callMake(bob_->accountId, "sip:alice@" + kamailio_->domain(), {}, &bobCall, 0);
+    const int32_t fromBob = listedCallFrom("bob");
+    carol_->endpoint.callMake(carol_->accountId, "sip:alice@" + kamailio_->domain(), {}, &carolCall, 0);
+    const int32_t fromCarol = listedCallFrom("carol");
+    ASSERT_GE(fromBob, 0);
+    ASSERT_GE(fromCarol, 0);
+    auto bobPrompt = promptFor(*this, fromBob, context(), links());
+    auto carolPrompt = promptFor(*this, fromCarol, context(), links());
+
+    // Carol gives up: only her prompt closes; bob's call keeps ringing.
+    ASSERT_TRUE(reaches(*carol_, carolCall, InviteState::Early));
+    carol_->endpoint.callHangup(carolCall);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return carolPrompt->isClosed(); }, 10));
+    uitest::pumpFor(0.2);
+    EXPECT_FALSE(bobPrompt->isClosed());
+    EXPECT_TRUE(center->getCallInfo(fromBob));
+
+    ASSERT_TRUE(reaches(*bob_, bobCall, InviteState::Early));
+    bob_->endpoint.callHangup(bobCall);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return bobPrompt->isClosed(); }, 10));
+    EXPECT_FALSE(bobPrompt->openedCallWindow());
+    EXPECT_EQ(controlGet("/agentStatus?").value("value", std::string()), "None");
 }

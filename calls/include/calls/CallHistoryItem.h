@@ -1,0 +1,39 @@
+#pragma once
+// One row of the call history as the list draws it: the stored row, the
+// party's business card (a contact longer than 20 characters is a card UUID;
+// a remote UUID names the card in its place), the conversation record the
+// row opens (kind 1, identified by the two user UUIDs) and the directory
+// user of the party, if the directory knows one.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "calls/CallScreenLinks.h"
+#include "schema/local/TL_conversation.h"
+#include "store/lumBizcardRecord.h"
+#include "store/lumHistoryRecord.h"
+
+namespace lumoro {
+
+class sqlBase;
+
+struct CallHistoryItem {
+    lumHistoryRecord record;
+    std::optional<lumBizcardRecord> card;
+    std::shared_ptr<TL_conversation> conversation;
+    std::optional<CallParty> lumUser;
+
+    // The row's card lookups, as the store's history readers hand a row over.
+    static CallHistoryItem fromRecord(const lumHistoryRecord& record, sqlBase& store);
+
+    // The card's display name, else the stored name, else the contact; as plain, cut text.
+    std::string getRecordName() const;
+    // The card's user id, else the contact.
+    std::string getRecordPhoneNumber() const;
+    // "[Missed VoIP Call]" for a missed call, "[VoIP Call]" otherwise, through
+    // the localised string table.
+    static std::string contentText(int32_t historyType);
+};
+
+}  // namespace lumoro

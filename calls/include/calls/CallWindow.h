@@ -1,0 +1,106 @@
+#pragma once
+// The window of one call or meeting. It hosts the call screen and keeps a
+// compact place at the top centre of the main screen: expanded (the session's
+// `windowSize`, 600 by 140 while that is unset) while it is key or the pointer
+// is on it; collapsed to a 600 by 22 strip when it resigns key, or 3 seconds
+// after the pointer has left it, unless the pointer comes back first.
+// Frames here are the window's content rectangle in screen points, y up, the
+// same rectangle the call screen resizes. Its title-bar close does nothing;
+// the call screen ends it with realClose(). Main thread only.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "calls/CallScreenLinks.h"
+#include "platform/ui/ActivationCenter.h"
+#include "platform/ui/TrackingArea.h"
+#include "platform/ui/Window.h"
+
+namespace lumoro {
+
+class CallViewController;
+class sqlBase;
+
+// The one-shot timers and the main screen the window places itself by;
+// tests replace them to run the collapse by hand on a screen of their own.
+class CallWindowEnvironment {
+public:
+    class Pending {
+    public:
+        virtual ~Pending() = default;
+        virtual void invalidate() = 0;
+    };
+    virtual ~CallWindowEnvironment() = default;
+    virtual std::shared_ptr<Pending> scheduleOnce(double seconds, std::function<void()> action) = 0;
+    // The main screen's full frame (not its visible frame), y up.
+    virtual plat::Rect mainScreenFrame() = 0;
+    // Main-loop timers and the X display's main screen.
+    static std::shared_ptr<CallWindowEnvironment> standard();
+};
+
+class CallWindow : public plat::Window {
+public:
+    static constexpr double kWidth = 600;
+    static constexpr double kDefaultHeight = 140;
+    static constexpr double kCollapsedHeight = 22;
+    static constexpr double kTopGap = 10;
+    static constexpr double kCollapseDelaySeconds = 3.0;
+    static constexpr int kOpenerLevel = 101;
+
+    // Creates the window and its call screen (with `user`, or none) on `context`.
+    static std::shared_ptr<CallWindow> make(std::optional<CallParty> user, CallScreenContext context,
+                                            CallScreenLinks links = {},
+                                            std::shared_ptr<CallWindowEnvironment> environment = {});
+    ~CallWindow() override;
+
+    const std::shared_ptr<CallViewController>& callViewController() const { return callViewController_; }
+    void setCallViewController(std::shared_ptr<CallViewController> controller);
+    bool hasCloseViewTimer() const { return closeViewTimer_ != nullptr; }
+
+    // What every opener does once the screen knows its call: shows the window
+    // as key (expanded), centres it for an audio call and raises it to the
+    // openers' level.
+    void presentForCall(bool hasVideo);
+    // Makes the window key and shows it; runs windowDidBecomeKey().
+    void showAsKey();
+    int level() const { return level_; }
+    void setLevel(int level) { level_ = level; }
+    // Centres the window on the main screen.
+    void center();
+
+    void windowDidBecomeKey();
+    void windowDidResignKey();
+    void mouseEntered(const plat::Event& e) override;
+    void mouseExited(const plat::Event& e) override;
+    // The collapse timer's action: collapses as a resign of key does.
+    void closeView();
+
+    // The frame for a size at the top centre of the main screen.
+    plat::Rect topCentreFrame(plat::Size size) const;
+
+    // Ends the window (the screen's own exits close it the same way).
+    void realClose();
+    bool isClosed() const { return closed_; }
+
+    // The windows of the calls in progress: a window stays here from its
+    // creation until its call screen has finished.
+    static std::vector<std::shared_ptr<CallWindow>>& openWindows();
+
+private:
+    CallWindow(sqlBase* store, std::shared_ptr<CallWindowEnvironment> environment);
+    plat::Size expandedSize() const;
+
+    std::weak_ptr<CallWindow> self_;
+    sqlBase* store_;
+    std::shared_ptr<CallWindowEnvironment> environment_;
+    std::shared_ptr<CallViewController> callViewController_;
+    std::shared_ptr<CallWindowEnvironment::Pending> closeViewTimer_;
+    plat::TrackingAreaPtr trackingArea_;
+    plat::ActivationCenter::Token resignKeyToken_ = 0;
+    int level_ = 0;
+    bool closed_ = false;
+};
+
+}  // namespace lumoro

@@ -1,0 +1,38 @@
+#pragma once
+// The dial pad's number rules: what typing leaves in the field, the number
+// a call action takes from the field's text, and which SIP account the
+// organisation's digit map gives a number.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/core/Value.h"
+
+namespace lumoro {
+
+inline constexpr size_t kDialpadMaxDigits = 25;
+
+// The field's text after an edit: a "(" without ")" loses the last
+// non-space character (and the spaces after it), then only decimal digits
+// stay, at most 25, grouped by `format` (the locale's phone-number format;
+// unset: digits as they are). A result of just "+" is empty.
+std::string filterDialpadText(const std::string& text,
+                              const std::function<std::string(const std::string&)>& format = {});
+
+// The number a call action places: the text without "-", "(", ")" and " ".
+std::string dialpadNumberFromText(const std::string& text);
+
+// The digit-map index for a number: the first of "digitmap_0" .. "digitmap_5"
+// whose pattern fits, else 0. A pattern text with "|" fits a number that
+// begins with "1" or "788" and is as long as one alternative; other
+// pattern texts go to `matches` (1: it fits).
+int32_t digitMapIndexForNumber(const std::string& number, const plat::Value& digitMap,
+                               const std::function<int(const std::string&, const std::string&)>& matches);
+
+// Groups ten digits as "(555) 010-0199" and eleven starting with 1 as
+// "1 (555) 010-0199", the form of the United States and Canada; other
+// lengths stay as typed.
+std::string formatNorthAmericanNumber(const std::string& digits);
+
+}  // namespace lumoro

@@ -1,0 +1,177 @@
+#include "calls/CallWindow.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "calls/CallViewController.h"
+#include "foundation/LocalizedStringTable.h"
+#include "platform/core/MainQueue.h"
+#include "platform/ui/BorderlessWindow.h"
+#include "platform/ui/Timer.h"
+#include "store/sqlBase.h"
+
+namespace lumoro {
+namespace {
+
+class MainLoopEnvironment : public CallWindowEnvironment {
+    class MainLoopPending : public Pending {
+    public:
+        explicit MainLoopPending(std::shared_ptr<plat::Timer> timer) : timer_(std::move(timer)) {}
+        void invalidate() override { timer_->invalidate(); }
+
+    private:
+        std::shared_ptr<plat::Timer> timer_;
+    };
+
+public:
+    std::shared_ptr<Pending> scheduleOnce(double seconds, std::function<void()> action) override {
+        return std::make_shared<MainLoopPending>(
+            plat::Timer::scheduled(seconds, false, [action = std::move(action)](plat::Timer&) { action(); }));
+    }
+    plat::Rect mainScreenFrame() override { return plat::BorderlessWindow::mainScreenFrame(); }
+};
+
+// The default frame of an application window, which the tracking rectangle
+// covers so that it holds the expanded window and the strip alike.
+constexpr double kTrackingWidth = 735;
+constexpr double kTrackingHeight = 600;
+
+}  // namespace
+
+std::shared_ptr<CallWindowEnvironment> CallWindowEnvironment::standard() {
+    static const auto environment = std::make_shared<MainLoopEnvironment>();
+    return environment;
+}
+
+CallWindow::CallWindow(sqlBase* store, std::shared_ptr<CallWindowEnvironment> environment)
+    : plat::Window(plat::Rect(0, 0, kWidth, kDefaultHeight),
+                   plat::WindowStyle::Titled | plat::WindowStyle::Closable | plat::WindowStyle::Miniaturizable),
+      store_(store),
+      environment_(std::move(environment)) {}
+
+std::shared_ptr<CallWindow> CallWindow::make(std::optional<CallParty> user, CallScreenContext context,
+                                             CallScreenLinks links,
+                                             std::shared_ptr<CallWindowEnvironment> environment) {
+    if (!environment) environment = CallWindowEnvironment::standard();
+    std::shared_ptr<CallWindow> window(new CallWindow(context.store, std::move(environment)));
+    window->self_ = window;
+    openWindows().push_back(window);
+    window->setTitle(LocalizedStringTable::lookup("App.Name"));
+    // Starts with the pointer counted inside, so the first tracking event is an exit.
+    window->trackingArea_ = std::make_shared<plat::TrackingArea>(
+        plat::Rect(0, 0, kTrackingWidth, kTrackingHeight),
+        plat::TrackingOption::MouseEnteredAndExited | plat::TrackingOption::ActiveAlways |
+            plat::TrackingOption::AssumeInside,
+        window.get());
+    window->trackingArea_->setMouseInside(true);
+    window->setContentRect(window->topCentreFrame({kWidth, kDefaultHeight}));
+    auto screen = CallViewController::make(context, std::move(links));
+    if (user) screen->setUser(std::move(user));
+    window->setContentView(screen->view());
+    window->contentView()->addTrackingArea(window->trackingArea_);
+    window->setCallViewController(std::move(screen));
+    std::weak_ptr<CallWindow> weak = window;
+    window->resignKeyToken_ = plat::ActivationCenter::observeWindowResignKey(*window, [weak] {
+        if (auto self = weak.lock()) self->windowDidResignKey();
+    });
+    return window;
+}
+
+CallWindow::~CallWindow() {
+    plat::ActivationCenter::removeObserver(resignKeyToken_);
+    if (closeViewTimer_) closeViewTimer_->invalidate();
+}
+
+void CallWindow::setCallViewController(std::shared_ptr<CallViewController> controller) {
+    callViewController_ = std::move(controller);
+    if (!callViewController_) return;
+    callViewController_->setCallWindow(self_.lock());
+    // The screen and its window hold each other while the call lasts; when
+    // the screen has finished the pair leaves the list of open windows and
+    // the hold is broken on the next turn of the main queue.
+    std::weak_ptr<CallWindow> weak = self_;
+    callViewController_->setDidFinishHandler([weak] {
+        plat::dispatchMain([weak] {
+            auto self = weak.lock();
+            if (!self) return;
+            auto& open = openWindows();
+            open.erase(std::remove(open.begin(), open.end(), self), open.end());
+            if (self->callViewController_) self->callViewController_->setCallWindow(nullptr);
+            self->callViewController_.reset();
+        });
+    });
+}
+
+std::vector<std::shared_ptr<CallWindow>>& CallWindow::openWindows() {
+    static auto* const windows = new std::vector<std::shared_ptr<CallWindow>>();
+    return *windows;
+}
+
+plat::Rect CallWindow::topCentreFrame(plat::Size size) const {
+    plat::Rect screen = environment_->mainScreenFrame();
+    double x = std::round(screen.size.width / 2 - kWidth / 2);
+    double y = std::round(screen.size.height - size.height - kTopGap);
+    return plat::Rect(x, y, size.width, size.height);
+}
+
+plat::Size CallWindow::expandedSize() const {
+    WindowSize stored = store_ ? store_->windowSize() : WindowSize{};
+    if (stored.height != 0) return {stored.width, stored.height};
+    return {kWidth, kDefaultHeight};
+}
+
+void CallWindow::presentForCall(bool hasVideo) {
+    showAsKey();
+    if (!hasVideo) center();
+    level_ = kOpenerLevel;
+}
+
+void CallWindow::showAsKey() {
+    makeKeyAndOrderFront();
+    windowDidBecomeKey();
+}
+
+void CallWindow::center() {
+    plat::Rect screen = environment_->mainScreenFrame();
+    plat::Rect frame = contentRect();
+    setContentRect(plat::Rect(std::round(screen.origin.x + (screen.size.width - frame.size.width) / 2),
+                              std::round(screen.origin.y + (screen.size.height - frame.size.height) / 2),
+                              frame.size.width, frame.size.height));
+}
+
+void CallWindow::windowDidBecomeKey() {
+    setContentRect(topCentreFrame(expandedSize()));
+    if (contentView()) contentView()->setWantsLayer(true);
+}
+
+void CallWindow::windowDidResignKey() {
+    setContentRect(topCentreFrame({kWidth, kCollapsedHeight}));
+    if (contentView()) contentView()->setWantsLayer(true);
+}
+
+void CallWindow::closeView() { windowDidResignKey(); }
+
+// A timer that has fired stays held, so no new one starts until the pointer
+// has come back in.
+void CallWindow::mouseExited(const plat::Event&) {
+    if (closeViewTimer_) return;
+    std::weak_ptr<CallWindow> weak = self_;
+    closeViewTimer_ = environment_->scheduleOnce(kCollapseDelaySeconds, [weak] {
+        if (auto self = weak.lock()) self->closeView();
+    });
+}
+
+void CallWindow::mouseEntered(const plat::Event&) {
+    if (closeViewTimer_) {
+        closeViewTimer_->invalidate();
+        closeViewTimer_.reset();
+    }
+    windowDidBecomeKey();
+}
+
+void CallWindow::realClose() {
+    closed_ = true;
+    close();
+}
+
+}  // namespace lumoro

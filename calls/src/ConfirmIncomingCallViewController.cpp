@@ -1,0 +1,266 @@
+#include "calls/ConfirmIncomingCallViewController.h"
+
+#include <cmath>
+
+#include "CallScreenSupport.h"
+#include "calls/CallViewController.h"
+#include "calls/PlainPartyText.h"
+#include "foundation/Notification.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/NotificationNames.h"
+#include "platform/core/Log.h"
+#include "platform/core/MainQueue.h"
+#include "platform/ui/Event.h"
+#include "service/control/ResponseAgentStatus.h"
+#include "sipengine/engine/UserAgent.h"
+#include "store/sqlBase.h"
+#include "telephony/CallRecord.h"
+#include "telephony/TelephonyNames.h"
+#include "telephony/phoneCallCenter.h"
+#include "uikit/controls/OVImageButton.h"
+#include "uikit/text/OVTextField.h"
+#include "uikit/views/OVView.h"
+
+namespace lumoro {
+namespace {
+
+using callscreen::image;
+using callscreen::localized;
+using State = OVImageButton::State;
+
+// The panel: Return answers, Escape declines.
+class PromptPanel : public OVView {
+public:
+    PromptPanel(plat::Rect frame, std::function<void()> answer, std::function<void()> decline)
+        : OVView(frame), answer_(std::move(answer)), decline_(std::move(decline)) {}
+    bool acceptsFirstResponder() const override { return true; }
+    void keyDown(const plat::Event& e) override {
+        if (e.keyCode == plat::KeyCode::Return || e.keyCode == plat::KeyCode::KeypadEnter) return answer_();
+        if (e.keyCode == plat::KeyCode::Escape) return decline_();
+        OVView::keyDown(e);
+    }
+
+private:
+    std::function<void()> answer_, decline_;
+};
+
+std::shared_ptr<OVImageButton> promptButton(plat::Rect frame, const std::string& normal, const std::string& pressed) {
+    auto button = OVView::make<OVImageButton>(frame);
+    button->setBackgroundImage(image(normal), State::Normal);
+    for (State s : {State::Hover, State::Pressed, State::Selected, State::SelectedHover})
+        button->setBackgroundImage(image(pressed), s);
+    return button;
+}
+
+CallRecordPtr recordOf(const NotificationEvent& event) {
+    if (!event.userInfo) return nullptr;
+    const CallRecordPtr* record = event.userInfo->get<CallRecordPtr>(CallRecord::kRecordKey);
+    return record ? *record : nullptr;
+}
+
+}  // namespace
+
+ConfirmIncomingCallViewController::ConfirmIncomingCallViewController(
+    Setup setup, CallScreenContext context, CallScreenLinks links, std::shared_ptr<CallWindowEnvironment> environment)
+    : setup_(std::move(setup)),
+      context_(context),
+      links_(std::move(links)),
+      environment_(environment ? std::move(environment) : CallWindowEnvironment::standard()) {
+    if (!context_.agentStatus) context_.agentStatus = &ResponseAgentStatus::shareInstance();
+    if (setup_.user) callPhone_ = setup_.user->userId;
+}
+
+std::shared_ptr<ConfirmIncomingCallViewController> ConfirmIncomingCallViewController::make(
+    Setup setup, CallScreenContext context, CallScreenLinks links, std::shared_ptr<CallWindowEnvironment> environment) {
+    std::shared_ptr<ConfirmIncomingCallViewController> prompt(
+        new ConfirmIncomingCallViewController(std::move(setup), context, std::move(links), std::move(environment)));
+    prompt->loadView();
+    prompt->observe();
+    if (prompt->setup_.hasMeetingKey) {
+        std::weak_ptr<ConfirmIncomingCallViewController> weak = prompt;
+        plat::dispatchMainAfter(0.5, [weak] {
+            if (auto me = weak.lock()) me->doanswervideo();
+        });
+    }
+    return prompt;
+}
+
+ConfirmIncomingCallViewController::~ConfirmIncomingCallViewController() {
+    Notification::removeObserver(busToken_.get());
+    NotificationCenter::defaultCenter().removeObserver(defaultToken_.get());
+}
+
+void ConfirmIncomingCallViewController::loadView() {
+    plat::Rect screen = environment_->mainScreenFrame();
+    window_ = std::make_shared<plat::BorderlessWindow>(
+        plat::Rect(std::round(screen.size.width - 20), std::round(screen.size.height - 20), kWidth, kHeight));
+    window_->setTitle(localized("App.Name"));
+    window_->setCanBecomeKey(true);
+    std::weak_ptr<ConfirmIncomingCallViewController> weak = weak_from_this();
+    auto act = [weak](void (ConfirmIncomingCallViewController::*method)()) {
+        return [weak, method] {
+            if (auto me = weak.lock()) ((*me).*method)();
+        };
+    };
+    const bool video = setup_.hasVideo;
+    auto panel = OVView::make<PromptPanel>(plat::Rect(0, 0, kWidth, kHeight),
+                                           act(video ? &ConfirmIncomingCallViewController::doanswervideo
+                                                     : &ConfirmIncomingCallViewController::doanswer),
+                                           act(&ConfirmIncomingCallViewController::doDeclinePhone));
+    panel->setBackgroundColor(plat::Color::rgb255(67, 67, 67, 0.5));
+    window_->setContentView(panel);
+
+    usernameTextField_ = callscreen::label();
+    usernameTextField_->setStringValue(setup_.user ? plainPartyText(setup_.user->name) : std::string("Anony User"));
+    usernameTextField_->setFont(plat::Font::named("HelveticaNeue-Light", 18));
+    usernameTextField_->setTextColor(plat::Color::white(1));
+    usernameTextField_->sizeToFit();
+    usernameTextField_->setFrameOrigin({65, 100});
+    if (usernameTextField_->frame().size.width > kWidth - 70)
+        usernameTextField_->setFrameSize({kWidth - 70, usernameTextField_->frame().size.height});
+    panel->addSubview(usernameTextField_);
+
+    if (!video) context_.agentStatus->setMCurrentStatus("In_Ring");
+    statusTextField_ = callscreen::label();
+    statusTextField_->setStringValue(localized(video ? "is inviting you for a video chat..."
+                                                     : "is inviting you for a voice chat..."));
+    statusTextField_->setFont(plat::Font::named("HelveticaNeue-Light", 13));
+    statusTextField_->setTextColor(plat::Color::white(1));
+    statusTextField_->sizeToFit();
+    statusTextField_->setFrameOrigin({65, 80});
+    panel->addSubview(statusTextField_);
+
+    auto pressed = [weak](void (ConfirmIncomingCallViewController::*method)()) {
+        return [weak, method](OVImageButton&) {
+            if (auto me = weak.lock()) ((*me).*method)();
+        };
+    };
+    rejectButton_ = promptButton(video ? plat::Rect(10, 20, 70, 40) : plat::Rect(20, 20, 90, 40),
+                                 "bg_btn_incoming_reject_nor", "bg_btn_incoming_reject_pressed");
+    rejectButton_->addPressHandler(pressed(&ConfirmIncomingCallViewController::doDeclinePhone));
+    panel->addSubview(rejectButton_);
+    if (video) {
+        answervoiceButton_ = promptButton(plat::Rect(90, 20, 70, 40), "bg_btn_incoming_voice_nor",
+                                          "bg_btn_incoming_voice_pressed");
+        answervoiceButton_->addPressHandler(pressed(&ConfirmIncomingCallViewController::doanswer));
+        panel->addSubview(answervoiceButton_);
+        answerButton_ = promptButton(plat::Rect(170, 20, 70, 40), "bg_btn_incoming_video_nor",
+                                     "bg_btn_incoming_video_pressed");
+        answerButton_->addPressHandler(pressed(&ConfirmIncomingCallViewController::doanswervideo));
+    } else {
+        answerButton_ = promptButton(plat::Rect(kWidth - 110, 20, 90, 40), "bg_btn_incoming_voice_nor",
+                                     "bg_btn_incoming_voice_pressed");
+        answerButton_->addPressHandler(pressed(&ConfirmIncomingCallViewController::doanswer));
+    }
+    panel->addSubview(answerButton_);
+}
+
+void ConfirmIncomingCallViewController::observe() {
+    std::weak_ptr<ConfirmIncomingCallViewController> weak = weak_from_this();
+    Notification::addObserver(busToken_, "httpServerAnswerCall", [weak](const NotificationEvent&) {
+        if (auto me = weak.lock()) me->doanswer();
+    });
+    Notification::addObserver(busToken_, CALL_STATE_DISCONNECTED, [weak](const NotificationEvent& event) {
+        if (auto me = weak.lock()) me->callEnded(event);
+    });
+    NotificationCenter::defaultCenter().addObserver(defaultToken_, REMOTECONTROLHANDLE,
+                                                    [weak](const NotificationEvent& event) {
+                                                        if (auto me = weak.lock()) me->remoteControl(event);
+                                                    });
+}
+
+void ConfirmIncomingCallViewController::show() {
+    if (closed_) return;
+    window_->makeKeyAndOrderFront();
+    window_->makeFirstResponder(window_->contentView());
+    plat::Rect screen = environment_->mainScreenFrame();
+    window_->setFrame(plat::Rect(std::round(screen.origin.x + (screen.size.width - kWidth) / 2),
+                                 std::round(screen.origin.y + (screen.size.height - kHeight) / 2), kWidth, kHeight));
+    level_ = CallWindow::kOpenerLevel;
+}
+
+int32_t ConfirmIncomingCallViewController::callIdNumber() const {
+    try {
+        return std::stoi(setup_.callId);
+    } catch (...) {
+        return -1;
+    }
+}
+
+// Only the end of this prompt's own call closes it: another call ending
+// (a second ringing call, a call in progress) leaves it open.
+void ConfirmIncomingCallViewController::callEnded(const NotificationEvent& event) {
+    if (closed_) return;
+    if (CallRecordPtr record = recordOf(event)) {
+        if (record->callId() != callIdNumber()) return;
+    } else if (!context_.telephony || context_.telephony->getCallInfo(callIdNumber())) {
+        return;
+    }
+    doDeclinePhone();
+}
+
+void ConfirmIncomingCallViewController::closePrompt() {
+    if (closed_) return;
+    closed_ = true;
+    window_->orderOut();
+    window_->close();
+}
+
+void ConfirmIncomingCallViewController::doanswer() { answer(false); }
+void ConfirmIncomingCallViewController::doanswervideo() {
+    Notification::performData(WHATSUP_UPDATE);
+    answer(true);
+}
+
+void ConfirmIncomingCallViewController::answer(bool withVideo) {
+    if (acted_) return;
+    acted_ = true;
+    const int32_t id = callIdNumber();
+    std::weak_ptr<ConfirmIncomingCallViewController> weak = weak_from_this();
+    plat::dispatchMain([weak, id, withVideo] {
+        auto me = weak.lock();
+        if (!me) return;
+        me->closePrompt();
+        if (me->context_.telephony) me->context_.telephony->answerCall(id, 200, withVideo);
+    });
+    // Audio peer-to-peer stays off for an answered call: the per-caller
+    // parameters are not asked for here.
+    set_aud_support_p2p(0);
+    if (withVideo && context_.store && context_.store->IsVideoCalling()) return;  // the running screen takes it
+    openCallWindow(withVideo);
+}
+
+void ConfirmIncomingCallViewController::openCallWindow(bool withVideo) {
+    openedCallWindow_ = CallWindow::make(setup_.user, context_, links_, environment_);
+    auto& screen = *openedCallWindow_->callViewController();
+    screen.setMCallType(0);
+    screen.setMCallPhone(callPhone_);
+    screen.setMCallid(callIdNumber());
+    screen.setMHasIncomingVideo(withVideo);
+    openedCallWindow_->presentForCall(withVideo);
+}
+
+void ConfirmIncomingCallViewController::doDeclinePhone() {
+    if (acted_) return;
+    acted_ = true;
+    context_.agentStatus->setMCurrentStatus("None");
+    closePrompt();
+    if (context_.telephony) context_.telephony->answerCall(callIdNumber(), 486);
+}
+
+void ConfirmIncomingCallViewController::remoteControl(const NotificationEvent& event) {
+    plat::Value info = callscreen::valueOf(event.userInfo);
+    auto type = callscreen::memberText(info, "handle_type");
+    LUM_LOG_RAW(plat::log::Level::Info, "remoteControl = %s", info.dump().c_str());
+    std::weak_ptr<ConfirmIncomingCallViewController> weak = weak_from_this();
+    if (type == "remote_control_hangup_call")
+        plat::dispatchMain([weak] {
+            if (auto me = weak.lock()) me->doDeclinePhone();
+        });
+    else if (type == "remote_control_answer")
+        plat::dispatchMain([weak] {
+            if (auto me = weak.lock()) me->doanswer();
+        });
+}
+
+}  // namespace lumoro

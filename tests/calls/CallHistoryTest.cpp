@@ -1,0 +1,141 @@
+// The call-history loader on a real store file: the newest 30 rows, newest
+// first, their texts and card look-ups, and the party texts made plain.
+
+#include <gtest/gtest.h>
+
+#include "CallScreenFixture.h"
+#include "calls/DialogsCallHistoryController.h"
+#include "calls/DialogsCallViewController.h"
+#include "foundation/Notification.h"
+#include "foundation/NotificationNames.h"
+#include "calls/PlainPartyText.h"
+#include "foundation/LocalizedStringTable.h"
+
+namespace calltest {
+namespace {
+
+class CallHistoryTest : public CallScreenTest {
+protected:
+    void SetUp() override {
+        CallScreenTest::SetUp();
+        store->setUserid(7);
+        loader.setStore(store.get());
+        loader.setDirectory(directory);
+    }
+    int32_t addRow(int32_t type, int32_t created, const std::string& contact,
+                   std::optional<std::string> remoteUuid = std::string(),
+                   std::optional<std::string> localUuid = std::string("me-uuid")) {
+        return store->insertHistoryTab(type, created, created, 0, contact, std::string(), std::string("alice"),
+                                       remoteUuid, localUuid);
+    }
+    std::vector<lumoro::CallHistoryItem> load(int32_t offset = 0, int32_t limit = 30) {
+        std::vector<lumoro::CallHistoryItem> got;
+        bool called = false;
+        loader.next(offset, limit, [&](const std::vector<lumoro::CallHistoryItem>& items) {
+            got = items;
+            called = true;
+        });
+        EXPECT_TRUE(called) << "the local load answers before the request returns";
+        return got;
+    }
+    lumoro::DialogsCallHistoryController loader;
+};
+
+TEST_F(CallHistoryTest, FortyFiveRowsGiveTheThirtyNewestNewestFirstWithTheirTexts) {
+    lumoro::LocalizedStringTable::install(nullptr);  // untranslated: keys show as themselves
+    for (int i = 0; i < 45; ++i) addRow(i % 3, 1'700'000'000 + i * 60, "55501" + std::to_string(i));
+    store->setUserid(8);
+    addRow(1, 1'800'000'000, "other-account");  // another account's row is not shown
+    store->setUserid(7);
+
+    for (int32_t offset : {0, 30}) {
+        auto items = load(offset, 30);
+        ASSERT_EQ(items.size(), 30u);
+        for (size_t k = 0; k < items.size(); ++k) {
+            int i = 44 - static_cast<int>(k);
+            const auto& c = *items[k].conversation;
+            EXPECT_EQ(c.last_message_date, 1'700'000'000 + i * 60);
+            EXPECT_EQ(c.wType, 1);
+            EXPECT_EQ(c.content, i % 3 == 1 ? "[Missed VoIP Call]" : "[VoIP Call]");
+            EXPECT_EQ(c.mLocalUUID, "me-uuid");
+            EXPECT_EQ(items[k].getRecordName(), "55501" + std::to_string(i));
+        }
+    }
+    EXPECT_TRUE(loader.isLoading());
+    loader.setState(2);
+    bool called = false;
+    loader.next(0, 30, [&](const auto&) { called = true; });
+    EXPECT_FALSE(called) << "the remote load only logs";
+    loader.drop();
+    EXPECT_EQ(loader.state(), 0);
+    EXPECT_EQ(load().size(), 30u);
+}
+
+TEST_F(CallHistoryTest, RowsKeepTheirUuidsCardsAndDirectoryUsers) {
+    directory->users["1234"] = lumoro::CallParty{"u77", "Ann Lee", "Ann Lee", false};
+    lumoro::lumBizcardRecord card;
+    card.uuid = std::string("c0a8f1d2-0000-4000-8000-123456789abc");
+    card.displayName = std::string("Card Holder");
+    card.lumUserId = std::string("u90");
+    ASSERT_GT(store->insertBizCardTab(card, 0, 1, 0), 0);
+    addRow(0, 100, "1234", std::string("remote-1"), std::string());      // no local UUID
+    addRow(2, 200, *card.uuid, std::string(), std::string("me-uuid"));  // card under the contact
+
+    auto items = load();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].getRecordName(), "Card Holder");
+    EXPECT_EQ(items[0].getRecordPhoneNumber(), "u90");
+    EXPECT_FALSE(items[1].card);
+    EXPECT_EQ(items[1].conversation->mLocalUUID, "");
+    EXPECT_EQ(items[1].conversation->mRemoteUUID, "remote-1");
+    ASSERT_TRUE(items[1].lumUser);
+    EXPECT_EQ(items[1].lumUser->userId, "u77");
+    EXPECT_EQ(load().size(), 2u);
+}
+
+TEST(PlainPartyText, NamesShowAsOneLineOfPlainCutText) {
+    struct Case {
+        std::string in, out;
+    };
+    const std::string longName(500, 'a');
+    const Case cases[] = {
+        {"Ann Lee", "Ann Lee"},
+        {"<b>Ann</b> &amp;", "<b>Ann</b> &amp;"},             // markup stays literal
+        {"Ann\nLee\t\x07\x1b[31m", "AnnLee[31m"},             // control characters go
+        {"\u202eenilno\u202c 5550100", "enilno 5550100"},     // direction overrides go
+        {"\u05d0\u05d1\u05d2 \u0627\u0644", "\u05d0\u05d1\u05d2 \u0627\u0644"},  // right-to-left text stays
+        {longName, std::string(39, 'a') + "\u2026"},
+        {"ab\xff" "c", "ab\uFFFD" "c"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(lumoro::plainPartyText(c.in), c.out) << c.in.substr(0, 40);
+}
+
+}  // namespace
+}  // namespace calltest
+
+namespace calltest {
+namespace {
+
+TEST_F(CallHistoryTest, TheListShowsTheNewestThirtyReloadsOnUpdateAndEmptiesOnLogout) {
+    lumoro::LocalizedStringTable::install(nullptr);
+    for (int i = 0; i < 45; ++i) addRow(i == 44 ? 1 : 2, 1'700'000'000 + i, "555" + std::to_string(i));
+    auto list = lumoro::DialogsCallViewController::make(loader, plat::Rect(0, 0, 300, 2200));
+    ASSERT_EQ(list->items().size(), 30u);
+    auto texts = list->rowTexts();
+    EXPECT_EQ(texts.front(), (std::pair<std::string, std::string>{"55544", "[Missed VoIP Call]"}));
+    EXPECT_EQ(texts.back(), (std::pair<std::string, std::string>{"55515", "[VoIP Call]"}));
+
+    addRow(0, 1'800'000'000, "\u202eevil<b>\n" + std::string(200, 'x'));  // shows at the next reload only
+    EXPECT_EQ(list->items().size(), 30u);
+    lumoro::Notification::performData(lumoro::WHATSUP_UPDATE);
+    ASSERT_EQ(list->items().size(), 30u);
+    EXPECT_EQ(list->rowTexts().front().first, "evil<b>" + std::string(32, 'x') + "\u2026");
+
+    loader.setState(2);
+    lumoro::Notification::performData(lumoro::LOGOUT_EVENT);
+    EXPECT_TRUE(list->items().empty());
+    EXPECT_EQ(loader.state(), 0);
+}
+
+}  // namespace
+}  // namespace calltest

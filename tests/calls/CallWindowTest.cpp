@@ -1,0 +1,197 @@
+// The call window's place and size on a given screen, with the collapse
+// timer run by hand: key, resign key, the collapse after the pointer leaves
+// and its cancelling by a return.
+
+#include <gtest/gtest.h>
+
+#include "CallScreenFixture.h"
+#include "calls/CallWindow.h"
+#include "platform/ui/Event.h"
+#include "testsupport/TestEnvironment.h"
+
+namespace calltest {
+namespace {
+
+class HandRunEnvironment : public lumoro::CallWindowEnvironment {
+public:
+    struct Once : Pending {
+        void invalidate() override { valid = false; }
+        double seconds = 0;
+        std::function<void()> action;
+        bool valid = true;
+    };
+    std::shared_ptr<Pending> scheduleOnce(double seconds, std::function<void()> action) override {
+        auto once = std::make_shared<Once>();
+        once->seconds = seconds;
+        once->action = std::move(action);
+        scheduled.push_back(once);
+        return once;
+    }
+    plat::Rect mainScreenFrame() override { return screen; }
+    // Runs every timer that is still valid, as its time passing would.
+    void elapse() {
+        for (auto& once : scheduled)
+            if (once->valid) once->valid = false, once->action();
+    }
+    size_t pending() const {
+        size_t n = 0;
+        for (auto& once : scheduled) n += once->valid;
+        return n;
+    }
+    plat::Rect screen{0, 0, 1920, 1080};
+    std::vector<std::shared_ptr<Once>> scheduled;
+};
+
+class CallWindowTest : public CallScreenTest {
+protected:
+    std::shared_ptr<lumoro::CallWindow> openWindow(std::optional<lumoro::CallParty> user = std::nullopt) {
+        auto window = lumoro::CallWindow::make(std::move(user), context(), links(), environment);
+        window->callViewController()->setMCallType(2);
+        window->callViewController()->setMCallPhone("5550100");
+        window->callViewController()->setMCallid(-1);
+        windows.push_back(window);
+        return window;
+    }
+    void TearDown() override {
+        for (auto& w : windows) w->realClose();
+        windows.clear();
+        lumoro::CallWindow::openWindows().clear();
+        CallScreenTest::TearDown();
+    }
+    static plat::Event pointer() { return plat::Event{}; }
+
+    std::shared_ptr<HandRunEnvironment> environment = std::make_shared<HandRunEnvironment>();
+    std::vector<std::shared_ptr<lumoro::CallWindow>> windows;
+};
+
+TEST_F(CallWindowTest, BecomingKeyExpandsToTheSessionSizeAtTheTopCentre) {
+    struct Case {
+        lumoro::WindowSize stored;
+        plat::Rect screen;
+        plat::Rect expected;
+    };
+    const Case cases[] = {
+        {{0, 0}, {0, 0, 1920, 1080}, {660, 930, 600, 140}},    // unset: 600 by 140, 10 points below the top
+        {{600, 450}, {0, 0, 1920, 1080}, {660, 620, 600, 450}},
+        {{600, 200}, {0, 0, 1366, 768}, {383, 558, 600, 200}},  // 383 = round(683 - 300)
+        {{600, 140}, {0, 0, 1365, 767}, {383, 617, 600, 140}},  // 382.5 rounds away from zero
+    };
+    for (const auto& c : cases) {
+        store->setWindowSize(c.stored);
+        environment->screen = c.screen;
+        auto window = openWindow();
+        window->showAsKey();
+        EXPECT_EQ(window->contentRect(), c.expected) << c.stored.height << " on " << c.screen.size.width;
+        window->windowDidResignKey();
+        plat::Rect strip = window->contentRect();
+        EXPECT_EQ(strip, plat::Rect(c.expected.origin.x, c.screen.size.height - 32, 600, 22));
+    }
+}
+
+TEST_F(CallWindowTest, LeavingCollapsesAfterThreeSecondsUnlessThePointerComesBack) {
+    auto window = openWindow();
+    window->showAsKey();
+    const plat::Rect expanded(660, 930, 600, 140), strip(660, 1048, 600, 22);
+
+    window->mouseExited(pointer());
+    window->mouseExited(pointer());  // a second exit starts no second timer
+    ASSERT_EQ(environment->pending(), 1u);
+    EXPECT_DOUBLE_EQ(environment->scheduled.back()->seconds, 3.0);
+    window->mouseEntered(pointer());  // back within the delay
+    environment->elapse();
+    EXPECT_EQ(window->contentRect(), expanded);
+    EXPECT_FALSE(window->hasCloseViewTimer());
+
+    window->mouseExited(pointer());
+    environment->elapse();
+    EXPECT_EQ(window->contentRect(), strip);
+    window->mouseExited(pointer());  // the fired timer is still held: none starts
+    EXPECT_EQ(environment->pending(), 0u);
+    EXPECT_TRUE(window->hasCloseViewTimer());
+
+    window->mouseEntered(pointer());  // expands without taking the keyboard
+    EXPECT_EQ(window->contentRect(), expanded);
+    window->mouseExited(pointer());
+    EXPECT_EQ(environment->pending(), 1u);
+}
+
+TEST_F(CallWindowTest, AnotherWindowTakingTheKeyboardCollapsesAtOnce) {
+    auto window = openWindow();
+    window->showAsKey();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return window->isKeyWindow(); }));
+    plat::Window other(plat::Rect(10, 10, 300, 200));
+    other.makeKeyAndOrderFront();
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return window->contentRect().size.height == 22; }));
+    EXPECT_EQ(window->contentRect(), plat::Rect(660, 1048, 600, 22));
+}
+
+TEST_F(CallWindowTest, TheOpenersStepsCentreAnAudioCallAndRaiseTheWindow) {
+    auto audio = openWindow(lumoro::CallParty{"u7", "Ann", "Ann", false});
+    audio->presentForCall(false);
+    EXPECT_EQ(audio->contentRect(), plat::Rect(660, 470, 600, 140));
+    EXPECT_EQ(audio->level(), 101);
+    ASSERT_TRUE(audio->callViewController()->user());
+    EXPECT_EQ(audio->callViewController()->user()->userId, "u7");
+    EXPECT_EQ(audio->callViewController()->callWindow().get(), audio.get());
+
+    auto video = openWindow();
+    video->presentForCall(true);
+    EXPECT_EQ(video->contentRect(), plat::Rect(660, 930, 600, 140));
+    EXPECT_FALSE(video->callViewController()->user());
+}
+
+}  // namespace
+}  // namespace calltest
+
+#include "calls/ConfirmIncomingCallViewController.h"
+#include "foundation/LocalizedStringTable.h"
+#include "uikit/controls/OVImageButton.h"
+#include "uikit/text/OVTextField.h"
+
+namespace calltest {
+namespace {
+
+TEST_F(CallWindowTest, ThePromptsButtonsFollowTheOfferAndReturnAnswersFromTheKeyboard) {
+    struct Case {
+        bool video;
+        std::vector<plat::Rect> buttons;  // reject, voice answer (video only), answer
+        const char* offer;
+    };
+    const Case cases[] = {
+        {false, {{20, 20, 90, 40}, {140, 20, 90, 40}}, "is inviting you for a voice chat..."},
+        {true, {{10, 20, 70, 40}, {90, 20, 70, 40}, {170, 20, 70, 40}}, "is inviting you for a video chat..."},
+    };
+    lumoro::LocalizedStringTable::install(nullptr);
+    for (const auto& c : cases) {
+        lumoro::CallParty caller{"u9", "<i>Eve</i>\u202e\n" + std::string(500, 'e'), "", false};
+        auto prompt = lumoro::ConfirmIncomingCallViewController::make({caller, "7", c.video, false}, context(),
+                                                                     links(), environment);
+        prompt->show();
+        EXPECT_EQ(prompt->level(), 101);
+        EXPECT_EQ(prompt->confirmWindow().frame(), plat::Rect(835, 465, 250, 150));
+        EXPECT_EQ(prompt->usernameTextField()->stringValue(), "<i>Eve</i>" + std::string(29, 'e') + "\u2026");
+        EXPECT_EQ(prompt->statusTextField()->stringValue(), c.offer);
+        std::vector<plat::Rect> frames{prompt->rejectButton()->frame()};
+        if (prompt->answervoiceButton()) frames.push_back(prompt->answervoiceButton()->frame());
+        frames.push_back(prompt->answerButton()->frame());
+        EXPECT_EQ(frames, c.buttons);
+        ASSERT_TRUE(prompt->confirmWindow().snapshot()->writePNG(
+            screenshotFolder() / (c.video ? "prompt-video.png" : "prompt-voice.png")));
+
+        plat::Event key;
+        key.type = plat::EventType::KeyDown;
+        key.keyCode = plat::KeyCode::Return;
+        prompt->confirmWindow().sendEvent(key);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return prompt->isClosed(); }));
+        ASSERT_TRUE(prompt->openedCallWindow());
+        auto& screen = *prompt->openedCallWindow()->callViewController();
+        EXPECT_EQ(screen.mCallid(), 7);
+        EXPECT_EQ(screen.mCallType(), 0);
+        EXPECT_EQ(screen.mCallPhone(), "u9");
+        EXPECT_EQ(screen.mHasIncomingVideo(), c.video);
+        windows.push_back(prompt->openedCallWindow());
+    }
+}
+
+}  // namespace
+}  // namespace calltest
