@@ -15,7 +15,7 @@ using Kind = SettingsToggle::Kind;
 namespace bit = settings_bit;
 
 constexpr double kRowStep = 28;
-constexpr double kToggleWidth = 200;
+constexpr double kToggleWidth = 260;
 
 std::shared_ptr<plat::TextField> caption(plat::View& into, double x, double y, const std::string& key) {
     auto label = std::make_shared<plat::TextField>(plat::Rect{x, y, 420, 20});
@@ -60,6 +60,7 @@ std::shared_ptr<SettingsToggle> SettingsWindowController::addToggle(plat::View& 
                                                                     const std::string& key, long tag) {
     auto toggle = std::make_shared<SettingsToggle>(kind, plat::Rect{x, y, kToggleWidth, 24}, tag);
     toggle->setText(localizedText(key));
+    if (x > 100) toggle->setFrameSize({145, 24});
     into.addSubview(toggle);
     y += kRowStep;
     return toggle;
@@ -79,9 +80,9 @@ void SettingsWindowController::buildChatView() {
     for (const auto& [key, flags] : kinds) {
         caption(v, 30, y + 2, key)->setFont(plat::Font::systemFont(13));
         double rowY = y;
-        flagToggles_.emplace_back(flags[0], addToggle(v, Kind::CheckBox, 150, rowY, "Settings.Groups", flags[0]));
+        flagToggles_.emplace_back(flags[0], addToggle(v, Kind::CheckBox, 160, rowY, "Settings.Groups", flags[0]));
         rowY = y;
-        flagToggles_.emplace_back(flags[1], addToggle(v, Kind::CheckBox, 300, rowY, "Settings.PrivateChats", flags[1]));
+        flagToggles_.emplace_back(flags[1], addToggle(v, Kind::CheckBox, 315, rowY, "Settings.PrivateChats", flags[1]));
         y += kRowStep;
     }
     caption(v, 20, y, "Settings.file_size_limit_desc");

@@ -27,7 +27,7 @@ class SettingsWindowController : public std::enable_shared_from_this<SettingsWin
 public:
     inline static constexpr std::array<int32_t, 4> kLimitSizes{10485760, 52428800, 104857600, 1048576000};
     static constexpr double kWindowWidth = 480;
-    static constexpr double kChatViewHeight = 430;
+    static constexpr double kChatViewHeight = 560;
     static constexpr double kSecurityViewHeight = 250;
     static constexpr double kLaunchPollSeconds = 1.0;
 
