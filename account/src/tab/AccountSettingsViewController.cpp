@@ -6,6 +6,7 @@
 #include "account/login/StoredUserInformation.h"
 #include "account/tab/AudioP2PChoice.h"
 #include "account/tab/PersonalFileUpload.h"
+#include "account/tab/TabLabel.h"
 #include "account/tab/VideoResolutionChoice.h"
 #include "account/tab/doubleAccountListController.h"
 #include <cmath>
@@ -79,11 +80,7 @@ void AccountSettingsViewController::loadView() {
     avatarImageView_->setAutoresizingMask(mask::MinXMargin | mask::MaxXMargin);
     containerView_->addSubview(avatarImageView_);
 
-    nameTextField_ = std::make_shared<plat::TextField>(plat::Rect{W / 2 - 40, 170, W, 40});
-    nameTextField_->setEditable(false);
-    nameTextField_->setBordered(false);
-    nameTextField_->setBezeled(false);
-    nameTextField_->setDrawsBackground(false);
+    nameTextField_ = makeTabLabel(plat::Rect{W / 2 - 40, 170, W, 40});
     nameTextField_->setFont(plat::Font::systemFont(16));
     nameTextField_->setStringValue(displayName(stored ? &*stored : nullptr));
     nameTextField_->setAutoresizingMask(mask::WidthSizable);

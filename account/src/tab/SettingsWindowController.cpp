@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "account/common/LocalizedText.h"
+#include "account/tab/TabLabel.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Timer.h"
 #include "store/SettingsArchiver.h"
@@ -18,12 +19,7 @@ constexpr double kRowStep = 28;
 constexpr double kToggleWidth = 260;
 
 std::shared_ptr<plat::TextField> caption(plat::View& into, double x, double y, const std::string& key) {
-    auto label = std::make_shared<plat::TextField>(plat::Rect{x, y, 420, 20});
-    label->setStringValue(localizedText(key));
-    label->setEditable(false);
-    label->setBordered(false);
-    label->setBezeled(false);
-    label->setDrawsBackground(false);
+    auto label = makeTabLabel(plat::Rect{x, y, 420, 20}, localizedText(key));
     label->setFont(plat::Font::boldSystemFont(13));
     into.addSubview(label);
     return label;

@@ -1,5 +1,6 @@
 #include "account/tab/UserInfoShortButtonView.h"
 
+#include "account/tab/TabLabel.h"
 #include "platform/ui/Event.h"
 
 namespace lumoro {
@@ -13,12 +14,7 @@ std::shared_ptr<UserInfoShortButtonView> UserInfoShortButtonView::buttonWithText
 }
 
 UserInfoShortButtonView::UserInfoShortButtonView(plat::Rect frame) : plat::View(frame) {
-    textButton_ = std::make_shared<plat::TextField>(plat::Rect{0, 11, frame.size.width, 20});
-    textButton_->setEditable(false);
-    textButton_->setSelectable(false);
-    textButton_->setBordered(false);
-    textButton_->setBezeled(false);
-    textButton_->setDrawsBackground(false);
+    textButton_ = makeTabLabel(plat::Rect{0, 11, frame.size.width, 20});
     textButton_->setFont(plat::Font::systemFont(14));
     addSubview(textButton_);
     setFrame(frame);

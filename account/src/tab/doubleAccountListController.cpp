@@ -1,6 +1,7 @@
 #include "account/tab/doubleAccountListController.h"
 
 #include "../login/ReplyReading.h"
+#include "account/tab/TabLabel.h"
 #include "account/tab/doubleAccounts.h"
 #include "platform/core/Log.h"
 #include "platform/ui/ScrollView.h"
@@ -28,7 +29,6 @@ void presentInWindow(const std::shared_ptr<doubleAccounts>& form) {
     form->view();
     window->setTitle(form->title());
     window->setContentView(form->view());
-    std::weak_ptr<plat::Window> weak = window;
     form->setDismissHandler([window]() mutable {
         window->orderOut();
         window.reset();
@@ -87,13 +87,8 @@ void doubleAccountListController::reloadData() {
 
 std::shared_ptr<plat::View> doubleAccountListController::viewForRow(size_t row) {
     auto view = std::make_shared<plat::View>(plat::Rect{0, 0, kRowViewWidth, kRowViewHeight});
-    auto label = std::make_shared<plat::TextField>(plat::Rect{70, 10, 100, 20});
-    label->setBordered(false);
-    label->setBezeled(false);
-    label->setDrawsBackground(false);
-    label->setEditable(false);
-    label->setStringValue(row < accInfoArray_.size() ? reply::text(accInfoArray_[row], "sip_authid") : "");
-    view->addSubview(label);
+    view->addSubview(makeTabLabel(plat::Rect{70, 10, 100, 20},
+                                  row < accInfoArray_.size() ? reply::text(accInfoArray_[row], "sip_authid") : ""));
     view->addSubview(rowButton({250, 10, 50, 20}, "修改", [this, row] { updateClickButton(row); }));
     view->addSubview(rowButton({310, 10, 50, 20}, "删除", [this, row] { deleteClickButton(row); }));
     return view;

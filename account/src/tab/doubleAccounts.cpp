@@ -5,6 +5,7 @@
 #include "../login/ReplyReading.h"
 #include "account/common/LocalizedText.h"
 #include "account/common/SignUpTextField.h"
+#include "account/tab/TabLabel.h"
 #include "platform/core/Log.h"
 #include "service/LogRedactor.h"
 #include "service/lumRestfulAPI.h"
@@ -48,13 +49,7 @@ void doubleAccounts::loadView() {
     std::vector<std::shared_ptr<SignUpTextField>> typed;
     double y = 20;
     for (size_t i = 0; i < rows.size(); ++i, y += kRowHeight) {
-        auto label = std::make_shared<plat::TextField>(plat::Rect{20, y + 4, kLabelWidth, 20});
-        label->setStringValue(localizedText(rows[i].first));
-        label->setEditable(false);
-        label->setBordered(false);
-        label->setBezeled(false);
-        label->setDrawsBackground(false);
-        root->addSubview(label);
+        root->addSubview(makeTabLabel(plat::Rect{20, y + 4, kLabelWidth, 20}, localizedText(rows[i].first)));
         auto field = std::make_shared<SignUpTextField>(plat::Rect{20 + kLabelWidth, y, kWidth - 40 - kLabelWidth, 26});
         field->setConcealsText(fields[i] == &passwdText_);
         field->setAction([this] { addUserSecondary(); });
@@ -65,11 +60,7 @@ void doubleAccounts::loadView() {
     }
     for (size_t i = 0; i < typed.size(); ++i) typed[i]->setNextKeyView(typed[(i + 1) % typed.size()]);
 
-    messageLabel_ = std::make_shared<plat::TextField>(plat::Rect{20, y + 2, kWidth - 40, 20});
-    messageLabel_->setEditable(false);
-    messageLabel_->setBordered(false);
-    messageLabel_->setBezeled(false);
-    messageLabel_->setDrawsBackground(false);
+    messageLabel_ = makeTabLabel(plat::Rect{20, y + 2, kWidth - 40, 20});
     messageLabel_->setTextColor(plat::Color::rgb255(200, 40, 40));
     messageLabel_->setHidden(true);
     root->addSubview(messageLabel_);
