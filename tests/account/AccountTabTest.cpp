@@ -14,6 +14,8 @@
 #include "account/tab/doubleAccountListController.h"
 #include "account/tab/doubleAccounts.h"
 #include "platform/core/Log.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Window.h"
 
 using namespace logintest;
 using lumoro::AccountSettingsViewController;
@@ -79,6 +81,21 @@ TEST_F(AccountTabTest, RowsAndListHeightFollowPermissionAndFlags) {
         EXPECT_EQ(tab->rowKeys()[6], c.middle.empty() ? "Account.DoubleAccounts" : c.middle.front()) << label;
         EXPECT_EQ(tab->rows()[6]->frame().origin.y, 252.0);
     }
+}
+
+TEST_F(AccountTabTest, TabDrawsInAWindow) {
+    store->setPermissionType(1);
+    store->setIsRingGroup(true);
+    lumoro::StoredUserInformation(context).write({{"first_name", "Alice"}, {"last_name", "Liddell"}});
+    auto tab = makeTab();
+    plat::Window window(plat::Rect{100, 100, 300, 700});
+    window.setContentView(tab->view());
+    window.makeKeyAndOrderFront();
+    window.displayIfNeeded();
+    auto shot = window.snapshot();
+    ASSERT_TRUE(shot);
+    if (const char* out = std::getenv("LUMORO_SCREENSHOTS")) shot->writePNG(std::filesystem::path(out) / "account-tab.png");
+    window.orderOut();
 }
 
 TEST_F(AccountTabTest, RowsOpenTheirScreensWithANewControllerEachClick) {
