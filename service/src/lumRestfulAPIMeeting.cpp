@@ -95,7 +95,11 @@ void lumRestfulAPI::getAllDocuments(const std::string& serviceId, RestCallback c
 
 void lumRestfulAPI::uploadFileWithFolder(const std::string& folder, const std::filesystem::path& file,
                                          const std::string& desc, RestCallback callback) {
-    HttpRequest request = makeRequest("POST", mNewWebRoot() + "rest/app/token/user/uploadFiles", true, 20.0);
+    // The other operations of this root add their paths with a leading slash;
+    // one slash joins them here too, whichever way the root was written.
+    std::string root = mNewWebRoot();
+    if (root.empty() || root.back() != '/') root += '/';
+    HttpRequest request = makeRequest("POST", root + "rest/app/token/user/uploadFiles", true, 20.0);
     request.formParts = {{"folder", folder, {}, {}}, {"desc", desc, {}, {}}, {"file", {}, file, {}}};
     startTabled(std::move(request), Handler::Post, std::move(callback));
 }

@@ -1,0 +1,95 @@
+#pragma once
+// The account tab of the main window's left column: the user's photo and
+// name over a list of rows that open screens and menus (profile editing,
+// photo, video resolution, peer-to-peer audio, call-center screens, the
+// secondary SIP accounts, documents, personal upload, remote control, the
+// two pages of the settings window). Rows 7 and 8 show only for permission
+// type 1 with the call-center or ring-group flag; the flags are read once,
+// when the list is built. Edit mode (state 1) shows a first/last name editor.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "account/tab/AccountTabLinks.h"
+#include "account/tab/UserInfoShortButtonView.h"
+#include "platform/core/Value.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextField.h"
+#include "uikit/screens/OVViewController.h"
+#include "uikit/views/PlainViews.h"
+
+namespace lumoro {
+
+struct AccountContext;
+class OVMenuPopover;
+class PersonalFileUpload;
+class VideoResolutionChoice;
+
+class AccountSettingsViewController : public OVViewController {
+public:
+    static constexpr double kListTop = 210;
+    static constexpr double kEditorTop = 158;
+    static constexpr double kEditorHeight = 84;
+    static constexpr size_t kNameLimit = 30;  // UTF-16 units
+
+    AccountSettingsViewController(plat::Rect frame, AccountContext& context, AccountTabLinks links = {});
+    ~AccountSettingsViewController() override;
+
+    void loadView() override;
+    std::shared_ptr<FlippedView> defaultContainerView();
+    std::shared_ptr<FlippedView> editContainerView();
+    void viewWillAppear(bool animated) override;
+
+    int state() const { return state_; }
+    void setState(int state, bool animated);
+    void enterClick();
+
+    plat::MenuPtr ResolutionMenu();
+    plat::MenuPtr AudioP2PMenu();
+    void showResolutionMenu();
+    void showAudioP2PMenu();
+    void uploadFiles(const std::vector<std::string>& paths);
+
+    // The rows shown, in list order, and their title keys.
+    const std::vector<std::shared_ptr<UserInfoShortButtonView>>& rows() const { return rows_; }
+    const std::vector<std::string>& rowKeys() const { return rowKeys_; }
+    std::shared_ptr<UserInfoShortButtonView> rowForKey(const std::string& key) const;
+
+    const std::shared_ptr<FlippedView>& defaultView() const { return defaultView_; }
+    const std::shared_ptr<FlippedView>& editView() const { return editView_; }
+    const std::shared_ptr<plat::TextField>& nameTextField() const { return nameTextField_; }
+    const std::shared_ptr<plat::TextField>& firstNameField() const { return firstNameField_; }
+    const std::shared_ptr<plat::TextField>& lastNameField() const { return lastNameField_; }
+    const std::shared_ptr<plat::ImageView>& avatarImageView() const { return avatarImageView_; }
+    const std::shared_ptr<OVMenuPopover>& menuResolutionScreen() const { return menuResolutionScreen_; }
+    const std::shared_ptr<VideoResolutionChoice>& resolutionChoice() const { return resolutionChoice_; }
+
+    // "first last (display)" of a stored user object; "" for none.
+    static std::string displayName(const plat::Value* user);
+    // The first `kNameLimit` UTF-16 units of a name, whole characters only.
+    static std::string cutName(const std::string& name);
+
+private:
+    using Action = std::function<void()>;
+    void addRow(FlippedView& list, double& y, const std::string& key, Action action);
+    void showMenu(plat::MenuPtr menu, const std::string& rowKey);
+    AccountNames ownNames() const;
+
+    AccountContext& context_;
+    AccountTabLinks links_;
+    int state_ = 0;
+    std::shared_ptr<plat::ScrollView> scrollView_;
+    std::shared_ptr<FlippedView> containerView_, defaultView_, editView_;
+    std::shared_ptr<plat::ImageView> avatarImageView_;
+    std::shared_ptr<plat::TextField> nameTextField_, firstNameField_, lastNameField_;
+    std::vector<std::shared_ptr<UserInfoShortButtonView>> rows_;
+    std::vector<std::string> rowKeys_;
+    std::shared_ptr<OVMenuPopover> menuResolutionScreen_;
+    std::shared_ptr<VideoResolutionChoice> resolutionChoice_;
+    std::shared_ptr<PersonalFileUpload> upload_;
+    AccountNames localNames_;  // without a chat model link
+};
+
+}  // namespace lumoro

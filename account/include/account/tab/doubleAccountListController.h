@@ -1,0 +1,64 @@
+#pragma once
+// The sheet listing the signed-in user's secondary SIP accounts as the
+// service keeps them: one row per account with its auth id, an edit and a
+// delete button, plus add and close. The list is fetched when the sheet
+// loads and after every change.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Value.h"
+#include "platform/ui/PushButton.h"
+#include "platform/ui/TextField.h"
+#include "uikit/screens/OVViewController.h"
+#include "uikit/views/PlainViews.h"
+
+namespace lumoro {
+
+class sqlBase;
+class lumRestfulAPI;
+class doubleAccounts;
+
+class doubleAccountListController : public OVViewController {
+public:
+    static constexpr double kRowHeight = 44;
+    static constexpr double kRowViewWidth = 475;
+    static constexpr double kRowViewHeight = 60;
+
+    // Shows a form as a modal window; the form's dismiss handler closes it.
+    using FormPresenter = std::function<void(const std::shared_ptr<doubleAccounts>&)>;
+
+    doubleAccountListController(sqlBase& store, lumRestfulAPI& api, FormPresenter presenter = {});
+
+    void loadView() override;
+    void getAllData();
+    size_t numberOfRowsInTableView() const { return accInfoArray_.size(); }
+    double heightOfRow(size_t) const { return kRowHeight; }
+    std::shared_ptr<plat::View> viewForRow(size_t row);
+
+    void closeControllerBtn();
+    void addUserSecondaryBtn();
+    void updateClickButton(size_t tag);
+    void deleteClickButton(size_t tag);
+    void setCloseHandler(std::function<void()> handler) { close_ = std::move(handler); }
+
+    const std::vector<plat::Value>& accInfoArray() const { return accInfoArray_; }
+    // The row views now shown, in list order.
+    const std::vector<std::shared_ptr<plat::View>>& rowViews() const { return rowViews_; }
+    int reloads() const { return reloads_; }
+
+private:
+    void reloadData();
+    void presentForm(std::shared_ptr<doubleAccounts> form);
+
+    sqlBase& store_;
+    lumRestfulAPI& api_;
+    FormPresenter presenter_;
+    std::function<void()> close_;
+    std::vector<plat::Value> accInfoArray_;
+    std::shared_ptr<FlippedView> listView_;
+    std::vector<std::shared_ptr<plat::View>> rowViews_;
+    int reloads_ = 0;
+};
+
+}  // namespace lumoro

@@ -1,0 +1,271 @@
+#include "account/tab/AccountSettingsViewController.h"
+
+#include "account/common/LocalizedText.h"
+#include "account/common/SignUpTextField.h"
+#include "account/login/AccountContext.h"
+#include "account/login/StoredUserInformation.h"
+#include "account/tab/AudioP2PChoice.h"
+#include "account/tab/PersonalFileUpload.h"
+#include "account/tab/TabLabel.h"
+#include "account/tab/VideoResolutionChoice.h"
+#include "account/tab/doubleAccountListController.h"
+#include <cmath>
+
+#include "platform/core/Log.h"
+#include "store/sqlBase.h"
+#include "platform/ui/AttributedString.h"
+#include "platform/ui/Window.h"
+#include "uikit/menus/MenuAdditions.h"
+#include "uikit/menus/OVMenuPopover.h"
+
+namespace lumoro {
+
+namespace {
+
+namespace mask = plat::Autoresizing;
+
+std::string textOf(const plat::Value& user, const char* key) {
+    auto it = user.find(key);
+    return it != user.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+void logMissing(const char* what) { LUM_LOG_INFO("%s: not available in this build", what); }
+
+}  // namespace
+
+AccountSettingsViewController::AccountSettingsViewController(plat::Rect frame, AccountContext& context,
+                                                             AccountTabLinks links)
+    : OVViewController(frame), context_(context), links_(std::move(links)) {}
+
+AccountSettingsViewController::~AccountSettingsViewController() = default;
+
+std::string AccountSettingsViewController::displayName(const plat::Value* user) {
+    if (!user || !user->is_object()) return {};
+    std::string name = textOf(*user, "first_name");
+    const std::string last = textOf(*user, "last_name");
+    if (!last.empty()) name += (name.empty() ? "" : " ") + last;
+    const std::string display = textOf(*user, "display_name");
+    if (!display.empty()) name += (name.empty() ? "(" : " (") + display + ")";
+    return name;
+}
+
+std::string AccountSettingsViewController::cutName(const std::string& name) {
+    size_t units = 0, i = 0;
+    while (i < name.size()) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        const size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        const size_t need = length == 4 ? 2 : 1;
+        if (units + need > kNameLimit || i + length > name.size()) break;
+        units += need;
+        i += length;
+    }
+    return name.substr(0, i);
+}
+
+void AccountSettingsViewController::loadView() {
+    const plat::Rect frame = frameInit();
+    const double W = frame.size.width, H = frame.size.height;
+    auto root = std::make_shared<ExView>(frame);
+    root->setAutoresizingMask(mask::WidthSizable | mask::HeightSizable);
+    setView(root);
+    scrollView_ = std::make_shared<plat::ScrollView>(plat::Rect{0, 0, W - 2, H});
+    scrollView_->setAutoresizingMask(mask::WidthSizable | mask::HeightSizable);
+    root->addSubview(scrollView_);
+
+    const std::optional<plat::Value> stored = StoredUserInformation(context_).read();
+    containerView_ = std::make_shared<FlippedView>(root->bounds());
+    containerView_->setAutoresizingMask(mask::WidthSizable | mask::HeightSizable);
+
+    avatarImageView_ = std::make_shared<plat::ImageView>(plat::Rect{(W - 130) / 2, 30, 130, 130});
+    avatarImageView_->setAutoresizingMask(mask::MinXMargin | mask::MaxXMargin);
+    containerView_->addSubview(avatarImageView_);
+
+    nameTextField_ = makeTabLabel(plat::Rect{W / 2 - 40, 170, W, 40});
+    nameTextField_->setFont(plat::Font::systemFont(16));
+    nameTextField_->setStringValue(displayName(stored ? &*stored : nullptr));
+    nameTextField_->setAutoresizingMask(mask::WidthSizable);
+    containerView_->addSubview(nameTextField_);
+
+    defaultView_ = defaultContainerView();
+    defaultView_->setFrameOrigin({0, kListTop});
+    containerView_->addSubview(defaultView_);
+    editView_ = editContainerView();
+    editView_->setFrameOrigin({0, kEditorTop});
+    editView_->setHidden(true);
+    containerView_->addSubview(editView_);
+    scrollView_->setDocumentView(containerView_);
+    state_ = 0;
+}
+
+void AccountSettingsViewController::addRow(FlippedView& list, double& y, const std::string& key, Action action) {
+    if (!rows_.empty()) y += UserInfoShortButtonView::kRowHeight;
+    auto row = UserInfoShortButtonView::buttonWithText(localizedText(key), std::move(action));
+    const double W = frameInit().size.width;
+    row->setFrame({20, y, W - 30, 60});
+    row->textButton()->setFrame({0, row->textButton()->frame().origin.y, W - 30, row->textButton()->frame().size.height});
+    list.addSubview(row);
+    rows_.push_back(row);
+    rowKeys_.push_back(key);
+}
+
+std::shared_ptr<FlippedView> AccountSettingsViewController::defaultContainerView() {
+    const double W = frameInit().size.width;
+    auto list = std::make_shared<FlippedView>(plat::Rect{0, 0, W, 500});
+    rows_.clear();
+    rowKeys_.clear();
+    sqlBase* store = context_.store;
+    const bool administrator = store && store->permissionType() == 1;
+    const bool callCenter = administrator && store->IsHaveCallCenter();
+    const bool ringGroups = administrator && store->IsRingGroup();
+    auto link = [](const std::function<void()>& f, const char* what) {
+        return [f, what] { f ? f() : logMissing(what); };
+    };
+    double y = 0;
+    addRow(*list, y, "Account.EditProfile", [this] { enterClick(); });
+    addRow(*list, y, "Account.UpdateProfilePhoto", link(links_.showPhotoPicker, "photo picker"));
+    addRow(*list, y, "Resolution", [this] { showMenu(ResolutionMenu(), "Resolution"); });
+    addRow(*list, y, "Audio p2p", [this] { showMenu(AudioP2PMenu(), "Audio p2p"); });
+    addRow(*list, y, "Account.CallQueue", link(links_.openCallQueue, "call queues"));
+    addRow(*list, y, "Account.AutoCallPhone", link(links_.openAutoCallPhone, "auto-call books"));
+    if (callCenter) addRow(*list, y, "Account.CallCenterProject", link(links_.openCallCenterProject, "projects"));
+    if (ringGroups) addRow(*list, y, "Account.RingGroups", link(links_.openRingGroups, "ring groups"));
+    addRow(*list, y, "Account.DoubleAccounts", [this] {
+        if (!context_.store || !context_.api) return logMissing("secondary accounts");
+        auto sheet = OVViewController::make<doubleAccountListController>(*context_.store, *context_.api);
+        if (links_.presentSheet) links_.presentSheet(sheet);
+    });
+    addRow(*list, y, "Document", [f = links_.openDocuments] {
+        LUM_LOG_INFO("documentButton");
+        f ? f() : logMissing("documents");
+    });
+    addRow(*list, y, "upload file", [this] {
+        LUM_LOG_INFO("uploadFileButton");
+        if (!links_.chooseFiles) return logMissing("file chooser");
+        std::weak_ptr<OVViewController> weak = weak_from_this();
+        links_.chooseFiles([weak](std::vector<std::string> paths) {
+            if (auto self = std::static_pointer_cast<AccountSettingsViewController>(weak.lock())) self->uploadFiles(paths);
+        });
+    });
+    addRow(*list, y, "Account.Control", link(links_.openRemoteControl, "remote control"));
+    addRow(*list, y, "Account.ChatSettings", [f = links_.showSettingsWindow] { f ? f(0) : logMissing("settings"); });
+    addRow(*list, y, "Account.SecuritySettings", [f = links_.showSettingsWindow] { f ? f(1) : logMissing("settings"); });
+
+    const size_t n = rows_.size();
+    for (size_t i : {size_t{0}, size_t{1}, n - 2, n - 1}) rows_[i]->setAutoresizingMask(mask::WidthSizable);
+    for (size_t i : {n - 2, n - 1}) rows_[i]->textButton()->setTextColor(plat::Color::rgb(34.0 / 255, 34.0 / 255, 34.0 / 255, 1));
+    list->setAutoresizingMask(mask::WidthSizable);
+    list->setFrameSize({W, rows_.back()->frame().origin.y + 50});
+    return list;
+}
+
+std::shared_ptr<FlippedView> AccountSettingsViewController::editContainerView() {
+    const double W = frameInit().size.width;
+    auto editor = std::make_shared<FlippedView>(plat::Rect{0, 0, W, kEditorHeight});
+    editor->setAutoresizingMask(mask::WidthSizable);
+    auto first = std::make_shared<SignUpTextField>(plat::Rect{10, 0, W - 20, 42});
+    auto last = std::make_shared<SignUpTextField>(plat::Rect{10, 42, W - 20, 42});
+    for (auto& field : {first, last}) {
+        field->setFont(plat::Font::named("Helvetica", 14));
+        field->setAlignment(plat::TextAlignment::Center);
+        field->setAction([this] { enterClick(); });
+        editor->addSubview(field);
+    }
+    first->setNextKeyView(last);
+    last->setNextKeyView(first);
+    firstNameField_ = first;
+    lastNameField_ = last;
+    return editor;
+}
+
+void AccountSettingsViewController::viewWillAppear(bool animated) { OVViewController::viewWillAppear(animated); }
+
+AccountNames AccountSettingsViewController::ownNames() const { return links_.ownNames ? links_.ownNames() : localNames_; }
+
+void AccountSettingsViewController::enterClick() {
+    view();
+    if (state_ == 1) {
+        AccountNames names{cutName(firstNameField_->stringValue()), cutName(lastNameField_->stringValue())};
+        if (links_.updateOwnNames)
+            links_.updateOwnNames(names);
+        else
+            localNames_ = names;
+    }
+    setState(state_ == 1 ? 0 : 1, true);
+}
+
+void AccountSettingsViewController::setState(int state, bool) {
+    view();
+    state_ = state;
+    const double y = state == 0 ? kListTop : std::trunc(180 + editView_->frame().size.height);
+    defaultView_->setFrameOrigin({0, y});
+    editView_->setHidden(state == 0);
+    nameTextField_->setHidden(state != 0);
+    rows_.front()->setTitle(localizedText(state != 0 ? "Profile.Done" : "Account.EditProfile"));
+    const AccountNames names = ownNames();
+    firstNameField_->setStringValue(names.firstName);
+    lastNameField_->setStringValue(names.lastName);
+    containerView_->setFrameSize({scrollView_->frame().size.width, y + defaultView_->frame().size.height});
+    if (state != 0)
+        if (plat::Window* w = firstNameField_->window()) w->makeFirstResponder(firstNameField_.get());
+}
+
+plat::MenuPtr AccountSettingsViewController::ResolutionMenu() {
+    auto menu = plat::Menu::make();
+    for (const auto& option : kVideoResolutionOptions) {
+        const VideoResolutionOption chosen = option;
+        menu->addItem(menuItemWithTitle(localizedText(option.text), [this, chosen](std::any) {
+            if (!context_.store || !context_.telephony) return logMissing("telephony");
+            if (!resolutionChoice_) resolutionChoice_ = VideoResolutionChoice::make(*context_.store, *context_.telephony);
+            resolutionChoice_->choose(chosen);
+        }));
+    }
+    return menu;
+}
+
+plat::MenuPtr AccountSettingsViewController::AudioP2PMenu() {
+    auto menu = plat::Menu::make();
+    for (const auto& item : kAudioP2PItems) {
+        const AudioP2POption option = item.option;
+        menu->addItem(menuItemWithTitle(localizedText(item.titleKey), [this, option](std::any) {
+            if (!context_.store || !context_.api) return logMissing("service");
+            chooseAudioP2P(option, *context_.store, *context_.api);
+        }));
+    }
+    return menu;
+}
+
+void AccountSettingsViewController::showMenu(plat::MenuPtr menu, const std::string& rowKey) {
+    menuResolutionScreen_ = OVMenuPopover::make(menu);
+    if (rowKey == "Resolution")
+        showResolutionMenu();
+    else
+        showAudioP2PMenu();
+}
+
+void AccountSettingsViewController::showResolutionMenu() {
+    auto row = rowForKey("Resolution");
+    if (!menuResolutionScreen_ || !row || menuResolutionScreen_->isShown() || !row->window()) return;
+    menuResolutionScreen_->didCloseBlock = [](OVMenuPopover&) {};
+    menuResolutionScreen_->showRelativeToRect(row->bounds(), *row, plat::RectEdge::MinY);
+}
+
+void AccountSettingsViewController::showAudioP2PMenu() {
+    auto row = rowForKey("Audio p2p");
+    if (!menuResolutionScreen_ || !row || menuResolutionScreen_->isShown() || !row->window()) return;
+    menuResolutionScreen_->didCloseBlock = [](OVMenuPopover&) {};
+    menuResolutionScreen_->showRelativeToRect(row->bounds(), *row, plat::RectEdge::MinY);
+}
+
+void AccountSettingsViewController::uploadFiles(const std::vector<std::string>& paths) {
+    if (!context_.api) return logMissing("service");
+    if (!upload_) upload_ = std::make_shared<PersonalFileUpload>(*context_.api);
+    upload_->upload({paths.begin(), paths.end()});
+}
+
+std::shared_ptr<UserInfoShortButtonView> AccountSettingsViewController::rowForKey(const std::string& key) const {
+    for (size_t i = 0; i < rowKeys_.size(); ++i)
+        if (rowKeys_[i] == key) return rows_[i];
+    return nullptr;
+}
+
+}  // namespace lumoro

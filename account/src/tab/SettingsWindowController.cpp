@@ -1,0 +1,268 @@
+#include "account/tab/SettingsWindowController.h"
+
+#include <cmath>
+
+#include "account/common/LocalizedText.h"
+#include "account/tab/TabLabel.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Timer.h"
+#include "store/SettingsArchiver.h"
+
+namespace lumoro {
+
+namespace {
+
+using Kind = SettingsToggle::Kind;
+namespace bit = settings_bit;
+
+constexpr double kRowStep = 28;
+constexpr double kToggleWidth = 260;
+
+std::shared_ptr<plat::TextField> caption(plat::View& into, double x, double y, const std::string& key) {
+    auto label = makeTabLabel(plat::Rect{x, y, 420, 20}, localizedText(key));
+    label->setFont(plat::Font::boldSystemFont(13));
+    into.addSubview(label);
+    return label;
+}
+
+std::shared_ptr<plat::PushButton> button(plat::View& into, plat::Rect frame, const std::string& key,
+                                         std::function<void()> action) {
+    auto b = std::make_shared<plat::PushButton>(frame);
+    b->setTitle(localizedText(key));
+    b->setAction(std::move(action));
+    into.addSubview(b);
+    return b;
+}
+
+}  // namespace
+
+std::shared_ptr<SettingsWindowController> SettingsWindowController::make(SettingsArchiver& archive, Links links) {
+    return std::make_shared<SettingsWindowController>(archive, std::move(links));
+}
+
+SettingsWindowController::SettingsWindowController(SettingsArchiver& archive, Links links)
+    : archive_(archive), links_(std::move(links)) {}
+
+SettingsWindowController::~SettingsWindowController() {
+    if (launchWatch_) launchWatch_->invalidate();
+}
+
+plat::Window* SettingsWindowController::window() {
+    if (!window_) loadWindow();
+    return window_.get();
+}
+
+std::shared_ptr<SettingsToggle> SettingsWindowController::addToggle(plat::View& into, Kind kind, double x, double& y,
+                                                                    const std::string& key, long tag) {
+    auto toggle = std::make_shared<SettingsToggle>(kind, plat::Rect{x, y, kToggleWidth, 24}, tag);
+    toggle->setText(localizedText(key));
+    if (x > 100) toggle->setFrameSize({145, 24});
+    into.addSubview(toggle);
+    y += kRowStep;
+    return toggle;
+}
+
+void SettingsWindowController::buildChatView() {
+    chatView_ = std::make_shared<FlippedView>(plat::Rect{0, 0, kWindowWidth, kChatViewHeight});
+    auto& v = *chatView_;
+    double y = 12;
+    caption(v, 20, y, "Settings.auto_download_desc");
+    y += kRowStep;
+    const std::array<std::pair<const char*, std::array<int32_t, 2>>, 3> kinds{{
+        {"Settings.video_desc", {bit::kAutoVideoGroup, bit::kAutoVideoPrivate}},
+        {"Settings.voice_messages_desc", {bit::kAutoVoiceGroup, bit::kAutoVoicePrivate}},
+        {"Settings.documents_desc", {bit::kAutoDocumentsGroup, bit::kAutoDocumentsPrivate}},
+    }};
+    for (const auto& [key, flags] : kinds) {
+        caption(v, 30, y + 2, key)->setFont(plat::Font::systemFont(13));
+        double rowY = y;
+        flagToggles_.emplace_back(flags[0], addToggle(v, Kind::CheckBox, 160, rowY, "Settings.Groups", flags[0]));
+        rowY = y;
+        flagToggles_.emplace_back(flags[1], addToggle(v, Kind::CheckBox, 315, rowY, "Settings.PrivateChats", flags[1]));
+        y += kRowStep;
+    }
+    caption(v, 20, y, "Settings.file_size_limit_desc");
+    y += kRowStep;
+    const std::array<const char*, 4> limitKeys{"Settings.Limit10", "Settings.Limit50", "Settings.Limit100",
+                                               "Settings.Limit1000"};
+    for (int i = 0; i < 4; ++i) {
+        limits_[i] = std::make_shared<SettingsToggle>(Kind::Radio, plat::Rect{30.0 + i * 105, y, 100, 24}, i);
+        limits_[i]->setText(localizedText(limitKeys[i]));
+        limits_[i]->setToggleAction([this, i](SettingsToggle&) { downloadLimitChanged(i); });
+        v.addSubview(limits_[i]);
+    }
+    y += kRowStep + 4;
+    caption(v, 20, y, "Settings.send_message_desc");
+    y += kRowStep;
+    sendAs_[0] = addToggle(v, Kind::Radio, 30, y, "Settings.SendAsEnter", bit::kEnterSends);
+    sendAs_[1] = addToggle(v, Kind::Radio, 30, y, "Settings.SendAsCmdEnter", bit::kCommandEnterSends);
+    for (auto& cell : sendAs_)
+        cell->setToggleAction([this](SettingsToggle& t) {
+            archive_.addOrRemoveSetting(static_cast<int32_t>(t.tag()), bit::kSendKeyGroup);
+            updateUI();
+        });
+    caption(v, 20, y, "Settings.online_when_desc");
+    y += kRowStep;
+    online_[0] = addToggle(v, Kind::Radio, 30, y, "Settings.OnlineFocused", bit::kOnlineWhileActive);
+    online_[1] = addToggle(v, Kind::Radio, 30, y, "Settings.OnlineLaunch", bit::kStayOnline);
+    for (auto& cell : online_)
+        cell->setToggleAction([this](SettingsToggle& t) {
+            archive_.addOrRemoveSetting(static_cast<int32_t>(t.tag()), bit::kOnlineGroup);
+            updateUI();
+        });
+    caption(v, 20, y, "Settings.other_desc");
+    y += kRowStep;
+    flagToggles_.emplace_back(bit::kLinksInBackground,
+                              addToggle(v, Kind::CheckBox, 30, y, "Settings.OpenLinksBackground", 0));
+    flagToggles_.emplace_back(bit::kSoundEffects, addToggle(v, Kind::CheckBox, 30, y, "Settings.SoundEffects", 0));
+    launch_ = addToggle(v, Kind::CheckBox, 30, y, "Settings.LaunchOnStartup", 0);
+    launch_->setToggleAction([this](SettingsToggle&) {
+        archive_.toggleLaunchAtStartup();
+        updateUI();
+    });
+    for (auto& [flag, toggle] : flagToggles_) {
+        const int32_t bits = flag;
+        toggle->setToggleAction([this, bits](SettingsToggle&) { archive_.addOrRemoveSetting(bits); });
+    }
+}
+
+void SettingsWindowController::buildSecurityView() {
+    securityView_ = std::make_shared<FlippedView>(plat::Rect{0, 0, kWindowWidth, kSecurityViewHeight});
+    auto& v = *securityView_;
+    settingsTab_ = button(v, {20, 12, 120, 26}, "Settings.Settings", [this] { securityTab_ = 0; });
+    blackListTab_ = button(v, {145, 12, 120, 26}, "Settings.BlackList", [this] { securityTab_ = 1; });
+    double y = 56;
+    caption(v, 20, y, "Settings.cache_desc");
+    clearCache_ = button(v, {260, y - 3, 200, 26}, "Settings.clear_all_the_cache_button", [this] {
+        if (links_.clearCache) links_.clearCache();
+    });
+    y += 2 * kRowStep;
+    caption(v, 20, y, "Settings.sessions_desc");
+    button(v, {260, y - 3, 200, 26}, "Settings.terminate_all_other_sessions_button", [this] {
+        // No operation ends other sessions; the question is asked and nothing follows.
+        if (links_.confirm) links_.confirm("Confirm", "Confirm.TerminateSessions", [] {});
+    });
+    y += 2 * kRowStep;
+    caption(v, 20, y, "Settings.account_desc");
+    logOut_ = button(v, {260, y - 3, 200, 26}, "Settings.log_out_button", [this] {
+        std::function<void()> yes = [this] {
+            if (window_) window_->orderOut();
+            if (links_.logOut) links_.logOut();
+        };
+        if (links_.confirm)
+            links_.confirm("Confirm", "Confirm.ConfirmLogout", yes);
+        else
+            yes();
+    });
+}
+
+void SettingsWindowController::loadWindow() {
+    window_ = std::make_unique<plat::Window>(plat::Rect{200, 200, kWindowWidth, kChatViewHeight + 80},
+                                             plat::WindowStyle::Titled | plat::WindowStyle::Closable);
+    content_ = std::make_shared<FlippedView>(plat::Rect{0, 0, kWindowWidth, kChatViewHeight + 80});
+    window_->setContentView(content_);
+    button(*content_, {20, 8, 100, 26}, "Settings.General", [this] { chatSettingAction(true); });
+    button(*content_, {125, 8, 100, 26}, "Settings.Account", [this] { securityAction(true); });
+    buildChatView();
+    buildSecurityView();
+    chatView_->setFrameOrigin({0, 44});
+    securityView_->setFrameOrigin({0, 44});
+    content_->addSubview(chatView_);
+    content_->addSubview(securityView_);
+    updateUI();
+    updateAction();
+    window_->setTitle(localizedText("Preferences"));
+    watchLaunchEntry();
+}
+
+void SettingsWindowController::watchLaunchEntry() {
+    // The desktop tells nobody when its autostart entry changes; the open
+    // window looks again every second.
+    std::weak_ptr<SettingsWindowController> weak = weak_from_this();
+    launchWatch_ = plat::Timer::scheduled(kLaunchPollSeconds, true, [weak](plat::Timer&) {
+        auto self = weak.lock();
+        if (!self || !self->window_ || !self->window_->isVisible()) return;
+        const bool enabled = self->archive_.isLaunchAtStartup();
+        if (enabled != self->launch_->state()) self->launch_->setState(enabled);
+    });
+}
+
+void SettingsWindowController::showWindowWithAction(int32_t action) {
+    action_ = action;
+    window();
+    updateAction();
+    showWindow();
+    updateAction();
+}
+
+void SettingsWindowController::showWindow() {
+    window()->makeKeyAndOrderFront();
+    updateUI();
+}
+
+void SettingsWindowController::updateAction() {
+    if (!window_) return;
+    if (action_ == 0) {
+        chatSettingAction(false);
+        return;
+    }
+    securityAction(false);
+    securityTab_ = action_ == 1 ? 0 : 1;
+}
+
+void SettingsWindowController::chatSettingAction(bool animate) {
+    securityView_->setHidden(true);
+    updateWindowWithHeight(static_cast<float>(kChatViewHeight + 80), animate);
+    chatView_->setHidden(false);
+}
+
+void SettingsWindowController::securityAction(bool animate) {
+    chatView_->setHidden(true);
+    updateWindowWithHeight(static_cast<float>(kSecurityViewHeight + 80), animate);
+    securityView_->setHidden(false);
+}
+
+bool SettingsWindowController::chatSettingsShown() const { return chatView_ && !chatView_->isHidden(); }
+
+void SettingsWindowController::updateWindowWithHeight(float height, bool) {
+    plat::Rect frame = window_->contentRect();
+    const double delta = std::trunc(frame.size.height - height);
+    frame.origin.y += delta;  // the top edge stays where it was
+    frame.size.height -= delta;
+    window_->setContentRect(frame);
+    content_->setFrameSize(frame.size);
+}
+
+void SettingsWindowController::updateUI() {
+    if (!window_) return;
+    for (auto& [flag, toggle] : flagToggles_) toggle->setState(archive_.checkMaskedSetting(flag));
+    for (auto& cell : sendAs_) cell->setState(archive_.contain(bit::kSendKeyGroup) == cell->tag());
+    for (auto& cell : online_) cell->setState(archive_.contain(bit::kOnlineGroup) == cell->tag());
+    launch_->setState(archive_.isLaunchAtStartup());
+    limitIndex_ = indexForAutoDowloadSize();
+    for (int i = 0; i < 4; ++i) limits_[i]->setState(i == limitIndex_);
+}
+
+int SettingsWindowController::indexForAutoDowloadSize() const {
+    const int32_t size = archive_.autoDownloadLimitSize();
+    for (int i = 0; i < 4; ++i)
+        if (kLimitSizes[i] == size) return i;
+    return 0;
+}
+
+int32_t SettingsWindowController::downloadSizeForIndex(int index) {
+    return index >= 1 && index <= 3 ? kLimitSizes[index] : kLimitSizes[0];
+}
+
+void SettingsWindowController::downloadLimitChanged(int index) {
+    archive_.setAutoDownloadLimitSize(downloadSizeForIndex(index));
+    updateUI();
+}
+
+SettingsToggle& SettingsWindowController::toggleForFlag(int32_t flag) {
+    for (auto& [bits, toggle] : flagToggles_)
+        if (bits == flag) return *toggle;
+    return *launch_;
+}
+
+}  // namespace lumoro

@@ -1,0 +1,134 @@
+#include "account/tab/doubleAccountListController.h"
+
+#include "../login/ReplyReading.h"
+#include "account/tab/TabLabel.h"
+#include "account/tab/doubleAccounts.h"
+#include "platform/core/Log.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Window.h"
+#include "service/lumRestfulAPI.h"
+#include "store/sqlBase.h"
+
+namespace lumoro {
+
+namespace {
+
+constexpr double kSheetWidth = 480;
+constexpr double kSheetHeight = 360;
+
+std::shared_ptr<plat::PushButton> rowButton(plat::Rect frame, const std::string& title, std::function<void()> action) {
+    auto button = std::make_shared<plat::PushButton>(frame);
+    button->setTitle(title);
+    button->setAction(std::move(action));
+    return button;
+}
+
+// The form in a window of its own, closed when the form dismisses itself.
+void presentInWindow(const std::shared_ptr<doubleAccounts>& form) {
+    auto window = std::make_shared<plat::Window>(form->frameInit(), plat::WindowStyle::Titled | plat::WindowStyle::Closable);
+    form->view();
+    window->setTitle(form->title());
+    window->setContentView(form->view());
+    form->setDismissHandler([window]() mutable {
+        window->orderOut();
+        window.reset();
+    });
+    window->makeKeyAndOrderFront();
+}
+
+}  // namespace
+
+doubleAccountListController::doubleAccountListController(sqlBase& store, lumRestfulAPI& api, FormPresenter presenter)
+    : OVViewController(plat::Rect{0, 0, kSheetWidth, kSheetHeight}),
+      store_(store),
+      api_(api),
+      presenter_(presenter ? std::move(presenter) : FormPresenter(&presentInWindow)) {}
+
+void doubleAccountListController::loadView() {
+    auto root = std::make_shared<FlippedView>(frameInit());
+    setView(root);
+    auto scroll = std::make_shared<plat::ScrollView>(plat::Rect{0, 0, kSheetWidth, kSheetHeight - 50});
+    listView_ = std::make_shared<FlippedView>(plat::Rect{0, 0, kSheetWidth, 0});
+    scroll->setDocumentView(listView_);
+    root->addSubview(scroll);
+    root->addSubview(rowButton({kSheetWidth - 220, kSheetHeight - 40, 100, 28}, "添加", [this] { addUserSecondaryBtn(); }));
+    root->addSubview(rowButton({kSheetWidth - 110, kSheetHeight - 40, 100, 28}, "关闭", [this] { closeControllerBtn(); }));
+    getAllData();
+}
+
+void doubleAccountListController::getAllData() {
+    std::weak_ptr<OVViewController> weak = weak_from_this();
+    api_.getUserSecondaryList(store_.mCallId().value_or(""), [weak](const plat::Value& reply,
+                                                                    const std::optional<RestError>&) {
+        auto self = std::static_pointer_cast<doubleAccountListController>(weak.lock());
+        if (!self) return;
+        if (reply::statusIsOk(reply)) {
+            self->accInfoArray_.clear();
+            for (const auto& entry : reply::array(reply, "results"))
+                if (entry.is_object()) self->accInfoArray_.push_back(entry);
+        }
+        self->reloadData();
+    });
+}
+
+void doubleAccountListController::reloadData() {
+    ++reloads_;
+    if (!listView_) return;
+    for (auto& row : rowViews_) row->removeFromSuperview();
+    rowViews_.clear();
+    for (size_t i = 0; i < accInfoArray_.size(); ++i) {
+        auto row = viewForRow(i);
+        row->setFrameOrigin({0, i * kRowHeight});
+        listView_->addSubview(row);
+        rowViews_.push_back(row);
+    }
+    listView_->setFrameSize({kSheetWidth, accInfoArray_.size() * kRowHeight});
+}
+
+std::shared_ptr<plat::View> doubleAccountListController::viewForRow(size_t row) {
+    auto view = std::make_shared<plat::View>(plat::Rect{0, 0, kRowViewWidth, kRowViewHeight});
+    view->addSubview(makeTabLabel(plat::Rect{70, 10, 100, 20},
+                                  row < accInfoArray_.size() ? reply::text(accInfoArray_[row], "sip_authid") : ""));
+    view->addSubview(rowButton({250, 10, 50, 20}, "修改", [this, row] { updateClickButton(row); }));
+    view->addSubview(rowButton({310, 10, 50, 20}, "删除", [this, row] { deleteClickButton(row); }));
+    return view;
+}
+
+void doubleAccountListController::closeControllerBtn() {
+    if (close_) close_();
+}
+
+void doubleAccountListController::presentForm(std::shared_ptr<doubleAccounts> form) {
+    std::weak_ptr<OVViewController> weak = weak_from_this();
+    form->setCallBack([weak](int32_t outcome) {
+        if (auto self = std::static_pointer_cast<doubleAccountListController>(weak.lock()); self && outcome == 1)
+            self->getAllData();
+    });
+    presenter_(form);
+}
+
+void doubleAccountListController::addUserSecondaryBtn() {
+    presentForm(OVViewController::make<doubleAccounts>(store_, api_));
+}
+
+void doubleAccountListController::updateClickButton(size_t tag) {
+    if (tag >= accInfoArray_.size()) return;
+    auto form = OVViewController::make<doubleAccounts>(store_, api_);
+    form->setAccInfoDict(accInfoArray_[tag]);
+    presentForm(std::move(form));
+}
+
+void doubleAccountListController::deleteClickButton(size_t tag) {
+    if (tag >= accInfoArray_.size()) return;
+    const plat::Value& entry = accInfoArray_[tag];
+    std::weak_ptr<OVViewController> weak = weak_from_this();
+    api_.deleteUserSecondary(reply::text(entry, "primary_lumoro_id"), reply::text(entry, "phone"),
+                             [weak](const plat::Value& reply, const std::optional<RestError>&) {
+                                 if (reply::statusIsOk(reply))
+                                     LUM_LOG_INFO("deleteUserSecondary %s", reply::text(reply, "message").c_str());
+                                 if (auto self = std::static_pointer_cast<doubleAccountListController>(weak.lock()))
+                                     self->getAllData();
+                             });
+}
+
+}  // namespace lumoro

@@ -1,0 +1,358 @@
+// The account tab: its rows for each permission and flag combination, the
+// profile editor, the peer-to-peer menu's report, the personal upload and
+// the secondary SIP account form and list, against the HTTPS test service.
+
+#include <fstream>
+#include <set>
+
+#include "LoginTestSupport.h"
+#include "account/common/LocalizedText.h"
+#include "account/login/StoredUserInformation.h"
+#include "account/tab/AccountSettingsViewController.h"
+#include "account/tab/AudioP2PChoice.h"
+#include "account/tab/PersonalFileUpload.h"
+#include "account/tab/doubleAccountListController.h"
+#include "account/tab/doubleAccounts.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Window.h"
+
+using namespace logintest;
+using lumoro::AccountSettingsViewController;
+
+namespace {
+
+constexpr const char* kNewRoot = "/new";
+
+class AccountTabTest : public LoginTest {
+protected:
+    AccountTabTest() {
+        api.setMNewWebRoot(service.url(kNewRoot));
+        api.setMToken(account.accessToken);
+        api.setMTokenType("Bearer");
+        store->setMCallId(std::string("7881234567"));
+    }
+    std::shared_ptr<AccountSettingsViewController> makeTab(lumoro::AccountTabLinks links = {}) {
+        auto tab = lumoro::OVViewController::make<AccountSettingsViewController>(plat::Rect{0, 0, 300, 700}, context,
+                                                                                 std::move(links));
+        tab->view();
+        return tab;
+    }
+};
+
+TEST_F(AccountTabTest, RowsAndListHeightFollowPermissionAndFlags) {
+    const std::vector<std::string> always{"Account.EditProfile", "Account.UpdateProfilePhoto", "Resolution",
+                                          "Audio p2p", "Account.CallQueue", "Account.AutoCallPhone"};
+    const std::vector<std::string> tail{"Account.DoubleAccounts", "Document", "upload file", "Account.Control",
+                                        "Account.ChatSettings", "Account.SecuritySettings"};
+    struct Case {
+        int permission;
+        bool callCenter, ringGroups;
+        std::vector<std::string> middle;
+        double height;
+    };
+    const std::vector<Case> cases{
+        {2, true, true, {}, 512},
+        {1, false, false, {}, 512},
+        {1, true, false, {"Account.CallCenterProject"}, 554},
+        {1, false, true, {"Account.RingGroups"}, 554},
+        {1, true, true, {"Account.CallCenterProject", "Account.RingGroups"}, 596},
+    };
+    for (const auto& c : cases) {
+        store->setPermissionType(c.permission);
+        store->setIsHaveCallCenter(c.callCenter);
+        store->setIsRingGroup(c.ringGroups);
+        auto tab = makeTab();
+        std::vector<std::string> expected = always;
+        expected.insert(expected.end(), c.middle.begin(), c.middle.end());
+        expected.insert(expected.end(), tail.begin(), tail.end());
+        const std::string label = "permission " + std::to_string(c.permission) + " cc " +
+                                  std::to_string(c.callCenter) + " rg " + std::to_string(c.ringGroups);
+        EXPECT_EQ(tab->rowKeys(), expected) << label;
+        for (size_t i = 0; i < tab->rows().size(); ++i) {
+            const plat::Rect frame = tab->rows()[i]->frame();
+            EXPECT_EQ(frame.origin.y, 42.0 * i) << label << " row " << i;
+            EXPECT_EQ(frame.size.height, 42.0);
+            EXPECT_EQ(frame.origin.x, 20.0);
+        }
+        EXPECT_EQ(tab->defaultView()->frame().size.height, c.height) << label;
+        EXPECT_EQ(tab->defaultView()->frame().origin.y, 210.0);
+        // The row below "Account.AutoCallPhone" (y 210 + 210 in the content).
+        EXPECT_EQ(tab->rowKeys()[6], c.middle.empty() ? "Account.DoubleAccounts" : c.middle.front()) << label;
+        EXPECT_EQ(tab->rows()[6]->frame().origin.y, 252.0);
+    }
+}
+
+TEST_F(AccountTabTest, TabDrawsInAWindow) {
+    store->setPermissionType(1);
+    store->setIsRingGroup(true);
+    lumoro::StoredUserInformation(context).write({{"first_name", "Alice"}, {"last_name", "Liddell"}});
+    auto tab = makeTab();
+    plat::Window window(plat::Rect{100, 100, 300, 700});
+    window.setContentView(tab->view());
+    window.makeKeyAndOrderFront();
+    window.displayIfNeeded();
+    auto shot = window.snapshot();
+    ASSERT_TRUE(shot);
+    if (const char* out = std::getenv("LUMORO_SCREENSHOTS")) shot->writePNG(std::filesystem::path(out) / "account-tab.png");
+    window.orderOut();
+}
+
+TEST_F(AccountTabTest, RowsOpenTheirScreensWithANewControllerEachClick) {
+    std::vector<int> settingsActions;
+    std::vector<std::shared_ptr<lumoro::OVViewController>> sheets;
+    lumoro::AccountTabLinks links;
+    links.showSettingsWindow = [&](int action) { settingsActions.push_back(action); };
+    links.presentSheet = [&](std::shared_ptr<lumoro::OVViewController> sheet) { sheets.push_back(sheet); };
+    auto tab = makeTab(links);
+    tab->rowForKey("Account.ChatSettings")->performClick();
+    tab->rowForKey("Account.SecuritySettings")->performClick();
+    EXPECT_EQ(settingsActions, (std::vector<int>{0, 1}));
+    tab->rowForKey("Account.DoubleAccounts")->performClick();
+    tab->rowForKey("Account.DoubleAccounts")->performClick();
+    ASSERT_EQ(sheets.size(), 2u);
+    EXPECT_NE(sheets[0], sheets[1]);
+}
+
+TEST_F(AccountTabTest, StoredUserNameShowsAndProfileEditingCutsAndKeepsNames) {
+    lumoro::StoredUserInformation(context).write(
+        {{"first_name", "Alice"}, {"last_name", "Liddell"}, {"display_name", "Al"}});
+    auto tab = makeTab();
+    EXPECT_EQ(tab->nameTextField()->stringValue(), "Alice Liddell (Al)");
+    EXPECT_TRUE(tab->editView()->isHidden());
+
+    tab->rowForKey("Account.EditProfile")->performClick();
+    EXPECT_EQ(tab->state(), 1);
+    EXPECT_FALSE(tab->editView()->isHidden());
+    EXPECT_EQ(tab->defaultView()->frame().origin.y, 264.0);
+    EXPECT_EQ(tab->rows()[0]->title(), lumoro::localizedText("Profile.Done"));
+    EXPECT_EQ(tab->firstNameField()->stringValue(), "") << "the own user has no names yet";
+
+    const std::string markup = "<b onclick=\"x()\">" + std::string(1000, 'n') + "</b>";
+    tab->firstNameField()->setStringValue(markup);
+    tab->lastNameField()->setStringValue("Ünïcødé-Läst");
+    // Return in the last-name field saves and leaves edit mode.
+    tab->lastNameField()->action()();
+    EXPECT_EQ(tab->state(), 0);
+    EXPECT_EQ(tab->defaultView()->frame().origin.y, 210.0);
+    EXPECT_EQ(tab->firstNameField()->stringValue(), markup.substr(0, 30)) << "cut to 30 units, shown as text";
+    EXPECT_EQ(tab->lastNameField()->stringValue(), "Ünïcødé-Läst");
+    EXPECT_EQ(tab->rows()[0]->title(), lumoro::localizedText("Account.EditProfile"));
+    EXPECT_EQ(tab->nameTextField()->stringValue(), "Alice Liddell (Al)") << "the stored record stays as it was";
+    EXPECT_EQ(AccountSettingsViewController::cutName(std::string(29, 'a') + "\xF0\x9F\x98\x80"), std::string(29, 'a'))
+        << "a character of two units that would pass 30 is left out whole";
+}
+
+TEST_F(AccountTabTest, PeerToPeerMenuSendsThePlatformAndTheChosenValue) {
+    service.reply("POST", "/new/rest/app/token/client/setParams", Reply::json({{"status", "ok"}}));
+    store->setAudio_support_p2p(1);
+    struct Case {
+        lumoro::AudioP2POption option;
+        std::string body;
+        int32_t value;
+    };
+    for (const Case& c : {Case{lumoro::AudioP2POption::Open, "platform=mac&audio_support_p2p=1", 1},
+                          Case{lumoro::AudioP2POption::Close, "platform=mac&audio_support_p2p=0", 0},
+                          Case{lumoro::AudioP2POption::Default, "platform=mac&audio_support_p2p=1", 1}}) {
+        service.clearRequests();
+        lumoro::chooseAudioP2P(c.option, *store, api);
+        auto request = service.waitForRequest("POST", "/new/rest/app/token/client/setParams");
+        ASSERT_TRUE(request);
+        EXPECT_EQ(request->body, c.body);
+        EXPECT_EQ(request->header("Authorization"), "Bearer " + account.accessToken);
+        EXPECT_EQ(store->is_support_p2p(), c.value);
+    }
+}
+
+struct UploadAlert {
+    std::string message, info;
+};
+
+TEST_F(AccountTabTest, ThreeFilesMakeThreeUploadsAndEachReplyItsAlert) {
+    const std::string path = "/new/rest/app/token/user/uploadFiles";
+    service.replySequence("POST", path,
+                          {Reply::json({{"status", "ok"}}), Reply::json({{"status", "fail"}}), Reply::json(plat::Value::object())});
+    std::vector<std::filesystem::path> files;
+    for (int i = 0; i < 3; ++i) {
+        files.push_back(temp / ("doc" + std::to_string(i) + ".txt"));
+        std::ofstream(files.back()) << "content " << i;
+    }
+    std::vector<UploadAlert> alerts;
+    lumoro::PersonalFileUpload upload(api, [&](const std::string& m, const std::string& i) { alerts.push_back({m, i}); });
+    upload.upload(files);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return alerts.size() == 3; }, 15));
+    const auto posts = service.requestsTo("POST", path);
+    ASSERT_EQ(posts.size(), 3u);
+    std::set<std::string> contents;
+    for (const auto& post : posts) {
+        EXPECT_EQ(post.field("folder"), "user");
+        EXPECT_EQ(post.field("desc"), "personal");
+        contents.insert(post.files.at("file").content);
+    }
+    EXPECT_EQ(contents, (std::set<std::string>{"content 0", "content 1", "content 2"}));
+    int ok = 0, failed = 0;
+    for (const auto& alert : alerts) {
+        if (alert.message == lumoro::localizedText("App.Name") && alert.info == lumoro::localizedText("Upload successful")) ++ok;
+        if (alert.message == lumoro::localizedText("Alert") && alert.info == lumoro::localizedText("Upload fail")) ++failed;
+    }
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(failed, 2);
+}
+
+TEST_F(AccountTabTest, UploadRefusesBadFilesAndATransportFailureShowsNothing) {
+    std::vector<UploadAlert> alerts;
+    lumoro::PersonalFileUpload upload(api, [&](const std::string& m, const std::string& i) { alerts.push_back({m, i}); });
+    const auto empty = temp / "empty.bin";
+    std::ofstream(empty).close();
+    const auto folder = temp / "a-folder";
+    std::filesystem::create_directories(folder);
+    upload.upload({temp / "vanished.txt", empty, folder});
+    EXPECT_EQ(alerts.size(), 3u) << "each bad file is named in an alert";
+    for (const auto& alert : alerts) EXPECT_EQ(alert.message, lumoro::localizedText("Alert"));
+    EXPECT_TRUE(service.requestsTo("POST", "/new/rest/app/token/user/uploadFiles").empty());
+
+    // A reply that is no JSON reads as a failed upload.
+    alerts.clear();
+    service.reply("POST", "/new/rest/app/token/user/uploadFiles", Reply::text("<html>oops</html>"));
+    const auto file = temp / "one.txt";
+    std::ofstream(file) << "x";
+    upload.upload({file});
+    ASSERT_TRUE(uitest::pumpUntil([&] { return alerts.size() == 1; }, 10));
+    EXPECT_EQ(alerts[0].info, lumoro::localizedText("Upload fail"));
+
+    // The service gone: logged only.
+    alerts.clear();
+    service.stop();
+    plat::log::Capture log;
+    upload.upload({file});
+    ASSERT_TRUE(uitest::pumpUntil([] { return lumoro::HttpClient::shared().inFlight() == 0; }, 15));
+    uitest::pumpFor(0.2);
+    EXPECT_TRUE(alerts.empty());
+}
+
+class SecondaryAccountsTest : public AccountTabTest {
+protected:
+    static constexpr const char* kList = "/new/rest/app/token/user/getUserSecondaryList";
+    static constexpr const char* kAdd = "/new/rest/app/token/user/addUserSecondary";
+    static constexpr const char* kUpdate = "/new/rest/app/token/user/updateUserSecondary";
+    static constexpr const char* kDelete = "/new/rest/app/token/user/deleteUserSecondary";
+
+    plat::Value entry(const std::string& authId) const {
+        return {{"account_id", 7},         {"phone", "60" + authId}, {"sip_authid", authId},
+                {"sip_passwd", "pw-" + authId}, {"sip_realm", "pbx.test"},  {"transport", "TCP"},
+                {"port", 5070},            {"primary_lumoro_id", "7881234567"}};
+    }
+    std::shared_ptr<lumoro::doubleAccountListController> makeList() {
+        auto list = lumoro::OVViewController::make<lumoro::doubleAccountListController>(
+            *store, api, [this](const std::shared_ptr<lumoro::doubleAccounts>& form) {
+                forms.push_back(form);
+                form->view();
+                form->setDismissHandler([this] { ++dismissals; });
+            });
+        list->view();
+        return list;
+    }
+    std::vector<std::shared_ptr<lumoro::doubleAccounts>> forms;
+    int dismissals = 0;
+};
+
+TEST_F(SecondaryAccountsTest, AddedAccountReachesTheServiceWholeAndTheListReloads) {
+    service.replySequence("POST", kList,
+                          {Reply::json({{"status", "ok"}, {"results", plat::Value::array()}}),
+                           Reply::json({{"status", "ok"}, {"results", plat::Value::array({entry("601")})}})});
+    service.reply("POST", kAdd, Reply::json({{"status", "ok"}, {"message", "added"}}));
+    auto list = makeList();
+    ASSERT_TRUE(uitest::pumpUntil([&] { return list->reloads() == 1; }, 10));
+    EXPECT_EQ(list->numberOfRowsInTableView(), 0u);
+    EXPECT_EQ(service.requestsTo("POST", kList).front().field("primary_lumoro_id"), "7881234567");
+
+    list->addUserSecondaryBtn();
+    ASSERT_EQ(forms.size(), 1u);
+    auto& form = *forms[0];
+    EXPECT_EQ(form.title(), "双账号添加");
+    EXPECT_EQ(form.doOkBtn()->title(), "添加");
+    EXPECT_TRUE(form.passwdText()->concealsText());
+    form.phoneText()->setStringValue("601");
+    form.authidText()->setStringValue("auth 601");
+    form.passwdText()->setStringValue("a&b=c+d");
+    form.realmText()->setStringValue("pbx.test");
+    form.hostText()->setStringValue("sip.pbx.test");
+    form.transportText()->setStringValue("UDP");
+    form.postText()->setStringValue("5060abc");
+    plat::log::Capture log;
+    form.doOkBtn()->performClick();
+    auto request = service.waitForRequest("POST", kAdd);
+    ASSERT_TRUE(request);
+    const auto pairs = request->formPairs();
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"phone", "601"}, {"sip_authid", "auth 601"}, {"sip_passwd", "a&b=c+d"}, {"sip_realm", "pbx.test"},
+        {"host", "sip.pbx.test"}, {"transport", "UDP"}, {"port", "5060"}};
+    EXPECT_EQ(pairs, expected);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return list->reloads() == 2; }, 10));
+    EXPECT_EQ(dismissals, 1);
+    ASSERT_EQ(list->numberOfRowsInTableView(), 1u);
+    EXPECT_EQ(list->heightOfRow(0), 44.0);
+    EXPECT_EQ(list->rowViews()[0]->frame().size.height, 60.0);
+    EXPECT_FALSE(log.contains("a&b=c+d")) << "the password never reaches the log";
+}
+
+TEST_F(SecondaryAccountsTest, RefusalAndTransportErrorKeepTheFormOpenWithTheMessage) {
+    service.reply("POST", kList, Reply::json({{"status", "ok"}, {"results", plat::Value::array({entry("602")})}}));
+    service.reply("POST", kUpdate, Reply::json({{"status", "fail"}, {"message", "phone already used"}}));
+    auto list = makeList();
+    ASSERT_TRUE(uitest::pumpUntil([&] { return list->reloads() == 1; }, 10));
+    list->updateClickButton(0);
+    list->updateClickButton(5);  // beyond the list: nothing
+    ASSERT_EQ(forms.size(), 1u);
+    auto& form = *forms[0];
+    EXPECT_EQ(form.title(), "双账号修改");
+    EXPECT_EQ(form.doOkBtn()->title(), "修改");
+    EXPECT_EQ(form.phoneText()->stringValue(), "60602");
+    EXPECT_EQ(form.passwdText()->stringValue(), "pw-602");
+    EXPECT_EQ(form.postText()->stringValue(), "5070");
+    form.postText()->setStringValue("x99");
+    form.addUserSecondary();
+    auto request = service.waitForRequest("POST", kUpdate);
+    ASSERT_TRUE(request);
+    const std::pair<std::string, std::string> primary{"primary_lumoro_id", "7881234567"};
+    EXPECT_EQ(request->formPairs().front(), primary);
+    EXPECT_EQ(request->field("port"), "0");
+    ASSERT_TRUE(uitest::pumpUntil([&] { return !form.isSending(); }, 10));
+    EXPECT_EQ(dismissals, 0);
+    EXPECT_FALSE(form.messageLabel()->isHidden());
+    EXPECT_EQ(form.messageLabel()->stringValue(), "phone already used");
+    EXPECT_EQ(list->reloads(), 1) << "a refusal tells the list nothing";
+
+    service.stop();
+    form.addUserSecondary();
+    ASSERT_TRUE(uitest::pumpUntil([&] { return !form.isSending(); }, 15));
+    EXPECT_EQ(dismissals, 0);
+    EXPECT_EQ(form.messageLabel()->stringValue(), lumoro::localizedText("DoubleAccount.NoConnection"));
+    EXPECT_EQ(form.phoneText()->stringValue(), "60602") << "what was typed stays";
+}
+
+TEST_F(SecondaryAccountsTest, DeleteSendsAtOnceAndReloadsWhateverTheReply) {
+    service.reply("POST", kList,
+                  Reply::json({{"status", "ok"}, {"results", plat::Value::array({entry("603"), entry("604")})}}));
+    service.replySequence("POST", kDelete, {Reply::json({{"status", "ok"}, {"message", "deleted"}}),
+                                            Reply::json({{"status", "fail"}})});
+    auto list = makeList();
+    ASSERT_TRUE(uitest::pumpUntil([&] { return list->reloads() == 1; }, 10));
+    ASSERT_EQ(list->numberOfRowsInTableView(), 2u);
+    for (int round = 1; round <= 2; ++round) {
+        list->deleteClickButton(1);
+        auto request = service.waitForRequest("POST", kDelete);
+        ASSERT_TRUE(request);
+        EXPECT_EQ(request->field("primary_lumoro_id"), "7881234567");
+        EXPECT_EQ(request->field("phone"), "60604");
+        ASSERT_TRUE(uitest::pumpUntil([&] { return list->reloads() == 1 + round; }, 10)) << round;
+        service.clearRequests();
+    }
+    // A failing list request keeps the rows.
+    service.reply("POST", kList, Reply::text("not json"));
+    list->getAllData();
+    ASSERT_TRUE(uitest::pumpUntil([&] { return list->reloads() == 4; }, 10));
+    EXPECT_EQ(list->numberOfRowsInTableView(), 2u);
+}
+
+}  // namespace
