@@ -52,6 +52,11 @@ public:
     }
     // The user's status row only.
     virtual void updateLastSeen(const std::shared_ptr<SVUser>& user) { (void)user; }
+    // The newest stored message of the peer, or null (the completion on the main queue).
+    virtual void lastMessageForPeer(const SVPeer& peer, std::function<void(std::shared_ptr<TL_localMessage>)> completion) {
+        (void)peer;
+        if (completion) completion(nullptr);
+    }
     // Every stored full chat (the completion on the main queue).
     virtual void fullChats(std::function<void(std::vector<std::shared_ptr<SVChatFull>>)> completion) {
         (void)completion;

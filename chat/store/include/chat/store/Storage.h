@@ -146,7 +146,7 @@ public:
     // call waits and the completion runs on the store's queue.
     void messagesForIds(const std::vector<int64_t>& ids, bool random, bool sync, MessagesCompletion completion);
     // The newest message of the peer that has not expired (the greater id at equal dates).
-    void lastMessageForPeer(const SVPeer& peer, MessageCompletion completion);
+    void lastMessageForPeer(const SVPeer& peer, MessageCompletion completion) override;
     void updateTopMessage(const TL_conversation& dialog, FlagCompletion completion);
     void updateMessages(const MessageList& messages);
     void insertMessage(const MessagePtr& message, Completion completion);
