@@ -82,25 +82,20 @@ SharedManager<TL_conversation>::KeyOf DialogsManager::defaultKey() const {
 std::shared_ptr<TL_conversation> DialogsManager::placeholder(std::shared_ptr<SVPeer> peer) {
     auto dialog = TL_conversation::create(std::move(peer), 0, 0, 0, nullptr, 0, 0, 0);
     dialog->fake = true;
+    add({dialog});
     return dialog;
 }
 
 std::shared_ptr<TL_conversation> DialogsManager::createDialogForUser(const SVUser& user) {
-    auto dialog = placeholder(TL_peerUser::create(user.n_id));
-    add({dialog});
-    return dialog;
+    return placeholder(TL_peerUser::create(user.n_id));
 }
 
 std::shared_ptr<TL_conversation> DialogsManager::createDialogForChat(const SVChat& chat) {
-    auto dialog = placeholder(TL_peerChat::create(chat.n_id));
-    add({dialog});
-    return dialog;
+    return placeholder(TL_peerChat::create(chat.n_id));
 }
 
 std::shared_ptr<TL_conversation> DialogsManager::createDialogEncryptedChat(const SVEncryptedChat& chat) {
-    auto dialog = placeholder(TL_peerSecret::create(chat.n_id));
-    add({dialog});
-    return dialog;
+    return placeholder(TL_peerSecret::create(chat.n_id));
 }
 
 std::shared_ptr<TL_conversation> DialogsManager::createDialogForMessage(const SVMessage& message) {

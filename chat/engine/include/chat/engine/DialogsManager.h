@@ -66,6 +66,7 @@ private:
     void resort();
     void updateTopNow(const std::shared_ptr<TL_localMessage>& message, bool needUpdate, bool updateRealDate);
     void applyLastMessage(const std::shared_ptr<TL_conversation>& dialog, const std::shared_ptr<TL_localMessage>& last);
+    // A new placeholder dialog of the peer, queued for addition.
     std::shared_ptr<TL_conversation> placeholder(std::shared_ptr<SVPeer> peer);
 
     std::shared_ptr<int> observerToken_ = std::make_shared<int>(0);
