@@ -45,9 +45,13 @@ bool holdsNewerServerTop(const TL_conversation& dialog, int32_t messageId) {
 
 }  // namespace
 
+std::string dialogEventName(const TL_conversation& dialog, const std::string& action) {
+    return Notification::notificationNameByDialog(DialogSubject(dialog), action);
+}
+
 void postDialogEvent(const std::shared_ptr<TL_conversation>& dialog, const std::string& action, bool withDialog) {
     if (!dialog) return;
-    const std::string name = Notification::notificationNameByDialog(DialogSubject(*dialog), action);
+    const std::string name = dialogEventName(*dialog, action);
     Notification::performData(name, withDialog ? info({{KEY_DIALOG, dialog}}) : nullptr);
 }
 

@@ -72,6 +72,8 @@ private:
     std::shared_ptr<int> observerToken_ = std::make_shared<int>(0);
 };
 
+// The dialog's own event name of the action: "<action>_<kind>_<chat id>_<user id>".
+std::string dialogEventName(const TL_conversation& dialog, const std::string& action);
 // Posts the per-dialog event of the action ("message", "unread_count").
 void postDialogEvent(const std::shared_ptr<TL_conversation>& dialog, const std::string& action, bool withDialog = true);
 
