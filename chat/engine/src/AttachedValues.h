@@ -26,7 +26,9 @@ enum class AttachedKey {
     LastUpdateTime,
     Conversation,
     UserType,
-    SeenUpdate
+    SeenUpdate,
+    DFullName,
+    FullNameUncut
 };
 
 class AttachedValues {

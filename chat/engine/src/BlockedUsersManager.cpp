@@ -12,36 +12,6 @@ BlockedUsersManager& BlockedUsersManager::sharedManager() {
     return *instance;
 }
 
-BlockedList BlockedUsersManager::all() const {
-    BlockedList records;
-    ASQueue::dispatchOnStageQueue(
-        [&] {
-            records.reserve(keys_.size());
-            for (const auto& [id, record] : keys_) records.push_back(record);
-        },
-        true);
-    return records;
-}
-
-std::shared_ptr<TL_contactBlocked> BlockedUsersManager::find(int32_t userId) const {
-    std::shared_ptr<TL_contactBlocked> record;
-    ASQueue::dispatchOnStageQueue(
-        [&] {
-            auto found = keys_.find(userId);
-            if (found != keys_.end()) record = found->second;
-        },
-        true);
-    return record;
-}
-
-void BlockedUsersManager::add(const BlockedList& records) {
-    ASQueue::dispatchOnStageQueue([this, records] {
-        for (const auto& record : records) {
-            if (record) keys_[record->user_id] = record;
-        }
-    });
-}
-
 void BlockedUsersManager::updateBlocked(int32_t userId, bool isBlocked) {
     ASQueue::dispatchOnStageQueue([this, userId, isBlocked] {
         auto store = ChatEngine::store();
@@ -49,11 +19,10 @@ void BlockedUsersManager::updateBlocked(int32_t userId, bool isBlocked) {
         if (isBlocked) {
             changed = TL_contactBlocked::create(userId, ChatEngine::now());
             if (store) store->insertBlockedUsers({changed});
-            keys_[userId] = changed;
-        } else if (auto found = keys_.find(userId); found != keys_.end()) {
-            changed = found->second;
+            insertHeld(changed, userId);
+        } else if ((changed = heldUnder(userId))) {
             if (store) store->deleteBlockedUsers({changed});
-            keys_.erase(found);
+            removeObjectWithKey(userId);
         }
         if (changed) Notification::performData(USER_BLOCK, std::make_shared<UserInfo>(UserInfo{{KEY_USER, changed}}));
     });
@@ -93,7 +62,7 @@ void BlockedUsersManager::remoteLoad() {
 }
 
 void BlockedUsersManager::compleRemoteLoad(const BlockedList& records) {
-    ASQueue::dispatchOnStageQueue([this] { keys_.clear(); });
+    drop();
     if (auto store = ChatEngine::store()) store->insertBlockedUsers(records);
     SettingsArchiver::instance().addSetting(settings_bit::kBlockedUsersLoaded);
     add(records);

@@ -46,6 +46,14 @@ public:
         ++blockedDeletes;
     }
     void blockedList(std::function<void(BlockedList)> completion) override;
+    void insertUsers(const std::vector<std::shared_ptr<SVUser>>& written, std::function<void(bool)>) override {
+        std::lock_guard lock(mutex);
+        for (const auto& user : written) users.push_back(user->n_id);
+    }
+    void updateLastSeen(const std::shared_ptr<SVUser>& user) override {
+        std::lock_guard lock(mutex);
+        lastSeenWrites.push_back(user->n_id);
+    }
 
     std::mutex mutex;
     std::vector<std::shared_ptr<TL_localMessage>> messages;
@@ -53,6 +61,8 @@ public:
     std::vector<std::shared_ptr<TL_conversation>> dialogs;
     std::map<int32_t, std::shared_ptr<TL_conversation>> storedDialogs;  // by peer id
     std::vector<int32_t> selectedPeers;
+    std::vector<int32_t> users;           // ids of the users written
+    std::vector<int32_t> lastSeenWrites;  // ids of the status rows written
     std::map<int32_t, int32_t> blockedRows;  // user id to date
     int blockedWrites = 0;
     int blockedDeletes = 0;

@@ -6,28 +6,23 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "chat/engine/ChatStoreLink.h"
+#include "chat/engine/SharedManager.h"
 #include "schema/Schema.h"
 
 namespace lumoro {
 
-class BlockedUsersManager {
+class BlockedUsersManager : public SharedManager<TL_contactBlocked> {
 public:
     static BlockedUsersManager& sharedManager();
     // A list of its own (tests; the application uses the shared one).
     BlockedUsersManager() = default;
-    BlockedUsersManager(const BlockedUsersManager&) = delete;
-    BlockedUsersManager& operator=(const BlockedUsersManager&) = delete;
+    ~BlockedUsersManager() override { settle(); }
 
-    // The records, in no particular order.
-    BlockedList all() const;
-    std::shared_ptr<TL_contactBlocked> find(int32_t userId) const;
+    // `all`, `find` (by user id) and `add` (kept, not stored) are the base's.
     bool isBlocked(int32_t userId) const { return find(userId) != nullptr; }
-    // Keeps the records (nothing is stored).
-    void add(const BlockedList& records);
 
     // Applies one block (a record of now, stored, replacing any earlier) or
     // unblock (the record's row deleted) and posts USER_BLOCK with the record
@@ -50,8 +45,10 @@ public:
     // records that the list is known.
     void compleRemoteLoad(const BlockedList& records);
 
-private:
-    std::unordered_map<int32_t, std::shared_ptr<TL_contactBlocked>> keys_;  // stage queue only
+protected:
+    KeyOf defaultKey() const override {
+        return [](const TL_contactBlocked& record) { return static_cast<int64_t>(record.user_id); };
+    }
 };
 
 }  // namespace lumoro

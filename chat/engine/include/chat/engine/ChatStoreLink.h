@@ -34,6 +34,33 @@ public:
     virtual void insertBlockedUsers(const BlockedList& users) = 0;
     virtual void deleteBlockedUsers(const BlockedList& users) = 0;
     virtual void blockedList(std::function<void(BlockedList)> completion) = 0;
+
+    // What the caches write and read back. Until a store overrides them
+    // writes go nowhere and reads answer nothing.
+    virtual void insertMessages(const std::vector<std::shared_ptr<TL_localMessage>>& messages,
+                                std::function<void()> completion) {
+        (void)messages;
+        (void)completion;
+    }
+    virtual void insertChats(const std::vector<std::shared_ptr<SVChat>>& chats, std::function<void(bool)> completion) {
+        (void)chats;
+        (void)completion;
+    }
+    virtual void insertUsers(const std::vector<std::shared_ptr<SVUser>>& users, std::function<void(bool)> completion) {
+        (void)users;
+        (void)completion;
+    }
+    // The user's status row only.
+    virtual void updateLastSeen(const std::shared_ptr<SVUser>& user) { (void)user; }
+    // The newest stored message of the peer, or null (the completion on the main queue).
+    virtual void lastMessageForPeer(const SVPeer& peer, std::function<void(std::shared_ptr<TL_localMessage>)> completion) {
+        (void)peer;
+        if (completion) completion(nullptr);
+    }
+    // Every stored full chat (the completion on the main queue).
+    virtual void fullChats(std::function<void(std::vector<std::shared_ptr<SVChatFull>>)> completion) {
+        (void)completion;
+    }
 };
 
 }  // namespace lumoro

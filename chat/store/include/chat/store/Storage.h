@@ -146,12 +146,12 @@ public:
     // call waits and the completion runs on the store's queue.
     void messagesForIds(const std::vector<int64_t>& ids, bool random, bool sync, MessagesCompletion completion);
     // The newest message of the peer that has not expired (the greater id at equal dates).
-    void lastMessageForPeer(const SVPeer& peer, MessageCompletion completion);
+    void lastMessageForPeer(const SVPeer& peer, MessageCompletion completion) override;
     void updateTopMessage(const TL_conversation& dialog, FlagCompletion completion);
     void updateMessages(const MessageList& messages);
     void insertMessage(const MessagePtr& message, Completion completion);
     // One transaction; a message with a server id first drops its local id's row.
-    void insertMessages(const MessageList& messages, Completion completion);
+    void insertMessages(const MessageList& messages, Completion completion) override;
     void markMessagesAsRead(const std::vector<int32_t>& ids, FlagCompletion completion);
     void markAllInDialog(const TL_conversation& dialog);
     void deleteMessagesWithRandomIds(const std::vector<int64_t>& randomIds, FlagCompletion completion);
@@ -180,12 +180,12 @@ public:
     void deleteDialog(const TL_conversation& dialog, Completion completion);
 
     // --- Users, contacts, chats, sessions --------------------------------
-    void insertChats(const std::vector<std::shared_ptr<SVChat>>& chats, FlagCompletion completion);
+    void insertChats(const std::vector<std::shared_ptr<SVChat>>& chats, FlagCompletion completion) override;
     void chats(std::function<void(std::vector<std::shared_ptr<SVChat>>)> completion);
     void users(std::function<void(std::vector<std::shared_ptr<SVUser>>)> completion);
     void insertUser(const std::shared_ptr<SVUser>& user, FlagCompletion completion);
-    void insertUsers(const std::vector<std::shared_ptr<SVUser>>& users, FlagCompletion completion);
-    void updateLastSeen(const std::shared_ptr<SVUser>& user);
+    void insertUsers(const std::vector<std::shared_ptr<SVUser>>& users, FlagCompletion completion) override;
+    void updateLastSeen(const std::shared_ptr<SVUser>& user) override;
     void insertContact(const std::shared_ptr<SVContact>& contact, Completion completion);
     void removeContact(const std::shared_ptr<SVContact>& contact, Completion completion);
     void replaceContacts(const std::vector<std::shared_ptr<SVContact>>& contacts, Completion completion);
@@ -195,7 +195,7 @@ public:
     void insertSession(const Bytes& session, Completion completion);
     void sessions(std::function<void(std::vector<Bytes>)> completion);
     void destroySessions();
-    void fullChats(std::function<void(std::vector<std::shared_ptr<SVChatFull>>)> completion);
+    void fullChats(std::function<void(std::vector<std::shared_ptr<SVChatFull>>)> completion) override;
     void insertFullChat(const std::shared_ptr<SVChatFull>& chatFull, Completion completion);
     // Not called when the chat has no row.
     void chatFull(int32_t chatId, std::function<void(std::shared_ptr<SVChatFull>)> completion);

@@ -1,0 +1,43 @@
+#pragma once
+// The prepared texts of a user: the display name (at most 30 UTF-16 units,
+// never cut inside a character), the whole name the secret-chat title bar
+// shows, the dialog name, the phone in international form, the online test
+// and the last-seen line. The users cache rebuilds the names whenever a
+// user enters it or changes; readers on any thread get the kept texts.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "schema/Schema.h"
+
+namespace lumoro {
+
+inline constexpr size_t kUserNameLength = 30;
+
+// Builds and keeps the display name and the whole name from the names:
+// trimmed, on one line, "<" and ">" escaped.
+void rebuildNames(const std::shared_ptr<SVUser>& user);
+// The kept display name (the one `rebuildNames` made; empty before).
+std::string fullName(const std::shared_ptr<SVUser>& user);
+// The kept whole name, as the secret chat's title bar shows it.
+std::string encryptedTitleName(const std::shared_ptr<SVUser>& user);
+// The title-bar name: the formatted phone for a user of the other kind,
+// else the display name.
+std::string titleName(const std::shared_ptr<SVUser>& user);
+// The trimmed first name, else the last name, else "User.Deleted"; on one
+// line and cut to 30 units.
+std::string dialogFullName(const SVUser& user);
+// "+<phone>" in international form; "User.Hidden" without a phone.
+std::string phoneWithFormat(const SVUser& user);
+
+// The signed-in user always; otherwise while now is before the status time.
+bool isOnline(const std::shared_ptr<SVUser>& user);
+// "Account.Online", "Account.Invisible", "Account.Offline" or
+// "Time.last_seen" with the relative time.
+std::string lastSeen(const std::shared_ptr<SVUser>& user);
+
+// The request object naming the user, by its kind.
+std::shared_ptr<SVInputUser> inputUser(const std::shared_ptr<SVUser>& user);
+
+}  // namespace lumoro

@@ -1,0 +1,283 @@
+#include "chat/engine/DialogsManager.h"
+
+#include <algorithm>
+
+#include "chat/engine/ChatEngine.h"
+#include "chat/engine/ConversationRules.h"
+#include "chat/engine/DialogExtensions.h"
+#include "chat/engine/MessageCategory.h"
+#include "chat/engine/MessagesManager.h"
+#include "chat/engine/PeerExtensions.h"
+#include "foundation/Notification.h"
+
+namespace lumoro {
+namespace {
+
+constexpr char kMessageAction[] = "message";
+constexpr char kUpdateRealDateKey[] = "update_real_date";
+
+class DialogSubject : public NotificationDialog {
+public:
+    explicit DialogSubject(const TL_conversation& dialog)
+        : type_(lumoro::type(dialog)),
+          chatId_(dialog.peer ? dialog.peer->chat_id : 0),
+          userId_(dialog.peer ? dialog.peer->user_id : 0) {}
+    int32_t type() const override { return type_; }
+    int32_t peerChatId() const override { return chatId_; }
+    int32_t peerUserId() const override { return userId_; }
+
+private:
+    int32_t type_, chatId_, userId_;
+};
+
+bool comesBefore(const std::shared_ptr<TL_conversation>& a, const std::shared_ptr<TL_conversation>& b) {
+    if (a->last_real_message_date != b->last_real_message_date)
+        return a->last_real_message_date > b->last_real_message_date;
+    return a->top_message > b->top_message;
+}
+
+UserInfoPtr info(UserInfo values) { return std::make_shared<UserInfo>(std::move(values)); }
+
+bool holdsNewerServerTop(const TL_conversation& dialog, int32_t messageId) {
+    return dialog.top_message != 0 && dialog.top_message != -1 && dialog.top_message > messageId &&
+           dialog.top_message < DialogsManager::kLocalIdStart;
+}
+
+}  // namespace
+
+std::string dialogEventName(const TL_conversation& dialog, const std::string& action) {
+    return Notification::notificationNameByDialog(DialogSubject(dialog), action);
+}
+
+void postDialogEvent(const std::shared_ptr<TL_conversation>& dialog, const std::string& action, bool withDialog) {
+    if (!dialog) return;
+    const std::string name = dialogEventName(*dialog, action);
+    Notification::performData(name, withDialog ? info({{KEY_DIALOG, dialog}}) : nullptr);
+}
+
+DialogsManager& DialogsManager::sharedManager() {
+    static auto* instance = new DialogsManager();
+    return *instance;
+}
+
+DialogsManager::DialogsManager() {
+    Notification::addObserver(observerToken_, MESSAGE_DELETE_EVENT, [this](const NotificationEvent& event) {
+        const auto* ids = event.userInfo ? event.userInfo->get<std::vector<int32_t>>(KEY_MESSAGE_ID_LIST) : nullptr;
+        if (!ids) return;
+        ASQueue::dispatchOnStageQueue([this, list = *ids] { deleteMessages(list); });
+    });
+    Notification::addObserver(observerToken_, MESSAGE_LIST_UPDATE_TOP, [this](const NotificationEvent& event) {
+        using Messages = std::vector<std::shared_ptr<TL_localMessage>>;
+        const auto* messages = event.userInfo ? event.userInfo->get<Messages>(KEY_MESSAGE_LIST) : nullptr;
+        const bool* realDate = event.userInfo ? event.userInfo->get<bool>(kUpdateRealDateKey) : nullptr;
+        if (messages) setTopMessagesToDialogs(*messages, realDate && *realDate);
+    });
+}
+
+DialogsManager::~DialogsManager() {
+    Notification::removeObserver(observerToken_);
+    settle();
+}
+
+SharedManager<TL_conversation>::KeyOf DialogsManager::defaultKey() const {
+    return [](const TL_conversation& dialog) -> int64_t { return dialog.peer ? peer_id(*dialog.peer) : 0; };
+}
+
+std::shared_ptr<TL_conversation> DialogsManager::placeholder(std::shared_ptr<SVPeer> peer) {
+    auto dialog = TL_conversation::create(std::move(peer), 0, 0, 0, nullptr, 0, 0, 0);
+    dialog->fake = true;
+    add({dialog});
+    return dialog;
+}
+
+std::shared_ptr<TL_conversation> DialogsManager::createDialogForUser(const SVUser& user) {
+    return placeholder(TL_peerUser::create(user.n_id));
+}
+
+std::shared_ptr<TL_conversation> DialogsManager::createDialogForChat(const SVChat& chat) {
+    return placeholder(TL_peerChat::create(chat.n_id));
+}
+
+std::shared_ptr<TL_conversation> DialogsManager::createDialogEncryptedChat(const SVEncryptedChat& chat) {
+    return placeholder(TL_peerSecret::create(chat.n_id));
+}
+
+std::shared_ptr<TL_conversation> DialogsManager::createDialogForMessage(const SVMessage& message) {
+    auto dialog = TL_conversation::create(peer(message), 0, 0, message.date, nullptr, message.n_id, 0, message.date);
+    dialog->fake = true;
+    add({dialog});
+    return dialog;
+}
+
+void DialogsManager::add(const List& dialogs, KeyOf keyOf) {
+    if (dialogs.empty()) return;
+    ASQueue::dispatchOnStageQueue([this, dialogs, keyOf] {
+        for (const auto& dialog : dialogs) {
+            if (!dialog) continue;
+            const int64_t key = keyOf(*dialog);
+            auto held = heldUnder(key);
+            if (held) {
+                held->setUnread_count(dialog->unread_count);
+                held->top_message = dialog->top_message;
+                held->setLast_message_date(dialog->last_message_date);
+                held->notify_settings = dialog->notify_settings;
+            } else {
+                list_.push_back(dialog);
+                keys_[key] = dialog;
+                held = dialog;
+            }
+            if (!held->notify_settings) {
+                held->notify_settings = TL_peerNotifySettingsEmpty::create();
+                save(held);
+            }
+        }
+        resort();
+    });
+}
+
+void DialogsManager::resort() { std::stable_sort(list_.begin(), list_.end(), comesBefore); }
+
+uint64_t DialogsManager::positionForConversation(const std::shared_ptr<TL_conversation>& dialog) {
+    resort();
+    auto at = std::find(list_.begin(), list_.end(), dialog);
+    return at == list_.end() ? kNotFound : static_cast<uint64_t>(at - list_.begin());
+}
+
+bool DialogsManager::resortAndCheck() {
+    const auto before = list_;
+    resort();
+    return before == list_;
+}
+
+void DialogsManager::updateTop(const std::shared_ptr<TL_localMessage>& message, bool needUpdate, bool updateRealDate) {
+    if (!message) return;
+    ASQueue::dispatchOnStageQueue(
+        [this, message, needUpdate, updateRealDate] { updateTopNow(message, needUpdate, updateRealDate); });
+}
+
+void DialogsManager::updateTopNow(const std::shared_ptr<TL_localMessage>& message, bool needUpdate,
+                                  bool updateRealDate) {
+    auto conversation = dialog(message);
+    if (!conversation || holdsNewerServerTop(*conversation, message->n_id)) return;
+    if (message->unread && !message->n_out) {
+        conversation->setUnread_count(conversation->unread_count + 1);
+        MessagesManager::sharedManager().addUnreadCount(1);
+    }
+    conversation->top_message = message->n_id;
+    if (message->n_out) {
+        conversation->last_marked_message = message->n_id;
+        conversation->last_marked_date = message->date;
+    }
+    if (conversation->last_marked_message == 0) {
+        conversation->last_marked_message = conversation->top_message;
+        conversation->last_marked_date = conversation->last_message_date;
+    }
+    if ((message->n_out || !message->unread) && conversation->last_marked_message < message->n_id) {
+        conversation->last_marked_message = message->n_id;
+        conversation->last_marked_date = message->date;
+    }
+    const int64_t realDate = conversation->last_real_message_date;
+    conversation->setLast_message_date(message->date);
+    if (updateRealDate) conversation->last_real_message_date = realDate;
+    lumoro::save(conversation);
+    if (!needUpdate) return;
+    const uint64_t position = positionForConversation(conversation);
+    Notification::performData(DIALOG_MOVE_POSITION, info({{KEY_DIALOG, conversation}, {KEY_POSITION, position}}));
+    postDialogEvent(conversation, kMessageAction);
+}
+
+void DialogsManager::setTopMessagesToDialogs(const std::vector<std::shared_ptr<TL_localMessage>>& messages,
+                                             bool updateRealDate) {
+    ASQueue::dispatchOnStageQueue([this, messages, updateRealDate] {
+        int32_t newUnread = 0;
+        std::vector<std::shared_ptr<TL_conversation>> touched;
+        for (const auto& message : messages) {
+            if (!message) continue;
+            auto conversation = dialog(message);
+            if (!conversation || (conversation->top_message <= kLocalIdStart &&
+                                  conversation->top_message >= message->n_id)) {
+                updateTopNow(message, false, false);
+                conversation = dialog(message);
+            } else {
+                conversation->top_message = message->n_id;
+                const int64_t realDate = conversation->last_real_message_date;
+                conversation->setLast_message_date(message->date);
+                if (updateRealDate) conversation->last_real_message_date = realDate;
+                if (conversation->last_marked_message == 0) {
+                    conversation->last_marked_message = conversation->top_message;
+                    conversation->last_marked_date = conversation->last_message_date;
+                }
+                if ((message->n_out || !message->unread) && conversation->last_marked_message < message->n_id) {
+                    conversation->last_marked_message = message->n_id;
+                    conversation->last_marked_date = message->date;
+                }
+                if (!message->n_out && message->unread) {
+                    conversation->setUnread_count(conversation->unread_count + 1);
+                    ++newUnread;
+                }
+            }
+            if (conversation && std::find(touched.begin(), touched.end(), conversation) == touched.end())
+                touched.push_back(conversation);
+        }
+        MessagesManager::sharedManager().addUnreadCount(newUnread);
+        const bool orderKept = resortAndCheck();
+        for (const auto& conversation : touched) {
+            lumoro::save(conversation);
+            if (orderKept) postDialogEvent(conversation, kMessageAction);
+        }
+        if (!orderKept) Notification::performData(DIALOGS_NEED_FULL_RESORT, info({{KEY_DIALOGS, list_}}));
+    });
+}
+
+void DialogsManager::updateLastMessageForDialog(const std::shared_ptr<TL_conversation>& conversation) {
+    if (!conversation || !conversation->peer) return;
+    auto store = ChatEngine::store();
+    auto apply = [this, conversation](std::shared_ptr<TL_localMessage> last) {
+        ASQueue::dispatchOnStageQueue([this, conversation, last] { applyLastMessage(conversation, last); });
+    };
+    if (!store) {
+        apply(nullptr);
+        return;
+    }
+    store->lastMessageForPeer(*conversation->peer, apply);
+}
+
+void DialogsManager::applyLastMessage(const std::shared_ptr<TL_conversation>& conversation,
+                                      const std::shared_ptr<TL_localMessage>& last) {
+    if (last) {
+        auto& messages = MessagesManager::sharedManager();
+        if (!messages.find(last->n_id)) messages.SVsetMessage(last);
+        conversation->top_message = last->n_id;
+        conversation->last_marked_message = last->n_id;
+        conversation->setLast_message_date(last->date);
+        conversation->last_marked_date = last->date;
+    } else {
+        conversation->last_marked_date = 0;
+        conversation->top_message = 0;
+        conversation->last_marked_message = 0;
+        conversation->setLast_message_date(ChatEngine::now());
+    }
+    lumoro::save(conversation);
+    Notification::performData(DIALOG_UPDATE, info({{KEY_DIALOG, conversation}}));
+    postDialogEvent(conversation, kMessageAction);
+    const uint64_t position = positionForConversation(conversation);
+    Notification::performData(DIALOG_MOVE_POSITION, info({{KEY_DIALOG, conversation}, {KEY_POSITION, position}}));
+}
+
+void DialogsManager::deleteMessages(const std::vector<int32_t>& ids) {
+    std::vector<std::shared_ptr<TL_conversation>> affected;
+    for (int32_t id : ids) {
+        auto message = MessagesManager::sharedManager().find(id);
+        auto conversation = message ? getDDialog(message) : nullptr;
+        if (!conversation && message) conversation = dialog(message);
+        if (conversation && std::find(affected.begin(), affected.end(), conversation) == affected.end())
+            affected.push_back(conversation);
+    }
+    for (const auto& conversation : affected) updateLastMessageForDialog(conversation);
+}
+
+void DialogsManager::dropped() {
+    Notification::performData(DIALOGS_NEED_FULL_RESORT, info({{KEY_DIALOGS, list_}}));
+}
+
+}  // namespace lumoro

@@ -1,0 +1,90 @@
+#include "chat/engine/UserDisplayTexts.h"
+
+#include <phonenumbers/phonenumberutil.h>
+
+#include "AttachedValues.h"
+#include "ChatText.h"
+#include "chat/engine/ChatEngine.h"
+#include "chat/engine/UserCategory.h"
+#include "chat/engine/UserStatusCategory.h"
+#include "chat/engine/UsersManager.h"
+#include "foundation/SVDateUtils.h"
+#include "foundation/StringUtils.h"
+
+namespace lumoro {
+namespace {
+
+std::string kept(const std::shared_ptr<SVUser>& user, AttachedKey key) {
+    return AttachedValues::shared().value<std::string>(user, key).value_or("");
+}
+
+std::string internationalForm(const std::string& digits) {
+    using i18n::phonenumbers::PhoneNumber;
+    using i18n::phonenumbers::PhoneNumberUtil;
+    const auto& util = *PhoneNumberUtil::GetInstance();
+    PhoneNumber number;
+    const std::string plus = "+" + digits;
+    if (util.Parse(plus, "ZZ", &number) != PhoneNumberUtil::NO_PARSING_ERROR) return plus;
+    std::string formatted;
+    util.Format(number, PhoneNumberUtil::INTERNATIONAL, &formatted);
+    return formatted;
+}
+
+}  // namespace
+
+void rebuildNames(const std::shared_ptr<SVUser>& user) {
+    if (!user) return;
+    const std::string whole = htmlentities(singleLine(trim(user->first_name + " " + user->last_name)));
+    AttachedValues::shared().set(user, AttachedKey::FullNameUncut, whole);
+    AttachedValues::shared().set(user, AttachedKey::DFullName, chattext::cutToUtf16Units(whole, kUserNameLength));
+}
+
+std::string fullName(const std::shared_ptr<SVUser>& user) { return kept(user, AttachedKey::DFullName); }
+
+std::string encryptedTitleName(const std::shared_ptr<SVUser>& user) { return kept(user, AttachedKey::FullNameUncut); }
+
+std::string titleName(const std::shared_ptr<SVUser>& user) {
+    if (user && type(user) == user_type::kOther) return phoneWithFormat(*user);
+    return fullName(user);
+}
+
+std::string dialogFullName(const SVUser& user) {
+    std::string name = trim(user.first_name);
+    if (name.empty()) name = trim(user.last_name);
+    if (name.empty()) name = chattext::localized("User.Deleted");
+    return chattext::cutToUtf16Units(singleLine(name), kUserNameLength);
+}
+
+std::string phoneWithFormat(const SVUser& user) {
+    if (user.phone.empty()) return chattext::localized("User.Hidden");
+    return internationalForm(user.phone);
+}
+
+bool isOnline(const std::shared_ptr<SVUser>& user) {
+    if (!user) return false;
+    const int32_t self = UsersManager::currentUserId();
+    if (self != 0 && user->n_id == self) return true;
+    const int32_t seen = user->status ? lastSeenTime(*user->status) : 0;
+    return ChatEngine::now() < seen;
+}
+
+std::string lastSeen(const std::shared_ptr<SVUser>& user) {
+    if (isOnline(user)) return chattext::localized("Account.Online");
+    const int32_t seen = user && user->status ? lastSeenTime(*user->status) : 0;
+    if (seen == -1) return chattext::localized("Account.Invisible");
+    if (seen == 0) return chattext::localized("Account.Offline");
+    return chattext::localized("Time.last_seen") + " " + SVDateUtils::stringForRelativeLastSeen(seen);
+}
+
+std::shared_ptr<SVInputUser> inputUser(const std::shared_ptr<SVUser>& user) {
+    if (!user) return TL_inputUserEmpty::create();
+    switch (type(user)) {
+    case user_type::kContact: return TL_inputUserContact::create(user->n_id);
+    case user_type::kForeign:
+    case user_type::kOther: return TL_inputUserForeign::create(user->n_id, user->access_hash);
+    case user_type::kSelf: return TL_inputUserSelf::create();
+    default: return TL_inputUserEmpty::create();
+    }
+}
+
+}  // namespace lumoro

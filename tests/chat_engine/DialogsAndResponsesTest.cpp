@@ -1,0 +1,162 @@
+// The dialogs cache and the spreading of a response over the caches, with the
+// shared caches installed over a real chat store file.
+#include <gtest/gtest.h>
+
+#include "ChatFakes.h"
+#include "ChatStoreFixture.h"
+#include "chat/engine/ChatManagersLink.h"
+#include "chat/engine/ChatsManager.h"
+#include "chat/engine/DialogsManager.h"
+#include "chat/engine/GlobalResponse.h"
+#include "chat/engine/MessagesManager.h"
+#include "chat/engine/UsersManager.h"
+
+namespace chattest {
+namespace {
+
+using chatstoretest::textMessage;
+
+class DialogsAndResponsesTest : public chatstoretest::ChatStoreTest {
+protected:
+    void SetUp() override {
+        ChatStoreTest::SetUp();
+        ChatEngine::start();
+        ChatEngine::install(std::shared_ptr<ChatStoreLink>(store.get(), [](ChatStoreLink*) {}),
+                            std::make_shared<ChatManagersLink>());
+        DroppableManager::dropAll();
+        drainStageQueue();
+        testsupport::pumpFor(0.02);  // the drop's own announcement
+    }
+    void TearDown() override {
+        DroppableManager::dropAll();
+        drainStageQueue();
+        waitForQueue();
+        ChatEngine::install(nullptr, nullptr);
+        ChatStoreTest::TearDown();
+    }
+    std::string sql(const std::string& query) {
+        waitForQueue();
+        return testsupport::runCommand("sqlite3 '" + databaseFile().string() + "' '" + query + "'").output;
+    }
+    static std::shared_ptr<TL_conversation> dialogOf(std::shared_ptr<SVPeer> peer, int32_t top, int64_t date) {
+        auto dialog = TL_conversation::create(std::move(peer), top, 0, 0, nullptr, 0, 0, 0);
+        dialog->setLast_message_date(date);
+        return dialog;
+    }
+    DialogsManager& dialogs = DialogsManager::sharedManager();
+    MessagesManager& messages = MessagesManager::sharedManager();
+};
+
+TEST_F(DialogsAndResponsesTest, AResponseWritesItsMessagesAndChatsButNoUsers) {
+    GlobalResponse response;
+    for (int32_t id : {1, 2, 3})
+        response.messages.push_back(TL_message::create(id, 5, TL_peerUser::create(8001), false, true, chatstoretest::kNow,
+                                                       "hi", TL_messageMediaEmpty::create()));
+    response.users = {TL_userContact::create(5, "A", "B", 0, "", nullptr, nullptr),
+                      TL_userForeign::create(6, "C", "D", 0, nullptr, nullptr)};
+    response.chats = {TL_chat::create(7, "Team", TL_chatPhotoEmpty::create(), 2, chatstoretest::kNow, false, 1)};
+    proccessGlobalResponse(response);
+
+    EXPECT_NE(messages.find(2), nullptr);
+    EXPECT_EQ(std::dynamic_pointer_cast<TL_localMessage>(response.messages[0])->dstate, 2);
+    EXPECT_NE(UsersManager::sharedManager().find(6), nullptr);
+    EXPECT_NE(ChatsManager::sharedManager().findChat(7), nullptr);
+    EXPECT_EQ(sql("select count(*) from messages; select count(*) from chats; select count(*) from users;"),
+              "3\n1\n0\n");
+
+    GlobalResponse nothing;
+    proccessGlobalResponse(nothing);
+}
+
+TEST_F(DialogsAndResponsesTest, TheOrderIsByDateThenTheHigherTopAndGroupsAreFoundByEitherSign) {
+    dialogs.add({dialogOf(TL_peerUser::create(5), 10, 100), dialogOf(TL_peerUser::create(6), 20, 100),
+                 dialogOf(TL_peerChat::create(7), 5, 200)});
+    auto order = dialogs.all();
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(order[0]->top_message, 5);
+    EXPECT_EQ(order[1]->top_message, 20) << "equal dates: the higher top first";
+    EXPECT_EQ(dialogs.findByChatId(7), dialogs.findByChatId(-7));
+    EXPECT_NE(dialogs.findByChatId(7), nullptr);
+    EXPECT_EQ(dialogs.findBySecretId(7), nullptr);
+
+    auto held = dialogs.findByUserId(5);
+    dialogs.add({dialogOf(TL_peerUser::create(5), 30, 300)});
+    EXPECT_EQ(dialogs.findByUserId(5), held) << "the held record takes the new values";
+    EXPECT_EQ(held->top_message, 30);
+    EXPECT_EQ(dialogs.all().front(), held);
+    uint64_t position = 0;
+    ASQueue::dispatchOnStageQueue([&] { position = dialogs.positionForConversation(dialogOf(nullptr, 0, 0)); }, true);
+    EXPECT_EQ(position, DialogsManager::kNotFound);
+}
+
+TEST_F(DialogsAndResponsesTest, AServerTopKeepsOffAnOlderMessageWhileALocalTopIsReplaced) {
+    struct Case {
+        int32_t heldTop;
+        int32_t expectedTop;
+    };
+    for (const Case& each : {Case{500, 500}, Case{DialogsManager::kLocalIdStart + 1, 400}}) {
+        DroppableManager::dropAll();
+        dialogs.add({dialogOf(TL_peerUser::create(5), each.heldTop, 100)});
+        auto older = textMessage(400, 150, TL_peerUser::create(5));
+        dialogs.updateTop(older, true, false);
+        drainStageQueue();
+        EXPECT_EQ(dialogs.findByUserId(5)->top_message, each.expectedTop) << each.heldTop;
+    }
+    EXPECT_EQ(messages.unreadCount(), 1) << "the one update that took the place counted its unread message";
+}
+
+TEST_F(DialogsAndResponsesTest, ABatchThatKeepsTheOrderPostsPerDialogAndNoFullResort) {
+    dialogs.add({dialogOf(TL_peerUser::create(5), 10, 300), dialogOf(TL_peerUser::create(6), 20, 100)});
+    EventRecorder first("message_0_0_5");
+    EventRecorder second("message_0_0_6");
+    EventRecorder resort(DIALOGS_NEED_FULL_RESORT);
+    dialogs.setTopMessagesToDialogs({textMessage(11, 310, TL_peerUser::create(5)),
+                                     textMessage(21, 110, TL_peerUser::create(6))},
+                                    false);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return first.count() == 1 && second.count() == 1; }));
+    testsupport::pumpFor(0.05);
+    EXPECT_EQ(resort.count(), 0u);
+    EXPECT_EQ(messages.unreadCount(), 2);
+
+    dialogs.setTopMessagesToDialogs({textMessage(22, 400, TL_peerUser::create(6))}, false);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return resort.count() == 1; })) << "the order moved";
+}
+
+TEST_F(DialogsAndResponsesTest, ARecomputeOverNoMessagesLeavesTopZeroAndDateNowAndAStoredOneTakesThePlace) {
+    auto dialog = dialogOf(TL_peerUser::create(5), 10, 100);
+    dialogs.add({dialog});
+    dialogs.updateLastMessageForDialog(dialog);
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        drainStageQueue();
+        return dialog->last_message_date == chatstoretest::kNow;
+    }));
+    EXPECT_EQ(dialog->top_message, 0);
+
+    store->insertMessages({textMessage(12, 150, TL_peerUser::create(5))}, nullptr);
+    dialogs.updateLastMessageForDialog(dialog);
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        drainStageQueue();
+        return dialog->top_message == 12;
+    }));
+    EXPECT_EQ(dialog->last_message_date, 150);
+    EXPECT_NE(messages.find(12), nullptr);
+}
+
+TEST_F(DialogsAndResponsesTest, TheUnreadTotalNeverGoesBelowZeroAndALogoutEmptiesEveryCache) {
+    messages.setUnreadCount(-3);
+    EXPECT_EQ(messages.unreadCount(), 0);
+    messages.setUnreadCount(12);
+    EXPECT_EQ(messages.unreadCount(), 12);
+    auto message = textMessage(40, 100, TL_peerUser::create(5));
+    messages.add({message});
+    EXPECT_EQ(messages.findWithRandomId(message->randomId), message);
+    dialogs.createDialogForUser(*TL_userContact::create(5, "A", "B", 0, "", nullptr, nullptr));
+
+    DroppableManager::dropAll();
+    EXPECT_EQ(messages.unreadCount(), 0);
+    EXPECT_EQ(messages.findWithRandomId(message->randomId), nullptr);
+    EXPECT_TRUE(dialogs.all().empty());
+}
+
+}  // namespace
+}  // namespace chattest
