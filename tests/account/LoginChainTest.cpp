@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -79,8 +80,16 @@ TEST_F(LoginChainTest, LoginRunsEveryStepInOrderStoresTheAccountAndRegisters) {
     loginAndWait(*chain, " 7881234567 ", account.password);
     ASSERT_EQ(host->mainWindows, 1) << ::testing::PrintToString(host->failures);
     ASSERT_TRUE(waitForRequests("GET", paths::kOffline, 1));
+    ASSERT_TRUE(waitForRequests("POST", paths::kSecondary, 1));
     EXPECT_TRUE(engineStarted);
-    EXPECT_EQ(chainStepPaths(), kChainSteps);
+    // The last two leave together once the engine starts, on connections of
+    // their own: they may reach the service in either order.
+    std::vector<std::string> steps = chainStepPaths();
+    ASSERT_EQ(steps.size(), kChainSteps.size()) << ::testing::PrintToString(steps);
+    std::sort(steps.end() - 2, steps.end());
+    std::vector<std::string> expected = kChainSteps;
+    std::sort(expected.end() - 2, expected.end());
+    EXPECT_EQ(steps, expected);
     EXPECT_EQ(service.requestsTo("POST", paths::kLookup).at(0).field("identifier"), "7881234567");
     EXPECT_EQ(service.requestsTo("POST", paths::kToken).at(0).field("username"), "7881234567");
     EXPECT_EQ(service.requestsTo("GET", paths::kProvisioning).at(0).header("Authorization"),
