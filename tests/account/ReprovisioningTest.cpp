@@ -2,6 +2,7 @@
 // agent, against the HTTPS test service: what a run fetches and in which
 // order, what it leaves alone, failures, and one run at a time.
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "LoginTestSupport.h"
@@ -49,10 +50,18 @@ TEST_F(ReprovisioningTest, ARunStartsTheEngineAndSendsOneNoticeButStoresNothing)
     ASSERT_TRUE(waitForRequests("GET", paths::kImport, 1)) << "the card import follows the notice";
     uitest::pumpFor(context.timings.loginNoticeDelaySeconds + 0.2);
 
-    EXPECT_EQ(pathsOf({paths::kProvisioning, paths::codecs(account.phone), paths::kOffline,
-                       paths::userInfo(account.phone), paths::kMessaging, paths::kImport}),
-              (std::vector<std::string>{paths::kProvisioning, paths::codecs(account.phone), paths::kOffline,
-                                        paths::userInfo(account.phone), paths::kMessaging, paths::kImport}));
+    // Provisioning, then codecs; then two pairs whose requests leave together
+    // on connections of their own, so each pair may arrive in either order.
+    auto inPairs = [](std::vector<std::string> paths) {
+        if (paths.size() == 6) {
+            std::sort(paths.begin() + 2, paths.begin() + 4);
+            std::sort(paths.begin() + 4, paths.end());
+        }
+        return paths;
+    };
+    const std::vector<std::string> wanted = {paths::kProvisioning, paths::codecs(account.phone), paths::kOffline,
+                                             paths::userInfo(account.phone), paths::kMessaging, paths::kImport};
+    EXPECT_EQ(inPairs(pathsOf(wanted)), inPairs(wanted));
     EXPECT_EQ(countOf("POST", paths::kMessaging), 1u) << "exactly one login notice";
     EXPECT_EQ(countOf("POST", paths::kSecondary), 0u);
     EXPECT_TRUE(center->mUacSetup());
