@@ -10,8 +10,6 @@
 #include "service/control/ResponseMessageQueue.h"
 #include "service/lumRestfulAPI.h"
 #include "sipengine/engine/CallVideo.h"
-#include "sipengine/engine/DataChannel.h"
-#include "sipengine/engine/DesktopShare.h"
 #include "sipengine/engine/SoundDevices.h"
 #include "sipengine/engine/VideoDevices.h"
 #include "store/sqlBase.h"
@@ -59,17 +57,20 @@ public:
         queue()->async([file] { playtone(file.c_str()); });
     }
 
-    int startDesktopShare(int32_t callId) override { return start_desktop_share(callId); }
+    // The telephony service's own pass-through to the engine.
+    int startDesktopShare(int32_t callId) override { return center().startDesktopShare(callId); }
     int setDesktopImage(int32_t callId, int32_t format, const uint8_t* pixels, unsigned stride, unsigned width,
                         unsigned height) override {
-        return set_desktop_image(callId, format, pixels, int(stride), int(width), int(height));
+        return center().setDesktopImage(callId, format, pixels, stride, width, height);
     }
-    int stopDesktopShare(int32_t callId) override { return stop_desktop_share(callId); }
+    int stopDesktopShare(int32_t callId) override { return center().stopDesktopShare(callId); }
     void sendSwitchUpstreamRequest(int32_t callId, const std::string& type) override {
-        send_switch_upstream_request(callId, type.c_str());
+        center().send_switch_upstream_request(callId, type);
     }
 
 private:
+    static phoneCallCenter& center() { return phoneCallCenter::sharePhoneCallCenter(); }
+
     // The tone player blocks while a tone sounds; it gets a queue of its own.
     static const plat::DispatchQueuePtr& queue() {
         static const plat::DispatchQueuePtr tones = plat::DispatchQueue::serial("keypad-tones");
