@@ -204,7 +204,26 @@ bool ConferenceStream::pushMissingRange(uint16_t first, uint16_t last)
     return true;
 }
 
+int ConferenceStream::takeBlackRemoteFrame()
+{
+    vtrace(3, "pjmedia_vid_stream_get_remote_frame_index_2");
+    const int index = remoteFrames_.take();
+    if (index < 0) return -1;
+    const uint32_t w = 2 * fields_.frameWidth, h = 2 * fields_.frameHeight;
+    uint8_t* picture = remoteFrames_.buffer(index);
+    const size_t luma = size_t(w) * h;
+    if (luma * 3 / 2 <= kRemoteFrameBytes) {
+        std::memset(picture, 0, luma);
+        std::memset(picture + luma, 128, luma / 2);
+    }
+    remoteFrames_.setPicture(index, w, h);
+    vtrace(3, "pjmedia_vid_stream_get_remote_frame_index_2, index: %d, enc_remote_frame_count: %d", index,
+           remoteFrames_.inUseCount());
+    return index;
+}
+
 int ConferenceStream::subStreamsInUse() const { return receiver_->subStreamsInUse(); }
+std::vector<ActiveSubStream> ConferenceStream::activeSubStreams() const { return receiver_->activeSubStreams(); }
 
 int ConferenceStream::putEncodedBuffer(const uint8_t* data, size_t size) { return sender_->putEncoded(data, size); }
 

@@ -44,6 +44,12 @@ void RemoteFrameTable::clearDisplayValues()
     for (auto& s : slots_) s.display = 0;
 }
 
+void RemoteFrameTable::setDisplayValues(uint32_t value)
+{
+    std::lock_guard guard(lock_);
+    for (auto& s : slots_) s.display = value;
+}
+
 void RemoteFrameTable::setPicture(int index, uint32_t width, uint32_t height)
 {
     if (index < 0 || index >= kRemoteFrameSlots) return;

@@ -42,6 +42,7 @@
 #include "videoengine/RtpChannel.h"
 #include "videoengine/StreamCounters.h"
 #include "videoengine/StreamFields.h"
+#include "videoengine/SubStreamReceiver.h"
 
 namespace lumoro::videoengine {
 
@@ -117,6 +118,11 @@ public:
     StreamReceiver& receiver() { return *receiver_; }
     // Sub-stream receivers in use (they count as pictures of the group).
     int subStreamsInUse() const;
+    // pjmedia_vid_stream_get_remote_frame_index_2: the lowest free slot of this stream's table, its
+    // picture black at twice the tile size; -1 when all 36 are taken.
+    int takeBlackRemoteFrame();
+    // The sub-stream receivers in use, by position (the sub-stream index) with their frame index.
+    std::vector<ActiveSubStream> activeSubStreams() const;
     // Resets the jitter buffer (receive thread, or a stream not yet receiving).
     void resetJitterBuffer() { jitterBuffer().reset(); }
     // Hands a main-video packet to the decoding side.

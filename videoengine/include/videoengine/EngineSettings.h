@@ -39,6 +39,7 @@ public:
     std::atomic<int> skipFrameCount{50};
     std::atomic<int> plcWaitTime{450000};
     std::atomic<int> getFromLoopback{0};
+    std::atomic<int> showVideoLabel{1};         // labels on the tiles
 
     void setEncoderHooks(std::function<void(unsigned, unsigned)> init,
                          std::function<int(const uint8_t*, unsigned, unsigned, unsigned)> encode,

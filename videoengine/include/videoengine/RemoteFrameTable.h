@@ -35,6 +35,7 @@ public:
     void clear();
     void clearSize(int index);
     void clearDisplayValues();
+    void setDisplayValues(uint32_t value);
     void setPicture(int index, uint32_t width, uint32_t height);
     RemoteFrameSlot slot(int index) const;
     int inUseCount() const;
