@@ -226,6 +226,7 @@ void FrameComposer::drawSmallTiles(const I420Picture& frame, const CompositionSc
             const I420Picture& picture = s.slot == 0 ? thumb_ : s.picture;
             const TileRect part = s.slot == 0 ? TileRect{0, 0, picture.width, picture.height}
                                               : subPicture(s, p, scene.requested, fw);
+            frame.fillBlack(tile);
             placePicture(picture, part, frame, tile, kSmallTileBorder);
             if (scene.showLabels) {
                 const auto label = s.slot == 0 ? scene.localLabel : labelFor(s, p);

@@ -29,6 +29,16 @@ void I420Picture::fillBlack() const
     std::memset(data + luma, 128, size_t(width / 2) * size_t(height / 2) * 2);
 }
 
+void I420Picture::fillBlack(TileRect rect) const
+{
+    const TileRect r = clipped(rect, width, height);
+    if (r.empty()) return;
+    libyuv::SetPlane(y() + size_t(r.y) * size_t(width) + size_t(r.x), width, r.width, r.height, 0);
+    const int c = width / 2;
+    libyuv::SetPlane(u() + size_t(r.y / 2) * size_t(c) + size_t(r.x / 2), c, r.width / 2, r.height / 2, 128);
+    libyuv::SetPlane(v() + size_t(r.y / 2) * size_t(c) + size_t(r.x / 2), c, r.width / 2, r.height / 2, 128);
+}
+
 bool placePicture(const I420Picture& src, TileRect part, const I420Picture& dst, TileRect rect, TileMargin margin)
 {
     if (!src.usable() || !dst.usable()) return false;

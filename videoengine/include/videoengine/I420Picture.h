@@ -23,6 +23,8 @@ struct I420Picture {
     uint8_t* v() const { return u() + size_t(width / 2) * size_t(height / 2); }
     bool usable() const { return data && width >= 4 && height >= 4; }
     void fillBlack() const;
+    // One rectangle black, clipped to the picture.
+    void fillBlack(TileRect rect) const;
     uint8_t lumaAt(int x, int y) const { return data[size_t(y) * size_t(width) + size_t(x)]; }
 };
 
