@@ -25,7 +25,7 @@ int AudioOnlyTiles::add(int callId, const std::string& label, int priority)
     auto tile = std::make_shared<AudioOnlyTile>();
     tile->callId = callId;
     tile->frameIndex = primary->takeBlackRemoteFrame();
-    if (tile->frameIndex < 0) return 0;
+    if (tile->frameIndex < 0) vtrace(3, "pjmedia_vid_add_audio_only_stream, no free picture slot, the tile is not drawn");
     tile->label = label.substr(0, kAudioOnlyLabelChars);
     const int fw = int(2 * primary->fields().frameWidth), fh = int(2 * primary->fields().frameHeight);
     tile->labelImage = drawtext_init(fw, fh, kLabelColour, tile->label, defaultLabelFont(), kLabelFontSize);
