@@ -9,6 +9,7 @@
 #include "videoengine/EngineSettings.h"
 #include "videoengine/InCallData.h"
 #include "videoengine/KeepRatioScaler.h"
+#include "videoengine/LayoutState.h"
 #include "videoengine/LossNotice.h"
 #include "videoengine/SessionControl.h"
 #include "videoengine/SessionControlRecord.h"
@@ -271,7 +272,29 @@ void ConferenceStream::sendPicture(const video::VideoFrame& picture)
     std::lock_guard guard(shapeLock_);
     size_t shapedSize = size;
     const uint8_t* sent = shapePicture(picture, shapedSize);
-    if (sent && shapedSize < kLargestCameraPicture) sender_->handOff(sent, shapedSize);
+    if (!sent || shapedSize >= kLargestCameraPicture) return;
+    if (!isPrimary_) {
+        sender_->handOff(sent, shapedSize);
+        return;
+    }
+    const uint8_t* composed = composePicture(sent, shapedSize);
+    // The automatic grid is this side's view only: the peers get the plain camera picture.
+    sender_->handOff(LayoutState::shared().layoutStyleDemo ? sent : composed, shapedSize);
+    display_.render({const_cast<uint8_t*>(composed), int(2 * fields_.frameWidth), int(2 * fields_.frameHeight)});
+}
+
+const uint8_t* ConferenceStream::composePicture(const uint8_t* camera, size_t size)
+{
+    const int style = LayoutState::shared().layoutStyle;
+    if (style == kHomeStyle) return camera;
+    if (composed_.size() < size) composed_.assign(size, 0);
+    std::memcpy(composed_.data(), camera, size);
+    const I420Picture frame{composed_.data(), int(2 * fields_.frameWidth), int(2 * fields_.frameHeight)};
+    const auto members = StreamGroup::shared().members();
+    const CompositionScene scene = gatherScene(*this, *members);
+    if (style == kGridLayoutStyle) composer_.composeGrid(frame, scene);
+    else composer_.composeMainPlusSmall(frame, scene, this);
+    return composed_.data();
 }
 
 const uint8_t* ConferenceStream::shapePicture(const video::VideoFrame& picture, size_t& size)

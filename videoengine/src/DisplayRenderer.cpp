@@ -26,10 +26,7 @@ TileRect fittedRect(int w, int h)
     return {0, (kCanvasHeight - fitted) / 2, kCanvasWidth, fitted};
 }
 
-DisplayRenderer::DisplayRenderer()
-    : canvas_(I420Picture::bytes(kCanvasWidth, kCanvasHeight), 0), scratch_(kScratchBytes, 0)
-{
-}
+DisplayRenderer::DisplayRenderer() = default;
 
 void DisplayRenderer::setSink(Sink sink)
 {
@@ -58,6 +55,10 @@ bool DisplayRenderer::render(const I420Picture& picture)
     if (picture.width < kSmallest || picture.height < kSmallest) {
         vtrace(4, "in_place_render, width or height too small, w: %d, h: %d", picture.width, picture.height);
         return false;
+    }
+    if (canvas_.empty()) {  // made on the first picture shown: most streams never show one
+        canvas_.assign(I420Picture::bytes(kCanvasWidth, kCanvasHeight), 0);
+        scratch_.assign(kScratchBytes, 0);
     }
     lastWidth_ = picture.width;
     lastHeight_ = picture.height == 1088 ? 1080 : picture.height;

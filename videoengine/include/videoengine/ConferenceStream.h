@@ -36,6 +36,8 @@
 #include "sipengine/media/RtpSession.h"
 #include "sipengine/video/StreamOperations.h"
 #include "sipengine/video/VideoStream.h"
+#include "videoengine/DisplayRenderer.h"
+#include "videoengine/FrameComposer.h"
 #include "videoengine/RangeQueue.h"
 #include "videoengine/RemoteFrameTable.h"
 #include "videoengine/RequestedSequences.h"
@@ -127,6 +129,8 @@ public:
     void resetJitterBuffer() { jitterBuffer().reset(); }
     // Hands a main-video packet to the decoding side.
     void decodePacket(const media::RtpPacket& packet) { queueForDecoding(packet); }
+    // Where the primary shows the conference picture (the window's stream); null: nowhere.
+    void setDisplaySink(DisplayRenderer::Sink sink) { display_.setSink(std::move(sink)); }
     // Switches the decoder's output to H.265 or back (command 24).
     void setUseH265(bool on);
 
@@ -155,8 +159,13 @@ private:
     std::atomic<bool> isQuitting_{false};
     std::atomic<bool> destroyed_{false};
     std::atomic<bool> receiving_{false};
+    // The primary's picture of the layout: composed from the camera's and the received pictures.
+    const uint8_t* composePicture(const uint8_t* camera, size_t size);
+
     std::mutex shapeLock_;  // the camera's thread and a replacing camera
-    std::vector<uint8_t> shaped_, scratch_;
+    std::vector<uint8_t> shaped_, scratch_, composed_;
+    FrameComposer composer_;
+    DisplayRenderer display_;
 };
 
 }  // namespace lumoro::videoengine
