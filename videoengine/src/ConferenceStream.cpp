@@ -7,6 +7,7 @@
 #include "StreamReceiver.h"
 #include "StreamSender.h"
 #include "videoengine/EngineSettings.h"
+#include "videoengine/DesktopShare.h"
 #include "videoengine/InCallData.h"
 #include "videoengine/KeepRatioScaler.h"
 #include "videoengine/LayoutState.h"
@@ -286,9 +287,17 @@ void ConferenceStream::sendPicture(const video::VideoFrame& picture)
 const uint8_t* ConferenceStream::composePicture(const uint8_t* camera, size_t size)
 {
     const int style = LayoutState::shared().layoutStyle;
-    if (style == kHomeStyle) return camera;
     if (composed_.size() < size) composed_.assign(size, 0);
     std::memcpy(composed_.data(), camera, size);
+    if (fields_.docShare && !fields_.forwarding) {
+        // The desktop is sent; the camera picture waits in slot 0 for the corner tile.
+        std::memcpy(remoteFrames_.buffer(0), camera, std::min(size, kRemoteFrameBytes));
+        remoteFrames_.setPicture(0, 2 * fields_.frameWidth, 2 * fields_.frameHeight);
+        if (LayoutState::shared().isDocShareMode) I420Picture{composed_.data(), int(2 * fields_.frameWidth), int(2 * fields_.frameHeight)}.fillBlack();
+        else DesktopSharePicture::shared().copyInto(composed_.data(), size);
+        if (++desktopFrames_ % 5 == 0) sender_->forceKeyFrame();
+    }
+    if (style == kHomeStyle) return composed_.data();
     const I420Picture frame{composed_.data(), int(2 * fields_.frameWidth), int(2 * fields_.frameHeight)};
     const auto members = StreamGroup::shared().members();
     const CompositionScene scene = gatherScene(*this, *members);

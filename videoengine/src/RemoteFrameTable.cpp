@@ -58,6 +58,13 @@ void RemoteFrameTable::setPicture(int index, uint32_t width, uint32_t height)
     slots_[size_t(index)].height = height;
 }
 
+void RemoteFrameTable::raiseDisplay(int index)
+{
+    if (index < 0 || index >= kRemoteFrameSlots) return;
+    std::lock_guard guard(lock_);
+    ++slots_[size_t(index)].display;
+}
+
 RemoteFrameSlot RemoteFrameTable::slot(int index) const
 {
     if (index < 0 || index >= kRemoteFrameSlots) return {};

@@ -165,6 +165,7 @@ private:
     std::mutex shapeLock_;  // the camera's thread and a replacing camera
     std::vector<uint8_t> shaped_, scratch_, composed_;
     FrameComposer composer_;
+    uint32_t desktopFrames_ = 0;
     DisplayRenderer display_;
 };
 

@@ -51,6 +51,7 @@ struct StreamFields {
     std::atomic<int> waitKeyframe{1};
     std::atomic<int> docShare{0};          // the primary: desktop or document sharing is shown
     std::atomic<int> followTalker{1};
+    std::atomic<int> forwarding{0};         // remote-frame input is on
     // The last size sent by pjmedia_vid_stream_set_sec_size2, and how often it was asked again.
     std::atomic<uint32_t> lastSizeW{0};
     std::atomic<uint32_t> lastSizeH{0};
