@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
+#include <thread>
+#include <sstream>
 
 #include "EngineTestSupport.h"
 #include "videoengine/ControlCommand.h"
@@ -15,6 +18,8 @@
 #include "videoengine/SessionControlRecord.h"
 #include "videoengine/StreamGroup.h"
 #include "videoengine/TileGeometry.h"
+#include "testsupport/FfmpegProcess.h"
+#include "testsupport/TestEnvironment.h"
 
 using namespace enginetest;
 using namespace lumoro::videoengine;
@@ -115,6 +120,16 @@ TEST_F(LayoutTest, TheGridOfSevenAsksTwoThirdsOfTheTileAndNeedsNoOffset)
 TEST_F(LayoutTest, TheSameSizeAgainGoesOutOnlyEveryFiftiethTime)
 {
     makeGroup(0);
+    // tshark watches the far side's port, when it can capture here.
+    testsupport::TempDir dir;
+    const auto capture = dir / "sizes.pcap";
+    testsupport::FfmpegProcess tshark;
+    const bool watching =
+        testsupport::runCommand("command -v tshark").status == 0 &&
+        tshark.start({"-i", "lo", "-f", "udp dst port " + std::to_string(peers[0]->address().port), "-w", capture.string()},
+                     "tshark") &&
+        tshark.waitForOutput("Capture started", 20);
+    if (watching) std::this_thread::sleep_for(std::chrono::milliseconds(300));
     TraceLines lines;
     std::vector<int> sentOn;
     for (int call = 1; call <= 120; ++call) {
@@ -130,6 +145,25 @@ TEST_F(LayoutTest, TheSameSizeAgainGoesOutOnlyEveryFiftiethTime)
         EXPECT_EQ(r.value2, 180);
         EXPECT_EQ(r.text, "0");  // the layout style of this side
     }
+    if (!watching) {
+        std::printf("tshark cannot capture here: the wire check is left out\n");
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    tshark.interrupt();
+    const auto dump = testsupport::runCommand("tshark -r '" + capture.string() + "' -T fields -e udp.payload 2>/dev/null");
+    std::istringstream rows(dump.output);
+    std::string hex;
+    int sizeCommands = 0;
+    while (std::getline(rows, hex)) {
+        if (hex.size() != 2 * kControlPacketBytes) continue;
+        std::vector<uint8_t> d;
+        for (size_t i = 0; i + 1 < hex.size(); i += 2) d.push_back(uint8_t(std::stoi(hex.substr(i, 2), nullptr, 16)));
+        if (payloadTypeOf(d) != kControlPayload) continue;
+        const auto r = SessionControlRecord::decode(d.data() + 12, d.size() - 12);
+        if (r.command == kEncodeSizeCommand && r.value1 == 320 && r.value2 == 180) ++sizeCommands;
+    }
+    EXPECT_EQ(sizeCommands, 4) << dump.output << tshark.output();
 }
 
 TEST_F(LayoutTest, OnlyTheMeetingHostChangesTheLayout)
