@@ -145,7 +145,8 @@ TEST_F(MenuCommandTest, BackOrCloseClosesAPopoverFirstThenAsksTheScreen) {
 
     // No popover: the screen's own step, which goes back in the right pane.
     controller().backOrClose({});
-    EXPECT_TRUE(rightPane().isActiveDialog());
+    EXPECT_NE(rightPane().navigationViewController()->currentController(),
+              rightPane().screen(lumoro::RightScreen::UserInfo));
 }
 
 TEST_F(MenuCommandTest, MainMenuCarriesTheCommands) {
