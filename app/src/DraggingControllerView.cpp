@@ -9,9 +9,10 @@ namespace {
 constexpr double kMargin = 20;
 int overlayType = DraggingControllerView::kBothZones;
 
+// Never destroyed: a view must not outlive the application at exit.
 std::shared_ptr<DraggingControllerView>& shared() {
-    static std::shared_ptr<DraggingControllerView> overlay;
-    return overlay;
+    static auto* overlay = new std::shared_ptr<DraggingControllerView>();
+    return *overlay;
 }
 
 }  // namespace

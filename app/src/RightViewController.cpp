@@ -177,6 +177,8 @@ void RightViewController::showConversation(const ChatUserRef& user, std::any sen
 }
 
 std::optional<ChatUserRef> RightViewController::currentConversation() const {
+    // The user page in front stands for its user's conversation.
+    if (isInFront(RightScreen::UserInfo) && openedUser_) return openedUser_;
     if (!messages_ || !messages_->dialog()) return std::nullopt;
     const int32_t peer = peerIdOf(*messages_->dialog());
     if (openedUser_ && openedUser_->id == peer) return openedUser_;

@@ -49,16 +49,18 @@ std::shared_ptr<plat::BasicAnimation> flash(double from, double to) {
 
 }  // namespace
 
+// The panels are made once per process and never destroyed: a view must
+// not outlive the application at exit.
 const std::shared_ptr<OVModalView>& RightViewController::forwardModalView() {
-    static std::shared_ptr<OVModalView> panel;
-    if (!panel) panel = makePanel(view()->bounds());
-    return panel;
+    static auto* panel = new std::shared_ptr<OVModalView>();
+    if (!*panel) *panel = makePanel(view()->bounds());
+    return *panel;
 }
 
 const std::shared_ptr<OVModalView>& RightViewController::shareContactModalView() {
-    static std::shared_ptr<OVModalView> panel;
-    if (!panel) panel = makePanel(view()->bounds());
-    return panel;
+    static auto* panel = new std::shared_ptr<OVModalView>();
+    if (!*panel) *panel = makePanel(view()->bounds());
+    return *panel;
 }
 
 void RightViewController::closeModalSlot() {

@@ -95,6 +95,7 @@ TEST_F(MenuCommandTest, EnablingFollowsTheWindows) {
         EXPECT_EQ(controller().validateMenuItem(c.command), c.enabled) << c.command;
     rightPane().showConversation({5, "1005", "Fay"}, {});
     EXPECT_TRUE(controller().validateMenuItem(command::kShowMedia));
+    uitest::pumpFor(0.4);  // the slide in ends before the next screen is pushed
     rightPane().showUserInfoPage({5, "1005", "Fay"});
     EXPECT_FALSE(controller().validateMenuItem(command::kShowMedia));
 
@@ -138,6 +139,7 @@ TEST_F(MenuCommandTest, BackOrCloseClosesAPopoverFirstThenAsksTheScreen) {
     auto current = lumoro::OVViewController::make<AnsweringScreen>();
     controller().setViewController(current);
     rightPane().showUserInfoPage({3, "1003", "Gil"});
+    uitest::pumpFor(0.4);  // the page's slide in has ended
 
     controller().backOrClose({});
     EXPECT_FALSE(popover->isShown());
