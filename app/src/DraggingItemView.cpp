@@ -21,6 +21,8 @@ void DraggingItemView::initialize() {
                                                                     : "Conversation.DropQuick"));
     title_->sizeToFit();
     addSubview(title_);
+    auto self = std::static_pointer_cast<DraggingItemView>(shared_from_this());
+    plat::registerForDraggedTypes(*this, {plat::kFilenamesPboardType}, std::weak_ptr<plat::DragDestination>(self));
 }
 
 void DraggingItemView::setFrame(const plat::Rect& frame) {

@@ -67,6 +67,7 @@ void RightViewController::loadView() {
     view->setAutoresizesSubviews(true);
     view->setAutoresizingMask(plat::Autoresizing::WidthSizable | plat::Autoresizing::HeightSizable);
     navigation_->view()->setAutoresizingMask(plat::Autoresizing::WidthSizable | plat::Autoresizing::HeightSizable);
+    registerForDrops();
 
     std::weak_ptr<int> alive = busToken_;
     Notification::addObserver(std::static_pointer_cast<const void>(busToken_), LOGOUT_EVENT,

@@ -24,7 +24,22 @@ bool isMediaPath(const std::string& path) {
     return std::find(media.begin(), media.end(), extension) != media.end();
 }
 
+// The pane's view hears drags through this.
+class PaneDropTarget : public plat::DragDestination {
+public:
+    explicit PaneDropTarget(RightViewController& pane) : pane_(pane) {}
+    plat::DragOperation draggingEntered(const plat::DraggingInfo& drag) override { return pane_.draggingEntered(drag); }
+
+private:
+    RightViewController& pane_;
+};
+
 }  // namespace
+
+void RightViewController::registerForDrops() {
+    dropTarget_ = std::make_shared<PaneDropTarget>(*this);
+    plat::registerForDraggedTypes(*view(), {plat::kFilenamesPboardType, plat::kStringPboardType}, dropTarget_);
+}
 
 plat::DragOperation RightViewController::draggingEntered(const plat::DraggingInfo& drag) {
     (void)view();

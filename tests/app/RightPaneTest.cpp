@@ -21,6 +21,7 @@
 #include "foundation/Notification.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/NotificationNames.h"
+#include "platform/ui/DragDestination.h"
 #include "platform/ui/ModalSession.h"
 #include "platform/ui/Sheet.h"
 #include "platform/ui/Window.h"
@@ -367,6 +368,25 @@ TEST_F(DropTest, FoldersFifosDanglingLinksAndVanishedFilesAreRefusedAndNamed) {
     for (const char* name : {"folder", "pipe", "dangling.pdf", "gone.pdf"})
         EXPECT_NE(alerts->alerts[0].second.find(name), std::string::npos) << name;
     if (!root) EXPECT_NE(alerts->alerts[0].second.find("locked.pdf"), std::string::npos);
+}
+
+TEST_F(DropTest, FilesDraggedFromAnotherProgramTakeTheToolkitsRoad) {
+    const std::string pdf = file("report.pdf", 500), png = file("photo.png", 700);
+    plat::Window& window = *delegate->mainWindow();
+    auto middleOf = [&](const plat::View& view) {
+        const plat::Rect box = view.bounds();
+        return view.convertPointToWindow({box.midX(), box.midY()});
+    };
+    // Over the pane: the pane answers no operation and lays the overlay out.
+    EXPECT_FALSE(plat::synth::dragFiles(window, middleOf(*pane().view()), {png, pdf}, false));
+    ASSERT_TRUE(overlay());
+    EXPECT_FALSE(overlay()->mediaZone()->isHidden());
+    // Dropped on the media zone.
+    EXPECT_TRUE(plat::synth::dragFiles(window, middleOf(*overlay()->mediaZone()), {png, pdf}, true));
+    ASSERT_EQ(screen().sentFiles().size(), 2u);
+    EXPECT_FALSE(screen().sentFiles()[0].asDocument);
+    EXPECT_TRUE(screen().sentFiles()[1].asDocument);
+    EXPECT_FALSE(overlay());
 }
 
 class RemoteControlTest : public RightPaneTest {

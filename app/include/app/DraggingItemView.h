@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ui/DragDestination.h"
 #include "platform/ui/DraggingInfo.h"
 #include "uikit/views/OVView.h"
 
@@ -15,17 +16,17 @@ namespace lumoro {
 class ConversationScreen;
 class OVTextField;
 
-class DraggingItemView : public OVView {
+class DraggingItemView : public OVView, public plat::DragDestination {
 public:
     DraggingItemView(plat::Rect frame, bool asDocument);
     void initialize() override;
 
     bool asDocument() const { return asDocument_; }
-    plat::DragOperation draggingEntered(const plat::DraggingInfo& drag);
-    void draggingExited();
+    plat::DragOperation draggingEntered(const plat::DraggingInfo& drag) override;
+    void draggingExited() override;
     // True when the drop was taken (files were handed to the sender).
-    bool performDragOperation(const plat::DraggingInfo& drag);
-    void draggingEnded();
+    bool performDragOperation(const plat::DraggingInfo& drag) override;
+    void draggingEnded() override;
     bool isHighlighted() const { return highlighted_; }
     void drawRect(const plat::Rect& dirty) override;
     void setFrame(const plat::Rect& frame) override;

@@ -13,6 +13,7 @@
 
 #include "app/Panes.h"
 #include "app/screens/PaneScreenSource.h"
+#include "platform/ui/DragDestination.h"
 #include "platform/ui/DraggingInfo.h"
 #include "uikit/screens/BlockAlert.h"
 #include "uikit/screens/OVModalView.h"
@@ -66,6 +67,8 @@ public:
 
     // ---- Files dragged onto the pane ----
     plat::DragOperation draggingEntered(const plat::DraggingInfo& drag);
+    // Registers the pane's view for dragged file names and strings.
+    void registerForDrops();
 
     // ---- RightPane ----
     void showConversation(const ChatUserRef& user, std::any sender) override;
@@ -114,6 +117,7 @@ private:
     std::optional<ChatUserRef> openedUser_;
     std::function<bool()> isRecording_;
     std::shared_ptr<int> busToken_ = std::make_shared<int>(0);
+    std::shared_ptr<plat::DragDestination> dropTarget_;
 };
 
 }  // namespace lumoro
