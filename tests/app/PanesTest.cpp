@@ -14,6 +14,7 @@
 #include "app/PaneListViewController.h"
 #include "app/SVWindowArchiver.h"
 #include "app/standins/PlaceholderPaneScreens.h"
+#include "uikit/menus/OVMenuPopoverWindow.h"
 #include "foundation/Notification.h"
 #include "foundation/NotificationNames.h"
 #include "platform/ui/Window.h"
@@ -225,7 +226,8 @@ TEST_F(PanesTest, ListColumnSearchAndComposeButton) {
     column.showComposeMenu();
     EXPECT_TRUE(column.menuPopover()->isShown());
     EXPECT_TRUE(column.topButton()->isSelected());
-    shoot("compose-menu");
+    uitest::pumpFor(0.3);
+    column.menuPopover()->popoverWindow()->snapshot()->writePNG(screenshotFolder() / "compose-menu.png");
     column.menuPopover()->close();
     uitest::pumpUntil([&] { return !column.topButton()->isSelected(); }, 2);
     EXPECT_FALSE(column.topButton()->isSelected());
@@ -240,7 +242,8 @@ TEST_F(PanesTest, NewConversationPopoverHangsFromTheVisibleComposeButton) {
     EXPECT_EQ(screen.frameInit().size, plat::Size(300, 500));
     EXPECT_EQ(screen.currentAction(), 0);
     EXPECT_EQ(screen.chooseTitle, lumoro::LocalizedStringTable::lookup("Group.AddMembers"));
-    shoot("new-conversation-popover");
+    uitest::pumpFor(0.3);
+    popover->window().snapshot()->writePNG(screenshotFolder() / "new-conversation-popover.png");
 
     // A menu command while it is open steers the open screen.
     left().newGroup({});

@@ -6,26 +6,33 @@
 #include <vector>
 
 #include "app/screens/NewConversationScreen.h"
+#include "platform/ui/TextField.h"
 
 namespace lumoro {
 
 class PlaceholderNewConversationScreen : public NewConversationScreen {
 public:
     using NewConversationScreen::NewConversationScreen;
-    void setCurrentAction(int action) override { action_ = action; }
+    void loadView() override;
+    void setCurrentAction(int action) override {
+        action_ = action;
+        refresh();
+    }
     int currentAction() const override { return action_; }
     void setFilter(std::vector<int32_t> userIds) override { filter = std::move(userIds); }
     void setChoose(Choose choose) override { this->choose = std::move(choose); }
     void setChooseButtonTitle(const std::string& title) override { chooseTitle = title; }
-    void actionGoBack() override { action_ = 0; }
-    void actionCreateChat() override { action_ = 1; }
-    void actionCreateSecretChat() override { action_ = 2; }
+    void actionGoBack() override { setCurrentAction(0); }
+    void actionCreateChat() override { setCurrentAction(1); }
+    void actionCreateSecretChat() override { setCurrentAction(2); }
     std::vector<int32_t> filter;
     Choose choose;
     std::string chooseTitle;
 
 private:
+    void refresh();
     int action_ = 0;
+    std::shared_ptr<plat::TextField> title_;
 };
 
 }  // namespace lumoro
