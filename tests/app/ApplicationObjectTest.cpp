@@ -95,7 +95,8 @@ TEST_F(MenuCommandTest, EnablingFollowsTheWindows) {
         EXPECT_EQ(controller().validateMenuItem(c.command), c.enabled) << c.command;
     rightPane().showConversation({5, "1005", "Fay"}, {});
     EXPECT_TRUE(controller().validateMenuItem(command::kShowMedia));
-    uitest::pumpFor(0.4);  // the slide in ends before the next screen is pushed
+    // The slide in ends before the next screen is pushed.
+    ASSERT_TRUE(uitest::pumpUntil([&] { return !rightPane().navigationViewController()->isLocked(); }, 5));
     rightPane().showUserInfoPage({5, "1005", "Fay"});
     EXPECT_FALSE(controller().validateMenuItem(command::kShowMedia));
 
@@ -139,7 +140,8 @@ TEST_F(MenuCommandTest, BackOrCloseClosesAPopoverFirstThenAsksTheScreen) {
     auto current = lumoro::OVViewController::make<AnsweringScreen>();
     controller().setViewController(current);
     rightPane().showUserInfoPage({3, "1003", "Gil"});
-    uitest::pumpFor(0.4);  // the page's slide in has ended
+    // The page's slide in has ended.
+    ASSERT_TRUE(uitest::pumpUntil([&] { return !rightPane().navigationViewController()->isLocked(); }, 5));
 
     controller().backOrClose({});
     EXPECT_FALSE(popover->isShown());

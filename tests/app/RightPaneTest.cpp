@@ -92,7 +92,11 @@ protected:
         return static_cast<lumoro::PlaceholderConversationScreen&>(*pane().messagesViewController());
     }
     size_t stackSize() { return pane().navigationViewController()->viewControllerStack().size(); }
-    void settle() { uitest::pumpFor(0.45); }
+    // Until the screen stack's slide (and the panel's fade) has ended.
+    void settle() {
+        uitest::pumpUntil([&] { return !pane().navigationViewController()->isLocked(); }, 5);
+        uitest::pumpFor(0.2);
+    }
     void shoot(const std::string& name) {
         settle();
         delegate->mainWindow()->snapshot()->writePNG(screenshotFolder() / (name + ".png"));
