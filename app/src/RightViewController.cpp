@@ -174,7 +174,7 @@ void RightViewController::showConversation(const ChatUserRef& user, std::any sen
         conversation->peer = TL_peerUser::create(user.id);
     }
     openedUser_ = user;
-    if (!showByDialog(conversation, std::move(sender)) && !isActiveDialog()) return;
+    showByDialog(conversation, std::move(sender));
 }
 
 std::optional<ChatUserRef> RightViewController::currentConversation() const {
