@@ -27,6 +27,7 @@ class ShellChat;
 class ShellDirectory;
 class ShellCallScreens;
 class LoginScreenSource;
+class PaneScreenSource;
 
 struct ShellContext {
     sqlBase* store = nullptr;  // none: the shared store, opened at launch
@@ -42,6 +43,8 @@ struct ShellContext {
     ShellCallScreens* callScreens = nullptr;
     LoginScreenSource* loginScreens = nullptr;
     ControlAccountLinks* accountLinks = nullptr;
+    // The screens of the main window's panes (none: the shell's placeholders).
+    PaneScreenSource* paneScreens = nullptr;
     // The desktop notices whose activations and replies reach the delegate
     // (none: the process's standard ones, which the telephony service shows).
     std::shared_ptr<plat::DesktopNotifications> notifications;
