@@ -27,6 +27,7 @@ class ShellChat;
 class ShellDirectory;
 class ShellCallScreens;
 class LoginScreenSource;
+class LocalCameraPreview;
 
 struct ShellContext {
     sqlBase* store = nullptr;  // none: the shared store, opened at launch
@@ -41,6 +42,8 @@ struct ShellContext {
     ShellDirectory* directory = nullptr;
     ShellCallScreens* callScreens = nullptr;
     LoginScreenSource* loginScreens = nullptr;
+    // The cameras of the toolbar's local-camera button (none: the button logs).
+    LocalCameraPreview* cameras = nullptr;
     ControlAccountLinks* accountLinks = nullptr;
     // The desktop notices whose activations and replies reach the delegate
     // (none: the process's standard ones, which the telephony service shows).
