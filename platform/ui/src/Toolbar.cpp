@@ -241,11 +241,12 @@ void Toolbar::setWindowToolbar(Window& window, std::shared_ptr<Toolbar> toolbar)
         bar.backend().widget->setVisible(b.toolbar->isVisible());
         ViewWidget::setRootViewWindow(bar, &window);
     }
-    // The content keeps its place and size; the strip goes above it.
-    window.setMinSize(minimum);
+    // The content keeps its place and size; the strip goes above it. The
+    // limits follow in an order that never lets the content change meanwhile
+    // (a frame saver would keep the passing frame).
     window.setMaxSize(maximum);
-    window.setContentSize(content.size);
-    window.setFrameOrigin(content.origin);
+    window.setContentRect(content);
+    window.setMinSize(minimum);
     layoutWindowContent(window);
 }
 
