@@ -59,6 +59,7 @@ void ConnectionStatusViewControllerView::initialize() {
     setWantsLayer(true);
     setAutoresizingMask(47);
     field_ = OVTextField::defaultTextField();
+    field_->setBezeled(false);
     field_->setTextColor(plat::Color{1, 1, 1, 1});
     field_->setAutoresizingMask(5);
     field_->setFont(plat::Font::named("HelveticaNeue", 13));

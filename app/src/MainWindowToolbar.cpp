@@ -106,6 +106,7 @@ plat::ToolbarItemPtr MainWindowToolbar::userInfoItem(const std::string& identifi
         if (auto record = links_.directory->getUserInfo(links_.store->mCallId().value_or("")))
             userId = record->lumUserId();
     auto field = OVTextField::defaultTextField();
+    field->setBezeled(false);
     field->setFrame({0, 0, 150, 25});
     field->setBackgroundColor(plat::Color{0, 0, 0, 0});
     plat::TextStyle style;
