@@ -175,6 +175,13 @@ TEST_F(ToolbarTest, ABadStatusReplyLeavesTheDisplayAndLogsOnce) {
         EXPECT_EQ(statusTitle(), "On Break");
         EXPECT_EQ(status().imageStatusName(), "onbreakstatus");
     }
+    // A time-out reaches the display update as the client's error (curl's
+    // code 28); a stalled test service could not be made to time out here.
+    plat::log::Capture log;
+    status().updateDisplay(nullptr, lumoro::RestError{28, "Operation timed out after 20000 milliseconds"});
+    EXPECT_EQ(log.count("agent status not changed"), 1u);
+    EXPECT_EQ(statusTitle(), "On Break");
+    EXPECT_EQ(status().imageStatusName(), "onbreakstatus");
 }
 
 TEST_F(ToolbarTest, StatusRepliesOfOtherTextsShowTheLoggedOutDot) {
