@@ -21,6 +21,7 @@
 #include "app/AppLocalFolders.h"
 #include "app/LoginWindow.h"
 #include "app/Sorvanta.h"
+#include "app/TelephonyCameraAdapter.h"
 #include "app/TelephonyShellAdapter.h"
 #include "app/standins/StandInAccountLinks.h"
 #include "app/standins/StandInCallScreens.h"
@@ -125,6 +126,7 @@ int main(int argc, char** argv) {
     lumoro::phoneCallCenter& center = lumoro::phoneCallCenter::sharePhoneCallCenter();
     lumoro::TelephonyControlAdapter controlTelephony(center);
     lumoro::TelephonyShellAdapter telephony(center);
+    lumoro::TelephonyCameraAdapter cameras(center);
     const auto notifications = plat::DesktopNotifications::standard();
 
     lumoro::StandInChat chat;
@@ -152,6 +154,7 @@ int main(int argc, char** argv) {
     context.defaults = &defaults;
     context.folders = &folders;
     context.telephony = &telephony;
+    context.cameras = &cameras;
     context.controlTelephony = &controlTelephony;
     context.notifications = notifications;
     context.chat = &chat;

@@ -28,6 +28,7 @@ class ShellDirectory;
 class ShellCallScreens;
 class LoginScreenSource;
 class PaneScreenSource;
+class LocalCameraPreview;
 
 struct ShellContext {
     sqlBase* store = nullptr;  // none: the shared store, opened at launch
@@ -42,6 +43,8 @@ struct ShellContext {
     ShellDirectory* directory = nullptr;
     ShellCallScreens* callScreens = nullptr;
     LoginScreenSource* loginScreens = nullptr;
+    // The cameras of the toolbar's local-camera button (none: the button logs).
+    LocalCameraPreview* cameras = nullptr;
     ControlAccountLinks* accountLinks = nullptr;
     // The screens of the main window's panes (none: the shell's placeholders).
     PaneScreenSource* paneScreens = nullptr;
