@@ -120,6 +120,12 @@ void MessagesManager::notifyMessage(const std::shared_ptr<TL_localMessage>& mess
     ASQueue::dispatchOnStageQueue([message] { notifyNow(message); });
 }
 
+void MessagesManager::statedMessage(GlobalResponse& response) {
+    if (response.messages.empty() || !response.messages.front()) return;
+    proccessGlobalResponse(response);
+    addAndUpdateMessage(std::dynamic_pointer_cast<TL_localMessage>(response.messages.front()));
+}
+
 void MessagesManager::notifyConversation(int32_t peerId, const std::string& title, const std::string& text) {
     ChatNotices::deliver(title, std::nullopt, text, peerId, false);
 }

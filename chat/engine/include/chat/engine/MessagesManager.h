@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "chat/engine/GlobalResponse.h"
 #include "chat/engine/SharedManager.h"
 #include "schema/Schema.h"
 
@@ -37,6 +38,10 @@ public:
     // own or its dialog is muted. A secret chat's text is never shown.
     static void addAndUpdateMessage(const std::shared_ptr<TL_localMessage>& message);
     static void notifyMessage(const std::shared_ptr<TL_localMessage>& message, bool updateRealDate);
+    // A response of one message with its users and chats: spread over the
+    // caches and the store (proccessGlobalResponse), then announced. A
+    // response without a message changes nothing.
+    static void statedMessage(GlobalResponse& response);
     // A notice with these texts, no subtitle and no reply field.
     static void notifyConversation(int32_t peerId, const std::string& title, const std::string& text);
 
