@@ -27,6 +27,7 @@
 #include "app/standins/StandInCallScreens.h"
 #include "app/standins/StandInChat.h"
 #include "app/standins/StandInDirectory.h"
+#include "app/AppChatShell.h"
 #include "chat/engine/ChatEngine.h"
 #include "foundation/BundleStringTable.h"
 #include "platform/core/Log.h"
@@ -174,6 +175,8 @@ int main(int argc, char** argv) {
         delegate.applicationWillFinishLaunching();
         if (arguments.link) delegate.openLink(*arguments.link);
         delegate.applicationDidFinishLaunching();
+        auto chatShell = std::make_shared<lumoro::AppChatShell>();
+        lumoro::ChatEngine::installShell(chatShell);
         if (!instance.listen([&delegate](const std::string& message) { delegate.linkFromOtherCopy(message); }))
             LUM_LOG_ERROR("links from other programs cannot reach this copy");
         if (arguments.firstFrame) {
@@ -188,6 +191,7 @@ int main(int argc, char** argv) {
         watchTerminationSignals();
         status = app.run();
         instance.stop();
+        lumoro::ChatEngine::installShell(nullptr);
     }
     LUM_LOG_INFO("Lumoro Phone stopped");
     return status;
