@@ -3,6 +3,7 @@
 #include "platform/core/UserDefaults.h"
 #include "service/lumRestfulAPI.h"
 #include "store/sqlBase.h"
+#include "telephony/phoneCallCenter.h"
 
 namespace lumoro {
 namespace {
@@ -19,6 +20,7 @@ const ConferenceContext& ConferenceContext::current() {
     if (!context.store) context.store = &sqlBase::shareMyDdataBase();
     if (!context.api) context.api = &lumRestfulAPI::shareRestfulAPI();
     if (!context.defaults) context.defaults = &plat::UserDefaults::standard();
+    if (!context.telephony) context.telephony = &phoneCallCenter::sharePhoneCallCenter();
     return context;
 }
 
