@@ -1,3 +1,4 @@
+#include "../screens/ConferenceScreenSupport.h"
 #include "conference/detail/ConferenceMainUIHeaderView.h"
 
 #include "conference/ConferenceSettings.h"
@@ -34,7 +35,7 @@ void ConferenceMainUIHeaderView::initialize() {
     avatar_->setImage(imageNamed("icon_conference_invite_head"));
     addSubview(avatar_);
 
-    name_ = OVTextField::defaultTextField();
+    name_ = conference_screens::plainLabel();
     name_->setFont(plat::Font::named("Helvetica", 22));
     name_->setTextColor(plat::Color::rgb(0.2, 0.2, 0.2));
     addSubview(name_);
@@ -46,7 +47,7 @@ void ConferenceMainUIHeaderView::initialize() {
     addSubview(underline_);
 
     for (auto* line : {&confNumber_, &adminNumber_, &memberNumber_}) {
-        *line = OVTextField::defaultTextField();
+        *line = conference_screens::plainLabel();
         addSubview(*line);
     }
 

@@ -184,6 +184,7 @@ void ConferenceMainUIViewController::reloadParticipants() {
                 plat::Value conference = *found;
                 conference["lumoro_id"] = owner;
                 screen->conference_ = lumConference::decodeConfAndMembersFromDictionary(conference);
+                screen->conference_->isNew = false;  // it came from the service: saving updates it
                 if (auto host = screen->host_.lock()) host->setMConference(screen->conference_);
             } else {
                 LUM_LOG_WARN("the conference reply holds no conference with an id; the shown one stays");

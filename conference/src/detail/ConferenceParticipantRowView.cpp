@@ -29,10 +29,10 @@ void ConferenceParticipantRowView::initialize() {
         };
     };
     avatar_ = std::make_shared<plat::ImageView>(plat::Rect(50, 3, kAvatarSide, kAvatarSide));
-    name_ = OVTextField::defaultTextField();
+    name_ = conference_screens::plainLabel();
     name_->setFrame(plat::Rect(106, 26, 100, 20));
     name_->setFont(plat::Font::named("HelveticaNeue", 13));
-    status_ = OVTextField::defaultTextField();
+    status_ = conference_screens::plainLabel();
     status_->setFrame(plat::Rect(106, 7, 100, 18));
     status_->setFont(plat::Font::named("HelveticaNeue", 12));
     status_->setTextColor(plat::Color::rgb255(160, 160, 160));

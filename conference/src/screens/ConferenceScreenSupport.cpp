@@ -45,6 +45,12 @@ void setImages(OVImageButton& button, plat::ImagePtr normal, plat::ImagePtr othe
     button.setNeedsDisplay(true);
 }
 
+std::shared_ptr<OVTextField> plainLabel() {
+    auto label = OVTextField::defaultTextField();
+    label->setBezeled(false);
+    return label;
+}
+
 std::string ownNumber() {
     const ConferenceContext& context = ConferenceContext::current();
     return context.store->mCallId().value_or("");

@@ -12,6 +12,7 @@
 #include "platform/core/Value.h"
 #include "platform/ui/Image.h"
 #include "uikit/controls/OVImageButton.h"
+#include "uikit/text/OVTextField.h"
 
 namespace lumoro::conference_screens {
 
@@ -21,6 +22,8 @@ namespace lumoro::conference_screens {
 std::shared_ptr<OVImageButton> imageButton(plat::Rect frame, plat::ImagePtr normal, plat::ImagePtr others,
                                            std::function<void()> action);
 void setImages(OVImageButton& button, plat::ImagePtr normal, plat::ImagePtr others);
+// A label without border, bezel or background.
+std::shared_ptr<OVTextField> plainLabel();
 
 // The signed-in user's number (the session's call id).
 std::string ownNumber();

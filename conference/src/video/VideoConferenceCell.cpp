@@ -31,9 +31,9 @@ void VideoConferenceCell::initialize() {
             if (auto cell = weak.lock()) ((*cell).*method)();
         };
     };
-    name_ = OVTextField::defaultTextField();
+    name_ = conference_screens::plainLabel();
     name_->setFrame(plat::Rect(80, 30, 150, 20));
-    state_ = OVTextField::defaultTextField();
+    state_ = conference_screens::plainLabel();
     state_->setFrame(plat::Rect(80, 10, 150, 20));
     picture_ = std::make_shared<plat::ImageView>(plat::Rect(10, 10, 40, 40));
     auto separator = OVView::make(plat::Rect(10, 0, 430, 1));

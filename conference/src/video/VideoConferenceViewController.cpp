@@ -78,7 +78,7 @@ void VideoConferenceViewController::loadView() {
     const std::shared_ptr<OVView>& root = view();
     root->setBackgroundColor(plat::Color::rgb(1, 1, 1));
 
-    auto videoArea = OVView::make(plat::Rect(420, 290, 260, 170));
+    auto videoArea = OVView::make(plat::Rect(420, 270, 260, 140));
     videoArea->setBackgroundColor(plat::Color::rgb255(40, 44, 52));
     root->addSubview(videoArea);
     videoView_ = videoArea;
@@ -125,7 +125,7 @@ void VideoConferenceViewController::createConfInfo() {
     const std::shared_ptr<OVView>& root = view();
     double y = 380;
     for (auto* label : {&confName_, &confNumber_, &hostNumber_, &memberNumber_}) {
-        *label = OVTextField::defaultTextField();
+        *label = conference_screens::plainLabel();
         (*label)->setFrame(plat::Rect(110, y, 300, 20));
         root->addSubview(*label);
         y -= 20;
@@ -134,7 +134,8 @@ void VideoConferenceViewController::createConfInfo() {
     if (!mConference_) return;
     // Plain texts: markup in a conference name stays as typed.
     confName_->setStringValue(mConference_->confName.value_or(""));
-    confNumber_->setStringValue("+" + mConference_->dialInNumber.value_or(""));
+    const std::string dialIn = mConference_->dialInNumber.value_or("");
+    confNumber_->setStringValue(dialIn.rfind('+', 0) == 0 ? dialIn : "+" + dialIn);
     hostNumber_->setStringValue(mConference_->hostAccess.value_or(""));
     memberNumber_->setStringValue(mConference_->guestAccess.value_or(""));
 }
@@ -179,7 +180,7 @@ void VideoConferenceViewController::createLoadView() {
     showMicView = showKeypadView = false;
     micView_ = OVView::make(plat::Rect(20, 420, 600, 60));
     micView_->setBackgroundColor(plat::Color::rgb(1, 1, 1));
-    micTextField_ = OVTextField::defaultTextField();
+    micTextField_ = conference_screens::plainLabel();
     micTextField_->setStringValue(LocalizedStringTable::lookup("Mic Volume"));
     micTextField_->setFont(plat::Font::named("HelveticaNeue-Light", 15));
     micTextField_->setTextColor(plat::Color::rgb(0.2, 0.2, 0.2));

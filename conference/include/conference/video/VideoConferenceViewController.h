@@ -48,6 +48,7 @@ public:
     void setMConfNum(const std::string& number) { mConfNum_ = number; }
     const std::string& mConfNum() const { return mConfNum_; }
     void setModalWindow(const std::weak_ptr<OVModalWindow>& window) { modalWindow_ = window; }
+    std::shared_ptr<OVModalWindow> modalWindow() const { return modalWindow_.lock(); }
 
     void loadView() override;
     void viewWillAppear(bool animated) override;
