@@ -176,7 +176,7 @@ void benchReload(plat::Application& app, Service& service) {
         plain.push_back(plainListDrawn());
     }
     benchsupport::report({"conference.detail_200_members_reply_to_list", median(list), "ms", median(plain),
-                          "a kit list of 200 plain rows filled and drawn", benchsupport::valueBelow(100)});
+                          "a kit list of 200 plain rows filled and drawn", benchsupport::ratioAtMost(2)});
 }
 
 int benchOwnersStart(plat::Application& app, Service& service, sqlBase& store, lumRestfulAPI& api,
