@@ -10,6 +10,7 @@
 #include "conference/compose/ComposeActionAddConferenceMembersBehavior.h"
 #include "conference/detail/ConferenceMainUIViewController.h"
 #include "conference/detail/ConferenceParticipantRowView.h"
+#include "conference/video/VideoConferenceViewController.h"
 #include "foundation/images/NamedImages.h"
 
 using namespace lumoro;
@@ -185,6 +186,33 @@ TEST_F(DetailTest, AMemberWhoIsNotTheOwnerSendsNothingByTheOwnersControls) {
     uitest::pumpFor(0.3);
     EXPECT_EQ(service->requests().size(), before);
     EXPECT_TRUE(shell->confirms.empty()) << "no question is even asked";
+}
+
+TEST_F(DetailTest, ACallThatWasNotPlacedIsNotLeftLaterAndAMemberCannotEndTheConference) {
+    // The telephony service here is not signed in: it places nothing and answers -1.
+    serve(conftest::conferenceObject(kOther, {{kOther, "Owner"}, {conftest::kOwnNumber, "Me"}}));
+    screen->setDialog(dialogOf(kOther));
+    ASSERT_TRUE(reloaded());
+    auto& start = *screen->headerView()->confButtonsView()->stopStartConfButton();
+    start.press();
+    EXPECT_EQ(screen->mCallId, -1);
+    EXPECT_FALSE(screen->mIsAudioStarted) << "a failed placement is no call";
+    EXPECT_EQ(start.backgroundImage(OVImageButton::State::Normal), image_icon_conference_call_nor());
+    ASSERT_TRUE(waitFor("ConferenceMessage")) << "the join notice still goes to the group";
+    start.press();  // starts again rather than ending call -1
+    ASSERT_TRUE(waitFor("ConferenceMessage", 2));
+    EXPECT_EQ(requestsAt("ConferenceMessage").size(), 2u);
+
+    auto video = OVViewController::make<VideoConferenceViewController>(links);
+    video->setMConference(screen->mConference());
+    video->mIsHost = false;
+    video->view();
+    const size_t before = service->requests().size();
+    video->deleteConfButton()->press();
+    video->exitButton()->press();
+    uitest::pumpFor(0.3);
+    EXPECT_EQ(service->requests().size(), before);
+    EXPECT_TRUE(shell->confirms.empty());
 }
 
 TEST_F(DetailTest, AddingMembersStopsAt199AndOffersWhatIsLeft) {
