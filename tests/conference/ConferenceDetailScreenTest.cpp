@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+
 #include "ConferenceTestData.h"
 #include "ConferenceTestSupport.h"
 #include "conference/compose/ComposeActionAddConferenceMembersBehavior.h"
@@ -12,6 +15,9 @@
 #include "conference/detail/ConferenceParticipantRowView.h"
 #include "conference/video/VideoConferenceViewController.h"
 #include "foundation/images/NamedImages.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/Xvfb.h"
+#include "uikit/screens/OVModalWindow.h"
 
 using namespace lumoro;
 using conftest::MemberSpec;
@@ -293,6 +299,58 @@ TEST_F(DetailTest, RepliesThatAreNotAConferenceLeaveTheListAsItWas) {
     EXPECT_EQ(screen->tableView()->count(), 10002u);
     EXPECT_EQ(screen->mConference()->hostAccess, "1111");
     EXPECT_EQ(screen->headerView()->nameTextField()->stringValue(), "");
+}
+
+// Run by the test below inside an X server of its own: shows the
+// video-conference window, types three keys, says so in the marker file and
+// keeps the window until the marker's ".done" file appears.
+TEST_F(DetailTest, DISABLED_ShowsTheVideoWindowUntilTold) {
+    const char* marker = std::getenv("LUMORO_CONFERENCE_MARKER");
+    if (!marker) GTEST_SKIP() << "run by VideoWindowOnX";
+    serve(conftest::conferenceObject(conftest::kOwnNumber,
+                                     {{conftest::kOwnNumber, "Me"}, {"7880003", "Bob"}, {"7880004", "Cid"}}, true));
+    screen->setDialog(dialogOf(conftest::kOwnNumber));
+    ASSERT_TRUE(reloaded());
+    screen->doVideoConfStartOrStop();
+    auto video = screen->videoConference();
+    ASSERT_TRUE(video);
+    video->keypadButton()->press();
+    for (const char* key : {"5", "*", "#"}) video->key(key)->press();
+    ASSERT_EQ(video->phoneNumber()->stringValue(), "5*#");
+    uitest::pumpFor(1.0);
+    std::ofstream(marker) << "shown\n";
+    const std::filesystem::path done = std::string(marker) + ".done";
+    EXPECT_TRUE(uitest::pumpUntil([&] { return std::filesystem::exists(done); }, 60));
+}
+
+TEST(VideoWindowOnX, TheWindowIsDrawnOnARealXServer) {
+    if (!testsupport::Xvfb::available()) GTEST_SKIP() << "Xvfb is not installed";
+    testsupport::Xvfb x;
+    ASSERT_TRUE(x.start(1024, 768)) << x.error();
+    testsupport::TempDir folder;
+    const std::filesystem::path marker = folder.path() / "shown";
+    std::error_code error;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe", error).string();
+    testsupport::ChildProcess child;
+    std::string why;
+    ASSERT_TRUE(child.start({.argv = {self, "--gtest_also_run_disabled_tests",
+                                      "--gtest_filter=DetailTest.DISABLED_ShowsTheVideoWindowUntilTold"},
+                             .environment = {"DISPLAY=" + x.display(), "QT_QPA_PLATFORM=xcb",
+                                             "LUMORO_CONFERENCE_MARKER=" + marker.string()},
+                             .logFile = folder.path() / "child.log"},
+                            why))
+        << why;
+    ASSERT_TRUE(uitest::pumpUntil([&] { return std::filesystem::exists(marker) || !child.running(); }, 60))
+        << testsupport::readFile(folder.path() / "child.log");
+    ASSERT_TRUE(std::filesystem::exists(marker)) << testsupport::readFile(folder.path() / "child.log");
+    const std::filesystem::path shots = std::filesystem::path(LUMORO_BINARY_DIR) / "screenshots" / "conference";
+    std::filesystem::create_directories(shots);
+    EXPECT_TRUE(x.screenshot(shots / "video-conference-x.png"));
+    auto picture = plat::Image::fromFile(shots / "video-conference-x.png");
+    ASSERT_TRUE(picture);
+    std::ofstream(marker.string() + ".done") << "done\n";
+    ASSERT_TRUE(uitest::pumpUntil([&] { return !child.running(); }, 30));
+    EXPECT_EQ(child.exitCode(), 0) << testsupport::readFile(folder.path() / "child.log");
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "uikit/screens/OVModalWindow.h"
 
+#include <algorithm>
+
+#include "platform/ui/BorderlessWindow.h"
+
 namespace lumoro {
 
 std::shared_ptr<OVModalWindow> OVModalWindow::present(const std::shared_ptr<OVViewController>& screen,
@@ -8,7 +12,11 @@ std::shared_ptr<OVModalWindow> OVModalWindow::present(const std::shared_ptr<OVVi
     modal->screen_ = screen;
     const std::shared_ptr<OVView>& view = screen->view();
     plat::Size size = view->frame().size;
-    modal->window_ = std::make_unique<plat::Window>(plat::Rect(200, 200, size.width, size.height),
+    // Centred on the visible part of the main screen.
+    plat::Rect screenArea = plat::BorderlessWindow::visibleScreenFrame();
+    plat::Point origin{screenArea.origin.x + std::max(0.0, (screenArea.size.width - size.width) / 2),
+                       screenArea.origin.y + std::max(0.0, (screenArea.size.height - size.height) / 2)};
+    modal->window_ = std::make_unique<plat::Window>(plat::Rect(origin.x, origin.y, size.width, size.height),
                                                     plat::WindowStyle::Titled | plat::WindowStyle::Closable);
     modal->window_->setTitle(title);
     modal->window_->setContentView(view);

@@ -2,7 +2,7 @@
 // A screen shown in a window of its own, in front of the application's
 // windows, as a screen presents another "as a modal window". Presenting
 // loads the screen, makes the window (titled, closable, as large as the
-// screen's view) and shows it with the screen's appear calls; presenting it
+// screen's view, centred on the main screen) and shows it with the screen's appear calls; presenting it
 // again after it was hidden shows the same window and screen again. Closing
 // the window from its title bar dismisses it. The presenter keeps the
 // returned object; the window goes when it is dismissed or released.
