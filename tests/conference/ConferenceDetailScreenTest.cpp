@@ -150,6 +150,8 @@ TEST_F(DetailTest, TheOwnersSwitchesAndMemberMuteSendTheirActionsInTurn) {
         size_t before = requestsAt("room-77").size();
         c.button->press();
         EXPECT_NE(c.button->backgroundImage(OVImageButton::State::Normal), c.normal) << "shows the switch on at once";
+        // Two requests under way together may arrive in either order: the second press waits for the first.
+        ASSERT_TRUE(waitFor("room-77", before + 1));
         c.button->press();
         auto second = waitFor("room-77", before + 2);
         ASSERT_TRUE(second);

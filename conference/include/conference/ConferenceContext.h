@@ -19,13 +19,14 @@ struct ConferenceContext {
     sqlBase* store = nullptr;
     lumRestfulAPI* api = nullptr;
     plat::UserDefaults* defaults = nullptr;
-    phoneCallCenter* telephony = nullptr;
+    phoneCallCenter* telephony = nullptr;  // unset: the shared one, made only when a screen calls or sends
 
-    // The installed context, or the shared store, REST client, standard
-    // defaults and telephony service.
+    // The installed context, or the shared store, REST client and standard defaults.
     static const ConferenceContext& current();
     // Installs a context; one with unset members falls back to the shared instance for each.
     static void install(const ConferenceContext& context);
+    // The installed telephony service, or the shared one.
+    static phoneCallCenter& telephonyService();
 };
 
 }  // namespace lumoro

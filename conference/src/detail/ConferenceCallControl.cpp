@@ -27,7 +27,7 @@ using namespace conference_screens;
 constexpr int kCameraRotation = 90;
 
 lumRestfulAPI& api() { return *ConferenceContext::current().api; }
-phoneCallCenter* telephony() { return ConferenceContext::current().telephony; }
+phoneCallCenter* telephony() { return &ConferenceContext::telephonyService(); }
 
 bool isServiceId(const std::string& id) { return id.rfind("788", 0) == 0 || id.rfind("799", 0) == 0; }
 

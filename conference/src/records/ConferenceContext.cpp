@@ -20,10 +20,14 @@ const ConferenceContext& ConferenceContext::current() {
     if (!context.store) context.store = &sqlBase::shareMyDdataBase();
     if (!context.api) context.api = &lumRestfulAPI::shareRestfulAPI();
     if (!context.defaults) context.defaults = &plat::UserDefaults::standard();
-    if (!context.telephony) context.telephony = &phoneCallCenter::sharePhoneCallCenter();
     return context;
 }
 
 void ConferenceContext::install(const ConferenceContext& context) { installed() = context; }
+
+phoneCallCenter& ConferenceContext::telephonyService() {
+    phoneCallCenter* installedService = installed().telephony;
+    return installedService ? *installedService : phoneCallCenter::sharePhoneCallCenter();
+}
 
 }  // namespace lumoro

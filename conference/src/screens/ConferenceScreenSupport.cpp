@@ -68,7 +68,7 @@ std::string noticeText(const std::string& groupUuid, const std::string& value) {
 }
 
 void sendToMember(const std::string& memberId, const std::string& text, int32_t storedType) {
-    phoneCallCenter* telephony = ConferenceContext::current().telephony;
+    phoneCallCenter* telephony = &ConferenceContext::telephonyService();
     if (!telephony || memberId.empty()) return;
     telephony->sendMsgToPhone(memberId, "", memberId, text, storedType, lumMessage::initWithContentString(text));
 }

@@ -29,7 +29,7 @@ constexpr double kSmallButton = 30;
 constexpr double kBarButton = 40;
 
 lumRestfulAPI& api() { return *ConferenceContext::current().api; }
-phoneCallCenter* telephony() { return ConferenceContext::current().telephony; }
+phoneCallCenter* telephony() { return &ConferenceContext::telephonyService(); }
 
 RestCallback logReply() {
     return [](const plat::Value& reply, const std::optional<RestError>& error) {
