@@ -92,6 +92,25 @@ TEST_F(CallScreenLayoutTest, TheDeviceButtonNeedsMoreThanThreeAudioDevices) {
     EXPECT_EQ(engine->count("devices 1 0"), 0u);
 }
 
+TEST_F(CallScreenLayoutTest, TheDefaultDevicesAreTheFirstThatRecordAndTheFirstThatPlays) {
+    struct Case {
+        std::vector<std::pair<int, int>> channels;  // inputs, outputs
+        std::string chosen;                         // capture, playback
+    };
+    const Case cases[] = {
+        {{{0, 2}, {0, 2}, {1, 0}, {1, 2}}, "devices 2 0"},  // outputs listed first
+        {{{1, 0}, {0, 2}, {1, 2}, {0, 2}}, "devices 0 1"},
+        {{{2, 2}, {2, 2}, {2, 2}, {2, 2}}, "devices 0 0"},  // every device does both
+    };
+    for (const Case& c : cases) {
+        installSoundDevices(c.channels);
+        engine->notes.clear();
+        auto screen = openScreen(CallViewController::kOutgoing, "bob", 3, false);
+        EXPECT_EQ(engine->count(c.chosen), 1u) << c.chosen;
+        EXPECT_EQ(engine->countStartingWith("devices "), 1u) << c.chosen;
+    }
+}
+
 TEST_F(CallScreenLayoutTest, TheDeviceMenuListsTheDevicesAndChoosesOne) {
     installSoundDevices(5);
     auto screen = openScreen(CallViewController::kOutgoing, "bob", 3, false);
