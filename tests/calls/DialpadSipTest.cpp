@@ -8,11 +8,14 @@
 
 #include "CallScreenFixture.h"
 #include "EngineRecorder.h"
+#include "calls/CallLegEntry.h"
+#include "calls/CallScreenNames.h"
 #include "calls/ConfirmIncomingCallViewController.h"
 #include "calls/DialpadNumber.h"
 #include "calls/DialpadView.h"
 #include "calls/IncomingCallPromptScreens.h"
 #include "calls/KeypadNumberField.h"
+#include "foundation/NotificationCenter.h"
 #include "sipengine/engine/Accounts.h"
 #include "sipengine/engine/SoundDevices.h"
 #include "sipengine/engine/UserAgent.h"
@@ -29,6 +32,7 @@ using lumoro::stack::InviteState;
 namespace {
 
 constexpr const char* kSecondRealm = "second.test";
+constexpr const char* kClientParams = "/new//rest/app/token/client/setParams";
 
 class DialpadSipTest : public CallScreenTest {
 protected:
@@ -217,4 +221,50 @@ TEST_F(DialpadSipTest, AnInviteFromTheFarEndOpensThePromptAndItsDeclineReachesTh
     })) << kamailio_->log();
     EXPECT_GE(kamailio_->countInLog("REPLY 486"), 1u);
     EXPECT_TRUE(screens->openPrompts().empty());
+}
+
+TEST_F(DialpadSipTest, AnExtensionCallsItsDirectoryUserWithPeerToPeerAudioAsTheUsersClientAllows) {
+    store->setIs_support_p2p(1);
+    directory->users["4321"] = lumoro::CallParty{"bob", "Bob", "", false};
+    // The entry of the platform bob signed in on last names the switch (its value does not count).
+    const plat::Value results = plat::Value::array(
+        {{{"platform", "linux"}}, {{"platform", "mac"}, {"audio_support_p2p", 0}}});
+    service.reply("POST", kClientParams,
+                  testsupport::Reply::json({{"status", "ok"}, {"lastlogin_platform", "mac"}, {"results", results}}));
+    auto pad = makePad();
+    pad->phoneNumber()->setStringValue("4321");
+    pad->actionVoiceCall();
+    auto request = waitForRequest("POST", kClientParams);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->field("lumoro_id"), "bob");
+    auto incoming = incomingAt(bob());
+    ASSERT_TRUE(incoming) << kamailio_->log();
+    EXPECT_EQ(lumoro::stack::findHeader(incoming->headers, "X-Audio-Path"), "p2p");
+    EXPECT_EQ(takeControlEvents(), (std::vector<std::string>{"102 bob"}));
+    ASSERT_TRUE(pad->lastCallWindow());
+    EXPECT_EQ(pad->lastCallWindow()->callViewController()->mCallPhone(), "bob");
+    endCallsOfPad(*pad);
+}
+
+TEST_F(DialpadSipTest, AVideoCallDuringAConnectedCallJoinsItWithoutAWindowOfItsOwn) {
+    store->setIsVideoCalling(true);
+    std::vector<lumoro::CallLegEntry> added;
+    auto token = std::make_shared<int>(0);
+    lumoro::NotificationCenter::defaultCenter().addObserver(
+        token, lumoro::ADDMUTILVIDEOCALL, [&](const lumoro::NotificationEvent& event) {
+            if (auto leg = lumoro::CallLegEntry::fromUserInfo(event.userInfo)) added.push_back(*leg);
+        });
+    auto pad = makePad();
+    pad->phoneNumber()->setStringValue("555-0100199");
+    pad->actionVideoCall();
+    auto incoming = incomingAt(tenDigits());
+    ASSERT_TRUE(incoming) << kamailio_->log();
+    EXPECT_GT(incoming->videoLinesOffered, 0);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0], lumoro::CallLegEntry::forCall(pad->mCallId(), "5550100199"));
+    EXPECT_FALSE(pad->lastCallWindow());
+    EXPECT_TRUE(takeControlEvents().empty()) << "event 102 is the voice call's";
+    lumoro::NotificationCenter::defaultCenter().removeObserver(token.get());
+    center->endCall(pad->mCallId(), true);
+    uitest::pumpUntil([&] { return center->callArray().empty(); }, 10);
 }
