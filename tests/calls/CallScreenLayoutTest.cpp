@@ -47,7 +47,7 @@ TEST_F(CallScreenLayoutTest, TheBuiltScreenHasItsWindowControlsCaptionsAndKeypad
     EXPECT_EQ(screen->layoutButton()->frame(), Rect(320, 40, 40, 40));
     ASSERT_TRUE(screen->micSettingButton()) << "four devices: the device button is there";
     EXPECT_EQ(screen->micSettingButton()->frame(), Rect(142, 82, 35, 35));
-    EXPECT_EQ(engine->count("devices 1 0"), 1u) << "capture 1 and playback 0 chosen at view loading";
+    EXPECT_EQ(engine->count("devices 0 0"), 1u) << "device 0 records and plays: chosen for both at view loading";
 
     // Each caption sits 5 points left of and 30 points below its button.
     const std::vector<std::pair<lumoro::OVImageButton*, lumoro::OVTextField*>> captioned = {
