@@ -168,13 +168,13 @@ void DialpadView::buildKeys() {
     const double side = (width - 6 * kMargin) / 3;
     const double rowStep = (width - 4 * kMargin) / 3 + 6;
     std::weak_ptr<DialpadView> weak = self();
-    for (const PadKey& spec : kPadKeys) {
+    for (const PadKey& padKey : kPadKeys) {
         auto key = OVView::make<OVImageButton>(
-            Rect(kMargin + 25 + spec.column * (side + kMargin), 55 + spec.row * rowStep, side, side));
-        key->setTag(spec.tag);
+            Rect(kMargin + 25 + padKey.column * (side + kMargin), 55 + padKey.row * rowStep, side, side));
+        key->setTag(padKey.tag);
         key->setAutoresizingMask(kFlexibleLeft);
-        key->setBackgroundImage(image(spec.image), State::Normal);
-        const std::string pressed = std::string(spec.image) + "_pressed";
+        key->setBackgroundImage(image(padKey.image), State::Normal);
+        const std::string pressed = std::string(padKey.image) + "_pressed";
         for (State state : {State::Pressed, State::Selected, State::Hover, State::SelectedHover})
             key->setBackgroundImage(image(pressed), state);
         key->addPressHandler([weak](OVImageButton& sender) {
