@@ -3,12 +3,15 @@
 #include <thread>
 
 #include "sipengine/engine/DebugLog.h"
+#include "videoengine/AudioOnlyTiles.h"
+#include "videoengine/ColorBoxes.h"
 #include "videoengine/EngineSettings.h"
 #include "videoengine/LayoutState.h"
 #include "videoengine/LossNotice.h"
 #include "videoengine/RtpWire.h"
 #include "videoengine/SessionControlRecord.h"
 #include "videoengine/StreamGroup.h"
+#include "videoengine/TileHitTest.h"
 #include "videoengine/Trace.h"
 
 namespace enginetest {
@@ -186,6 +189,15 @@ void resetEngineGlobals()
     layout.audioDesktopOnly = 0;
     layout.isDocShareMode = 0;
     layout.setOnLayoutApplied(nullptr);
+    layout.isShowLocalVid = 1;
+    layout.dsShowVideo = 0;
+    layout.pauseDisplayVideo = 0;
+    layout.displayAudioOnlyStream = 1;
+    for (auto& w : layout.sndEncodeW) w = 0;
+    for (auto& h : layout.sndEncodeH) h = 0;
+    lumoro::videoengine::AudioOnlyTiles::shared().clear();
+    lumoro::videoengine::ColorBoxes::shared().reset();
+    lumoro::videoengine::set_screen_mouse_down(nullptr);
     EngineSettings& settings = EngineSettings::shared();
     settings.appLayerEncodeEnabled = 1;
     settings.appLayerEncodeFormat = 1;
@@ -201,6 +213,8 @@ void resetEngineGlobals()
     settings.setDataCallback(nullptr);
     settings.setUser("");
     settings.setLabel("");
+    settings.showVideoLabel = 1;
+    settings.setKeyFrameStatusCallback(nullptr);
     resetPeerTraceBudget();  // a test that floods the log leaves the next its lines
 }
 

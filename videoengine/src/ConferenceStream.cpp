@@ -7,8 +7,10 @@
 #include "StreamReceiver.h"
 #include "StreamSender.h"
 #include "videoengine/EngineSettings.h"
+#include "videoengine/DesktopShare.h"
 #include "videoengine/InCallData.h"
 #include "videoengine/KeepRatioScaler.h"
+#include "videoengine/LayoutState.h"
 #include "videoengine/LossNotice.h"
 #include "videoengine/SessionControl.h"
 #include "videoengine/SessionControlRecord.h"
@@ -204,7 +206,26 @@ bool ConferenceStream::pushMissingRange(uint16_t first, uint16_t last)
     return true;
 }
 
+int ConferenceStream::takeBlackRemoteFrame()
+{
+    vtrace(3, "pjmedia_vid_stream_get_remote_frame_index_2");
+    const int index = remoteFrames_.take();
+    if (index < 0) return -1;
+    const uint32_t w = 2 * fields_.frameWidth, h = 2 * fields_.frameHeight;
+    uint8_t* picture = remoteFrames_.buffer(index);
+    const size_t luma = size_t(w) * h;
+    if (luma * 3 / 2 <= kRemoteFrameBytes) {
+        std::memset(picture, 0, luma);
+        std::memset(picture + luma, 128, luma / 2);
+    }
+    remoteFrames_.setPicture(index, w, h);
+    vtrace(3, "pjmedia_vid_stream_get_remote_frame_index_2, index: %d, enc_remote_frame_count: %d", index,
+           remoteFrames_.inUseCount());
+    return index;
+}
+
 int ConferenceStream::subStreamsInUse() const { return receiver_->subStreamsInUse(); }
+std::vector<ActiveSubStream> ConferenceStream::activeSubStreams() const { return receiver_->activeSubStreams(); }
 
 int ConferenceStream::putEncodedBuffer(const uint8_t* data, size_t size) { return sender_->putEncoded(data, size); }
 
@@ -252,7 +273,37 @@ void ConferenceStream::sendPicture(const video::VideoFrame& picture)
     std::lock_guard guard(shapeLock_);
     size_t shapedSize = size;
     const uint8_t* sent = shapePicture(picture, shapedSize);
-    if (sent && shapedSize < kLargestCameraPicture) sender_->handOff(sent, shapedSize);
+    if (!sent || shapedSize >= kLargestCameraPicture) return;
+    if (!isPrimary_) {
+        sender_->handOff(sent, shapedSize);
+        return;
+    }
+    const uint8_t* composed = composePicture(sent, shapedSize);
+    // The automatic grid is this side's view only: the peers get the plain camera picture.
+    sender_->handOff(LayoutState::shared().layoutStyleDemo ? sent : composed, shapedSize);
+    display_.render({const_cast<uint8_t*>(composed), int(2 * fields_.frameWidth), int(2 * fields_.frameHeight)});
+}
+
+const uint8_t* ConferenceStream::composePicture(const uint8_t* camera, size_t size)
+{
+    const int style = LayoutState::shared().layoutStyle;
+    if (composed_.size() < size) composed_.assign(size, 0);
+    std::memcpy(composed_.data(), camera, size);
+    if (fields_.docShare && !fields_.forwarding) {
+        // The desktop is sent; the camera picture waits in slot 0 for the corner tile.
+        std::memcpy(remoteFrames_.buffer(0), camera, std::min(size, kRemoteFrameBytes));
+        remoteFrames_.setPicture(0, 2 * fields_.frameWidth, 2 * fields_.frameHeight);
+        if (LayoutState::shared().isDocShareMode) I420Picture{composed_.data(), int(2 * fields_.frameWidth), int(2 * fields_.frameHeight)}.fillBlack();
+        else DesktopSharePicture::shared().copyInto(composed_.data(), size);
+        if (++desktopFrames_ % 5 == 0) sender_->forceKeyFrame();
+    }
+    if (style == kHomeStyle) return composed_.data();
+    const I420Picture frame{composed_.data(), int(2 * fields_.frameWidth), int(2 * fields_.frameHeight)};
+    const auto members = StreamGroup::shared().members();
+    const CompositionScene scene = gatherScene(*this, *members);
+    if (style == kGridLayoutStyle) composer_.composeGrid(frame, scene);
+    else composer_.composeMainPlusSmall(frame, scene, this);
+    return composed_.data();
 }
 
 const uint8_t* ConferenceStream::shapePicture(const video::VideoFrame& picture, size_t& size)

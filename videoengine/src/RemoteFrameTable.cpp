@@ -44,12 +44,25 @@ void RemoteFrameTable::clearDisplayValues()
     for (auto& s : slots_) s.display = 0;
 }
 
+void RemoteFrameTable::setDisplayValues(uint32_t value)
+{
+    std::lock_guard guard(lock_);
+    for (auto& s : slots_) s.display = value;
+}
+
 void RemoteFrameTable::setPicture(int index, uint32_t width, uint32_t height)
 {
     if (index < 0 || index >= kRemoteFrameSlots) return;
     std::lock_guard guard(lock_);
     slots_[size_t(index)].width = width;
     slots_[size_t(index)].height = height;
+}
+
+void RemoteFrameTable::raiseDisplay(int index)
+{
+    if (index < 0 || index >= kRemoteFrameSlots) return;
+    std::lock_guard guard(lock_);
+    ++slots_[size_t(index)].display;
 }
 
 RemoteFrameSlot RemoteFrameTable::slot(int index) const

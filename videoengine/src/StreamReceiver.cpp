@@ -326,6 +326,16 @@ int StreamReceiver::subStreamsInUse() const
     return n;
 }
 
+std::vector<ActiveSubStream> StreamReceiver::activeSubStreams() const
+{
+    std::lock_guard guard(subLock_);
+    std::vector<ActiveSubStream> active;
+    for (size_t i = 0; i < subStreams_.size(); ++i) {
+        if (subStreams_[i] && subStreams_[i]->inUse) active.push_back({int(i), subStreams_[i]->frameIndex});
+    }
+    return active;
+}
+
 void StreamReceiver::onSubStream(const uint8_t* data, size_t size, uint8_t pt)
 {
     vtrace(5, "on_rx_rtp, received LUMORO_SECONDARY_STERAM_PT_START: %d", pt);

@@ -9,6 +9,7 @@
 #include <array>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "videoengine/FecDecoder.h"
 #include "videoengine/RtpWire.h"
@@ -57,6 +58,7 @@ public:
     // The receiver of an index if made, without making one.
     SubStreamReceiver* existingSubStream(int index) const;
     int subStreamsInUse() const;
+    std::vector<ActiveSubStream> activeSubStreams() const;
 
 private:
     void onMainVideo(const uint8_t* data, size_t size, uint8_t payloadType);

@@ -6,6 +6,7 @@
 #include "videoengine/LayoutControl.h"
 #include "videoengine/LayoutState.h"
 #include "videoengine/SessionControl.h"
+#include "videoengine/SpeakerControl.h"
 #include "videoengine/VideoEngineApi.h"
 
 namespace lumoro::videoengine {
@@ -59,14 +60,38 @@ int VideoEngine::primaryCallId() { return pjmedia_vid_get_primary_call_id(); }
 
 void VideoEngine::switchToActiveTalker()
 {
-    // Following the active talker is the layout's business; nothing is shown here yet.
+    // The talker ranking calls setActiveTalker on the talking call's stream; here the sizes follow.
+    pjmedia_vid_refresh_use_size();
 }
 
 void VideoEngine::refreshConferenceVideo()
 {
     send_notification_of_vid_count();
+    pjmedia_vid_refresh_use_size();
     pjmedia_vid_stream_update_video_label();
 }
+
+int VideoEngine::setActiveTalker(video::VideoStream& stream, int talker)
+{
+    return pjmedia_vid_set_active_talker(conference(&stream), talker);
+}
+
+int VideoEngine::setFollowActiveTalker(video::VideoStream& stream, int on)
+{
+    return pjmedia_vid_set_enabled_follow_active_talker(conference(&stream), on);
+}
+
+int VideoEngine::fixSpeakerScreen(video::VideoStream& stream, int index)
+{
+    return pjmedia_vid_fix_speaker_screen(conference(&stream), index);
+}
+
+int VideoEngine::getSpeakerScreenIndex(video::VideoStream& stream, int* index)
+{
+    return pjmedia_vid_get_speaker_screen_index(conference(&stream), index);
+}
+
+void VideoEngine::setDisplayLayoutMode(int mode) { pjmedia_vid_set_display_layout_mode(mode); }
 
 void VideoEngine::putEncodedFrame(const uint8_t* bytes, size_t length) { pjmedia_vid_set_encoded_buffer(bytes, length); }
 

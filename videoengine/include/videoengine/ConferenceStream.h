@@ -36,12 +36,15 @@
 #include "sipengine/media/RtpSession.h"
 #include "sipengine/video/StreamOperations.h"
 #include "sipengine/video/VideoStream.h"
+#include "videoengine/DisplayRenderer.h"
+#include "videoengine/FrameComposer.h"
 #include "videoengine/RangeQueue.h"
 #include "videoengine/RemoteFrameTable.h"
 #include "videoengine/RequestedSequences.h"
 #include "videoengine/RtpChannel.h"
 #include "videoengine/StreamCounters.h"
 #include "videoengine/StreamFields.h"
+#include "videoengine/SubStreamReceiver.h"
 
 namespace lumoro::videoengine {
 
@@ -117,10 +120,17 @@ public:
     StreamReceiver& receiver() { return *receiver_; }
     // Sub-stream receivers in use (they count as pictures of the group).
     int subStreamsInUse() const;
+    // pjmedia_vid_stream_get_remote_frame_index_2: the lowest free slot of this stream's table, its
+    // picture black at twice the tile size; -1 when all 36 are taken.
+    int takeBlackRemoteFrame();
+    // The sub-stream receivers in use, by position (the sub-stream index) with their frame index.
+    std::vector<ActiveSubStream> activeSubStreams() const;
     // Resets the jitter buffer (receive thread, or a stream not yet receiving).
     void resetJitterBuffer() { jitterBuffer().reset(); }
     // Hands a main-video packet to the decoding side.
     void decodePacket(const media::RtpPacket& packet) { queueForDecoding(packet); }
+    // Where the primary shows the conference picture (the window's stream); null: nowhere.
+    void setDisplaySink(DisplayRenderer::Sink sink) { display_.setSink(std::move(sink)); }
     // Switches the decoder's output to H.265 or back (command 24).
     void setUseH265(bool on);
 
@@ -149,8 +159,14 @@ private:
     std::atomic<bool> isQuitting_{false};
     std::atomic<bool> destroyed_{false};
     std::atomic<bool> receiving_{false};
+    // The primary's picture of the layout: composed from the camera's and the received pictures.
+    const uint8_t* composePicture(const uint8_t* camera, size_t size);
+
     std::mutex shapeLock_;  // the camera's thread and a replacing camera
-    std::vector<uint8_t> shaped_, scratch_;
+    std::vector<uint8_t> shaped_, scratch_, composed_;
+    FrameComposer composer_;
+    uint32_t desktopFrames_ = 0;
+    DisplayRenderer display_;
 };
 
 }  // namespace lumoro::videoengine

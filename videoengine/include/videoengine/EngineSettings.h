@@ -39,6 +39,13 @@ public:
     std::atomic<int> skipFrameCount{50};
     std::atomic<int> plcWaitTime{450000};
     std::atomic<int> getFromLoopback{0};
+    std::atomic<int> showVideoLabel{1};         // labels on the tiles
+    std::atomic<int> useLocalCamera{1};         // the local camera in the camera mosaic
+    std::atomic<int> displayLocalCameraOnly{0}; // 1 only the local camera, -1 without it
+    std::atomic<int> previewRotation{0};        // 0, 90, 180 or 270
+    std::atomic<int> desktopShareOnly{0};
+    std::atomic<int> participantOnly{0};
+    std::atomic<int> directCast{0};
 
     void setEncoderHooks(std::function<void(unsigned, unsigned)> init,
                          std::function<int(const uint8_t*, unsigned, unsigned, unsigned)> encode,

@@ -5,7 +5,10 @@
 // shown as layout 4. `onLayoutApplied` lets the layout code size the
 // streams' pictures for a new mode.
 
+#include <array>
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 
@@ -25,6 +28,18 @@ public:
     std::atomic<int> displayAudioOnlyStream{1};
     std::atomic<int> pauseDisplayVideo{0};
     std::atomic<int> vidCallStarted{0};
+    std::atomic<int> monitoringStyle{0};
+    std::atomic<int> isShowLocalVid{1};          // the home layout's local inset
+    std::atomic<int> dsShowVideo{0};             // the camera tile while sharing
+    // The encode size last asked of the stream whose frame index is the position.
+    std::array<std::atomic<uint32_t>, 36> sndEncodeW{};
+    std::array<std::atomic<uint32_t>, 36> sndEncodeH{};
+    void recordEncodeSize(int frameIndex, uint32_t width, uint32_t height)
+    {
+        if (frameIndex < 0 || frameIndex >= 36) return;
+        sndEncodeW[size_t(frameIndex)] = width;
+        sndEncodeH[size_t(frameIndex)] = height;
+    }
 
     void setOnLayoutApplied(std::function<void(int mode)> hook);
     std::function<void(int mode)> onLayoutApplied() const;

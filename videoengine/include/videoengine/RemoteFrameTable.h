@@ -35,7 +35,9 @@ public:
     void clear();
     void clearSize(int index);
     void clearDisplayValues();
+    void setDisplayValues(uint32_t value);
     void setPicture(int index, uint32_t width, uint32_t height);
+    void raiseDisplay(int index);
     RemoteFrameSlot slot(int index) const;
     int inUseCount() const;
     // The slot's picture buffer, made on first use; null for a bad index.

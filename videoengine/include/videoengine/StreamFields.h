@@ -49,6 +49,14 @@ struct StreamFields {
     std::atomic<int> antiPacketLoss{0};
     std::atomic<int> rtspCount{0};
     std::atomic<int> waitKeyframe{1};
+    std::atomic<int> docShare{0};          // the primary: desktop or document sharing is shown
+    std::atomic<int> followTalker{1};
+    std::atomic<int> forwarding{0};         // remote-frame input is on
+    // The last size sent by pjmedia_vid_stream_set_sec_size2, and how often it was asked again.
+    std::atomic<uint32_t> lastSizeW{0};
+    std::atomic<uint32_t> lastSizeH{0};
+    std::atomic<uint32_t> sizeResendCount{0};
+    std::atomic<uint32_t> screenAdjustCount{0};
 
     // Texts and lists, under `lock`.
     mutable std::mutex lock;

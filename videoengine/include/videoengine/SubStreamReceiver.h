@@ -14,6 +14,12 @@
 
 namespace lumoro::videoengine {
 
+// A receiver in use: its position (the sub-stream index) and its frame index.
+struct ActiveSubStream {
+    int position = 0;
+    int frameIndex = -1;
+};
+
 struct SubStreamReceiver {
     static constexpr int kFirstIndex = 1;
     static constexpr int kLastIndex = 35;

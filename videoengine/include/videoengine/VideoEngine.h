@@ -59,6 +59,11 @@ public:
     int setRtspCount(video::VideoStream* stream, int count) override;
     int regEncDataCb(video::VideoStream& stream, FrameHook hook) override;
     int regDecDataCb(video::VideoStream& stream, FrameHook hook) override;
+    int setActiveTalker(video::VideoStream& stream, int talker) override;
+    int setFollowActiveTalker(video::VideoStream& stream, int on) override;
+    int fixSpeakerScreen(video::VideoStream& stream, int index) override;
+    int getSpeakerScreenIndex(video::VideoStream& stream, int* index) override;
+    void setDisplayLayoutMode(int mode) override;
 
     static ConferenceStream* conference(video::VideoStream* stream);
 

@@ -1,0 +1,170 @@
+// The composed conference picture: four solid-colour sources (the local
+// camera and three received pictures) drawn in the styles with tiles, read
+// back at each tile's centre and at the black seams between them, and the
+// aspect-keeping scaler the composition and the display use.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "EngineTestSupport.h"
+#include "videoengine/FrameComposer.h"
+#include "videoengine/KeepRatioScaler.h"
+#include "videoengine/LayoutControl.h"
+#include "videoengine/LayoutState.h"
+#include "videoengine/StreamGroup.h"
+
+using namespace enginetest;
+using namespace lumoro::videoengine;
+
+namespace {
+
+constexpr uint8_t kLocal = 200, kPrimary = 60, kFirstLeg = 120, kSecondLeg = 160;
+
+std::vector<uint8_t> solid(int w, int h, uint8_t luma)
+{
+    std::vector<uint8_t> p(I420Picture::bytes(w, h), 128);
+    std::memset(p.data(), luma, size_t(w) * size_t(h));
+    return p;
+}
+
+class CompositionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetEngineGlobals();
+        for (int i = 0; i < 3; ++i) {
+            peers.push_back(std::make_unique<PeerSocket>());
+            streams.push_back(makeStream(peers.back()->address(),
+                                         {.width = 1280, .height = 720, .receive = false, .startReceiving = false}));
+        }
+        // The received pictures, at half the frame each, in the primary's slots 1 to 3.
+        ConferenceStream& primary = **streams[0];
+        const uint8_t colours[] = {kPrimary, kFirstLeg, kSecondLeg};
+        for (int slot = 1; slot <= 3; ++slot) {
+            const auto picture = solid(640, 360, colours[slot - 1]);
+            std::memcpy(primary.remoteFrames().buffer(slot), picture.data(), picture.size());
+            primary.remoteFrames().setPicture(slot, 640, 360);
+        }
+    }
+    void TearDown() override
+    {
+        while (!streams.empty()) streams.pop_back();
+        resetEngineGlobals();
+    }
+    // The local camera picture composed in a style.
+    I420Picture compose(int style)
+    {
+        pjmedia_vid_set_display_layout_mode(style);
+        frame = solid(1280, 720, kLocal);
+        const I420Picture picture{frame.data(), 1280, 720};
+        ConferenceStream& primary = **streams[0];
+        const CompositionScene scene = gatherScene(primary, *StreamGroup::shared().members());
+        if (style == 6) composer.composeGrid(picture, scene);
+        else composer.composeMainPlusSmall(picture, scene, &primary);
+        return picture;
+    }
+    std::vector<std::unique_ptr<PeerSocket>> peers;
+    std::vector<std::unique_ptr<TestStream>> streams;
+    std::vector<uint8_t> frame;
+    FrameComposer composer;
+};
+
+struct Tile {
+    int x, y, w, h;
+    uint8_t luma;
+};
+
+// Each tile's centre shows its source; its seams stay black (right and bottom
+// for the grid, every side for the small tiles).
+void expectTiles(const I420Picture& p, const std::vector<Tile>& tiles, bool allSides)
+{
+    for (const Tile& t : tiles) {
+        SCOPED_TRACE(testing::Message() << "tile at " << t.x << "," << t.y);
+        EXPECT_NEAR(p.lumaAt(t.x + t.w / 2, t.y + t.h / 2), t.luma, 1);  // the box filter may round down
+        const int midY = t.y + t.h / 2, midX = t.x + t.w / 2;
+        EXPECT_EQ(p.lumaAt(t.x + t.w - 1, midY), 0);
+        EXPECT_EQ(p.lumaAt(t.x + t.w - 2, midY), 0);
+        EXPECT_NEAR(p.lumaAt(t.x + t.w - 3, midY), t.luma, 1);
+        EXPECT_EQ(p.lumaAt(midX, t.y + t.h - 1), 0);
+        EXPECT_EQ(p.lumaAt(midX, t.y + t.h - 2), 0);
+        if (allSides) {
+            EXPECT_EQ(p.lumaAt(t.x, midY), 0);
+            EXPECT_EQ(p.lumaAt(t.x + 1, midY), 0);
+            EXPECT_NEAR(p.lumaAt(t.x + 2, midY), t.luma, 1);
+            EXPECT_EQ(p.lumaAt(midX, t.y + 1), 0);
+        }
+    }
+}
+
+TEST_F(CompositionTest, TheGridPutsEveryVideoInAnEqualTile)
+{
+    const I420Picture p = compose(6);
+    expectTiles(p, {{0, 0, 640, 360, kLocal}, {640, 0, 640, 360, kPrimary}, {0, 360, 640, 360, kFirstLeg},
+                    {640, 360, 640, 360, kSecondLeg}},
+                false);
+    EXPECT_EQ(p.u()[0], 128);
+}
+
+TEST_F(CompositionTest, TheMainPictureFillsTheFrameWithSmallTilesAlongTheBottom)
+{
+    const I420Picture p = compose(2);
+    EXPECT_EQ(p.lumaAt(640, 300), kLocal);
+    // The main picture is not repeated among the small tiles.
+    expectTiles(p, {{0, 576, 256, 144, kPrimary}, {256, 576, 256, 144, kFirstLeg}, {512, 576, 256, 144, kSecondLeg}},
+                true);
+    EXPECT_EQ(p.lumaAt(900, 650), kLocal);  // no fourth tile: the main picture shows through
+}
+
+TEST_F(CompositionTest, TheSpeakerCentreFramesTheMainPictureWithATopRow)
+{
+    const I420Picture p = compose(4);
+    EXPECT_EQ(p.lumaAt(640, 400), kLocal);  // 4/5 of the frame at (128, 144)
+    EXPECT_EQ(p.lumaAt(100, 400), 0);
+    EXPECT_EQ(p.lumaAt(1200, 400), 0);
+    expectTiles(p, {{256, 0, 256, 144, kPrimary}, {512, 0, 256, 144, kFirstLeg}, {768, 0, 256, 144, kSecondLeg}},
+                true);
+}
+
+TEST_F(CompositionTest, TheTopStripIsCentredOnItsTiles)
+{
+    const I420Picture p = compose(7);
+    EXPECT_EQ(p.lumaAt(640, 400), kLocal);
+    expectTiles(p, {{256, 0, 256, 144, kPrimary}, {512, 0, 256, 144, kFirstLeg}, {768, 0, 256, 144, kSecondLeg}},
+                true);
+    EXPECT_EQ(p.lumaAt(200, 70), 0);
+}
+
+TEST_F(CompositionTest, AClickedReceivedPictureBecomesTheMainOne)
+{
+    (**streams[0]).fields().activeTalker = 2;  // the first leg's slot
+    const I420Picture p = compose(2);
+    EXPECT_EQ(p.lumaAt(640, 300), kFirstLeg);
+    expectTiles(p, {{0, 576, 256, 144, kLocal}, {256, 576, 256, 144, kPrimary}, {512, 576, 256, 144, kSecondLeg}},
+                true);
+}
+
+TEST(KeepRatioScalerTest, AWidePictureIntoASquareIsCutEquallyOnBothSides)
+{
+    const KeepRatioPlan plan = keepRatioPlan(1280, 720, 256, 256);
+    EXPECT_EQ(plan.width, 456);
+    EXPECT_EQ(plan.height, 256);
+    EXPECT_EQ(plan.cutLeft, 100);
+    EXPECT_EQ(plan.cutTop, 0);
+    // Columns of the source in bands of 64: the box starts at the band of column 280 (100 x 1280 / 456).
+    std::vector<uint8_t> source(I420Picture::bytes(1280, 720), 128);
+    for (int y = 0; y < 720; ++y) {
+        for (int x = 0; x < 1280; ++x) source[size_t(y) * 1280 + size_t(x)] = uint8_t(x / 64 * 10);
+    }
+    std::vector<uint8_t> scratch(3657600), box(I420Picture::bytes(256, 256), 0);
+    ASSERT_EQ(I420ScaleKeepRatio(source.data(), source.data() + 1280 * 720, source.data() + 1280 * 720 + 640 * 360,
+                                 1280, 720, scratch.data(), box.data(), 256, 256, 256, 256, 0, 0),
+              0);
+    EXPECT_NEAR(box[128 * 256 + 2], 280 / 64 * 10, 10);
+    EXPECT_NEAR(box[128 * 256 + 253], (280 + 256 * 1280 / 456) / 64 * 10, 10);
+    EXPECT_NE(I420ScaleKeepRatio(source.data(), source.data(), source.data(), 1280, 720, scratch.data(), box.data(),
+                                 2, 256, 256, 256, 0, 0),
+              0);
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+// The local display: pictures fitted into the 1920 x 1080 canvas, the colour
+// boxes drawn over it, the pause switch, and the report of a silent stream.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "EngineTestSupport.h"
+#include "videoengine/ColorBoxes.h"
+#include "videoengine/DisplayRenderer.h"
+#include "videoengine/LayoutState.h"
+#include "videoengine/SilenceWatch.h"
+
+using namespace enginetest;
+using namespace lumoro::videoengine;
+
+namespace {
+
+std::vector<uint8_t> solid(int w, int h, uint8_t luma)
+{
+    std::vector<uint8_t> p(I420Picture::bytes(w, h), 128);
+    std::memset(p.data(), luma, size_t(w) * size_t(h));
+    return p;
+}
+
+class DisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetEngineGlobals();
+        display.setSink([this](const I420Picture& canvas) {
+            shown.assign(canvas.data, canvas.data + I420Picture::bytes(canvas.width, canvas.height));
+            ++puts;
+        });
+    }
+    void TearDown() override { resetEngineGlobals(); }
+    uint8_t luma(int x, int y) const { return shown[size_t(y) * kCanvasWidth + size_t(x)]; }
+    uint8_t chromaU(int x, int y) const
+    {
+        return shown[size_t(kCanvasWidth) * kCanvasHeight + size_t(y / 2) * (kCanvasWidth / 2) + size_t(x / 2)];
+    }
+    DisplayRenderer display;
+    std::vector<uint8_t> shown;
+    int puts = 0;
+};
+
+TEST_F(DisplayTest, PicturesAreFittedIntoTheCanvasKeepingTheirShape)
+{
+    struct Case {
+        int w, h;
+        TileRect want;
+    };
+    for (const Case& c : {Case{640, 480, {240, 0, 1440, 1080}}, Case{1280, 720, {0, 0, 1920, 1080}},
+                          Case{1920, 1080, {0, 0, 1920, 1080}}, Case{1280, 480, {0, 180, 1920, 720}}}) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        const TileRect r = fittedRect(c.w, c.h);
+        EXPECT_EQ(r.x, c.want.x);
+        EXPECT_EQ(r.y, c.want.y);
+        EXPECT_EQ(r.width, c.want.width);
+        EXPECT_EQ(r.height, c.want.height);
+    }
+    auto picture = solid(640, 480, 150);
+    ASSERT_TRUE(display.render({picture.data(), 640, 480}));
+    EXPECT_EQ(luma(239, 540), 0);
+    EXPECT_EQ(luma(240, 540), 150);
+    EXPECT_EQ(luma(1679, 540), 150);
+    EXPECT_EQ(luma(1680, 540), 0);
+    EXPECT_EQ(display.lastSize(), std::make_pair(640, 480));
+}
+
+TEST_F(DisplayTest, AColourBoxIsAnEvenOutlineWithChromaOnEveryOtherRow)
+{
+    const ColorBoxRecord box{11, 5, 39, 40, 3};
+    pjmedia_vid_set_draw_color_box(&box, 1);
+    auto picture = solid(1920, 1080, 100);
+    ASSERT_TRUE(display.render({picture.data(), 1920, 1080}));
+    const uint8_t blue = get_font_yuv_color(3).y;
+    for (int row : {6, 7, 46, 47}) EXPECT_EQ(luma(30, row), blue) << "row " << row;
+    for (int row : {5, 8, 45, 48}) EXPECT_EQ(luma(30, row), 100) << "row " << row;
+    for (int col : {12, 13, 52, 53}) EXPECT_EQ(luma(col, 26), blue) << "column " << col;
+    for (int col : {11, 14, 51, 54}) EXPECT_EQ(luma(col, 26), 100) << "column " << col;
+    EXPECT_EQ(luma(53, 47), 100);  // the lower right corner stays notched
+    EXPECT_EQ(chromaU(30, 6), get_font_yuv_color(3).u);
+    EXPECT_EQ(chromaU(30, 46), get_font_yuv_color(3).u);
+    // Forty boxes keep thirty; none is drawn outside the canvas.
+    std::vector<ColorBoxRecord> many(40, ColorBoxRecord{1900, 1070, 400, 400, 1});
+    pjmedia_vid_set_draw_color_box(many.data(), 40);
+    EXPECT_EQ(ColorBoxes::shared().toDraw().size(), 30u);
+    EXPECT_TRUE(display.render({picture.data(), 1920, 1080}));
+}
+
+TEST_F(DisplayTest, NothingIsPutWhilePausedOrForATinyPicture)
+{
+    auto picture = solid(1280, 720, 90);
+    pjmedia_vid_set_pause_display_video(1);
+    EXPECT_FALSE(display.render({picture.data(), 1280, 720}));
+    EXPECT_EQ(puts, 0);
+    pjmedia_vid_set_pause_display_video(0);
+    EXPECT_TRUE(display.render({picture.data(), 1280, 720}));
+    EXPECT_FALSE(display.render({picture.data(), 8, 720}));
+    auto huge = solid(2560, 1440, 90);
+    EXPECT_FALSE(display.render({huge.data(), 2560, 1440}));  // refused by the scaler, logged
+    EXPECT_EQ(puts, 1);
+}
+
+TEST(SilenceWatchTest, ASilentStreamIsReportedOncePerPeriod)
+{
+    std::vector<std::pair<int, int>> reports;
+    auto report = [&](int callId, int seconds) { reports.emplace_back(callId, seconds); };
+    SilenceWatch watch(0);
+    for (int64_t now = 0; now <= 65000; now += 500) watch.check(now, 7, report);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0], std::make_pair(7, 30));  // first check after 30,000 ms
+    EXPECT_EQ(reports[1], std::make_pair(7, 30));
+    watch.packetArrived(70000);
+    EXPECT_FALSE(watch.check(90000, 7, report));
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+// The conference window under Xvfb: one shared window for every opener,
+// the frames held back after a change of `vid_call_started`, smaller frames
+// dropped, the keypad's plus and minus, clicks reaching the hit test in
+// window coordinates (xdotool), a screenshot of a composed picture, and
+// the render port's clock.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "EngineTestSupport.h"
+#include "platform/core/PlainMainLoop.h"
+#include "testsupport/TestEnvironment.h"
+#include "testsupport/Xvfb.h"
+#include "videoengine/FrameComposer.h"
+#include "videoengine/LayoutControl.h"
+#include "videoengine/LayoutState.h"
+#include "videoengine/StreamGroup.h"
+#include "videoengine/TileHitTest.h"
+#include "videoengine/VideoPortClock.h"
+#include "videoengine/VideoWindow.h"
+
+using namespace enginetest;
+using namespace lumoro::videoengine;
+
+namespace {
+
+bool hasTool(const std::string& tool) { return testsupport::runCommand("command -v " + tool).status == 0; }
+
+std::vector<uint8_t> solid(int w, int h, uint8_t luma, uint8_t u = 128, uint8_t v = 128)
+{
+    std::vector<uint8_t> p(size_t(w) * size_t(h), luma);
+    p.resize(p.size() + size_t(w / 2) * size_t(h / 2), u);
+    p.resize(p.size() + size_t(w / 2) * size_t(h / 2), v);
+    return p;
+}
+
+class VideoWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!testsupport::Xvfb::available() || !hasTool("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+        ASSERT_TRUE(x.start(1280, 800)) << x.error();
+        ::setenv("DISPLAY", x.display().c_str(), 1);
+        resetEngineGlobals();
+        ASSERT_EQ(factory.init(), 0);
+    }
+    void TearDown() override
+    {
+        factory.destroy();
+        EXPECT_FALSE(factory.eventThreadRunning());
+        while (!streams.empty()) streams.pop_back();
+        resetEngineGlobals();
+        LayoutState::shared().vidCallStarted = 0;
+        ::unsetenv("DISPLAY");
+    }
+    bool pumpUntil(const std::function<bool()>& condition, double seconds = 5)
+    {
+        return testsupport::mainLoop().runUntil(condition, seconds);
+    }
+    std::string windowId()
+    {
+        auto r = testsupport::runCommand(x.env() + "xdotool search --onlyvisible --name '^Lumoro video$' 2>/dev/null");
+        return r.output.substr(0, r.output.find('\n'));
+    }
+    void xdotool(const std::string& args) { testsupport::runCommand(x.env() + "xdotool " + args); }
+
+    testsupport::Xvfb x;
+    VideoWindowFactory factory;
+    std::vector<std::unique_ptr<PeerSocket>> peers;
+    std::vector<std::unique_ptr<TestStream>> streams;
+};
+
+TEST_F(VideoWindowTest, OpenersShareOneWindowThatTheLastOneCloses)
+{
+    std::shared_ptr<VideoWindowStream> first, second;
+    ASSERT_EQ(factory.open({.width = 640, .height = 360}, first), 0);
+    ASSERT_EQ(factory.open({.width = 1280, .height = 720}, second), 0);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first->refCount(), 2);
+    first->setPosition(20, 20);
+    first->setSize(400, 300);
+    ASSERT_TRUE(pumpUntil([&] { return !windowId().empty(); }));
+    factory.release(first);
+    EXPECT_EQ(second->capabilities().width, 400);
+    EXPECT_FALSE(windowId().empty());
+    factory.release(second);
+    EXPECT_TRUE(pumpUntil([&] { return windowId().empty(); }));
+    EXPECT_FALSE(factory.current());
+    EXPECT_EQ(second->setUnsupported(), kVideoCapabilityUnsupported);
+}
+
+TEST_F(VideoWindowTest, FramesAfterASwitchAreHeldBackAndSmallerOnesDropped)
+{
+    LayoutState::shared().vidCallStarted = 1;  // a conference runs: the window shows 1920 x 1080 pictures
+    std::shared_ptr<VideoWindowStream> window;
+    ASSERT_EQ(factory.open({.width = 640, .height = 360}, window), 0);
+    EXPECT_EQ(window->frameRect(), std::make_pair(1920, 1080));
+    const auto picture = solid(1920, 1080, 120);
+    EXPECT_EQ(window->putFrame(picture.data(), picture.size()), 70013);  // not started
+    window->start();
+    std::vector<int> drawnAfter;
+    for (int frame = 1; frame <= 7; ++frame) {
+        window->putFrame(picture.data(), picture.size());
+        drawnAfter.push_back(window->framesDrawn());
+    }
+    EXPECT_EQ(drawnAfter, (std::vector<int>{0, 0, 0, 0, 0, 1, 2}));
+    LayoutState::shared().vidCallStarted = 0;
+    LayoutState::shared().vidCallStarted = 1;  // seen as unchanged: nothing held back
+    window->putFrame(picture.data(), picture.size());
+    EXPECT_EQ(window->framesDrawn(), 3);
+    LayoutState::shared().vidCallStarted = 0;
+    drawnAfter.clear();
+    for (int frame = 1; frame <= 6; ++frame) {
+        window->putFrame(picture.data(), picture.size());
+        drawnAfter.push_back(window->framesDrawn());
+    }
+    EXPECT_EQ(drawnAfter, (std::vector<int>{3, 3, 3, 3, 3, 4}));
+    // A frame big enough for the opener's 640 x 360 but not for the 1920 x 1080 texture is dropped.
+    const auto small = solid(640, 360, 50);
+    window->putFrame(small.data(), small.size());
+    EXPECT_EQ(window->framesDrawn(), 4);
+    factory.release(window);
+}
+
+TEST_F(VideoWindowTest, KeypadPlusAndMinusResizeAndClicksReachTheHitTest)
+{
+    peers.push_back(std::make_unique<PeerSocket>());
+    streams.push_back(makeStream(peers.back()->address(), {.width = 1280, .height = 720, .receive = false,
+                                                           .startReceiving = false}));
+    std::vector<std::array<int, 6>> clicks;
+    set_screen_mouse_down([&](int w, int h, int wx, int wy, int mx, int my) { clicks.push_back({w, h, wx, wy, mx, my}); });
+    LayoutState::shared().vidCallStarted = 1;
+    std::shared_ptr<VideoWindowStream> window;
+    ASSERT_EQ(factory.open({.width = 1920, .height = 1080}, window), 0);
+    window->start();
+    window->setPosition(0, 0);
+    window->setSize(1000, 600);
+    ASSERT_TRUE(pumpUntil([&] { return !windowId().empty(); }));
+    const std::string id = windowId();
+
+    // A composed grid of four solid pictures, shown in the window and looked at.
+    LayoutState::shared().layoutStyle = 0;
+    std::vector<uint8_t> frame = solid(1920, 1080, 0);
+    const uint8_t lumas[] = {200, 60, 120, 160};
+    for (int t = 0; t < 4; ++t) {
+        const auto tile = solid(958, 538, lumas[t], uint8_t(60 + 40 * t), uint8_t(200 - 40 * t));
+        for (int row = 0; row < 538; ++row)
+            std::memcpy(frame.data() + size_t((t / 2) * 540 + row) * 1920 + size_t((t % 2) * 960), tile.data() + size_t(row) * 958, 958);
+    }
+    for (int i = 0; i < 8; ++i) window->putFrame(frame.data(), frame.size());
+    EXPECT_GT(window->framesDrawn(), 0);
+    pumpUntil([] { return false; }, 0.3);
+    const auto shot = std::filesystem::temp_directory_path() / ("videowindow-" + std::to_string(::getpid()) + ".png");
+    EXPECT_TRUE(x.screenshot(shot));
+
+    xdotool("windowfocus --sync " + id);
+    xdotool("key KP_Add");
+    EXPECT_TRUE(pumpUntil([&] { return window->capabilities().width == 1050; })) << window->capabilities().width;
+    EXPECT_EQ(window->capabilities().height, 630);
+    xdotool("key KP_Subtract");
+    EXPECT_TRUE(pumpUntil([&] { return window->capabilities().width == 997; })) << window->capabilities().width;
+    EXPECT_EQ(window->capabilities().height, 598);
+
+    xdotool("mousemove --window " + id + " 600 400 click 1");
+    ASSERT_TRUE(pumpUntil([&] { return !clicks.empty(); }));
+    EXPECT_EQ(clicks[0][0], 997);
+    EXPECT_EQ(clicks[0][1], 598);
+    EXPECT_EQ(clicks[0][4], 600);  // window coordinates, outside the local inset: handed on as they are
+    EXPECT_EQ(clicks[0][5], 400);
+    factory.release(window);
+}
+
+TEST(VideoPortClockTest, ARenderPortTicksAtLeastFortyFiveTimesASecond)
+{
+    const PortRate render = portClockRate(kRenderDirection, 15, 1);
+    EXPECT_EQ(render.num, 45);
+    EXPECT_EQ(render.intervalUs, 22222);
+    EXPECT_EQ(portClockRate(kRenderDirection, 60, 1).num, 60);
+    EXPECT_EQ(portClockRate(kEncodeDirection, 15, 1).num, 15);
+    VideoPortClock clock;
+    clock.start(render, [] {});
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    clock.stop();
+    EXPECT_GT(clock.ticks(), 60u);   // 90 at 45 a second; a loaded machine may lose a few
+    EXPECT_LT(clock.ticks(), 100u);
+    const auto buffer = blackFrameBuffer(640, 480, 460800);
+    EXPECT_EQ(buffer.size(), 3133440u);
+    EXPECT_EQ(buffer[307199], 0);
+    EXPECT_EQ(buffer[307200], 128);
+}
+
+}  // namespace

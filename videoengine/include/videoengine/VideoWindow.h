@@ -1,0 +1,142 @@
+#pragma once
+// The conference video window: the render device that shows the composed
+// picture in one desktop window titled "Lumoro video", made with SDL2. All
+// openers share one stream (`ref_count`); the last one to let go closes the
+// window. Clicks go to the tile hit test in window coordinates, the keypad's
+// minus and plus keys shrink and enlarge the window by 5 %, and resizes and
+// closing are told to the stream's event callback.
+//
+// Threads: every SDL call runs on the main thread (plat::dispatchMainSync
+// from other threads, inline on the main thread). "sdl_thread" has the
+// window's events handled there every 50 ms while a stream is open. The
+// factory's end stops and joins that thread before anything it uses goes.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace lumoro::videoengine {
+
+inline constexpr int kVideoDeviceNotReady = 520002;
+inline constexpr int kVideoCapabilityUnsupported = 520008;
+inline constexpr int kVideoWindowTooLarge = 520010;
+
+enum class WindowPixelFormat { I420, YUY2 };
+
+struct VideoWindowParams {
+    WindowPixelFormat format = WindowPixelFormat::I420;
+    int width = 1920, height = 1080;   // the pictures' size
+    std::optional<std::pair<int, int>> position;
+    bool hidden = false;
+    bool borderless = false;
+};
+
+enum class WindowEventType { Resized, Closing, Closed, MouseDown };
+struct WindowEvent {
+    WindowEventType type;
+    int width = 0, height = 0;
+    bool cancelClosing = false;  // a subscriber of Closing may set it
+};
+
+struct WindowCapabilities {
+    int width = 0, height = 0, x = 0, y = 0;
+    bool hidden = false;
+    int flags = 0;  // 1 border, 2 resizable
+    unsigned long nativeWindow = 0;
+};
+
+class VideoWindowFactory;
+
+class VideoWindowStream {
+public:
+    ~VideoWindowStream();
+
+    void start();
+    void stop();
+    bool running() const { return running_; }
+    // sdl_stream_put_frame: 70013 while stopped; a frame smaller than a picture is dropped (0).
+    int putFrame(const uint8_t* data, size_t size);
+    int refCount() const { return refCount_; }
+    int framesDrawn() const { return drawn_; }
+    // The size of the texture pictures are drawn from.
+    std::pair<int, int> frameRect() const { return {rectW_, rectH_}; }
+
+    // Capabilities: reading always succeeds; setting one not listed gives 520008.
+    WindowCapabilities capabilities();
+    int setSize(int width, int height);
+    int setPosition(int x, int y);
+    int setHidden(bool hidden);
+    int setUnsupported();
+
+    void setEventCallback(std::function<void(WindowEvent&)> callback);
+    uint32_t windowId() const { return windowId_; }
+
+private:
+    friend class VideoWindowFactory;
+    explicit VideoWindowStream(VideoWindowFactory& factory, const VideoWindowParams& params);
+    int createOnMain();
+    void destroySdlOnMain();
+    void drawOnMain(const uint8_t* data, size_t size);
+    void resizeDisplay(int width, int height);
+    void handle(const void* sdlEvent);
+    void publish(WindowEvent& event);
+
+    VideoWindowFactory& factory_;
+    VideoWindowParams params_;
+    struct Sdl;
+    std::unique_ptr<Sdl> sdl_;
+    std::vector<uint8_t> argb_;
+    bool convertToArgb_ = false;
+    int rectW_ = 0, rectH_ = 0;
+    std::atomic<int> refCount_{1};
+    int framesSinceSwitch_ = 0;
+    int callStartedSeen_ = 0;
+    std::atomic<bool> running_{false};
+    std::atomic<int> drawn_{0};
+    uint32_t windowId_ = 0;
+    std::mutex callbackLock_;
+    std::function<void(WindowEvent&)> callback_;
+};
+
+class VideoWindowFactory {
+public:
+    VideoWindowFactory();
+    ~VideoWindowFactory();
+
+    // sdl_factory_init: SDL's video on the main thread and the event thread; 520003 on failure.
+    int init();
+    // sdl_factory_destroy: the event thread is stopped and joined first.
+    void destroy();
+    static int deviceCount() { return 2; }
+
+    // sdl_factory_create_stream: the one stream of the process, shared by every opener.
+    int open(const VideoWindowParams& params, std::shared_ptr<VideoWindowStream>& stream);
+    // sdl_stream_destroy: lets go of one opener; the last closes the window.
+    int release(const std::shared_ptr<VideoWindowStream>& stream);
+    std::shared_ptr<VideoWindowStream> current() const;
+    bool eventThreadRunning() const { return thread_.joinable(); }
+
+private:
+    friend class VideoWindowStream;
+    void eventLoop();
+    void handleEventsOnMain();
+    bool runOnMain(const std::function<void()>& job);
+
+    std::mutex openLock_;                // one opening at a time
+    mutable std::recursive_mutex lock_;  // "sdl_factory": the stream list and event handling
+    std::condition_variable_any wake_;
+    std::vector<std::shared_ptr<VideoWindowStream>> streams_;
+    std::shared_ptr<VideoWindowStream> shared_;
+    std::atomic<bool> quitting_{false};
+    bool initialised_ = false;
+    std::thread thread_;
+};
+
+}  // namespace lumoro::videoengine

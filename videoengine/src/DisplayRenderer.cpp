@@ -1,0 +1,91 @@
+#include "videoengine/DisplayRenderer.h"
+
+#include <cstring>
+
+#include "videoengine/ColorBoxes.h"
+#include "videoengine/KeepRatioScaler.h"
+#include "videoengine/LayoutState.h"
+#include "videoengine/Trace.h"
+
+namespace lumoro::videoengine {
+namespace {
+
+constexpr size_t kScratchBytes = 3657600;
+constexpr int kSmallest = 10;
+
+}  // namespace
+
+TileRect fittedRect(int w, int h)
+{
+    if (w == kCanvasWidth && h == kCanvasHeight) return {0, 0, w, h};
+    if (double(h) / double(w) > 0.5625) {
+        const int fitted = int(double(w) / double(h) * kCanvasHeight);
+        return {(kCanvasWidth - fitted) / 2, 0, fitted, kCanvasHeight};
+    }
+    const int fitted = int(double(h) / double(w) * kCanvasWidth);
+    return {0, (kCanvasHeight - fitted) / 2, kCanvasWidth, fitted};
+}
+
+DisplayRenderer::DisplayRenderer() = default;
+
+void DisplayRenderer::setSink(Sink sink)
+{
+    std::lock_guard guard(sinkLock_);
+    sink_ = std::move(sink);
+}
+
+bool DisplayRenderer::hasSink() const
+{
+    std::lock_guard guard(sinkLock_);
+    return bool(sink_);
+}
+
+bool DisplayRenderer::render(const I420Picture& picture)
+{
+    Sink sink;
+    {
+        std::lock_guard guard(sinkLock_);
+        sink = sink_;
+    }
+    if (LayoutState::shared().pauseDisplayVideo || !sink) return false;
+    if (!picture.data) {
+        vtrace(5, "in_place_render, size is 0, skip.");
+        return false;
+    }
+    if (picture.width < kSmallest || picture.height < kSmallest) {
+        vtrace(4, "in_place_render, width or height too small, w: %d, h: %d", picture.width, picture.height);
+        return false;
+    }
+    if (canvas_.empty()) {  // made on the first picture shown: most streams never show one
+        canvas_.assign(I420Picture::bytes(kCanvasWidth, kCanvasHeight), 0);
+        scratch_.assign(kScratchBytes, 0);
+    }
+    lastWidth_ = picture.width;
+    lastHeight_ = picture.height == 1088 ? 1080 : picture.height;
+    const I420Picture canvas{canvas_.data(), kCanvasWidth, kCanvasHeight};
+    if (picture.width == kCanvasWidth && picture.height == kCanvasHeight) {
+        std::memcpy(canvas.data, picture.data, canvas_.size());
+    } else {
+        TileRect r = fittedRect(picture.width, picture.height);
+        r.width &= ~1, r.height &= ~1, r.x &= ~1, r.y &= ~1;
+        canvas.fillBlack();
+        if (I420ScaleKeepRatio(picture.y(), picture.u(), picture.v(), picture.width, picture.height, scratch_.data(),
+                               canvas.data, r.width, r.height, kCanvasWidth, kCanvasHeight, r.x, r.y) != 0) {
+            return false;
+        }
+    }
+    for (const ColorBox& b : ColorBoxes::shared().toDraw()) {
+        draw_color_box_YUV420P(kCanvasWidth, kCanvasHeight, canvas.data, b.x, b.y, b.width, b.height, b.colour,
+                               b.thickness);
+    }
+    sink(canvas);
+    return true;
+}
+
+void pjmedia_vid_set_pause_display_video(int pause)
+{
+    vtrace(3, "pjmedia_vid_set_pause_display_video, pause: %d", pause);
+    LayoutState::shared().pauseDisplayVideo = pause;
+}
+
+}  // namespace lumoro::videoengine

@@ -1,0 +1,79 @@
+#include "videoengine/I420Picture.h"
+
+#include <libyuv.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace lumoro::videoengine {
+namespace {
+
+// Even coordinates and sizes inside the picture, so the chroma planes line up.
+TileRect clipped(TileRect r, int width, int height)
+{
+    int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+    int x1 = std::min(r.x + r.width, width), y1 = std::min(r.y + r.height, height);
+    x0 += x0 & 1, y0 += y0 & 1;
+    x1 -= x1 & 1, y1 -= y1 & 1;
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
+void I420Picture::fillBlack() const
+{
+    if (!data) return;
+    const size_t luma = size_t(width) * size_t(height);
+    std::memset(data, 0, luma);
+    std::memset(data + luma, 128, size_t(width / 2) * size_t(height / 2) * 2);
+}
+
+void I420Picture::fillBlack(TileRect rect) const
+{
+    const TileRect r = clipped(rect, width, height);
+    if (r.empty()) return;
+    libyuv::SetPlane(y() + size_t(r.y) * size_t(width) + size_t(r.x), width, r.width, r.height, 0);
+    const int c = width / 2;
+    libyuv::SetPlane(u() + size_t(r.y / 2) * size_t(c) + size_t(r.x / 2), c, r.width / 2, r.height / 2, 128);
+    libyuv::SetPlane(v() + size_t(r.y / 2) * size_t(c) + size_t(r.x / 2), c, r.width / 2, r.height / 2, 128);
+}
+
+bool placePicture(const I420Picture& src, TileRect part, const I420Picture& dst, TileRect rect, TileMargin margin)
+{
+    if (!src.usable() || !dst.usable()) return false;
+    const TileRect from = clipped(part, src.width, src.height);
+    const TileRect to = clipped({rect.x + margin.left, rect.y + margin.top, rect.width - margin.left - margin.right,
+                                 rect.height - margin.top - margin.bottom},
+                                dst.width, dst.height);
+    if (from.empty() || to.empty() || from.width < 2 || to.width < 2) return false;
+    const int sc = src.width / 2, dc = dst.width / 2;
+    const uint8_t* sy = src.y() + size_t(from.y) * size_t(src.width) + size_t(from.x);
+    const uint8_t* su = src.u() + size_t(from.y / 2) * size_t(sc) + size_t(from.x / 2);
+    const uint8_t* sv = src.v() + size_t(from.y / 2) * size_t(sc) + size_t(from.x / 2);
+    uint8_t* dy = dst.y() + size_t(to.y) * size_t(dst.width) + size_t(to.x);
+    uint8_t* du = dst.u() + size_t(to.y / 2) * size_t(dc) + size_t(to.x / 2);
+    uint8_t* dv = dst.v() + size_t(to.y / 2) * size_t(dc) + size_t(to.x / 2);
+    if (from.width >= to.width && from.height >= to.height && part.width == rect.width &&
+        part.height == rect.height) {
+        // Same size: the picture's own pixels, cut by the margin.
+        libyuv::I420Copy(sy, src.width, su, sc, sv, sc, dy, dst.width, du, dc, dv, dc, to.width, to.height);
+        return true;
+    }
+    libyuv::I420Scale(sy, src.width, su, sc, sv, sc, from.width, from.height, dy, dst.width, du, dc, dv, dc, to.width,
+                      to.height, libyuv::kFilterBox);
+    return true;
+}
+
+bool fitPicture(const I420Picture& src, const I420Picture& dst, TileRect rect)
+{
+    if (!src.usable()) return false;
+    if (src.width <= rect.width && src.height <= rect.height) {
+        const TileRect centred{rect.x + (rect.width - src.width) / 2, rect.y + (rect.height - src.height) / 2,
+                               src.width, src.height};
+        return placePicture(src, {0, 0, src.width, src.height}, dst, centred, {});
+    }
+    return placePicture(src, {0, 0, src.width, src.height}, dst, rect, {});
+}
+
+}  // namespace lumoro::videoengine

@@ -1,0 +1,469 @@
+#include "videoengine/VideoWindow.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <libyuv.h>
+#include <pthread.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include "platform/core/MainQueue.h"
+#include "videoengine/LayoutState.h"
+#include "videoengine/TileHitTest.h"
+#include "videoengine/Trace.h"
+
+namespace lumoro::videoengine {
+namespace {
+
+constexpr int kSdlInitFailed = 520003;
+constexpr int kInvalidOperationStatus = 70013;
+constexpr size_t kArgbBytes = 10058400;
+constexpr int kCallCanvasWidth = 1920, kCallCanvasHeight = 1080;
+constexpr auto kEventPeriod = std::chrono::milliseconds(50);
+constexpr int kSwitchFramesHidden = 5;
+
+size_t pictureBytes(WindowPixelFormat f, int w, int h)
+{
+    return f == WindowPixelFormat::I420 ? size_t(w) * size_t(h) * 3 / 2 : size_t(w) * size_t(h) * 2;
+}
+
+// A job handed to the main thread by a thread that may stop waiting for it (the
+// event thread at the factory's end): once the waiter gives up, the job never runs.
+struct MainJob {
+    std::mutex lock;
+    std::condition_variable done;
+    bool finished = false;
+    bool abandoned = false;
+};
+
+}  // namespace
+
+struct VideoWindowStream::Sdl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    SDL_Rect display{0, 0, 0, 0};
+};
+
+// ----- stream -----
+
+VideoWindowStream::VideoWindowStream(VideoWindowFactory& factory, const VideoWindowParams& params)
+    : factory_(factory), params_(params), callStartedSeen_(LayoutState::shared().vidCallStarted)
+{
+}
+
+VideoWindowStream::~VideoWindowStream() = default;
+
+int VideoWindowStream::createOnMain()
+{
+    rectW_ = params_.width, rectH_ = params_.height;
+    vtrace(4, "sdl_create_rend, w: %d, h: %d", rectW_, rectH_);
+    if (LayoutState::shared().vidCallStarted == 1) rectW_ = kCallCanvasWidth, rectH_ = kCallCanvasHeight;
+    auto sdl = std::make_unique<Sdl>();
+    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    if (params_.borderless) flags |= SDL_WINDOW_BORDERLESS;
+    flags |= params_.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    const int x = params_.position ? params_.position->first : int(SDL_WINDOWPOS_CENTERED);
+    const int y = params_.position ? params_.position->second + 1000 : int(SDL_WINDOWPOS_CENTERED_DISPLAY(1000));
+    vtrace(3, "sdl_create_rend, create Lumoro video window, y: %d", y);
+    sdl->window = SDL_CreateWindow("Lumoro video", x, y, 10, 10, flags);
+    if (!sdl->window) {
+        vtrace(2, "%s error: %s", "SDL_CreateWindow()", SDL_GetError());
+        return kVideoDeviceNotReady;
+    }
+    SDL_SetWindowPosition(sdl->window, 2000, 1800);
+    sdl->renderer = SDL_CreateRenderer(sdl->window, -1, 0);
+    if (!sdl->renderer) {
+        vtrace(2, "%s error: %s", "SDL_CreateRenderer()", SDL_GetError());
+        SDL_DestroyWindow(sdl->window);
+        return kVideoDeviceNotReady;
+    }
+    SDL_SetHint("SDL_RENDER_SCALE_QUALITY", "best");
+    vtrace(4, "SDL_CreateTexture enter");
+    convertToArgb_ = true;  // both formats are shown through an ARGB texture
+    sdl->texture = SDL_CreateTexture(sdl->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, rectW_, rectH_);
+    if (!sdl->texture) {
+        vtrace(2, "%s error: %s", "SDL_CreateTexture()", SDL_GetError());
+        SDL_DestroyRenderer(sdl->renderer);
+        SDL_DestroyWindow(sdl->window);
+        return kVideoDeviceNotReady;
+    }
+    sdl->display = {0, 0, rectW_, rectH_};
+    windowId_ = SDL_GetWindowID(sdl->window);
+    sdl_ = std::move(sdl);
+    return 0;
+}
+
+void VideoWindowStream::destroySdlOnMain()
+{
+    if (!sdl_) return;
+    if (sdl_->texture) SDL_DestroyTexture(sdl_->texture);
+    if (sdl_->renderer) SDL_DestroyRenderer(sdl_->renderer);
+    if (sdl_->window) SDL_DestroyWindow(sdl_->window);
+    sdl_.reset();
+}
+
+void VideoWindowStream::start()
+{
+    vtrace(3, "Starting sdl video stream");
+    running_ = true;
+}
+
+void VideoWindowStream::stop()
+{
+    vtrace(3, "Stopping sdl video stream");
+    if (refCount_ <= 1) running_ = false;
+}
+
+int VideoWindowStream::putFrame(const uint8_t* data, size_t size)
+{
+    if (!running_) return kInvalidOperationStatus;
+    if (!data || size == 0 || size < pictureBytes(params_.format, params_.width, params_.height)) {
+        vtrace(4, "sdl_stream_put_frame, frame->size < stream->vafp.framebytes");
+        return 0;
+    }
+    factory_.runOnMain([&] { drawOnMain(data, size); });
+    return 0;
+}
+
+void VideoWindowStream::drawOnMain(const uint8_t* data, size_t size)
+{
+    if (!sdl_ || !sdl_->texture) return;
+    if (rectW_ < 60 || rectW_ > 1920) {
+        vtrace(3, "sdl_dev, invalid stream->rect.w: %d", rectW_);
+        return;
+    }
+    if (rectH_ < 60 || rectH_ > 1088) {
+        vtrace(3, "sdl_dev, invalid stream->rect.h: %d", rectH_);
+        return;
+    }
+    const int started = LayoutState::shared().vidCallStarted;
+    if (started != callStartedSeen_) {
+        callStartedSeen_ = started;
+        framesSinceSwitch_ = 1;
+        return;
+    }
+    if (framesSinceSwitch_++ < kSwitchFramesHidden) return;
+    const bool asI420 = started == 1 || params_.format == WindowPixelFormat::I420;
+    const size_t needed = pictureBytes(asI420 ? WindowPixelFormat::I420 : WindowPixelFormat::YUY2, rectW_, rectH_);
+    if (size < needed) {
+        // The texture is larger than the picture handed in: reading it whole would run past its end.
+        vtrace(3, "sdl_dev, frame of %zu bytes is smaller than the %dx%d picture, dropped", size, rectW_, rectH_);
+        return;
+    }
+    if (argb_.empty()) argb_.assign(kArgbBytes, 0);
+    const int w = rectW_, h = rectH_;
+    if (asI420) {
+        const uint8_t* y = data;
+        const uint8_t* u = y + size_t(w) * size_t(h);
+        const uint8_t* v = u + size_t(w / 2) * size_t(h / 2);
+        libyuv::I420ToARGB(y, w, u, w / 2, v, w / 2, argb_.data(), 4 * w, w, h);
+    } else {
+        libyuv::YUY2ToARGB(data, 2 * w, argb_.data(), 4 * w, w, h);
+    }
+    SDL_UpdateTexture(sdl_->texture, nullptr, argb_.data(), 4 * w);
+    SDL_RenderClear(sdl_->renderer);
+    const SDL_Rect frame{0, 0, w, h};
+    SDL_RenderCopy(sdl_->renderer, sdl_->texture, &frame, &sdl_->display);
+    SDL_RenderPresent(sdl_->renderer);
+    ++drawn_;
+}
+
+void VideoWindowStream::resizeDisplay(int width, int height)
+{
+    if (!sdl_) return;
+    sdl_->display = {0, 0, width, height};
+    SDL_RenderSetViewport(sdl_->renderer, &sdl_->display);
+    vtrace(4, "resize_disp1, width: %d, height: %d", width, height);
+}
+
+WindowCapabilities VideoWindowStream::capabilities()
+{
+    WindowCapabilities caps;
+    factory_.runOnMain([&] {
+        if (!sdl_ || !sdl_->window) return;
+        SDL_GetWindowSize(sdl_->window, &caps.width, &caps.height);
+        SDL_GetWindowPosition(sdl_->window, &caps.x, &caps.y);
+        const Uint32 flags = SDL_GetWindowFlags(sdl_->window);
+        caps.hidden = (flags & SDL_WINDOW_HIDDEN) != 0;
+        caps.flags = ((flags & SDL_WINDOW_BORDERLESS) ? 0 : 1) | ((flags & SDL_WINDOW_RESIZABLE) ? 2 : 0);
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(sdl_->window, &info) && info.subsystem == SDL_SYSWM_X11) {
+            vtrace(4, "get_cap, info.x11.window");
+            caps.nativeWindow = info.info.x11.window;
+        }
+    });
+    return caps;
+}
+
+int VideoWindowStream::setSize(int width, int height)
+{
+    if (width <= 0 || height <= 0) return kVideoCapabilityUnsupported;
+    factory_.runOnMain([&] {
+        if (!sdl_) return;
+        vtrace(3, "set_cap, set SIZE, w: %d, h: %d", width, height);
+        SDL_SetWindowSize(sdl_->window, width, height);
+        resizeDisplay(width, height);
+    });
+    return 0;
+}
+
+int VideoWindowStream::setPosition(int x, int y)
+{
+    factory_.runOnMain([&] {
+        if (!sdl_) return;
+        vtrace(3, "set_cap, set position, y: %d", y);
+        const bool hidden = (SDL_GetWindowFlags(sdl_->window) & SDL_WINDOW_HIDDEN) != 0;
+        if (hidden) SDL_ShowWindow(sdl_->window);
+        SDL_SetWindowPosition(sdl_->window, x, y);
+        if (hidden) SDL_HideWindow(sdl_->window);
+    });
+    return 0;
+}
+
+int VideoWindowStream::setHidden(bool hidden)
+{
+    factory_.runOnMain([&] {
+        if (!sdl_) return;
+        if (hidden) SDL_HideWindow(sdl_->window);
+        else SDL_ShowWindow(sdl_->window);
+    });
+    return 0;
+}
+
+int VideoWindowStream::setUnsupported()
+{
+    vtrace(3, "set_cap, exiting");
+    return kVideoCapabilityUnsupported;
+}
+
+void VideoWindowStream::setEventCallback(std::function<void(WindowEvent&)> callback)
+{
+    std::lock_guard guard(callbackLock_);
+    callback_ = std::move(callback);
+}
+
+void VideoWindowStream::publish(WindowEvent& event)
+{
+    std::function<void(WindowEvent&)> callback;
+    {
+        std::lock_guard guard(callbackLock_);
+        callback = callback_;
+    }
+    if (callback) callback(event);
+}
+
+void VideoWindowStream::handle(const void* raw)
+{
+    const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
+    if (!sdl_ || !sdl_->window) return;
+    if (e.type == SDL_MOUSEBUTTONDOWN) {
+        vtrace(4, "sdl_dev, handle_event, SDL_MOUSEBUTTONDOWN");
+        int mx = e.button.x, my = e.button.y;
+        if (SDL_GetMouseFocus() == sdl_->window) SDL_GetMouseState(&mx, &my);
+        vtrace(4, "click_position, x: %d, y: %d", mx, my);
+        int w = 0, h = 0, x = 0, y = 0;
+        SDL_GetWindowSize(sdl_->window, &w, &h);
+        SDL_GetWindowPosition(sdl_->window, &x, &y);
+        pjmedia_vid_mouse_down(w, h, x, y, mx, my);
+        WindowEvent event{WindowEventType::MouseDown, w, h};
+        publish(event);
+    } else if (e.type == SDL_KEYDOWN) {
+        vtrace(4, "sdl_dev, handle_event, SDL_KEYDOWN: %d", int(e.key.keysym.sym));
+        double scale = 0;
+        if (e.key.keysym.scancode == SDL_SCANCODE_KP_MINUS) {
+            vtrace(4, "sdl_dev, handle_event, SDL_KEYDOWN, SDL_SCANCODE_KP_MINUS");
+            scale = 0.95;
+        } else if (e.key.keysym.scancode == SDL_SCANCODE_KP_PLUS) {
+            vtrace(4, "sdl_dev, handle_event, SDL_KEYDOWN, SDL_SCANCODE_KP_PLUS");
+            scale = 1.05;
+        }
+        if (scale == 0) return;
+        int w = 0, h = 0;
+        SDL_GetWindowSize(sdl_->window, &w, &h);
+        const int nw = int(w * scale), nh = int(h * scale);
+        SDL_SetWindowSize(sdl_->window, nw, nh);
+        resizeDisplay(nw, nh);
+    } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_RESIZED) {
+        vtrace(4, "sdl_dev, handle_event, SDL_WINDOWEVENT_RESIZED");
+        WindowEvent event{WindowEventType::Resized, e.window.data1, e.window.data2};
+        publish(event);
+        resizeDisplay(e.window.data1, e.window.data2);
+        vtrace(4, "sdl_dev, handle_event, PJMEDIA_EVENT_WND_RESIZED");
+    } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) {
+        vtrace(3, "sdl_dev, handle_event, SDL_WINDOWEVENT_CLOSE");
+        WindowEvent closing{WindowEventType::Closing};
+        publish(closing);
+        vtrace(3, "sdl_dev, handle_event, PJMEDIA_EVENT_WND_CLOSING");
+        if (closing.cancelClosing) {
+            vtrace(3, "sdl_dev, handle_event, PJMEDIA_EVENT_WND_CLOSING1");
+            return;
+        }
+        stop();
+        destroySdlOnMain();
+        WindowEvent closed{WindowEventType::Closed};
+        publish(closed);
+        vtrace(3, "sdl_dev, handle_event, sdl_stream_stop");
+    }
+}
+
+// ----- factory -----
+
+VideoWindowFactory::VideoWindowFactory() = default;
+
+VideoWindowFactory::~VideoWindowFactory() { destroy(); }
+
+bool VideoWindowFactory::runOnMain(const std::function<void()>& job)
+{
+    if (plat::isMainThread() || !plat::hasMainLoop()) {
+        job();
+        return true;
+    }
+    auto state = std::make_shared<MainJob>();
+    plat::dispatchMain([state, &job] {
+        std::lock_guard guard(state->lock);
+        if (state->abandoned) return;
+        job();
+        state->finished = true;
+        state->done.notify_all();
+    });
+    std::unique_lock wait(state->lock);
+    while (!state->finished) {
+        if (quitting_) {
+            state->abandoned = true;
+            return false;
+        }
+        state->done.wait_for(wait, std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+int VideoWindowFactory::init()
+{
+    if (initialised_) return 0;
+    int status = 0;
+    runOnMain([&] {
+        SDL_SetHint("SDL_RENDER_SCALE_QUALITY", "linear");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            vtrace(2, "%s error: %s", "SDL_Init()", SDL_GetError());
+            status = kSdlInitFailed;
+        }
+    });
+    if (status) return status;
+    initialised_ = true;
+    quitting_ = false;
+    thread_ = std::thread([this] { eventLoop(); });
+    vtrace(3, "SDL %d.%d initialized", 2, 0);
+    return 0;
+}
+
+void VideoWindowFactory::eventLoop()
+{
+    pthread_setname_np(pthread_self(), "sdl_thread");
+    while (true) {
+        {
+            std::unique_lock guard(lock_);
+            wake_.wait(guard, [this] { return quitting_ || !streams_.empty(); });
+            if (quitting_) return;
+        }
+        runOnMain([this] { handleEventsOnMain(); });
+        std::unique_lock guard(lock_);
+        if (wake_.wait_for(guard, kEventPeriod, [this] { return quitting_.load(); })) return;
+    }
+}
+
+void VideoWindowFactory::handleEventsOnMain()
+{
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        std::lock_guard guard(lock_);
+        uint32_t id = 0;
+        if (e.type == SDL_MOUSEBUTTONDOWN) id = e.button.windowID;
+        else if (e.type == SDL_KEYDOWN) id = e.key.windowID;
+        else if (e.type == SDL_WINDOWEVENT) id = e.window.windowID;
+        else continue;
+        std::shared_ptr<VideoWindowStream> found;
+        for (const auto& s : streams_) {
+            if (s->windowId() == id) found = s;
+        }
+        if (!found) {
+            if (e.type == SDL_MOUSEBUTTONDOWN) vtrace(4, "click_position, strm is empty");
+            continue;
+        }
+        found->handle(&e);
+    }
+}
+
+void VideoWindowFactory::destroy()
+{
+    if (!initialised_) return;
+    {
+        std::lock_guard guard(lock_);
+        quitting_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();  // before anything the thread uses goes
+    std::vector<std::shared_ptr<VideoWindowStream>> left;
+    {
+        std::lock_guard guard(lock_);
+        left.swap(streams_);
+        shared_.reset();
+    }
+    initialised_ = false;
+    auto quit = [&left] {
+        for (auto& s : left) s->destroySdlOnMain();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    };
+    if (plat::isMainThread() || !plat::hasMainLoop()) quit();
+    else plat::dispatchMainSync(quit);
+}
+
+int VideoWindowFactory::open(const VideoWindowParams& params, std::shared_ptr<VideoWindowStream>& stream)
+{
+    std::lock_guard opening(openLock_);
+    {
+        std::lock_guard guard(lock_);
+        if (!initialised_ || quitting_) return kVideoDeviceNotReady;
+        if (shared_) {
+            ++shared_->refCount_;
+            stream = shared_;
+            return 0;
+        }
+    }
+    std::shared_ptr<VideoWindowStream> made(new VideoWindowStream(*this, params));
+    int status = 0;
+    runOnMain([&] { status = made->createOnMain(); });  // not under the list's lock: the main thread takes it
+    if (status) return status;
+    std::lock_guard guard(lock_);
+    const bool wasEmpty = streams_.empty();
+    streams_.push_back(made);
+    if (wasEmpty) wake_.notify_all();
+    shared_ = made;
+    stream = made;
+    return 0;
+}
+
+int VideoWindowFactory::release(const std::shared_ptr<VideoWindowStream>& stream)
+{
+    if (!stream) return 0;
+    if (stream->refCount_-- > 1) return 0;
+    vtrace(3, "sdl_stream_destroy");
+    stream->stop();
+    runOnMain([&] { stream->destroySdlOnMain(); });
+    std::lock_guard guard(lock_);
+    streams_.erase(std::remove(streams_.begin(), streams_.end(), stream), streams_.end());
+    if (shared_ == stream) shared_.reset();
+    vtrace(3, "sdl_stream_destroy, exit");
+    return 0;
+}
+
+std::shared_ptr<VideoWindowStream> VideoWindowFactory::current() const
+{
+    std::lock_guard guard(lock_);
+    return shared_;
+}
+
+}  // namespace lumoro::videoengine
