@@ -13,6 +13,9 @@
 #include "account/tab/PersonalFileUpload.h"
 #include "account/tab/doubleAccountListController.h"
 #include "account/tab/doubleAccounts.h"
+#include "chat/engine/UsersManager.h"
+#include "foundation/Notification.h"
+#include "foundation/NotificationNames.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Window.h"
@@ -86,7 +89,7 @@ TEST_F(AccountTabTest, RowsAndListHeightFollowPermissionAndFlags) {
 TEST_F(AccountTabTest, TabDrawsInAWindow) {
     store->setPermissionType(1);
     store->setIsRingGroup(true);
-    lumoro::StoredUserInformation(context).write({{"first_name", "Alice"}, {"last_name", "Liddell"}});
+    lumoro::StoredUserInformation(context).write({{"firstname", "Alice"}, {"lastname", "Liddell"}});
     auto tab = makeTab();
     plat::Window window(plat::Rect{100, 100, 300, 700});
     window.setContentView(tab->view());
@@ -116,7 +119,16 @@ TEST_F(AccountTabTest, RowsOpenTheirScreensWithANewControllerEachClick) {
 
 TEST_F(AccountTabTest, StoredUserNameShowsAndProfileEditingCutsAndKeepsNames) {
     lumoro::StoredUserInformation(context).write(
-        {{"first_name", "Alice"}, {"last_name", "Liddell"}, {"display_name", "Al"}});
+        {{"firstname", "Alice"}, {"lastname", "Liddell"}, {"displayname", "Al"}});
+    auto& users = lumoro::UsersManager::sharedManager();
+    users.add({lumoro::TL_userSelf::create(8001, "", "", "", nullptr, nullptr, false)});
+    struct Dropped {
+        ~Dropped() { lumoro::UsersManager::sharedManager().drop(); }
+    } dropUsers;
+    int renamed = 0;
+    auto listener = std::make_shared<int>(0);
+    lumoro::Notification::addObserver(listener, lumoro::USER_UPDATE_NAME,
+                                      [&](const lumoro::NotificationEvent&) { ++renamed; });
     auto tab = makeTab();
     EXPECT_EQ(tab->nameTextField()->stringValue(), "Alice Liddell (Al)");
     EXPECT_TRUE(tab->editView()->isHidden());
@@ -139,6 +151,12 @@ TEST_F(AccountTabTest, StoredUserNameShowsAndProfileEditingCutsAndKeepsNames) {
     EXPECT_EQ(tab->lastNameField()->stringValue(), "Ünïcødé-Läst");
     EXPECT_EQ(tab->rows()[0]->title(), lumoro::localizedText("Account.EditProfile"));
     EXPECT_EQ(tab->nameTextField()->stringValue(), "Alice Liddell (Al)") << "the stored record stays as it was";
+    auto self = lumoro::UsersManager::currentUser();
+    ASSERT_TRUE(self);
+    EXPECT_EQ(self->first_name, markup.substr(0, 30)) << "the chat model's own user took the names";
+    EXPECT_EQ(self->last_name, "Ünïcødé-Läst");
+    EXPECT_TRUE(uitest::pumpUntil([&] { return renamed >= 1; }, 5)) << "the name change is announced";
+    lumoro::Notification::removeObserver(listener);
     EXPECT_EQ(AccountSettingsViewController::cutName(std::string(29, 'a') + "\xF0\x9F\x98\x80"), std::string(29, 'a'))
         << "a character of two units that would pass 30 is left out whole";
 }
