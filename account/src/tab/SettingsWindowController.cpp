@@ -169,7 +169,10 @@ void SettingsWindowController::buildSettingsTab(plat::View& v) {
     caption(v, 20, y, "Settings.cache_desc");
     caption(v, 20, y + 20, "Settings.cache_sub_desc")->setFont(plat::Font::systemFont(11));
     clearCache_ = button(v, {260, y - 3, 200, 26}, "Settings.clear_all_the_cache_button", [this] {
-        if (links_.clearCache) links_.clearCache();
+        if (links_.clearCache)
+            links_.clearCache();
+        else
+            LUM_LOG_INFO("clearing the cache is not available in this build");
     });
     y += 2 * kRowStep;
     caption(v, 20, y, "Settings.sessions_desc");
