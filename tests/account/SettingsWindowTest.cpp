@@ -258,6 +258,9 @@ TEST_F(SettingsWindowTest, SoundPopUpStoresThePickedSoundAndPutsItFirst) {
         EXPECT_EQ(popUp.indexOfSelectedItem(), 0);
     }
     EXPECT_EQ(played.size(), cases.size());
+    window->window()->displayIfNeeded();
+    if (const char* out = std::getenv("LUMORO_SCREENSHOTS"))
+        window->window()->snapshot()->writePNG(std::filesystem::path(out) / "settings-sounds.png");
 
     // A pop-up that no longer matches the sound list changes nothing.
     std::ofstream(sounds / "Gamma.aiff") << "x";
