@@ -44,6 +44,9 @@ TEST(UserDefaults, EachChangeIsWrittenOnceAndAFailedWriteIsCaughtUpBySynchronize
     fs::last_write_time(file, written - std::chrono::hours(1));
     EXPECT_TRUE(defaults.synchronize());
     EXPECT_EQ(fs::last_write_time(file), written - std::chrono::hours(1)) << "nothing was written again";
+    fs::remove(file);
+    EXPECT_TRUE(defaults.synchronize());
+    EXPECT_EQ(plat::UserDefaults(file).string("username"), "alice") << "a missing file is written again";
 
     const fs::path blocked = dir / "blocked" / "defaults.json";
     std::ofstream(dir / "blocked") << "a file where the folder should be";

@@ -151,7 +151,9 @@ void UserDefaults::remove(const std::string& key) {
 
 bool UserDefaults::synchronize() {
     std::lock_guard lock(mutex_);
-    return !unsaved_ || writeLocked();
+    std::error_code error;
+    if (!unsaved_ && fs::exists(file_, error)) return true;
+    return writeLocked();
 }
 
 bool UserDefaults::isSaved() const {

@@ -6,8 +6,9 @@
 // registered defaults that a user or a test may override.
 //
 // Each change is one durable write (temporary file, fsync, rename).
-// synchronize() writes only what an earlier write failed to keep, so a
-// change followed by synchronize() costs one write, not two.
+// synchronize() writes only when the file lags behind (an earlier write
+// failed) or does not exist yet, so a change followed by synchronize()
+// costs one write, not two.
 
 #include <cstdint>
 #include <filesystem>
@@ -41,7 +42,7 @@ public:
     void remove(const std::string& key);
 
     // Writes the file when it lags behind the values in memory (an earlier
-    // write failed); answers false (and logs) when it cannot.
+    // write failed) or is missing; answers false (and logs) when it cannot.
     bool synchronize();
     // Whether the file holds every change made so far.
     bool isSaved() const;
