@@ -1,7 +1,9 @@
 // Opening the preferences window to its first painted frame, beside a bare
 // window with one button; and saving one setting to disk (a toggle of the
 // settings mask, archived into the user defaults file), beside writing the
-// same number of bytes to a file. Offscreen; medians.
+// same number of bytes to a file, and beside one durable write of those
+// bytes (temporary file, fsync, rename): the least a save that survives a
+// power cut can cost on this disk. Offscreen; medians.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -9,6 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "account/tab/SettingsWindowController.h"
 #include "benchsupport/Report.h"
@@ -94,6 +99,23 @@ std::vector<double> plainWrites(const std::filesystem::path& file, size_t bytes)
     return times;
 }
 
+std::vector<double> durableWrites(const std::filesystem::path& file, size_t bytes) {
+    const std::string text(bytes, 'x');
+    std::filesystem::path temp = file;
+    temp += ".tmp";
+    std::vector<double> times;
+    for (int i = 0; i < kSaves; ++i) {
+        const auto start = Clock::now();
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()) || ::fsync(fd) != 0)
+            std::perror("durable write");
+        if (fd >= 0) ::close(fd);
+        std::filesystem::rename(temp, file);
+        times.push_back(msSince(start));
+    }
+    return times;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,8 +135,11 @@ int main(int argc, char** argv) {
         const double save = median(settingSaves(archive));
         const auto bytes = std::filesystem::file_size(folder / "defaults.json");
         const double write = median(plainWrites(folder / "plain.bin", bytes));
+        const double durable = median(durableWrites(folder / "durable.json", bytes));
         benchsupport::report({"account.settings_save", save, "ms", write,
                               "writing the same number of bytes to a file", benchsupport::valueAtMost(5)});
+        benchsupport::report({"account.settings_save_durable_floor", save, "ms", durable,
+                              "one fsynced write and rename of the same bytes", benchsupport::valueAtMost(5)});
     }
     std::filesystem::remove_all(folder);
     return 0;

@@ -8,11 +8,17 @@
 #include "LoginTestSupport.h"
 #include "account/common/LocalizedText.h"
 #include "account/login/StoredUserInformation.h"
+#include "account/registration/PictureTaker.h"
+#include "account/tab/AccountHeadImage.h"
 #include "account/tab/AccountSettingsViewController.h"
 #include "account/tab/AudioP2PChoice.h"
 #include "account/tab/PersonalFileUpload.h"
 #include "account/tab/doubleAccountListController.h"
 #include "account/tab/doubleAccounts.h"
+#include "chat/engine/UsersManager.h"
+#include "foundation/FileUtilsHost.h"
+#include "foundation/Notification.h"
+#include "foundation/NotificationNames.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Window.h"
@@ -86,7 +92,7 @@ TEST_F(AccountTabTest, RowsAndListHeightFollowPermissionAndFlags) {
 TEST_F(AccountTabTest, TabDrawsInAWindow) {
     store->setPermissionType(1);
     store->setIsRingGroup(true);
-    lumoro::StoredUserInformation(context).write({{"first_name", "Alice"}, {"last_name", "Liddell"}});
+    lumoro::StoredUserInformation(context).write({{"firstname", "Alice"}, {"lastname", "Liddell"}});
     auto tab = makeTab();
     plat::Window window(plat::Rect{100, 100, 300, 700});
     window.setContentView(tab->view());
@@ -96,6 +102,93 @@ TEST_F(AccountTabTest, TabDrawsInAWindow) {
     ASSERT_TRUE(shot);
     if (const char* out = std::getenv("LUMORO_SCREENSHOTS")) shot->writePNG(std::filesystem::path(out) / "account-tab.png");
     window.orderOut();
+}
+
+// The head image: downloaded from the download root and kept in the card
+// folder; then read from there; a reply that is no picture keeps the
+// placeholder and stores nothing; no picture name shows the placeholder.
+TEST_F(AccountTabTest, HeadImageIsDownloadedOnceAndKeptAndANonPictureChangesNothing) {
+    api.setMDownloadUrlRoot(service.url("/files/"));
+    auto picture = plat::Image::filled({40, 30}, plat::Color::rgb(0.2, 0.5, 0.8));
+    service.reply("GET", "/files/heads/alice.png", Reply::text(picture->pngData(), "image/png"));
+    service.reply("GET", "/files/heads/broken.png", Reply::text("<html>not found</html>", "text/html"));
+    const auto cardFolder = context.folders->folderPathForFileType(1);
+    struct Case {
+        std::string headimage;
+        bool served;  // the service still answers
+        plat::Size shown;
+    };
+    const plat::Size placeholder{AccountSettingsViewController::kAvatarSize, AccountSettingsViewController::kAvatarSize};
+    for (const Case& c : {Case{"heads/alice.png", true, {40, 30}}, Case{"heads/broken.png", true, placeholder},
+                          Case{"", true, placeholder}, Case{"heads/alice.png", false, {40, 30}}}) {
+        if (!c.served) service.stop();
+        lumoro::StoredUserInformation(context).write({{"firstname", "Alice"}, {"headimage", c.headimage}});
+        const size_t before = service.requestsTo("GET", "/files/" + c.headimage).size();
+        auto tab = makeTab();
+        if (c.shown == placeholder) {
+            if (!c.headimage.empty())
+                EXPECT_TRUE(uitest::pumpUntil(
+                    [&] { return service.requestsTo("GET", "/files/" + c.headimage).size() > before; }, 10));
+            uitest::pumpFor(0.3);
+        } else {
+            ASSERT_TRUE(uitest::pumpUntil([&] { return tab->avatarImageView()->image()->size() == c.shown; }, 10))
+                << c.headimage;
+        }
+        EXPECT_EQ(tab->avatarImageView()->image()->size(), c.shown) << c.headimage;
+        if (c.headimage.empty()) continue;
+        const auto kept = lumoro::AccountHeadImage::cacheFile(cardFolder, c.headimage);
+        EXPECT_EQ(std::filesystem::exists(kept), c.shown != placeholder) << c.headimage;
+        if (c.served) EXPECT_EQ(service.requestsTo("GET", "/files/" + c.headimage).size(), before + 1) << c.headimage;
+    }
+    EXPECT_EQ(lumoro::AccountHeadImage::cacheFile(cardFolder, "a/b.gif?x.png").extension(), ".gif");
+    EXPECT_EQ(lumoro::AccountHeadImage::cacheFile(cardFolder, "a/b").filename().string(),
+              lumoro::lumRestfulAPI::stringMD5("a/b") + ".jpg");
+}
+
+// The photo row: the picture taker's picture goes to the photo update and
+// into the avatar; one under 100 points on a side is refused with an alert.
+TEST_F(AccountTabTest, PhotoRowRefusesASmallPictureAndHandsOnALargerOne) {
+    struct Taker : lumoro::PictureTaker {
+        plat::ImagePtr next;
+        void beginPictureTakerSheet(plat::Window*, const Options& options, Completion completion) override {
+            EXPECT_EQ(options.outputImageMaxSize, (plat::Size{640, 640}));
+            completion(kReturnOK, next);
+        }
+    };
+    struct Host : lumoro::FileUtilsHost {
+        std::vector<std::pair<std::string, std::string>> alerts;
+        void alert(const std::string& title, const std::string& text) override { alerts.emplace_back(title, text); }
+    };
+    auto taker = std::make_shared<Taker>();
+    auto host = std::make_shared<Host>();
+    lumoro::PictureTaker::install(taker);
+    lumoro::FileUtilsHost::install(host);
+    std::vector<plat::ImagePtr> sent;
+    lumoro::AccountTabLinks links;
+    links.updateChatPhoto = [&](plat::ImagePtr picture) { sent.push_back(picture); };
+    auto tab = makeTab(links);
+    const auto placeholder = tab->avatarImageView()->image();
+    struct Case {
+        plat::Size size;
+        bool accepted;
+    };
+    for (const Case& c : {Case{{99, 300}, false}, Case{{300, 99}, false}, Case{{100, 100}, true}}) {
+        taker->next = plat::Image::filled(c.size, plat::Color::rgb(0.9, 0.3, 0.1));
+        host->alerts.clear();
+        tab->rowForKey("Account.UpdateProfilePhoto")->performClick();
+        EXPECT_EQ(host->alerts.size(), c.accepted ? 0u : 1u) << c.size.width;
+        if (!c.accepted) {
+            EXPECT_EQ(host->alerts.front(), std::make_pair(lumoro::localizedText("Profile.SmallPhoto"),
+                                                           lumoro::localizedText("App.MinPhotoSize")));
+            EXPECT_EQ(tab->avatarImageView()->image(), placeholder);
+        }
+    }
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->size(), (plat::Size{100, 100}));
+    EXPECT_NE(tab->avatarImageView()->image(), placeholder);
+    EXPECT_EQ(tab->state(), 0) << "the photo row leaves the mode alone";
+    lumoro::PictureTaker::install(nullptr);
+    lumoro::FileUtilsHost::install(nullptr);
 }
 
 TEST_F(AccountTabTest, RowsOpenTheirScreensWithANewControllerEachClick) {
@@ -116,7 +209,16 @@ TEST_F(AccountTabTest, RowsOpenTheirScreensWithANewControllerEachClick) {
 
 TEST_F(AccountTabTest, StoredUserNameShowsAndProfileEditingCutsAndKeepsNames) {
     lumoro::StoredUserInformation(context).write(
-        {{"first_name", "Alice"}, {"last_name", "Liddell"}, {"display_name", "Al"}});
+        {{"firstname", "Alice"}, {"lastname", "Liddell"}, {"displayname", "Al"}});
+    auto& users = lumoro::UsersManager::sharedManager();
+    users.add({lumoro::TL_userSelf::create(8001, "", "", "", nullptr, nullptr, false)});
+    struct Dropped {
+        ~Dropped() { lumoro::UsersManager::sharedManager().drop(); }
+    } dropUsers;
+    int renamed = 0;
+    auto listener = std::make_shared<int>(0);
+    lumoro::Notification::addObserver(listener, lumoro::USER_UPDATE_NAME,
+                                      [&](const lumoro::NotificationEvent&) { ++renamed; });
     auto tab = makeTab();
     EXPECT_EQ(tab->nameTextField()->stringValue(), "Alice Liddell (Al)");
     EXPECT_TRUE(tab->editView()->isHidden());
@@ -139,6 +241,12 @@ TEST_F(AccountTabTest, StoredUserNameShowsAndProfileEditingCutsAndKeepsNames) {
     EXPECT_EQ(tab->lastNameField()->stringValue(), "Ünïcødé-Läst");
     EXPECT_EQ(tab->rows()[0]->title(), lumoro::localizedText("Account.EditProfile"));
     EXPECT_EQ(tab->nameTextField()->stringValue(), "Alice Liddell (Al)") << "the stored record stays as it was";
+    auto self = lumoro::UsersManager::currentUser();
+    ASSERT_TRUE(self);
+    EXPECT_EQ(self->first_name, markup.substr(0, 30)) << "the chat model's own user took the names";
+    EXPECT_EQ(self->last_name, "Ünïcødé-Läst");
+    EXPECT_TRUE(uitest::pumpUntil([&] { return renamed >= 1; }, 5)) << "the name change is announced";
+    lumoro::Notification::removeObserver(listener);
     EXPECT_EQ(AccountSettingsViewController::cutName(std::string(29, 'a') + "\xF0\x9F\x98\x80"), std::string(29, 'a'))
         << "a character of two units that would pass 30 is left out whole";
 }
@@ -322,6 +430,13 @@ TEST_F(SecondaryAccountsTest, RefusalAndTransportErrorKeepTheFormOpenWithTheMess
     EXPECT_FALSE(form.messageLabel()->isHidden());
     EXPECT_EQ(form.messageLabel()->stringValue(), "phone already used");
     EXPECT_EQ(list->reloads(), 1) << "a refusal tells the list nothing";
+
+    // A reply that is no JSON is a refusal without a message.
+    service.reply("POST", kUpdate, Reply::text("<html>busy</html>"));
+    form.addUserSecondary();
+    ASSERT_TRUE(uitest::pumpUntil([&] { return !form.isSending(); }, 10));
+    EXPECT_EQ(dismissals, 0);
+    EXPECT_EQ(form.messageLabel()->stringValue(), lumoro::localizedText("DoubleAccount.Refused"));
 
     service.stop();
     form.addUserSecondary();

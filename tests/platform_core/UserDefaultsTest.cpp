@@ -31,6 +31,39 @@ TEST(UserDefaults, TypedValuesSurviveARestart) {
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::others_read, fs::perms::none);
 }
 
+// A change is on disk when set() returns; synchronize() then has nothing to
+// write. After a write that failed, synchronize() writes what was kept back.
+TEST(UserDefaults, EachChangeIsWrittenOnceAndAFailedWriteIsCaughtUpBySynchronize) {
+    testsupport::TempDir dir;
+    const fs::path file = dir / "defaults.json";
+    plat::UserDefaults defaults(file);
+    defaults.set("username", "alice");
+    EXPECT_TRUE(defaults.isSaved());
+    EXPECT_EQ(plat::UserDefaults(file).string("username"), "alice");
+    const auto written = fs::last_write_time(file);
+    fs::last_write_time(file, written - std::chrono::hours(1));
+    EXPECT_TRUE(defaults.synchronize());
+    EXPECT_EQ(fs::last_write_time(file), written - std::chrono::hours(1)) << "nothing was written again";
+    fs::remove(file);
+    EXPECT_TRUE(defaults.synchronize());
+    EXPECT_EQ(plat::UserDefaults(file).string("username"), "alice") << "a missing file is written again";
+
+    const fs::path blocked = dir / "blocked" / "defaults.json";
+    std::ofstream(dir / "blocked") << "a file where the folder should be";
+    plat::UserDefaults stuck(blocked);
+    {
+        plat::log::Capture capture;
+        stuck.set("count", 7);
+        EXPECT_FALSE(stuck.isSaved());
+        EXPECT_FALSE(stuck.synchronize());
+        EXPECT_TRUE(capture.contains("cannot write user defaults"));
+    }
+    fs::remove(dir / "blocked");
+    EXPECT_TRUE(stuck.synchronize());
+    EXPECT_TRUE(stuck.isSaved());
+    EXPECT_EQ(plat::UserDefaults(blocked).integer("count"), 7);
+}
+
 TEST(UserDefaults, RegisteredDefaultsAnswerUntilOverridden) {
     testsupport::TempDir dir;
     plat::UserDefaults defaults(dir / "d.json");

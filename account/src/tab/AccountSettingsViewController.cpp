@@ -4,12 +4,22 @@
 #include "account/common/SignUpTextField.h"
 #include "account/login/AccountContext.h"
 #include "account/login/StoredUserInformation.h"
+#include "account/registration/PictureTaker.h"
+#include "account/tab/AccountHeadImage.h"
 #include "account/tab/AudioP2PChoice.h"
 #include "account/tab/PersonalFileUpload.h"
 #include "account/tab/TabLabel.h"
 #include "account/tab/VideoResolutionChoice.h"
 #include "account/tab/doubleAccountListController.h"
 #include <cmath>
+
+#include "chat/engine/UsersManager.h"
+#include "foundation/FileUtilsHost.h"
+#include "platform/core/Bundle.h"
+#include "platform/core/MainQueue.h"
+#include "service/LocalFolderSet.h"
+#include "service/lumRestfulAPI.h"
+#include "uikit/images/OVImageUtils.h"
 
 #include "platform/core/Log.h"
 #include "store/sqlBase.h"
@@ -41,11 +51,9 @@ AccountSettingsViewController::~AccountSettingsViewController() = default;
 
 std::string AccountSettingsViewController::displayName(const plat::Value* user) {
     if (!user || !user->is_object()) return {};
-    std::string name = textOf(*user, "first_name");
-    const std::string last = textOf(*user, "last_name");
-    if (!last.empty()) name += (name.empty() ? "" : " ") + last;
-    const std::string display = textOf(*user, "display_name");
-    if (!display.empty()) name += (name.empty() ? "(" : " (") + display + ")";
+    std::string name = textOf(*user, "firstname") + " " + textOf(*user, "lastname");
+    const std::string display = textOf(*user, "displayname");
+    if (!display.empty()) name += " (" + display + ")";
     return name;
 }
 
@@ -76,9 +84,13 @@ void AccountSettingsViewController::loadView() {
     containerView_ = std::make_shared<FlippedView>(root->bounds());
     containerView_->setAutoresizingMask(mask::WidthSizable | mask::HeightSizable);
 
-    avatarImageView_ = std::make_shared<plat::ImageView>(plat::Rect{(W - 130) / 2, 30, 130, 130});
+    avatarImageView_ = std::make_shared<plat::ImageView>(plat::Rect{(W - kAvatarSize) / 2, 30, kAvatarSize, kAvatarSize});
     avatarImageView_->setAutoresizingMask(mask::MinXMargin | mask::MaxXMargin);
+    avatarImageView_->setImage(OVImageUtils::roundedImageNew(plat::Image::filled({kAvatarSize, kAvatarSize},
+                                                                                 plat::Color::rgb(0.86, 0.87, 0.89, 1)),
+                                                             {kAvatarSize, kAvatarSize}));
     containerView_->addSubview(avatarImageView_);
+    if (stored) askForHeadImage(*stored);
 
     nameTextField_ = makeTabLabel(plat::Rect{W / 2 - 40, 170, W, 40});
     nameTextField_->setFont(plat::Font::systemFont(16));
@@ -122,7 +134,9 @@ std::shared_ptr<FlippedView> AccountSettingsViewController::defaultContainerView
     };
     double y = 0;
     addRow(*list, y, "Account.EditProfile", [this] { enterClick(); });
-    addRow(*list, y, "Account.UpdateProfilePhoto", link(links_.showPhotoPicker, "photo picker"));
+    addRow(*list, y, "Account.UpdateProfilePhoto", [this] {
+        links_.showPhotoPicker ? links_.showPhotoPicker() : showUpdateChatPhotoBox();
+    });
     addRow(*list, y, "Resolution", [this] { showMenu(ResolutionMenu(), "Resolution"); });
     addRow(*list, y, "Audio p2p", [this] { showMenu(AudioP2PMenu(), "Audio p2p"); });
     addRow(*list, y, "Account.CallQueue", link(links_.openCallQueue, "call queues"));
@@ -177,9 +191,57 @@ std::shared_ptr<FlippedView> AccountSettingsViewController::editContainerView() 
     return editor;
 }
 
-void AccountSettingsViewController::viewWillAppear(bool animated) { OVViewController::viewWillAppear(animated); }
+void AccountSettingsViewController::viewWillAppear(bool animated) {
+    OVViewController::viewWillAppear(animated);
+    if (links_.prepareOwnPictures) links_.prepareOwnPictures();
+}
 
-AccountNames AccountSettingsViewController::ownNames() const { return links_.ownNames ? links_.ownNames() : localNames_; }
+void AccountSettingsViewController::askForHeadImage(const plat::Value& user) {
+    if (!context_.folders) return logMissing("card folder");
+    const std::string root = context_.api ? context_.api->mDownloadUrlRoot() : std::string();
+    std::weak_ptr<OVViewController> weak = weak_from_this();
+    AccountHeadImage::load(textOf(user, "headimage"), context_.folders->folderPathForFileType(1), root,
+                           [weak](plat::ImagePtr picture) {
+                               // Also a picture at hand waits for the main queue, as a download does.
+                               plat::dispatchMain([weak, picture] {
+                                   if (auto self = std::static_pointer_cast<AccountSettingsViewController>(weak.lock()))
+                                       self->showHeadImage(picture);
+                               });
+                           });
+}
+
+void AccountSettingsViewController::showHeadImage(const plat::ImagePtr& picture) {
+    plat::ImagePtr shown = picture;
+    if (!shown) shown = plat::Image::fromFile(plat::bundle::resourcePath("TabIconContacts", "png"));
+    if (!shown) return;  // no placeholder art in this bundle: the avatar keeps its own
+    avatarImageView_->setImage(picture ? OVImageUtils::roundedImageNew(picture, picture->size()) : shown);
+}
+
+void AccountSettingsViewController::showUpdateChatPhotoBox() {
+    PictureTaker::Options options;
+    options.outputImageMaxSize = {640, 640};
+    std::weak_ptr<OVViewController> weak = weak_from_this();
+    PictureTaker::shared().beginPictureTakerSheet(view()->window(), options, [weak](int code, plat::ImagePtr picture) {
+        auto self = std::static_pointer_cast<AccountSettingsViewController>(weak.lock());
+        if (!self || code != PictureTaker::kReturnOK || !picture) return;
+        if (picture->size().width < kMinPhotoSide || picture->size().height < kMinPhotoSide) {
+            LUM_LOG_WARN("photo of %.0f x %.0f refused: too small", picture->size().width, picture->size().height);
+            FileUtilsHost::current()->alert(localizedText("Profile.SmallPhoto"), localizedText("App.MinPhotoSize"));
+            return;
+        }
+        self->avatarImageView_->setImage(OVImageUtils::roundedImageNew(picture, {kAvatarSize, kAvatarSize}));
+        if (self->links_.updateChatPhoto)
+            self->links_.updateChatPhoto(picture);
+        else
+            logMissing("photo update");
+    });
+}
+
+AccountNames AccountSettingsViewController::ownNames() const {
+    if (links_.ownNames) return links_.ownNames();
+    auto self = UsersManager::currentUser();
+    return self ? AccountNames{self->first_name, self->last_name} : AccountNames{};
+}
 
 void AccountSettingsViewController::enterClick() {
     view();
@@ -188,7 +250,7 @@ void AccountSettingsViewController::enterClick() {
         if (links_.updateOwnNames)
             links_.updateOwnNames(names);
         else
-            localNames_ = names;
+            UsersManager::sharedManager().updateAccount(names.firstName, names.lastName);
     }
     setState(state_ == 1 ? 0 : 1, true);
 }

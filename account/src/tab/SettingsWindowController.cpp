@@ -3,10 +3,19 @@
 #include <cmath>
 
 #include "account/common/LocalizedText.h"
+#include "account/tab/BlockedTableController.h"
 #include "account/tab/TabLabel.h"
+#include "chat/engine/BlockedUsersManager.h"
+#include "chat/engine/UsersManager.h"
+#include "foundation/FileUtils.h"
+#include "foundation/FileUtilsHost.h"
+#include "platform/core/Log.h"
+#include "platform/ui/DesktopNotifications.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Timer.h"
 #include "store/SettingsArchiver.h"
+#include "uikit/screens/BlockAlert.h"
 
 namespace lumoro {
 
@@ -35,6 +44,10 @@ std::shared_ptr<plat::PushButton> button(plat::View& into, plat::Rect frame, con
 }
 
 }  // namespace
+
+std::shared_ptr<SettingsWindowController> SettingsWindowController::make(SettingsArchiver& archive) {
+    return make(archive, Links{});
+}
 
 std::shared_ptr<SettingsWindowController> SettingsWindowController::make(SettingsArchiver& archive, Links links) {
     return std::make_shared<SettingsWindowController>(archive, std::move(links));
@@ -120,6 +133,16 @@ void SettingsWindowController::buildChatView() {
         archive_.toggleLaunchAtStartup();
         updateUI();
     });
+    y += 6;
+    caption(v, 20, y + 3, "Settings.save_documents_to_desc");
+    documentsFolder_ = std::make_shared<SettingsPopUp>(plat::Rect{220, y, 240, 26});
+    documentsFolder_->setChooseAction([this](SettingsPopUp&, const plat::MenuItemPtr& item) { editDocumentsFolder(item); });
+    v.addSubview(documentsFolder_);
+    y += kRowStep + 6;
+    soundTitle_ = caption(v, 20, y + 3, "Settings.sound_notifications_desc");
+    sounds_ = std::make_shared<SettingsPopUp>(plat::Rect{220, y, 240, 26});
+    sounds_->setChooseAction([this](SettingsPopUp&, const plat::MenuItemPtr&) { didChangedSoundNotification(); });
+    v.addSubview(sounds_);
     for (auto& [flag, toggle] : flagToggles_) {
         const int32_t bits = flag;
         toggle->setToggleAction([this, bits](SettingsToggle&) { archive_.addOrRemoveSetting(bits); });
@@ -129,15 +152,31 @@ void SettingsWindowController::buildChatView() {
 void SettingsWindowController::buildSecurityView() {
     securityView_ = std::make_shared<FlippedView>(plat::Rect{0, 0, kWindowWidth, kSecurityViewHeight});
     auto& v = *securityView_;
-    settingsTab_ = button(v, {20, 12, 120, 26}, "Settings.Settings", [this] { securityTab_ = 0; });
-    blackListTab_ = button(v, {145, 12, 120, 26}, "Settings.BlackList", [this] { securityTab_ = 1; });
-    double y = 56;
+    settingsTab_ = button(v, {20, 12, 120, 26}, "Settings.Settings", [this] { selectSecurityTab(0); });
+    blackListTab_ = button(v, {145, 12, 120, 26}, "Settings.BlackList", [this] { selectSecurityTab(1); });
+    const plat::Rect tabFrame{0, 44, kWindowWidth, kSecurityViewHeight - 44};
+    settingsTabView_ = std::make_shared<FlippedView>(tabFrame);
+    blackListTabView_ = std::make_shared<FlippedView>(tabFrame);
+    buildSettingsTab(*settingsTabView_);
+    buildBlackListTab(*blackListTabView_);
+    v.addSubview(settingsTabView_);
+    v.addSubview(blackListTabView_);
+    selectSecurityTab(0);
+}
+
+void SettingsWindowController::buildSettingsTab(plat::View& v) {
+    double y = 12;
     caption(v, 20, y, "Settings.cache_desc");
+    caption(v, 20, y + 20, "Settings.cache_sub_desc")->setFont(plat::Font::systemFont(11));
     clearCache_ = button(v, {260, y - 3, 200, 26}, "Settings.clear_all_the_cache_button", [this] {
-        if (links_.clearCache) links_.clearCache();
+        if (links_.clearCache)
+            links_.clearCache();
+        else
+            LUM_LOG_INFO("clearing the cache is not available in this build");
     });
     y += 2 * kRowStep;
     caption(v, 20, y, "Settings.sessions_desc");
+    caption(v, 20, y + 20, "Settings.sessions_sub_desc")->setFont(plat::Font::systemFont(11));
     button(v, {260, y - 3, 200, 26}, "Settings.terminate_all_other_sessions_button", [this] {
         // No operation ends other sessions; the question is asked and nothing follows.
         if (links_.confirm) links_.confirm("Confirm", "Confirm.TerminateSessions", [] {});
@@ -153,6 +192,40 @@ void SettingsWindowController::buildSecurityView() {
             links_.confirm("Confirm", "Confirm.ConfirmLogout", yes);
         else
             yes();
+    });
+}
+
+void SettingsWindowController::buildBlackListTab(plat::View& v) {
+    const double listHeight = v.frame().size.height - 56;
+    auto scroller = std::make_shared<plat::ScrollView>(plat::Rect{20, 8, kWindowWidth - 40, listHeight});
+    blockedTable_ = BlockedTableController::make(plat::Rect{0, 0, kWindowWidth - 42, listHeight},
+                                                 links_.blockedUsers ? *links_.blockedUsers : BlockedUsersManager::sharedManager(),
+                                                 links_.users ? *links_.users : UsersManager::sharedManager());
+    scroller->setDocumentView(blockedTable_);
+    v.addSubview(scroller);
+    const double buttonsY = listHeight + 16;
+    addToBlocks_ = button(v, {20, buttonsY, 36, 26}, "+", [this] { addBlockedUser(); });
+    removeFromBlock_ = button(v, {60, buttonsY, 36, 26}, "-", [this] { blockedTable_->unblockSelected(); });
+    blockedTable_->setAddButton(addToBlocks_);
+    blockedTable_->setRemoveButton(removeFromBlock_);
+}
+
+void SettingsWindowController::selectSecurityTab(int tab) {
+    securityTab_ = tab == 0 ? 0 : 1;
+    if (settingsTabView_) settingsTabView_->setHidden(securityTab_ != 0);
+    if (blackListTabView_) blackListTabView_->setHidden(securityTab_ != 1);
+}
+
+void SettingsWindowController::addBlockedUser() {
+    std::vector<int32_t> excluded;
+    for (const auto& entry : blockedTable_->blockedList()) excluded.push_back(entry->user_id);
+    if (!links_.pickUsers) {
+        LUM_LOG_INFO("the user picker is not available in this build");
+        return;
+    }
+    std::weak_ptr<SettingsWindowController> weak = weak_from_this();
+    links_.pickUsers(*addToBlocks_, excluded, localizedText("Settings.BlockUsers"), [weak](std::vector<int32_t> ids) {
+        if (auto self = weak.lock()) self->blockedTable_->addBlockedUsers(ids);
     });
 }
 
@@ -207,7 +280,7 @@ void SettingsWindowController::updateAction() {
         return;
     }
     securityAction(false);
-    securityTab_ = action_ == 1 ? 0 : 1;
+    selectSecurityTab(action_ == 1 ? 0 : 1);
 }
 
 void SettingsWindowController::chatSettingAction(bool animate) {
@@ -235,12 +308,85 @@ void SettingsWindowController::updateWindowWithHeight(float height, bool) {
 
 void SettingsWindowController::updateUI() {
     if (!window_) return;
+    const bool notices = links_.offersNotifications ? links_.offersNotifications()
+                                                    : plat::DesktopNotifications::standard()->usesNotificationService();
+    soundTitle_->setHidden(!notices);
+    sounds_->setHidden(!notices);
     for (auto& [flag, toggle] : flagToggles_) toggle->setState(archive_.checkMaskedSetting(flag));
     for (auto& cell : sendAs_) cell->setState(archive_.contain(bit::kSendKeyGroup) == cell->tag());
     for (auto& cell : online_) cell->setState(archive_.contain(bit::kOnlineGroup) == cell->tag());
     launch_->setState(archive_.isLaunchAtStartup());
     limitIndex_ = indexForAutoDowloadSize();
     for (int i = 0; i < 4; ++i) limits_[i]->setState(i == limitIndex_);
+    updateFolderItem();
+    updateSoundItems();
+}
+
+void SettingsWindowController::updateFolderItem() {
+    if (documentsFolder_->numberOfItems() == 0) {
+        documentsFolder_->addItemWithTitle({});
+        documentsFolder_->addSeparator();
+        documentsFolder_->addItemWithTitle(localizedText("Settings.chooseFolder"), kChooseFolderTag);
+    }
+    const std::filesystem::path folder(archive_.documentsFolder());
+    std::string title = folder.filename().string();
+    if (title.empty()) title = folder.parent_path().filename().string();  // a path that ends in "/"
+    documentsFolder_->itemAtIndex(0)->setTitle(title.empty() ? folder.string() : title);
+    documentsFolder_->selectItemAtIndex(0);
+}
+
+// The chosen sound first, a separator, then the others.
+void SettingsWindowController::updateSoundItems() {
+    sounds_->removeAllItems();
+    const std::vector<std::string> names = archive_.soundsList();
+    for (const auto& name : names) sounds_->addItemWithTitle(localizedText(name));
+    if (!names.empty()) sounds_->insertSeparatorAtIndex(1);
+    sounds_->selectItemAtIndex(0);
+}
+
+void SettingsWindowController::didChangedSoundNotification() {
+    int index = sounds_->indexOfSelectedItem();
+    if (index > 1) --index;  // past the separator
+    const std::vector<std::string> names = archive_.soundsList();
+    if (index < 0 || static_cast<size_t>(index) >= names.size() ||
+        static_cast<size_t>(sounds_->numberOfItems()) != names.size() + 1)
+        return;
+    if (!archive_.setSoundNotification(names[index])) return;
+    if (links_.playSound)
+        links_.playSound(names[index]);
+    else
+        FileUtilsHost::current()->playSound(names[index], "aiff");
+    updateUI();
+}
+
+void SettingsWindowController::editDocumentsFolder(const plat::MenuItemPtr& chosen) {
+    if (!chosen || chosen->tag() != kChooseFolderTag) return;
+    std::weak_ptr<SettingsWindowController> weak = weak_from_this();
+    auto ended = [weak](std::optional<std::string> path) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->documentsFolder_->selectItemAtIndex(0);
+        if (!path) return;
+        LUM_LOG_INFO("%s", path->c_str());
+        if (self->archive_.setDocumentsFolder(*path))
+            self->updateUI();
+        else
+            self->showAlert("Settings.CantUpdateFolder", "Settings.ChooseAnotherFolder");
+    };
+    if (links_.chooseFolder)
+        links_.chooseFolder(*window(), ended);
+    else
+        FileUtils::showChooseFolderPanel(ended);
+}
+
+void SettingsWindowController::showAlert(const std::string& messageKey, const std::string& infoKey) {
+    if (links_.alert) return links_.alert(messageKey, infoKey);
+    auto alert = BlockAlert::alertWithMessageText(localizedText(messageKey), localizedText(infoKey), [](long) {});
+    alert->addButtonWithTitle(localizedText("Conference.OK"));
+    if (window_ && window_->isVisible())
+        alert->beginSheetModalForWindow(*window_, [alert](long) {});
+    else
+        alert->show();
 }
 
 int SettingsWindowController::indexForAutoDowloadSize() const {

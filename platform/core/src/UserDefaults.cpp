@@ -63,6 +63,7 @@ UserDefaults::UserDefaults(fs::path file) : file_(std::move(file)) { reload(); }
 void UserDefaults::reload() {
     std::lock_guard lock(mutex_);
     values_ = Value::object();
+    unsaved_ = false;
     std::ifstream in(file_);
     if (!in) return;
     std::stringstream buffer;
@@ -150,12 +151,20 @@ void UserDefaults::remove(const std::string& key) {
 
 bool UserDefaults::synchronize() {
     std::lock_guard lock(mutex_);
+    std::error_code error;
+    if (!unsaved_ && fs::exists(file_, error)) return true;
     return writeLocked();
+}
+
+bool UserDefaults::isSaved() const {
+    std::lock_guard lock(mutex_);
+    return !unsaved_;
 }
 
 // Writes a temporary file beside the real one and renames it over, so a crash
 // never leaves a half-written defaults file.
 bool UserDefaults::writeLocked() {
+    unsaved_ = true;
     std::error_code error;
     fs::create_directories(file_.parent_path(), error);
     fs::path temp = file_;
@@ -179,6 +188,7 @@ bool UserDefaults::writeLocked() {
         ::unlink(temp.c_str());
         return false;
     }
+    unsaved_ = false;
     return true;
 }
 

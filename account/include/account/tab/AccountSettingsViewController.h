@@ -33,6 +33,8 @@ public:
     static constexpr double kEditorTop = 158;
     static constexpr double kEditorHeight = 84;
     static constexpr size_t kNameLimit = 30;  // UTF-16 units
+    static constexpr double kAvatarSize = 130;
+    static constexpr double kMinPhotoSide = 100;  // a smaller picture is refused
 
     AccountSettingsViewController(plat::Rect frame, AccountContext& context, AccountTabLinks links = {});
     ~AccountSettingsViewController() override;
@@ -51,6 +53,11 @@ public:
     void showResolutionMenu();
     void showAudioP2PMenu();
     void uploadFiles(const std::vector<std::string>& paths);
+    // The photo row: the picture taker (640 x 640 at most); a picture under
+    // 100 points wide or high is refused with an alert.
+    void showUpdateChatPhotoBox();
+    // Shows a delivered head image round, or "TabIconContacts" for none.
+    void showHeadImage(const plat::ImagePtr& picture);
 
     // The rows shown, in list order, and their title keys.
     const std::vector<std::shared_ptr<UserInfoShortButtonView>>& rows() const { return rows_; }
@@ -66,7 +73,8 @@ public:
     const std::shared_ptr<OVMenuPopover>& menuResolutionScreen() const { return menuResolutionScreen_; }
     const std::shared_ptr<VideoResolutionChoice>& resolutionChoice() const { return resolutionChoice_; }
 
-    // "first last (display)" of a stored user object; "" for none.
+    // "first last", then " (display)" when the display name is not empty, of
+    // a stored user object ("firstname", "lastname", "displayname"); "" for none.
     static std::string displayName(const plat::Value* user);
     // The first `kNameLimit` UTF-16 units of a name, whole characters only.
     static std::string cutName(const std::string& name);
@@ -75,6 +83,7 @@ private:
     using Action = std::function<void()>;
     void addRow(FlippedView& list, double& y, const std::string& key, Action action);
     void showMenu(plat::MenuPtr menu, const std::string& rowKey);
+    void askForHeadImage(const plat::Value& user);
     AccountNames ownNames() const;
 
     AccountContext& context_;
@@ -89,7 +98,6 @@ private:
     std::shared_ptr<OVMenuPopover> menuResolutionScreen_;
     std::shared_ptr<VideoResolutionChoice> resolutionChoice_;
     std::shared_ptr<PersonalFileUpload> upload_;
-    AccountNames localNames_;  // without a chat model link
 };
 
 }  // namespace lumoro

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ui/Image.h"
+
 namespace lumoro {
 
 class OVViewController;
@@ -20,12 +22,18 @@ struct AccountNames {
 
 struct AccountTabLinks {
     std::function<void()> openCallQueue, openAutoCallPhone, openCallCenterProject, openRingGroups;
-    std::function<void()> openDocuments, openRemoteControl, showPhotoPicker;
+    std::function<void()> openDocuments, openRemoteControl;
+    // The photo row. Unset: the picture taker, whose accepted picture goes to updateChatPhoto.
+    std::function<void()> showPhotoPicker;
+    // Sends a new own photo (the photo update of the media screens); unset: a log line.
+    std::function<void(plat::ImagePtr)> updateChatPhoto;
+    // Readies the own user's picture viewer each time the tab appears; unset: nothing.
+    std::function<void()> prepareOwnPictures;
     // 0 the chat settings page, 1 the security page.
     std::function<void(int action)> showSettingsWindow;
     // Presents a screen as a sheet of the tab's window.
     std::function<void(std::shared_ptr<OVViewController>)> presentSheet;
-    // The chat model's own user; unset: names kept by the tab's links only.
+    // The own user's names; unset: the chat model's signed-in user (UsersManager).
     std::function<AccountNames()> ownNames;
     std::function<void(const AccountNames&)> updateOwnNames;
     // Picks files for the upload; the chosen paths (none on cancel).

@@ -8,8 +8,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "account/tab/SettingsPopUp.h"
 #include "account/tab/SettingsToggle.h"
 #include "platform/ui/PushButton.h"
 #include "platform/ui/Window.h"
@@ -22,23 +25,46 @@ class Timer;
 namespace lumoro {
 
 class SettingsArchiver;
+class BlockedTableController;
+class BlockedUsersManager;
+class UsersManager;
 
 class SettingsWindowController : public std::enable_shared_from_this<SettingsWindowController> {
 public:
     inline static constexpr std::array<int32_t, 4> kLimitSizes{10485760, 52428800, 104857600, 1048576000};
     static constexpr double kWindowWidth = 480;
-    static constexpr double kChatViewHeight = 560;
+    static constexpr double kChatViewHeight = 580;
     static constexpr double kSecurityViewHeight = 250;
     static constexpr double kLaunchPollSeconds = 1.0;
+    static constexpr long kChooseFolderTag = 1000;
 
     struct Links {
         // Asks the question; runs the block on "Yes".
         std::function<void(const std::string& titleKey, const std::string& textKey, std::function<void()>)> confirm;
         std::function<void()> logOut;      // the application's logout, not forced
         std::function<void()> clearCache;  // emoji list, unsent input texts, image cache
+        // A folder chooser as a sheet on the window; the chosen folder, none on cancel.
+        // Unset: the file utilities' chooser.
+        std::function<void(plat::Window&, std::function<void(std::optional<std::string>)>)> chooseFolder;
+        // Unset: an alert sheet on the window with both texts localised.
+        std::function<void(const std::string& messageKey, const std::string& infoKey)> alert;
+        // Plays the named notification sound once. Unset: the file utilities' host.
+        std::function<void(const std::string& name)> playSound;
+        // Whether desktop notices are shown (the sound pop-up is hidden otherwise).
+        // Unset: whether the desktop's notification service answers.
+        std::function<bool()> offersNotifications;
+        // The user picker next to `anchor` without the `excluded` ids, its confirming
+        // button titled `title`; `picked` gets the chosen user ids. Unset: a log line.
+        std::function<void(plat::View& anchor, const std::vector<int32_t>& excluded, const std::string& title,
+                           std::function<void(std::vector<int32_t>)> picked)>
+            pickUsers;
+        // The chat model's lists; unset: the shared ones.
+        BlockedUsersManager* blockedUsers = nullptr;
+        UsersManager* users = nullptr;
     };
 
-    static std::shared_ptr<SettingsWindowController> make(SettingsArchiver& archive, Links links = {});
+    static std::shared_ptr<SettingsWindowController> make(SettingsArchiver& archive);
+    static std::shared_ptr<SettingsWindowController> make(SettingsArchiver& archive, Links links);
     SettingsWindowController(SettingsArchiver& archive, Links links);
     ~SettingsWindowController();
 
@@ -54,6 +80,7 @@ public:
     void updateUI();
     bool chatSettingsShown() const;
     int selectedSecurityTab() const { return securityTab_; }
+    void selectSecurityTab(int tab);
 
     int indexForAutoDowloadSize() const;
     static int32_t downloadSizeForIndex(int index);
@@ -65,6 +92,20 @@ public:
     SettingsToggle& onlineSettings(int row) { return *online_[row]; }
     SettingsToggle& launchOnStartup() { return *launch_; }
     plat::PushButton& logOutButton() { return *logOut_; }
+    plat::PushButton& clearCacheButton() { return *clearCache_; }
+
+    // The documents folder pop-up: item 0 the folder, then the chooser's item (tag 1000).
+    SettingsPopUp& documentsFolderButton() { return *documentsFolder_; }
+    void editDocumentsFolder(const plat::MenuItemPtr& chosen);
+    // The sound pop-up: the chosen sound, a separator, the other sounds.
+    SettingsPopUp& soundNotificationsButton() { return *sounds_; }
+    plat::View& soundNotificationTitle() { return *soundTitle_; }
+    void didChangedSoundNotification();
+
+    BlockedTableController& blockedTableView() { return *blockedTable_; }
+    plat::PushButton& addToBlocksButton() { return *addToBlocks_; }
+    plat::PushButton& removeFromBlockButton() { return *removeFromBlock_; }
+    void addBlockedUser();
 
 private:
     void loadWindow();
@@ -72,7 +113,12 @@ private:
                                               const std::string& key, long tag);
     void buildChatView();
     void buildSecurityView();
+    void buildSettingsTab(plat::View& into);
+    void buildBlackListTab(plat::View& into);
     void watchLaunchEntry();
+    void showAlert(const std::string& messageKey, const std::string& infoKey);
+    void updateFolderItem();
+    void updateSoundItems();
 
     SettingsArchiver& archive_;
     Links links_;
@@ -86,6 +132,11 @@ private:
     std::shared_ptr<SettingsToggle> launch_;
     std::array<std::shared_ptr<SettingsToggle>, 4> limits_;
     std::shared_ptr<plat::PushButton> logOut_, clearCache_, settingsTab_, blackListTab_;
+    std::shared_ptr<FlippedView> settingsTabView_, blackListTabView_;
+    std::shared_ptr<SettingsPopUp> documentsFolder_, sounds_;
+    std::shared_ptr<plat::View> soundTitle_;
+    std::shared_ptr<BlockedTableController> blockedTable_;
+    std::shared_ptr<plat::PushButton> addToBlocks_, removeFromBlock_;
     std::shared_ptr<plat::Timer> launchWatch_;
 };
 

@@ -4,6 +4,11 @@
 // change and read back after a restart. Registered defaults answer for keys
 // that were never set; built-in settings (service roots, credentials) are
 // registered defaults that a user or a test may override.
+//
+// Each change is one durable write (temporary file, fsync, rename).
+// synchronize() writes only when the file lags behind (an earlier write
+// failed) or does not exist yet, so a change followed by synchronize()
+// costs one write, not two.
 
 #include <cstdint>
 #include <filesystem>
@@ -36,8 +41,11 @@ public:
     void setData(const std::string& key, const std::vector<uint8_t>& bytes);
     void remove(const std::string& key);
 
-    // Writes the file now; answers false (and logs) when it cannot.
+    // Writes the file when it lags behind the values in memory (an earlier
+    // write failed) or is missing; answers false (and logs) when it cannot.
     bool synchronize();
+    // Whether the file holds every change made so far.
+    bool isSaved() const;
     // Forgets in-memory state and reads the file again.
     void reload();
 
@@ -50,6 +58,7 @@ private:
     mutable std::mutex mutex_;
     Value values_ = Value::object();
     Value registered_ = Value::object();
+    bool unsaved_ = false;
 };
 
 }  // namespace plat
