@@ -68,8 +68,7 @@ public:
         : address_(std::move(address)),
           reports_(std::move(reports)),
           tls_(ssl::context::tls_client),
-          resolver_(IoThread::context()),
-          stream_(std::make_unique<Stream>(IoThread::context(), tls_)) {}
+          resolver_(IoThread::context()) {}
 
     void start(const std::string& caFile) {
         asio::post(IoThread::context(), [self = shared_from_this(), caFile] { self->begin(caFile); });
@@ -103,6 +102,9 @@ private:
             tls_.load_verify_file(caFile, error);
         }
         if (error) return fail("the trusted certificates cannot be read: " + error.message());
+        // The connection takes the context's settings when it is made, so
+        // only now that they are complete.
+        stream_ = std::make_unique<Stream>(IoThread::context(), tls_);
         if (!checkServerName()) return fail("the host cannot be checked against a certificate");
         resolver_.async_resolve(address_.host, address_.port,
                                 [self = shared_from_this()](const ErrorCode& error, tcp::resolver::results_type found) {
@@ -224,7 +226,7 @@ private:
         if (!wasOpen) {
             ErrorCode ignored;
             resolver_.cancel();
-            beast::get_lowest_layer(*stream_).socket().close(ignored);
+            if (stream_) beast::get_lowest_layer(*stream_).socket().close(ignored);
             state_ = Closed;
             return;
         }
