@@ -4,7 +4,7 @@
 //   100,000 messages: messages per second, beside the same kind of frames
 //   handed to the intake in process (no socket) in the same run;
 // - one pushed frame to MESSAGE_RECEIVE_EVENT on the main queue, median and
-//   99th percentile of 200, beside the in-process hand-over's median.
+//   99th percentile of 200, beside the in-process hand-over's median and p99.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -154,8 +154,8 @@ int main() {
     const char* localName = "the in-process hand-over's median";
     benchsupport::report({"chat.push_to_receive_event_median", percentile(pushed, 0.5), "ms", localMedian, localName,
                           benchsupport::Target{}});
-    benchsupport::report({"chat.push_to_receive_event_p99", percentile(pushed, 0.99), "ms", localMedian, localName,
-                          benchsupport::valueBelow(20)});
+    benchsupport::report({"chat.push_to_receive_event_p99", percentile(pushed, 0.99), "ms", percentile(local, 0.99),
+                          "the in-process hand-over's p99", benchsupport::valueBelow(20)});
     channel->SRWebSocketClose();
     loop.runUntil([] { return false; }, 0.1);
     return 0;
