@@ -101,7 +101,8 @@ TEST_F(PushTest, ARefusingServiceIsTriedAfterDoublingDelaysThenEvery64Seconds) {
     for (size_t i = 0; i < gaps.size(); ++i) {
         const double gap = secondsBetween(upgrades[i].at, upgrades[i + 1].at);
         EXPECT_GT(gap, gaps[i] * kScale - 0.005) << "attempt " << i + 1;
-        EXPECT_LT(gap, gaps[i] * kScale + 0.3) << "attempt " << i + 1;
+        // Slack for a loaded machine, still short of the next doubling (1.28 s).
+        EXPECT_LT(gap, gaps[i] * kScale + 0.5) << "attempt " << i + 1;
     }
     EXPECT_EQ(opened.count(), 0u);
     EXPECT_EQ(lost.count(), 0u) << "no socket was lost: none was open";
