@@ -22,11 +22,13 @@
 #include "app/LoginWindow.h"
 #include "app/PushChannelRoots.h"
 #include "app/Sorvanta.h"
+#include "app/TelephonyCameraAdapter.h"
 #include "app/TelephonyShellAdapter.h"
 #include "app/standins/StandInAccountLinks.h"
 #include "app/standins/StandInCallScreens.h"
 #include "app/standins/StandInChat.h"
 #include "app/standins/StandInDirectory.h"
+#include "app/AppChatShell.h"
 #include "chat/engine/ChatEngine.h"
 #include "chat/engine/SocketRocketUtility.h"
 #include "foundation/BundleStringTable.h"
@@ -127,6 +129,7 @@ int main(int argc, char** argv) {
     lumoro::phoneCallCenter& center = lumoro::phoneCallCenter::sharePhoneCallCenter();
     lumoro::TelephonyControlAdapter controlTelephony(center);
     lumoro::TelephonyShellAdapter telephony(center);
+    lumoro::TelephonyCameraAdapter cameras(center);
     const auto notifications = plat::DesktopNotifications::standard();
 
     lumoro::StandInChat chat;
@@ -156,6 +159,7 @@ int main(int argc, char** argv) {
     context.defaults = &defaults;
     context.folders = &folders;
     context.telephony = &telephony;
+    context.cameras = &cameras;
     context.controlTelephony = &controlTelephony;
     context.notifications = notifications;
     context.chat = &chat;
@@ -175,6 +179,8 @@ int main(int argc, char** argv) {
         delegate.applicationWillFinishLaunching();
         if (arguments.link) delegate.openLink(*arguments.link);
         delegate.applicationDidFinishLaunching();
+        auto chatShell = std::make_shared<lumoro::AppChatShell>();
+        lumoro::ChatEngine::installShell(chatShell);
         if (!instance.listen([&delegate](const std::string& message) { delegate.linkFromOtherCopy(message); }))
             LUM_LOG_ERROR("links from other programs cannot reach this copy");
         if (arguments.firstFrame) {
@@ -189,6 +195,7 @@ int main(int argc, char** argv) {
         watchTerminationSignals();
         status = app.run();
         instance.stop();
+        lumoro::ChatEngine::installShell(nullptr);
     }
     LUM_LOG_INFO("Lumoro Phone stopped");
     return status;

@@ -3,7 +3,12 @@
 
 #include "app/AppDelegate.h"
 
+#include "app/AgentStatusMenu.h"
+#include "app/KeyAndMouseRouter.h"
 #include "app/KitShellBridge.h"
+#include "app/MainWindowToolbar.h"
+#include "app/SorvantaRoutedPanes.h"
+#include "app/ToolbarActions.h"
 #include "app/LoginWindow.h"
 #include "app/MainMenu.h"
 #include "app/MainWindow.h"
@@ -168,6 +173,7 @@ void AppDelegate::initializeMainWindow() {
     releaseWindows();
     initializeSounds();
     mainWindow_ = std::move(window);
+    setUpToolbar();
     if (MainViewController* content = mainWindow_->mainViewController()) content->updateWindowMinSize();
     LUM_LOG_INFO("main window shown");
 }

@@ -123,9 +123,5 @@ void AppDelegate::observeDesktopNotifications() {
     });
 }
 
-void AppDelegate::initializeKeyDownHandler() {
-    // The key and mouse monitors are installed by the routing of the main
-    // window's keys when it joins; nothing is routed before.
-}
 
 }  // namespace lumoro

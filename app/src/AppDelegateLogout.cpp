@@ -59,6 +59,7 @@ void AppDelegate::finishLogout() {
     // Nothing of this account's session may carry over to the next login.
     local.endSession();
     if (context_.directory) context_.directory->clearSignedInUser();
+    if (context_.chat) context_.chat->dropChatModel();
     LoopingUtils::runOnMainQueueAsync([telephony] {
         if (telephony) telephony->tearDownSip();
     });

@@ -1,5 +1,7 @@
 #include "app/MainWindow.h"
 
+#include "app/AppDelegate.h"
+
 namespace lumoro {
 
 namespace {
@@ -20,7 +22,9 @@ MainWindow::MainWindow(plat::UserDefaults& defaults)
         saver->setSize(frame.size);
         setAutoSaver(std::move(saver));
     }
-    setRootViewController(OVViewController::make<MainViewController>(contentView()->bounds()));
+    AppDelegate* delegate = AppDelegate::shared();
+    PaneScreenSource* screens = delegate ? delegate->context().paneScreens : nullptr;
+    setRootViewController(OVViewController::make<MainViewController>(contentView()->bounds(), defaults, screens));
 }
 
 MainViewController* MainWindow::mainViewController() const {

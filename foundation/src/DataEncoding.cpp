@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdio>
 
-#include "Utf8Text.h"
+#include "platform/core/Utf8.h"
 
 namespace lumoro {
 namespace {
@@ -84,12 +84,12 @@ std::optional<std::string> textFromBase64String(const std::optional<std::string>
     std::optional<ByteBuffer> bytes = dataWithBase64EncodedString(*text);
     if (!bytes) return std::string();
     std::string decoded(bytes->begin(), bytes->end());
-    if (!utf8text::isValid(decoded)) return std::nullopt;
+    if (!plat::utf8::isValid(decoded)) return std::nullopt;
     return decoded;
 }
 
 bool isBase64Data(std::string_view text) {
-    if (utf8text::utf16Length(text) % 4 != 0) return false;
+    if (plat::utf8::utf16Length(text) % 4 != 0) return false;
     const auto& table = decodingTable();
     for (char c : text) {
         auto u = static_cast<unsigned char>(c);

@@ -15,7 +15,7 @@
 #include <memory>
 #include <sstream>
 
-#include "Utf8Text.h"
+#include "platform/core/Utf8.h"
 #include "foundation/FileUtilsHost.h"
 #include "foundation/LocalizedStringTable.h"
 #include "foundation/StringUtils.h"
@@ -68,7 +68,7 @@ std::string hex(const unsigned char* bytes, size_t size) {
 // The fingerprint text: the inner digest of a UTF-8 reading of the bytes
 // ("(null)" when they are not UTF-8) and the full length.
 std::string fingerprint(std::string_view leadingBytes, uint64_t totalLength) {
-    std::string inner = utf8text::isValid(leadingBytes) ? md5(leadingBytes) : "(null)";
+    std::string inner = plat::utf8::isValid(leadingBytes) ? md5(leadingBytes) : "(null)";
     return md5("MD5_" + inner + "_" + std::to_string(totalLength));
 }
 
@@ -428,7 +428,7 @@ bool NSStringIsValidEmail(std::string_view text) {
     if (at == std::string_view::npos || at == 0) return false;
     std::string_view local = text.substr(0, at);
     for (size_t pos = 0; pos < local.size();)
-        if (isLineTerminator(utf8text::next(local, pos))) return false;
+        if (isLineTerminator(plat::utf8::next(local, pos))) return false;
     std::vector<std::string> labels = split(text.substr(at + 1), '.');
     if (labels.size() < 2) return false;
     const std::string& top = labels.back();

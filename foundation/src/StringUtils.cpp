@@ -9,7 +9,7 @@
 #include <map>
 #include <memory>
 
-#include "Utf8Text.h"
+#include "platform/core/Utf8.h"
 #include "foundation/SecureRandom.h"
 
 namespace lumoro {
@@ -110,7 +110,7 @@ std::optional<std::string> URLDecode(std::string_view text) {
             bytes += c;
         }
     }
-    if (!utf8text::isValid(bytes)) return std::nullopt;
+    if (!plat::utf8::isValid(bytes)) return std::nullopt;
     return bytes;
 }
 
@@ -125,12 +125,12 @@ std::string trim(std::string_view text) {
     size_t begin = 0;
     while (begin < text.size()) {
         size_t pos = begin;
-        if (!isWhiteSpaceOrNewline(utf8text::next(text, pos))) break;
+        if (!isWhiteSpaceOrNewline(plat::utf8::next(text, pos))) break;
         begin = pos;
     }
     size_t end = begin;
     for (size_t pos = begin; pos < text.size();) {
-        if (!isWhiteSpaceOrNewline(utf8text::next(text, pos))) end = pos;
+        if (!isWhiteSpaceOrNewline(plat::utf8::next(text, pos))) end = pos;
     }
     std::string out(text.substr(begin, end - begin));
     while (out.find("  ") != std::string::npos) replaceAll(out, "  ", " ");
@@ -185,7 +185,7 @@ std::string removeAllSpace(std::string_view text) {
 
 bool allSpaceAllNewLine(std::string_view text) {
     for (size_t pos = 0; pos < text.size();)
-        if (!isWhiteSpaceOrNewline(utf8text::next(text, pos))) return false;
+        if (!isWhiteSpaceOrNewline(plat::utf8::next(text, pos))) return false;
     return true;
 }
 

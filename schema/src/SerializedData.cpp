@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/core/Log.h"
-#include "Utf8.h"
+#include "platform/core/Utf8.h"
 
 namespace lumoro {
 
@@ -78,7 +78,7 @@ void SerializedData::writeByteArray(std::span<const uint8_t> bytes) {
 }
 
 void SerializedData::writeString(const std::string& text) {
-    const bool valid = utf8::isValid(text);
+    const bool valid = plat::utf8::isValid(text);
     std::span<const uint8_t> bytes;
     if (valid) {
         bytes = {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
@@ -172,7 +172,7 @@ std::optional<std::string> SerializedData::readString() {
     auto bytes = readByteArray();
     if (!bytes) return std::nullopt;
     std::string text(bytes->begin(), bytes->end());
-    if (!utf8::isValid(text)) {
+    if (!plat::utf8::isValid(text)) {
         LUM_LOG_ERROR("Text is not UTF-8");
         return std::nullopt;
     }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "Utf8Append.h"
+#include "platform/core/Utf8.h"
 
 namespace lumoro::detail {
 
@@ -49,7 +49,7 @@ std::optional<std::string> unescapeXml(std::string_view text) {
                 return std::nullopt;
             }
             if (used != digits.size() || cp == 0 || cp > 0x10FFFF) return std::nullopt;
-            appendUtf8(out, static_cast<uint32_t>(cp));
+            plat::utf8::append(out, static_cast<char32_t>(cp));
         } else {
             return std::nullopt;
         }

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "Utf8Append.h"
+#include "platform/core/Utf8.h"
 #include "platform/core/Log.h"
 #include "platform/core/StandardFolders.h"
 #include "service/bizcardRestfullAPI.h"
@@ -54,7 +54,7 @@ std::optional<std::string> utf16ToUtf8(const std::string& bytes) {
         } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
             return std::nullopt;
         }
-        detail::appendUtf8(out, static_cast<uint32_t>(unit));
+        plat::utf8::append(out, static_cast<char32_t>(unit));
     }
     return out;
 }

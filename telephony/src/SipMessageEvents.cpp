@@ -9,6 +9,7 @@
 #include "InstantMessageChecks.h"
 #include "platform/core/Log.h"
 #include "store/sqlBase.h"
+#include "telephony/RemoteControlSenders.h"
 #include "telephony/TelephonyNames.h"
 
 namespace lumoro {
@@ -116,7 +117,9 @@ void receivedMessage(phoneCallCenter& center, const char* const* p) {
 
     const int32_t type = messageTypeOf(message).value_or(0);
     if (type == phoneCallCenter::kMonitorCallState || type == phoneCallCenter::kRemoteControl) {
-        if (!maySteerCalls(impl, received.remote, document->at("message"))) {
+        const bool fromSelf = type == phoneCallCenter::kRemoteControl && !received.remote.empty() &&
+                              received.remote == impl.ownNumber();
+        if (!fromSelf && !maySteerCalls(impl, received.remote, document->at("message"))) {
             LUM_LOG_WARN("A control message of type %d from \"%s\", who may not steer this user's calls, is dropped",
                          type, received.remote.c_str());
             return;
@@ -129,7 +132,10 @@ void receivedMessage(phoneCallCenter& center, const char* const* p) {
     }
     if (type == phoneCallCenter::kRemoteControl) {
         const std::optional<plat::Value> command = contentJson(memberText(message, "msg_content").value_or(""));
-        postDefault(REMOTECONTROLHANDLE, command && command->is_object() ? userInfoOf(*command) : nullptr);
+        UserInfoPtr info = command && command->is_object() ? userInfoOf(*command) : nullptr;
+        // Set last, so a member of that name in the content cannot stand in for the sender.
+        if (info) info->set(kRemoteControlSenderKey, plat::Value(received.remote));
+        postDefault(REMOTECONTROLHANDLE, info);
     }
     received.stored.remoteContact = received.remote;
     received.stored.localContact = received.local;

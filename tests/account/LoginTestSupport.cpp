@@ -10,6 +10,7 @@
 
 #include "account/login/LoginSessionIdentity.h"
 #include "platform/ui/DesktopNotifications.h"
+#include "testsupport/SilentSoundDevices.h"
 
 namespace logintest {
 
@@ -152,10 +153,7 @@ testsupport::Kamailio* LoginTest::kamailio() {
 }
 
 void LoginTest::withTelephony() {
-    lumoro::SoundDeviceCatalog devices;
-    devices.list = [] { return std::vector<lumoro::media::SoundDeviceInfo>{}; };
-    devices.open = [](int, int) { return std::make_unique<lumoro::media::NullSoundDevice>(); };
-    lumoro::engine_set_sound_device_catalog(devices);
+    testsupport::useSilentSoundDevices();
     lumoro::TelephonyContext telephony{store.get(), &api, defaults.get(), nullptr};
     lumoro::TelephonyLinks links;
     links.directory = std::make_shared<SessionDirectory>();

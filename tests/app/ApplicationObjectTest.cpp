@@ -95,6 +95,8 @@ TEST_F(MenuCommandTest, EnablingFollowsTheWindows) {
         EXPECT_EQ(controller().validateMenuItem(c.command), c.enabled) << c.command;
     rightPane().showConversation({5, "1005", "Fay"}, {});
     EXPECT_TRUE(controller().validateMenuItem(command::kShowMedia));
+    // The slide in ends before the next screen is pushed.
+    ASSERT_TRUE(uitest::pumpUntil([&] { return !rightPane().navigationViewController()->isLocked(); }, 5));
     rightPane().showUserInfoPage({5, "1005", "Fay"});
     EXPECT_FALSE(controller().validateMenuItem(command::kShowMedia));
 
@@ -138,6 +140,8 @@ TEST_F(MenuCommandTest, BackOrCloseClosesAPopoverFirstThenAsksTheScreen) {
     auto current = lumoro::OVViewController::make<AnsweringScreen>();
     controller().setViewController(current);
     rightPane().showUserInfoPage({3, "1003", "Gil"});
+    // The page's slide in has ended.
+    ASSERT_TRUE(uitest::pumpUntil([&] { return !rightPane().navigationViewController()->isLocked(); }, 5));
 
     controller().backOrClose({});
     EXPECT_FALSE(popover->isShown());
@@ -145,7 +149,8 @@ TEST_F(MenuCommandTest, BackOrCloseClosesAPopoverFirstThenAsksTheScreen) {
 
     // No popover: the screen's own step, which goes back in the right pane.
     controller().backOrClose({});
-    EXPECT_TRUE(rightPane().isActiveDialog());
+    EXPECT_NE(rightPane().navigationViewController()->currentController(),
+              rightPane().screen(lumoro::RightScreen::UserInfo));
 }
 
 TEST_F(MenuCommandTest, MainMenuCarriesTheCommands) {

@@ -3,6 +3,7 @@
 
 #include "ShellFixture.h"
 #include "app/LinkParsing.h"
+#include "app/MainViewController.h"
 #include "foundation/Notification.h"
 #include "platform/core/Log.h"
 #include "platform/core/SingleInstance.h"
@@ -117,10 +118,12 @@ TEST_F(LinkHandlerTest, LinksThatDoNothing) {
 
 TEST_F(LinkHandlerTest, MsgLinkWithoutRecipientOpensTheNewMessageFlow) {
     signInWithAUser();
-    plat::log::Capture log;
     delegate->openLink("sorvanta://msg?msg=hello");
-    EXPECT_TRUE(log.contains("new-message"));
+    const auto& popover = delegate->mainWindow()->mainViewController()->leftViewController()->newConversationPopover();
+    ASSERT_TRUE(popover);
+    EXPECT_TRUE(popover->isShown());
     EXPECT_FALSE(rightPane().currentConversation());
+    popover->close();
 }
 
 TEST_F(LinkHandlerTest, CardLinkIsOnlyLogged) {

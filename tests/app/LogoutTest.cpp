@@ -2,6 +2,7 @@
 // and a reply to a desktop notification whose sender is unknown.
 
 #include "ShellFixture.h"
+#include "chat/engine/DialogsManager.h"
 #include "foundation/Notification.h"
 #include "platform/core/Log.h"
 
@@ -52,8 +53,12 @@ TEST_F(LogoutTest, RefusedPasswordShowsTheMessageInTheScreen) {
 TEST_F(LogoutTest, LogoutTellsTheStatusServiceAndForgetsTheSession) {
     launch();
     ASSERT_TRUE(signIn());
+    auto& dialogs = lumoro::DialogsManager::sharedManager();
+    dialogs.createDialogForUser(*lumoro::TL_userContact::create(5, "Ada", "L", 0, "", nullptr, nullptr));
+    ASSERT_NE(dialogs.findByUserId(5), nullptr);
     service.clearRequests();
     delegate->logoutWithForce(false);
+    EXPECT_EQ(dialogs.findByUserId(5), nullptr) << "the next account sees none of this one's chats";
 
     auto status = waitForRequest("POST", "/v1.4/quibcc/");
     ASSERT_TRUE(status);

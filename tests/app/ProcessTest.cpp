@@ -19,6 +19,9 @@
 #include <gtest/gtest.h>
 
 #include "Screenshots.h"
+#include "app/MainWindow.h"
+#include "app/SVWindowArchiver.h"
+#include "platform/core/UserDefaults.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/Kamailio.h"
 #include "testsupport/OrganisationService.h"
@@ -265,8 +268,13 @@ TEST_F(ProcessTest, MainWindowComesBackWhereItWasAfterARestart) {
             const auto moved = windowGeometry();
             return moved && (*moved)[0] == 100 && (*moved)[1] == 60;
         }, 10));
-        // The frame saver writes the defaults file on every move.
-        ASSERT_TRUE(waitFor([&] { return readFile(home.dir / ".config/Lumoro Phone/user-defaults.json").find("window_saver_") != std::string::npos; }, 10));
+        // The frame saver writes the defaults file on every move; other
+        // savers write there too, so wait for the main window's own frame.
+        ASSERT_TRUE(waitFor([&] {
+            plat::UserDefaults defaults(home.dir / ".config/Lumoro Phone/user-defaults.json");
+            const auto saver = lumoro::SVWindowArchiver::find(lumoro::MainWindow::kSaverName, defaults);
+            return saver && saver->origin().x == 100;
+        }, 10));
         testsupport::runCommand(x.env() + "xdotool key ctrl+q");
         EXPECT_EQ(app.wait(), 0) << app.log();
     }

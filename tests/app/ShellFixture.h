@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,7 +20,7 @@
 #include "app/LoginWindow.h"
 #include "app/MainWindow.h"
 #include "app/neighbours/ShellCallScreens.h"
-#include "app/standins/PlaceholderPanes.h"
+#include "app/RightViewController.h"
 #include "app/standins/StandInAccountLinks.h"
 #include "app/standins/StandInChat.h"
 #include "app/standins/StandInDirectory.h"
@@ -39,8 +40,18 @@
 
 namespace apptest {
 
+struct RecordingCall {
+    std::string number;
+    bool hasVideo, hasHeader, hasMonitor;
+    bool operator==(const RecordingCall&) const = default;
+};
+
 class RecordingTelephony : public lumoro::ShellTelephony, public lumoro::ControlTelephony {
 public:
+    std::vector<RecordingCall> calls;
+    int32_t nextCallId = kCallFailed;
+    // The senders whose remote-control messages may place calls.
+    std::vector<std::string> remoteControlPeers;
     bool registrationHealthy = false;
     int previewStatus = 0;
     int keepAliveChecks = 0;
@@ -70,7 +81,13 @@ public:
     void unsubscribeToAllPresence() override { ++presenceDrops; }
     void setOnlineStatus(int status) override { onlineStatuses.push_back(status); }
     void videoSetSettings(int width, int height, int, int) override { captureSize = {width, height}; }
-    int32_t call(const std::string&, bool, bool, bool) override { return kCallFailed; }
+    int32_t call(const std::string& number, bool hasVideo, bool hasHeader, bool hasMonitor) override {
+        calls.push_back({number, hasVideo, hasHeader, hasMonitor});
+        return nextCallId;
+    }
+    bool mayRequestRemoteCalls(const std::string& sender) override {
+        return std::find(remoteControlPeers.begin(), remoteControlPeers.end(), sender) != remoteControlPeers.end();
+    }
     int32_t callConference(const std::string& number, bool, bool, bool, const std::string& conference) override {
         conferenceCall = {number, conference};
         return 7;
@@ -167,8 +184,8 @@ protected:
         return service.requestsTo(method, path).back();
     }
 
-    lumoro::PlaceholderRightPane& rightPane() {
-        return *delegate->mainWindow()->mainViewController()->rightPane();
+    lumoro::RightViewController& rightPane() {
+        return *delegate->mainWindow()->mainViewController()->rightViewController();
     }
 
     testsupport::TempDir dir;

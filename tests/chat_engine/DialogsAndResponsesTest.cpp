@@ -68,6 +68,20 @@ TEST_F(DialogsAndResponsesTest, AResponseWritesItsMessagesAndChatsButNoUsers) {
     proccessGlobalResponse(nothing);
 }
 
+TEST_F(DialogsAndResponsesTest, AStatedMessageIsCachedStoredAndItsSenderKnown) {
+    GlobalResponse stated;
+    stated.messages.push_back(TL_message::create(70, 5, TL_peerUser::create(8001), false, true, chatstoretest::kNow,
+                                                 "stated", TL_messageMediaEmpty::create()));
+    stated.users = {TL_userContact::create(5, "A", "B", 0, "", nullptr, nullptr)};
+    MessagesManager::statedMessage(stated);
+    EXPECT_NE(messages.find(70), nullptr);
+    EXPECT_NE(UsersManager::sharedManager().find(5), nullptr);
+    EXPECT_EQ(sql("select n_id from messages;"), "70\n");
+
+    GlobalResponse empty;
+    MessagesManager::statedMessage(empty);
+}
+
 TEST_F(DialogsAndResponsesTest, TheOrderIsByDateThenTheHigherTopAndGroupsAreFoundByEitherSign) {
     dialogs.add({dialogOf(TL_peerUser::create(5), 10, 100), dialogOf(TL_peerUser::create(6), 20, 100),
                  dialogOf(TL_peerChat::create(7), 5, 200)});

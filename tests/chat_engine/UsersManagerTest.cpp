@@ -7,6 +7,7 @@
 #include "chat/engine/UserCategory.h"
 #include "chat/engine/UserDisplayTexts.h"
 #include "chat/engine/UsersManager.h"
+#include "platform/core/Log.h"
 #include "testsupport/TestEnvironment.h"
 
 namespace chattest {
@@ -56,6 +57,9 @@ TEST_F(UsersManagerTest, AKindChangePostsTheNameAndThePerUserEvent) {
 TEST_F(UsersManagerTest, OnlyAMoveBetweenOnlineAndOfflineCountsYetEveryStatusIsAnnounced) {
     users.add({contact(5, "Ann", "Lee")});
     users.setUserStatus(TL_userStatusOnline::create(kNow + 100), 5);
+    // That status's own announcement is delivered before the recording starts.
+    drainStageQueue();
+    testsupport::pumpFor(0.02);
     EventRecorder statuses(USER_STATUS);
     users.setUserStatus(TL_userStatusOnline::create(kNow + 200), 5);  // later online: no change
     users.setUserStatus(TL_userStatusOffline::create(kNow), 5);        // offline: a change
@@ -121,6 +125,41 @@ TEST_F(UsersManagerTest, TheUpdaterPicksOnlyStaleForeignAndOtherUsersAndALogoutF
     DroppableManager::dropAll();
     EXPECT_TRUE(users.all().empty());
     EXPECT_EQ(users.userSelf(), nullptr) << "the next account must not see the last one's user";
+}
+
+// The upload queue of the senders, as the account picture reaches it.
+class RecordingUploads : public AccountPhotoUploads {
+public:
+    void upload(const std::optional<std::filesystem::path>& file, const std::optional<Bytes>& data, int32_t type,
+                Progress progress) override {
+        files.push_back(file);
+        sizes.push_back(data ? data->size() : 0);
+        types.push_back(type);
+        if (progress) progress(0.5);
+    }
+    std::vector<std::optional<std::filesystem::path>> files;
+    std::vector<size_t> sizes;
+    std::vector<int32_t> types;
+};
+
+TEST_F(UsersManagerTest, TheAccountPictureGoesToTheUploadQueueAsAPhoto) {
+    auto& users = UsersManager::sharedManager();
+    plat::log::Capture log;
+    users.updateAccountPhoto("/tmp/me.jpg", nullptr, nullptr, nullptr);
+    EXPECT_TRUE(log.contains("the account picture is not sent: no upload queue")) << log.joined();
+
+    auto uploads = std::make_shared<RecordingUploads>();
+    UsersManager::setAccountPhotoUploads(uploads);
+    double progressed = 0;
+    users.updateAccountPhoto("/tmp/me.jpg", [] { ADD_FAILURE() << "the upload's completion does nothing"; },
+                             [&](double fraction) { progressed = fraction; }, nullptr);
+    users.updateAccountPhotoByJpeg(Bytes(10, 0xff), nullptr, nullptr, nullptr);
+    UsersManager::setAccountPhotoUploads(nullptr);
+    ASSERT_EQ(uploads->types, (std::vector<int32_t>{0, 0}));
+    EXPECT_EQ(uploads->files[0], std::filesystem::path("/tmp/me.jpg"));
+    EXPECT_FALSE(uploads->files[1].has_value());
+    EXPECT_EQ(uploads->sizes[1], 10u);
+    EXPECT_EQ(progressed, 0.5);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "telephony/phoneCallCenter.h"
 #include "testsupport/Kamailio.h"
 #include "testsupport/Sipp.h"
+#include "testsupport/SilentSoundDevices.h"
 
 using namespace lumoro;
 using testsupport::Reply;
@@ -76,10 +77,7 @@ protected:
         ConferenceTest::SetUp();
         ASSERT_TRUE(kamailio.start()) << kamailio.error();
         ASSERT_TRUE(testsupport::Sipp::available()) << "sip-tester is not installed";
-        SoundDeviceCatalog devices;
-        devices.list = [] { return std::vector<media::SoundDeviceInfo>{}; };
-        devices.open = [](int, int) { return std::make_unique<media::NullSoundDevice>(); };
-        engine_set_sound_device_catalog(devices);
+        testsupport::useSilentSoundDevices();
         engine_set_video_engine(&video);
 
         defaults->set("myPhone", "alice");

@@ -23,6 +23,7 @@
 #include "sipengine/engine/SoundDevices.h"
 #include "sipengine/engine/UserAgent.h"
 #include "testsupport/Kamailio.h"
+#include "testsupport/SilentSoundDevices.h"
 #include "testsupport/TestEnvironment.h"
 
 using namespace lumoro;
@@ -70,12 +71,8 @@ protected:
         video_ = new RecordingVideoEngine();
         engine_set_video_engine(video_);
         // Two listed devices; the agent's sound device is a null one.
-        SoundDeviceCatalog devices;
-        devices.list = [] {
-            return std::vector<lumoro::media::SoundDeviceInfo>{{0, "Desk microphone", 1, 0}, {1, "Headset", 1, 2}};
-        };
-        devices.open = [](int, int) { return std::make_unique<lumoro::media::NullSoundDevice>(); };
-        engine_set_sound_device_catalog(devices);
+        engine_set_sound_device_catalog(
+            testsupport::silentSoundDeviceCatalog({{0, "Desk microphone", 1, 0}, {1, "Headset", 1, 2}}));
         far_ = new FarEnd();
         if (!far_->start("bob", kamailio_->domain(), kamailio_->registrar("udp"), kamailio_->proxy("udp"),
                          kamailio_->password())) {

@@ -15,6 +15,7 @@
 #include "testsupport/Kamailio.h"
 #include "testsupport/Coturn.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/SilentSoundDevices.h"
 
 using namespace lumoro;
 using namespace enginetest;
@@ -27,10 +28,7 @@ protected:
         ASSERT_TRUE(relay_.start()) << relay_.error();
         ASSERT_TRUE(kamailio_.start()) << kamailio_.error();
         EngineRecorder::shared().install();
-        SoundDeviceCatalog devices;
-        devices.list = [] { return std::vector<lumoro::media::SoundDeviceInfo>{}; };
-        devices.open = [](int, int) { return std::make_unique<lumoro::media::NullSoundDevice>(); };
-        engine_set_sound_device_catalog(devices);
+        testsupport::useSilentSoundDevices();
         ASSERT_TRUE(far_.start("bob", kamailio_.domain(), kamailio_.registrar("udp"), kamailio_.proxy("udp"),
                                kamailio_.password()));
     }

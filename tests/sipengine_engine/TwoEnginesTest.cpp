@@ -35,6 +35,7 @@
 #include "testsupport/Kamailio.h"
 #include "testsupport/TestEnvironment.h"
 #include "testsupport/Xvfb.h"
+#include "testsupport/SilentSoundDevices.h"
 
 using namespace lumoro;
 using namespace enginetest;
@@ -148,10 +149,7 @@ protected:
             return;
         }
         EngineRecorder::shared().install();
-        SoundDeviceCatalog devices;
-        devices.list = [] { return std::vector<lumoro::media::SoundDeviceInfo>{}; };
-        devices.open = [](int, int) { return std::make_unique<lumoro::media::NullSoundDevice>(); };
-        engine_set_sound_device_catalog(devices);
+        testsupport::useSilentSoundDevices();
         mainVideoSettings().p2p = 0;
         const std::string port = std::to_string(kamailio_->udpPort());
         if (setupuac(0, "alice", kamailio_->password().c_str(), kamailio_->domain().c_str(), "127.0.0.1", 1, "alice",

@@ -23,6 +23,7 @@
 #include "testsupport/Kamailio.h"
 #include "testsupport/TestEnvironment.h"
 #include "testsupport/Xvfb.h"
+#include "testsupport/SilentSoundDevices.h"
 
 using namespace lumoro;
 using namespace enginetest;
@@ -95,10 +96,7 @@ protected:
             return;
         }
         EngineRecorder::shared().install();
-        SoundDeviceCatalog devices;
-        devices.list = [] { return std::vector<lumoro::media::SoundDeviceInfo>{}; };
-        devices.open = [](int, int) { return std::make_unique<lumoro::media::NullSoundDevice>(); };
-        engine_set_sound_device_catalog(devices);
+        testsupport::useSilentSoundDevices();
         far_ = new FarEnd();
         far_->mediaConfig.mainVideo = {320, 240, 15, 300000, "42e01f"};
         if (!far_->start("bob", kamailio_->domain(), kamailio_->registrar("udp"), kamailio_->proxy("udp"),

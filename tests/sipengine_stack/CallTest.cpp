@@ -61,16 +61,7 @@ protected:
     void SetUp() override { NatTypeStore::shared().reset(); }
 
     void registerPeer(StackPeer& peer, const std::string& user, const std::string& transport = "udp") {
-        std::vector<TransportConfig> transports{transportOf(Transport::Udp), transportOf(Transport::Tcp)};
-        ASSERT_EQ(peer.start(transports), kSuccess);
-        AccountConfig account;
-        account.idUri = "sip:" + user + "@" + kamailio_->domain();
-        account.registrarUri = kamailio_->registrar(transport);
-        account.proxyUri = kamailio_->proxy(transport);
-        account.password = kamailio_->password();
-        ASSERT_EQ(peer.endpoint.accAdd(account, nullptr), kSuccess);
-        ASSERT_TRUE(peer.waitFor([&] { return !peer.registrations.empty(); }));
-        ASSERT_EQ(peer.registrations.front().statusCode, 200);
+        peer.registerAt(*kamailio_, user, transport);
     }
 
     std::string uriOfUser(const std::string& user) const { return "sip:" + user + "@" + kamailio_->domain(); }

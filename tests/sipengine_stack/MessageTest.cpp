@@ -22,17 +22,7 @@ protected:
         kamailio_ = nullptr;
     }
 
-    void registerPeer(StackPeer& peer, const std::string& user) {
-        ASSERT_EQ(peer.start({transportOf(Transport::Udp), transportOf(Transport::Tcp)}), kSuccess);
-        AccountConfig account;
-        account.idUri = "sip:" + user + "@" + kamailio_->domain();
-        account.registrarUri = kamailio_->registrar(GetParam());
-        account.proxyUri = kamailio_->proxy(GetParam());
-        account.password = kamailio_->password();
-        ASSERT_EQ(peer.endpoint.accAdd(account, nullptr), kSuccess);
-        ASSERT_TRUE(peer.waitFor([&] { return !peer.registrations.empty(); }));
-        ASSERT_EQ(peer.registrations.front().statusCode, 200);
-    }
+    void registerPeer(StackPeer& peer, const std::string& user) { peer.registerAt(*kamailio_, user, GetParam()); }
 
     std::string uriOf(const std::string& user) const { return "sip:" + user + "@" + kamailio_->domain(); }
 

@@ -15,12 +15,7 @@ TEST(PresenceTest, BuddyFollowsTheOtherSidesStatus) {
     StackPeer alice, bob;
     for (auto* peer : {&alice, &bob}) {
         ASSERT_EQ(peer->start(), kSuccess);
-        AccountConfig account;
-        account.idUri = std::string("sip:") + (peer == &alice ? "alice" : "bob") + "@" + kamailio.domain();
-        account.registrarUri = kamailio.registrar("udp");
-        account.proxyUri = kamailio.proxy("udp");
-        account.password = kamailio.password();
-        ASSERT_EQ(peer->endpoint.accAdd(account, nullptr), kSuccess);
+        ASSERT_EQ(peer->endpoint.accAdd(accountAt(kamailio, peer == &alice ? "alice" : "bob"), nullptr), kSuccess);
         ASSERT_TRUE(peer->waitFor([&] { return !peer->registrations.empty(); }));
     }
     ASSERT_EQ(alice.endpoint.setOnlineStatus(0, true, "at my desk"), kSuccess);

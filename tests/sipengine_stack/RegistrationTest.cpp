@@ -32,10 +32,7 @@ protected:
     }
 
     AccountConfig account(const std::string& user, const std::string& password, const std::string& transport) const {
-        AccountConfig config;
-        config.idUri = "sip:" + user + "@" + kamailio_->domain();
-        config.registrarUri = kamailio_->registrar(transport);
-        config.proxyUri = kamailio_->proxy(transport);
+        AccountConfig config = accountAt(*kamailio_, user, transport);
         config.password = password;
         return config;
     }

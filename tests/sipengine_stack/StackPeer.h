@@ -10,8 +10,11 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "sipengine/stack/Endpoint.h"
 #include "sipengine/stack/NatTypeStore.h"
+#include "testsupport/Kamailio.h"
 
 namespace stacktest {
 
@@ -21,6 +24,17 @@ inline TransportConfig transportOf(Transport type) {
     TransportConfig config;
     config.type = type;
     return config;
+}
+
+// The account of `user` on that kamailio, registering and sending through `transport`.
+inline AccountConfig accountAt(const testsupport::Kamailio& kamailio, const std::string& user,
+                               const std::string& transport = "udp") {
+    AccountConfig account;
+    account.idUri = "sip:" + user + "@" + kamailio.domain();
+    account.registrarUri = kamailio.registrar(transport);
+    account.proxyUri = kamailio.proxy(transport);
+    account.password = kamailio.password();
+    return account;
 }
 
 struct NatResult {
@@ -44,6 +58,15 @@ public:
         config.transports = std::move(transports);
         config.clockMs = std::move(clock);
         return endpoint.start(config, callbacks(), std::move(media));
+    }
+
+    // Starts on UDP and TCP and registers `user` at that kamailio; the
+    // registrar must answer 200.
+    void registerAt(const testsupport::Kamailio& kamailio, const std::string& user, const std::string& transport = "udp") {
+        ASSERT_EQ(start({transportOf(Transport::Udp), transportOf(Transport::Tcp)}), kSuccess);
+        ASSERT_EQ(endpoint.accAdd(accountAt(kamailio, user, transport), nullptr), kSuccess);
+        ASSERT_TRUE(waitFor([&] { return !registrations.empty(); }));
+        ASSERT_EQ(registrations.front().statusCode, 200);
     }
 
     template <class Condition>

@@ -5,6 +5,7 @@
 #include "TelephonyFixture.h"
 #include "foundation/NotificationNames.h"
 #include "platform/core/Log.h"
+#include "telephony/RemoteControlSenders.h"
 #include "telephony/TelephonyNames.h"
 
 using namespace teltest;
@@ -85,9 +86,17 @@ TEST_F(MessagesTest, RemoteControlActsOnlyForPermittedSenders) {
     auto incoming = farIncoming();
     ASSERT_TRUE(incoming);
     EXPECT_EQ(lumoro::stack::findHeader(incoming->headers, "X-Lumoro-Info"), "remote_monitor");
-    farSends(hold);
+    EXPECT_TRUE(lumoro::isRemoteControlPeerOrSelf(*center, "bob"));
+    EXPECT_TRUE(lumoro::isRemoteControlPeerOrSelf(*center, "alice"));  // the user's own number
+    EXPECT_FALSE(lumoro::isRemoteControlPeerOrSelf(*center, "carol"));
+    EXPECT_FALSE(lumoro::isRemoteControlPeerOrSelf(*center, ""));
+    // The content naming another sender does not stand in for the SIP sender.
+    farSends(messageJson({{"msg_type", "202"},
+                          {"msg_content", R"({"handle_type":"remote_control_holdon","handle_info":{},"sender":"carol"})"},
+                          {"fromuserid", "bob"}}));
     ASSERT_TRUE(uitest::pumpUntil([&] { return steering.count() == 1; }, 10));
     EXPECT_EQ(*steering.events().front().userInfo->get<plat::Value>("handle_type"), "remote_control_holdon");
+    EXPECT_EQ(*steering.events().front().userInfo->get<plat::Value>(lumoro::kRemoteControlSenderKey), "bob");
 
     // ...unless the message claims another sender.
     farSends(messageJson({{"msg_type", "202"}, {"msg_content", "{}"}, {"fromuserid", "carol"}}));
@@ -99,6 +108,7 @@ TEST_F(MessagesTest, RemoteControlActsOnlyForPermittedSenders) {
     farSends(hold);
     ASSERT_TRUE(uitest::pumpUntil([&] { return log.count("who may not steer this user's calls") == 4; }, 10));
     EXPECT_EQ(steering.count(), 1u);
+    EXPECT_FALSE(lumoro::isRemoteControlPeerOrSelf(*center, "bob"));
 }
 
 TEST_F(MessagesTest, PushedMessagesAreTakenOnceAndControlTextsLeaveNoTrace) {

@@ -26,6 +26,7 @@
 #include "testsupport/Kamailio.h"
 #include "testsupport/TestEnvironment.h"
 #include "testsupport/TestService.h"
+#include "testsupport/SilentSoundDevices.h"
 #include "uitest/UiTestEnvironment.h"
 
 namespace teltest {
@@ -163,10 +164,7 @@ protected:
             setupError_ = kamailio_->error();
             return;
         }
-        lumoro::SoundDeviceCatalog devices;
-        devices.list = [] { return std::vector<lumoro::media::SoundDeviceInfo>{}; };
-        devices.open = [](int, int) { return std::make_unique<lumoro::media::NullSoundDevice>(); };
-        lumoro::engine_set_sound_device_catalog(devices);
+        testsupport::useSilentSoundDevices();
         far_ = new enginetest::FarEnd();
         if (!far_->start("bob", kamailio_->domain(), kamailio_->registrar("udp"), kamailio_->proxy("udp"),
                          kamailio_->password())) {

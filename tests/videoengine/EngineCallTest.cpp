@@ -25,6 +25,7 @@
 #include "sipengine/media/SoundDevice.h"
 #include "sipengine/video/CameraCatalog.h"
 #include "testsupport/Kamailio.h"
+#include "testsupport/SilentSoundDevices.h"
 #include "videoengine/StreamGroup.h"
 #include "videoengine/VideoEngine.h"
 
@@ -85,10 +86,7 @@ TEST(EngineCallTest, AVideoCallRunsOnConferenceStreamsBehindTheEngine)
     plat::UserDefaults::standard().set(
         video::kVirtualCamerasKey,
         plat::Value::array({plat::Value{{"name", "Test Camera"}, {"pattern", "smptebars=size=640x360:rate=15"}}}));
-    SoundDeviceCatalog devices;
-    devices.list = [] { return std::vector<media::SoundDeviceInfo>{}; };
-    devices.open = [](int, int) { return std::make_unique<media::NullSoundDevice>(); };
-    engine_set_sound_device_catalog(devices);
+    testsupport::useSilentSoundDevices();
     set_notify_callback(&Events::record);
     video::HardwareEncodingBridge bridge;
     videoengine::VideoEngine& engine = videoengine::VideoEngine::shared();

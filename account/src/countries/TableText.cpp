@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/core/Log.h"
+#include "platform/core/Utf8.h"
 
 namespace lumoro::tabletext {
 namespace {
@@ -38,7 +39,7 @@ std::vector<std::string> readLines(const std::filesystem::path& file) {
     }
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-    if (!isValidUtf8(text)) {
+    if (!plat::utf8::isValid(text)) {
         LUM_LOG_WARN("country table %s is not UTF-8; ignored", file.c_str());
         return {};
     }
@@ -91,23 +92,6 @@ std::string lowercase(std::string_view text) {
     for (char& c : lower)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return lower;
-}
-
-bool isValidUtf8(std::string_view text) {
-    for (size_t i = 0; i < text.size();) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        size_t extra = 0;
-        if (c < 0x80) extra = 0;
-        else if ((c & 0xE0) == 0xC0 && c >= 0xC2) extra = 1;
-        else if ((c & 0xF0) == 0xE0) extra = 2;
-        else if ((c & 0xF8) == 0xF0 && c <= 0xF4) extra = 3;
-        else return false;
-        if (i + extra >= text.size() && extra > 0) return false;
-        for (size_t k = 1; k <= extra; ++k)
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-        i += extra + 1;
-    }
-    return true;
 }
 
 }  // namespace lumoro::tabletext

@@ -21,6 +21,5 @@ std::vector<std::string> splitFields(std::string_view line);
 int32_t leadingInteger(std::string_view field);
 // ASCII letters lowered; other characters kept.
 std::string lowercase(std::string_view text);
-bool isValidUtf8(std::string_view text);
 
 }  // namespace lumoro::tabletext

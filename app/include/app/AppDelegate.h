@@ -21,8 +21,13 @@
 
 namespace lumoro {
 
+class AgentStatusMenu;
 class ControlServer;
+class KeyAndMouseRouter;
 class KitShellBridge;
+class MainWindowToolbar;
+class SorvantaRoutedPanes;
+class ToolbarActions;
 class LoginWindow;
 class MainWindow;
 class SorvantaWindow;
@@ -116,6 +121,12 @@ public:
     void openCallWindow(const CallWindowSetup& setup) override;
     void alertMsgWithTitle(const std::string& title, const std::string& content) override;
 
+    // ---- The main window's toolbar and the key routing ----
+    MainWindowToolbar* mainWindowToolbar() const { return toolbar_.get(); }
+    AgentStatusMenu* agentStatusMenu() const { return agentStatusMenu_.get(); }
+    ToolbarActions* toolbarActions() const { return toolbarActions_.get(); }
+    KeyAndMouseRouter* keyAndMouseRouter() const { return router_.get(); }
+
     Sorvanta& sorvanta() { return *sorvanta_; }
     const ShellContext& context() const { return context_; }
     sqlBase& store();
@@ -131,6 +142,7 @@ private:
     void initializeApplication();
     void initializeKeyDownHandler();
     void attachMainMenu(SorvantaWindow& window);
+    void setUpToolbar();
     void windowDidRealClose();
     void joinMeeting(const std::string& key);
     void joinMeetingWithReply(const std::string& key, const plat::Value& reply);
@@ -149,6 +161,11 @@ private:
     std::shared_ptr<int> observerToken_;
     std::vector<uint64_t> activationTokens_;
     std::optional<AgentStatusLook> agentStatus_;
+    std::unique_ptr<AgentStatusMenu> agentStatusMenu_;
+    std::unique_ptr<ToolbarActions> toolbarActions_;
+    std::unique_ptr<MainWindowToolbar> toolbar_;
+    std::unique_ptr<SorvantaRoutedPanes> routedPanes_;
+    std::unique_ptr<KeyAndMouseRouter> router_;
     bool launching_ = false;
     bool terminating_ = false;
     bool quitDeferred_ = false;

@@ -1,13 +1,17 @@
 #pragma once
-// The main window's content: the left pane and the right pane side by side.
-// The panes' screens (conversation list, contacts, call history, the
-// conversation and information pages) join as they are built; until then the
-// left column and the right pane show what the main window will hold and the
-// right pane keeps the open conversation's input line.
+// The main window's content: the left pane and the right pane side by side
+// in a split view. Keeps the window's minimum size in step with the left
+// pane's width (whose frame is kept under the frame saver "conversation"),
+// snaps the divider (70, 200 or a whole point up to 300), and places the
+// audio call a remote-control message asks for.
 
 #include <memory>
 
-#include "app/Panes.h"
+#include "app/LeftViewController.h"
+#include "app/MainSplitView.h"
+#include "app/RightViewController.h"
+#include "foundation/NotificationEvent.h"
+#include "platform/core/UserDefaults.h"
 #include "uikit/screens/OVViewController.h"
 
 namespace plat {
@@ -16,30 +20,54 @@ class WindowController;
 
 namespace lumoro {
 
-class PlaceholderLeftPane;
-class PlaceholderRightPane;
+class PaneScreenSource;
 
-class MainViewController : public OVViewController {
+class MainViewController : public OVViewController, public plat::SplitViewDelegate {
 public:
     static constexpr double kLeftPaneWidth = 280;
-    // The smallest content that keeps both panes usable.
-    static constexpr plat::Size kMinimumSize{735, 600};
+    static constexpr double kRightPaneMinimum = 435;
+    static constexpr double kMinimumHeight = 600;
+    static constexpr double kMaxLeftWidth = 300;
+    static constexpr const char* kPaneSaverName = "conversation";
+    // The window's smallest content with the first-launch left pane.
+    static constexpr plat::Size kMinimumSize{kLeftPaneWidth + kRightPaneMinimum, kMinimumHeight};
 
-    using OVViewController::OVViewController;
+    explicit MainViewController(plat::Rect frame, plat::UserDefaults& defaults = plat::UserDefaults::standard(),
+                                PaneScreenSource* screens = nullptr);
+    ~MainViewController() override;
     void loadView() override;
 
-    RightPane* rightViewController() const;
-    LeftPane* leftViewController() const;
+    RightViewController* rightViewController() const;
+    LeftViewController* leftViewController() const;
     // The settings window's controller; none until the settings window is built.
     plat::WindowController* settingsWindowController() const { return nullptr; }
-    // Gives the window the minimum size its content needs.
+    MainSplitView* splitView() const { return split_.get(); }
+    // Sets the window's minimum size from the left pane and widens a window
+    // below it (never narrows it, never changes its height).
     void updateWindowMinSize();
+    // Handler of REMOTECONTROLHANDLE (any thread).
+    void remoteControl(const NotificationEvent& event);
 
-    const std::shared_ptr<PlaceholderRightPane>& rightPane() const { return right_; }
+    // plat::SplitViewDelegate
+    bool splitViewShouldAdjustSizeOfSubview(plat::SplitView& split, plat::View& subview) override;
+    bool splitViewShouldHideDividerAtIndex(plat::SplitView&, size_t) override { return true; }
+    double splitViewConstrainMaxCoordinate(plat::SplitView&, double, size_t) override { return kMaxLeftWidth; }
+    double splitViewConstrainMinCoordinate(plat::SplitView& split, double proposed, size_t index) override;
+    double splitViewConstrainSplitPosition(plat::SplitView& split, double proposed, size_t index) override;
+    void splitViewWillResizeSubviews(plat::SplitView&) override { updateWindowMinSize(); }
+    void splitViewDidResizeSubviews(plat::SplitView&) override;
+
+    // The snapped divider position for a proposed one.
+    static double snappedPosition(double proposed);
 
 private:
-    std::shared_ptr<PlaceholderLeftPane> left_;
-    std::shared_ptr<PlaceholderRightPane> right_;
+    plat::UserDefaults& defaults_;
+    PaneScreenSource* screens_;
+    std::unique_ptr<PaneScreenSource> placeholders_;
+    std::shared_ptr<MainSplitView> split_;
+    std::shared_ptr<LeftViewController> left_;
+    std::shared_ptr<RightViewController> right_;
+    std::shared_ptr<int> remoteToken_ = std::make_shared<int>(0);
 };
 
 }  // namespace lumoro

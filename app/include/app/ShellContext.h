@@ -27,6 +27,8 @@ class ShellChat;
 class ShellDirectory;
 class ShellCallScreens;
 class LoginScreenSource;
+class PaneScreenSource;
+class LocalCameraPreview;
 
 struct ShellContext {
     sqlBase* store = nullptr;  // none: the shared store, opened at launch
@@ -41,7 +43,11 @@ struct ShellContext {
     ShellDirectory* directory = nullptr;
     ShellCallScreens* callScreens = nullptr;
     LoginScreenSource* loginScreens = nullptr;
+    // The cameras of the toolbar's local-camera button (none: the button logs).
+    LocalCameraPreview* cameras = nullptr;
     ControlAccountLinks* accountLinks = nullptr;
+    // The screens of the main window's panes (none: the shell's placeholders).
+    PaneScreenSource* paneScreens = nullptr;
     // The desktop notices whose activations and replies reach the delegate
     // (none: the process's standard ones, which the telephony service shows).
     std::shared_ptr<plat::DesktopNotifications> notifications;

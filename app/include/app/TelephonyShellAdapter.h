@@ -2,6 +2,7 @@
 // The telephony service as the shell sees it.
 
 #include "app/neighbours/ShellTelephony.h"
+#include "telephony/RemoteControlSenders.h"
 #include "telephony/phoneCallCenter.h"
 
 namespace lumoro {
@@ -18,6 +19,7 @@ public:
     void tearDownSip() override { center_.tearDownSip(); }
     int getOnvifPreviewStatus() override { return center_.getOnvifPreviewStatus(); }
     void stopOnvifPreview() override { center_.stopOnvifPreview(); }
+    bool mayRequestRemoteCalls(const std::string& sender) override { return isRemoteControlPeerOrSelf(center_, sender); }
 
 private:
     phoneCallCenter& center_;

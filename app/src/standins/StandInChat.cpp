@@ -1,5 +1,6 @@
 #include "app/standins/StandInChat.h"
 
+#include "chat/engine/SharedManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
 #include "store/sqlBase.h"
@@ -52,6 +53,8 @@ bool StandInChat::sendText(const ChatUserRef& user, const std::string& text) {
     refused_.emplace_back(user, text);
     return false;
 }
+
+void StandInChat::dropChatModel() { DroppableManager::dropAll(); }
 
 void StandInChat::syncContacts() { LUM_LOG_INFO("contacts are imported by the chat engine"); }
 

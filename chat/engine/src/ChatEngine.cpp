@@ -1,5 +1,6 @@
 #include "chat/engine/ChatEngine.h"
 
+#include <chrono>
 #include <mutex>
 
 #include "ChatText.h"
@@ -18,6 +19,8 @@ struct Neighbours {
     std::shared_ptr<ChatModelLink> model;
     ChatEngine::Clock clock;
     ChatEngine::CallIdSource callId;
+    std::shared_ptr<ChatShellLink> shell;
+    ChatEngine::PreciseClock preciseClock;
 };
 
 Neighbours& neighbours() {
@@ -67,6 +70,32 @@ int32_t ChatEngine::now() {
         clock = neighbours().clock;
     }
     return clock ? clock() : sqlBase::getCurrentTime();
+}
+
+void ChatEngine::installShell(std::shared_ptr<ChatShellLink> shell) {
+    std::lock_guard lock(neighbours().mutex);
+    neighbours().shell = std::move(shell);
+}
+
+std::shared_ptr<ChatShellLink> ChatEngine::shell() {
+    std::lock_guard lock(neighbours().mutex);
+    return neighbours().shell;
+}
+
+void ChatEngine::setPreciseClock(PreciseClock clock) {
+    std::lock_guard lock(neighbours().mutex);
+    neighbours().preciseClock = std::move(clock);
+}
+
+double ChatEngine::preciseNow() {
+    PreciseClock clock;
+    {
+        std::lock_guard lock(neighbours().mutex);
+        clock = neighbours().preciseClock;
+    }
+    if (clock) return clock();
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
 void ChatEngine::setCallIdSource(CallIdSource source) {

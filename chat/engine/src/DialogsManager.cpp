@@ -2,18 +2,24 @@
 
 #include <algorithm>
 
+#include "chat/engine/ChatCategory.h"
 #include "chat/engine/ChatEngine.h"
+#include "chat/engine/ChatsManager.h"
 #include "chat/engine/ConversationRules.h"
 #include "chat/engine/DialogExtensions.h"
 #include "chat/engine/MessageCategory.h"
 #include "chat/engine/MessagesManager.h"
 #include "chat/engine/PeerExtensions.h"
+#include "chat/engine/PreviewObject.h"
 #include "foundation/Notification.h"
+#include "platform/core/Log.h"
+#include "platform/core/MainQueue.h"
 
 namespace lumoro {
 namespace {
 
 constexpr char kMessageAction[] = "message";
+constexpr char kUnreadCountAction[] = "unread_count";
 constexpr char kUpdateRealDateKey[] = "update_real_date";
 
 class DialogSubject : public NotificationDialog {
@@ -37,6 +43,27 @@ bool comesBefore(const std::shared_ptr<TL_conversation>& a, const std::shared_pt
 }
 
 UserInfoPtr info(UserInfo values) { return std::make_shared<UserInfo>(std::move(values)); }
+
+bool isPhoto(const TL_localMessage& message) {
+    return dynamic_cast<const TL_messageMediaPhoto*>(message.media.get()) != nullptr;
+}
+
+bool isDocument(const TL_localMessage& message) {
+    return dynamic_cast<const TL_messageMediaDocument*>(message.media.get()) != nullptr;
+}
+
+// Stage queue: the message's media joins the media index and the viewer hears of it.
+void announceMedia(const std::shared_ptr<TL_localMessage>& message) {
+    if (auto store = ChatEngine::store()) store->insertMedia(message);
+    auto preview = PreviewObject::initWithMsdId(message->n_id, message, peer_id(*message));
+    Notification::performData(MEDIA_RECEIVE, info({{KEY_PREVIEW_OBJECT, preview}}));
+}
+
+// A group chat that was left, or is forbidden or empty, can go from the list.
+bool leftOrGone(const TL_conversation& conversation) {
+    auto group = ChatsManager::sharedManager().findChat(conversation.peer ? conversation.peer->chat_id : 0);
+    return group && (group->left || type(group) != chat_type::kNormal);
+}
 
 bool holdsNewerServerTop(const TL_conversation& dialog, int32_t messageId) {
     return dialog.top_message != 0 && dialog.top_message != -1 && dialog.top_message > messageId &&
@@ -65,6 +92,15 @@ DialogsManager::DialogsManager() {
         const auto* ids = event.userInfo ? event.userInfo->get<std::vector<int32_t>>(KEY_MESSAGE_ID_LIST) : nullptr;
         if (!ids) return;
         ASQueue::dispatchOnStageQueue([this, list = *ids] { deleteMessages(list); });
+    });
+    Notification::addObserver(observerToken_, MESSAGE_READ_EVENT, [this](const NotificationEvent& event) {
+        const auto* ids = event.userInfo ? event.userInfo->get<std::vector<int32_t>>(KEY_MESSAGE_ID_LIST) : nullptr;
+        if (ids) updateReadList(*ids);
+    });
+    Notification::addObserver(observerToken_, MESSAGE_UPDATE_TOP_MESSAGE, [this](const NotificationEvent& event) {
+        const auto* message = event.userInfo ? event.userInfo->get<std::shared_ptr<TL_localMessage>>(KEY_MESSAGE) : nullptr;
+        const bool* realDate = event.userInfo ? event.userInfo->get<bool>(kUpdateRealDateKey) : nullptr;
+        if (message && *message) setTopMessageToDialog(*message, realDate && *realDate);
     });
     Notification::addObserver(observerToken_, MESSAGE_LIST_UPDATE_TOP, [this](const NotificationEvent& event) {
         using Messages = std::vector<std::shared_ptr<TL_localMessage>>;
@@ -133,6 +169,12 @@ void DialogsManager::add(const List& dialogs, KeyOf keyOf) {
         }
         resort();
     });
+}
+
+void DialogsManager::insertDialog(const std::shared_ptr<TL_conversation>& dialog) {
+    if (!dialog) return;
+    add({dialog});
+    lumoro::save(dialog);
 }
 
 void DialogsManager::resort() { std::stable_sort(list_.begin(), list_.end(), comesBefore); }
@@ -218,6 +260,7 @@ void DialogsManager::setTopMessagesToDialogs(const std::vector<std::shared_ptr<T
             }
             if (conversation && std::find(touched.begin(), touched.end(), conversation) == touched.end())
                 touched.push_back(conversation);
+            if (isPhoto(*message)) announceMedia(message);
         }
         MessagesManager::sharedManager().addUnreadCount(newUnread);
         const bool orderKept = resortAndCheck();
@@ -274,6 +317,108 @@ void DialogsManager::deleteMessages(const std::vector<int32_t>& ids) {
             affected.push_back(conversation);
     }
     for (const auto& conversation : affected) updateLastMessageForDialog(conversation);
+}
+
+void DialogsManager::setTopMessageToDialog(const std::shared_ptr<TL_localMessage>& message, bool updateRealDate) {
+    if (!message) return;
+    ASQueue::dispatchOnStageQueue([this, message, updateRealDate] {
+        if (isPhoto(*message) || isDocument(*message)) announceMedia(message);
+        updateTopNow(message, true, updateRealDate);
+    });
+}
+
+void DialogsManager::updateReadList(const std::vector<int32_t>& ids) {
+    auto store = ChatEngine::store();
+    if (!store || ids.empty()) return;
+    const std::vector<int64_t> wide(ids.begin(), ids.end());
+    store->messagesForIds(wide, false, false, [this, ids](std::vector<std::shared_ptr<TL_localMessage>> stored) {
+        ASQueue::dispatchOnStageQueue([this, stored] { applyReadMessages(stored); });
+        if (auto store = ChatEngine::store()) store->markMessagesAsRead(ids, nullptr);
+    });
+}
+
+void DialogsManager::applyReadMessages(const std::vector<std::shared_ptr<TL_localMessage>>& stored) {
+    int32_t wereCounted = 0;
+    std::vector<std::shared_ptr<TL_conversation>> touched;
+    auto& messages = MessagesManager::sharedManager();
+    for (const auto& message : stored) {
+        if (!message) continue;
+        if (auto held = messages.find(message->n_id)) held->unread = false;
+        auto conversation = message->unread ? dialog(message) : nullptr;
+        if (!conversation) continue;
+        if (!message->n_out) {
+            if (conversation->unread_count != 0) ++wereCounted;
+            conversation->setUnread_count(conversation->unread_count - 1);
+        }
+        if (conversation->last_marked_message < message->n_id) {
+            conversation->last_marked_message = message->n_id;
+            conversation->last_marked_date = message->date;
+        }
+        if (std::find(touched.begin(), touched.end(), conversation) == touched.end()) touched.push_back(conversation);
+    }
+    for (const auto& conversation : touched) {
+        lumoro::save(conversation);
+        Notification::performData(DIALOG_UPDATE, info({{KEY_DIALOG, conversation}}));
+        postDialogEvent(conversation, kUnreadCountAction);
+    }
+    messages.addUnreadCount(-wereCounted);
+}
+
+void DialogsManager::markAllMessagesAsRead(const std::shared_ptr<TL_conversation>& conversation) {
+    if (!conversation) return;
+    const std::vector<int32_t> ids = MessagesManager::sharedManager().markAllInDialog(*conversation);
+    Notification::performData(MESSAGE_READ_EVENT, info({{KEY_MESSAGE_ID_LIST, ids}}));
+    postDialogEvent(conversation, kUnreadCountAction);
+}
+
+void DialogsManager::clearHistory(const std::shared_ptr<TL_conversation>& conversation, Completion completion) {
+    if (!conversation) return;
+    if (type(*conversation) == dialog_type::kSecret) {
+        clearLocally(conversation, std::move(completion));
+        return;
+    }
+    _clearHistory(conversation, 0, [this, conversation, completion] { clearLocally(conversation, completion); });
+}
+
+void DialogsManager::clearLocally(const std::shared_ptr<TL_conversation>& conversation, Completion completion) {
+    conversation->top_message = 0;
+    MessagesManager::sharedManager().addUnreadCount(-conversation->unread_count);
+    conversation->setUnread_count(0);
+    lumoro::save(conversation);
+    postDialogEvent(conversation, kMessageAction, false);
+    if (auto store = ChatEngine::store()) store->deleteMessagesInDialog(*conversation, std::move(completion));
+}
+
+void DialogsManager::deleteDialog(const std::shared_ptr<TL_conversation>& conversation, Completion completion) {
+    if (!conversation) {
+        LUM_LOG_ERROR("dialog is nil, check this");
+        return;
+    }
+    const int32_t kind = type(*conversation);
+    if (kind == dialog_type::kBroadcast) {
+        deleteLocally(conversation, std::move(completion));
+        return;
+    }
+    if (kind == dialog_type::kUser || (kind == dialog_type::kChat && leftOrGone(*conversation))) {
+        _clearHistory(conversation, 0, [this, conversation, completion] { deleteLocally(conversation, completion); });
+    }
+}
+
+void DialogsManager::_clearHistory(const std::shared_ptr<TL_conversation>&, int32_t, Completion) {
+    // This client has no service request for it: nothing is cleared there.
+}
+
+void DialogsManager::deleteLocally(const std::shared_ptr<TL_conversation>& conversation, Completion completion) {
+    auto store = ChatEngine::store();
+    if (!store) return;
+    store->deleteDialog(*conversation, [this, conversation, completion] {
+        ASQueue::dispatchOnStageQueue([this, conversation] {
+            if (conversation->peer) removeObjectWithKey(peer_id(*conversation->peer));
+            Notification::performData(DIALOG_DELETE, info({{KEY_DIALOG, conversation}}));
+            MessagesManager::sharedManager().addUnreadCount(-conversation->unread_count);
+        });
+        if (completion) plat::runOnMainQueue(completion);
+    });
 }
 
 void DialogsManager::dropped() {

@@ -8,12 +8,8 @@
 
 namespace lumoro {
 
-namespace {
-constexpr int64_t kLargestId = std::numeric_limits<int32_t>::max();
-}
-
-LocalIdCounter::LocalIdCounter(plat::UserDefaults& defaults, int32_t blockSize)
-    : defaults_(defaults), blockSize_(std::max<int32_t>(1, blockSize)) {}
+LocalIdCounter::LocalIdCounter(plat::UserDefaults& defaults, int32_t blockSize, Range range)
+    : defaults_(defaults), blockSize_(std::max<int32_t>(1, blockSize)), range_(range) {}
 
 LocalIdCounter::~LocalIdCounter() {
     std::unique_lock lock(mutex_);
@@ -23,9 +19,10 @@ LocalIdCounter::~LocalIdCounter() {
 int32_t LocalIdCounter::next() {
     std::unique_lock lock(mutex_);
     if (!loaded_) loadLocked();
-    if (last_ >= kLargestId) {
-        LUM_LOG_ERROR("local message ids are used up; starting again at %d", kFirstLocalId + 1);
-        last_ = kFirstLocalId;
+    if (last_ >= range_.largest) {
+        LUM_LOG_ERROR("local message ids of \"%s\" are used up; starting again at %lld", range_.defaultsKey,
+                      static_cast<long long>(range_.first + 1));
+        last_ = range_.first;
     }
     while (last_ >= recordedUpTo_) {
         recordAheadLocked();
@@ -44,7 +41,7 @@ void LocalIdCounter::prepare() {
 }
 
 void LocalIdCounter::loadLocked() {
-    last_ = std::max<int64_t>(defaults_.integer(kDefaultsKey, kFirstLocalId), kFirstLocalId);
+    last_ = std::max<int64_t>(defaults_.integer(range_.defaultsKey, range_.first), range_.first);
     recordedUpTo_ = requested_ = last_;
     loaded_ = true;
 }
@@ -53,14 +50,14 @@ void LocalIdCounter::loadLocked() {
 // unless a recording is under way.
 void LocalIdCounter::recordAheadLocked() {
     if (recording_) return;
-    requested_ = std::min<int64_t>(std::max(requested_, last_) + blockSize_, kLargestId);
+    requested_ = std::min<int64_t>(std::max(requested_, last_) + blockSize_, range_.largest);
     recording_ = true;
     const int64_t value = requested_;
     plat::DispatchQueue::global()->async([this, value] { record(value); });
 }
 
 void LocalIdCounter::record(int64_t value) {
-    defaults_.set(kDefaultsKey, value);
+    defaults_.set(range_.defaultsKey, value);
     std::lock_guard lock(mutex_);
     recordedUpTo_ = std::max(recordedUpTo_, value);
     recording_ = false;

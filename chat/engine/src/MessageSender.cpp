@@ -15,9 +15,16 @@ LocalIdCounter& fakeMessageIds() {
     static auto* counter = new LocalIdCounter(plat::UserDefaults::standard());
     return *counter;
 }
+LocalIdCounter& secretServiceIds() {
+    static auto* counter = new LocalIdCounter(plat::UserDefaults::standard(), LocalIdCounter::kBlockSize,
+                                              LocalIdCounter::kSecretRange);
+    return *counter;
+}
 }  // namespace
 
 int32_t MessageSender::getFakeMessageId() { return fakeMessageIds().next(); }
+
+int32_t MessageSender::getFutureMessageId() { return secretServiceIds().next(); }
 
 void MessageSender::prepareFakeMessageIds() { fakeMessageIds().prepare(); }
 

@@ -1,11 +1,14 @@
 #include "chat/engine/UsersManager.h"
 
+#include <mutex>
+
 #include "ChatText.h"
 #include "chat/engine/ChatEngine.h"
 #include "chat/engine/FileLocationExtensions.h"
 #include "chat/engine/UserCategory.h"
 #include "chat/engine/UserDisplayTexts.h"
 #include "foundation/Notification.h"
+#include "platform/core/Log.h"
 
 namespace lumoro {
 namespace {
@@ -176,6 +179,53 @@ void UsersManager::dropped() {
     userSelf_.reset();
     if (lastSeenUpdater_) lastSeenUpdater_->invalidate();
     lastSeenUpdater_.reset();
+}
+
+}  // namespace lumoro
+
+namespace lumoro {
+
+namespace {
+
+struct UploadsHolder {
+    std::mutex mutex;
+    std::shared_ptr<AccountPhotoUploads> uploads;
+};
+
+UploadsHolder& uploadsHolder() {
+    static auto* holder = new UploadsHolder();
+    return *holder;
+}
+
+void uploadAccountPhoto(const std::optional<std::filesystem::path>& file, const std::optional<Bytes>& data,
+                        AccountPhotoUploads::Progress progress) {
+    std::shared_ptr<AccountPhotoUploads> uploads;
+    {
+        std::lock_guard lock(uploadsHolder().mutex);
+        uploads = uploadsHolder().uploads;
+    }
+    if (!uploads) {
+        LUM_LOG_INFO("the account picture is not sent: no upload queue");
+        return;
+    }
+    uploads->upload(file, data, AccountPhotoUploads::kPhotoUpload, std::move(progress));
+}
+
+}  // namespace
+
+void UsersManager::setAccountPhotoUploads(std::shared_ptr<AccountPhotoUploads> uploads) {
+    std::lock_guard lock(uploadsHolder().mutex);
+    uploadsHolder().uploads = std::move(uploads);
+}
+
+void UsersManager::updateAccountPhoto(const std::filesystem::path& file, Completion, AccountPhotoUploads::Progress progress,
+                                      Completion) {
+    uploadAccountPhoto(file, std::nullopt, std::move(progress));
+}
+
+void UsersManager::updateAccountPhotoByJpeg(const Bytes& jpeg, Completion, AccountPhotoUploads::Progress progress,
+                                            Completion) {
+    uploadAccountPhoto(std::nullopt, jpeg, std::move(progress));
 }
 
 }  // namespace lumoro

@@ -117,6 +117,13 @@ void Storage::openFolder(const std::string& account, Completion completion) {
     });
 }
 
+void Storage::deleteExpiredMessages(Completion completion) {
+    async([completion = std::move(completion)](SqlConnection& db) {
+        purgeExpired(db);
+        onMain(completion);
+    });
+}
+
 void Storage::noteDatabaseName() {
     if (!settings_.defaults) return;
     if (settings_.defaults->string(kDbNameKey) == kDatabaseName) return;

@@ -112,6 +112,24 @@ Face faceFor(std::string_view name) {
         face.fill = name == "meetingkey_icon" ? Color::rgb255(0xF0, 0xA0, 0x30) : Color::rgb255(0xC8, 0xD0, 0xD8);
     }
     if (name == "PlayButtonBig") face.side = 64;
+    // The main window's toolbar: 32-point buttons and 12-point status dots.
+    if (name == "TabIconContacts") face.glyph = "\u263A";
+    if (name == "SwitchCamera_pressed") face.glyph = "\u21C4";
+    if (name == "localCamera_pressed") face.glyph = "\u25D9";
+    if (name == "dailpad_pressed") face.glyph = "\u2637";
+    if (name == "meetingKey_pressed") face.glyph = "\u2605";
+    if (name == "TabIconContacts" || endsWith(name, "Camera_pressed") || name == "dailpad_pressed" ||
+        name == "meetingKey_pressed")
+        face.side = 32;
+    if (endsWith(name, "status") && (name == "availablestatus" || name == "onbreakstatus" || name == "loggedoutstatus")) {
+        face.side = 12;
+        face.round = true;
+        face.glyph = " ";
+        face.fill = name == "availablestatus" ? Color::rgb255(0x3C, 0xB3, 0x71)
+                    : name == "onbreakstatus" ? Color::rgb255(0xF0, 0xA0, 0x30)
+                                              : Color::rgb255(0xE0, 0x4B, 0x4B);
+        return face;
+    }
     if (name == "login_next") face.side = 16;
     if (isAlternateState(name)) face.fill = {face.fill.red * 0.7, face.fill.green * 0.7, face.fill.blue * 0.7, 1};
     if (endsWith(name, "Highlighted2")) face.fill = {face.fill.red * 0.8, face.fill.green * 0.8, face.fill.blue, 1};
@@ -136,15 +154,19 @@ void draw(const Face& face, plat::Image& image) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <resources/images folder>\n", argv[0]);
+    // Names after the folder draw only those (images the shell loads by
+    // name outside the named-image list).
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <resources/images folder> [name...]\n", argv[0]);
         return 2;
     }
+    std::vector<std::string_view> names(lumoro::namedImageNames().begin(), lumoro::namedImageNames().end());
+    if (argc > 2) names.assign(argv + 2, argv + argc);
     QGuiApplication app(argc, argv);
     const std::filesystem::path folder = argv[1];
     std::filesystem::create_directories(folder);
     int written = 0;
-    for (std::string_view name : lumoro::namedImageNames()) {
+    for (std::string_view name : names) {
         Face face = faceFor(name);
         for (double scale : {1.0, 2.0}) {
             plat::Image image({face.side, face.side}, scale);

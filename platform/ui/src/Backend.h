@@ -29,6 +29,8 @@ class QTimer;
 
 namespace plat {
 
+class Toolbar;
+
 struct Image::Impl {
     QImage image;
     double scale = 1;
@@ -46,6 +48,9 @@ class WindowWidget;
 
 struct View::Backend {
     ViewWidget* widget = nullptr;
+    // Where a window's root view other than the content view (the toolbar)
+    // sits in the window's coordinates; zero for every other view.
+    Point windowOffset;
     QGraphicsOpacityEffect* effect = nullptr;
     std::vector<std::pair<Rect, Cursor>> cursorRects;
 };
@@ -61,8 +66,11 @@ struct Window::Backend {
     std::function<void()> frameChangeHandler;
     Window::MenuValidator menuValidator;
     QMenuBar* menuBar = nullptr;
-    // Pixels above the content taken by the menu bar.
+    // The toolbar under the menu bar (see Toolbar.h), and its bar view.
+    std::shared_ptr<Toolbar> toolbar;
+    // Pixels above the content taken by the menu bar and the toolbar.
     int menuBarHeight() const;
+    int toolbarHeight() const;
 };
 
 namespace qt {

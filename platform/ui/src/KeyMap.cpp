@@ -25,7 +25,7 @@ const std::pair<int, uint16_t> kKeys[] = {
     {Qt::Key_Semicolon, KeyCode::Semicolon}, {Qt::Key_Backslash, KeyCode::Backslash}, {Qt::Key_Comma, KeyCode::Comma},
     {Qt::Key_Slash, KeyCode::Slash}, {Qt::Key_Period, KeyCode::Period}, {Qt::Key_QuoteLeft, KeyCode::Grave},
     {Qt::Key_Return, KeyCode::Return}, {Qt::Key_Enter, KeyCode::KeypadEnter}, {Qt::Key_Tab, KeyCode::Tab},
-    {Qt::Key_Space, KeyCode::Space}, {Qt::Key_Backspace, KeyCode::Delete}, {Qt::Key_Escape, KeyCode::Escape},
+    {Qt::Key_Space, KeyCode::Space}, {Qt::Key_Backtab, KeyCode::Tab}, {Qt::Key_Backspace, KeyCode::Delete}, {Qt::Key_Escape, KeyCode::Escape},
     {Qt::Key_Delete, KeyCode::ForwardDelete}, {Qt::Key_Home, KeyCode::Home}, {Qt::Key_End, KeyCode::End},
     {Qt::Key_PageUp, KeyCode::PageUp}, {Qt::Key_PageDown, KeyCode::PageDown}, {Qt::Key_Left, KeyCode::LeftArrow},
     {Qt::Key_Right, KeyCode::RightArrow}, {Qt::Key_Down, KeyCode::DownArrow}, {Qt::Key_Up, KeyCode::UpArrow},

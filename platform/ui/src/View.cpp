@@ -372,7 +372,7 @@ Point View::convertPointToWindow(Point p) const {
         double right = q.x - b.minX();
         double up = v->isFlipped() ? b.height() - (q.y - b.minY()) : q.y - b.minY();
         const View* s = v->superview_;
-        if (!s) return {right, up};
+        if (!s) return {right + v->backend_->windowOffset.x, up + v->backend_->windowOffset.y};
         Rect f = v->frame_;
         q.x = f.minX() + right;
         q.y = s->isFlipped() ? f.minY() + (f.height() - up) : f.minY() + up;
@@ -389,8 +389,8 @@ Point View::convertPointFromWindow(Point p) const {
         right = q.x - f.minX();
         up = superview_->isFlipped() ? f.maxY() - q.y : q.y - f.minY();
     } else {
-        right = p.x;
-        up = p.y;
+        right = p.x - backend_->windowOffset.x;
+        up = p.y - backend_->windowOffset.y;
     }
     Rect b = bounds();
     return {b.minX() + right, isFlipped() ? b.minY() + b.height() - up : b.minY() + up};

@@ -22,6 +22,8 @@ class ViewWidget : public QWidget {
 public:
     explicit ViewWidget(View* owner);
     View* owner() const { return owner_; }
+    // Gives a root view other than the content view (the toolbar's) its window.
+    static void setRootViewWindow(View& view, Window* window) { view.setWindow(window); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -60,5 +62,12 @@ private:
 
 // Places the menu bar and the content view inside the window's widget.
 void layoutWindowContent(Window& window);
+// Places the toolbar's bar between the menu bar (`top` pixels) and the
+// content (`contentHeight` pixels); nothing without a toolbar.
+void layoutWindowToolbar(Window& window, int top, int contentHeight);
+// Takes the toolbar's bar out of the window (its widget is not the window's to delete).
+void detachWindowToolbar(Window& window);
+// The toolbar's bar view of the window, or none.
+View* windowToolbarView(Window& window);
 
 }  // namespace plat

@@ -35,6 +35,7 @@ Window::Window(Rect contentRect, unsigned styleMask) : styleMask_(styleMask), ba
 
 Window::~Window() {
     if (gKeyWindow == this) gKeyWindow = nullptr;
+    detachWindowToolbar(*this);
     if (contentView_) {
         contentView_->setWindow(nullptr);
         contentView_->backend().widget->setParent(nullptr);
@@ -62,12 +63,14 @@ void layoutWindowContent(Window& window) {
     auto& b = window.backend();
     QWidget* root = b.widget;
     const int top = b.menuBarHeight();
-    if (b.menuBar) b.menuBar->setGeometry(0, 0, root->width(), top);
+    const int toolbar = b.toolbarHeight();
+    if (b.menuBar) b.menuBar->setGeometry(0, 0, root->width(), top - toolbar);
+    const int height = std::max(0, root->height() - top);
     if (View* content = window.contentView()) {
-        const int height = std::max(0, root->height() - top);
         content->backend().widget->setGeometry(0, top, root->width(), height);
         content->setFrame(Rect(0, 0, root->width(), height));
     }
+    layoutWindowToolbar(window, top - toolbar, height);
 }
 
 void Window::setTitle(const std::string& title) {
@@ -200,10 +203,12 @@ void Window::sendEvent(const Event& event) {
 void Window::mouseMovedTo(Point inWindow, uint64_t modifiers) {
     mouseLocation_ = inWindow;
     if (contentView_) updateTracking(contentView_.get(), inWindow, true, modifiers);
+    if (View* bar = windowToolbarView(*this)) updateTracking(bar, inWindow, true, modifiers);
 }
 
 void Window::mouseLeft() {
     if (contentView_) updateTracking(contentView_.get(), {}, false, 0);
+    if (View* bar = windowToolbarView(*this)) updateTracking(bar, {}, false, 0);
 }
 
 static Rect visibleInWindow(const View& view) {

@@ -70,9 +70,9 @@ void validate(QMenu& qmenu, const Window::Backend& backend) {
 
 }  // namespace
 
-int Window::Backend::menuBarHeight() const { return menuBar ? menuBar->height() : 0; }
+int Window::Backend::menuBarHeight() const { return (menuBar ? menuBar->height() : 0) + toolbarHeight(); }
 
-double Window::menuBarHeight() const { return backend_->menuBarHeight(); }
+double Window::menuBarHeight() const { return backend_->menuBarHeight() - backend_->toolbarHeight(); }
 
 void Window::setMainMenu(std::shared_ptr<Menu> menu, MenuValidator validator) {
     auto& b = *backend_;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/core/Utf8.h"
+
 namespace lumoro::control {
 
 std::string jsonEscaped(const std::string& text) {
@@ -42,48 +44,6 @@ bool isIdentifierStart(char c) {
 
 bool isIdentifierPart(char c) { return isIdentifierStart(c) || (c >= '0' && c <= '9') || c == '.'; }
 
-// Decodes one UTF-8 sequence at `pos`; answers U+FFFD and advances one byte
-// for anything malformed, overlong, a surrogate or beyond U+10FFFF.
-char32_t decodeOne(const std::string& text, size_t& pos) {
-    auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    unsigned char lead = byte(pos);
-    if (lead < 0x80) {
-        ++pos;
-        return lead;
-    }
-    int length = 0;
-    char32_t point = 0;
-    char32_t minimum = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2, point = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, point = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, point = lead & 0x07, minimum = 0x10000;
-    } else {
-        ++pos;
-        return 0xFFFD;
-    }
-    if (pos + length > text.size()) {
-        ++pos;
-        return 0xFFFD;
-    }
-    for (int i = 1; i < length; ++i) {
-        unsigned char next = byte(pos + i);
-        if ((next & 0xC0) != 0x80) {
-            ++pos;
-            return 0xFFFD;
-        }
-        point = (point << 6) | (next & 0x3F);
-    }
-    if (point < minimum || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) {
-        ++pos;
-        return 0xFFFD;
-    }
-    pos += length;
-    return point;
-}
-
 void appendUnit(std::string& out, char16_t unit) {
     out += static_cast<char>(unit & 0xFF);
     out += static_cast<char>(unit >> 8);
@@ -108,7 +68,7 @@ std::string utf16LittleEndianWithBom(const std::string& utf8) {
     std::string out = "\xFF\xFE";
     out.reserve(2 + utf8.size() * 2);
     for (size_t pos = 0; pos < utf8.size();) {
-        char32_t point = decodeOne(utf8, pos);
+        char32_t point = plat::utf8::next(utf8, pos);
         if (point < 0x10000) {
             appendUnit(out, static_cast<char16_t>(point));
         } else {

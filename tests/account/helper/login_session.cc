@@ -26,6 +26,7 @@
 #include "sipengine/engine/SoundDevices.h"
 #include "sipengine/engine/UserAgent.h"
 #include "telephony/phoneCallCenter.h"
+#include "testsupport/SilentSoundDevices.h"
 
 namespace {
 
@@ -74,10 +75,7 @@ int main(int argc, char** argv) {
     standard.set(lumoro::settings::kDataCenterRoot, std::string(argv[1]));
     standard.set(lumoro::settings::kCaFile, std::string(argv[2]));
 
-    lumoro::SoundDeviceCatalog devices;
-    devices.list = [] { return std::vector<lumoro::media::SoundDeviceInfo>{}; };
-    devices.open = [](int, int) { return std::make_unique<lumoro::media::NullSoundDevice>(); };
-    lumoro::engine_set_sound_device_catalog(devices);
+    testsupport::useSilentSoundDevices();
 
     lumoro::AccountContext& context = lumoro::AccountContext::shared();
     context.timings.loginNoticeDelaySeconds = 0.5;

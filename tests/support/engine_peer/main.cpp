@@ -34,6 +34,7 @@
 #include "sipengine/engine/VideoDevices.h"
 #include "sipengine/media/SoundDevice.h"
 #include "sipengine/video/CameraCatalog.h"
+#include "testsupport/SilentSoundDevices.h"
 
 using namespace lumoro;
 
@@ -133,10 +134,7 @@ int main(int argc, char** argv)
     plat::UserDefaults::standard().set(
         video::kVirtualCamerasKey,
         plat::Value::array({plat::Value{{"name", "Peer Camera"}, {"pattern", "testsrc2=size=320x240:rate=15"}}}));
-    SoundDeviceCatalog devices;
-    devices.list = [] { return std::vector<media::SoundDeviceInfo>{}; };
-    devices.open = [](int, int) { return std::make_unique<media::NullSoundDevice>(); };
-    engine_set_sound_device_catalog(devices);
+    testsupport::useSilentSoundDevices();
     set_notify_callback(&onEvent);
     mainVideoSettings().p2p = 0;
     if (setupuac(0, user.c_str(), password.c_str(), domain.c_str(), "127.0.0.1", 1, user.c_str(), "UDP", port.c_str(),

@@ -1,16 +1,57 @@
 #include "testsupport/NotificationDaemon.h"
 
+#include <sstream>
+
 namespace testsupport {
 
+namespace {
+
+// The messages of a dbus-monitor log: each begins with an unindented header
+// line, its arguments follow indented.
+std::vector<std::string> monitorMessages(const std::string& log, const std::string& headerPart) {
+    std::vector<std::string> messages;
+    std::istringstream lines(log);
+    std::string line;
+    bool inside = false;
+    while (std::getline(lines, line)) {
+        const bool header = !line.empty() && line[0] != ' ';
+        if (header && (line.rfind("signal ", 0) == 0 || line.rfind("method ", 0) == 0 || line.rfind("error ", 0) == 0)) {
+            inside = line.find(headerPart) != std::string::npos;
+            if (inside) messages.emplace_back();
+            continue;
+        }
+        if (inside) messages.back() += line + "\n";
+    }
+    return messages;
+}
+
+// The string arguments of one message, in order. dbus-monitor prints a
+// string raw between quotes, so a value may span lines; it ends at a quote
+// that closes its line.
+std::vector<std::string> stringArguments(const std::string& message) {
+    std::vector<std::string> values;
+    const std::string opening = "string \"";
+    for (size_t at = message.find(opening); at != std::string::npos; at = message.find(opening, at)) {
+        const size_t start = at + opening.size();
+        const size_t end = message.find("\"\n", start);
+        if (end == std::string::npos) break;
+        values.push_back(message.substr(start, end - start));
+        at = end;
+    }
+    return values;
+}
+
+}  // namespace
+
 bool NotificationDaemon::available() {
-    for (const char* program : {"dbus-daemon", "Xvfb", "dunst", "dunstctl"}) {
+    for (const char* program : {"dbus-daemon", "dbus-monitor", "Xvfb", "dunst", "dunstctl"}) {
         if (ChildProcess::find(program).empty()) return false;
     }
     return true;
 }
 
 bool NotificationDaemon::start() {
-    if (!startBus()) return false;
+    if (!startBus() || !startMonitor()) return false;
     if (!display_.start(800, 600)) return fail("Xvfb: " + display_.error());
     ProcessSpec dunst;
     dunst.argv = {"dunst"};
@@ -34,6 +75,16 @@ bool NotificationDaemon::startBus() {
     return fail(bus_.pid() > 0 ? "dbus-daemon gave no address:\n" + bus_.log() : error_);
 }
 
+// The monitor is listening once the bus has taken its own name back from it.
+bool NotificationDaemon::startMonitor() {
+    ProcessSpec monitor;
+    monitor.argv = {"dbus-monitor", "--address", busAddress_};
+    monitor.logFile = folder_ / "monitor.log";
+    if (!monitor_.start(monitor, error_)) return fail(error_);
+    if (monitor_.waitUntil([&] { return monitor_.log().find("member=NameLost") != std::string::npos; }, 10)) return true;
+    return fail("dbus-monitor did not start listening:\n" + monitor_.log());
+}
+
 bool NotificationDaemon::fail(std::string message) {
     error_ = std::move(message);
     stop();
@@ -43,6 +94,7 @@ bool NotificationDaemon::fail(std::string message) {
 void NotificationDaemon::stop() {
     dunst_.stop();
     display_.stop();
+    monitor_.stop();
     bus_.stop();
 }
 
@@ -64,5 +116,46 @@ void NotificationDaemon::closeAll() const { dunstctl("close-all"); }
 std::string NotificationDaemon::history() const { return dunstctl("history"); }
 
 void NotificationDaemon::invokeDefaultAction() const { dunstctl("action 0"); }
+
+}  // namespace testsupport
+
+namespace testsupport {
+
+std::vector<RecordedNotice> NotificationDaemon::notifyCalls() const {
+    std::vector<RecordedNotice> notices;
+    for (const std::string& message : monitorMessages(monitor_.log(), "member=Notify")) {
+        const auto strings = stringArguments(message);
+        // app name, icon, summary, body, the actions, then the hints' keys and values
+        if (strings.size() < 4) continue;
+        RecordedNotice notice{strings[0], strings[2], strings[3], {}, {}};
+        size_t at = 4;
+        const size_t hints = message.find("dict entry(");
+        const size_t firstHintString = hints == std::string::npos ? strings.size() : [&] {
+            size_t count = 0;
+            for (size_t found = message.find("string \""); found != std::string::npos && found < hints;
+                 found = message.find("string \"", found + 1))
+                ++count;
+            return count;
+        }();
+        for (; at < firstHintString && at < strings.size(); ++at) notice.actions.push_back(strings[at]);
+        for (; at + 1 < strings.size(); at += 2) {
+            if (strings[at] == "sound-name") notice.soundName = strings[at + 1];
+        }
+        notices.push_back(std::move(notice));
+    }
+    return notices;
+}
+
+std::vector<int64_t> NotificationDaemon::launcherCounts() const {
+    std::vector<int64_t> counts;
+    for (const std::string& message : monitorMessages(monitor_.log(), "interface=com.canonical.Unity.LauncherEntry; member=Update")) {
+        int64_t count = -1;
+        const size_t key = message.find("string \"count\"");
+        const size_t value = key == std::string::npos ? std::string::npos : message.find("int64 ", key);
+        if (value != std::string::npos) count = std::stoll(message.substr(value + 6));
+        counts.push_back(count);
+    }
+    return counts;
+}
 
 }  // namespace testsupport

@@ -1,7 +1,8 @@
 #pragma once
 // What the shell needs of the chat engine: whether messages still wait to be
 // sent (the quit rule), the chat user cache (links, notification replies, the
-// support question), sending a text to one user and the contacts import.
+// support question), sending a text to one user, the contacts import and
+// forgetting the account's chat model at logout.
 // Every operation is called on the main thread.
 
 #include <cstdint>
@@ -39,6 +40,9 @@ public:
     // Sends `text` to the user's one-to-one conversation; false when the
     // conversation cannot take it.
     virtual bool sendText(const ChatUserRef& user, const std::string& text) = 0;
+    // The account logged out: every cache of the chat model forgets it, so
+    // the next account sees none of its chats, messages or users.
+    virtual void dropChatModel() = 0;
 };
 
 }  // namespace lumoro

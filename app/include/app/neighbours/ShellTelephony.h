@@ -4,6 +4,8 @@
 // notices, the keep-alive check, the logout's presence and tear-down steps
 // and the camera preview. Every operation is called on the main thread.
 
+#include <string>
+
 namespace lumoro {
 
 class ShellTelephony {
@@ -25,6 +27,13 @@ public:
     // 1 from an accepted preview start until its stop has completed, else 0.
     virtual int getOnvifPreviewStatus() = 0;
     virtual void stopOnvifPreview() = 0;
+    // True for the far end of a remote-control session this user started and
+    // for the user's own account: the only senders whose remote-control
+    // messages may have this client place a call.
+    virtual bool mayRequestRemoteCalls(const std::string& sender) {
+        (void)sender;
+        return false;
+    }
 };
 
 }  // namespace lumoro

@@ -34,6 +34,9 @@ public:
     std::optional<ChatUserRef> currentUser() override { return current_; }
     bool sendText(const ChatUserRef& user, const std::string& text) override;
     void syncContacts() override;
+    // The chat engine's caches (their class-wide drop); the users handed to
+    // this stand-in stay.
+    void dropChatModel() override;
 
 private:
     sqlBase* store_;

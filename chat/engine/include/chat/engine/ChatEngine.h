@@ -10,6 +10,7 @@
 #include <string>
 
 #include "chat/engine/ChatModelLink.h"
+#include "chat/engine/ChatShellLink.h"
 #include "chat/engine/ChatStoreLink.h"
 
 namespace lumoro {
@@ -30,6 +31,17 @@ public:
     using Clock = std::function<int32_t()>;
     static void setClock(Clock clock);
     static int32_t now();
+
+    // The application's windows; null: the window counts as key, the
+    // left column's count goes nowhere.
+    static void installShell(std::shared_ptr<ChatShellLink> shell);
+    static std::shared_ptr<ChatShellLink> shell();
+
+    // Seconds since 1970 with their fraction (the self-destruct timers);
+    // null restores the system's clock.
+    using PreciseClock = std::function<double()>;
+    static void setPreciseClock(PreciseClock clock);
+    static double preciseNow();
 
     // The signed-in user's call id; null restores the session's value.
     using CallIdSource = std::function<std::string()>;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "chat/engine/Destructor.h"
 #include "schema/Schema.h"
 
 namespace lumoro {
@@ -61,6 +62,42 @@ public:
     virtual void fullChats(std::function<void(std::vector<std::shared_ptr<SVChatFull>>)> completion) {
         (void)completion;
     }
+
+    // What the dialogs, the messages and the self-destruct timers change in
+    // the store. Completions run on the main queue; until a store overrides
+    // them nothing is written and no completion runs.
+    using MessageList = std::vector<std::shared_ptr<TL_localMessage>>;
+    // The stored messages of those ids (or random ids), newest first.
+    virtual void messagesForIds(const std::vector<int64_t>& ids, bool random, bool sync,
+                                std::function<void(MessageList)> completion) {
+        (void)ids, (void)random, (void)sync, (void)completion;
+    }
+    virtual void markMessagesAsRead(const std::vector<int32_t>& ids, std::function<void(bool)> completion) {
+        (void)ids, (void)completion;
+    }
+    virtual void markAllInDialog(const TL_conversation& dialog) { (void)dialog; }
+    virtual void deleteMessages(const std::vector<int32_t>& ids, std::function<void(bool)> completion) {
+        (void)ids, (void)completion;
+    }
+    virtual void deleteMessagesWithRandomIds(const std::vector<int64_t>& randomIds,
+                                             std::function<void(bool)> completion) {
+        (void)randomIds, (void)completion;
+    }
+    // The dialog's messages, media and self-destruct rows.
+    virtual void deleteMessagesInDialog(const TL_conversation& dialog, std::function<void()> completion) {
+        (void)dialog, (void)completion;
+    }
+    // The dialog with everything that belongs to it.
+    virtual void deleteDialog(const TL_conversation& dialog, std::function<void()> completion) {
+        (void)dialog, (void)completion;
+    }
+    // The message's photo or document in the media index.
+    virtual void insertMedia(const std::shared_ptr<TL_localMessage>& message) { (void)message; }
+    // Self-destruct timers: one row per record; all of them, highest max_id first.
+    virtual void insertDestructor(const Destructor& destructor) { (void)destructor; }
+    virtual void selfDestructors(std::function<void(std::vector<Destructor>)> completion) { (void)completion; }
+    // Deletes the self-destructing messages whose time has passed (with their media).
+    virtual void deleteExpiredMessages(std::function<void()> completion) { (void)completion; }
 };
 
 }  // namespace lumoro

@@ -4,10 +4,13 @@
 // Keeps each dialog's top message, unread count and read marks current from
 // message events, recomputes a dialog's last message after deletions, and
 // announces changes: DIALOG_UPDATE, DIALOG_MOVE_POSITION {"dialog",
-// "position"}, DIALOGS_NEED_FULL_RESORT {"dialogs"} and the per-dialog
-// "message" event. Listens to MESSAGE_DELETE_EVENT and MESSAGE_LIST_UPDATE_TOP.
+// "position"}, DIALOG_DELETE, DIALOGS_NEED_FULL_RESORT {"dialogs"},
+// MEDIA_RECEIVE {"preview_object"} and the per-dialog "message" and
+// "unread_count" events. Listens to MESSAGE_DELETE_EVENT, MESSAGE_READ_EVENT,
+// MESSAGE_UPDATE_TOP_MESSAGE and MESSAGE_LIST_UPDATE_TOP.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -36,6 +39,8 @@ public:
     // Queued: a held dialog of the same peer takes the new counts, top, date
     // and settings (the added record is not held); then the order is restored.
     void add(const List& dialogs, KeyOf keyOf) override;
+    // add with the one dialog, then the dialog's save.
+    void insertDialog(const std::shared_ptr<TL_conversation>& dialog);
 
     std::shared_ptr<TL_conversation> findByUserId(int32_t userId) const { return find(userId); }
     std::shared_ptr<TL_conversation> findByChatId(int32_t chatId) const { return find(-std::abs(int64_t{chatId})); }
@@ -57,6 +62,26 @@ public:
     void updateLastMessageForDialog(const std::shared_ptr<TL_conversation>& dialog);
     // Stage queue: recomputes the dialogs of the held messages of those ids.
     void deleteMessages(const std::vector<int32_t>& ids);
+    // One new message: a photo or document joins the media index (and
+    // MEDIA_RECEIVE), then the top update with its announcements.
+    void setTopMessageToDialog(const std::shared_ptr<TL_localMessage>& message, bool updateRealDate);
+    // Reads the stored messages of those ids and marks them read in their
+    // dialogs (counts, marks, announcements) and in the store.
+    void updateReadList(const std::vector<int32_t>& ids);
+    // Marks the dialog's held messages read and posts MESSAGE_READ_EVENT
+    // with the ids that were unread, and the dialog's "unread_count" event.
+    void markAllMessagesAsRead(const std::shared_ptr<TL_conversation>& dialog);
+
+    using Completion = std::function<void()>;
+    // A secret chat's history is cleared here at once; any other goes
+    // through the service's clearing first, which this client has not.
+    void clearHistory(const std::shared_ptr<TL_conversation>& dialog, Completion completion);
+    // A broadcast list's dialog goes at once; a user's or a left group's
+    // after the service's clearing; a secret chat's or a joined group's
+    // is not deleted here. A null dialog is logged and refused.
+    void deleteDialog(const std::shared_ptr<TL_conversation>& dialog, Completion completion);
+    // The service's clearing: nothing in this client (the completion never runs).
+    void _clearHistory(const std::shared_ptr<TL_conversation>& dialog, int32_t offset, Completion completion);
 
 protected:
     KeyOf defaultKey() const override;
@@ -65,6 +90,9 @@ protected:
 private:
     void resort();
     void updateTopNow(const std::shared_ptr<TL_localMessage>& message, bool needUpdate, bool updateRealDate);
+    void clearLocally(const std::shared_ptr<TL_conversation>& dialog, Completion completion);
+    void deleteLocally(const std::shared_ptr<TL_conversation>& dialog, Completion completion);
+    void applyReadMessages(const std::vector<std::shared_ptr<TL_localMessage>>& messages);
     void applyLastMessage(const std::shared_ptr<TL_conversation>& dialog, const std::shared_ptr<TL_localMessage>& last);
     // A new placeholder dialog of the peer, queued for addition.
     std::shared_ptr<TL_conversation> placeholder(std::shared_ptr<SVPeer> peer);

@@ -21,10 +21,24 @@ class LocalIdCounter {
 public:
     static constexpr const char* kDefaultsKey = "store_fake_message_id";
     static constexpr int32_t kFirstLocalId = 1500000000;
+    // The local service messages of secret chats count in a range of their
+    // own, below the local ids.
+    static constexpr const char* kSecretDefaultsKey = "store_secret_message_id";
+    static constexpr int32_t kFirstSecretId = 800000000;
+
+    // Where a counter keeps its value and the ids it hands out (first + 1 up
+    // to largest).
+    struct Range {
+        const char* defaultsKey;
+        int64_t first;
+        int64_t largest;
+    };
+    static constexpr Range kLocalRange{kDefaultsKey, kFirstLocalId, 2147483647};
+    static constexpr Range kSecretRange{kSecretDefaultsKey, kFirstSecretId, kFirstLocalId};
     // A restart skips at most two blocks; the ids last for some 30,000 restarts.
     static constexpr int32_t kBlockSize = 10000;
 
-    explicit LocalIdCounter(plat::UserDefaults& defaults, int32_t blockSize = kBlockSize);
+    explicit LocalIdCounter(plat::UserDefaults& defaults, int32_t blockSize = kBlockSize, Range range = kLocalRange);
     // Waits for a block still being recorded.
     ~LocalIdCounter();
     LocalIdCounter(const LocalIdCounter&) = delete;
@@ -43,6 +57,7 @@ private:
 
     plat::UserDefaults& defaults_;
     const int32_t blockSize_;
+    const Range range_;
     std::mutex mutex_;
     std::condition_variable recorded_;
     bool loaded_ = false;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "chat/engine/AccountPhotoUploads.h"
 #include "chat/engine/SharedManager.h"
 #include "foundation/SVTimer.h"
 #include "schema/Schema.h"
@@ -56,6 +57,17 @@ public:
     // Caller's thread: names longer than 30 units are cut (at a character),
     // set on the signed-in user, its texts rebuilt, USER_UPDATE_NAME posted.
     void updateAccount(const std::string& firstName, const std::string& lastName);
+
+    // The account's picture, from a file or as JPEG bytes, handed to the
+    // upload queue as a photo upload. The upload reports progress only: its
+    // start and completion steps do nothing, so `complete` and `error` are
+    // kept for the callers and not called.
+    static void setAccountPhotoUploads(std::shared_ptr<AccountPhotoUploads> uploads);
+    using Completion = std::function<void()>;
+    void updateAccountPhoto(const std::filesystem::path& file, Completion complete,
+                            AccountPhotoUploads::Progress progress, Completion error);
+    void updateAccountPhotoByJpeg(const Bytes& jpeg, Completion complete, AccountPhotoUploads::Progress progress,
+                                  Completion error);
 
 protected:
     void dropped() override;

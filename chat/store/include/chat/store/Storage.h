@@ -145,7 +145,7 @@ public:
     MessagePtr messageById(int32_t messageId);
     // By n_id, or by random_id when `random`; newest first. With `sync` the
     // call waits and the completion runs on the store's queue.
-    void messagesForIds(const std::vector<int64_t>& ids, bool random, bool sync, MessagesCompletion completion);
+    void messagesForIds(const std::vector<int64_t>& ids, bool random, bool sync, MessagesCompletion completion) override;
     // The newest message of the peer that has not expired (the greater id at equal dates).
     void lastMessageForPeer(const SVPeer& peer, MessageCompletion completion) override;
     void updateTopMessage(const TL_conversation& dialog, FlagCompletion completion);
@@ -153,11 +153,13 @@ public:
     void insertMessage(const MessagePtr& message, Completion completion);
     // One transaction; a message with a server id first drops its local id's row.
     void insertMessages(const MessageList& messages, Completion completion) override;
-    void markMessagesAsRead(const std::vector<int32_t>& ids, FlagCompletion completion);
-    void markAllInDialog(const TL_conversation& dialog);
-    void deleteMessagesWithRandomIds(const std::vector<int64_t>& randomIds, FlagCompletion completion);
-    void deleteMessages(const std::vector<int32_t>& ids, FlagCompletion completion);
-    void deleteMessagesInDialog(const TL_conversation& dialog, Completion completion);
+    void markMessagesAsRead(const std::vector<int32_t>& ids, FlagCompletion completion) override;
+    void markAllInDialog(const TL_conversation& dialog) override;
+    void deleteMessagesWithRandomIds(const std::vector<int64_t>& randomIds, FlagCompletion completion) override;
+    void deleteMessages(const std::vector<int32_t>& ids, FlagCompletion completion) override;
+    void deleteMessagesInDialog(const TL_conversation& dialog, Completion completion) override;
+    // The self-destructing messages whose time has passed, with their media.
+    void deleteExpiredMessages(Completion completion) override;
     // All dialogs, newest first, 50 a page from `offset`; expired messages left out.
     void searchMessagesBySearchString(const std::string& text, int32_t offset,
                                       std::function<void(int32_t count, MessageList)> completion);
@@ -178,7 +180,7 @@ public:
     void insertChat(const std::shared_ptr<SVChat>& chat, FlagCompletion completion);
     // The dialog with its messages and media, and what belongs to its kind
     // only: a group chat's chat row, a secret chat's row and timers, a list's row.
-    void deleteDialog(const TL_conversation& dialog, Completion completion);
+    void deleteDialog(const TL_conversation& dialog, Completion completion) override;
 
     // --- Users, contacts, chats, sessions --------------------------------
     void insertChats(const std::vector<std::shared_ptr<SVChat>>& chats, FlagCompletion completion) override;
@@ -206,16 +208,16 @@ public:
 
     // --- Media, profile photos, timers, secret chats ---------------------
     void insertEncryptedChat(const std::shared_ptr<SVEncryptedChat>& chat);
-    void insertMedia(const MessagePtr& message);
+    void insertMedia(const MessagePtr& message) override;
     void insertUserProfilePhoto(int32_t userId, const std::shared_ptr<TLObject>& photo);
     void deleteLastUserProfilePhoto(int32_t userId);
     void media(const SVPeer& peer, std::function<void(std::vector<PreviewObject>)> completion);
     void pictures(int32_t userId, std::function<void(std::vector<PreviewObject>)> completion);
-    void insertDestructor(const Destructor& destructor);
+    void insertDestructor(const Destructor& destructor) override;
     // The timer in force for the message: the chat's greatest max_id not above it.
     void selfDestructorFor(int32_t chatId, int32_t maxId, std::function<void(std::optional<Destructor>)> completion);
     void selfDestructors(int32_t chatId, std::function<void(std::vector<Destructor>)> completion);
-    void selfDestructors(std::function<void(std::vector<Destructor>)> completion);
+    void selfDestructors(std::function<void(std::vector<Destructor>)> completion) override;
     void updateDestructTime(int32_t time, const std::vector<int32_t>& messageIds);
 
     // --- Blocked users, tasks, broadcasts, conversation lookup -----------

@@ -1,11 +1,11 @@
 #pragma once
-// UTF-8 walking shared by the text utilities. Internal to the foundation library.
+// UTF-8 walking shared by every layer that reads or builds text byte by byte.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-namespace lumoro::utf8text {
+namespace plat::utf8 {
 
 // Strict validation: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool isValid(std::string_view bytes);
@@ -19,4 +19,4 @@ void append(std::string& out, char32_t cp);
 // Length of the text in UTF-16 code units.
 size_t utf16Length(std::string_view text);
 
-}  // namespace lumoro::utf8text
+}  // namespace plat::utf8

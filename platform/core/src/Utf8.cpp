@@ -1,6 +1,6 @@
-#include "Utf8Text.h"
+#include "platform/core/Utf8.h"
 
-namespace lumoro::utf8text {
+namespace plat::utf8 {
 namespace {
 
 struct Decoded {
@@ -76,4 +76,4 @@ size_t utf16Length(std::string_view text) {
     return units;
 }
 
-}  // namespace lumoro::utf8text
+}  // namespace plat::utf8

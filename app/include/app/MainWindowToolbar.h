@@ -1,0 +1,84 @@
+#pragma once
+// The main window's toolbar and its delegate: the item identifiers, the
+// allowed and default sets and how each item is built (the user button, the
+// user-id field, the agent-status control, the camera, dial-pad and
+// meeting-key buttons, the search box). Each request for an item builds a
+// new one and the fields below then hold the newest. Set-up attaches the
+// toolbar to the main window and removes the user-id item (index 2), so
+// nine entries show.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Image.h"
+#include "platform/ui/Toolbar.h"
+
+namespace lumoro {
+
+class AgentStatusButton;
+class AgentStatusMenu;
+class BTRImageView;
+class OVSearchTextField;
+class OVTextField;
+class ShellDirectory;
+class ToolbarActions;
+class sqlBase;
+
+class MainWindowToolbar : public plat::ToolbarDelegate {
+public:
+    struct Links {
+        sqlBase* store = nullptr;
+        ShellDirectory* directory = nullptr;
+        AgentStatusMenu* status = nullptr;
+        ToolbarActions* actions = nullptr;
+    };
+
+    explicit MainWindowToolbar(Links links) : links_(links) {}
+
+    // Builds the toolbar ("MainWindowToolbar", no customisation, icons only,
+    // visible), attaches it to the window and removes the item at index 2.
+    std::shared_ptr<plat::Toolbar> setUp(plat::Window& window);
+    const std::shared_ptr<plat::Toolbar>& toolbar() const { return toolbar_; }
+
+    std::vector<std::string> toolbarAllowedItemIdentifiers(plat::Toolbar& toolbar) override;
+    std::vector<std::string> toolbarDefaultItemIdentifiers(plat::Toolbar& toolbar) override;
+    std::vector<std::string> toolbarSelectableItemIdentifiers(plat::Toolbar&) override { return {}; }
+    plat::ToolbarItemPtr toolbarItemForItemIdentifier(plat::Toolbar& toolbar, const std::string& identifier,
+                                                      bool willBeInsertedIntoToolbar) override;
+
+    // The newest items and views.
+    const plat::ToolbarItemPtr& userHeadToolbarItem() const { return userHeadToolbarItem_; }
+    const std::shared_ptr<OVTextField>& userinfoToolbarItem() const { return userinfoToolbarItem_; }
+    const std::shared_ptr<AgentStatusButton>& userstatusToolbarItem() const { return userstatusToolbarItem_; }
+    const std::shared_ptr<BTRImageView>& imageStatus() const { return imageStatus_; }
+    const plat::ToolbarItemPtr& userstatusbuttonToolbarItem() const { return userstatusbuttonToolbarItem_; }
+    const plat::ToolbarItemPtr& switchCameraToolbarItem() const { return switchCameraToolbarItem_; }
+    const plat::ToolbarItemPtr& localCameraToolbarItem() const { return localCameraToolbarItem_; }
+    const plat::ToolbarItemPtr& dailpadToolbarItem() const { return dailpadToolbarItem_; }
+    const std::shared_ptr<OVSearchTextField>& toolbarSearchView() const { return toolbarSearchView_; }
+    // The picture of the user button when set (nothing sets it yet).
+    void setUserHeadImage(plat::ImagePtr image) { userHeadImage_ = std::move(image); }
+
+private:
+    plat::ToolbarItemPtr imageItem(const std::string& identifier, const std::string& label, const std::string& tip,
+                                   plat::ImagePtr image, void (ToolbarActions::*action)());
+    plat::ToolbarItemPtr userInfoItem(const std::string& identifier);
+    plat::ToolbarItemPtr userStatusItem(const std::string& identifier);
+    plat::ToolbarItemPtr searchItem(const std::string& identifier);
+
+    Links links_;
+    std::shared_ptr<plat::Toolbar> toolbar_;
+    plat::ToolbarItemPtr userHeadToolbarItem_;
+    std::shared_ptr<OVTextField> userinfoToolbarItem_;
+    std::shared_ptr<AgentStatusButton> userstatusToolbarItem_;
+    std::shared_ptr<BTRImageView> imageStatus_;
+    plat::ToolbarItemPtr userstatusbuttonToolbarItem_;
+    plat::ToolbarItemPtr switchCameraToolbarItem_;
+    plat::ToolbarItemPtr localCameraToolbarItem_;
+    plat::ToolbarItemPtr dailpadToolbarItem_;
+    std::shared_ptr<OVSearchTextField> toolbarSearchView_;
+    plat::ImagePtr userHeadImage_;
+};
+
+}  // namespace lumoro

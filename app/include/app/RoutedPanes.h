@@ -1,0 +1,33 @@
+#pragma once
+// What the key monitor needs of the main window's panes and of the
+// menu-command controller: the right pane's navigation state, its open
+// conversation and modal view, going back and forward, the conversation's
+// focus and search box, the left pane's focus, and back-or-close.
+
+namespace lumoro {
+
+class RoutedPanes {
+public:
+    virtual ~RoutedPanes() = default;
+    // A transition of the right pane's navigation is running.
+    virtual bool isNavigationLocked() const = 0;
+    // The conversation screen holds a conversation.
+    virtual bool hasOpenDialog() const = 0;
+    // The navigation's current screen is the conversation screen.
+    virtual bool isConversationInFront() const = 0;
+    virtual bool isModalViewActive() const = 0;
+    // Hides the modal view, animated.
+    virtual void hideModalView() = 0;
+    virtual void navigationGoBack() = 0;
+    // The current screen's right-button action (forward).
+    virtual void rightButtonAction() = 0;
+    // Makes the conversation screen the first responder.
+    virtual void focusConversation() = 0;
+    virtual void showSearchBox() = 0;
+    // Makes the left pane the first responder.
+    virtual void focusLeftPane() = 0;
+    // The menu-command controller's back-or-close, as the "Profile.Back" item sends it.
+    virtual void backOrClose() = 0;
+};
+
+}  // namespace lumoro

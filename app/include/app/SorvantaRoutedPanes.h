@@ -1,0 +1,31 @@
+#pragma once
+// The routed panes of the running application: the panes reached through
+// the application object, and its menu-command controller.
+
+#include "app/RoutedPanes.h"
+
+namespace lumoro {
+
+class Sorvanta;
+
+class SorvantaRoutedPanes final : public RoutedPanes {
+public:
+    explicit SorvantaRoutedPanes(Sorvanta& sorvanta) : sorvanta_(sorvanta) {}
+
+    bool isNavigationLocked() const override;
+    bool hasOpenDialog() const override;
+    bool isConversationInFront() const override;
+    bool isModalViewActive() const override;
+    void hideModalView() override;
+    void navigationGoBack() override;
+    void rightButtonAction() override;
+    void focusConversation() override;
+    void showSearchBox() override;
+    void focusLeftPane() override;
+    void backOrClose() override;
+
+private:
+    Sorvanta& sorvanta_;
+};
+
+}  // namespace lumoro

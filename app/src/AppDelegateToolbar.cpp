@@ -1,0 +1,69 @@
+// The main window's toolbar with its status menu and actions, and the key
+// and mouse routing, as the delegate sets them up.
+
+#include "account/login/NewLoginViewController.h"
+#include "app/AgentStatusMenu.h"
+#include "app/AppDelegate.h"
+#include "app/KeyAndMouseRouter.h"
+#include "app/LoginWindow.h"
+#include "app/MainWindow.h"
+#include "app/MainWindowToolbar.h"
+#include "app/SorvantaRoutedPanes.h"
+#include "app/ToolbarActions.h"
+#include "app/standins/StandInLoginScreen.h"
+#include "service/lumRestfulAPI.h"
+
+namespace lumoro {
+
+namespace {
+
+plat::View* paneView(void* pane, bool right) {
+    OVViewController* screen = nullptr;
+    if (pane && right) screen = dynamic_cast<OVViewController*>(static_cast<RightPane*>(pane));
+    if (pane && !right) screen = dynamic_cast<OVViewController*>(static_cast<LeftPane*>(pane));
+    return screen && screen->isViewLoaded() ? screen->view().get() : nullptr;
+}
+
+}  // namespace
+
+void AppDelegate::setUpToolbar() {
+    if (!mainWindow_) return;
+    if (!agentStatusMenu_)
+        agentStatusMenu_ = std::make_unique<AgentStatusMenu>(context_.api ? *context_.api : lumRestfulAPI::shareRestfulAPI());
+    if (!toolbarActions_) {
+        ToolbarActions::Links links;
+        links.store = &store();
+        links.cameras = context_.cameras;
+        links.rightPaneView = [] { return paneView(Sorvanta::rightViewController(), true); };
+        links.leftPaneView = [] { return paneView(Sorvanta::leftViewController(), false); };
+        toolbarActions_ = std::make_unique<ToolbarActions>(std::move(links));
+    }
+    if (!toolbar_)
+        toolbar_ = std::make_unique<MainWindowToolbar>(
+            MainWindowToolbar::Links{&store(), context_.directory, agentStatusMenu_.get(), toolbarActions_.get()});
+    toolbar_->setUp(*mainWindow_);
+}
+
+void AppDelegate::initializeKeyDownHandler() {
+    if (router_) return;
+    routedPanes_ = std::make_unique<SorvantaRoutedPanes>(*sorvanta_);
+    KeyAndMouseRouter::Links links;
+    links.loginWindow = [this]() -> plat::Window* { return loginWindow_.get(); };
+    links.mainWindow = [this] { return mainWindow_.get(); };
+    links.isSigningIn = [this] {
+        const OVViewControllerPtr screen = loginWindow_ ? loginWindow_->controller() : nullptr;
+        if (auto* login = dynamic_cast<NewLoginViewController*>(screen.get())) return login->isBusy();
+        if (auto* standIn = dynamic_cast<StandInLoginScreen*>(screen.get())) return standIn->mLoginingIn();
+        return false;
+    };
+    links.doLogin = [this] {
+        const OVViewControllerPtr screen = loginWindow_ ? loginWindow_->controller() : nullptr;
+        if (auto* login = dynamic_cast<NewLoginViewController*>(screen.get())) login->doLogin();
+        else if (auto* standIn = dynamic_cast<StandInLoginScreen*>(screen.get())) standIn->doLogin();
+    };
+    links.panes = [this]() -> RoutedPanes* { return mainWindow_ ? routedPanes_.get() : nullptr; };
+    router_ = std::make_unique<KeyAndMouseRouter>(std::move(links));
+    router_->install();
+}
+
+}  // namespace lumoro

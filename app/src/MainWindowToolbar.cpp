@@ -1,0 +1,173 @@
+#include "app/MainWindowToolbar.h"
+
+#include "app/AgentStatusButton.h"
+#include "app/AgentStatusMenu.h"
+#include "app/ToolbarActions.h"
+#include "app/ToolbarItemIdentifiers.h"
+#include "app/neighbours/ShellDirectory.h"
+#include "foundation/images/BundleImage.h"
+#include "platform/ui/AttributedString.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Window.h"
+#include "store/sqlBase.h"
+#include "uikit/images/BTRImageView.h"
+#include "uikit/text/OVSearchTextField.h"
+#include "uikit/text/OVTextField.h"
+#include "uikit/views/OVView.h"
+
+namespace lumoro {
+
+std::shared_ptr<plat::Toolbar> MainWindowToolbar::setUp(plat::Window& window) {
+    toolbar_ = plat::Toolbar::make(kMainWindowToolbarIdentifier);
+    toolbar_->setAllowsUserCustomization(false);
+    toolbar_->setDisplayMode(plat::ToolbarDisplayMode::IconOnly);
+    toolbar_->setDelegate(this);
+    toolbar_->setVisible(true);
+    plat::Toolbar::setWindowToolbar(window, toolbar_);
+    toolbar_->removeItemAtIndex(2);
+    if (links_.actions) links_.actions->setToolbar(toolbar_);
+    return toolbar_;
+}
+
+std::vector<std::string> MainWindowToolbar::toolbarAllowedItemIdentifiers(plat::Toolbar&) {
+    return {SaveToolbarItemIdentifier,
+            UserInfoToolBarItemIdentifier,
+            plat::kToolbarSpaceItemIdentifier,
+            plat::kToolbarSeparatorItemIdentifier,
+            UserStatusBarItemIdentifier,
+            SwitchLocalCameraItemIdentifier,
+            showLocalCameraItemIdentifier,
+            DailpadToolbarItemIdentifier,
+            MeetingKeyToolBarItemIdentifier,
+            plat::kToolbarSpaceItemIdentifier,
+            plat::kToolbarFlexibleSpaceItemIdentifier,
+            plat::kToolbarSeparatorItemIdentifier,
+            SearchToolbarItemIdentifier};
+}
+
+std::vector<std::string> MainWindowToolbar::toolbarDefaultItemIdentifiers(plat::Toolbar&) {
+    return {SaveToolbarItemIdentifier,       plat::kToolbarSeparatorItemIdentifier, UserInfoToolBarItemIdentifier,
+            plat::kToolbarSpaceItemIdentifier, UserStatusBarItemIdentifier,         SwitchLocalCameraItemIdentifier,
+            showLocalCameraItemIdentifier,   DailpadToolbarItemIdentifier,          MeetingKeyToolBarItemIdentifier,
+            SearchToolbarItemIdentifier};
+}
+
+plat::ToolbarItemPtr MainWindowToolbar::toolbarItemForItemIdentifier(plat::Toolbar&, const std::string& identifier,
+                                                                      bool) {
+    if (identifier == SaveToolbarItemIdentifier) {
+        userHeadToolbarItem_ = imageItem(identifier, "User", "Show User Info",
+                                         userHeadImage_ ? userHeadImage_ : imageNamed("TabIconContacts"),
+                                         &ToolbarActions::showUserinfo);
+        return userHeadToolbarItem_;
+    }
+    if (identifier == UserInfoToolBarItemIdentifier) return userInfoItem(identifier);
+    if (identifier == UserStatusBarItemIdentifier) return userStatusItem(identifier);
+    if (identifier == SwitchLocalCameraItemIdentifier) {
+        switchCameraToolbarItem_ = imageItem(identifier, "Camera", "Show Local Camera",
+                                             imageNamed("SwitchCamera_pressed"), &ToolbarActions::switchLocalCamera);
+        return switchCameraToolbarItem_;
+    }
+    if (identifier == showLocalCameraItemIdentifier) {
+        localCameraToolbarItem_ = imageItem(identifier, "Camera", "Show Local Camera",
+                                            imageNamed("localCamera_pressed"), &ToolbarActions::showLocalCamera);
+        return localCameraToolbarItem_;
+    }
+    if (identifier == DailpadToolbarItemIdentifier) {
+        dailpadToolbarItem_ = imageItem(identifier, "Dailpad", "Show Dailpad", imageNamed("dailpad_pressed"),
+                                        &ToolbarActions::showDailpad);
+        return dailpadToolbarItem_;
+    }
+    if (identifier == MeetingKeyToolBarItemIdentifier)
+        return imageItem(identifier, "MeetingKey", "Show Meeting Key", imageNamed("meetingKey_pressed"),
+                         &ToolbarActions::showMeetingKey);
+    if (identifier == SearchToolbarItemIdentifier) return searchItem(identifier);
+    return nullptr;
+}
+
+plat::ToolbarItemPtr MainWindowToolbar::imageItem(const std::string& identifier, const std::string& label,
+                                                  const std::string& tip, plat::ImagePtr image,
+                                                  void (ToolbarActions::*action)()) {
+    auto item = std::make_shared<plat::ToolbarItem>(identifier);
+    item->setLabel(label);
+    item->setPaletteLabel(label);
+    item->setToolTip(tip);
+    item->setImage(std::move(image));
+    ToolbarActions* actions = links_.actions;
+    item->setAction([actions, action](plat::ToolbarItem&) {
+        if (actions) (actions->*action)();
+    });
+    return item;
+}
+
+plat::ToolbarItemPtr MainWindowToolbar::userInfoItem(const std::string& identifier) {
+    std::string userId;
+    if (links_.directory && links_.store)
+        if (auto record = links_.directory->getUserInfo(links_.store->mCallId().value_or("")))
+            userId = record->lumUserId();
+    auto field = OVTextField::defaultTextField();
+    field->setBezeled(false);
+    field->setFrame({0, 0, 150, 25});
+    field->setBackgroundColor(plat::Color{0, 0, 0, 0});
+    plat::TextStyle style;
+    style.foregroundColor = plat::Color::rgb255(160, 160, 160);
+    style.font = plat::Font::named("HelveticaNeue", 14);
+    style.alignment = static_cast<int>(plat::TextAlignment::Center);
+    field->setAttributedStringValue(plat::AttributedString("ID:" + userId + "  ", style));
+    userinfoToolbarItem_ = field;
+
+    auto item = std::make_shared<plat::ToolbarItem>(identifier);
+    item->setLabel("账号：");
+    item->setPaletteLabel("账号：");
+    item->setToolTip("ID");
+    item->setView(field);
+    item->setMinSize(field->frame().size);
+    item->setMaxSize(field->frame().size);
+    return item;
+}
+
+plat::ToolbarItemPtr MainWindowToolbar::userStatusItem(const std::string& identifier) {
+    auto container = OVView::make<OVView>(plat::Rect(0, 0, 100, 25));
+    auto dot = BTRImageView::make(plat::Rect(0, 5, 12, 12));
+    dot->setImage(imageNamed(""));
+    auto button = std::make_shared<AgentStatusButton>(plat::Rect(-5, 0, 90, 25));
+    button->setTitleForState("NA", AgentStatusButton::Normal);
+    button->setTitleColorForState(plat::Color::black(), AgentStatusButton::Normal);
+    AgentStatusMenu* status = links_.status;
+    button->addTarget(OVControlEvent::LeftMouseUpInside, [status](OVLayerControl&) {
+        if (status) status->showUserStatus();
+    });
+    imageStatus_ = dot;
+    userstatusToolbarItem_ = button;
+    if (status) {
+        status->setStatusControl(button, dot);
+        status->requestCurrentStatus();
+    }
+    container->addSubview(dot);
+    container->addSubview(button);
+
+    auto item = std::make_shared<plat::ToolbarItem>(identifier);
+    item->setLabel("登录状态");
+    item->setPaletteLabel("登录状态");
+    item->setToolTip("状态");
+    item->setView(container);
+    item->setMinSize(button->frame().size);
+    item->setMaxSize(button->frame().size);
+    userstatusbuttonToolbarItem_ = item;
+    return item;
+}
+
+plat::ToolbarItemPtr MainWindowToolbar::searchItem(const std::string& identifier) {
+    auto box = OVView::make<OVSearchTextField>(plat::Rect(0, 0, 200, 25));
+    toolbarSearchView_ = box;
+    auto item = std::make_shared<plat::ToolbarItem>(identifier);
+    item->setLabel("Search");
+    item->setPaletteLabel("Search");
+    item->setToolTip("Search Global");
+    item->setView(box);
+    item->setMinSize(box->frame().size);
+    item->setMaxSize(box->frame().size);
+    return item;
+}
+
+}  // namespace lumoro

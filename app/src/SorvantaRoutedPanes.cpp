@@ -1,0 +1,85 @@
+#include "app/SorvantaRoutedPanes.h"
+
+#include "app/Sorvanta.h"
+#include "app/standins/PlaceholderPanes.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/Window.h"
+#include "uikit/screens/OVNavigationController.h"
+
+namespace lumoro {
+
+namespace {
+
+// The pane as a screen, when it is one.
+OVViewController* screenOf(void* pane, bool right) {
+    if (!pane) return nullptr;
+    return right ? dynamic_cast<OVViewController*>(static_cast<RightPane*>(pane))
+                 : dynamic_cast<OVViewController*>(static_cast<LeftPane*>(pane));
+}
+
+void focusView(plat::View* view) {
+    if (plat::Window* window = view ? view->window() : nullptr) window->makeFirstResponder(view);
+}
+
+}  // namespace
+
+bool SorvantaRoutedPanes::isNavigationLocked() const {
+    auto* navigation = dynamic_cast<OVNavigationController*>(screenOf(Sorvanta::rightViewController(), true));
+    return navigation && navigation->isLocked();
+}
+
+bool SorvantaRoutedPanes::hasOpenDialog() const {
+    RightPane* pane = Sorvanta::rightViewController();
+    return pane && pane->currentConversation().has_value();
+}
+
+bool SorvantaRoutedPanes::isConversationInFront() const {
+    RightPane* pane = Sorvanta::rightViewController();
+    return pane && pane->isActiveDialog();
+}
+
+bool SorvantaRoutedPanes::isModalViewActive() const {
+    RightPane* pane = Sorvanta::rightViewController();
+    return pane && pane->isModalViewActive();
+}
+
+void SorvantaRoutedPanes::hideModalView() {
+    if (RightPane* pane = Sorvanta::rightViewController()) pane->hideModalView(true, true);
+}
+
+void SorvantaRoutedPanes::navigationGoBack() {
+    if (RightPane* pane = Sorvanta::rightViewController()) pane->navigationGoBack();
+}
+
+void SorvantaRoutedPanes::rightButtonAction() {
+    OVViewController* screen = screenOf(Sorvanta::rightViewController(), true);
+    if (auto* navigation = dynamic_cast<OVNavigationController*>(screen)) {
+        if (const auto& current = navigation->currentController()) current->rightButtonAction();
+        return;
+    }
+    if (screen) screen->rightButtonAction();
+}
+
+void SorvantaRoutedPanes::focusConversation() {
+    OVViewController* screen = screenOf(Sorvanta::rightViewController(), true);
+    if (auto* placeholder = dynamic_cast<PlaceholderRightPane*>(screen)) {
+        focusView(placeholder->inputField().get());
+        return;
+    }
+    if (screen && screen->isViewLoaded()) focusView(screen->view().get());
+}
+
+void SorvantaRoutedPanes::showSearchBox() { LUM_LOG_INFO("the conversation has no search box yet"); }
+
+void SorvantaRoutedPanes::focusLeftPane() {
+    OVViewController* screen = screenOf(Sorvanta::leftViewController(), false);
+    if (screen && screen->isViewLoaded()) focusView(screen->view().get());
+}
+
+void SorvantaRoutedPanes::backOrClose() {
+    auto item = plat::MenuItem::make("Profile.Back");
+    sorvanta_.firstController().backOrClose(std::any(item));
+}
+
+}  // namespace lumoro

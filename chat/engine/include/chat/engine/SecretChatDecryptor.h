@@ -1,0 +1,24 @@
+#pragma once
+// What the secret-message conversion needs of a secret chat's key state:
+// the plain text of a received message. The chat crypto implements it;
+// until one is installed (SecretMessageConverter::setDecryptor) no chat has
+// a key state and nothing is decrypted.
+
+#include <cstdint>
+#include <optional>
+
+#include "schema/SerializedData.h"
+
+namespace lumoro {
+
+class SecretChatDecryptor {
+public:
+    virtual ~SecretChatDecryptor() = default;
+
+    // The decrypted text (a 4-byte length, then one schema object) of the
+    // ciphertext under the chat's shared key and the 16-byte message key;
+    // none when the chat has no key state.
+    virtual std::optional<Bytes> decrypt(int32_t chatId, const Bytes& messageKey, const Bytes& ciphertext) = 0;
+};
+
+}  // namespace lumoro
