@@ -1,7 +1,8 @@
 #include "app/SorvantaRoutedPanes.h"
 
 #include "app/Sorvanta.h"
-#include "app/standins/PlaceholderPanes.h"
+#include "app/RightViewController.h"
+#include "app/standins/PlaceholderConversationScreen.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Window.h"
@@ -63,9 +64,16 @@ void SorvantaRoutedPanes::rightButtonAction() {
 
 void SorvantaRoutedPanes::focusConversation() {
     OVViewController* screen = screenOf(Sorvanta::rightViewController(), true);
-    if (auto* placeholder = dynamic_cast<PlaceholderRightPane*>(screen)) {
-        focusView(placeholder->inputField().get());
-        return;
+    if (auto* pane = dynamic_cast<RightViewController*>(screen)) {
+        const auto& messages = pane->messagesViewController();
+        if (auto* placeholder = dynamic_cast<PlaceholderConversationScreen*>(messages.get())) {
+            focusView(placeholder->inputField().get());
+            return;
+        }
+        if (messages && messages->isViewLoaded()) {
+            focusView(messages->view().get());
+            return;
+        }
     }
     if (screen && screen->isViewLoaded()) focusView(screen->view().get());
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "HistoryListBench.h"
+#include "PromptBench.h"
 #include "benchsupport/Report.h"
 #include "calls/CallViewController.h"
 #include "foundation/Notification.h"
@@ -160,6 +161,8 @@ int main(int argc, char** argv) {
                               "the same post to a bare window adding one label", benchsupport::valueAtMost(16)});
         testsupport::TempDir historyFolder;
         result |= runHistoryListBench(app, historyFolder.path());
+        testsupport::TempDir promptFolder;
+        result |= runPromptBench(app, promptFolder.path());
     }
     testsupport::removeSandbox();
     return result;

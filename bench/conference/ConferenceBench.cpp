@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "InviteWatch.h"
 #include "benchsupport/Report.h"
 #include "conference/ConferenceContext.h"
 #include "conference/compose/ComposeActionConferenceBehavior.h"
@@ -122,53 +123,6 @@ void benchCreationScreen(plat::Application& app, sqlBase& store) {
                           "the same screen without members", benchsupport::valueBelow(100)});
 }
 
-// Counts "REQ INVITE" lines of kamailio's log as they are written, and notes when each appeared.
-class InviteWatch {
-public:
-    explicit InviteWatch(std::filesystem::path log) : log_(std::move(log)) {
-        thread_ = std::thread([this] { run(); });
-    }
-    ~InviteWatch() {
-        stop_ = true;
-        thread_.join();
-    }
-    std::optional<Clock::time_point> seen(size_t index) {
-        std::lock_guard guard(mutex_);
-        return index < times_.size() ? std::optional(times_[index]) : std::nullopt;
-    }
-
-private:
-    void run() {
-        std::ifstream in;
-        std::string pending;
-        std::streamoff offset = 0;
-        while (!stop_) {
-            in.open(log_);
-            in.seekg(offset);
-            std::string chunk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            in.close();
-            if (!chunk.empty()) {
-                offset += static_cast<std::streamoff>(chunk.size());
-                pending += chunk;
-                auto now = Clock::now();
-                size_t at;
-                while ((at = pending.find("REQ INVITE")) != std::string::npos) {
-                    std::lock_guard guard(mutex_);
-                    times_.push_back(now);
-                    pending.erase(0, at + 10);
-                }
-                if (pending.size() > 16) pending.erase(0, pending.size() - 16);
-            }
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-    }
-    std::filesystem::path log_;
-    std::thread thread_;
-    std::atomic<bool> stop_{false};
-    std::mutex mutex_;
-    std::vector<Clock::time_point> times_;
-};
-
 class PlainTelephony : public PhoneCallCenterTelephony {
 public:
     using PhoneCallCenterTelephony::PhoneCallCenterTelephony;
@@ -246,7 +200,7 @@ int benchMeetingJoin(plat::Application& app, sqlBase& store, plat::UserDefaults&
     screen->meetingKeyView()->meetingKeyField()->setStringValue(std::string("MK12345"));
 
     // kamailio writes its log beside its certificate.
-    InviteWatch watch(kamailio.caFile().parent_path() / "kamailio.log");
+    benchconf::InviteWatch watch(kamailio.caFile().parent_path() / "kamailio.log");
     size_t invites = 0;
     auto waitInvite = [&](size_t index) {
         runUntil(app, [&] { return watch.seen(index).has_value(); }, 10);

@@ -138,7 +138,21 @@ void CallViewController::loadView() {
     // meeting key is handed over through the defaults.
     if (defaults().has("meetingkeynumber")) mMeetingKey_ = defaults().string("meetingkeynumber");
     isHangup_ = false;
-    if (engine().audioDeviceCount() > 3) engine().setAudioDevices(1, 0);
+    if (engine().audioDeviceCount() > 3) chooseDefaultAudioDevices();
+}
+
+// The first device that records becomes the capture device and the first
+// that plays the playback device: their channel counts tell them apart, not
+// their place in the list.
+void CallViewController::chooseDefaultAudioDevices() {
+    const int count = engine().audioDeviceCount();
+    int capture = -1, playback = -1;
+    for (int index = 0; index < count && (capture < 0 || playback < 0); ++index) {
+        const AudioDeviceEntry device = engine().audioDevice(index);
+        if (capture < 0 && device.inputChannels > 0) capture = index;
+        if (playback < 0 && device.outputChannels > 0) playback = index;
+    }
+    engine().setAudioDevices(std::max(capture, 0), std::max(playback, 0));
 }
 
 void CallViewController::registerObservers() {

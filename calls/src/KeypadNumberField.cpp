@@ -19,6 +19,11 @@ std::optional<plat::Color> KeypadNumberField::currentFieldColor() const {
     return currentEditor() ? active_ : inactive_;
 }
 
+void KeypadNumberField::textDidChange() {
+    OVBlueInputTextField::textDidChange();
+    if (changeHandler_) changeHandler_();
+}
+
 void KeypadNumberField::textDidEndEditing(int movement) {
     OVBlueInputTextField::textDidEndEditing(movement);
     if (!tabHandler_) return;

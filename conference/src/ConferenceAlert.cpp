@@ -10,4 +10,17 @@ void conferenceAlert(const std::string& title, const std::string& text) {
     alert->show();
 }
 
+void conferenceConfirm(const std::string& title, const std::string& text, std::function<void(bool ok)> answer) {
+    constexpr long kFirstButton = 1000;
+    auto alert = BlockAlert::alertWithMessageText(
+        title, text, [answer = std::move(answer)](long code) { if (answer) answer(code == kFirstButton); });
+    alert->addButtonWithTitle(LocalizedStringTable::lookup("Conference.OK"));
+    alert->addButtonWithTitle(LocalizedStringTable::lookup("Conference.Cancel"));
+    alert->show();
+}
+
+void ConferenceShell::confirm(const std::string& title, const std::string& text, std::function<void(bool ok)> answer) {
+    conferenceConfirm(title, text, std::move(answer));
+}
+
 }  // namespace lumoro

@@ -56,7 +56,16 @@ std::optional<std::string> secondaryRealm(sqlBase* store, int32_t index) {
 
 }  // namespace
 
+bool phoneCallCenter::retriesFailedCall(const std::string& number, bool hasVideo) {
+    return number.size() == 4 && !hasVideo;
+}
+
 int32_t phoneCallCenter::call(const std::string& number, bool hasVideo, bool hasHeader, bool hasMonitor) {
+    return call(number, hasVideo, hasHeader, hasMonitor, RetryReport());
+}
+
+int32_t phoneCallCenter::call(const std::string& number, bool hasVideo, bool hasHeader, bool hasMonitor,
+                              RetryReport retried) {
     const std::string own = impl_->ownNumber();
     enableIce(true);
     const std::string realm = impl_->realm();
@@ -76,10 +85,11 @@ int32_t phoneCallCenter::call(const std::string& number, bool hasVideo, bool has
                               : makecall(number.c_str(), own.c_str(), realm.c_str(), hasVideo, 0);
     }
     if (callId < 0) {
-        if (number.size() == 4 && !hasVideo) {
+        if (retriesFailedCall(number, hasVideo)) {
             set_aud_support_p2p(0);
             onMainAfter(*this, impl_->timings.callRetryDelaySeconds, [=](phoneCallCenter& self) {
-                self.callAgain(number, hasVideo, hasHeader, hasMonitor, true);
+                const int32_t again = self.callAgain(number, hasVideo, hasHeader, hasMonitor, true);
+                if (retried) retried(again);
             });
         }
         return callId;

@@ -16,6 +16,7 @@
 #include "service/control/ResponseAgentStatus.h"
 #include "service/control/ResponseMessageQueue.h"
 #include "store/SecretStore.h"
+#include "store/lumUserInfo.h"
 #include "telephony/CallRecord.h"
 #include "uitest/UiTestEnvironment.h"
 
@@ -28,14 +29,20 @@ std::filesystem::path screenshotFolder() {
 }
 
 void installSoundDevices(int count) {
+    std::vector<std::pair<int, int>> channels;
+    for (int i = 0; i < count; ++i) channels.emplace_back(i % 2 == 0 ? 1 : 0, 2);
+    installSoundDevices(channels);
+}
+
+void installSoundDevices(const std::vector<std::pair<int, int>>& channels) {
     lumoro::SoundDeviceCatalog catalog;
-    catalog.list = [count] {
+    catalog.list = [channels] {
         std::vector<lumoro::media::SoundDeviceInfo> devices;
-        for (int i = 0; i < count; ++i) {
+        for (size_t i = 0; i < channels.size(); ++i) {
             lumoro::media::SoundDeviceInfo info;
             info.name = "Device " + std::to_string(i);
-            info.inputChannels = i % 2 == 0 ? 1 : 0;
-            info.outputChannels = 2;
+            info.inputChannels = channels[i].first;
+            info.outputChannels = channels[i].second;
             devices.push_back(info);
         }
         return devices;
@@ -258,6 +265,16 @@ std::vector<std::string> CallScreenTest::takeControlEvents() {
     while (auto event = lumoro::ResponseMessageQueue::shareInstance().pop())
         events.push_back(std::to_string(event->message_type()) + " " + event->message_value());
     return events;
+}
+
+void CallScreenTest::saveAccountRow() {
+    lumoro::lumUserInfo info;
+    info.userName = "alice";
+    info.phoneNumber = "alice";
+    info.loginType = 9;
+    const int32_t row = store->saveUserInfo(info);
+    ASSERT_GT(row, 0);
+    store->setUserid(row);
 }
 
 lumoro::CallScreenContext CallScreenTest::context() {

@@ -35,6 +35,8 @@ std::filesystem::path screenshotFolder();
 // the even ones with one input, all with two outputs. Undone by
 // lumoro::engine_set_sound_device_catalog({}).
 void installSoundDevices(int count);
+// Devices "Device 0" and up with these input and output channel counts.
+void installSoundDevices(const std::vector<std::pair<int, int>>& channels);
 
 // The video side: notes what the service passes through.
 class RecordingVideoPath : public lumoro::CallVideoPath {
@@ -146,6 +148,8 @@ protected:
     std::shared_ptr<lumoro::CallViewController> openScreen(int32_t callType, const std::string& phone,
                                                            int32_t callId, bool video,
                                                            plat::Point origin = {100, 500});
+    // An account row for "alice", made the signed-in one (the last called number lives there).
+    void saveAccountRow();
     lumoro::CallScreenContext context();
     lumoro::CallScreenLinks links();
     // The first state change of the screen's own call (a record of the service's list).

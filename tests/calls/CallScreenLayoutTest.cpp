@@ -47,7 +47,7 @@ TEST_F(CallScreenLayoutTest, TheBuiltScreenHasItsWindowControlsCaptionsAndKeypad
     EXPECT_EQ(screen->layoutButton()->frame(), Rect(320, 40, 40, 40));
     ASSERT_TRUE(screen->micSettingButton()) << "four devices: the device button is there";
     EXPECT_EQ(screen->micSettingButton()->frame(), Rect(142, 82, 35, 35));
-    EXPECT_EQ(engine->count("devices 1 0"), 1u) << "capture 1 and playback 0 chosen at view loading";
+    EXPECT_EQ(engine->count("devices 0 0"), 1u) << "device 0 records and plays: chosen for both at view loading";
 
     // Each caption sits 5 points left of and 30 points below its button.
     const std::vector<std::pair<lumoro::OVImageButton*, lumoro::OVTextField*>> captioned = {
@@ -90,6 +90,25 @@ TEST_F(CallScreenLayoutTest, TheDeviceButtonNeedsMoreThanThreeAudioDevices) {
     auto screen = openScreen(CallViewController::kOutgoing, "bob", 3, false);
     EXPECT_FALSE(screen->micSettingButton());
     EXPECT_EQ(engine->count("devices 1 0"), 0u);
+}
+
+TEST_F(CallScreenLayoutTest, TheDefaultDevicesAreTheFirstThatRecordAndTheFirstThatPlays) {
+    struct Case {
+        std::vector<std::pair<int, int>> channels;  // inputs, outputs
+        std::string chosen;                         // capture, playback
+    };
+    const Case cases[] = {
+        {{{0, 2}, {0, 2}, {1, 0}, {1, 2}}, "devices 2 0"},  // outputs listed first
+        {{{1, 0}, {0, 2}, {1, 2}, {0, 2}}, "devices 0 1"},
+        {{{2, 2}, {2, 2}, {2, 2}, {2, 2}}, "devices 0 0"},  // every device does both
+    };
+    for (const Case& c : cases) {
+        installSoundDevices(c.channels);
+        engine->notes.clear();
+        auto screen = openScreen(CallViewController::kOutgoing, "bob", 3, false);
+        EXPECT_EQ(engine->count(c.chosen), 1u) << c.chosen;
+        EXPECT_EQ(engine->countStartingWith("devices "), 1u) << c.chosen;
+    }
 }
 
 TEST_F(CallScreenLayoutTest, TheDeviceMenuListsTheDevicesAndChoosesOne) {

@@ -286,8 +286,11 @@ TEST_F(CallScreenSipTest, DecliningFromThePromptSendsBusyHere) {
     auto rows = store->getHistoryByBatch(0, 1);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].historyType, lumoro::history_type::kIncomingMissed);
-    // The engine answers 486; the far end's view of it is not asserted: after
-    // earlier calls in the same run the far end does not always report it.
+    EXPECT_TRUE(farSees(*bob_, [&] {
+        return std::any_of(bob_->events.begin(), bob_->events.end(), [&](const auto& e) {
+            return e.first == bobCall && e.second.state == InviteState::Disconnected && e.second.statusCode == 486;
+        });
+    })) << "the far end hears the decline as 486";
     EXPECT_FALSE(prompt->openedCallWindow());
 }
 

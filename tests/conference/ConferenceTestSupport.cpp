@@ -1,5 +1,6 @@
 #include "ConferenceTestSupport.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "platform/core/Value.h"
@@ -111,14 +112,28 @@ void ConferenceTest::SetUp() {
     api.setMNewWebRoot(service->url("/new/"));
     api.setMToken("test-token");
 
-    lumoro::ConferenceContext::install({store.get(), &api, defaults.get()});
-    links = {shell, telephony, callScreens};
+    telephonyService = lumoro::phoneCallCenter::create({store.get(), &api, defaults.get(), nullptr});
+    lumoro::ConferenceContext::install({store.get(), &api, defaults.get(), telephonyService.get()});
+    links = {shell, telephony, callScreens, directory, clock};
+}
+
+void ManualClock::advance(double seconds) {
+    now += seconds;
+    for (;;) {
+        auto due = std::min_element(pending.begin(), pending.end(),
+                                    [](const Pending& a, const Pending& b) { return a.at < b.at; });
+        if (due == pending.end() || due->at > now + 1e-9) return;
+        auto task = std::move(due->task);
+        pending.erase(due);
+        if (task) task();
+    }
 }
 
 void ConferenceTest::TearDown() {
     // Replies still under way must find the context gone, not freed objects.
     uitest::pumpFor(0.05);
     lumoro::ConferenceContext::install({});
+    telephonyService.reset();
     lumoro::LocalizedStringTable::install(nullptr);
 }
 

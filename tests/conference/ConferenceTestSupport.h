@@ -19,6 +19,7 @@
 #include "conference/ConferenceContext.h"
 #include "conference/compose/ComposeAction.h"
 #include "conference/compose/ComposeConferenceCreateViewController.h"
+#include "conference/links/ConferenceHostScreen.h"
 #include "conference/links/ConferenceLinks.h"
 #include "foundation/LocalizedStringTable.h"
 #include "platform/core/UserDefaults.h"
@@ -27,6 +28,7 @@
 #include "service/lumRestfulAPI.h"
 #include "store/SecretStore.h"
 #include "store/sqlBase.h"
+#include "telephony/phoneCallCenter.h"
 #include "testsupport/TestEnvironment.h"
 #include "testsupport/TestService.h"
 #include "uikit/screens/OVNavigationController.h"
@@ -84,6 +86,54 @@ struct RecordingShell : lumoro::ConferenceShell {
     }
     plat::View* rightPaneView() override { return pane; }
     void alert(const std::string& title, const std::string& text) override { alerts.emplace_back(title, text); }
+
+    // Questions are answered at once with `confirmAnswer`; their titles are kept.
+    bool confirmAnswer = true;
+    std::vector<std::string> confirms;
+    int goBacks = 0;
+    int backOrCloses = 0;
+    bool popoverShown = false;
+    void confirm(const std::string& title, const std::string&, std::function<void(bool)> answer) override {
+        confirms.push_back(title);
+        if (answer) answer(confirmAnswer);
+    }
+    void navigationGoBack() override { ++goBacks; }
+    void backOrClose() override { ++backOrCloses; }
+    bool leftPanePopoverShown() override { return popoverShown; }
+};
+
+// A directory over a fixed table; nobody has a picture.
+struct TestDirectory : lumoro::ConferenceDirectory {
+    std::map<std::string, lumoro::ConferenceDirectoryUser> users;
+    void add(const std::string& id, int64_t directoryId, const std::string& first, const std::string& last = "") {
+        users[id] = lumoro::ConferenceDirectoryUser{directoryId, id, first, last, "", id};
+    }
+    std::optional<lumoro::ConferenceDirectoryUser> userWithId(const std::string& id) override {
+        auto found = users.find(id);
+        if (found == users.end()) return std::nullopt;
+        return found->second;
+    }
+    void headImage(const lumoro::ConferenceDirectoryUser&, std::function<void(plat::ImagePtr)> completion) override {
+        if (completion) completion(nullptr);
+    }
+};
+
+// Delays that pass only when the test advances the clock.
+struct ManualClock : lumoro::ConferenceClock {
+    struct Pending {
+        double at;
+        std::function<void()> task;
+    };
+    double now = 0;
+    std::vector<Pending> pending;
+    void after(double seconds, std::function<void()> task) override { pending.push_back({now + seconds, std::move(task)}); }
+    // Runs, in order of their times, the tasks due by now + seconds.
+    void advance(double seconds);
+};
+
+struct RecordingHost : lumoro::ConferenceHostScreen {
+    std::vector<std::shared_ptr<lumoro::lumConference>> shown;
+    void setMConference(const std::shared_ptr<lumoro::lumConference>& conference) override { shown.push_back(conference); }
 };
 
 struct RecordingTelephony : lumoro::ConferenceTelephony {
@@ -143,6 +193,10 @@ protected:
     std::shared_ptr<RecordingShell> shell = std::make_shared<RecordingShell>();
     std::shared_ptr<RecordingTelephony> telephony = std::make_shared<RecordingTelephony>();
     std::shared_ptr<RecordingCallScreens> callScreens = std::make_shared<RecordingCallScreens>();
+    std::shared_ptr<TestDirectory> directory = std::make_shared<TestDirectory>();
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    // The telephony service the screens call and send through (not set up here).
+    std::shared_ptr<lumoro::phoneCallCenter> telephonyService;
     lumoro::ConferenceLinks links;
     // Answers by operation; read on the service's thread.
     std::map<std::string, testsupport::ReplyHandler> routes;

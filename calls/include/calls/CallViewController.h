@@ -315,6 +315,7 @@ private:
     // Event filtering: the call ids that are this screen's, and those still live.
     bool isOwnCall(int32_t callId) const;
     void noteOwnCall(int32_t callId);
+    void chooseDefaultAudioDevices();
     void registerObservers();
     void removeObservers();
     void closeScreen();

@@ -1,8 +1,9 @@
 #pragma once
 // The number field of the keypad panel: the kit's blue input field with a
 // rounded frame drawn in one colour while it is being edited and in another
-// otherwise, and a hook for the Tab and Shift-Tab that end its editing, so
-// the screen around it can move the keyboard focus on.
+// otherwise, a hook for the Tab and Shift-Tab that end its editing, so the
+// screen around it can move the keyboard focus on, and one for every edit
+// the user makes.
 
 #include <functional>
 #include <memory>
@@ -29,6 +30,10 @@ public:
     // Runs with true for Tab and false for Shift-Tab.
     void setTabHandler(std::function<void(bool forward)> handler) { tabHandler_ = std::move(handler); }
 
+    // Runs after each edit the user makes (not after setStringValue).
+    void setChangeHandler(std::function<void()> handler) { changeHandler_ = std::move(handler); }
+
+    void textDidChange() override;
     void textDidEndEditing(int movement) override;
     void drawRect(const plat::Rect& dirty) override;
 
@@ -36,6 +41,7 @@ private:
     std::optional<plat::Color> active_;
     std::optional<plat::Color> inactive_;
     std::function<void(bool)> tabHandler_;
+    std::function<void()> changeHandler_;
 };
 
 }  // namespace lumoro

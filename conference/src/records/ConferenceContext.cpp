@@ -3,6 +3,7 @@
 #include "platform/core/UserDefaults.h"
 #include "service/lumRestfulAPI.h"
 #include "store/sqlBase.h"
+#include "telephony/phoneCallCenter.h"
 
 namespace lumoro {
 namespace {
@@ -23,5 +24,10 @@ const ConferenceContext& ConferenceContext::current() {
 }
 
 void ConferenceContext::install(const ConferenceContext& context) { installed() = context; }
+
+phoneCallCenter& ConferenceContext::telephonyService() {
+    phoneCallCenter* installedService = installed().telephony;
+    return installedService ? *installedService : phoneCallCenter::sharePhoneCallCenter();
+}
 
 }  // namespace lumoro

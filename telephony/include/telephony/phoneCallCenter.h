@@ -193,6 +193,16 @@ public:
 
     // ---- Placing calls and in-call operations -------------------------------
     int32_t call(const std::string& number, bool hasVideo, bool hasHeader, bool hasMonitor);
+    // What becomes of a failed placement that is placed once more: the
+    // second attempt's call id (-1 when it failed too), on the main queue.
+    using RetryReport = std::function<void(int32_t callId)>;
+    // The same placement; when it fails and is retried, `retried` learns the
+    // retry's id.
+    int32_t call(const std::string& number, bool hasVideo, bool hasHeader, bool hasMonitor, RetryReport retried);
+    // Whether a failed placement of `number` is placed once more: a
+    // four-character number without video is, a second later, without
+    // peer-to-peer audio.
+    static bool retriesFailedCall(const std::string& number, bool hasVideo);
     int32_t callAgain(const std::string& number, bool hasVideo, bool hasHeader, bool hasMonitor, bool retry);
     int32_t call(const std::string& number, bool hasVideo, bool hasHeader, bool hasMonitor,
                  const std::string& confNumber);

@@ -1,10 +1,13 @@
 #pragma once
 // The neighbours the conference screens reach, gathered: the application
-// shell, the telephony service and the call screens. Any may be unset; the
+// shell, the telephony service, the call screens, the directory and the
+// clock of delays. Any may be unset; the
 // screens then log what they could not do.
 
 #include <memory>
 
+#include "conference/links/ConferenceClock.h"
+#include "conference/links/ConferenceDirectory.h"
 #include "conference/links/ConferenceShell.h"
 #include "conference/links/ConferenceTelephony.h"
 #include "conference/links/MeetingCallScreens.h"
@@ -15,6 +18,10 @@ struct ConferenceLinks {
     std::shared_ptr<ConferenceShell> shell;
     std::shared_ptr<ConferenceTelephony> telephony;
     std::shared_ptr<MeetingCallScreens> callScreens;
+    std::shared_ptr<ConferenceDirectory> directory;
+    std::shared_ptr<ConferenceClock> clock;  // unset: the main queue
+
+    ConferenceClock& delays() const;
 };
 
 }  // namespace lumoro

@@ -1,10 +1,12 @@
 #pragma once
 // What the conference screens need of the application around them: the
 // right pane of the main window (push the creation screen or the member
-// picker, open a conversation), the view the meeting-key popover is shown
-// against, and alerts as sheets on the main window. The application shell
+// picker, open a conversation, go back), the main window's back-or-close,
+// the left pane's popover state, the view the meeting-key popover is shown
+// against, and alerts and questions as sheets on the main window. The application shell
 // implements it; tests use a recording one.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,10 +37,24 @@ public:
     // An informational alert with one button, as a sheet on the main window
     // (conferenceAlert() is the usual form).
     virtual void alert(const std::string& title, const std::string& text) = 0;
+
+    // A question with "Conference.OK" and "Conference.Cancel" as a sheet on
+    // the main window; `answer` gets true for OK. The default is
+    // conferenceConfirm().
+    virtual void confirm(const std::string& title, const std::string& text, std::function<void(bool ok)> answer);
+    // The right pane goes back one screen (no-op by default).
+    virtual void navigationGoBack() {}
+    // The main window goes back one step: an open popover or sheet closes,
+    // else the right pane's modal view hides, else its screen goes back.
+    virtual void backOrClose() {}
+    // Whether the left pane's popover is open now.
+    virtual bool leftPanePopoverShown() { return false; }
 };
 
 // The alert the shell shows by default: informational, one "Conference.OK"
 // button, a sheet on the main window (or modal without one).
 void conferenceAlert(const std::string& title, const std::string& text);
+// The question the shell asks by default: the application's icon, OK first.
+void conferenceConfirm(const std::string& title, const std::string& text, std::function<void(bool ok)> answer);
 
 }  // namespace lumoro

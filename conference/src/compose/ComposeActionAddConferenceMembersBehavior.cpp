@@ -1,0 +1,95 @@
+#include "conference/compose/ComposeActionAddConferenceMembersBehavior.h"
+
+#include "../screens/ConferenceScreenSupport.h"
+#include "foundation/LocalizedStringTable.h"
+#include "platform/ui/TextField.h"
+#include "foundation/Notification.h"
+#include "platform/core/Log.h"
+#include "platform/core/MainQueue.h"
+
+namespace lumoro {
+namespace {
+
+plat::TextStyle titleStyle(plat::Color color, std::optional<plat::Font> font = std::nullopt) {
+    plat::TextStyle style;
+    style.foregroundColor = color;
+    style.font = std::move(font);
+    style.alignment = static_cast<int>(plat::TextAlignment::Center);
+    return style;
+}
+
+}  // namespace
+
+ComposeActionAddConferenceMembersBehavior::ComposeActionAddConferenceMembersBehavior(ComposeAction& action,
+                                                                                     ConferenceLinks links,
+                                                                                     lumConferencePtr conference,
+                                                                                     std::vector<std::string> filter)
+    : ComposeActionBehavior(action), links_(std::move(links)), conference_(std::move(conference)),
+      filter_(std::move(filter)) {}
+
+size_t ComposeActionAddConferenceMembersBehavior::limit() const {
+    size_t count = conference_ && conference_->getConfMembers() ? conference_->getConfMembers()->size() : 0;
+    return count >= kMemberLimit ? 0 : kMemberLimit - count;
+}
+
+std::string ComposeActionAddConferenceMembersBehavior::doneTitle() const {
+    return LocalizedStringTable::lookup("Compose.AddMembers");
+}
+
+plat::AttributedString ComposeActionAddConferenceMembersBehavior::centerTitle() const {
+    plat::AttributedString title;
+    title.appendText(plat::AttributedString::fromUtf8(LocalizedStringTable::lookup("Compose.Contacts")),
+                     titleStyle(plat::Color::rgb(0.2, 0.2, 0.2)));
+    char count[64];
+    std::snprintf(count, sizeof count, " - %zu/%zu", action().result().multiObjects.size(), limit());
+    title.appendText(plat::AttributedString::fromUtf8(count),
+                     titleStyle(plat::Color::rgb255(160, 160, 160), plat::Font::named("HelveticaNeue", 12)));
+    return title;
+}
+
+void ComposeActionAddConferenceMembersBehavior::composeDidDone() {
+    if (auto delegate = this->delegate()) delegate->behaviorDidStartRequest();
+    addMembersToChat(action().result().multiObjects, conference_);
+}
+
+void ComposeActionAddConferenceMembersBehavior::addMembersToChat(const std::vector<SelectUserItemPtr>& rows,
+                                                                 const lumConferencePtr& conference) {
+    if (!conference) return;
+    lumConference::MemberList members;
+    for (const auto& row : rows)
+        if (row && row->lumUser()) members.push_back(lumConferenceMember::initWithDirectoryUser(*row->lumUser()));
+    if (const auto& current = conference->getConfMembers())
+        members.insert(members.end(), current->begin(), current->end());
+    conference->updateSelectedMembers(members);
+
+    // The action owns this behaviour; holding it keeps both alive until the reply.
+    auto keep = action().shared_from_this();
+    ConferenceLinks links = links_;
+    conference->save([this, keep, conference, links](bool success) {
+        if (success) {
+            plat::dispatchMain([conference] {
+                inviteMemberToConference(*conference);
+                Notification::performData(CONFERENCE_STATUS,
+                                          std::make_shared<UserInfo>(UserInfo{{"conference", conference}}));
+            });
+        } else {
+            LUM_LOG_ERROR("the conference with its new members was not saved");
+        }
+        if (auto delegate = this->delegate()) delegate->behaviorDidEndRequest();
+        links.delays().after(kReturnDelaySeconds, [links, keep] {
+            if (links.shell) links.shell->navigationGoBack();
+        });
+    });
+}
+
+void ComposeActionAddConferenceMembersBehavior::inviteMemberToConference(const lumConference& conference) {
+    const std::string text = conference_screens::inviteText(conference);
+    const auto& members = conference.getConfMembers();
+    if (!members) return;
+    for (const auto& member : *members) {
+        if (member->isMyOwn() || !member->isLumoroMember()) continue;
+        conference_screens::sendToMember(member->lumUserId.value_or(""), text, conference_screens::kInviteType);
+    }
+}
+
+}  // namespace lumoro

@@ -1,0 +1,112 @@
+#include "ConferenceScreenSupport.h"
+
+#include <chrono>
+
+#include "../records/ConferenceJson.h"
+#include "conference/ConferenceContext.h"
+#include "conference/ConferenceSettings.h"
+#include "platform/core/Log.h"
+#include "store/lumMessage.h"
+#include "store/sqlBase.h"
+#include "telephony/phoneCallCenter.h"
+
+namespace lumoro::conference_screens {
+namespace {
+
+int64_t nowMilliseconds() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+std::string messageText(int32_t type, const std::string& content) {
+    plat::Value message{{"msg_type", type},
+                        {"msg_content", content},
+                        {"fromuserid", ownNumber()},
+                        {"create_time", nowMilliseconds()}};
+    // A text that is not UTF-8 goes with the replacement character rather than failing.
+    return plat::Value{{"message", message}}.dump(-1, ' ', false, plat::Value::error_handler_t::replace);
+}
+
+}  // namespace
+
+std::shared_ptr<OVImageButton> imageButton(plat::Rect frame, plat::ImagePtr normal, plat::ImagePtr others,
+                                           std::function<void()> action) {
+    auto button = std::make_shared<OVImageButton>(frame);
+    setImages(*button, std::move(normal), std::move(others));
+    if (action) button->addPressHandler([action = std::move(action)](OVImageButton&) { action(); });
+    return button;
+}
+
+void setImages(OVImageButton& button, plat::ImagePtr normal, plat::ImagePtr others) {
+    using State = OVImageButton::State;
+    button.setBackgroundImage(std::move(normal), State::Normal);
+    for (State state : {State::Hover, State::Pressed, State::Selected, State::SelectedHover})
+        button.setBackgroundImage(others, state);
+    button.setNeedsDisplay(true);
+}
+
+std::shared_ptr<OVTextField> plainLabel() {
+    auto label = OVTextField::defaultTextField();
+    label->setBezeled(false);
+    return label;
+}
+
+std::string ownNumber() {
+    const ConferenceContext& context = ConferenceContext::current();
+    return context.store->mCallId().value_or("");
+}
+
+std::string inviteText(const lumConference& conference) {
+    std::string content =
+        conference.encodeToDictionary().dump(-1, ' ', false, plat::Value::error_handler_t::replace);
+    return messageText(kInviteType, content);
+}
+
+std::string noticeText(const std::string& groupUuid, const std::string& value) {
+    plat::Value content{{"value", value}, {"name", "presencechange"}, {"member", ownNumber()}, {"groupuuid", groupUuid}};
+    return messageText(kNoticeType, content.dump(-1, ' ', false, plat::Value::error_handler_t::replace));
+}
+
+void sendToMember(const std::string& memberId, const std::string& text, int32_t storedType) {
+    phoneCallCenter* telephony = &ConferenceContext::telephonyService();
+    if (!telephony || memberId.empty()) return;
+    telephony->sendMsgToPhone(memberId, "", memberId, text, storedType, lumMessage::initWithContentString(text));
+}
+
+std::string conferenceNumber(const lumConference& conference, bool isHost) {
+    const auto& code = isHost ? conference.hostAccess : conference.guestAccess;
+    return conference.dialInNumber.value_or("") + "#" + code.value_or("");
+}
+
+std::string dialOutDestination(const lumConference& conference, const std::string& accountRoot) {
+    std::string dialIn = conference.dialInNumber.value_or("");
+    if (!dialIn.empty()) dialIn.erase(0, 1);
+    std::string destination = dialIn + "x" + conference.guestAccess.value_or("");
+    if (accountRoot != conference_settings::productionAccountRoot()) destination = "00" + destination;
+    return destination;
+}
+
+std::string RemoveSpecialCharacter(const std::string& text) {
+    static const std::string kNoBreakSpace = "\xC2\xA0";
+    std::string kept;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, kNoBreakSpace.size(), kNoBreakSpace) == 0) {
+            ++i;
+            continue;
+        }
+        char c = text[i];
+        if (c == ' ' || c == '-' || c == '(' || c == ')') continue;
+        kept += c;
+    }
+    return kept;
+}
+
+bool replyOk(const plat::Value& reply) {
+    return conference_json::statusOk(reply) || conference_json::responseStatusOk(reply);
+}
+
+std::string logText(const plat::Value& reply) {
+    return reply.dump(-1, ' ', false, plat::Value::error_handler_t::replace);
+}
+
+}  // namespace lumoro::conference_screens
