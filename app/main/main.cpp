@@ -20,6 +20,7 @@
 #include "app/AppDelegate.h"
 #include "app/AppLocalFolders.h"
 #include "app/LoginWindow.h"
+#include "app/PushChannelRoots.h"
 #include "app/Sorvanta.h"
 #include "app/TelephonyCameraAdapter.h"
 #include "app/TelephonyShellAdapter.h"
@@ -29,6 +30,7 @@
 #include "app/standins/StandInDirectory.h"
 #include "app/AppChatShell.h"
 #include "chat/engine/ChatEngine.h"
+#include "chat/engine/SocketRocketUtility.h"
 #include "foundation/BundleStringTable.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
@@ -135,6 +137,8 @@ int main(int argc, char** argv) {
     lumoro::StandInCallScreens callScreens;
     lumoro::AccountContext accountContext;
     accountContext.store = &lumoro::sqlBase::shareMyDdataBase();
+    accountContext.store->setPushChannelLinks(lumoro::SocketRocketUtility::instance(),
+                                              std::make_shared<lumoro::PushChannelRoots>(api));
     accountContext.api = &api;
     accountContext.cards = &bizcard;
     accountContext.telephony = &center;

@@ -65,8 +65,9 @@ int32_t sqlBase::saveReceivedGroupMessage(const std::optional<lumoroMessage>& re
 int32_t sqlBase::receiveGroupMessage(const lumoroMessage& received, ReceiveCallback callback, bool mayLookUp) {
     lumMessage message = lumMessage::initWithContentString(received.messageBody.value_or(""));
     std::string groupUuid = message.field("togroupuuid").value_or("");
-    bool groupChat = message.mIsGroupChat == 1;
-    bool conference = message.mIsGroupChat == 0;
+    const std::optional<int32_t> groupFlag = message.sentIsGroupChat();
+    bool groupChat = groupFlag == 1;
+    bool conference = groupFlag == 0;
 
     std::optional<ConferenceRow> entry;
     if (groupChat || conference) {

@@ -53,7 +53,7 @@ lumMessageRecord messageFromRow(const SqlRow& row) {
     record.sipresulttext = row.text(14);
     // Older rows hold seconds; the message itself knows its time in milliseconds.
     if (record.createTime < kFirstMillisecondTime && !record.content.empty()) {
-        record.createTime = lumMessage::initWithContentString(record.content).mCreateTime;
+        record.createTime = lumMessage::initWithContentString(record.content).sentCreateTime().value_or(0);
     }
     return record;
 }
@@ -206,7 +206,7 @@ int32_t sqlBase::saveReceivedMessage(const std::optional<lumoroMessage>& receive
             callback(0);
         }
     }
-    int64_t createTime = message.mCreateTime > 0 ? message.mCreateTime : getCurrentTimeMsg();
+    int64_t createTime = message.sentCreateTime().value_or(getCurrentTimeMsg());
 
     int32_t rowId = 0;
     if (message.mType != 9 && message.mType != 160) {

@@ -48,7 +48,7 @@ lumMessageRecord summaryFromRow(const SqlRow& row) {
     record.localAvatar = withoutAbsentMarker(row.text(16));
     record.remoteAvatar = withoutAbsentMarker(row.text(17));
     if (record.createTime < kFirstMillisecondTime && !record.content.empty()) {
-        record.createTime = lumMessage::initWithContentString(record.content).mCreateTime;
+        record.createTime = lumMessage::initWithContentString(record.content).sentCreateTime().value_or(0);
     }
     return record;
 }

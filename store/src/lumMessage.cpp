@@ -1,47 +1,152 @@
+// Reading the instant-message record back from its wire text.
+
 #include "store/lumMessage.h"
 
-#include "store/SqlValue.h"
+#include <charconv>
+
+#include "foundation/DataEncoding.h"
+#include "store/sqlBase.h"
 
 namespace lumoro {
 namespace {
 
-std::optional<std::string> textMember(const plat::Value& fields, const char* key) {
-    if (!fields.is_object() || !fields.contains(key)) return std::nullopt;
-    return textFromValue(fields.at(key));
+const plat::Value* member(const plat::Value& fields, const char* key) {
+    if (!fields.is_object()) return nullptr;
+    auto found = fields.find(key);
+    return found == fields.end() ? nullptr : &*found;
 }
 
-int64_t integerMember(const plat::Value& fields, const char* key, int64_t fallback) {
-    if (!fields.is_object() || !fields.contains(key)) return fallback;
-    const auto& value = fields.at(key);
-    if (value.is_number_integer()) return value.get<int64_t>();
-    if (value.is_number()) return static_cast<int64_t>(value.get<double>());
-    if (value.is_string()) {
-        try {
-            return std::stoll(value.get<std::string>());
-        } catch (...) {
-            return fallback;
-        }
+// Texts stay texts and integers keep their exact decimal text; any other
+// kind (an object, an array, a fraction) is taken as absent.
+std::optional<std::string> textOf(const plat::Value* value) {
+    if (!value) return std::nullopt;
+    if (value->is_string()) return value->get<std::string>();
+    if (value->is_number_integer() || value->is_number_unsigned()) return value->dump();
+    return std::nullopt;
+}
+
+// A JSON number or the leading decimal digits of a text, as the sender
+// wrote them; none otherwise.
+std::optional<int64_t> integerOf(const plat::Value* value) {
+    if (!value) return std::nullopt;
+    if (value->is_number_unsigned()) {
+        const uint64_t number = value->get<uint64_t>();
+        return number > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(number);
     }
-    return fallback;
+    if (value->is_number_integer()) return value->get<int64_t>();
+    if (value->is_number_float()) {
+        const double number = value->get<double>();
+        if (!(number > -9.2e18 && number < 9.2e18)) return std::nullopt;
+        return static_cast<int64_t>(number);
+    }
+    if (!value->is_string()) return std::nullopt;
+    const std::string& text = value->get_ref<const std::string&>();
+    size_t start = text.find_first_not_of(" \t");
+    if (start == std::string::npos) return std::nullopt;
+    int64_t parsed = 0;
+    auto [end, error] = std::from_chars(text.data() + start + (text[start] == '+'), text.data() + text.size(), parsed);
+    if (error != std::errc()) return std::nullopt;
+    (void)end;
+    return parsed;
+}
+
+int32_t int32Of(const plat::Value* value) {
+    const int64_t number = integerOf(value).value_or(0);
+    if (number > INT32_MAX || number < INT32_MIN) return 0;
+    return static_cast<int32_t>(number);
+}
+
+// A text that passes the Base64 test and decodes to non-empty UTF-8 is
+// replaced by what it decodes to; any other text stays.
+std::string unwrapBase64(const std::string& text) {
+    if (text.empty() || !isBase64Data(text)) return text;
+    std::optional<std::string> decoded = textFromBase64String(text);
+    return decoded && !decoded->empty() ? *decoded : text;
+}
+
+bool hasContentObject(int32_t type) {
+    return type == 10 || type == 11 || type == 12 || type == 14 || type == 20;
 }
 
 }  // namespace
 
+void lumMessage::decodeFromString(const std::string& text) {
+    plat::Value document = plat::Value::parse(text, nullptr, false);
+    if (document.is_discarded() || !document.is_object()) return;
+    const plat::Value* fields = member(document, "message");
+    if (!fields || !fields->is_object()) return;
+    const plat::Value& message = *fields;
+
+    mType = int32Of(member(message, "msg_type"));
+    mImage = textOf(member(message, "image"));
+    mHeadImage = textOf(member(message, "head_image"));
+    mFilename = textOf(member(message, "file_name"));
+    mContent = textOf(member(message, "msg_content"));
+    mFromUserName = textOf(member(message, "user_name"));
+    const std::optional<int64_t> created = integerOf(member(message, "create_time"));
+    mCreateTime = created && *created > 0 ? *created : sqlBase::getCurrentTimeMsg();
+    mToUUID = textOf(member(message, "to_uuid"));
+    mFromUUID = textOf(member(message, "from_uuid"));
+    mPushURL = textOf(member(message, "push_url"));
+    mPushType = int32Of(member(message, "push_type"));
+    mIsGroupChat = int32Of(member(message, "is_group_chat"));
+
+    const plat::Value* displayName = member(message, "displayname");
+    mDisplayName = textOf(displayName);
+    if (displayName && (displayName->is_null() || mDisplayName == "(null)")) mDisplayName = std::string();
+    if (mDisplayName) mDisplayName = unwrapBase64(*mDisplayName);
+    mPushTitle = textOf(member(message, "push_title"));
+    if (mPushTitle) mPushTitle = unwrapBase64(*mPushTitle);
+
+    if (const plat::Value* conference = member(message, "confname")) mConfName = textOf(conference);
+    if (const plat::Value* group = member(message, "togroupuuid")) mToGroupUUID = textOf(group);
+
+    if (mContent) {
+        mContent = unwrapBase64(*mContent);
+        if (hasContentObject(mType)) {
+            plat::Value content = plat::Value::parse(*mContent, nullptr, false);
+            mContentDictionary = content.is_discarded() ? plat::Value() : content;
+        }
+    }
+    mFromUserId = textOf(member(message, "fromuserid"));
+
+    if (!mFields.is_object()) mFields = plat::Value::object();
+    for (auto entry = message.begin(); entry != message.end(); ++entry) mFields[entry.key()] = entry.value();
+}
+
 lumMessage lumMessage::initWithContentString(const std::string& text) {
     lumMessage message;
-    plat::Value decoded = plat::Value::parse(text, nullptr, false);
-    if (!decoded.is_object() || !decoded.contains("message") || !decoded.at("message").is_object()) return message;
-    message.mFields = decoded.at("message");
-    message.mType = static_cast<int32_t>(integerMember(message.mFields, "msg_type", 0));
-    message.mFromUUID = textMember(message.mFields, "from_uuid");
-    message.mToUUID = textMember(message.mFields, "to_uuid");
-    message.mFilename = textMember(message.mFields, "file_name");
-    message.mCreateTime = integerMember(message.mFields, "create_time", 0);
-    message.mIsGroupChat = static_cast<int32_t>(integerMember(message.mFields, "is_group_chat", -1));
-    message.mFromUserId = textMember(message.mFields, "fromuserid");
+    message.decodeFromString(text);
     return message;
 }
 
-std::optional<std::string> lumMessage::field(const char* key) const { return textMember(mFields, key); }
+std::optional<lumMessage> lumMessage::parseMessage(const std::string& text) {
+    if (plat::Value::parse(text, nullptr, false).is_discarded()) return std::nullopt;
+    return initWithContentString(text);
+}
+
+bool lumMessage::isGroupMessage() const {
+    std::optional<std::string> group = textOf(member(mFields, "togroupuuid"));
+    return group && !group->empty();
+}
+
+void lumMessage::addField(const plat::Value& value, const std::string& key) {
+    if (!mFields.is_object()) mFields = plat::Value::object();
+    mFields[key] = value;
+}
+
+std::optional<std::string> lumMessage::field(const char* key) const { return textOf(member(mFields, key)); }
+
+std::optional<int64_t> lumMessage::sentCreateTime() const {
+    std::optional<int64_t> created = integerOf(member(mFields, "create_time"));
+    if (!created || *created <= 0) return std::nullopt;
+    return created;
+}
+
+std::optional<int32_t> lumMessage::sentIsGroupChat() const {
+    std::optional<int64_t> flag = integerOf(member(mFields, "is_group_chat"));
+    if (!flag || *flag > INT32_MAX || *flag < INT32_MIN) return std::nullopt;
+    return static_cast<int32_t>(*flag);
+}
 
 }  // namespace lumoro

@@ -120,6 +120,9 @@ LUM_SESSION_VALUE(UserLocation, mUserLocationInfo, setMUserLocationInfo, locatio
 #undef LUM_SESSION_VALUE
 
 void sqlBase::endSession() {
+    // The socket opened with this session's token goes with it; the next
+    // login opens its own.
+    closeWebsocket();
     std::lock_guard guard(sessionMutex_);
     callId_.reset();
     userInfo_.reset();

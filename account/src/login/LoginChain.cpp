@@ -365,6 +365,7 @@ void LoginChain::provisioningReply(uint64_t attempt, const std::string& accessTo
     }
     if (kind_ == Kind::PbxWindow) {
         getMobileCodecs(reply, phone);
+        context_.store->registerWebsocket();  // with this login's token
         if (attempt == attempt_) running_ = false;
         if (auto screen = host()) {
             screen->loginChainIdle();

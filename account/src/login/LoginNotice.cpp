@@ -1,7 +1,5 @@
 #include "account/login/LoginNotice.h"
 
-#include <chrono>
-
 #include "account/login/AccountContext.h"
 #include "account/login/LoginSessionIdentity.h"
 #include "platform/core/Log.h"
@@ -20,22 +18,15 @@ std::string ownCardUuid(sqlBase* store) {
     return {};
 }
 
-int64_t nowMilliseconds() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
 }  // namespace
 
 std::string makeLoginMessage(AccountContext& context, const std::string& ownNumber) {
-    plat::Value message{{"msg_type", kMessageType},
-                        {"msg_content", ""},
-                        {"from_uuid", login_session::renew()},
-                        {"to_uuid", ownCardUuid(context.store)},
-                        {"fromuserid", ownNumber},
-                        {"touserid", ownNumber},
-                        {"create_time", nowMilliseconds()}};
-    return plat::Value{{"message", message}}.dump();
+    const std::string card = ownCardUuid(context.store);
+    lumMessage message = lumMessage::initLoginMessage(login_session::renew(),
+                                                      card.empty() ? std::nullopt : std::optional<std::string>(card));
+    message.mFromUserId = ownNumber;
+    message.addField(ownNumber, "touserid");
+    return message.encodeToString().value_or("");
 }
 
 void send(AccountContext& context, const std::string& ownNumber) {

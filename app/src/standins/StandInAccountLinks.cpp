@@ -6,6 +6,7 @@
 
 #include "app/standins/StandInDirectory.h"
 #include "service/bizcardRestfullAPI.h"
+#include "store/lumMessage.h"
 #include "store/sqlBase.h"
 
 namespace lumoro {
@@ -43,8 +44,7 @@ void StandInAccountLinks::setMLumoroUserInfo(std::shared_ptr<const DirectoryUser
 }
 
 std::string StandInAccountLinks::loginMessageText() {
-    plat::Value message{{"message", {{"msg_type", 160}, {"msg_content", freshUuid()}}}};
-    return message.dump();
+    return lumMessage::initLoginMessage(freshUuid(), std::nullopt).encodeToString().value_or("");
 }
 
 }  // namespace lumoro

@@ -121,7 +121,8 @@ public:
     // login flag and every value the next account must not inherit (secondary
     // SIP accounts, call-center, ring-group, permission, peer-to-peer and
     // digit-map values, codec list, directory record, account id, flags).
-    // Stored passwords are removed separately (removeUserPassword).
+    // Stored passwords are removed separately (removeUserPassword). The push
+    // channel is closed (a close frame goes to the service).
     void endSession();
 
     // ---- Push channel ----

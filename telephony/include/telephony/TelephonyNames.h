@@ -6,6 +6,8 @@
 // call-state and message names of the event bus are in
 // foundation/NotificationNames.h.
 
+#include "foundation/PushChannelNames.h"
+
 namespace lumoro {
 
 // User info: the call record's fields (CallRecord::userInfoFor).
@@ -28,10 +30,8 @@ inline constexpr char ONMESSAGESTATUS[] = "ONMESSAGESTATUS";
 // User info: the members of a pushed message's JSON content (an array under "content").
 inline constexpr char DRAWPICTUREGROUPCHAT[] = "DRAWPICTUREGROUPCHAT";
 
-// Posted by the push channel on the main queue; the receive notice carries
-// the received text (std::string) as its object.
-inline constexpr char kWebSocketdidReceiveMessageNote[] = "kWebSocketdidReceiveMessageNote";
-inline constexpr char kWebSocketDidOpenNote[] = "kWebSocketDidOpenNote";
+// The push channel's names it observes (kWebSocketDidOpenNote,
+// kWebSocketdidReceiveMessageNote) are in foundation/PushChannelNames.h.
 
 // The user-info key of a payload that is not a dictionary of its own.
 inline constexpr char kContentObjectKey[] = "content";

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "testsupport/TestCertificate.h"
 #include "testsupport/TestEnvironment.h"
 
 namespace fs = std::filesystem;
@@ -50,62 +51,7 @@ std::string decodeComponent(const std::string& text) {
     return out;
 }
 
-// A self-signed certificate for 127.0.0.1 and localhost, made once per test program.
-struct Certificate {
-    X509* cert = nullptr;
-    EVP_PKEY* key = nullptr;
-    fs::path pemFile;
-};
-
-void addExtension(X509* cert, int nid, const char* value) {
-    X509V3_CTX context;
-    X509V3_set_ctx_nodb(&context);
-    X509V3_set_ctx(&context, cert, cert, nullptr, nullptr, 0);
-    X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value);
-    if (!extension) throw std::runtime_error("cannot make a certificate extension");
-    X509_add_ext(cert, extension, -1);
-    X509_EXTENSION_free(extension);
-}
-
-Certificate makeCertificate() {
-    Certificate made;
-    made.key = EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256");
-    if (!made.key) throw std::runtime_error("cannot make a test key");
-    X509* cert = X509_new();
-    X509_set_version(cert, 2);
-    unsigned char serial[8];
-    RAND_bytes(serial, sizeof serial);
-    BIGNUM* number = BN_bin2bn(serial, sizeof serial, nullptr);
-    BN_to_ASN1_INTEGER(number, X509_get_serialNumber(cert));
-    BN_free(number);
-    X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(cert), 7L * 24 * 3600);
-    X509_set_pubkey(cert, made.key);
-    X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1,
-                               0);
-    X509_set_issuer_name(cert, name);
-    addExtension(cert, NID_basic_constraints, "critical,CA:TRUE");
-    addExtension(cert, NID_subject_key_identifier, "hash");
-    addExtension(cert, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
-    if (X509_sign(cert, made.key, EVP_sha256()) <= 0) throw std::runtime_error("cannot sign the test certificate");
-    made.cert = cert;
-
-    fs::path folder = sandboxHome().empty() ? fs::temp_directory_path() : sandboxHome();
-    folder /= "test-service";
-    fs::create_directories(folder);
-    made.pemFile = folder / "ca.pem";
-    FILE* out = std::fopen(made.pemFile.c_str(), "w");
-    if (!out) throw std::runtime_error("cannot write the test certificate");
-    PEM_write_X509(out, cert);
-    std::fclose(out);
-    return made;
-}
-
-const Certificate& certificate() {
-    static const Certificate made = makeCertificate();  // kept for the life of the program
-    return made;
-}
+const TestCertificate& certificate() { return TestCertificate::shared(); }
 
 struct Route {
     std::vector<Reply> sequence;
@@ -250,7 +196,7 @@ struct TestService::Impl {
 TestService::TestService(Scheme scheme) : impl_(std::make_unique<Impl>()) {
     impl_->scheme = scheme;
     if (scheme == Scheme::Https) {
-        const Certificate& made = certificate();
+        const TestCertificate& made = certificate();
         impl_->server = std::make_unique<httplib::SSLServer>(made.cert, made.key);
     } else {
         impl_->server = std::make_unique<httplib::Server>();

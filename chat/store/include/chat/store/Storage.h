@@ -30,6 +30,7 @@
 
 #include "chat/engine/ChatStoreLink.h"
 #include "chat/engine/Destructor.h"
+#include "chat/engine/TaskStoreLink.h"
 #include "chat/store/DatabaseQueue.h"
 #include "chat/store/KeyValueStore.h"
 #include "chat/store/PreviewObject.h"
@@ -65,7 +66,7 @@ struct StorageSettings {
     static StorageSettings standard();
 };
 
-class Storage : public ChatStoreLink {
+class Storage : public ChatStoreLink, public TaskStoreLink {
 public:
     static constexpr const char* kDatabaseName = "t70";
     static constexpr const char* kDbNameKey = "db_name";
@@ -223,10 +224,10 @@ public:
     void insertBlockedUsers(const BlockedList& users) override;
     void deleteBlockedUsers(const BlockedList& users) override;
     void blockedList(std::function<void(BlockedList)> completion) override;
-    void insertTask(const StoredTask& task);
-    void removeTask(uint32_t taskId);
+    void insertTask(const StoredTask& task) override;
+    void removeTask(uint32_t taskId) override;
     // Only "ReadHistroryTask" rows become tasks; others are logged and deleted.
-    void selectTasks(std::function<void(std::vector<StoredTask>)> completion);
+    void selectTasks(std::function<void(std::vector<StoredTask>)> completion) override;
     DialogPtr selectConversation(const SVPeer& peer) override;
     void insertBroadcast(const std::shared_ptr<TL_broadcast>& broadcast) override;
     void deleteBroadcast(const TL_broadcast& broadcast);

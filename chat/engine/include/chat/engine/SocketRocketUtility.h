@@ -1,0 +1,98 @@
+#pragma once
+// The push channel: the one WebSocket to the instant-messaging service while
+// a user is signed in. It keeps the socket alive with an empty ping every
+// 60 s (a check 10 s after each), reconnects when the socket fails, is
+// closed by the service or misses four pongs in a row (0, 2, 4 ... 64 s
+// between attempts, then every 64 s), and hands every received text frame
+// on, unchanged, as kWebSocketdidReceiveMessageNote on the default
+// notification centre. It only receives: it sends pings, nothing else.
+//
+// All its state lives on the main thread: the socket's reports come from the
+// push I/O thread and are moved to the main queue, the heartbeat and the
+// delayed checks and reopens run there. Operations may be called from any
+// thread; they move to the main queue when called elsewhere.
+//
+// The delays scale with the user default "chat.pushTimeScale" (1 when unset;
+// the tests run at 0.01). The server's certificate is checked against
+// "service.caFile" (the system's trust store when empty) and must name the
+// host. No log line shows the token.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "chat/engine/WebSocketConnection.h"
+#include "foundation/PushChannelNames.h"
+#include "store/PushChannelLink.h"
+
+namespace lumoro {
+
+class SocketRocketUtility : public PushChannelLink, public std::enable_shared_from_this<SocketRocketUtility> {
+public:
+    static constexpr const char* kTimeScaleKey = "chat.pushTimeScale";
+    static constexpr const char* kCaFileKey = "service.caFile";
+    static constexpr double kHeartBeatSeconds = 60;
+    static constexpr double kPongCheckSeconds = 10;
+    static constexpr double kLongestReconnectSeconds = 64;
+
+    // The process's channel, made on first use.
+    static std::shared_ptr<SocketRocketUtility> instance();
+    SocketRocketUtility() = default;
+    ~SocketRocketUtility() override;
+
+    // Opens a socket to the address when none is open; an address that is
+    // not a "wss:" URL opens nothing (logged).
+    void SRWebSocketOpenWithURLString(const std::string& url);
+    // Closes the socket (with a close frame when open) and stops the
+    // heartbeat and any reconnect waiting: the channel stays closed until
+    // opened again.
+    void SRWebSocketClose();
+
+    // PushChannelLink
+    void open(const std::string& url) override { SRWebSocketOpenWithURLString(url); }
+    void close() override { SRWebSocketClose(); }
+
+    // Read on the main thread.
+    WebSocketConnection::ReadyState socketReadyState() const;
+    bool hasSocket() const { return socket_ != nullptr; }
+    int32_t outTimeNumber() const { return outTimeNumber_; }
+    double reConnectTime() const { return reConnectTime_; }
+    const std::string& urlString() const { return urlString_; }
+
+    // The address with the token's value left out, for the log.
+    static std::string addressForLog(const std::string& url);
+
+private:
+    void openOnMain(const std::string& url);
+    void closeOnMain();
+    void dropSocket();
+    void reConnect();
+    void initHeartBeat();
+    void scheduleBeat(uint64_t beat);
+    void destoryHeartBeat();
+    void sentheart();
+    void ping();
+    void checkPong(uint64_t heartBeat);
+    double scaled(double seconds) const;
+    WebSocketConnection::Reports reportsFor(uint64_t socketId);
+
+    void didOpen();
+    void didFail(const std::string& why);
+    void didClose(int code, const std::string& reason, bool clean);
+    void didReceivePong();
+    void didReceiveMessage(const std::string& text);
+
+    std::shared_ptr<WebSocketConnection> socket_;
+    uint64_t socketId_ = 0;       // reports of any other socket are ignored
+    uint64_t heartBeat_ = 0;      // 0: no heartbeat; else the running one's number
+    uint64_t openRequest_ = 0;    // a reconnect waiting runs only while this is unchanged
+    bool wanted_ = false;         // opened from outside and not closed since
+    std::string urlString_;
+    double reConnectTime_ = 0;
+    int32_t outTimeNumber_ = 0;
+    std::optional<int64_t> pingDate_;
+    std::optional<int64_t> pongDate_;
+};
+
+}  // namespace lumoro

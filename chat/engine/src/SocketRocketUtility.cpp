@@ -1,0 +1,247 @@
+#include "chat/engine/SocketRocketUtility.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "foundation/NotificationCenter.h"
+#include "platform/core/Log.h"
+#include "platform/core/MainQueue.h"
+#include "platform/core/UserDefaults.h"
+
+namespace lumoro {
+namespace {
+
+constexpr size_t kLoggedFrameBytes = 512;
+
+int64_t nowSeconds() {
+    using namespace std::chrono;
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+void postDefault(const char* name, std::any object = {}) {
+    NotificationCenter::defaultCenter().post(name, std::move(object));
+}
+
+// Runs `work` on the main thread with the channel, if it still exists.
+template <class Work>
+void onMain(const std::weak_ptr<SocketRocketUtility>& weak, Work work) {
+    if (plat::isMainThread()) {
+        if (auto self = weak.lock()) work(*self);
+        return;
+    }
+    plat::dispatchMain([weak, work = std::move(work)] {
+        if (auto self = weak.lock()) work(*self);
+    });
+}
+
+}  // namespace
+
+std::shared_ptr<SocketRocketUtility> SocketRocketUtility::instance() {
+    static const std::shared_ptr<SocketRocketUtility> shared = std::make_shared<SocketRocketUtility>();
+    return shared;
+}
+
+SocketRocketUtility::~SocketRocketUtility() {
+    if (socket_) socket_->close();
+}
+
+std::string SocketRocketUtility::addressForLog(const std::string& url) {
+    std::string shown = url;
+    size_t at = 0;
+    while ((at = shown.find("token=", at)) != std::string::npos) {
+        at += 6;
+        const size_t end = shown.find_first_of("&#", at);
+        shown.replace(at, end == std::string::npos ? std::string::npos : end - at, "(hidden)");
+    }
+    return shown;
+}
+
+double SocketRocketUtility::scaled(double seconds) const {
+    const double scale = plat::UserDefaults::standard().real(kTimeScaleKey, 1.0);
+    return seconds * (scale > 0 ? scale : 1.0);
+}
+
+WebSocketConnection::ReadyState SocketRocketUtility::socketReadyState() const {
+    return socket_ ? socket_->readyState() : WebSocketConnection::Connecting;
+}
+
+// ---- Opening and closing ----
+
+void SocketRocketUtility::SRWebSocketOpenWithURLString(const std::string& url) {
+    onMain(weak_from_this(), [url](SocketRocketUtility& self) { self.openOnMain(url); });
+}
+
+void SocketRocketUtility::SRWebSocketClose() {
+    onMain(weak_from_this(), [](SocketRocketUtility& self) { self.closeOnMain(); });
+}
+
+void SocketRocketUtility::openOnMain(const std::string& url) {
+    if (socket_ || url.empty()) return;
+    const std::optional<WebSocketConnection::Address> address = WebSocketConnection::parseAddress(url);
+    if (!address) {
+        LUM_LOG_ERROR("The push channel's address %s is no wss: address; no socket is opened",
+                      addressForLog(url).c_str());
+        return;
+    }
+    wanted_ = true;
+    urlString_ = url;
+    const uint64_t id = ++socketId_;
+    LUM_LOG_INFO("The push channel opens %s", addressForLog(url).c_str());
+    socket_ = WebSocketConnection::open(*address, plat::UserDefaults::standard().string(kCaFileKey), reportsFor(id));
+}
+
+void SocketRocketUtility::closeOnMain() {
+    wanted_ = false;
+    ++openRequest_;
+    dropSocket();
+}
+
+void SocketRocketUtility::dropSocket() {
+    if (!socket_) return;
+    socket_->close();
+    socket_.reset();
+    destoryHeartBeat();
+}
+
+// Every loss of the socket while the channel is open ends here: the next
+// attempt after the current delay, which doubles up to 64 s and is 0 again
+// after each successful open.
+void SocketRocketUtility::reConnect() {
+    dropSocket();
+    if (!wanted_) return;
+    const uint64_t request = ++openRequest_;
+    plat::dispatchMainAfter(scaled(reConnectTime_), [weak = weak_from_this(), request] {
+        auto self = weak.lock();
+        if (!self || !self->wanted_ || request != self->openRequest_) return;
+        self->socket_.reset();
+        self->openOnMain(self->urlString_);
+        LUM_LOG_RAW(plat::log::Level::Info, "重连");
+    });
+    reConnectTime_ = reConnectTime_ == 0 ? 2 : std::min(reConnectTime_ * 2, kLongestReconnectSeconds);
+}
+
+// ---- Heartbeat ----
+
+void SocketRocketUtility::initHeartBeat() {
+    static uint64_t beats = 0;
+    heartBeat_ = ++beats;
+    scheduleBeat(heartBeat_);
+}
+
+void SocketRocketUtility::scheduleBeat(uint64_t beat) {
+    plat::dispatchMainAfter(scaled(kHeartBeatSeconds), [weak = weak_from_this(), beat] {
+        auto self = weak.lock();
+        if (!self || self->heartBeat_ != beat) return;
+        self->sentheart();
+        self->scheduleBeat(beat);
+    });
+}
+
+void SocketRocketUtility::destoryHeartBeat() { heartBeat_ = 0; }
+
+void SocketRocketUtility::sentheart() {
+    LUM_LOG_RAW(plat::log::Level::Info, "sentheart");
+    ping();
+}
+
+void SocketRocketUtility::ping() {
+    LUM_LOG_RAW(plat::log::Level::Info, "WebSocket Ping");
+    pingDate_ = nowSeconds();
+    if (socket_ && socket_->readyState() == WebSocketConnection::Open) socket_->ping();
+    plat::dispatchMainAfter(scaled(kPongCheckSeconds), [weak = weak_from_this(), beat = heartBeat_] {
+        if (auto self = weak.lock()) self->checkPong(beat);
+    });
+}
+
+// A check belongs to the heartbeat that pinged: one left over from a socket
+// given up counts nothing against the next.
+void SocketRocketUtility::checkPong(uint64_t heartBeat) {
+    if (heartBeat == 0 || heartBeat != heartBeat_) return;
+    if (pongDate_) {
+        LUM_LOG_RAW(plat::log::Level::Info, "can receive pong");
+        outTimeNumber_ = 0;
+        pingDate_.reset();
+        pongDate_.reset();
+        return;
+    }
+    ++outTimeNumber_;
+    LUM_LOG_RAW(plat::log::Level::Info, "can not receive pong outTimeNumber= %d", outTimeNumber_);
+    if (outTimeNumber_ > 3) {
+        postDefault(kWebSocketDidCloseNote);
+        reConnect();
+    }
+}
+
+// ---- Reports of the socket, moved to the main queue ----
+
+WebSocketConnection::Reports SocketRocketUtility::reportsFor(uint64_t socketId) {
+    std::weak_ptr<SocketRocketUtility> weak = weak_from_this();
+    auto current = [socketId](SocketRocketUtility& self) { return self.socket_ && self.socketId_ == socketId; };
+    WebSocketConnection::Reports reports;
+    reports.opened = [weak, current] {
+        onMain(weak, [current](SocketRocketUtility& self) {
+            if (current(self)) self.didOpen();
+        });
+    };
+    reports.failed = [weak, current](const std::string& why) {
+        onMain(weak, [current, why](SocketRocketUtility& self) {
+            if (current(self)) self.didFail(why);
+        });
+    };
+    reports.closed = [weak, current](int code, const std::string& reason, bool clean) {
+        onMain(weak, [current, code, reason, clean](SocketRocketUtility& self) {
+            if (current(self)) self.didClose(code, reason, clean);
+        });
+    };
+    reports.pong = [weak](const std::string& payload) {
+        onMain(weak, [payload](SocketRocketUtility& self) {
+            LUM_LOG_RAW(plat::log::Level::Info, "reply===%s", payload.c_str());
+            self.didReceivePong();
+        });
+    };
+    reports.message = [weak, current](const std::string& text) {
+        onMain(weak, [current, text](SocketRocketUtility& self) {
+            if (current(self)) self.didReceiveMessage(text);
+        });
+    };
+    reports.dropped = [](const std::string& why) { LUM_LOG_WARN("The push channel dropped %s", why.c_str()); };
+    return reports;
+}
+
+void SocketRocketUtility::didOpen() {
+    reConnectTime_ = 0;
+    outTimeNumber_ = 0;
+    initHeartBeat();
+    LUM_LOG_RAW(plat::log::Level::Info, "************************** socket 连接成功************************** ");
+    postDefault(kWebSocketDidOpenNote);
+}
+
+void SocketRocketUtility::didFail(const std::string& why) {
+    LUM_LOG_RAW(plat::log::Level::Info, "************************** socket 连接失败************************** ");
+    LUM_LOG_WARN("The push socket failed: %s", why.c_str());
+    const bool wasOpen = heartBeat_ != 0;
+    socket_.reset();
+    destoryHeartBeat();
+    if (wasOpen) postDefault(kWebSocketDidCloseNote);
+    reConnect();
+}
+
+void SocketRocketUtility::didClose(int code, const std::string& reason, bool clean) {
+    LUM_LOG_RAW(plat::log::Level::Info, "************************** socket连接断开************************** ");
+    LUM_LOG_RAW(plat::log::Level::Info, "被关闭连接，code:%ld,reason:%s,wasClean:%d", static_cast<long>(code),
+                reason.c_str(), clean ? 1 : 0);
+    socket_.reset();
+    destoryHeartBeat();
+    postDefault(kWebSocketDidCloseNote);
+    reConnect();
+}
+
+void SocketRocketUtility::didReceivePong() { pongDate_ = nowSeconds(); }
+
+void SocketRocketUtility::didReceiveMessage(const std::string& text) {
+    LUM_LOG_RAW(plat::log::Level::Info, "************************** socket收到数据了************************** ");
+    LUM_LOG_RAW(plat::log::Level::Info, "message:%s", text.substr(0, kLoggedFrameBytes).c_str());
+    postDefault(kWebSocketdidReceiveMessageNote, text);
+}
+
+}  // namespace lumoro

@@ -1,0 +1,163 @@
+// The push channel against the loopback chat service: one socket per open,
+// frames handed on unchanged on the main thread, the certificate check, the
+// heartbeat's reconnect, the back-off, reconnects after a close or a
+// restart, logout, and frames and addresses that must not get through.
+
+#include "PushFixture.h"
+#include "platform/core/Log.h"
+
+namespace pushtest {
+namespace {
+
+using lumoro::SocketRocketUtility;
+using testsupport::ChatService;
+
+TEST_F(PushTest, RegisteringOpensOneSocketWithThePhoneAndTokenAndHandsFramesOnUnchanged) {
+    plat::log::Capture log;
+    openAndWait();
+    ASSERT_EQ(chat.upgrades().size(), 1u);
+    EXPECT_EQ(chat.upgrades()[0].phone, kPhone);
+    EXPECT_EQ(chat.upgrades()[0].token, kToken);
+    EXPECT_EQ(chat.upgrades()[0].target, std::string("/lumoro/uc/im/sub/") + kPhone + "?token=" + kToken);
+
+    channel->SRWebSocketOpenWithURLString(chat.socketUrl(kPhone, kToken));
+    testsupport::pumpFor(0.3);
+    EXPECT_EQ(chat.upgrades().size(), 1u) << "a second open adds no socket";
+    EXPECT_EQ(chat.openSockets(kPhone), 1u);
+
+    const std::string frame = R"({"message":{"msg_type":"0","msg_content":"Grüße, 你好 🎉 — ok"},"im_type":0})";
+    ASSERT_TRUE(chat.push(kPhone, frame));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return received.count() == 1; }));
+    EXPECT_EQ(received.texts(), std::vector<std::string>{frame});
+    EXPECT_TRUE(received.notes()[0].onMainThread);
+    EXPECT_TRUE(opened.notes()[0].onMainThread);
+    EXPECT_EQ(opened.count(), 1u);
+    EXPECT_EQ(lost.count(), 0u);
+
+    EXPECT_TRUE(log.contains("The push channel opens"));
+    EXPECT_FALSE(log.contains(kToken)) << log.joined();
+}
+
+TEST_F(PushTest, ACertificateOfAnotherAuthorityIsRefused) {
+    ChatService stranger(testsupport::TestCertificate::makeAnother("other-authority"));
+    plat::log::Capture log;
+    channel->SRWebSocketOpenWithURLString(stranger.socketUrl(kPhone, kToken));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return log.count("certificate is refused") >= 2; }));
+    channel->SRWebSocketClose();
+    EXPECT_TRUE(stranger.upgrades().empty()) << "no request goes out over a refused connection";
+    EXPECT_EQ(opened.count(), 0u);
+    EXPECT_FALSE(log.contains(kToken));
+}
+
+TEST_F(PushTest, AnAddressThatIsNoSocketAddressOpensNothing) {
+    for (const std::string url : {std::string("ws://127.0.0.1:1/x"), std::string("wss://"),
+                                  std::string("wss://127.0.0.1:99999/x"), std::string("https://127.0.0.1/x"),
+                                  "wss://" + chat.hostAndPort() + "/lumoro/uc/im/sub/a b?token=x",
+                                  "wss://user@" + chat.hostAndPort() + "/x", std::string("")}) {
+        SCOPED_TRACE(url);
+        plat::log::Capture log;
+        channel->SRWebSocketOpenWithURLString(url);
+        testsupport::pumpFor(0.05);
+        EXPECT_FALSE(channel->hasSocket());
+        if (!url.empty()) EXPECT_TRUE(log.contains("no wss: address"));
+    }
+    testsupport::pumpFor(0.2);
+    EXPECT_TRUE(chat.upgrades().empty());
+}
+
+TEST_F(PushTest, WithheldPongsReconnectAtTheFourthMissedCheckAndTheNewSocketStartsAtNoMisses) {
+    chat.setMode(ChatService::Mode::WithholdPongs);
+    openAndWait();
+    chat.setMode(ChatService::Mode::Accept);
+    const auto openedAt = opened.notes()[0].at;
+    int32_t mostMisses = 0;
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] {
+            mostMisses = std::max(mostMisses, channel->outTimeNumber());
+            return chat.upgrades().size() == 2;
+        },
+        10));
+    EXPECT_EQ(mostMisses, 4);
+    // Four heartbeats and the check after the fourth: 250 s, scaled.
+    const double after = secondsBetween(openedAt, chat.upgrades()[1].at);
+    EXPECT_GT(after, 250 * kScale - 0.05);
+    EXPECT_LT(after, 250 * kScale + 1.0);
+
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return opened.count() == 2; }));
+    EXPECT_EQ(channel->outTimeNumber(), 0);
+    EXPECT_EQ(lost.count(), 1u);
+    testsupport::pumpFor(150 * kScale);  // two answered heartbeats
+    EXPECT_EQ(channel->outTimeNumber(), 0);
+    EXPECT_EQ(chat.upgrades().size(), 2u);
+}
+
+TEST_F(PushTest, ARefusingServiceIsTriedAfterDoublingDelaysThenEvery64Seconds) {
+    chat.setMode(ChatService::Mode::Refuse);
+    store->registerWebsocket();
+    const std::vector<double> gaps = {0, 2, 4, 8, 16, 32, 64, 64, 64};
+    ASSERT_TRUE(chat.waitForUpgrades(gaps.size() + 1, 20));
+    channel->SRWebSocketClose();
+    const auto upgrades = chat.upgrades();
+    for (size_t i = 0; i < gaps.size(); ++i) {
+        const double gap = secondsBetween(upgrades[i].at, upgrades[i + 1].at);
+        EXPECT_GT(gap, gaps[i] * kScale - 0.005) << "attempt " << i + 1;
+        // Slack for a loaded machine, still short of the next doubling (1.28 s).
+        EXPECT_LT(gap, gaps[i] * kScale + 0.5) << "attempt " << i + 1;
+    }
+    EXPECT_EQ(opened.count(), 0u);
+    EXPECT_EQ(lost.count(), 0u) << "no socket was lost: none was open";
+    testsupport::pumpFor(80 * kScale);
+    EXPECT_EQ(chat.upgrades().size(), gaps.size() + 1) << "a closed channel tries no more";
+}
+
+TEST_F(PushTest, ACleanCloseReconnectsAtOnceAndARestartedServiceIsFoundAgain) {
+    openAndWait();
+    const auto closedAt = std::chrono::steady_clock::now();
+    chat.closeSockets(kPhone);
+    ASSERT_TRUE(chat.waitForUpgrades(2));
+    EXPECT_LT(secondsBetween(closedAt, chat.upgrades()[1].at), 60 * kScale) << "before even one heartbeat";
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return opened.count() == 2; }));
+    EXPECT_EQ(lost.count(), 1u);
+
+    chat.stop();
+    chat.start();
+    ASSERT_TRUE(chat.waitForSockets(kPhone, 1));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return opened.count() == 3; }));
+    ASSERT_TRUE(chat.push(kPhone, "after the restart"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return received.count() == 1; }));
+}
+
+TEST_F(PushTest, EndingTheSessionClosesTheSocketWithACloseFrame) {
+    openAndWait();
+    store->endSession();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return chat.closeFramesReceived() == 1; }));
+    EXPECT_EQ(chat.openSockets(kPhone), 0u);
+    testsupport::pumpFor(100 * kScale);
+    EXPECT_EQ(chat.upgrades().size(), 1u) << "nothing reopens it";
+    EXPECT_FALSE(channel->hasSocket());
+}
+
+TEST_F(PushTest, FramesThatAreNoTextAreDroppedAndTheChannelGoesOn) {
+    openAndWait();
+    plat::log::Capture log;
+    ASSERT_TRUE(chat.pushBinary(kPhone, std::string("\x00\x01\x02", 3)));
+    ASSERT_TRUE(chat.push(kPhone, std::string(lumoro::WebSocketConnection::kMaxFrameBytes + 1, 'x')));
+    ASSERT_TRUE(chat.push(kPhone, "not json, still text"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return received.count() == 1; }));
+    EXPECT_TRUE(log.contains("dropped a binary frame of 3 bytes"));
+    EXPECT_TRUE(log.contains("dropped a frame over 1048576 bytes"));
+    EXPECT_EQ(received.texts(), std::vector<std::string>{"not json, still text"}) << "the channel does not look into frames";
+    EXPECT_EQ(chat.upgrades().size(), 1u);
+
+    // Text that is not UTF-8 breaks the protocol: the socket fails and is replaced.
+    ASSERT_TRUE(chat.push(kPhone, "\xff\xfe bad"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return opened.count() == 2; }));
+    ASSERT_TRUE(chat.waitForSockets(kPhone, 1));
+    ASSERT_TRUE(chat.push(kPhone, "{\"message\":{}}"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return received.count() == 2; }));
+    EXPECT_EQ(received.texts().back(), "{\"message\":{}}");
+    EXPECT_TRUE(log.contains("The push socket failed"));
+}
+
+}  // namespace
+}  // namespace pushtest

@@ -1,0 +1,96 @@
+#pragma once
+// The loopback instant-messaging service (in process, on its own thread):
+// one TLS port on 127.0.0.1 with the test service's certificate (or another
+// CA's) for both
+//   - the push sockets, "GET /lumoro/uc/im/sub/<phone>?token=<tok>" upgraded
+//     to a WebSocket: every upgrade is recorded; frames are pushed to a
+//     phone's newest socket; pongs are withheld by not reading; sockets are
+//     closed with a close frame, refused, or dropped by a restart;
+//   - the post "POST /v1.4/instant/messaging" ({"lumoro_id", "group_uuid",
+//     "message" (Base64 of the message JSON), "type"}): its message goes to
+//     the addressee's socket in the pushed form, the message object with
+//     "fromuserid", "touserid" and "type" added and "im_type" 0 beside it.
+//
+//   testsupport::ChatService chat;
+//   store.setPushChannelLinks(channel, roots-with(chat.hostAndPort()));
+//   chat.waitForSockets("7881234567", 1);
+//   chat.push("7881234567", R"({"message":{...}})");
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Value.h"
+#include "testsupport/TestCertificate.h"
+
+namespace testsupport {
+
+class ChatService {
+public:
+    // How upgrades are answered from now on.
+    enum class Mode {
+        Accept,         // upgraded, read (so pings are answered)
+        Refuse,         // HTTP 403, connection closed
+        WithholdPongs,  // upgraded, never read: pings stay unanswered
+    };
+
+    struct Upgrade {
+        std::string target;  // as sent
+        std::string phone;   // the path's last segment
+        std::string token;   // the query's "token" value, as sent
+        std::chrono::steady_clock::time_point at;
+        bool accepted = false;
+    };
+
+    struct Post {
+        std::string body;
+        plat::Value json;           // discarded when the body is no JSON
+        std::string pushedFrame;    // the frame pushed to the addressee; empty when none
+    };
+
+    explicit ChatService(const TestCertificate& certificate = TestCertificate::shared());
+    ~ChatService();
+    ChatService(const ChatService&) = delete;
+    ChatService& operator=(const ChatService&) = delete;
+
+    int port() const;
+    std::string hostAndPort() const;  // "127.0.0.1:<port>"
+    std::filesystem::path caFile() const;
+    // "wss://127.0.0.1:<port>/lumoro/uc/im/sub/<phone>?token=<token>"
+    std::string socketUrl(const std::string& phone, const std::string& token) const;
+
+    void setMode(Mode mode);
+
+    std::vector<Upgrade> upgrades() const;
+    size_t openSockets(const std::string& phone) const;
+    // Pumps the main loop until the phone has `count` open sockets.
+    bool waitForSockets(const std::string& phone, size_t count, double seconds = 10);
+    // Pumps the main loop until `count` upgrades have been asked for.
+    bool waitForUpgrades(size_t count, double seconds = 10);
+
+    // Sends to the phone's newest open socket; false when it has none.
+    bool push(const std::string& phone, const std::string& text);
+    bool pushBinary(const std::string& phone, const std::string& bytes);
+    // Every open socket of the phone gets a close frame (1000).
+    void closeSockets(const std::string& phone);
+    // Close frames the clients sent on sockets that were read.
+    size_t closeFramesReceived() const;
+
+    std::vector<Post> posts() const;
+
+    // Stops listening and drops every socket without a close frame; `start`
+    // listens again on the same port.
+    void stop();
+    void start();
+
+    struct Impl;
+
+private:
+    std::shared_ptr<Impl> impl_;
+    std::filesystem::path caFile_;
+};
+
+}  // namespace testsupport

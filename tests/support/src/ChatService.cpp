@@ -1,0 +1,363 @@
+#include "testsupport/ChatService.h"
+
+#include <openssl/evp.h>
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <thread>
+
+#include "testsupport/TestEnvironment.h"
+
+namespace testsupport {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = boost::beast::http;
+namespace ssl = boost::asio::ssl;
+namespace websocket = boost::beast::websocket;
+using tcp = boost::asio::ip::tcp;
+using ErrorCode = boost::system::error_code;
+
+namespace {
+
+constexpr const char* kSocketPrefix = "/lumoro/uc/im/sub/";
+constexpr const char* kPostPath = "/v1.4/instant/messaging";
+
+using TlsStream = beast::ssl_stream<beast::tcp_stream>;
+using WsStream = websocket::stream<TlsStream>;
+
+std::string base64Decoded(const std::string& text) {
+    if (text.empty() || text.size() % 4 != 0) return {};
+    std::string out(text.size() / 4 * 3, '\0');
+    const int size = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                     reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    if (size < 0) return {};
+    size_t padding = 0;
+    while (padding < 2 && text[text.size() - 1 - padding] == '=') ++padding;
+    out.resize(static_cast<size_t>(size) - padding);
+    return out;
+}
+
+std::string queryValue(const std::string& target, const std::string& key) {
+    const size_t query = target.find('?');
+    if (query == std::string::npos) return {};
+    size_t at = query + 1;
+    while (at < target.size()) {
+        size_t end = target.find('&', at);
+        if (end == std::string::npos) end = target.size();
+        const std::string pair = target.substr(at, end - at);
+        if (pair.compare(0, key.size() + 1, key + "=") == 0) return pair.substr(key.size() + 1);
+        at = end + 1;
+    }
+    return {};
+}
+
+}  // namespace
+
+struct Socket {
+    std::string phone;
+    std::unique_ptr<WsStream> ws;
+    std::deque<std::pair<bool, std::string>> outgoing;  // (binary, bytes)
+    bool writing = false;
+    bool closed = false;
+};
+
+struct ChatService::Impl : std::enable_shared_from_this<ChatService::Impl> {
+    asio::io_context io;
+    asio::executor_work_guard<asio::io_context::executor_type> work{asio::make_work_guard(io)};
+    ssl::context tls{ssl::context::tls_server};
+    std::unique_ptr<tcp::acceptor> acceptor;
+    std::thread thread;
+    uint16_t port = 0;
+
+    mutable std::mutex mutex;
+    Mode mode = Mode::Accept;
+    std::vector<Upgrade> upgrades;
+    std::vector<Post> posts;
+    std::vector<std::shared_ptr<Socket>> sockets;
+    size_t closeFrames = 0;
+
+    void listen() {
+        acceptor = std::make_unique<tcp::acceptor>(io);
+        tcp::endpoint at(asio::ip::make_address("127.0.0.1"), port);
+        acceptor->open(at.protocol());
+        acceptor->set_option(asio::socket_base::reuse_address(true));
+        acceptor->bind(at);
+        acceptor->listen();
+        port = acceptor->local_endpoint().port();
+        accept();
+    }
+
+    void accept() {
+        acceptor->async_accept([self = shared_from_this()](const ErrorCode& error, tcp::socket socket) {
+            if (error) return;  // stopped
+            self->serve(std::move(socket));
+            self->accept();
+        });
+    }
+
+    void serve(tcp::socket socket) {
+        auto stream = std::make_shared<TlsStream>(std::move(socket), tls);
+        stream->async_handshake(ssl::stream_base::server, [self = shared_from_this(), stream](const ErrorCode& error) {
+            if (error) return;  // e.g. a client that refused the certificate
+            auto buffer = std::make_shared<beast::flat_buffer>();
+            auto request = std::make_shared<http::request<http::string_body>>();
+            http::async_read(*stream, *buffer, *request,
+                             [self, stream, buffer, request](const ErrorCode& error, size_t) {
+                                 if (!error) self->route(stream, *request);
+                             });
+        });
+    }
+
+    void route(const std::shared_ptr<TlsStream>& stream, http::request<http::string_body>& request) {
+        const std::string target(request.target());
+        if (websocket::is_upgrade(request) && target.rfind(kSocketPrefix, 0) == 0) return upgrade(stream, request);
+        if (request.method() == http::verb::post && target.rfind(kPostPath, 0) == 0) {
+            const plat::Value reply = takePost(request.body());
+            return answer(stream, reply.is_null() ? http::status::bad_request : http::status::ok,
+                          reply.is_null() ? R"({"status":"error"})" : reply.dump());
+        }
+        answer(stream, http::status::not_found, R"({"status":"not found"})");
+    }
+
+    void answer(const std::shared_ptr<TlsStream>& stream, http::status status, const std::string& body) {
+        auto response = std::make_shared<http::response<http::string_body>>(status, 11);
+        response->set(http::field::content_type, "application/json");
+        response->set(http::field::connection, "close");
+        response->body() = body;
+        response->prepare_payload();
+        http::async_write(*stream, *response, [stream, response](const ErrorCode&, size_t) {
+            stream->async_shutdown([stream](const ErrorCode&) {});
+        });
+    }
+
+    void upgrade(const std::shared_ptr<TlsStream>& stream, http::request<http::string_body>& request) {
+        Upgrade record;
+        record.target = std::string(request.target());
+        const std::string path = record.target.substr(0, record.target.find('?'));
+        record.phone = path.substr(std::string(kSocketPrefix).size());
+        record.token = queryValue(record.target, "token");
+        record.at = std::chrono::steady_clock::now();
+        Mode now;
+        {
+            std::lock_guard guard(mutex);
+            now = mode;
+            record.accepted = now != Mode::Refuse;
+            upgrades.push_back(record);
+        }
+        if (now == Mode::Refuse) return answer(stream, http::status::forbidden, R"({"status":"refused"})");
+        auto socket = std::make_shared<Socket>();
+        socket->phone = record.phone;
+        socket->ws = std::make_unique<WsStream>(std::move(*stream));
+        socket->ws->async_accept(request, [self = shared_from_this(), socket, now](const ErrorCode& error) {
+            if (error) return;
+            {
+                std::lock_guard guard(self->mutex);
+                self->sockets.push_back(socket);
+            }
+            if (now == Mode::Accept) self->read(socket, std::make_shared<beast::flat_buffer>());
+        });
+    }
+
+    void read(const std::shared_ptr<Socket>& socket, const std::shared_ptr<beast::flat_buffer>& buffer) {
+        socket->ws->async_read(*buffer, [self = shared_from_this(), socket, buffer](const ErrorCode& error, size_t) {
+            if (error) {
+                std::lock_guard guard(self->mutex);
+                if (error == websocket::error::closed) ++self->closeFrames;
+                socket->closed = true;
+                return;
+            }
+            buffer->consume(buffer->size());
+            self->read(socket, buffer);
+        });
+    }
+
+    void write(const std::shared_ptr<Socket>& socket) {
+        if (socket->writing || socket->outgoing.empty() || socket->closed) return;
+        socket->writing = true;
+        auto [binary, bytes] = socket->outgoing.front();
+        auto held = std::make_shared<std::string>(std::move(bytes));
+        socket->outgoing.pop_front();
+        socket->ws->binary(binary);
+        socket->ws->async_write(asio::buffer(*held), [self = shared_from_this(), socket, held](const ErrorCode& error, size_t) {
+            socket->writing = false;
+            if (!error) self->write(socket);
+        });
+    }
+
+    std::shared_ptr<Socket> newestOpen(const std::string& phone) {
+        std::lock_guard guard(mutex);
+        for (auto it = sockets.rbegin(); it != sockets.rend(); ++it) {
+            if ((*it)->phone == phone && !(*it)->closed) return *it;
+        }
+        return nullptr;
+    }
+
+    bool send(const std::string& phone, bool binary, std::string bytes) {
+        auto socket = newestOpen(phone);
+        if (!socket) return false;
+        asio::post(io, [self = shared_from_this(), socket, binary, bytes = std::move(bytes)]() mutable {
+            socket->outgoing.emplace_back(binary, std::move(bytes));
+            self->write(socket);
+        });
+        return true;
+    }
+
+    // The post's message in the pushed form, sent to the addressee; the reply, or null for a bad post.
+    plat::Value takePost(const std::string& body) {
+        Post post;
+        post.body = body;
+        post.json = plat::Value::parse(body, nullptr, false);
+        plat::Value reply;
+        if (post.json.is_object() && post.json.value("message", plat::Value()).is_string()) {
+            plat::Value sent = plat::Value::parse(base64Decoded(post.json.at("message").get<std::string>()), nullptr, false);
+            if (sent.is_object() && sent.contains("message") && sent.at("message").is_object()) {
+                plat::Value message = sent.at("message");
+                const std::string to = post.json.value("group_uuid", plat::Value("")).is_string()
+                                           ? post.json.value("group_uuid", std::string())
+                                           : std::string();
+                message["fromuserid"] = post.json.value("lumoro_id", plat::Value("")).is_string()
+                                            ? post.json.value("lumoro_id", std::string())
+                                            : std::string();
+                message["touserid"] = to;
+                message["type"] = to.size() == 32 ? "group" : "friend";
+                post.pushedFrame = plat::Value{{"message", message}, {"im_type", 0}}.dump();
+                send(to, false, post.pushedFrame);
+                reply = plat::Value{{"status", "ok"}};
+            }
+        }
+        std::lock_guard guard(mutex);
+        posts.push_back(std::move(post));
+        return reply;
+    }
+
+    void stopOnThread() {
+        if (acceptor) {
+            ErrorCode ignored;
+            acceptor->close(ignored);
+        }
+        std::vector<std::shared_ptr<Socket>> dropped;
+        {
+            std::lock_guard guard(mutex);
+            dropped.swap(sockets);
+        }
+        for (auto& socket : dropped) {
+            ErrorCode ignored;
+            socket->closed = true;
+            beast::get_lowest_layer(*socket->ws).socket().close(ignored);
+        }
+    }
+
+    template <class Work>
+    void onThread(Work work) {
+        std::promise<void> done;
+        asio::post(io, [&] {
+            work();
+            done.set_value();
+        });
+        done.get_future().wait();
+    }
+};
+
+ChatService::ChatService(const TestCertificate& certificate) : impl_(std::make_shared<Impl>()) {
+    impl_->tls.use_certificate(asio::buffer(certificate.certificatePem()), ssl::context::pem);
+    impl_->tls.use_private_key(asio::buffer(certificate.keyPem()), ssl::context::pem);
+    impl_->thread = std::thread([impl = impl_] { impl->io.run(); });
+    impl_->onThread([this] { impl_->listen(); });
+    caFile_ = certificate.pemFile;
+}
+
+ChatService::~ChatService() {
+    impl_->onThread([this] { impl_->stopOnThread(); });
+    impl_->work.reset();
+    impl_->io.stop();
+    impl_->thread.join();
+}
+
+int ChatService::port() const { return impl_->port; }
+std::string ChatService::hostAndPort() const { return "127.0.0.1:" + std::to_string(port()); }
+std::filesystem::path ChatService::caFile() const { return caFile_; }
+
+std::string ChatService::socketUrl(const std::string& phone, const std::string& token) const {
+    return "wss://" + hostAndPort() + kSocketPrefix + phone + "?token=" + token;
+}
+
+void ChatService::setMode(Mode mode) {
+    std::lock_guard guard(impl_->mutex);
+    impl_->mode = mode;
+}
+
+std::vector<ChatService::Upgrade> ChatService::upgrades() const {
+    std::lock_guard guard(impl_->mutex);
+    return impl_->upgrades;
+}
+
+size_t ChatService::openSockets(const std::string& phone) const {
+    std::lock_guard guard(impl_->mutex);
+    size_t count = 0;
+    for (const auto& socket : impl_->sockets) count += socket->phone == phone && !socket->closed;
+    return count;
+}
+
+bool ChatService::waitForSockets(const std::string& phone, size_t count, double seconds) {
+    return pumpUntil([&] { return openSockets(phone) == count; }, seconds);
+}
+
+bool ChatService::waitForUpgrades(size_t count, double seconds) {
+    return pumpUntil([&] { return upgrades().size() >= count; }, seconds);
+}
+
+bool ChatService::push(const std::string& phone, const std::string& text) { return impl_->send(phone, false, text); }
+
+bool ChatService::pushBinary(const std::string& phone, const std::string& bytes) {
+    return impl_->send(phone, true, bytes);
+}
+
+void ChatService::closeSockets(const std::string& phone) {
+    asio::post(impl_->io, [impl = impl_, phone] {
+        std::vector<std::shared_ptr<Socket>> open;
+        {
+            std::lock_guard guard(impl->mutex);
+            for (const auto& socket : impl->sockets) {
+                if (socket->phone == phone && !socket->closed) open.push_back(socket);
+            }
+        }
+        for (auto& socket : open) {
+            socket->ws->async_close(websocket::close_code::normal, [socket, impl](const ErrorCode&) {
+                std::lock_guard guard(impl->mutex);
+                socket->closed = true;
+            });
+        }
+    });
+}
+
+size_t ChatService::closeFramesReceived() const {
+    std::lock_guard guard(impl_->mutex);
+    return impl_->closeFrames;
+}
+
+std::vector<ChatService::Post> ChatService::posts() const {
+    std::lock_guard guard(impl_->mutex);
+    return impl_->posts;
+}
+
+void ChatService::stop() {
+    impl_->onThread([this] { impl_->stopOnThread(); });
+}
+
+void ChatService::start() {
+    impl_->onThread([this] { impl_->listen(); });
+}
+
+}  // namespace testsupport

@@ -1,0 +1,102 @@
+#include "testsupport/TestCertificate.h"
+
+#include <openssl/bio.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rand.h>
+#include <openssl/x509v3.h>
+
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+
+#include "testsupport/TestEnvironment.h"
+
+namespace fs = std::filesystem;
+
+namespace testsupport {
+
+namespace {
+
+void addExtension(X509* cert, int nid, const char* value) {
+    X509V3_CTX context;
+    X509V3_set_ctx_nodb(&context);
+    X509V3_set_ctx(&context, cert, cert, nullptr, nullptr, 0);
+    X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value);
+    if (!extension) throw std::runtime_error("cannot make a certificate extension");
+    X509_add_ext(cert, extension, -1);
+    X509_EXTENSION_free(extension);
+}
+
+TestCertificate makeCertificate(const std::string& fileName) {
+    TestCertificate made;
+    made.key = EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256");
+    if (!made.key) throw std::runtime_error("cannot make a test key");
+    X509* cert = X509_new();
+    X509_set_version(cert, 2);
+    unsigned char serial[8];
+    RAND_bytes(serial, sizeof serial);
+    BIGNUM* number = BN_bin2bn(serial, sizeof serial, nullptr);
+    BN_to_ASN1_INTEGER(number, X509_get_serialNumber(cert));
+    BN_free(number);
+    X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(cert), 7L * 24 * 3600);
+    X509_set_pubkey(cert, made.key);
+    X509_NAME* name = X509_get_subject_name(cert);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1,
+                               0);
+    X509_set_issuer_name(cert, name);
+    addExtension(cert, NID_basic_constraints, "critical,CA:TRUE");
+    addExtension(cert, NID_subject_key_identifier, "hash");
+    addExtension(cert, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+    if (X509_sign(cert, made.key, EVP_sha256()) <= 0) throw std::runtime_error("cannot sign the test certificate");
+    made.cert = cert;
+
+    fs::path folder = sandboxHome().empty() ? fs::temp_directory_path() : sandboxHome();
+    folder /= "test-service";
+    fs::create_directories(folder);
+    made.pemFile = folder / fileName;
+    FILE* out = std::fopen(made.pemFile.c_str(), "w");
+    if (!out) throw std::runtime_error("cannot write the test certificate");
+    PEM_write_X509(out, cert);
+    std::fclose(out);
+    return made;
+}
+
+template <class Write>
+std::string pemOf(Write write) {
+    BIO* memory = BIO_new(BIO_s_mem());
+    write(memory);
+    char* data = nullptr;
+    const long size = BIO_get_mem_data(memory, &data);
+    std::string text(data, static_cast<size_t>(size));
+    BIO_free(memory);
+    return text;
+}
+
+}  // namespace
+
+std::string TestCertificate::certificatePem() const {
+    return pemOf([this](BIO* out) { PEM_write_bio_X509(out, cert); });
+}
+
+std::string TestCertificate::keyPem() const {
+    return pemOf([this](BIO* out) { PEM_write_bio_PrivateKey(out, key, nullptr, nullptr, 0, nullptr, nullptr); });
+}
+
+const TestCertificate& TestCertificate::shared() {
+    static const TestCertificate made = makeCertificate("ca.pem");
+    return made;
+}
+
+const TestCertificate& TestCertificate::makeAnother(const std::string& name) {
+    static std::mutex mutex;
+    static auto* made = new std::map<std::string, TestCertificate>();
+    std::lock_guard guard(mutex);
+    auto found = made->find(name);
+    if (found == made->end()) found = made->emplace(name, makeCertificate(name + ".pem")).first;
+    return found->second;
+}
+
+}  // namespace testsupport
