@@ -19,6 +19,7 @@
 #include "foundation/FileUtilsHost.h"
 #include "foundation/Notification.h"
 #include "foundation/NotificationNames.h"
+#include "platform/core/Bundle.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Window.h"
@@ -118,14 +119,19 @@ TEST_F(AccountTabTest, HeadImageIsDownloadedOnceAndKeptAndANonPictureChangesNoth
         bool served;  // the service still answers
         plat::Size shown;
     };
-    const plat::Size placeholder{AccountSettingsViewController::kAvatarSize, AccountSettingsViewController::kAvatarSize};
-    for (const Case& c : {Case{"heads/alice.png", true, {40, 30}}, Case{"heads/broken.png", true, placeholder},
-                          Case{"", true, placeholder}, Case{"heads/alice.png", false, {40, 30}}}) {
+    // The tab's own grey disc stays when a reply is no picture; with no
+    // picture named the tab shows the contacts art (the disc where the
+    // bundle has none).
+    const plat::Size disc{AccountSettingsViewController::kAvatarSize, AccountSettingsViewController::kAvatarSize};
+    const auto art = plat::Image::fromFile(plat::bundle::resourcePath("TabIconContacts", "png"));
+    const plat::Size noPicture = art ? art->size() : disc;
+    for (const Case& c : {Case{"heads/alice.png", true, {40, 30}}, Case{"heads/broken.png", true, disc},
+                          Case{"", true, noPicture}, Case{"heads/alice.png", false, {40, 30}}}) {
         if (!c.served) service.stop();
         lumoro::StoredUserInformation(context).write({{"firstname", "Alice"}, {"headimage", c.headimage}});
         const size_t before = service.requestsTo("GET", "/files/" + c.headimage).size();
         auto tab = makeTab();
-        if (c.shown == placeholder) {
+        if (c.shown == disc || c.shown == noPicture) {
             if (!c.headimage.empty())
                 EXPECT_TRUE(uitest::pumpUntil(
                     [&] { return service.requestsTo("GET", "/files/" + c.headimage).size() > before; }, 10));
@@ -137,7 +143,7 @@ TEST_F(AccountTabTest, HeadImageIsDownloadedOnceAndKeptAndANonPictureChangesNoth
         EXPECT_EQ(tab->avatarImageView()->image()->size(), c.shown) << c.headimage;
         if (c.headimage.empty()) continue;
         const auto kept = lumoro::AccountHeadImage::cacheFile(cardFolder, c.headimage);
-        EXPECT_EQ(std::filesystem::exists(kept), c.shown != placeholder) << c.headimage;
+        EXPECT_EQ(std::filesystem::exists(kept), c.shown == plat::Size(40, 30)) << c.headimage;
         if (c.served) EXPECT_EQ(service.requestsTo("GET", "/files/" + c.headimage).size(), before + 1) << c.headimage;
     }
     EXPECT_EQ(lumoro::AccountHeadImage::cacheFile(cardFolder, "a/b.gif?x.png").extension(), ".gif");
