@@ -118,7 +118,7 @@ double ComposeConferenceCreateViewController::rowHeight(uint64_t row, const OVRo
 std::shared_ptr<OVRowView> ComposeConferenceCreateViewController::viewForRow(uint64_t row, const OVRowItemPtr&) {
     if (row == 0) return headerView_;
     return tableView_->cacheViewForClass<SelectedUserRowView1>(
-        SelectedUserRowView1::kIdentifier, plat::Size(view()->bounds().size.width, SelectedUserRowView1::kHeight));
+        SelectedUserRowView1::kIdentifier, plat::Size{view()->bounds().size.width, SelectedUserRowView1::kHeight});
 }
 
 }  // namespace lumoro

@@ -55,14 +55,14 @@ void CreateConferenceHeaderView::initialize() {
     textView_->setBordered(false);
     textView_->setBezeled(false);
     textView_->setDrawsBackground(false);
-    textView_->setTextOffset(plat::Size(0, 5));
+    textView_->setTextOffset(plat::Size{0, 5});
     plat::TextStyle placeholderStyle;
     placeholderStyle.foregroundColor = kGrey;
     placeholderStyle.font = plat::Font::named("HelveticaNeue", 16);
     placeholderStyle.alignment = static_cast<int>(plat::TextAlignment::Left);
     textView_->setPlaceholderAttributedString(
         plat::AttributedString(LocalizedStringTable::lookup("Compose.ConferenceNamePlaceHolder"), placeholderStyle));
-    textView_->setPlaceholderPoint(plat::Point(2, 0));
+    textView_->setPlaceholderPoint(plat::Point{2, 0});
     std::weak_ptr<CreateConferenceHeaderView> weakSelf =
         std::static_pointer_cast<CreateConferenceHeaderView>(shared_from_this());
     textView_->onChange = [weakSelf] {

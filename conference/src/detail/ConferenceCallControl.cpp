@@ -233,25 +233,21 @@ void ConferenceMainUIViewController::deleteConference() {
         return;
     }
     std::weak_ptr<ConferenceMainUIViewController> weak = self();
-    links_.shell->confirm(
-        LocalizedStringTable::lookup("Conference.Confirm.DeleteConference"),
-        LocalizedStringTable::lookup("Conference.Confirm.DeleteConferenceDescription"), [weak](bool ok) {
-            auto screen = weak.lock();
-            if (!ok || !screen || !screen->conference_) return;
-            const lumConference& conference = *screen->conference_;
-            api().webDeleteConference(conference.groupUuid.value_or(""), conference.password.value_or(""),
-                                      conference.lumUserID.value_or(""),
-                                      [weak](const plat::Value& reply, const std::optional<RestError>& error) {
-                                          if (auto screen = weak.lock()) screen->webDeleteArrived(reply, bool(error));
-                                      });
-            api().endConference(conference.serverConfName.value_or(""),
-                                [weak](const plat::Value& reply, const std::optional<RestError>& error) {
-                                    LUM_LOG_INFO("%s,%s", logText(reply).c_str(),
-                                                 error ? error->message.c_str() : "(null)");
-                                    if (auto screen = weak.lock()) screen->restoreConferenceDefaultState();
-                                });
-            if (screen->mIsAudioStarted) screen->stopConfAndUpdateButtons();
-        });
+    ConferenceDeletion deletion;
+    deletion.conference = [weak]() -> const lumConference* {
+        auto screen = weak.lock();
+        return screen && screen->conference_ ? &*screen->conference_ : nullptr;
+    };
+    deletion.webDeleteArrived = [weak](const plat::Value& reply, bool failed) {
+        if (auto screen = weak.lock()) screen->webDeleteArrived(reply, failed);
+    };
+    deletion.callEnded = [weak] {
+        if (auto screen = weak.lock()) screen->restoreConferenceDefaultState();
+    };
+    deletion.afterRequests = [weak] {
+        if (auto screen = weak.lock(); screen && screen->mIsAudioStarted) screen->stopConfAndUpdateButtons();
+    };
+    confirmConferenceDeletion(*links_.shell, std::move(deletion));
 }
 
 void ConferenceMainUIViewController::webDeleteArrived(const plat::Value& reply, bool failed) {

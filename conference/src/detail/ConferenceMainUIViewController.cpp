@@ -247,7 +247,7 @@ std::shared_ptr<OVRowView> ConferenceMainUIViewController::viewForRow(uint64_t, 
     if (item == bottomItem_) return nullptr;
     auto row = tableView_->cacheViewForClass<ConferenceParticipantRowView>(
         ConferenceParticipantRowView::kIdentifier,
-        plat::Size(view()->bounds().size.width, ConferenceParticipantRowView::kHeight));
+        plat::Size{view()->bounds().size.width, ConferenceParticipantRowView::kHeight});
     row->setDirectory(links_.directory);
     return row;
 }

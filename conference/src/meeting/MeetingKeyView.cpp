@@ -84,7 +84,7 @@ std::shared_ptr<OVButton> MeetingKeyView::makeButton(double x, const std::string
     button->setText(text(titleKey.c_str()));
     button->setTextFont(plat::Font::named("HelveticaNeue", 12));
     button->setBackgroundColor(plat::Color::rgb255(253, 253, 253));
-    button->setTextOffset(plat::Size(0, 0));
+    button->setTextOffset(plat::Size{0, 0});
     button->setTextColor(plat::Color::rgb255(29, 128, 204), 0);
     button->setTextColor(plat::Color::rgb255(70, 127, 176), 1);
     button->setTextColor(plat::Color::rgb255(46, 97, 140), 2);

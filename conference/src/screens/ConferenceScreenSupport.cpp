@@ -5,6 +5,8 @@
 #include "../records/ConferenceJson.h"
 #include "conference/ConferenceContext.h"
 #include "conference/ConferenceSettings.h"
+#include "foundation/LocalizedStringTable.h"
+#include "service/lumRestfulAPI.h"
 #include "platform/core/Log.h"
 #include "store/lumMessage.h"
 #include "store/sqlBase.h"
@@ -107,6 +109,30 @@ bool replyOk(const plat::Value& reply) {
 
 std::string logText(const plat::Value& reply) {
     return reply.dump(-1, ' ', false, plat::Value::error_handler_t::replace);
+}
+
+void confirmConferenceDeletion(ConferenceShell& shell, ConferenceDeletion deletion) {
+    shell.confirm(LocalizedStringTable::lookup("Conference.Confirm.DeleteConference"),
+                  LocalizedStringTable::lookup("Conference.Confirm.DeleteConferenceDescription"),
+                  [deletion = std::move(deletion)](bool ok) {
+                      const lumConference* conference = ok ? deletion.conference() : nullptr;
+                      if (!conference) return;
+                      lumRestfulAPI& api = *ConferenceContext::current().api;
+                      api.webDeleteConference(conference->groupUuid.value_or(""), conference->password.value_or(""),
+                                              conference->lumUserID.value_or(""),
+                                              [arrived = deletion.webDeleteArrived](
+                                                  const plat::Value& reply, const std::optional<RestError>& error) {
+                                                  arrived(reply, bool(error));
+                                              });
+                      api.endConference(conference->serverConfName.value_or(""),
+                                        [ended = deletion.callEnded](const plat::Value& reply,
+                                                                     const std::optional<RestError>& error) {
+                                            LUM_LOG_INFO("%s,%s", logText(reply).c_str(),
+                                                         error ? error->message.c_str() : "(null)");
+                                            ended();
+                                        });
+                      if (deletion.afterRequests) deletion.afterRequests();
+                  });
 }
 
 }  // namespace lumoro::conference_screens

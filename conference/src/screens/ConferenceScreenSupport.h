@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "conference/links/ConferenceShell.h"
 #include "conference/lumConference.h"
 #include "platform/core/Value.h"
 #include "platform/ui/Image.h"
@@ -49,6 +50,21 @@ std::string conferenceNumber(const lumConference& conference, bool isHost);
 std::string dialOutDestination(const lumConference& conference, const std::string& accountRoot);
 // Blanks, no-break spaces, hyphens and parentheses removed.
 std::string RemoveSpecialCharacter(const std::string& text);
+
+// What deleting a conference does once the owner has confirmed. `conference`
+// answers the conference to delete, or none when its screen is gone; the web
+// deletion's reply goes to `webDeleteArrived`; `callEnded` runs when the
+// service has ended the conference's call; `afterRequests` right after both
+// requests left.
+struct ConferenceDeletion {
+    std::function<const lumConference*()> conference;
+    std::function<void(const plat::Value& reply, bool failed)> webDeleteArrived;
+    std::function<void()> callEnded;
+    std::function<void()> afterRequests;
+};
+// Asks the shell's question, then deletes the conference on the web and ends
+// its call on the service.
+void confirmConferenceDeletion(ConferenceShell& shell, ConferenceDeletion deletion);
 
 // The reply's "status" (top level or in "response") is "ok".
 bool replyOk(const plat::Value& reply);

@@ -291,24 +291,18 @@ void VideoConferenceViewController::deleteConference() {
     // Only the owner may delete the conference.
     if (!mIsHost || !mConference_ || !links_.shell) return;
     std::weak_ptr<VideoConferenceViewController> weak = self();
-    links_.shell->confirm(
-        LocalizedStringTable::lookup("Conference.Confirm.DeleteConference"),
-        LocalizedStringTable::lookup("Conference.Confirm.DeleteConferenceDescription"), [weak](bool ok) {
-            auto screen = weak.lock();
-            if (!ok || !screen || !screen->mConference_) return;
-            const lumConference& conference = *screen->mConference_;
-            api().webDeleteConference(conference.groupUuid.value_or(""), conference.password.value_or(""),
-                                      conference.lumUserID.value_or(""),
-                                      [weak](const plat::Value& reply, const std::optional<RestError>& error) {
-                                          if (auto screen = weak.lock()) screen->webDeleteArrived(reply, bool(error));
-                                      });
-            api().endConference(conference.serverConfName.value_or(""),
-                                [weak](const plat::Value& reply, const std::optional<RestError>& error) {
-                                    LUM_LOG_INFO("%s,%s", logText(reply).c_str(),
-                                                 error ? error->message.c_str() : "(null)");
-                                    if (auto screen = weak.lock()) screen->restoreConferenceDefaultState();
-                                });
-        });
+    ConferenceDeletion deletion;
+    deletion.conference = [weak]() -> const lumConference* {
+        auto screen = weak.lock();
+        return screen && screen->mConference_ ? &*screen->mConference_ : nullptr;
+    };
+    deletion.webDeleteArrived = [weak](const plat::Value& reply, bool failed) {
+        if (auto screen = weak.lock()) screen->webDeleteArrived(reply, failed);
+    };
+    deletion.callEnded = [weak] {
+        if (auto screen = weak.lock()) screen->restoreConferenceDefaultState();
+    };
+    confirmConferenceDeletion(*links_.shell, std::move(deletion));
 }
 
 void VideoConferenceViewController::webDeleteArrived(const plat::Value& reply, bool failed) {

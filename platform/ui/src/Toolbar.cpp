@@ -206,7 +206,7 @@ void layoutWindowToolbar(Window& window, int top, int contentHeight) {
     const int width = b.widget->width();
     // In window coordinates (y up from the content's bottom) the bar sits
     // right above the content.
-    bar.backend().windowOffset = Point(0, contentHeight);
+    bar.backend().windowOffset = Point{0, double(contentHeight)};
     bar.backend().widget->setGeometry(0, top, width, int(Toolbar::kHeight));
     bar.setFrame(Rect(0, contentHeight, width, Toolbar::kHeight));
     b.toolbar->layout(width);
