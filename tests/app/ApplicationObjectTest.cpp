@@ -1,6 +1,8 @@
 // The application object, the menu-command controller, the About window,
 // the frame saver and the face records.
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 #include "Screenshots.h"
@@ -20,19 +22,29 @@ namespace {
 using lumoro::SorvantaFirstController;
 namespace command = lumoro::command;
 
+// The variable is set and unset in a child process of its own: setenv is not
+// safe beside the toolkit's threads of the test program, which read the
+// environment while it changes.
 TEST(ApplicationName, TestServerVariable) {
     struct Case {
         const char* value;
         bool testServer;
     };
-    for (const Case& c : {Case{"YES", true}, Case{"true", true}, Case{" +007", true}, Case{"1", true},
-                          Case{"0", false}, Case{"no", false}, Case{"", false}, Case{nullptr, false}}) {
-        if (c.value) ::setenv("test_server", c.value, 1);
-        else ::unsetenv("test_server");
-        EXPECT_EQ(lumoro::isTestServer(), c.testServer) << (c.value ? c.value : "(absent)");
-        EXPECT_EQ(lumoro::appName(), c.testServer ? "sorvanta-test-server" : "Lumoro Phone");
-    }
-    ::unsetenv("test_server");
+    EXPECT_EXIT(
+        {
+            for (const Case& c : {Case{"YES", true}, Case{"true", true}, Case{" +007", true}, Case{"1", true},
+                                  Case{"0", false}, Case{"no", false}, Case{"", false}, Case{nullptr, false}}) {
+                if (c.value) ::setenv("test_server", c.value, 1);
+                else ::unsetenv("test_server");
+                const std::string expected = c.testServer ? "sorvanta-test-server" : "Lumoro Phone";
+                if (lumoro::isTestServer() != c.testServer || lumoro::appName() != expected) {
+                    std::fprintf(stderr, "wrong for %s\n", c.value ? c.value : "(absent)");
+                    std::_Exit(1);
+                }
+            }
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(OnlineFlag, OfflineTimerAndStayOnlineSetting) {
