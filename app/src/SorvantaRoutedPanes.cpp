@@ -13,10 +13,17 @@ namespace lumoro {
 namespace {
 
 // The pane as a screen, when it is one.
-OVViewController* screenOf(void* pane, bool right) {
-    if (!pane) return nullptr;
-    return right ? dynamic_cast<OVViewController*>(static_cast<RightPane*>(pane))
-                 : dynamic_cast<OVViewController*>(static_cast<LeftPane*>(pane));
+template <class Pane>
+OVViewController* screenOf(Pane* pane) {
+    return dynamic_cast<OVViewController*>(pane);
+}
+
+// The navigation of the right pane's screens: the pane's own stack, or the
+// pane itself where it is one.
+OVNavigationController* rightNavigation() {
+    OVViewController* screen = screenOf(Sorvanta::rightViewController());
+    if (auto* pane = dynamic_cast<RightViewController*>(screen)) return pane->navigationViewController().get();
+    return dynamic_cast<OVNavigationController*>(screen);
 }
 
 void focusView(plat::View* view) {
@@ -26,7 +33,7 @@ void focusView(plat::View* view) {
 }  // namespace
 
 bool SorvantaRoutedPanes::isNavigationLocked() const {
-    auto* navigation = dynamic_cast<OVNavigationController*>(screenOf(Sorvanta::rightViewController(), true));
+    OVNavigationController* navigation = rightNavigation();
     return navigation && navigation->isLocked();
 }
 
@@ -54,16 +61,15 @@ void SorvantaRoutedPanes::navigationGoBack() {
 }
 
 void SorvantaRoutedPanes::rightButtonAction() {
-    OVViewController* screen = screenOf(Sorvanta::rightViewController(), true);
-    if (auto* navigation = dynamic_cast<OVNavigationController*>(screen)) {
+    if (OVNavigationController* navigation = rightNavigation()) {
         if (const auto& current = navigation->currentController()) current->rightButtonAction();
         return;
     }
-    if (screen) screen->rightButtonAction();
+    if (OVViewController* screen = screenOf(Sorvanta::rightViewController())) screen->rightButtonAction();
 }
 
 void SorvantaRoutedPanes::focusConversation() {
-    OVViewController* screen = screenOf(Sorvanta::rightViewController(), true);
+    OVViewController* screen = screenOf(Sorvanta::rightViewController());
     if (auto* pane = dynamic_cast<RightViewController*>(screen)) {
         const auto& messages = pane->messagesViewController();
         if (auto* placeholder = dynamic_cast<PlaceholderConversationScreen*>(messages.get())) {
@@ -81,7 +87,7 @@ void SorvantaRoutedPanes::focusConversation() {
 void SorvantaRoutedPanes::showSearchBox() { LUM_LOG_INFO("the conversation has no search box yet"); }
 
 void SorvantaRoutedPanes::focusLeftPane() {
-    OVViewController* screen = screenOf(Sorvanta::leftViewController(), false);
+    OVViewController* screen = screenOf(Sorvanta::leftViewController());
     if (screen && screen->isViewLoaded()) focusView(screen->view().get());
 }
 
