@@ -7,6 +7,7 @@
 
 #include "CallScreenSupport.h"
 #include "FocusableTextButton.h"
+#include "KeypadKeys.h"
 #include "calls/CallViewController.h"
 #include "calls/KeypadNumberField.h"
 #include "platform/core/MainQueue.h"
@@ -34,20 +35,6 @@ constexpr unsigned kAllMargins = kContainerMask | plat::Autoresizing::MaxYMargin
 const plat::Color kBlue = plat::Color::rgb255(29, 128, 204);
 const plat::Color kLightGrey = plat::Color::rgb255(222, 222, 222);
 
-struct KeySpec {
-    const char* key;
-    int row, column;
-    long tag;
-    const char* image;
-};
-
-// Bottom row first, left to right.
-constexpr KeySpec kKeys[] = {
-    {"*", 0, 0, 19, "keypad_asterisk"}, {"0", 0, 1, 20, "keypad_0"}, {"#", 0, 2, 21, "keypad_pound_sign"},
-    {"7", 1, 0, 16, "keypad_7"},        {"8", 1, 1, 17, "keypad_8"}, {"9", 1, 2, 18, "keypad_9"},
-    {"4", 2, 0, 13, "keypad_4"},        {"5", 2, 1, 14, "keypad_5"}, {"6", 2, 2, 15, "keypad_6"},
-    {"1", 3, 0, 10, "keypad_1"},        {"2", 3, 1, 11, "keypad_2"}, {"3", 3, 2, 12, "keypad_3"},
-};
 
 // The stored microphone level: the text "%f" the slider writes, or a number.
 double storedMicLevel(const plat::UserDefaults& defaults) {
@@ -291,7 +278,7 @@ void CallViewController::buildKeypadKeys() {
     constexpr int kPanelWidth = 220, kMargin = 20, kGap = 6, kBottom = 70;
     constexpr int kSide = (kPanelWidth - 4 * kMargin) / 3;
     std::weak_ptr<CallViewController> weak = self();
-    for (const KeySpec& spec : kKeys) {
+    for (const KeypadKey& spec : kKeypadKeys) {
         const std::string pressed = std::string(spec.image) + "_pressed";
         auto key = OVView::make<OVImageButton>(Rect(kMargin + spec.column * (kSide + kMargin),
                                                     kBottom + spec.row * (kSide + kGap), kSide, kSide));

@@ -7,6 +7,7 @@
 
 #include "CallScreenSupport.h"
 #include "FocusableTextButton.h"
+#include "KeypadKeys.h"
 #include "calls/DialpadNumber.h"
 #include "calls/KeypadNumberField.h"
 #include "platform/core/Bundle.h"
@@ -30,19 +31,6 @@ constexpr unsigned kFlexibleLeft = plat::Autoresizing::MinXMargin;
 const plat::Color kBlue = plat::Color::rgb255(29, 128, 204);
 const plat::Color kLightGrey = plat::Color::rgb255(222, 222, 222);
 
-struct PadKey {
-    const char* text;
-    int row, column;  // row 0 at the bottom
-    long tag;
-    const char* image;
-};
-
-constexpr PadKey kPadKeys[] = {
-    {"*", 0, 0, 19, "keypad_asterisk"}, {"0", 0, 1, 20, "keypad_0"}, {"#", 0, 2, 21, "keypad_pound_sign"},
-    {"7", 1, 0, 16, "keypad_7"},        {"8", 1, 1, 17, "keypad_8"}, {"9", 1, 2, 18, "keypad_9"},
-    {"4", 2, 0, 13, "keypad_4"},        {"5", 2, 1, 14, "keypad_5"}, {"6", 2, 2, 15, "keypad_6"},
-    {"1", 3, 0, 10, "keypad_1"},        {"2", 3, 1, 11, "keypad_2"}, {"3", 3, 2, 12, "keypad_3"},
-};
 
 const char* keyTextForTag(long tag) {
     static const char* const kTexts[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "*", "0", "#"};
@@ -168,7 +156,7 @@ void DialpadView::buildKeys() {
     const double side = (width - 6 * kMargin) / 3;
     const double rowStep = (width - 4 * kMargin) / 3 + 6;
     std::weak_ptr<DialpadView> weak = self();
-    for (const PadKey& padKey : kPadKeys) {
+    for (const KeypadKey& padKey : kKeypadKeys) {
         auto key = OVView::make<OVImageButton>(
             Rect(kMargin + 25 + padKey.column * (side + kMargin), 55 + padKey.row * rowStep, side, side));
         key->setTag(padKey.tag);
