@@ -221,6 +221,10 @@ std::optional<plat::DesktopPicture> CallViewController::callSharePicture() {
 
 bool CallViewController::callShareTimerRunning() const { return shareDesktopTimer_ && shareDesktopTimer_->isValid(); }
 
+double CallViewController::callShareTimerInterval() const {
+    return callShareTimerRunning() ? shareDesktopTimer_->interval() : 0;
+}
+
 void CallViewController::switchMainOrDesktop() {
     const bool wasSet = mIsSwitchMainOrDesktop_;
     mIsSwitchMainOrDesktop_ = !mIsSwitchMainOrDesktop_;

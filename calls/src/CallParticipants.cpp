@@ -190,6 +190,13 @@ std::vector<int32_t> CallViewController::memberShareTimers() const {
     return running;
 }
 
+double CallViewController::memberShareTimerInterval(int32_t callId) const {
+    const auto found = userDetailShareDesktopTimers_.find(callId);
+    return found != userDetailShareDesktopTimers_.end() && found->second && found->second->isValid()
+               ? found->second->interval()
+               : 0;
+}
+
 void CallViewController::stopMemberShares() {
     for (auto& [callId, timer] : userDetailShareDesktopTimers_)
         if (timer) timer->invalidate();

@@ -175,6 +175,9 @@ public:
     // The running frame timers: the call share's, and one per shared member (by call id).
     bool callShareTimerRunning() const;
     std::vector<int32_t> memberShareTimers() const;
+    // Their periods in seconds (0 for none running).
+    double callShareTimerInterval() const;
+    double memberShareTimerInterval(int32_t callId) const;
     // The process's one list of camera stream addresses (see getOnvifInfo).
     static std::vector<std::string>& onvifArray();
     bool mIsShowRemoteControl() const { return mIsShowRemoteControl_; }
