@@ -5,6 +5,7 @@
 
 #include "CallScreenSupport.h"
 #include "FocusableTextButton.h"
+#include "SharePickerTable.h"
 #include "calls/CallViewController.h"
 #include "platform/core/Log.h"
 #include "platform/ui/ScrollView.h"
@@ -29,8 +30,10 @@ public:
     explicit CameraListSource(std::weak_ptr<CallViewController> owner) : owner_(std::move(owner)) {}
     size_t numberOfRows(plat::TableView&) override { return CallViewController::onvifArray().size(); }
     double heightOfRow(plat::TableView&, size_t) override { return kRowHeight; }
-    plat::ViewPtr viewForRow(plat::TableView&, size_t row) override {
+    plat::ViewPtr viewForRow(plat::TableView& table, size_t row) override {
         auto rowView = OVView::make(Rect(0, 0, kRowWidth, kRowHeight));
+        const auto* picker = dynamic_cast<SharePickerTable*>(&table);
+        if (picker && picker->markedRow() == long(row)) rowView->setBackgroundColor(plat::Color::rgb255(214, 232, 248));
         auto address = label();
         address->setStringValue(CallViewController::onvifArray()[row]);
         address->setFrame(Rect(5, 20, 350, 30));
@@ -64,7 +67,12 @@ void CallViewController::createoOnvifShare() {
     onvifView_ = OVView::make(Rect(0, 0, kWindowWidth, kSharePanelHeight));
     onvifView_->setBackgroundColor(plat::Color::white(1));
     view()->addSubview(onvifView_);
-    onvifTableView_ = std::make_shared<plat::TableView>(Rect(0, 0, kWindowWidth, kSharePanelHeight));
+    auto table = std::make_shared<SharePickerTable>(Rect(0, 0, kWindowWidth, kSharePanelHeight));
+    std::weak_ptr<SharePickerTable> weakTable = table;
+    table->setMarkChanged([weakTable] {
+        if (auto t = weakTable.lock()) t->reloadData();
+    });
+    onvifTableView_ = table;
     onvifTableView_->setAutoresizingMask(kAllMargins);
     auto source = std::make_shared<CameraListSource>(weak);
     onvifTableView_->setDataSource(source.get());
@@ -91,6 +99,7 @@ void CallViewController::loadOnvifShareView() {
     }
     closeListPanels(true, true, false);
     if (!mIsOnvifView_) {
+        if (auto* picker = dynamic_cast<SharePickerTable*>(onvifTableView_.get())) picker->setMarkedRow(-1);
         getOnvifInfo();
         // Each opening starts the next camera share in the swapped layout.
         mIsSwapOnvif_ = true;
@@ -164,6 +173,7 @@ void CallViewController::buildOnvifBar() {
             if (auto me = weak.lock()) ((*me).*action)();
         });
         stopOnvifView_->addSubview(button);
+        onvifBarButtons_.push_back(button);
     };
     barButton(Rect(30, 10, 100, 30), "Swap Video", &CallViewController::swapOnvifShare);
     barButton(Rect(270, 10, 100, 30), "Stop Share", &CallViewController::stopOnvifShare);
@@ -173,6 +183,7 @@ void CallViewController::buildOnvifBar() {
 void CallViewController::removeStopBars() {
     if (stopOnvifView_) stopOnvifView_->removeFromSuperview();
     stopOnvifView_.reset();
+    onvifBarButtons_.clear();
     if (stopShareView_ && !mIsSharing_) removeShareBar();
 }
 

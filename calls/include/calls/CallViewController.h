@@ -506,6 +506,7 @@ private:
     std::shared_ptr<OVImageButton> layoutButton_, micButton_, muteSelf_, holdButton_, micSettingButton_, exitButton_,
         shareDesktopButton_, videoSettingButton_, userDetailButton_, onvifButton_;
     std::shared_ptr<OVButton> stopShareButton_;
+    std::vector<std::shared_ptr<OVButton>> onvifBarButtons_;
     std::vector<std::shared_ptr<OVImageButton>> remoteButtons_;
     std::shared_ptr<OVView> shareView_, stopShareView_, micView_, keypadView_, keypadSubview_, allDetailView_,
         onvifView_, stopOnvifView_;
