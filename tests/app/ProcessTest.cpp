@@ -280,10 +280,14 @@ TEST_F(ProcessTest, MainWindowComesBackWhereItWasAfterARestart) {
     }
     AppRun again(LUMORO_APP_PATH, {}, home, x.display());
     ASSERT_TRUE(again.waitForLog("main window shown")) << again.log();
-    const auto restored = windowGeometry();
-    ASSERT_TRUE(restored);
-    EXPECT_EQ((*restored)[0], 100);
-    EXPECT_EQ((*restored)[1], 60);
+    // The login window of the automatic sign-in may still be closing when the
+    // search runs, so ask until the main window answers.
+    std::optional<std::array<int, 4>> restored;
+    EXPECT_TRUE(waitFor([&] {
+        restored = windowGeometry();
+        return restored && (*restored)[0] == 100 && (*restored)[1] == 60;
+    }, 10)) << (restored ? "at " + std::to_string((*restored)[0]) + ", " + std::to_string((*restored)[1])
+                         : std::string("no main window found"));
     EXPECT_EQ(again.stop(), 0);
 }
 
