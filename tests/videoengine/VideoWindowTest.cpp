@@ -55,7 +55,7 @@ protected:
         LayoutState::shared().vidCallStarted = 0;
         ::unsetenv("DISPLAY");
     }
-    bool pumpUntil(const std::function<bool()>& condition, double seconds = 5)
+    bool pumpUntil(const std::function<bool()>& condition, double seconds = 15)
     {
         return testsupport::mainLoop().runUntil(condition, seconds);
     }

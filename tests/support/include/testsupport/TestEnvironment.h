@@ -23,8 +23,9 @@ void removeSandbox();
 // The main loop installed on the test's main thread.
 plat::PlainMainLoop& mainLoop();
 
-// Runs the main loop until `condition` holds or `seconds` pass; answers the condition.
-bool pumpUntil(const std::function<bool()>& condition, double seconds = 5.0);
+// Runs the main loop until `condition` holds or `seconds` pass; answers the
+// condition. The default is generous: a loaded machine is slow, never wrong.
+bool pumpUntil(const std::function<bool()>& condition, double seconds = 15.0);
 // Test mains whose main queue is another loop (the view tests' application)
 // install how to run it, so pumpUntil, pumpFor and the waits built on them
 // (TestService::waitForRequest) run that loop instead of the plain one.

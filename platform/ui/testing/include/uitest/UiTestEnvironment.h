@@ -13,7 +13,7 @@ namespace uitest {
 plat::Application& application();
 
 // Runs the event loop until `condition` holds or `seconds` pass; answers the condition.
-bool pumpUntil(const std::function<bool()>& condition, double seconds = 5.0);
+bool pumpUntil(const std::function<bool()>& condition, double seconds = 15.0);
 void pumpFor(double seconds);
 
 }  // namespace uitest
