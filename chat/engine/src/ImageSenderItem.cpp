@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 #include "SenderRequests.h"
 #include "chat/engine/ChatEngine.h"
@@ -70,7 +71,12 @@ std::shared_ptr<ImageSenderItem> ImageSenderItem::initWithImage(const plat::Imag
     if (width > 250 && height > 40 && thumbnailSize.width == 250 && thumbnailSize.height == 40) {
         source = source->cropped({std::round((width - 250) / 2), 0, 250, 40});
     }
-    const std::string thumbnail = compressImage(*source, kThumbnailFactor).value_or(std::string());
+    // The two encodings are independent: the thumbnail's runs beside the picture's.
+    auto thumbnailBytes = std::async(std::launch::async, [source] {
+        return compressImage(*source, kThumbnailFactor).value_or(std::string());
+    });
+    auto jpeg = compressImage(*kept, kPictureFactor);
+    const std::string thumbnail = thumbnailBytes.get();
 
     auto location = TL_fileLocation::create(0, rand_long(), 0, 0);
     const auto w = static_cast<int32_t>(width);
@@ -86,7 +92,6 @@ std::shared_ptr<ImageSenderItem> ImageSenderItem::initWithImage(const plat::Imag
     }
 
     const std::string path = photoFilePath(location);
-    auto jpeg = compressImage(*kept, kPictureFactor);
     if (path.empty() || !jpeg || !writeAtomically(path, *jpeg)) {
         LUM_LOG_WARN("the photo's file could not be written");
     }

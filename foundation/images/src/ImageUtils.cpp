@@ -9,6 +9,7 @@
 #include "foundation/images/TentBlur.h"
 #include "platform/core/Log.h"
 #include "platform/ui/GraphicsContext.h"
+#include "platform/ui/ImageEncoding.h"
 
 namespace lumoro {
 
@@ -102,7 +103,9 @@ std::optional<std::string> compressImage(const std::string& data, float factor) 
 }
 
 std::optional<std::string> compressImage(const plat::Image& image, float factor) {
-    return qtbridge::jpegOf(image, factor);
+    std::string jpeg = plat::jpegData(image, factor);
+    if (jpeg.empty()) return std::nullopt;
+    return jpeg;
 }
 
 plat::ImagePtr imageFromFile(const std::filesystem::path& path) { return plat::Image::fromFile(path); }
