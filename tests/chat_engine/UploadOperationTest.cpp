@@ -9,6 +9,7 @@
 
 #include "CachesOverStore.h"
 #include "chat/engine/QueueManager.h"
+#include "chat/engine/UploadQueueAccountPhotos.h"
 #include "chat/engine/UploadOperation.h"
 #include "foundation/FileUtils.h"
 #include "platform/core/DispatchQueue.h"
@@ -214,6 +215,20 @@ TEST_F(UploadOperationTest, AnEncryptedUploadWithoutTheCryptoFailsAndTheKeyFinge
     uint32_t low = std::stoul(digest.substr(0, 8), nullptr, 16), high = std::stoul(digest.substr(8, 8), nullptr, 16);
     auto swap = [](uint32_t v) { return __builtin_bswap32(v); };
     EXPECT_EQ(static_cast<uint32_t>(operation->fingerprint()), swap(low) ^ swap(high));
+}
+
+TEST_F(UploadOperationTest, TheAccountPictureGoesFromMemoryThroughTheQueueWithItsProgress) {
+    auto transport = std::make_shared<RecordingTransport>(true);
+    QueueManager::setTransport(transport);
+    std::vector<double> fractions;
+    UploadQueueAccountPhotos uploads;
+    uploads.upload(std::nullopt, Bytes(200000, 0x5a), 0, [&](double fraction) { fractions.push_back(fraction); });
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !fractions.empty() && fractions.back() == 1.0; }, 30));
+    EXPECT_EQ(fractions.size(), 2u);
+    ASSERT_EQ(transport->sent().size(), 2u);
+    auto last = std::dynamic_pointer_cast<TLAPI_upload_saveFilePart>(transport->sent()[1]);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->bytes.size(), 200000u - 131072u);
 }
 
 }  // namespace
