@@ -220,7 +220,9 @@ void UploadOperation::start() {
         }
         if (started) started(upload, data);
     });
-    setState(kRunning);
+    // A cancel that came while this was getting ready wins.
+    int32_t expected = kNew;
+    if (!state_.compare_exchange_strong(expected, kRunning)) return;
 
     auto transport = QueueManager::transport();
     if (!transport) return fail("there is no transport for uploads");
