@@ -130,6 +130,34 @@ TEST_F(VideoTest, ExportWritesAnMp4WithinTheExportSizeAndASecondExportEndsAtOnce
     EXPECT_FALSE(again);
 }
 
+TEST_F(VideoTest, SoundTheMp4CannotTakeAsItIsIsMadeAac) {
+    const auto withSound = *folder / "with-sound.mkv";
+    {
+        testsupport::FfmpegProcess ffmpeg;
+        ASSERT_TRUE(ffmpeg.start({"-f", "lavfi", "-i", "testsrc=duration=2.2", "-f", "lavfi", "-i",
+                                  "sine=frequency=440:duration=2.2", "-c:a", "libopus", "-pix_fmt", "yuv420p",
+                                  withSound.string()}));
+        ASSERT_TRUE(ffmpeg.waitForExit(60)) << ffmpeg.output();
+    }
+    const int64_t id = rand_long();
+    std::atomic<int> completions{0};
+    std::atomic<bool> made{false};
+    MessageSender::compressVideo(withSound.string(), id, [&](bool ok, const std::string&) {
+        made = ok;
+        ++completions;
+    }, nullptr);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return completions == 1; }, 60));
+    ASSERT_TRUE(made);
+    testsupport::FfmpegProcess ffprobe;
+    ASSERT_TRUE(ffprobe.start({"-v", "error", "-show_entries", "stream=codec_name:format=duration", "-of", "csv=p=0",
+                               exportPath(static_cast<uint64_t>(id), "mp4")},
+                              "ffprobe"));
+    ASSERT_TRUE(ffprobe.waitForExit(30));
+    const std::string out = ffprobe.output();
+    EXPECT_NE(out.find("h264"), std::string::npos) << out;
+    EXPECT_NE(out.find("aac"), std::string::npos) << out;
+}
+
 TEST_F(VideoTest, AnExportOfSomethingThatIsNoVideoFailsAndLeavesNoFile) {
     std::ofstream(*folder / "text.mp4") << "no video";
     const int64_t id = rand_long();

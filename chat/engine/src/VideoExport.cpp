@@ -3,13 +3,17 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/audio_fifo.h>
 #include <libavutil/opt.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <thread>
 
 #include "chat/engine/MessageSender.h"
@@ -135,6 +139,121 @@ std::pair<int, int> exportSize(int width, int height) {
     return {even(width * factor), even(height * factor)};
 }
 
+// Sound that an MP4 cannot take as it is, made AAC: decoded, resampled to
+// the encoder's format and cut into the encoder's frames.
+class AudioTranscoder {
+public:
+    using Write = std::function<bool(AVPacket*)>;
+    ~AudioTranscoder() {
+        swr_free(&resample_);
+        avcodec_free_context(&encoder_);
+        if (fifo_) av_audio_fifo_free(fifo_);
+        av_channel_layout_uninit(&sourceLayout_);
+    }
+
+    bool open(const AVStream& input, AVFormatContext& output, AVStream*& stream) {
+        if (!decoder_.open(input)) return false;
+        const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+        if (!codec) return false;
+        encoder_ = avcodec_alloc_context3(codec);
+        AVCodecContext& source = *decoder_.context;
+        const int channels = source.ch_layout.nb_channels > 0 ? std::min(source.ch_layout.nb_channels, 2) : 2;
+        if (source.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || source.ch_layout.nb_channels <= 0) {
+            av_channel_layout_default(&sourceLayout_, source.ch_layout.nb_channels > 0 ? source.ch_layout.nb_channels : 2);
+        } else if (av_channel_layout_copy(&sourceLayout_, &source.ch_layout) < 0) {
+            return false;
+        }
+        av_channel_layout_default(&encoder_->ch_layout, channels);
+        encoder_->sample_rate = source.sample_rate > 0 ? source.sample_rate : 48000;
+        encoder_->sample_fmt = AV_SAMPLE_FMT_FLTP;
+        encoder_->bit_rate = 128000;
+        encoder_->time_base = AVRational{1, encoder_->sample_rate};
+        if (output.oformat->flags & AVFMT_GLOBALHEADER) encoder_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        if (avcodec_open2(encoder_, codec, nullptr) < 0) return false;
+        if (swr_alloc_set_opts2(&resample_, &encoder_->ch_layout, encoder_->sample_fmt, encoder_->sample_rate,
+                                &sourceLayout_, source.sample_fmt, source.sample_rate, 0, nullptr) < 0 ||
+            swr_init(resample_) < 0) {
+            return false;
+        }
+        fifo_ = av_audio_fifo_alloc(encoder_->sample_fmt, channels, 1);
+        stream = avformat_new_stream(&output, nullptr);
+        if (!fifo_ || !stream || avcodec_parameters_from_context(stream->codecpar, encoder_) < 0) return false;
+        stream->time_base = encoder_->time_base;
+        stream_ = stream;
+        return true;
+    }
+
+    // A packet of the source's sound; null flushes everything.
+    bool push(const AVPacket* packet, const Write& write) {
+        avcodec_send_packet(decoder_.context, packet);
+        Frame frame;
+        while (avcodec_receive_frame(decoder_.context, frame.frame) == 0) {
+            const bool kept = keep(*frame.frame);
+            av_frame_unref(frame.frame);
+            if (!kept) return false;
+        }
+        const int frameSize = encoder_->frame_size > 0 ? encoder_->frame_size : 1024;
+        while (av_audio_fifo_size(fifo_) >= frameSize || (!packet && av_audio_fifo_size(fifo_) > 0)) {
+            if (!encode(std::min(frameSize, av_audio_fifo_size(fifo_)), write)) return false;
+        }
+        if (!packet) return drainEncoder(nullptr, write);
+        return true;
+    }
+
+private:
+    bool keep(const AVFrame& decoded) {
+        const int room = swr_get_out_samples(resample_, decoded.nb_samples);
+        if (room <= 0) return true;
+        uint8_t** samples = nullptr;
+        if (av_samples_alloc_array_and_samples(&samples, nullptr, encoder_->ch_layout.nb_channels, room,
+                                               encoder_->sample_fmt, 0) < 0) {
+            return false;
+        }
+        const int made = swr_convert(resample_, samples, room, const_cast<const uint8_t**>(decoded.extended_data),
+                                     decoded.nb_samples);
+        const bool kept = made < 0 || av_audio_fifo_write(fifo_, reinterpret_cast<void**>(samples), made) >= 0;
+        av_freep(&samples[0]);
+        av_freep(&samples);
+        return kept;
+    }
+
+    bool encode(int count, const Write& write) {
+        Frame frame;
+        frame.frame->nb_samples = count;
+        frame.frame->format = encoder_->sample_fmt;
+        frame.frame->sample_rate = encoder_->sample_rate;
+        if (av_channel_layout_copy(&frame.frame->ch_layout, &encoder_->ch_layout) < 0 ||
+            av_frame_get_buffer(frame.frame, 0) < 0 ||
+            av_audio_fifo_read(fifo_, reinterpret_cast<void**>(frame.frame->data), count) < count) {
+            return false;
+        }
+        frame.frame->pts = nextPts_;
+        nextPts_ += count;
+        return drainEncoder(frame.frame, write);
+    }
+
+    bool drainEncoder(AVFrame* frame, const Write& write) {
+        if (avcodec_send_frame(encoder_, frame) < 0) return false;
+        Packet packet;
+        while (avcodec_receive_packet(encoder_, packet.packet) == 0) {
+            av_packet_rescale_ts(packet.packet, encoder_->time_base, stream_->time_base);
+            packet.packet->stream_index = stream_->index;
+            const bool written = write(packet.packet);
+            av_packet_unref(packet.packet);
+            if (!written) return false;
+        }
+        return true;
+    }
+
+    Decoder decoder_;
+    AVCodecContext* encoder_ = nullptr;
+    SwrContext* resample_ = nullptr;
+    AVAudioFifo* fifo_ = nullptr;
+    AVChannelLayout sourceLayout_{};
+    AVStream* stream_ = nullptr;
+    int64_t nextPts_ = 0;
+};
+
 class Export {
 public:
     Export(std::string source, std::string target, MessageSender::CompressionProgress progress,
@@ -198,15 +317,21 @@ private:
         return true;
     }
 
-    // AAC and MP3 sound goes into the MP4 as it is; other sound is left out.
+    // AAC and MP3 sound goes into the MP4 as it is; other sound is made AAC
+    // (and left out, with a log line, when that cannot be done).
     bool copyAudioStream() {
         audioIndex_ = av_find_best_stream(input_.format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
         if (audioIndex_ < 0) return true;
         AVStream* inAudio = input_.format->streams[audioIndex_];
         const AVCodecID codec = inAudio->codecpar->codec_id;
         if (codec != AV_CODEC_ID_AAC && codec != AV_CODEC_ID_MP3) {
-            LUM_LOG_INFO("the video's sound (%s) is left out of the export", avcodec_get_name(codec));
-            audioIndex_ = -1;
+            audio_ = std::make_unique<AudioTranscoder>();
+            if (!audio_->open(*inAudio, *output_, outAudio_)) {
+                LUM_LOG_INFO("the video's sound (%s) is left out of the export", avcodec_get_name(codec));
+                if (outAudio_) return failed("a sound stream could not be set up");
+                audio_.reset();
+                audioIndex_ = -1;
+            }
             return true;
         }
         outAudio_ = avformat_new_stream(output_, nullptr);
@@ -218,6 +343,8 @@ private:
         return true;
     }
 
+    bool writePacket(AVPacket* packet) { return av_interleaved_write_frame(output_, packet) >= 0; }
+
     bool transcode() {
         Packet packet;
         Frame frame;
@@ -228,6 +355,8 @@ private:
                 avcodec_send_packet(decoder_.context, packet.packet);
                 reportProgress(packet.packet->pts);
                 fine = drainDecoder(frame);
+            } else if (packet.packet->stream_index == audioIndex_ && audio_) {
+                fine = audio_->push(packet.packet, [this](AVPacket* out) { return writePacket(out); });
             } else if (packet.packet->stream_index == audioIndex_) {
                 av_packet_rescale_ts(packet.packet, input_.format->streams[audioIndex_]->time_base,
                                      outAudio_->time_base);
@@ -239,6 +368,9 @@ private:
         }
         avcodec_send_packet(decoder_.context, nullptr);
         if (!drainDecoder(frame)) return false;
+        if (audio_ && !audio_->push(nullptr, [this](AVPacket* out) { return writePacket(out); })) {
+            return failed("the sound could not be finished");
+        }
         return encode(nullptr);
     }
 
@@ -311,6 +443,7 @@ private:
     AVStream* outVideo_ = nullptr;
     AVStream* outAudio_ = nullptr;
     SwsContext* scale_ = nullptr;
+    std::unique_ptr<AudioTranscoder> audio_;
     int videoIndex_ = -1;
     int audioIndex_ = -1;
 };
