@@ -9,7 +9,7 @@
 #include "foundation/images/TentBlur.h"
 #include "platform/core/Log.h"
 #include "platform/ui/GraphicsContext.h"
-#include "platform/ui/ImageEncoding.h"
+#include "platform/ui/PixelImages.h"
 
 namespace lumoro {
 
@@ -103,7 +103,15 @@ std::optional<std::string> compressImage(const std::string& data, float factor) 
 }
 
 std::optional<std::string> compressImage(const plat::Image& image, float factor) {
-    std::string jpeg = plat::jpegData(image, factor);
+    if (!image.isValid()) return std::nullopt;
+    // JPEG has no alpha: flatten onto white, as the encoding of image data does.
+    auto flat = plat::Image::filled({double(image.pixelWidth()), double(image.pixelHeight())}, plat::Color{1, 1, 1, 1});
+    {
+        plat::GraphicsContext context(*flat);
+        const plat::Rect whole{0, 0, double(image.pixelWidth()), double(image.pixelHeight())};
+        image.drawBitmap(context, whole, plat::Rect{}, plat::CompositeOp::SourceOver, 1.0);
+    }
+    std::string jpeg = plat::jpegData(*flat, factor);
     if (jpeg.empty()) return std::nullopt;
     return jpeg;
 }
