@@ -9,6 +9,7 @@
 #include "foundation/images/TentBlur.h"
 #include "platform/core/Log.h"
 #include "platform/ui/GraphicsContext.h"
+#include "platform/ui/PixelImages.h"
 
 namespace lumoro {
 
@@ -99,6 +100,20 @@ plat::ImagePtr cropCenterWithSize(const plat::ImagePtr& image, plat::Size size) 
 
 std::optional<std::string> compressImage(const std::string& data, float factor) {
     return qtbridge::jpegOf(data, factor);
+}
+
+std::optional<std::string> compressImage(const plat::Image& image, float factor) {
+    if (!image.isValid()) return std::nullopt;
+    // JPEG has no alpha: flatten onto white, as the encoding of image data does.
+    auto flat = plat::Image::filled({double(image.pixelWidth()), double(image.pixelHeight())}, plat::Color{1, 1, 1, 1});
+    {
+        plat::GraphicsContext context(*flat);
+        const plat::Rect whole{0, 0, double(image.pixelWidth()), double(image.pixelHeight())};
+        image.drawBitmap(context, whole, plat::Rect{}, plat::CompositeOp::SourceOver, 1.0);
+    }
+    std::string jpeg = plat::jpegData(*flat, factor);
+    if (jpeg.empty()) return std::nullopt;
+    return jpeg;
 }
 
 plat::ImagePtr imageFromFile(const std::filesystem::path& path) { return plat::Image::fromFile(path); }
