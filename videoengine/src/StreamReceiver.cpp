@@ -32,6 +32,7 @@ void StreamReceiver::onRxRtp(const uint8_t* data, int size)
         return;
     }
     rx_.lastPacketMs = video::steadyMs();
+    stream_.decodedPictures().packetArrived(rx_.lastPacketMs);
     const size_t length = size_t(size);
     if (length < kRtpHeaderBytes) {
         stream_.count(StreamCounter::TooShort);
