@@ -20,6 +20,7 @@
 #include "videoengine/SessionControlRecord.h"
 #include "videoengine/StreamGroup.h"
 #include "videoengine/Trace.h"
+#include "videoengine/VideoRenderPort.h"
 
 namespace lumoro::videoengine {
 namespace {
@@ -135,6 +136,7 @@ void ConferenceStream::destroy()
         hooks.destroy();
     }
     if (const auto& decoder = video::hardwareDecoderHooks(); decoder.close) decoder.close(frameIndex_);
+    setDecodingPort(nullptr);
     StreamGroup::shared().leave(*this);
 }
 
@@ -415,6 +417,32 @@ void ConferenceStream::sendKeyFrame()
 {
     VideoStream::sendKeyFrame();
     sender_->forceKeyFrame();
+}
+
+void ConferenceStream::setDecodingPort(std::shared_ptr<VideoRenderPort> port)
+{
+    std::shared_ptr<VideoRenderPort> old;
+    {
+        std::lock_guard guard(portLock_);
+        old = std::move(decodingPort_);
+        decodingPort_ = port;
+    }
+    if (port) {
+        std::weak_ptr<VideoRenderPort> weak = port;
+        display_.setSink([weak](const I420Picture& canvas) {
+            if (auto p = weak.lock()) p->put(canvas);
+        });
+    } else {
+        display_.setSink(nullptr);
+    }
+    // The old port's clock stops and its opening of the window is let go here, outside the lock.
+    old.reset();
+}
+
+std::shared_ptr<VideoRenderPort> ConferenceStream::decodingPort() const
+{
+    std::lock_guard guard(portLock_);
+    return decodingPort_;
 }
 
 void ConferenceStream::pictureDecoded(const uint8_t* picture, size_t size, int width, int height)

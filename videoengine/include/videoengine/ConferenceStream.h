@@ -54,6 +54,7 @@ namespace lumoro::videoengine {
 
 class StreamGroup;
 class StreamReceiver;
+class VideoRenderPort;
 class StreamSender;
 
 // What the jitter buffer of a stream is sized for (the stack's sizing of a
@@ -143,6 +144,9 @@ public:
     CameraMosaicQueue& cameraMosaic() { return cameraMosaic_; }
     ForwardedCamera& forwardedCamera() { return forwarded_; }
     bool hasDisplaySink() const { return display_.hasSink(); }
+    // The render port the display's pictures go to (it opened the window); held until the stream ends.
+    void setDecodingPort(std::shared_ptr<VideoRenderPort> port);
+    std::shared_ptr<VideoRenderPort> decodingPort() const;
 
 private:
     friend class StreamGroup;
@@ -190,6 +194,8 @@ private:
     CameraMosaicQueue cameraMosaic_;
     ForwardedCamera forwarded_;
     HomeMosaic home_;
+    mutable std::mutex portLock_;
+    std::shared_ptr<VideoRenderPort> decodingPort_;
     std::vector<uint8_t> shown_, adjustScratch_, rotateScratch_, mosaicScratch_;
 };
 
