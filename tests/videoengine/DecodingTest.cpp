@@ -9,9 +9,12 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 #include "EngineTestSupport.h"
 #include "PeerProcess.h"
+#include "sipengine/video/H264Codec.h"
+#include "sipengine/video/H264Packetizer.h"
 #include "videoengine/DisplayRenderer.h"
 #include "videoengine/EngineSettings.h"
 #include "videoengine/LayoutControl.h"
@@ -154,6 +157,55 @@ TEST_F(DecodingTest, TheHomeLayoutShowsTheReceivedPictureWithTheLocalInset)
             return near(lumaAt(100, 100), kGreyLuma);
         },
         30));
+}
+
+// Sub-streams (payload types 12 to 71) carry the legs a downstream side relays: each has its own decoder.
+TEST(SubStreamDecodingTest, EachSubStreamFillsItsOwnSlotAndAThirdVideoLeavesTheHomeLayout)
+{
+    resetEngineGlobals();
+    PeerSocket far;
+    auto local = makeStream(far.address(), {.width = 1280, .height = 720});
+    ASSERT_TRUE(local);
+    // Ninety 640 x 360 pictures of a solid grey, encoded and cut into payloads.
+    lumoro::video::H264Codec codec;
+    lumoro::video::H264EncoderSettings settings;
+    settings.width = 640;
+    settings.height = 360;
+    settings.frameRate = 15;
+    settings.bitRate = 1000000;
+    std::string error;
+    ASSERT_TRUE(codec.openEncoder(settings, error)) << error;
+    std::vector<uint8_t> grey(I420Picture::bytes(640, 360), 128);
+    std::memset(grey.data(), 150, 640 * 360);
+    std::vector<lumoro::video::EncodedPicture> encoded;
+    for (int i = 0; i < 90; ++i) codec.encode(grey.data(), i * 66, i == 0, encoded);
+    ASSERT_GE(encoded.size(), 60u);
+    const lumoro::video::H264Packetizer packetizer;
+    const lumoro::media::NetAddress to = local->rtp->localRtp();
+    uint16_t sequence[2] = {100, 5000};
+    for (size_t n = 0; n < encoded.size(); ++n) {
+        const auto payloads = packetizer.packetize(encoded[n].annexB);
+        for (int s = 0; s < 2; ++s) {
+            for (size_t i = 0; i < payloads.size(); ++i)
+                far.send(to, rtpPacket(uint8_t(13 + s), sequence[s]++, uint32_t(9000 + 6000 * n), i + 1 == payloads.size(),
+                                       payloads[i], 0x55660000u + uint32_t(s)));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ConferenceStream& primary = **local;
+    ASSERT_TRUE(waitFor([&] { return primary.activeSubStreams().size() == 2; }, 30));
+    const auto active = primary.activeSubStreams();
+    for (const ActiveSubStream& r : active) {
+        ASSERT_TRUE(waitFor([&] { return primary.remoteFrames().slot(r.frameIndex).display > 0; }, 30)) << r.position;
+        const RemoteFrameSlot slot = primary.remoteFrames().slot(r.frameIndex);
+        EXPECT_EQ(slot.width, 640u);
+        EXPECT_EQ(slot.height, 360u);
+        EXPECT_TRUE(near(primary.remoteFrames().buffer(r.frameIndex)[640 * 180 + 320], 150));
+    }
+    // Three videos (this side's primary leg and two sub-streams) are more than the home layout shows.
+    EXPECT_TRUE(waitFor([] { return LayoutState::shared().layoutStyle == 4; }, 10));
+    local.reset();
+    resetEngineGlobals();
 }
 
 }  // namespace

@@ -452,6 +452,8 @@ void ConferenceStream::pictureDecoded(const uint8_t* picture, size_t size, int w
 
 void ConferenceStream::nothingToDecode() { decoded_.nothingToDecode(*this, video::steadyMs()); }
 
+void ConferenceStream::decodeOthers() { receiver_->decodeSubStreams(video::steadyMs()); }
+
 void ConferenceStream::setUseH265(bool on)
 {
     std::lock_guard decoding(decoderLock());

@@ -337,6 +337,20 @@ std::vector<ActiveSubStream> StreamReceiver::activeSubStreams() const
     return active;
 }
 
+void StreamReceiver::decodeSubStreams(int64_t nowMs)
+{
+    constexpr int kDecodedReceivers = 30;
+    std::vector<SubStreamReceiver*> active;
+    {
+        std::lock_guard guard(subLock_);
+        for (const auto& s : subStreams_) {
+            if (s && s->inUse && int(active.size()) < kDecodedReceivers) active.push_back(s.get());
+        }
+    }
+    // A receiver, once made, lives as long as this stream: the pointers stay good outside the lock.
+    for (SubStreamReceiver* r : active) r->decoder.decodePending(*r, stream_, nowMs);
+}
+
 void StreamReceiver::onSubStream(const uint8_t* data, size_t size, uint8_t pt)
 {
     vtrace(5, "on_rx_rtp, received LUMORO_SECONDARY_STERAM_PT_START: %d", pt);

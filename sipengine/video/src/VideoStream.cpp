@@ -298,7 +298,9 @@ void VideoStream::decodeLoop()
             std::lock_guard decoding(decodeLock_);
             decodePicture(*picture);
         }
-        if (!decoded && running_) nothingToDecode();
+        if (!running_) break;
+        if (!decoded) nothingToDecode();
+        decodeOthers();
     }
 }
 

@@ -155,6 +155,8 @@ private:
     void installReceiver() override;
     void pictureDecoded(const uint8_t* picture, size_t size, int width, int height) override;
     void nothingToDecode() override;
+    // decode_all_ex: the first 30 sub-stream receivers' pictures.
+    void decodeOthers() override;
     void destroy();
     // put_frame's gates before the picture is shaped: false when this frame is not sent.
     bool frameWanted();

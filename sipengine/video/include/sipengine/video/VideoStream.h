@@ -143,6 +143,8 @@ protected:
     virtual void pictureDecoded(const uint8_t* picture, size_t size, int width, int height);
     // The decoding thread found nothing to decode (it looks at least every 40 ms).
     virtual void nothingToDecode() {}
+    // Each round of the decoding thread, after the stream's own pictures: pictures of other sources.
+    virtual void decodeOthers() {}
 
 private:
     void decodeLoop();
