@@ -321,6 +321,7 @@ void ConferenceStream::renderReceived()
     int width = 0, height = 0;
     const size_t length = decoded_.display().take(shown_, width, height);
     if (length == 0 || length >= kRemoteFrameBytes || width < 10 || height < 10) return;
+    if (I420Picture::bytes(width, height) > length) return;
     const I420Picture picture{shown_.data(), width, height};
     const LayoutState& layout = LayoutState::shared();
     if (layout.layoutStyle == kHomeStyle) {
