@@ -11,6 +11,7 @@
 #include "EngineTestSupport.h"
 #include "sipengine/video/H264Codec.h"
 #include "videoengine/CameraMosaicQueue.h"
+#include "videoengine/DisplayQueries.h"
 #include "videoengine/EngineSettings.h"
 #include "videoengine/ForwardedCamera.h"
 #include "videoengine/LayoutControl.h"
@@ -197,6 +198,31 @@ TEST_F(SendSideTest, AForwardedCameraIsSentAsItIsAtHomeAndStandsInForTheCameraIn
     ASSERT_EQ(pjmedia_vid_stream_start_remote_frame(primary), kSuccess);
     std::vector<uint8_t> huge(ForwardedCamera::kLongestAccessUnit + 10, 0x41);
     EXPECT_EQ(pjmedia_vid_stream_put_encoded_frame_2(primary, huge.data(), huge.size()), kSuccess);
+}
+
+TEST_F(SendSideTest, SupportModeKeepsEachComposedPictureForTheApplication)
+{
+    EngineSettings::shared().isSupportMode = 1;
+    (*local)->sendPicture(cameraFrame(70, 170));
+    EngineSettings::shared().isSupportMode = 0;
+    std::vector<uint8_t> kept;
+    int w = 0, h = 0;
+    ASSERT_EQ(pjmedia_vid_get_display_buf(kept, &w, &h), 0);
+    ASSERT_EQ(w, kW);
+    ASSERT_EQ(h, kH);
+    EXPECT_EQ(kept[size_t(kH / 2) * kW + 10], 70);
+    EXPECT_EQ(kept[size_t(kH / 2) * kW + kW - 10], 170);
+    // The enquiries without a window or sub-streams.
+    EXPECT_EQ(vid_group_get_stream_ex(3), -1);
+    size_t size = 5;
+    EXPECT_EQ(pjmedia_vid_stream_copy_display_vid_frame(local->stream.get(), kept, &size), kInvalidArgument);
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(pjmedia_vid_get_output_window_param(nullptr), 1);
+    EXPECT_EQ(pjmedia_vid_dev_stream_snd_put_frame(nullptr, nullptr, 0), 70006);
+    int dw = 0, dh = 0;
+    pjmedia_vid_get_primary_stream_width_and_height(&dw, &dh);
+    EXPECT_EQ(dw, kW);
+    EXPECT_EQ(dh, kH);
 }
 
 }  // namespace

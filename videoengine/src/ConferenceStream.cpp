@@ -8,6 +8,7 @@
 #include "StreamSender.h"
 #include "videoengine/EngineSettings.h"
 #include "videoengine/DesktopShare.h"
+#include "videoengine/DisplayQueries.h"
 #include "videoengine/InCallData.h"
 #include "videoengine/KeepRatioScaler.h"
 #include "videoengine/LayoutState.h"
@@ -381,6 +382,7 @@ const uint8_t* ConferenceStream::composePicture(const uint8_t* camera, size_t si
     } else {
         shapeLocalPicture(frame);
     }
+    if (EngineSettings::shared().isSupportMode) keepSupportPicture(frame.data, size, frame.width, frame.height);
     const auto members = StreamGroup::shared().members();
     const CompositionScene scene = gatherScene(*this, *members);
     if (style == kHomeStyle) home_.compose(frame, scene, *this, display_.lastSize());
