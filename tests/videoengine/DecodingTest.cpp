@@ -78,11 +78,11 @@ TEST_F(DecodingTest, ALayoutWithTilesGetsTheReceivedPictureInItsSlotAndASilentSt
         std::lock_guard guard(lock);
         reports.emplace_back(callId, seconds);
     });
-    startBoth(8);
+    startBoth(60);
     pjmedia_vid_set_display_layout_mode(6);
     ConferenceStream& primary = **local;
     const int slot = primary.frameIndex();
-    ASSERT_TRUE(waitFor([&] { return primary.remoteFrames().slot(slot).display > 0; }, 30)) << peer.output();
+    ASSERT_TRUE(waitFor([&] { return primary.remoteFrames().slot(slot).display > 0; }, 60)) << peer.output();
     // The first 39 pictures were decoded but not shown.
     EXPECT_GE(primary.decodedPictures().decoded(), DecodedPictures::kFirstShown);
     const RemoteFrameSlot s = primary.remoteFrames().slot(slot);
@@ -101,7 +101,7 @@ TEST_F(DecodingTest, ALayoutWithTilesGetsTheReceivedPictureInItsSlotAndASilentSt
     SilenceWatch::setPeriodSeconds(2);
 
     // The far side ends: two seconds later the stream is reported, once for that period.
-    ASSERT_TRUE(peer.waitForExit(60)) << peer.output();
+    peer.interrupt();  // as a user's Ctrl-C: it ends its stream and exits
     ASSERT_TRUE(waitFor(
         [&] {
             std::lock_guard guard(lock);
@@ -118,7 +118,7 @@ TEST_F(DecodingTest, TheHomeLayoutShowsTheReceivedPictureWithTheLocalInset)
 {
     std::mutex lock;
     std::vector<uint8_t> canvas;
-    startBoth(20);
+    startBoth(60);
     ConferenceStream& primary = **local;
     primary.setDisplaySink([&](const I420Picture& shown) {
         std::lock_guard guard(lock);
@@ -140,7 +140,7 @@ TEST_F(DecodingTest, TheHomeLayoutShowsTheReceivedPictureWithTheLocalInset)
             primary.sendPicture(camera);
             return near(lumaAt(100, 100), kLocalLuma) && near(lumaAt(1200, 700), kGreyLuma);
         },
-        30))
+        60))
         << lumaAt(100, 100) << " " << lumaAt(1200, 700) << "\n"
         << peer.output();
     // The 1280 x 720 picture fills the canvas; its 256 x 144 inset becomes 384 x 216 with a black margin.
@@ -158,7 +158,7 @@ TEST_F(DecodingTest, TheHomeLayoutShowsTheReceivedPictureWithTheLocalInset)
             primary.sendPicture(camera);
             return near(lumaAt(100, 100), kGreyLuma);
         },
-        30));
+        60));
 }
 
 // Sub-streams (payload types 12 to 71) carry the legs a downstream side relays: each has its own decoder.

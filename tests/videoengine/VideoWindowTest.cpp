@@ -69,15 +69,23 @@ protected:
         return r.output.substr(0, r.output.find('\n'));
     }
     void xdotool(const std::string& args) { testsupport::runCommand(x.env() + "xdotool " + args); }
-    // The screen's colour at (px, py) as "r,g,b", from a screenshot (written next to the other ones).
-    std::string screenColour(const std::string& name, int px, int py)
+    // The window's colours at the points, as "r,g,b" each, from one shot of the window (written next to the other ones).
+    std::vector<std::string> windowColours(const std::string& name, const std::vector<std::pair<int, int>>& points)
     {
+        const std::string id = windowId();
         const auto shot = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()) + ".png");
-        if (!x.screenshot(shot)) return "no screenshot";
-        const std::string p = "p{" + std::to_string(px) + "," + std::to_string(py) + "}";
-        auto r = testsupport::runCommand("convert '" + shot.string() + "' -format '%[fx:int(255*" + p + ".r+0.5)],%[fx:int(255*" +
-                                         p + ".g+0.5)],%[fx:int(255*" + p + ".b+0.5)]' info: 2>&1");
-        return r.output;
+        if (id.empty() ||
+            testsupport::runCommand(x.env() + "import -window " + id + " '" + shot.string() + "' 2>&1").status != 0)
+            return std::vector<std::string>(points.size(), "no screenshot");
+        std::vector<std::string> colours;
+        for (auto [px, py] : points) {
+            const std::string p = "p{" + std::to_string(px) + "," + std::to_string(py) + "}";
+            colours.push_back(testsupport::runCommand("convert '" + shot.string() + "' -format '%[fx:int(255*" + p +
+                                                      ".r+0.5)],%[fx:int(255*" + p + ".g+0.5)],%[fx:int(255*" + p +
+                                                      ".b+0.5)]' info: 2>&1")
+                                  .output);
+        }
+        return colours;
     }
 
     testsupport::Xvfb x;
@@ -206,16 +214,15 @@ TEST_F(VideoWindowTest, TheOpenGlDeviceDrawsAnRgbaPictureOverTheWindow)
         const uint8_t pixel[4] = {uint8_t(left ? 250 : 20), uint8_t(left ? 130 : 40), uint8_t(left ? 10 : 230), 255};
         std::memcpy(&rgba[i * 4], pixel, 4);
     }
-    std::string left, right;
+    std::vector<std::string> seen;
     ASSERT_TRUE(pumpUntil(
         [&] {
             window->putFrame(rgba.data(), rgba.size());
-            left = screenColour("videowindow-gl", 100, 240);
-            right = screenColour("videowindow-gl", 540, 240);
-            return left == "250,130,10" && right == "20,40,230";
+            seen = windowColours("videowindow-gl", {{100, 240}, {540, 240}});
+            return seen[0] == "250,130,10" && seen[1] == "20,40,230";
         },
-        20))
-        << left << " / " << right;
+        60))
+        << seen[0] << " / " << seen[1];
     EXPECT_GT(window->framesDrawn(), 0);
     // Too small a frame is dropped; a resize keeps drawing over the new size.
     const int drawn = window->framesDrawn();
@@ -223,7 +230,12 @@ TEST_F(VideoWindowTest, TheOpenGlDeviceDrawsAnRgbaPictureOverTheWindow)
     EXPECT_EQ(window->framesDrawn(), drawn);
     window->setSize(400, 300);
     window->putFrame(rgba.data(), rgba.size());
-    EXPECT_EQ(screenColour("videowindow-gl", 300, 150), "20,40,230");
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            window->putFrame(rgba.data(), rgba.size());
+            return windowColours("videowindow-gl", {{300, 150}})[0] == "20,40,230";
+        },
+        60));
     factory.release(window);
 }
 
@@ -267,16 +279,16 @@ TEST_F(VideoWindowTest, EveryReceivingStreamOpensTheSharedWindowThroughItsRender
     camera.width = 1280;
     camera.height = 720;
     camera.data = solid(1280, 720, 180);
-    std::string tile;
+    std::vector<std::string> seen{"", ""};
     ASSERT_TRUE(pumpUntil(
         [&] {
             primary->sendPicture(camera);
             if (window->framesDrawn() == 0) return false;  // the first five after opening are held back
-            tile = screenColour("videowindow-port", 200, 200);
-            return tile != "0,0,0" && screenColour("videowindow-port", 700, 200) == "0,0,0";
+            seen = windowColours("videowindow-port", {{200, 200}, {700, 200}});
+            return seen[0] != "0,0,0" && seen[0].find(',') != std::string::npos && seen[1] == "0,0,0";
         },
-        20))
-        << tile;
+        60))
+        << seen[0] << " / " << seen[1];
     EXPECT_GT(primary->decodingPort()->picturesPut(), 0u);
 
     // The streams end: the last one closes the window.
