@@ -312,7 +312,8 @@ void ConferenceStream::sendPicture(const video::VideoFrame& picture)
     const uint8_t* composed = composePicture(sent, shapedSize);
     // The automatic grid is this side's view only: the peers get the plain camera picture.
     sender_->handOff(LayoutState::shared().layoutStyleDemo ? sent : composed, shapedSize);
-    if (style == kHomeStyle || style == kTopStripStyle) renderReceived();
+    // The strip layout's received pictures go into the slots, not the home display copy: it shows what it composed.
+    if (style == kHomeStyle) renderReceived();
     else display_.render({const_cast<uint8_t*>(composed), int(2 * fields_.frameWidth), int(2 * fields_.frameHeight)});
 }
 

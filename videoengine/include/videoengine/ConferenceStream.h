@@ -162,7 +162,7 @@ private:
     bool frameWanted();
     // The local picture as the layout uses it: turned, or the camera mosaic.
     void shapeLocalPicture(const I420Picture& frame);
-    // in_place_render of the home and strip layouts: the received picture with the local inset.
+    // in_place_render of the home layout: the received picture with the local inset.
     void renderReceived();
     // A camera picture of another size, scaled to fill twice the tile; null when it cannot be.
     const uint8_t* shapePicture(const video::VideoFrame& picture, size_t& size);
