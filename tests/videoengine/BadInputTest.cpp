@@ -6,9 +6,11 @@
 
 #include "EngineTestSupport.h"
 #include "videoengine/CaptureSettings.h"
+#include "videoengine/DecodedPictures.h"
 #include "videoengine/DesktopShare.h"
 #include "videoengine/FrameComposer.h"
 #include "videoengine/LayoutControl.h"
+#include "videoengine/LayoutState.h"
 #include "videoengine/RemotePictures.h"
 #include "videoengine/Status.h"
 #include "videoengine/StreamGroup.h"
@@ -113,6 +115,35 @@ TEST(CaptureSettingsTest, ValuesAreStoredAsGiven)
     lumoro_get_ios_slides_dev(&back);
     EXPECT_EQ(back, &device);
     lumoro_set_ios_slides_dev(nullptr);
+}
+
+TEST_F(BadInputTest, DecodedPicturesOfAnySizeNeverRunPastTheirSlot)
+{
+    LayoutState::shared().layoutStyle = 6;
+    ConferenceStream& leg = **streams[1];
+    const int slot = leg.frameIndex();
+    DecodedPictures decoded(0);
+    struct Case {
+        int w, h;
+        uint32_t wantW, wantH;  // what the slot holds afterwards (0: nothing recorded)
+    };
+    // Too small for a tile, refused by the size rule, the oversized camera cut to 1920 x 1080.
+    for (const Case& c : {Case{100, 80, 0, 0}, Case{128, 1000, 0, 0}, Case{2592, 1520, 1920, 1080}, Case{320, 180, 320, 180}}) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        primary().remoteFrames().clearSize(slot);
+        std::vector<uint8_t> picture(size_t(c.w) * size_t(c.h) * 3 / 2, 90);
+        for (int n = 0; n < 45; ++n) decoded.pictureDecoded(leg, picture.data(), picture.size(), c.w, c.h, n * 66);
+        EXPECT_EQ(primary().remoteFrames().slot(slot).width, c.wantW);
+        EXPECT_EQ(primary().remoteFrames().slot(slot).height, c.wantH);
+    }
+    EXPECT_GT(decoded.displayRate(), 0u);
+    // At home the primary keeps what it shows in its display copy; nothing larger than a 1920 x 1088 picture.
+    LayoutState::shared().layoutStyle = 0;
+    std::vector<uint8_t> huge(3133441, 1);
+    decoded.pictureDecoded(primary(), huge.data(), huge.size(), 2048, 1020, 10000);
+    std::vector<uint8_t> out;
+    int w = 0, h = 0;
+    EXPECT_EQ(decoded.display().take(out, w, h), 0u);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The conference window under Xvfb: one shared window for every opener,
 // the frames held back after a change of `vid_call_started`, smaller frames
 // dropped, the keypad's plus and minus, clicks reaching the hit test in
-// window coordinates (xdotool), a screenshot of a composed picture, and
-// the render port's clock.
+// window coordinates (xdotool), a screenshot of a composed picture, the
+// OpenGL device, the render ports the engine's streams open on the window,
+// and the render port's clock.
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,11 @@
 #include "videoengine/FrameComposer.h"
 #include "videoengine/LayoutControl.h"
 #include "videoengine/LayoutState.h"
+#include "sipengine/video/VideoStream.h"
 #include "videoengine/StreamGroup.h"
 #include "videoengine/TileHitTest.h"
+#include "videoengine/VideoEngine.h"
+#include "videoengine/VideoRenderPort.h"
 #include "videoengine/VideoPortClock.h"
 #include "videoengine/VideoWindow.h"
 
@@ -65,6 +69,24 @@ protected:
         return r.output.substr(0, r.output.find('\n'));
     }
     void xdotool(const std::string& args) { testsupport::runCommand(x.env() + "xdotool " + args); }
+    // The window's colours at the points, as "r,g,b" each, from one shot of the window (written next to the other ones).
+    std::vector<std::string> windowColours(const std::string& name, const std::vector<std::pair<int, int>>& points)
+    {
+        const std::string id = windowId();
+        const auto shot = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()) + ".png");
+        if (id.empty() ||
+            testsupport::runCommand(x.env() + "import -window " + id + " '" + shot.string() + "' 2>&1").status != 0)
+            return std::vector<std::string>(points.size(), "no screenshot");
+        std::vector<std::string> colours;
+        for (auto [px, py] : points) {
+            const std::string p = "p{" + std::to_string(px) + "," + std::to_string(py) + "}";
+            colours.push_back(testsupport::runCommand("convert '" + shot.string() + "' -format '%[fx:int(255*" + p +
+                                                      ".r+0.5)],%[fx:int(255*" + p + ".g+0.5)],%[fx:int(255*" + p +
+                                                      ".b+0.5)]' info: 2>&1")
+                                  .output);
+        }
+        return colours;
+    }
 
     testsupport::Xvfb x;
     VideoWindowFactory factory;
@@ -170,6 +192,113 @@ TEST_F(VideoWindowTest, KeypadPlusAndMinusResizeAndClicksReachTheHitTest)
     EXPECT_EQ(clicks[0][4], 600);  // window coordinates, outside the local inset: handed on as they are
     EXPECT_EQ(clicks[0][5], 400);
     factory.release(window);
+}
+
+TEST_F(VideoWindowTest, TheOpenGlDeviceDrawsAnRgbaPictureOverTheWindow)
+{
+    EXPECT_EQ(VideoWindowFactory::deviceName(kOpenGlDevice), "SDL openGL renderer");
+    EXPECT_EQ(VideoWindowFactory::deviceName(2), "");
+    std::shared_ptr<VideoWindowStream> window;
+    const int status = factory.open({.device = kOpenGlDevice, .format = WindowPixelFormat::RGBA, .width = 320, .height = 240},
+                                    window);
+    if (status == kVideoDeviceNotReady) GTEST_SKIP() << "no OpenGL on this display";
+    ASSERT_EQ(status, 0);
+    window->start();
+    window->setPosition(0, 0);
+    window->setSize(640, 480);
+    ASSERT_TRUE(pumpUntil([&] { return !windowId().empty(); }));
+    // Left half orange, right half blue: the texture is stretched over the whole window.
+    std::vector<uint8_t> rgba(size_t(320) * 240 * 4);
+    for (size_t i = 0; i < 320 * 240; ++i) {
+        const bool left = i % 320 < 160;
+        const uint8_t pixel[4] = {uint8_t(left ? 250 : 20), uint8_t(left ? 130 : 40), uint8_t(left ? 10 : 230), 255};
+        std::memcpy(&rgba[i * 4], pixel, 4);
+    }
+    std::vector<std::string> seen;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            window->putFrame(rgba.data(), rgba.size());
+            seen = windowColours("videowindow-gl", {{100, 240}, {540, 240}});
+            return seen[0] == "250,130,10" && seen[1] == "20,40,230";
+        },
+        60))
+        << seen[0] << " / " << seen[1];
+    EXPECT_GT(window->framesDrawn(), 0);
+    // Too small a frame is dropped; a resize keeps drawing over the new size.
+    const int drawn = window->framesDrawn();
+    window->putFrame(rgba.data(), rgba.size() / 2);
+    EXPECT_EQ(window->framesDrawn(), drawn);
+    window->setSize(400, 300);
+    window->putFrame(rgba.data(), rgba.size());
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            window->putFrame(rgba.data(), rgba.size());
+            return windowColours("videowindow-gl", {{300, 150}})[0] == "20,40,230";
+        },
+        60));
+    factory.release(window);
+}
+
+TEST_F(VideoWindowTest, EveryReceivingStreamOpensTheSharedWindowThroughItsRenderPort)
+{
+    VideoEngine& engine = VideoEngine::shared();
+    engine.install();
+    engine.showWindow(&factory);
+    LayoutState::shared().vidCallStarted = 1;
+    std::vector<std::shared_ptr<lumoro::video::VideoStream>> made;
+    for (int i = 0; i < 2; ++i) {
+        peers.push_back(std::make_unique<PeerSocket>());
+        auto rtp = openSession();
+        ASSERT_TRUE(rtp);
+        rtp->setRemote(peers.back()->address(), peers.back()->address());
+        lumoro::video::VideoStreamConfig config;
+        config.encoder.width = 1280;
+        config.encoder.height = 720;
+        config.encoder.frameRate = 15;
+        config.decodeWidth = 1280;
+        config.decodeHeight = 720;
+        std::string error;
+        made.push_back(lumoro::video::VideoStream::create(config, rtp, error));
+        ASSERT_TRUE(made.back()) << error;
+        made.back()->start();
+    }
+    engine.showWindow(nullptr);
+    auto* primary = VideoEngine::conference(made[0].get());
+    ASSERT_TRUE(primary && primary->decodingPort());
+    EXPECT_EQ(primary->decodingPort()->rate().num, 45);  // asked 15 a second
+    ASSERT_TRUE(factory.current());
+    EXPECT_EQ(factory.current()->refCount(), 2);
+    const auto window = factory.current();
+    window->setPosition(0, 0);
+    window->setSize(960, 540);
+    ASSERT_TRUE(pumpUntil([&] { return !windowId().empty(); }));
+
+    // The composed grid reaches the window on the port's clock: the camera's tile top-left, black beside it.
+    pjmedia_vid_set_display_layout_mode(6);
+    lumoro::video::VideoFrame camera;
+    camera.width = 1280;
+    camera.height = 720;
+    camera.data = solid(1280, 720, 180);
+    std::vector<std::string> seen{"", ""};
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            primary->sendPicture(camera);
+            if (window->framesDrawn() == 0) return false;  // the first five after opening are held back
+            seen = windowColours("videowindow-port", {{200, 200}, {700, 200}});
+            return seen[0] != "0,0,0" && seen[0].find(',') != std::string::npos && seen[1] == "0,0,0";
+        },
+        60))
+        << seen[0] << " / " << seen[1];
+    EXPECT_GT(primary->decodingPort()->picturesPut(), 0u);
+
+    // The streams end: the last one closes the window.
+    made[1]->stop();
+    EXPECT_TRUE(factory.current());
+    made[0]->stop();
+    EXPECT_TRUE(pumpUntil([&] { return windowId().empty(); }));
+    EXPECT_FALSE(factory.current());
+    made.clear();
+    engine.uninstall();
 }
 
 TEST(VideoPortClockTest, ARenderPortTicksAtLeastFortyFiveTimesASecond)

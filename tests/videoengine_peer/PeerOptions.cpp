@@ -44,6 +44,7 @@ bool parse(int argc, char** argv, Options& o, std::string& error)
                 return false;
             }
         } else if (key == "--fps") o.fps = std::atoi(argv[++i]);
+        else if (key == "--colour") o.colour = argv[++i];
         else if (key == "--bit-rate") o.bitRate = std::atoi(argv[++i]);
         else if (key == "--seconds") o.seconds = std::atof(argv[++i]);
         else if (key == "--user") o.user = argv[++i];

@@ -16,6 +16,7 @@ struct Options {
     int encodeWidth = 1280;   // the conference picture (twice the tile)
     int encodeHeight = 720;
     int fps = 15;
+    std::string colour;       // rtp: a solid camera picture of this colour (0xRRGGBB) instead of the test pattern
     int bitRate = 0;          // 0: the bridge's own rate
     double seconds = 10;
     bool softwareEncoder = false;

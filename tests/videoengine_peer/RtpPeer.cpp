@@ -89,7 +89,8 @@ int runRtp(const Options& o)
     std::shared_ptr<video::CapturePort> camera;
     if (sending) {
         video::CameraInfo info{0, "peer pattern",
-                               "testsrc2=size=" + std::to_string(o.sendWidth) + "x" + std::to_string(o.sendHeight) +
+                               (o.colour.empty() ? "testsrc2=size=" : "color=c=" + o.colour + ":size=") +
+                                   std::to_string(o.sendWidth) + "x" + std::to_string(o.sendHeight) +
                                    ":rate=" + std::to_string(o.fps),
                                true};
         camera = std::make_shared<video::CapturePort>(info, video::CaptureFormat{o.sendWidth, o.sendHeight, o.fps});

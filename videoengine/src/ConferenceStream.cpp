@@ -8,14 +8,20 @@
 #include "StreamSender.h"
 #include "videoengine/EngineSettings.h"
 #include "videoengine/DesktopShare.h"
+#include "videoengine/DisplayQueries.h"
 #include "videoengine/InCallData.h"
 #include "videoengine/KeepRatioScaler.h"
 #include "videoengine/LayoutState.h"
+#include "videoengine/LocalInset.h"
+#include "videoengine/LocalPictureShaping.h"
+#include "videoengine/ScreenSizeAdjust.h"
+#include "videoengine/VideoCounts.h"
 #include "videoengine/LossNotice.h"
 #include "videoengine/SessionControl.h"
 #include "videoengine/SessionControlRecord.h"
 #include "videoengine/StreamGroup.h"
 #include "videoengine/Trace.h"
+#include "videoengine/VideoRenderPort.h"
 
 namespace lumoro::videoengine {
 namespace {
@@ -51,7 +57,7 @@ JitterSizing videoJitterSizing(int fpsNum, int fpsDen, int frameSize, int initia
 }
 
 ConferenceStream::ConferenceStream(const video::VideoStreamConfig& config, std::shared_ptr<media::RtpSession> rtp)
-    : VideoStream(config, rtp), channel_(rtp->ssrc(), uint16_t(randomWord()), randomWord())
+    : VideoStream(config, rtp), channel_(rtp->ssrc(), uint16_t(randomWord()), randomWord()), decoded_(video::steadyMs())
 {
     fields_.frameWidth = uint32_t(std::max(config.encoder.width, 2) / 2);
     fields_.frameHeight = uint32_t(std::max(config.encoder.height, 2) / 2);
@@ -131,6 +137,7 @@ void ConferenceStream::destroy()
         hooks.destroy();
     }
     if (const auto& decoder = video::hardwareDecoderHooks(); decoder.close) decoder.close(frameIndex_);
+    setDecodingPort(nullptr);
     StreamGroup::shared().leave(*this);
 }
 
@@ -247,6 +254,37 @@ int ConferenceStream::setAsPrimary(bool primary, ConferenceStream* primaryStream
     return 0;
 }
 
+bool ConferenceStream::frameWanted()
+{
+    EngineSettings& settings = EngineSettings::shared();
+    if (const int cameras = settings.rtspCameraCount; cameras > 0) fields_.rtspCount = cameras;
+    if (isQuitting_ || !running()) {
+        vtrace(5, "put_frame, existing");
+        return false;
+    }
+    if (sendingPaused() || settings.pauseVideo) {
+        vtrace(5, "put_frame, paused");
+        return false;
+    }
+    const int style = LayoutState::shared().layoutStyle;
+    // While a forwarded camera is sent as it is, the local camera's frames are not.
+    if (fields_.forwarding && (style == kHomeStyle || style == kTopStripStyle)) return false;
+    // Only the desktop (before its picture exists) or only the participant list: one frame in twenty.
+    const bool desktopOnly = settings.desktopShareOnly && !DesktopSharePicture::shared().ready();
+    if (desktopOnly || settings.participantOnly) {
+        if (onlyEvery20th_++ % 20 != 0) {
+            vtrace(5, "put_frame, skip sending frame");
+            return false;
+        }
+    }
+    if (fields_.mcu == 0) {
+        vtrace(5, "put_frame, no mixing frame, do nothing");
+        return false;
+    }
+    // A secondary leg sends the primary's picture, not its own camera's.
+    return isPrimary_ || secondarySlot() < 0;
+}
+
 void ConferenceStream::sendPicture(const video::VideoFrame& picture)
 {
     if (!picture.valid()) return;
@@ -255,21 +293,7 @@ void ConferenceStream::sendPicture(const video::VideoFrame& picture)
         vtrace(4, "put_frame, size too large: %zu", size);
         return;
     }
-    if (const int cameras = EngineSettings::shared().rtspCameraCount; cameras > 0) fields_.rtspCount = cameras;
-    if (isQuitting_ || !running()) {
-        vtrace(5, "put_frame, existing");
-        return;
-    }
-    if (sendingPaused() || EngineSettings::shared().pauseVideo) {
-        vtrace(5, "put_frame, paused");
-        return;
-    }
-    if (fields_.mcu == 0) {
-        vtrace(5, "put_frame, no mixing frame, do nothing");
-        return;
-    }
-    // A secondary leg sends the primary's picture, not its own camera's.
-    if (!isPrimary_ && secondarySlot() >= 0) return;
+    if (!frameWanted()) return;
     std::lock_guard guard(shapeLock_);
     size_t shapedSize = size;
     const uint8_t* sent = shapePicture(picture, shapedSize);
@@ -278,10 +302,69 @@ void ConferenceStream::sendPicture(const video::VideoFrame& picture)
         sender_->handOff(sent, shapedSize);
         return;
     }
+    const int style = LayoutState::shared().layoutStyle;
+    if (fields_.forwarding && style != kHomeStyle && style != kTopStripStyle) {
+        // The forwarded camera's decoded picture stands in for the local camera's.
+        if (shaped_.size() < shapedSize) shaped_.assign(shapedSize, 0);
+        if (!forwarded_.copyDecoded(shaped_.data(), shapedSize)) return;
+        sent = shaped_.data();
+    }
     const uint8_t* composed = composePicture(sent, shapedSize);
     // The automatic grid is this side's view only: the peers get the plain camera picture.
     sender_->handOff(LayoutState::shared().layoutStyleDemo ? sent : composed, shapedSize);
-    display_.render({const_cast<uint8_t*>(composed), int(2 * fields_.frameWidth), int(2 * fields_.frameHeight)});
+    // The strip layout's received pictures go into the slots, not the home display copy: it shows what it composed.
+    if (style == kHomeStyle) renderReceived();
+    else display_.render({const_cast<uint8_t*>(composed), int(2 * fields_.frameWidth), int(2 * fields_.frameHeight)});
+}
+
+void ConferenceStream::renderReceived()
+{
+    if (!display_.hasSink() || LayoutState::shared().pauseDisplayVideo) return;
+    int width = 0, height = 0;
+    const size_t length = decoded_.display().take(shown_, width, height);
+    if (length == 0 || length >= kRemoteFrameBytes || width < 10 || height < 10) return;
+    if (I420Picture::bytes(width, height) > length) return;
+    const I420Picture picture{shown_.data(), width, height};
+    const LayoutState& layout = LayoutState::shared();
+    if (layout.layoutStyle == kHomeStyle) {
+        const auto members = StreamGroup::shared().members();
+        const int fw = int(2 * fields_.frameWidth), fh = int(2 * fields_.frameHeight);
+        if (videoCount(*members) == 1 && fields_.remoteLayoutStyle <= 0)
+            check_and_adjust_screen_size(fields_.screenAdjustCount, picture, width, height, fw, fh, adjustScratch_);
+        const RemoteFrameSlot own = remoteFrames_.slot(0);
+        if (layout.isShowLocalVid && fields_.encodeSizeMode == 0 && fields_.remoteLayoutStyle <= 0 && own.width > 0 &&
+            own.height > 0 && own.width < uint32_t(width) && own.height < uint32_t(height))
+            drawLocalInset(picture, {remoteFrames_.buffer(0), int(own.width), int(own.height)});
+    }
+    display_.render(picture);
+}
+
+void ConferenceStream::shapeLocalPicture(const I420Picture& frame)
+{
+    EngineSettings& settings = EngineSettings::shared();
+    const int cameras = fields_.rtspCount;
+    if (cameras <= 0) {
+        rotateLocalPicture(frame, settings.previewRotation, rotateScratch_);
+        return;
+    }
+    if (settings.displayLocalCameraOnly == 1) {
+        vtrace(5, "mix_screen_remote_nomitoring 0.1");
+        return;
+    }
+    const size_t bytes = I420Picture::bytes(frame.width, frame.height);
+    if (mosaicScratch_.size() < bytes) mosaicScratch_.assign(bytes, 0);
+    if (!cameraMosaic_.take(mosaicScratch_.data(), bytes)) {
+        vtrace(5, "mix_screen_remote_nomitoring 0.2");
+        return;
+    }
+    const I420Picture mosaic{mosaicScratch_.data(), frame.width, frame.height};
+    if (settings.useLocalCamera && settings.displayLocalCameraOnly != -1) {
+        const TileRect tile = cameraMosaicTile(cameras, int(fields_.frameWidth), int(fields_.frameHeight));
+        vtrace(5, "mix_screen_remote_nomitoring 1.1, stream->frame_width: %u, stream->frame_height: %u, width: %d, height: %d",
+               fields_.frameWidth, fields_.frameHeight, tile.width, tile.height);
+        placePicture(frame, {0, 0, frame.width, frame.height}, mosaic, tile, {});
+    }
+    std::memcpy(frame.data, mosaic.data, bytes);
 }
 
 const uint8_t* ConferenceStream::composePicture(const uint8_t* camera, size_t size)
@@ -289,19 +372,22 @@ const uint8_t* ConferenceStream::composePicture(const uint8_t* camera, size_t si
     const int style = LayoutState::shared().layoutStyle;
     if (composed_.size() < size) composed_.assign(size, 0);
     std::memcpy(composed_.data(), camera, size);
+    const I420Picture frame{composed_.data(), int(2 * fields_.frameWidth), int(2 * fields_.frameHeight)};
     if (fields_.docShare && !fields_.forwarding) {
         // The desktop is sent; the camera picture waits in slot 0 for the corner tile.
         std::memcpy(remoteFrames_.buffer(0), camera, std::min(size, kRemoteFrameBytes));
         remoteFrames_.setPicture(0, 2 * fields_.frameWidth, 2 * fields_.frameHeight);
-        if (LayoutState::shared().isDocShareMode) I420Picture{composed_.data(), int(2 * fields_.frameWidth), int(2 * fields_.frameHeight)}.fillBlack();
+        if (LayoutState::shared().isDocShareMode) frame.fillBlack();
         else DesktopSharePicture::shared().copyInto(composed_.data(), size);
         if (++desktopFrames_ % 5 == 0) sender_->forceKeyFrame();
+    } else {
+        shapeLocalPicture(frame);
     }
-    if (style == kHomeStyle) return composed_.data();
-    const I420Picture frame{composed_.data(), int(2 * fields_.frameWidth), int(2 * fields_.frameHeight)};
+    if (EngineSettings::shared().isSupportMode) keepSupportPicture(frame.data, size, frame.width, frame.height);
     const auto members = StreamGroup::shared().members();
     const CompositionScene scene = gatherScene(*this, *members);
-    if (style == kGridLayoutStyle) composer_.composeGrid(frame, scene);
+    if (style == kHomeStyle) home_.compose(frame, scene, *this, display_.lastSize());
+    else if (style == kGridLayoutStyle) composer_.composeGrid(frame, scene);
     else composer_.composeMainPlusSmall(frame, scene, this);
     return composed_.data();
 }
@@ -336,6 +422,41 @@ void ConferenceStream::sendKeyFrame()
     VideoStream::sendKeyFrame();
     sender_->forceKeyFrame();
 }
+
+void ConferenceStream::setDecodingPort(std::shared_ptr<VideoRenderPort> port)
+{
+    std::shared_ptr<VideoRenderPort> old;
+    {
+        std::lock_guard guard(portLock_);
+        old = std::move(decodingPort_);
+        decodingPort_ = port;
+    }
+    if (port) {
+        std::weak_ptr<VideoRenderPort> weak = port;
+        display_.setSink([weak](const I420Picture& canvas) {
+            if (auto p = weak.lock()) p->put(canvas);
+        });
+    } else {
+        display_.setSink(nullptr);
+    }
+    // The old port's clock stops and its opening of the window is let go here, outside the lock.
+    old.reset();
+}
+
+std::shared_ptr<VideoRenderPort> ConferenceStream::decodingPort() const
+{
+    std::lock_guard guard(portLock_);
+    return decodingPort_;
+}
+
+void ConferenceStream::pictureDecoded(const uint8_t* picture, size_t size, int width, int height)
+{
+    decoded_.pictureDecoded(*this, picture, size, width, height, video::steadyMs());
+}
+
+void ConferenceStream::nothingToDecode() { decoded_.nothingToDecode(*this, video::steadyMs()); }
+
+void ConferenceStream::decodeOthers() { receiver_->decodeSubStreams(video::steadyMs()); }
 
 void ConferenceStream::setUseH265(bool on)
 {

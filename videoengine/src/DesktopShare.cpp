@@ -64,6 +64,12 @@ int DesktopSharePicture::setImage(int format, const uint8_t* pixels, int bytesPe
     return kSuccess;
 }
 
+bool DesktopSharePicture::ready()
+{
+    std::lock_guard guard(lock_);
+    return length_ > 0;
+}
+
 bool DesktopSharePicture::copyInto(uint8_t* frame, size_t size)
 {
     std::lock_guard guard(lock_);

@@ -55,4 +55,20 @@ int pjmedia_vid_stream_get_remote_frame_index_2(ConferenceStream* stream, int* i
     return kSuccess;
 }
 
+int pjmedia_vid_stream_get_display_fps(ConferenceStream* stream, unsigned* rate)
+{
+    if (!stream) return kInvalidArgument;
+    if (rate) *rate = stream->decodedPictures().displayRate();
+    return kSuccess;
+}
+
+int pjmedia_vid_stream_copy_display_vid_frame_2(ConferenceStream* stream, std::vector<uint8_t>& out, size_t* size)
+{
+    if (!stream) return kInvalidArgument;
+    int width = 0, height = 0;
+    const size_t length = stream->decodedPictures().display().take(out, width, height);
+    if (size) *size = length;
+    return kSuccess;
+}
+
 }  // namespace lumoro::videoengine

@@ -32,6 +32,7 @@ void StreamReceiver::onRxRtp(const uint8_t* data, int size)
         return;
     }
     rx_.lastPacketMs = video::steadyMs();
+    stream_.decodedPictures().packetArrived(rx_.lastPacketMs);
     const size_t length = size_t(size);
     if (length < kRtpHeaderBytes) {
         stream_.count(StreamCounter::TooShort);
@@ -334,6 +335,20 @@ std::vector<ActiveSubStream> StreamReceiver::activeSubStreams() const
         if (subStreams_[i] && subStreams_[i]->inUse) active.push_back({int(i), subStreams_[i]->frameIndex});
     }
     return active;
+}
+
+void StreamReceiver::decodeSubStreams(int64_t nowMs)
+{
+    constexpr int kDecodedReceivers = 30;
+    std::vector<SubStreamReceiver*> active;
+    {
+        std::lock_guard guard(subLock_);
+        for (const auto& s : subStreams_) {
+            if (s && s->inUse && int(active.size()) < kDecodedReceivers) active.push_back(s.get());
+        }
+    }
+    // A receiver, once made, lives as long as this stream: the pointers stay good outside the lock.
+    for (SubStreamReceiver* r : active) r->decoder.decodePending(*r, stream_, nowMs);
 }
 
 void StreamReceiver::onSubStream(const uint8_t* data, size_t size, uint8_t pt)

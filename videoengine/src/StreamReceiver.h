@@ -59,6 +59,8 @@ public:
     SubStreamReceiver* existingSubStream(int index) const;
     int subStreamsInUse() const;
     std::vector<ActiveSubStream> activeSubStreams() const;
+    // decode_all_ex, on the stream's decoding thread.
+    void decodeSubStreams(int64_t nowMs);
 
 private:
     void onMainVideo(const uint8_t* data, size_t size, uint8_t payloadType);

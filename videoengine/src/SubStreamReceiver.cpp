@@ -7,6 +7,8 @@ SubStreamReceiver::SubStreamReceiver(int index)
 {
 }
 
+SubStreamReceiver::~SubStreamReceiver() = default;
+
 void SubStreamReceiver::reset()
 {
     jitter.reset();

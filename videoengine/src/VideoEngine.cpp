@@ -1,5 +1,7 @@
 #include "videoengine/VideoEngine.h"
 
+#include <atomic>
+
 #include "sipengine/engine/CallVideo.h"
 #include "videoengine/ConferenceStream.h"
 #include "videoengine/InCallData.h"
@@ -8,8 +10,16 @@
 #include "videoengine/SessionControl.h"
 #include "videoengine/SpeakerControl.h"
 #include "videoengine/VideoEngineApi.h"
+#include "videoengine/VideoRenderPort.h"
+#include "videoengine/Trace.h"
 
 namespace lumoro::videoengine {
+
+namespace {
+
+std::atomic<VideoWindowFactory*> windowFactory{nullptr};
+
+}  // namespace
 
 VideoEngine& VideoEngine::shared()
 {
@@ -21,7 +31,9 @@ void VideoEngine::install()
 {
     video::VideoStream::setFactory(
         [](const video::VideoStreamConfig& config, std::shared_ptr<media::RtpSession> rtp, std::string& error) {
-            return std::shared_ptr<video::VideoStream>(ConferenceStream::create(config, std::move(rtp), error));
+            auto stream = ConferenceStream::create(config, std::move(rtp), error);
+            if (stream) openRenderPort(*stream, config);
+            return std::shared_ptr<video::VideoStream>(stream);
         });
     engine_set_video_engine(this);
     engine_set_stream_operations(this);
@@ -32,6 +44,22 @@ void VideoEngine::uninstall()
     engine_set_stream_operations(nullptr);
     engine_set_video_engine(nullptr);
     video::VideoStream::setFactory(nullptr);
+}
+
+void VideoEngine::showWindow(VideoWindowFactory* factory) { windowFactory = factory; }
+
+void VideoEngine::openRenderPort(ConferenceStream& stream, const video::VideoStreamConfig& config)
+{
+    VideoWindowFactory* factory = windowFactory;
+    if (!factory || !config.receive) return;
+    int status = 0;
+    auto port = VideoRenderPort::create(*factory, {}, config.encoder.frameRate, 1, status);
+    if (!port) {
+        vtrace(2, "pjmedia_vid_port_create, the video window could not be opened: %d", status);
+        return;
+    }
+    port->start();
+    pjmedia_vid_stream_set_dec_vid_port(&stream, std::move(port));
 }
 
 void VideoEngine::useBridge(video::HardwareEncodingBridge& bridge)

@@ -1,6 +1,7 @@
 #include "videoengine/VideoWindow.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_opengl.h>
 #include <SDL2/SDL_syswm.h>
 #include <libyuv.h>
 #include <pthread.h>
@@ -26,8 +27,47 @@ constexpr int kSwitchFramesHidden = 5;
 
 size_t pictureBytes(WindowPixelFormat f, int w, int h)
 {
-    return f == WindowPixelFormat::I420 ? size_t(w) * size_t(h) * 3 / 2 : size_t(w) * size_t(h) * 2;
+    const size_t pixels = size_t(w) * size_t(h);
+    if (f == WindowPixelFormat::I420) return pixels * 3 / 2;
+    return f == WindowPixelFormat::RGBA ? pixels * 4 : pixels * 2;
 }
+
+// The few OpenGL 1.x entry points the OpenGL device draws with, looked up through SDL once a
+// context exists (SDL loads the system's GL library for an OpenGL window), so nothing links to it.
+struct GlFunctions {
+    void(APIENTRY* Enable)(GLenum) = nullptr;
+    void(APIENTRY* Disable)(GLenum) = nullptr;
+    void(APIENTRY* Viewport)(GLint, GLint, GLsizei, GLsizei) = nullptr;
+    void(APIENTRY* MatrixMode)(GLenum) = nullptr;
+    void(APIENTRY* LoadIdentity)() = nullptr;
+    void(APIENTRY* Ortho)(GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble) = nullptr;
+    void(APIENTRY* GenTextures)(GLsizei, GLuint*) = nullptr;
+    void(APIENTRY* DeleteTextures)(GLsizei, const GLuint*) = nullptr;
+    void(APIENTRY* BindTexture)(GLenum, GLuint) = nullptr;
+    void(APIENTRY* TexParameteri)(GLenum, GLenum, GLint) = nullptr;
+    void(APIENTRY* TexImage2D)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*) = nullptr;
+    void(APIENTRY* Begin)(GLenum) = nullptr;
+    void(APIENTRY* End)() = nullptr;
+    void(APIENTRY* TexCoord2f)(GLfloat, GLfloat) = nullptr;
+    void(APIENTRY* Vertex2f)(GLfloat, GLfloat) = nullptr;
+    void(APIENTRY* Clear)(GLbitfield) = nullptr;
+
+    template <typename F>
+    static bool load(F& f, const char* name)
+    {
+        f = reinterpret_cast<F>(SDL_GL_GetProcAddress(name));
+        return f != nullptr;
+    }
+    bool load()
+    {
+        return load(Enable, "glEnable") && load(Disable, "glDisable") && load(Viewport, "glViewport") &&
+               load(MatrixMode, "glMatrixMode") && load(LoadIdentity, "glLoadIdentity") && load(Ortho, "glOrtho") &&
+               load(GenTextures, "glGenTextures") && load(DeleteTextures, "glDeleteTextures") &&
+               load(BindTexture, "glBindTexture") && load(TexParameteri, "glTexParameteri") &&
+               load(TexImage2D, "glTexImage2D") && load(Begin, "glBegin") && load(End, "glEnd") &&
+               load(TexCoord2f, "glTexCoord2f") && load(Vertex2f, "glVertex2f") && load(Clear, "glClear");
+    }
+};
 
 // A job handed to the main thread by a thread that may stop waiting for it (the
 // event thread at the factory's end): once the waiter gives up, the job never runs.
@@ -45,6 +85,9 @@ struct VideoWindowStream::Sdl {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     SDL_Rect display{0, 0, 0, 0};
+    SDL_GLContext gl = nullptr;
+    GLuint glTexture = 0;
+    GlFunctions f;
 };
 
 // ----- stream -----
@@ -61,6 +104,7 @@ int VideoWindowStream::createOnMain()
     rectW_ = params_.width, rectH_ = params_.height;
     vtrace(4, "sdl_create_rend, w: %d, h: %d", rectW_, rectH_);
     if (LayoutState::shared().vidCallStarted == 1) rectW_ = kCallCanvasWidth, rectH_ = kCallCanvasHeight;
+    if (params_.device == kOpenGlDevice) return createGlOnMain();
     auto sdl = std::make_unique<Sdl>();
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (params_.borderless) flags |= SDL_WINDOW_BORDERLESS;
@@ -96,9 +140,103 @@ int VideoWindowStream::createOnMain()
     return 0;
 }
 
+int VideoWindowStream::createGlOnMain()
+{
+    auto sdl = std::make_unique<Sdl>();
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL;
+    if (params_.borderless) flags |= SDL_WINDOW_BORDERLESS;
+    flags |= params_.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    const int x = params_.position ? params_.position->first : int(SDL_WINDOWPOS_CENTERED);
+    const int y = params_.position ? params_.position->second + 1000 : int(SDL_WINDOWPOS_CENTERED_DISPLAY(1000));
+    vtrace(3, "sdl_create_rend, create Lumoro video window, y: %d", y);
+    sdl->window = SDL_CreateWindow("Lumoro video", x, y, 10, 10, flags);
+    if (!sdl->window) {
+        vtrace(2, "%s error: %s", "SDL_CreateWindow()", SDL_GetError());
+        return kVideoDeviceNotReady;
+    }
+    SDL_SetWindowPosition(sdl->window, 2000, 1800);
+    sdl->gl = SDL_GL_CreateContext(sdl->window);
+    if (!sdl->gl || !sdl->f.load()) {
+        vtrace(2, "%s error: %s", "SDL_GL_CreateContext()", SDL_GetError());
+        if (sdl->gl) SDL_GL_DeleteContext(sdl->gl);
+        SDL_DestroyWindow(sdl->window);
+        return kVideoDeviceNotReady;
+    }
+    sdl->f.Disable(GL_DEPTH_TEST);
+    sdl->f.Disable(GL_CULL_FACE);
+    sdl->f.Enable(GL_TEXTURE_2D);
+    sdl->f.GenTextures(1, &sdl->glTexture);
+    sdl->f.BindTexture(GL_TEXTURE_2D, sdl->glTexture);
+    sdl->f.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    sdl->f.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    sdl->display = {0, 0, rectW_, rectH_};
+    windowId_ = SDL_GetWindowID(sdl->window);
+    sdl_ = std::move(sdl);
+    setGlViewport(rectW_, rectH_);
+    return 0;
+}
+
+void VideoWindowStream::setGlViewport(int width, int height)
+{
+    if (!sdl_ || !sdl_->gl) return;
+    SDL_GL_MakeCurrent(sdl_->window, sdl_->gl);
+    sdl_->f.Viewport(0, 0, width, height);
+    sdl_->f.MatrixMode(GL_PROJECTION);
+    sdl_->f.LoadIdentity();
+    sdl_->f.Ortho(0.0, double(width), double(height), 0.0, 0.0, 1.0);
+    sdl_->f.MatrixMode(GL_MODELVIEW);
+    sdl_->f.LoadIdentity();
+}
+
+void VideoWindowStream::drawGlOnMain(const uint8_t* data, size_t size)
+{
+    vtrace(5, "sdl_dev, put_frame2");
+    const int w = rectW_, h = rectH_;
+    const uint8_t* rgba = data;
+    // During a call the composition puts I420 pictures: they are shown through the same RGBA texture.
+    if (LayoutState::shared().vidCallStarted == 1) {
+        if (size < pictureBytes(WindowPixelFormat::I420, w, h)) return;
+        if (argb_.empty()) argb_.assign(kArgbBytes, 0);
+        const uint8_t* y = data;
+        const uint8_t* u = y + size_t(w) * size_t(h);
+        const uint8_t* v = u + size_t(w / 2) * size_t(h / 2);
+        libyuv::I420ToABGR(y, w, u, w / 2, v, w / 2, argb_.data(), 4 * w, w, h);
+        rgba = argb_.data();
+    } else if (size < pictureBytes(WindowPixelFormat::RGBA, w, h)) {
+        vtrace(3, "sdl_dev, frame of %zu bytes is smaller than the %dx%d picture, dropped", size, w, h);
+        return;
+    }
+    GlFunctions& f = sdl_->f;
+    SDL_GL_MakeCurrent(sdl_->window, sdl_->gl);
+    f.BindTexture(GL_TEXTURE_2D, sdl_->glTexture);
+    f.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    f.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    f.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    const GLfloat dw = GLfloat(sdl_->display.w), dh = GLfloat(sdl_->display.h);
+    f.Clear(GL_COLOR_BUFFER_BIT);
+    f.Begin(GL_TRIANGLE_STRIP);
+    f.TexCoord2f(0, 0);
+    f.Vertex2f(0, 0);
+    f.TexCoord2f(1, 0);
+    f.Vertex2f(dw, 0);
+    f.TexCoord2f(0, 1);
+    f.Vertex2f(0, dh);
+    f.TexCoord2f(1, 1);
+    f.Vertex2f(dw, dh);
+    f.End();
+    SDL_GL_SwapWindow(sdl_->window);
+    ++drawn_;
+}
+
 void VideoWindowStream::destroySdlOnMain()
 {
     if (!sdl_) return;
+    if (sdl_->gl) {
+        SDL_GL_MakeCurrent(sdl_->window, sdl_->gl);
+        if (sdl_->glTexture) sdl_->f.DeleteTextures(1, &sdl_->glTexture);
+        SDL_GL_DeleteContext(sdl_->gl);
+    }
     if (sdl_->texture) SDL_DestroyTexture(sdl_->texture);
     if (sdl_->renderer) SDL_DestroyRenderer(sdl_->renderer);
     if (sdl_->window) SDL_DestroyWindow(sdl_->window);
@@ -117,19 +255,25 @@ void VideoWindowStream::stop()
     if (refCount_ <= 1) running_ = false;
 }
 
-int VideoWindowStream::putFrame(const uint8_t* data, size_t size)
+int VideoWindowStream::putFrame(const uint8_t* data, size_t size, const std::atomic<bool>* abandon)
 {
     if (!running_) return kInvalidOperationStatus;
-    if (!data || size == 0 || size < pictureBytes(params_.format, params_.width, params_.height)) {
+    const bool callPicture = params_.device == kOpenGlDevice && LayoutState::shared().vidCallStarted == 1;
+    const WindowPixelFormat format = callPicture ? WindowPixelFormat::I420 : params_.format;
+    if (!data || size == 0 || size < pictureBytes(format, params_.width, params_.height)) {
         vtrace(4, "sdl_stream_put_frame, frame->size < stream->vafp.framebytes");
         return 0;
     }
-    factory_.runOnMain([&] { drawOnMain(data, size); });
+    factory_.runOnMain([&] { drawOnMain(data, size); }, abandon);
     return 0;
 }
 
 void VideoWindowStream::drawOnMain(const uint8_t* data, size_t size)
 {
+    if (sdl_ && sdl_->gl) {
+        drawGlOnMain(data, size);
+        return;
+    }
     if (!sdl_ || !sdl_->texture) return;
     if (rectW_ < 60 || rectW_ > 1920) {
         vtrace(3, "sdl_dev, invalid stream->rect.w: %d", rectW_);
@@ -175,6 +319,11 @@ void VideoWindowStream::resizeDisplay(int width, int height)
 {
     if (!sdl_) return;
     sdl_->display = {0, 0, width, height};
+    if (sdl_->gl) {
+        setGlViewport(width, height);
+        vtrace(4, "resize_disp2");
+        return;
+    }
     SDL_RenderSetViewport(sdl_->renderer, &sdl_->display);
     vtrace(4, "resize_disp1, width: %d, height: %d", width, height);
 }
@@ -312,11 +461,19 @@ void VideoWindowStream::handle(const void* raw)
 
 // ----- factory -----
 
+std::string VideoWindowFactory::deviceName(int index)
+{
+    vtrace(5, "sdl_factory_get_dev_info");
+    if (index == kRendererDevice) return "SDL renderer";
+    if (index == kOpenGlDevice) return "SDL openGL renderer";
+    return {};
+}
+
 VideoWindowFactory::VideoWindowFactory() = default;
 
 VideoWindowFactory::~VideoWindowFactory() { destroy(); }
 
-bool VideoWindowFactory::runOnMain(const std::function<void()>& job)
+bool VideoWindowFactory::runOnMain(const std::function<void()>& job, const std::atomic<bool>* abandon)
 {
     if (plat::isMainThread() || !plat::hasMainLoop()) {
         job();
@@ -332,7 +489,7 @@ bool VideoWindowFactory::runOnMain(const std::function<void()>& job)
     });
     std::unique_lock wait(state->lock);
     while (!state->finished) {
-        if (quitting_) {
+        if (quitting_ || (abandon && *abandon)) {
             state->abandoned = true;
             return false;
         }

@@ -290,12 +290,17 @@ void VideoStream::decodeLoop()
             wake_.wait_for(lock, kIdleWait, [this] { return packetQueued_ || !running_; });
             packetQueued_ = false;
         }
+        bool decoded = false;
         while (running_) {
             auto picture = jitter_.pop(steadyMs());
             if (!picture) break;
+            decoded = true;
             std::lock_guard decoding(decodeLock_);
             decodePicture(*picture);
         }
+        if (!running_) break;
+        if (!decoded) nothingToDecode();
+        decodeOthers();
     }
 }
 
@@ -354,6 +359,7 @@ void VideoStream::decodePicture(JitterPicture& picture)
         LUM_LOG_INFO("pjmedia_vid_codec_decode, invalid size, skip frame, size: %zu", out.size);
         return;
     }
+    pictureDecoded(out.buffer, out.size, out.width, out.height);
     VideoFrame frame;
     frame.width = out.width;
     frame.height = out.height;
@@ -370,6 +376,8 @@ void VideoStream::decodePicture(JitterPicture& picture)
     if (renderer) renderer->present(frame);
     if (tap) tap(frame);
 }
+
+void VideoStream::pictureDecoded(const uint8_t*, size_t, int, int) {}
 
 void VideoStream::setCodecHooks(H264Codec::FrameHook encoded, H264Codec::FrameHook received, bool setEncoded,
                                 bool setReceived)

@@ -36,8 +36,12 @@
 #include "sipengine/media/RtpSession.h"
 #include "sipengine/video/StreamOperations.h"
 #include "sipengine/video/VideoStream.h"
+#include "videoengine/CameraMosaicQueue.h"
+#include "videoengine/DecodedPictures.h"
 #include "videoengine/DisplayRenderer.h"
+#include "videoengine/ForwardedCamera.h"
 #include "videoengine/FrameComposer.h"
+#include "videoengine/HomeMosaic.h"
 #include "videoengine/RangeQueue.h"
 #include "videoengine/RemoteFrameTable.h"
 #include "videoengine/RequestedSequences.h"
@@ -50,6 +54,7 @@ namespace lumoro::videoengine {
 
 class StreamGroup;
 class StreamReceiver;
+class VideoRenderPort;
 class StreamSender;
 
 // What the jitter buffer of a stream is sized for (the stack's sizing of a
@@ -133,13 +138,32 @@ public:
     void setDisplaySink(DisplayRenderer::Sink sink) { display_.setSink(std::move(sink)); }
     // Switches the decoder's output to H.265 or back (command 24).
     void setUseH265(bool on);
+    // Where this stream's decoded pictures go, its display rate and silence report.
+    DecodedPictures& decodedPictures() { return decoded_; }
+    // The local network cameras' mosaic, and the forwarded camera, the primary sends instead of its camera.
+    CameraMosaicQueue& cameraMosaic() { return cameraMosaic_; }
+    ForwardedCamera& forwardedCamera() { return forwarded_; }
+    bool hasDisplaySink() const { return display_.hasSink(); }
+    // The render port the display's pictures go to (it opened the window); held until the stream ends.
+    void setDecodingPort(std::shared_ptr<VideoRenderPort> port);
+    std::shared_ptr<VideoRenderPort> decodingPort() const;
 
 private:
     friend class StreamGroup;
     friend class StreamSender;
     ConferenceStream(const video::VideoStreamConfig& config, std::shared_ptr<media::RtpSession> rtp);
     void installReceiver() override;
+    void pictureDecoded(const uint8_t* picture, size_t size, int width, int height) override;
+    void nothingToDecode() override;
+    // decode_all_ex: the first 30 sub-stream receivers' pictures.
+    void decodeOthers() override;
     void destroy();
+    // put_frame's gates before the picture is shaped: false when this frame is not sent.
+    bool frameWanted();
+    // The local picture as the layout uses it: turned, or the camera mosaic.
+    void shapeLocalPicture(const I420Picture& frame);
+    // in_place_render of the home layout: the received picture with the local inset.
+    void renderReceived();
     // A camera picture of another size, scaled to fill twice the tile; null when it cannot be.
     const uint8_t* shapePicture(const video::VideoFrame& picture, size_t& size);
 
@@ -166,7 +190,15 @@ private:
     std::vector<uint8_t> shaped_, scratch_, composed_;
     FrameComposer composer_;
     uint32_t desktopFrames_ = 0;
+    uint32_t onlyEvery20th_ = 0;
     DisplayRenderer display_;
+    DecodedPictures decoded_;
+    CameraMosaicQueue cameraMosaic_;
+    ForwardedCamera forwarded_;
+    HomeMosaic home_;
+    mutable std::mutex portLock_;
+    std::shared_ptr<VideoRenderPort> decodingPort_;
+    std::vector<uint8_t> shown_, adjustScratch_, rotateScratch_, mosaicScratch_;
 };
 
 }  // namespace lumoro::videoengine

@@ -26,6 +26,8 @@ public:
     int setImage(int format, const uint8_t* pixels, int bytesPerRow, int width, int height);
     // Copies the picture into `frame` when it has `size` bytes; false when there is none of that size.
     bool copyInto(uint8_t* frame, size_t size);
+    // A desktop picture has been made.
+    bool ready();
     void clear();
 
 private:

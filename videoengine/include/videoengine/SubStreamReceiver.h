@@ -11,6 +11,7 @@
 #include <string>
 
 #include "sipengine/video/VideoJitterBuffer.h"
+#include "videoengine/SubStreamDecoder.h"
 
 namespace lumoro::videoengine {
 
@@ -26,6 +27,7 @@ struct SubStreamReceiver {
     static constexpr size_t kJitterPackets = 400;
 
     explicit SubStreamReceiver(int frameIndex);
+    ~SubStreamReceiver();
     // The jitter buffer emptied and the numbering forgotten.
     void reset();
 
@@ -45,7 +47,10 @@ struct SubStreamReceiver {
     int waitKeyframe = 1;
     uint32_t rxSeen = 0;
     uint32_t rxLost = 0;
-    int64_t lastPacketMs = 0;
+    std::atomic<int64_t> lastPacketMs{0};  // also read by the decoding thread
+
+    // The decoding thread only.
+    SubStreamDecoder decoder;
 
     mutable std::mutex labelLock;
     std::string label;  // at most 99 characters

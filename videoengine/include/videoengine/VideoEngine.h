@@ -15,6 +15,7 @@
 namespace lumoro::videoengine {
 
 class ConferenceStream;
+class VideoWindowFactory;
 
 class VideoEngine : public VideoEngineLink, public video::StreamOperations, public video::EncodedFrameSink {
 public:
@@ -24,6 +25,9 @@ public:
     void uninstall();
     // Connects a bridge: its frames come here and the engine calls its hooks.
     void useBridge(video::HardwareEncodingBridge& bridge);
+    // From now on every receiving stream opens a render port on this factory's window (all share
+    // the one window, which closes with the last stream); null: streams show nothing.
+    void showWindow(VideoWindowFactory* factory);
 
     // VideoEngineLink
     void setPauseSending(bool pause) override;
@@ -69,6 +73,7 @@ public:
 
 private:
     VideoEngine() = default;
+    static void openRenderPort(ConferenceStream& stream, const video::VideoStreamConfig& config);
 };
 
 }  // namespace lumoro::videoengine

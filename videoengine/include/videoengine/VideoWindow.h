@@ -28,10 +28,15 @@ inline constexpr int kVideoDeviceNotReady = 520002;
 inline constexpr int kVideoCapabilityUnsupported = 520008;
 inline constexpr int kVideoWindowTooLarge = 520010;
 
-enum class WindowPixelFormat { I420, YUY2 };
+enum class WindowPixelFormat { I420, YUY2, RGBA };
+
+// The two devices of the window: SDL's renderer, and an OpenGL context drawing an RGBA texture.
+inline constexpr int kRendererDevice = 0;
+inline constexpr int kOpenGlDevice = 1;
 
 struct VideoWindowParams {
-    WindowPixelFormat format = WindowPixelFormat::I420;
+    int device = kRendererDevice;
+    WindowPixelFormat format = WindowPixelFormat::I420;  // the OpenGL device takes RGBA (and I420 during a call)
     int width = 1920, height = 1080;   // the pictures' size
     std::optional<std::pair<int, int>> position;
     bool hidden = false;
@@ -61,8 +66,9 @@ public:
     void start();
     void stop();
     bool running() const { return running_; }
-    // sdl_stream_put_frame: 70013 while stopped; a frame smaller than a picture is dropped (0).
-    int putFrame(const uint8_t* data, size_t size);
+    // sdl_stream_put_frame: 70013 while stopped; a frame smaller than a picture is dropped (0). A caller
+    // that may have to stop waiting for the main thread passes a flag; once it is set the frame is dropped.
+    int putFrame(const uint8_t* data, size_t size, const std::atomic<bool>* abandon = nullptr);
     int refCount() const { return refCount_; }
     int framesDrawn() const { return drawn_; }
     // The size of the texture pictures are drawn from.
@@ -82,8 +88,11 @@ private:
     friend class VideoWindowFactory;
     explicit VideoWindowStream(VideoWindowFactory& factory, const VideoWindowParams& params);
     int createOnMain();
+    int createGlOnMain();
     void destroySdlOnMain();
     void drawOnMain(const uint8_t* data, size_t size);
+    void drawGlOnMain(const uint8_t* data, size_t size);
+    void setGlViewport(int width, int height);
     void resizeDisplay(int width, int height);
     void handle(const void* sdlEvent);
     void publish(WindowEvent& event);
@@ -115,6 +124,8 @@ public:
     // sdl_factory_destroy: the event thread is stopped and joined first.
     void destroy();
     static int deviceCount() { return 2; }
+    // sdl_factory_get_dev_info: "SDL renderer" and "SDL openGL renderer"; empty for another index.
+    static std::string deviceName(int index);
 
     // sdl_factory_create_stream: the one stream of the process, shared by every opener.
     int open(const VideoWindowParams& params, std::shared_ptr<VideoWindowStream>& stream);
@@ -127,7 +138,7 @@ private:
     friend class VideoWindowStream;
     void eventLoop();
     void handleEventsOnMain();
-    bool runOnMain(const std::function<void()>& job);
+    bool runOnMain(const std::function<void()>& job, const std::atomic<bool>* abandon = nullptr);
 
     std::mutex openLock_;                // one opening at a time
     mutable std::recursive_mutex lock_;  // "sdl_factory": the stream list and event handling

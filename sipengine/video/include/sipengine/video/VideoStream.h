@@ -138,6 +138,13 @@ protected:
     const H264Packetizer& packetizer() const { return packetizer_; }
     // Counts a picture sent by a derived stream's own sending path.
     void countSent(uint64_t packets, bool encodedHere);
+    // A picture the decoding thread decoded (I420, `size` bytes), before the renderer and the tap
+    // get it; a derived stream keeps it where its display reads it.
+    virtual void pictureDecoded(const uint8_t* picture, size_t size, int width, int height);
+    // The decoding thread found nothing to decode (it looks at least every 40 ms).
+    virtual void nothingToDecode() {}
+    // Each round of the decoding thread, after the stream's own pictures: pictures of other sources.
+    virtual void decodeOthers() {}
 
 private:
     void decodeLoop();

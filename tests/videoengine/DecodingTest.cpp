@@ -1,0 +1,222 @@
+// Received pictures on their way to the screen: a far side in its own
+// process sends a solid grey camera on loopback; this side decodes it into
+// the tile slot of its primary (layouts with tiles) or into the home
+// display with the local inset over it, measures the display rate, and
+// reports the stream once it falls silent.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "EngineTestSupport.h"
+#include "PeerProcess.h"
+#include "sipengine/video/H264Codec.h"
+#include "sipengine/video/H264Packetizer.h"
+#include "videoengine/DisplayRenderer.h"
+#include "videoengine/EngineSettings.h"
+#include "videoengine/LayoutControl.h"
+#include "videoengine/LayoutState.h"
+#include "videoengine/PictureSwitches.h"
+#include "videoengine/RemotePictures.h"
+#include "videoengine/Status.h"
+#include "videoengine/SilenceWatch.h"
+#include "videoengine/StreamGroup.h"
+
+using namespace enginetest;
+using namespace lumoro::videoengine;
+
+namespace {
+
+constexpr uint8_t kGreyLuma = 126;  // 0x808080 in limited-range BT.601
+constexpr uint8_t kLocalLuma = 220;
+
+bool near(int value, int want, int tolerance = 8) { return value >= want - tolerance && value <= want + tolerance; }
+
+class DecodingTest : public ::testing::Test {
+protected:
+    void SetUp() override { resetEngineGlobals(); }
+    void TearDown() override
+    {
+        peer.interrupt();
+        if (local) local->stop();
+        SilenceWatch::setPeriodSeconds(30);
+        resetEngineGlobals();
+        EXPECT_FALSE(StreamGroup::shared().primary());
+    }
+    // This side's primary (1280 x 720 pictures), then the far side sending grey towards it.
+    void startBoth(double seconds)
+    {
+        peerSocket = std::make_unique<PeerSocket>();
+        local = makeStream(peerSocket->address(), {.width = 1280, .height = 720, .send = true, .callId = 4});
+        ASSERT_TRUE(local);
+        ASSERT_TRUE(peer.start({"rtp", "--remote-port", std::to_string(local->rtp->localRtp().port), "--send",
+                                "1280x720", "--colour", "0x808080", "--fps", "15", "--seconds",
+                                std::to_string(seconds)}));
+        const int port = peer.waitForPort();
+        ASSERT_GT(port, 0) << peer.output();
+        local->rtp->setRemote({"127.0.0.1", uint16_t(port)}, {"127.0.0.1", uint16_t(port + 1)});
+    }
+    uint8_t slotLuma(int slot, int x, int y)
+    {
+        const RemoteFrameSlot s = (*local)->remoteFrames().slot(slot);
+        return (*local)->remoteFrames().buffer(slot)[size_t(y) * s.width + size_t(x)];
+    }
+
+    PeerProcess peer;
+    std::unique_ptr<PeerSocket> peerSocket;
+    std::unique_ptr<TestStream> local;
+};
+
+TEST_F(DecodingTest, ALayoutWithTilesGetsTheReceivedPictureInItsSlotAndASilentStreamIsReported)
+{
+    std::mutex lock;
+    std::vector<std::pair<int, int>> reports;
+    EngineSettings::shared().setKeyFrameStatusCallback([&](int callId, int seconds) {
+        std::lock_guard guard(lock);
+        reports.emplace_back(callId, seconds);
+    });
+    startBoth(60);
+    pjmedia_vid_set_display_layout_mode(6);
+    ConferenceStream& primary = **local;
+    const int slot = primary.frameIndex();
+    ASSERT_TRUE(waitFor([&] { return primary.remoteFrames().slot(slot).display > 0; }, 60)) << peer.output();
+    // The first 39 pictures were decoded but not shown.
+    EXPECT_GE(primary.decodedPictures().decoded(), DecodedPictures::kFirstShown);
+    const RemoteFrameSlot s = primary.remoteFrames().slot(slot);
+    EXPECT_EQ(s.width, 1280u);
+    EXPECT_EQ(s.height, 720u);
+    EXPECT_TRUE(near(slotLuma(slot, 640, 360), kGreyLuma)) << int(slotLuma(slot, 640, 360));
+    unsigned rate = 0;
+    ASSERT_EQ(pjmedia_vid_stream_get_display_fps(&primary, &rate), 0);
+    EXPECT_GT(rate, 0u);
+    EXPECT_EQ(pjmedia_vid_stream_get_display_fps(nullptr, &rate), kInvalidArgument);
+    {
+        std::lock_guard guard(lock);
+        EXPECT_TRUE(reports.empty());  // a stream that sends is not silent
+    }
+    // A shorter period from here on, so the test need not wait thirty seconds.
+    SilenceWatch::setPeriodSeconds(2);
+
+    // The far side ends: two seconds later the stream is reported, once for that period.
+    peer.interrupt();  // as a user's Ctrl-C: it ends its stream and exits
+    ASSERT_TRUE(waitFor(
+        [&] {
+            std::lock_guard guard(lock);
+            return !reports.empty();
+        },
+        30));
+    std::lock_guard guard(lock);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].first, 4);     // the call id
+    EXPECT_GE(reports[0].second, 2);    // whole seconds since the last packet (more when the check came late)
+}
+
+TEST_F(DecodingTest, TheHomeLayoutShowsTheReceivedPictureWithTheLocalInset)
+{
+    std::mutex lock;
+    std::vector<uint8_t> canvas;
+    startBoth(60);
+    ConferenceStream& primary = **local;
+    primary.setDisplaySink([&](const I420Picture& shown) {
+        std::lock_guard guard(lock);
+        canvas.assign(shown.data, shown.data + I420Picture::bytes(shown.width, shown.height));
+    });
+    // This side's camera: a bright picture, handed in as the camera port would.
+    lumoro::video::VideoFrame camera;
+    camera.width = 1280;
+    camera.height = 720;
+    camera.data.assign(I420Picture::bytes(1280, 720), 128);
+    std::memset(camera.data.data(), kLocalLuma, 1280 * 720);
+    auto lumaAt = [&](int x, int y) {
+        std::lock_guard guard(lock);
+        return canvas.empty() ? -1 : int(canvas[size_t(y) * kCanvasWidth + size_t(x)]);
+    };
+    // The inset appears once a received picture was shown (its size is a fifth of that picture's).
+    ASSERT_TRUE(waitFor(
+        [&] {
+            primary.sendPicture(camera);
+            return near(lumaAt(100, 100), kLocalLuma) && near(lumaAt(1200, 700), kGreyLuma);
+        },
+        60))
+        << lumaAt(100, 100) << " " << lumaAt(1200, 700) << "\n"
+        << peer.output();
+    // The 1280 x 720 picture fills the canvas; its 256 x 144 inset becomes 384 x 216 with a black margin.
+    EXPECT_LT(lumaAt(1, 1), 20);
+    EXPECT_TRUE(near(lumaAt(370, 200), kLocalLuma));
+    EXPECT_TRUE(near(lumaAt(400, 240), kGreyLuma));
+    const RemoteFrameSlot thumbnail = primary.remoteFrames().slot(0);
+    EXPECT_EQ(thumbnail.width, 256u);
+    EXPECT_EQ(thumbnail.height, 144u);
+
+    // Hidden inset: only the received picture.
+    pjmedia_vid_show_local(0);
+    ASSERT_TRUE(waitFor(
+        [&] {
+            primary.sendPicture(camera);
+            return near(lumaAt(100, 100), kGreyLuma);
+        },
+        60));
+}
+
+// Sub-streams (payload types 12 to 71) carry the legs a downstream side relays: each has its own decoder.
+TEST(SubStreamDecodingTest, EachSubStreamFillsItsOwnSlotAndAThirdVideoLeavesTheHomeLayout)
+{
+    resetEngineGlobals();
+    PeerSocket far;
+    auto local = makeStream(far.address(), {.width = 1280, .height = 720});
+    ASSERT_TRUE(local);
+    // Ninety 640 x 360 pictures of a solid grey, encoded and cut into payloads.
+    lumoro::video::H264Codec codec;
+    lumoro::video::H264EncoderSettings settings;
+    settings.width = 640;
+    settings.height = 360;
+    settings.frameRate = 15;
+    settings.bitRate = 1000000;
+    std::string error;
+    ASSERT_TRUE(codec.openEncoder(settings, error)) << error;
+    std::vector<uint8_t> grey(I420Picture::bytes(640, 360), 128);
+    std::memset(grey.data(), 150, 640 * 360);
+    std::vector<lumoro::video::EncodedPicture> encoded;
+    for (int i = 0; i < 90; ++i) codec.encode(grey.data(), i * 66, i % 10 == 0, encoded);  // a key frame every tenth
+    ASSERT_GE(encoded.size(), 60u);
+    const lumoro::video::H264Packetizer packetizer;
+    const lumoro::media::NetAddress to = local->rtp->localRtp();
+    ConferenceStream& primary = **local;
+    auto filled = [&] {
+        const auto active = primary.activeSubStreams();
+        int shown = 0;
+        for (const ActiveSubStream& r : active) shown += primary.remoteFrames().slot(r.frameIndex).display > 0;
+        return active.size() == 2 && shown == 2;
+    };
+    // The pictures go round until both slots show one (a loaded machine may lose packets: the next key frame mends it).
+    uint16_t sequence[2] = {100, 5000};
+    uint32_t timestamp = 9000;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!filled() && std::chrono::steady_clock::now() < deadline) {
+        for (size_t n = 0; n < encoded.size() && !filled(); ++n, timestamp += 6000) {
+            const auto payloads = packetizer.packetize(encoded[n].annexB);
+            for (int s = 0; s < 2; ++s) {
+                for (size_t i = 0; i < payloads.size(); ++i)
+                    far.send(to, rtpPacket(uint8_t(13 + s), sequence[s]++, timestamp, i + 1 == payloads.size(),
+                                           payloads[i], 0x55660000u + uint32_t(s)));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    ASSERT_TRUE(waitFor(filled, 10));
+    for (const ActiveSubStream& r : primary.activeSubStreams()) {
+        const RemoteFrameSlot slot = primary.remoteFrames().slot(r.frameIndex);
+        EXPECT_EQ(slot.width, 640u);
+        EXPECT_EQ(slot.height, 360u);
+        EXPECT_TRUE(near(primary.remoteFrames().buffer(r.frameIndex)[640 * 180 + 320], 150));
+    }
+    // Three videos (this side's primary leg and two sub-streams) are more than the home layout shows.
+    EXPECT_TRUE(waitFor([] { return LayoutState::shared().layoutStyle == 4; }, 10));
+    local.reset();
+    resetEngineGlobals();
+}
+
+}  // namespace
