@@ -147,6 +147,17 @@ std::optional<Bytes> Crypto::encrypt(int32_t x, ByteView data, ByteView authKey,
     return out;
 }
 
+int32_t Crypto::fileKeyFingerprint(ByteView key, ByteView iv) {
+    Bytes joined(key.begin(), key.end());
+    joined.insert(joined.end(), iv.begin(), iv.end());
+    const Bytes digest = md5(joined);
+    OPENSSL_cleanse(joined.data(), joined.size());
+    const Bytes folded = xorAB(ByteView(digest).subspan(0, 4), ByteView(digest).subspan(4, 4));
+    const uint32_t value = uint32_t{folded[0]} | uint32_t{folded[1]} << 8 | uint32_t{folded[2]} << 16 |
+                           uint32_t{folded[3]} << 24;
+    return static_cast<int32_t>(value);
+}
+
 std::optional<Bytes> Crypto::exp(ByteView a, ByteView b, ByteView p) {
     Number base = number(a), power = number(b), modulus = number(p);
     std::unique_ptr<BN_CTX, decltype(&BN_CTX_free)> ctx(BN_CTX_new(), BN_CTX_free);

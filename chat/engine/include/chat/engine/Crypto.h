@@ -58,6 +58,10 @@ public:
     // decrypting takes whole blocks unchanged.
     static std::optional<Bytes> encrypt(int32_t x, ByteView data, ByteView authKey, ByteView msgKey, bool encrypt);
 
+    // The 32-bit fingerprint of a file key and vector: MD5(key ‖ iv) bytes
+    // 0 to 3 XOR bytes 4 to 7, read little-endian.
+    static int32_t fileKeyFingerprint(ByteView key, ByteView iv);
+
     // a to the power b modulo p, constant-time in the exponent; none for an
     // empty or zero modulus.
     static std::optional<Bytes> exp(ByteView a, ByteView b, ByteView p);
