@@ -9,7 +9,7 @@
 
 namespace lumoro {
 
-class SecretChatCrypto : public SecretChatDecryptor {
+class SecretChatCipher : public SecretChatDecryptor {
 public:
     std::optional<Bytes> decrypt(int32_t chatId, const Bytes& payload) override;
     // The payload of a blob for the chat; none while the chat has no shared key.

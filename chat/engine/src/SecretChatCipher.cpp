@@ -1,4 +1,4 @@
-#include "chat/engine/SecretChatCrypto.h"
+#include "chat/engine/SecretChatCipher.h"
 
 #include "chat/engine/EncryptedParams.h"
 #include "platform/core/Log.h"
@@ -16,7 +16,7 @@ std::optional<Bytes> sharedKey(int32_t chatId) {
 
 }  // namespace
 
-std::optional<Bytes> SecretChatCrypto::decrypt(int32_t chatId, const Bytes& payload) {
+std::optional<Bytes> SecretChatCipher::decrypt(int32_t chatId, const Bytes& payload) {
     auto key = sharedKey(chatId);
     if (!key) {
         LUM_LOG_WARN("a secret message of chat %d arrived without a shared key; dropped", chatId);
@@ -27,7 +27,7 @@ std::optional<Bytes> SecretChatCrypto::decrypt(int32_t chatId, const Bytes& payl
     return plain;
 }
 
-std::optional<Bytes> SecretChatCrypto::encrypt(int32_t chatId, const Bytes& blob) {
+std::optional<Bytes> SecretChatCipher::encrypt(int32_t chatId, const Bytes& blob) {
     auto key = sharedKey(chatId);
     if (!key) {
         LUM_LOG_WARN("secret chat %d has no shared key; nothing is encrypted", chatId);
