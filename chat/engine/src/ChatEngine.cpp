@@ -7,6 +7,7 @@
 #include "chat/engine/ASQueue.h"
 #include "chat/engine/LocalMessageRecord.h"
 #include "chat/engine/MessageSender.h"
+#include "chat/engine/SecretChatCipher.h"
 #include "store/sqlBase.h"
 
 namespace lumoro {
@@ -36,6 +37,7 @@ void ChatEngine::start() {
         announceDeliveryStateChanges();
         ASQueue::globalQueue();
         MessageSender::prepareFakeMessageIds();
+        SecretChatCipher::installShared();
         // A thread's first random draw seeds its generator (milliseconds):
         // do it for the stage queue now rather than in its first page.
         ASQueue::dispatchOnStageQueue([] { (void)rand_long(); });
