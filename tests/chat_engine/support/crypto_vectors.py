@@ -4,6 +4,7 @@
 Every argument and answer is hexadecimal; one answer per line. Several
 commands go in one run separated by "--"; each answer ends with a "--" line.
   ige enc|dec KEY IV DATA        AES-256-IGE over AES-256-ECB
+  igefile enc KEY IV PATH        the same over a file's bytes, zero-filled to whole blocks
   scheme AUTHKEY MSGKEY          the message-key scheme's key and vector (two lines)
   seal KEY BLOB [LENGTH_EXTRA]   a secret payload (LENGTH_EXTRA added to the stated length)
   open KEY PAYLOAD               the blob of a payload, or "refused"
@@ -82,6 +83,11 @@ def main(args):
     command = args[0]
     if command == "ige":
         print(ige(h(args[2]), h(args[3]), h(args[4]), args[1] == "enc").hex())
+    elif command == "igefile":
+        with open(args[4], "rb") as source:
+            data = source.read()
+        data += bytes(-len(data) % 16)
+        print(ige(h(args[2]), h(args[3]), data, args[1] == "enc").hex())
     elif command == "scheme":
         key, iv = scheme(h(args[1]), h(args[2]))
         print(key.hex())
