@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "IgeHardware.h"
 #include "platform/core/Log.h"
 
 namespace lumoro {
@@ -32,7 +33,8 @@ bool acceptable(ByteView data, ByteView key, ByteView iv) {
 
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
-// One AES-256 key schedule in ECB without padding: one block per call.
+// One AES-256 key schedule in ECB without padding: one block per call (where
+// the processor has no AES instructions).
 CipherContext blockCipher(ByteView key, bool encrypt) {
     CipherContext ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
     if (!ctx || EVP_CipherInit_ex(ctx.get(), EVP_aes_256_ecb(), nullptr, key.data(), nullptr, encrypt ? 1 : 0) != 1 ||
@@ -54,6 +56,11 @@ inline void xorBlock(uint8_t* out, const uint8_t* a, const uint8_t* b) {
 // vector[16, 32) the previous plain block; both are left as after the last block.
 // Encrypting: c = E(p ^ c_prev) ^ p_prev. Decrypting: p = D(c ^ p_prev) ^ c_prev.
 bool ige(uint8_t* data, size_t size, ByteView key, uint8_t* vector, bool encrypt) {
+    static const bool hardware = igehw::available();
+    if (hardware) {
+        igehw::run(data, size, key.data(), vector, encrypt);
+        return true;
+    }
     auto ctx = blockCipher(key, encrypt);
     if (!ctx) return false;
     uint8_t* const chainOut = encrypt ? vector : vector + 16;  // the block this direction writes
@@ -110,11 +117,13 @@ std::optional<Bytes> Crypto::aesDecrypt(ByteView data, ByteView key, ByteView iv
 
 bool Crypto::aesEncryptModify(Bytes& data, ByteView key, Bytes& iv, bool encrypt) {
     if (!acceptable(data, key, iv)) return false;
-    Bytes work = data;
-    Bytes vector(iv.begin(), iv.begin() + kVectorSize);
-    if (!ige(work.data(), work.size(), key, vector.data(), encrypt)) return false;
-    data.swap(work);
-    std::copy(vector.begin(), vector.end(), iv.begin());
+    // In place: parts are large, and the cipher can only fail while it is
+    // set up, before the first block is touched.
+    uint8_t vector[kVectorSize];
+    std::memcpy(vector, iv.data(), kVectorSize);
+    if (!ige(data.data(), data.size(), key, vector, encrypt)) return false;
+    std::memcpy(iv.data(), vector, kVectorSize);
+    OPENSSL_cleanse(vector, sizeof vector);
     return true;
 }
 
