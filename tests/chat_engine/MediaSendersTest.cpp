@@ -179,6 +179,8 @@ TEST_F(SecretFileTest, AnEstablishedChatUploadsPartsChainedAsOneRun) {
     for (int32_t part = 0; part < 3; ++part) joined.insert(joined.end(), parts[part].begin(), parts[part].end());
     EXPECT_EQ(joined.size(), 300000u);
     EXPECT_EQ(hexOf(joined), pythonLine({"igefile", "enc", hexOf(sender->key()), hexOf(sender->iv()), path}));
+    sender->cancel();  // its parts are never answered: let the upload queue go
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return upload->isCancelled(); }));
 }
 
 }  // namespace
