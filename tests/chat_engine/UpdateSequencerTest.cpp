@@ -9,6 +9,7 @@
 #include "CachesOverStore.h"
 #include "CryptoVectors.h"
 #include "chat/engine/ChatsManager.h"
+#include "chat/engine/DialogsManager.h"
 #include "chat/engine/EncryptedParams.h"
 #include "chat/engine/MessagesManager.h"
 #include "chat/engine/MessagesUtils.h"
@@ -131,6 +132,18 @@ TEST_F(UpdateSequencerTest, AListTakesItsGreatestCountersAndDropLeavesZeros) {
     sequencer->drop();
     EXPECT_FALSE(sequencer->updateState());
     EXPECT_EQ(sql("select pts, qts, date, seq from update_state;"), "0|0|0|0\n");
+}
+
+TEST_F(UpdateSequencerTest, ASignInElsewhereOpensTheServiceUsersDialog) {
+    UsersManager::sharedManager().add({TL_userContact::create(777000, "Service", "", 0, "", nullptr, nullptr)});
+    drainStageQueue();
+    auto sequencer = sequencerAt(10);
+    sequencer->addUpdate(TL_updateShort::create(
+        TL_updateNewAuthorization::create(1, chatstoretest::kNow, "Desk", "Here"), chatstoretest::kNow));
+    drainStageQueue();
+    EXPECT_NE(DialogsManager::sharedManager().findByUserId(777000), nullptr);
+    EXPECT_EQ(sequencer->updateState()->date(), chatstoretest::kNow);
+    EXPECT_EQ(seqOf(*sequencer), 10) << "a short update is not sequenced";
 }
 
 // The reference script seals a time-to-live service message for a chat

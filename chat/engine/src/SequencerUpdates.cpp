@@ -19,6 +19,7 @@
 #include "chat/engine/UserDisplayTexts.h"
 #include "chat/engine/UsersManager.h"
 #include "foundation/Notification.h"
+#include "foundation/SVDateUtils.h"
 #include "platform/core/Log.h"
 
 namespace lumoro {
@@ -122,6 +123,39 @@ void userPhoto(const SVUpdate& update) {
     post(USER_UPDATE_PHOTO, UserInfo{{KEY_USER, user}, {KEY_PREVIOUS, update.previous}});
 }
 
+constexpr int32_t kServiceUser = 777000;
+
+// A notice from the service user about a sign-in elsewhere.
+void newAuthorization(const SVUpdate& update) {
+    auto store = ChatEngine::store();
+    auto dialog = store ? store->selectConversation(*TL_peerUser::create(kServiceUser)) : nullptr;
+    if (!dialog) {
+        if (auto serviceUser = UsersManager::sharedManager().find(kServiceUser)) {
+            dialog = DialogsManager::sharedManager().createDialogForUser(*serviceUser);
+            save(dialog);
+        }
+    }
+    const std::string when = chattext::fill("%@, %@ at %@", {SVDateUtils::stringForDayOfWeek(update.date),
+                                                             SVDateUtils::stringForDialogTime(update.date),
+                                                             SVDateUtils::stringForShortTime(update.date)});
+    auto me = UsersManager::currentUser();
+    const std::string text = chattext::fill(chattext::localized("Notification.NewAuthDetected"),
+                                            {me ? me->first_name : std::string(), when, update.device, update.location});
+    MessagesManager::addAndUpdateMessage(receivedShortMessage(0, kServiceUser, TL_peerUser::create(ChatEngine::ownUserId()),
+                                                              ChatEngine::now(), text));
+}
+
+// A service message announcing that a contact joined.
+void contactRegistered(const SVUpdate& update) {
+    auto user = UsersManager::sharedManager().find(update.user_id);
+    const std::string text =
+        chattext::fill(chattext::localized("Notification.UserRegistred"), {user ? fullName(user) : std::string()});
+    MessagesManager::addAndUpdateMessage(TL_localMessageService::create(
+        0, update.user_id, TL_peerUser::create(update.user_id), true, false, update.date,
+        TL_messageActionEncryptedChat::create(text), MessageSender::getFakeMessageId(), rand_long(),
+        TL_localMessage::kDelivered));
+}
+
 }  // namespace
 
 void SVProccessUpdates::proccessStatefulMessage(const SVUpdateContainer& container, bool needSave) {
@@ -176,6 +210,10 @@ void SVProccessUpdates::proccessUpdate(const std::shared_ptr<SVUpdate>& update) 
         post(USER_TYPING, UserInfo{{KEY_SHORT_UPDATE, update}});
     } else if (dynamic_cast<TL_updateUserBlocked*>(raw)) {
         BlockedUsersManager::sharedManager().updateBlocked(update->user_id, update->blocked);
+    } else if (dynamic_cast<TL_updateNewAuthorization*>(raw)) {
+        newAuthorization(*update);
+    } else if (dynamic_cast<TL_updateContactRegistered*>(raw)) {
+        contactRegistered(*update);
     }
 }
 
