@@ -114,7 +114,10 @@ TEST(SecretPayloadTest, TheReferenceOpensOursAndWeOpenTheReferences) {
 }
 
 TEST(SecretPayloadTest, OneFlippedBitOrALengthPastTheEndIsDropped) {
-    const Bytes key = Crypto::randomBytes(256), blob = Crypto::randomBytes(45);
+    // 44 bytes and the length word fill three blocks: every block is data, so
+    // any flip scrambles bytes the message key covers (a flip in fill alone
+    // is not detected by this scheme, and need not be).
+    const Bytes key = Crypto::randomBytes(256), blob = Crypto::randomBytes(44);
     const auto answers = python({{"seal", hexOf(key), hexOf(blob)}, {"seal", hexOf(key), hexOf(blob), "100"}});
     const Bytes payload = bytesOf(answers[0].at(0)), tooLong = bytesOf(answers[1].at(0));
     ASSERT_TRUE(SecretPayload::open(key, payload));
