@@ -40,9 +40,9 @@ TEST(CryptoTest, ConsecutivePartsChainAsOneRun) {
     const Bytes whole = Crypto::randomBytes(3 * 64);
     Bytes vector = start, chained;
     for (int part = 0; part < 3; ++part) {
-        Bytes piece(whole.begin() + part * 64, whole.begin() + (part + 1) * 64);
-        ASSERT_TRUE(Crypto::aesEncryptModify(piece, key, vector, true));
-        chained.insert(chained.end(), piece.begin(), piece.end());
+        Bytes chunk(whole.begin() + part * 64, whole.begin() + (part + 1) * 64);
+        ASSERT_TRUE(Crypto::aesEncryptModify(chunk, key, vector, true));
+        chained.insert(chained.end(), chunk.begin(), chunk.end());
     }
     EXPECT_EQ(hexOf(chained), pythonLine({"ige", "enc", hexOf(key), hexOf(start), hexOf(whole)}));
     EXPECT_NE(vector, start) << "the vector moves on";
