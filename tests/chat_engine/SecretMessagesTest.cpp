@@ -30,9 +30,9 @@ constexpr int32_t kOtherParty = 5;
 // Texts are in the clear for the chats it holds keys of; others have no key state.
 class ClearTextDecryptor : public SecretChatDecryptor {
 public:
-    std::optional<Bytes> decrypt(int32_t chatId, const Bytes& messageKey, const Bytes& ciphertext) override {
-        if (!chats.count(chatId) || messageKey.size() != 16) return std::nullopt;
-        return ciphertext;
+    std::optional<Bytes> decrypt(int32_t chatId, const Bytes& payload) override {
+        if (!chats.count(chatId) || payload.size() < 24) return std::nullopt;
+        return Bytes(payload.begin() + 24, payload.end());
     }
     std::set<int32_t> chats{kChat};
 };

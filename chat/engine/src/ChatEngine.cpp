@@ -5,8 +5,12 @@
 
 #include "ChatText.h"
 #include "chat/engine/ASQueue.h"
+#include "chat/engine/DocumentSenderItem.h"
+#include "chat/engine/FileSecretSenderItem.h"
 #include "chat/engine/LocalMessageRecord.h"
 #include "chat/engine/MessageSender.h"
+#include "chat/engine/SecretChatCipher.h"
+#include "chat/engine/VideoSenderItem.h"
 #include "store/sqlBase.h"
 
 namespace lumoro {
@@ -30,12 +34,30 @@ Neighbours& neighbours() {
 
 }  // namespace
 
+namespace {
+
+// The chooser's document, video and secret-file senders.
+void installSenderMakers() {
+    SenderItem::setSenderMaker(SenderItem::MadeElsewhere::Document,
+                               [](int32_t) { return std::make_shared<DocumentSenderItem>(); });
+    SenderItem::setSenderMaker(SenderItem::MadeElsewhere::Video, [](int32_t) { return std::make_shared<VideoSenderItem>(); });
+    SenderItem::setSenderMaker(SenderItem::MadeElsewhere::SecretFile, [](int32_t uploaderType) {
+        auto sender = std::make_shared<FileSecretSenderItem>();
+        sender->setUploaderType(uploaderType);
+        return sender;
+    });
+}
+
+}  // namespace
+
 void ChatEngine::start() {
     static std::once_flag once;
     std::call_once(once, [] {
         announceDeliveryStateChanges();
         ASQueue::globalQueue();
         MessageSender::prepareFakeMessageIds();
+        SecretChatCipher::installShared();
+        installSenderMakers();
         // A thread's first random draw seeds its generator (milliseconds):
         // do it for the stage queue now rather than in its first page.
         ASQueue::dispatchOnStageQueue([] { (void)rand_long(); });

@@ -54,9 +54,7 @@ std::shared_ptr<TLObject> decryptedObject(const SVEncryptedMessage& message) {
         LUM_LOG_ERROR("a secret message of chat %d is too short (%zu bytes); dropped", message.chat_id, bytes.size());
         return nullptr;
     }
-    const Bytes messageKey(bytes.begin() + kFingerprintLength, bytes.begin() + kFingerprintLength + kMessageKeyLength);
-    const Bytes ciphertext(bytes.begin() + kFingerprintLength + kMessageKeyLength, bytes.end());
-    const auto plain = keys->decrypt(message.chat_id, messageKey, ciphertext);
+    const auto plain = keys->decrypt(message.chat_id, bytes);
     if (!plain) return nullptr;
     if (plain->size() <= kLengthPrefix) {
         LUM_LOG_ERROR("a secret message of chat %d decrypts to nothing; dropped", message.chat_id);

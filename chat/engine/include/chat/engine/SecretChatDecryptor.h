@@ -15,10 +15,11 @@ class SecretChatDecryptor {
 public:
     virtual ~SecretChatDecryptor() = default;
 
-    // The decrypted text (a 4-byte length, then one schema object) of the
-    // ciphertext under the chat's shared key and the 16-byte message key;
-    // none when the chat has no key state.
-    virtual std::optional<Bytes> decrypt(int32_t chatId, const Bytes& messageKey, const Bytes& ciphertext) = 0;
+    // The decrypted text (a 4-byte length, then exactly that many bytes: one
+    // schema object) of the whole received payload (key fingerprint,
+    // message key, ciphertext); none when the chat has no key state or the
+    // payload does not pass its checks.
+    virtual std::optional<Bytes> decrypt(int32_t chatId, const Bytes& payload) = 0;
 };
 
 }  // namespace lumoro
