@@ -188,8 +188,9 @@ protected:
     }
     // A loader of the open user's conversation, heard by `delegate`.
     std::shared_ptr<ChatHistoryController> open(std::shared_ptr<TL_conversation> dialog,
-                                                const HistoryFilterClass& kind = HistoryFilter::filterClass()) {
-        auto loader = ChatHistoryController::create1(std::move(dialog), std::make_shared<Person>("bob"), links(), kind);
+                                                const HistoryFilterClass& kind = HistoryFilter::filterClass(),
+                                                const std::string& party = "bob") {
+        auto loader = ChatHistoryController::create1(std::move(dialog), std::make_shared<Person>(party), links(), kind);
         loader->setDelegate(delegate);
         loaders.push_back(loader);
         return loader;

@@ -357,7 +357,7 @@ TEST_F(HistoryLoaderTest, NothingToDeleteAndAnotherDialogsFlushMakeNoCall) {
 }
 
 TEST_F(HistoryLoaderTest, DroppingTakesTheKeylessItemsAlongAndWithYesThePeersKeyedOnes) {
-    auto keep = open(dialogWith(kOtherUser));
+    auto keep = open(dialogWith(kOtherUser), plainKind(), "dave");
     auto kept = itemOf(messageAt(31, kNow, kOtherUser));
     file(*keep, {kept});
     auto loader = open(dialogWith(kOpenUser));
