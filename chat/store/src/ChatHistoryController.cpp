@@ -237,8 +237,18 @@ HistoryItems ChatHistoryController::selectAllItems1() const {
 }
 
 HistoryItems ChatHistoryController::sortItems(HistoryItems items) {
-    std::stable_sort(items.begin(), items.end(),
-                     [](const HistoryItemPtr& a, const HistoryItemPtr& b) { return isNewer(*a, dateOf(*b), idOf(*b)); });
+    // Each item's date and id read once: reading them goes through the item.
+    struct Keyed {
+        int32_t date, id;
+        HistoryItemPtr item;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(items.size());
+    for (auto& item : items) keyed.push_back({dateOf(*item), idOf(*item), std::move(item)});
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        return a.date > b.date || (a.date == b.date && a.id > b.id);
+    });
+    for (size_t i = 0; i < keyed.size(); ++i) items[i] = std::move(keyed[i].item);
     return items;
 }
 
