@@ -101,6 +101,10 @@ std::optional<std::string> compressImage(const std::string& data, float factor) 
     return qtbridge::jpegOf(data, factor);
 }
 
+std::optional<std::string> compressImage(const plat::Image& image, float factor) {
+    return qtbridge::jpegOf(image, factor);
+}
+
 plat::ImagePtr imageFromFile(const std::filesystem::path& path) { return plat::Image::fromFile(path); }
 
 plat::ImagePtr strongResize(const plat::ImagePtr& image, int32_t maximum) {

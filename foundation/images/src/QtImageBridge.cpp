@@ -66,10 +66,8 @@ plat::ImagePtr imageOf(const Pixels& pixels, double scale) {
     return imageFrom(wrapped.copy(), scale);
 }
 
-std::optional<std::string> jpegOf(const std::string& data, float factor) {
-    QImage decoded;
-    if (data.empty() || !decoded.loadFromData(reinterpret_cast<const uchar*>(data.data()), int(data.size())))
-        return std::nullopt;
+namespace {
+std::optional<std::string> jpegOfDecoded(const QImage& decoded, float factor) {
     // JPEG has no alpha: flatten onto white as a viewer would show it.
     QImage flat(decoded.size(), QImage::Format_RGB32);
     flat.fill(Qt::white);
@@ -82,6 +80,20 @@ std::optional<std::string> jpegOf(const std::string& data, float factor) {
     int quality = int(std::lround(std::clamp(factor, 0.0f, 1.0f) * 100));
     if (!flat.save(&buffer, "JPEG", quality)) return std::nullopt;
     return bytes.toStdString();
+}
+}  // namespace
+
+std::optional<std::string> jpegOf(const std::string& data, float factor) {
+    QImage decoded;
+    if (data.empty() || !decoded.loadFromData(reinterpret_cast<const uchar*>(data.data()), int(data.size())))
+        return std::nullopt;
+    return jpegOfDecoded(decoded, factor);
+}
+
+std::optional<std::string> jpegOf(const plat::Image& image, float factor) {
+    QImage source = qimageOf(image);
+    if (source.isNull()) return std::nullopt;
+    return jpegOfDecoded(source, factor);
 }
 
 plat::ImagePtr roundedCopy(const plat::Image& image, double radiusX, double radiusY) {

@@ -29,6 +29,7 @@ Pixels pixelsOf(const plat::Image& image, int width = 0, int height = 0);
 plat::ImagePtr imageOf(const Pixels& pixels, double scale);
 
 std::optional<std::string> jpegOf(const std::string& data, float factor);
+std::optional<std::string> jpegOf(const plat::Image& image, float factor);
 
 plat::ImagePtr roundedCopy(const plat::Image& image, double radiusX, double radiusY);
 

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "chat/engine/Destructor.h"
@@ -98,6 +99,16 @@ public:
     virtual void selfDestructors(std::function<void(std::vector<Destructor>)> completion) { (void)completion; }
     // Deletes the self-destructing messages whose time has passed (with their media).
     virtual void deleteExpiredMessages(std::function<void()> completion) { (void)completion; }
+
+    // The files table: the record of a file already uploaded, by its
+    // fingerprint (synchronous; null when none), and recording one.
+    virtual std::shared_ptr<TLObject> fileInfoByPathHash(const std::string& hash) {
+        (void)hash;
+        return nullptr;
+    }
+    virtual void setFileInfo(const std::shared_ptr<TLObject>& fileInfo, const std::string& hash) {
+        (void)fileInfo, (void)hash;
+    }
 };
 
 }  // namespace lumoro

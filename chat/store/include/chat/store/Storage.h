@@ -124,10 +124,10 @@ public:
     // --- Update state and file records ---------------------------------
     std::optional<SVUpdateState> updateState();
     void saveUpdateState(const std::optional<SVUpdateState>& state);
-    std::shared_ptr<TLObject> fileInfoByPathHash(const std::string& hash);
+    std::shared_ptr<TLObject> fileInfoByPathHash(const std::string& hash) override;
     void findFileInfoByPathHash(const std::string& hash,
                                 std::function<void(bool found, std::shared_ptr<TLObject>)> completion);
-    void setFileInfo(const std::shared_ptr<TLObject>& fileInfo, const std::string& hash);
+    void setFileInfo(const std::shared_ptr<TLObject>& fileInfo, const std::string& hash) override;
 
     // --- Messages --------------------------------------------------------
     // Pages of a peer's messages that have not expired and share a bit with

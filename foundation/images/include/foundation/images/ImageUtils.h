@@ -51,6 +51,8 @@ plat::ImagePtr cropCenterWithSize(const plat::ImagePtr& image, plat::Size size);
 // The decoded `data` re-encoded as JPEG at `factor` (0..1); none when the
 // data cannot be decoded.
 std::optional<std::string> compressImage(const std::string& data, float factor);
+// The picture's pixels encoded as JPEG at `factor`; none for an image without pixels.
+std::optional<std::string> compressImage(const plat::Image& image, float factor);
 
 plat::ImagePtr imageFromFile(const std::filesystem::path& path);
 
