@@ -32,7 +32,7 @@ std::optional<lumMessage> serviceMessage(const std::string& text) {
     if (document.is_discarded() || !document.is_object()) return std::nullopt;
     auto fields = document.find("message");
     if (fields == document.end() || !fields->is_object()) return std::nullopt;
-    return lumMessage::parseMessage(text);
+    return lumMessage::initWithContentString(text);
 }
 
 int32_t indexIn(const HistoryItems& items, const HistoryItemPtr& item) {
