@@ -149,9 +149,10 @@ public:
     }
     void listen(const HistoryItemPtr&, std::weak_ptr<ChatHistoryController>) override {}
     void start(const HistoryItemPtr&) override {}
-    std::shared_ptr<TL_conversation> senderDialog(const HistoryItem&) const override { return nullptr; }
+    std::shared_ptr<TL_conversation> senderDialog(const HistoryItem&) const override { return dialog; }
 
     std::vector<std::string> made;
+    std::shared_ptr<TL_conversation> dialog;  // every item's sender's dialog
 };
 
 class HistoryLoaderTest : public ChatStoreTest {
@@ -180,6 +181,7 @@ protected:
         made.directory = std::make_shared<TestDirectory>();
         made.senders = senders;
         made.storage = store.get();
+        made.playSentMessage = [this] { ++sentSounds; };
         return made;
     }
     static std::shared_ptr<TL_conversation> dialogWith(int32_t user, int32_t top = 0, int32_t mark = 0,
@@ -228,6 +230,7 @@ protected:
     std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
     std::shared_ptr<RecordingSenders> senders = std::make_shared<RecordingSenders>();
     std::vector<std::shared_ptr<ChatHistoryController>> loaders;
+    std::atomic<int> sentSounds{0};
 };
 
 // A text message of the open user at that date.

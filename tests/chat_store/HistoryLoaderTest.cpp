@@ -311,6 +311,41 @@ TEST_F(HistoryLoaderTest, ADeliveredPageGetsSendersForWhatWasBeingSentOrFailed) 
               (std::vector<std::string>{"forward 1 2", "sender 3 32", "forward 5", "sender 7 2 started"}));
 }
 
+// ---- Outgoing items ----
+
+TEST_F(HistoryLoaderTest, OutgoingItemsUnderAKindFilterAreFiledAndMoveTheReadMarkUnseen) {
+    auto loader = open(dialogWith(kOpenUser), PhotoHistoryFilter::filterClass());
+    senders->dialog = dialogWith(kOpenUser);
+    auto text = itemOf(messageAt(1500000005, kNow + 9));
+    bool ran = false, sentRan = false;
+    loader->addItem(text, loader->conversation(), [&] { ran = true; }, [&] { sentRan = true; });
+    settle();
+    EXPECT_TRUE(cachedIn(plainKind(), text));
+    EXPECT_FALSE(cachedIn(PhotoHistoryFilter::filterClass(), text));
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(sentRan) << "nothing was shown";
+    EXPECT_EQ(senders->dialog->last_marked_message, 1500000005);
+    EXPECT_EQ(senders->dialog->last_marked_date, kNow + 10);
+    EXPECT_EQ(delegate->count(), 0u);
+
+    loader->addItems1({std::make_shared<TestItem>(serviceText("bob"))}, nullptr);
+    settle();
+    ASSERT_EQ(delegate->count(), 1u);
+    const DelegateCall call = delegate->calls()[0];
+    EXPECT_EQ(call.name, "receivedMessageList");
+    EXPECT_TRUE(call.items.empty());
+    EXPECT_EQ(call.range.length, 0u);
+    EXPECT_TRUE(call.onMain);
+
+    loader->onStateChanged(HistorySenders::kFailed, {text});
+    settle();
+    EXPECT_EQ(sentSounds, 0);
+    loader->onStateChanged(HistorySenders::kSent, {text, itemOf(messageAt(1500000006, kNow + 9))});
+    settle();
+    EXPECT_EQ(sentSounds, 2) << "once per item of the sender";
+    EXPECT_TRUE(cachedIn(plainKind(), text)) << "filed again";
+}
+
 // ---- Deletes, flushes and drops ----
 
 const std::vector<const HistoryFilterClass*>& sixKinds() { return HistoryFilterClass::filingList(); }
