@@ -47,7 +47,7 @@ endfunction()
 # One test program per folder, labelled with the folder's name so that
 # `ctest -L <label>` runs just that folder's tests.
 function(lumoro_tests label)
-  cmake_parse_arguments(ARG "" "MAIN;TIMEOUT" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAIN;TIMEOUT" "DEPS;SERIAL" ${ARGN})
   if(NOT ARG_MAIN)
     set(ARG_MAIN lumoro_test_main)
   endif()
@@ -70,4 +70,11 @@ function(lumoro_tests label)
   gtest_discover_tests(${exe}
     DISCOVERY_TIMEOUT 120
     PROPERTIES LABELS ${label} TIMEOUT ${ARG_TIMEOUT})
+  # Tests whose far end must answer within a frame or two run alone: on a
+  # loaded machine a descheduled peer turns a resend into a loss.
+  if(ARG_SERIAL)
+    set(serial_file ${CMAKE_CURRENT_BINARY_DIR}/${exe}_serial.cmake)
+    file(WRITE ${serial_file} "set_tests_properties(${ARG_SERIAL} PROPERTIES RUN_SERIAL TRUE)\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${serial_file})
+  endif()
 endfunction()

@@ -108,6 +108,8 @@ TEST_F(ReprovisioningTest, FailedProvisioningOrCodecsChangeNothingElse) {
         run->setEngineStepDone([&] { done = true; });
         run->postGetSipAsync(account.accessToken);
         ASSERT_TRUE(uitest::pumpUntil([&] { return done; }, 10));
+        // A started engine is followed by the notice; without one, none comes.
+        if (c.engineStarts) EXPECT_TRUE(waitForRequests("POST", paths::kMessaging, 1));
         uitest::pumpFor(context.timings.loginNoticeDelaySeconds + 0.3);
         EXPECT_EQ(center->mUacSetup(), c.engineStarts);
         EXPECT_EQ(countOf("POST", paths::kMessaging), c.engineStarts ? 1u : 0u);
@@ -132,6 +134,7 @@ TEST_F(ReprovisioningTest, ChecksWhileARunIsUnderWayStartNoOther) {
     ASSERT_TRUE(reprovisioning->isRunning()) << "the codec reply is still on its way";
     source.postGetSipAsync(account.accessToken);
     ASSERT_TRUE(uitest::pumpUntil([&] { return !reprovisioning->isRunning(); }, 10));
+    ASSERT_TRUE(waitForRequests("POST", paths::kMessaging, 1));
     uitest::pumpFor(context.timings.loginNoticeDelaySeconds + 0.3);
     EXPECT_EQ(countOf("GET", paths::kProvisioning), 1u);
     EXPECT_EQ(countOf("POST", paths::kMessaging), 1u);

@@ -263,11 +263,15 @@ TEST_F(ProcessTest, MainWindowComesBackWhereItWasAfterARestart) {
         ASSERT_TRUE(app.waitForLog("login window shown")) << app.log();
         typeSignIn("alice", "alice-pw");
         ASSERT_TRUE(app.waitForLog("main window shown")) << app.log();
-        testsupport::runCommand(x.env() + "xdotool search --sync --onlyvisible --name '^Lumoro Phone$' windowmove 100 60");
+        // The login window bears the same title and may still be closing, so
+        // the move is asked again until the main window is where it was sent.
         ASSERT_TRUE(waitFor([&] {
             const auto moved = windowGeometry();
-            return moved && (*moved)[0] == 100 && (*moved)[1] == 60;
-        }, 10));
+            if (moved && (*moved)[0] == 100 && (*moved)[1] == 60) return true;
+            testsupport::runCommand(x.env() +
+                                    "xdotool search --sync --onlyvisible --name '^Lumoro Phone$' windowmove 100 60");
+            return false;
+        }, 15));
         // The frame saver writes the defaults file on every move; other
         // savers write there too, so wait for the main window's own frame.
         ASSERT_TRUE(waitFor([&] {
@@ -280,10 +284,14 @@ TEST_F(ProcessTest, MainWindowComesBackWhereItWasAfterARestart) {
     }
     AppRun again(LUMORO_APP_PATH, {}, home, x.display());
     ASSERT_TRUE(again.waitForLog("main window shown")) << again.log();
-    const auto restored = windowGeometry();
-    ASSERT_TRUE(restored);
-    EXPECT_EQ((*restored)[0], 100);
-    EXPECT_EQ((*restored)[1], 60);
+    // The login window of the automatic sign-in may still be closing when the
+    // search runs, so ask until the main window answers.
+    std::optional<std::array<int, 4>> restored;
+    EXPECT_TRUE(waitFor([&] {
+        restored = windowGeometry();
+        return restored && (*restored)[0] == 100 && (*restored)[1] == 60;
+    }, 10)) << (restored ? "at " + std::to_string((*restored)[0]) + ", " + std::to_string((*restored)[1])
+                         : std::string("no main window found"));
     EXPECT_EQ(again.stop(), 0);
 }
 

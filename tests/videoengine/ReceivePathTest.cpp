@@ -187,7 +187,8 @@ TEST_F(ReceivePathTest, NoticesAreAnsweredFromTheSentStore)
     peer.send(to, noticePacket(first, first + 80));
     ASSERT_TRUE(waitFor([&] { return (*s)->counter(StreamCounter::NotInStore) == 1; }));
     EXPECT_TRUE(trace.contains("send_retran_vid_frame, not found packet seq: "));
-    EXPECT_EQ((*s)->counter(StreamCounter::NoticesRefused), 1u);
+    // The two notices may be read in either order.
+    EXPECT_TRUE(waitFor([&] { return (*s)->counter(StreamCounter::NoticesRefused) == 1; }));
     EXPECT_EQ((*s)->counter(StreamCounter::Retransmitted), 2u);
 }
 

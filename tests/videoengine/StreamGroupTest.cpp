@@ -208,9 +208,12 @@ TEST_F(StreamGroupTest, CreateAndDestroyUnderTraffic)
 
     std::mt19937 random(11);
     std::vector<std::unique_ptr<TestStream>> live;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + std::chrono::duration<double>(seconds);
+    // A loaded machine makes streams slowly: go on until enough were made.
+    const auto latest = start + std::chrono::seconds(60);
     int made = 0;
-    while (std::chrono::steady_clock::now() < end) {
+    while (std::chrono::steady_clock::now() < latest && (std::chrono::steady_clock::now() < end || made <= 10)) {
         if (live.size() < 6 && (live.empty() || random() % 2)) {
             auto s = makeStream(peer.address(), {.receive = random() % 2 == 0, .callId = made++});
             ASSERT_TRUE(s);
