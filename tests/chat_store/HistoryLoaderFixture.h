@@ -93,18 +93,30 @@ struct DelegateCall {
 class RecordingDelegate : public MessagesDelegate {
 public:
     void receivedMessage(const HistoryItemPtr& item, int32_t position, bool itsSelf) override {
-        record({"receivedMessage", {item}, position, {}, itsSelf});
+        DelegateCall call = named("receivedMessage");
+        call.items = {item};
+        call.position = position;
+        call.itsSelf = itsSelf;
+        record(call);
     }
     void deleteMessages(const std::vector<int32_t>& ids) override {
-        DelegateCall call{"deleteMessages"};
+        DelegateCall call = named("deleteMessages");
         call.ids = ids;
         record(call);
     }
-    void flushMessages() override { record({"flushMessages"}); }
+    void flushMessages() override { record(named("flushMessages")); }
     void receivedMessageList(const HistoryItems& items, HistoryRange range, bool itsSelf) override {
-        record({"receivedMessageList", items, 0, range, itsSelf});
+        DelegateCall call = named("receivedMessageList");
+        call.items = items;
+        call.range = range;
+        call.itsSelf = itsSelf;
+        record(call);
     }
-    void didAddIgnoredMessages(const HistoryItems& items) override { record({"didAddIgnoredMessages", items}); }
+    void didAddIgnoredMessages(const HistoryItems& items) override {
+        DelegateCall call = named("didAddIgnoredMessages");
+        call.items = items;
+        record(call);
+    }
 
     std::vector<DelegateCall> calls() {
         std::lock_guard lock(mutex_);
@@ -116,6 +128,11 @@ public:
     }
 
 private:
+    static DelegateCall named(const char* name) {
+        DelegateCall call;
+        call.name = name;
+        return call;
+    }
     void record(DelegateCall call) {
         call.onMain = ASQueue::mainQueue().isCurrentQueue();
         call.onStage = ASQueue::globalQueue().isCurrentQueue();

@@ -57,7 +57,9 @@ TEST_F(HistoryLoaderTest, FilingKeepsEachItemOnceInTheKindsThatTakeIt) {
         EXPECT_EQ(cached(PhotoHistoryFilter::filterClass()), row.inPhoto);
         EXPECT_EQ(cached(PhotoVideoHistoryFilter::filterClass()), row.inPhotoVideo);
         EXPECT_EQ(cached(VideoHistoryFilter::filterClass()), row.inVideo);
-        if (row.inPlain) EXPECT_TRUE(cachedIn(plainKind(), items.front())) << "the first of an id stays";
+        if (row.inPlain) {
+            EXPECT_TRUE(cachedIn(plainKind(), items.front())) << "the first of an id stays";
+        }
     }
 }
 
