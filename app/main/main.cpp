@@ -19,16 +19,18 @@
 #include "app/AccountLoginScreens.h"
 #include "app/AppDelegate.h"
 #include "app/AppLocalFolders.h"
+#include "app/CallScreensShellAdapter.h"
 #include "app/LoginWindow.h"
 #include "app/PushChannelRoots.h"
 #include "app/Sorvanta.h"
 #include "app/TelephonyCameraAdapter.h"
 #include "app/TelephonyShellAdapter.h"
 #include "app/standins/StandInAccountLinks.h"
-#include "app/standins/StandInCallScreens.h"
 #include "app/standins/StandInChat.h"
 #include "app/standins/StandInDirectory.h"
 #include "app/AppChatShell.h"
+#include "calls/CallWindow.h"
+#include "calls/IncomingCallPromptScreens.h"
 #include "chat/engine/ChatEngine.h"
 #include "chat/engine/SocketRocketUtility.h"
 #include "foundation/BundleStringTable.h"
@@ -134,7 +136,7 @@ int main(int argc, char** argv) {
 
     lumoro::StandInChat chat;
     lumoro::StandInDirectory directory;
-    lumoro::StandInCallScreens callScreens;
+    lumoro::CallScreensShellAdapter callScreens(lumoro::CallScreenContext::shared());
     lumoro::AccountContext accountContext;
     accountContext.store = &lumoro::sqlBase::shareMyDdataBase();
     accountContext.store->setPushChannelLinks(lumoro::SocketRocketUtility::instance(),
@@ -151,6 +153,8 @@ int main(int argc, char** argv) {
     lumoro::TelephonyLinks telephonyLinks;
     telephonyLinks.provisioning = loginScreens.provisioning();
     telephonyLinks.notifications = notifications;
+    // An incoming call opens the call screens' prompt.
+    telephonyLinks.screens = std::make_shared<lumoro::IncomingCallPromptScreens>(lumoro::CallScreenContext::shared());
     center.setLinks(telephonyLinks);
 
     lumoro::ShellContext context;
@@ -196,6 +200,10 @@ int main(int argc, char** argv) {
         status = app.run();
         instance.stop();
         lumoro::ChatEngine::installShell(nullptr);
+        // Call windows still lingering for their calls' last reports, and the
+        // prompts the telephony service holds, go while the application exists.
+        lumoro::CallWindow::openWindows().clear();
+        center.setLinks({});
     }
     LUM_LOG_INFO("Lumoro Phone stopped");
     return status;

@@ -2,6 +2,7 @@
 // and mouse routing, as the delegate sets them up.
 
 #include "account/login/NewLoginViewController.h"
+#include "app/neighbours/ShellCallScreens.h"
 #include "app/AgentStatusMenu.h"
 #include "app/AppDelegate.h"
 #include "app/KeyAndMouseRouter.h"
@@ -36,6 +37,9 @@ void AppDelegate::setUpToolbar() {
         links.cameras = context_.cameras;
         links.rightPaneView = [] { return paneView(Sorvanta::rightViewController(), true); };
         links.leftPaneView = [] { return paneView(Sorvanta::leftViewController(), false); };
+        links.popoverScreen = [this](ToolbarPopoverKind kind, plat::Rect frame) -> OVViewControllerPtr {
+            return context_.callScreens ? context_.callScreens->toolbarScreen(kind, frame) : nullptr;
+        };
         toolbarActions_ = std::make_unique<ToolbarActions>(std::move(links));
     }
     if (!toolbar_)

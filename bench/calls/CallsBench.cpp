@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "HistoryListBench.h"
+#include "DesktopShareBench.h"
 #include "PromptBench.h"
 #include "benchsupport/Report.h"
 #include "calls/CallViewController.h"
@@ -163,6 +164,7 @@ int main(int argc, char** argv) {
         result |= runHistoryListBench(app, historyFolder.path());
         testsupport::TempDir promptFolder;
         result |= runPromptBench(app, promptFolder.path());
+        result |= runDesktopShareBench();
     }
     testsupport::removeSandbox();
     return result;

@@ -233,18 +233,30 @@ void CallViewController::resizeForPanel(bool open, double openHeight, double del
 }
 
 void CallViewController::closeOtherViewsForMic() {
+    if (mIsOnvif_) {
+        mIsStopOnvifView_ = false;
+        stopOnvifShareView();
+    }
     if (mIsSharing_) {
         mIsStopDesktopShareView_ = false;
         stopShareDesktopView();
     }
+    if (mIsOnvifView_) loadOnvifShareView();
+    if (mIsShowAllUser_) loadAllUserDetailView();
     if (showKeypadView_) loadKeypadView(nullptr);
 }
 
 void CallViewController::closeOtherViewsForKeypad() {
+    if (mIsOnvif_) {
+        mIsStopOnvifView_ = false;
+        stopOnvifShareView();
+    }
     if (mIsSharing_) {
         mIsStopDesktopShareView_ = false;
         stopShareDesktopView();
     }
+    if (mIsOnvifView_) loadOnvifShareView();
+    if (mIsShowAllUser_) loadAllUserDetailView();
     if (mIsShareDesktop_) loadShareDesktopView();
     if (showMicView_) loadMicView();
 }

@@ -8,6 +8,7 @@
 #include "SharePickerTable.h"
 #include "calls/CallViewController.h"
 #include "platform/core/Log.h"
+#include "platform/core/MainQueue.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Timer.h"
@@ -127,6 +128,7 @@ void CallViewController::loadShareDesktopView() {
         stopShareDesktopView();
         return;
     }
+    closeListPanels(false, true, true);
     if (mIsShareDesktop_) {
         if (context_.store) context_.store->setWindowSize({kWindowWidth, kWindowHeight});
         shrinkToBaseKeepingTop();
@@ -172,7 +174,7 @@ void CallViewController::desktopSharing() {
     }
     engine().startDesktopShare(mCallid_);
     std::weak_ptr<CallViewController> weak = self();
-    shareDesktopTimer_ = plat::Timer::scheduled(0.1, true, [weak](plat::Timer&) {
+    shareDesktopTimer_ = plat::Timer::scheduled(kCallSharePeriod, true, [weak](plat::Timer&) {
         if (auto me = weak.lock()) me->sendImage();
     });
     loadShareDesktopView();
@@ -183,10 +185,51 @@ void CallViewController::desktopSharing() {
 
 void CallViewController::sendImage() {
     if (!appInfoDict_) return;
-    std::optional<plat::DesktopPicture> picture = links_.desktop->capture(appInfoDict_->source);
+    if (!appInfoDict_->isDesktop() && !links_.desktop->processRunning(appInfoDict_->appID)) return;
+    std::optional<plat::DesktopPicture> picture = callSharePicture();
     if (!picture) return;
+    LUM_LOG_DEBUG("enter desktop sharing set new image5.");
     engine().setDesktopImage(mCallid_, kArgbFrames, picture->pixels.data(), picture->stride, picture->width,
-                                picture->height);
+                             picture->height);
+}
+
+std::optional<plat::DesktopPicture> CallViewController::callSharePicture() {
+    plat::DesktopSources& desktop = *links_.desktop;
+    if (appInfoDict_->isDesktop()) return desktop.capture(appInfoDict_->source);
+    // The chosen window first, then the owner's other windows front to back:
+    // the first one of a usable size is sent.
+    std::vector<plat::DesktopSource> candidates;
+    if (desktop.stillShown(appInfoDict_->source)) candidates.push_back(appInfoDict_->source);
+    for (const plat::DesktopSource& window : desktop.windows())
+        if (window.ownerPid == appInfoDict_->appID && window.windowId != appInfoDict_->source.windowId)
+            candidates.push_back(window);
+    if (candidates.empty()) {
+        // Every window of the share has gone: the share ends as "Stop Share" would end it.
+        LUM_LOG_INFO("The shared window of %s has gone: the desktop share stops", appInfoDict_->appName.c_str());
+        std::weak_ptr<CallViewController> weak = self();
+        plat::dispatchMain([weak] {
+            if (auto me = weak.lock(); me && me->mIsSharing_) me->stopShareDesktop();
+        });
+        return std::nullopt;
+    }
+    for (const plat::DesktopSource& window : candidates) {
+        std::optional<plat::DesktopPicture> picture = desktop.capture(window);
+        if (picture && picture->width >= kSmallestSharedSide && picture->height >= kSmallestSharedSide) return picture;
+    }
+    return std::nullopt;
+}
+
+bool CallViewController::callShareTimerRunning() const { return shareDesktopTimer_ && shareDesktopTimer_->isValid(); }
+
+double CallViewController::callShareTimerInterval() const {
+    return callShareTimerRunning() ? shareDesktopTimer_->interval() : 0;
+}
+
+void CallViewController::switchMainOrDesktop() {
+    const bool wasSet = mIsSwitchMainOrDesktop_;
+    mIsSwitchMainOrDesktop_ = !mIsSwitchMainOrDesktop_;
+    if (wasSet) engine().requestShowMainScreen(mCallid_);
+    else engine().requestShowDesktopShare(mCallid_);
 }
 
 void CallViewController::shrinkToBaseKeepingTop() {

@@ -48,6 +48,7 @@ void CallViewController::endLeg(int32_t callId, bool hasVideo) {
 }
 
 void CallViewController::closeScreen() {
+    stopMemberShares();
     if (context_.store) context_.store->setIsVideoCalling(false);
     if (windowControl_ && windowControl_->window()) windowControl_->window()->close();
     windowControl_.reset();
@@ -123,7 +124,7 @@ void CallViewController::leaveBeforeExit(const std::string& logPrefix) {
 void CallViewController::tearDownScreen(char legLoop, int32_t callId) {
     stopShareDesktop();
     if (mIsOnvif_) {
-        telephony().stopOnvifVideoStream(mCallid_);
+        engine().stopOnvifVideoStream(mCallid_);
         mIsOnvif_ = false;
     }
     setAgentStatus(agentStatus().NONE);

@@ -17,7 +17,7 @@ namespace lumoro {
 
 std::vector<plat::View*> CallViewController::keyboardChain() const {
     std::vector<plat::View*> candidates = {micButton_.get(), muteSelf_.get(), holdButton_.get(), layoutButton_.get(),
-                                           shareDesktopButton_.get()};
+                                           shareDesktopButton_.get(), onvifButton_.get(), userDetailButton_.get()};
     for (const auto& remote : remoteButtons_) candidates.push_back(remote.get());
     candidates.insert(candidates.end(), {micSettingButton_.get(), exitButton_.get(), micSlider_.get(),
                                          phoneNumber_.get()});
@@ -26,8 +26,9 @@ std::vector<plat::View*> CallViewController::keyboardChain() const {
     for (const auto& key : keypadKeys_) keys.push_back(key.get());
     std::sort(keys.begin(), keys.end(), [](auto* a, auto* b) { return a->tag() < b->tag(); });
     candidates.insert(candidates.end(), keys.begin(), keys.end());
-    candidates.insert(candidates.end(), {videoButton_.get(), tableView_.get(), stopShareButton_.get(),
-                                         videoSettingButton_.get()});
+    candidates.insert(candidates.end(), {videoButton_.get(), tableView_.get(), onvifTableView_.get(),
+                                         stopShareButton_.get(), videoSettingButton_.get()});
+    for (const auto& button : onvifBarButtons_) candidates.push_back(button.get());
     std::vector<plat::View*> chain;
     for (plat::View* view : candidates)
         if (view && view->window() && !view->isHiddenOrHasHiddenAncestor() && view->acceptsFirstResponder())
@@ -69,6 +70,8 @@ bool CallViewController::handleScreenKey(const plat::Event& event) {
         if (showKeypadView_) loadKeypadView(nullptr);
         else if (showMicView_) loadMicView();
         else if (mIsShareDesktop_ && !mIsSharing_) loadShareDesktopView();
+        else if (mIsOnvifView_) loadOnvifShareView();
+        else if (mIsShowAllUser_) loadAllUserDetailView();
         else return false;
         return true;
     }

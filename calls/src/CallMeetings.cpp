@@ -16,6 +16,7 @@
 #include "platform/ui/Slider.h"
 #include "service/lumRestfulAPI.h"
 #include "store/sqlBase.h"
+#include "telephony/RemoteControlSenders.h"
 #include "telephony/phoneCallCenter.h"
 #include "uikit/controls/OVImageButton.h"
 #include "uikit/screens/BlockAlert.h"
@@ -244,6 +245,15 @@ void CallViewController::doShowControl() {
 
 void CallViewController::remoteControl(const NotificationEvent& event) {
     const plat::Value command = valueOf(event.userInfo);
+    LUM_LOG_RAW(plat::log::Level::Info, "remoteControl = %s", command.dump().c_str());
+    // The notification is the telephony service's; only a sender it lets steer
+    // the user's calls is acted on, whoever else posts the name.
+    const std::string sender = memberText(command, kRemoteControlSenderKey).value_or("");
+    if (!context_.telephony || !maySteerUsersCalls(*context_.telephony, sender)) {
+        LUM_LOG_WARN("A remote-control command from \"%s\", who may not steer this user's calls, is dropped",
+                     sender.c_str());
+        return;
+    }
     std::weak_ptr<CallViewController> weak = self();
     plat::runOnMainQueue([weak, command] {
         if (auto me = weak.lock(); me && !me->closed_) me->remoteControlOnMain(command);
@@ -252,36 +262,45 @@ void CallViewController::remoteControl(const NotificationEvent& event) {
 
 void CallViewController::remoteControlOnMain(const plat::Value& command) {
     const std::string type = memberText(command, "handle_type").value_or("");
-    // Parameters come beside the type or inside "handle_info".
-    auto parameter = [&](const char* key) {
-        if (auto direct = memberText(command, key)) return direct;
-        return command.contains("handle_info") ? memberText(command.at("handle_info"), key) : std::nullopt;
+    const plat::Value info =
+        command.is_object() && command.contains("handle_info") ? command.at("handle_info") : plat::Value::object();
+    // A command's argument; none (logged) when it is missing or not a text.
+    auto argument = [&](const char* key) -> std::optional<std::string> {
+        std::optional<std::string> text = memberText(info, key);
+        if (!text || text->empty()) {
+            LUM_LOG_WARN("The remote-control command \"%s\" without \"%s\" is dropped", type.c_str(), key);
+            return std::nullopt;
+        }
+        return text;
     };
-    if (type == "remote_control_holdon") {
-        if (!mIsHold_) doHoldPhone();
-    } else if (type == "remote_control_unholdon") {
-        if (mIsHold_) doHoldPhone();
-    } else if (type == "remote_control_mute" && micSlider_) {
+    if (type == "remote_control_holdon" || type == "remote_control_unholdon") {
+        doHoldPhone();
+    } else if (type == "remote_control_mute") {
+        if (!micSlider_) return;
         value_ = micSlider_->intValue();
         micSlider_->setIntValue(0);
-        telephony().doMuteUnmute(0);
-    } else if (type == "remote_control_unmute" && micSlider_) {
+        telephony().doMuteUnmute(0.0f);
+    } else if (type == "remote_control_unmute") {
+        if (!micSlider_) return;
         micSlider_->setIntValue(value_);
-        telephony().doMuteUnmute(static_cast<float>(value_));
+        telephony().doMuteUnmute(static_cast<float>(micSlider_->intValue()));
     } else if (type == "remote_control_hangup_call") {
         doExitCall();
     } else if (type == "remote_control_transfer") {
-        transferCall(parameter("transfer_number"));
-    } else if (type == "remote_control_dtmf") {
-        const std::string digit = parameter("dtmf_number").value_or("");
-        if (digit.size() == 1 && std::string("0123456789*#").find(digit) != std::string::npos)
-            telephony().dialdtmf(digit, mCallid_);
-        else LUM_LOG_WARN("A remote DTMF command without one key (\"%s\") is ignored", digit.c_str());
-    } else if ((type == "remote_control_up_volume" || type == "remote_control_down_volume") && micSlider_) {
-        micSlider_->setIntValue(micSlider_->intValue() + (type == "remote_control_up_volume" ? 3 : -3));
-        telephony().doMuteUnmute(micSlider_->floatValue());
+        if (auto number = argument("transfer_number")) transferCall(number);
+    } else if (type == "remote_control_down_volume") {
+        // This word carries the digits to send (the desk's own naming).
+        if (auto digits = argument("dtmf_number")) {
+            if (digits->find_first_not_of("0123456789*#ABCDabcd") != std::string::npos) {
+                LUM_LOG_WARN("Remote DTMF digits \"%s\" that are no keys are dropped", digits->c_str());
+                return;
+            }
+            telephony().dialdtmf(*digits, mCallid_);
+        }
+    } else if (type == "remote_control_dtmf" || type == "remote_control_up_volume") {
+        LUM_LOG_INFO("The remote-control command \"%s\" asks nothing of the call", type.c_str());
     } else {
-        LUM_LOG_WARN("An unknown remote-control command \"%s\" is ignored", type.c_str());
+        LUM_LOG_WARN("An unknown remote-control command \"%s\" is dropped", type.c_str());
     }
 }
 

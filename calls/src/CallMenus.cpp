@@ -43,12 +43,33 @@ plat::MenuPtr CallViewController::attachMenu() {
     return menu;
 }
 
+plat::MenuPtr CallViewController::speakerScreenMenu() {
+    auto menu = plat::Menu::make();
+    std::weak_ptr<CallViewController> weak = self();
+    auto add = [&](const std::string& title, std::function<void(CallViewController&)> action) {
+        auto item = menuItemWithTitle(title, [weak, action](std::any) {
+            if (auto me = weak.lock(); me && !me->closed_) action(*me);
+        });
+        item->setImage(image("btn_voip_multiendcall_nor"));
+        menu->addItem(item);
+    };
+    for (const CallLegEntry& leg : callIdArray_) {
+        const int32_t callId = leg.callId();
+        add(leg.callphone, [callId](CallViewController& me) {
+            me.engine().fixSpeakerScreen(callId, me.engine().speakerScreenIndex(callId));
+        });
+    }
+    add(localized("Myself"), [](CallViewController& me) { me.engine().fixSpeakerScreen(me.mCallid_, 0); });
+    return menu;
+}
+
 plat::MenuPtr CallViewController::attachMicMenu() {
     auto menu = plat::Menu::make();
     std::weak_ptr<CallViewController> weak = self();
     const int count = engine().audioDeviceCount();
     for (int index = 0; index < count; ++index) {
         const AudioDeviceEntry device = engine().audioDevice(index);
+        LUM_LOG_RAW(plat::log::Level::Info, "name= %s", device.name.c_str());
         menu->addItem(menuItemWithTitle(device.name, [weak, index, device](std::any) {
             auto me = weak.lock();
             if (!me) return;
@@ -99,14 +120,17 @@ void CallViewController::showMicSettingMenu() {
 
 void CallViewController::actionVideoCall() {
     const std::string number = phoneNumber_ ? phoneNumber_->stringValue() : std::string();
-    if (number.empty()) {
-        LUM_LOG_INFO("No number to call in the keypad");
-    } else if (telephony().callArray().size() >= 5) {
-        LUM_LOG_INFO("Five calls are in progress: %s is not called", number.c_str());
+    if (telephony().getSessionCount() < kMemberCallLimit) {
+        const int32_t callId = telephony().makecallWithNumber(number);
+        if (callId >= 0) {
+            callIdArray_.push_back(CallLegEntry::forCall(callId, number));
+            noteOwnCall(callId);
+            LUM_LOG_RAW(plat::log::Level::Info, "actionVideoCall callid = %d", callId);
+        } else {
+            LUM_LOG_INFO("The member call to \"%s\" could not be placed", number.c_str());
+        }
     } else {
-        const int32_t callId = telephony().call(number, mHasIncomingVideo_, false, false);
-        callIdArray_.push_back(CallLegEntry::forCall(callId, number));
-        noteOwnCall(callId);
+        LUM_LOG_INFO("%d calls are live: \"%s\" is not called", kMemberCallLimit, number.c_str());
     }
     if (showKeypadView_) loadKeypadView(nullptr);
 }

@@ -67,6 +67,34 @@ public:
     void sendSwitchUpstreamRequest(int32_t callId, const std::string& type) override {
         center().send_switch_upstream_request(callId, type);
     }
+    void requestShowMainScreen(int32_t callId) override { center().request_show_main_screen(callId); }
+    void requestShowDesktopShare(int32_t callId) override { center().request_show_desktopshare(callId); }
+
+    int onvifDeviceCount() override { return center().getOnvifDeviceCount(); }
+    std::optional<std::string> onvifDeviceInfo(int index) override { return center().getOnvifDeviceInfo(index); }
+    void startOnvifVideoStream(int32_t callId, const std::string& url) override {
+        center().startOnvifVideoStream(callId, url);
+    }
+    void swapOnvifVideo(bool swap) override { center().swapOnvifVideo(swap); }
+    void stopOnvifVideoStream(int32_t callId) override { center().stopOnvifVideoStream(callId); }
+
+    int speakerScreenIndex(int32_t callId) override { return center().get_speaker_screen_index(callId); }
+    void fixSpeakerScreen(int32_t callId, int32_t index) override { center().fix_speaker_screen(callId, index); }
+
+    DisplayPicture displayPicture() override {
+        uint8_t* pixels = nullptr;
+        DisplayPicture picture;
+        get_display_buf(&pixels, &picture.width, &picture.height, 0);
+        picture.pixels = pixels;
+        return picture;
+    }
+
+    // No face library reports boxes back here: nothing is found.
+    int findFaces(const std::string& path, FaceBox*) override {
+        LUM_LOG_INFO("No face search for %s: the face library reports no boxes", path.c_str());
+        return 0;
+    }
+    void drawFaceBoxes(const FaceBox* boxes, int count) override { set_draw_color_box(boxes, count); }
 
 private:
     static phoneCallCenter& center() { return phoneCallCenter::sharePhoneCallCenter(); }

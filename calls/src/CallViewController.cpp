@@ -74,6 +74,7 @@ CallViewController::~CallViewController() {
     removeObservers();
     if (animationTimer_) animationTimer_->invalidate();
     if (shareDesktopTimer_) shareDesktopTimer_->invalidate();
+    stopMemberShares();
     if (lingerTimer_) lingerTimer_->invalidate();
 }
 
@@ -204,6 +205,7 @@ void CallViewController::viewDidDisappear(bool animated) {
     OVViewController::viewDidDisappear(animated);
     if (shareDesktopTimer_) shareDesktopTimer_->invalidate();
     shareDesktopTimer_.reset();
+    stopMemberShares();
     callIdArray_.clear();
     if (windowControl_ && windowControl_->window()) windowControl_->window()->close();
     windowControl_.reset();
@@ -237,6 +239,8 @@ void CallViewController::setupVideoOnce() {
     isVideo_ = true;
     if (!mHasIncomingVideo_) return;
     createShareDesktop();
+    createoOnvifShare();
+    createAllUserDetailView();
     if (layoutButton_) layoutButton_->setHidden(false);
     if (layerTextField_) layerTextField_->setHidden(false);
     if (appInfoDict_) {
@@ -294,9 +298,21 @@ void CallViewController::dismissWindow(const NotificationEvent& event) {
     const std::string remote = record ? record->text(CallRecord::kRemotePhone) : std::string();
     stopShareDesktop();
     std::erase_if(callIdArray_, [&](const CallLegEntry& leg) {
-        return record ? leg.callphone == remote : ended.count(leg.callId()) != 0;
+        const bool gone = record ? leg.callphone == remote : ended.count(leg.callId()) != 0;
+        // A member that has gone gets no more frames.
+        if (auto timer = userDetailShareDesktopTimers_.find(leg.callId());
+            gone && timer != userDetailShareDesktopTimers_.end()) {
+            if (timer->second) timer->second->invalidate();
+            userDetailShareDesktopTimers_.erase(timer);
+        }
+        return gone;
     });
     if (callIdArray_.empty()) {
+        stopMemberShares();
+        if (mIsOnvif_) {
+            engine().stopOnvifVideoStream(mCallid_);
+            mIsOnvif_ = false;
+        }
         if (context_.store) context_.store->setIsVideoCalling(false);
         StopTimer();
         if (callWindow_) callWindow_->close();

@@ -16,6 +16,7 @@
 #include "store/sqlBase.h"
 #include "telephony/CallRecord.h"
 #include "telephony/TelephonyNames.h"
+#include "telephony/RemoteControlSenders.h"
 #include "telephony/phoneCallCenter.h"
 #include "uikit/controls/OVImageButton.h"
 #include "uikit/text/OVTextField.h"
@@ -252,6 +253,12 @@ void ConfirmIncomingCallViewController::remoteControl(const NotificationEvent& e
     plat::Value info = callscreen::valueOf(event.userInfo);
     auto type = callscreen::memberText(info, "handle_type");
     LUM_LOG_RAW(plat::log::Level::Info, "remoteControl = %s", info.dump().c_str());
+    const std::string sender = callscreen::memberText(info, kRemoteControlSenderKey).value_or("");
+    if (!context_.telephony || !maySteerUsersCalls(*context_.telephony, sender)) {
+        LUM_LOG_WARN("A remote-control command from \"%s\", who may not steer this user's calls, is dropped",
+                     sender.c_str());
+        return;
+    }
     std::weak_ptr<ConfirmIncomingCallViewController> weak = weak_from_this();
     if (type == "remote_control_hangup_call")
         plat::dispatchMain([weak] {

@@ -15,4 +15,11 @@ bool isRemoteControlPeerOrSelf(phoneCallCenter& center, const std::string& sende
                        [&](const auto& entry) { return entry.second == sender; });
 }
 
+bool maySteerUsersCalls(phoneCallCenter& center, const std::string& sender) {
+    if (isRemoteControlPeerOrSelf(center, sender)) return true;
+    auto& impl = TelephonyInternals::of(center);
+    std::lock_guard guard(impl.listMutex);
+    return std::find(impl.agentDeskNumbers.begin(), impl.agentDeskNumbers.end(), sender) != impl.agentDeskNumbers.end();
+}
+
 }  // namespace lumoro

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include "app/MainWindow.h"
 #include "app/SVWindowArchiver.h"
 #include "platform/core/UserDefaults.h"
+#include "testsupport/Baresip.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/Kamailio.h"
 #include "testsupport/OrganisationService.h"
@@ -121,6 +123,28 @@ protected:
         const std::regex fields("X=(\\d+)\\s+Y=(\\d+)\\s+WIDTH=(\\d+)\\s+HEIGHT=(\\d+)");
         if (!std::regex_search(geometry.output, m, fields)) return std::nullopt;
         return std::array<int, 4>{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])};
+    }
+    // The geometries of every shown window of that title.
+    std::vector<std::array<int, 4>> windowGeometries(const std::string& title = "^Lumoro Phone$") const {
+        const auto found = testsupport::runCommand(x.env() + "xdotool search --onlyvisible --name '" + title +
+                                                   "' 2>/dev/null");
+        std::vector<std::array<int, 4>> geometries;
+        std::istringstream ids(found.output);
+        for (std::string id; ids >> id;) {
+            if (id.find_first_not_of("0123456789") != std::string::npos) continue;
+            const auto geometry = testsupport::runCommand(x.env() + "xdotool getwindowgeometry --shell " + id +
+                                                          " 2>/dev/null");
+            std::smatch m;
+            const std::regex fields("X=(-?\\d+)\\s+Y=(-?\\d+)\\s+WIDTH=(\\d+)\\s+HEIGHT=(\\d+)");
+            if (std::regex_search(geometry.output, m, fields))
+                geometries.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])});
+        }
+        return geometries;
+    }
+    bool showsWindowOfSize(int width, int height = -1) const {
+        for (const auto& g : windowGeometries())
+            if (g[2] == width && (height < 0 || g[3] == height)) return true;
+        return false;
     }
     void typeSignIn(const std::string& user, const std::string& password) const {
         // The login screen takes the keyboard once its window is up.
@@ -293,6 +317,48 @@ TEST_F(ProcessTest, MainWindowComesBackWhereItWasAfterARestart) {
     }, 10)) << (restored ? "at " + std::to_string((*restored)[0]) + ", " + std::to_string((*restored)[1])
                          : std::string("no main window found"));
     EXPECT_EQ(again.stop(), 0);
+}
+
+// A colleague calls the signed-in user: the incoming-call prompt comes up in
+// front, Return answers it, the call window opens and the far end hears the
+// answer; its hang-up closes the window again.
+TEST_F(ProcessTest, AnIncomingCallIsAnsweredFromThePromptAndHasItsWindow) {
+    if (!testsupport::Kamailio::available() || !testsupport::Baresip::available())
+        GTEST_SKIP() << "kamailio or baresip is not installed";
+    testsupport::Kamailio kamailio;
+    ASSERT_TRUE(kamailio.start()) << kamailio.error();
+    testsupport::OrganisationRegistrar registrar;
+    registrar.port = kamailio.udpPort();
+    registrar.realm = kamailio.domain();
+    registrar.password = kamailio.password();
+    testsupport::TestService service(testsupport::TestService::Scheme::Https);
+    testsupport::OrganisationService organisation(service, {{"alice", "alice-pw", "7881000001"}}, registrar);
+    plat::Value settings = organisation.settings();
+    settings["control.port"] = 0;
+    Home home;
+    home.setting(settings.dump());
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_TRUE(app.waitForLog("login window shown")) << app.log();
+    typeSignIn("alice", "alice-pw");
+    ASSERT_TRUE(app.waitForLog("main window shown")) << app.log();
+    ASSERT_TRUE(waitFor([&] { return kamailio.log().find("from=sip:7881000001@") != std::string::npos; }, 30))
+        << kamailio.log();
+
+    testsupport::Baresip bob({.user = "7881000002", .registrar = kamailio.registrar("udp"),
+                              .domain = kamailio.domain(), .password = kamailio.password(), .autoAnswer = false});
+    ASSERT_TRUE(bob.start()) << bob.error();
+    ASSERT_TRUE(bob.command("dial", "sip:7881000001@" + kamailio.domain()));
+    // The prompt: a 250 by 150 panel in front.
+    ASSERT_TRUE(waitFor([&] { return showsWindowOfSize(250, 150); }, 30)) << app.log() << bob.log();
+    x.screenshot(shots() + "/process-incoming-prompt.png");
+    testsupport::runCommand(x.env() + "xdotool key Return");
+    EXPECT_TRUE(bob.waitForLog("Call established", 20)) << bob.log() << app.log();
+    // The call window: 600 points wide at the top of the screen; the prompt is gone.
+    EXPECT_TRUE(waitFor([&] { return showsWindowOfSize(600) && !showsWindowOfSize(250, 150); }, 10)) << app.log();
+    x.screenshot(shots() + "/process-call-window.png");
+    ASSERT_TRUE(bob.command("hangup"));
+    EXPECT_TRUE(waitFor([&] { return !showsWindowOfSize(600); }, 20)) << app.log();
+    EXPECT_EQ(app.stop(), 0) << app.log();
 }
 
 }  // namespace

@@ -103,6 +103,7 @@ class RecordingCallScreens : public lumoro::ShellCallScreens {
 public:
     std::vector<lumoro::CallWindowSetup> opened;
     void openCallWindow(const lumoro::CallWindowSetup& setup) override { opened.push_back(setup); }
+    lumoro::OVViewControllerPtr toolbarScreen(lumoro::ToolbarPopoverKind, plat::Rect) override { return nullptr; }
 };
 
 class ShellTest : public ::testing::Test {

@@ -3,7 +3,13 @@
 // follows, the headless re-provisioning and the tear-down at logout.
 
 #include "ShellFixture.h"
+#include "app/CallScreensShellAdapter.h"
+#include "app/ToolbarActions.h"
 #include "app/TelephonyShellAdapter.h"
+#include "calls/CallViewController.h"
+#include "calls/CallWindow.h"
+#include "calls/ShowDailPadToolbarViewController.h"
+#include "uikit/menus/OVPopover.h"
 #include "platform/ui/DesktopNotifications.h"
 #include "service/control/ResponseMessageQueue.h"
 #include "telephony/TelephonyControlAdapter.h"
@@ -69,6 +75,39 @@ TEST_F(RealTelephonyTest, NoticeReplyGoesToTheNoticesSenderNotTheOpenConversatio
     notices->handler(userInfo, std::nullopt);
     uitest::pumpFor(0.1);
     EXPECT_EQ(chat->refusedTexts().size(), 1u);
+}
+
+// The call screens in the shell: the toolbar's dial pad hosts the call
+// screens' pad (the other popovers keep their empty hosts), and a call the
+// shell asks a window for gets the call screens' window with its setup.
+TEST_F(RealTelephonyTest, TheCallScreensHostTheDialPadAndOpenTheShellsCallWindows) {
+    lumoro::CallScreenContext callContext{center.get(), store.get(), &api, defaults.get(), &controlEvents};
+    lumoro::CallScreensShellAdapter screens(callContext);
+    context.callScreens = &screens;
+    launch();
+    ASSERT_TRUE(signIn());
+    auto& actions = *delegate->toolbarActions();
+    actions.showDailpad();
+    ASSERT_FALSE(actions.shownPopovers().empty());
+    const auto pad = std::dynamic_pointer_cast<lumoro::ShowDailPadToolbarViewController>(
+        actions.shownPopovers().back()->viewController());
+    ASSERT_TRUE(pad) << "the dial pad popover hosts the call screens' pad";
+    EXPECT_TRUE(pad->dailpadView());
+    EXPECT_FALSE(screens.toolbarScreen(lumoro::ToolbarPopoverKind::MeetingKey, {0, 0, 10, 10}));
+
+    const size_t before = lumoro::CallWindow::openWindows().size();
+    delegate->openCallWindow({.number = "7881000002", .callId = 4, .hasVideo = true, .meetingKey = "123456"});
+    ASSERT_EQ(lumoro::CallWindow::openWindows().size(), before + 1);
+    const auto window = lumoro::CallWindow::openWindows().back();
+    EXPECT_TRUE(window->isVisible());
+    const auto& screen = *window->callViewController();
+    EXPECT_EQ(screen.mCallPhone(), "7881000002");
+    EXPECT_EQ(screen.mCallid(), 4);
+    EXPECT_TRUE(screen.mHasIncomingVideo());
+    EXPECT_EQ(screen.mMeetingKey().value_or(""), "123456");
+    window->callViewController()->doExitCall();
+    lumoro::CallWindow::openWindows().clear();
+    context.callScreens = &callScreens;
 }
 
 class RegistrationTest : public RealTelephonyTest {

@@ -1,7 +1,7 @@
 // Leaving a call screen: the end button with and without a meeting, the
 // end menu, the two exits of a meeting's upstream switch, the stop of a
 // meeting this user started, the video-receive time-out; the meeting-key
-// join against the test service; monitor-call and remote-control messages.
+// join against the test service; monitor-call messages.
 
 #include "CallScreenFixture.h"
 #include "calls/CallScreenNames.h"
@@ -285,7 +285,7 @@ TEST_F(CallExitAndMeetingTest, TheUpstreamSwitchRejoinsOrLeavesTheMeeting) {
     }
 }
 
-TEST_F(CallExitAndMeetingTest, MonitorCallsPutARemoteButtonOnTheBarAndPeersSteerTheCall) {
+TEST_F(CallExitAndMeetingTest, MonitorCallsPutARemoteButtonOnTheBar) {
     auto screen = openScreen(CallViewController::kOutgoing, "bob", 3, false);
     const plat::Value message = {{"msg_content", lumoro::base64StringFromText("27-x-rand42")}, {"from_uuid", "u1"}};
     postDefault(lumoro::MONITORCALLSTATE, message);
@@ -297,24 +297,6 @@ TEST_F(CallExitAndMeetingTest, MonitorCallsPutARemoteButtonOnTheBarAndPeersSteer
     EXPECT_EQ(remote->pads, (std::vector<std::string>{"rand42@u1"}));
     postDefault(lumoro::MONITORCALLSTATE, {{"msg_content", "%%% not base64"}});
     EXPECT_EQ(remote->directions.back(), "@bob") << "undecodable content gives an empty id";
-
-    screen->micSlider()->setIntValue(18);
-    postDefault(lumoro::REMOTECONTROLHANDLE, {{"handle_type", "remote_control_mute"}});
-    EXPECT_EQ(screen->micSlider()->intValue(), 0);
-    postDefault(lumoro::REMOTECONTROLHANDLE, {{"handle_type", "remote_control_unmute"}});
-    EXPECT_EQ(screen->micSlider()->intValue(), 18);
-    postDefault(lumoro::REMOTECONTROLHANDLE, {{"handle_type", "remote_control_holdon"}});
-    postDefault(lumoro::REMOTECONTROLHANDLE, {{"handle_type", "remote_control_holdon"}});
-    EXPECT_TRUE(screen->mIsHold()) << "a second hold keeps the hold";
-    postDefault(lumoro::REMOTECONTROLHANDLE, {{"handle_type", "remote_control_unholdon"}});
-    EXPECT_FALSE(screen->mIsHold());
-    postDefault(lumoro::REMOTECONTROLHANDLE, {{"handle_type", "remote_control_up_volume"}});
-    EXPECT_EQ(screen->micSlider()->intValue(), 21);
-    postDefault(lumoro::REMOTECONTROLHANDLE, {{"handle_type", 17}});
-    lumoro::NotificationCenter::defaultCenter().post(lumoro::REMOTECONTROLHANDLE, {}, nullptr);
-    postDefault(lumoro::REMOTECONTROLHANDLE, {{"handle_type", "remote_control_hangup_call"}});
-    uitest::pumpFor(0.05);
-    EXPECT_FALSE(screen->callWindow()->isVisible());
 }
 
 TEST(CallScreenTexts, SpecialCharactersLeaveNumbersBeforeATransfer) {

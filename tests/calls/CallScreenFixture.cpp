@@ -108,8 +108,10 @@ int RecordingEngine::startDesktopShare(int32_t callId) {
     notes.push_back("start-share " + std::to_string(callId));
     return 0;
 }
-int RecordingEngine::setDesktopImage(int32_t, int32_t, const uint8_t*, unsigned, unsigned width, unsigned height) {
+int RecordingEngine::setDesktopImage(int32_t callId, int32_t, const uint8_t*, unsigned, unsigned width,
+                                     unsigned height) {
     ++frames;
+    ++framesTo[callId];
     lastFrameWidth = width;
     lastFrameHeight = height;
     return 0;
@@ -120,6 +122,49 @@ int RecordingEngine::stopDesktopShare(int32_t callId) {
 }
 void RecordingEngine::sendSwitchUpstreamRequest(int32_t callId, const std::string& type) {
     notes.push_back("switch " + std::to_string(callId) + " " + type);
+}
+
+int RecordingEngine::onvifDeviceCount() {
+    return cameraTexts ? int(cameraTexts->size()) : real_->onvifDeviceCount();
+}
+
+std::optional<std::string> RecordingEngine::onvifDeviceInfo(int index) {
+    if (!cameraTexts) return real_->onvifDeviceInfo(index);
+    if (index < 0 || size_t(index) >= cameraTexts->size()) return std::nullopt;
+    return (*cameraTexts)[size_t(index)];
+}
+
+void RecordingEngine::startOnvifVideoStream(int32_t callId, const std::string& url) {
+    notes.push_back("camera " + std::to_string(callId) + " " + url);
+    real_->startOnvifVideoStream(callId, url);
+}
+
+void RecordingEngine::swapOnvifVideo(bool swap) {
+    notes.push_back(swap ? "layout 7" : "layout 0");
+    real_->swapOnvifVideo(swap);
+}
+
+void RecordingEngine::stopOnvifVideoStream(int32_t callId) {
+    notes.push_back("camera-stop " + std::to_string(callId));
+    real_->stopOnvifVideoStream(callId);
+}
+
+lumoro::DisplayPicture RecordingEngine::displayPicture() {
+    if (displayPixels.empty()) return {};
+    return {displayPixels.data(), displayWidth, displayHeight};
+}
+
+int RecordingEngine::findFaces(const std::string& path, lumoro::FaceBox* boxes) {
+    std::lock_guard lock(faceMutex);
+    facePaths.push_back(path);
+    const size_t n = std::min(facesToFind.size(), size_t(lumoro::kFaceBoxCount));
+    std::copy_n(facesToFind.begin(), n, boxes);
+    return int(n);
+}
+
+void RecordingEngine::drawFaceBoxes(const lumoro::FaceBox* boxes, int count) {
+    std::lock_guard lock(faceMutex);
+    drawnBoxes.emplace_back(boxes, boxes + std::max(count, 0));
 }
 
 size_t RecordingEngine::countStartingWith(const std::string& prefix) const {

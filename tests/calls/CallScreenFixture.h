@@ -82,11 +82,36 @@ public:
                         unsigned height) override;
     int stopDesktopShare(int32_t callId) override;
     void sendSwitchUpstreamRequest(int32_t callId, const std::string& type) override;
+    void requestShowMainScreen(int32_t callId) override { notes.push_back("show-main " + std::to_string(callId)); }
+    void requestShowDesktopShare(int32_t callId) override { notes.push_back("show-share " + std::to_string(callId)); }
+    // The cameras discovery found: the real engine's, unless a test names them.
+    int onvifDeviceCount() override;
+    std::optional<std::string> onvifDeviceInfo(int index) override;
+    void startOnvifVideoStream(int32_t callId, const std::string& url) override;
+    void swapOnvifVideo(bool swap) override;
+    void stopOnvifVideoStream(int32_t callId) override;
+    int speakerScreenIndex(int32_t callId) override { return callId + 10; }
+    void fixSpeakerScreen(int32_t callId, int32_t index) override {
+        notes.push_back("speaker " + std::to_string(callId) + " " + std::to_string(index));
+    }
+    // The display's picture: `displayPixels` of `displayWidth` by `displayHeight` (none while empty).
+    lumoro::DisplayPicture displayPicture() override;
+    // The face search answers `facesToFind` and notes the paths; the drawn boxes are kept (any thread).
+    int findFaces(const std::string& path, lumoro::FaceBox* boxes) override;
+    void drawFaceBoxes(const lumoro::FaceBox* boxes, int count) override;
 
     size_t count(const std::string& note) const;
     size_t countStartingWith(const std::string& prefix) const;
     std::vector<std::string> notes;
     size_t frames = 0;
+    std::map<int32_t, size_t> framesTo;
+    std::optional<std::vector<std::string>> cameraTexts;
+    std::vector<uint8_t> displayPixels;
+    int displayWidth = 0, displayHeight = 0;
+    std::vector<lumoro::FaceBox> facesToFind;
+    std::mutex faceMutex;
+    std::vector<std::string> facePaths;
+    std::vector<std::vector<lumoro::FaceBox>> drawnBoxes;
     unsigned lastFrameWidth = 0, lastFrameHeight = 0;
 
 private:

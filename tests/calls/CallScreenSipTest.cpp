@@ -1,6 +1,7 @@
 // Call screens on real calls: kamailio on loopback and two far ends of our
 // own stack ("bob" and "carol"), with the control interface answering
-// "/getMessage", "/hangup" and "/agentStatus" over HTTP.
+// "/getMessage", "/hangup" and "/agentStatus" over HTTP; a camera shared
+// into a call from a loopback RTSP server, and remote digits by sender.
 
 #include <algorithm>
 
@@ -11,9 +12,14 @@
 #include "uikit/controls/OVImageButton.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/NotificationNames.h"
+#include "sipengine/engine/CallSessionTable.h"
 #include "sipengine/engine/SoundDevices.h"
 #include "sipengine/engine/UserAgent.h"
 #include "telephony/CallRecord.h"
+#include "telephony/RemoteControlSenders.h"
+#include "telephony/TelephonyNames.h"
+#include "platform/ui/TableView.h"
+#include "testsupport/RtspSource.h"
 #include "testsupport/Kamailio.h"
 #include "uitest/UiTestEnvironment.h"
 
@@ -318,4 +324,65 @@ TEST_F(CallScreenSipTest, AnotherCallsEndLeavesThePromptOpenAndItsOwnEndClosesIt
     ASSERT_TRUE(uitest::pumpUntil([&] { return bobPrompt->isClosed(); }, 10));
     EXPECT_FALSE(bobPrompt->openedCallWindow());
     EXPECT_EQ(controlGet("/agentStatus?").value("value", std::string()), "None");
+}
+
+TEST_F(CallScreenSipTest, ACameraFromTheListStreamsFromALoopbackServerIntoTheCallUntilStopped) {
+    if (!testsupport::RtspSource::available()) GTEST_SKIP() << "the RTSP camera cannot run here";
+    testsupport::RtspSource camera;
+    ASSERT_TRUE(camera.start()) << camera.error();
+    // What discovery reports of a camera: index, profile, token, then the stream address.
+    engine->cameraTexts = std::vector<std::string>{"0|main profile|IPCProfilesToken0|" + camera.url()};
+    const int32_t callId = answeredCall(*bob_, "bob", true);
+    ASSERT_GE(callId, 0);
+    auto screen = openScreen(CallViewController::kOutgoing, "bob", callId, true);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return screen->mConnected() && screen->onvifButton(); }, 10));
+
+    screen->onvifButton()->press();
+    ASSERT_EQ(CallViewController::onvifArray(), (std::vector<std::string>{camera.url()}));
+    screen->onvifTableView()->selectRow(0);
+    ASSERT_TRUE(screen->mIsOnvif());
+    auto session = [&] { return lumoro::get_session(callId); };
+    ASSERT_TRUE(uitest::pumpUntil([&] { return session() && session()->camera_stream != nullptr; }, 20))
+        << "the call's camera stream reached the RTSP server";
+    EXPECT_EQ(session()->camera_streaming, 1);
+    EXPECT_EQ(engine->notes.back(), "layout 7");
+
+    screen->stopOnvifShare();
+    EXPECT_FALSE(screen->mIsOnvif());
+    ASSERT_TRUE(session());
+    EXPECT_EQ(session()->camera_streaming, 0);
+    EXPECT_EQ(session()->camera_stream, nullptr);
+    EXPECT_EQ(screen->windowFrame().size, (plat::Size{600, 140}));
+    screen->doExitCall();
+}
+
+TEST_F(CallScreenSipTest, RemoteDigitsFromAPermittedSenderReachTheFarEndAndOthersAreDropped) {
+    center->setAgentDeskNumbers({"desk"});
+    const int32_t callId = answeredCall(*bob_, "bob", false);
+    ASSERT_GE(callId, 0);
+    auto screen = openScreen(CallViewController::kOutgoing, "bob", callId, false);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return screen->mConnected(); }, 10));
+    auto digitsAtBob = [&] {
+        std::string digits;
+        for (const auto& [id, e] : bob_->events)
+            if (e.kind == lumoro::stack::CallEvent::Kind::User && e.userValue.find("Signal=") != std::string::npos)
+                digits += e.userValue.substr(e.userValue.find("Signal=") + 7, 1);
+        return digits;
+    };
+    auto remote = [](const std::string& sender, const std::string& digits) {
+        const plat::Value command = {{"handle_type", "remote_control_down_volume"},
+                                     {"handle_info", {{"dtmf_number", digits}}},
+                                     {lumoro::kRemoteControlSenderKey, sender}};
+        lumoro::NotificationCenter::defaultCenter().post(lumoro::REMOTECONTROLHANDLE, {},
+                                                         lumoro::UserInfo::fromValue(command));
+    };
+    remote("mallory", "9");
+    remote("desk", "4");
+    EXPECT_TRUE(farSees(*bob_, [&] { return digitsAtBob() == "4"; })) << digitsAtBob();
+    uitest::pumpFor(0.3);
+    {
+        std::lock_guard lock(bob_->mutex);
+        EXPECT_EQ(digitsAtBob(), "4") << "the other sender's digit never went out";
+    }
+    screen->doExitCall();
 }

@@ -1,7 +1,8 @@
 // The desktop-share picker against a real X server (Xvfb): the list of the
 // screen and the windows of running processes, the choice from the
 // keyboard, the frames sent while the share runs, the share bar and the stop;
-// and the picker refused while a camera is shared.
+// the picker refused while a camera is shared; windows too small to send, a
+// window that vanishes while shared, and shares to single members.
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,8 @@
 #include <cstring>
 
 #include "CallScreenFixture.h"
+#include "calls/CallScreenNames.h"
+#include "foundation/NotificationCenter.h"
 #include "foundation/NotificationNames.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/TableView.h"
@@ -186,4 +189,102 @@ TEST_F(DesktopSharePickerTest, APickerIsRefusedWhileACameraIsShared) {
     ASSERT_TRUE(screen->lastAlert());
     EXPECT_EQ(screen->lastAlert()->messageText(), "Alert");
     screen->lastAlert()->pressButton(0);
+}
+
+TEST_F(DesktopSharePickerTest, OneOtherWindowIsSharedAtTheCallRateAndItsSizeAndATinyOneFeedsNothing) {
+    XWindows x(xvfb.display());
+    ASSERT_TRUE(x.ok());
+    x.make(200, 150, 400, 300, "Editor", uint32_t(::getpid()), false, 0x33AA55);
+    // A running process whose only window is below 100 by 100 pixels.
+    x.make(700, 500, 90, 120, "Clock", uint32_t(::getppid()));
+    ASSERT_TRUE(uitest::pumpUntil([&] { return x.allViewable(); }));
+    auto screen = openScreen(CallViewController::kOutgoing, "bob", 5, true, {100, 600});
+    postStateChange(lumoro::CALL_STATE_CHANGE, 5, "bob");
+
+    auto share = [&](const std::string& owner) {
+        screen->shareDesktopButton()->press();
+        for (size_t row = 0; row < screen->appArray().size(); ++row)
+            if (screen->appArray()[row].appName == owner) return screen->chooseShareRow(row);
+        FAIL() << owner << " is not listed";
+    };
+    share("Clock");
+    ASSERT_TRUE(screen->mIsSharing());
+    uitest::pumpFor(0.5);
+    EXPECT_EQ(engine->frames, 0u) << "a window below 100 by 100 pixels feeds no frames";
+    screen->stopShareDesktop();
+
+    share("Editor");
+    ASSERT_TRUE(screen->callShareTimerRunning());
+    EXPECT_DOUBLE_EQ(screen->callShareTimerInterval(), 0.1) << "ten frames a second";
+    ASSERT_TRUE(uitest::pumpUntil([&] { return engine->frames >= 5; }, 20));
+    EXPECT_EQ(engine->lastFrameWidth, 400u);
+    EXPECT_EQ(engine->lastFrameHeight, 300u);
+    EXPECT_EQ(engine->framesTo[5], engine->frames) << "every frame goes to the screen's call";
+    EXPECT_EQ(screen->windowFrame(), plat::Rect(100, 540, 600, 200));
+    screen->stopShareDesktop();
+    EXPECT_FALSE(screen->callShareTimerRunning());
+    EXPECT_EQ(screen->windowFrame(), plat::Rect(100, 600, 600, 140));
+    EXPECT_EQ(store->windowSize().width, 600);
+    EXPECT_EQ(store->windowSize().height, 140);
+    const size_t frames = engine->frames;
+    uitest::pumpFor(0.4);
+    EXPECT_EQ(engine->frames, frames) << "no frames after the stop";
+}
+
+TEST_F(DesktopSharePickerTest, AWindowThatVanishesWhileSharedEndsTheShare) {
+    auto x = std::make_unique<XWindows>(xvfb.display());
+    x->make(100, 100, 300, 200, "Viewer", uint32_t(::getppid()));
+    ASSERT_TRUE(uitest::pumpUntil([&] { return x->allViewable(); }));
+    auto screen = openScreen(CallViewController::kOutgoing, "bob", 5, true, {100, 600});
+    postStateChange(lumoro::CALL_STATE_CHANGE, 5, "bob");
+    screen->shareDesktopButton()->press();
+    ASSERT_EQ(screen->appArray().size(), 2u);
+    screen->chooseShareRow(1);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return engine->frames >= 1; }, 20));
+    x.reset();  // the client goes, and its window with it
+    ASSERT_TRUE(uitest::pumpUntil([&] { return !screen->mIsSharing(); }, 20));
+    EXPECT_EQ(engine->count("stop-share 5"), 1u);
+    EXPECT_FALSE(screen->callShareTimerRunning());
+    EXPECT_FALSE(screen->stopShareView());
+    EXPECT_EQ(screen->windowFrame(), plat::Rect(100, 600, 600, 140));
+}
+
+TEST_F(DesktopSharePickerTest, MemberSharesRunOneTimerEachAndLeaveNoneRunning) {
+    XWindows x(xvfb.display());
+    ASSERT_TRUE(x.ok());
+    x.make(50, 60, 240, 160, "Front", uint32_t(::getpid()));
+    ASSERT_TRUE(uitest::pumpUntil([&] { return x.allViewable(); }));
+    auto screen = openScreen(CallViewController::kOutgoing, "bob", 5, true, {100, 600});
+    postStateChange(lumoro::CALL_STATE_CHANGE, 5, "bob");
+    lumoro::NotificationCenter::defaultCenter().post(lumoro::ADDMUTILVIDEOCALL, {},
+                                                     lumoro::CallLegEntry::forCall(6, "carol").toUserInfo());
+    ASSERT_TRUE(uitest::pumpUntil([&] { return screen->callIdArray().size() == 2; }));
+
+    screen->doUserDetailShareDesktop(0);
+    screen->doUserDetailShareDesktop(1);
+    EXPECT_EQ(screen->memberShareTimers(), (std::vector<int32_t>{5, 6})) << "a second share keeps the first's timer";
+    EXPECT_EQ(screen->callIdArray()[0].isShareView, "1");
+    EXPECT_DOUBLE_EQ(screen->memberShareTimerInterval(6), 0.25) << "four frames a second";
+    ASSERT_TRUE(uitest::pumpUntil([&] { return engine->framesTo[5] >= 2 && engine->framesTo[6] >= 2; }, 20));
+    EXPECT_EQ(engine->lastFrameWidth, 240u);
+    EXPECT_EQ(engine->lastFrameHeight, 160u);
+    EXPECT_EQ(engine->count("start-share 5") + engine->count("start-share 6"), 2u);
+
+    screen->doUserDetailShareDesktop(0);
+    screen->doUserDetailShareDesktop(1);
+    EXPECT_TRUE(screen->memberShareTimers().empty());
+    EXPECT_EQ(engine->count("stop-share 5") + engine->count("stop-share 6"), 2u);
+    size_t frames = engine->frames;
+    uitest::pumpFor(0.6);
+    EXPECT_EQ(engine->frames, frames) << "no frames once both shares are off";
+
+    // Shares still on when the screen goes stop with it.
+    screen->doUserDetailShareDesktop(0);
+    screen->doUserDetailShareDesktop(1);
+    ASSERT_EQ(screen->memberShareTimers().size(), 2u);
+    screen->doExitCall();
+    EXPECT_TRUE(screen->memberShareTimers().empty());
+    frames = engine->frames;
+    uitest::pumpFor(0.6);
+    EXPECT_EQ(engine->frames, frames) << "no frames after the screen went";
 }

@@ -50,6 +50,28 @@ struct AudioDeviceEntry {
     int outputChannels = 0;
 };
 
+// One face box as the face search fills it and the video display draws it:
+// position and size in pixels of the picture, colour, line width, name.
+struct FaceBox {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t fontcolor = 0;
+    int32_t thickness = 0;
+    char name[100] = {};
+};
+inline constexpr int kFaceBoxCount = 10;
+
+// The video display's last composed picture: 4 bytes a pixel (blue, green,
+// red, alpha; premultiplied), 4 x width bytes a row, rows from the top. The
+// memory stays the engine's.
+struct DisplayPicture {
+    const uint8_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
 // The engine operations the call screen calls itself (the telephony
 // service carries the rest). standard() is the SIP engine's.
 class CallScreenEngine {
@@ -81,6 +103,30 @@ public:
     virtual int stopDesktopShare(int32_t callId) = 0;
     // Asks a meeting's host to switch the upstream of the call ("type0", "type1").
     virtual void sendSwitchUpstreamRequest(int32_t callId, const std::string& type) = 0;
+    // Asks the far end to show the main picture, or the desktop-share picture.
+    virtual void requestShowMainScreen(int32_t callId) = 0;
+    virtual void requestShowDesktopShare(int32_t callId) = 0;
+
+    // Network cameras found by discovery: their count and each one's text
+    // "index|profile name|profile token|stream address" (none when missing).
+    virtual int onvifDeviceCount() = 0;
+    virtual std::optional<std::string> onvifDeviceInfo(int index) = 0;
+    // A camera's stream in place of the user's own video in the call, its layout (7 swapped, 0 normal), its stop.
+    virtual void startOnvifVideoStream(int32_t callId, const std::string& url) = 0;
+    virtual void swapOnvifVideo(bool swap) = 0;
+    virtual void stopOnvifVideoStream(int32_t callId) = 0;
+
+    // The speaker picture: the stream slot of a call, and pinning a call's picture to a slot (-1: the active talker).
+    virtual int speakerScreenIndex(int32_t callId) = 0;
+    virtual void fixSpeakerScreen(int32_t callId, int32_t index) = 0;
+
+    // The video display's picture (pixels null when nothing is composed).
+    virtual DisplayPicture displayPicture() = 0;
+    // The face search over a saved picture (a UTF-8 path): fills at most
+    // kFaceBoxCount boxes and answers how many it found (0 without a face library).
+    virtual int findFaces(const std::string& path, FaceBox* boxes) = 0;
+    // The boxes the display draws over the video (it keeps at most 30).
+    virtual void drawFaceBoxes(const FaceBox* boxes, int count) = 0;
 };
 
 // The application shell: the connection banner of the conversation screen.

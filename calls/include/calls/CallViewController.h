@@ -43,7 +43,10 @@
 // Everything runs on the main thread; handlers of names posted on other
 // threads move there first.
 
+#include <array>
+#include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -99,6 +102,15 @@ public:
     static constexpr double kKeypadPanelHeight = 350;
     static constexpr double kSharePanelHeight = 310;
     static constexpr double kShareBarHeight = 60;
+    // The frame periods of the call share and of a member share, in seconds.
+    static constexpr double kCallSharePeriod = 0.1;
+    static constexpr double kMemberSharePeriod = 0.25;
+    // Window pictures smaller than this (either side, pixels) are not sent by the call share.
+    static constexpr unsigned kSmallestSharedSide = 100;
+    // The telephony service's live calls below which the keypad places a member call.
+    static constexpr int kMemberCallLimit = 5;
+    // Display layout modes of a camera share.
+    static constexpr int kSwappedCameraLayout = 7;
     // How long a closed screen waits for the disconnects of the calls it ended.
     static constexpr double kLingerSeconds = 10;
     // Call types.
@@ -154,6 +166,20 @@ public:
     // Set by whoever shares a camera stream into the call.
     void setMIsOnvif(bool sharing) { mIsOnvif_ = sharing; }
     bool mIsStopDesktopShareView() const { return mIsStopDesktopShareView_; }
+    bool mIsShowAllUser() const { return mIsShowAllUser_; }
+    bool mIsOnvifView() const { return mIsOnvifView_; }
+    bool mIsStopOnvifView() const { return mIsStopOnvifView_; }
+    bool mIsSwapOnvif() const { return mIsSwapOnvif_; }
+    // The member entry last acted on from the participant list.
+    const std::optional<CallLegEntry>& userDetailDict() const { return userDetailDict_; }
+    // The running frame timers: the call share's, and one per shared member (by call id).
+    bool callShareTimerRunning() const;
+    std::vector<int32_t> memberShareTimers() const;
+    // Their periods in seconds (0 for none running).
+    double callShareTimerInterval() const;
+    double memberShareTimerInterval(int32_t callId) const;
+    // The process's one list of camera stream addresses (see getOnvifInfo).
+    static std::vector<std::string>& onvifArray();
     bool mIsShowRemoteControl() const { return mIsShowRemoteControl_; }
     bool mIsSwitchMainOrDesktop() const { return mIsSwitchMainOrDesktop_; }
     bool isVideo() const { return isVideo_; }
@@ -196,6 +222,13 @@ public:
     const std::shared_ptr<plat::TableView>& tableView() const { return tableView_; }
     const std::shared_ptr<OVView>& stopShareView() const { return stopShareView_; }
     const std::shared_ptr<OVImageButton>& videoSettingButton() const { return videoSettingButton_; }
+    const std::shared_ptr<OVImageButton>& userDetailButton() const { return userDetailButton_; }
+    const std::shared_ptr<OVView>& allDetailView() const { return allDetailView_; }
+    const std::shared_ptr<plat::TableView>& allUserTableView() const { return allUserTableView_; }
+    const std::shared_ptr<OVImageButton>& onvifButton() const { return onvifButton_; }
+    const std::shared_ptr<OVView>& onvifView() const { return onvifView_; }
+    const std::shared_ptr<plat::TableView>& onvifTableView() const { return onvifTableView_; }
+    const std::shared_ptr<OVView>& stopOnvifView() const { return stopOnvifView_; }
     const std::vector<std::shared_ptr<OVImageButton>>& remoteButtons() const { return remoteButtons_; }
     const std::shared_ptr<OVView>& micView() const { return micView_; }
     const std::shared_ptr<OVTextField>& micTextField() const { return micTextField_; }
@@ -279,9 +312,41 @@ public:
     void stopShareDesktopView();
     void videoSettingViewClick();
 
+    // Asks the far end for the main picture or the desktop-share picture, in turn.
+    void switchMainOrDesktop();
+
+    // ---- Participant list and member shares -----------------------------------------------------
+    void createAllUserDetailView();
+    void loadAllUserDetailView();
+    // The row buttons of the participant list (the tag is the row).
+    void doUserDetailMuteUnmute(long tag);
+    void doUserDetailShareDesktop(long tag);
+    // One frame of the member share of that call.
+    void sendDesktopImage(int32_t callId);
+
+    // ---- Camera share ------------------------------------------------------------------------
+    void createoOnvifShare();
+    void loadOnvifShareView();
+    void getOnvifInfo();
+    // The camera list's choice (as a click on the row would make it).
+    void chooseOnvifRow(size_t row);
+    void stopOnvifShareView();
+    void swapOnvifShare();
+    void stopOnvifShare();
+
+    // ---- Video snapshot and face marking ---------------------------------------------------------
+    // Saves the display's picture as "face.jpg" and has the faces in it marked; false when nothing was shown.
+    bool getDisplayBuf();
+    // The folder the snapshot goes to ("Documents" of the home folder unless set).
+    std::filesystem::path snapshotFolder() const;
+    void setSnapshotFolder(std::filesystem::path folder) { snapshotFolder_ = std::move(folder); }
+    // Whether face searches of earlier snapshots still run.
+    bool faceMarkingRunning() const;
+
     // ---- Menus and the keypad's call --------------------------------------------------------------
     plat::MenuPtr attachMenu();
     plat::MenuPtr attachMicMenu();
+    plat::MenuPtr speakerScreenMenu();
     void showMicSettingMenu();
     void actionVideoCall();
     // What a click on the end button does (the behaviour chosen at build time).
@@ -364,6 +429,16 @@ private:
     std::optional<CallParty> directoryUserOrPlaceholder(const std::string& number) const;
     void focusNumberFieldNeighbour(bool forward);
     void reloadShareRows();
+    // The call share's frame for a window source: itself or another window of its owner, at least 100 by 100.
+    std::optional<plat::DesktopPicture> callSharePicture();
+    void stopMemberShares();
+    // Closes those of the three list panels that are open and named.
+    void closeListPanels(bool picker, bool participants, bool cameras);
+    // Opens or closes a list panel of 310 points (the window keeps its top edge).
+    void toggleListPanel(bool open, const std::shared_ptr<OVView>& panel);
+    void buildOnvifBar();
+    void removeStopBars();
+    void markFaces(const std::string& path);
 
     CallScreenContext context_;
     CallScreenLinks links_;
@@ -392,6 +467,10 @@ private:
     bool mIsInCall_ = false;
     bool mIsOnvif_ = false;
     bool mIsStopDesktopShareView_ = false;
+    bool mIsShowAllUser_ = false;
+    bool mIsOnvifView_ = false;
+    bool mIsStopOnvifView_ = false;
+    bool mIsSwapOnvif_ = false;
     bool mIsShowRemoteControl_ = false;
     bool mIsSwitchMainOrDesktop_ = false;
     bool isVideo_ = false;
@@ -413,6 +492,8 @@ private:
     std::string mMeetingHostID_;
     std::shared_ptr<plat::Window> callWindow_;
     std::vector<CallLegEntry> callIdArray_;
+    std::optional<CallLegEntry> userDetailDict_;
+    std::optional<std::filesystem::path> snapshotFolder_;
     std::vector<ShareListRow> appArray_;
     plat::Value remoteControlDict_;
     int moveDirectionWindows_ = 0;
@@ -423,12 +504,14 @@ private:
     std::shared_ptr<OVTextField> statusTextField_, meetingKeyTextField_, layerTextField_, micphoneTextField_,
         muteSelfField_, holdonTextField_, shareTextField_, micTextField_, shareCaption_, videoPauseField_;
     std::shared_ptr<OVImageButton> layoutButton_, micButton_, muteSelf_, holdButton_, micSettingButton_, exitButton_,
-        shareDesktopButton_, videoSettingButton_;
+        shareDesktopButton_, videoSettingButton_, userDetailButton_, onvifButton_;
     std::shared_ptr<OVButton> stopShareButton_;
+    std::vector<std::shared_ptr<OVButton>> onvifBarButtons_;
     std::vector<std::shared_ptr<OVImageButton>> remoteButtons_;
-    std::shared_ptr<OVView> shareView_, stopShareView_, micView_, keypadView_, keypadSubview_;
-    std::shared_ptr<plat::TableView> tableView_;
-    std::shared_ptr<plat::ScrollView> tableViewScrollView_;
+    std::shared_ptr<OVView> shareView_, stopShareView_, micView_, keypadView_, keypadSubview_, allDetailView_,
+        onvifView_, stopOnvifView_;
+    std::shared_ptr<plat::TableView> tableView_, allUserTableView_, onvifTableView_;
+    std::shared_ptr<plat::ScrollView> tableViewScrollView_, allUserTableViewScrollView_, onvifScrollView_;
     std::shared_ptr<plat::Slider> micSlider_;
     std::shared_ptr<OVButton> videoButton_;
     std::shared_ptr<KeypadNumberField> phoneNumber_;
@@ -437,12 +520,16 @@ private:
     // Timers, menus, windows.
     std::shared_ptr<SVTimer> animationTimer_;
     std::shared_ptr<plat::Timer> shareDesktopTimer_;
+    // One frame timer per member shared to (by call id): a second share never orphans the first.
+    std::map<int32_t, std::shared_ptr<plat::Timer>> userDetailShareDesktopTimers_;
+    // The face searches still running (each snapshot has boxes of its own).
+    std::shared_ptr<std::atomic<int>> faceSearches_ = std::make_shared<std::atomic<int>>(0);
     std::shared_ptr<OVMenuPopover> menuPopover_;
     plat::MenuPtr keyboardMenu_;
     std::shared_ptr<changeWindowController> windowControl_;
     std::shared_ptr<BlockAlert> lastAlert_;
     std::map<std::string, std::string> mToneDictionary_;
-    std::shared_ptr<void> shareTableSource_;
+    std::shared_ptr<void> shareTableSource_, participantTableSource_, onvifTableSource_;
 };
 
 }  // namespace lumoro

@@ -8,6 +8,9 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
 
 #include "Backend.h"
@@ -36,6 +39,7 @@ public:
     // Empty: the display of $DISPLAY at the first use.
     explicit X11DesktopSources(std::string display = {}) : display_(std::move(display)) {}
     ~X11DesktopSources() override {
+        releaseSegment();
         if (connection_) xcb_disconnect(connection_);
     }
 
@@ -95,6 +99,14 @@ public:
         return true;
     }
 
+    bool stillShown(const DesktopSource& source) override {
+        if (!connect()) return false;
+        if (source.kind == DesktopSource::Kind::Screen) return screenAt(source.screen) != nullptr;
+        Reply attributes(xcb_get_window_attributes_reply(
+            connection_, xcb_get_window_attributes(connection_, source.windowId), nullptr));
+        return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    }
+
     std::optional<DesktopPicture> capture(const DesktopSource& source) override {
         if (!connect()) return std::nullopt;
         const xcb_screen_t* screen = screenAt(source.screen);
@@ -110,24 +122,9 @@ public:
         const double x1 = std::min(area.maxX(), whole.maxX()), y1 = std::min(area.maxY(), whole.maxY());
         if (x1 <= x0 || y1 <= y0) return std::nullopt;
         const auto width = static_cast<uint16_t>(x1 - x0), height = static_cast<uint16_t>(y1 - y0);
-        Reply image(xcb_get_image_reply(connection_,
-                                        xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root,
-                                                      static_cast<int16_t>(x0), static_cast<int16_t>(y0), width,
-                                                      height, ~0u),
-                                        nullptr));
-        if (!image || image->depth < 24) return std::nullopt;
-        const size_t length = static_cast<size_t>(xcb_get_image_data_length(image.value));
-        if (length < size_t(width) * height * 4) return std::nullopt;
-        DesktopPicture picture;
-        picture.width = width;
-        picture.height = height;
-        picture.stride = static_cast<unsigned>(length / height);
-        const uint8_t* data = xcb_get_image_data(image.value);
-        picture.pixels.assign(data, data + length);
-        // A depth-24 visual leaves the fourth byte undefined: make it opaque.
-        for (size_t row = 0; row < height; ++row)
-            for (size_t x = 0; x < width; ++x) picture.pixels[row * picture.stride + x * 4 + 3] = 0xFF;
-        return picture;
+        const auto left = static_cast<int16_t>(x0), top = static_cast<int16_t>(y0);
+        if (auto shared = sharedMemoryGrab(screen->root, left, top, width, height)) return shared;
+        return socketGrab(screen->root, left, top, width, height);
     }
 
 private:
@@ -272,7 +269,105 @@ private:
         return image;
     }
 
+    // Copies rows of 32-bit pixels, making every pixel opaque: a depth-24
+    // visual leaves the fourth byte undefined.
+    static DesktopPicture opaqueCopy(const uint8_t* data, unsigned sourceStride, uint16_t width, uint16_t height) {
+        DesktopPicture picture;
+        picture.width = width;
+        picture.height = height;
+        picture.stride = unsigned(width) * 4;
+        picture.pixels.resize(size_t(picture.stride) * height);
+        for (size_t row = 0; row < height; ++row) {
+            const auto* in = reinterpret_cast<const uint32_t*>(data + row * sourceStride);
+            auto* out = reinterpret_cast<uint32_t*>(picture.pixels.data() + row * picture.stride);
+            for (size_t x = 0; x < width; ++x) out[x] = in[x] | 0xFF000000u;
+        }
+        return picture;
+    }
+
+    std::optional<DesktopPicture> socketGrab(xcb_window_t root, int16_t x, int16_t y, uint16_t width,
+                                             uint16_t height) {
+        Reply image(xcb_get_image_reply(
+            connection_, xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root, x, y, width, height, ~0u),
+            nullptr));
+        if (!image || image->depth < 24) return std::nullopt;
+        const size_t length = static_cast<size_t>(xcb_get_image_data_length(image.value));
+        if (length < size_t(width) * height * 4) return std::nullopt;
+        return opaqueCopy(xcb_get_image_data(image.value), unsigned(length / height), width, height);
+    }
+
+    // MIT-SHM: the server writes the pixels into a segment both sides map,
+    // so a full screen does not travel through the socket. None when the
+    // server has no MIT-SHM (a remote display) or the grab fails.
+    std::optional<DesktopPicture> sharedMemoryGrab(xcb_window_t root, int16_t x, int16_t y, uint16_t width,
+                                                   uint16_t height) {
+        const size_t needed = size_t(width) * height * 4;
+        if (!ensureSegment(needed)) return std::nullopt;
+        xcb_generic_error_t* error = nullptr;
+        Reply image(xcb_shm_get_image_reply(connection_,
+                                            xcb_shm_get_image(connection_, root, x, y, width, height, ~0u,
+                                                              XCB_IMAGE_FORMAT_Z_PIXMAP, segment_, 0),
+                                            &error));
+        if (error) {
+            std::free(error);
+            return std::nullopt;
+        }
+        if (!image || image->depth < 24 || image->size < needed) return std::nullopt;
+        return opaqueCopy(segmentMemory_, unsigned(width) * 4, width, height);
+    }
+
+    bool ensureSegment(size_t bytes) {
+        if (shmRefused_) return false;
+        if (segment_ && segmentSize_ >= bytes) return true;
+        releaseSegment();
+        Reply version(xcb_shm_query_version_reply(connection_, xcb_shm_query_version(connection_), nullptr));
+        if (!version) {
+            shmRefused_ = true;
+            return false;
+        }
+        const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+        if (id < 0) {
+            shmRefused_ = true;
+            return false;
+        }
+        void* memory = shmat(id, nullptr, 0);
+        if (memory == reinterpret_cast<void*>(-1)) {
+            shmctl(id, IPC_RMID, nullptr);
+            shmRefused_ = true;
+            return false;
+        }
+        const xcb_shm_seg_t segment = xcb_generate_id(connection_);
+        xcb_generic_error_t* error =
+            xcb_request_check(connection_, xcb_shm_attach_checked(connection_, segment, uint32_t(id), 0));
+        // Marked for removal at once: it goes when both sides have detached.
+        shmctl(id, IPC_RMID, nullptr);
+        if (error) {
+            std::free(error);
+            shmdt(memory);
+            shmRefused_ = true;
+            return false;
+        }
+        segment_ = segment;
+        segmentMemory_ = static_cast<uint8_t*>(memory);
+        segmentSize_ = bytes;
+        return true;
+    }
+
+    void releaseSegment() {
+        if (!segment_) return;
+        xcb_shm_detach(connection_, segment_);
+        xcb_flush(connection_);
+        shmdt(segmentMemory_);
+        segment_ = 0;
+        segmentMemory_ = nullptr;
+        segmentSize_ = 0;
+    }
+
     std::string display_;
+    xcb_shm_seg_t segment_ = 0;
+    uint8_t* segmentMemory_ = nullptr;
+    size_t segmentSize_ = 0;
+    bool shmRefused_ = false;
     xcb_connection_t* connection_ = nullptr;
     bool triedAndFailed_ = false;
     std::map<std::string, xcb_atom_t> atoms_;

@@ -15,4 +15,9 @@ inline constexpr char kRemoteControlSenderKey[] = "sender";
 
 bool isRemoteControlPeerOrSelf(phoneCallCenter& center, const std::string& sender);
 
+// Who may steer the user's running calls with remote-control commands: the
+// user's own number, a number the service names as the user's agent desk,
+// and the peer of a live remote-control or monitoring call the user placed.
+bool maySteerUsersCalls(phoneCallCenter& center, const std::string& sender);
+
 }  // namespace lumoro

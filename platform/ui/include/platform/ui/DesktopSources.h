@@ -61,6 +61,9 @@ public:
     virtual bool processRunning(int64_t pid) = 0;
     // Asks the window manager to raise and focus the window; false without one to ask.
     virtual bool activate(const DesktopSource& source) = 0;
+    // Whether the source is still on the display: a window that was closed
+    // or unmapped is not (a screen always is).
+    virtual bool stillShown(const DesktopSource& source) = 0;
     // The part of the screen the source covers now (a window as far as it is
     // on its screen); none when it is gone or nothing can be read.
     virtual std::optional<DesktopPicture> capture(const DesktopSource& source) = 0;

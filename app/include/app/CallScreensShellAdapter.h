@@ -1,0 +1,27 @@
+#pragma once
+// The call screens as the shell sees them: a call window asked for by the
+// shell (the control interface's calls, a launch link's meeting) is the call
+// screens' own window, presented as the dial pad presents its calls; the
+// toolbar's dial-pad popover hosts their dial pad, made anew for every
+// opening. The windows keep themselves until their screens finish
+// (`CallWindow::openWindows`). Main thread only.
+
+#include "app/neighbours/ShellCallScreens.h"
+#include "calls/CallScreenLinks.h"
+
+namespace lumoro {
+
+class CallScreensShellAdapter final : public ShellCallScreens {
+public:
+    explicit CallScreensShellAdapter(CallScreenContext context, CallScreenLinks links = {})
+        : context_(context), links_(std::move(links)) {}
+
+    void openCallWindow(const CallWindowSetup& setup) override;
+    OVViewControllerPtr toolbarScreen(ToolbarPopoverKind kind, plat::Rect frame) override;
+
+private:
+    CallScreenContext context_;
+    CallScreenLinks links_;
+};
+
+}  // namespace lumoro

@@ -1,0 +1,29 @@
+#include "app/CallScreensShellAdapter.h"
+
+#include "calls/CallViewController.h"
+#include "calls/CallWindow.h"
+#include "calls/ShowDailPadToolbarViewController.h"
+#include "platform/core/Log.h"
+
+namespace lumoro {
+
+void CallScreensShellAdapter::openCallWindow(const CallWindowSetup& setup) {
+    LUM_LOG_INFO("call window for call %d", setup.callId);
+    auto window = CallWindow::make(std::nullopt, context_, links_);
+    CallViewController& screen = *window->callViewController();
+    screen.setMCallType(CallViewController::kOutgoing);
+    screen.setMCallPhone(setup.number);
+    screen.setMCallid(setup.callId);
+    screen.setMHasIncomingVideo(setup.hasVideo);
+    screen.setMMeetingKey(setup.meetingKey.empty() ? std::nullopt : std::optional<std::string>(setup.meetingKey));
+    if (!setup.meetingHostId.empty()) screen.setMMeetingHostID(setup.meetingHostId);
+    window->presentForCall(setup.hasVideo);
+    if (setup.centred) window->center();
+}
+
+OVViewControllerPtr CallScreensShellAdapter::toolbarScreen(ToolbarPopoverKind kind, plat::Rect frame) {
+    if (kind != ToolbarPopoverKind::Dialpad) return nullptr;
+    return OVViewController::make<ShowDailPadToolbarViewController>(frame, context_, links_);
+}
+
+}  // namespace lumoro

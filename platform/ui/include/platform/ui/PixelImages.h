@@ -1,0 +1,23 @@
+#pragma once
+// Images made from raw pixel rows and images written as JPEG data, for
+// pictures that come from outside the view layer (a video display frame).
+
+#include <cstdint>
+#include <string>
+
+#include "platform/ui/Image.h"
+
+namespace plat {
+
+// An image of width by height pixels (one point a pixel) copied from rows of
+// 4-byte pixels in the order blue, green, red, alpha with the colour
+// premultiplied by alpha (32-bit little-endian words, alpha first), `stride`
+// bytes a row, rows from the top. None for a missing buffer, a size of 0 or
+// a stride shorter than a row.
+ImagePtr imageFromPremultipliedBgra(const uint8_t* pixels, int width, int height, int stride);
+
+// The image as JPEG bytes; `quality` from 0 (smallest) to 1 (best). Empty
+// when the image is empty or cannot be encoded.
+std::string jpegData(const Image& image, double quality);
+
+}  // namespace plat
