@@ -6,6 +6,7 @@
 #include "chat/engine/ASQueue.h"
 #include "chat/engine/MessageCategory.h"
 #include "chat/store/HistoryFilters.h"
+#include "HistoryItemFacts.h"
 
 namespace lumoro {
 namespace {
@@ -67,3 +68,21 @@ const std::vector<const HistoryFilterClass*>& HistoryFilterClass::filingList() {
 }
 
 }  // namespace lumoro
+
+namespace lumoro::historyitem {
+
+void removeItemsFromEveryKind(const HistoryItems& gone) {
+    if (gone.empty()) return;
+    std::unordered_set<const HistoryItem*> leaving;
+    for (const auto& item : gone) leaving.insert(item.get());
+    for (const HistoryFilterClass* kind : HistoryFilterClass::filingList()) {
+        auto& items = kind->messageItems();
+        items.erase(std::remove_if(items.begin(), items.end(),
+                                   [&](const HistoryItemPtr& item) { return leaving.count(item.get()) > 0; }),
+                    items.end());
+        auto& keys = kind->messageKeys();
+        for (auto it = keys.begin(); it != keys.end();) it = leaving.count(it->second.get()) ? keys.erase(it) : std::next(it);
+    }
+}
+
+}  // namespace lumoro::historyitem

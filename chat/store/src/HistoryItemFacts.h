@@ -1,0 +1,50 @@
+#pragma once
+// What the history loaders read of an item: a service item (no schema
+// message) reads 0 for its id, date and kind.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "chat/engine/MessageCategory.h"
+#include "chat/store/HistoryFilterClass.h"
+#include "store/DirectoryUserRecord.h"
+
+namespace lumoro::historyitem {
+
+inline int32_t idOf(const HistoryItem& item) {
+    auto message = item.message();
+    return message ? message->n_id : 0;
+}
+inline int32_t dateOf(const HistoryItem& item) {
+    auto message = item.message();
+    return message ? message->date : 0;
+}
+inline int32_t filterTypeOf(const HistoryItem& item) {
+    auto message = item.message();
+    return message ? filterType(*message) : 0;
+}
+inline std::shared_ptr<TL_localMessage> localMessageOf(const HistoryItem& item) {
+    return std::dynamic_pointer_cast<TL_localMessage>(item.message());
+}
+// Newer than (date, id): a later date, or the same date and a greater id.
+inline bool isNewer(const HistoryItem& item, int32_t date, int32_t id) {
+    const int32_t itemDate = dateOf(item);
+    return itemDate > date || (itemDate == date && idOf(item) > id);
+}
+
+// Whether a message of the service's format belongs to the conversation
+// with that party or of that conference: a group message by its group
+// UUID, another by either end's number.
+inline bool belongsTo(const lumMessage& message, const DirectoryUserRecord* user,
+                      const std::optional<std::string>& groupUuid) {
+    if (message.mToGroupUUID && !message.mToGroupUUID->empty()) return groupUuid && *message.mToGroupUUID == *groupUuid;
+    if (!user) return false;
+    const std::string party = user->lumUserId();
+    return message.mFromUserId == party || message.field("touserid") == party;
+}
+
+// Stage queue: takes these very items out of every kind's list and map.
+void removeItemsFromEveryKind(const HistoryItems& items);
+
+}  // namespace lumoro::historyitem
