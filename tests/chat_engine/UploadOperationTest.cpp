@@ -9,6 +9,7 @@
 
 #include "CachesOverStore.h"
 #include "chat/engine/QueueManager.h"
+#include "chat/engine/SecretChatCrypto.h"
 #include "chat/engine/UploadQueueAccountPhotos.h"
 #include "chat/engine/UploadOperation.h"
 #include "foundation/FileUtils.h"
@@ -202,6 +203,13 @@ TEST_F(UploadOperationTest, MissingFoldersAndHugeFilesAreRefused) {
 
 TEST_F(UploadOperationTest, AnEncryptedUploadWithoutTheCryptoFailsAndTheKeyFingerprintFollowsKeyAndVector) {
     QueueManager::setTransport(std::make_shared<RecordingTransport>(true));
+    // The engine's start installs the cipher; this upload runs without one.
+    const auto installed = SecretChatCrypto::current();
+    SecretChatCrypto::install(nullptr);
+    struct Restore {
+        std::shared_ptr<SecretChatCrypto> crypto;
+        ~Restore() { SecretChatCrypto::install(crypto); }
+    } restore{installed};
     Reports reports;
     auto operation = std::make_shared<UploadOperation>();
     reports.attach(*operation);

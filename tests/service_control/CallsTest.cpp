@@ -64,6 +64,7 @@ TEST_F(CallsTest, SignedInJoinUsesTheResolutionAndRemembersTheMeeting) {
     defaults.set("StartMeetingKey", "1");
     auto connection = std::make_shared<lumoro::LumoroConnection>(context, nullptr);
     connection->actionJoinMeetingKey("123456789");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !screens.alerts.empty(); }));
     testsupport::pumpFor(0.2);
     EXPECT_EQ(service.requestCount(), 0u);
     ASSERT_EQ(screens.alerts.size(), 1u);
