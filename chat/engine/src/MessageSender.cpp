@@ -7,6 +7,7 @@
 
 #include "chat/engine/ChatEngine.h"
 #include "chat/engine/ChatsManager.h"
+#include "chat/engine/Crypto.h"
 #include "chat/engine/EncryptedChatExtensions.h"
 #include "chat/engine/LocalIdCounter.h"
 #include "chat/engine/MessagesManager.h"
@@ -47,17 +48,6 @@ std::shared_ptr<TL_localMessage> MessageSender::createOutMessage(const std::stri
 
 namespace {
 
-Bytes randomBytes(size_t count) {
-    Bytes bytes;
-    while (bytes.size() < count) {
-        const int64_t value = rand_long();
-        const auto* raw = reinterpret_cast<const uint8_t*>(&value);
-        bytes.insert(bytes.end(), raw, raw + sizeof value);
-    }
-    bytes.resize(count);
-    return bytes;
-}
-
 int32_t secretChatId(const TL_conversation& dialog) { return dialog.peer ? dialog.peer->chat_id : 0; }
 
 std::shared_ptr<TLApiObject> encryptedServiceRequest(const TL_conversation& dialog,
@@ -67,7 +57,7 @@ std::shared_ptr<TLApiObject> encryptedServiceRequest(const TL_conversation& dial
         LUM_LOG_WARN("the secret chat %d is not known; no request is made", secretChatId(dialog));
         return nullptr;
     }
-    auto service = TL_decryptedMessageService::create(rand_long(), randomBytes(256), std::move(action));
+    auto service = TL_decryptedMessageService::create(rand_long(), Crypto::randomBytes(256), std::move(action));
     auto bytes = TLClassStore::sharedManager().serialize(service);
     if (!bytes) return nullptr;
     auto payload = MessageSender::getEncrypted(dialog, *bytes);

@@ -1,6 +1,7 @@
 #include "chat/engine/MessageSenderSecretItem.h"
 
 #include "chat/engine/ChatEngine.h"
+#include "chat/engine/Crypto.h"
 #include "chat/engine/DialogExtensions.h"
 #include "chat/engine/DroppedRequests.h"
 #include "chat/engine/EncryptedChatExtensions.h"
@@ -12,18 +13,6 @@
 
 namespace lumoro {
 
-namespace {
-Bytes randomBytes(size_t count) {
-    Bytes bytes;
-    while (bytes.size() < count) {
-        const int64_t value = rand_long();
-        const auto* raw = reinterpret_cast<const uint8_t*>(&value);
-        bytes.insert(bytes.end(), raw, raw + sizeof value);
-    }
-    bytes.resize(count);
-    return bytes;
-}
-}  // namespace
 
 std::shared_ptr<MessageSenderSecretItem> MessageSenderSecretItem::initWithMessage(
     const std::string& text, std::shared_ptr<TL_conversation> dialog) {
@@ -49,7 +38,7 @@ void MessageSenderSecretItem::performRequest() {
         LUM_LOG_WARN("the secret chat of this message is not known; nothing is sent");
         return;
     }
-    auto decrypted = TL_decryptedMessage::create(sending->randomId, randomBytes(256), sending->message,
+    auto decrypted = TL_decryptedMessage::create(sending->randomId, Crypto::randomBytes(256), sending->message,
                                                  TL_decryptedMessageMediaEmpty::create());
     auto bytes = TLClassStore::sharedManager().serialize(decrypted);
     if (!bytes) return;
