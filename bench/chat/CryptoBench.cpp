@@ -17,6 +17,7 @@
 #include "chat/engine/Crypto.h"
 #include "chat/engine/VideoSenderItem.h"
 #include "schema/Schema.h"
+#include "testsupport/TestEnvironment.h"
 
 using namespace lumoro;
 using Clock = std::chrono::steady_clock;
@@ -61,14 +62,8 @@ int run(const std::string& command) { return std::system(command.c_str()); }
 
 int main(int argc, char** argv) {
     const int parts = argc > 1 ? std::max(1, std::atoi(argv[1])) : 64;
-    char pattern[] = "/tmp/chat-crypto-bench-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (!made) return 1;
-    const std::filesystem::path folder(made);
-    setenv("HOME", made, 1);
-    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (folder / "cache").c_str(), 1);
+    testsupport::makeSandbox("lumoro-chat-crypto-bench");
+    const std::filesystem::path folder = testsupport::sandboxHome();
     const Bytes data = Crypto::randomBytes(kPart);
     igeRate(data, 2);
     benchsupport::report({"chat.ige_rate", igeRate(data, parts), "MB/s", cbcRate(data, parts),
@@ -88,6 +83,6 @@ int main(int argc, char** argv) {
     const double reference = secondsSince(start) * 1000;
     benchsupport::report({"chat.video_message", ours, "ms", reference, "ffmpeg -frames:v 1 on the same clip",
                           benchsupport::ratioAtMost(1.5)});
-    std::filesystem::remove_all(folder);
+    testsupport::removeSandbox();
     return 0;
 }

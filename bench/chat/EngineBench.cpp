@@ -26,6 +26,7 @@
 #include "chat/engine/MessageSender.h"
 #include "platform/core/PlainMainLoop.h"
 #include "platform/core/UserDefaults.h"
+#include "testsupport/TestEnvironment.h"
 
 using namespace lumoro;
 using Clock = std::chrono::steady_clock;
@@ -129,14 +130,8 @@ void benchStageLookups(const std::vector<double>& idle) {
 
 int main(int argc, char** argv) {
     const int pages = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
-    char pattern[] = "/tmp/chat-engine-bench-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (!made) return 1;
-    const std::filesystem::path home(made);
-    setenv("HOME", made, 1);
-    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+    testsupport::makeSandbox("lumoro-chat-engine-bench");
+    const std::filesystem::path home = testsupport::sandboxHome();
     {
         plat::PlainMainLoop loop;
         ChatEngine::start();
@@ -145,6 +140,6 @@ int main(int argc, char** argv) {
         benchConversion(home, pages);
         benchStageLookups(idle);
     }
-    std::filesystem::remove_all(home);
+    testsupport::removeSandbox();
     return 0;
 }

@@ -20,6 +20,7 @@
 #include "platform/core/PlainMainLoop.h"
 #include "platform/ui/GraphicsContext.h"
 #include "testsupport/FfmpegProcess.h"
+#include "testsupport/TestEnvironment.h"
 
 using namespace lumoro;
 using Clock = std::chrono::steady_clock;
@@ -100,21 +101,14 @@ void benchPhoto() {
 
 int main(int argc, char** argv) {
     const int clipSeconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
-    char pattern[] = "/tmp/chat-senders-bench-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (!made) return 1;
-    const std::filesystem::path home(made);
-    setenv("HOME", made, 1);
-    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+    testsupport::makeSandbox("lumoro-chat-senders-bench");
+    const std::filesystem::path home = testsupport::sandboxHome();
     {
         plat::PlainMainLoop loop;
         ChatEngine::start();
         benchPhoto();
         benchExport(home, clipSeconds);
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(home, ignored);
+    testsupport::removeSandbox();
     return 0;
 }

@@ -22,8 +22,6 @@ namespace {
 
 constexpr double kRowWidth = 400;
 constexpr double kRowHeight = 50;
-constexpr unsigned kAllMargins = plat::Autoresizing::MinXMargin | plat::Autoresizing::MaxXMargin |
-                                 plat::Autoresizing::MinYMargin | plat::Autoresizing::MaxYMargin;
 
 class CameraListSource : public plat::TableDataSource {
 public:

@@ -30,7 +30,6 @@ namespace {
 constexpr unsigned kFlexibleLeft = plat::Autoresizing::MinXMargin;
 constexpr unsigned kContainerMask =
     plat::Autoresizing::MinXMargin | plat::Autoresizing::MaxXMargin | plat::Autoresizing::MinYMargin;
-constexpr unsigned kAllMargins = kContainerMask | plat::Autoresizing::MaxYMargin;
 
 const plat::Color kBlue = plat::Color::rgb255(29, 128, 204);
 const plat::Color kLightGrey = plat::Color::rgb255(222, 222, 222);

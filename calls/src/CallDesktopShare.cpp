@@ -28,10 +28,6 @@ namespace {
 
 constexpr double kRowHeight = 50;
 constexpr double kIconSide = 40;
-// The desktop frames are 32-bit words 0xAARRGGBB (the engine's "other than 2" format).
-constexpr int32_t kArgbFrames = 1;
-constexpr unsigned kAllMargins = plat::Autoresizing::MinXMargin | plat::Autoresizing::MaxXMargin |
-                                 plat::Autoresizing::MinYMargin | plat::Autoresizing::MaxYMargin;
 
 // Draws one row of the list: the caption at the left, the icon at the right.
 class ShareRowView : public OVView {

@@ -23,10 +23,6 @@ namespace {
 
 constexpr double kRowWidth = 400;
 constexpr double kRowHeight = 50;
-// The member share's frames: 32-bit words 0xAARRGGBB, as the call share's.
-constexpr int32_t kArgbFrames = 1;
-constexpr unsigned kAllMargins = plat::Autoresizing::MinXMargin | plat::Autoresizing::MaxXMargin |
-                                 plat::Autoresizing::MinYMargin | plat::Autoresizing::MaxYMargin;
 
 std::shared_ptr<OVImageButton> rowButton(Rect frame, const std::string& normal, const std::string& others,
                                          bool normalShowsOthers, long tag) {

@@ -6,8 +6,16 @@
 #include <string>
 
 #include "platform/ui/Image.h"
+#include "platform/ui/View.h"
 
 namespace lumoro::callscreen {
+
+// Frames handed to the engine's share calls: 32-bit words 0xAARRGGBB (its
+// "other than 2" format).
+inline constexpr int32_t kArgbFrames = 1;
+// A panel that keeps its place in the middle of a resized window.
+inline constexpr unsigned kAllMargins = plat::Autoresizing::MinXMargin | plat::Autoresizing::MaxXMargin |
+                                        plat::Autoresizing::MinYMargin | plat::Autoresizing::MaxYMargin;
 
 // The localised text of a key (the key itself when the table lacks it).
 std::string localized(const std::string& key);

@@ -107,6 +107,14 @@ size_t position(const std::string& text, const std::string& fragment) {
     return at == std::string::npos ? text.size() : at;
 }
 
+// X, Y, width and height from xdotool's `getwindowgeometry --shell` output.
+std::optional<std::array<int, 4>> geometryOf(const std::string& shellOutput) {
+    std::smatch m;
+    const std::regex fields("X=(-?\\d+)\\s+Y=(-?\\d+)\\s+WIDTH=(\\d+)\\s+HEIGHT=(\\d+)");
+    if (!std::regex_search(shellOutput, m, fields)) return std::nullopt;
+    return std::array<int, 4>{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])};
+}
+
 class ProcessTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -119,10 +127,7 @@ protected:
     std::optional<std::array<int, 4>> windowGeometry(const std::string& title = "^Lumoro Phone$") const {
         const auto geometry = testsupport::runCommand(x.env() + "xdotool search --sync --onlyvisible --name '" + title +
                                                       "' getwindowgeometry --shell 2>/dev/null");
-        std::smatch m;
-        const std::regex fields("X=(\\d+)\\s+Y=(\\d+)\\s+WIDTH=(\\d+)\\s+HEIGHT=(\\d+)");
-        if (!std::regex_search(geometry.output, m, fields)) return std::nullopt;
-        return std::array<int, 4>{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])};
+        return geometryOf(geometry.output);
     }
     // The geometries of every shown window of that title.
     std::vector<std::array<int, 4>> windowGeometries(const std::string& title = "^Lumoro Phone$") const {
@@ -134,10 +139,7 @@ protected:
             if (id.find_first_not_of("0123456789") != std::string::npos) continue;
             const auto geometry = testsupport::runCommand(x.env() + "xdotool getwindowgeometry --shell " + id +
                                                           " 2>/dev/null");
-            std::smatch m;
-            const std::regex fields("X=(-?\\d+)\\s+Y=(-?\\d+)\\s+WIDTH=(\\d+)\\s+HEIGHT=(\\d+)");
-            if (std::regex_search(geometry.output, m, fields))
-                geometries.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])});
+            if (const auto g = geometryOf(geometry.output)) geometries.push_back(*g);
         }
         return geometries;
     }
@@ -145,6 +147,18 @@ protected:
         for (const auto& g : windowGeometries())
             if (g[2] == width && (height < 0 || g[3] == height)) return true;
         return false;
+    }
+    // Points the HOME at the organisation's service, with a free control port.
+    static void useOrganisation(Home& home, const testsupport::OrganisationService& organisation) {
+        plat::Value settings = organisation.settings();
+        settings["control.port"] = 0;
+        home.setting(settings.dump());
+    }
+    // Signs in as alice from the login window of the run, up to the main window.
+    void signInAsAlice(AppRun& app) const {
+        ASSERT_TRUE(app.waitForLog("login window shown")) << app.log();
+        typeSignIn("alice", "alice-pw");
+        ASSERT_TRUE(app.waitForLog("main window shown")) << app.log();
     }
     void typeSignIn(const std::string& user, const std::string& password) const {
         // The login screen takes the keyboard once its window is up.
@@ -278,15 +292,11 @@ TEST_F(ProcessTest, DemoSignInAsANewUserWouldAndQuitStopsTheServers) {
 TEST_F(ProcessTest, MainWindowComesBackWhereItWasAfterARestart) {
     testsupport::TestService service(testsupport::TestService::Scheme::Https);
     testsupport::OrganisationService organisation(service, {{"alice", "alice-pw", "7881000001"}}, {});
-    plat::Value settings = organisation.settings();
-    settings["control.port"] = 0;
     Home home;
-    home.setting(settings.dump());
+    useOrganisation(home, organisation);
     {
         AppRun app(LUMORO_APP_PATH, {}, home, x.display());
-        ASSERT_TRUE(app.waitForLog("login window shown")) << app.log();
-        typeSignIn("alice", "alice-pw");
-        ASSERT_TRUE(app.waitForLog("main window shown")) << app.log();
+        ASSERT_NO_FATAL_FAILURE(signInAsAlice(app));
         // The login window bears the same title and may still be closing, so
         // the move is asked again until the main window is where it was sent.
         ASSERT_TRUE(waitFor([&] {
@@ -327,20 +337,13 @@ TEST_F(ProcessTest, AnIncomingCallIsAnsweredFromThePromptAndHasItsWindow) {
         GTEST_SKIP() << "kamailio or baresip is not installed";
     testsupport::Kamailio kamailio;
     ASSERT_TRUE(kamailio.start()) << kamailio.error();
-    testsupport::OrganisationRegistrar registrar;
-    registrar.port = kamailio.udpPort();
-    registrar.realm = kamailio.domain();
-    registrar.password = kamailio.password();
     testsupport::TestService service(testsupport::TestService::Scheme::Https);
-    testsupport::OrganisationService organisation(service, {{"alice", "alice-pw", "7881000001"}}, registrar);
-    plat::Value settings = organisation.settings();
-    settings["control.port"] = 0;
+    testsupport::OrganisationService organisation(service, {{"alice", "alice-pw", "7881000001"}},
+                                                  testsupport::OrganisationRegistrar::of(kamailio));
     Home home;
-    home.setting(settings.dump());
+    useOrganisation(home, organisation);
     AppRun app(LUMORO_APP_PATH, {}, home, x.display());
-    ASSERT_TRUE(app.waitForLog("login window shown")) << app.log();
-    typeSignIn("alice", "alice-pw");
-    ASSERT_TRUE(app.waitForLog("main window shown")) << app.log();
+    ASSERT_NO_FATAL_FAILURE(signInAsAlice(app));
     ASSERT_TRUE(waitFor([&] { return kamailio.log().find("from=sip:7881000001@") != std::string::npos; }, 30))
         << kamailio.log();
 

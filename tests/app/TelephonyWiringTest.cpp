@@ -127,9 +127,7 @@ protected:
     void SetUp() override {
         if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
         ASSERT_NE(kamailio, nullptr) << "kamailio did not start";
-        registrar.port = kamailio->udpPort();
-        registrar.realm = kamailio->domain();
-        registrar.password = kamailio->password();
+        registrar = testsupport::OrganisationRegistrar::of(*kamailio);
         RealTelephonyTest::SetUp();
     }
     bool signInAndRegister() {

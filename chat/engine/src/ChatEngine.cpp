@@ -32,10 +32,6 @@ Neighbours& neighbours() {
     return *instance;
 }
 
-}  // namespace
-
-namespace {
-
 // The chooser's document, video and secret-file senders.
 void installSenderMakers() {
     SenderItem::setSenderMaker(SenderItem::MadeElsewhere::Document,

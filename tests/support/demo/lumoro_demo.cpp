@@ -109,9 +109,7 @@ int main(int argc, char** argv) {
     testsupport::Kamailio kamailio;
     testsupport::OrganisationRegistrar registrar;
     if (testsupport::Kamailio::available() && kamailio.start()) {
-        registrar.port = kamailio.udpPort();
-        registrar.realm = kamailio.domain();
-        registrar.password = kamailio.password();
+        registrar = testsupport::OrganisationRegistrar::of(kamailio);
     } else {
         std::fprintf(stderr, "kamailio is not available (%s): signing in works, SIP registration does not\n",
                      kamailio.error().c_str());

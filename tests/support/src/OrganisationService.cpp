@@ -1,8 +1,18 @@
 #include "testsupport/OrganisationService.h"
 
+#include "testsupport/Kamailio.h"
+
 #include <random>
 
 namespace testsupport {
+
+OrganisationRegistrar OrganisationRegistrar::of(const Kamailio& kamailio) {
+    OrganisationRegistrar registrar;
+    registrar.port = kamailio.udpPort();
+    registrar.realm = kamailio.domain();
+    registrar.password = kamailio.password();
+    return registrar;
+}
 
 namespace {
 

@@ -19,6 +19,10 @@
 #include "testsupport/TestService.h"
 
 namespace testsupport {
+class Kamailio;
+}
+
+namespace testsupport {
 
 struct OrganisationUser {
     std::string name;
@@ -33,6 +37,9 @@ struct OrganisationRegistrar {
     std::string transport = "UDP";
     std::string realm = "lumoro.test";
     std::string password = "secret";
+
+    // The UDP registrar of a running kamailio.
+    static OrganisationRegistrar of(const Kamailio& kamailio);
 };
 
 class OrganisationService {
