@@ -7,6 +7,10 @@ jobs="${LUMORO_JOBS:-$(nproc)}"
 export CCACHE_DIR="${CCACHE_DIR:-/var/cache/lumoro-ccache}"
 mkdir -p "$CCACHE_DIR" 2>/dev/null || export CCACHE_DIR="$HOME/.cache/lumoro-ccache"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+# Paths relative to the checkout, and no working folder in the hash, so clones
+# in other folders hit the same cache entries.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
 
 # configure_and_build [target] [cmake options...]
 configure_and_build() {
