@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/core/Log.h"
+#include "store/OlderMessagePages.h"
 #include "store/sqlBase.h"
 
 namespace lumoro {
@@ -172,6 +173,19 @@ std::vector<lumGroupMessageRecord> sqlBase::getGroupMessageBatch(const std::stri
         SqlQuery{select("WHERE UserId = ? AND Group_UUID = ? AND Message_Type IN (0, 1, 2, 3) "
                         "ORDER BY Create_Time DESC, ID DESC LIMIT ? OFFSET ?"),
                  {int64_t{owner}, groupUuid, limit, offset}});
+    std::vector<lumGroupMessageRecord> records = page.value_or(std::vector<lumGroupMessageRecord>{});
+    std::reverse(records.begin(), records.end());
+    return records;
+}
+
+std::vector<lumGroupMessageRecord> getGroupMessageBatchBefore(sqlBase& store, const std::string& groupUuid,
+                                                              int64_t createTime, int32_t rowId, int32_t groupSize) {
+    if (groupSize <= 0) return {};
+    const int32_t owner = store.userid();
+    auto page = store.searchGroupMessagesTab(
+        SqlQuery{select("WHERE UserId = ? AND Group_UUID = ? AND Message_Type IN (0, 1, 2, 3) "
+                        "AND (Create_Time, ID) < (?, ?) ORDER BY Create_Time DESC, ID DESC LIMIT ?"),
+                 {int64_t{owner}, groupUuid, createTime, int64_t{rowId}, int64_t{groupSize}}});
     std::vector<lumGroupMessageRecord> records = page.value_or(std::vector<lumGroupMessageRecord>{});
     std::reverse(records.begin(), records.end());
     return records;

@@ -5,6 +5,7 @@
 
 #include "foundation/Notification.h"
 #include "platform/core/Log.h"
+#include "store/OlderMessagePages.h"
 #include "store/sqlBase.h"
 
 namespace lumoro {
@@ -327,6 +328,23 @@ std::vector<lumMessageRecord> sqlBase::readMessagePage(const SqlQuery& query,
         if (row.isInteger(8)) lastRow = MessagePageCursor::Key{row.integer(8), row.integer(5), row.integer(0)};
         return true;
     });
+    return records;
+}
+
+std::vector<lumMessageRecord> getMessageGroupBefore(sqlBase& store, const std::string& localUuid,
+                                                    const std::string& remoteUuid, int64_t createTime,
+                                                    int32_t messageType, int32_t rowId, int32_t groupSize) {
+    if (groupSize <= 0) return {};
+    const int32_t owner = store.userid();
+    auto records =
+        store.searchMessagesTab(
+            SqlQuery{select("WHERE UserId = ? AND Local_UUID = ? AND Remote_UUID = ? AND Message_Type IN (0, 1, 2, 3, 17) "
+                            "AND (Create_Time, Message_Type, ID) < (?, ?, ?) "
+                            "ORDER BY Create_Time DESC, Message_Type DESC, ID DESC LIMIT ?"),
+                     {int64_t{owner}, localUuid, remoteUuid, createTime, int64_t{messageType}, int64_t{rowId},
+                      int64_t{groupSize}}})
+            .value_or(std::vector<lumMessageRecord>{});
+    std::reverse(records.begin(), records.end());
     return records;
 }
 

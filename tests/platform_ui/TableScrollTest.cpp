@@ -131,3 +131,46 @@ TEST(FrameTicker, RunsToOneOnTheMainThreadAndStopsWhenAsked) {
     EXPECT_EQ(stopped.progress.size(), seen);
     EXPECT_FALSE(stopped.ended);
 }
+
+// Bottom up: row 0 lies at the bottom edge, the clip view's offset 0 shows
+// it, higher offsets show higher rows, and rows added at the top leave the
+// offset and the shown rows where they were.
+TEST(Table, BottomUpPutsRowZeroAtTheBottomAndOffsetZeroAtIt) {
+    Fixture f;
+    f.table->setBottomUp(true);
+    EXPECT_FALSE(f.table->isFlipped());
+    EXPECT_FALSE(f.scroll->contentView()->isFlipped());
+    f.rows.count = 2;
+    f.table->reloadData();
+    // Fewer rows than fill the view sit at its bottom.
+    EXPECT_EQ(f.table->frame().height(), 90);
+    EXPECT_EQ(f.table->rectOfRow(0), Rect(0, 0, 200, 30));
+    EXPECT_EQ(f.table->rectOfRow(1), Rect(0, 30, 200, 30));
+
+    f.rows.count = 50;
+    f.table->reloadData();
+    EXPECT_EQ(f.table->frame().height(), 1500);
+    EXPECT_EQ(f.scroll->contentView()->bounds().origin.y, 0);
+    EXPECT_NE(f.table->viewAtRow(0), nullptr);
+    EXPECT_EQ(f.table->viewAtRow(3), nullptr);
+    // The row at the bottom of the window shows row 0's view there.
+    const Rect inClip = f.scroll->contentView()->convertRect(f.table->rowViewAtRow(0)->frame(), f.table.get());
+    EXPECT_EQ(inClip.minY(), 0);
+
+    f.scroll->contentView()->scrollToPoint({0, 600});
+    EXPECT_NE(f.table->viewAtRow(20), nullptr);
+    EXPECT_EQ(f.table->viewAtRow(0), nullptr);
+    View* shown = f.table->viewAtRow(21);
+    f.rows.count = 60;
+    f.table->insertRows(50, 10, RowAnimation::None);
+    EXPECT_EQ(f.scroll->contentView()->bounds().origin.y, 600);
+    EXPECT_EQ(f.table->viewAtRow(21), shown);
+    EXPECT_EQ(f.table->rowAtPoint({10, 615}), 20);
+
+    // A wheel turned up (away from the user) goes towards the higher rows.
+    Event wheel;
+    wheel.type = EventType::ScrollWheel;
+    wheel.scrollDeltaY = 40;
+    f.scroll->scrollWheel(wheel);
+    EXPECT_EQ(f.scroll->contentView()->bounds().origin.y, 640);
+}

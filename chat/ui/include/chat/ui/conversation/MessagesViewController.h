@@ -1,0 +1,263 @@
+#pragma once
+// The conversation screen: the message list of the open conversation over
+// the composer bar, with the placeholder, the jump-to-bottom badge, the top
+// bars and the conference detail screen. One screen serves every
+// conversation for the life of the main window; each opening re-targets it.
+//
+// The list (`messages`) holds the typing row at index 0 and the messages
+// newest first from index 1; the table is drawn bottom up, so offsets of its
+// scroll view count from the newest end. Items come only through the
+// history loader (`ChatHistoryController`), whose delegate and screen this
+// is; older service history is read from the local store in batches of 30
+// on the chat stage queue.
+//
+// Main thread only, except what the loader calls on the stage queue (the
+// item builders, `didAddIgnoredMessages`, `updateLoading`), which hands its
+// effects to the main queue.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "chat/store/ChatHistoryController.h"
+#include "chat/ui/conversation/ConversationLinks.h"
+#include "chat/ui/conversation/OVBottomScrollView.h"
+#include "chat/ui/messagelist/MessageTableItem.h"
+#include "chat/ui/messagelist/MessageTypingView.h"
+#include "chat/ui/messagelist/MessagesBottomView.h"
+#include "chat/ui/messagelist/MessagesTableView.h"
+#include "chat/ui/messagelist/NoMessagesView.h"
+#include "conference/links/ConferenceHostScreen.h"
+#include "foundation/NotificationEvent.h"
+#include "uikit/controls/OVTextButton.h"
+#include "uikit/screens/OVViewController.h"
+
+namespace lumoro {
+
+class ConferenceMainUIViewController;
+class MessagesScreenLink;
+
+class MessagesViewController : public OVViewController,
+                               public ConferenceHostScreen,
+                               public plat::TableDataSource {
+public:
+    struct StoredBatch;
+    // Navigation-bar states.
+    static constexpr int32_t kStateNormal = 0;
+    static constexpr int32_t kStateSelection = 1;
+    static constexpr int32_t kStateFiltered = 2;
+    // Paging.
+    static constexpr int32_t kBatchSize = 30;
+    static constexpr int32_t kLaterPageLimit = 50;
+    static constexpr double kNearEnd = 1500;
+    static constexpr int64_t kHeaderWindowMs = 600;
+    // The badge.
+    static constexpr double kCountThreshold = 1500;
+    static constexpr double kSettleStep = 100;
+    static constexpr double kSlideSeconds = 0.2;
+    static constexpr double kSlowCellSeconds = 0.005;
+
+    explicit MessagesViewController(plat::Rect frame = {}, ConversationLinks links = {});
+    ~MessagesViewController() override;
+    void loadView() override;
+
+    // ---- Kit hooks ----
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void backOrClose() override;
+    void keyDown(const plat::Event& e) override;
+    bool becomeFirstResponder() override;
+
+    // ---- Opening (both paths) ----
+    void setCurrentConversation(const std::shared_ptr<TL_conversation>& conversation, int32_t jump = 0,
+                                const HistoryFilterClass* filter = nullptr);
+    void setCurrentConversation1(const std::shared_ptr<TL_conversation>& conversation, int32_t jump = 0,
+                                 const HistoryFilterClass* filter = nullptr);
+    void saveInputText();
+    void updateViewElements();
+    void createNewConfViewController();
+    void switchConferenceMessageMode();
+    void drop();
+
+    // ---- States ----
+    void setState(int32_t state) { setState(state, false); }
+    void setState(int32_t state, bool animated);
+    int32_t state() const { return state_; }
+    void setCellsEditButtonShow(bool show, bool animated);
+    void showNoMessages(bool show);
+    void updateLoading();
+    std::shared_ptr<NoMessagesView> noMessagesView();
+
+    // ---- Paging ----
+    void setHistoryFilter(const HistoryFilterClass& filter, bool force);
+    void loadhistory(int32_t messageId, bool toEnd, bool prev, bool isFirst);
+    void messagesLoadedTryToInsert(const HistoryItems& items, int64_t pos, bool next);
+    void getNextBatchRecords();
+    void loadMoreHistory() { getNextBatchRecords(); }
+    void addScrollEvent();
+    void removeScrollEvent();
+    void scrollViewDocumentOffsetChanged();
+    HistoryItems messageTableItemsFromMessages(const std::vector<std::shared_ptr<TL_localMessage>>& messages);
+    HistoryItems messageTableItemsFromMessages1(const std::vector<lumMessage>& messages);
+    HistoryRange insertMessageTableItemsToList(const HistoryItems& items, int64_t startPosition, bool needCheckLastMessage);
+    HistoryRange insertMessageTableItemsToList1(const HistoryItems& items, int64_t startPosition, bool needCheckLastMessage);
+    static void isHeaderMessage(MessageTableItem& item, const MessageTableItem* prevItem);
+    void scrollToRect(plat::Rect rect, bool isCenter);
+    void scrollToUnreadItem();
+    void deleteItem(const MessageTableItemPtr& item);
+    MessageTableItemPtr firstMessageItem() const;
+    MessageTableItemPtr lastMessageItem() const;
+    void cancelSelectionAndScrollToBottom();
+    void jumpToLastMessages();
+
+    // ---- Received messages and the badge ----
+    void receivedMessage(const HistoryItemPtr& item, int32_t position, bool itsSelf);
+    void receivedMessageList(const HistoryItems& items, HistoryRange range, bool itsSelf);
+    void insertAndGoToEnd(HistoryRange range, bool forceEnd, const HistoryItems& items);
+    void deleteMessages(const std::vector<int32_t>& ids);
+    void didAddIgnoredMessages(const HistoryItems& items);
+    void setIgnoredCount(int32_t count);
+    int32_t ignoredCount() const { return ignoredCount_; }
+    void updateScrollBtn();
+    void jumpToBottomButtonDisplay();
+    void messageReadNotification(const NotificationEvent& event);
+    void tryRead() {}
+    bool isOwnMessage(const MessageTableItem& item) const;
+
+    // ---- List ----
+    void flushMessages();
+    MessageTableItemPtr findMessageItemById(int32_t messageId) const;
+    MessageTableItemPtr itemOfMsgId(int32_t messageId) const { return findMessageItemById(messageId); }
+    void didUpdateTable();
+    void unSelectAll() { unSelectAll(true); }
+    void unSelectAll(bool animated);
+    std::vector<MessageTableItemPtr> messageList() const { return messages_; }
+    size_t messagesCount() const { return messages_.size(); }
+    MessageTableItemPtr objectAtIndex(size_t index) const { return messages_[index]; }
+    size_t indexOfObject(const MessageTableItem* item) const;
+    plat::View* cellForRow(size_t row) const;
+    const std::vector<MessageTableItemPtr>& selectedMessages() const { return selectedMessages_; }
+
+    // ---- Events ----
+    void changeDialogSelectionNotification(const NotificationEvent& event);
+    void updateChat(const NotificationEvent& event);
+
+    // ---- Table ----
+    size_t numberOfRows(plat::TableView&) override { return messages_.size(); }
+    double heightOfRow(plat::TableView&, size_t row) override;
+    plat::ViewPtr viewForRow(plat::TableView& table, size_t row) override;
+
+    // ---- Conference host ----
+    void setMConference(const std::shared_ptr<lumConference>& conference) override { mConference_ = conference; }
+
+    // ---- Fields ----
+    const std::shared_ptr<TL_conversation>& dialog() const { return dialog_; }
+    const std::shared_ptr<const DirectoryUserRecord>& user() const { return user_; }
+    const std::shared_ptr<lumConference>& mConference() const { return mConference_; }
+    const std::shared_ptr<ChatHistoryController>& historyController() const { return historyController_; }
+    bool isMessageMode() const { return isMessageMode_; }
+    bool locked() const { return locked_; }
+    bool isMarkIsset() const { return isMarkIsset_; }
+    int32_t lastBottomOffsetY() const { return lastBottomOffsetY_; }
+    int32_t lastBottomScrollOffset() const { return lastBottomScrollOffset_; }
+    int32_t mCurrentBatch() const { return mCurrentBatch_; }
+    int32_t mRecordCount() const { return mRecordCount_; }
+    bool chatHistoryIsFull() const { return chatHistoryIsFull_; }
+    // Store batches queued and not yet filed.
+    int32_t batchesInFlight() const { return batchesInFlight_; }
+    void setDidUpdatedTable(std::function<void()> hook) { didUpdatedTable_ = std::move(hook); }
+    const std::function<void()>& didUpdatedTable() const { return didUpdatedTable_; }
+    const std::map<std::string, std::string>& cacheTextForPeer() const { return cacheTextForPeer_; }
+
+    const std::shared_ptr<MessagesTableView>& table() const { return table_; }
+    std::shared_ptr<OVScrollView> scrollView() const { return table_ ? table_->scrollView() : nullptr; }
+    const std::shared_ptr<MessageTypingView>& typingView() const { return typingView_; }
+    const std::shared_ptr<MessagesBottomView>& bottomView() const { return bottomView_; }
+    const std::shared_ptr<OVBottomScrollView>& jumpToBottomButton() const { return jumpToBottomButton_; }
+    const std::shared_ptr<OVView>& topInfoView() const { return topInfoView_; }
+    const std::shared_ptr<OVView>& connectionController() const { return connectionController_; }
+    const std::shared_ptr<OVView>& searchMessagesView() const { return searchMessagesView_; }
+    const std::shared_ptr<ConferenceMainUIViewController>& confViewController() const { return confViewController_; }
+    const std::shared_ptr<OVTextButton>& normalNavigationLeftView() const { return normalNavigationLeftView_; }
+    const std::shared_ptr<OVView>& normalNavigationCenterTitleView() const { return normalNavigationCenterTitleView_; }
+    const std::shared_ptr<OVView>& normalNavigationRightView() const { return normalNavigationRightView_; }
+    const std::shared_ptr<OVTextButton>& filtredNavigationLeftView() const { return filtredNavigationLeftView_; }
+    const std::shared_ptr<OVTextButton>& filtredNavigationCenterView() const { return filtredNavigationCenterView_; }
+    const std::shared_ptr<OVTextButton>& selectedNagivationLeftView() const { return selectedNagivationLeftView_; }
+
+private:
+    friend class MessagesScreenLink;
+    void buildNavigationViews();
+    static std::shared_ptr<OVView> barFor(const std::shared_ptr<OVTextButton>& button);
+    void subscribe();
+    void replaceHistoryController(std::shared_ptr<ChatHistoryController> controller, int32_t jump);
+    HistoryLinks historyLinks();
+    void resetForOpening();
+    void handleFirstPage(const HistoryItems& page, int32_t jump, bool prev);
+    void handleFirstPageOlder(const HistoryItems& newer, const HistoryItems& older, int32_t jump);
+    void afterPage(const HistoryItems& page, bool isFirst);
+    void batchFiled();
+    void slideRows(HistoryRange range, double height);
+    void bottomViewChangeSize(double height);
+    MessageTableItem* asItem(const HistoryItemPtr& item) const;
+    double offsetY() const;
+    sqlBase& store() const;
+
+    ConversationLinks links_;
+    std::shared_ptr<MessagesScreenLink> link_;
+    std::shared_ptr<TL_conversation> dialog_;
+    std::shared_ptr<const DirectoryUserRecord> user_;
+    std::shared_ptr<lumConference> mConference_;
+    std::vector<MessageTableItemPtr> messages_;
+    std::vector<MessageTableItemPtr> selectedMessages_;
+    std::shared_ptr<ChatHistoryController> historyController_;
+    int32_t state_ = 0;
+    bool isMessageMode_ = false;
+    bool locked_ = false;
+    bool allowTyping_ = false;
+    bool isMarkIsset_ = false;
+    int32_t ignoredCount_ = 0;
+    int32_t lastBottomOffsetY_ = 0;
+    int32_t lastBottomScrollOffset_ = 0;
+    int32_t mCurrentBatch_ = 0;
+    int32_t mRecordCount_ = 0;
+    bool chatHistoryIsFull_ = false;
+    int32_t batchesInFlight_ = 0;
+    // Where the service path's reading stands: the next batch reads what is
+    // older than the oldest stored row read, so arrivals do not shift it.
+    std::shared_ptr<StoredBatch> cursor_;
+    bool servicePathInsert_ = false;
+    uint64_t openingSerial_ = 0;
+    bool scrollObserved_ = false;
+    bool scrollObserverInstalled_ = false;
+    std::function<void()> didUpdatedTable_;
+    std::map<std::string, std::string> cacheTextForPeer_;
+    std::atomic<int32_t> containerWidth_{0};
+    std::vector<std::shared_ptr<void>> observers_;
+
+    std::shared_ptr<MessagesTableView> table_;
+    std::shared_ptr<MessageTypingView> typingView_;
+    std::shared_ptr<MessagesBottomView> bottomView_;
+    std::shared_ptr<NoMessagesView> noMessagesView_;
+    std::shared_ptr<OVBottomScrollView> jumpToBottomButton_;
+    std::shared_ptr<OVView> topInfoView_;
+    std::shared_ptr<OVView> connectionController_;
+    std::shared_ptr<OVView> searchMessagesView_;
+    std::shared_ptr<ConferenceMainUIViewController> confViewController_;
+    std::shared_ptr<OVTextButton> normalNavigationLeftView_;
+    std::shared_ptr<OVView> normalNavigationCenterTitleView_;
+    std::shared_ptr<OVView> normalNavigationRightView_;
+    std::shared_ptr<OVTextButton> filtredNavigationLeftView_;
+    std::shared_ptr<OVTextButton> filtredNavigationCenterView_;
+    std::shared_ptr<OVTextButton> selectedNagivationLeftView_;
+    // The bar views holding those buttons (the bar takes kit views).
+    std::shared_ptr<OVView> normalLeftBar_, filtredCenterBar_, filtredRightBar_, selectedLeftBar_;
+};
+
+}  // namespace lumoro

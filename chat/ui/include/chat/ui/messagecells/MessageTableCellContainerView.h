@@ -1,0 +1,52 @@
+#pragma once
+// What every message cell does: it shows one list item with the author
+// header (when the item shows it), the time on the right, the pick check
+// box while the list is in its selection state, and a highlight when a
+// jump lands on it. The kinds draw their content into `contentRect`.
+
+#include <memory>
+
+#include "chat/ui/messagelist/MessageTableItem.h"
+#include "platform/ui/Color.h"
+#include "uikit/views/OVView.h"
+
+namespace lumoro {
+
+class MessageTableCellContainerView : public OVView {
+public:
+    static constexpr double kCheckBoxSize = 18;
+    static constexpr double kLeftInset = 70;
+
+    using OVView::OVView;
+
+    virtual void setItem(const MessageTableItemPtr& item);
+    const MessageTableItemPtr& item() const { return item_; }
+    // Whether the item can be picked (items with a sender cannot, here none has one).
+    virtual bool canEdit() const { return item_ != nullptr; }
+    void setEditable(bool editable, bool animated);
+    bool isEditable() const { return editable_; }
+    // Sets the item's pick flag and shows it.
+    void setSelected(bool selected, bool animated);
+    // Brings the send and read marks up to date with the item's message.
+    void checkActionState(bool animated);
+    int checkActionStateCount() const { return actionChecks_; }
+    // The highlight of a jumped-to message, and its end.
+    void searchSelection();
+    void stopSearchSelection();
+    bool isSearchSelected() const { return searchSelected_; }
+
+    void drawRect(const plat::Rect& dirty) override;
+
+protected:
+    // Where the kind draws its content (the header and time around it).
+    plat::Rect contentRect() const;
+    virtual void drawContent(const plat::Rect& rect) = 0;
+
+private:
+    MessageTableItemPtr item_;
+    bool editable_ = false;
+    bool searchSelected_ = false;
+    int actionChecks_ = 0;
+};
+
+}  // namespace lumoro

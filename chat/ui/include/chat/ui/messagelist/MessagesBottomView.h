@@ -1,0 +1,56 @@
+#pragma once
+// The composer bar under the message list: in its normal state (0) one
+// input line and a send button; in the selection state (1) the strip of
+// the picked messages' actions, whose count it shows. Return in the input
+// or a click on the send button runs the send callback.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/ui/PushButton.h"
+#include "platform/ui/TextField.h"
+#include "schema/Schema.h"
+#include "uikit/views/OVView.h"
+
+namespace lumoro {
+
+class MessagesBottomView : public OVView {
+public:
+    static constexpr double kHeight = 58;
+    using OVView::OVView;
+    void initialize() override;
+
+    void setSendCallback(std::function<void()> callback) { send_ = std::move(callback); }
+    int32_t state() const { return state_; }
+    void setState(int32_t state, bool animated);
+    void setStateBottom(int32_t state) { setState(state, false); }
+    void setDialog(std::shared_ptr<TL_conversation> dialog) { dialog_ = std::move(dialog); }
+    const std::shared_ptr<TL_conversation>& dialog() const { return dialog_; }
+
+    void setInputMessageString(const std::string& text, bool disableAnimations);
+    std::string inputMessageString() const;
+    void setSectedMessagesCount(uint64_t count);
+    uint64_t selectedCount() const { return selectedCount_; }
+    // Puts the keyboard focus into the input when the bar is in a window.
+    bool becomeFirstResponder() override;
+    void sendButtonAction();
+
+    const std::shared_ptr<plat::TextField>& input() const { return input_; }
+    const std::shared_ptr<plat::PushButton>& sendButton() const { return sendButton_; }
+    void setFrame(const plat::Rect& frame) override;
+    void drawRect(const plat::Rect& dirty) override;
+
+private:
+    void place();
+    std::function<void()> send_;
+    std::shared_ptr<TL_conversation> dialog_;
+    std::shared_ptr<plat::TextField> input_;
+    std::shared_ptr<plat::PushButton> sendButton_;
+    std::shared_ptr<plat::TextField> countLabel_;
+    int32_t state_ = 0;
+    uint64_t selectedCount_ = 0;
+};
+
+}  // namespace lumoro

@@ -1,0 +1,81 @@
+#include "chat/ui/messagelist/MessagesBottomView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/LocalizedStringTable.h"
+#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Window.h"
+
+namespace lumoro {
+
+void MessagesBottomView::initialize() {
+    setBackgroundColor(plat::Color::rgb255(250, 250, 250));
+    input_ = std::make_shared<plat::TextField>();
+    input_->setPlaceholderAttributedString(plat::AttributedString(LocalizedStringTable::lookup("Messages.Input.Placeholder")));
+    input_->setAction([this] { sendButtonAction(); });
+    addSubview(input_);
+    sendButton_ = std::make_shared<plat::PushButton>();
+    sendButton_->setTitle(LocalizedStringTable::lookup("Messages.Send"));
+    sendButton_->setAction([this] { sendButtonAction(); });
+    addSubview(sendButton_);
+    countLabel_ = std::make_shared<plat::TextField>();
+    countLabel_->setEditable(false);
+    countLabel_->setSelectable(false);
+    countLabel_->setBordered(false);
+    countLabel_->setDrawsBackground(false);
+    countLabel_->setHidden(true);
+    addSubview(countLabel_);
+    place();
+}
+
+void MessagesBottomView::setState(int32_t state, bool) {
+    state_ = state == 0 ? 0 : 1;
+    input_->setHidden(state_ != 0);
+    sendButton_->setHidden(state_ != 0);
+    countLabel_->setHidden(state_ == 0 || selectedCount_ == 0);
+}
+
+void MessagesBottomView::setInputMessageString(const std::string& text, bool) { input_->setStringValue(text); }
+
+std::string MessagesBottomView::inputMessageString() const { return input_->stringValue(); }
+
+void MessagesBottomView::setSectedMessagesCount(uint64_t count) {
+    selectedCount_ = count;
+    countLabel_->setHidden(count == 0 || state_ == 0);
+    if (count == 0) return;
+    countLabel_->setStringValue(std::to_string(count));
+    countLabel_->sizeToFit();
+    const plat::Rect b = bounds();
+    const plat::Size size = countLabel_->frame().size;
+    countLabel_->setFrameOrigin({std::round((b.width() - size.width) / 2), std::round((b.height() - size.height) / 2)});
+}
+
+bool MessagesBottomView::becomeFirstResponder() {
+    if (auto* w = window()) w->makeFirstResponder(input_.get());
+    return true;
+}
+
+void MessagesBottomView::sendButtonAction() {
+    if (send_) send_();
+}
+
+void MessagesBottomView::setFrame(const plat::Rect& frame) {
+    OVView::setFrame(frame);
+    place();
+}
+
+void MessagesBottomView::place() {
+    if (!input_) return;
+    const plat::Rect b = bounds();
+    input_->setFrame({{20, 17}, {std::max(40.0, b.width() - 130), 24}});
+    sendButton_->setFrame({{b.width() - 100, 15}, {80, 28}});
+}
+
+void MessagesBottomView::drawRect(const plat::Rect& dirty) {
+    OVView::drawRect(dirty);
+    if (auto* context = plat::GraphicsContext::current())
+        context->fillRect({{0, bounds().height() - 1}, {bounds().width(), 1}}, plat::Color::rgb255(228, 228, 228));
+}
+
+}  // namespace lumoro
