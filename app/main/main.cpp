@@ -19,6 +19,9 @@
 #include "app/AccountLoginScreens.h"
 #include "app/AppDelegate.h"
 #include "app/AppLocalFolders.h"
+#include "app/EngineShellChat.h"
+#include "app/ShellDirectoryLookup.h"
+#include "app/ShellPaneScreens.h"
 #include "app/CallScreensShellAdapter.h"
 #include "app/LoginWindow.h"
 #include "app/PushChannelRoots.h"
@@ -26,7 +29,6 @@
 #include "app/TelephonyCameraAdapter.h"
 #include "app/TelephonyShellAdapter.h"
 #include "app/standins/StandInAccountLinks.h"
-#include "app/standins/StandInChat.h"
 #include "app/standins/StandInDirectory.h"
 #include "app/AppChatShell.h"
 #include "calls/CallWindow.h"
@@ -134,7 +136,7 @@ int main(int argc, char** argv) {
     lumoro::TelephonyCameraAdapter cameras(center);
     const auto notifications = plat::DesktopNotifications::standard();
 
-    lumoro::StandInChat chat;
+    lumoro::EngineShellChat chat;
     lumoro::StandInDirectory directory;
     lumoro::CallScreensShellAdapter callScreens(lumoro::CallScreenContext::shared());
     lumoro::AccountContext accountContext;
@@ -147,7 +149,8 @@ int main(int argc, char** argv) {
     accountContext.defaults = &defaults;
     accountContext.folders = &folders;
     lumoro::AccountControlLinks accountLinks(accountContext);
-    lumoro::AccountLoginScreens loginScreens(accountContext, [] {
+    lumoro::AccountLoginScreens loginScreens(accountContext, [&chat] {
+        chat.openAccountStore();
         if (auto* delegate = lumoro::AppDelegate::shared()) delegate->initializeMainWindow();
     });
     lumoro::TelephonyLinks telephonyLinks;
@@ -156,6 +159,13 @@ int main(int argc, char** argv) {
     // An incoming call opens the call screens' prompt.
     telephonyLinks.screens = std::make_shared<lumoro::IncomingCallPromptScreens>(lumoro::CallScreenContext::shared());
     center.setLinks(telephonyLinks);
+
+    // The conversation screen and the conversations tab.
+    lumoro::ConversationLinks conversationLinks;
+    conversationLinks.store = accountContext.store;
+    conversationLinks.directory = std::make_shared<lumoro::ShellDirectoryLookup>(directory);
+    conversationLinks.ownId = [store = accountContext.store] { return store->mCallId(); };
+    lumoro::ShellPaneScreens paneScreens(conversationLinks, accountContext.store, &directory);
 
     lumoro::ShellContext context;
     context.api = &api;
@@ -170,6 +180,7 @@ int main(int argc, char** argv) {
     context.directory = &directory;
     context.callScreens = &callScreens;
     context.loginScreens = &loginScreens;
+    context.paneScreens = &paneScreens;
     context.accountLinks = &accountLinks;
     context.engineKeepAlive = [](int seconds) { lumoro::keepAliveFunction(seconds); };
     context.terminate = [](int code) {

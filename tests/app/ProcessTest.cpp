@@ -23,7 +23,9 @@
 #include "app/MainWindow.h"
 #include "app/SVWindowArchiver.h"
 #include "platform/core/UserDefaults.h"
+#include "store/lumMessage.h"
 #include "testsupport/Baresip.h"
+#include "testsupport/ChatService.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/Kamailio.h"
 #include "testsupport/OrganisationService.h"
@@ -114,6 +116,9 @@ std::optional<std::array<int, 4>> geometryOf(const std::string& shellOutput) {
     if (!std::regex_search(shellOutput, m, fields)) return std::nullopt;
     return std::array<int, 4>{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])};
 }
+
+// The first row of the conversations list, from the main window's top-left corner.
+constexpr std::pair<int, int> kFirstConversationRow{120, 160};
 
 class ProcessTest : public ::testing::Test {
 protected:
@@ -362,6 +367,83 @@ TEST_F(ProcessTest, AnIncomingCallIsAnsweredFromThePromptAndHasItsWindow) {
     ASSERT_TRUE(bob.command("hangup"));
     EXPECT_TRUE(waitFor([&] { return !showsWindowOfSize(600); }, 20)) << app.log();
     EXPECT_EQ(app.stop(), 0) << app.log();
+}
+
+
+// Bob writes to alice through the chat service while she is signed in: his
+// row in the conversations list opens his conversation with his newest text
+// just above the composer and his conversation marked read; the wheel
+// brings his first text; one more text lands at the bottom and in the store.
+TEST_F(ProcessTest, BobsTextsShowInHisConversationOpenedFromTheList) {
+    if (!testsupport::Kamailio::available() || !hasTool("sqlite3"))
+        GTEST_SKIP() << "kamailio or sqlite3 is not installed";
+    testsupport::Kamailio kamailio;
+    ASSERT_TRUE(kamailio.start()) << kamailio.error();
+    testsupport::TestService service(testsupport::TestService::Scheme::Https);
+    testsupport::ChatService chat;
+    testsupport::OrganisationService organisation(service, {{"alice", "alice-pw", "7881000001"}},
+                                                  testsupport::OrganisationRegistrar::of(kamailio));
+    organisation.setInstantMessagingHost(chat.hostAndPort());
+    Home home;
+    useOrganisation(home, organisation);
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_NO_FATAL_FAILURE(signInAsAlice(app));
+    ASSERT_TRUE(waitFor([&] { return chat.openSockets("7881000001") > 0; }, 30)) << app.log();
+
+    const fs::path database = home.dir / ".local/share/Lumoro Phone/lumoro_mac.db";
+    auto sql = [&](const std::string& statement) {
+        return testsupport::runCommand("sqlite3 '" + database.string() + "' \"" + statement + "\"").output;
+    };
+    auto storedTexts = [&] {
+        const std::string count = sql("select count(*) from MessagesTab");
+        return count.empty() ? -1 : std::stoi(count);
+    };
+    const int64_t start = 1765000000000;
+    auto push = [&](int n) {
+        lumoro::lumMessage text = lumoro::lumMessage::initTextMessageWithContent("bob says " + std::to_string(n));
+        text.mCreateTime = start + int64_t(n) * 1000;
+        plat::Value frame = plat::Value::parse(text.encodeToString().value());
+        frame["message"]["fromuserid"] = "7881000002";
+        frame["message"]["touserid"] = "7881000001";
+        frame["message"]["type"] = "friend";
+        frame["message"]["local_msg_id"] = "bob-" + std::to_string(n);
+        frame["im_type"] = 0;
+        return chat.push("7881000001", frame.dump());
+    };
+    for (int n = 1; n <= 65; ++n) ASSERT_TRUE(push(n));
+    ASSERT_TRUE(waitFor([&] { return storedTexts() == 65; }, 30)) << app.log();
+
+    auto unread = [&] {
+        const std::string count = sql("select Has_Read from MessageSummaryTab where Partner_Contact = '7881000002'");
+        return count.empty() ? -1 : std::stoi(count);
+    };
+    EXPECT_GT(unread(), 0);
+
+    // Bob's row is the first of the conversations list.
+    const auto window = windowGeometry();
+    ASSERT_TRUE(window);
+    x.screenshot(shots() + "/process-conversations-list.png");
+    const int rowX = (*window)[0] + kFirstConversationRow.first, rowY = (*window)[1] + kFirstConversationRow.second;
+    testsupport::runCommand(x.env() + "xdotool mousemove " + std::to_string(rowX) + " " + std::to_string(rowY) + " click 1");
+    ASSERT_TRUE(app.waitForLog("conversation with 7881000002 opened from the list", 20)) << app.log();
+    EXPECT_TRUE(waitFor([&] { return unread() == 0; }, 10)) << sql("select * from MessageSummaryTab");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    x.screenshot(shots() + "/process-conversation-newest.png");
+
+    // The wheel, over the list, up to the oldest end: bob's first text.
+    const int listX = (*window)[0] + (*window)[2] - 250, listY = (*window)[1] + (*window)[3] / 2;
+    testsupport::runCommand(x.env() + "xdotool mousemove " + std::to_string(listX) + " " + std::to_string(listY));
+    for (int turn = 0; turn < 120; ++turn) testsupport::runCommand(x.env() + "xdotool click 4");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    x.screenshot(shots() + "/process-conversation-first.png");
+
+    ASSERT_TRUE(push(66));
+    EXPECT_TRUE(waitFor([&] { return storedTexts() == 66; }, 20)) << app.log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    x.screenshot(shots() + "/process-conversation-66th.png");
+
+    testsupport::runCommand(x.env() + "xdotool key ctrl+q");
+    EXPECT_EQ(app.wait(30), 0) << app.log();
 }
 
 }  // namespace

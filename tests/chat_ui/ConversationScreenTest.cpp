@@ -85,7 +85,7 @@ TEST_F(ConversationScreenTest, LoadViewBuildsTheScreenAt700By600) {
     EXPECT_EQ(subviews[6], screen->searchMessagesView());
     EXPECT_EQ(subviews[7], screen->confViewController()->view());
     EXPECT_EQ(screen->bottomView()->frame().height(), 58);
-    EXPECT_TRUE(screen->table()->isBottomUp());
+    EXPECT_FALSE(screen->table()->isFlipped());
 }
 
 TEST_F(ConversationScreenTest, StateZeroUnderAPhotoFilterShowsTheFilteredBar) {
@@ -175,6 +175,15 @@ TEST_F(ConversationScreenTest, AnArrivalBetweenBatchesShowsOnce) {
     EXPECT_EQ(shown.front(), "message 66");
     EXPECT_EQ(std::count(shown.begin(), shown.end(), "message 6"), 1);
     EXPECT_EQ(shown.back(), "message 1");
+}
+
+// The first request asks for one item per 30 points of the list's height
+// (542 / 30 = 18) and, with no read mark short of the top, nothing newer.
+TEST_F(ConversationScreenTest, TheFirstPageLimitIsTheHeightOverThirty) {
+    screen->setCurrentConversation1(bobsConversation());
+    EXPECT_EQ(screen->historyController()->selectLimit(), 542 / 30);
+    EXPECT_EQ(screen->historyController()->prevState(), ChatHistoryController::kDone);
+    settle();
 }
 
 TEST_F(ConversationScreenTest, InsertionPositionsAreClampedPerPath) {

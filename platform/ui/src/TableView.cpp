@@ -11,14 +11,6 @@ TableView::TableView(Rect frame) : View(frame) {}
 
 TableView::~TableView() = default;
 
-void TableView::setBottomUp(bool bottomUp) {
-    if (bottomUp == bottomUp_) return;
-    bottomUp_ = bottomUp;
-    flippednessChanged();
-    if (auto* clip = dynamic_cast<ClipView*>(superview())) clip->flippednessChanged();
-    changed();
-}
-
 void TableView::beginUpdates() { ++updateDepth_; }
 
 void TableView::endUpdates() {

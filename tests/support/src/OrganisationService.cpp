@@ -65,7 +65,7 @@ Reply OrganisationService::answer(const RecordedRequest& request) const {
                            {"new_php_restapi", service_.url("/new/")},
                            {"web", service_.url("/web/")},
                            {"download", service_.url("/download/")},
-                           {"uim", service_.hostAndPort()}};
+                           {"uim", uim_.empty() ? service_.hostAndPort() : uim_}};
         return Reply::json(ok({{"status", "ok"}, {"domains", plat::Value::array({domain})}}));
     }
     if (path == "/restapi/oauth/token/pbx/") {

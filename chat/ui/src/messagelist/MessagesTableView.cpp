@@ -6,7 +6,6 @@
 namespace lumoro {
 
 MessagesTableView::MessagesTableView(plat::Rect frame) : plat::TableView(frame) {
-    setBottomUp(true);
     setIntercellSpacing({0, 0});
 }
 

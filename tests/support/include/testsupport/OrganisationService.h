@@ -51,6 +51,10 @@ public:
     // The access token the service hands the user.
     std::string tokenOf(const OrganisationUser& user) const;
     const std::vector<OrganisationUser>& users() const { return users_; }
+    // The data-centre lookup's "uim" (the instant-messaging host of the push
+    // sockets and posts): a chat service's "127.0.0.1:<port>"; empty, the
+    // default, names this service.
+    void setInstantMessagingHost(std::string hostAndPort) { uim_ = std::move(hostAndPort); }
     // The meeting-join reply's "resolution".
     void setMeetingResolution(std::string resolution) { resolution_ = std::move(resolution); }
 
@@ -64,6 +68,7 @@ private:
     std::vector<OrganisationUser> users_;
     OrganisationRegistrar registrar_;
     std::string resolution_ = "VGA";
+    std::string uim_;
 };
 
 }  // namespace testsupport

@@ -1,9 +1,6 @@
 #pragma once
 // A view-based table of one column. Rows are laid out top down (the table
-// is flipped), or bottom up: row 0 at the bottom, the table unflipped, so
-// that the clip view's vertical offset 0 shows row 0 and the offset grows
-// towards the higher rows (a message list whose newest row is row 0).
-// Only the rows inside the visible part of the enclosing clip
+// is flipped); only the rows inside the visible part of the enclosing clip
 // view have views, each inside a row container. Views that leave the
 // visible part go to a reuse pool by identifier, from which
 // makeViewWithIdentifier gives them back.
@@ -46,11 +43,7 @@ public:
     explicit TableView(Rect frame = {});
     ~TableView() override;
 
-    bool isFlipped() const override { return !bottomUp_; }
-    // Row 0 at the bottom: rectOfRow's y is then measured from the bottom
-    // edge, and fewer rows than fill the clip view sit at its bottom.
-    bool isBottomUp() const { return bottomUp_; }
-    void setBottomUp(bool bottomUp);
+    bool isFlipped() const override { return true; }
     void setDataSource(TableDataSource* source) { source_ = source; }
     TableDataSource* dataSource() const { return source_; }
 
@@ -105,7 +98,6 @@ private:
     std::pair<size_t, size_t> rowsIn(const Rect& rect) const;
 
     TableDataSource* source_ = nullptr;
-    bool bottomUp_ = false;
     size_t rowCount_ = 0;
     std::vector<double> tops_;  // rowCount_ + 1 offsets
     std::map<size_t, Shown> shown_;

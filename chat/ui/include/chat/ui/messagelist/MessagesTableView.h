@@ -1,8 +1,12 @@
 #pragma once
 // The message table: a one-column table drawn bottom up, so row 0 (the
 // typing row) lies at the bottom and the newest message just above it; its
-// scroll view's vertical offset 0 is the newest end. The conversation
-// screen is its data source. `make` puts it in a kit scroll view.
+// scroll view's vertical offset 0 is the newest end. The platform table
+// lays its rows out in its own coordinates, so answering "not flipped" is
+// all it takes: row 0 starts at y 0, the bottom edge, fewer rows than fill
+// the view sit at its bottom, and rows added at the top leave the offset
+// and the shown rows where they were. The conversation screen is its data
+// source. `make` puts it in a kit scroll view.
 
 #include <memory>
 
@@ -17,6 +21,7 @@ public:
     static constexpr double kContentInset = 150;
 
     explicit MessagesTableView(plat::Rect frame = {});
+    bool isFlipped() const override { return false; }
     // The table inside its scroll view, of the frame; the pointer keeps both.
     static std::shared_ptr<MessagesTableView> make(plat::Rect frame);
 

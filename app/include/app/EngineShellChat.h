@@ -1,0 +1,36 @@
+#pragma once
+// The shell's chat on the chat engine: the quit rule of the engine's
+// message senders, the users of its user cache, and at logout the drop of
+// every cache of the chat model and of the history filters. Texts are not
+// sent yet: a text handed to it is logged and refused.
+//
+// `openAccountStore` opens the signed-in account's chat store ("t70") and
+// installs it, with the chat managers, into the engine.
+
+#include "app/neighbours/ShellChat.h"
+
+namespace lumoro {
+
+class Storage;
+
+class EngineShellChat : public ShellChat {
+public:
+    explicit EngineShellChat(Storage* storage = nullptr) : storage_(storage) {}
+
+    void openAccountStore();
+
+    bool allSendersSaved() override;
+    void appTerminatedNeedSaveSenders(std::function<void()> done) override;
+    std::optional<ChatUserRef> userWithPhone(const std::string& phone) override;
+    std::optional<ChatUserRef> userWithId(int32_t id) override;
+    std::optional<ChatUserRef> currentUser() override;
+    bool sendText(const ChatUserRef& user, const std::string& text) override;
+    void syncContacts() override;
+    void dropChatModel() override;
+
+private:
+    Storage& storage() const;
+    Storage* storage_;
+};
+
+}  // namespace lumoro

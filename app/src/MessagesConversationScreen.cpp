@@ -1,0 +1,126 @@
+#include "app/MessagesConversationScreen.h"
+
+#include "chat/store/HistoryFilter.h"
+#include "chat/ui/conversation/ConversationUser.h"
+#include "chat/store/HistoryFilters.h"
+#include "platform/core/Log.h"
+#include "store/DirectoryUserRecord.h"
+
+namespace lumoro {
+
+namespace {
+// The filter kind of a class name; the plain history for any other name.
+const HistoryFilterClass* filterNamed(const std::string& name) {
+    for (const HistoryFilterClass* kind : HistoryFilterClass::filingList())
+        if (name == kind->name()) return kind;
+    return &HistoryFilter::filterClass();
+}
+}  // namespace
+
+MessagesConversationScreen::MessagesConversationScreen(plat::Rect frame, ConversationLinks links)
+    : ConversationScreen(frame), screen_(OVViewController::make<MessagesViewController>(frame, std::move(links))) {}
+
+void MessagesConversationScreen::loadView() {
+    setView(screen_->view());
+    takeNavigationViews();
+}
+
+void MessagesConversationScreen::takeNavigationViews() {
+    if (leftNavigationBarView() != screen_->leftNavigationBarView())
+        setLeftNavigationBarView(screen_->leftNavigationBarView());
+    if (centerNavigationBarView() != screen_->centerNavigationBarView())
+        setCenterNavigationBarView(screen_->centerNavigationBarView());
+    if (rightNavigationBarView() != screen_->rightNavigationBarView())
+        setRightNavigationBarView(screen_->rightNavigationBarView());
+}
+
+void MessagesConversationScreen::setCurrentConversation(const ConversationPtr& conversation, int32_t jump,
+                                                        const std::string& filter) {
+    view();
+    screen_->setCurrentConversation(conversation, jump, filterNamed(filter));
+    takeNavigationViews();
+}
+
+void MessagesConversationScreen::setCurrentConversation1(const ConversationPtr& conversation, int32_t jump,
+                                                         const std::string& filter) {
+    view();
+    screen_->setCurrentConversation1(conversation, jump, filterNamed(filter));
+    takeNavigationViews();
+}
+
+MessageList MessagesConversationScreen::selectedMessages() const {
+    MessageList picked;
+    for (const auto& item : screen_->selectedMessages())
+        if (auto message = std::dynamic_pointer_cast<TL_localMessage>(item->message())) picked.push_back(message);
+    return picked;
+}
+
+void MessagesConversationScreen::cancelSelectionAndScrollToBottom() {
+    screen_->cancelSelectionAndScrollToBottom();
+    takeNavigationViews();
+}
+
+void MessagesConversationScreen::setDidUpdatedTable(Hook hook) { screen_->setDidUpdatedTable(std::move(hook)); }
+
+void MessagesConversationScreen::forwardMessages(const MessageList& messages, const ConversationPtr&, Completion done) {
+    LUM_LOG_INFO("%zu messages not forwarded: forwarding comes with the writing of messages", messages.size());
+    if (done) done(false);
+}
+
+void MessagesConversationScreen::shareContact(const ChatUserRef& user, const ConversationPtr&, Completion done) {
+    LUM_LOG_INFO("contact %d not shared: sharing comes with the writing of messages", user.id);
+    if (done) done(false);
+}
+
+bool MessagesConversationScreen::sendFile(const std::string& path, bool) {
+    LUM_LOG_INFO("%s not sent: files come with the writing of messages", path.c_str());
+    return false;
+}
+
+std::string MessagesConversationScreen::nameOf(const TL_conversation& conversation) const {
+    if (auto user = lumUserOf(conversation)) {
+        const std::string name = user->getName();
+        return name.empty() ? user->lumUserId() : name;
+    }
+    return conversation.mRemoteUUID;
+}
+
+void MessagesConversationScreen::setStringValueToTextField(const std::string& text) {
+    view();
+    screen_->bottomView()->setInputMessageString(text, true);
+}
+
+std::string MessagesConversationScreen::inputText() const {
+    return screen_->isViewLoaded() ? screen_->bottomView()->inputMessageString() : std::string();
+}
+
+void MessagesConversationScreen::drop() {
+    if (screen_->isViewLoaded()) screen_->drop();
+}
+
+void MessagesConversationScreen::viewWillAppear(bool animated) {
+    ConversationScreen::viewWillAppear(animated);
+    screen_->viewWillAppear(animated);
+    takeNavigationViews();
+}
+
+void MessagesConversationScreen::viewDidAppear(bool animated) {
+    ConversationScreen::viewDidAppear(animated);
+    screen_->viewDidAppear(animated);
+}
+
+void MessagesConversationScreen::viewWillDisappear(bool animated) {
+    ConversationScreen::viewWillDisappear(animated);
+    screen_->viewWillDisappear(animated);
+}
+
+void MessagesConversationScreen::backOrClose() {
+    if (screen_->state() == MessagesViewController::kStateSelection) {
+        screen_->unSelectAll();
+        takeNavigationViews();
+        return;
+    }
+    ConversationScreen::backOrClose();
+}
+
+}  // namespace lumoro

@@ -1,0 +1,78 @@
+// The conversations tab's stand-in list over the local store's one-to-one
+// summaries, and the conversation screen behind the shell's
+// ConversationScreen opening what a row names.
+
+#include <gtest/gtest.h>
+
+#include "app/MessagesConversationScreen.h"
+#include "app/standins/ServiceConversationList.h"
+#include "chat/engine/ChatEngine.h"
+#include "chat/store/ChatHistoryController.h"
+#include "chat/ui/conversation/ConversationUser.h"
+#include "foundation/BundleStringTable.h"
+#include "store/SecretStore.h"
+#include "store/lumMessage.h"
+#include "store/sqlBase.h"
+#include "testsupport/TestEnvironment.h"
+
+namespace apptest {
+namespace {
+
+constexpr const char* kLocal = "11111111-aaaa-bbbb-cccc-000000000001";
+constexpr const char* kRemote = "22222222-aaaa-bbbb-cccc-000000000002";
+constexpr int64_t kTime = 1765000000000;
+
+class ConversationPaneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        lumoro::BundleStringTable::installFromBundle();
+        lumoro::ChatEngine::start();
+        store = std::make_unique<lumoro::sqlBase>(dir.path(), lumoro::SecretStore::openFile(dir / "s.dat", dir / "s.key"));
+        store->setUserid(1);
+        store->setMCallId("7881000001");
+    }
+    void TearDown() override { lumoro::ChatHistoryController::dropAll(); }
+
+    void storeFromBob(int n) {
+        lumoro::lumMessage text = lumoro::lumMessage::initTextMessageWithContent("bob says " + std::to_string(n));
+        text.mFromUserId = "7881000002";
+        text.mCreateTime = kTime + n * 1000;
+        store->insertMessagesTab(0, kLocal, kRemote, 0, 0, 3, kTime + n * 1000, "7881000002", "7881000001",
+                                 text.encodeToString().value(), std::nullopt, 1, "");
+    }
+
+    testsupport::TempDir dir;
+    std::unique_ptr<lumoro::sqlBase> store;
+};
+
+TEST_F(ConversationPaneTest, ARowOpensItsConversationWithTheNumbersUserAndItsHistory) {
+    for (int n = 1; n <= 3; ++n) storeFromBob(n);
+    std::shared_ptr<lumoro::TL_conversation> opened;
+    auto list = lumoro::OVView::make<lumoro::ServiceConversationList>(
+        plat::Rect(0, 0, 300, 400), store.get(), nullptr,
+        [&](const std::shared_ptr<lumoro::TL_conversation>& conversation) { opened = conversation; });
+    ASSERT_EQ(list->rowCount(), 1u);
+    list->openRow(0);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->wType, 1);
+    EXPECT_EQ(opened->mLocalUUID, kLocal);
+    EXPECT_EQ(opened->mRemoteUUID, kRemote);
+    auto user = lumoro::lumUserOf(*opened);
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->lumUserId(), "7881000002");
+
+    lumoro::ConversationLinks links;
+    links.store = store.get();
+    auto screen = lumoro::OVViewController::make<lumoro::MessagesConversationScreen>(plat::Rect(0, 0, 700, 600), links);
+    screen->setCurrentConversation1(opened, 0, lumoro::kBaseHistoryFilter);
+    EXPECT_EQ(screen->dialog(), opened);
+    EXPECT_EQ(screen->nameOf(*opened), "7881000002");
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return screen->screen()->messagesCount() == 4u; }, 15));
+    EXPECT_EQ(screen->view(), screen->screen()->view());
+    EXPECT_FALSE(screen->sendFile("/etc/hostname", true));
+    screen->drop();
+    EXPECT_EQ(screen->dialog(), nullptr);
+}
+
+}  // namespace
+}  // namespace apptest
