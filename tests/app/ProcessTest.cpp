@@ -118,7 +118,7 @@ std::optional<std::array<int, 4>> geometryOf(const std::string& shellOutput) {
 }
 
 // The first row of the conversations list, from the main window's top-left corner.
-constexpr std::pair<int, int> kFirstConversationRow{120, 160};
+constexpr std::pair<int, int> kFirstConversationRow{120, 120};
 
 class ProcessTest : public ::testing::Test {
 protected:
@@ -433,12 +433,20 @@ TEST_F(ProcessTest, BobsTextsShowInHisConversationOpenedFromTheList) {
     // The wheel, over the list, up to the oldest end: bob's first text.
     const int listX = (*window)[0] + (*window)[2] - 250, listY = (*window)[1] + (*window)[3] / 2;
     testsupport::runCommand(x.env() + "xdotool mousemove " + std::to_string(listX) + " " + std::to_string(listY));
-    for (int turn = 0; turn < 120; ++turn) testsupport::runCommand(x.env() + "xdotool click 4");
+    // Each turn reads the next stored batch as the list nears its oldest end.
+    EXPECT_TRUE(waitFor([&] {
+        testsupport::runCommand(x.env() + "xdotool click --repeat 40 --delay 10 4");
+        return app.log().find("all 65 stored messages of the conversation are read") != std::string::npos;
+    }, 30)) << app.log();
+    testsupport::runCommand(x.env() + "xdotool click --repeat 200 --delay 5 4");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     x.screenshot(shots() + "/process-conversation-first.png");
 
+    // A 66th text while the user reads the oldest: stored, and at the bottom
+    // once the wheel goes back down.
     ASSERT_TRUE(push(66));
     EXPECT_TRUE(waitFor([&] { return storedTexts() == 66; }, 20)) << app.log();
+    testsupport::runCommand(x.env() + "xdotool click --repeat 300 --delay 5 5");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     x.screenshot(shots() + "/process-conversation-66th.png");
 

@@ -219,6 +219,7 @@ void MessagesViewController::getNextBatchRecords() {
     const std::string localUuid = dialog_->mLocalUUID, remoteUuid = dialog_->mRemoteUUID;
     mRecordCount_ = group ? local.getGroupMessageCount(groupUuid) : local.getMessageGroupMessageCount(localUuid, remoteUuid);
     if (mRecordCount_ < mCurrentBatch_ * kBatchSize) {
+        if (!chatHistoryIsFull_) LUM_LOG_INFO("all %d stored messages of the conversation are read", mRecordCount_);
         chatHistoryIsFull_ = true;
         return;
     }
