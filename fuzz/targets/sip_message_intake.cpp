@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -29,7 +30,7 @@ public:
 
 struct Intake {
     plat::PlainMainLoop loop;
-    plat::UserDefaults defaults{"/dev/null/fuzz-defaults.json"};
+    plat::UserDefaults defaults{std::filesystem::temp_directory_path() / "lumoro-fuzz-intake-defaults.json"};
     std::shared_ptr<lumoro::phoneCallCenter> center;
     Intake() {
         defaults.set("myPhone", "alice");
