@@ -85,6 +85,9 @@ struct phoneCallCenter::Impl {
     void appendCall(const CallRecordPtr& record);
     CallRecordPtr takeCall(int32_t callId);  // removes and answers the first record with that id
     CallRecordPtr takeFirstCall();
+    // A call ended on this side leaves the list before the engine reports it
+    // disconnected, so its history row gets its end time from here.
+    void noteEndedHere(const CallRecordPtr& record);
     void forgetRemoteSessionPeer(int32_t callId);
     void pushControlEvent(int32_t type, const std::string& value);
 };
@@ -113,6 +116,8 @@ void buddyState(phoneCallCenter& center, const char* const* p);
 void upstreamSwitch(phoneCallCenter& center, const char* const* p);
 void videoReceiveTimeout(phoneCallCenter& center, const char* const* p);
 void receivedMessage(phoneCallCenter& center, const char* const* p);
+// The engine's MESSAGE screen: the SIP status for a received body (stack thread).
+int answerSipMessage(const char* mimeType, const char* body);
 void messageStatus(phoneCallCenter& center, const char* const* p);
 }  // namespace dispatch
 

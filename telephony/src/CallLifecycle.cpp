@@ -42,6 +42,7 @@ void phoneCallCenter::answerCall(int32_t callId, int32_t responseCode, bool hasV
                     static_cast<int32_t>(record->integer(CallRecord::kRecordId, 0)), CallRecord::kAnswered);
         }
     } else {
+        impl_->noteEndedHere(impl_->takeCall(callId));
         removeCallInfo(callId);
     }
     answercall(callId, responseCode, hasVideo);
@@ -64,6 +65,7 @@ void phoneCallCenter::endCall(int32_t callId, bool hasVideo) {
     threadCheck();
     if (callId < 0) {
         if (CallRecordPtr first = impl_->takeFirstCall()) {
+            impl_->noteEndedHere(first);
             const int32_t firstId = first->callId();
             if (firstId >= 0) {
                 const std::string remote = first->text(CallRecord::kRemotePhone);
@@ -75,6 +77,7 @@ void phoneCallCenter::endCall(int32_t callId, bool hasVideo) {
         }
     } else {
         if (CallRecordPtr record = impl_->takeCall(callId)) {
+            impl_->noteEndedHere(record);
             impl_->pushControlEvent(ResponseMessage::kCallEnded, record->text(CallRecord::kRemotePhone));
         }
         hangcall(callId, hasVideo);
@@ -91,6 +94,7 @@ void phoneCallCenter::endCall(int32_t callId, bool hasVideo, bool hasTransfer) {
     threadCheck();
     if (callId < 0) {
         if (CallRecordPtr first = impl_->takeFirstCall()) {
+            impl_->noteEndedHere(first);
             const int32_t firstId = first->callId();
             if (firstId >= 0) {
                 LUM_LOG_RAW(plat::log::Level::Info, "hangup call with call: %s",
@@ -100,7 +104,7 @@ void phoneCallCenter::endCall(int32_t callId, bool hasVideo, bool hasTransfer) {
             impl_->forgetRemoteSessionPeer(firstId);
         }
     } else {
-        impl_->takeCall(callId);
+        impl_->noteEndedHere(impl_->takeCall(callId));
         if (hasTransfer) {
             hangcallwithheader(callId, hasVideo, "X-Reason", "SIP;cause=200;text=\"Switch Call\"");
         } else {

@@ -8,6 +8,7 @@
 #include "CallCenterState.h"
 #include "foundation/Notification.h"
 #include "platform/core/Log.h"
+#include "platform/core/Utf8.h"
 #include "platform/core/UserDefaults.h"
 #include "service/control/ResponseMessage.h"
 #include "service/lumRestfulAPI.h"
@@ -173,8 +174,9 @@ void callStateOnMain(phoneCallCenter& center, const CallRecordPtr& record, const
         impl.onSpeaker = false;
         impl.onMute = false;
         if (impl.context.store) {
+            // Without a record the call was ended here, which wrote its end time.
             const int32_t rowId = record ? static_cast<int32_t>(record->integer(CallRecord::kRecordId, 0)) : 0;
-            impl.context.store->updateHistoryEndTime(rowId, impl.now());
+            if (rowId >= 1) impl.context.store->updateHistoryEndTime(rowId, impl.now());
         }
         center.dismissNotification();
         impl.inCall = false;
@@ -189,7 +191,7 @@ namespace dispatch {
 
 void incomingCallNotice(phoneCallCenter& center, const char* const* p) {
     auto& impl = TelephonyInternals::of(center);
-    const std::string caller = userPart(p[1]);
+    const std::string caller = plat::utf8::repaired(userPart(p[1]));
     const std::optional<std::string> own = impl.context.store ? impl.context.store->mCallId() : std::nullopt;
     if (own && caller == *own) return;
     center.showNotification(caller, caller);
@@ -198,12 +200,13 @@ void incomingCallNotice(phoneCallCenter& center, const char* const* p) {
 void incomingCall(phoneCallCenter& center, const char* const* p) {
     auto& impl = TelephonyInternals::of(center);
     IncomingCallValues call;
-    call.caller = userPart(p[0]);
-    call.own = userPart(p[1]);
+    // Outside text, cut by the engine wherever it was long: valid UTF-8 from here on.
+    call.caller = plat::utf8::repaired(userPart(p[0]));
+    call.own = plat::utf8::repaired(userPart(p[1]));
     call.callId = p[2];
-    call.headerCardUuid = p[3];
+    call.headerCardUuid = plat::utf8::repaired(p[3]);
     call.video = toInt(p[4]);
-    call.conferenceNumber = p[7];
+    call.conferenceNumber = plat::utf8::repaired(p[7]);
     if (auto directory = impl.directory()) call.foundCardUuid = directory->bizcardUuidForUser(call.caller);
     // Calls the conference server places for its own purposes are its business.
     const std::string purpose = p[5];

@@ -1,11 +1,14 @@
 #include "InstantMessageChecks.h"
 
 #include <algorithm>
+#include <cctype>
+#include <climits>
 #include <iterator>
 
 #include "foundation/DataEncoding.h"
 #include "foundation/JsonExtensions.h"
 #include "platform/core/Log.h"
+#include "platform/core/Utf8.h"
 #include "telephony/phoneCallCenter.h"
 
 namespace lumoro {
@@ -28,9 +31,12 @@ std::optional<int32_t> messageTypeOf(const plat::Value& message) {
         return static_cast<int32_t>(value);
     }
     if (!type.is_string()) return std::nullopt;
+    // The text form passes the same range check as the number.
     const std::string text = type.get<std::string>();
     if (text.empty() || text.size() > 10 || !std::all_of(text.begin(), text.end(), ::isdigit)) return std::nullopt;
-    return static_cast<int32_t>(std::stoll(text));
+    const long long value = std::stoll(text);
+    if (value > INT32_MAX) return std::nullopt;
+    return static_cast<int32_t>(value);
 }
 
 std::optional<std::string> memberText(const plat::Value& message, const char* key) {
@@ -47,12 +53,12 @@ std::optional<plat::Value> checkedMessageDocument(const std::string& body, const
                      phoneCallCenter::kMaxMessageBodyBytes);
         return std::nullopt;
     }
-    plat::Value document = plat::Value::parse(body, nullptr, false);
-    if (document.is_discarded() || !document.is_object() || !document.contains("message") ||
-        !document.at("message").is_object()) {
+    std::optional<plat::Value> parsed = plat::readJson(body);
+    if (!parsed || !parsed->is_object() || !parsed->contains("message") || !parsed->at("message").is_object()) {
         LUM_LOG_WARN("A %s message whose body is not instant-message JSON is dropped", road);
         return std::nullopt;
     }
+    plat::Value document = std::move(*parsed);
     const plat::Value& message = document.at("message");
     for (const char* key : {"fromuserid", "touserid", "local_msg_id", "from_uuid", "to_uuid", "togroupuuid"}) {
         if (message.contains(key) && !textOrNumber(message.at(key))) {
@@ -74,6 +80,45 @@ std::optional<plat::Value> checkedMessageDocument(const std::string& body, const
         return std::nullopt;
     }
     return document;
+}
+
+namespace {
+
+bool declaredJson(const std::string& mimeType) {
+    std::string type;
+    for (char c : mimeType.substr(0, mimeType.find(';'))) {
+        if (c != ' ' && c != '\t') type += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return type == "application/json" || (type.size() > 5 && type.compare(type.size() - 5, 5, "+json") == 0);
+}
+
+bool looksLikeJson(const std::string& body) {
+    const size_t first = body.find_first_not_of(" \t\r\n");
+    return first != std::string::npos && (body[first] == '{' || body[first] == '[');
+}
+
+}  // namespace
+
+int sipMessageAnswer(const std::string& mimeType, const std::string& body) {
+    if (body.size() > phoneCallCenter::kMaxMessageBodyBytes) {
+        LUM_LOG_WARN("A SIP message of %zu bytes is longer than %zu; dropped and answered 413", body.size(),
+                     phoneCallCenter::kMaxMessageBodyBytes);
+        return 413;
+    }
+    if (body.find_first_not_of(" \t\r\n") == std::string::npos) {
+        LUM_LOG_WARN("A SIP message without a body is dropped and answered 400");
+        return 400;
+    }
+    const std::string type = plat::utf8::repaired(mimeType);
+    if (!declaredJson(mimeType) && !looksLikeJson(body) && !plat::readJson(body)) {
+        LUM_LOG_WARN("A SIP message of type \"%s\" that is not an instant message is dropped and answered 415", type.c_str());
+        return 415;
+    }
+    if (!checkedMessageDocument(body, "SIP")) {
+        LUM_LOG_WARN("A SIP message of type \"%s\" is answered 400", type.c_str());
+        return 400;
+    }
+    return 200;
 }
 
 std::string messageContent(const lumMessage& message) {

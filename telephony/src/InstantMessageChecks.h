@@ -16,7 +16,17 @@ namespace lumoro {
 // carries a member of the wrong type or a message type the service does not know.
 std::optional<plat::Value> checkedMessageDocument(const std::string& body, const char* road);
 
-// "msg_type" as a number ("27" and 27 alike); none when absent or not one.
+// The SIP status a MESSAGE body is answered with (RFC 3428 §7): 200 for an
+// instant message the service takes, 415 for a body that is not JSON at all
+// (another program's plain text), 400 for an empty body, broken JSON or JSON
+// that is no instant message, 413 for one over kMaxMessageBodyBytes. Each
+// refusal has its log line.
+int sipMessageAnswer(const std::string& mimeType, const std::string& body);
+// What a 415 names as read.
+inline constexpr const char* kReadMessageTypes = "application/json";
+
+// "msg_type" as a number ("27" and 27 alike); none when absent, not one, or
+// out of the 32-bit range either way.
 std::optional<int32_t> messageTypeOf(const plat::Value& message);
 // A text member of a dictionary, numbers as their decimal text; none when
 // absent, null or of another kind (also for a value that is no dictionary).

@@ -13,6 +13,7 @@
 #include "sipengine/engine/CallControl.h"
 #include "sipengine/engine/CallSessionTable.h"
 #include "sipengine/engine/EngineEvents.h"
+#include "sipengine/engine/Messages.h"
 #include "sipengine/engine/SoundDevices.h"
 #include "sipengine/engine/UserAgent.h"
 #include "store/sqlBase.h"
@@ -143,6 +144,7 @@ void phoneCallCenter::setUpWithSipInfo(const std::optional<plat::Value>& sipInfo
     // Registered before the attempts: the transport check reads the first
     // registration answer through it.
     set_notify_callback(&sipStackCallback);
+    set_message_screen_callback(&dispatch::answerSipMessage, kReadMessageTypes);
     registerAsEngineTarget(*this);
     const AccountTexts account{memberText(*sipInfo, "phone").value_or(""), memberText(*sipInfo, "sip_passwd").value_or(""),
                                memberText(*sipInfo, "sip_realm").value_or(""),

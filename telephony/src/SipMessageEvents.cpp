@@ -8,6 +8,7 @@
 #include "CallCenterState.h"
 #include "InstantMessageChecks.h"
 #include "platform/core/Log.h"
+#include "platform/core/Utf8.h"
 #include "store/sqlBase.h"
 #include "telephony/RemoteControlSenders.h"
 #include "telephony/TelephonyNames.h"
@@ -95,11 +96,16 @@ void receivedOnMain(phoneCallCenter& center, ReceivedValues received) {
 
 namespace dispatch {
 
+int answerSipMessage(const char* mimeType, const char* body) {
+    return sipMessageAnswer(mimeType ? mimeType : "", body ? body : "");
+}
+
 void receivedMessage(phoneCallCenter& center, const char* const* p) {
     auto& impl = TelephonyInternals::of(center);
     ReceivedValues received;
-    received.remote = userPart(p[0]);
-    received.local = userPart(p[1]);
+    // The sender's name is outside text: stored and written back as JSON, so valid UTF-8 from here on.
+    received.remote = plat::utf8::repaired(userPart(p[0]));
+    received.local = plat::utf8::repaired(userPart(p[1]));
     received.timestampText = p[5];
     std::optional<plat::Value> document = checkedMessageDocument(p[4], "SIP");
     if (!document) return;
@@ -113,7 +119,7 @@ void receivedMessage(phoneCallCenter& center, const char* const* p) {
         message["msg_content"] = received.remote;
         rebuilt = true;
     }
-    received.body = rebuilt ? plat::Value{{"message", message}}.dump() : std::string(p[4]);
+    received.body = rebuilt ? plat::writeJson(plat::Value{{"message", message}}) : std::string(p[4]);
 
     const int32_t type = messageTypeOf(message).value_or(0);
     if (type == phoneCallCenter::kMonitorCallState || type == phoneCallCenter::kRemoteControl) {
@@ -126,7 +132,7 @@ void receivedMessage(phoneCallCenter& center, const char* const* p) {
         }
     }
     if (type == phoneCallCenter::kMonitorCallState) {
-        LUM_LOG_RAW(plat::log::Level::Info, "msg_type = %s", message.dump().c_str());
+        LUM_LOG_RAW(plat::log::Level::Info, "msg_type = %s", plat::writeJson(message).c_str());
         postDefault(MONITORCALLSTATE, userInfoOf(message));
         return;
     }
@@ -139,7 +145,7 @@ void receivedMessage(phoneCallCenter& center, const char* const* p) {
     }
     received.stored.remoteContact = received.remote;
     received.stored.localContact = received.local;
-    received.stored.mimeType = std::string(p[3]);
+    received.stored.mimeType = plat::utf8::repaired(p[3]);
     received.stored.messageBody = received.body;
     received.stored.timestamp = received.timestampText.empty() ? 0 : std::atoi(received.timestampText.c_str());
     onMain(center, [received](phoneCallCenter& self) { receivedOnMain(self, received); });

@@ -88,6 +88,12 @@ CallRecordPtr phoneCallCenter::Impl::takeFirstCall() {
     return record;
 }
 
+void phoneCallCenter::Impl::noteEndedHere(const CallRecordPtr& record) {
+    if (!record || !context.store) return;
+    const auto rowId = static_cast<int32_t>(record->integer(CallRecord::kRecordId, 0));
+    if (rowId >= 1) context.store->updateHistoryEndTime(rowId, now());
+}
+
 void phoneCallCenter::Impl::forgetRemoteSessionPeer(int32_t callId) {
     std::lock_guard guard(listMutex);
     std::erase_if(remoteSessionPeers, [callId](const auto& entry) { return entry.first == callId; });

@@ -29,6 +29,7 @@
 #include "testsupport/ChildProcess.h"
 #include "testsupport/Kamailio.h"
 #include "testsupport/OrganisationService.h"
+#include "testsupport/RawSipPeer.h"
 #include "testsupport/TestEnvironment.h"
 #include "testsupport/TestService.h"
 #include "testsupport/Xvfb.h"
@@ -452,6 +453,210 @@ TEST_F(ProcessTest, BobsTextsShowInHisConversationOpenedFromTheList) {
 
     testsupport::runCommand(x.env() + "xdotool key ctrl+q");
     EXPECT_EQ(app.wait(30), 0) << app.log();
+// ---- SIP seen from the far side: the registrar, the history file, bad senders ----
+
+size_t countIn(const std::string& text, const std::string& fragment) {
+    size_t count = 0;
+    for (size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1)) ++count;
+    return count;
+}
+
+// The control interface's port, from the run's log.
+int controlPortOf(const AppRun& app) {
+    std::smatch m;
+    const std::string log = app.log();
+    if (!std::regex_search(log, m, std::regex("control interface listening on 127\\.0\\.0\\.1:(\\d+)"))) return 0;
+    return std::stoi(m[1]);
+}
+
+// A control-interface request as a CRM sends it; the HTTP status.
+int controlRequest(int port, const std::string& target) {
+    const auto result = testsupport::runCommand("curl -s -o /dev/null -w '%{http_code}' 'http://127.0.0.1:" +
+                                                std::to_string(port) + target + "'");
+    return result.output.empty() ? 0 : std::atoi(result.output.c_str());
+}
+
+// One value (or row of values, space-separated) from the run's store file.
+std::string storeQuery(const Home& home, const std::string& sql) {
+    const auto result = testsupport::runCommand("sqlite3 -separator ' ' '" +
+                                                (home.dir / ".local/share/Lumoro Phone/lumoro_mac.db").string() +
+                                                "' \"" + sql + "\"");
+    std::string text = result.output;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+
+// A request from a raw peer through kamailio to the signed-in user.
+std::string rawRequest(const std::string& method, const std::string& id, const std::string& fromUser,
+                       const std::string& domain, uint16_t rawPort, const std::string& extra, const std::string& body) {
+    const std::string via = "127.0.0.1:" + std::to_string(rawPort);
+    return method + " sip:7881000001@" + domain + " SIP/2.0\r\nVia: SIP/2.0/UDP " + via + ";rport;branch=z9hG4bK-" +
+           id + "\r\nMax-Forwards: 70\r\nFrom: <sip:" + fromUser + "@" + domain + ">;tag=" + id +
+           "\r\nTo: <sip:7881000001@" + domain + ">\r\nCall-ID: " + id + "@raw\r\nCSeq: 1 " + method + "\r\n" +
+           "Contact: <sip:raw@" + via + ">\r\n" + extra + "Content-Length: " + std::to_string(body.size()) +
+           "\r\n\r\n" + body;
+}
+
+class SipProcessTest : public ProcessTest {
+protected:
+    void SetUp() override {
+        ProcessTest::SetUp();
+        if (IsSkipped()) return;
+        if (!testsupport::Kamailio::available() || !testsupport::Baresip::available() || !hasTool("sqlite3") ||
+            !hasTool("curl"))
+            GTEST_SKIP() << "kamailio, baresip, sqlite3 or curl is not installed";
+        ASSERT_TRUE(kamailio.start()) << kamailio.error();
+        organisation = std::make_unique<testsupport::OrganisationService>(
+            service, std::vector<testsupport::OrganisationUser>{{"alice", "alice-pw", "7881000001"}},
+            testsupport::OrganisationRegistrar::of(kamailio));
+        useOrganisation(home, *organisation);
+    }
+    // Signs in and waits for the registrar to hold the user's binding.
+    void signInAndRegister(AppRun& app) {
+        ASSERT_NO_FATAL_FAILURE(signInAsAlice(app));
+        ASSERT_TRUE(waitFor([&] { return kamailio.bindings("7881000001").size() == 1; }, 30)) << kamailio.log();
+    }
+    // Bob calls the user and the user answers at the prompt with Return.
+    void bobCallsAndIsAnswered(testsupport::Baresip& bob, AppRun& app) {
+        ASSERT_TRUE(bob.command("dial", "sip:7881000001@" + kamailio.domain()));
+        ASSERT_TRUE(waitFor([&] { return showsWindowOfSize(250, 150); }, 30)) << app.log() << bob.log();
+        testsupport::runCommand(x.env() + "xdotool key Return");
+        ASSERT_TRUE(waitFor([&] { return showsWindowOfSize(600) && !showsWindowOfSize(250, 150); }, 20))
+            << app.log();
+    }
+
+    // The call window's end button: 90 by 40 points, 10 from the right edge
+    // and 30 from the bottom of the 600 by 140 window (or from its top, when
+    // the view's coordinates run downwards).
+    void clickEndButton() const {
+        for (const bool fromBottom : {true, false}) {
+            std::optional<std::array<int, 4>> window;
+            for (const auto& g : windowGeometries())
+                if (g[2] == 600) window = g;
+            if (!window) return;
+            const auto [left, top, width, height] = *window;
+            const int y = fromBottom ? top + height - 50 : top + 50;
+            testsupport::runCommand(x.env() + "xdotool mousemove " + std::to_string(left + width - 55) + " " +
+                                    std::to_string(y) + " click 1");
+            if (waitFor([&] { return !showsWindowOfSize(600); }, 3)) return;
+        }
+        ADD_FAILURE() << "the end button did not end the call";
+    }
+
+    testsupport::Kamailio kamailio;
+    testsupport::TestService service{testsupport::TestService::Scheme::Https};
+    std::unique_ptr<testsupport::OrganisationService> organisation;
+    Home home;
+};
+
+// Logout through the control interface: the un-REGISTER answers the
+// registrar's challenge with the user's own name, the registrar drops the
+// binding (its location listing is empty), a call to the user fails at once
+// at the registrar, and the next sign-in leaves exactly one binding.
+TEST_F(SipProcessTest, LogoutLeavesNoBindingAndTheNextSignInHoldsOne) {
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_NO_FATAL_FAILURE(signInAndRegister(app));
+    const int control = controlPortOf(app);
+    ASSERT_GT(control, 0) << app.log();
+    const size_t registersBefore = countIn(kamailio.log(), "REQ REGISTER");
+    const size_t logBefore = kamailio.log().size();
+
+    ASSERT_EQ(controlRequest(control, "/logout?"), 200);
+    ASSERT_TRUE(waitFor([&] { return kamailio.bindings("7881000001").empty(); }, 20))
+        << "still registered after logout\n" << kamailio.log();
+    const std::string afterLogout = kamailio.log().substr(logBefore);
+    EXPECT_GT(countIn(kamailio.log(), "REQ REGISTER"), registersBefore);
+    EXPECT_EQ(countIn(afterLogout, "auth=[]"), 0u) << "an un-REGISTER answered without the user's name";
+    EXPECT_GT(countIn(afterLogout, "auth=[7881000001]"), 0u);
+
+    testsupport::RawSipPeer raw;
+    const auto started = Clock::now();
+    ASSERT_TRUE(raw.sendTo(kamailio.udpPort(), rawRequest("INVITE", "afterlogout", "7881000002", kamailio.domain(),
+                                                          raw.port(), "", "")));
+    const std::string answer = raw.waitFor([](const std::string& m) { return testsupport::sipStatus(m) >= 300; }, 10);
+    EXPECT_EQ(testsupport::sipStatus(answer), 404) << answer;
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(3));
+
+    ASSERT_TRUE(waitFor([&] { return countIn(app.log(), "login window shown") >= 2; }, 20)) << app.log();
+    // The login window may keep the user's name: both fields are typed over.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (const char* step : {"key ctrl+a", "type --delay 40 'alice'", "key Tab", "key ctrl+a",
+                             "type --delay 40 'alice-pw'", "key Return"}) {
+        testsupport::runCommand(x.env() + "xdotool " + step);
+    }
+    ASSERT_TRUE(waitFor([&] { return countIn(app.log(), "main window shown") >= 2; }, 30)) << app.log();
+    ASSERT_TRUE(waitFor([&] { return !kamailio.bindings("7881000001").empty(); }, 30)) << kamailio.log();
+    EXPECT_EQ(kamailio.bindings("7881000001").size(), 1u);
+    EXPECT_EQ(app.stop(), 0) << app.log();
+}
+
+// Calls ended by the control interface's /hangup and by the far end each
+// leave their history row with an end time after its start time.
+TEST_F(SipProcessTest, CallsEndedByHangupOrTheFarEndKeepTheirEndTime) {
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_NO_FATAL_FAILURE(signInAndRegister(app));
+    const int control = controlPortOf(app);
+    ASSERT_GT(control, 0) << app.log();
+    testsupport::Baresip bob({.user = "7881000002", .registrar = kamailio.registrar("udp"),
+                              .domain = kamailio.domain(), .password = kamailio.password(), .autoAnswer = false});
+    ASSERT_TRUE(bob.start()) << bob.error();
+
+    for (const std::string endedBy : {"end button", "hangup", "far end"}) {
+        SCOPED_TRACE(endedBy);
+        ASSERT_NO_FATAL_FAILURE(bobCallsAndIsAnswered(bob, app));
+        // Over a second, so the end time is after the start time.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+        if (endedBy == "end button") {
+            x.screenshot(shots() + "/process-call-window-before-end.png");
+            clickEndButton();
+        } else if (endedBy == "hangup") {
+            EXPECT_EQ(controlRequest(control, "/hangup?"), 200);
+        } else {
+            ASSERT_TRUE(bob.command("hangup"));
+        }
+        ASSERT_TRUE(waitFor([&] { return !showsWindowOfSize(600); }, 20)) << app.log();
+        ASSERT_TRUE(waitFor([&] {
+            return storeQuery(home, "SELECT End_Time > Start_Time FROM HistoryTab ORDER BY ID DESC LIMIT 1") == "1";
+        }, 10)) << storeQuery(home, "SELECT ID, Start_Time, End_Time FROM HistoryTab");
+    }
+    EXPECT_EQ(storeQuery(home, "SELECT COUNT(*) FROM HistoryTab WHERE End_Time > Start_Time"), "3");
+    EXPECT_EQ(app.stop(), 0) << app.log();
+}
+
+// A MESSAGE and an INVITE from a sender whose name is not UTF-8: the program
+// stays up and signed in, the message is stored with the bad bytes replaced,
+// the INVITE rings, and the next call rings too.
+TEST_F(SipProcessTest, SenderNamedInBadUtf8NeitherStopsTheProgramNorItsSession) {
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_NO_FATAL_FAILURE(signInAndRegister(app));
+    testsupport::RawSipPeer raw;
+    const std::string body = R"({"message":{"msg_type":"0","msg_content":"aGVsbG8=","touserid":"7881000001"}})";
+    ASSERT_TRUE(raw.sendTo(kamailio.udpPort(), rawRequest("MESSAGE", "badsender", "\xff", kamailio.domain(), raw.port(),
+                                                          "Content-Type: text/plain\r\n", body)));
+    const std::string taken = raw.waitFor([](const std::string& m) { return testsupport::sipStatus(m) >= 200; }, 10);
+    EXPECT_EQ(testsupport::sipStatus(taken), 200) << taken << app.log();
+    const std::string repaired = "FROM MessagesTab WHERE hex(Partner_Contact) = 'EFBFBD'";
+    ASSERT_TRUE(waitFor([&] { return storeQuery(home, "SELECT COUNT(*) " + repaired) == "1"; }, 10))
+        << storeQuery(home, "SELECT hex(Partner_Contact) FROM MessagesTab") << app.log();
+    EXPECT_NE(storeQuery(home, "SELECT hex(Message_Content) " + repaired).find("EFBFBD"), std::string::npos);
+
+    const std::string offer = "v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
+                              "m=audio 40000 RTP/AVP 0\r\na=rtpmap:0 PCMU/8000\r\n";
+    ASSERT_TRUE(raw.sendTo(kamailio.udpPort(), rawRequest("INVITE", "badcaller", "\xff\xfe", kamailio.domain(),
+                                                          raw.port(), "Content-Type: application/sdp\r\n", offer)));
+    ASSERT_TRUE(waitFor([&] { return showsWindowOfSize(250, 150); }, 30)) << app.log();
+    x.screenshot(shots() + "/process-bad-utf8-caller.png");
+    std::string cancel = rawRequest("CANCEL", "badcaller", "\xff\xfe", kamailio.domain(), raw.port(), "", "");
+    ASSERT_TRUE(raw.sendTo(kamailio.udpPort(), cancel));
+    ASSERT_TRUE(waitFor([&] { return !showsWindowOfSize(250, 150); }, 20)) << app.log();
+
+    testsupport::Baresip bob({.user = "7881000002", .registrar = kamailio.registrar("udp"),
+                              .domain = kamailio.domain(), .password = kamailio.password(), .autoAnswer = false});
+    ASSERT_TRUE(bob.start()) << bob.error();
+    ASSERT_TRUE(bob.command("dial", "sip:7881000001@" + kamailio.domain()));
+    EXPECT_TRUE(waitFor([&] { return showsWindowOfSize(250, 150); }, 30)) << app.log() << bob.log();
+    ASSERT_TRUE(bob.command("hangup"));
+    EXPECT_EQ(app.stop(), 0) << app.log();
 }
 
 }  // namespace

@@ -151,6 +151,10 @@ public:
             std::lock_guard lock(mutex);
             registered = registered || info.statusCode == 200;
         };
+        cb.onPagerStatus = [this](const lumoro::stack::PagerStatus& status) {
+            std::lock_guard lock(mutex);
+            messageStatuses.push_back(status);
+        };
         if (endpoint.start(config, cb, std::move(ownedHandler)) != 0) return false;
         lumoro::stack::AccountConfig account;
         account.idUri = "sip:" + user + "@" + domain;
@@ -184,6 +188,7 @@ public:
     std::vector<lumoro::stack::IncomingCall> incoming;
     std::vector<std::pair<int, lumoro::stack::CallEvent>> events;
     std::vector<lumoro::stack::BuddyState> buddies;
+    std::vector<lumoro::stack::PagerStatus> messageStatuses;
 };
 
 }  // namespace enginetest

@@ -4,7 +4,9 @@
 
 #include "StackPeer.h"
 #include "sipengine/stack/NatTypeStore.h"
+#include "platform/core/Log.h"
 #include "testsupport/Kamailio.h"
+#include "testsupport/RawSipPeer.h"
 
 using namespace stacktest;
 
@@ -136,6 +138,84 @@ TEST(AccountTableTest, RefusedAccountLeavesStackAndOtherAccountsWorking) {
     int third = -1;
     EXPECT_EQ(peer.endpoint.accAdd(good, &third), kSuccess);
     EXPECT_NE(third, first);
+}
+
+}  // namespace
+
+namespace {
+
+using testsupport::RawSipPeer;
+using testsupport::sipHeader;
+using testsupport::sipMethod;
+using testsupport::sipResponse;
+
+// A registrar the test plays byte for byte on a raw UDP socket.
+class RawRegistrarTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(peer_.start(), kSuccess);
+        account_.idUri = "sip:dave@127.0.0.1";
+        account_.registrarUri = "sip:127.0.0.1:" + std::to_string(registrar_.port());
+        account_.password = "dave-pw";
+    }
+    std::string nextRegister(double seconds = 5) {
+        return registrar_.waitFor([](const std::string& m) { return sipMethod(m) == "REGISTER"; }, seconds);
+    }
+    void answer(const std::string& request, int code, const std::string& reason, const std::string& headers) {
+        ASSERT_TRUE(registrar_.sendTo(peer_.endpoint.localPort(Transport::Udp),
+                                      sipResponse(request, code, reason, headers)));
+    }
+    static std::string challenge(const std::string& nonce, const std::string& algorithm = "MD5") {
+        return "WWW-Authenticate: Digest realm=\"lumoro.test\", nonce=\"" + nonce + "\", algorithm=" + algorithm +
+               "\r\n";
+    }
+
+    StackPeer peer_;
+    RawSipPeer registrar_;
+    AccountConfig account_;
+};
+
+// The account is removed while its registration client unregisters (a
+// logout); the challenge to that un-REGISTER is answered with the account's
+// own name and password all the same.
+TEST_F(RawRegistrarTest, RemovedAccountsUnregisterAnswersTheChallengeWithItsOwnName) {
+    int id = -1;
+    ASSERT_EQ(peer_.endpoint.accAdd(account_, &id), kSuccess);
+    const std::string first = nextRegister();
+    ASSERT_FALSE(first.empty());
+    answer(first, 401, "Unauthorized", challenge("first"));
+    const std::string authorised = nextRegister();
+    ASSERT_NE(sipHeader(authorised, "Authorization").find("username=\"dave\""), std::string::npos) << authorised;
+    answer(authorised, 200, "OK", "Contact: " + sipHeader(authorised, "Contact") + ";expires=600\r\n");
+    ASSERT_TRUE(peer_.waitFor([&] { return !peer_.registrations.empty(); }));
+
+    ASSERT_EQ(peer_.endpoint.accDel(id), kSuccess);
+    const std::string unregister = nextRegister();
+    ASSERT_FALSE(unregister.empty());
+    EXPECT_NE(unregister.find("expires=0"), std::string::npos) << unregister;
+    answer(unregister, 401, "Unauthorized", challenge("second"));
+    const std::string retried = nextRegister();
+    ASSERT_FALSE(retried.empty()) << "the challenge was not answered";
+    const std::string authorization = sipHeader(retried, "Authorization");
+    EXPECT_NE(authorization.find("username=\"dave\""), std::string::npos) << authorization;
+    EXPECT_NE(authorization.find("nonce=\"second\""), std::string::npos) << authorization;
+    answer(retried, 200, "OK", "");
+}
+
+// A challenge in an algorithm the stack cannot answer: a log line naming it,
+// the registrar's own status reported, and the stack carries on.
+TEST_F(RawRegistrarTest, ChallengeWithAnUnknownAlgorithmIsLoggedAndReported) {
+    plat::log::Capture log;
+    int id = -1;
+    ASSERT_EQ(peer_.endpoint.accAdd(account_, &id), kSuccess);
+    const std::string first = nextRegister();
+    ASSERT_FALSE(first.empty());
+    answer(first, 401, "Unauthorized", challenge("n1", "SHA-999"));
+    ASSERT_TRUE(peer_.waitFor([&] { return !peer_.registrations.empty(); }));
+    EXPECT_EQ(peer_.registrations.front().statusCode, 401);
+    EXPECT_TRUE(log.contains("digest algorithm \"SHA-999\", which is not supported")) << log.joined();
+    EXPECT_TRUE(peer_.endpoint.running());
+    EXPECT_EQ(peer_.endpoint.accDel(id), kSuccess);
 }
 
 }  // namespace

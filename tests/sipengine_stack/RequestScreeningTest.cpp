@@ -105,6 +105,116 @@ TEST_F(RequestScreeningTest, MalformedInvitesAreRefusedAtOnceAndACleanCallFollow
     EXPECT_EQ(agent_.incoming.front().sipCallId, "clean@raw");
 }
 
+// Each INVITE differs from a clean one in one place; every one is answered
+// with its final status at once and none reaches the agent as a call.
+TEST_F(RequestScreeningTest, MalformedInviteTableIsAnsweredBeforeAnyCall) {
+    const std::string length = "Content-Length: " + std::to_string(std::string(kOffer).size());
+    const std::string uri = "INVITE sip:alice@";
+    struct Case {
+        const char* id;
+        std::string from;
+        std::string to;
+        int status;
+        const char* accept;
+    };
+    const Case cases[] = {
+        {"scheme", uri, "INVITE xyz:alice@", 416, ""},
+        {"telscheme", uri, "INVITE tel:alice@", 416, ""},
+        {"cseqmethod", "CSeq: 1 INVITE", "CSeq: 1 BYE", 400, ""},
+        {"cseqnegative", "CSeq: 1 INVITE", "CSeq: -1 INVITE", 400, ""},
+        {"cseqhuge", "CSeq: 1 INVITE", "CSeq: 4294967296 INVITE", 400, ""},
+        {"cseqtoolarge", "CSeq: 1 INVITE", "CSeq: 2147483648 INVITE", 400, ""},
+        {"lengthover", length, length + "0", 400, ""},
+        {"lengthnegative", "Content-Length: ", "Content-Length: -", 400, ""},
+        {"lengthtwice", length, length + "\r\n" + length, 400, ""},
+        {"maxforwards", "Max-Forwards: 70", "Max-Forwards: x", 400, ""},
+        {"sdpastext", "Content-Type: application/sdp", "Content-Type: text/plain", 415, "application/sdp"},
+        {"sdpuntyped", "Content-Type: application/sdp\r\n", "", 415, "application/sdp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        std::string text = invite(c.id);
+        const size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, c.from.size(), c.to);
+        ASSERT_TRUE(raw_.sendTo(agentPort_, text));
+        const std::string response = firstResponse(c.id);
+        EXPECT_EQ(sipStatus(response), c.status) << response;
+        EXPECT_EQ(sipHeader(response, "Accept"), c.accept) << response;
+        if (sipStatus(response) >= 300) raw_.sendTo(agentPort_, ackFor(response, c.id));
+    }
+    // Upper bounds that are still fine: the largest CSeq, a body shorter than the datagram.
+    std::string largest = invite("cseqlargest");
+    largest.replace(largest.find("CSeq: 1 INVITE"), 14, "CSeq: 2147483647 INVITE");
+    ASSERT_TRUE(raw_.sendTo(agentPort_, largest));
+    EXPECT_EQ(sipStatus(firstResponse("cseqlargest")), 100);
+    ASSERT_TRUE(raw_.sendTo(agentPort_, invite("clean")));
+    EXPECT_EQ(sipStatus(firstResponse("clean")), 100);
+    EXPECT_TRUE(agent_.waitFor([&] { return agent_.incoming.size() == 2; }));
+    agent_.waitFor([] { return false; }, 0.3);
+    std::lock_guard lock(agent_.mutex);
+    ASSERT_EQ(agent_.incoming.size(), 2u) << "only the well-formed calls reach the agent";
+    EXPECT_EQ(agent_.incoming[0].sipCallId, "cseqlargest@raw");
+    EXPECT_EQ(agent_.incoming[1].sipCallId, "clean@raw");
+}
+
+// MESSAGE answers come from the screen the layer above gives; the sender's
+// name reaches it as valid UTF-8 whatever bytes it had.
+TEST(MessageScreeningTest, MessagesAreAnsweredAsTheScreenSaysWithSenderRepaired) {
+    StackPeer agent;
+    std::vector<std::string> screenedFrom;
+    agent.screenPager = [&](const PagerMessage& message) {
+        std::lock_guard lock(agent.mutex);
+        screenedFrom.push_back(message.fromUri);
+        PagerReply reply;
+        if (message.body.empty()) reply = {400, "Bad Request", ""};
+        else if (message.body.front() != '{') reply = {415, "Unsupported Media Type", "application/json"};
+        return reply;
+    };
+    ASSERT_EQ(agent.start(), 0);
+    AccountConfig account;
+    account.idUri = "sip:alice@127.0.0.1";
+    ASSERT_EQ(agent.endpoint.accAdd(account, nullptr), 0);
+    const uint16_t port = agent.endpoint.localPort(Transport::Udp);
+    RawSipPeer raw;
+    auto message = [&](const std::string& id, const std::string& fromUser, const std::string& type,
+                       const std::string& body) {
+        return "MESSAGE sip:alice@127.0.0.1:" + std::to_string(port) + " SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.1:" +
+               std::to_string(raw.port()) + ";branch=z9hG4bK-" + id + "\r\nMax-Forwards: 70\r\nFrom: <sip:" +
+               fromUser + "@127.0.0.1>;tag=" + id + "\r\nTo: <sip:alice@127.0.0.1>\r\nCall-ID: " + id +
+               "@raw\r\nCSeq: 1 MESSAGE\r\nContent-Type: " + type + "\r\nContent-Length: " +
+               std::to_string(body.size()) + "\r\n\r\n" + body;
+    };
+    struct Case {
+        const char* id;
+        std::string fromUser;
+        const char* type;
+        std::string body;
+        int status;
+        const char* accept;
+    };
+    const Case cases[] = {
+        {"plain", "carol", "text/plain", "Hello", 415, "application/json"},
+        {"badsender", "\xff\xfe", "text/plain", "Hello", 415, "application/json"},
+        {"empty", "carol", "text/plain", "", 400, ""},
+        {"json", "b\xffob", "text/plain", R"({"message":{"msg_type":0}})", 200, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_TRUE(raw.sendTo(port, message(c.id, c.fromUser, c.type, c.body)));
+        const std::string response = raw.waitFor([&](const std::string& m) {
+            return sipStatus(m) > 0 && sipHeader(m, "Call-ID") == std::string(c.id) + "@raw";
+        });
+        EXPECT_EQ(sipStatus(response), c.status) << response;
+        EXPECT_EQ(sipHeader(response, "Accept"), c.accept) << response;
+    }
+    ASSERT_TRUE(agent.waitFor([&] { return agent.messages.size() == 1; }));
+    std::lock_guard lock(agent.mutex);
+    EXPECT_EQ(agent.messages.front().fromUri, "sip:b\xEF\xBF\xBDob@127.0.0.1") << "only what the screen took";
+    ASSERT_EQ(screenedFrom.size(), 4u);
+    EXPECT_EQ(screenedFrom[1], "sip:\xEF\xBF\xBD\xEF\xBF\xBD@127.0.0.1");
+}
+
 TEST_F(RequestScreeningTest, BurstBeyondTheCallSlotsIsAnsweredInFull) {
     constexpr int kInvites = 1000;
     int kernelLimit = 0;

@@ -48,6 +48,8 @@ class StackPeer {
 public:
     // What the peer does when a call arrives (runs on the stack thread).
     std::function<void(StackPeer&, const IncomingCall&)> onIncoming;
+    // How received MESSAGEs are answered (set before start; none takes every one).
+    std::function<PagerReply(const PagerMessage&)> screenPager;
     std::function<int(int, const std::string&)> onTransferRequest;
 
     ~StackPeer() { endpoint.stop(); }
@@ -139,6 +141,7 @@ private:
             std::lock_guard lock(mutex);
             events.emplace_back(callId, event);
         };
+        if (screenPager) cb.screenPager = screenPager;
         cb.onPager = [this](const PagerMessage& message) {
             std::lock_guard lock(mutex);
             messages.push_back(message);

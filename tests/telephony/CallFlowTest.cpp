@@ -3,12 +3,16 @@
 
 #include <httplib.h>
 
+#include <filesystem>
+#include <sstream>
+
 #include "TelephonyFixture.h"
 #include "foundation/NotificationNames.h"
 #include "service/control/ControlServer.h"
 #include "service/control/ResponseMessageQueue.h"
 #include "telephony/TelephonyControlAdapter.h"
 #include "telephony/TelephonyNames.h"
+#include "testsupport/RawSipPeer.h"
 
 using namespace teltest;
 
@@ -110,4 +114,125 @@ TEST_F(CallFlowTest, OutgoingCallSavesOneRowAndAReusedCallIdGetsItsOwn) {
     EXPECT_EQ(store->getHistoryCount(), 2) << "one row per call, none more at confirmed";
     EXPECT_EQ(store->querySingleHistoryById(rows[1])->historyType, 2);
     EXPECT_GT(changes.count(), 0u);
+}
+
+namespace {
+
+// Start_Time and End_Time of a history row, read from the store's file by sqlite3.
+std::pair<int64_t, int64_t> timesInFile(const std::filesystem::path& file, int32_t rowId) {
+    const auto result = testsupport::runCommand("sqlite3 -separator ' ' '" + file.string() +
+                                                "' 'SELECT Start_Time, End_Time FROM HistoryTab WHERE ID = " +
+                                                std::to_string(rowId) + "'");
+    std::istringstream fields(result.output);
+    std::pair<int64_t, int64_t> times{-1, -1};
+    fields >> times.first >> times.second;
+    return times;
+}
+
+}  // namespace
+
+// A call this side ends (the end button's endCall, a declined prompt) leaves
+// the list before the engine reports it disconnected; its history row still
+// gets the end time, as one the far end ends does.
+TEST_F(CallFlowTest, CallsEndedHereKeepTheirEndTimeInTheHistoryFile) {
+    ASSERT_TRUE(setUpOnUdp());
+    PostCounter confirmed(lumoro::Notification::center(), lumoro::CALL_STATE_CONFIRMED);
+    PostCounter disconnected(lumoro::Notification::center(), lumoro::CALL_STATE_DISCONNECTED);
+    int32_t now = 9000;
+    center->setClock([&] { return now; });
+    const std::filesystem::path file = store->databasePath();
+    struct Case {
+        const char* name;
+        bool outgoing;
+        int32_t answer;  // what this side answers an incoming call with
+    };
+    const Case cases[] = {
+        {"incoming, ended with the end button", false, 200},
+        {"outgoing, ended with the end button", true, 0},
+        {"incoming, declined at the prompt", false, 486},
+    };
+    size_t confirmedSoFar = 0;
+    size_t ended = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::lock_guard lock(far_->mutex);
+            far_->incoming.clear();
+        }
+        screens->prompts.clear();
+        const int32_t start = now;
+        const bool declined = c.answer == 486;
+        lumoro::CallRecordPtr record;
+        if (c.outgoing) {
+            const int callId = center->call("bob", false, false, false);
+            record = center->getCallInfo(callId);
+            auto incoming = farIncoming();
+            ASSERT_TRUE(incoming);
+            far_->endpoint.callAnswer(incoming->callId, 200);
+        } else {
+            farCalls();
+            ASSERT_TRUE(uitest::pumpUntil([&] { return !screens->prompts.empty(); }, 10));
+            record = center->getCallInfo(std::stoi(screens->prompts.front().callId));
+            ASSERT_TRUE(record);
+            ASSERT_TRUE(uitest::pumpUntil([&] { return record->integer("recordid") > 0; }, 10));
+            if (declined) now += 30;
+            center->answerCall(record->callId(), c.answer, false);
+        }
+        ASSERT_TRUE(record);
+        if (!declined) {
+            ASSERT_TRUE(uitest::pumpUntil([&] { return confirmed.count() == confirmedSoFar + 1; }, 10));
+            ++confirmedSoFar;
+            now += 30;
+            center->endCall(record->callId(), false);
+        }
+        ASSERT_TRUE(uitest::pumpUntil([&] { return disconnected.count() == ended + 1; }, 10));
+        ++ended;
+        const auto rowId = static_cast<int32_t>(record->integer("recordid"));
+        ASSERT_GT(rowId, 0);
+        const auto [startTime, endTime] = timesInFile(file, rowId);
+        EXPECT_GE(startTime, start);
+        EXPECT_EQ(endTime, now);
+        EXPECT_GT(endTime, startTime);
+        now += 100;
+    }
+}
+
+// An INVITE whose caller's name is not UTF-8 (sent through kamailio byte for
+// byte) rings with the bad bytes replaced, its history row stays readable,
+// and the session goes on: the far end's next call rings too.
+TEST_F(CallFlowTest, CallerNamedInBadUtf8RingsRepairedAndTheSessionGoesOn) {
+    ASSERT_TRUE(setUpOnUdp());
+    testsupport::RawSipPeer raw;
+    const std::string domain = kamailio_->domain();
+    const std::string via = "127.0.0.1:" + std::to_string(raw.port());
+    const std::string offer = "v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
+                              "m=audio 40000 RTP/AVP 0\r\na=rtpmap:0 PCMU/8000\r\n";
+    const std::string invite = "INVITE sip:alice@" + domain + " SIP/2.0\r\nVia: SIP/2.0/UDP " + via +
+                               ";rport;branch=z9hG4bK-badname\r\nMax-Forwards: 70\r\nFrom: <sip:\xff\xfe@" + domain +
+                               ">;tag=badname\r\nTo: <sip:alice@" + domain + ">\r\nCall-ID: badname@raw\r\n" +
+                               "CSeq: 1 INVITE\r\nContact: <sip:x@" + via + ">\r\nContent-Type: application/sdp\r\n" +
+                               "Content-Length: " + std::to_string(offer.size()) + "\r\n\r\n" + offer;
+    ASSERT_TRUE(raw.sendTo(kamailio_->udpPort(), invite));
+    ASSERT_TRUE(uitest::pumpUntil([&] { return !screens->prompts.empty(); }, 10)) << kamailio_->log();
+    const auto prompt = screens->prompts.front();
+    EXPECT_EQ(prompt.remoteNumber, "\xEF\xBF\xBD\xEF\xBF\xBD");
+    auto record = center->getCallInfo(std::stoi(prompt.callId));
+    ASSERT_TRUE(record);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return record->integer("recordid") > 0; }, 10));
+    const auto row = store->querySingleHistoryById(static_cast<int32_t>(record->integer("recordid")));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->contact, "\xEF\xBF\xBD\xEF\xBF\xBD");
+    center->answerCall(record->callId(), 486, false);
+    const std::string busy = raw.waitFor([](const std::string& m) { return testsupport::sipStatus(m) == 486; }, 10);
+    ASSERT_FALSE(busy.empty());
+    raw.sendTo(kamailio_->udpPort(),
+               "ACK sip:alice@" + domain + " SIP/2.0\r\nVia: SIP/2.0/UDP " + via +
+                   ";rport;branch=z9hG4bK-badname\r\nMax-Forwards: 70\r\nFrom: " +
+                   testsupport::sipHeader(busy, "From") + "\r\nTo: " + testsupport::sipHeader(busy, "To") +
+                   "\r\nCall-ID: badname@raw\r\nCSeq: 1 ACK\r\nContent-Length: 0\r\n\r\n");
+
+    EXPECT_TRUE(center->mUacSetup());
+    farCalls();
+    ASSERT_TRUE(uitest::pumpUntil([&] { return screens->prompts.size() == 2; }, 10));
+    EXPECT_EQ(screens->prompts.back().remoteNumber, "bob");
 }

@@ -5,6 +5,8 @@
 #include "TelephonyFixture.h"
 #include "foundation/NotificationNames.h"
 #include "platform/core/Log.h"
+#include "platform/core/Utf8.h"
+#include "testsupport/RawSipPeer.h"
 #include "telephony/RemoteControlSenders.h"
 #include "telephony/TelephonyNames.h"
 
@@ -16,7 +18,7 @@ using MessagesTest = TelephonySipTest;
 
 namespace {
 
-std::string messageJson(const plat::Value& members) { return plat::Value{{"message", members}}.dump(); }
+std::string messageJson(const plat::Value& members) { return plat::writeJson(plat::Value{{"message", members}}); }
 
 void push(const std::string& text) {
     NotificationCenter::defaultCenter().post(lumoro::kWebSocketdidReceiveMessageNote, std::string(text));
@@ -203,4 +205,79 @@ TEST_F(MessagesTest, BadBodiesAreLoggedAndDroppedWithoutLosingWhatIsStored) {
     EXPECT_EQ(store->getMessageCount(), 1);
     EXPECT_EQ(store->getMessageByID(keptId)->content.find("kept") != std::string::npos, true);
     EXPECT_EQ(received.count(), 1u);
+}
+
+// What a sender learns of its SIP MESSAGE (sent through kamailio from a raw
+// peer, byte for byte): 415 with Accept for text the service cannot read,
+// 400 for an empty body, broken JSON or a type out of range, 200 for an
+// instant message, which is stored. A sender whose name is not UTF-8 and
+// whose body names no sender is stored with the bad bytes replaced, and the
+// session carries on.
+TEST_F(MessagesTest, SipSendersLearnWhatWasTakenAndBadNamesAreStoredRepaired) {
+    ASSERT_TRUE(setUpOnUdp());
+    PostCounter received(Notification::center(), lumoro::MESSAGE_RECEIVE_EVENT);
+    testsupport::RawSipPeer raw;
+    const std::string domain = kamailio_->domain();
+    auto message = [&](const std::string& id, const std::string& fromUser, const std::string& type,
+                       const std::string& body) {
+        return "MESSAGE sip:alice@" + domain + " SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.1:" + std::to_string(raw.port()) +
+               ";rport;branch=z9hG4bK-" + id + "\r\nMax-Forwards: 70\r\nFrom: <sip:" + fromUser + "@" + domain +
+               ">;tag=" + id + "\r\nTo: <sip:alice@" + domain + ">\r\nCall-ID: " + id + "@raw\r\nCSeq: 1 MESSAGE\r\n" +
+               "Content-Type: " + type + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    };
+    struct Case {
+        const char* id;
+        std::string fromUser;
+        const char* type;
+        std::string body;
+        int status;
+        const char* accept;
+    };
+    const Case cases[] = {
+        {"plain", "carol", "text/plain", "Hello", 415, "application/json"},
+        {"broken", "carol", "application/json", R"({"message":{"msg_type":"0",)", 400, ""},
+        {"brokenplain", "carol", "text/plain", R"({"message":)", 400, ""},
+        {"empty", "carol", "text/plain", "", 400, ""},
+        {"typetext", "carol", "text/plain", messageJson({{"msg_type", "4294967296"}, {"msg_content", "x"}}), 400, ""},
+        {"typetext160", "carol", "text/plain", messageJson({{"msg_type", "4294967456"}, {"msg_content", "x"}}), 400, ""},
+        {"badname", "\xff", "text/plain", messageJson({{"msg_type", "0"}, {"msg_content", "aGk="}}), 200, ""},
+        {"stored", "carol", "application/json",
+         messageJson({{"msg_type", "0"}, {"msg_content", "kept"}, {"fromuserid", "carol"}}), 200, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_TRUE(raw.sendTo(kamailio_->udpPort(), message(c.id, c.fromUser, c.type, c.body)));
+        const std::string response = raw.waitFor([&](const std::string& m) {
+            return testsupport::sipStatus(m) >= 200 && testsupport::sipHeader(m, "Call-ID") == std::string(c.id) + "@raw";
+        }, 10);
+        EXPECT_EQ(testsupport::sipStatus(response), c.status) << response;
+        EXPECT_EQ(testsupport::sipHeader(response, "Accept"), c.accept) << response;
+    }
+    ASSERT_TRUE(uitest::pumpUntil([&] { return received.count() == 2; }, 10));
+    EXPECT_EQ(store->getMessageCount(), 2);
+    const std::string replaced = "\xEF\xBF\xBD";
+    bool repairedRowFound = false;
+    for (const auto& event : received.events()) {
+        const std::string number = event.userInfo->get<plat::Value>("number")->get<std::string>();
+        EXPECT_TRUE(plat::utf8::isValid(number)) << number;
+        const auto record = event.userInfo->get<lumoro::lumMessageRecord>("messagerecord");
+        ASSERT_TRUE(record);
+        EXPECT_TRUE(plat::utf8::isValid(record->content));
+        if (number != replaced) continue;
+        repairedRowFound = true;
+        const auto row = store->getMessageByID(record->ID);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->contact, replaced);
+        EXPECT_NE(row->content.find(R"("fromuserid":")" + replaced + "\""), std::string::npos) << row->content;
+    }
+    EXPECT_TRUE(repairedRowFound);
+
+    // The session carries on: registered, and the next message is stored.
+    EXPECT_TRUE(center->mUacSetup());
+    farSends(messageJson({{"msg_type", "0"}, {"msg_content", "after"}, {"fromuserid", "bob"}}));
+    ASSERT_TRUE(uitest::pumpUntil([&] { return received.count() == 3; }, 10));
+    EXPECT_EQ(store->getMessageCount(), 3);
+    std::lock_guard lock(far_->mutex);
+    ASSERT_FALSE(far_->messageStatuses.empty());
+    EXPECT_EQ(far_->messageStatuses.back().statusCode, 200);
 }

@@ -76,4 +76,12 @@ size_t utf16Length(std::string_view text) {
     return units;
 }
 
+std::string repaired(std::string_view text) {
+    if (isValid(text)) return std::string(text);
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (size_t pos = 0; pos < text.size();) append(out, next(text, pos));
+    return out;
+}
+
 }  // namespace plat::utf8

@@ -314,6 +314,7 @@ stack::EndpointCallbacks primaryCallbacks()
     cb.onCallState = &on_call_state;
     cb.onCallMediaState = &on_call_media_state;
     cb.onRegState = &on_reg_state2;
+    cb.screenPager = [](const stack::PagerMessage& message) { return screenMessage(message.contentType, message.body); };
     cb.onPager = &on_pager;
     cb.onPagerStatus = &on_pager_status;
     cb.onBuddyState = &on_buddy_state;
@@ -341,6 +342,7 @@ stack::EndpointCallbacks secondaryCallbacks(int recordIndex)
         reported.accountId = kSecondaryAccountIdBase + recordIndex;
         on_reg_state2(reported);
     };
+    cb.screenPager = [](const stack::PagerMessage& message) { return screenMessage(message.contentType, message.body); };
     cb.onPager = &on_pager;
     cb.onPagerStatus = &on_pager_status;
     return cb;

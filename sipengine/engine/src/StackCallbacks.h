@@ -11,6 +11,8 @@ void on_call_media_state(int callId);
 void on_reg_state2(const stack::RegistrationInfo& info);
 void on_nat_detect(int natType, const std::string& name, int status);
 void on_pager(const stack::PagerMessage& message);
+// The answer the layer above gives a received MESSAGE (Messages.cpp).
+stack::PagerReply screenMessage(const std::string& mimeType, const std::string& body);
 void on_pager_status(const stack::PagerStatus& status);
 void on_buddy_state(const stack::BuddyState& buddy);
 void on_buddy_evsub_state(int buddyId, const std::string& subState, const std::string& eventName,

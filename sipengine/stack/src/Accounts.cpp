@@ -74,13 +74,11 @@ std::string Endpoint::Impl::routeOf(const AccountSlot& slot) const {
     return uri;
 }
 
-int Endpoint::Impl::authHandler(char** user, char** pass, const char* realm, void* arg) {
-    auto* slot = static_cast<AccountSlot*>(arg);
-    if (slot->config.realm != "*" && slot->config.realm != realm) return EAUTH;
-    const std::string& authUser = slot->config.authUser.empty() ? slot->user : slot->config.authUser;
-    int err = str_dup(user, authUser.c_str());
-    if (!err) err = str_dup(pass, slot->config.password.c_str());
-    return err;
+void Endpoint::Impl::releaseAccount(AccountSlot& slot) {
+    slot.reg = static_cast<struct sipreg*>(mem_deref(slot.reg));
+    mem_deref(slot.credentials);
+    slot = AccountSlot{};
+    slot.owner = this;
 }
 
 int Endpoint::Impl::addAccount(const AccountConfig& config, int* accountId) {
@@ -120,13 +118,13 @@ int Endpoint::Impl::addAccount(const AccountConfig& config, int* accountId) {
     slot->aor = aor;
     slot->user = user;
     slot->contactUser = user;
+    slot->credentials = Credentials::make(config, user);
     if (!config.registrarUri.empty() && config.registerOnAdd) {
         int status = setRegistration(id, true, 0);
         if (status != kSuccess) {
             // A refused account leaves the stack and the other accounts as they were.
             LUM_LOG_ERROR("Error adding account %s: %d", aor.c_str(), status);
-            *slot = AccountSlot{};
-            slot->owner = this;
+            releaseAccount(*slot);
             return status;
         }
     }
@@ -141,9 +139,9 @@ int Endpoint::Impl::deleteAccount(int accountId) {
     for (auto& buddy : buddies) {
         if (buddy && buddy->accountId == accountId) buddy->sub = static_cast<struct sipsub*>(mem_deref(buddy->sub));
     }
-    slot->reg = static_cast<struct sipreg*>(mem_deref(slot->reg));
-    *slot = AccountSlot{};
-    slot->owner = this;
+    // The registration client sends its un-REGISTER as it goes and answers
+    // the registrar's challenge with its own reference to the credentials.
+    releaseAccount(*slot);
     return kSuccess;
 }
 
@@ -163,8 +161,8 @@ int Endpoint::Impl::startRegistrationClient(AccountSlot& slot, const HeaderList&
         slot.config.instanceId.empty() ? std::string() : "+sip.instance=\"<" + slot.config.instanceId + ">\"";
     int err = sipreg_register(&slot.reg, sip, slot.config.registrarUri.c_str(), slot.aor.c_str(), nullptr,
                               slot.aor.c_str(), slot.config.regExpiry, slot.contactUser.c_str(),
-                              route.empty() ? nullptr : routev, route.empty() ? 0 : 1, 0, &Impl::authHandler, &slot,
-                              false, &Impl::onRegisterResponse, &slot,
+                              route.empty() ? nullptr : routev, route.empty() ? 0 : 1, 0, &Credentials::authHandler,
+                              slot.credentials, true, &Impl::onRegisterResponse, &slot,
                               contactParams.empty() ? nullptr : contactParams.c_str(), "%s", headerText.c_str());
     if (err) {
         LUM_LOG_ERROR("Acc %d: registration failed to start: %d", slot.id, err);
@@ -209,10 +207,16 @@ void Endpoint::Impl::onRegisterResponse(int err, const struct sip_msg* msg, void
     info.accountId = slot->id;
     info.renew = true;
     info.error = err;
-    if (err || !msg) {
+    const std::string algorithm = unsupportedChallengeAlgorithm(msg);
+    if (!algorithm.empty()) {
+        LUM_LOG_ERROR("Acc %d: the registrar challenges with the digest algorithm \"%s\", which is not supported",
+                      slot->id, algorithm.c_str());
+    }
+    if (!msg || (err && msg->scode < 200)) {
         info.statusCode = err == ETIMEDOUT ? 408 : 503;
         info.reason = err ? strerror(err) : "no response";
     } else {
+        // A challenge that could not be answered still ends in the registrar's own refusal.
         info.statusCode = msg->scode;
         info.reason = plText(msg->reason);
         if (msg->scode >= 200 && msg->scode < 300) {
@@ -258,6 +262,11 @@ void onUnregisterResponse(int err, const struct sip_msg* msg, void* arg) {
         return;
     }
     if (!err && msg && msg->scode < 200) return;
+    const std::string algorithm = unsupportedChallengeAlgorithm(msg);
+    if (!algorithm.empty()) {
+        LUM_LOG_ERROR("Acc %d: the registrar challenges the unregistration with the digest algorithm \"%s\", which is "
+                      "not supported", request->accountId, algorithm.c_str());
+    }
     impl->finishUnregister(request, err, msg);
 }
 
@@ -286,7 +295,7 @@ int Endpoint::Impl::unregister(AccountSlot& slot) {
     const char* routev[1] = {route.c_str()};
     int err = sip_dialog_alloc(&request->dialog, slot.config.registrarUri.c_str(), slot.aor.c_str(), nullptr,
                                slot.aor.c_str(), route.empty() ? nullptr : routev, route.empty() ? 0 : 1);
-    if (!err) err = sip_auth_alloc(&request->auth, &Impl::authHandler, &slot, false);
+    if (!err) err = sip_auth_alloc(&request->auth, &Credentials::authHandler, slot.credentials, true);
     if (!err) err = sendUnregister(request, sip, &onUnregisterResponse);
     if (err) {
         LUM_LOG_ERROR("Acc %d: unregistration failed to start: %s", slot.id, strerror(err));

@@ -8,6 +8,7 @@
 
 #include "EndpointImpl.h"
 #include "platform/core/Log.h"
+#include "platform/core/Utf8.h"
 #include "sipengine/stack/MediaControlInfo.h"
 #include "sipengine/stack/MediaSwitches.h"
 #include "sipengine/stack/NatTypeStore.h"
@@ -241,7 +242,7 @@ int Endpoint::Impl::makeCall(int accountId, const std::string& uri, const Header
     const char* routev[1] = {route.c_str()};
     int err = sipsess_connect(&slot->sess, sessSock, uri.c_str(), nullptr, acc->aor.c_str(), acc->contactUser.c_str(),
                               route.empty() ? nullptr : routev, route.empty() ? 0 : 1, "application/sdp", offer,
-                              &Impl::authHandler, acc, false, &Impl::onOffer, &Impl::onAnswer, &Impl::onProgress,
+                              &Credentials::authHandler, acc->credentials, true, &Impl::onOffer, &Impl::onAnswer, &Impl::onProgress,
                               &Impl::onEstablished, &Impl::onInfo, &Impl::onRefer, &Impl::onClose, slot, "%s",
                               headerText.c_str());
     mem_deref(offer);
@@ -278,10 +279,11 @@ void Endpoint::Impl::onIncomingInvite(const struct sip_msg* msg) {
     slot->incoming = true;
     slot->remoteSdp = bodyOf(msg);
     slot->sipCallId = plText(msg->callid);
-    slot->remoteUri = plText(msg->from.auri);
-    slot->localUri = plText(msg->to.auri);
+    // Outside text is handed on as valid UTF-8 only.
+    slot->remoteUri = plat::utf8::repaired(plText(msg->from.auri));
+    slot->localUri = plat::utf8::repaired(plText(msg->to.auri));
     const struct sip_hdr* contact = sip_msg_hdr(msg, SIP_HDR_CONTACT);
-    if (contact) slot->remoteContact = plText(contact->val);
+    if (contact) slot->remoteContact = plat::utf8::repaired(plText(contact->val));
     const bool withOffer = !slot->remoteSdp.empty();
     int status = 0;
     // Read the offer once; set-up time is spent on every incoming call.
@@ -311,7 +313,7 @@ void Endpoint::Impl::onIncomingInvite(const struct sip_msg* msg) {
     LUM_LOG_DEBUG("setting the nat type header..");
     const std::string xnat = NatTypeStore::shared().headerValue();
     err = sipsess_accept(&slot->sess, sessSock, msg, 180, "Ringing", acc->contactUser.c_str(), "application/sdp",
-                         nullptr, &Impl::authHandler, acc, false, &Impl::onOffer, &Impl::onAnswer,
+                         nullptr, &Credentials::authHandler, acc->credentials, true, &Impl::onOffer, &Impl::onAnswer,
                          &Impl::onEstablished, &Impl::onInfo, &Impl::onRefer, &Impl::onClose, slot, "X-nat: %s\r\n",
                          xnat.c_str());
     if (err) {
@@ -330,6 +332,7 @@ void Endpoint::Impl::onIncomingInvite(const struct sip_msg* msg) {
     incoming.toUri = slot->localUri;
     incoming.sipCallId = slot->sipCallId;
     incoming.headers = headersOf(msg);
+    for (auto& header : incoming.headers) header.value = plat::utf8::repaired(header.value);
     incoming.remoteSdp = slot->remoteSdp;
     incoming.videoLinesOffered = withOffer ? offer.countOf("video") : 0;
     LUM_LOG_DEBUG("Call %d incoming from %s", slot->id, incoming.fromUri.c_str());
@@ -682,7 +685,7 @@ void Endpoint::Impl::onRefer(struct sip* sip, const struct sip_msg* msg, void* a
     (void)sipevent_event_decode(&event, &name);
     int err = sipevent_accept(&slot->referNot, impl->eventSock, msg, sipsess_dialog(slot->sess), &event, 202,
                               "Accepted", 60, 60, 60, acc ? acc->contactUser.c_str() : "", "message/sipfrag",
-                              &Impl::authHandler, acc, false, &Impl::onReferNotifierClose, slot, nullptr);
+                              &Credentials::authHandler, acc->credentials, true, &Impl::onReferNotifierClose, slot, nullptr);
     if (err) {
         LUM_LOG_WARN("cannot accept REFER: %s", strerror(err));
         (void)sip_treply(nullptr, sip, msg, 500, "Server Internal Error");
@@ -721,7 +724,7 @@ int Endpoint::Impl::transferCall(int callId, const std::string& destination) {
     AccountSlot* acc = account(slot->accountId);
     if (!acc) return kInvalidOperation;
     int err = sipevent_drefer(&slot->referSub, eventSock, sipsess_dialog(slot->sess), acc->contactUser.c_str(),
-                              &Impl::authHandler, acc, false, &Impl::onReferNotify, &Impl::onReferClose, slot,
+                              &Credentials::authHandler, acc->credentials, true, &Impl::onReferNotify, &Impl::onReferClose, slot,
                               "Refer-To: %s\r\nReferred-By: %s\r\n", destination.c_str(), acc->aor.c_str());
     return statusFromErrno(err);
 }

@@ -133,9 +133,7 @@ void Endpoint::Impl::tearDown(std::function<void()> done) {
     for (auto& watcher : watchers) mem_deref(watcher->notifier);
     watchers.clear();
     for (auto& slot : accounts) {
-        if (!slot.used) continue;
-        slot.reg = static_cast<struct sipreg*>(mem_deref(slot.reg));
-        slot.used = false;
+        if (slot.used) releaseAccount(slot);
     }
     silencePagers();
     silenceUnregisters();

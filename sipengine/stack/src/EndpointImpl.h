@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Credentials.h"
 #include "LibreIncludes.h"
 #include "StackThread.h"
 #include "sipengine/stack/Endpoint.h"
@@ -24,6 +25,7 @@ struct AccountSlot {
     std::string contactUser;    // user part of our Contact for this registration client
     struct sipreg* reg = nullptr;
     HeaderList clientHeaders;   // custom headers the current registration client was made with
+    Credentials* credentials = nullptr;  // one reference; every challenged client holds its own
     unsigned generation = 0;
     Endpoint::Impl* owner = nullptr;
     bool online = true;
@@ -121,7 +123,8 @@ public:
     AccountSlot* account(int accountId);
     AccountSlot* accountFor(const struct sip_msg* msg);
     int startRegistrationClient(AccountSlot& slot, const HeaderList& headers);
-    static int authHandler(char** user, char** pass, const char* realm, void* arg);
+    // Empties the slot, dropping its reference to the credentials.
+    void releaseAccount(AccountSlot& slot);
     static void onRegisterResponse(int err, const struct sip_msg* msg, void* arg);
     int unregister(AccountSlot& slot);
     void finishUnregister(UnregisterRequest* request, int err, const struct sip_msg* msg);

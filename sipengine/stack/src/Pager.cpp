@@ -5,6 +5,7 @@
 
 #include "EndpointImpl.h"
 #include "platform/core/Log.h"
+#include "platform/core/Utf8.h"
 
 namespace lumoro::stack {
 
@@ -68,7 +69,7 @@ int Endpoint::Impl::sendPager(int accountId, const std::string& to, const std::s
     const char* routev[1] = {route.c_str()};
     int err = sip_dialog_alloc(&request->dialog, to.c_str(), to.c_str(), nullptr, acc->aor.c_str(),
                                route.empty() ? nullptr : routev, route.empty() ? 0 : 1);
-    if (!err) err = sip_auth_alloc(&request->auth, &Impl::authHandler, acc, false);
+    if (!err) err = sip_auth_alloc(&request->auth, &Credentials::authHandler, acc->credentials, true);
     if (!err) err = sendPagerRequest(request, sip, &onPagerResponse);
     if (err) {
         LUM_LOG_ERROR("sendPager to %s failed: %s", to.c_str(), strerror(err));
@@ -127,12 +128,28 @@ bool Endpoint::Impl::onMessageRequest(const struct sip_msg* msg) {
     AccountSlot* acc = accountFor(msg);
     PagerMessage message;
     message.accountId = acc ? acc->id : -1;
-    message.fromUri = plText(msg->from.auri);
-    message.toUri = plText(msg->to.auri);
+    // Outside text is handed on as valid UTF-8 only.
+    message.fromUri = plat::utf8::repaired(plText(msg->from.auri));
+    message.toUri = plat::utf8::repaired(plText(msg->to.auri));
     const struct sip_hdr* contact = sip_msg_hdr(msg, SIP_HDR_CONTACT);
-    if (contact) message.contact = plText(contact->val);
-    message.contentType = contentTypeOf(msg);
+    if (contact) message.contact = plat::utf8::repaired(plText(contact->val));
+    message.contentType = plat::utf8::repaired(contentTypeOf(msg));
     message.body = bodyOf(msg);
+    const PagerReply reply = callbacks.screenPager ? callbacks.screenPager(message) : PagerReply{};
+    if (reply.statusCode < 200 || reply.statusCode > 699) {
+        LUM_LOG_ERROR("MESSAGE screening answered %d; refused with 500", reply.statusCode);
+        (void)sip_treply(nullptr, sip, msg, 500, "Server Internal Error");
+        return true;
+    }
+    if (reply.statusCode != 200) {
+        HeaderList headers;
+        if (!reply.accept.empty()) headers.push_back({"Accept", reply.accept});
+        std::string headerText;
+        if (!formatHeaders(headers, &headerText)) headerText.clear();
+        (void)sip_treplyf(nullptr, nullptr, sip, msg, false, uint16_t(reply.statusCode), reply.reason.c_str(),
+                          "%sContent-Length: 0\r\n\r\n", headerText.c_str());
+        return true;
+    }
     if (callbacks.onPager) callbacks.onPager(message);
     (void)sip_treply(nullptr, sip, msg, 200, "OK");
     return true;

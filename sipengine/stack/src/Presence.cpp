@@ -62,7 +62,7 @@ int Endpoint::Impl::startBuddySubscription(BuddySlot& buddy) {
     const char* routev[1] = {route.c_str()};
     int err = sipevent_subscribe(&buddy.sub, eventSock, buddy.uri.c_str(), nullptr, acc->aor.c_str(), "presence",
                                  nullptr, 600, acc->contactUser.c_str(), route.empty() ? nullptr : routev,
-                                 route.empty() ? 0 : 1, &Impl::authHandler, acc, false, nullptr, &Impl::onBuddyNotify,
+                                 route.empty() ? 0 : 1, &Credentials::authHandler, acc->credentials, true, nullptr, &Impl::onBuddyNotify,
                                  &Impl::onBuddyClose, &buddy, "Accept: application/pidf+xml\r\n");
     if (err) {
         LUM_LOG_ERROR("cannot subscribe to %s: %s", buddy.uri.c_str(), strerror(err));
@@ -149,7 +149,7 @@ bool Endpoint::Impl::onSubscribe(const struct sip_msg* msg, void* arg) {
     watcher->accountId = acc->id;
     watcher->owner = impl;
     int err = sipevent_accept(&watcher->notifier, impl->eventSock, msg, nullptr, &event, 200, "OK", 60, 600, 3600,
-                              acc->contactUser.c_str(), "application/pidf+xml", &Impl::authHandler, acc, false,
+                              acc->contactUser.c_str(), "application/pidf+xml", &Credentials::authHandler, acc->credentials, true,
                               &Impl::onWatcherClose, watcher.get(), nullptr);
     if (err) {
         LUM_LOG_WARN("cannot accept SUBSCRIBE: %s", strerror(err));

@@ -65,6 +65,7 @@ bool Kamailio::writeConfig() {
     config = replaceAll(config, "@TLS_PORT@", std::to_string(tlsPort_));
     config = replaceAll(config, "@MODULE_PATH@", modulePath().string());
     config = replaceAll(config, "@TLS_CONFIG@", (folder_ / "tls.cfg").string());
+    config = replaceAll(config, "@CTL_SOCKET@", controlSocket().string());
     std::ofstream(folder_ / "kamailio.cfg") << config;
     std::ofstream(folder_ / "tls.cfg") << "[server:default]\nmethod = TLSv1.2+\nverify_certificate = no\n"
                                           "require_certificate = no\nprivate_key = " << (folder_ / "key.pem").string()
@@ -101,6 +102,20 @@ bool Kamailio::launchOnce() {
         stop();
     }
     return ready;
+}
+
+std::filesystem::path Kamailio::controlSocket() const { return folder_ / "kamailio.ctl"; }
+
+std::vector<std::string> Kamailio::bindings(const std::string& user) const {
+    const auto listed = runCommand("kamcmd -s 'unixs:" + controlSocket().string() + "' ul.lookup location '" + user +
+                                   "@" + options_.domain + "' 2>&1");
+    std::vector<std::string> contacts;
+    const std::string marker = "Address: ";
+    for (size_t at = listed.output.find(marker); at != std::string::npos; at = listed.output.find(marker, at)) {
+        at += marker.size();
+        contacts.push_back(listed.output.substr(at, listed.output.find_first_of("\r\n", at) - at));
+    }
+    return contacts;
 }
 
 size_t Kamailio::countInLog(const std::string& fragment) const { return occurrences(log(), fragment); }

@@ -2,7 +2,8 @@
 // A kamailio registrar and proxy on 127.0.0.1 for SIP tests. It listens on
 // free UDP, TCP and TLS ports chosen at start, authenticates REGISTER with
 // one digest password, keeps bindings in memory and logs one line per request
-// ("REQ <method> ... X-nat=[...]") and per reply ("REPLY <code> ...").
+// ("REQ <method> ... X-nat=[...] ... auth=[<digest user>]") and per reply
+// ("REPLY <code> ..."); bindings() lists what it holds for a user.
 //
 //   testsupport::Kamailio kamailio;
 //   ASSERT_TRUE(kamailio.start()) << kamailio.error();
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "testsupport/Peer.h"
 
@@ -52,10 +54,15 @@ public:
 
     size_t countInLog(const std::string& fragment) const;
 
+    // The contacts the registrar holds for `user` of its domain (its own
+    // location listing), empty when it holds none.
+    std::vector<std::string> bindings(const std::string& user) const;
+
 private:
     bool makeCertificate();
     bool writeConfig();
     bool launchOnce();
+    std::filesystem::path controlSocket() const;
 
     Options options_;
     uint16_t udpPort_ = 0;

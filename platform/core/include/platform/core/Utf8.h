@@ -16,6 +16,10 @@ char32_t next(std::string_view text, size_t& pos);
 
 void append(std::string& out, char32_t cp);
 
+// The text itself when valid, else with U+FFFD for each invalid byte: what
+// outside text becomes before it is stored, logged or handed on.
+std::string repaired(std::string_view text);
+
 // Length of the text in UTF-16 code units.
 size_t utf16Length(std::string_view text);
 

@@ -56,6 +56,9 @@ struct EndpointCallbacks {
     std::function<void(int callId, const CallEvent&)> onCallState;
     std::function<void(int callId)> onCallMediaState;
     std::function<void(const RegistrationInfo&)> onRegState;
+    // Asked first for every MESSAGE received; onPager hears only of those it
+    // answers 200 (without it every MESSAGE is taken).
+    std::function<PagerReply(const PagerMessage&)> screenPager;
     std::function<void(const PagerMessage&)> onPager;
     std::function<void(const PagerStatus&)> onPagerStatus;
     std::function<void(const BuddyState&)> onBuddyState;

@@ -94,6 +94,14 @@ struct PagerMessage {
     std::string body;
 };
 
+// The answer to a received MESSAGE: 200 takes it; any other final status
+// refuses it, a 415 naming in "Accept" the body types that are read.
+struct PagerReply {
+    int statusCode = 200;
+    std::string reason = "OK";
+    std::string accept;
+};
+
 struct PagerStatus {
     int accountId = -1;
     std::string toUri;
