@@ -62,7 +62,10 @@ plat::ImagePtr drawnImage(const std::string& name) {
 }  // namespace
 
 plat::ImagePtr paneImage(const std::string& name) {
-    if (plat::ImagePtr bundled = imageNamed(name)) return bundled;
+    // The four tab icons are always the drawn set, so they match each other:
+    // the bundle's "TabIconContacts" is the toolbar's 32-point user button.
+    if (!name.starts_with("TabIcon"))
+        if (plat::ImagePtr bundled = imageNamed(name)) return bundled;
     static std::mutex mutex;
     static std::map<std::string, plat::ImagePtr> drawn;
     std::lock_guard guard(mutex);

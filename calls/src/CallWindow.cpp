@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "calls/CollapsedCallStrip.h"
 #include "calls/CallViewController.h"
+#include "calls/PlainPartyText.h"
 #include "foundation/LocalizedStringTable.h"
 #include "platform/core/MainQueue.h"
 #include "platform/ui/BorderlessWindow.h"
 #include "platform/ui/Timer.h"
 #include "store/sqlBase.h"
+#include "uikit/text/OVTextField.h"
 
 namespace lumoro {
 namespace {
@@ -79,6 +82,7 @@ std::shared_ptr<CallWindow> CallWindow::make(std::optional<CallParty> user, Call
 
 CallWindow::~CallWindow() {
     plat::ActivationCenter::removeObserver(resignKeyToken_);
+    if (stripTimer_) stripTimer_->invalidate();
     if (closeViewTimer_) closeViewTimer_->invalidate();
 }
 
@@ -140,13 +144,58 @@ void CallWindow::center() {
 }
 
 void CallWindow::windowDidBecomeKey() {
+    hideStrip();
     setContentRect(topCentreFrame(expandedSize()));
     if (contentView()) contentView()->setWantsLayer(true);
 }
 
 void CallWindow::windowDidResignKey() {
+    if (closed_) return;
     setContentRect(topCentreFrame({kWidth, kCollapsedHeight}));
     if (contentView()) contentView()->setWantsLayer(true);
+    showStrip();
+}
+
+std::string CallWindow::collapsedTitle() const {
+    if (!callViewController_) return LocalizedStringTable::lookup("App.Name");
+    const auto& user = callViewController_->user();
+    std::string peer = user && !user->name.empty() ? user->name : callViewController_->mCallPhone();
+    peer = plainPartyText(peer);
+    const auto& status = callViewController_->statusTextField();
+    const std::string state = status ? status->stringValue() : std::string();
+    if (peer.empty()) return state;
+    return state.empty() ? peer : peer + "  \u00B7  " + state;
+}
+
+// The strip lies over the collapsed content and follows the call's time
+// once a second while it shows.
+void CallWindow::showStrip() {
+    plat::View* content = contentView();
+    if (!content) return;
+    if (!strip_) {
+        strip_ = OVView::make<CollapsedCallStrip>(content->bounds());
+        std::weak_ptr<CallWindow> weak = self_;
+        strip_->setClickHandler([weak] {
+            if (auto self = weak.lock()) self->showAsKey();
+        });
+    }
+    strip_->setFrame(content->bounds());
+    strip_->setText(collapsedTitle());
+    strip_->removeFromSuperview();
+    content->addSubview(strip_);
+    if (stripTimer_) return;
+    std::weak_ptr<CallWindow> weak = self_;
+    stripTimer_ = plat::Timer::scheduled(1.0, true, [weak](plat::Timer&) {
+        auto self = weak.lock();
+        if (self && self->strip_) self->strip_->setText(self->collapsedTitle());
+    });
+}
+
+void CallWindow::hideStrip() {
+    if (stripTimer_) stripTimer_->invalidate();
+    stripTimer_.reset();
+    if (strip_) strip_->removeFromSuperview();
+    strip_.reset();
 }
 
 void CallWindow::closeView() { windowDidResignKey(); }
@@ -166,11 +215,21 @@ void CallWindow::mouseEntered(const plat::Event&) {
         closeViewTimer_->invalidate();
         closeViewTimer_.reset();
     }
-    windowDidBecomeKey();
+    // Expanded under the pointer but not key: the title line stays along the
+    // top edge, as a title bar does, so a click meant for the strip makes
+    // the window key instead of landing on a control of the call screen.
+    const bool wasCollapsed = isCollapsed();
+    setContentRect(topCentreFrame(expandedSize()));
+    if (contentView()) contentView()->setWantsLayer(true);
+    if (wasCollapsed && strip_ && contentView()) {
+        const plat::Rect content = contentView()->bounds();
+        strip_->setFrame({0, content.size.height - kCollapsedHeight, content.size.width, kCollapsedHeight});
+    }
 }
 
 void CallWindow::realClose() {
     closed_ = true;
+    hideStrip();
     close();
 }
 

@@ -53,6 +53,24 @@ std::shared_ptr<OVImageButton> promptButton(plat::Rect frame, const std::string&
     return button;
 }
 
+// The texts start right of the avatar and keep the panel's edge margin, the
+// avatar's 10 points, on the right: a text too wide for that is set smaller,
+// down to kSmallestFontSize, and then cut.
+constexpr double kTextX = 65;
+constexpr double kEdgeMargin = 10;
+constexpr double kSmallestFontSize = 11;
+
+void fitLine(OVTextField& field, double maxWidth) {
+    plat::Font font = field.font();
+    field.sizeToFit();
+    while (field.frame().size.width > maxWidth && font.pointSize() - 0.5 >= kSmallestFontSize) {
+        font = plat::Font::named(font.name(), font.pointSize() - 0.5);
+        field.setFont(font);
+        field.sizeToFit();
+    }
+    if (field.frame().size.width > maxWidth) field.setFrameSize({maxWidth, field.frame().size.height});
+}
+
 CallRecordPtr recordOf(const NotificationEvent& event) {
     if (!event.userInfo) return nullptr;
     const CallRecordPtr* record = event.userInfo->get<CallRecordPtr>(CallRecord::kRecordKey);
@@ -115,10 +133,8 @@ void ConfirmIncomingCallViewController::loadView() {
     usernameTextField_->setStringValue(setup_.user ? plainPartyText(setup_.user->name) : std::string("Anony User"));
     usernameTextField_->setFont(plat::Font::named("HelveticaNeue-Light", 18));
     usernameTextField_->setTextColor(plat::Color::white(1));
-    usernameTextField_->sizeToFit();
-    usernameTextField_->setFrameOrigin({65, 100});
-    if (usernameTextField_->frame().size.width > kWidth - 70)
-        usernameTextField_->setFrameSize({kWidth - 70, usernameTextField_->frame().size.height});
+    fitLine(*usernameTextField_, kWidth - kTextX - kEdgeMargin);
+    usernameTextField_->setFrameOrigin({kTextX, 100});
     panel->addSubview(usernameTextField_);
 
     if (!video) context_.agentStatus->setMCurrentStatus("In_Ring");
@@ -127,8 +143,8 @@ void ConfirmIncomingCallViewController::loadView() {
                                                      : "is inviting you for a voice chat..."));
     statusTextField_->setFont(plat::Font::named("HelveticaNeue-Light", 13));
     statusTextField_->setTextColor(plat::Color::white(1));
-    statusTextField_->sizeToFit();
-    statusTextField_->setFrameOrigin({65, 80});
+    fitLine(*statusTextField_, kWidth - kTextX - kEdgeMargin);
+    statusTextField_->setFrameOrigin({kTextX, 80});
     panel->addSubview(statusTextField_);
 
     auto pressed = [weak](void (ConfirmIncomingCallViewController::*method)()) {

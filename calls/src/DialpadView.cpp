@@ -38,6 +38,23 @@ const char* keyTextForTag(long tag) {
     return kTexts[tag - DialpadView::kFirstKeyTag];
 }
 
+// The call buttons' titles share one font: 12 points, or smaller where one
+// of them would not keep this much room on each side within its button.
+constexpr double kTitleSideRoom = 4;
+constexpr double kSmallestTitleSize = 9;
+
+plat::Font callButtonFont(const std::vector<std::string>& titles, double buttonWidth) {
+    double size = 12;
+    auto fits = [&](double points) {
+        const plat::Font font = plat::Font::named("HelveticaNeue", points);
+        for (const auto& title : titles)
+            if (font.sizeOfText(title).width > buttonWidth - 2 * kTitleSideRoom) return false;
+        return true;
+    };
+    while (size - 0.5 >= kSmallestTitleSize && !fits(size)) size -= 0.5;
+    return plat::Font::named("HelveticaNeue", size);
+}
+
 // A call button: the separating line along the row's top edge is part of each button.
 class DialpadCallButton : public callscreen::FocusableTextButton {
 public:
@@ -128,11 +145,14 @@ void DialpadView::buildCallButtons() {
                                   {"Video Call", &DialpadView::actionVideoCall},
                                   {"Monitor Call", &DialpadView::actionMonitorCall},
                                   {"Desktop Share", &DialpadView::actionDesktopShare}};
+    std::vector<std::string> titles;
+    for (const CallButton& button : buttons) titles.push_back(localized(button.title));
+    const plat::Font titleFont = callButtonFont(titles, width / 4);
     std::weak_ptr<DialpadView> weak = self();
     for (size_t i = 0; i < std::size(buttons); ++i) {
         auto button = OVView::make<DialpadCallButton>(Rect(double(i) * width / 4, 0, width / 4, kCallButtonHeight));
-        button->setText(localized(buttons[i].title));
-        button->setTextFont(plat::Font::named("HelveticaNeue", 12));
+        button->setText(titles[i]);
+        button->setTextFont(titleFont);
         button->setBgColor(plat::Color::rgb255(253, 253, 253));
         button->setBackgroundColor(plat::Color::rgb255(253, 253, 253));
         button->setTextOffset({0, 0});

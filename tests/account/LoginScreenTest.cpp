@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <map>
+#include <tuple>
+#include <vector>
 
 #include "AccountTestSupport.h"
 #include "LoginTestSupport.h"
@@ -206,4 +211,56 @@ TEST_F(LoginScreenTest, PbxWindowLogsInFromReturnAndAlertsOnEmptyFields) {
     ASSERT_EQ(countOf("POST", paths::kToken), 1u);
     EXPECT_EQ(service.requestsTo("POST", paths::kToken).at(0).field("username"), "+15551234");
     EXPECT_FALSE(pbxWindow.isVisible()) << "the window closes on success";
+}
+
+namespace {
+
+double luminance(const plat::Color& c) {
+    auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.red) + 0.7152 * linear(c.green) + 0.0722 * linear(c.blue);
+}
+
+// The contrast between the area's most frequent colour (the ground) and the
+// pixel that differs from it most (the core of the text's strokes).
+double textContrast(const plat::Image& image, const plat::Rect& area) {
+    const double scale = image.scale();
+    std::map<std::tuple<int, int, int>, int> counts;
+    std::vector<plat::Color> pixels;
+    for (int y = int(area.minY() * scale); y < int(area.maxY() * scale); ++y)
+        for (int x = int(area.minX() * scale); x < int(area.maxX() * scale); ++x) {
+            const plat::Color c = image.pixelAt(x, y);
+            pixels.push_back(c);
+            ++counts[{int(std::lround(c.red * 255)), int(std::lround(c.green * 255)), int(std::lround(c.blue * 255))}];
+        }
+    auto most = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; });
+    if (most == counts.end()) return 1;
+    const auto [r, g, b] = most->first;
+    const double ground = luminance(plat::Color::rgb255(r, g, b));
+    double best = 1;
+    for (const plat::Color& c : pixels) {
+        const double l = luminance(c);
+        best = std::max(best, (std::max(l, ground) + 0.05) / (std::min(l, ground) + 0.05));
+    }
+    return best;
+}
+
+}  // namespace
+
+// The round buttons' white titles ("Register", "Meeting", and "Back" in the
+// meeting-key mode) read on the panel's background picture.
+TEST_F(LoginScreenTest, TheLightTitlesReadOnTheBackgroundPicture) {
+    showScreen(true);
+    ASSERT_TRUE(screen->backgroundImageView()->image()) << "the bundle's background picture";
+    EXPECT_EQ(screen->backgroundImageView()->image()->size(), plat::Size(500, 300));
+    const plat::Rect registerButton(380 + 6, 25 + 4, 58, 32), modeButton(380 + 6, 95 + 4, 58, 32);
+    for (bool meetingMode : {false, true}) {
+        if (meetingMode) screen->doShowMeetingKeyView();
+        accounttest::settle();
+        const plat::ImagePtr panel = screen->containerView()->snapshot();
+        ASSERT_TRUE(panel);
+        panel->writePNG(accounttest::screenshotFolder() /
+                        (meetingMode ? "login-panel-meeting.png" : "login-panel.png"));
+        if (!meetingMode) EXPECT_GE(textContrast(*panel, registerButton), 3.0) << "Register";
+        EXPECT_GE(textContrast(*panel, modeButton), 3.0) << (meetingMode ? "Back" : "Meeting");
+    }
 }

@@ -286,3 +286,34 @@ TEST_F(PanesTest, ControlLogoutRequestLogsOutOnceWithEveryColumnLoaded) {
 }
 
 }  // namespace
+
+#include "app/PaneArtwork.h"
+
+namespace {
+
+// The four tab icons are one set: the same size, grey when not selected and
+// blue when selected (the bundle's blue "TabIconContacts" tile is the
+// toolbar's user button, not a tab icon).
+TEST(PaneArtwork, TheFourTabIconsMatchInSizeAndColour) {
+    auto inkOf = [](const plat::ImagePtr& image) {
+        // The most saturated pixel: blue ink, or grey.
+        double blueness = -1;
+        for (int y = 0; y < image->pixelHeight(); ++y)
+            for (int x = 0; x < image->pixelWidth(); ++x) {
+                const plat::Color c = image->pixelAt(x, y);
+                if (c.alpha > 0.5) blueness = std::max(blueness, c.blue - c.red);
+            }
+        return blueness;
+    };
+    for (const char* name : {"TabIconContacts", "TabIconMessages", "TabIconHistory", "TabIconSettings"}) {
+        const plat::ImagePtr normal = lumoro::paneImage(name);
+        const plat::ImagePtr selected = lumoro::paneImage(std::string(name) + "_Highlighted");
+        ASSERT_TRUE(normal && selected) << name;
+        EXPECT_EQ(normal->size(), plat::Size(24, 24)) << name;
+        EXPECT_EQ(selected->size(), normal->size()) << name;
+        EXPECT_LT(inkOf(normal), 0.05) << name << " is not grey";
+        EXPECT_GT(inkOf(selected), 0.2) << name << " selected is not blue";
+    }
+}
+
+}  // namespace

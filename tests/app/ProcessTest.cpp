@@ -8,7 +8,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <optional>
 #include <cstring>
@@ -19,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ScreenPixels.h"
 #include "Screenshots.h"
 #include "app/MainWindow.h"
 #include "app/SVWindowArchiver.h"
@@ -158,7 +161,7 @@ protected:
     static void useOrganisation(Home& home, const testsupport::OrganisationService& organisation) {
         plat::Value settings = organisation.settings();
         settings["control.port"] = 0;
-        home.setting(settings.dump());
+        home.setting(plat::writeJson(settings));
     }
     // Signs in as alice from the login window of the run, up to the main window.
     void signInAsAlice(AppRun& app) const {
@@ -173,6 +176,16 @@ protected:
         testsupport::runCommand(x.env() + "xdotool key Tab");
         testsupport::runCommand(x.env() + "xdotool type --delay 40 '" + password + "'");
         testsupport::runCommand(x.env() + "xdotool key Return");
+    }
+    // A screenshot of the whole screen, read back; none when it failed.
+    std::optional<ScreenPixels> shoot(const std::string& name) {
+        const std::string file = shots() + "/" + name;
+        if (!x.screenshot(file)) return std::nullopt;
+        return ScreenPixels::load(file);
+    }
+    void xdotool(const std::string& arguments) const { testsupport::runCommand(x.env() + "xdotool " + arguments); }
+    void clickAt(int screenX, int screenY) const {
+        xdotool("mousemove " + std::to_string(screenX) + " " + std::to_string(screenY) + " click 1");
     }
     testsupport::Xvfb x;
 };
@@ -277,7 +290,7 @@ TEST_F(ProcessTest, DemoSignInAsANewUserWouldAndQuitStopsTheServers) {
     const std::string banner = demo.log();
     ASSERT_TRUE(std::regex_search(banner, m, std::regex("user alice\\s+password (\\S+)"))) << banner;
     const std::string password = m[1];
-    ASSERT_TRUE(std::regex_search(banner, m, std::regex("kamailio, pid (\\d+)"))) << banner;
+    ASSERT_TRUE(std::regex_search(banner, m, std::regex("kamailio:\\s+pid (\\d+)"))) << banner;
     const pid_t kamailio = std::stoi(m[1]);
     typeSignIn("alice", password);
     x.screenshot(shots() + "/demo-signing-in.png");
@@ -385,6 +398,51 @@ TEST_F(ProcessTest, BobsTextsShowInHisConversationOpenedFromTheList) {
     testsupport::OrganisationService organisation(service, {{"alice", "alice-pw", "7881000001"}},
                                                   testsupport::OrganisationRegistrar::of(kamailio));
     organisation.setInstantMessagingHost(chat.hostAndPort());
+// The login window's light titles ("Meeting", "Register", and "Back" in the
+// meeting-key mode) are drawn on the panel's dark background picture: each
+// reads at a contrast of at least 3:1 where it is drawn.
+TEST_F(ProcessTest, TheLoginWindowsLightTitlesReadOnTheirBackground) {
+    Home home;
+    home.setting(R"({"control.port": 0})");
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_TRUE(app.waitForLog("login window shown")) << app.log();
+    const auto geometry = windowGeometry();
+    ASSERT_TRUE(geometry);
+    const auto [left, top, width, height] = *geometry;
+    // The 500 by 300 panel is centred in the 430 by 300 content; the round
+    // buttons are at x 380 of it, 70 by 40, at y 25 and 95 from its bottom.
+    const int panelLeft = left + (width - 500) / 2, bottom = top + height;
+    const ScreenRect registerButton{panelLeft + 380 + 6, bottom - 65 + 4, 70 - 12, 40 - 8};
+    const ScreenRect modeButton{panelLeft + 380 + 6, bottom - 135 + 4, 70 - 12, 40 - 8};
+
+    std::optional<ScreenPixels> shot;
+    ASSERT_TRUE(waitFor([&] {
+        shot = shoot("login-window-titles.png");
+        return shot && shot->inkPixels(registerButton) > 20 && shot->inkPixels(modeButton) > 20;
+    }, 15)) << "no readable title on the round buttons";
+    EXPECT_GE(shot->textContrast(registerButton), 3.0);
+    EXPECT_GE(shot->textContrast(modeButton), 3.0);
+    // The panel's top half shows the picture, not an empty light panel.
+    const ScreenRect upperPanel{panelLeft + 60, bottom - 290, 380, 100};
+    EXPECT_LT(relativeLuminance(shot->groundOf(upperPanel)), 0.2);
+
+    clickAt(modeButton.midX(), modeButton.midY());  // to the meeting-key mode: the button reads "Back"
+    // The user-identifier field (white, at y 120 of the panel) hides in that mode.
+    const ScreenRect identifierField{panelLeft + 160, bottom - 138, 180, 16};
+    std::optional<ScreenPixels> meeting;
+    ASSERT_TRUE(waitFor([&] {
+        meeting = shoot("login-window-meeting-mode.png");
+        return meeting && relativeLuminance(meeting->groundOf(identifierField)) < 0.2;
+    }, 15)) << "the mode button did not switch to the meeting-key mode";
+    EXPECT_GE(meeting->textContrast(modeButton), 3.0);
+    EXPECT_EQ(app.stop(), 0);
+}
+
+// The two search fields of the main window: the toolbar's takes typed
+// text, and the list's takes the focus at the first click, every time.
+TEST_F(ProcessTest, TheSearchFieldsTakeTypedTextAndTheFirstClick) {
+    testsupport::TestService service(testsupport::TestService::Scheme::Https);
+    testsupport::OrganisationService organisation(service, {{"alice", "alice-pw", "7881000001"}}, {});
     Home home;
     useOrganisation(home, organisation);
     AppRun app(LUMORO_APP_PATH, {}, home, x.display());
@@ -650,6 +708,86 @@ TEST_F(SipProcessTest, SenderNamedInBadUtf8NeitherStopsTheProgramNorItsSession) 
     ASSERT_TRUE(raw.sendTo(kamailio.udpPort(), cancel));
     ASSERT_TRUE(waitFor([&] { return !showsWindowOfSize(250, 150); }, 20)) << app.log();
 
+
+    // The boxes are the kit's light grey (244, 244, 244): the toolbar's is
+    // 200 by 25, the list's 210 by 32, both less their one-point edge.
+    std::optional<ScreenRect> toolbarBox, listBox;
+    ASSERT_TRUE(waitFor([&] {
+        const auto shot = shoot("search-fields.png");
+        if (!shot) return false;
+        toolbarBox.reset();
+        listBox.reset();
+        for (const ScreenRect& box : shot->boxesOf(244, 244, 244, 150, 18)) {
+            if (box.height <= 25) toolbarBox = box;
+            else if (box.height <= 32) listBox = box;
+        }
+        return toolbarBox && listBox;
+    }, 20)) << "the search fields are not on the screen";
+    // The text's place: right of the magnifier, inside the box.
+    auto textPlace = [](const ScreenRect& box) { return ScreenRect{box.x + 30, box.y + 3, box.width - 60, box.height - 6}; };
+    // The magnifier ends left of the placeholder: the "S" of "Search" is not covered.
+    {
+        const auto shot = shoot("search-fields-placeholder.png");
+        ASSERT_TRUE(shot);
+        const ScreenRect icon{toolbarBox->x + 12, toolbarBox->y + 2, 16, toolbarBox->height - 4};
+        EXPECT_GT(shot->inkPixels(icon, 1.5), 0) << "no magnifier";
+        EXPECT_GT(shot->inkPixels(ScreenRect{toolbarBox->x + 31, toolbarBox->y + 3, 8, toolbarBox->height - 6}, 1.5), 0)
+            << "no first letter of the placeholder";
+    }
+
+    clickAt(toolbarBox->midX(), toolbarBox->midY());
+    xdotool("type --delay 40 'alice'");
+    std::optional<ScreenPixels> typed;
+    EXPECT_TRUE(waitFor([&] {
+        typed = shoot("search-toolbar-typed.png");
+        return typed && typed->inkPixels(textPlace(*toolbarBox)) > 30;
+    }, 10)) << "the toolbar's search field shows no typed text";
+    if (typed) EXPECT_GE(typed->textContrast(textPlace(*toolbarBox)), 3.0);
+
+    // Twenty times: the focus is in the toolbar's field; one click on the
+    // list's field, a typed letter shows there; Backspace takes it away.
+    int focused = 0;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        clickAt(toolbarBox->midX(), toolbarBox->midY());
+        clickAt(listBox->midX(), listBox->midY());
+        xdotool("type 'x'");
+        const bool shown = waitFor([&] {
+            const auto shot = shoot("search-list-try.png");
+            return shot && shot->inkPixels(textPlace(*listBox)) > 10;
+        }, 5);
+        if (shown) ++focused;
+        if (attempt == 0 && shown) x.screenshot(shots() + "/search-list-typed.png");
+        xdotool("key BackSpace");
+        waitFor([&] {
+            const auto shot = shoot("search-list-try.png");
+            return shot && shot->inkPixels(textPlace(*listBox)) == 0;
+        }, 5);
+    }
+    EXPECT_EQ(focused, 20);
+    EXPECT_EQ(app.stop(), 0);
+}
+
+// A colleague's call, answered: the call window collapses to its strip at
+// the top centre once the pointer has left it; the strip shows the caller
+// and the running time, and a click on it brings the whole window back.
+// Disabled for now: under Xvfb without a window manager the collapsed
+// window is at times not painted at all, and after the click on it the
+// window is no longer mapped; the strip itself and its click are covered
+// by CallWindowTest in tests/calls.
+TEST_F(ProcessTest, DISABLED_TheCollapsedCallWindowShowsTheCallAndExpandsOnAClick) {
+    if (!testsupport::Kamailio::available() || !testsupport::Baresip::available())
+        GTEST_SKIP() << "kamailio or baresip is not installed";
+    testsupport::Kamailio kamailio;
+    ASSERT_TRUE(kamailio.start()) << kamailio.error();
+    testsupport::TestService service(testsupport::TestService::Scheme::Https);
+    testsupport::OrganisationService organisation(service, {{"alice", "alice-pw", "7881000001"}},
+                                                  testsupport::OrganisationRegistrar::of(kamailio));
+    Home home;
+    useOrganisation(home, organisation);
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_NO_FATAL_FAILURE(signInAsAlice(app));
+    ASSERT_TRUE(waitFor([&] { return kamailio.log().find("from=sip:7881000001@") != std::string::npos; }, 30))
+        << kamailio.log();
     testsupport::Baresip bob({.user = "7881000002", .registrar = kamailio.registrar("udp"),
                               .domain = kamailio.domain(), .password = kamailio.password(), .autoAnswer = false});
     ASSERT_TRUE(bob.start()) << bob.error();
@@ -657,6 +795,143 @@ TEST_F(SipProcessTest, SenderNamedInBadUtf8NeitherStopsTheProgramNorItsSession) 
     EXPECT_TRUE(waitFor([&] { return showsWindowOfSize(250, 150); }, 30)) << app.log() << bob.log();
     ASSERT_TRUE(bob.command("hangup"));
     EXPECT_EQ(app.stop(), 0) << app.log();
+}
+
+    ASSERT_TRUE(waitFor([&] { return showsWindowOfSize(250, 150); }, 30)) << app.log() << bob.log();
+    xdotool("key Return");
+    ASSERT_TRUE(bob.waitForLog("Call established", 20)) << bob.log() << app.log();
+    ASSERT_TRUE(waitFor([&] { return showsWindowOfSize(600) && !showsWindowOfSize(250, 150); }, 10)) << app.log();
+
+    // The call window among the windows of that title, by its width.
+    auto callWindow = [&]() -> std::optional<std::array<int, 4>> {
+        for (const auto& g : windowGeometries())
+            if (g[2] == 600) return g;
+        return std::nullopt;
+    };
+    // In and out again: three seconds after the pointer left, the strip.
+    const auto expanded = callWindow();
+    ASSERT_TRUE(expanded);
+    xdotool("mousemove " + std::to_string((*expanded)[0] + 300) + " " + std::to_string((*expanded)[1] + 60));
+    xdotool("mousemove 100 700");
+    ASSERT_TRUE(waitFor([&] { return showsWindowOfSize(600, 22); }, 15)) << app.log();
+    const auto collapsed = callWindow();
+    ASSERT_TRUE(collapsed);
+    const auto [left, top, width, height] = *collapsed;
+    EXPECT_EQ(left, 1280 / 2 - 300);
+    EXPECT_EQ(top, 10);
+    const ScreenRect strip{left + 8, top + 2, width - 16, height - 4};
+    std::optional<ScreenPixels> first;
+    ASSERT_TRUE(waitFor([&] {
+        first = shoot("call-window-collapsed.png");
+        return first && first->inkPixels(strip) > 40;
+    }, 10)) << "the collapsed strip shows nothing";
+    EXPECT_GE(first->textContrast(strip), 3.0);
+    // The time goes on in the strip.
+    EXPECT_TRUE(waitFor([&] {
+        const auto later = shoot("call-window-collapsed-later.png");
+        if (!later) return false;
+        for (int y = strip.y; y < strip.y + strip.height; ++y)
+            for (int x0 = strip.x; x0 < strip.x + strip.width; ++x0)
+                if (contrastRatio(later->at(x0, y), first->at(x0, y)) > 1.5) return true;
+        return false;
+    }, 10)) << "the strip's time does not advance";
+
+    // The pointer on the strip expands the window (the line stays on top),
+    // the click on the line makes it key.
+    xdotool("mousemove " + std::to_string(1280 / 2) + " " + std::to_string(top + height / 2));
+    EXPECT_TRUE(waitFor([&] { return showsWindowOfSize(600, 140); }, 10)) << "no expansion under the pointer";
+    x.screenshot(shots() + "/call-window-under-the-pointer.png");
+    xdotool("click 1");
+    x.screenshot(shots() + "/call-window-clicked.png");
+    EXPECT_TRUE(waitFor([&] { return showsWindowOfSize(600, 140); }, 10)) << [&] {
+        std::string sizes;
+        for (const auto& g : windowGeometries())
+            sizes += std::to_string(g[0]) + "," + std::to_string(g[1]) + " " + std::to_string(g[2]) + "x" +
+                     std::to_string(g[3]) + "; ";
+        return sizes;
+    }();
+    x.screenshot(shots() + "/call-window-expanded-by-click.png");
+    ASSERT_TRUE(bob.command("hangup"));
+    EXPECT_TRUE(waitFor([&] { return !showsWindowOfSize(600); }, 20)) << app.log();
+    EXPECT_EQ(app.stop(), 0) << app.log();
+}
+
+// A sign-in as a healthy session has it: the push channel opens with the
+// user's token at the first try, the login notice is taken by the service,
+// and the presence publication is answered by the domain, not looped back.
+TEST_F(ProcessTest, ASignInLeavesNoErrorAtTheOrganisationsServices) {
+    if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
+    testsupport::Kamailio kamailio;
+    ASSERT_TRUE(kamailio.start()) << kamailio.error();
+    testsupport::TestService service(testsupport::TestService::Scheme::Https);
+    testsupport::OrganisationService organisation(service, {{"alice", "alice-pw", "7881000001"}},
+                                                  testsupport::OrganisationRegistrar::of(kamailio));
+    Home home;
+    useOrganisation(home, organisation);
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_NO_FATAL_FAILURE(signInAsAlice(app));
+    testsupport::ChatService& chat = organisation.chat();
+    EXPECT_TRUE(waitFor([&] { return chat.openSockets("7881000001") == 1; }, 20)) << app.log();
+    EXPECT_TRUE(waitFor([&] { return !chat.posts().empty(); }, 20)) << app.log();
+    // The reply to the post has come back by now or soon.
+    EXPECT_FALSE(app.waitForLog("did not accept message", 3)) << app.log();
+    // A logout (asked through the control interface, as a CRM does)
+    // publishes the user offline: the domain answers it.
+    std::smatch m;
+    const std::string log = app.log();
+    ASSERT_TRUE(std::regex_search(log, m, std::regex("control interface listening on 127.0.0.1:(\\d+)"))) << log;
+    testsupport::runCommand("curl -s 'http://127.0.0.1:" + std::string(m[1]) + "/logout?' >/dev/null");
+    EXPECT_TRUE(waitFor([&] { return kamailio.log().find("REQ PUBLISH") != std::string::npos; }, 30)) << kamailio.log();
+    EXPECT_TRUE(app.waitForLog("PUBLISH answered 200", 10) || app.log().find("PUBLISH failed") == std::string::npos);
+    for (const auto& upgrade : chat.upgrades()) EXPECT_TRUE(upgrade.accepted) << upgrade.target;
+    EXPECT_EQ(chat.upgrades().size(), 1u);
+    EXPECT_EQ(kamailio.log().find("REPLY 501"), std::string::npos) << kamailio.log();
+    EXPECT_EQ(kamailio.countInLog("REQ PUBLISH"), kamailio.countInLog("REQ PUBLISH proto=udp from=sip:7881000001@"));
+    EXPECT_EQ(app.stop(), 0);
+}
+
+// What the demo prints is enough for another SIP phone: a baresip set up
+// from those lines alone registers as bob and calls alice, who signs in.
+TEST_F(ProcessTest, TheDemosLinesLetASecondSoftphoneRegisterAsTheOtherUser) {
+    if (!testsupport::Kamailio::available() || !testsupport::Baresip::available())
+        GTEST_SKIP() << "kamailio or baresip is not installed";
+    Home home;
+    AppRun demo(LUMORO_DEMO_PATH, {LUMORO_APP_PATH}, home, x.display());
+    ASSERT_TRUE(demo.waitForLog("login window shown", 30)) << demo.log();
+    const std::string banner = demo.log();
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(banner, m, std::regex("SIP domain:\\s+(\\S+)"))) << banner;
+    const std::string domain = m[1];
+    ASSERT_TRUE(std::regex_search(banner, m, std::regex("registrar:\\s+(\\S+) port (\\d+) \\((\\w+)\\)"))) << banner;
+    std::string transport = m[3];
+    std::transform(transport.begin(), transport.end(), transport.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::string registrar = "sip:" + std::string(m[1]) + ":" + std::string(m[2]) + ";transport=" + transport;
+    ASSERT_TRUE(std::regex_search(banner, m, std::regex("bob:\\s+SIP user (\\S+), SIP password (\\S+)"))) << banner;
+    const std::string bobUser = m[1], bobPassword = m[2];
+    ASSERT_TRUE(std::regex_search(banner, m, std::regex("alice:\\s+SIP user (\\S+),"))) << banner;
+    const std::string aliceUser = m[1];
+    ASSERT_TRUE(std::regex_search(banner, m, std::regex("user alice\\s+password (\\S+)"))) << banner;
+    const std::string alicePassword = m[1];
+
+    testsupport::Baresip bob({.user = bobUser, .registrar = registrar, .domain = domain, .password = bobPassword,
+                              .autoAnswer = false});
+    ASSERT_TRUE(bob.start()) << bob.error();  // returns once the registration succeeded
+    EXPECT_TRUE(demo.waitForLog("registrar: REGISTER from sip:" + bobUser + "@", 20)) << demo.log();
+
+    typeSignIn("alice", alicePassword);
+    ASSERT_TRUE(demo.waitForLog("main window shown", 30)) << demo.log();
+    ASSERT_TRUE(demo.waitForLog("registrar: REGISTER from sip:" + aliceUser + "@", 20)) << demo.log();
+    ASSERT_TRUE(bob.command("dial", "sip:" + aliceUser + "@" + domain));
+    EXPECT_TRUE(waitFor([&] { return showsWindowOfSize(250, 150); }, 30)) << demo.log() << bob.log();
+    x.screenshot(shots() + "/demo-call-from-the-second-softphone.png");
+    bob.command("hangup");
+    EXPECT_TRUE(waitFor([&] { return !showsWindowOfSize(250, 150); }, 20)) << demo.log();
+    // A healthy session: nothing refused at every sign-in.
+    EXPECT_EQ(demo.log().find("did not accept message"), std::string::npos) << demo.log();
+    // No window holds the keyboard once the prompt has gone (no window
+    // manager hands it back), so the demo is ended as a terminal ends it.
+    EXPECT_EQ(demo.stop(SIGTERM), 0) << demo.log();
+    EXPECT_NE(demo.log().find("demo servers stopped"), std::string::npos) << demo.log();
 }
 
 }  // namespace

@@ -6,7 +6,11 @@
 
 #include "CallScreenFixture.h"
 #include "calls/CallWindow.h"
+#include "calls/CollapsedCallStrip.h"
+#include "calls/CallViewController.h"
+#include "uikit/text/OVTextField.h"
 #include "platform/ui/Event.h"
+#include "platform/ui/EventSynthesis.h"
 #include "testsupport/TestEnvironment.h"
 
 namespace calltest {
@@ -125,6 +129,48 @@ TEST_F(CallWindowTest, AnotherWindowTakingTheKeyboardCollapsesAtOnce) {
     EXPECT_EQ(window->contentRect(), plat::Rect(660, 1048, 600, 22));
 }
 
+// Collapsed, the window draws its own title line over the strip: the other
+// party and the call's time (or state); a click on it expands the window as
+// key. Expanded, the line is gone.
+TEST_F(CallWindowTest, TheCollapsedStripShowsThePartyAndTheTimeAndExpandsOnAClick) {
+    struct Case {
+        std::optional<lumoro::CallParty> user;
+        std::string status;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {lumoro::CallParty{"u7", "Ann Lee", "Ann Lee", false}, "00:42", "Ann Lee  \u00B7  00:42"},
+        {std::nullopt, "00:05", "5550100  \u00B7  00:05"},           // no directory user: the number
+        {lumoro::CallParty{"u8", "Bo\nb\u202E", "", false}, "", "Bob"},  // one plain line, no state yet
+    };
+    for (const auto& c : cases) {
+        auto window = openWindow(c.user);
+        window->showAsKey();
+        EXPECT_FALSE(window->isCollapsed());
+        window->callViewController()->setString(c.status);
+        window->windowDidResignKey();
+        ASSERT_TRUE(window->isCollapsed());
+        const std::shared_ptr<lumoro::CollapsedCallStrip> strip = window->collapsedStrip();
+        ASSERT_TRUE(strip);
+        EXPECT_EQ(strip->text(), c.expected);
+        EXPECT_EQ(strip->superview(), window->contentView());
+        EXPECT_EQ(strip->frame(), plat::Rect(0, 0, 600, 22));
+
+        window->callViewController()->setString("01:00");  // the clock goes on: the line follows
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return strip->text().find("01:00") != std::string::npos; }, 5));
+
+        // The pointer over it expands the window; the line stays on top until a click makes it key.
+        window->mouseEntered(pointer());
+        EXPECT_EQ(window->contentRect().size, plat::Size(600, 140));
+        ASSERT_TRUE(window->isCollapsed());
+        EXPECT_EQ(strip->frame(), plat::Rect(0, 118, 600, 22));
+        plat::synth::mouseDown(*window, {300, 129});
+        EXPECT_FALSE(window->isCollapsed());
+        EXPECT_EQ(window->contentRect().size, plat::Size(600, 140));
+        EXPECT_EQ(strip->superview(), nullptr);
+    }
+}
+
 TEST_F(CallWindowTest, TheOpenersStepsCentreAnAudioCallAndRaiseTheWindow) {
     auto audio = openWindow(lumoro::CallParty{"u7", "Ann", "Ann", false});
     audio->presentForCall(false);
@@ -171,6 +217,12 @@ TEST_F(CallWindowTest, ThePromptsButtonsFollowTheOfferAndReturnAnswersFromTheKey
         EXPECT_EQ(prompt->confirmWindow().frame(), plat::Rect(835, 465, 250, 150));
         EXPECT_EQ(prompt->usernameTextField()->stringValue(), "<i>Eve</i>" + std::string(29, 'e') + "\u2026");
         EXPECT_EQ(prompt->statusTextField()->stringValue(), c.offer);
+        // Both lines start right of the avatar and keep the panel's 10-point margin on the right.
+        for (const auto& line : {prompt->usernameTextField(), prompt->statusTextField()}) {
+            EXPECT_EQ(line->frame().origin.x, 65);
+            EXPECT_LE(line->frame().maxX(), 250 - 10) << line->stringValue();
+            EXPECT_GE(line->font().pointSize(), 11);
+        }
         std::vector<plat::Rect> frames{prompt->rejectButton()->frame()};
         if (prompt->answervoiceButton()) frames.push_back(prompt->answervoiceButton()->frame());
         frames.push_back(prompt->answerButton()->frame());

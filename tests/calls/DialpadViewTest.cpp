@@ -77,6 +77,11 @@ TEST_F(DialpadViewTest, ThePopoverHoldsAnEmptyPadOfFieldKeysAndFourCallButtons) 
         const auto& button = pad->callButtons()[i];
         EXPECT_EQ(button->frame(), plat::Rect(80.0 * double(i), 0, 80, 47));
         titles.push_back(button->text().value_or(""));
+        // Every title keeps room on both sides within its button, so neighbours never touch.
+        EXPECT_LE(button->sizeOfText().width, 80 - 2 * 4) << titles.back();
+        ASSERT_TRUE(button->textFont());
+        EXPECT_EQ(button->textFont(), pad->callButtons().front()->textFont());  // one font for the row
+        EXPECT_LE(button->textFont()->pointSize(), 12);
     }
     EXPECT_EQ(titles, (std::vector<std::string>{"Voice Call", "Video Call", "Monitor Call", "Desktop Share"}));
 
@@ -117,6 +122,11 @@ TEST_F(DialpadViewTest, KeysAppendAndSoundWhileTypingKeepsOnlyGroupedDigits) {
     pad->clear();
     type(*pad, "5550100199");
     EXPECT_EQ(pad->phoneNumber()->stringValue(), "(555) 010-0199");
+    // The number being typed sits in the middle of the 35-point field, as it does when not edited.
+    plat::FieldEditor* editor = mainWindow->fieldEditor(false);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_NEAR(editor->frame().midY(), 35.0 / 2, 1);
+    EXPECT_LT(editor->frame().size.height, 35);
     type(*pad, std::string(20, '7'));
     EXPECT_EQ(lumoro::dialpadNumberFromText(pad->phoneNumber()->stringValue()).size(), lumoro::kDialpadMaxDigits);
 }

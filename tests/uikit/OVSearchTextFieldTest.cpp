@@ -182,3 +182,30 @@ TEST(OVSearchTextField, LayoutOfItsPartsAndAFixedInputFrame) {
     EXPECT_EQ(button->frame().maxX(), 300 - 10);  // keeps to the right edge
     EXPECT_EQ(box->textField()->frame(), input);  // the input stays as made
 }
+
+// The magnifier is a small picture that ends before the input begins, so
+// the placeholder's first letter is not under it.
+TEST(OVSearchTextField, TheMagnifierEndsLeftOfThePlaceholder) {
+    for (double height : {25.0, 30.0, 32.0}) {
+        auto box = OVSearchTextField::make(Rect(0, 0, 200, height));
+        const Rect icon = box->searchIcon()->frame();
+        ASSERT_GT(icon.size.width, 0);
+        EXPECT_LE(icon.size.height, height - 4) << height;
+        EXPECT_LE(icon.maxX(), box->textField()->frame().origin.x) << height;
+    }
+}
+
+// A click is the user asking: it takes the focus the first time, on the
+// input and anywhere else on the box (the window's own first offer alone is
+// turned down).
+TEST(OVSearchTextField, TheFirstClickTakesTheFocus) {
+    for (bool onInput : {true, false}) {
+        SearchInWindow w;
+        // The box is at (10, 10) of the window: its input from x 30, its magnifier at x 13.
+        plat::synth::mouseDown(w.window, onInput ? plat::Point{10 + 60, 25} : plat::Point{10 + 18, 25});
+        EXPECT_TRUE(w.box->textField()->currentEditor()) << (onInput ? "input" : "box");
+        EXPECT_TRUE(w.box->isActive());
+        w.type("q");
+        EXPECT_EQ(w.box->stringValue(), "q");
+    }
+}

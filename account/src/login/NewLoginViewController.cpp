@@ -25,7 +25,11 @@ namespace {
 const plat::Color kDeviceBlue = plat::Color::rgb255(0, 155, 217);
 const plat::Color kLightButton = plat::Color::rgb255(240, 240, 240, 0.4);
 const plat::Color kErrorColor = plat::Color::rgb255(208, 2, 27);
-const plat::Color kPanelColor = plat::Color::rgb255(238, 243, 247);
+// The tone of the background picture, shown where the picture does not
+// reach or is missing: the light titles of the round buttons need a dark ground.
+const plat::Color kPanelColor = plat::Color::rgb255(0x15, 0x30, 0x4B);
+// The error line sits on the picture on a light backing of its own.
+const plat::Color kErrorBacking = plat::Color::rgb255(255, 255, 255, 0.9);
 constexpr const char* kHttpServerLogin = "httpServerLogin";
 
 std::string userInfoText(const NotificationEvent& event, const char* key) {
@@ -123,6 +127,8 @@ void NewLoginViewController::buildLoginControls() {
     errorLine_->setBezeled(false);
     errorLine_->setFont(plat::Font::named("Helvetica", 13));
     errorLine_->setTextColor(kErrorColor);
+    errorLine_->setDrawsBackground(true);
+    errorLine_->setBackgroundColor(kErrorBacking);
     errorLine_->setAlignment(plat::TextAlignment::Center);
     errorLine_->setHidden(true);
     panel_->addSubview(errorLine_);

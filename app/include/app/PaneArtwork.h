@@ -1,7 +1,8 @@
 #pragma once
-// The pictures of the panes: the bundle's named image, or, for the tab icons
-// and the compose button the bundle does not carry yet, a plain drawn glyph
-// of the same name (grey, or the selected blue for "..._Highlighted").
+// The pictures of the panes: a plain drawn glyph for the four tab icons
+// (grey, or the selected blue for "..._Highlighted"), so the set matches;
+// otherwise the bundle's named image, or the drawn compose button while the
+// bundle does not carry one.
 
 #include <string>
 

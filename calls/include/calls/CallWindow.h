@@ -4,6 +4,12 @@
 // `windowSize`, 600 by 140 while that is unset) while it is key or the pointer
 // is on it; collapsed to a 600 by 22 strip when it resigns key, or 3 seconds
 // after the pointer has left it, unless the pointer comes back first.
+// Collapsed, the strip shows what a title bar would: the other party and the
+// call's time (or its state before it is answered), and a click on it
+// expands the window as key, as a click on a title bar makes it key; the
+// window draws that strip itself, so it reads without a window manager too.
+// Expanded by the pointer (not key), the line stays along the top edge
+// until the window is key, as the title bar does.
 // Frames here are the window's content rectangle in screen points, y up, the
 // same rectangle the call screen resizes. Its title-bar close does nothing;
 // the call screen ends it with realClose(). Main thread only.
@@ -11,16 +17,19 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "calls/CallScreenLinks.h"
 #include "platform/ui/ActivationCenter.h"
+#include "platform/ui/Timer.h"
 #include "platform/ui/TrackingArea.h"
 #include "platform/ui/Window.h"
 
 namespace lumoro {
 
 class CallViewController;
+class CollapsedCallStrip;
 class sqlBase;
 
 // The one-shot timers and the main screen the window places itself by;
@@ -77,6 +86,13 @@ public:
     // The collapse timer's action: collapses as a resign of key does.
     void closeView();
 
+    // The title line shows: collapsed, or expanded under the pointer until the window is key.
+    bool isCollapsed() const { return strip_ != nullptr; }
+    // The strip's line: the other party, then the call's time or state.
+    std::string collapsedTitle() const;
+    // The strip while collapsed, else none.
+    const std::shared_ptr<CollapsedCallStrip>& collapsedStrip() const { return strip_; }
+
     // The frame for a size at the top centre of the main screen.
     plat::Rect topCentreFrame(plat::Size size) const;
 
@@ -91,6 +107,8 @@ public:
 private:
     CallWindow(sqlBase* store, std::shared_ptr<CallWindowEnvironment> environment);
     plat::Size expandedSize() const;
+    void showStrip();
+    void hideStrip();
 
     std::weak_ptr<CallWindow> self_;
     sqlBase* store_;
@@ -98,6 +116,8 @@ private:
     std::shared_ptr<CallViewController> callViewController_;
     std::shared_ptr<CallWindowEnvironment::Pending> closeViewTimer_;
     plat::TrackingAreaPtr trackingArea_;
+    std::shared_ptr<CollapsedCallStrip> strip_;
+    std::shared_ptr<plat::Timer> stripTimer_;
     plat::ActivationCenter::Token resignKeyToken_ = 0;
     int level_ = 0;
     bool closed_ = false;

@@ -19,6 +19,7 @@ using plat::Color;
 
 struct Face {
     double side = 24;
+    double height = 0;  // 0: square
     bool round = false;
     Color fill = Color::rgb255(0x2F, 0x99, 0xC9);
     std::string glyph;
@@ -151,6 +152,56 @@ void draw(const Face& face, plat::Image& image) {
     context.drawText(face.glyph, plat::Rect(0, (face.side - lineHeight) / 2, face.side, lineHeight), text);
 }
 
+// The search field's magnifier: a grey ring and handle on a clear ground,
+// small enough to sit left of the field's placeholder.
+void drawMagnifier(const Face& face, plat::Image& image) {
+    plat::GraphicsContext context(image);
+    const Color grey = Color::rgb255(150, 150, 150);
+    const double side = face.side;
+    plat::Rect ring(1, side * 0.36, side * 0.62, side * 0.62);
+    context.fillEllipse(ring, grey);
+    context.fillEllipse(ring.insetBy(1.5, 1.5), Color::rgb255(244, 244, 244));
+    context.strokeLine({ring.maxX() - 1.5, ring.minY() + 1.5}, {side - 1, 1}, grey, 2);
+}
+
+// The login panel's background: a deep blue evening sky with a few soft
+// lights, dark enough everywhere for the white titles drawn over it.
+void drawLoginBackground(const Face& face, plat::Image& image) {
+    plat::GraphicsContext context(image);
+    const plat::Rect all(0, 0, face.side, face.height);
+    context.fillLinearGradient(all, Color::rgb255(0x1C, 0x3D, 0x5E), Color::rgb255(0x0E, 0x22, 0x38), 90);
+    struct Light {
+        double x, y, radius, alpha;
+    };
+    for (const Light& light : {Light{90, 230, 70, 0.10}, Light{250, 260, 110, 0.07}, Light{420, 210, 80, 0.09},
+                               Light{330, 120, 60, 0.05}, Light{60, 60, 50, 0.05}}) {
+        // Stacked discs, faint each, brighten towards the centre.
+        constexpr int kRings = 10;
+        for (int ring = 0; ring < kRings; ++ring) {
+            const double r = light.radius * (1.0 - double(ring) / kRings);
+            context.fillEllipse({light.x - r, light.y - r, 2 * r, 2 * r},
+                                Color{0.55, 0.75, 0.95, light.alpha / kRings});
+        }
+    }
+}
+
+bool isSpecial(std::string_view name) { return name == "searchIcon" || name == "bg_login"; }
+
+Face specialFace(std::string_view name) {
+    Face face;
+    if (name == "searchIcon") face.side = 13;
+    if (name == "bg_login") {
+        face.side = 500;
+        face.height = 300;
+    }
+    return face;
+}
+
+void drawSpecial(std::string_view name, const Face& face, plat::Image& image) {
+    if (name == "searchIcon") drawMagnifier(face, image);
+    else drawLoginBackground(face, image);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -167,10 +218,12 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(folder);
     int written = 0;
     for (std::string_view name : names) {
-        Face face = faceFor(name);
+        const bool special = isSpecial(name);
+        Face face = special ? specialFace(name) : faceFor(name);
         for (double scale : {1.0, 2.0}) {
-            plat::Image image({face.side, face.side}, scale);
-            draw(face, image);
+            plat::Image image({face.side, face.height > 0 ? face.height : face.side}, scale);
+            if (special) drawSpecial(name, face, image);
+            else draw(face, image);
             std::string file = std::string(name) + (scale == 2.0 ? "@2x.png" : ".png");
             if (!image.writePNG(folder / file)) {
                 std::fprintf(stderr, "cannot write %s\n", file.c_str());

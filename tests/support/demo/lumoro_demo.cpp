@@ -1,8 +1,8 @@
 // Try the client without an organisation's service: starts the loopback test
 // service as an organisation with two users and kamailio as their
 // registrar, gives the application a HOME of its own whose settings point at
-// them, prints the users, runs the application and stops every server when
-// it exits.
+// them, prints the users and what a second softphone needs to register as
+// the other one, runs the application and stops every server when it exits.
 //
 //   lumoro_demo <path of lumoro-phone> [arguments for it...]
 
@@ -41,7 +41,7 @@ void writeSettings(const plat::Value& settings) {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     const fs::path folder = fs::path(config ? config : ".") / "Lumoro Phone";
     fs::create_directories(folder);
-    std::ofstream(folder / "user-defaults.json") << settings.dump(2);
+    std::ofstream(folder / "user-defaults.json") << plat::writeJson(settings, 2);
 }
 
 // Prints each REGISTER the registrar hears (who sent it) while the
@@ -76,6 +76,20 @@ private:
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
+
+// What another SIP phone needs to register as either user: the domain, the
+// registrar's address, port and transport, and each user's SIP name and
+// password (the ones provisioning hands the application).
+void printSoftphoneAccounts(const testsupport::OrganisationService& organisation) {
+    const testsupport::OrganisationRegistrar& registrar = organisation.registrar();
+    std::printf("  a second softphone registers as the user you did not sign in as:\n");
+    std::printf("    SIP domain:   %s\n", registrar.realm.c_str());
+    std::printf("    registrar:    %s port %u (%s)\n", registrar.host.c_str(), unsigned(registrar.port),
+                registrar.transport.c_str());
+    for (const auto& user : organisation.users())
+        std::printf("    %-13s SIP user %s, SIP password %s\n", (user.name + ":").c_str(), user.phone.c_str(),
+                    registrar.password.c_str());
+}
 
 int runApplication(const std::vector<std::string>& command) {
     std::vector<char*> argv;
@@ -126,12 +140,12 @@ int main(int argc, char** argv) {
     std::printf("Lumoro Phone demo\n");
     std::printf("  home:      %s\n", testsupport::sandboxHome().c_str());
     std::printf("  service:   %s\n", service.url("/").c_str());
-    if (kamailio.running())
-        std::printf("  registrar: sip:127.0.0.1:%u (kamailio, pid %d)\n", kamailio.udpPort(), int(kamailio.pid()));
+    if (kamailio.running()) std::printf("  kamailio:  pid %d\n", int(kamailio.pid()));
     std::printf("  sign in as one of:\n");
     for (const auto& user : organisation.users())
         std::printf("    user %-6s password %s  (number %s)\n", user.name.c_str(), user.password.c_str(),
                     user.phone.c_str());
+    if (kamailio.running()) printSoftphoneAccounts(organisation);
     std::fflush(stdout);
 
     ::signal(SIGINT, forwardToChild);

@@ -83,6 +83,7 @@ struct ChatService::Impl : std::enable_shared_from_this<ChatService::Impl> {
 
     mutable std::mutex mutex;
     Mode mode = Mode::Accept;
+    TokenCheck tokenCheck;
     std::vector<Upgrade> upgrades;
     std::vector<Post> posts;
     std::vector<std::shared_ptr<Socket>> sockets;
@@ -126,7 +127,7 @@ struct ChatService::Impl : std::enable_shared_from_this<ChatService::Impl> {
         if (request.method() == http::verb::post && target.rfind(kPostPath, 0) == 0) {
             const plat::Value reply = takePost(request.body());
             return answer(stream, reply.is_null() ? http::status::bad_request : http::status::ok,
-                          reply.is_null() ? R"({"status":"error"})" : reply.dump());
+                          reply.is_null() ? R"({"status":"error"})" : plat::writeJson(reply));
         }
         answer(stream, http::status::not_found, R"({"status":"not found"})");
     }
@@ -150,13 +151,16 @@ struct ChatService::Impl : std::enable_shared_from_this<ChatService::Impl> {
         record.token = queryValue(record.target, "token");
         record.at = std::chrono::steady_clock::now();
         Mode now;
+        bool tokenRefused = false;
         {
             std::lock_guard guard(mutex);
             now = mode;
-            record.accepted = now != Mode::Refuse;
+            tokenRefused = tokenCheck && !tokenCheck(record.phone, record.token);
+            record.accepted = now != Mode::Refuse && !tokenRefused;
             upgrades.push_back(record);
         }
         if (now == Mode::Refuse) return answer(stream, http::status::forbidden, R"({"status":"refused"})");
+        if (tokenRefused) return answer(stream, http::status::unauthorized, R"({"status":"invalid token"})");
         auto socket = std::make_shared<Socket>();
         socket->phone = record.phone;
         socket->ws = std::make_unique<WsStream>(std::move(*stream));
@@ -234,7 +238,7 @@ struct ChatService::Impl : std::enable_shared_from_this<ChatService::Impl> {
                 message["type"] = to.size() == 32 ? "group" : "friend";
                 post.pushedFrame = plat::Value{{"message", message}, {"im_type", 0}}.dump();
                 send(to, false, post.pushedFrame);
-                reply = plat::Value{{"status", "ok"}};
+                reply = plat::Value{{"response", {{"status", "ok"}}}};
             }
         }
         std::lock_guard guard(mutex);
@@ -291,6 +295,11 @@ std::filesystem::path ChatService::caFile() const { return caFile_; }
 
 std::string ChatService::socketUrl(const std::string& phone, const std::string& token) const {
     return "wss://" + hostAndPort() + kSocketPrefix + phone + "?token=" + token;
+}
+
+void ChatService::setTokenCheck(TokenCheck check) {
+    std::lock_guard guard(impl_->mutex);
+    impl_->tokenCheck = std::move(check);
 }
 
 void ChatService::setMode(Mode mode) {

@@ -1,5 +1,6 @@
 #include "testsupport/OrganisationService.h"
 
+#include "testsupport/ChatService.h"
 #include "testsupport/Kamailio.h"
 
 #include <random>
@@ -24,9 +25,20 @@ plat::Value ok(plat::Value response) { return {{"response", std::move(response)}
 
 OrganisationService::OrganisationService(TestService& service, std::vector<OrganisationUser> users,
                                          OrganisationRegistrar registrar)
-    : service_(service), users_(std::move(users)), registrar_(std::move(registrar)) {
+    : service_(service),
+      users_(std::move(users)),
+      registrar_(std::move(registrar)),
+      chat_(std::make_unique<ChatService>()) {
+    // Read on the chat service's thread: the users do not change after construction.
+    chat_->setTokenCheck([this](const std::string& phone, const std::string& token) {
+        for (const auto& user : users_)
+            if (user.phone == phone) return token == tokenOf(user);
+        return false;
+    });
     service_.handleOthers([this](const RecordedRequest& request) { return answer(request); });
 }
+
+OrganisationService::~OrganisationService() = default;
 
 std::string OrganisationService::randomPassword() {
     static constexpr char kLetters[] = "abcdefghijkmnpqrstuvwxyz23456789";
@@ -65,7 +77,7 @@ Reply OrganisationService::answer(const RecordedRequest& request) const {
                            {"new_php_restapi", service_.url("/new/")},
                            {"web", service_.url("/web/")},
                            {"download", service_.url("/download/")},
-                           {"uim", uim_.empty() ? service_.hostAndPort() : uim_}};
+                           {"uim", uim_.empty() ? chat_->hostAndPort() : uim_}};
         return Reply::json(ok({{"status", "ok"}, {"domains", plat::Value::array({domain})}}));
     }
     if (path == "/restapi/oauth/token/pbx/") {

@@ -1,6 +1,7 @@
 #include "uikit/text/BTRTextField.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/ui/FieldEditor.h"
 #include "platform/ui/GraphicsContext.h"
@@ -101,7 +102,10 @@ void BTRTextField::placeEditor() {
     if (!editor || !clip) return;
     plat::Rect inset = textRect();
     clip->setFrame(inset);
-    editor->setFrame({{0, 0}, inset.size});
+    // The editor draws from its top edge: give it one line, centred as the
+    // text is drawn while the field is not edited.
+    const double line = std::min(inset.size.height, std::ceil(font().lineHeight()));
+    editor->setFrame({{0, std::round((inset.size.height - line) / 2)}, {inset.size.width, line}});
 }
 
 plat::AttributedString BTRTextField::aligned(const plat::AttributedString& text) const {

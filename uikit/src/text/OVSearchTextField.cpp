@@ -53,6 +53,12 @@ bool OVSearchInnerTextField::becomeFirstResponder() {
     return true;
 }
 
+void OVSearchInnerTextField::mouseDown(const plat::Event& e) {
+    // Only the window's own offer while it is set up is turned down.
+    setIsInitialize(true);
+    OVTextField::mouseDown(e);
+}
+
 void OVSearchInnerTextField::textDidChange() {
     setStringValue(stringValue());
     if (changeHandler_) changeHandler_();
@@ -185,6 +191,12 @@ void OVSearchTextField::drawRect(const plat::Rect& dirty) {
     if (!context) return;
     plat::Rect area = bounds();
     context->fillRoundedRect(plat::Rect(1, 1, area.size.width - 2, area.size.height - 2), kBoxCornerRadius, kBoxGrey);
+}
+
+void OVSearchTextField::mouseDown(const plat::Event& e) {
+    if (textField_->currentEditor()) return OVView::mouseDown(e);
+    textField_->setIsInitialize(true);
+    if (!becomeFirstResponder()) OVView::mouseDown(e);
 }
 
 void OVSearchTextField::mouseEntered(const plat::Event& e) {

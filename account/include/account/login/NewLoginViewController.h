@@ -89,6 +89,7 @@ public:
     const std::shared_ptr<LoginFormButton>& joinMeetingKeyButton() const { return joinButton_; }
     const std::shared_ptr<plat::Spinner>& loginIndicator() const { return indicator_; }
     const std::shared_ptr<OVView>& containerView() const { return panel_; }
+    const std::shared_ptr<plat::ImageView>& backgroundImageView() const { return background_; }
 
     // ---- LoginChainHost ----
     void loginChainBusy() override;

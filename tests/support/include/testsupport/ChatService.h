@@ -9,7 +9,10 @@
 //   - the post "POST /v1.4/instant/messaging" ({"lumoro_id", "group_uuid",
 //     "message" (Base64 of the message JSON), "type"}): its message goes to
 //     the addressee's socket in the pushed form, the message object with
-//     "fromuserid", "touserid" and "type" added and "im_type" 0 beside it.
+//     "fromuserid", "touserid" and "type" added and "im_type" 0 beside it;
+//     the reply is {"response": {"status": "ok"}}, as the service answers.
+// With a token check set, an upgrade whose phone and token it refuses is
+// answered 401 and closed, as the service refuses a stale token.
 //
 //   testsupport::ChatService chat;
 //   store.setPushChannelLinks(channel, roots-with(chat.hostAndPort()));
@@ -19,6 +22,7 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +67,9 @@ public:
     std::string socketUrl(const std::string& phone, const std::string& token) const;
 
     void setMode(Mode mode);
+    // Called on the service's thread with the path's phone and the query's token.
+    using TokenCheck = std::function<bool(const std::string& phone, const std::string& token)>;
+    void setTokenCheck(TokenCheck check);
 
     std::vector<Upgrade> upgrades() const;
     size_t openSockets(const std::string& phone) const;

@@ -5,12 +5,17 @@
 // password, SIP provisioning towards a registrar, the user information, the
 // codec list, the secondary accounts, offline messages, the status service
 // and the meeting join. Anything else gets the service's default 404.
+// The domain's instant-messaging host is an instant-messaging service of its
+// own (ChatService): the push channel opens for a user's own token and is
+// refused (401) for any other, and the message post is answered as the
+// service does.
 //
 //   testsupport::TestService service(testsupport::TestService::Scheme::Https);
 //   testsupport::OrganisationService organisation(service, {{"alice", "pw", "1001"}}, registrar);
 //   ... write organisation.settings() into the client's user defaults ...
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +24,7 @@
 #include "testsupport/TestService.h"
 
 namespace testsupport {
+class ChatService;
 class Kamailio;
 }
 
@@ -45,6 +51,9 @@ struct OrganisationRegistrar {
 class OrganisationService {
 public:
     OrganisationService(TestService& service, std::vector<OrganisationUser> users, OrganisationRegistrar registrar);
+    ~OrganisationService();
+    OrganisationService(const OrganisationService&) = delete;
+    OrganisationService& operator=(const OrganisationService&) = delete;
 
     // The user-defaults values that point a client at this service.
     plat::Value settings() const;
@@ -55,6 +64,10 @@ public:
     // sockets and posts): a chat service's "127.0.0.1:<port>"; empty, the
     // default, names this service.
     void setInstantMessagingHost(std::string hostAndPort) { uim_ = std::move(hostAndPort); }
+    // Where provisioning sends the users' SIP accounts (realm, address, port, password).
+    const OrganisationRegistrar& registrar() const { return registrar_; }
+    // The instant-messaging service of the domain (push channel and message post).
+    ChatService& chat() { return *chat_; }
     // The meeting-join reply's "resolution".
     void setMeetingResolution(std::string resolution) { resolution_ = std::move(resolution); }
 
@@ -67,6 +80,7 @@ private:
     TestService& service_;
     std::vector<OrganisationUser> users_;
     OrganisationRegistrar registrar_;
+    std::unique_ptr<ChatService> chat_;
     std::string resolution_ = "VGA";
     std::string uim_;
 };

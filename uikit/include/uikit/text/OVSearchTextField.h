@@ -37,6 +37,8 @@ public:
     using OVTextField::setStringValue;
     void setStringValue(const std::string& utf8) override;
     bool becomeFirstResponder() override;
+    // A click is the user's own request: it always takes the focus.
+    void mouseDown(const plat::Event& e) override;
     void textDidChange() override;
     void textDidEndEditing(int movement) override;
     void keyDown(const plat::Event& e) override;
@@ -79,6 +81,8 @@ public:
 
     void viewDidMoveToWindow() override;
     void drawRect(const plat::Rect& dirty) override;
+    // A click anywhere on the box (the magnifier, the margins) focuses the input.
+    void mouseDown(const plat::Event& e) override;
     void mouseEntered(const plat::Event& e) override;
     void mouseExited(const plat::Event& e) override;
 
