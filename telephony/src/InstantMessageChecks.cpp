@@ -47,7 +47,7 @@ std::optional<plat::Value> checkedMessageDocument(const std::string& body, const
                      phoneCallCenter::kMaxMessageBodyBytes);
         return std::nullopt;
     }
-    plat::Value document = plat::Value::parse(body, nullptr, false);
+    const plat::Value document = plat::readJson(body).value_or(plat::Value::value_t::discarded);
     if (document.is_discarded() || !document.is_object() || !document.contains("message") ||
         !document.at("message").is_object()) {
         LUM_LOG_WARN("A %s message whose body is not instant-message JSON is dropped", road);

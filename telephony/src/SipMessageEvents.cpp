@@ -113,7 +113,7 @@ void receivedMessage(phoneCallCenter& center, const char* const* p) {
         message["msg_content"] = received.remote;
         rebuilt = true;
     }
-    received.body = rebuilt ? plat::Value{{"message", message}}.dump() : std::string(p[4]);
+    received.body = rebuilt ? plat::writeJson(plat::Value{{"message", message}}) : std::string(p[4]);
 
     const int32_t type = messageTypeOf(message).value_or(0);
     if (type == phoneCallCenter::kMonitorCallState || type == phoneCallCenter::kRemoteControl) {
@@ -126,7 +126,7 @@ void receivedMessage(phoneCallCenter& center, const char* const* p) {
         }
     }
     if (type == phoneCallCenter::kMonitorCallState) {
-        LUM_LOG_RAW(plat::log::Level::Info, "msg_type = %s", message.dump().c_str());
+        LUM_LOG_RAW(plat::log::Level::Info, "msg_type = %s", plat::writeJson(message).c_str());
         postDefault(MONITORCALLSTATE, userInfoOf(message));
         return;
     }

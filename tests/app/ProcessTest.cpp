@@ -152,7 +152,7 @@ protected:
     static void useOrganisation(Home& home, const testsupport::OrganisationService& organisation) {
         plat::Value settings = organisation.settings();
         settings["control.port"] = 0;
-        home.setting(settings.dump());
+        home.setting(plat::writeJson(settings));
     }
     // Signs in as alice from the login window of the run, up to the main window.
     void signInAsAlice(AppRun& app) const {
@@ -361,6 +361,71 @@ TEST_F(ProcessTest, AnIncomingCallIsAnsweredFromThePromptAndHasItsWindow) {
     x.screenshot(shots() + "/process-call-window.png");
     ASSERT_TRUE(bob.command("hangup"));
     EXPECT_TRUE(waitFor([&] { return !showsWindowOfSize(600); }, 20)) << app.log();
+    EXPECT_EQ(app.stop(), 0) << app.log();
+}
+
+// Files the program cannot read do not stop it. A user-defaults file nested
+// 200,000 levels deep is kept aside and the program starts with the built-in
+// defaults. A store file with garbage in its header is kept aside and a new
+// store started: the user signs in, registers and is rung as always.
+TEST_F(ProcessTest, StartsPastADeeplyNestedDefaultsFileAndAGarbageStoreFile) {
+    if (!testsupport::Kamailio::available() || !testsupport::Baresip::available())
+        GTEST_SKIP() << "kamailio or baresip is not installed";
+    const auto setAsideBeside = [](const fs::path& file) {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(file.parent_path()))
+            if (entry.path().filename().string().rfind(file.filename().string() + ".broken-", 0) == 0)
+                found.push_back(entry.path());
+        return found;
+    };
+    Home home;
+    const fs::path defaultsFile = home.dir / ".config/Lumoro Phone/user-defaults.json";
+    const fs::path storeFolder = home.dir / ".local/share/Lumoro Phone";
+    const fs::path storeFile = storeFolder / "lumoro_mac.db";
+    {
+        constexpr int kDepth = 200000;
+        home.setting("{\"control.port\": 0, \"deep\": " + std::string(kDepth, '[') + std::string(kDepth, ']') + "}");
+        AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+        ASSERT_TRUE(app.waitForLog("login window shown")) << app.log();
+        EXPECT_NE(app.log().find("is unreadable (nested deeper than"), std::string::npos) << app.log();
+        const auto aside = setAsideBeside(defaultsFile);
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_GT(fs::file_size(aside[0]), 400000u) << "the refused file is kept whole";
+        EXPECT_EQ(app.stop(), 0) << app.log();
+    }
+
+    testsupport::Kamailio kamailio;
+    ASSERT_TRUE(kamailio.start()) << kamailio.error();
+    testsupport::TestService service(testsupport::TestService::Scheme::Https);
+    testsupport::OrganisationService organisation(service, {{"alice", "alice-pw", "7881000001"}},
+                                                  testsupport::OrganisationRegistrar::of(kamailio));
+    useOrganisation(home, organisation);
+    const std::string garbage = [] {
+        std::string bytes;
+        while (bytes.size() < 8192) bytes += "this is no database header ";
+        return bytes;
+    }();
+    std::ofstream(storeFile, std::ios::binary | std::ios::trunc) << garbage;
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_NO_FATAL_FAILURE(signInAsAlice(app));
+    EXPECT_NE(app.log().find("could not be read; it was kept as"), std::string::npos) << app.log();
+    const auto aside = setAsideBeside(storeFile);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(readFile(aside[0]), garbage);
+    EXPECT_EQ(readFile(storeFile).substr(0, 16), std::string("SQLite format 3\0", 16));
+    EXPECT_EQ(fs::status(storeFile).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(storeFolder).permissions() & fs::perms::all, fs::perms::owner_all);
+    ASSERT_TRUE(waitFor([&] { return kamailio.log().find("from=sip:7881000001@") != std::string::npos; }, 30))
+        << kamailio.log();
+
+    testsupport::Baresip bob({.user = "7881000002", .registrar = kamailio.registrar("udp"),
+                              .domain = kamailio.domain(), .password = kamailio.password(), .autoAnswer = false});
+    ASSERT_TRUE(bob.start()) << bob.error();
+    ASSERT_TRUE(bob.command("dial", "sip:7881000001@" + kamailio.domain()));
+    EXPECT_TRUE(waitFor([&] { return showsWindowOfSize(250, 150); }, 30)) << app.log() << bob.log();
+    x.screenshot(shots() + "/process-rung-after-garbage-store.png");
+    ASSERT_TRUE(bob.command("hangup"));
+    EXPECT_TRUE(waitFor([&] { return !showsWindowOfSize(250, 150); }, 20)) << app.log();
     EXPECT_EQ(app.stop(), 0) << app.log();
 }
 

@@ -16,7 +16,7 @@ using MessagesTest = TelephonySipTest;
 
 namespace {
 
-std::string messageJson(const plat::Value& members) { return plat::Value{{"message", members}}.dump(); }
+std::string messageJson(const plat::Value& members) { return plat::writeJson(plat::Value{{"message", members}}); }
 
 void push(const std::string& text) {
     NotificationCenter::defaultCenter().post(lumoro::kWebSocketdidReceiveMessageNote, std::string(text));

@@ -41,7 +41,7 @@ void writeSettings(const plat::Value& settings) {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     const fs::path folder = fs::path(config ? config : ".") / "Lumoro Phone";
     fs::create_directories(folder);
-    std::ofstream(folder / "user-defaults.json") << settings.dump(2);
+    std::ofstream(folder / "user-defaults.json") << plat::writeJson(settings, 2);
 }
 
 // Prints each REGISTER the registrar hears (who sent it) while the
