@@ -405,6 +405,8 @@ TEST_F(ProcessTest, StartsPastADeeplyNestedDefaultsFileAndAGarbageStoreFile) {
         while (bytes.size() < 8192) bytes += "this is no database header ";
         return bytes;
     }();
+    // The first run's log files would still hold the pages of the old file.
+    for (const char* suffix : {"-wal", "-shm"}) fs::remove(storeFile.string() + suffix);
     std::ofstream(storeFile, std::ios::binary | std::ios::trunc) << garbage;
     AppRun app(LUMORO_APP_PATH, {}, home, x.display());
     ASSERT_NO_FATAL_FAILURE(signInAsAlice(app));
