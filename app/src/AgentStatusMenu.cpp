@@ -96,10 +96,10 @@ void AgentStatusMenu::updateDisplay(const plat::Value& reply, const std::optiona
     }
     const auto found = reply.find("status");
     if (found != reply.end() && !found->is_string()) {
-        LUM_LOG_WARN("agent status not changed: the reply's status is no text: %s", found->dump().c_str());
+        LUM_LOG_WARN("agent status not changed: the reply's status is no text: %s", plat::writeJson(*found).c_str());
         return;
     }
-    LUM_LOG_INFO("dict = %s", reply.dump().c_str());
+    LUM_LOG_INFO("dict = %s", plat::writeJson(reply).c_str());
     const std::string status = found != reply.end() ? found->get<std::string>() : std::string();
     dotName_ = dotImageFor(status);
     if (dot_) dot_->setImage(imageNamed(dotName_));

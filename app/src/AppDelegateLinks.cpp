@@ -76,7 +76,7 @@ void AppDelegate::joinMeeting(const std::string& key) {
 }
 
 void AppDelegate::joinMeetingWithReply(const std::string& key, const plat::Value& reply) {
-    LUM_LOG_RAW(plat::log::Level::Info, "getJoinMeetingInfo result = %s", redact::clean(reply.dump()).c_str());
+    LUM_LOG_RAW(plat::log::Level::Info, "getJoinMeetingInfo result = %s", redact::clean(plat::writeJson(reply)).c_str());
     if (!reply.is_object() || textOf(reply, "status") != "ok") return;
     const plat::Value results = reply.contains("results") && reply["results"].is_object() ? reply["results"]
                                                                                          : plat::Value::object();
@@ -89,7 +89,7 @@ void AppDelegate::joinMeetingWithReply(const std::string& key, const plat::Value
                                             if (error) LUM_LOG_RAW(plat::log::Level::Error, "%s", error->message.c_str());
                                             else
                                                 LUM_LOG_RAW(plat::log::Level::Info, "updateJoinMeetingInfo join results = %s",
-                                                            redact::clean(done.dump()).c_str());
+                                                            redact::clean(plat::writeJson(done)).c_str());
                                         });
     int32_t callId = ControlTelephony::kCallFailed;
     if (context_.controlTelephony) {

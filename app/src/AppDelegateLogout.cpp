@@ -72,7 +72,7 @@ void AppDelegate::finishLogout() {
 
 void AppDelegate::logoutStatusReply(const plat::Value& reply) {
     if (!reply.is_object()) return;
-    LUM_LOG_RAW(plat::log::Level::Info, "dict = %s", redact::clean(reply.dump()).c_str());
+    LUM_LOG_RAW(plat::log::Level::Info, "dict = %s", redact::clean(plat::writeJson(reply)).c_str());
     agentStatus_ = agentStatusLook(detail::textOf(reply, "status"));
 }
 

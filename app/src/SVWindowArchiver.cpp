@@ -21,12 +21,13 @@ SVWindowArchiver::SVWindowArchiver(std::string name, plat::UserDefaults& default
 
 std::string SVWindowArchiver::archive() const {
     plat::Value value{{"size", {size_.width, size_.height}}, {"origin", {origin_.x, origin_.y}}, {"name", name_}};
-    return value.dump();
+    return plat::writeJson(value);
 }
 
 std::optional<SVWindowArchiver> SVWindowArchiver::unarchive(const std::string& text, plat::UserDefaults& defaults) {
-    plat::Value value = plat::Value::parse(text, nullptr, false);
-    if (!value.is_object()) return std::nullopt;
+    std::optional<plat::Value> read = plat::readJson(text);
+    if (!read || !read->is_object()) return std::nullopt;
+    const plat::Value& value = *read;
     auto name = value.find("name");
     SVWindowArchiver saver(name != value.end() && name->is_string() ? name->get<std::string>() : std::string(),
                            defaults);

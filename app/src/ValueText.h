@@ -14,7 +14,7 @@ inline std::string textOf(const plat::Value& record, const char* key) {
     if (!record.is_object()) return {};
     auto it = record.find(key);
     if (it == record.end() || it->is_null()) return {};
-    return it->is_string() ? it->get<std::string>() : it->dump();
+    return it->is_string() ? it->get<std::string>() : plat::writeJson(*it);
 }
 
 inline int64_t integerOf(const plat::Value& record, const char* key) {

@@ -118,7 +118,7 @@ void benchFirstPage(plat::PlainMainLoop& loop, ChatHistoryController& loader, co
 
 void benchReceived(plat::PlainMainLoop& loop, Delegate& delegate) {
     const std::string text =
-        plat::Value{{"message", {{"msg_type", "0"}, {"msg_content", "aGk="}, {"fromuserid", "7009001"}}}}.dump();
+        plat::writeJson(plat::Value{{"message", {{"msg_type", "0"}, {"msg_content", "aGk="}, {"fromuserid", "7009001"}}}});
     auto token = std::make_shared<int>(0);
     int hopped = 0;
     std::vector<double> received, reference;

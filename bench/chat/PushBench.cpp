@@ -47,7 +47,7 @@ double percentile(std::vector<double> values, double share) {
 }
 
 std::string frame(const std::string& id) {
-    return plat::Value{{"message",
+    return plat::writeJson(plat::Value{{"message",
                         {{"msg_type", "0"},
                          {"msg_content", "SGFsbG8sIGhvdyBhcmUgeW91Pw=="},
                          {"encoding", "base64"},
@@ -58,8 +58,7 @@ std::string frame(const std::string& id) {
                          {"type", "friend"},
                          {"create_time", 1700000000000},
                          {"local_msg_id", id}}},
-                       {"im_type", 0}}
-        .dump();
+                       {"im_type", 0}});
 }
 
 void fillMessages(sqlBase& store, int count) {

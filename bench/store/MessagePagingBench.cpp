@@ -161,7 +161,7 @@ int main() {
                     "INSERT INTO MessagesTab (UserId, Local_UUID, Remote_UUID, Message_Id, Message_Type, Has_Read, "
                     "Message_State, Create_Time, Partner_Contact, Current_Call_ID, Message_Content, Attachment_Name, "
                     "Sip_Result_Code, Sip_Result_Text) VALUES (1, ?, ?, 0, 0, 1, 3, ?, '2002', '1001', ?, '', 1, '')",
-                    {std::string(kLocal), std::string(kRemote), int64_t{1700000000000 + i}, message.dump()});
+                    {std::string(kLocal), std::string(kRemote), int64_t{1700000000000 + i}, plat::writeJson(message)});
             }
             connection.execSql("COMMIT");
         }

@@ -142,12 +142,11 @@ bool benchInvite(plat::PlainMainLoop& loop) {
 void fillMessages(sqlBase& store, int count) {
     store.execSql("BEGIN");
     for (int i = 0; i < count; ++i) {
-        const std::string body = plat::Value{{"message",
+        const std::string body = plat::writeJson(plat::Value{{"message",
                                              {{"msg_type", "0"},
                                               {"msg_content", "message number " + std::to_string(i)},
                                               {"fromuserid", "bob"},
-                                              {"local_msg_id", "id-" + std::to_string(i)}}}}
-                                     .dump();
+                                              {"local_msg_id", "id-" + std::to_string(i)}}}});
         store.execSql(
             "INSERT INTO MessagesTab (UserId, Local_UUID, Remote_UUID, Message_Id, Message_Type, Has_Read, "
             "Message_State, Create_Time, Partner_Contact, Current_Call_ID, Message_Content, Attachment_Name, "

@@ -36,7 +36,7 @@ std::optional<std::string> infoText(const NotificationEvent& event, const char* 
     const plat::Value* value = event.userInfo->get<plat::Value>(key);
     if (!value) return std::nullopt;
     if (value->is_string()) return value->get<std::string>();
-    if (value->is_number()) return value->dump();
+    if (value->is_number()) return plat::writeJson(*value);
     return std::nullopt;
 }
 

@@ -32,7 +32,7 @@ std::string textOf(const plat::Value& reply, const char* key) {
     if (!reply.is_object()) return {};
     auto found = reply.find(key);
     if (found == reply.end()) return {};
-    return found->is_string() ? found->get<std::string>() : found->dump();
+    return found->is_string() ? found->get<std::string>() : plat::writeJson(*found);
 }
 
 }  // namespace
@@ -170,7 +170,7 @@ void CallViewController::leaveRequest(const std::string& logPrefix) {
                 return;
             }
             LUM_LOG_RAW(plat::log::Level::Info, "%s updateJoinMeetingInfo results = %s", logPrefix.c_str(),
-                        reply.dump().c_str());
+                        plat::writeJson(reply).c_str());
         });
 }
 
@@ -190,7 +190,7 @@ void CallViewController::stopOwnMeeting() {
                                       return;
                                   }
                                   LUM_LOG_RAW(plat::log::Level::Info, "stopMeetingKey result = %s",
-                                              reply.dump().c_str());
+                                              plat::writeJson(reply).c_str());
                                   me->alertMsgWithTitle(localized("meeting"), textOf(reply, "message"));
                                   if (textOf(reply, "status") == "ok") {
                                       me->defaults().remove("StartMeetingKey");
@@ -203,7 +203,7 @@ void CallViewController::hangUpCallId(const NotificationEvent& event) {
     plat::Value callText;
     if (event.userInfo)
         if (const auto* value = event.userInfo->get<plat::Value>("call_id")) callText = *value;
-    LUM_LOG_RAW(plat::log::Level::Info, "onVideoReceiveTimeout dict = %s", callText.dump().c_str());
+    LUM_LOG_RAW(plat::log::Level::Info, "onVideoReceiveTimeout dict = %s", plat::writeJson(callText).c_str());
     std::weak_ptr<CallViewController> weak = self();
     plat::runOnMainQueue([weak, callText] {
         auto me = weak.lock();

@@ -90,7 +90,7 @@ std::shared_ptr<CallViewController> openPlainCallWindow(const CallWindowRequest&
 
 void CallViewController::joinMeetingAgain(const NotificationEvent& event) {
     const plat::Value info = valueOf(event.userInfo);
-    LUM_LOG_RAW(plat::log::Level::Info, "joinMeetingAgain callInfo : %s", info.dump().c_str());
+    LUM_LOG_RAW(plat::log::Level::Info, "joinMeetingAgain callInfo : %s", plat::writeJson(info).c_str());
     std::weak_ptr<CallViewController> weak = self();
     plat::runOnMainQueue([weak, info] {
         auto me = weak.lock();
@@ -115,7 +115,7 @@ void CallViewController::joinMeetingAgain(const NotificationEvent& event) {
                             return;
                         }
                         LUM_LOG_RAW(plat::log::Level::Info, "leaveMeeting updateJoinMeetingInfo results = %s",
-                                    reply.dump().c_str());
+                                    plat::writeJson(reply).c_str());
                         me->actionJoinMeetingKey(key);
                     });
             }
@@ -144,13 +144,13 @@ void CallViewController::actionJoinMeetingKey(const std::optional<std::string>& 
             return;
         }
         if (memberText(reply, "status") == std::string("ok")) {
-            LUM_LOG_RAW(plat::log::Level::Info, "callviewcontroller createMeetingKey result = %s", reply.dump().c_str());
+            LUM_LOG_RAW(plat::log::Level::Info, "callviewcontroller createMeetingKey result = %s", plat::writeJson(reply).c_str());
             me->joinMeetingReply(key, reply);
             return;
         }
         std::string message = formatted(reply, "message");
         if (message == "(null)") {
-            LUM_LOG_WARN("The meeting-join reply holds neither a status \"ok\" nor a message: %s", reply.dump().c_str());
+            LUM_LOG_WARN("The meeting-join reply holds neither a status \"ok\" nor a message: %s", plat::writeJson(reply).c_str());
             message = localized("Meeting.CannotJoin");
         }
         me->alertMsgWithTitle(localized("meeting"), message);
@@ -176,7 +176,7 @@ void CallViewController::joinMeetingReply(const std::string& key, const plat::Va
                                             LUM_LOG_RAW(plat::log::Level::Info,
                                                         "joinMeetingAgain updateJoinMeetingInfo results = %s   and "
                                                         "error = %s",
-                                                        joined.dump().c_str(),
+                                                        plat::writeJson(joined).c_str(),
                                                         error ? error->message.c_str() : "(null)");
                                         });
     telephony().videoSetSettings(resolution.width, resolution.height, 15, 0);
@@ -245,7 +245,7 @@ void CallViewController::doShowControl() {
 
 void CallViewController::remoteControl(const NotificationEvent& event) {
     const plat::Value command = valueOf(event.userInfo);
-    LUM_LOG_RAW(plat::log::Level::Info, "remoteControl = %s", command.dump().c_str());
+    LUM_LOG_RAW(plat::log::Level::Info, "remoteControl = %s", plat::writeJson(command).c_str());
     // The notification is the telephony service's; only a sender it lets steer
     // the user's calls is acted on, whoever else posts the name.
     const std::string sender = memberText(command, kRemoteControlSenderKey).value_or("");

@@ -56,7 +56,7 @@ std::string formatted(const plat::Value& object, const char* key) {
     auto found = object.find(key);
     if (found == object.end() || found->is_null()) return "(null)";
     if (found->is_string()) return found->get<std::string>();
-    return found->dump();
+    return plat::writeJson(*found);
 }
 
 std::optional<std::string> memberText(const plat::Value& object, const char* key) {

@@ -268,7 +268,7 @@ void ConfirmIncomingCallViewController::doDeclinePhone() {
 void ConfirmIncomingCallViewController::remoteControl(const NotificationEvent& event) {
     plat::Value info = callscreen::valueOf(event.userInfo);
     auto type = callscreen::memberText(info, "handle_type");
-    LUM_LOG_RAW(plat::log::Level::Info, "remoteControl = %s", info.dump().c_str());
+    LUM_LOG_RAW(plat::log::Level::Info, "remoteControl = %s", plat::writeJson(info).c_str());
     const std::string sender = callscreen::memberText(info, kRemoteControlSenderKey).value_or("");
     if (!context_.telephony || !maySteerUsersCalls(*context_.telephony, sender)) {
         LUM_LOG_WARN("A remote-control command from \"%s\", who may not steer this user's calls, is dropped",

@@ -188,7 +188,7 @@ void DialpadView::closeMeeting(std::function<void()> afterClosing) {
                                       LUM_LOG_INFO("stopMeetingKey error = %s", error->message.c_str());
                                       return;
                                   }
-                                  LUM_LOG_INFO("stopMeetingKey result = %s", reply.dump().c_str());
+                                  LUM_LOG_INFO("stopMeetingKey result = %s", plat::writeJson(reply).c_str());
                                   me->context_.defaults->remove("StartMeetingKey");
                                   me->context_.defaults->synchronize();
                                   if (reply.is_object() && reply.value("status", std::string()) == "ok")

@@ -27,12 +27,12 @@ std::shared_ptr<BundleStringTable> BundleStringTable::load(const std::filesystem
     }
     std::stringstream text;
     text << in.rdbuf();
-    const plat::Value value = plat::Value::parse(text.str(), nullptr, false);
-    if (!value.is_object()) {
+    const std::optional<plat::Value> value = plat::readJson(text.str());
+    if (!value || !value->is_object()) {
         LUM_LOG_ERROR("the string table %s is not a JSON object; ignored", file.c_str());
         return table;
     }
-    for (const auto& [key, entry] : value.items())
+    for (const auto& [key, entry] : value->items())
         if (entry.is_string()) table->texts_[key] = entry.get<std::string>();
     return table;
 }

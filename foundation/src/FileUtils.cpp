@@ -176,8 +176,7 @@ std::string FileUtils::path() {
         fs::path caches = plat::folders::caches();
         if (caches.empty()) return std::string();
         fs::path folder = caches / FileUtilsHost::current()->bundleIdentifier() / "cache";
-        std::error_code error;
-        fs::create_directories(folder, error);
+        plat::folders::ensure(folder);
         return folder.string();
     }();
     return cache;
@@ -365,8 +364,7 @@ std::optional<std::string> documentPath(const DocumentInfo& document) {
 
 std::string exportPath(uint64_t id, const std::string& extension) {
     fs::path folder = plat::folders::applicationSupport() / FileUtilsHost::current()->appName() / "exports";
-    std::error_code error;
-    fs::create_directories(folder, error);
+    plat::folders::ensure(folder);
     return folder.string() + "/" + std::to_string(id) + "." + extension;
 }
 

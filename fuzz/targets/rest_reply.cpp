@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     plat::Value reply = lumoro::detail::parseReply(rest, contentType, decoding);
     lumoro::redact::clean(rest);
-    lumoro::redact::clean(reply.is_null() ? std::string("(null)") : reply.dump());
+    lumoro::redact::clean(reply.is_null() ? std::string("(null)") : plat::writeJson(reply));
     if (reply.is_object()) {
         // No local folders are set, so nothing is written to disk.
         lumoro::lumRestfulAPI::shareRestfulAPI().updateUserDomainInfo("", reply, nullptr);

@@ -28,25 +28,17 @@ bool isLatin1(const std::string& charset) {
            charset == "l1" || charset == "iso_8859-1";
 }
 
-// Far deeper than any reply the service sends. Writing a value out (the
-// reply log line, a stored record) recurses once per level, so a reply
-// nested a hundred thousand levels deep would overflow the stack.
-constexpr int kMaxReplyDepth = 256;
-
 plat::Value parseJson(const std::string& text) {
-    bool tooDeep = false;
-    // Past the limit nothing more is kept, so a deep reply costs no memory either.
-    auto limitDepth = [&tooDeep](int depth, plat::Value::parse_event_t, plat::Value&) {
-        if (depth > kMaxReplyDepth) tooDeep = true;
-        return !tooDeep;
-    };
-    plat::Value value = plat::Value::parse(text, limitDepth, false);
-    if (tooDeep) {
-        LUM_LOG_ERROR("reply refused: JSON nested deeper than %d levels", kMaxReplyDepth);
+    std::string error;
+    std::optional<plat::Value> value = plat::readJson(text, &error);
+    if (!value) {
+        // A reply nested past the limit is refused whole: writing it out
+        // (the reply log line, a stored record) would exhaust the stack.
+        if (error.find("nested deeper") != std::string::npos) LUM_LOG_ERROR("reply refused: JSON %s", error.c_str());
         return nullptr;
     }
-    if (value.is_discarded() || !(value.is_object() || value.is_array())) return nullptr;
-    return value;
+    if (!(value->is_object() || value->is_array())) return nullptr;
+    return std::move(*value);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ constexpr double kRequestTimeoutSeconds = 10.0;
 
 bool isQueryKey(const std::string& key) { return key != "body" && key != "headers"; }
 
-std::string replyText(const plat::Value& reply) { return reply.is_null() ? std::string("(null)") : reply.dump(); }
+std::string replyText(const plat::Value& reply) { return reply.is_null() ? std::string("(null)") : plat::writeJson(reply); }
 
 void appendPairs(std::string& url, const RestParams& params, bool first) {
     for (const auto& [key, value] : params.entries()) {

@@ -67,14 +67,11 @@ std::optional<plat::Value> readCardFile(const std::string& fileName) {
     // UTF-16 text of plain letters is also valid UTF-8 (with NUL bytes), so a
     // UTF-8 reading that does not parse falls back to UTF-16 as well.
     if (isValidUtf8(bytes)) {
-        plat::Value value = plat::Value::parse(bytes, nullptr, false);
-        if (!value.is_discarded()) return value;
+        if (auto value = plat::readJson(bytes)) return value;
     }
     auto text = utf16ToUtf8(bytes);
     if (!text) return std::nullopt;
-    plat::Value value = plat::Value::parse(*text, nullptr, false);
-    if (value.is_discarded()) return std::nullopt;
-    return value;
+    return plat::readJson(*text);
 }
 
 RestError localError(const std::string& message) { return RestError{-1, message}; }
@@ -105,7 +102,7 @@ void bizcardRestfullAPI::saveBizcard2(const std::string& fileName, RestCallback 
         return;
     }
     plat::Value body{{"token", mToken()}, {"userid", mActiveNumber()}, {"bizcard", *card}};
-    callPostApi(cardUrl("savebizcard2"), RestParams{{"Body", body.dump()}}, std::move(callback));
+    callPostApi(cardUrl("savebizcard2"), RestParams{{"Body", plat::writeJson(body)}}, std::move(callback));
 }
 
 void bizcardRestfullAPI::saveBizcard(const std::string& bizcard, RestCallback callback) {
@@ -170,7 +167,7 @@ void bizcardRestfullAPI::sendBizcardRequestMsg(const std::string& /*unused*/, co
                      {"displayname", displayName},
                      {"bizcard", bizcard},
                      {"message", message}};
-    callPostApi(cardUrl("bizcardrequestmsg"), RestParams{{"Body", body.dump()}}, std::move(callback));
+    callPostApi(cardUrl("bizcardrequestmsg"), RestParams{{"Body", plat::writeJson(body)}}, std::move(callback));
 }
 
 void bizcardRestfullAPI::getOfflineMessage(RestCallback callback) {

@@ -16,7 +16,7 @@ constexpr const char* kConferenceInfoKey = "X-Lumoro-Conference-Info";
 
 bool isQueryKey(const std::string& key) { return key != "body" && key != "headers"; }
 
-std::string replyText(const plat::Value& reply) { return reply.is_null() ? std::string("(null)") : reply.dump(); }
+std::string replyText(const plat::Value& reply) { return reply.is_null() ? std::string("(null)") : plat::writeJson(reply); }
 
 }  // namespace
 

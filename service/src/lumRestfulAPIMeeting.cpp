@@ -17,7 +17,7 @@ RestParams bodyOf(const std::vector<std::pair<std::string, std::string>>& fields
     return detail::formBodyOf(fields);
 }
 
-RestParams jsonBodyOf(const plat::Value& object) { return RestParams{{"Body", object.dump()}}; }
+RestParams jsonBodyOf(const plat::Value& object) { return RestParams{{"Body", plat::writeJson(object)}}; }
 
 std::string messagingUrl(const std::string& uim, const std::string& path) {
     return "https://" + uim + "/v1.4/instant/messaging" + path;

@@ -10,6 +10,8 @@
 
 #include "store/AesGcm.h"
 #include "platform/core/Log.h"
+#include "platform/core/SetAside.h"
+#include "platform/core/StandardFolders.h"
 
 namespace fs = std::filesystem;
 
@@ -29,8 +31,7 @@ std::optional<std::vector<uint8_t>> readFile(const fs::path& file) {
 
 // Writes a private file (0600) through a temporary name and renames it into place.
 bool writePrivateFile(const fs::path& file, const std::vector<uint8_t>& bytes) {
-    std::error_code error;
-    fs::create_directories(file.parent_path(), error);
+    plat::folders::ensure(file.parent_path());
     fs::path temporary = file;
     temporary += ".tmp";
     ::unlink(temporary.c_str());
@@ -64,7 +65,7 @@ std::optional<std::vector<uint8_t>> FileSecretStore::key(bool createWhenMissing)
         keepPrivate(keyFile_);
         if (bytes->size() == aesgcm::kKeySize) return bytes;
         LUM_LOG_ERROR("secret key file %s has the wrong size", keyFile_.c_str());
-        return std::nullopt;
+        if (!createWhenMissing || !setAside(keyFile_, "the key has the wrong size")) return std::nullopt;
     }
     if (!createWhenMissing) return std::nullopt;
     auto fresh = aesgcm::randomBytes(aesgcm::kKeySize);
@@ -75,35 +76,53 @@ std::optional<std::vector<uint8_t>> FileSecretStore::key(bool createWhenMissing)
     return fresh;
 }
 
+// Secrets that cannot be opened are lost to us either way; keeping the file
+// in place would refuse every later secret too. It is kept aside (with a key
+// of the wrong size) and the next secret starts a new file.
+bool FileSecretStore::setAside(const fs::path& file, const char* reason) {
+    auto aside = plat::setAside(file);
+    if (!aside) {
+        LUM_LOG_ERROR("secret file %s cannot be read (%s) nor moved aside; no secret is stored", file.c_str(), reason);
+        return false;
+    }
+    LUM_LOG_ERROR("secret file %s cannot be read (%s); it was kept as %s and a new one is started", file.c_str(),
+                  reason, aside->c_str());
+    return true;
+}
+
 std::optional<plat::Value> FileSecretStore::load() {
     std::error_code error;
     if (!fs::exists(secretsFile_, error)) return plat::Value::object();
     keepPrivate(secretsFile_);
     auto sealed = readFile(secretsFile_);
-    auto secretKey = key(false);
-    if (!sealed || !secretKey || sealed->size() < kMagicSize ||
-        !std::equal(kMagic, kMagic + kMagicSize, sealed->begin())) {
+    if (!sealed) {
+        // Not damage: the file is there but not readable now; nothing is written over it.
         LUM_LOG_ERROR("secret file %s cannot be read; it is left as it is", secretsFile_.c_str());
         return std::nullopt;
     }
-    auto plaintext = aesgcm::open(*secretKey, std::vector<uint8_t>(sealed->begin() + kMagicSize, sealed->end()),
-                                  kAssociatedData);
-    if (!plaintext) {
-        LUM_LOG_ERROR("secret file %s does not open with its key; it is left as it is", secretsFile_.c_str());
-        return std::nullopt;
+    const char* damage = nullptr;
+    std::optional<plat::Value> items;
+    auto secretKey = key(false);
+    if (sealed->size() < kMagicSize || !std::equal(kMagic, kMagic + kMagicSize, sealed->begin())) {
+        damage = "not a secret file";
+    } else if (!secretKey) {
+        damage = "its key is missing or damaged";
+    } else if (auto plaintext = aesgcm::open(
+                   *secretKey, std::vector<uint8_t>(sealed->begin() + kMagicSize, sealed->end()), kAssociatedData);
+               !plaintext) {
+        damage = "it does not open with its key";
+    } else if (items = plat::readJson(*plaintext); !items || !items->is_object()) {
+        damage = "it holds no secret list";
     }
-    auto items = plat::Value::parse(*plaintext, nullptr, false);
-    if (!items.is_object()) {
-        LUM_LOG_ERROR("secret file %s holds no secret list; it is left as it is", secretsFile_.c_str());
-        return std::nullopt;
-    }
-    return items;
+    if (!damage) return items;
+    if (!setAside(secretsFile_, damage)) return std::nullopt;
+    return plat::Value::object();
 }
 
 bool FileSecretStore::save(const plat::Value& items) {
     auto secretKey = key(true);
     if (!secretKey) return false;
-    auto sealed = aesgcm::seal(*secretKey, items.dump(), kAssociatedData);
+    auto sealed = aesgcm::seal(*secretKey, plat::writeJson(items), kAssociatedData);
     if (!sealed) {
         LUM_LOG_ERROR("cannot seal the secret file");
         return false;

@@ -26,9 +26,12 @@ public:
     std::string backendName() const override { return "file"; }
 
 private:
-    // The stored items ({service: {account: secret}}), or nullopt when the file
-    // exists but cannot be opened with our key; then nothing is written over it.
+    // The stored items ({service: {account: secret}}). A file that is damaged
+    // or does not open with our key is moved aside and answers no items;
+    // nullopt when the file cannot be read at all or moved (nothing is then
+    // written over it).
     std::optional<plat::Value> load();
+    bool setAside(const std::filesystem::path& file, const char* reason);
     bool save(const plat::Value& items);
     std::optional<std::vector<uint8_t>> key(bool createWhenMissing);
 

@@ -90,10 +90,10 @@ std::optional<lumBizcardRecord> sqlBase::readCardFile(const std::string& filenam
         if (!decoded) return std::nullopt;
         text = *decoded;
     }
-    plat::Value parsed = plat::Value::parse(text, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
-    auto bizcard = parsed.find("bizcard");
-    if (bizcard == parsed.end() || !bizcard->is_object()) return std::nullopt;
+    std::optional<plat::Value> parsed = plat::readJson(text);
+    if (!parsed || !parsed->is_object()) return std::nullopt;
+    auto bizcard = parsed->find("bizcard");
+    if (bizcard == parsed->end() || !bizcard->is_object()) return std::nullopt;
     return lumBizcardRecord::initWithBizcardJsonDictionary(*bizcard);
 }
 

@@ -51,11 +51,14 @@ void SettingsArchiver::initialize() {
 // A key missing from the archive reads as 0 or no text, as it always has;
 // only the sound falls back to its default.
 void SettingsArchiver::decode(const std::vector<uint8_t>& archive) {
-    auto values = plat::Value::parse(archive.begin(), archive.end(), nullptr, false);
-    if (!values.is_object()) {
-        LUM_LOG_ERROR("the settings archive cannot be read; using the defaults");
+    std::string error;
+    auto read = plat::readJson(std::string_view(reinterpret_cast<const char*>(archive.data()), archive.size()), &error);
+    if (!read || !read->is_object()) {
+        LUM_LOG_ERROR("the settings archive cannot be read (%s); using the defaults",
+                      read ? "not a JSON object" : error.c_str());
         return;
     }
+    const plat::Value& values = *read;
     auto integer = [&](const char* key) -> int64_t {
         auto found = values.find(key);
         return found != values.end() && found->is_number() ? found->get<int64_t>() : 0;
@@ -85,7 +88,7 @@ void SettingsArchiver::save() {
                   {kSoundKey, sound_},
                   {kSupportKey, supportUserId_}};
     }
-    std::string archive = values.dump();
+    std::string archive = plat::writeJson(values);
     defaults_.setData(kArchiveKey, std::vector<uint8_t>(archive.begin(), archive.end()));
     defaults_.synchronize();
 }

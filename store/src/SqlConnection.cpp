@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include "DatabaseFile.h"
+
 #include "platform/core/Log.h"
 #include "store/SqlValue.h"
 
@@ -97,6 +99,7 @@ bool SqlConnection::open(const std::filesystem::path& file) {
 bool SqlConnection::open(const std::filesystem::path& file, int flags) {
     auto guard = lock();
     close();
+    if (flags & sql_open::kReadWrite) database_file::keepPrivate(file, flags & sql_open::kCreate);
     sqlite3* handle = nullptr;
     int status = sqlite3_open_v2(file.c_str(), &handle, flags | SQLITE_OPEN_FULLMUTEX, nullptr);
     // SQLite opens lazily; touching the schema proves the file really is a
@@ -220,8 +223,8 @@ int64_t SqlConnection::queryInteger(const std::string& sql, const SqlBinds& bind
 
 std::optional<std::string> textFromValue(const plat::Value& value) {
     if (value.is_string()) return value.get<std::string>();
-    if (value.is_number_integer() || value.is_number_unsigned()) return value.dump();
-    if (value.is_number_float()) return value.dump();
+    if (value.is_number_integer() || value.is_number_unsigned()) return plat::writeJson(value);
+    if (value.is_number_float()) return plat::writeJson(value);
     if (value.is_boolean()) return std::string(value.get<bool>() ? "1" : "0");
     return std::nullopt;
 }

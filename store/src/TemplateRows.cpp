@@ -36,8 +36,8 @@ std::optional<plat::Value> readBundledTemplates() {
     std::ifstream in(file, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    plat::Value parsed = plat::Value::parse(text.str(), nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
+    std::optional<plat::Value> parsed = plat::readJson(text.str());
+    if (!parsed || !parsed->is_object()) return std::nullopt;
     return parsed;
 }
 

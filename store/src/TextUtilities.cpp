@@ -32,7 +32,7 @@ std::optional<plat::Value> sqlBase::stringToDictionary(const std::string& text) 
 
 std::optional<std::string> sqlBase::DataTOjsonString(const plat::Value& value) {
     try {
-        return value.dump(2);
+        return plat::writeJson(value, 2);
     } catch (const std::exception& error) {
         LUM_LOG_ERROR("Got an error: %s", error.what());
         return std::nullopt;

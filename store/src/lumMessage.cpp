@@ -21,7 +21,7 @@ const plat::Value* member(const plat::Value& fields, const char* key) {
 std::optional<std::string> textOf(const plat::Value* value) {
     if (!value) return std::nullopt;
     if (value->is_string()) return value->get<std::string>();
-    if (value->is_number_integer() || value->is_number_unsigned()) return value->dump();
+    if (value->is_number_integer() || value->is_number_unsigned()) return plat::writeJson(*value);
     return std::nullopt;
 }
 
@@ -71,9 +71,9 @@ bool hasContentObject(int32_t type) {
 }  // namespace
 
 void lumMessage::decodeFromString(const std::string& text) {
-    plat::Value document = plat::Value::parse(text, nullptr, false);
-    if (document.is_discarded() || !document.is_object()) return;
-    const plat::Value* fields = member(document, "message");
+    const std::optional<plat::Value> document = plat::readJson(text);
+    if (!document || !document->is_object()) return;
+    const plat::Value* fields = member(*document, "message");
     if (!fields || !fields->is_object()) return;
     const plat::Value& message = *fields;
 
@@ -104,8 +104,7 @@ void lumMessage::decodeFromString(const std::string& text) {
     if (mContent) {
         mContent = unwrapBase64(*mContent);
         if (hasContentObject(mType)) {
-            plat::Value content = plat::Value::parse(*mContent, nullptr, false);
-            mContentDictionary = content.is_discarded() ? plat::Value() : content;
+            mContentDictionary = plat::readJson(*mContent).value_or(plat::Value());
         }
     }
     mFromUserId = textOf(member(message, "fromuserid"));
@@ -121,7 +120,7 @@ lumMessage lumMessage::initWithContentString(const std::string& text) {
 }
 
 std::optional<lumMessage> lumMessage::parseMessage(const std::string& text) {
-    if (plat::Value::parse(text, nullptr, false).is_discarded()) return std::nullopt;
+    if (!plat::readJson(text)) return std::nullopt;
     return initWithContentString(text);
 }
 

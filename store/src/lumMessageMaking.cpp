@@ -31,7 +31,7 @@ lumMessage withFile(int32_t type, const std::string& fileName, const std::string
 lumMessage withContentObject(int32_t type, const plat::Value& content) {
     lumMessage message = madeNow(type);
     message.mContentDictionary = content;
-    message.mContent = content.dump(-1, ' ', false, plat::Value::error_handler_t::replace);
+    message.mContent = plat::writeJson(content);
     return message;
 }
 
@@ -163,7 +163,7 @@ plat::Value lumMessage::encodeToDictionary() {
 
 std::optional<std::string> lumMessage::encodeToString() {
     try {
-        return encodeToDictionary().dump();
+        return plat::writeJson(encodeToDictionary());
     } catch (const plat::Value::exception&) {
         return std::nullopt;  // a text that is not UTF-8 has no JSON form
     }

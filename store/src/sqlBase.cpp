@@ -4,9 +4,11 @@
 #include <chrono>
 #include <system_error>
 
+#include "DatabaseFile.h"
 #include "Schema.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
+#include "platform/core/SetAside.h"
 #include "platform/core/StandardFolders.h"
 #include "platform/core/UserDefaults.h"
 
@@ -59,11 +61,28 @@ void sqlBase::OpenMydabase(const fs::path& baseFolder) {
     fs::path folder = (baseFolder.empty() ? plat::folders::home() : baseFolder) / plat::folders::kAppFolderName;
     std::error_code error;
     if (!fs::exists(folder, error)) {
-        // Only the application's own folder is made; its parent must exist.
+        // Only the application's own folder is made, for the user alone; its parent must exist.
         fs::create_directory(folder, error);
         if (error) LUM_LOG_ERROR("Create folder error, %s", error.message().c_str());
     }
+    // The folder of the stores is the user's alone, also when an earlier
+    // version made it readable to others.
+    const fs::perms othersMay = fs::perms::group_all | fs::perms::others_all;
+    if (fs::is_directory(folder, error) && (fs::status(folder, error).permissions() & othersMay) != fs::perms::none)
+        fs::permissions(folder, fs::perms::owner_all, error);
     databasePath_ = folder / kDatabaseFileName;
+    if (connection_.open(databasePath_) || !database_file::holdsNoDatabase(databasePath_)) return;
+    // A file that is no database cannot hold anything we could read back:
+    // it is kept aside with its log files and the store starts anew, so the
+    // session can still keep its messages, history and accounts.
+    auto aside = plat::setAside(databasePath_);
+    if (!aside) return;
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        const fs::path beside = databasePath_.string() + suffix;
+        if (fs::exists(beside, error)) plat::setAside(beside);
+    }
+    LUM_LOG_ERROR("The database %s could not be read; it was kept as %s and a new one started",
+                  databasePath_.c_str(), aside->c_str());
     connection_.open(databasePath_);
 }
 

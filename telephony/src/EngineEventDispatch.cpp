@@ -75,7 +75,7 @@ void askToCloseMeeting(phoneCallCenter& center, const IncomingCallValues& call) 
             }
             if (reply.is_object() && reply.value("status", plat::Value()).is_string() &&
                 reply.at("status").get<std::string>() == "ok") {
-                LUM_LOG_RAW(plat::log::Level::Info, "stopMeetingKey result = %s", reply.dump().c_str());
+                LUM_LOG_RAW(plat::log::Level::Info, "stopMeetingKey result = %s", plat::writeJson(reply).c_str());
                 inner.context.defaults->remove("StartMeetingKey");
                 inner.context.defaults->synchronize();
                 presentCall(*center, call, 0);

@@ -61,9 +61,7 @@ void phoneCallCenter::SRWebSocketDidOpen() { LUM_LOG_RAW(plat::log::Level::Info,
 
 std::optional<plat::Value> phoneCallCenter::convertjsonStringToDict(const std::optional<std::string>& text) {
     if (!text) return std::nullopt;
-    plat::Value parsed = plat::Value::parse(*text, nullptr, false);
-    if (parsed.is_discarded()) return std::nullopt;
-    return parsed;
+    return plat::readJson(*text);
 }
 
 void phoneCallCenter::SRWebSocketDidReceiveMsessage(const NotificationEvent& event) {

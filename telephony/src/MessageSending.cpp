@@ -74,7 +74,7 @@ std::optional<lumMessageRecord> phoneCallCenter::sendMsgToPhone(const std::strin
             const bool accepted = !error && serviceAccepted(reply);
             if (!accepted)
                 LUM_LOG_WARN("The service did not accept message %d to %s: %s", record->ID, record->contact.c_str(),
-                             error ? error->message.c_str() : reply.dump().c_str());
+                             error ? error->message.c_str() : plat::writeJson(reply).c_str());
             postCompleted(*self, record, accepted);
         });
     return sent;

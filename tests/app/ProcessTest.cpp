@@ -398,51 +398,6 @@ TEST_F(ProcessTest, BobsTextsShowInHisConversationOpenedFromTheList) {
     testsupport::OrganisationService organisation(service, {{"alice", "alice-pw", "7881000001"}},
                                                   testsupport::OrganisationRegistrar::of(kamailio));
     organisation.setInstantMessagingHost(chat.hostAndPort());
-// The login window's light titles ("Meeting", "Register", and "Back" in the
-// meeting-key mode) are drawn on the panel's dark background picture: each
-// reads at a contrast of at least 3:1 where it is drawn.
-TEST_F(ProcessTest, TheLoginWindowsLightTitlesReadOnTheirBackground) {
-    Home home;
-    home.setting(R"({"control.port": 0})");
-    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
-    ASSERT_TRUE(app.waitForLog("login window shown")) << app.log();
-    const auto geometry = windowGeometry();
-    ASSERT_TRUE(geometry);
-    const auto [left, top, width, height] = *geometry;
-    // The 500 by 300 panel is centred in the 430 by 300 content; the round
-    // buttons are at x 380 of it, 70 by 40, at y 25 and 95 from its bottom.
-    const int panelLeft = left + (width - 500) / 2, bottom = top + height;
-    const ScreenRect registerButton{panelLeft + 380 + 6, bottom - 65 + 4, 70 - 12, 40 - 8};
-    const ScreenRect modeButton{panelLeft + 380 + 6, bottom - 135 + 4, 70 - 12, 40 - 8};
-
-    std::optional<ScreenPixels> shot;
-    ASSERT_TRUE(waitFor([&] {
-        shot = shoot("login-window-titles.png");
-        return shot && shot->inkPixels(registerButton) > 20 && shot->inkPixels(modeButton) > 20;
-    }, 15)) << "no readable title on the round buttons";
-    EXPECT_GE(shot->textContrast(registerButton), 3.0);
-    EXPECT_GE(shot->textContrast(modeButton), 3.0);
-    // The panel's top half shows the picture, not an empty light panel.
-    const ScreenRect upperPanel{panelLeft + 60, bottom - 290, 380, 100};
-    EXPECT_LT(relativeLuminance(shot->groundOf(upperPanel)), 0.2);
-
-    clickAt(modeButton.midX(), modeButton.midY());  // to the meeting-key mode: the button reads "Back"
-    // The user-identifier field (white, at y 120 of the panel) hides in that mode.
-    const ScreenRect identifierField{panelLeft + 160, bottom - 138, 180, 16};
-    std::optional<ScreenPixels> meeting;
-    ASSERT_TRUE(waitFor([&] {
-        meeting = shoot("login-window-meeting-mode.png");
-        return meeting && relativeLuminance(meeting->groundOf(identifierField)) < 0.2;
-    }, 15)) << "the mode button did not switch to the meeting-key mode";
-    EXPECT_GE(meeting->textContrast(modeButton), 3.0);
-    EXPECT_EQ(app.stop(), 0);
-}
-
-// The two search fields of the main window: the toolbar's takes typed
-// text, and the list's takes the focus at the first click, every time.
-TEST_F(ProcessTest, TheSearchFieldsTakeTypedTextAndTheFirstClick) {
-    testsupport::TestService service(testsupport::TestService::Scheme::Https);
-    testsupport::OrganisationService organisation(service, {{"alice", "alice-pw", "7881000001"}}, {});
     Home home;
     useOrganisation(home, organisation);
     AppRun app(LUMORO_APP_PATH, {}, home, x.display());
@@ -461,13 +416,13 @@ TEST_F(ProcessTest, TheSearchFieldsTakeTypedTextAndTheFirstClick) {
     auto push = [&](int n) {
         lumoro::lumMessage text = lumoro::lumMessage::initTextMessageWithContent("bob says " + std::to_string(n));
         text.mCreateTime = start + int64_t(n) * 1000;
-        plat::Value frame = plat::Value::parse(text.encodeToString().value());
+        plat::Value frame = plat::readJson(text.encodeToString().value()).value();
         frame["message"]["fromuserid"] = "7881000002";
         frame["message"]["touserid"] = "7881000001";
         frame["message"]["type"] = "friend";
         frame["message"]["local_msg_id"] = "bob-" + std::to_string(n);
         frame["im_type"] = 0;
-        return chat.push("7881000001", frame.dump());
+        return chat.push("7881000001", plat::writeJson(frame));
     };
     for (int n = 1; n <= 65; ++n) ASSERT_TRUE(push(n));
     ASSERT_TRUE(waitFor([&] { return storedTexts() == 65; }, 30)) << app.log();
@@ -511,6 +466,8 @@ TEST_F(ProcessTest, TheSearchFieldsTakeTypedTextAndTheFirstClick) {
 
     testsupport::runCommand(x.env() + "xdotool key ctrl+q");
     EXPECT_EQ(app.wait(30), 0) << app.log();
+}
+
 // ---- SIP seen from the far side: the registrar, the history file, bad senders ----
 
 size_t countIn(const std::string& text, const std::string& fragment) {
@@ -708,6 +665,65 @@ TEST_F(SipProcessTest, SenderNamedInBadUtf8NeitherStopsTheProgramNorItsSession) 
     ASSERT_TRUE(raw.sendTo(kamailio.udpPort(), cancel));
     ASSERT_TRUE(waitFor([&] { return !showsWindowOfSize(250, 150); }, 20)) << app.log();
 
+    testsupport::Baresip bob({.user = "7881000002", .registrar = kamailio.registrar("udp"),
+                              .domain = kamailio.domain(), .password = kamailio.password(), .autoAnswer = false});
+    ASSERT_TRUE(bob.start()) << bob.error();
+    ASSERT_TRUE(bob.command("dial", "sip:7881000001@" + kamailio.domain()));
+    EXPECT_TRUE(waitFor([&] { return showsWindowOfSize(250, 150); }, 30)) << app.log() << bob.log();
+    ASSERT_TRUE(bob.command("hangup"));
+    EXPECT_EQ(app.stop(), 0) << app.log();
+}
+
+
+// The login window's light titles ("Meeting", "Register", and "Back" in the
+// meeting-key mode) are drawn on the panel's dark background picture: each
+// reads at a contrast of at least 3:1 where it is drawn.
+TEST_F(ProcessTest, TheLoginWindowsLightTitlesReadOnTheirBackground) {
+    Home home;
+    home.setting(R"({"control.port": 0})");
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_TRUE(app.waitForLog("login window shown")) << app.log();
+    const auto geometry = windowGeometry();
+    ASSERT_TRUE(geometry);
+    const auto [left, top, width, height] = *geometry;
+    // The 500 by 300 panel is centred in the 430 by 300 content; the round
+    // buttons are at x 380 of it, 70 by 40, at y 25 and 95 from its bottom.
+    const int panelLeft = left + (width - 500) / 2, bottom = top + height;
+    const ScreenRect registerButton{panelLeft + 380 + 6, bottom - 65 + 4, 70 - 12, 40 - 8};
+    const ScreenRect modeButton{panelLeft + 380 + 6, bottom - 135 + 4, 70 - 12, 40 - 8};
+
+    std::optional<ScreenPixels> shot;
+    ASSERT_TRUE(waitFor([&] {
+        shot = shoot("login-window-titles.png");
+        return shot && shot->inkPixels(registerButton) > 20 && shot->inkPixels(modeButton) > 20;
+    }, 15)) << "no readable title on the round buttons";
+    EXPECT_GE(shot->textContrast(registerButton), 3.0);
+    EXPECT_GE(shot->textContrast(modeButton), 3.0);
+    // The panel's top half shows the picture, not an empty light panel.
+    const ScreenRect upperPanel{panelLeft + 60, bottom - 290, 380, 100};
+    EXPECT_LT(relativeLuminance(shot->groundOf(upperPanel)), 0.2);
+
+    clickAt(modeButton.midX(), modeButton.midY());  // to the meeting-key mode: the button reads "Back"
+    // The user-identifier field (white, at y 120 of the panel) hides in that mode.
+    const ScreenRect identifierField{panelLeft + 160, bottom - 138, 180, 16};
+    std::optional<ScreenPixels> meeting;
+    ASSERT_TRUE(waitFor([&] {
+        meeting = shoot("login-window-meeting-mode.png");
+        return meeting && relativeLuminance(meeting->groundOf(identifierField)) < 0.2;
+    }, 15)) << "the mode button did not switch to the meeting-key mode";
+    EXPECT_GE(meeting->textContrast(modeButton), 3.0);
+    EXPECT_EQ(app.stop(), 0);
+}
+
+// The two search fields of the main window: the toolbar's takes typed
+// text, and the list's takes the focus at the first click, every time.
+TEST_F(ProcessTest, TheSearchFieldsTakeTypedTextAndTheFirstClick) {
+    testsupport::TestService service(testsupport::TestService::Scheme::Https);
+    testsupport::OrganisationService organisation(service, {{"alice", "alice-pw", "7881000001"}}, {});
+    Home home;
+    useOrganisation(home, organisation);
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_NO_FATAL_FAILURE(signInAsAlice(app));
 
     // The boxes are the kit's light grey (244, 244, 244): the toolbar's is
     // 200 by 25, the list's 210 by 32, both less their one-point edge.
@@ -792,11 +808,6 @@ TEST_F(ProcessTest, DISABLED_TheCollapsedCallWindowShowsTheCallAndExpandsOnAClic
                               .domain = kamailio.domain(), .password = kamailio.password(), .autoAnswer = false});
     ASSERT_TRUE(bob.start()) << bob.error();
     ASSERT_TRUE(bob.command("dial", "sip:7881000001@" + kamailio.domain()));
-    EXPECT_TRUE(waitFor([&] { return showsWindowOfSize(250, 150); }, 30)) << app.log() << bob.log();
-    ASSERT_TRUE(bob.command("hangup"));
-    EXPECT_EQ(app.stop(), 0) << app.log();
-}
-
     ASSERT_TRUE(waitFor([&] { return showsWindowOfSize(250, 150); }, 30)) << app.log() << bob.log();
     xdotool("key Return");
     ASSERT_TRUE(bob.waitForLog("Call established", 20)) << bob.log() << app.log();
@@ -932,6 +943,73 @@ TEST_F(ProcessTest, TheDemosLinesLetASecondSoftphoneRegisterAsTheOtherUser) {
     // manager hands it back), so the demo is ended as a terminal ends it.
     EXPECT_EQ(demo.stop(SIGTERM), 0) << demo.log();
     EXPECT_NE(demo.log().find("demo servers stopped"), std::string::npos) << demo.log();
+}
+
+// Files the program cannot read do not stop it. A user-defaults file nested
+// 200,000 levels deep is kept aside and the program starts with the built-in
+// defaults. A store file with garbage in its header is kept aside and a new
+// store started: the user signs in, registers and is rung as always.
+TEST_F(ProcessTest, StartsPastADeeplyNestedDefaultsFileAndAGarbageStoreFile) {
+    if (!testsupport::Kamailio::available() || !testsupport::Baresip::available())
+        GTEST_SKIP() << "kamailio or baresip is not installed";
+    const auto setAsideBeside = [](const fs::path& file) {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(file.parent_path()))
+            if (entry.path().filename().string().rfind(file.filename().string() + ".broken-", 0) == 0)
+                found.push_back(entry.path());
+        return found;
+    };
+    Home home;
+    const fs::path defaultsFile = home.dir / ".config/Lumoro Phone/user-defaults.json";
+    const fs::path storeFolder = home.dir / ".local/share/Lumoro Phone";
+    const fs::path storeFile = storeFolder / "lumoro_mac.db";
+    {
+        constexpr int kDepth = 200000;
+        home.setting("{\"control.port\": 0, \"deep\": " + std::string(kDepth, '[') + std::string(kDepth, ']') + "}");
+        AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+        ASSERT_TRUE(app.waitForLog("login window shown")) << app.log();
+        EXPECT_NE(app.log().find("is unreadable (nested deeper than"), std::string::npos) << app.log();
+        const auto aside = setAsideBeside(defaultsFile);
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_GT(fs::file_size(aside[0]), 400000u) << "the refused file is kept whole";
+        EXPECT_EQ(app.stop(), 0) << app.log();
+    }
+
+    testsupport::Kamailio kamailio;
+    ASSERT_TRUE(kamailio.start()) << kamailio.error();
+    testsupport::TestService service(testsupport::TestService::Scheme::Https);
+    testsupport::OrganisationService organisation(service, {{"alice", "alice-pw", "7881000001"}},
+                                                  testsupport::OrganisationRegistrar::of(kamailio));
+    useOrganisation(home, organisation);
+    const std::string garbage = [] {
+        std::string bytes;
+        while (bytes.size() < 8192) bytes += "this is no database header ";
+        return bytes;
+    }();
+    // The first run's log files would still hold the pages of the old file.
+    for (const char* suffix : {"-wal", "-shm"}) fs::remove(storeFile.string() + suffix);
+    std::ofstream(storeFile, std::ios::binary | std::ios::trunc) << garbage;
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_NO_FATAL_FAILURE(signInAsAlice(app));
+    EXPECT_NE(app.log().find("could not be read; it was kept as"), std::string::npos) << app.log();
+    const auto aside = setAsideBeside(storeFile);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(readFile(aside[0]), garbage);
+    EXPECT_EQ(readFile(storeFile).substr(0, 16), std::string("SQLite format 3\0", 16));
+    EXPECT_EQ(fs::status(storeFile).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(storeFolder).permissions() & fs::perms::all, fs::perms::owner_all);
+    ASSERT_TRUE(waitFor([&] { return kamailio.log().find("from=sip:7881000001@") != std::string::npos; }, 30))
+        << kamailio.log();
+
+    testsupport::Baresip bob({.user = "7881000002", .registrar = kamailio.registrar("udp"),
+                              .domain = kamailio.domain(), .password = kamailio.password(), .autoAnswer = false});
+    ASSERT_TRUE(bob.start()) << bob.error();
+    ASSERT_TRUE(bob.command("dial", "sip:7881000001@" + kamailio.domain()));
+    EXPECT_TRUE(waitFor([&] { return showsWindowOfSize(250, 150); }, 30)) << app.log() << bob.log();
+    x.screenshot(shots() + "/process-rung-after-garbage-store.png");
+    ASSERT_TRUE(bob.command("hangup"));
+    EXPECT_TRUE(waitFor([&] { return !showsWindowOfSize(250, 150); }, 20)) << app.log();
+    EXPECT_EQ(app.stop(), 0) << app.log();
 }
 
 }  // namespace

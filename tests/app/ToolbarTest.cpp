@@ -197,7 +197,7 @@ TEST_F(ToolbarTest, StatusRepliesOfOtherTextsShowTheLoggedOutDot) {
     signInWithStatus(Reply::json({{"status", "On Break"}}));
     ASSERT_TRUE(waitForTitle("On Break"));
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.reply.dump());
+        SCOPED_TRACE(plat::writeJson(c.reply));
         status().updateDisplay(c.reply, std::nullopt);
         EXPECT_EQ(statusTitle(), c.title);
         EXPECT_EQ(status().imageStatusName(),

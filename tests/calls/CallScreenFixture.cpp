@@ -5,6 +5,7 @@
 #include <thread>
 
 #include <fstream>
+#include <iterator>
 
 #include "foundation/LocalizedStringTable.h"
 #include "foundation/Notification.h"
@@ -222,7 +223,7 @@ class BundleTexts : public lumoro::LocalizedStringTable {
 public:
     BundleTexts() {
         std::ifstream in(plat::bundle::resourcesFolder() / "Localizable.json");
-        texts_ = plat::Value::parse(in, nullptr, false);
+        texts_ = plat::readJson(std::string(std::istreambuf_iterator<char>(in), {})).value_or(plat::Value::value_t::discarded);
     }
     std::optional<std::string> text(const std::string& key) const override {
         if (!texts_.is_object() || !texts_.contains(key) || !texts_.at(key).is_string()) return std::nullopt;
@@ -296,7 +297,7 @@ plat::Value CallScreenTest::controlGet(const std::string& target) {
     }).join();
     std::string ascii;
     for (size_t i = 2; i + 1 < reply.size(); i += 2) ascii += reply[i];
-    return plat::Value::parse(ascii, nullptr, false);
+    return plat::readJson(ascii).value_or(plat::Value::value_t::discarded);
 }
 
 std::optional<testsupport::RecordedRequest> CallScreenTest::waitForRequest(const std::string& method,

@@ -136,7 +136,7 @@ TEST_F(CallScreenLayoutTest, TheStoredMicrophoneLevelSetsTheSlider) {
         if (c.stored.is_null()) defaults->remove("miclevel");
         else defaults->set("miclevel", c.stored);
         auto screen = openScreen(CallViewController::kOutgoing, "bob", 3, false);
-        EXPECT_EQ(screen->micSlider()->intValue(), c.slider) << c.stored.dump();
+        EXPECT_EQ(screen->micSlider()->intValue(), c.slider) << plat::writeJson(c.stored);
         EXPECT_EQ(screen->micSlider()->maxValue(), 30);
     }
 }

@@ -55,7 +55,7 @@ TEST(DialpadNumber, TheDigitMapsFirstFittingEntryChoosesTheAccount) {
         {plat::Value::object(), "1234", 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(lumoro::digitMapIndexForNumber(c.number, c.map, matcher), c.index) << c.map.dump() << " " << c.number;
+        EXPECT_EQ(lumoro::digitMapIndexForNumber(c.number, c.map, matcher), c.index) << plat::writeJson(c.map) << " " << c.number;
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ using lumoro::lumMessage;
 
 plat::Value messageObject(lumMessage& record) { return record.encodeToDictionary().at("message"); }
 
-std::string wire(const plat::Value& members) { return plat::Value{{"message", members}}.dump(); }
+std::string wire(const plat::Value& members) { return plat::writeJson(plat::Value{{"message", members}}); }
 
 plat::Value withoutVaryingMembers(plat::Value message) {
     message.erase("create_time");
@@ -43,7 +43,7 @@ TEST(InstantMessageTest, ATextMessageEncodesAsTheServiceReadsIt) {
     EXPECT_EQ(hi.mCreateTime, first.at("create_time").get<int64_t>());
     EXPECT_TRUE(std::regex_match(first.at("local_msg_id").get<std::string>(),
                                  std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")));
-    EXPECT_EQ(first.size(), 8u) << first.dump();
+    EXPECT_EQ(first.size(), 8u) << plat::writeJson(first);
 
     const plat::Value second = messageObject(hi);
     EXPECT_NE(first.at("local_msg_id"), second.at("local_msg_id"));
@@ -149,7 +149,7 @@ TEST(InstantMessageTest, DecodingReadsWhatSendersWrite) {
          }},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.members.dump());
+        SCOPED_TRACE(plat::writeJson(c.members));
         c.check(lumMessage::initWithContentString(wire(c.members)));
     }
 }

@@ -71,7 +71,7 @@ TEST_F(PushIntakeTest, APostedMessageIsStoredOnceAndAnnouncedOnce) {
     ASSERT_TRUE(testsupport::pumpUntil([&] { return replied && announced.count() == 1; }, 10));
     ASSERT_EQ(chat.posts().size(), 1u);
     const std::string frame = chat.posts()[0].pushedFrame;
-    const plat::Value pushed = plat::Value::parse(frame);
+    const plat::Value pushed = plat::readJson(frame).value();
     EXPECT_EQ(pushed.at("im_type"), 0);
     EXPECT_EQ(pushed.at("message").at("fromuserid"), "7009001");
     EXPECT_EQ(pushed.at("message").at("touserid"), kPhone);

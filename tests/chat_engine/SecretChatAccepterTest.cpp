@@ -45,7 +45,7 @@ TEST_F(SecretChatAccepterTest, AnUnreadableSavedListStartsEmpty) {
                                      plat::Value::array({int64_t{1} << 40}), plat::Value::object()}) {
         plat::UserDefaults defaults{file};
         defaults.set(SecretChatAccepter::kDefaultsKey, saved);
-        EXPECT_TRUE(SecretChatAccepter::make(defaults)->ids().empty()) << saved.dump();
+        EXPECT_TRUE(SecretChatAccepter::make(defaults)->ids().empty()) << plat::writeJson(saved);
     }
 }
 

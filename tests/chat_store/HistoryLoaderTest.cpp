@@ -97,7 +97,7 @@ UserInfoPtr received(const plat::Value& number, const plat::Value& message) {
 std::string wire(int type, const std::string& from, const std::string& group = "") {
     plat::Value fields = {{"msg_type", std::to_string(type)}, {"msg_content", "aGk="}, {"fromuserid", from}};
     if (!group.empty()) fields["togroupuuid"] = group;
-    return plat::Value{{"message", fields}}.dump();
+    return plat::writeJson(plat::Value{{"message", fields}});
 }
 
 TEST_F(HistoryLoaderTest, ReceivedMessagesAreFiledAndShownOnlyForTheOpenConversation) {

@@ -30,7 +30,7 @@ TEST_F(KeyValueStoreTest, ARecordWrittenHereReadsBackInAnotherProcess) {
     auto probe = testsupport::runCommand(std::string(CHAT_STORE_PROBE) + " '" + dir.path().string() + "' " + kAccount +
                                          " read-record 2>/dev/null");
     ASSERT_EQ(probe.status, 0);
-    EXPECT_EQ(probe.output, keyState.dump() + "\n");
+    EXPECT_EQ(probe.output, plat::writeJson(keyState) + "\n");
 }
 
 TEST_F(KeyValueStoreTest, TheKeyCollectionsAreSealedAndOtherCollectionsArePlain) {

@@ -122,7 +122,7 @@ TEST_F(CreationTest, ThreeUsersNoNameNoVideoMakeTheConferenceItsRowAndConversati
     auto posted = requestsAt("AddConferenceMembers");
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].field("group_uuid"), group);
-    plat::Value data = plat::Value::parse(textFromBase64String(posted[0].field("data")).value_or(""), nullptr, false);
+    plat::Value data = plat::readJson(textFromBase64String(posted[0].field("data")).value_or("")).value_or(plat::Value::value_t::discarded);
     ASSERT_TRUE(data.is_object());
     ASSERT_EQ(data.size(), 1u);
     const plat::Value& members = data.at("members");
@@ -192,7 +192,7 @@ TEST_F(CreationTest, AReservationWithoutARoomAlertsAndSavesNothing) {
         pickUsers(1);
         picker->done();
         action->behavior().composeDidDone();
-        ASSERT_TRUE(uitest::pumpUntil([&] { return !shell->alerts.empty(); }, 10)) << reply.dump();
+        ASSERT_TRUE(uitest::pumpUntil([&] { return !shell->alerts.empty(); }, 10)) << plat::writeJson(reply);
         EXPECT_TRUE(requestEnded());
         EXPECT_EQ(shell->alerts.front().second, LocalizedStringTable::lookup("Conference.NoRoom"));
         shell->picked.clear();

@@ -22,7 +22,7 @@ using RecordTest = ConferenceTest;
 
 plat::Value decodedMembers(const testsupport::RecordedRequest& request) {
     auto data = textFromBase64String(request.field("data"));
-    return plat::Value::parse(data.value_or(""), nullptr, false);
+    return plat::readJson(data.value_or("")).value_or(plat::Value::value_t::discarded);
 }
 
 lumConferenceMemberPtr namedMember(const std::string& id, const std::string& name, const std::string& phone,
@@ -50,8 +50,8 @@ TEST_F(RecordTest, DecodingReadsNumbersTextsAndTheVideoFlagByTheTable) {
     };
     for (const Case& c : cases) {
         auto conference = lumConference::decodeConfAndMembersFromDictionary(c.object);
-        EXPECT_EQ(conference->ID, c.id) << c.object.dump();
-        EXPECT_EQ(conference->hasVideo, c.hasVideo) << c.object.dump();
+        EXPECT_EQ(conference->ID, c.id) << plat::writeJson(c.object);
+        EXPECT_EQ(conference->hasVideo, c.hasVideo) << plat::writeJson(c.object);
         EXPECT_TRUE(conference->isNew);
     }
 }
@@ -70,7 +70,7 @@ TEST_F(RecordTest, DecodingNullsOtherTypesAndMemberListsGivesTheDefaults) {
 
     for (const plat::Value& members : {plat::Value::array(), plat::Value(nullptr), plat::Value(7)}) {
         auto none = lumConference::decodeConfAndMembersFromDictionary({{"members", members}});
-        EXPECT_FALSE(none->confMembers) << members.dump();
+        EXPECT_FALSE(none->confMembers) << plat::writeJson(members);
         EXPECT_TRUE(none->getOtherMembers().empty());
         EXPECT_EQ(none->getConferenceMemberHeadImage("7881"), lumConferenceMember::defaultPicture());
     }
@@ -125,7 +125,7 @@ TEST_F(RecordTest, EncodingWritesPresentTextsAndPositiveNumbersOnly) {
     conference->addConfMember({{"lumoro_id", "7884"}});
     auto text = conference->encodeConferenceAndOwnerToString();
     ASSERT_TRUE(text);
-    plat::Value owner = plat::Value::parse(*text).at("conference").at("members");
+    plat::Value owner = plat::readJson(*text).value().at("conference").at("members");
     ASSERT_EQ(owner.size(), 1u);
     EXPECT_EQ(owner[0].at("lumoro_id"), "7883");
 

@@ -79,10 +79,10 @@ std::vector<SentMessage> ConferenceSipTest::sentMessages() const {
         SentMessage message;
         message.target = body.value("group_uuid", "");
         message.text = lumoro::textFromBase64String(body.value("message", "")).value_or("");
-        plat::Value json = plat::Value::parse(message.text, nullptr, false);
+        plat::Value json = plat::readJson(message.text).value_or(plat::Value::value_t::discarded);
         if (json.is_object() && json.contains("message") && json["message"].is_object()) {
             message.type = json["message"].value("msg_type", -1);
-            plat::Value content = plat::Value::parse(json["message"].value("msg_content", ""), nullptr, false);
+            plat::Value content = plat::readJson(json["message"].value("msg_content", "")).value_or(plat::Value::value_t::discarded);
             if (content.is_object()) message.notice = content.value("value", "");
         }
         sent.push_back(std::move(message));

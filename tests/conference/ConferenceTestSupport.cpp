@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 
 #include "platform/core/Value.h"
 
@@ -11,7 +12,7 @@ using testsupport::Reply;
 
 BundleTexts::BundleTexts() {
     std::ifstream in(std::filesystem::path(LUMORO_SOURCE_DIR) / "resources" / "Localizable.json");
-    plat::Value table = plat::Value::parse(in, nullptr, false);
+    plat::Value table = plat::readJson(std::string(std::istreambuf_iterator<char>(in), {})).value_or(plat::Value::value_t::discarded);
     if (!table.is_object()) return;
     for (const auto& [key, value] : table.items())
         if (value.is_string()) texts_.emplace(key, value.get<std::string>());

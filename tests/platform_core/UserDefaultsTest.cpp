@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/core/StandardFolders.h"
@@ -75,13 +77,81 @@ TEST(UserDefaults, RegisteredDefaultsAnswerUntilOverridden) {
     EXPECT_EQ(defaults.string("root"), "https://example.invalid/");
 }
 
-TEST(UserDefaults, CorruptFileStartsEmptyWithALogLine) {
+std::vector<fs::path> setAsideBeside(const fs::path& file) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(file.parent_path()))
+        if (entry.path().filename().string().rfind(file.filename().string() + ".broken-", 0) == 0)
+            found.push_back(entry.path());
+    return found;
+}
+
+std::string contentsOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A file that cannot be read is kept aside whole, the start goes on with
+// the defaults, and the next change starts a new file.
+TEST(UserDefaults, AnUnreadableFileIsKeptAsideAndTheStartGoesOnWithDefaults) {
+    const struct {
+        const char* name;
+        std::string text;
+        const char* logged;
+    } cases[] = {
+        {"nested 200,000 deep", "{\"username\": \"alice\", \"deep\": " + std::string(200000, '[') +
+                                    std::string(200000, ']') + "}",
+         "nested deeper than 256 levels"},
+        {"not JSON", "{not json", "parse error"},
+        {"cut short", "{\"username\": \"ali", "parse error"},
+        {"an array", "[1, 2]", "not a JSON object"},
+        {"bad UTF-8 in a string", "{\"username\": \"\xff\"}", "parse error"},
+        {"empty", "", "parse error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir dir;
+        const fs::path file = dir / "user-defaults.json";
+        std::ofstream(file, std::ios::binary) << c.text;
+        plat::log::Capture capture;
+        plat::UserDefaults defaults(file);
+        defaults.registerDefaults({{"username", "built-in"}});
+        EXPECT_EQ(defaults.string("username"), "built-in");
+        EXPECT_TRUE(capture.contains("is unreadable")) << capture.joined();
+        EXPECT_TRUE(capture.contains(c.logged)) << capture.joined();
+        EXPECT_TRUE(capture.contains("starting with defaults"));
+        const auto aside = setAsideBeside(file);
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(contentsOf(aside[0]), c.text);
+        EXPECT_TRUE(capture.contains(aside[0].string())) << "the log names where the file went";
+
+        defaults.set("username", "bob");
+        EXPECT_EQ(plat::UserDefaults(file).string("username"), "bob");
+        EXPECT_EQ(contentsOf(aside[0]), c.text) << "the kept file is not written over";
+    }
+}
+
+TEST(UserDefaults, AMissingFileIsNoDamage) {
     testsupport::TempDir dir;
-    std::ofstream(dir / "bad.json") << "{not json";
     plat::log::Capture capture;
-    plat::UserDefaults defaults(dir / "bad.json");
+    plat::UserDefaults defaults(dir / "none.json");
     EXPECT_FALSE(defaults.has("anything"));
-    EXPECT_TRUE(capture.contains("is not a JSON object"));
+    EXPECT_FALSE(capture.contains("unreadable"));
+    EXPECT_TRUE(setAsideBeside(dir / "none.json").empty());
+}
+
+// Folders made for the stores and settings are the user's alone.
+TEST(StandardFolders, EnsureMakesEachMissingLevelPrivate) {
+    testsupport::TempDir dir;
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    ASSERT_TRUE(plat::folders::ensure(dir / "a/b/c"));
+    for (const fs::path& level : {dir / "a", dir / "a/b", dir / "a/b/c"})
+        EXPECT_EQ(fs::status(level).permissions() & fs::perms::all, fs::perms::owner_all) << level;
+    EXPECT_EQ(fs::status(dir.path()).permissions() & fs::perms::group_read, fs::perms::group_read)
+        << "an existing folder keeps its mode";
+    std::ofstream(dir / "file") << "x";
+    plat::log::Capture capture;
+    EXPECT_FALSE(plat::folders::ensure(dir / "file/sub"));
+    EXPECT_TRUE(capture.contains("cannot create folder"));
 }
 
 TEST(StandardFolders, LiveUnderTheSandboxedXdgFolders) {

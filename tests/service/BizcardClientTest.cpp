@@ -264,7 +264,7 @@ TEST_F(BizcardClientTest, SavedCardFileIsTheSameJsonInUtf8AndUtf16) {
     EXPECT_EQ(fromUtf8.path, "/lumoroapi/savebizcard2");
     EXPECT_EQ(fromUtf8.header("Content-Type"), "application/x-www-form-urlencoded");
     EXPECT_EQ(fromUtf8.json(),
-              plat::Value({{"token", kCardToken}, {"userid", kNumber}, {"bizcard", plat::Value::parse(json)}}));
+              plat::Value({{"token", kCardToken}, {"userid", kNumber}, {"bizcard", plat::readJson(json).value()}}));
     EXPECT_EQ(fromUtf8.body, fromUtf16.body);
 
     // A missing card file sends nothing and reports an error to its block.

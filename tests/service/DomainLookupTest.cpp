@@ -178,7 +178,7 @@ TEST(DomainFileChild, DISABLED_SetsRootsFromTheFileAlone) {
     ASSERT_TRUE(call.done);
     plat::Value roots = rootsOf(api);
     roots["download"] = fileStore.root;
-    std::ofstream(output) << roots.dump();
+    std::ofstream(output) << plat::writeJson(roots);
 }
 
 TEST_F(DomainLookupTest, AFreshProcessSetsEveryRootFromTheSavedFile) {
@@ -192,5 +192,5 @@ TEST_F(DomainLookupTest, AFreshProcessSetsEveryRootFromTheSavedFile) {
     ASSERT_EQ(result.status, 0) << result.output;
     plat::Value expected = rootsOf(api);
     expected["download"] = "https://files.example/";
-    EXPECT_EQ(plat::Value::parse(readFile(output), nullptr, false), expected);
+    EXPECT_EQ(plat::readJson(readFile(output)).value_or(plat::Value::value_t::discarded), expected);
 }

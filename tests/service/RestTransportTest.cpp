@@ -181,8 +181,8 @@ TEST_F(RestTransportTest, ErrorStatusWithJsonIsAReplyAndNonJsonIsEmpty) {
 
 TEST_F(RestTransportTest, JsonRepliesAreReadAsUtf8UnlessTheyDeclareLatin1) {
     const std::string text = "Zo\xC3\xAB M\xC3\xBCller \xE5\x8C\x97\xE4\xBA\xAC";
-    service.reply("GET", "/utf8", Reply::text(plat::Value({{"name", text}}).dump(), "application/json"));
-    service.reply("POST", "/utf8", Reply::text(plat::Value({{"name", text}}).dump(), "application/json"));
+    service.reply("GET", "/utf8", Reply::text(plat::writeJson(plat::Value({{"name", text}})), "application/json"));
+    service.reply("POST", "/utf8", Reply::text(plat::writeJson(plat::Value({{"name", text}})), "application/json"));
     service.reply("GET", "/latin1",
                   Reply::text("{\"name\":\"Zo\xEB\"}", "application/json; charset=ISO-8859-1"));
 
@@ -209,7 +209,7 @@ TEST_F(RestTransportTest, RepliesNestedBeyondAnyRealOneAreRefusedNotFollowedDown
     EXPECT_FALSE(refused.error);
     EXPECT_TRUE(log.contains("reply refused: JSON nested deeper than")) << log.joined();
     auto kept = run([&](auto cb) { api.callGetApi(service.url("/shallow"), {}, "GET", true, cb); });
-    EXPECT_EQ(kept.reply.dump(), shallow);
+    EXPECT_EQ(plat::writeJson(kept.reply), shallow);
 }
 
 TEST_F(RestTransportTest, TransportFailureGivesTheErrorOnceAndEmptiesTheTable) {

@@ -31,6 +31,18 @@ TEST_F(CallsTest, CallThatDidNotStartAnswersFailureAndOpensNothing) {
     EXPECT_TRUE(screens.windows.empty());
 }
 
+// A bare interface (the control benchmark's serve mode) has neither a
+// telephony service nor screens: a call fails as one that did not start.
+TEST_F(CallsTest, WithoutATelephonyServiceACallAnswersFailure) {
+    context = lumoro::ControlContext{};
+    context.timings.callWait = std::chrono::milliseconds(300);
+    startServer();
+    plat::log::Capture log;
+    EXPECT_EQ(get("/outbound?dst=1001").body, utf16(R"({"header":301,"value":"Fail","code":0})"));
+    EXPECT_TRUE(log.contains("no telephony service to place the call to 1001")) << log.joined();
+    EXPECT_EQ(get("/agentStatus?").status, 200) << "the interface still answers";
+}
+
 TEST_F(CallsTest, SignedInJoinUsesTheResolutionAndRemembersTheMeeting) {
     store.setMCallId(std::string("1001"));
     api.setMNewWebRoot(service.url("/new/"));

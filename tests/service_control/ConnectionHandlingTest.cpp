@@ -2,6 +2,8 @@
 // pipelined requests, half-closed connections, and clients that go away
 // while their call event is on its way.
 
+#include <cctype>
+#include <future>
 #include <set>
 
 #include "ControlTestSupport.h"
@@ -21,7 +23,7 @@ protected:
     }
     // The event number a "/getMessage" reply carries, -1 for the empty reply.
     static int eventOf(const std::string& body) {
-        plat::Value reply = plat::Value::parse(fromUtf16(body), nullptr, false);
+        plat::Value reply = plat::readJson(fromUtf16(body)).value_or(plat::Value::value_t::discarded);
         if (!reply.is_object() || reply.value("header", 0) != 101) return -1;
         return std::stoi(reply.value("value", std::string("-1")));
     }
@@ -75,6 +77,34 @@ TEST_F(ConnectionHandlingTest, PipelinedRequestsGetTheirRepliesInOrder) {
         ASSERT_EQ(reply.status, 200) << "request " << i;
         EXPECT_EQ(reply.body, "/echo?n=" + std::to_string(i));
     }
+}
+
+// A connection answers 10,000 requests. Requests pipelined past that are
+// not read, every reply sent still arrives, and the connection then ends
+// with our end of output, not a reset.
+TEST_F(ConnectionHandlingTest, PipelinedRequestsPastTheLimitLeaveEveryReplyDeliveredAndAnOrderlyClose) {
+    constexpr int kAnswered = 10000;
+    constexpr int kSent = kAnswered + 200;
+    RawConnection connection(server->port());
+    std::string all;
+    for (int i = 0; i < kSent; ++i) all += connection.request("/echo?n=" + std::to_string(i));
+    // Sent from a thread of its own: the replies must be read meanwhile.
+    auto sent = std::async(std::launch::async, [&] { return connection.send(all); });
+    int received = 0;
+    HttpReply last;
+    for (; received < kSent; ++received) {
+        HttpReply reply = connection.readReply();
+        if (reply.status == 0) break;
+        ASSERT_EQ(reply.status, 200) << "request " << received;
+        ASSERT_EQ(reply.body, "/echo?n=" + std::to_string(received));
+        last = reply;
+    }
+    EXPECT_EQ(received, kAnswered);
+    std::string headers = last.headers;
+    std::transform(headers.begin(), headers.end(), headers.begin(), [](unsigned char c) { return std::tolower(c); });
+    EXPECT_NE(headers.find("connection: close"), std::string::npos) << last.headers;
+    EXPECT_TRUE(connection.closedByServer());
+    EXPECT_TRUE(sent.get()) << "the requests past the limit were taken and dropped, not refused by a reset";
 }
 
 TEST_F(ConnectionHandlingTest, RequestFollowedByHalfCloseIsAnsweredThenClosed) {

@@ -84,7 +84,7 @@ TEST_F(LoginChainTest, LoginRunsTheChainInOrderAndAnswersSuccess) {
     EXPECT_FALSE(store.IsRingGroup());
     EXPECT_EQ(store.permissionType(), 2) << "no permission key gives 2";
     std::ifstream saved(temp / "mobrik" / "last_successful_user_info.json");
-    EXPECT_EQ(plat::Value::parse(saved)["user_id"], "u-1001");
+    EXPECT_EQ(plat::readJson(std::string(std::istreambuf_iterator<char>(saved), {})).value()["user_id"], "u-1001");
 
     ASSERT_EQ(telephony.sentMessages.size(), 1u);
     EXPECT_EQ(telephony.sentMessages[0].number, "1001");

@@ -53,4 +53,6 @@ TEST(ControlRequest, ParametersMatchTheExactNameAndStayUndecoded) {
     EXPECT_TRUE(emptyQuery.hasQuery());
     EXPECT_EQ(emptyQuery.path(), "/agentStatus");
     EXPECT_EQ(ControlRequest::parse("/a?b?c=1").parameter("b?c"), "1") << "only the first ? splits";
+    EXPECT_EQ(ControlRequest::parse("/outbound?dst=10\xff" "01").parameter("dst"), "10\xEF\xBF\xBD" "01")
+        << "bytes that are not UTF-8 are replaced";
 }

@@ -52,7 +52,7 @@ TEST_F(CameraAndImageRowsTest, TextUtilities) {
     EXPECT_FALSE(lumoro::sqlBase::stringToDictionary("a&b&c"));
     auto text = lumoro::sqlBase::DataTOjsonString(plat::Value::object());
     ASSERT_TRUE(text);
-    EXPECT_EQ(plat::Value::parse(*text), plat::Value::object());
+    EXPECT_EQ(plat::readJson(*text).value(), plat::Value::object());
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ protected:
 
     // A card file named `fileName` holding `bizcard` under "bizcard".
     void writeCardFile(const std::string& fileName, const plat::Value& bizcard) {
-        writeRaw(fileName, plat::Value{{"bizcard", bizcard}}.dump());
+        writeRaw(fileName, plat::writeJson(plat::Value{{"bizcard", bizcard}}));
     }
     void writeRaw(const std::string& fileName, const std::string& bytes) {
         std::ofstream(store->cardFolder() / fileName, std::ios::binary) << bytes;

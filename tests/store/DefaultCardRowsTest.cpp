@@ -32,7 +32,7 @@ public:
             if (!result) {
                 error = httplib::to_string(result.error());
             } else {
-                reply = plat::Value::parse(result->body, nullptr, false);
+                reply = plat::readJson(result->body).value_or(plat::Value::value_t::discarded);
                 if (reply.is_discarded()) reply = plat::Value();
             }
             plat::dispatchMain([callback, reply, error] { callback(reply, error); });

@@ -23,7 +23,7 @@ protected:
         lumoro::lumoroMessage received;
         received.remoteContact = "sip:2002@example.org";
         received.localContact = "sip:1001@example.org;transport=tls";
-        received.messageBody = plat::Value{{"message", message}}.dump();
+        received.messageBody = plat::writeJson(plat::Value{{"message", message}});
         received.timestamp = timestamp;
         return received;
     }

@@ -233,7 +233,7 @@ TEST_F(MessageRowsTest, ReceivePathFillsMissingUuidsAndHandsFilesOn) {
     std::vector<int> callbacks;
     auto record = [&](int value) { callbacks.push_back(value); };
     plat::Value noUuids = {{"message", {{"msg_type", 0}, {"create_time", kBaseTime}}}};
-    int32_t text = store->saveReceivedMessage(incoming(noUuids.dump()), record);
+    int32_t text = store->saveReceivedMessage(incoming(plat::writeJson(noUuids)), record);
     ASSERT_GT(text, 0);
     auto stored = store->getMessageByID(text);
     EXPECT_EQ(stored->remoteUuid, "sip:2002@example.org");

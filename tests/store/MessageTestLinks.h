@@ -67,7 +67,7 @@ private:
             if (!body) {
                 error = "could not reach the service";
             } else {
-                reply = plat::Value::parse(*body, nullptr, false);
+                reply = plat::readJson(*body).value_or(plat::Value::value_t::discarded);
                 if (reply.is_discarded()) reply = plat::Value();
             }
             plat::dispatchMain([callback, reply, error] { callback(reply, error); });
@@ -120,7 +120,7 @@ inline std::string messageJson(int type, const std::string& from, const std::str
                                const plat::Value& extra = plat::Value::object()) {
     plat::Value message = {{"msg_type", type}, {"from_uuid", from}, {"to_uuid", to}, {"create_time", createTime}};
     for (auto& [key, value] : extra.items()) message[key] = value;
-    return plat::Value{{"message", message}}.dump();
+    return plat::writeJson(plat::Value{{"message", message}});
 }
 
 }  // namespace storetest

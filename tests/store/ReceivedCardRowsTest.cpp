@@ -77,7 +77,7 @@ TEST_F(ReceivedCardRowsTest, FileWithoutCardStoresNothing) {
 }
 
 TEST_F(ReceivedCardRowsTest, Utf16CardFileIsRead) {
-    std::string text = plat::Value{{"bizcard", cardJson("c16", 1)}}.dump();
+    std::string text = plat::writeJson(plat::Value{{"bizcard", cardJson("c16", 1)}});
     std::string utf16 = "\xFF\xFE";
     for (char c : text) utf16 += c, utf16 += '\0';
     writeRaw("bizcard_c16_1.json", utf16);
@@ -103,7 +103,7 @@ TEST_F(ReceivedCardRowsTest, PatternCharactersInCardFileMatchNoOtherCard) {
 
 TEST_F(ReceivedCardRowsTest, NamesCannotLeaveTheCardFolder) {
     std::filesystem::path outside = store->cardFolder().parent_path() / "bizcard_out_1.json";
-    std::ofstream(outside) << plat::Value{{"bizcard", cardJson("out", 1)}}.dump();
+    std::ofstream(outside) << plat::writeJson(plat::Value{{"bizcard", cardJson("out", 1)}});
     EXPECT_EQ(store->saveReceiveBizcard("../bizcard_out_1.json"), 0);
     EXPECT_EQ(store->saveReceiveOrgBizcard("../bizcard_out_1.json", kind::kOthersOrganisation), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM BizCardTab"), 0);

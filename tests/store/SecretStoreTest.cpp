@@ -8,6 +8,8 @@
 namespace storetest {
 namespace {
 
+namespace fs = std::filesystem;
+
 using lumoro::SecretStore;
 
 TEST(FileSecrets, StoreFindRemoveAcrossInstances) {
@@ -28,33 +30,67 @@ TEST(FileSecrets, StoreFindRemoveAcrossInstances) {
     EXPECT_FALSE(first->find("svc", "1"));
 }
 
-TEST(FileSecrets, AFileThatDoesNotOpenIsNeitherReadNorOverwritten) {
-    testsupport::TempDir dir;
-    auto original = SecretStore::openFile(dir / "secrets.dat", dir / "secrets.key");
-    ASSERT_TRUE(original->store("svc", "1", "alpha"));
-    std::filesystem::remove(dir / "secrets.key");
-    std::filesystem::copy_file(dir / "secrets.dat", dir / "kept.dat");
+std::vector<fs::path> setAsideBeside(const fs::path& file) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(file.parent_path()))
+        if (entry.path().filename().string().rfind(file.filename().string() + ".broken-", 0) == 0)
+            found.push_back(entry.path());
+    return found;
+}
 
-    plat::log::Capture log;
-    auto withoutKey = SecretStore::openFile(dir / "secrets.dat", dir / "secrets.key");
-    EXPECT_FALSE(withoutKey->find("svc", "1"));
-    EXPECT_FALSE(withoutKey->store("svc", "2", "beta"));
-    EXPECT_TRUE(log.contains("cannot be read; it is left as it is"));
-    auto same = testsupport::runCommand("cmp '" + (dir / "secrets.dat").string() + "' '" +
-                                        (dir / "kept.dat").string() + "'");
-    EXPECT_EQ(same.status, 0);
+// A damaged secrets file or key is not read, is kept aside unchanged, and the
+// next secret starts a new file that later starts read.
+TEST(FileSecrets, AnUnreadableFileIsKeptAsideAndANewOneStarted) {
+    enum class Damage { KeyRemoved, KeyWrongSize, Tampered, NotASecretFile, Empty };
+    const struct {
+        Damage damage;
+        const char* logged;
+        bool keyAside;
+    } cases[] = {
+        {Damage::KeyRemoved, "its key is missing or damaged", false},
+        {Damage::KeyWrongSize, "its key is missing or damaged", true},
+        {Damage::Tampered, "it does not open with its key", false},
+        {Damage::NotASecretFile, "not a secret file", false},
+        {Damage::Empty, "not a secret file", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.logged);
+        testsupport::TempDir dir;
+        const fs::path data = dir / "data/secrets.dat";
+        const fs::path key = dir / "config/secrets.key";
+        ASSERT_TRUE(SecretStore::openFile(data, key)->store("svc", "1", "alpha"));
+        switch (c.damage) {
+            case Damage::KeyRemoved: fs::remove(key); break;
+            case Damage::KeyWrongSize: std::ofstream(key, std::ios::trunc) << "short"; break;
+            case Damage::Tampered: {
+                std::fstream file(data, std::ios::in | std::ios::out | std::ios::binary);
+                file.seekp(20);
+                file.put('\x5a');
+                break;
+            }
+            case Damage::NotASecretFile: std::ofstream(data, std::ios::trunc) << "garbage"; break;
+            case Damage::Empty: std::ofstream(data, std::ios::trunc); break;
+        }
+        fs::copy_file(data, dir / "kept.dat");
 
-    // A tampered file fails its authentication instead of yielding garbage.
-    testsupport::TempDir other;
-    auto fresh = SecretStore::openFile(other / "secrets.dat", other / "secrets.key");
-    ASSERT_TRUE(fresh->store("svc", "1", "alpha"));
-    {
-        std::fstream file(other / "secrets.dat", std::ios::in | std::ios::out | std::ios::binary);
-        file.seekp(20);
-        file.put('\x5a');
+        plat::log::Capture log;
+        auto damaged = SecretStore::openFile(data, key);
+        EXPECT_FALSE(damaged->find("svc", "1"));
+        EXPECT_TRUE(log.contains(c.logged)) << log.joined();
+        EXPECT_TRUE(log.contains("a new one is started")) << log.joined();
+        const auto aside = setAsideBeside(data);
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(testsupport::runCommand("cmp '" + aside[0].string() + "' '" + (dir / "kept.dat").string() + "'")
+                      .status,
+                  0);
+
+        EXPECT_TRUE(damaged->store("svc", "2", "beta"));
+        EXPECT_EQ(setAsideBeside(key).size(), c.keyAside ? 1u : 0u);
+        auto reopened = SecretStore::openFile(data, key);
+        EXPECT_EQ(reopened->find("svc", "2"), "beta");
+        EXPECT_FALSE(reopened->find("svc", "1"));
+        EXPECT_EQ(fs::status(data).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     }
-    EXPECT_FALSE(fresh->find("svc", "1"));
-    EXPECT_TRUE(log.contains("does not open with its key"));
 }
 
 bool haveCommand(const std::string& name) {

@@ -22,7 +22,7 @@ protected:
         else unsetenv("LUMORO_RESOURCES_DIR");
     }
     void writeTemplates(const plat::Value& list) {
-        std::ofstream(resources / "template.json") << plat::Value{{"templates", list}}.dump();
+        std::ofstream(resources / "template.json") << plat::writeJson(plat::Value{{"templates", list}});
     }
 
     std::filesystem::path resources;

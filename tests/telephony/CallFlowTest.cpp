@@ -29,7 +29,7 @@ plat::Value controlMessage(int port) {
     }).join();
     std::string ascii;
     for (size_t i = 2; i + 1 < reply.size(); i += 2) ascii += reply[i];
-    return plat::Value::parse(ascii, nullptr, false);
+    return plat::readJson(ascii).value_or(plat::Value::value_t::discarded);
 }
 
 }  // namespace

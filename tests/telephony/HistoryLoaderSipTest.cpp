@@ -22,9 +22,8 @@ TEST_F(HistoryLoaderSipTest, AMessageFromTheFarEndReachesTheOpenConversation) {
     auto loader = lumoro::ChatHistoryController::create1(dialog, std::make_shared<chatstoretest::Person>("bob"), links);
     loader->setDelegate(delegate);
 
-    farSends(plat::Value{{"message", {{"msg_type", "0"}, {"msg_content", "hello"}, {"fromuserid", "bob"},
-                                      {"local_msg_id", "history-1"}}}}
-                 .dump());
+    farSends(plat::writeJson(plat::Value{{"message", {{"msg_type", "0"}, {"msg_content", "hello"}, {"fromuserid", "bob"},
+                                      {"local_msg_id", "history-1"}}}}));
     ASSERT_TRUE(uitest::pumpUntil([&] { return delegate->count() == 1; }, 15));
     const auto call = delegate->calls().front();
     EXPECT_EQ(call.name, "receivedMessage");

@@ -46,7 +46,7 @@ std::string text(const plat::Value& object, const char* key) {
     if (!value) return {};
     if (value->is_string()) return value->get<std::string>();
     if (value->is_number_integer()) return std::to_string(value->get<int64_t>());
-    if (value->is_number()) return value->dump();
+    if (value->is_number()) return plat::writeJson(*value);
     return {};
 }
 
@@ -87,7 +87,7 @@ bool statusIsOk(const plat::Value& reply) { return text(reply, "status") == "ok"
 std::string forLog(const plat::Value& reply) {
     rememberSecrets(reply);
     if (reply.is_null()) return "(null)";
-    return redact::clean(reply.dump(-1, ' ', false, plat::Value::error_handler_t::replace));
+    return redact::clean(plat::writeJson(reply));
 }
 
 }  // namespace lumoro::reply

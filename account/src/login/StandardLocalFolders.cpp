@@ -22,9 +22,8 @@ fs::path StandardLocalFolders::folderPathForFileType(int kind) const {
     if (folder.empty()) return {};
     std::error_code error;
     if (!fs::exists(folder, error)) {
-        fs::create_directories(folder, error);
-        if (!error) fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
-        if (error) LUM_LOG_ERROR("cannot make the folder %s: %s", folder.c_str(), error.message().c_str());
+        // Each level made is the user's alone; a failure is logged there.
+        plat::folders::ensure(folder);
     }
     return folder;
 }

@@ -121,10 +121,10 @@ bool StoredUserInformation::write(const plat::Value& user) const {
     }
     if (secrets_) {
         bool ok = turn.empty() ? secrets_->remove(kTurnSecretKind, kTurnSecretAccount)
-                               : secrets_->store(kTurnSecretKind, kTurnSecretAccount, turn.dump());
+                               : secrets_->store(kTurnSecretKind, kTurnSecretAccount, plat::writeJson(turn));
         if (!ok) LUM_LOG_ERROR("the TURN credentials of the user information could not be kept");
     }
-    std::string text = kept.dump(-1, ' ', false, plat::Value::error_handler_t::replace);
+    std::string text = plat::writeJson(kept);
     if (!writePrivateFileAtomically(target, text)) {
         LUM_LOG_ERROR("could not write %s", target.c_str());
         return false;
@@ -137,15 +137,18 @@ std::optional<plat::Value> StoredUserInformation::read() const {
     if (source.empty()) return std::nullopt;
     std::optional<std::string> text = readWholeFile(source);
     if (!text) return std::nullopt;
-    plat::Value user = plat::Value::parse(*text, nullptr, false);
-    if (user.is_discarded() || !user.is_object()) {
-        LUM_LOG_WARN("%s holds no JSON object; it reads as nothing", kFileName);
+    std::string error;
+    std::optional<plat::Value> read = plat::readJson(*text, &error);
+    if (!read || !read->is_object()) {
+        LUM_LOG_WARN("%s holds no JSON object (%s); it reads as nothing", kFileName,
+                     read ? "another value" : error.c_str());
         return std::nullopt;
     }
+    plat::Value user = std::move(*read);
     if (secrets_) {
         if (auto stored = secrets_->find(kTurnSecretKind, kTurnSecretAccount)) {
-            plat::Value turn = plat::Value::parse(*stored, nullptr, false);
-            if (turn.is_object()) user.update(turn);
+            std::optional<plat::Value> turn = plat::readJson(*stored);
+            if (turn && turn->is_object()) user.update(*turn);
         }
     }
     return user;

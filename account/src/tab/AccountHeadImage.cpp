@@ -8,6 +8,7 @@
 #include "service/LogRedactor.h"
 #include "service/ServiceSettings.h"
 #include "service/lumRestfulAPI.h"
+#include "platform/core/StandardFolders.h"
 
 namespace fs = std::filesystem;
 
@@ -17,8 +18,7 @@ namespace {
 
 // Written beside and renamed over, so a reader never sees half a picture.
 bool keepPicture(const fs::path& file, const std::string& bytes) {
-    std::error_code error;
-    fs::create_directories(file.parent_path(), error);
+    plat::folders::ensure(file.parent_path());
     fs::path temp = file;
     temp += ".part";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);

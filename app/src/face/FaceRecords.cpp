@@ -55,12 +55,12 @@ std::vector<FaceRecord> loadFaceRecords(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    plat::Value list = plat::Value::parse(text.str(), nullptr, false);
-    if (!list.is_array()) {
+    std::optional<plat::Value> list = plat::readJson(text.str());
+    if (!list || !list->is_array()) {
         LUM_LOG_ERROR("the faces list %s is not a JSON array; no known faces", file.c_str());
         return {};
     }
-    return faceRecordsFromList(list);
+    return faceRecordsFromList(*list);
 }
 
 }  // namespace lumoro

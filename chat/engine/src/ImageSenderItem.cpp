@@ -14,6 +14,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/images/ImageUtils.h"
 #include "platform/core/Log.h"
+#include "platform/core/StandardFolders.h"
 
 namespace lumoro {
 
@@ -24,8 +25,8 @@ constexpr float kPictureFactor = 0.83f;
 
 // Writes through a temporary file, so that a reader never sees half a picture.
 bool writeAtomically(const std::string& path, const std::string& bytes) {
+    plat::folders::ensure(std::filesystem::path(path).parent_path());
     std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
     const std::string temporary = path + ".part";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);

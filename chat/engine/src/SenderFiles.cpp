@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/core/Log.h"
+#include "platform/core/StandardFolders.h"
 
 namespace lumoro::senderfiles {
 
@@ -14,7 +15,7 @@ std::string extensionOf(const std::string& name) {
 bool copyTo(const std::string& from, const std::string& to) {
     if (from == to) return true;
     std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(to).parent_path(), error);
+    plat::folders::ensure(std::filesystem::path(to).parent_path());
     std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
     if (error) {
         LUM_LOG_ERROR("the file to send could not be copied for sending: %s", error.message().c_str());

@@ -28,10 +28,10 @@ std::optional<std::string> textIn(const UserInfo& info, const char* key) {
 
 // A message of the service only in its own shape: {"message": {...}}.
 std::optional<lumMessage> serviceMessage(const std::string& text) {
-    const plat::Value document = plat::Value::parse(text, nullptr, false);
-    if (document.is_discarded() || !document.is_object()) return std::nullopt;
-    auto fields = document.find("message");
-    if (fields == document.end() || !fields->is_object()) return std::nullopt;
+    const std::optional<plat::Value> document = plat::readJson(text);
+    if (!document || !document->is_object()) return std::nullopt;
+    auto fields = document->find("message");
+    if (fields == document->end() || !fields->is_object()) return std::nullopt;
     return lumMessage::initWithContentString(text);
 }
 

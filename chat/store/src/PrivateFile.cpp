@@ -1,4 +1,5 @@
 #include "PrivateFile.h"
+#include "platform/core/StandardFolders.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,9 +22,7 @@ void preparePrivateDatabaseFile(const std::filesystem::path& file, bool create) 
 }
 
 bool ensurePrivateFolder(const std::filesystem::path& folder) {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (!std::filesystem::is_directory(folder)) return false;
+    if (!plat::folders::ensure(folder)) return false;
     ::chmod(folder.c_str(), S_IRWXU);
     return true;
 }

@@ -265,7 +265,7 @@ void MeetingKeyView::joinInfoArrived(const plat::Value& reply) {
     api().updateJoinMeetingInfo(key, "join", ConferenceContext::current().store->mCallId().value_or(""),
                                 [](const plat::Value& answer, const std::optional<RestError>& error) {
                                     if (error) LUM_LOG_ERROR("updateJoinMeetingInfo error, %s", error->message.c_str());
-                                    else LUM_LOG_INFO("updateJoinMeetingInfo: %s", answer.dump().c_str());
+                                    else LUM_LOG_INFO("updateJoinMeetingInfo: %s", plat::writeJson(answer).c_str());
                                 });
 
     int32_t callId = -1;

@@ -156,7 +156,7 @@ namespace {
 
 std::optional<std::string> conferenceText(plat::Value conference) {
     try {
-        return plat::Value{{"conference", std::move(conference)}}.dump();
+        return plat::writeJson(plat::Value{{"conference", std::move(conference)}});
     } catch (const std::exception& error) {
         LUM_LOG_ERROR("Error: %s", error.what());
         return std::nullopt;
@@ -311,8 +311,7 @@ bool lumConference::saveMembers(Completion completion) {
         }
     }
     // A name that is not UTF-8 goes with the replacement character rather than failing the post.
-    std::string text = plat::Value{{"members", std::move(posted)}}.dump(-1, ' ', false,
-                                                                       plat::Value::error_handler_t::replace);
+    std::string text = plat::writeJson(plat::Value{{"members", std::move(posted)}});
     auto self = shared_from_this();
     context.api->webAddConferenceMembers(
         groupUuid.value_or(""), base64StringFromText(text),

@@ -26,7 +26,7 @@ std::string messageText(int32_t type, const std::string& content) {
                         {"fromuserid", ownNumber()},
                         {"create_time", nowMilliseconds()}};
     // A text that is not UTF-8 goes with the replacement character rather than failing.
-    return plat::Value{{"message", message}}.dump(-1, ' ', false, plat::Value::error_handler_t::replace);
+    return plat::writeJson(plat::Value{{"message", message}});
 }
 
 }  // namespace
@@ -60,13 +60,13 @@ std::string ownNumber() {
 
 std::string inviteText(const lumConference& conference) {
     std::string content =
-        conference.encodeToDictionary().dump(-1, ' ', false, plat::Value::error_handler_t::replace);
+        plat::writeJson(conference.encodeToDictionary());
     return messageText(kInviteType, content);
 }
 
 std::string noticeText(const std::string& groupUuid, const std::string& value) {
     plat::Value content{{"value", value}, {"name", "presencechange"}, {"member", ownNumber()}, {"groupuuid", groupUuid}};
-    return messageText(kNoticeType, content.dump(-1, ' ', false, plat::Value::error_handler_t::replace));
+    return messageText(kNoticeType, plat::writeJson(content));
 }
 
 void sendToMember(const std::string& memberId, const std::string& text, int32_t storedType) {
@@ -108,7 +108,7 @@ bool replyOk(const plat::Value& reply) {
 }
 
 std::string logText(const plat::Value& reply) {
-    return reply.dump(-1, ' ', false, plat::Value::error_handler_t::replace);
+    return plat::writeJson(reply);
 }
 
 void confirmConferenceDeletion(ConferenceShell& shell, ConferenceDeletion deletion) {

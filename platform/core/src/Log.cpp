@@ -1,4 +1,5 @@
 #include "platform/core/Log.h"
+#include "platform/core/Utf8.h"
 
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
@@ -60,7 +61,9 @@ spdlog::level::level_enum toSpd(Level level) {
 
 }  // namespace
 
-void write(Level level, std::string_view text) {
+void write(Level level, std::string_view given) {
+    // Lines carry outside text (peers' names, replies); the log stays UTF-8.
+    const std::string text = utf8::valid(given);
     Registry& reg = registry();
     std::vector<std::shared_ptr<Capture::State>> sinks;
     bool toConsole;

@@ -1,6 +1,10 @@
 #include "platform/core/StandardFolders.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <system_error>
@@ -53,12 +57,20 @@ fs::path documents() { return ensured(userDir("XDG_DOCUMENTS_DIR", "Documents"))
 fs::path downloads() { return ensured(userDir("XDG_DOWNLOAD_DIR", "Downloads")); }
 fs::path temporary() { return fromEnv("TMPDIR", "/tmp"); }
 
+// Every level made here is the user's alone (0700): the folders hold the
+// stores, secrets and settings. Existing folders keep their mode.
+// (A failure is logged; the caller only learns that it failed.)
 bool ensure(const fs::path& folder) {
     std::error_code error;
     if (fs::is_directory(folder, error)) return true;
-    fs::create_directories(folder, error);
-    if (error || !fs::is_directory(folder)) {
-        LUM_LOG_ERROR("cannot create folder %s: %s", folder.c_str(), error.message().c_str());
+    fs::path level;
+    for (const fs::path& part : folder) {
+        level /= part;
+        if (level == level.root_path() || fs::is_directory(level, error)) continue;
+        if (::mkdir(level.c_str(), S_IRWXU) != 0 && errno != EEXIST) break;
+    }
+    if (!fs::is_directory(folder, error)) {
+        LUM_LOG_ERROR("cannot create folder %s: %s", folder.c_str(), std::strerror(errno));
         return false;
     }
     return true;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/core/Log.h"
+#include "platform/core/SetAside.h"
 #include "platform/core/StandardFolders.h"
 
 namespace fs = std::filesystem;
@@ -50,6 +51,18 @@ std::vector<uint8_t> decode64(const std::string& text) {
     return out;
 }
 
+// A file we cannot read is kept for a look by hand instead of being
+// overwritten by the next change; the start goes on with the defaults.
+void setAsideUnreadable(const fs::path& file, const std::string& reason) {
+    if (auto aside = setAside(file)) {
+        LUM_LOG_ERROR("user defaults file %s is unreadable (%s); kept as %s, starting with defaults", file.c_str(),
+                      reason.c_str(), aside->c_str());
+    } else {
+        LUM_LOG_ERROR("user defaults file %s is unreadable (%s); starting with defaults", file.c_str(),
+                      reason.c_str());
+    }
+}
+
 }  // namespace
 
 UserDefaults& UserDefaults::standard() {
@@ -68,9 +81,15 @@ void UserDefaults::reload() {
     if (!in) return;
     std::stringstream buffer;
     buffer << in.rdbuf();
-    Value parsed = Value::parse(buffer.str(), nullptr, false);
-    if (parsed.is_object()) values_ = std::move(parsed);
-    else LUM_LOG_ERROR("user defaults file %s is not a JSON object; starting empty", file_.c_str());
+    in.close();
+    std::string error;
+    std::optional<Value> parsed = readJson(buffer.str(), &error);
+    if (parsed && parsed->is_object()) {
+        values_ = std::move(*parsed);
+        return;
+    }
+    if (parsed) error = "not a JSON object";
+    setAsideUnreadable(file_, error);
 }
 
 void UserDefaults::registerDefaults(const Value& values) {
@@ -165,11 +184,10 @@ bool UserDefaults::isSaved() const {
 // never leaves a half-written defaults file.
 bool UserDefaults::writeLocked() {
     unsaved_ = true;
-    std::error_code error;
-    fs::create_directories(file_.parent_path(), error);
+    folders::ensure(file_.parent_path());
     fs::path temp = file_;
     temp += ".tmp";
-    std::string text = values_.dump(2);
+    std::string text = writeJson(values_, 2);
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
         LUM_LOG_ERROR("cannot write user defaults %s", temp.c_str());

@@ -41,6 +41,15 @@ bool isValid(std::string_view bytes) {
     return true;
 }
 
+std::string valid(std::string_view bytes) {
+    if (isValid(bytes)) return std::string(bytes);
+    std::string out;
+    out.reserve(bytes.size() + 8);
+    size_t pos = 0;
+    while (pos < bytes.size()) append(out, next(bytes, pos));
+    return out;
+}
+
 char32_t next(std::string_view text, size_t& pos) {
     Decoded d = decodeAt(text, pos);
     if (d.length == 0) {

@@ -186,24 +186,37 @@ void ControlConnectionPool::help(Helper* self) {
     self->done = true;
 }
 
+// The connection ends gracefully (see ControlSocketStream::endOutput): it
+// lingers until the client's input ended and its replies were acknowledged
+// (when they are awaited), or for at most kLastDeliveryWait.
 void ControlConnectionPool::finish(PooledConnection& connection, Loop* loop) {
-    if (loop && connection.handler->awaitsDelivery() &&
-        connection.stream.delivery() == ControlSocketStream::Delivery::Pending) {
-        // Waiting here would hold up the loop's other connections.
-        ::epoll_ctl(loop->epoll, EPOLL_CTL_DEL, connection.fd, nullptr);
-        loop->lingering.push_back({&connection, Clock::now() + kLastDeliveryWait});
+    connection.stream.endOutput();
+    if (!loop) {
+        const auto until = Clock::now() + kLastDeliveryWait;
+        while (!doneLingering(connection) && Clock::now() < until) connection.stream.waitForInput(kLingerTick);
+        close(connection, kLastDeliveryWait);
         return;
     }
-    close(connection, loop ? milliseconds(0) : kLastDeliveryWait);
+    if (doneLingering(connection)) {
+        close(connection, milliseconds(0));
+        return;
+    }
+    // Waiting here would hold up the loop's other connections.
+    ::epoll_ctl(loop->epoll, EPOLL_CTL_DEL, connection.fd, nullptr);
+    loop->lingering.push_back({&connection, Clock::now() + kLastDeliveryWait});
+}
+
+bool ControlConnectionPool::doneLingering(PooledConnection& connection) {
+    const bool inputEnded = connection.stream.discardInput();
+    const bool repliesPending = connection.handler->awaitsDelivery() &&
+                                connection.stream.delivery() == ControlSocketStream::Delivery::Pending;
+    return inputEnded && !repliesPending;
 }
 
 void ControlConnectionPool::settleLingering(Loop& loop, bool all) {
     const auto now = Clock::now();
     auto settled = [&](const Loop::Lingering& entry) {
-        if (!all && now < entry.until &&
-            entry.connection->stream.delivery() == ControlSocketStream::Delivery::Pending) {
-            return false;
-        }
+        if (!all && now < entry.until && !doneLingering(*entry.connection)) return false;
         close(*entry.connection, milliseconds(0));
         return true;
     };

@@ -9,8 +9,11 @@
 // by one thread at a time, its requests in order, and an idle or slow client
 // holds no thread.
 //
-// A connection that ends while its last replies are not yet acknowledged
-// lingers (without a thread) until they are, or for at most two seconds.
+// A connection that ends (its request budget spent, the client's input
+// ended, a request refused) ends its output after the last reply and lingers
+// (without a thread) until the client's input ended and the replies were
+// acknowledged, or for at most two seconds; input arriving meanwhile is
+// dropped, so the close resets nothing.
 
 #include <chrono>
 #include <condition_variable>
@@ -105,6 +108,9 @@ private:
     // Closes now, or (on a loop, replies unacknowledged) lets it linger.
     void finish(PooledConnection& connection, Loop* loop);
     void close(PooledConnection& connection, std::chrono::milliseconds deliveryWait);
+    // Drops what the client still sends; true once its input ended and no
+    // awaited reply is unacknowledged.
+    static bool doneLingering(PooledConnection& connection);
 
     Handlers handlers_;
     Settings settings_;

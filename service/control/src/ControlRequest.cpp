@@ -1,8 +1,13 @@
 #include "service/control/ControlRequest.h"
 
+#include "platform/core/Utf8.h"
+
 namespace lumoro::control {
 
-ControlRequest ControlRequest::parse(const std::string& uri) {
+ControlRequest ControlRequest::parse(const std::string& given) {
+    // The numbers and texts of a request go on to calls, replies and the
+    // log: bytes that are not UTF-8 are replaced where they come in.
+    const std::string uri = plat::utf8::valid(given);
     ControlRequest request;
     request.uri_ = uri;
     size_t mark = uri.find('?');

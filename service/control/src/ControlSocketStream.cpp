@@ -21,6 +21,7 @@ constexpr size_t kReadChunk = 16384;
 // A request head longer than this is handed on as it is, for the library to refuse.
 constexpr size_t kLongestHead = 16384;
 constexpr std::chrono::milliseconds kDeliveryPollInterval{2};
+constexpr size_t kMostDroppedPerCall = 1 << 20;
 
 void addressOf(const sockaddr_storage& address, std::string& ip, int& port) {
     char text[INET6_ADDRSTRLEN] = {};
@@ -150,6 +151,30 @@ bool ControlSocketStream::flush() {
     }
     output_.clear();
     return !sendFailed_;
+}
+
+void ControlSocketStream::endOutput() {
+    if (outputEnded_) return;
+    outputEnded_ = true;
+    ::shutdown(fd_, SHUT_WR);
+}
+
+bool ControlSocketStream::discardInput() {
+    input_.clear();
+    inputStart_ = 0;
+    // Bounded per call, so a client that keeps sending holds up no loop.
+    char chunk[kReadChunk];
+    for (size_t dropped = 0; !inputEnded_ && dropped < kMostDroppedPerCall;) {
+        const ssize_t got = ::recv(fd_, chunk, sizeof chunk, 0);
+        if (got > 0) {
+            dropped += static_cast<size_t>(got);
+            continue;
+        }
+        if (got < 0 && errno == EINTR) continue;
+        if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) inputEnded_ = true;
+        break;
+    }
+    return inputEnded_;
 }
 
 ControlSocketStream::Delivery ControlSocketStream::delivery() const {

@@ -13,6 +13,7 @@
 // connection failed or was reset first (lost), or neither yet (pending).
 
 #include <httplib.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <chrono>
@@ -47,6 +48,16 @@ public:
     // Sends what the last request's reply wrote; false when the send failed.
     bool flush();
 
+    // The graceful end of a connection: no more requests are read, what was
+    // sent goes out followed by the end of our output, and what the client
+    // still sends is read and dropped, so that closing the socket with input
+    // unread does not reset the connection (the client would lose replies
+    // already sent). discardInput answers true once the client's input ended.
+    void endOutput();
+    bool discardInput();
+    // Waits up to `limit` for input (or its end) to arrive.
+    void waitForInput(std::chrono::milliseconds limit) const { pollFor(POLLIN, limit); }
+
     Delivery delivery() const;
     // Waits up to `limit` for the sent bytes to be acknowledged; what is
     // still pending then counts as lost.
@@ -64,6 +75,7 @@ private:
     std::string input_;
     size_t inputStart_ = 0;
     bool inputEnded_ = false;
+    bool outputEnded_ = false;
     std::string output_;
     bool sendFailed_ = false;
     mutable std::string remoteIp_, localIp_;

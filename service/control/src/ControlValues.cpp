@@ -8,7 +8,7 @@ std::string textOf(const plat::Value& value) {
     if (value.is_string()) return value.get<std::string>();
     if (value.is_number_integer()) return std::to_string(value.get<int64_t>());
     if (value.is_number_unsigned()) return std::to_string(value.get<uint64_t>());
-    if (value.is_number_float()) return value.dump();
+    if (value.is_number_float()) return plat::writeJson(value);
     return {};
 }
 
@@ -41,7 +41,7 @@ bool responseIsOk(const plat::Value& reply) {
 }
 
 std::string logText(const plat::Value& value) {
-    return value.dump(-1, ' ', false, plat::Value::error_handler_t::replace);
+    return plat::writeJson(value);
 }
 
 }  // namespace lumoro::control

@@ -24,7 +24,11 @@ std::string LumoroConnection::actionVoiceCall(const std::string& number) {
     LUM_LOG_RAW(plat::log::Level::Info, "voice call...");
     if (number.empty()) return createJsonResponse(kHeaderFailure, "Provision is null", 0);
     ResponseMessageQueue::shareInstance().push(ResponseMessage(ResponseMessage::kOutgoingCall, number, 0));
-    int32_t callId = context_.telephony->call(number, false, false, false);
+    // Without a telephony service (a bare interface, as in the benchmark's
+    // serve mode) the call fails as one that did not start.
+    if (!context_.telephony) LUM_LOG_ERROR("no telephony service to place the call to %s", number.c_str());
+    int32_t callId = context_.telephony ? context_.telephony->call(number, false, false, false)
+                                        : ControlTelephony::kCallFailed;
     if (callId == ControlTelephony::kCallFailed) {
         // No call to show: a window for it would sit there with nothing to end.
         LUM_LOG_ERROR("the call to %s did not start", number.c_str());
@@ -34,13 +38,16 @@ std::string LumoroConnection::actionVoiceCall(const std::string& number) {
     setup.number = number;
     setup.callId = callId;
     setup.centred = true;
-    context_.screens->openCallWindow(setup);
+    if (context_.screens) context_.screens->openCallWindow(setup);
     return createJsonResponse(kHeaderSuccess, "Success", 0);
 }
 
 void LumoroConnection::placeMeetingCall(const std::string& joinHost, const std::string& meetingKey,
                                         const std::string& hostId) {
-    int32_t callId = context_.telephony->callConference(joinHost, true, false, false, meetingKey);
+    if (!context_.telephony) LUM_LOG_ERROR("no telephony service to join the meeting at %s", joinHost.c_str());
+    int32_t callId = context_.telephony
+                         ? context_.telephony->callConference(joinHost, true, false, false, meetingKey)
+                         : ControlTelephony::kCallFailed;
     if (callId == ControlTelephony::kCallFailed) {
         LUM_LOG_ERROR("the meeting call to %s did not start", joinHost.c_str());
     } else {
@@ -50,7 +57,7 @@ void LumoroConnection::placeMeetingCall(const std::string& joinHost, const std::
         setup.hasVideo = true;
         setup.meetingKey = meetingKey;
         setup.meetingHostId = hostId;
-        context_.screens->openCallWindow(setup);
+        if (context_.screens) context_.screens->openCallWindow(setup);
     }
     Notification::performData(WHATSUP_UPDATE);
 }
@@ -120,7 +127,7 @@ void LumoroConnection::actionJoinMeetingKey(const std::string& meetingKey) {
                                 logText(result).c_str());
                 }
             });
-        self->context_.telephony->videoSetSettings(size.width, size.height, 0, 0);
+        if (self->context_.telephony) self->context_.telephony->videoSetSettings(size.width, size.height, 0, 0);
         LUM_LOG_RAW(plat::log::Level::Info, "join_host: %s", joinHost.c_str());
         self->placeMeetingCall(joinHost, meetingKey, joinHost);
         plat::UserDefaults& defaults =

@@ -21,6 +21,7 @@
 #include "service/control/ResponseAgentStatus.h"
 #include "service/lumRestfulAPI.h"
 #include "store/sqlBase.h"
+#include "platform/core/StandardFolders.h"
 
 namespace lumoro {
 
@@ -342,8 +343,8 @@ void LumoroConnection::writeLastUserInfo(const plat::Value& user) {
         LUM_LOG_ERROR("no folder for %s", kLastUserInfoFile);
         return;
     }
+    plat::folders::ensure(folder);
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
     std::filesystem::path target = folder / kLastUserInfoFile;
     std::filesystem::path partial = target;
     partial += ".partial";

@@ -49,7 +49,7 @@ std::optional<std::string> replyWithToken(const std::string& stream, const std::
         if (colon == std::string::npos) break;
         const size_t length = std::strtoul(stream.c_str() + at, nullptr, 10);
         if (colon + 1 + length >= stream.size()) break;
-        const plat::Value message = plat::Value::parse(stream.substr(colon + 1, length), nullptr, false);
+        const plat::Value message = plat::readJson(stream.substr(colon + 1, length)).value_or(plat::Value::value_t::discarded);
         at = colon + length + 2;
         if (message.is_object() && message.value("response", false) && message.value("token", "") == token) {
             if (!message.value("ok", false)) return std::nullopt;
@@ -134,7 +134,7 @@ std::optional<std::string> Baresip::command(const std::string& name, const std::
     // One connection per command: the reply arrives on it, after any events,
     // and ends with its token.
     const std::string stream =
-        tcpExchange(controlPort_, netstring(request.dump()), seconds, "\"token\":\"" + token + "\"},");
+        tcpExchange(controlPort_, netstring(plat::writeJson(request)), seconds, "\"token\":\"" + token + "\"},");
     return replyWithToken(stream, token);
 }
 

@@ -222,10 +222,10 @@ struct ChatService::Impl : std::enable_shared_from_this<ChatService::Impl> {
     plat::Value takePost(const std::string& body) {
         Post post;
         post.body = body;
-        post.json = plat::Value::parse(body, nullptr, false);
+        post.json = plat::readJson(body).value_or(plat::Value::value_t::discarded);
         plat::Value reply;
         if (post.json.is_object() && post.json.value("message", plat::Value()).is_string()) {
-            plat::Value sent = plat::Value::parse(base64Decoded(post.json.at("message").get<std::string>()), nullptr, false);
+            plat::Value sent = plat::readJson(base64Decoded(post.json.at("message").get<std::string>())).value_or(plat::Value::value_t::discarded);
             if (sent.is_object() && sent.contains("message") && sent.at("message").is_object()) {
                 plat::Value message = sent.at("message");
                 const std::string to = post.json.value("group_uuid", plat::Value("")).is_string()
@@ -236,7 +236,7 @@ struct ChatService::Impl : std::enable_shared_from_this<ChatService::Impl> {
                                             : std::string();
                 message["touserid"] = to;
                 message["type"] = to.size() == 32 ? "group" : "friend";
-                post.pushedFrame = plat::Value{{"message", message}, {"im_type", 0}}.dump();
+                post.pushedFrame = plat::writeJson(plat::Value{{"message", message}, {"im_type", 0}});
                 send(to, false, post.pushedFrame);
                 reply = plat::Value{{"response", {{"status", "ok"}}}};
             }

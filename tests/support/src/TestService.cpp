@@ -81,12 +81,12 @@ std::optional<std::string> RecordedRequest::field(const std::string& name) const
     return std::nullopt;
 }
 
-plat::Value RecordedRequest::json() const { return plat::Value::parse(body, nullptr, false); }
+plat::Value RecordedRequest::json() const { return plat::readJson(body).value_or(plat::Value::value_t::discarded); }
 
 Reply Reply::json(const plat::Value& value, int status) {
     Reply made;
     made.status = status;
-    made.body = value.dump();
+    made.body = plat::writeJson(value);
     made.contentType = "application/json";
     return made;
 }

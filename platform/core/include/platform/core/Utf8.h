@@ -10,6 +10,10 @@ namespace plat::utf8 {
 // Strict validation: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool isValid(std::string_view bytes);
 
+// The text with every invalid byte replaced by U+FFFD: what outside text
+// becomes before it is stored, logged or handed on. Valid text comes back as is.
+std::string valid(std::string_view bytes);
+
 // Decodes the code point at `pos` and advances `pos`; invalid bytes decode as
 // U+FFFD one byte at a time so that a walk always ends.
 char32_t next(std::string_view text, size_t& pos);
