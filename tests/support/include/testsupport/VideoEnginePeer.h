@@ -1,19 +1,21 @@
 #pragma once
-// The far side as a second process (videoengine_peer), started with its
-// arguments; its "READY", "DATA" and "RESULT" lines read back.
+// The conference video engine's far side as a second process
+// (tests/videoengine_peer), started with its arguments; its "READY", "DATA"
+// and "RESULT" lines read back. The test program names the built peer.
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "testsupport/Peer.h"
 
-namespace enginetest {
+namespace testsupport {
 
-class PeerProcess : public testsupport::Peer {
+class VideoEnginePeer : public Peer {
 public:
-    PeerProcess() = default;
-    ~PeerProcess() override { interrupt(); }
+    explicit VideoEnginePeer(std::filesystem::path program) : program_(std::move(program)) {}
+    ~VideoEnginePeer() override { interrupt(); }
 
     bool start(const std::vector<std::string>& arguments);
     // Waits for "READY port=<n>"; 0 when it did not come.
@@ -27,6 +29,9 @@ public:
     // Every "DATA" line, as key-value maps.
     std::vector<std::map<std::string, std::string>> dataLines() const;
     bool waitForOutput(const std::string& fragment, double seconds) const { return waitForLog(fragment, seconds); }
+
+private:
+    std::filesystem::path program_;
 };
 
-}  // namespace enginetest
+}  // namespace testsupport
