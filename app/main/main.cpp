@@ -19,7 +19,9 @@
 #include "app/AccountLoginScreens.h"
 #include "app/AppDelegate.h"
 #include "app/AppLocalFolders.h"
+#include "app/CallHistoryPaneScreens.h"
 #include "app/CallScreensShellAdapter.h"
+#include "app/ConferenceShellAdapter.h"
 #include "app/LoginWindow.h"
 #include "app/PushChannelRoots.h"
 #include "app/Sorvanta.h"
@@ -27,11 +29,15 @@
 #include "app/TelephonyShellAdapter.h"
 #include "app/standins/StandInAccountLinks.h"
 #include "app/standins/StandInChat.h"
+#include "app/standins/PlaceholderPaneScreens.h"
 #include "app/standins/StandInDirectory.h"
 #include "app/AppChatShell.h"
 #include "calls/CallWindow.h"
+#include "calls/DialogsCallHistoryController.h"
 #include "calls/IncomingCallPromptScreens.h"
 #include "chat/engine/ChatEngine.h"
+#include "conference/links/ConferenceLinks.h"
+#include "conference/links/PhoneCallCenterTelephony.h"
 #include "chat/engine/SocketRocketUtility.h"
 #include "foundation/BundleStringTable.h"
 #include "platform/core/Log.h"
@@ -47,6 +53,8 @@
 #include "store/sqlBase.h"
 #include "telephony/TelephonyControlAdapter.h"
 #include "telephony/phoneCallCenter.h"
+#include "videoengine/VideoEngine.h"
+#include "videoengine/VideoWindow.h"
 
 namespace {
 
@@ -98,6 +106,22 @@ void watchTerminationSignals() {
     }).detach();
 }
 
+// The conference video engine carries the video of every video call; its
+// pictures go to the shared "Lumoro video" window. The window's SDL side is
+// set up after the login window's launch, on the main queue, so start-up does
+// not wait for it; without a display the streams show nothing.
+void installVideoEngine(lumoro::videoengine::VideoWindowFactory& windows) {
+    lumoro::videoengine::VideoEngine::shared().install();
+    plat::dispatchMain([&windows] {
+        if (windows.init() != 0) {
+            LUM_LOG_WARN("the video window cannot be shown here: conference pictures are not displayed");
+            return;
+        }
+        lumoro::videoengine::VideoEngine::shared().showWindow(&windows);
+        LUM_LOG_INFO("conference video engine installed with its window");
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -127,6 +151,8 @@ int main(int argc, char** argv) {
     lumoro::bizcardRestfullAPI& bizcard = lumoro::bizcardRestfullAPI::shareMyRestfulAPI();
 
     lumoro::ChatEngine::start();
+    lumoro::videoengine::VideoWindowFactory videoWindows;
+    installVideoEngine(videoWindows);
     // Made here, on the main thread, with the desktop notices' bus connection.
     lumoro::phoneCallCenter& center = lumoro::phoneCallCenter::sharePhoneCallCenter();
     lumoro::TelephonyControlAdapter controlTelephony(center);
@@ -136,7 +162,12 @@ int main(int argc, char** argv) {
 
     lumoro::StandInChat chat;
     lumoro::StandInDirectory directory;
-    lumoro::CallScreensShellAdapter callScreens(lumoro::CallScreenContext::shared());
+    // Shared: the meeting-key panel's joins open the same call windows.
+    auto callScreens = std::make_shared<lumoro::CallScreensShellAdapter>(lumoro::CallScreenContext::shared());
+    lumoro::ConferenceLinks conference;
+    conference.shell = std::make_shared<lumoro::ConferenceShellAdapter>();
+    conference.telephony = std::make_shared<lumoro::PhoneCallCenterTelephony>();
+    conference.callScreens = callScreens;
     lumoro::AccountContext accountContext;
     accountContext.store = &lumoro::sqlBase::shareMyDdataBase();
     accountContext.store->setPushChannelLinks(lumoro::SocketRocketUtility::instance(),
@@ -157,7 +188,14 @@ int main(int argc, char** argv) {
     telephonyLinks.screens = std::make_shared<lumoro::IncomingCallPromptScreens>(lumoro::CallScreenContext::shared());
     center.setLinks(telephonyLinks);
 
+    // The calls tab lists the signed-in account's history from the local store.
+    lumoro::DialogsCallHistoryController& history = lumoro::DialogsCallHistoryController::sharedController();
+    history.setStore(accountContext.store);
+    lumoro::PlaceholderPaneScreens placeholderScreens;
+    lumoro::CallHistoryPaneScreens paneScreens(placeholderScreens, history);
+
     lumoro::ShellContext context;
+    context.paneScreens = &paneScreens;
     context.api = &api;
     context.bizcard = &bizcard;
     context.defaults = &defaults;
@@ -168,7 +206,8 @@ int main(int argc, char** argv) {
     context.notifications = notifications;
     context.chat = &chat;
     context.directory = &directory;
-    context.callScreens = &callScreens;
+    context.callScreens = callScreens.get();
+    context.conference = &conference;
     context.loginScreens = &loginScreens;
     context.accountLinks = &accountLinks;
     context.engineKeepAlive = [](int seconds) { lumoro::keepAliveFunction(seconds); };
@@ -205,6 +244,8 @@ int main(int argc, char** argv) {
         lumoro::CallWindow::openWindows().clear();
         center.setLinks({});
     }
+    lumoro::videoengine::VideoEngine::shared().showWindow(nullptr);
+    lumoro::videoengine::VideoEngine::shared().uninstall();
     LUM_LOG_INFO("Lumoro Phone stopped");
     return status;
 }

@@ -53,6 +53,8 @@ public:
     const std::vector<OrganisationUser>& users() const { return users_; }
     // The meeting-join reply's "resolution".
     void setMeetingResolution(std::string resolution) { resolution_ = std::move(resolution); }
+    // A meeting key the join refuses ("status" "error" with a message).
+    void refuseMeetingKey(std::string key) { refusedKey_ = std::move(key); }
 
     static std::string randomPassword();
 
@@ -64,6 +66,7 @@ private:
     std::vector<OrganisationUser> users_;
     OrganisationRegistrar registrar_;
     std::string resolution_ = "VGA";
+    std::string refusedKey_;
 };
 
 }  // namespace testsupport
