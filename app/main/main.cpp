@@ -53,6 +53,7 @@
 #include "store/sqlBase.h"
 #include "telephony/TelephonyControlAdapter.h"
 #include "telephony/phoneCallCenter.h"
+#include "sipengine/video/HardwareEncodingBridge.h"
 #include "videoengine/VideoEngine.h"
 #include "videoengine/VideoWindow.h"
 
@@ -110,8 +111,11 @@ void watchTerminationSignals() {
 // pictures go to the shared "Lumoro video" window. The window's SDL side is
 // set up after the login window's launch, on the main queue, so start-up does
 // not wait for it; without a display the streams show nothing.
-void installVideoEngine(lumoro::videoengine::VideoWindowFactory& windows) {
+void installVideoEngine(lumoro::videoengine::VideoWindowFactory& windows,
+                        lumoro::video::HardwareEncodingBridge& encoder) {
     lumoro::videoengine::VideoEngine::shared().install();
+    // The camera's pictures are encoded by the bridge into the primary's frames.
+    lumoro::videoengine::VideoEngine::shared().useBridge(encoder);
     plat::dispatchMain([&windows] {
         if (windows.init() != 0) {
             LUM_LOG_WARN("the video window cannot be shown here: conference pictures are not displayed");
@@ -151,8 +155,10 @@ int main(int argc, char** argv) {
     lumoro::bizcardRestfullAPI& bizcard = lumoro::bizcardRestfullAPI::shareMyRestfulAPI();
 
     lumoro::ChatEngine::start();
-    lumoro::videoengine::VideoWindowFactory videoWindows;
-    installVideoEngine(videoWindows);
+    // Both live as long as the process: a call's streams may still use them while it ends.
+    auto& videoWindows = *new lumoro::videoengine::VideoWindowFactory();
+    auto& videoEncoder = *new lumoro::video::HardwareEncodingBridge();
+    installVideoEngine(videoWindows, videoEncoder);
     // Made here, on the main thread, with the desktop notices' bus connection.
     lumoro::phoneCallCenter& center = lumoro::phoneCallCenter::sharePhoneCallCenter();
     lumoro::TelephonyControlAdapter controlTelephony(center);
@@ -244,8 +250,6 @@ int main(int argc, char** argv) {
         lumoro::CallWindow::openWindows().clear();
         center.setLinks({});
     }
-    lumoro::videoengine::VideoEngine::shared().showWindow(nullptr);
-    lumoro::videoengine::VideoEngine::shared().uninstall();
     LUM_LOG_INFO("Lumoro Phone stopped");
     return status;
 }
