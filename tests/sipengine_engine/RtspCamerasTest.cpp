@@ -68,18 +68,25 @@ TEST(RtspCameraTable, AddressesAreCheckedAndTheTableHoldsNine)
     EXPECT_EQ(get_rtsp_camera_count(), 0);
 }
 
-// Two cameras at 25 pictures a second (the viewer lets the first 50 of a start pass).
-testsupport::RtspSource::Options cameraOn(const std::string& path, uint16_t port = 0)
+// Two cameras at 25 pictures a second, a key frame every second (the viewer
+// lets the first 50 units of a start pass undecoded).
+testsupport::RtspSource::Options cameraOn(const std::string& path, uint16_t port = 0, bool setsInBand = true)
 {
     testsupport::RtspSource::Options options;
     options.path = path;
     options.framesPerSecond = 25;
     options.port = port;
+    options.parameterSetsInBand = setsInBand;
     return options;
 }
 
 class RtspPreviewTest : public ::testing::Test {
 protected:
+    explicit RtspPreviewTest(bool setsInBand = true)
+        : camera0_{cameraOn("/cam0", 0, setsInBand)}, camera1_{cameraOn("/cam1", 0, setsInBand)}
+    {
+    }
+
     void SetUp() override
     {
         if (!testsupport::RtspSource::available()) GTEST_SKIP() << "the GStreamer RTSP server is not installed";
@@ -100,8 +107,14 @@ protected:
         return waitFor([&] { return onvif_viewer_slot(slot).pictures >= from + more; }, seconds);
     }
 
-    testsupport::RtspSource camera0_{cameraOn("/cam0")};
-    testsupport::RtspSource camera1_{cameraOn("/cam1")};
+    testsupport::RtspSource camera0_;
+    testsupport::RtspSource camera1_;
+};
+
+// Cameras whose parameter sets travel only in their description (the SDP's sprop-parameter-sets).
+class RtspSetsInDescriptionTest : public RtspPreviewTest {
+protected:
+    RtspSetsInDescriptionTest() : RtspPreviewTest(false) {}
 };
 
 TEST_F(RtspPreviewTest, TwoCamerasFeedViewerSlotsZeroAndOne)
@@ -118,11 +131,36 @@ TEST_F(RtspPreviewTest, TwoCamerasFeedViewerSlotsZeroAndOne)
         EXPECT_TRUE(picturesGrow(slot, 10, 30)) << "slot " << slot;
         EXPECT_EQ(onvif_viewer_slot(slot).width, 320) << "slot " << slot;
         EXPECT_EQ(onvif_viewer_slot(slot).height, 240) << "slot " << slot;
+        // The viewer joined mid-stream: pictures from the first key frame it took.
+        const CameraViewerSlot seen = onvif_viewer_slot(slot);
+        EXPECT_GT(seen.firstKeyUnitMs, 0) << "slot " << slot;
+        EXPECT_LE(seen.firstPictureMs - seen.firstKeyUnitMs, 2000) << "slot " << slot;
     }
     EXPECT_EQ(onvif_viewer_slot(2).pictures, 0);
     stopOnvifPreview();
     EXPECT_TRUE(waitFor([] { return getOnvifPreviewStatus() == 0; }, 10));
     EXPECT_TRUE(waitFor([] { return rtspclient_live_count() == 0; }, 10));
+}
+
+// The viewer joins both streams in the middle and lets their first 50 units
+// (about a second of the two, the description's parameter sets among them)
+// pass undecoded: each slot still shows pictures from the first key frame it
+// takes, with the sets it kept from the description.
+TEST_F(RtspSetsInDescriptionTest, BothSlotsShowPicturesWithinTwoSecondsOfTheFirstKeyFrame)
+{
+    for (const auto* camera : {&camera0_, &camera1_})
+        ASSERT_NE(camera->sdp().find("sprop-parameter-sets="), std::string::npos) << camera->sdp();
+    const std::string list = camera0_.url() + "," + camera1_.url();
+    EXPECT_NE(startOnvifPreview(list.c_str(), nullptr), 0);
+    for (int slot : {0, 1}) {
+        EXPECT_TRUE(picturesGrow(slot, 10, 30)) << "slot " << slot;
+        const CameraViewerSlot seen = onvif_viewer_slot(slot);
+        ASSERT_GT(seen.firstKeyUnitMs, 0) << "slot " << slot;
+        ASSERT_GT(seen.firstPictureMs, 0) << "slot " << slot;
+        EXPECT_LE(seen.firstPictureMs - seen.firstKeyUnitMs, 2000) << "slot " << slot;
+        EXPECT_EQ(seen.width, 320) << "slot " << slot;
+        EXPECT_EQ(seen.height, 240) << "slot " << slot;
+    }
 }
 
 TEST_F(RtspPreviewTest, ACameraWhoseServerStoppedIsRestartedOnceAfterTheInterval)

@@ -25,6 +25,22 @@ TEST(SdpTextTest, IceCredentialsCountAtSessionOrLineLevel) {
     EXPECT_FALSE(SdpText::parse("garbage\r\nm=\r\n").valid());
 }
 
+TEST(SdpTextTest, FormatParametersAreReadPerPayloadType) {
+    const auto sdp = SdpText::parse(
+        "v=0\r\nm=video 4002 RTP/AVP 96 97\r\na=rtpmap:96 H264/90000\r\n"
+        "a=fmtp:96 packetization-mode=1; Sprop-Parameter-Sets=Z0IAHqtA,aM44gA==;profile-level-id=42001e\r\n"
+        "a=fmtp:97 profile-level-id=640028\r\n");
+    ASSERT_EQ(sdp.media.size(), 1u);
+    const auto& line = sdp.media[0];
+    EXPECT_EQ(line.formatParameter("96", "sprop-parameter-sets"), "Z0IAHqtA,aM44gA==");
+    EXPECT_EQ(line.formatParameter("96", "profile-level-id"), "42001e");
+    EXPECT_EQ(line.formatParameter("97", "profile-level-id"), "640028");
+    EXPECT_EQ(line.formatParameter("97", "sprop-parameter-sets"), "");
+    EXPECT_EQ(line.formatParameter("9", "profile-level-id"), "");  // no fmtp of its own
+    EXPECT_EQ(SdpText::parse("v=0\r\nm=video 4 RTP/AVP 96\r\na=fmtp:96\r\na=fmtp:96 ;;=;x\r\n")
+                  .media[0].formatParameter("96", "x"), "");
+}
+
 TEST(SdpTextTest, MediaAndConnectionLinesSplitOnSpacesAndTabs) {
     const auto sdp = SdpText::parse("v=0\r\nc=IN  IP4\t10.0.0.1\r\nm=audio\t4000  RTP/AVP 0 8 \r\n"
                                     "m=text 5\r\nm=video 0 RTP/AVP\r\nc=IN IP4 10.0.0.2\r\n");

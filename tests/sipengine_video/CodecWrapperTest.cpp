@@ -57,8 +57,8 @@ TEST(CodecWrapper, KeyFrameGateByFrameType)
     std::vector<uint8_t> seen;
     d.codec.setHooks(nullptr, [&](const uint8_t* bytes, int32_t length) { seen.assign(bytes, bytes + length); });
     DecodeOutput out;
-    // After a loss even a key frame is refused.
-    EXPECT_EQ(d.decode(stream[0], kFrameLost, &out), kCodecInvalid);
+    // After a loss a slice is refused.
+    EXPECT_EQ(d.decode(stream[1], kFrameLost, &out), kCodecInvalid);
     EXPECT_EQ(out.size, 0u);
     EXPECT_EQ(out.type, kFrameNone);
     EXPECT_TRUE(seen.empty());
@@ -73,6 +73,10 @@ TEST(CodecWrapper, KeyFrameGateByFrameType)
     // No gate for type 3: a slice decodes.
     EXPECT_EQ(d.decode(stream[1], kFrameVideo, &out), kCodecOk);
     EXPECT_EQ(out.type, kFrameVideo);
+    // After a loss a key frame is decoded: the stream goes on from it.
+    EXPECT_EQ(d.decode(stream[0], kFrameLost, &out), kCodecOk);
+    EXPECT_EQ(out.type, kFrameVideo);
+    EXPECT_EQ(out.size, 1382400u);
     // Frames shorter than a start code never pass the gate.
     const EncodedPicture tiny{{0, 0, 1}, false, 0};
     EXPECT_EQ(d.decode(tiny, kFrameKeyRequired, &out), kCodecInvalid);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <random>
 
 #include "VideoTestHelpers.h"
@@ -11,7 +12,9 @@
 #include "sipengine/video/H264Packetizer.h"
 #include "sipengine/video/VideoStream.h"
 #include "testsupport/FfmpegProcess.h"
+#include "testsupport/FfmpegSource.h"
 #include "testsupport/FreePorts.h"
+#include "testsupport/LossRelay.h"
 #include "testsupport/TestEnvironment.h"
 
 using namespace lumoro::video;
@@ -73,6 +76,36 @@ CameraInfo virtualCamera(const std::string& pattern)
     camera.source = pattern;
     camera.isVirtual = true;
     return camera;
+}
+
+// The value of "sprop-parameter-sets=" in an SDP, empty when it has none.
+std::string spropIn(const std::string& sdp)
+{
+    const std::string name = "sprop-parameter-sets=";
+    const size_t at = sdp.find(name);
+    if (at == std::string::npos) return {};
+    const size_t from = at + name.size();
+    return sdp.substr(from, sdp.find_first_of("; \r\n", from) - from);
+}
+
+// An RTP datagram of H.264 whose payload opens an IDR picture (a single unit, an aggregate holding one, or a first fragment).
+bool opensKeyPicture(const uint8_t* d, size_t n)
+{
+    if (n < 13 || (d[0] >> 6) != 2) return false;
+    size_t at = 12 + 4 * size_t(d[0] & 0x0f);
+    if ((d[0] & 0x10) && at + 4 <= n) at += 4 + 4 * ((size_t(d[at + 2]) << 8) | d[at + 3]);
+    if (at >= n) return false;
+    const uint8_t type = d[at] & 0x1f;
+    if (type == 5) return true;
+    if (type == 28) return at + 1 < n && (d[at + 1] & 0x80) && (d[at + 1] & 0x1f) == 5;
+    if (type != 24) return false;
+    for (size_t unit = at + 1; unit + 2 < n;) {
+        const size_t length = (size_t(d[unit]) << 8) | d[unit + 1];
+        if (length == 0 || unit + 2 + length > n) return false;
+        if ((d[unit + 2] & 0x1f) == 5) return true;
+        unit += 2 + length;
+    }
+    return false;
 }
 
 }  // namespace
@@ -162,6 +195,64 @@ TEST(VideoStreamFfmpeg, PicturesFromFfmpegMatchItsOwnDecode)
                                reference.begin() + long((offset + i) * frameBytes)))
             << "picture " << i;
     }
+}
+
+// ffmpeg's stream with its parameter sets only in its SDP (a global header),
+// a key frame every second, and its first second lost on the way: the stream
+// shows pictures within 2 s of the first key frame that gets through.
+TEST(VideoStreamFfmpeg, AStreamWhoseFirstSecondIsLostShowsPicturesFromItsFirstKeyFrame)
+{
+    if (!testsupport::FfmpegProcess::available()) GTEST_SKIP() << "ffmpeg is not installed";
+    using Clock = std::chrono::steady_clock;
+    auto rtp = openSession();
+    testsupport::LossRelay relay;
+    ASSERT_TRUE(relay.start());
+    relay.setB(rtp->localRtp().port);
+    std::mutex lock;
+    std::optional<Clock::time_point> firstPacket, firstKeyPassed, firstPicture;
+    relay.setRuleFromA([&](const uint8_t*, size_t) {
+        std::lock_guard guard(lock);
+        const auto now = Clock::now();
+        if (!firstPacket) firstPacket = now;
+        return now - *firstPacket < std::chrono::seconds(1);
+    });
+    relay.setWatchFromA([&](const uint8_t* data, size_t size) {
+        std::lock_guard guard(lock);
+        if (!firstKeyPassed && opensKeyPicture(data, size)) firstKeyPassed = Clock::now();
+    });
+    testsupport::FfmpegSource::Options options;
+    options.destinationPort = relay.aPort();
+    options.encoding.insert(options.encoding.end(), {"-flags", "+global_header"});
+    testsupport::FfmpegSource source(options);
+    ASSERT_TRUE(source.start()) << source.error();
+    const std::string sprop = spropIn(source.sdp());
+    ASSERT_FALSE(sprop.empty()) << source.sdp();
+
+    auto config = receiveOnly(96, 320, 240);
+    config.spropParameterSets = sprop;
+    std::string error;
+    auto stream = VideoStream::create(config, rtp, error);
+    ASSERT_TRUE(stream) << error;
+    Pictures pictures;
+    stream->setPictureTap([&](const VideoFrame& frame) {
+        {
+            std::lock_guard guard(lock);
+            if (!firstPicture) firstPicture = Clock::now();
+        }
+        pictures.tap()(frame);
+    });
+    rtp->start();
+    stream->start();
+    EXPECT_TRUE(waitFor([&] { return pictures.count() >= 10; }, 15)) << stream->stats().picturesDropped;
+    stream->stop();
+    source.stop();
+    EXPECT_GT(relay.droppedFromA(), 0u);
+    std::lock_guard guard(lock);
+    ASSERT_TRUE(firstKeyPassed.has_value());
+    ASSERT_TRUE(firstPicture.has_value());
+    EXPECT_LE(std::chrono::duration<double>(*firstPicture - *firstKeyPassed).count(), 2.0);
+    EXPECT_EQ(pictures.frames[0].width, 320);
+    EXPECT_EQ(pictures.frames[0].height, 240);
 }
 
 // Our stream into ffmpeg reading an SDP; tshark watches the payload sizes.

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
+#include <span>
 #include <thread>
 
 extern "C" {
@@ -22,6 +23,7 @@ extern "C" {
 #include "EngineHooks.h"
 #include "platform/core/ThreadName.h"
 #include "sipengine/engine/DebugLog.h"
+#include "sipengine/video/H264ParameterSetKeeper.h"
 #include "sipengine/video/RenderDevice.h"
 #include "sipengine/video/VideoFrame.h"
 
@@ -43,6 +45,9 @@ struct Decoder {
     AVPacket* packet = nullptr;
     bool h265 = false;
     std::vector<uint8_t> assembly;  // parameter sets waiting for their picture
+    // The camera's H.264 parameter sets, from its description and in band:
+    // kept across a reopen of the decoder and given to it where it needs them.
+    video::H264ParameterSetKeeper parameterSets;
     video::VideoFrame picture;
     bool pictureAvailable = false;
     CameraViewerSlot stats;
@@ -65,6 +70,7 @@ struct Decoder {
         frame = av_frame_alloc();
         packet = av_packet_alloc();
         h265 = useH265;
+        parameterSets.decoderNeedsSets();
         return frame && packet;
     }
     void close()
@@ -148,15 +154,35 @@ bool showsCamera(int index)
     return index == 0;  // the grid follows camera 0's pictures
 }
 
+bool startsWithStartCode(const uint8_t* data, size_t length)
+{
+    return length >= 4 && data[0] == 0 && data[1] == 0 && (data[2] == 1 || (data[2] == 0 && data[3] == 1));
+}
+
+// Keeps the H.264 parameter sets a unit carries (a bare unit or Annex-B).
+void keepParameterSets(Decoder& d, const uint8_t* data, size_t length)
+{
+    if (d.h265) return;
+    if (startsWithStartCode(data, length)) d.parameterSets.learn({data, length});
+    else d.parameterSets.learnUnit({data, length});
+}
+
 void decode(Decoder& d, int index, const uint8_t* unit, size_t length, int64_t receivedMs)
 {
-    if (av_new_packet(d.packet, int(length)) < 0) return;
-    std::memcpy(d.packet->data, unit, length);
+    std::span<const uint8_t> feed(unit, length);
+    if (!d.h265) {
+        const auto info = d.parameterSets.learn(feed);
+        if (info.keyPicture && d.stats.firstKeyUnitMs == 0) d.stats.firstKeyUnitMs = receivedMs;
+        feed = d.parameterSets.prepare(feed, info);
+    }
+    if (av_new_packet(d.packet, int(feed.size())) < 0) return;
+    std::memcpy(d.packet->data, feed.data(), feed.size());
     ++d.stats.units;
     int status = avcodec_send_packet(d.codec, d.packet);
     av_packet_unref(d.packet);
     if (status < 0) {
         ++d.stats.errors;
+        d.parameterSets.decoderNeedsSets();
         return;
     }
     while ((status = avcodec_receive_frame(d.codec, d.frame)) == 0) {
@@ -165,7 +191,7 @@ void decode(Decoder& d, int index, const uint8_t* unit, size_t length, int64_t r
             printfTrace("onvif_viewer_put_encoded_frame, decode error, size: %d\n", int(bytes));
             ++d.stats.errors;
         } else if (keepPicture(d)) {
-            ++d.stats.pictures;
+            if (d.stats.pictures++ == 0) d.stats.firstPictureMs = video::steadyMs();
             d.latencies.push_back(double(video::steadyMs() - receivedMs));
             if (d.latencies.size() > kLatencyHistory) d.latencies.pop_front();
             const bool shown = showsCamera(index);
@@ -177,11 +203,6 @@ void decode(Decoder& d, int index, const uint8_t* unit, size_t length, int64_t r
         }
         av_frame_unref(d.frame);
     }
-}
-
-bool startsWithStartCode(const uint8_t* data, size_t length)
-{
-    return length >= 4 && data[0] == 0 && data[1] == 0 && (data[2] == 1 || (data[2] == 0 && data[3] == 1));
 }
 
 // Scales `picture` into the tile (x, y, w, h) of the display picture.
@@ -348,9 +369,18 @@ void viewerPutFrame(const uint8_t* data, int length, int cameraIndex, int callId
         if (callId < 0) printfTrace("onvif_viewer_put_encoded_frame, viewer_started not started\n");
         return;
     }
-    if (v.unitsSinceStart++ < kSettleUnits) return;
+    const bool settling = v.unitsSinceStart++ < kSettleUnits;
     std::shared_lock decoders(v.decodersLock);
     Decoder* d = v.decoders[size_t(cameraIndex)].get();
+    if (settling) {
+        // Not decoded while the streams settle, but the parameter sets they
+        // carry (a camera's description comes first) are kept for later pictures.
+        if (d) {
+            std::lock_guard intake(d->intake);
+            keepParameterSets(*d, data, size_t(length));
+        }
+        return;
+    }
     if (!d || !v.started.load()) {
         printfTrace("onvif_viewer_put_encoded_frame, invalid codec\n");
         return;

@@ -104,6 +104,7 @@ void StackMediaHandler::updateVideo(int callId, CallMedia& media, const std::str
         config.encoder.frameRate = sent.fps;
         config.decodeWidth = sent.width;
         config.decodeHeight = sent.height;
+        config.spropParameterSets = theirs.formatParameter(h264PayloadType(theirs), "sprop-parameter-sets");
         startVideoLine(callId, line, key, config, peer);
     }
 }

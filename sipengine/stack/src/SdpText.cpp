@@ -1,5 +1,7 @@
 #include "sipengine/stack/SdpText.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <string_view>
 
@@ -45,6 +47,33 @@ std::string attributeIn(const std::vector<std::string_view>& attributes, const s
 
 std::string SdpMediaLine::attribute(const std::string& name, bool* found) const {
     return attributeIn(attributes, name, found);
+}
+
+std::string SdpMediaLine::formatParameter(const std::string& payloadType, std::string_view name) const {
+    auto sameName = [](std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+                return false;
+        }
+        return true;
+    };
+    for (const std::string_view attribute : attributes) {
+        if (attribute.substr(0, 5) != "fmtp:") continue;
+        std::string_view parameters;
+        if (firstWord(attribute.substr(5), &parameters) != payloadType) continue;
+        while (!parameters.empty()) {
+            const size_t end = std::min(parameters.find(';'), parameters.size());
+            std::string_view parameter = parameters.substr(0, end);
+            parameters.remove_prefix(std::min(end + 1, parameters.size()));
+            while (!parameter.empty() && (parameter.front() == ' ' || parameter.front() == '\t')) parameter.remove_prefix(1);
+            while (!parameter.empty() && (parameter.back() == ' ' || parameter.back() == '\t')) parameter.remove_suffix(1);
+            const size_t equals = parameter.find('=');
+            if (equals != std::string_view::npos && sameName(parameter.substr(0, equals), name))
+                return std::string(parameter.substr(equals + 1));
+        }
+    }
+    return {};
 }
 
 std::string SdpMediaLine::encodingOf(const std::string& payloadType) const {

@@ -72,6 +72,8 @@ bool H264Codec::openDecoder(int width, int height, std::string& error)
     decodeWidth_ = width;
     decodeHeight_ = height;
     expectedFormat_ = AV_PIX_FMT_YUV420P;
+    // A fresh decoder knows no parameter sets: the kept ones go before its first picture.
+    parameterSets_.decoderNeedsSets();
     return true;
 }
 
@@ -125,9 +127,12 @@ void H264Codec::decodeSpsPps(const uint8_t* bytes, size_t length)
 
 int H264Codec::decodeReassembled(const uint8_t* bytes, size_t length, int firstPacketType, DecodeOutput& out)
 {
+    lastUnit_ = bytes ? parameterSets_.learn({bytes, length}) : H264ParameterSetKeeper::UnitInfo{};
+    unitLearnt_ = true;
     if (out.type == kFrameKeyRequired || out.type == kFrameLost) {
         const int form = bytes ? gateForm(bytes, length) : 0;
-        if (form == 0) {
+        if (form == 0 && !parameterSets_.canStartFrom(lastUnit_)) {
+            unitLearnt_ = false;
             out.type = kFrameNone;
             out.size = 0;
             return kCodecInvalid;
@@ -141,12 +146,7 @@ int H264Codec::decodeReassembled(const uint8_t* bytes, size_t length, int firstP
                 hardwareReady_ = true;
             }
         }
-        if (out.type == kFrameLost) {
-            // After a loss even a key frame is refused; the stream asks for a fresh one.
-            out.type = kFrameNone;
-            out.size = 0;
-            return kCodecInvalid;
-        }
+        // After a loss too the stream goes on from this key frame.
         LUM_LOG_DEBUG("decode_frame, is keyframe");
     }
     if (firstPacketType == kFrameHardware || firstPacketType == kFrameSenderMarked) out.type = firstPacketType;
@@ -191,6 +191,8 @@ int H264Codec::checkFormat(const AVFrame* picture)
 int H264Codec::decodeWhole(const uint8_t* bytes, size_t length, DecodeOutput& out)
 {
     out.bitInfo = 0;
+    const bool learnt = unitLearnt_;
+    unitLearnt_ = false;
     if (!decoder_) return kCodecInvalidOperation;
     const auto& hooks = hardwareDecoderHooks();
     if (out.type == kFrameHardware && hardwareReady_ && hooks.decode) {
@@ -200,11 +202,15 @@ int H264Codec::decodeWhole(const uint8_t* bytes, size_t length, DecodeOutput& ou
         out.type = kFrameNone;
         return kCodecOk;
     }
+    const std::span<const uint8_t> unit(bytes, bytes ? length : 0);
+    const auto info = learnt ? lastUnit_ : parameterSets_.learn(unit);
+    // The kept parameter sets go in front where the decoder needs them.
+    const auto feed = parameterSets_.prepare(unit, info);
     // The decoder reads past the end in steps: the input is copied with zero padding.
-    input_.assign(bytes, bytes + length);
-    input_.resize(length + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+    input_.assign(feed.begin(), feed.end());
+    input_.resize(feed.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
     packet_->data = input_.data();
-    packet_->size = int(length);
+    packet_->size = int(feed.size());
     packet_->pts = out.timestamp;
     int status = avcodec_send_packet(decoder_, packet_);
     if (status == 0) {
@@ -212,6 +218,7 @@ int H264Codec::decodeWhole(const uint8_t* bytes, size_t length, DecodeOutput& ou
         if (status == AVERROR(EAGAIN)) return kCodecOk;  // no picture yet
     }
     if (status < 0) {
+        parameterSets_.decoderNeedsSets();
         out.type = kFrameNone;
         out.size = 0;
         LUM_LOG_DEBUG("ffmpeg_codec_decode_whole H264 decode error");

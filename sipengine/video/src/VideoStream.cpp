@@ -57,7 +57,12 @@ std::shared_ptr<VideoStream> VideoStream::createPlain(const VideoStreamConfig& c
 
 bool VideoStream::openCodecs(bool encoder, std::string& error)
 {
-    if (config_.receive && !codec_.openDecoder(config_.decodeWidth, config_.decodeHeight, error)) return false;
+    if (config_.receive) {
+        if (!codec_.openDecoder(config_.decodeWidth, config_.decodeHeight, error)) return false;
+        if (!config_.spropParameterSets.empty() && !codec_.setSpropParameterSets(config_.spropParameterSets))
+            LUM_LOG_WARN("call %d video line %d: unusable sprop-parameter-sets \"%s\"", config_.callId,
+                         config_.mediaIndex, config_.spropParameterSets.c_str());
+    }
     return !encoder || codec_.openEncoder(config_.encoder, error);
 }
 

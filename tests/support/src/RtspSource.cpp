@@ -34,7 +34,8 @@ std::string RtspSource::launchDescription() const {
                        ",height=" + std::to_string(options_.height) + ",framerate=" + fps + "/1 ! ";
     if (options_.codec == Codec::H264)
         line += "x264enc tune=zerolatency speed-preset=ultrafast key-int-max=" + fps +
-                " ! rtph264pay name=pay0 pt=96 config-interval=1";
+                (options_.parameterSetsInBand ? " ! rtph264pay name=pay0 pt=96 config-interval=1"
+                                              : " option-string=repeat-headers=0 ! rtph264pay name=pay0 pt=96");
     else
         line += "vp8enc deadline=1 keyframe-max-dist=" + fps + " ! rtpvp8pay name=pay0 pt=96";
     if (options_.audio)

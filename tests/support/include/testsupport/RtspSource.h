@@ -25,6 +25,9 @@ public:
         int height = 240;
         int framesPerSecond = 15;
         bool audio = false;     // a 440 Hz tone as PCMU beside the picture
+        // H.264: SPS and PPS in band before each key frame (at most once a
+        // second), besides the SDP's sprop-parameter-sets; false: in the SDP only.
+        bool parameterSetsInBand = true;
         std::string path = "/stream";
         uint16_t port = 0;  // 0: a free port chosen at each start (a fixed one is tried once)
     };

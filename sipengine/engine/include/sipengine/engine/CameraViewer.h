@@ -20,7 +20,12 @@ int start_onvif_viewer(int rendererId, void* window, int unused, int cameraCount
 int stop_onvif_viewer();
 int onvif_viewer_running();
 // Units of length 0, of a camera above 8, or while the viewer does not run
-// are ignored; the first 50 units after a start are dropped.
+// are ignored; the first 50 units after a start are not decoded, but the
+// H.264 parameter sets they carry are kept. Each camera's parameter sets
+// (from its description and in band) are kept and given to its decoder
+// before the first picture, after a reopen or a failed unit, and in front of
+// every key picture that lacks them: a camera joined late decodes from its
+// first key picture.
 void onvif_viewer_put_encoded_frame(const uint8_t* data, int length, int cameraIndex, int callId);
 // Below the camera count: that camera alone; negative: the grid.
 void set_onvif_preview_show_camera(int index);
@@ -38,6 +43,10 @@ struct CameraViewerSlot {
     int64_t pictures = 0;    // pictures decoded into the slot's buffer
     int64_t errors = 0;
     int width = 0, height = 0;
+    // Steady-clock milliseconds: the arrival of the first unit with a key
+    // picture taken for decoding, and the first picture decoded (0: none yet).
+    int64_t firstKeyUnitMs = 0;
+    int64_t firstPictureMs = 0;
 };
 CameraViewerSlot onvif_viewer_slot(int cameraIndex);
 // Milliseconds from a unit's arrival at the RTSP client to its picture in

@@ -23,6 +23,8 @@ struct SdpMediaLine {
     std::string attribute(const std::string& name, bool* found = nullptr) const;
     // Encoding name of a payload type from its rtpmap ("PCMU" for 0 when no rtpmap).
     std::string encodingOf(const std::string& payloadType) const;
+    // Value of `name` (case-insensitive) in the payload type's "a=fmtp" parameters, empty when absent.
+    std::string formatParameter(const std::string& payloadType, std::string_view name) const;
     std::string direction() const;    // "sendrecv" when none is given
 
 private:

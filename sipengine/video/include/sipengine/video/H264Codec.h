@@ -16,9 +16,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sipengine/video/H264Encoder.h"
+#include "sipengine/video/H264ParameterSetKeeper.h"
 
 struct AVCodecContext;
 struct AVFrame;
@@ -98,11 +100,19 @@ public:
     const std::vector<uint8_t>& spsCopy() const { return sps_; }
     const std::vector<uint8_t>& ppsCopy() const { return pps_; }
     bool keyFrameSeen() const { return keyFrameSeen_; }
+    // Parameter sets from the stream's description (an SDP's
+    // "sprop-parameter-sets"): kept beside those received in band and given
+    // to the decoder before its first picture and after every reset or failed picture.
+    bool setSpropParameterSets(std::string_view value) { return parameterSets_.learnSprop(value); }
+    const H264ParameterSetKeeper& parameterSets() const { return parameterSets_; }
 
     // Encodes and shows each access unit to the encoded-frame hook.
     bool encode(const uint8_t* i420, int64_t ptsMs, bool forceKey, std::vector<EncodedPicture>& out);
     // A reassembled received picture: the key-frame gate, the received-frame
     // hook, then the decode. `firstPacketType` is the type its first packet carried.
+    // Where a key frame is required (the start, a loss, a failed picture) a
+    // key picture passes when its parameter sets are known (in the picture
+    // or kept); anything else is refused.
     int decodeReassembled(const uint8_t* bytes, size_t length, int firstPacketType, DecodeOutput& out);
     // Decodes one whole picture.
     int decodeWhole(const uint8_t* bytes, size_t length, DecodeOutput& out);
@@ -127,6 +137,9 @@ private:
     int outputFlag_ = 1;
     std::vector<uint8_t> sps_;
     std::vector<uint8_t> pps_;
+    H264ParameterSetKeeper parameterSets_;
+    H264ParameterSetKeeper::UnitInfo lastUnit_;  // what the picture being decoded holds
+    bool unitLearnt_ = false;
     int decoderIndex_ = 0;
     bool keyFrameSeen_ = false;
     bool hardwareReady_ = false;

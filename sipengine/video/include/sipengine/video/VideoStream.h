@@ -45,6 +45,10 @@ struct VideoStreamConfig {
     H264EncoderSettings encoder;  // size and bit rate of what we send
     int decodeWidth = 1280;       // announced decoding size
     int decodeHeight = 720;
+    // The peer's "sprop-parameter-sets" for what it sends (base64 SPS and
+    // PPS): given to the decoder before the first picture and kept beside
+    // those received in band.
+    std::string spropParameterSets;
     size_t maxPayload = kMaxVideoPayload;
     VideoJitterConfig jitter;
 };
