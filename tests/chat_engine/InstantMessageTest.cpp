@@ -177,7 +177,9 @@ TEST(InstantMessageTest, TextThatIsNoMessageLeavesTheRecordAlone) {
 
     lumMessage broken = lumMessage::initTextMessageWithContent("x");
     broken.addField(std::string("\xff\xfe"), "bad");
-    EXPECT_FALSE(broken.encodeToString()) << "a member that has no JSON text";
+    const auto replaced = broken.encodeToString();
+    ASSERT_TRUE(replaced) << "a member in bad UTF-8 is written with the bad bytes replaced";
+    EXPECT_NE(replaced->find("\"\xef\xbf\xbd\xef\xbf\xbd\":\"bad\""), std::string::npos) << *replaced;
 }
 
 TEST(InstantMessageTest, TheReceivedEnvelopeReadsTheEngineText) {

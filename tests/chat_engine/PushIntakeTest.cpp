@@ -65,7 +65,7 @@ TEST_F(PushIntakeTest, APostedMessageIsStoredOnceAndAnnouncedOnce) {
     sender.sendWebSocketConfMessage("7009001", kPhone, hello.encodeToString().value(),
                                     [&](const plat::Value& reply, const std::optional<lumoro::RestError>& error) {
                                         EXPECT_FALSE(error) << error->message;
-                                        EXPECT_EQ(reply.value("status", ""), "ok");
+                                        EXPECT_EQ(reply.value("response", plat::Value::object()).value("status", ""), "ok");
                                         replied = true;
                                     });
     ASSERT_TRUE(testsupport::pumpUntil([&] { return replied && announced.count() == 1; }, 10));

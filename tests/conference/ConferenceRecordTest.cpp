@@ -129,10 +129,11 @@ TEST_F(RecordTest, EncodingWritesPresentTextsAndPositiveNumbersOnly) {
     ASSERT_EQ(owner.size(), 1u);
     EXPECT_EQ(owner[0].at("lumoro_id"), "7883");
 
-    plat::log::Capture log;
+    // A name in bad UTF-8 is written with the bad bytes replaced.
     conference->confName = std::string("\xff\xfe broken");
-    EXPECT_FALSE(conference->encodeConferenceAndMembersToString());
-    EXPECT_TRUE(log.contains("Error: "));
+    const auto replaced = conference->encodeConferenceAndMembersToString();
+    ASSERT_TRUE(replaced);
+    EXPECT_NE(replaced->find("\xef\xbf\xbd\xef\xbf\xbd broken"), std::string::npos) << *replaced;
 }
 
 TEST_F(RecordTest, MemberFormsOfAPhoneOnlyCaller) {

@@ -82,10 +82,10 @@ TEST(JsonExtensions, ParsingTable) {
     EXPECT_EQ((*parsed)["list"].size(), 2u);
 }
 
-TEST(JsonExtensions, DeeplyNestedInputDoesNotCrash) {
+TEST(JsonExtensions, DeeplyNestedInputIsRefusedWithoutACrash) {
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
-    auto parsed = dictionaryWithJsonString(deep);
-    EXPECT_TRUE(parsed.has_value());
+    EXPECT_FALSE(dictionaryWithJsonString(deep).has_value());
+    EXPECT_TRUE(dictionaryWithJsonString(std::string(200, '[') + std::string(200, ']')).has_value());
     EXPECT_FALSE(dictionaryWithJsonString(std::string(100000, '[')).has_value());
 }
 

@@ -277,7 +277,10 @@ TEST_F(MessagesTest, SipSendersLearnWhatWasTakenAndBadNamesAreStoredRepaired) {
     farSends(messageJson({{"msg_type", "0"}, {"msg_content", "after"}, {"fromuserid", "bob"}}));
     ASSERT_TRUE(uitest::pumpUntil([&] { return received.count() == 3; }, 10));
     EXPECT_EQ(store->getMessageCount(), 3);
-    std::lock_guard lock(far_->mutex);
-    ASSERT_FALSE(far_->messageStatuses.empty());
-    EXPECT_EQ(far_->messageStatuses.back().statusCode, 200);
+    // The far end learns the answer after the program has stored the message.
+    auto lastStatus = [&] {
+        std::lock_guard lock(far_->mutex);
+        return far_->messageStatuses.empty() ? 0 : far_->messageStatuses.back().statusCode;
+    };
+    EXPECT_TRUE(uitest::pumpUntil([&] { return lastStatus() == 200; })) << lastStatus();
 }
