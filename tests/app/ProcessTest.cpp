@@ -646,11 +646,7 @@ TEST_F(ProcessTest, TheSearchFieldsTakeTypedTextAndTheFirstClick) {
 // A colleague's call, answered: the call window collapses to its strip at
 // the top centre once the pointer has left it; the strip shows the caller
 // and the running time, and a click on it brings the whole window back.
-// Disabled for now: under Xvfb without a window manager the collapsed
-// window is at times not painted at all, and after the click on it the
-// window is no longer mapped; the strip itself and its click are covered
-// by CallWindowTest in tests/calls.
-TEST_F(ProcessTest, DISABLED_TheCollapsedCallWindowShowsTheCallAndExpandsOnAClick) {
+TEST_F(ProcessTest, TheCollapsedCallWindowShowsTheCallAndExpandsOnAClick) {
     if (!testsupport::Kamailio::available() || !testsupport::Baresip::available())
         GTEST_SKIP() << "kamailio or baresip is not installed";
     testsupport::Kamailio kamailio;
@@ -721,7 +717,11 @@ TEST_F(ProcessTest, DISABLED_TheCollapsedCallWindowShowsTheCallAndExpandsOnAClic
                      std::to_string(g[3]) + "; ";
         return sizes;
     }();
-    x.screenshot(shots() + "/call-window-expanded-by-click.png");
+    // Key now: the title line has gone, the call screen's dark top shows there.
+    EXPECT_TRUE(waitFor([&] {
+        const auto shot = shoot("call-window-expanded-by-click.png");
+        return shot && relativeLuminance(shot->groundOf(strip)) < 0.2;
+    }, 10)) << "the title line stays after the click";
     ASSERT_TRUE(bob.command("hangup"));
     EXPECT_TRUE(waitFor([&] { return !showsWindowOfSize(600); }, 20)) << app.log();
     EXPECT_EQ(app.stop(), 0) << app.log();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 #include "platform/core/Value.h"
 #include "testsupport/FreePorts.h"
@@ -14,10 +15,14 @@ namespace {
 
 const char* const kModuleFolder = "/usr/lib/baresip/modules";
 
-// Five seconds of a 440 Hz tone in 16-bit PCM, which baresip loops. Its file
-// source plays only at the codec's own rate and channel count.
+// A 440 Hz tone in 16-bit PCM. Its file source plays only at the codec's own
+// rate and channel count, and does not loop: at the file's end the agent
+// hangs the call up ("audio error ... end of file"), so the tone outlasts
+// any call a test holds.
+constexpr uint32_t kToneSeconds = 120;
+
 void writeTone(const std::filesystem::path& file, uint32_t rate, uint16_t channels) {
-    const uint32_t frames = rate * 5, bytes = frames * channels * 2;
+    const uint32_t frames = rate * kToneSeconds, bytes = frames * channels * 2;
     std::ofstream out(file, std::ios::binary);
     auto put32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
     auto put16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
@@ -33,10 +38,14 @@ void writeTone(const std::filesystem::path& file, uint32_t rate, uint16_t channe
     put16(16);
     out.write("data", 4);
     put32(bytes);
-    for (uint32_t i = 0; i < frames; ++i) {
-        const auto sample = static_cast<uint16_t>(static_cast<int16_t>(8000 * std::sin(2 * M_PI * 440 * i / rate)));
-        for (uint16_t c = 0; c < channels; ++c) put16(sample);
+    // One second, written over and over: 440 Hz fits a second exactly.
+    std::vector<int16_t> second(size_t(rate) * channels);
+    for (uint32_t i = 0; i < rate; ++i) {
+        const auto sample = static_cast<int16_t>(8000 * std::sin(2 * M_PI * 440 * i / rate));
+        for (uint16_t c = 0; c < channels; ++c) second[size_t(i) * channels + c] = sample;
     }
+    for (uint32_t s = 0; s < kToneSeconds; ++s)
+        out.write(reinterpret_cast<const char*>(second.data()), std::streamsize(second.size() * sizeof(int16_t)));
 }
 
 std::string netstring(const std::string& text) { return std::to_string(text.size()) + ":" + text + ","; }
