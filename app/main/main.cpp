@@ -22,7 +22,9 @@
 #include "app/EngineShellChat.h"
 #include "app/ShellDirectoryLookup.h"
 #include "app/ShellPaneScreens.h"
+#include "app/CallHistoryPaneScreens.h"
 #include "app/CallScreensShellAdapter.h"
+#include "app/ConferenceShellAdapter.h"
 #include "app/LoginWindow.h"
 #include "app/PushChannelRoots.h"
 #include "app/Sorvanta.h"
@@ -32,8 +34,11 @@
 #include "app/standins/StandInDirectory.h"
 #include "app/AppChatShell.h"
 #include "calls/CallWindow.h"
+#include "calls/DialogsCallHistoryController.h"
 #include "calls/IncomingCallPromptScreens.h"
 #include "chat/engine/ChatEngine.h"
+#include "conference/links/ConferenceLinks.h"
+#include "conference/links/PhoneCallCenterTelephony.h"
 #include "chat/engine/SocketRocketUtility.h"
 #include "foundation/BundleStringTable.h"
 #include "platform/core/Log.h"
@@ -49,6 +54,9 @@
 #include "store/sqlBase.h"
 #include "telephony/TelephonyControlAdapter.h"
 #include "telephony/phoneCallCenter.h"
+#include "sipengine/video/HardwareEncodingBridge.h"
+#include "videoengine/VideoEngine.h"
+#include "videoengine/VideoWindow.h"
 
 namespace {
 
@@ -100,6 +108,25 @@ void watchTerminationSignals() {
     }).detach();
 }
 
+// The conference video engine carries the video of every video call; its
+// pictures go to the shared "Lumoro video" window. The window's SDL side is
+// set up after the login window's launch, on the main queue, so start-up does
+// not wait for it; without a display the streams show nothing.
+void installVideoEngine(lumoro::videoengine::VideoWindowFactory& windows,
+                        lumoro::video::HardwareEncodingBridge& encoder) {
+    lumoro::videoengine::VideoEngine::shared().install();
+    // The camera's pictures are encoded by the bridge into the primary's frames.
+    lumoro::videoengine::VideoEngine::shared().useBridge(encoder);
+    plat::dispatchMain([&windows] {
+        if (windows.init() != 0) {
+            LUM_LOG_WARN("the video window cannot be shown here: conference pictures are not displayed");
+            return;
+        }
+        lumoro::videoengine::VideoEngine::shared().showWindow(&windows);
+        LUM_LOG_INFO("conference video engine installed with its window");
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -129,6 +156,10 @@ int main(int argc, char** argv) {
     lumoro::bizcardRestfullAPI& bizcard = lumoro::bizcardRestfullAPI::shareMyRestfulAPI();
 
     lumoro::ChatEngine::start();
+    // Both live as long as the process: a call's streams may still use them while it ends.
+    auto& videoWindows = *new lumoro::videoengine::VideoWindowFactory();
+    auto& videoEncoder = *new lumoro::video::HardwareEncodingBridge();
+    installVideoEngine(videoWindows, videoEncoder);
     // Made here, on the main thread, with the desktop notices' bus connection.
     lumoro::phoneCallCenter& center = lumoro::phoneCallCenter::sharePhoneCallCenter();
     lumoro::TelephonyControlAdapter controlTelephony(center);
@@ -138,7 +169,12 @@ int main(int argc, char** argv) {
 
     lumoro::EngineShellChat chat;
     lumoro::StandInDirectory directory;
-    lumoro::CallScreensShellAdapter callScreens(lumoro::CallScreenContext::shared());
+    // Shared: the meeting-key panel's joins open the same call windows.
+    auto callScreens = std::make_shared<lumoro::CallScreensShellAdapter>(lumoro::CallScreenContext::shared());
+    lumoro::ConferenceLinks conference;
+    conference.shell = std::make_shared<lumoro::ConferenceShellAdapter>();
+    conference.telephony = std::make_shared<lumoro::PhoneCallCenterTelephony>();
+    conference.callScreens = callScreens;
     lumoro::AccountContext accountContext;
     accountContext.store = &lumoro::sqlBase::shareMyDdataBase();
     accountContext.store->setPushChannelLinks(lumoro::SocketRocketUtility::instance(),
@@ -165,9 +201,14 @@ int main(int argc, char** argv) {
     conversationLinks.store = accountContext.store;
     conversationLinks.directory = std::make_shared<lumoro::ShellDirectoryLookup>(directory);
     conversationLinks.ownId = [store = accountContext.store] { return store->mCallId(); };
-    lumoro::ShellPaneScreens paneScreens(conversationLinks, accountContext.store, &directory);
+    lumoro::ShellPaneScreens conversationScreens(conversationLinks, accountContext.store, &directory);
+    // The calls tab lists the signed-in account's history from the local store.
+    lumoro::DialogsCallHistoryController& history = lumoro::DialogsCallHistoryController::sharedController();
+    history.setStore(accountContext.store);
+    lumoro::CallHistoryPaneScreens paneScreens(conversationScreens, history);
 
     lumoro::ShellContext context;
+    context.paneScreens = &paneScreens;
     context.api = &api;
     context.bizcard = &bizcard;
     context.defaults = &defaults;
@@ -178,7 +219,8 @@ int main(int argc, char** argv) {
     context.notifications = notifications;
     context.chat = &chat;
     context.directory = &directory;
-    context.callScreens = &callScreens;
+    context.callScreens = callScreens.get();
+    context.conference = &conference;
     context.loginScreens = &loginScreens;
     context.paneScreens = &paneScreens;
     context.accountLinks = &accountLinks;

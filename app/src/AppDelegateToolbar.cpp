@@ -12,6 +12,7 @@
 #include "app/SorvantaRoutedPanes.h"
 #include "app/ToolbarActions.h"
 #include "app/standins/StandInLoginScreen.h"
+#include "conference/meeting/ShowMeetingKeyViewController.h"
 #include "service/lumRestfulAPI.h"
 
 namespace lumoro {
@@ -38,6 +39,7 @@ void AppDelegate::setUpToolbar() {
         links.rightPaneView = [] { return paneView(Sorvanta::rightViewController(), true); };
         links.leftPaneView = [] { return paneView(Sorvanta::leftViewController(), false); };
         links.popoverScreen = [this](ToolbarPopoverKind kind, plat::Rect frame) -> OVViewControllerPtr {
+            if (kind == ToolbarPopoverKind::MeetingKey) return meetingKeyScreen(frame);
             return context_.callScreens ? context_.callScreens->toolbarScreen(kind, frame) : nullptr;
         };
         toolbarActions_ = std::make_unique<ToolbarActions>(std::move(links));
@@ -46,6 +48,15 @@ void AppDelegate::setUpToolbar() {
         toolbar_ = std::make_unique<MainWindowToolbar>(
             MainWindowToolbar::Links{&store(), context_.directory, agentStatusMenu_.get(), toolbarActions_.get()});
     toolbar_->setUp(*mainWindow_);
+}
+
+// The meeting-key panel, emptied before its popover loads it, so a fresh
+// panel shows the stored key.
+OVViewControllerPtr AppDelegate::meetingKeyScreen(plat::Rect frame) {
+    if (!context_.conference) return nullptr;
+    auto screen = OVViewController::make<ShowMeetingKeyViewController>(frame, *context_.conference);
+    screen->clear();
+    return screen;
 }
 
 void AppDelegate::initializeKeyDownHandler() {

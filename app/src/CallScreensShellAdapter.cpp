@@ -21,6 +21,20 @@ void CallScreensShellAdapter::openCallWindow(const CallWindowSetup& setup) {
     if (setup.centred) window->center();
 }
 
+void CallScreensShellAdapter::openCallWindow(const MeetingCallWindowRequest& request) {
+    LUM_LOG_INFO("meeting call window for call %d", request.mCallid);
+    auto window = CallWindow::make(std::nullopt, context_, links_);
+    CallViewController& screen = *window->callViewController();
+    screen.setMCallType(request.mCallType);
+    screen.setMCallPhone(request.mCallPhone);
+    screen.setMCallid(request.mCallid);
+    screen.setMHasIncomingVideo(request.mHasIncomingVideo);
+    screen.setMMeetingKey(request.mMeetingKey.empty() ? std::nullopt : std::optional<std::string>(request.mMeetingKey));
+    if (!request.mMeetingHostID.empty()) screen.setMMeetingHostID(request.mMeetingHostID);
+    window->setLevel(request.windowLevel);
+    window->presentForCall(request.mHasIncomingVideo);
+}
+
 OVViewControllerPtr CallScreensShellAdapter::toolbarScreen(ToolbarPopoverKind kind, plat::Rect frame) {
     if (kind != ToolbarPopoverKind::Dialpad) return nullptr;
     return OVViewController::make<ShowDailPadToolbarViewController>(frame, context_, links_);

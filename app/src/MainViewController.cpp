@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "app/AppDelegate.h"
+#include "account/tab/SettingsWindowController.h"
 #include "app/SVWindowArchiver.h"
+#include "app/ShellSettingsWindow.h"
 #include "app/ShellContext.h"
 #include "app/neighbours/ShellTelephony.h"
 #include "app/standins/PlaceholderPaneScreens.h"
@@ -13,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/ui/Window.h"
 #include "service/control/ControlTelephony.h"
+#include "store/SettingsArchiver.h"
 #include "store/sqlBase.h"
 #include "telephony/RemoteControlSenders.h"
 #include "telephony/TelephonyNames.h"
@@ -61,6 +64,8 @@ MainViewController::~MainViewController() { NotificationCenter::defaultCenter().
 void MainViewController::loadView() {
     OVViewController::loadView();
     const plat::Rect frame = OVViewController::view()->frame();
+    // One settings window for the main window's life; its own window is made on first showing.
+    settings_ = makeShellSettingsWindow(SettingsArchiver::instance());
 
     std::weak_ptr<int> alive = remoteToken_;
     NotificationCenter::defaultCenter().addObserver(std::static_pointer_cast<const void>(remoteToken_),

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "account/tab/SettingsWindowController.h"
 #include "app/AppDelegate.h"
 #include "app/MainWindow.h"
 #include "foundation/Notification.h"
@@ -46,9 +47,13 @@ LeftPane* Sorvanta::leftViewController() {
     return main ? main->leftViewController() : nullptr;
 }
 
-plat::WindowController* Sorvanta::settingsWindowController() {
+SettingsWindowController* Sorvanta::settingsWindowController() {
     MainViewController* main = mainViewController();
     return main ? main->settingsWindowController() : nullptr;
+}
+
+void Sorvanta::showSettingsWindow(int32_t action) {
+    if (SettingsWindowController* settings = settingsWindowController()) settings->showWindowWithAction(action);
 }
 
 void Sorvanta::drop() {

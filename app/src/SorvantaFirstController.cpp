@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "account/tab/SettingsWindowController.h"
 #include "app/AboutViewControllerWindowController.h"
 #include "app/AppDelegate.h"
 #include "app/MenuCommandResponder.h"
@@ -107,7 +108,7 @@ void SorvantaFirstController::importContacts(std::any) {
 }
 
 void SorvantaFirstController::openSettings(std::any) {
-    if (plat::WindowController* settings = Sorvanta::settingsWindowController()) settings->showWindow();
+    if (SettingsWindowController* settings = Sorvanta::settingsWindowController()) settings->showWindow();
 }
 
 void SorvantaFirstController::settings(std::any) {

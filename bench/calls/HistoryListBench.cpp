@@ -54,8 +54,9 @@ int runHistoryListBench(plat::Application& app, const std::filesystem::path& fol
     loader.setStore(&store);
     std::vector<double> list, bare;
     for (int i = 0; i < kSamples; ++i) {
+        std::shared_ptr<lumoro::DialogsCallViewController> screen;  // the table's delegate, kept for the frame
         list.push_back(firstFrame(app, [&](plat::Window& window) {
-            auto screen = lumoro::DialogsCallViewController::make(loader, plat::Rect(0, 0, 300, 700));
+            screen = lumoro::DialogsCallViewController::make(loader, plat::Rect(0, 0, 300, 700));
             window.setContentView(screen->view());
         }));
         bare.push_back(firstFrame(app, [&](plat::Window& window) {

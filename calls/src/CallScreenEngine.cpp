@@ -1,5 +1,6 @@
 // The SIP engine as the call screen calls it, and the process's context.
 
+#include <cstddef>
 #include <mutex>
 
 #include "calls/CallScreenLinks.h"
@@ -12,6 +13,7 @@
 #include "sipengine/engine/CallVideo.h"
 #include "sipengine/engine/SoundDevices.h"
 #include "sipengine/engine/VideoDevices.h"
+#include "sipengine/engine/VideoEngineLink.h"
 #include "store/sqlBase.h"
 #include "telephony/phoneCallCenter.h"
 
@@ -95,6 +97,9 @@ public:
         return 0;
     }
     void drawFaceBoxes(const FaceBox* boxes, int count) override { set_draw_color_box(boxes, count); }
+    // The engine reads the boxes as its own records.
+    static_assert(sizeof(FaceBox) == sizeof(DrawBoxParam) && offsetof(FaceBox, fontcolor) == offsetof(DrawBoxParam, colour) &&
+                  offsetof(FaceBox, name) == offsetof(DrawBoxParam, name));
 
 private:
     static phoneCallCenter& center() { return phoneCallCenter::sharePhoneCallCenter(); }

@@ -1,6 +1,7 @@
 #include "calls/DialogsCallHistoryController.h"
 
 #include <algorithm>
+#include <ctime>
 
 #include "calls/CallScreenLinks.h"
 #include "platform/core/Log.h"
@@ -27,7 +28,9 @@ void DialogsCallHistoryController::next(int32_t offset, int32_t limit, const Cal
 void DialogsCallHistoryController::loadlocal(int32_t, int32_t, const Callback& callback) {
     std::vector<CallHistoryItem> items;
     if (store_) {
+        const int64_t now = static_cast<int64_t>(std::time(nullptr));
         for (const auto& record : store_->getHistoryByBatch(0, kPageSize)) {
+            if (!isShowable(record, now)) continue;
             auto item = CallHistoryItem::fromRecord(record, *store_);
             auto conversation = std::make_shared<TL_conversation>();
             conversation->wType = 1;
@@ -44,7 +47,23 @@ void DialogsCallHistoryController::loadlocal(int32_t, int32_t, const Callback& c
     std::stable_sort(items.begin(), items.end(), [](const CallHistoryItem& a, const CallHistoryItem& b) {
         return a.conversation->last_message_date > b.conversation->last_message_date;
     });
+    LUM_LOG_INFO("call history: %zu rows", items.size());
     if (callback) callback(items);
+}
+
+// A row without a party names nobody to call back, and one dated ahead of
+// the clock would stay at the top over every real call: both are left out.
+bool DialogsCallHistoryController::isShowable(const lumHistoryRecord& record, int64_t now) {
+    if (record.contact.empty()) {
+        LUM_LOG_WARN("call history row %d has no number; it is not shown", record.ID);
+        return false;
+    }
+    if (record.createTime > now + kClockSkewSeconds) {
+        LUM_LOG_WARN("call history row %d is dated %d, ahead of the clock; it is not shown", record.ID,
+                     record.createTime);
+        return false;
+    }
+    return true;
 }
 
 void DialogsCallHistoryController::loadremote(int32_t offset, int32_t, const Callback&) {

@@ -1,16 +1,22 @@
 #include "calls/DialogsCallViewController.h"
 
-#include "CallScreenSupport.h"
+#include "calls/CallHistoryRowView.h"
 #include "calls/DialogsCallHistoryController.h"
 #include "foundation/Notification.h"
 #include "foundation/NotificationNames.h"
-#include "uikit/text/OVTextField.h"
 #include "uikit/views/OVView.h"
 
 namespace lumoro {
 
 DialogsCallViewController::DialogsCallViewController(DialogsCallHistoryController& loader, plat::Rect frame)
-    : historyController_(loader), view_(OVView::make<OVView>(frame)) {}
+    : historyController_(loader), view_(OVView::make<OVView>(frame)) {
+    tableView_ = OVTableView::make(plat::Rect(0, 0, frame.size.width, frame.size.height));
+    auto container = tableView_->containerView();
+    container->setAutoresizingMask(plat::Autoresizing::WidthSizable | plat::Autoresizing::HeightSizable);
+    view_->addSubview(container);
+    tableView_->setDelegate(this);
+    tableView_->defaultAnimation = plat::RowAnimation::Fade;
+}
 
 std::shared_ptr<DialogsCallViewController> DialogsCallViewController::make(DialogsCallHistoryController& loader,
                                                                            plat::Rect frame) {
@@ -26,7 +32,10 @@ std::shared_ptr<DialogsCallViewController> DialogsCallViewController::make(Dialo
     return screen;
 }
 
-DialogsCallViewController::~DialogsCallViewController() { Notification::removeObserver(busToken_.get()); }
+DialogsCallViewController::~DialogsCallViewController() {
+    Notification::removeObserver(busToken_.get());
+    tableView_->setDelegate(nullptr);
+}
 
 void DialogsCallViewController::loadhistory(int32_t limit) {
     removeAllItems();
@@ -43,36 +52,30 @@ void DialogsCallViewController::notificationLogout() {
 }
 
 void DialogsCallViewController::removeAllItems() {
-    for (auto& row : rows_) row->removeFromSuperview();
-    rows_.clear();
+    tableView_->removeAllItems(true);
     items_.clear();
 }
 
 void DialogsCallViewController::insertAll(const std::vector<CallHistoryItem>& items) {
-    const double width = view_->frame().size.width;
-    for (const auto& item : items) {
-        const double top = view_->frame().size.height - kRowHeight * static_cast<double>(rows_.size() + 1);
-        auto row = OVView::make<OVView>(plat::Rect(0, top, width, kRowHeight));
-        auto name = callscreen::label();
-        name->setStringValue(item.lumUser ? item.lumUser->name : item.getRecordName());
-        name->sizeToFit();
-        name->setFrameOrigin({66, 36});
-        auto content = callscreen::label();
-        content->setStringValue(item.conversation->content);
-        content->sizeToFit();
-        content->setFrameOrigin({66, 12});
-        row->addSubview(name);
-        row->addSubview(content);
-        view_->addSubview(row);
-        rows_.push_back(row);
-        items_.push_back(item);
-    }
+    std::vector<OVRowItemPtr> rows;
+    rows.reserve(items.size());
+    for (const auto& item : items) rows.push_back(std::make_shared<CallHistoryRowItem>(item));
+    const uint64_t animation = tableView_->defaultAnimation;
+    tableView_->defaultAnimation = plat::RowAnimation::None;
+    tableView_->insert(rows, tableView_->count(), true);
+    tableView_->defaultAnimation = animation;
+    items_.insert(items_.end(), items.begin(), items.end());
+}
+
+std::shared_ptr<OVRowView> DialogsCallViewController::viewForRow(uint64_t, const OVRowItemPtr&) {
+    return tableView_->cacheViewForClass<CallHistoryRowView>(
+        CallHistoryRowView::kIdentifier, plat::Size{view_->frame().size.width, kRowHeight});
 }
 
 std::vector<std::pair<std::string, std::string>> DialogsCallViewController::rowTexts() const {
     std::vector<std::pair<std::string, std::string>> texts;
     for (const auto& item : items_)
-        texts.emplace_back(item.lumUser ? item.lumUser->name : item.getRecordName(), item.conversation->content);
+        texts.emplace_back(callHistoryPartyText(item), item.conversation->content);
     return texts;
 }
 

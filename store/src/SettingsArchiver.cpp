@@ -59,23 +59,32 @@ void SettingsArchiver::decode(const std::vector<uint8_t>& archive) {
         return;
     }
     const plat::Value& values = *read;
-    auto integer = [&](const char* key) -> int64_t {
+    // A value of the wrong type (a damaged or hand-edited file) keeps the value
+    // already held; a missing key still reads as 0 or no text.
+    auto integer = [&](const char* key, int64_t held) -> int64_t {
         auto found = values.find(key);
-        return found != values.end() && found->is_number() ? found->get<int64_t>() : 0;
+        if (found == values.end()) return 0;
+        if (found->is_number_integer()) return found->get<int64_t>();
+        LUM_LOG_WARN("the settings archive's \"%s\" is no whole number; it keeps its value", key);
+        return held;
     };
-    auto text = [&](const char* key) -> std::string {
+    auto text = [&](const char* key, const std::string& held) -> std::string {
         auto found = values.find(key);
-        return found != values.end() && found->is_string() ? found->get<std::string>() : std::string();
+        if (found == values.end()) return {};
+        if (found->is_string()) return found->get<std::string>();
+        LUM_LOG_WARN("the settings archive's \"%s\" is no text; it keeps its value", key);
+        return held;
     };
     std::lock_guard guard(mutex_);
-    mask_ = static_cast<int32_t>(integer(kMaskKey));
-    documentsFolder_ = text(kFolderKey);
-    limitSize_ = static_cast<int32_t>(integer(kLimitKey));
-    sound_ = text(kSoundKey);
+    mask_ = static_cast<int32_t>(integer(kMaskKey, mask_));
+    documentsFolder_ = text(kFolderKey, documentsFolder_);
+    limitSize_ = static_cast<int32_t>(integer(kLimitKey, limitSize_));
+    sound_ = text(kSoundKey, sound_);
     if (sound_.empty()) sound_ = kDefaultSound;
     auto support = values.find(kSupportKey);
-    supportUserId_ = support != values.end() && support->is_number_unsigned() ? support->get<uint64_t>()
-                                                                              : static_cast<uint64_t>(integer(kSupportKey));
+    supportUserId_ = support != values.end() && support->is_number_unsigned()
+                         ? support->get<uint64_t>()
+                         : static_cast<uint64_t>(integer(kSupportKey, static_cast<int64_t>(supportUserId_)));
 }
 
 void SettingsArchiver::save() {

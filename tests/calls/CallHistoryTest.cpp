@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "CallScreenFixture.h"
+#include <ctime>
+
+#include "calls/CallHistoryRowView.h"
 #include "calls/DialogsCallHistoryController.h"
 #include "calls/DialogsCallViewController.h"
 #include "foundation/Notification.h"
@@ -125,16 +128,40 @@ TEST_F(CallHistoryTest, TheListShowsTheNewestThirtyReloadsOnUpdateAndEmptiesOnLo
     EXPECT_EQ(texts.front(), (std::pair<std::string, std::string>{"55544", "[Missed VoIP Call]"}));
     EXPECT_EQ(texts.back(), (std::pair<std::string, std::string>{"55515", "[VoIP Call]"}));
 
-    addRow(0, 1'800'000'000, "\u202eevil<b>\n" + std::string(200, 'x'));  // shows at the next reload only
+    addRow(0, 1'750'000'000, "\u202eevil<b>\n" + std::string(200, 'x'));  // shows at the next reload only
     EXPECT_EQ(list->items().size(), 30u);
     lumoro::Notification::performData(lumoro::WHATSUP_UPDATE);
     ASSERT_EQ(list->items().size(), 30u);
     EXPECT_EQ(list->rowTexts().front().first, "evil<b>" + std::string(32, 'x') + "\u2026");
 
+    EXPECT_EQ(list->tableView()->count(), 30u) << "one table row per call";
+
     loader.setState(2);
     lumoro::Notification::performData(lumoro::LOGOUT_EVENT);
     EXPECT_TRUE(list->items().empty());
+    EXPECT_EQ(list->tableView()->count(), 0u);
     EXPECT_EQ(loader.state(), 0);
+}
+
+// Rows no call could have made: without a number, or dated ahead of the
+// clock by more than a day. They are left out of the list and kept in the store.
+TEST_F(CallHistoryTest, RowsWithoutANumberOrFromTheFutureAreLeftOutAndKept) {
+    const int32_t now = static_cast<int32_t>(std::time(nullptr));
+    addRow(0, now - 60, "5551");
+    addRow(0, now - 30, "");
+    addRow(1, now + 3 * 24 * 60 * 60, "5552");
+    addRow(1, now + 60, "5553");  // a clock a minute ahead is another machine's, not a bad row
+    auto items = load();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].getRecordName(), "5553");
+    EXPECT_EQ(items[1].getRecordName(), "5551");
+    EXPECT_EQ(store->getHistoryCount(), 4);
+}
+
+TEST(CallHistoryRow, DatesShowTheTimeTodayAndTheDayBefore) {
+    const int64_t now = 1'765'000'000;
+    EXPECT_EQ(lumoro::CallHistoryRowView::dateText(now - 60, now).size(), 5u);  // "HH:MM"
+    EXPECT_EQ(lumoro::CallHistoryRowView::dateText(now - 3 * 24 * 60 * 60, now).size(), 8u);  // "DD.MM.YY"
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 
 #include "ControlTestSupport.h"
@@ -16,6 +18,12 @@ plat::Value sipAccount(const std::string& phone = "1001") {
     return {{"phone", phone}, {"username", "alice"}, {"sip_authid", phone}, {"sip_passwd", "sip-secret"},
             {"sip_realm", "pbx.test"},
             {"sip_proxies", plat::Value::array({{{"host", "pbx.test"}, {"transport", "udp"}, {"port", 5060}}})}};
+}
+
+// The reply held back on the service's side, well past the guest-join delay.
+Reply heldBack(Reply reply, std::chrono::milliseconds delay = std::chrono::milliseconds(1200)) {
+    reply.delay = delay;
+    return reply;
 }
 
 }  // namespace
@@ -37,6 +45,19 @@ protected:
                       Reply::json({{"response", {{"status", "ok"},
                                                  {"user", {{"user_id", "u-1001"}, {"call_center_auth", "1"},
                                                            {"ring_group_auth", "0"}}}}}}));
+    }
+
+    void scriptGuestJoin() {
+        service.reply("POST", "/pbx/rest/app/basic/user/getTemporaryUser",
+                      Reply::json({{"status", "ok"}, {"results", {{"lumoro_id", "guest-7"}, {"password", "gpw"}}}}));
+        service.reply("POST", "/new/rest/app/token/meeting/getJoinMeetingInfo",
+                      Reply::json({{"status", "ok"},
+                                   {"results", {{"join_host", "8888"}, {"origin_host", "9999"}, {"resolution", "VGA"}}}}));
+    }
+
+    size_t indexOfRequest(const std::string& path) const {
+        auto paths = requestPaths();
+        return std::find(paths.begin(), paths.end(), path) - paths.begin();
     }
 
     std::vector<std::string> requestPaths() const {
@@ -206,4 +227,53 @@ TEST_F(LoginChainTest, GuestJoinIsNotSavedAsAnAccountAndDialsTheMeeting) {
     EXPECT_FALSE(store.IsTemporaryLogin());
     EXPECT_EQ(store.getUserInfoCount(), 1);
     EXPECT_EQ(screens.mainWindows, 1);
+}
+
+TEST_F(LoginChainTest, GuestJoinDialsOnlyOnceTheSlowLoginHasSetUpTheSipEngine) {
+    scriptGuestJoin();
+    service.reply("GET", "/restapi/provisioning/pbx/", heldBack(Reply::json(sipAccount())));
+    startServer();
+    get("/conference?cid=123456789");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !screens.windows.empty(); }, 10));
+    // The window opens right after the meeting call; by then the guest's
+    // SIP engine must already run with the guest number.
+    EXPECT_EQ(telephony.setUps.size(), 1u);
+    EXPECT_EQ(store.getCallId(), "1001");
+    ASSERT_EQ(telephony.calls.size(), 1u);
+    EXPECT_EQ(telephony.calls[0].conference, "123456789");
+    EXPECT_GT(indexOfRequest("/new/rest/app/token/meeting/getJoinMeetingInfo"),
+              indexOfRequest("/php/GetMobileCodec/1001/0"))
+        << "the meeting information is asked after the login reached its codecs";
+    EXPECT_EQ(service.requestsTo("POST", "/new/rest/app/token/meeting/getJoinMeetingInfo").size(), 1u);
+}
+
+TEST_F(LoginChainTest, GuestJoinWhoseLoginFailsIsDroppedWithoutDialling) {
+    struct Case {
+        const char* name;
+        const char* method;
+        const char* path;
+        Reply reply;
+    };
+    const Case cases[] = {
+        {"token refused", "POST", "/restapi/oauth/token/pbx/",
+         heldBack(Reply::json({{"errcode", 1}, {"errmsg", "bad"}}), std::chrono::milliseconds(600))},
+        {"provisioning refused", "GET", "/restapi/provisioning/pbx/",
+         heldBack(Reply::json({{"error", "invalid_token"}}, 401), std::chrono::milliseconds(600))},
+    };
+    startServer();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        scriptGuestJoin();
+        service.clearRequests();
+        service.reply(c.method, c.path, c.reply);
+        plat::log::Capture log;
+        get("/conference?cid=123456789");
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [&] { return log.contains("the guest join of meeting 123456789 is dropped"); }, 10));
+        EXPECT_TRUE(service.requestsTo("POST", "/new/rest/app/token/meeting/getJoinMeetingInfo").empty());
+        EXPECT_TRUE(telephony.calls.empty());
+        EXPECT_TRUE(screens.windows.empty());
+        EXPECT_TRUE(telephony.setUps.empty());
+    }
 }

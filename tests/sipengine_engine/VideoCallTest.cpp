@@ -178,7 +178,8 @@ TEST_F(VideoCallTest, MainAndSlidesWindowsShowTheFarPatternAndSwitchCameraChange
     auto main = video::VideoWindowTable::shared().get(video[0].windowId);
     auto slides = video::VideoWindowTable::shared().get(video[1].windowId);
     ASSERT_TRUE(main && slides);
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return main->framesPresented() > 5 && slides->framesPresented() > 5; }, 15));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return main->framesPresented() > 5 && slides->framesPresented() > 5; }, 15))
+        << "main " << main->framesPresented() << ", slides " << slides->framesPresented();
     EXPECT_EQ(getVideoStarted(callId), 1);
     EXPECT_EQ(get_session(callId)->video_win_id, video[0].windowId);
 

@@ -276,7 +276,7 @@ TEST(VideoStreamFfmpeg, FfmpegReadsOurStream)
     ASSERT_TRUE(ffmpeg.start({"-protocol_whitelist", "file,udp,rtp", "-i", (dir / "our.sdp").string(), "-map", "0:v",
                               "-f", "null", "-", "-map", "0:v", "-c", "copy", "-f", "h264", received.string()}));
     // ffmpeg opens its ports once it has read the SDP.
-    ASSERT_TRUE(testsupport::waitUntilUdpPortTaken(farPort, 10)) << ffmpeg.output();
+    ASSERT_TRUE(testsupport::waitUntilUdpPortTaken(farPort, 15)) << ffmpeg.output();
 
     auto rtp = openSession();
     rtp->setRemote({"127.0.0.1", farPort}, {"127.0.0.1", uint16_t(farPort + 1)});

@@ -124,6 +124,26 @@ TEST_F(ArchiveTest, AnArchiveWithoutSomeKeysReadsZeroesAndTheDefaultSound) {
     EXPECT_EQ(archiver(*store)->mask(), 8856);
 }
 
+// A hand-edited or damaged file: values of the wrong type keep the defaults,
+// the file itself stays as it was until a setting is changed.
+TEST_F(ArchiveTest, AnArchiveWithWronglyTypedValuesKeepsTheDefaults) {
+    auto store = defaults();
+    std::string typed = R"({"settings_mask": "8", "auto_download_limit_size": 1.5e40, "documents_folder": 7,
+                            "default_sound_notification": ["x"]})";
+    store->setData(SettingsArchiver::kArchiveKey, std::vector<uint8_t>(typed.begin(), typed.end()));
+    auto settings = archiver(*store);
+    EXPECT_EQ(settings->mask(), 8856);
+    EXPECT_EQ(settings->autoDownloadLimitSize(), 10485760);
+    EXPECT_EQ(settings->documentsFolder(), plat::folders::downloads().string());
+    EXPECT_EQ(settings->soundNotification(), "DefaultSoundName");
+    const auto kept = store->data(SettingsArchiver::kArchiveKey);
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), typed);
+
+    // A whole value of the wrong type is no archive at all.
+    store->set(SettingsArchiver::kArchiveKey, plat::Value::array({1, 2}));
+    EXPECT_EQ(archiver(*store)->mask(), 8856);
+}
+
 TEST_F(ArchiveTest, TheAutostartEntryFollowsTheFlag) {
     auto store = defaults();
     auto settings = archiver(*store);

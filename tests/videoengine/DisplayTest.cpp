@@ -3,13 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 
 #include "EngineTestSupport.h"
+#include "sipengine/engine/VideoDevices.h"
+#include "sipengine/engine/VideoEngineLink.h"
 #include "videoengine/ColorBoxes.h"
+#include "videoengine/ComposedPicture.h"
 #include "videoengine/DisplayRenderer.h"
 #include "videoengine/LayoutState.h"
 #include "videoengine/SilenceWatch.h"
+#include "videoengine/VideoEngine.h"
 
 using namespace enginetest;
 using namespace lumoro::videoengine;
@@ -87,6 +92,58 @@ TEST_F(DisplayTest, AColourBoxIsAnEvenOutlineWithChromaOnEveryOtherRow)
     pjmedia_vid_set_draw_color_box(many.data(), 40);
     EXPECT_EQ(ColorBoxes::shared().toDraw().size(), 30u);
     EXPECT_TRUE(display.render({picture.data(), 1920, 1080}));
+}
+
+// What the application reads through the SIP engine once the engine is
+// installed: nothing before a picture is composed, then the last canvas in
+// BGRA with the boxes the application set drawn at their places.
+TEST_F(DisplayTest, TheEngineHandsTheLastComposedPictureAndDrawsTheApplicationsBoxes)
+{
+    VideoEngine::shared().install();
+    ComposedPicture::shared().forget();
+    uint8_t* pixels = reinterpret_cast<uint8_t*>(1);
+    int width = -1, height = -1;
+    EXPECT_EQ(lumoro::get_display_buf(&pixels, &width, &height, 0), 0);
+    EXPECT_EQ(pixels, nullptr);
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(height, 0);
+
+    auto picture = solid(1280, 720, 180);
+    ASSERT_TRUE(display.render({picture.data(), 1280, 720}));
+    ASSERT_EQ(lumoro::get_display_buf(&pixels, &width, &height, 0), 0);
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(width, 1920);
+    EXPECT_EQ(height, 1080);
+    auto bgra = [&](int x, int y) {
+        const uint8_t* p = pixels + (size_t(y) * size_t(width) + size_t(x)) * 4;
+        return std::array<int, 4>{p[0], p[1], p[2], p[3]};
+    };
+    const auto grey = bgra(960, 540);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(grey[c], 191, 6) << "channel " << c;  // luma 180, studio range
+    EXPECT_EQ(grey[3], 255);
+
+    // Two boxes, as the call screen hands its face records over: green and blue.
+    std::array<lumoro::DrawBoxParam, 2> boxes{};
+    boxes[0] = {100, 100, 200, 150, 2, 2, {}};
+    boxes[1] = {1000, 600, 300, 200, 3, 2, {}};
+    EXPECT_EQ(lumoro::set_draw_color_box(boxes.data(), 2), 1);
+    ASSERT_TRUE(display.render({picture.data(), 1280, 720}));
+    lumoro::get_display_buf(&pixels, &width, &height, 0);
+    const auto green = bgra(200, 101);  // the first box's top edge
+    EXPECT_GT(green[1], green[0] + 60);
+    EXPECT_GT(green[1], green[2] + 60);
+    const auto blue = bgra(1000, 700);  // the second box's left edge
+    EXPECT_GT(blue[0], blue[1] + 60);
+    EXPECT_GT(blue[0], blue[2] + 60);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(bgra(600, 400)[c], 191, 6) << "between the boxes";
+
+    // No boxes: the next picture is plain again.
+    lumoro::set_draw_color_box(nullptr, 0);
+    ASSERT_TRUE(display.render({picture.data(), 1280, 720}));
+    lumoro::get_display_buf(&pixels, &width, &height, 0);
+    EXPECT_NEAR(bgra(200, 101)[1], 191, 6);
+    VideoEngine::shared().uninstall();
+    ComposedPicture::shared().forget();
 }
 
 TEST_F(DisplayTest, NothingIsPutWhilePausedOrForATinyPicture)

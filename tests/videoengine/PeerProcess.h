@@ -1,32 +1,14 @@
 #pragma once
-// The far side as a second process (videoengine_peer), started with its
-// arguments; its "READY", "DATA" and "RESULT" lines read back.
+// The far side of these tests: the shared launcher of videoengine_peer, on
+// the peer this build made.
 
-#include <map>
-#include <string>
-#include <vector>
-
-#include "testsupport/Peer.h"
+#include "testsupport/VideoEnginePeer.h"
 
 namespace enginetest {
 
-class PeerProcess : public testsupport::Peer {
+class PeerProcess : public testsupport::VideoEnginePeer {
 public:
-    PeerProcess() = default;
-    ~PeerProcess() override { interrupt(); }
-
-    bool start(const std::vector<std::string>& arguments);
-    // Waits for "READY port=<n>"; 0 when it did not come.
-    int waitForPort(double seconds = 20);
-    bool waitForExit(double seconds) { return process_.waitForExit(seconds).has_value(); }
-    // SIGINT, as a user's Ctrl-C: it ends its call and writes its results.
-    void interrupt() { process_.stop(std::chrono::seconds(10), SIGINT); }
-    std::string output() const { return log(); }
-    // The values of its last "RESULT" line.
-    std::map<std::string, long long> result() const;
-    // Every "DATA" line, as key-value maps.
-    std::vector<std::map<std::string, std::string>> dataLines() const;
-    bool waitForOutput(const std::string& fragment, double seconds) const { return waitForLog(fragment, seconds); }
+    PeerProcess() : VideoEnginePeer(LUMORO_VIDEOENGINE_PEER) {}
 };
 
 }  // namespace enginetest

@@ -59,8 +59,8 @@ bool parse(int argc, char** argv, Options& o, std::string& error)
         }
     }
     if (o.mode == "rtp" && o.remotePort <= 0) error = "rtp needs --remote-port";
-    if (o.mode == "sip" && (o.user.empty() || o.registrar.empty() || o.call.empty()))
-        error = "sip needs --user, --registrar and --call";
+    if (o.mode == "sip" && (o.user.empty() || o.registrar.empty()))
+        error = "sip needs --user and --registrar";
     if (o.mode != "rtp" && o.mode != "sip") error = "unknown mode " + o.mode;
     return error.empty();
 }

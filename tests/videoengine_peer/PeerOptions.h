@@ -1,6 +1,8 @@
 #pragma once
 // The far side's command line: `rtp` runs one stream on loopback towards a
-// given port, `sip` registers a user and answers video calls. Results go to
+// given port, `sip` registers a user and calls an address or, without
+// --call, answers the first call it gets (its camera a solid --colour when
+// given). Results go to
 // standard error as "RESULT key=value ..." when the run ends (its time is
 // up, or SIGINT/SIGTERM).
 
@@ -16,13 +18,13 @@ struct Options {
     int encodeWidth = 1280;   // the conference picture (twice the tile)
     int encodeHeight = 720;
     int fps = 15;
-    std::string colour;       // rtp: a solid camera picture of this colour (0xRRGGBB) instead of the test pattern
+    std::string colour;       // a solid camera picture of this colour (0xRRGGBB) instead of the test pattern
     int bitRate = 0;          // 0: the bridge's own rate
     double seconds = 10;
     bool softwareEncoder = false;
     // sip
     std::string user, password, domain, registrar, proxy;
-    std::string call;         // the address to call once registered
+    std::string call;         // the address to call once registered; empty: answer a call
 };
 
 bool parse(int argc, char** argv, Options& options, std::string& error);

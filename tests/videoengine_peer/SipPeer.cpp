@@ -22,14 +22,16 @@ using namespace lumoro;
 namespace peer {
 namespace {
 
-// A settings folder of its own, with one virtual camera.
-void useOwnSettings()
+// A settings folder of its own, with one virtual camera: the test pattern,
+// or a solid colour.
+void useOwnSettings(const Options& o)
 {
     char folder[] = "/tmp/videoengine-peer-XXXXXX";
     if (::mkdtemp(folder)) ::setenv("XDG_CONFIG_HOME", folder, 1);
-    plat::UserDefaults::standard().set(
-        video::kVirtualCamerasKey,
-        plat::Value::array({plat::Value{{"name", "Peer Camera"}, {"pattern", "testsrc2=size=640x360:rate=15"}}}));
+    const std::string pattern =
+        o.colour.empty() ? "testsrc2=size=640x360:rate=15" : "color=c=" + o.colour + ":size=640x360:rate=15";
+    plat::UserDefaults::standard().set(video::kVirtualCamerasKey,
+                                       plat::Value::array({plat::Value{{"name", "Peer Camera"}, {"pattern", pattern}}}));
 }
 
 bool waitUntil(const std::function<bool()>& condition, double seconds)
@@ -46,7 +48,7 @@ bool waitUntil(const std::function<bool()>& condition, double seconds)
 
 int runSip(const Options& o)
 {
-    useOwnSettings();
+    useOwnSettings(o);
     video::HardwareEncodingBridge bridge;
     videoengine::VideoEngine::shared().install();
     videoengine::VideoEngine::shared().useBridge(bridge);
@@ -64,14 +66,25 @@ int runSip(const Options& o)
     auto ownedHandler = std::make_unique<media::StackMediaHandler>(core, config);
     media::StackMediaHandler* handler = ownedHandler.get();
     std::atomic<bool> registered{false}, confirmed{false}, ended{false};
+    std::atomic<int> answered{-1};
+    stack::Endpoint endpoint;
     stack::EndpointCallbacks callbacks;
+    callbacks.onIncomingCall = [&](const stack::IncomingCall& call) {
+        if (!o.call.empty() || answered >= 0) {
+            endpoint.callAnswer(call.callId, 486);
+            return;
+        }
+        answered = call.callId;
+        std::fprintf(stderr, "INCOMING call=%d from=%s\n", call.callId, call.fromUri.c_str());
+        std::fflush(stderr);
+        endpoint.callAnswer(call.callId, 200);
+    };
     callbacks.onRegState = [&](const stack::RegistrationInfo& info) { registered = registered || info.statusCode == 200; };
     callbacks.onCallState = [&](int, const stack::CallEvent& event) {
         if (event.kind != stack::CallEvent::Kind::State) return;
         if (event.state == stack::InviteState::Confirmed) confirmed = true;
         if (event.state == stack::InviteState::Disconnected) ended = true;
     };
-    stack::Endpoint endpoint;
     if (endpoint.start({}, callbacks, std::move(ownedHandler)) != 0) {
         std::fprintf(stderr, "videoengine_peer: the stack did not start\n");
         return 1;
@@ -87,8 +100,15 @@ int runSip(const Options& o)
         return 1;
     }
     std::fprintf(stderr, "READY\n");
+    std::fflush(stderr);
     int callId = -1;
-    if (endpoint.callMake(accountId, o.call, {}, &callId, 2) != 0) {
+    if (o.call.empty()) {
+        if (!waitUntil([&] { return answered.load() >= 0; }, o.seconds)) {
+            std::fprintf(stderr, "videoengine_peer: no call came\n");
+            return 1;
+        }
+        callId = answered;
+    } else if (endpoint.callMake(accountId, o.call, {}, &callId, 2) != 0) {
         std::fprintf(stderr, "videoengine_peer: the call was not placed\n");
         return 1;
     }

@@ -6,6 +6,7 @@
 
 #include "StreamReceiver.h"
 #include "StreamSender.h"
+#include "videoengine/ComposedPicture.h"
 #include "videoengine/EngineSettings.h"
 #include "videoengine/DesktopShare.h"
 #include "videoengine/DisplayQueries.h"
@@ -438,6 +439,7 @@ void ConferenceStream::setDecodingPort(std::shared_ptr<VideoRenderPort> port)
         });
     } else {
         display_.setSink(nullptr);
+        if (old) ComposedPicture::shared().forget();
     }
     // The old port's clock stops and its opening of the window is let go here, outside the lock.
     old.reset();

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "videoengine/ColorBoxes.h"
+#include "videoengine/ComposedPicture.h"
 #include "videoengine/KeepRatioScaler.h"
 #include "videoengine/LayoutState.h"
 #include "videoengine/Trace.h"
@@ -78,6 +79,7 @@ bool DisplayRenderer::render(const I420Picture& picture)
         draw_color_box_YUV420P(kCanvasWidth, kCanvasHeight, canvas.data, b.x, b.y, b.width, b.height, b.colour,
                                b.thickness);
     }
+    ComposedPicture::shared().keep(canvas);
     sink(canvas);
     return true;
 }

@@ -1,8 +1,12 @@
 #include "videoengine/VideoEngine.h"
 
+#include <algorithm>
 #include <atomic>
+#include <vector>
 
 #include "sipengine/engine/CallVideo.h"
+#include "videoengine/ColorBoxes.h"
+#include "videoengine/ComposedPicture.h"
 #include "videoengine/ConferenceStream.h"
 #include "videoengine/InCallData.h"
 #include "videoengine/LayoutControl.h"
@@ -97,6 +101,16 @@ void VideoEngine::refreshConferenceVideo()
     send_notification_of_vid_count();
     pjmedia_vid_refresh_use_size();
     pjmedia_vid_stream_update_video_label();
+}
+
+DisplayBuffer VideoEngine::displayBuffer() { return ComposedPicture::shared().bgra(); }
+
+void VideoEngine::setColorBoxes(const DrawBoxParam* boxes, int count)
+{
+    std::vector<ColorBoxRecord> records;
+    for (int i = 0; boxes && i < std::min(count, kColorBoxSlots); ++i)
+        records.push_back({boxes[i].x, boxes[i].y, boxes[i].width, boxes[i].height, boxes[i].colour});
+    pjmedia_vid_set_draw_color_box(records.data(), boxes ? int(records.size()) : 0);
 }
 
 int VideoEngine::setActiveTalker(video::VideoStream& stream, int talker)

@@ -1,5 +1,6 @@
 #include "account/tab/SettingsWindowController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "account/common/LocalizedText.h"
@@ -10,6 +11,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/FileUtilsHost.h"
 #include "platform/core/Log.h"
+#include "platform/ui/BorderlessWindow.h"
 #include "platform/ui/DesktopNotifications.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
@@ -230,7 +232,13 @@ void SettingsWindowController::addBlockedUser() {
 }
 
 void SettingsWindowController::loadWindow() {
-    window_ = std::make_unique<plat::Window>(plat::Rect{200, 200, kWindowWidth, kChatViewHeight + 80},
+    // Centred on the main screen: a fixed origin would put the top of this
+    // tall window above a small screen's edge.
+    const plat::Rect screen = plat::BorderlessWindow::mainScreenFrame();
+    const double height = kChatViewHeight + 80;
+    const double x = std::round(screen.origin.x + std::max(0.0, (screen.size.width - kWindowWidth) / 2));
+    const double y = std::round(screen.origin.y + std::max(0.0, (screen.size.height - height) / 2));
+    window_ = std::make_unique<plat::Window>(plat::Rect{x, y, kWindowWidth, height},
                                              plat::WindowStyle::Titled | plat::WindowStyle::Closable);
     content_ = std::make_shared<FlippedView>(plat::Rect{0, 0, kWindowWidth, kChatViewHeight + 80});
     window_->setContentView(content_);

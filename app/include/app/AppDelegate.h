@@ -18,6 +18,7 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Menu.h"
 #include "service/control/ControlScreens.h"
+#include "uikit/screens/OVViewController.h"
 
 namespace lumoro {
 
@@ -143,6 +144,7 @@ private:
     void initializeKeyDownHandler();
     void attachMainMenu(SorvantaWindow& window);
     void setUpToolbar();
+    OVViewControllerPtr meetingKeyScreen(plat::Rect frame);
     void windowDidRealClose();
     void joinMeeting(const std::string& key);
     void joinMeetingWithReply(const std::string& key, const plat::Value& reply);

@@ -3,20 +3,23 @@
 // shell (the control interface's calls, a launch link's meeting) is the call
 // screens' own window, presented as the dial pad presents its calls; the
 // toolbar's dial-pad popover hosts their dial pad, made anew for every
-// opening. The windows keep themselves until their screens finish
-// (`CallWindow::openWindows`). Main thread only.
+// opening. A meeting joined from the meeting-key panel gets the same window,
+// raised to the panel's window level. The windows keep themselves until
+// their screens finish (`CallWindow::openWindows`). Main thread only.
 
 #include "app/neighbours/ShellCallScreens.h"
 #include "calls/CallScreenLinks.h"
+#include "conference/links/MeetingCallScreens.h"
 
 namespace lumoro {
 
-class CallScreensShellAdapter final : public ShellCallScreens {
+class CallScreensShellAdapter final : public ShellCallScreens, public MeetingCallScreens {
 public:
     explicit CallScreensShellAdapter(CallScreenContext context, CallScreenLinks links = {})
         : context_(context), links_(std::move(links)) {}
 
     void openCallWindow(const CallWindowSetup& setup) override;
+    void openCallWindow(const MeetingCallWindowRequest& request) override;
     OVViewControllerPtr toolbarScreen(ToolbarPopoverKind kind, plat::Rect frame) override;
 
 private:

@@ -14,13 +14,10 @@
 #include "platform/core/UserDefaults.h"
 #include "uikit/screens/OVViewController.h"
 
-namespace plat {
-class WindowController;
-}
-
 namespace lumoro {
 
 class PaneScreenSource;
+class SettingsWindowController;
 
 class MainViewController : public OVViewController, public plat::SplitViewDelegate {
 public:
@@ -39,8 +36,8 @@ public:
 
     RightViewController* rightViewController() const;
     LeftViewController* leftViewController() const;
-    // The settings window's controller; none until the settings window is built.
-    plat::WindowController* settingsWindowController() const { return nullptr; }
+    // The settings window's controller, made with the view; none before.
+    SettingsWindowController* settingsWindowController() const { return settings_.get(); }
     MainSplitView* splitView() const { return split_.get(); }
     // Sets the window's minimum size from the left pane and widens a window
     // below it (never narrows it, never changes its height).
@@ -67,6 +64,7 @@ private:
     std::shared_ptr<MainSplitView> split_;
     std::shared_ptr<LeftViewController> left_;
     std::shared_ptr<RightViewController> right_;
+    std::shared_ptr<SettingsWindowController> settings_;
     std::shared_ptr<int> remoteToken_ = std::make_shared<int>(0);
 };
 

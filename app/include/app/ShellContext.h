@@ -29,6 +29,7 @@ class ShellCallScreens;
 class LoginScreenSource;
 class PaneScreenSource;
 class LocalCameraPreview;
+struct ConferenceLinks;
 
 struct ShellContext {
     sqlBase* store = nullptr;  // none: the shared store, opened at launch
@@ -46,6 +47,8 @@ struct ShellContext {
     // The cameras of the toolbar's local-camera button (none: the button logs).
     LocalCameraPreview* cameras = nullptr;
     ControlAccountLinks* accountLinks = nullptr;
+    // What the meeting-key popover and its joins reach (none: the popover is empty).
+    const ConferenceLinks* conference = nullptr;
     // The screens of the main window's panes (none: the shell's placeholders).
     PaneScreenSource* paneScreens = nullptr;
     // The desktop notices whose activations and replies reach the delegate

@@ -12,15 +12,12 @@
 #include "app/Panes.h"
 #include "app/SorvantaFirstController.h"
 
-namespace plat {
-class WindowController;
-}
-
 namespace lumoro {
 
 class AppDelegate;
 class MainViewController;
 class SettingsArchiver;
+class SettingsWindowController;
 class SVTimer;
 
 class Sorvanta {
@@ -41,7 +38,10 @@ public:
     static MainViewController* mainViewController();
     static RightPane* rightViewController();
     static LeftPane* leftViewController();
-    static plat::WindowController* settingsWindowController();
+    static SettingsWindowController* settingsWindowController();
+    // The settings window on its chat settings view (0), its security view (1)
+    // or that view's black list (any other); nothing without a main window.
+    static void showSettingsWindow(int32_t action);
     // Makes the right pane forget its conversation.
     static void drop();
 

@@ -3,7 +3,9 @@
 // history rows of the signed-in account from the local store and answers
 // with one item per row, newest first, before the request returns. State 0
 // (after creation and after drop()) reads the local store; any other state
-// goes to the remote load, which only logs. Main thread only.
+// goes to the remote load, which only logs. Rows without a number, and rows
+// dated more than a day ahead of the clock, are left out (logged). Main
+// thread only.
 
 #include <cstdint>
 #include <functional>
@@ -16,12 +18,15 @@ namespace lumoro {
 
 class CallScreenDirectory;
 class sqlBase;
+struct lumHistoryRecord;
 
 class DialogsCallHistoryController {
 public:
     using Callback = std::function<void(const std::vector<CallHistoryItem>&)>;
     using UsersCallback = std::function<void()>;
     static constexpr int32_t kPageSize = 30;
+    // How far ahead of the clock a row's date may be (another machine's clock).
+    static constexpr int64_t kClockSkewSeconds = 24 * 60 * 60;
 
     // The process's loader; its store and directory are set by the owner of
     // the session (setStore, setDirectory) before the first request.
@@ -41,6 +46,8 @@ public:
     void setState(int32_t state) { state_ = state; }
     bool isLoading() const { return isLoading_; }
     void setIsLoading(bool loading) { isLoading_ = loading; }
+
+    static bool isShowable(const lumHistoryRecord& record, int64_t now);
 
 private:
     sqlBase* store_ = nullptr;

@@ -1,38 +1,48 @@
 #pragma once
 // The call-history tab: the newest 30 calls of the signed-in account, newest
-// first, one row per call (party, "[VoIP Call]" or "[Missed VoIP Call]").
-// Reloaded in full on WHATSUP_UPDATE (the tab's showing posts it, as do
-// calls and messages); emptied on LOGOUT_EVENT, which also returns the
-// loader to its first state. Writing a history row posts nothing, so new
-// calls show at the next reload. Main thread only.
+// first, one row per call (party, "[VoIP Call]" or "[Missed VoIP Call]", the
+// date) in the kit's table, which scrolls. Reloaded in full on
+// WHATSUP_UPDATE (the tab's showing posts it, as do calls and messages);
+// emptied on LOGOUT_EVENT, which also returns the loader to its first state.
+// Writing a history row posts nothing, so new calls show at the next reload.
+// Main thread only.
 
 #include <memory>
 #include <vector>
 
 #include "calls/CallHistoryItem.h"
 #include "platform/ui/View.h"
+#include "uikit/lists/OVTableView.h"
 
 namespace lumoro {
 
 class DialogsCallHistoryController;
-class OVTextField;
 class OVView;
 
-class DialogsCallViewController : public std::enable_shared_from_this<DialogsCallViewController> {
+class DialogsCallViewController : public std::enable_shared_from_this<DialogsCallViewController>,
+                                  public OVTableViewDelegate {
 public:
     static constexpr double kRowHeight = 66;
     static constexpr int32_t kPageSize = 30;
 
     static std::shared_ptr<DialogsCallViewController> make(DialogsCallHistoryController& loader, plat::Rect frame);
-    ~DialogsCallViewController();
+    ~DialogsCallViewController() override;
 
     const std::shared_ptr<OVView>& view() const { return view_; }
+    const std::shared_ptr<OVTableView>& tableView() const { return tableView_; }
     const std::vector<CallHistoryItem>& items() const { return items_; }
     // The texts each row shows: the party and the call's text.
     std::vector<std::pair<std::string, std::string>> rowTexts() const;
 
     void loadhistory(int32_t limit);
     void notificationLogout();
+
+    // OVTableViewDelegate
+    double rowHeight(uint64_t, const OVRowItemPtr&) override { return kRowHeight; }
+    std::shared_ptr<OVRowView> viewForRow(uint64_t row, const OVRowItemPtr& item) override;
+    bool isSelectable(int64_t, const OVRowItemPtr&) override { return true; }
+    bool selectionWillChange(int64_t, const OVRowItemPtr&) override { return true; }
+    void selectionDidChange(int64_t, const OVRowItemPtr&) override {}
 
 private:
     DialogsCallViewController(DialogsCallHistoryController& loader, plat::Rect frame);
@@ -41,8 +51,8 @@ private:
 
     DialogsCallHistoryController& historyController_;
     std::shared_ptr<OVView> view_;
+    std::shared_ptr<OVTableView> tableView_;
     std::vector<CallHistoryItem> items_;
-    std::vector<std::shared_ptr<plat::View>> rows_;
     std::shared_ptr<int> busToken_ = std::make_shared<int>(0);
 };
 

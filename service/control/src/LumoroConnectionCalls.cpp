@@ -78,20 +78,52 @@ void LumoroConnection::doJoinMeetingKey(const std::string& meetingKey) {
             return;
         }
         const plat::Value& results = reply.value("results", plat::Value::object());
+        // Pending before the login starts: a login that fails at once drops it.
+        self->guestJoin_ = PendingGuestJoin{meetingKey};
         self->fetchDomainAndLogin(textAt(results, "lumoro_id"), textAt(results, "password"));
-        plat::dispatchMainAfter(self->context_.timings.guestJoinDelay.count() / 1000.0, [self, meetingKey] {
-            self->context_.api->getJoinMeetingInfo(meetingKey, [self, meetingKey](const plat::Value& info,
-                                                                                  const auto& infoError) {
-                if (infoError) {
-                    LUM_LOG_RAW(plat::log::Level::Error, "createMeetingKey error = %s", infoError->message.c_str());
-                    return;
-                }
-                LUM_LOG_RAW(plat::log::Level::Info, "createMeetingKey result = %s", logText(info).c_str());
-                if (!statusIsOk(info)) return;
-                std::string joinHost = textAt(info.value("results", plat::Value::object()), "join_host");
-                self->placeMeetingCall(joinHost, meetingKey, "");
-            });
-        });
+        plat::dispatchMainAfter(self->context_.timings.guestJoinDelay.count() / 1000.0,
+                                [self, meetingKey] { self->guestJoinDelayPassed(meetingKey); });
+    });
+}
+
+void LumoroConnection::guestJoinDelayPassed(const std::string& meetingKey) {
+    if (!guestJoin_ || guestJoin_->meetingKey != meetingKey) return;
+    guestJoin_->delayPassed = true;
+    dialGuestJoinWhenReady();
+}
+
+void LumoroConnection::guestLoginSetUp() {
+    if (!guestJoin_) return;
+    guestJoin_->sipSetUp = true;
+    dialGuestJoinWhenReady();
+}
+
+void LumoroConnection::dropGuestJoin(const char* why) {
+    if (!guestJoin_) return;
+    LUM_LOG_ERROR("the guest join of meeting %s is dropped: %s", guestJoin_->meetingKey.c_str(), why);
+    guestJoin_.reset();
+}
+
+void LumoroConnection::dialGuestJoinWhenReady() {
+    // A meeting call before the SIP engine runs with the guest account would
+    // dial without an own number.
+    if (!guestJoin_ || !guestJoin_->delayPassed || !guestJoin_->sipSetUp) return;
+    std::string meetingKey = guestJoin_->meetingKey;
+    guestJoin_.reset();
+    fetchAndDialMeeting(meetingKey);
+}
+
+void LumoroConnection::fetchAndDialMeeting(const std::string& meetingKey) {
+    auto self = shared_from_this();
+    context_.api->getJoinMeetingInfo(meetingKey, [self, meetingKey](const plat::Value& info, const auto& infoError) {
+        if (infoError) {
+            LUM_LOG_RAW(plat::log::Level::Error, "createMeetingKey error = %s", infoError->message.c_str());
+            return;
+        }
+        LUM_LOG_RAW(plat::log::Level::Info, "createMeetingKey result = %s", logText(info).c_str());
+        if (!statusIsOk(info)) return;
+        std::string joinHost = textAt(info.value("results", plat::Value::object()), "join_host");
+        self->placeMeetingCall(joinHost, meetingKey, "");
     });
 }
 

@@ -82,6 +82,7 @@ void LumoroConnection::login() {
     // A login through the interface is an account of its own, never the
     // temporary one a guest meeting join left behind.
     if (context_.store) context_.store->setIsTemporaryLogin(false);
+    dropGuestJoin("another account signs in");
     fetchDomainAndLogin(userid(), password());
 }
 
@@ -93,6 +94,7 @@ int32_t LumoroConnection::loginKindOf(const std::string& name) const {
 
 void LumoroConnection::fetchDomainAndLogin(const std::string& identifier, const std::string& password) {
     if (identifier.empty() || password.empty()) {
+        dropGuestJoin("the login has no account name or password");
         setReply(kHeaderFailure, "", kCodeLoginFailed);
         return;
     }
@@ -129,6 +131,8 @@ void LumoroConnection::continueAfterLookup(const std::string& identifier, const 
             } else if (byIdentifier) {
                 self->fetchDomainAndLoginbyPhoneName(identifier, password);
                 LUM_LOG_RAW(plat::log::Level::Info, "failed to fetch domain info...");
+            } else {
+                self->dropGuestJoin("no data centre for the account");
             }
         });
         return;
@@ -138,18 +142,28 @@ void LumoroConnection::continueAfterLookup(const std::string& identifier, const 
         api.updateUserDomainInfo(identifier, domains[0], [&](bool done, const auto&) {
             if (done) {
                 tokenStep();
-            } else if (byIdentifier) {
-                LUM_LOG_RAW(plat::log::Level::Info, "failed to fetch domain info...");
+            } else {
+                if (byIdentifier) LUM_LOG_RAW(plat::log::Level::Info, "failed to fetch domain info...");
+                self->dropGuestJoin("the data centre could not be kept");
             }
         });
     } else if (domains.size() > 1) {
         std::error_code ec;
         auto file = api.domainFilePath(identifier);
-        if (file.empty() || !std::filesystem::exists(file, ec)) return;
+        if (file.empty() || !std::filesystem::exists(file, ec)) {
+            dropGuestJoin("the account has several data centres and none is kept");
+            return;
+        }
         api.updateUserDomainInfo(identifier, std::nullopt, [&](bool done, const auto&) {
-            if (done) tokenStep();
+            if (done) {
+                tokenStep();
+            } else {
+                self->dropGuestJoin("the kept data centre could not be read");
+            }
         });
         if (byIdentifier) setReply(kHeaderFailure, "", kCodeNotAccepted);
+    } else {
+        dropGuestJoin("the lookup named no data centre");
     }
 }
 
@@ -185,7 +199,11 @@ void LumoroConnection::tokenReply(const std::string& name, const std::string& pa
         LUM_LOG_RAW(plat::log::Level::Error, "log failed,%s", errorText.c_str());
         LUM_LOG_RAW(plat::log::Level::Error, "log failed");
         loginingIn_ = false;
-        if (retry) postLoginAsync(name, password, false);
+        if (retry) {
+            postLoginAsync(name, password, false);
+        } else {
+            dropGuestJoin("the token request failed");
+        }
         return;
     }
     int64_t errcode = reply.is_object() && reply.contains("errcode") ? integerOf(reply["errcode"]) : 0;
@@ -194,6 +212,7 @@ void LumoroConnection::tokenReply(const std::string& name, const std::string& pa
         return;
     }
     loginingIn_ = false;
+    dropGuestJoin("the token was refused");
     if (step == TokenStep::ByIdentifier) setReply(kHeaderFailure, "", kCodeLoginFailed);
 }
 
@@ -247,6 +266,7 @@ void LumoroConnection::postGetSipAsync(const std::string& accessToken) {
         if (error) {
             LUM_LOG_RAW(plat::log::Level::Error, "log failed,%s", error->message.c_str());
             self->loginingIn_ = false;
+            self->dropGuestJoin("the SIP provisioning failed");
             self->setReply(kHeaderFailure, "", kCodeLoginFailed);
             return;
         }
@@ -259,6 +279,7 @@ void LumoroConnection::sipReply(const std::string& accessToken, const plat::Valu
         LUM_LOG_ERROR("provisioning reply without phone and SIP account: %s",
                       logText(without(reply, {"sip_passwd"})).c_str());
         loginingIn_ = false;
+        dropGuestJoin("the SIP provisioning named no account");
         setReply(kHeaderFailure, "", kCodeLoginFailed);
         return;
     }
@@ -307,6 +328,7 @@ void LumoroConnection::getMobileCodecs(const plat::Value& sipInfo, const std::st
         }
         self->context_.telephony->setUpWithSipInfo(sipInfo, store.mMobileCodecArray());
         self->loginingIn_ = false;
+        self->guestLoginSetUp();
         self->context_.telephony->getOfflineMessage();
         self->context_.api->getPbxLumoroUserInfo(ownNumber, [self](const plat::Value& user, const auto& userError) {
             if (userError) {

@@ -18,6 +18,10 @@ namespace {
 constexpr unsigned kToneRate = 16000;
 constexpr size_t kMaxFolder = 399;
 constexpr size_t kMaxPath = 499;
+constexpr unsigned kFrameMs = 20;  // the media clock's tick
+constexpr unsigned kToneMs = 150;
+// How long a key tone may hold the caller when the media clock stalls.
+constexpr auto kToneWallLimit = std::chrono::seconds(1);
 
 struct Tone {
     std::string name;
@@ -84,6 +88,19 @@ int reopenLocked(TonePlayer& p)
     return 0;
 }
 
+// The tone lasts its length of the media clock, not of the wall: on a busy
+// machine the clock's ticks run late, and a tone cut after 150 ms of wall time
+// would lose the frames still owed.
+void waitForToneFrames(const media::MediaEndpoint& core)
+{
+    // Eight ticks; one running at the connect may have missed it: 140 to 160 ms of tone.
+    const uint64_t until = core.clockTicks() + (kToneMs + kFrameMs - 1) / kFrameMs;
+    const auto limit = std::chrono::steady_clock::now() + kToneWallLimit;
+    while (core.running() && core.clockTicks() < until && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 }  // namespace
 
 int inittoneplayer(int count, const char* folder, const char* const* names)
@@ -134,7 +151,7 @@ int playtone(const char* name)
     if (slot < 0) return 1;
     auto& bridge = p.core->bridge();
     if (bridge.connect(slot, media::MediaEndpoint::kSoundSlot) != 0) return 1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    waitForToneFrames(*p.core);
     if (bridge.disconnect(slot, media::MediaEndpoint::kSoundSlot) != 0) return 1;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return 0;

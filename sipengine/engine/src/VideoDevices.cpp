@@ -9,6 +9,7 @@
 
 #include "CallRoute.h"
 #include "EngineState.h"
+#include "VideoEngine.h"
 #include "sipengine/engine/Accounts.h"
 #include "sipengine/engine/BufferRing.h"
 #include "sipengine/engine/CallSessionTable.h"
@@ -359,17 +360,21 @@ int get_output_window()
 
 int get_display_buf(uint8_t** picture, int* width, int* height, int)
 {
-    if (picture) *picture = nullptr;
-    if (width) *width = 0;
-    if (height) *height = 0;
-    return -1;
+    DisplayBuffer shown;
+    if (VideoEngineLink* engine = engine::videoEngine()) shown = engine->displayBuffer();
+    if (picture) *picture = const_cast<uint8_t*>(shown.pixels);
+    if (width) *width = shown.pixels ? shown.width : 0;
+    if (height) *height = shown.pixels ? shown.height : 0;
+    return 0;
 }
 
 void setDisplayVideoPause(int pause) { printfTrace("setDisplayVideoPause, pause: %d\n", pause); }
 
-int set_draw_color_box(const void*, int count)
+int set_draw_color_box(const void* boxes, int count)
 {
     printfTrace("set_draw_color_box, count: %d\n", count);
+    VideoEngineLink* engine = engine::videoEngine();
+    if (engine && (boxes || count <= 0)) engine->setColorBoxes(static_cast<const DrawBoxParam*>(boxes), count);
     return 1;
 }
 

@@ -114,6 +114,9 @@ Reply OrganisationService::answer(const RecordedRequest& request) const {
                                                               {{"name", "opus"}, {"priority", "2"}}})}}));
     if (path == "/new/rest/app/token/user/getUserSecondaryList")
         return Reply::json({{"status", "ok"}, {"results", plat::Value::array()}});
+    if (path == "/new/rest/app/token/meeting/getJoinMeetingInfo" && !refusedKey_.empty() &&
+        request.field("meeting_key") == refusedKey_)
+        return Reply::json({{"status", "error"}, {"message", "No meeting has this key"}});
     if (path == "/new/rest/app/token/meeting/getJoinMeetingInfo")
         return Reply::json({{"status", "ok"},
                             {"results", {{"join_host", "7000"}, {"origin_host", "7000"}, {"resolution", resolution_}}}});

@@ -39,6 +39,8 @@ public:
     int primaryCallId() override;
     void switchToActiveTalker() override;
     void refreshConferenceVideo() override;
+    DisplayBuffer displayBuffer() override;
+    void setColorBoxes(const DrawBoxParam* boxes, int count) override;
 
     // EncodedFrameSink
     void putEncodedFrame(const uint8_t* bytes, size_t length) override;

@@ -70,6 +70,8 @@ public:
     ChatService& chat() { return *chat_; }
     // The meeting-join reply's "resolution".
     void setMeetingResolution(std::string resolution) { resolution_ = std::move(resolution); }
+    // A meeting key the join refuses ("status" "error" with a message).
+    void refuseMeetingKey(std::string key) { refusedKey_ = std::move(key); }
 
     static std::string randomPassword();
 
@@ -83,6 +85,7 @@ private:
     std::unique_ptr<ChatService> chat_;
     std::string resolution_ = "VGA";
     std::string uim_;
+    std::string refusedKey_;
 };
 
 }  // namespace testsupport

@@ -115,6 +115,13 @@ private:
     void writeLastUserInfo(const plat::Value& user);
     int32_t loginKindOf(const std::string& name) const;
     void placeMeetingCall(const std::string& joinHost, const std::string& meetingKey, const std::string& hostId);
+    // The guest join dials once its temporary login has set up the SIP engine
+    // (and no earlier than the guest-join delay after the login started).
+    void guestJoinDelayPassed(const std::string& meetingKey);
+    void guestLoginSetUp();
+    void dropGuestJoin(const char* why);
+    void dialGuestJoinWhenReady();
+    void fetchAndDialMeeting(const std::string& meetingKey);
 
     ControlContext context_;
     std::shared_ptr<ControlStopSignal> stopSignal_;
@@ -129,6 +136,12 @@ private:
     // Main thread only.
     bool loginingIn_ = false;
     int32_t loginType_ = 0;
+    struct PendingGuestJoin {
+        std::string meetingKey;
+        bool delayPassed = false;
+        bool sipSetUp = false;
+    };
+    std::optional<PendingGuestJoin> guestJoin_;
 };
 
 }  // namespace lumoro

@@ -72,8 +72,12 @@ struct OrientationWindow {
 };
 OrientationWindow orientationWindow(int orientation);
 int get_output_window();
+// The video engine's last composed picture (DisplayBuffer, VideoEngineLink.h):
+// null and 0 x 0 while nothing is composed or no engine is installed; returns 0.
 int get_display_buf(uint8_t** picture, int* width, int* height, int index);
 void setDisplayVideoPause(int pause);
+// `boxes` is an array of `count` DrawBoxParam records (VideoEngineLink.h); the
+// video engine keeps the first 30 and draws them over the composed picture.
 int set_draw_color_box(const void* boxes, int count);
 
 // Main codec and frame hooks

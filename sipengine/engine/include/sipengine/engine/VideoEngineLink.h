@@ -4,9 +4,32 @@
 // conference work the keep-alive thread drives. Until a video engine is
 // installed the engine keeps its own flags only.
 
+#include <cstdint>
 #include <string>
 
 namespace lumoro {
+
+// One face-marker box as the application hands it to `set_draw_color_box`:
+// a rectangle in pixels of the displayed picture, its colour index, a
+// thickness, and the name found for the face.
+struct DrawBoxParam {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t colour = 0;
+    int32_t thickness = 0;
+    char name[100] = {};
+};
+
+// The last composed display picture: 4 bytes a pixel in the order blue,
+// green, red, alpha, 4 x width bytes a row, rows from the top. The pixels
+// stay the video engine's; they are valid until the next request.
+struct DisplayBuffer {
+    const uint8_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+};
 
 class VideoEngineLink {
 public:
@@ -31,6 +54,13 @@ public:
     virtual void switchToActiveTalker() = 0;
     // Sends the participant count, refreshes the video sizes in use and the labels.
     virtual void refreshConferenceVideo() = 0;
+    // The last composed picture; nothing while none was composed.
+    virtual DisplayBuffer displayBuffer() { return {}; }
+    // The boxes drawn over the composed picture from now on (at most 30 kept; 0 removes all).
+    virtual void setColorBoxes(const DrawBoxParam* boxes, int count) {
+        (void)boxes;
+        (void)count;
+    }
 };
 
 // Installs the video engine (null: none). The link must outlive the agent.

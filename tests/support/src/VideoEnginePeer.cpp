@@ -1,8 +1,8 @@
-#include "PeerProcess.h"
+#include "testsupport/VideoEnginePeer.h"
 
 #include <sstream>
 
-namespace enginetest {
+namespace testsupport {
 namespace {
 
 std::map<std::string, std::string> fieldsOf(const std::string& line)
@@ -30,23 +30,23 @@ std::vector<std::string> linesStartingWith(const std::string& text, const std::s
 
 }  // namespace
 
-bool PeerProcess::start(const std::vector<std::string>& arguments)
+bool VideoEnginePeer::start(const std::vector<std::string>& arguments)
 {
     testsupport::ProcessSpec spec;
-    spec.argv = {LUMORO_VIDEOENGINE_PEER};
+    spec.argv = {program_.string()};
     spec.argv.insert(spec.argv.end(), arguments.begin(), arguments.end());
     spec.logFile = folder_ / "videoengine_peer.log";
     return process_.start(spec, error_);
 }
 
-int PeerProcess::waitForPort(double seconds)
+int VideoEnginePeer::waitForPort(double seconds)
 {
     if (!waitForLog("READY port=", seconds)) return 0;
     const auto lines = linesStartingWith(log(), "READY");
     return lines.empty() ? 0 : std::stoi(fieldsOf(lines.back())["port"]);
 }
 
-std::map<std::string, long long> PeerProcess::result() const
+std::map<std::string, long long> VideoEnginePeer::result() const
 {
     std::map<std::string, long long> out;
     const auto lines = linesStartingWith(log(), "RESULT");
@@ -55,11 +55,11 @@ std::map<std::string, long long> PeerProcess::result() const
     return out;
 }
 
-std::vector<std::map<std::string, std::string>> PeerProcess::dataLines() const
+std::vector<std::map<std::string, std::string>> VideoEnginePeer::dataLines() const
 {
     std::vector<std::map<std::string, std::string>> out;
     for (const auto& line : linesStartingWith(log(), "DATA")) out.push_back(fieldsOf(line));
     return out;
 }
 
-}  // namespace enginetest
+}  // namespace testsupport

@@ -1,0 +1,16 @@
+#pragma once
+// The settings window as the shell makes it with the main window: over the
+// process's settings archive, its questions as sheets on the main window,
+// its logout the delegate's (not forced), and its cache clearing the chat
+// store's recent emoji and unsent input texts.
+
+#include <memory>
+
+namespace lumoro {
+
+class SettingsArchiver;
+class SettingsWindowController;
+
+std::shared_ptr<SettingsWindowController> makeShellSettingsWindow(SettingsArchiver& archive);
+
+}  // namespace lumoro

@@ -1,0 +1,50 @@
+#pragma once
+// One row of the call-history list: the party on top, the call's text
+// ("[VoIP Call]" or "[Missed VoIP Call]") below it and the call's date on the
+// right; the row item names the stored history row by its id.
+
+#include <memory>
+#include <string>
+
+#include "calls/CallHistoryItem.h"
+#include "uikit/lists/OVRowItem.h"
+#include "uikit/lists/OVRowView.h"
+
+namespace lumoro {
+
+class OVTextField;
+
+class CallHistoryRowItem : public OVRowItem {
+public:
+    explicit CallHistoryRowItem(CallHistoryItem item) : item_(std::move(item)) {}
+    uint64_t hash() override;
+    const CallHistoryItem& item() const { return item_; }
+
+private:
+    CallHistoryItem item_;
+};
+
+class CallHistoryRowView : public OVRowView {
+public:
+    static constexpr const char* kIdentifier = "dialogItem";
+    static constexpr double kHeight = 66;
+
+    using OVRowView::OVRowView;
+    void initialize() override;
+    void setItem(const OVRowItemPtr& item, bool selected) override;
+
+    // The date as the row shows it: the time for a call of today, else the day.
+    static std::string dateText(int64_t seconds, int64_t now);
+
+    const std::shared_ptr<OVTextField>& party() const { return party_; }
+    const std::shared_ptr<OVTextField>& content() const { return content_; }
+    const std::shared_ptr<OVTextField>& date() const { return date_; }
+
+private:
+    std::shared_ptr<OVTextField> party_, content_, date_;
+};
+
+// The party's text of a row: the directory user's name, else the stored name or number.
+std::string callHistoryPartyText(const CallHistoryItem& item);
+
+}  // namespace lumoro

@@ -1,0 +1,66 @@
+#include "calls/CallHistoryRowView.h"
+
+#include <ctime>
+
+#include "CallScreenSupport.h"
+#include "uikit/text/OVTextField.h"
+
+namespace lumoro {
+
+namespace {
+
+constexpr double kTextLeft = 66;
+constexpr double kDateWidth = 70;
+
+}  // namespace
+
+uint64_t CallHistoryRowItem::hash() {
+    // Row ids start at 1; 0 would make the kit ask again on every call.
+    return static_cast<uint64_t>(item_.record.ID) + 1;
+}
+
+std::string callHistoryPartyText(const CallHistoryItem& item) {
+    return item.lumUser ? item.lumUser->name : item.getRecordName();
+}
+
+void CallHistoryRowView::initialize() {
+    OVRowView::initialize();
+    const double width = frame().size.width;
+    party_ = callscreen::label();
+    party_->setFrame({kTextLeft, 36, width - kTextLeft - kDateWidth - 8, 18});
+    party_->setAutoresizingMask(plat::Autoresizing::WidthSizable);
+    content_ = callscreen::label();
+    content_->setFrame({kTextLeft, 12, width - kTextLeft - 8, 18});
+    content_->setTextColor(plat::Color::rgb255(150, 150, 150));
+    content_->setAutoresizingMask(plat::Autoresizing::WidthSizable);
+    date_ = callscreen::label();
+    date_->setFrame({width - kDateWidth - 8, 36, kDateWidth, 18});
+    date_->setAlignment(plat::TextAlignment::Right);
+    date_->setTextColor(plat::Color::rgb255(150, 150, 150));
+    date_->setAutoresizingMask(plat::Autoresizing::MinXMargin);
+    for (const auto& label : {party_, content_, date_}) addSubview(label);
+}
+
+void CallHistoryRowView::setItem(const OVRowItemPtr& item, bool selected) {
+    OVRowView::setItem(item, selected);
+    auto row = std::dynamic_pointer_cast<CallHistoryRowItem>(item);
+    if (!row) return;
+    const CallHistoryItem& call = row->item();
+    party_->setStringValue(callHistoryPartyText(call));
+    content_->setStringValue(call.conversation ? call.conversation->content : std::string());
+    date_->setStringValue(dateText(call.record.createTime, static_cast<int64_t>(std::time(nullptr))));
+}
+
+std::string CallHistoryRowView::dateText(int64_t seconds, int64_t now) {
+    const std::time_t when = static_cast<std::time_t>(seconds);
+    const std::time_t today = static_cast<std::time_t>(now);
+    std::tm callDay{}, thisDay{};
+    localtime_r(&when, &callDay);
+    localtime_r(&today, &thisDay);
+    const bool sameDay = callDay.tm_year == thisDay.tm_year && callDay.tm_yday == thisDay.tm_yday;
+    char text[32] = {};
+    std::strftime(text, sizeof text, sameDay ? "%H:%M" : "%d.%m.%y", &callDay);
+    return text;
+}
+
+}  // namespace lumoro

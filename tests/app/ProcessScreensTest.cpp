@@ -1,0 +1,230 @@
+// The screens a signed-in user reaches in the built program, under its own X
+// server, through kamailio and the test service: the settings window from
+// the menu's settings command (its change kept across a restart), the calls
+// tab after a call with a baresip far end and over 35 stored calls, and a
+// meeting joined from the toolbar's meeting-key popover whose far side is a
+// conference engine process of ours.
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "ProcessFixture.h"
+#include "platform/core/UserDefaults.h"
+#include "store/SettingsArchiver.h"
+#include "testsupport/Baresip.h"
+#include "testsupport/Kamailio.h"
+#include "testsupport/TestService.h"
+#include "testsupport/VideoEnginePeer.h"
+
+namespace apptest {
+namespace {
+
+using testsupport::runCommand;
+using testsupport::waitFor;
+
+// Where the main window's controls are, in points from the window's top left
+// (the menu bar and the toolbar above the content; the tab strip along the
+// left pane's bottom).
+constexpr int kToolbarY = 21 + 20;
+constexpr int kMeetingKeyItemX = 378;  // the star, the last image item before the search field
+constexpr int kCallsTabX = 174;        // the third of the four cells of the 278-point strip
+constexpr int kTabStripFromBottom = 29;
+// A point of the right pane's empty page.
+constexpr int kRightPaneX = 680;  // beside the centred settings window
+constexpr int kRightPaneY = 400;
+// The settings window's video check box of group chats, from the window's top.
+constexpr int kSettingsVideoGroupsY = 96;
+
+class ProcessScreensTest : public ProcessTest {
+protected:
+    fs::path defaultsFile(const Home& home) const { return home.dir / ".config/Lumoro Phone/user-defaults.json"; }
+    fs::path storeFile(const Home& home) const { return home.dir / ".local/share/Lumoro Phone/lumoro_mac.db"; }
+
+    // A click at a point of the main window, counted from its top left or bottom left.
+    void clickMainWindow(int left, int top, bool fromBottom = false) const {
+        const auto g = windowGeometry();
+        ASSERT_TRUE(g);
+        clickAt((*g)[0] + left, fromBottom ? (*g)[1] + (*g)[3] - top : (*g)[1] + top);
+    }
+    // A shown window of the program of that size (popovers have no title).
+    std::optional<std::array<int, 4>> windowOfSize(int width, int height) const {
+        const auto found = runCommand(x.env() + "xdotool search --onlyvisible --class 'lumoro' 2>/dev/null");
+        std::istringstream ids(found.output);
+        for (std::string id; ids >> id;) {
+            const auto g = geometryOf(runCommand(x.env() + "xdotool getwindowgeometry --shell " + id + " 2>/dev/null").output);
+            if (g && (*g)[2] == width && (*g)[3] == height) return g;
+        }
+        return std::nullopt;
+    }
+    void clickAt(int screenX, int screenY) const {
+        runCommand(x.env() + "xdotool mousemove " + std::to_string(screenX) + " " + std::to_string(screenY) + " click 1");
+    }
+    std::string sqlite(const Home& home, const std::string& query) const {
+        return runCommand("sqlite3 '" + storeFile(home).string() + "' \"" + query + "\"").output;
+    }
+};
+
+TEST_F(ProcessScreensTest, TheSettingsCommandOpensTheSettingsWindowAndItsChangeOutlivesARestart) {
+    testsupport::TestService service(testsupport::TestService::Scheme::Https);
+    testsupport::OrganisationService organisation(service, {{"alice", "alice-pw", "7881000001"}}, {});
+    Home home;
+    useOrganisation(home, organisation);
+    {
+        AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+        ASSERT_NO_FATAL_FAILURE(signInAsAlice(app));
+        // Ctrl+, is the menu's settings command.
+        ASSERT_TRUE(waitFor([&] {
+            clickMainWindow(kRightPaneX, kRightPaneY);  // the main window takes the keyboard
+            runCommand(x.env() + "xdotool key ctrl+comma");
+            return waitFor([&] { return windowGeometry("^Preferences$").has_value(); }, 2);
+        }, 20)) << app.log();
+        const auto settings = windowGeometry("^Preferences$");
+        ASSERT_TRUE(settings);
+        EXPECT_EQ((*settings)[2], 480);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        x.screenshot(shots() + "/process-settings-window.png");
+        // The video check box of group chats: its first row under the window's toolbar.
+        runCommand(x.env() + "xdotool mousemove " + std::to_string((*settings)[0] + 175) + " " +
+                   std::to_string((*settings)[1] + kSettingsVideoGroupsY) + " click 1");
+        ASSERT_TRUE(waitFor([&] {
+            plat::UserDefaults stored(defaultsFile(home));
+            lumoro::SettingsArchiver archive(stored, std::make_shared<lumoro::LaunchAtLogin>(home.dir / "autostart"));
+            return archive.checkMaskedSetting(lumoro::settings_bit::kAutoVideoGroup);
+        }, 10)) << "the click did not reach the check box";
+        x.screenshot(shots() + "/process-settings-changed.png");
+        clickMainWindow(kRightPaneX, kRightPaneY);
+        runCommand(x.env() + "xdotool key ctrl+q");
+        EXPECT_EQ(app.wait(), 0) << app.log();
+    }
+    AppRun again(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_TRUE(again.waitForLog("main window shown")) << again.log();
+    plat::UserDefaults stored(defaultsFile(home));
+    lumoro::SettingsArchiver archive(stored, std::make_shared<lumoro::LaunchAtLogin>(home.dir / "autostart"));
+    EXPECT_TRUE(archive.checkMaskedSetting(lumoro::settings_bit::kAutoVideoGroup));
+    EXPECT_EQ(archive.mask(), 8856 | lumoro::settings_bit::kAutoVideoGroup);
+    EXPECT_EQ(again.stop(), 0);
+}
+
+// A colleague's call, answered and ended, is the calls tab's first row; the
+// row is the history table's newest. Over 35 stored calls the tab lists 30.
+TEST_F(ProcessScreensTest, ACallWithABaresipFarEndLeadsTheCallsTabWhichListsTheNewestThirty) {
+    if (!testsupport::Kamailio::available() || !testsupport::Baresip::available() || !hasTool("sqlite3"))
+        GTEST_SKIP() << "kamailio, baresip or sqlite3 is not installed";
+    testsupport::Kamailio kamailio;
+    ASSERT_TRUE(kamailio.start()) << kamailio.error();
+    testsupport::TestService service(testsupport::TestService::Scheme::Https);
+    testsupport::OrganisationService organisation(service, {{"alice", "alice-pw", "7881000001"}},
+                                                  testsupport::OrganisationRegistrar::of(kamailio));
+    Home home;
+    useOrganisation(home, organisation);
+    {
+        AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+        ASSERT_NO_FATAL_FAILURE(signInAsAlice(app));
+        ASSERT_TRUE(waitFor([&] { return kamailio.log().find("from=sip:7881000001@") != std::string::npos; }, 30))
+            << kamailio.log();
+        testsupport::Baresip bob({.user = "7881000002", .registrar = kamailio.registrar("udp"),
+                                  .domain = kamailio.domain(), .password = kamailio.password(), .autoAnswer = false});
+        ASSERT_TRUE(bob.start()) << bob.error();
+        ASSERT_TRUE(bob.command("dial", "sip:7881000001@" + kamailio.domain()));
+        ASSERT_TRUE(waitFor([&] { return showsWindowOfSize(250, 150); }, 30)) << app.log() << bob.log();
+        runCommand(x.env() + "xdotool key Return");
+        ASSERT_TRUE(bob.waitForLog("Call established", 20)) << bob.log() << app.log();
+        ASSERT_TRUE(bob.command("hangup"));
+        ASSERT_TRUE(waitFor([&] { return !showsWindowOfSize(600); }, 20)) << app.log();
+        ASSERT_TRUE(waitFor([&] { return !sqlite(home, "SELECT COUNT(*) FROM HistoryTab").starts_with("0"); }, 10));
+
+        const std::string newest =
+            sqlite(home, "SELECT Partner_Contact || '|' || History_Type FROM HistoryTab ORDER BY Create_Time DESC, ID "
+                         "DESC LIMIT 1");
+        EXPECT_EQ(newest, "7881000002|0\n") << "an answered incoming call";
+        ASSERT_NO_FATAL_FAILURE(clickMainWindow(kCallsTabX, kTabStripFromBottom, true));
+        ASSERT_TRUE(app.waitForLog("call history: 1 rows", 10)) << app.log();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        x.screenshot(shots() + "/process-calls-tab.png");
+        runCommand(x.env() + "xdotool key ctrl+q");
+        EXPECT_EQ(app.wait(), 0) << app.log();
+    }
+
+    // 35 more calls of the account, older than the first.
+    const std::string owner = sqlite(home, "SELECT UserId FROM HistoryTab LIMIT 1");
+    std::string inserts;
+    for (int i = 0; i < 35; ++i)
+        inserts += "INSERT INTO HistoryTab (UserId, History_Type, Create_Time, Start_Time, End_Time, "
+                   "Partner_Contact, Partner_Name) VALUES (" + owner.substr(0, owner.find('\n')) + ", 1, " +
+                   std::to_string(1'700'000'000 + i) + ", 0, 0, '55500" + std::to_string(i) + "', '');";
+    sqlite(home, inserts);
+    ASSERT_EQ(sqlite(home, "SELECT COUNT(*) FROM HistoryTab"), "36\n");
+    AppRun again(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_TRUE(again.waitForLog("main window shown")) << again.log();
+    ASSERT_TRUE(waitFor([&] {
+        clickMainWindow(kCallsTabX, kTabStripFromBottom, true);
+        return again.log().find("call history: 30 rows") != std::string::npos;
+    }, 15)) << again.log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    x.screenshot(shots() + "/process-calls-tab-30.png");
+    EXPECT_EQ(sqlite(home, "SELECT COUNT(*) FROM HistoryTab"), "36\n") << "the list changes nothing stored";
+    EXPECT_EQ(again.stop(), 0);
+}
+
+// The toolbar's meeting-key item opens the panel; its join asks the service
+// where the meeting is and calls there with video. The far side is a
+// conference engine process of ours registered as that number (its camera a
+// solid orange); the call's video runs on the installed engine's streams.
+TEST_F(ProcessScreensTest, AMeetingJoinedFromTheKeyPopoverCallsAFarConferenceEngineWithVideo) {
+    if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
+    testsupport::Kamailio kamailio;
+    ASSERT_TRUE(kamailio.start()) << kamailio.error();
+    testsupport::TestService service(testsupport::TestService::Scheme::Https);
+    testsupport::OrganisationService organisation(service, {{"alice", "alice-pw", "7881000001"}},
+                                                  testsupport::OrganisationRegistrar::of(kamailio));
+    // The service answers every join with the host "7000", at the far side's picture size.
+    organisation.setMeetingResolution("720p");
+    testsupport::VideoEnginePeer far(LUMORO_VIDEOENGINE_PEER);
+    ASSERT_TRUE(far.start({"sip", "--user", "7000", "--password", kamailio.password(), "--domain", kamailio.domain(),
+                           "--registrar", kamailio.registrar("udp"), "--proxy", kamailio.proxy("udp"), "--colour",
+                           "0xE08020", "--seconds", "120"}))
+        << far.error();
+    ASSERT_TRUE(far.waitForOutput("READY", 20)) << far.output();
+
+    Home home;
+    plat::Value settings = organisation.settings();
+    settings["control.port"] = 0;
+    settings["VideoVirtualCameras"] =
+        plat::Value::array({{{"name", "Test Camera"}, {"pattern", "color=c=0x2040C0:size=640x360:rate=15"}}});
+    home.setting(plat::writeJson(settings));
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_NO_FATAL_FAILURE(signInAsAlice(app));
+    ASSERT_TRUE(app.waitForLog("conference video engine installed with its window", 10)) << app.log();
+    ASSERT_TRUE(waitFor([&] { return kamailio.log().find("from=sip:7881000001@") != std::string::npos; }, 30))
+        << kamailio.log();
+
+    std::optional<std::array<int, 4>> popover;
+    ASSERT_TRUE(waitFor([&] {
+        clickMainWindow(kMeetingKeyItemX, kToolbarY);
+        return waitFor([&] { return (popover = windowOfSize(320, 100)).has_value(); }, 2);
+    }, 15)) << app.log();
+    // The key field across the panel's top.
+    clickAt((*popover)[0] + 160, (*popover)[1] + 27);
+    runCommand(x.env() + "xdotool type --delay 40 '24680'");
+    x.screenshot(shots() + "/process-meeting-key-popover.png");
+    runCommand(x.env() + "xdotool key Return");
+    ASSERT_TRUE(far.waitForOutput("INCOMING", 20)) << far.output() << app.log();
+    ASSERT_TRUE(far.waitForOutput("CONFIRMED", 20)) << far.output() << app.log();
+
+    // The meeting's video line runs on a conference stream of the installed
+    // engine, which opens the shared video window for it.
+    EXPECT_TRUE(app.waitForLog("create Lumoro video window", 20)) << app.log();
+    x.screenshot(shots() + "/process-meeting-joined.png");
+    EXPECT_EQ(app.stop(), 0) << app.log();
+}
+
+}  // namespace
+}  // namespace apptest
