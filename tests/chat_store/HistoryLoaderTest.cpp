@@ -248,6 +248,47 @@ TEST_F(HistoryLoaderTest, ARequestThatDeliversNothingLetsTheScreenAskAgain) {
     EXPECT_FALSE(without->isProccessing()) << "a remote answer to a loader without a conversation";
 }
 
+TEST_F(HistoryLoaderTest, AChatStoreConversationPagesItsStoredHistoryWhenTheCachesRunShort) {
+    MessageList stored;
+    // Dated before the store's clock: a first older page reads up to now.
+    for (int32_t id = 1; id <= 70; ++id) stored.push_back(messageAt(id, kNow - 1000 + id));
+    store->insertMessages(stored, nullptr);
+    {
+        SCOPED_TRACE("older: the newest 50, then the 20 before them, then nothing");
+        auto loader = ChatHistoryController::create(dialogWith(kOpenUser, 70, 70, kNow - 1000 + 70), links());
+        loaders.push_back(loader);
+        Page first, second, third;
+        loader->request(true, true, true, into(first));
+        settle();
+        ASSERT_EQ(first.items.size(), 50u);
+        EXPECT_EQ(first.items.front()->message()->n_id, 70);
+        EXPECT_EQ(first.items.back()->message()->n_id, 21);
+        loader->request(true, true, true, into(second));
+        settle();
+        ASSERT_EQ(second.items.size(), 20u);
+        EXPECT_EQ(second.items.front()->message()->n_id, 20);
+        EXPECT_EQ(second.items.back()->message()->n_id, 1);
+        loader->request(true, true, true, into(third));
+        settle();
+        EXPECT_EQ(third.calls, 0) << "an empty read delivers nothing";
+        EXPECT_FALSE(loader->isProccessing());
+    }
+    {
+        SCOPED_TRACE("newer: what follows the read mark, up to the top message, which ends the direction");
+        ChatHistoryController::dropAll();
+        auto loader = ChatHistoryController::create(dialogWith(kOpenUser, 70, 40, kNow - 1000 + 40), links());
+        loaders.push_back(loader);
+        Page page;
+        loader->request(false, true, true, into(page));
+        settle();
+        ASSERT_EQ(page.calls, 1);
+        ASSERT_FALSE(page.items.empty());
+        EXPECT_EQ(page.items.front()->message()->n_id, 70);
+        EXPECT_GT(page.items.back()->message()->n_id, 40);
+        EXPECT_EQ(loader->prevState(), ChatHistoryController::kDone);
+    }
+}
+
 // A remote source that answers on a thread of its own with `count` messages.
 class RemoteSource : public HistoryFilter {
 public:

@@ -51,6 +51,13 @@ void ChatHistoryController::request(bool next, bool anotherSource, bool sync, Se
             if (delivered) self->performCallback(handler, page, HistoryRange{0, page.size()});
         }
         if (delivered) return;
+        if (self->checkState(kLocal, next) && self->servesLocalStep()) {
+            HistoryItems page = self->pageFromStorage(next, delivered);
+            if (delivered) {
+                self->performCallback(handler, page, HistoryRange{0, page.size()});
+                return;
+            }
+        }
         if (anotherSource && self->checkState(kRemote, next)) {
             if (auto filter = self->filter()) {
                 std::weak_ptr<ChatHistoryController> weak = self;
@@ -96,6 +103,34 @@ HistoryItems ChatHistoryController::pageFromCache(bool next, bool& delivered) {
     }
     delivered = !page.empty();
     saveId(page, next);
+    if (!next && dialog && minId_ == dialog->top_message) {
+        setState(kDone, false);
+        delivered = true;
+    }
+    return page;
+}
+
+// Conversations of the chat store keep their history there: when the
+// caches run short (after a restart they hold nothing), the page is read from
+// the store by the loader's bounds. Service conversations page their own
+// store through the screen. The direction keeps its state: the next request
+// reads on from the moved bounds, and an empty read delivers nothing.
+bool ChatHistoryController::servesLocalStep() const {
+    auto dialog = conversation();
+    return dialog && dialog->wType == 0 && links_.screen;
+}
+
+HistoryItems ChatHistoryController::pageFromStorage(bool next, bool& delivered) {
+    auto filter = this->filter();
+    std::vector<std::shared_ptr<TL_localMessage>> messages;
+    if (filter) {
+        filter->storageRequest(next, [&](MessageList page) { messages = std::move(page); });
+    }
+    HistoryItems items = messages.empty() ? HistoryItems{} : links_.screen->messageTableItemsFromMessages(messages);
+    HistoryItems page = sortItems(filterAndAdd(items, false));
+    delivered = !page.empty();
+    saveId(page, next);
+    auto dialog = conversation();
     if (!next && dialog && minId_ == dialog->top_message) {
         setState(kDone, false);
         delivered = true;

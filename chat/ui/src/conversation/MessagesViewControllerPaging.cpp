@@ -293,7 +293,10 @@ HistoryItems MessagesViewController::messageTableItemsFromMessages1(const std::v
     const int32_t width = containerWidth_;
     for (const auto& message : messages) {
         auto item = MessageTableItem::messageItemFromObject1(message);
-        if (!item) continue;
+        if (!item) {
+            LUM_LOG_INFO("a message of type %d has no kind of row and was left out of the list", message.mType);
+            continue;
+        }
         item->setCreateTime(message.mCreateTime);
         const std::string number = message.mFromUUID && !message.mFromUUID->empty() ? *message.mFromUUID
                                                                                    : message.mFromUserId.value_or("");

@@ -180,6 +180,8 @@ private:
                                                        HistoryLinks links, const HistoryFilterClass& kind);
     void subscribe();
     bool activeIsPlainHistory() const;
+    bool servesLocalStep() const;
+    HistoryItems pageFromStorage(bool next, bool& delivered);
     const HistoryFilterClass& activeKind() const;
     HistoryItems pageFromCache(bool next, bool& delivered);
     void deliver(const HistoryItems& page, SelectHandler handler, HistoryRange range);
