@@ -179,7 +179,7 @@ TEST(InstantMessageTest, TextThatIsNoMessageLeavesTheRecordAlone) {
     broken.addField(std::string("\xff\xfe"), "bad");
     const auto replaced = broken.encodeToString();
     ASSERT_TRUE(replaced) << "a member in bad UTF-8 is written with the bad bytes replaced";
-    EXPECT_NE(replaced->find("\"\xef\xbf\xbd\xef\xbf\xbd\":\"bad\""), std::string::npos) << *replaced;
+    EXPECT_NE(replaced->find("\"bad\":\"\xef\xbf\xbd\xef\xbf\xbd\""), std::string::npos) << *replaced;
 }
 
 TEST(InstantMessageTest, TheReceivedEnvelopeReadsTheEngineText) {
