@@ -104,6 +104,17 @@ TEST(DebugLog, LengthLimitsDirectThenThroughTheWriter) {
     EXPECT_NE(text.find("pjsiplib: " + std::string(3999, 'c') + "pjsiplib: \n"), std::string::npos);
     EXPECT_EQ(text.find(std::string(4000, 'c')), std::string::npos);
     EXPECT_NE(text.find("startLogWritterThread, logThread already running"), std::string::npos);
+
+    // A burst far longer than the ring loses no line: a full ring once looked
+    // empty after one more line and dropped all it held.
+    std::freopen(nullptr, "w+", out);
+    constexpr int kBurst = 20 * kLogBufferCount;
+    for (int i = 0; i < kBurst; ++i) printfTrace("burst %d\n", i);
+    ASSERT_TRUE(drainTrace(10));
+    text = readAll(out);
+    for (int i = 0; i < kBurst; ++i) {
+        EXPECT_NE(text.find("burst " + std::to_string(i) + "\n"), std::string::npos) << "line " << i << " lost";
+    }
     stopLogWritterThread();
     setTraceOutput(nullptr);
     std::fclose(out);

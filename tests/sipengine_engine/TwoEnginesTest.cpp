@@ -330,7 +330,7 @@ TEST_F(TwoEnginesTest, SessionlessAndVideolessFramesAreRefused)
     EXPECT_EQ(sendCustomerData(4243, frame), 0);
     clear_session(audioOnly);
     const std::string log = trace.text();
-    EXPECT_NE(log.find("Invalid call id: 4242"), std::string::npos);
+    EXPECT_NE(log.find("Invalid call id: 4242"), std::string::npos) << log;
     EXPECT_EQ(log.find("sendCustomerData: callid:4243"), std::string::npos) << "the videoless call was logged";
 }
 

@@ -182,6 +182,9 @@ ControlSocketStream::Delivery ControlSocketStream::delivery() const {
     // Bytes sent but not yet acknowledged by the peer's TCP.
     int unacknowledged = 0;
     if (::ioctl(fd_, SIOCOUTQ, &unacknowledged) != 0) return Delivery::Lost;
+    // After endOutput the count includes our FIN's sequence number, which is
+    // no reply byte: a peer that closed at once may not have acknowledged it yet.
+    if (outputEnded_) unacknowledged = std::max(0, unacknowledged - 1);
     if (unacknowledged == 0) return Delivery::Delivered;
     pollfd entry{fd_, 0, 0};
     if (::poll(&entry, 1, 0) < 0 || (entry.revents & (POLLERR | POLLHUP | POLLNVAL))) return Delivery::Lost;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdarg>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -30,6 +31,10 @@ struct LogState {
     // nothing writes to the previous one any more (it may be closed then).
     std::mutex outputLock;
     std::mutex startLock;
+    // Lines put in the ring, and lines of the ring printed: drainTrace waits
+    // for the second to reach the first.
+    std::atomic<uint64_t> queued{0};
+    std::atomic<uint64_t> printed{0};
 };
 
 LogState& state()
@@ -71,23 +76,28 @@ private:
     int slot_;
 };
 
+// Prints the oldest line of the ring; false when it is empty.
+bool printOldest()
+{
+    auto* buffer = static_cast<char*>(gdequeue(&state().ring));
+    if (!buffer) return false;
+    char line[kLogBufferBytes];
+    {
+        // Copy before printing, so a producer reusing this slot never waits on output.
+        SlotGuard guard(slotOf(buffer));
+        std::memcpy(line, buffer, sizeof line);
+    }
+    line[kLogBufferBytes - 1] = '\0';
+    printLine(line);
+    ++state().printed;
+    return true;
+}
+
 void runLogWritterThread()
 {
     printLine("runLogWritterThread, start\n");
-    char line[kLogBufferBytes];
     while (state().running.load()) {
-        auto* buffer = static_cast<char*>(gdequeue(&state().ring));
-        if (!buffer) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            continue;
-        }
-        {
-            // Copy before printing, so a producer lapping this slot never waits on output.
-            SlotGuard guard(slotOf(buffer));
-            std::memcpy(line, buffer, sizeof line);
-        }
-        line[kLogBufferBytes - 1] = '\0';
-        printLine(line);
+        if (!printOldest()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     printLine("runLogWritterThread, exit\n");
 }
@@ -109,8 +119,14 @@ void printTrace(const char* text)
         printLine(text);
         return;
     }
+    // A ring filled to its last slot would look empty after one more line and
+    // lose all it holds: the caller prints the backlog itself first.
+    while (get_queue_count(&state().ring) >= kLogBufferCount - 1 && printOldest()) {
+    }
+    ++state().queued;
     auto* buffer = static_cast<char*>(genqueue(&state().ring));
     if (!buffer) {
+        --state().queued;
         printLine(text);
         return;
     }
@@ -174,12 +190,16 @@ void stopLogWritterThread()
 bool drainTrace(double seconds)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (gqueue_has_data(&state().ring)) {
+    const uint64_t target = state().queued.load();
+    while (state().printed.load() < target) {
+        if (!state().running.load()) {
+            while (printOldest()) {
+            }
+            return true;
+        }
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    // The last dequeued line may still be on its way to the output.
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
     return true;
 }
 
