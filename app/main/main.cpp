@@ -201,6 +201,18 @@ int main(int argc, char** argv) {
     conversationLinks.store = accountContext.store;
     conversationLinks.directory = std::make_shared<lumoro::ShellDirectoryLookup>(directory);
     conversationLinks.ownId = [store = accountContext.store] { return store->mCallId(); };
+    conversationLinks.ownDirectoryId = [store = accountContext.store] { return store->mCallId().value_or(""); };
+    conversationLinks.telephony = &center;
+    conversationLinks.api = &api;
+    conversationLinks.groupInfo = [&api](const std::string& groupId,
+                                         std::function<void(bool, const plat::Value&)> reply) {
+        api.getWebSocketGroupUuid(groupId, [reply](const plat::Value& answer, const std::optional<lumoro::RestError>& error) {
+            const bool wrapped = answer.is_object() && answer.contains("response") && answer.at("response").is_object();
+            const plat::Value& group = wrapped ? answer.at("response") : answer;
+            reply(!error && group.is_object(), group);
+        });
+    };
+    chat.setTextRoad(&center, accountContext.store);
     lumoro::ShellPaneScreens conversationScreens(conversationLinks, accountContext.store, &directory);
     // The calls tab lists the signed-in account's history from the local store.
     lumoro::DialogsCallHistoryController& history = lumoro::DialogsCallHistoryController::sharedController();

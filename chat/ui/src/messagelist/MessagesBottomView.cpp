@@ -4,14 +4,31 @@
 #include <cmath>
 
 #include "foundation/LocalizedStringTable.h"
+#include "foundation/StringUtils.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Window.h"
 
 namespace lumoro {
 
+namespace {
+// The input tells the bar of the user's changes.
+class ComposerField : public plat::TextField {
+public:
+    explicit ComposerField(MessagesBottomView* bar) : bar_(bar) {}
+    void textDidChange() override { bar_->inputDidChange(); }
+
+private:
+    MessagesBottomView* bar_;
+};
+}  // namespace
+
+void MessagesBottomView::inputDidChange() {
+    if (typing_ && !trim(inputMessageString()).empty()) typing_();
+}
+
 void MessagesBottomView::initialize() {
     setBackgroundColor(plat::Color::rgb255(250, 250, 250));
-    input_ = std::make_shared<plat::TextField>();
+    input_ = std::make_shared<ComposerField>(this);
     input_->setPlaceholderAttributedString(plat::AttributedString(LocalizedStringTable::lookup("Messages.Input.Placeholder")));
     input_->setAction([this] { sendButtonAction(); });
     addSubview(input_);

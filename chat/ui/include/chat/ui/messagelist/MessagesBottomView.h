@@ -23,6 +23,9 @@ public:
     void initialize() override;
 
     void setSendCallback(std::function<void()> callback) { send_ = std::move(callback); }
+    // Runs when the user changes the input and its text, trimmed, is not empty.
+    void setTypingCallback(std::function<void()> callback) { typing_ = std::move(callback); }
+    void inputDidChange();
     int32_t state() const { return state_; }
     void setState(int32_t state, bool animated);
     void setStateBottom(int32_t state) { setState(state, false); }
@@ -45,6 +48,7 @@ public:
 private:
     void place();
     std::function<void()> send_;
+    std::function<void()> typing_;
     std::shared_ptr<TL_conversation> dialog_;
     std::shared_ptr<plat::TextField> input_;
     std::shared_ptr<plat::PushButton> sendButton_;
