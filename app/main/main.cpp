@@ -22,6 +22,7 @@
 #include "app/EngineShellChat.h"
 #include "app/ShellDirectoryLookup.h"
 #include "app/ShellPaneScreens.h"
+#include "chat/ui/conversation/EmojiViewController.h"
 #include "app/CallHistoryPaneScreens.h"
 #include "app/CallScreensShellAdapter.h"
 #include "app/ConferenceShellAdapter.h"
@@ -213,6 +214,8 @@ int main(int argc, char** argv) {
         });
     };
     chat.setTextRoad(&center, accountContext.store);
+    // The one emoji picker of the process, for the composer and the kit's text fields.
+    lumoro::EmojiPicker::setMaker([] { return lumoro::OVViewController::make<lumoro::EmojiViewController>(); });
     lumoro::ShellPaneScreens conversationScreens(conversationLinks, accountContext.store, &directory);
     // The calls tab lists the signed-in account's history from the local store.
     lumoro::DialogsCallHistoryController& history = lumoro::DialogsCallHistoryController::sharedController();
