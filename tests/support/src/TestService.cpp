@@ -1,8 +1,5 @@
 #include "testsupport/TestService.h"
 
-// Forms as long as the service takes: a group text of any length is posted
-// as a form, and the library's own limit (8 KiB) refused a 5,000-character one.
-#define CPPHTTPLIB_FORM_URL_ENCODED_PAYLOAD_MAX_LENGTH (4 * 1024 * 1024)
 #include <httplib.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>

@@ -84,17 +84,17 @@ void MessageTableNavigationTitleView::askGroupName(const std::string& groupId) {
     std::weak_ptr<TL_conversation> asked = dialog_;
     groupInfo_(groupId, [weak, asked](bool ok, const plat::Value& answer) {
         plat::runOnMainQueue([weak, asked, ok, group = answer] {
-        auto self = weak.lock();
-        auto dialog = asked.lock();
-        if (!self || !dialog || self->dialog_ != dialog) {
-            LUM_LOG_INFO("a group name came for a conversation no longer shown; dropped");
-            return;
-        }
-        if (!ok || !group.is_object() || !group.contains("name") || !group.at("name").is_string()) {
-            LUM_LOG_INFO("the group's record has no name: the title keeps what it showed");
-            return;
-        }
-        self->show(group.at("name").get<std::string>(), "");
+            auto self = weak.lock();
+            auto dialog = asked.lock();
+            if (!self || !dialog || self->dialog_ != dialog) {
+                LUM_LOG_INFO("a group name came for a conversation no longer shown; dropped");
+                return;
+            }
+            if (!ok || !group.is_object() || !group.contains("name") || !group.at("name").is_string()) {
+                LUM_LOG_INFO("the group's record has no name: the title keeps what it showed");
+                return;
+            }
+            self->show(group.at("name").get<std::string>(), "");
         });
     });
 }
