@@ -183,7 +183,10 @@ std::string OVAvatarImageView::placeholderText() const {
     }
 }
 
-void OVAvatarImageView::show(const plat::ImagePtr& image) { setImage(image); }
+void OVAvatarImageView::show(const plat::ImagePtr& image) {
+    setImage(image);
+    if (imageChanged_ && image) imageChanged_(image);
+}
 
 void OVAvatarImageView::rebuild(bool animated) {
     removeAnimationForKey("contents");

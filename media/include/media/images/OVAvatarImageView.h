@@ -77,6 +77,9 @@ public:
     void setIsNeedPlaceholder(bool need) { isNeedPlaceholder_ = need; }
     SVFileLocationPtr fileLocation() const { return takeBigPhoto_ ? fileLocationBig_ : fileLocationSmall_; }
     const DownloadItemPtr& downloadItem() const { return downloadItem_; }
+    // Told of every picture the view shows, for owners that show it elsewhere
+    // too (a toolbar button).
+    void setImageChangedHandler(std::function<void(const plat::ImagePtr&)> handler) { imageChanged_ = std::move(handler); }
 
     // The process-wide photo caches (unrounded photos by location hash).
     static ImageCache& photosSmallCache();
@@ -104,6 +107,7 @@ private:
     DownloadItemPtr downloadItem_;
     DownloadEventListenerPtr downloadListener_;
     uint64_t currentHash_ = 0;
+    std::function<void(const plat::ImagePtr&)> imageChanged_;
 };
 using OVAvatarImageViewPtr = std::shared_ptr<OVAvatarImageView>;
 
