@@ -42,6 +42,8 @@
 #include "conference/links/PhoneCallCenterTelephony.h"
 #include "chat/engine/SocketRocketUtility.h"
 #include "foundation/BundleStringTable.h"
+#include "media/download/InstallDownloadQueue.h"
+#include "media/filestore/qorbUtils.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
 #include "platform/core/SingleInstance.h"
@@ -154,6 +156,12 @@ int main(int argc, char** argv) {
     lumoro::AppLocalFolders folders;
     lumoro::lumRestfulAPI& api = lumoro::lumRestfulAPI::shareRestfulAPI();
     api.setLocalFolders(&folders);
+    // Media files travel through the cloud file store, whose root the domain
+    // lookup hands over; pictures of the chat model through the download queue.
+    lumoro::qorbUtils& fileStore = lumoro::qorbUtils::shareAmazonS3();
+    fileStore.setFolderOfKind([&folders](int kind) { return folders.folderPathForFileType(kind); });
+    api.setFileStore(&fileStore);
+    lumoro::installMediaDownloadQueue();
     lumoro::bizcardRestfullAPI& bizcard = lumoro::bizcardRestfullAPI::shareMyRestfulAPI();
 
     lumoro::ChatEngine::start();
