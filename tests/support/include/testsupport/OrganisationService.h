@@ -73,6 +73,12 @@ public:
     // A meeting key the join refuses ("status" "error" with a message).
     void refuseMeetingKey(std::string key) { refusedKey_ = std::move(key); }
 
+    // The company directory reply ("CompanyDirectoryByLumoroId"): by default
+    // every user, "id" its place from 1, "userid" and "lumorophone" its
+    // phone, "firstname" its name; a reply set here replaces it.
+    plat::Value companyDirectory() const;
+    void setCompanyDirectory(plat::Value reply) { directory_ = std::move(reply); }
+
     static std::string randomPassword();
 
 private:
@@ -86,6 +92,7 @@ private:
     std::string resolution_ = "VGA";
     std::string uim_;
     std::string refusedKey_;
+    std::optional<plat::Value> directory_;
 };
 
 }  // namespace testsupport
