@@ -12,6 +12,7 @@
 #include "directory/model/lumCompanyDirectory.h"
 #include "directory/model/lumDirectoryUser.h"
 #include "directory/model/lumUserEndpoint.h"
+#include "foundation/LocalizedStringTable.h"
 #include "testsupport/TestEnvironment.h"
 
 namespace {
@@ -116,7 +117,7 @@ TEST(DirectoryUserTest, TitlesCutLongNamesButTheEncryptedMessageTitleKeepsThemWh
     const std::string whole = user->encryptedTitleForMessage()->utf8();
     EXPECT_NE(whole.find(forty), std::string::npos) << whole;
     // Kind 5 shows the phone in the second texts, "User.Hidden" without one.
-    EXPECT_NE(user->titleForMessage()->utf8().find("User.Hidden"), std::string::npos);
+    EXPECT_NE(user->titleForMessage()->utf8().find(LocalizedStringTable::lookup("User.Hidden")), std::string::npos);
     user->setType(0);
     EXPECT_EQ(user->type(), 0);
     // A name cut at 30 never splits a character.
@@ -130,7 +131,7 @@ TEST(DirectoryUserTest, DialogFullNameFallsBackToTheLastNameThenDeleted) {
     auto last = lumDirectoryUser::decodeDirectoryUserFromDictionary({{"firstname", " "}, {"lastname", "Lee"}});
     EXPECT_EQ(last->dialogFullName(), "Lee");
     auto none = lumDirectoryUser::decodeDirectoryUserFromDictionary({{"firstname", ""}});
-    EXPECT_EQ(none->dialogFullName(), "User.Deleted");
+    EXPECT_EQ(none->dialogFullName(), LocalizedStringTable::lookup("User.Deleted"));
 }
 
 TEST(DirectoryUserTest, WithoutAPictureTheCompletionRunsAtOnceWithNone) {

@@ -11,6 +11,7 @@
 #include "conference/lumConference.h"
 #include "directory/model/DirectoryHolder.h"
 #include "directory/model/lumDirectoryUser.h"
+#include "foundation/StringUtils.h"
 #include "foundation/images/BundleImage.h"
 #include "platform/core/MainQueue.h"
 #include "platform/ui/GraphicsContext.h"
@@ -156,7 +157,7 @@ void DialogTableItemView::setTitleAndAvatar(const std::shared_ptr<DialogTableIte
             return;
         }
         const auto& user = item->lumUser();
-        title_->setName(user ? user->getName() : std::string());
+        title_->setName(user ? trim(user->getName()) : std::string());
         avatar_ = rounded("TabIconContacts");
         auto directoryUser = std::const_pointer_cast<lumDirectoryUser>(
             std::dynamic_pointer_cast<const lumDirectoryUser>(user));

@@ -7,6 +7,7 @@
 #include "chat/ui/dialogs/DialogsHistoryController.h"
 #include "foundation/Notification.h"
 #include "foundation/NotificationNames.h"
+#include "foundation/StringUtils.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
 #include "store/sqlBase.h"
@@ -105,7 +106,7 @@ void DialogsViewController::logRows() const {
     for (size_t i = 0; i < shown; ++i) {
         auto item = std::dynamic_pointer_cast<DialogTableItem>(tableView_->itemAtPosition(i));
         if (!item) continue;
-        std::string title = item->lumUser() ? item->lumUser()->getName() : item->dialog()->mRemoteUUID;
+        std::string title = item->lumUser() ? trim(item->lumUser()->getName()) : item->dialog()->mRemoteUUID;
         titles += (i ? ", " : "") + title + " [" + item->unreadTextCount().value_or("") + "]";
     }
     LUM_LOG_INFO("dialog list shows %zu conversations: %s", tableView_->count(), titles.c_str());
