@@ -121,6 +121,8 @@ TEST_F(ProcessTest, TheConversationsTabListsTheDirectorysNamesAndASwipedRowIsDel
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_TRUE(shoot("process-dialog-list-after-delete.png"));
 
+    // The main window takes the keyboard again, then quits.
+    clickAt((*window)[0] + (*window)[2] * 3 / 4, (*window)[1] + (*window)[3] / 2);
     xdotool("key ctrl+q");
     EXPECT_EQ(app.wait(30), 0) << app.log();
 }

@@ -134,15 +134,20 @@ TEST_F(DialogListTest, TheSourceSkipsIdlessAndOwnSummariesAndOrdersNewestFirst) 
     }
     EXPECT_EQ(calls, 3);
     EXPECT_TRUE(source.isLoading());
+    // The store dates group chats and conferences when it saves them: now,
+    // after every summary here.
     ASSERT_EQ(dialogs.size(), 5u);
-    EXPECT_EQ(dialogs[0]->mRemoteUUID, "7881000003");
-    EXPECT_EQ(dialogs[0]->content, "");
-    EXPECT_EQ(dialogs[1]->wType, kDialogGroupChat);
-    EXPECT_EQ(dialogs[1]->unread_count, 0);
-    EXPECT_EQ(dialogs[1]->mLocalUUID, kOwnId);
-    EXPECT_EQ(dialogs[2]->wType, kDialogConference);
-    EXPECT_EQ(dialogs[2]->unread_count, 4);
-    EXPECT_EQ(dialogs[2]->conference->hasRead, 4);
+    EXPECT_EQ(dialogs[0]->wType, kDialogGroupChat);
+    EXPECT_EQ(dialogs[0]->unread_count, 0);
+    EXPECT_EQ(dialogs[0]->mLocalUUID, kOwnId);
+    EXPECT_EQ(dialogs[0]->content, "[Group Chat]");
+    EXPECT_EQ(dialogs[1]->wType, kDialogConference);
+    EXPECT_EQ(dialogs[1]->unread_count, 4);
+    ASSERT_TRUE(dialogs[1]->conference);
+    EXPECT_EQ(dialogs[1]->conference->hasRead, 4);
+    EXPECT_EQ(dialogs[2]->mRemoteUUID, "7881000003");
+    EXPECT_EQ(dialogs[2]->content, "");
+    EXPECT_EQ(dialogs[2]->last_message_date, kSecond + 9);
     EXPECT_EQ(dialogs[3]->mRemoteUUID, "7881000002");
     EXPECT_EQ(dialogs[3]->unread_count, 5);
     EXPECT_EQ(dialogs[3]->content, "hi");
@@ -329,7 +334,8 @@ plat::Event mouse(plat::EventType type, double x, int clicks) {
 }
 
 TEST_F(DialogListTest, ADragPastHalfTheButtonOpensLessClosesAndScrollingCloses) {
-    summary("l1", "7881000002", kSecond, 0);
+    // More rows than the list shows, so that it scrolls.
+    for (int i = 0; i < 20; ++i) summary("l" + std::to_string(i), std::to_string(7881000100 + i), kSecond - i, 0);
     auto list = screen();
     auto item = itemAt(*list, 0);
     auto row = rowFor(item, 300);

@@ -9,6 +9,7 @@
 #include "directory/model/lumDirectoryUser.h"
 #include "foundation/BundleStringTable.h"
 #include "foundation/LocalizedStringTable.h"
+#include "platform/ui/Spinner.h"
 #include "uikit/controls/OVTextButton.h"
 #include "uikit/text/OVNameTextField.h"
 #include "uikit/text/OVTextField.h"

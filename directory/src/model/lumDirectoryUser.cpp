@@ -1,5 +1,6 @@
 #include "directory/model/lumDirectoryUser.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include <phonenumbers/phonenumberutil.h>
@@ -196,7 +197,9 @@ std::string lumDirectoryUser::dialogFullName() const {
     std::string name = trim(firstname.value_or(""));
     if (name.empty()) name = trim(lastname.value_or(""));
     if (name.empty()) name = LocalizedStringTable::lookup("User.Deleted");
-    return cutToUtf16Units(singleLine(name), kShortNameLength);
+    // New lines read as blanks in a list's one line.
+    std::replace(name.begin(), name.end(), '\n', ' ');
+    return cutToUtf16Units(name, kShortNameLength);
 }
 
 void lumDirectoryUser::rebuildNames() {

@@ -63,6 +63,9 @@ void DialogTableItemView::initialize() {
     shortUnread_->setHidden(true);
     controll_->addContent(shortUnread_);
     title_ = OVNameTextField::make(plat::Rect{kTextLeft, 33, 0, 0});
+    title_->setBordered(false);
+    title_->setBezeled(false);
+    title_->setDrawsBackground(false);
     title_->setAutoresizingMask(WidthSizable);
     controll_->addContent(title_);
     message_ = label();

@@ -25,6 +25,8 @@ bool sameDialog(const TL_conversation& a, const TL_conversation& b) {
 DialogsViewController::DialogsViewController(DialogsHistoryController& source, DialogListLinks links, plat::Rect frame)
     : historyController_(source), links_(std::move(links)), view_(OVView::make<OVView>(frame)) {
     using namespace plat::Autoresizing;
+    // White behind the rows, as the list's clip view is.
+    view_->setBackgroundColor(plat::Color::rgb(1, 1, 1));
     tableView_ = DialogTableView::make(plat::Rect(0, 0, frame.size.width, frame.size.height));
     tableView_->containerView()->setAutoresizingMask(WidthSizable | HeightSizable);
     view_->addSubview(tableView_->containerView());

@@ -55,6 +55,9 @@ void SearchTableCell::initialize() {
     using namespace plat::Autoresizing;
     OVRowView::initialize();
     title_ = OVNameTextField::make(plat::Rect{66, 33, 200, 20});
+    title_->setBordered(false);
+    title_->setBezeled(false);
+    title_->setDrawsBackground(false);
     title_->setAutoresizingMask(WidthSizable);
     addSubview(title_);
     status_ = label({66, 14, 200, 20}, plat::Font::named("HelveticaNeue", 13));
