@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "benchsupport/Report.h"
+#include "chat/ui/dialogs/DialogTableView.h"
 #include "chat/ui/dialogs/DialogsHistoryController.h"
 #include "chat/ui/dialogs/DialogsViewController.h"
 #include "directory/model/PlainDirectoryHolder.h"
