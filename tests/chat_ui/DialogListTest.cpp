@@ -403,4 +403,17 @@ TEST_F(DialogListTest, ADoubleClickOnDeleteDeletesNothingAndASingleClickDeletesT
     EXPECT_EQ(itemAt(*list, 0)->dialog()->mRemoteUUID, "7881000003");
 }
 
+TEST_F(DialogListTest, TheColumnSizeIsSavedOncePerLiveResize) {
+    std::vector<plat::Size> saved;
+    DialogListLinks links;
+    links.saveColumnSize = [&](plat::Size size) { saved.push_back(size); };
+    auto list = screen(links);
+    list->view()->setFrameSize({250, 600});
+    list->view()->setFrameSize({240, 600});
+    EXPECT_TRUE(saved.empty());
+    list->tableView()->viewDidEndLiveResize();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].width, 240);
+}
+
 }  // namespace

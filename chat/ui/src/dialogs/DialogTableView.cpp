@@ -49,6 +49,11 @@ void DialogTableView::mouseDown(const plat::Event& e) {
     setCurrent(this);
 }
 
+void DialogTableView::viewDidEndLiveResize() {
+    OVTableView::viewDidEndLiveResize();
+    if (auto scroll = scrollView()) columnResized(scroll->frame().size);
+}
+
 void DialogTableView::keyDown(const plat::Event& e) {
     closeSwipe();
     OVTableView::keyDown(e);

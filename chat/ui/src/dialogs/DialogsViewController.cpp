@@ -73,6 +73,9 @@ void DialogsViewController::observe() {
     tableView_->deleteDialog = [forRows](const std::shared_ptr<TL_conversation>& dialog) {
         if (auto self = forRows.lock()) self->deleteDialog(dialog);
     };
+    tableView_->columnResized = [forRows](plat::Size size) {
+        if (auto self = forRows.lock(); self && self->links_.saveColumnSize) self->links_.saveColumnSize(size);
+    };
     tableView_->keepsSelectedRow = [forRows] {
         auto self = forRows.lock();
         if (!self) return false;

@@ -32,12 +32,17 @@ public:
     void mouseDown(const plat::Event& e) override;
     void keyDown(const plat::Event& e) override;
     bool canSelectItem() const { return true; }
+    // The end of a live resize (the window's or the column's) hands the
+    // list's size on once.
+    void viewDidEndLiveResize() override;
 
     // What the Delete button of a row asks for.
     std::function<void(const std::shared_ptr<TL_conversation>&)> deleteDialog = [](const auto&) {};
     // True when a press on the selected row leaves the selection alone (the
     // conversation screen shows it and no picker waits).
     std::function<bool()> keepsSelectedRow = [] { return false; };
+    // Where the list's size goes after a live resize.
+    std::function<void(plat::Size)> columnResized = [](plat::Size) {};
 
 private:
     std::weak_ptr<DialogSwipeTableControll> swipeView_;
