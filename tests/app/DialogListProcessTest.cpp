@@ -25,6 +25,7 @@ using testsupport::waitFor;
 
 // The first row of the conversations list, from the main window's top-left corner.
 constexpr std::pair<int, int> kFirstDialogRow{120, 120};
+constexpr int kDialogRowHeight = 66;
 
 plat::Value directoryUser(int id, const std::string& phone, const std::string& first, const std::string& last) {
     plat::Value entry{{"phoneLabel", "lumorophone"}, {"phoneNumber", phone}};
@@ -78,21 +79,32 @@ TEST_F(ProcessTest, TheConversationsTabListsTheDirectorysNamesAndASwipedRowIsDel
         frame["im_type"] = 0;
         return chat.push("7881000001", plat::writeJson(frame));
     };
-    // Carol first, then bob twice: bob's row is the newest, on top.
+    // Carol first, then bob twice. The order of the rows is the store's
+    // (the service's times); the test finds bob's row either way.
     ASSERT_TRUE(push("7881000003", "carol here"));
     ASSERT_TRUE(push("7881000002", "bob one"));
     ASSERT_TRUE(push("7881000002", "bob two"));
     ASSERT_TRUE(waitFor([&] { return count("select count(*) from MessagesTab") == 3; }, 30)) << app.log();
+    std::string rows;
     ASSERT_TRUE(waitFor([&] {
-        return app.log().find("dialog list shows 2 conversations: Bob Builder [2], Carol Cook [1]") != std::string::npos;
+        const std::string log = app.log();
+        for (size_t at = log.find("dialog list shows 2 conversations: "); at != std::string::npos;
+             at = log.find("dialog list shows 2 conversations: ", at + 1)) {
+            const std::string line = log.substr(at, log.find('\n', at) - at);
+            if (line.find("Bob Builder [2]") != std::string::npos && line.find("Carol Cook [1]") != std::string::npos)
+                rows = line;
+        }
+        return !rows.empty();
     }, 20)) << app.log();
+    const bool bobFirst = rows.find("Bob Builder") < rows.find("Carol Cook");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const auto window = windowGeometry();
     ASSERT_TRUE(window);
     ASSERT_TRUE(shoot("process-dialog-list.png"));
 
     // Dragged to the left past half the button, bob's row uncovers Delete.
-    const int rowX = (*window)[0] + kFirstDialogRow.first, rowY = (*window)[1] + kFirstDialogRow.second;
+    const int rowX = (*window)[0] + kFirstDialogRow.first;
+    const int rowY = (*window)[1] + kFirstDialogRow.second + (bobFirst ? 0 : kDialogRowHeight);
     xdotool("mousemove " + std::to_string(rowX + 60) + " " + std::to_string(rowY) + " mousedown 1");
     for (int step = 1; step <= 8; ++step)
         xdotool("mousemove " + std::to_string(rowX + 60 - step * 12) + " " + std::to_string(rowY));

@@ -73,12 +73,13 @@ DialogsHistoryController::Dialogs DialogsHistoryController::buildDialogs() const
     sqlBase& local = store();
     const std::string ownId = local.mCallId().value_or("");
     DirectoryHolder* directory = directory_ ? directory_ : DirectoryHolder::installed();
-    Dialogs dialogs;
+    // Ordered by milliseconds, so two texts of one second keep their order.
+    std::vector<std::pair<int64_t, std::shared_ptr<TL_conversation>>> ordered;
     const auto summaries = local.getSummaryMessages();
     const auto groupChats = local.getGroupChatInfos();
     const auto conferences = local.getConferenceInfos();
     if (summaries) {
-        dialogs.reserve(summaries->size());
+        ordered.reserve(summaries->size());
         for (const auto& summary : *summaries) {
             if (summary.localUuid.empty() && summary.remoteUuid.empty()) continue;
             const bool groupLocal = summary.localUuid.size() == kGroupIdLength;
@@ -96,16 +97,23 @@ DialogsHistoryController::Dialogs DialogsHistoryController::buildDialogs() const
                     user = directory->getUserInfo(summary.contact);
                 attachLumUser(dialog, std::move(user));
             }
-            dialogs.push_back(std::move(dialog));
+            const int64_t key = summary.createTime > 999999999999LL ? summary.createTime : summary.createTime * 1000;
+            ordered.emplace_back(key, std::move(dialog));
         }
     }
-    if (groupChats)
-        for (const auto& row : *groupChats) dialogs.push_back(groupDialog(kDialogGroupChat, row, ownId, local));
-    if (conferences)
-        for (const auto& row : *conferences) dialogs.push_back(groupDialog(kDialogConference, row, ownId, local));
-    std::stable_sort(dialogs.begin(), dialogs.end(), [](const auto& a, const auto& b) {
-        return a->last_message_date > b->last_message_date;
-    });
+    auto addGroups = [&](const auto& rows, int32_t kind) {
+        if (!rows) return;
+        for (const auto& row : *rows) {
+            auto dialog = groupDialog(kind, row, ownId, local);
+            ordered.emplace_back(dialog->last_message_date * 1000, std::move(dialog));
+        }
+    };
+    addGroups(groupChats, kDialogGroupChat);
+    addGroups(conferences, kDialogConference);
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    Dialogs dialogs;
+    dialogs.reserve(ordered.size());
+    for (auto& entry : ordered) dialogs.push_back(std::move(entry.second));
     return dialogs;
 }
 
