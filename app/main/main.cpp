@@ -32,7 +32,10 @@
 #include "app/TelephonyCameraAdapter.h"
 #include "app/TelephonyShellAdapter.h"
 #include "app/standins/StandInAccountLinks.h"
-#include "app/standins/StandInDirectory.h"
+#include "app/HolderShellDirectory.h"
+#include "directory/model/PlainDirectoryHolder.h"
+#include "foundation/Notification.h"
+#include "foundation/NotificationNames.h"
 #include "app/AppChatShell.h"
 #include "calls/CallWindow.h"
 #include "calls/DialogsCallHistoryController.h"
@@ -177,7 +180,11 @@ int main(int argc, char** argv) {
     const auto notifications = plat::DesktopNotifications::standard();
 
     lumoro::EngineShellChat chat;
-    lumoro::StandInDirectory directory;
+    // The session's company directory, fetched once signed in.
+    lumoro::PlainDirectoryHolder directoryHolder(
+        api, [] { return lumoro::sqlBase::shareMyDdataBase().mCallId(); }, &folders);
+    lumoro::DirectoryHolder::install(&directoryHolder);
+    lumoro::HolderShellDirectory directory(directoryHolder);
     // Shared: the meeting-key panel's joins open the same call windows.
     auto callScreens = std::make_shared<lumoro::CallScreensShellAdapter>(lumoro::CallScreenContext::shared());
     lumoro::ConferenceLinks conference;
@@ -194,9 +201,12 @@ int main(int argc, char** argv) {
     accountContext.defaults = &defaults;
     accountContext.folders = &folders;
     lumoro::AccountControlLinks accountLinks(accountContext);
-    lumoro::AccountLoginScreens loginScreens(accountContext, [&chat] {
+    lumoro::AccountLoginScreens loginScreens(accountContext, [&chat, &directoryHolder] {
         chat.openAccountStore();
         if (auto* delegate = lumoro::AppDelegate::shared()) delegate->initializeMainWindow();
+        // The lists show the directory's names once it is here.
+        directoryHolder.refreshCompanyDirectory(
+            [](bool) { lumoro::Notification::performObject(lumoro::WHATSUP_UPDATE); });
     });
     lumoro::TelephonyLinks telephonyLinks;
     telephonyLinks.provisioning = loginScreens.provisioning();
@@ -281,6 +291,7 @@ int main(int argc, char** argv) {
         lumoro::CallWindow::openWindows().clear();
         center.setLinks({});
     }
+    lumoro::DirectoryHolder::install(nullptr);
     LUM_LOG_INFO("Lumoro Phone stopped");
     return status;
 }

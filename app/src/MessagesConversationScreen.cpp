@@ -2,6 +2,7 @@
 
 #include "chat/store/HistoryFilter.h"
 #include "chat/ui/conversation/ConversationUser.h"
+#include "foundation/StringUtils.h"
 #include "chat/store/HistoryFilters.h"
 #include "platform/core/Log.h"
 #include "store/DirectoryUserRecord.h"
@@ -79,7 +80,8 @@ bool MessagesConversationScreen::sendFile(const std::string& path, bool) {
 
 std::string MessagesConversationScreen::nameOf(const TL_conversation& conversation) const {
     if (auto user = lumUserOf(conversation)) {
-        const std::string name = user->getName();
+        // A user known only by number has no last name: no trailing blank.
+        const std::string name = trim(user->getName());
         return name.empty() ? user->lumUserId() : name;
     }
     return conversation.mRemoteUUID;

@@ -1,20 +1,87 @@
 #include "app/ShellPaneScreens.h"
 
+#include "app/LeftViewController.h"
 #include "app/MessagesConversationScreen.h"
 #include "app/RightViewController.h"
 #include "app/Sorvanta.h"
-#include "app/standins/ServiceConversationList.h"
+#include "chat/ui/dialogs/DialogsHistoryController.h"
+#include "chat/ui/dialogs/DialogsViewController.h"
+#include "foundation/LocalizedStringTable.h"
+#include "platform/core/MainQueue.h"
+#include "uikit/screens/BlockAlert.h"
 
 namespace lumoro {
 
+namespace {
+
+RightViewController* rightPane() { return dynamic_cast<RightViewController*>(Sorvanta::rightViewController()); }
+
+// Asks before a conversation goes: "Delete" first, so Return agrees; the
+// alert keeps itself until it is answered.
+void confirmDelete(std::function<void()> confirmed) {
+    auto kept = std::make_shared<std::shared_ptr<BlockAlert>>();
+    *kept = BlockAlert::alertWithMessageText(LocalizedStringTable::lookup("Conversation.Confirm"),
+                                             LocalizedStringTable::lookup("Conversation.ConfirmDeleteMessage"),
+                                             [kept, confirmed](long code) {
+                                                 plat::dispatchMain([alert = std::move(*kept)] {});
+                                                 if (code == plat::Alert::kFirstButtonReturn && confirmed) confirmed();
+                                             });
+    (*kept)->addButtonWithTitle(LocalizedStringTable::lookup("Delete"));
+    (*kept)->addButtonWithTitle(LocalizedStringTable::lookup("Cancel"));
+    (*kept)->show();
+}
+
+DialogListLinks dialogListLinks(sqlBase* store) {
+    DialogListLinks links;
+    links.store = store;
+    links.open = [](const DialogListLinks::DialogPtr& dialog) {
+        if (auto* right = rightPane()) right->showByDialog1(dialog, std::any());
+    };
+    links.isModalViewActive = [] {
+        auto* right = rightPane();
+        return right && right->isModalViewActive();
+    };
+    links.modalViewSendAction = [](const DialogListLinks::DialogPtr& dialog) {
+        if (auto* right = rightPane()) right->modalViewSendAction(dialog);
+    };
+    links.openDialog = []() -> DialogListLinks::DialogPtr {
+        auto* right = rightPane();
+        return right && right->messagesViewController() ? right->messagesViewController()->dialog() : nullptr;
+    };
+    links.isConversationInFront = [] {
+        auto* right = rightPane();
+        return right && right->isActiveDialog();
+    };
+    links.confirmDelete = [](const DialogListLinks::DialogPtr&, std::function<void()> confirmed) {
+        confirmDelete(std::move(confirmed));
+    };
+    links.dialogDeleted = [](const DialogListLinks::DialogPtr&) {
+        if (auto* right = rightPane()) {
+            right->drop();
+            right->showNotSelectedDialog();
+        }
+    };
+    links.setUnreadCount = [](int32_t total) {
+        if (auto* left = Sorvanta::leftViewController()) left->setUnreadCount(total);
+    };
+    links.saveColumnSize = [](plat::Size size) {
+        auto* left = dynamic_cast<LeftViewController*>(Sorvanta::leftViewController());
+        if (!left || !left->archiver()) return;
+        left->archiver()->setSize(size);
+        left->archiver()->save();
+    };
+    return links;
+}
+
+}  // namespace
+
 std::shared_ptr<plat::View> ShellPaneScreens::makeList(PaneList list, plat::Rect frame) {
     if (list != PaneList::Dialogs) return PlaceholderPaneScreens::makeList(list, frame);
-    auto view = OVView::make<ServiceConversationList>(frame, store_, directory_, [](const std::shared_ptr<TL_conversation>& conversation) {
-        if (auto* right = dynamic_cast<RightViewController*>(Sorvanta::rightViewController()))
-            right->showByDialog1(conversation, std::any());
-    });
-    view->setAutoresizingMask(plat::Autoresizing::WidthSizable | plat::Autoresizing::HeightSizable);
-    return view;
+    DialogsHistoryController& source = DialogsHistoryController::sharedController();
+    source.setStore(store_);
+    dialogs_ = DialogsViewController::make(source, dialogListLinks(store_), frame);
+    dialogs_->view()->setAutoresizingMask(plat::Autoresizing::WidthSizable | plat::Autoresizing::HeightSizable);
+    return dialogs_->view();
 }
 
 std::shared_ptr<ConversationScreen> ShellPaneScreens::makeConversation(plat::Rect frame) {

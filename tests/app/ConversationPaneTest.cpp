@@ -6,7 +6,9 @@
 
 #include "app/EngineShellChat.h"
 #include "app/MessagesConversationScreen.h"
-#include "app/standins/ServiceConversationList.h"
+#include "chat/ui/dialogs/DialogsHistoryController.h"
+#include "directory/model/PlainDirectoryHolder.h"
+#include "service/lumRestfulAPI.h"
 #include "chat/engine/ChatEngine.h"
 #include "chat/store/ChatHistoryController.h"
 #include "chat/ui/conversation/ConversationUser.h"
@@ -50,12 +52,15 @@ protected:
 
 TEST_F(ConversationPaneTest, ARowOpensItsConversationWithTheNumbersUserAndItsHistory) {
     for (int n = 1; n <= 3; ++n) storeFromBob(n);
-    std::shared_ptr<lumoro::TL_conversation> opened;
-    auto list = lumoro::OVView::make<lumoro::ServiceConversationList>(
-        plat::Rect(0, 0, 300, 400), store.get(), nullptr,
-        [&](const std::shared_ptr<lumoro::TL_conversation>& conversation) { opened = conversation; });
-    ASSERT_EQ(list->rowCount(), 1u);
-    list->openRow(0);
+    // The conversations tab's source, with the directory of the session.
+    lumoro::lumRestfulAPI api;
+    lumoro::PlainDirectoryHolder directory(api, {}, nullptr);
+    lumoro::DialogsHistoryController source;
+    source.setStore(store.get());
+    source.setDirectory(&directory);
+    const auto dialogs = source.buildDialogs();
+    ASSERT_EQ(dialogs.size(), 1u);
+    const std::shared_ptr<lumoro::TL_conversation> opened = dialogs[0];
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->wType, 1);
     EXPECT_EQ(opened->mLocalUUID, kLocal);

@@ -23,7 +23,8 @@
 #include "app/RightViewController.h"
 #include "app/standins/StandInAccountLinks.h"
 #include "app/standins/StandInChat.h"
-#include "app/standins/StandInDirectory.h"
+#include "app/HolderShellDirectory.h"
+#include "directory/model/PlainDirectoryHolder.h"
 #include "app/standins/StandInLoginScreen.h"
 #include "app/neighbours/ShellTelephony.h"
 #include "platform/core/UserDefaults.h"
@@ -201,7 +202,8 @@ protected:
     lumoro::AppLocalFolders folders;
     RecordingTelephony telephony;
     RecordingCallScreens callScreens;
-    lumoro::StandInDirectory directory;
+    lumoro::PlainDirectoryHolder directoryHolder{api, [] { return std::optional<std::string>(); }, nullptr};
+    lumoro::HolderShellDirectory directory{directoryHolder};
     lumoro::StandInAccountLinks accountLinks;
     std::unique_ptr<lumoro::StandInChat> chat;
     std::unique_ptr<lumoro::StandInLoginScreens> loginScreens;

@@ -1,8 +1,8 @@
 #pragma once
 // The panes' screens of the running program: the conversation screen of the
 // chat screens behind the shell's `ConversationScreen`, the conversations
-// tab's stand-in list of one-to-one summaries, and the placeholders for
-// everything not built yet.
+// tab's dialog list (made anew for each main window; the last one is kept
+// while its window lives), and the placeholders for everything not built yet.
 
 #include <functional>
 
@@ -13,21 +13,26 @@ namespace lumoro {
 
 class sqlBase;
 class ShellDirectory;
+class DialogsViewController;
 
 class ShellPaneScreens : public PlaceholderPaneScreens {
 public:
-    // `links` are the conversation screen's; `store` and `directory` feed
-    // the conversations list (none: the shared store, no directory).
+    // `links` are the conversation screen's; `store` feeds the dialog list
+    // (none: the shared store), which finds its users in the installed
+    // directory holder; `directory` is kept for the shell.
     ShellPaneScreens(ConversationLinks links, sqlBase* store, ShellDirectory* directory)
         : links_(std::move(links)), store_(store), directory_(directory) {}
 
     std::shared_ptr<plat::View> makeList(PaneList list, plat::Rect frame) override;
     std::shared_ptr<ConversationScreen> makeConversation(plat::Rect frame) override;
+    const std::shared_ptr<DialogsViewController>& dialogs() const { return dialogs_; }
+    ShellDirectory* directory() const { return directory_; }
 
 private:
     ConversationLinks links_;
     sqlBase* store_;
     ShellDirectory* directory_;
+    std::shared_ptr<DialogsViewController> dialogs_;
 };
 
 }  // namespace lumoro

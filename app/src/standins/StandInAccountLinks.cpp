@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "app/standins/StandInDirectory.h"
+#include "directory/model/lumDirectoryUser.h"
 #include "service/bizcardRestfullAPI.h"
 #include "store/lumMessage.h"
 #include "store/sqlBase.h"
@@ -36,7 +36,7 @@ void StandInAccountLinks::setBizcardActiveNumber(const std::string& number) {
 }
 
 std::shared_ptr<const DirectoryUserRecord> StandInAccountLinks::makeDirectoryUser(const plat::Value& user) {
-    return std::make_shared<MadeUpDirectoryUser>(detail::textOf(user, "userid"));
+    return lumDirectoryUser::decodeDirectoryUserFromDictionary(user);
 }
 
 void StandInAccountLinks::setMLumoroUserInfo(std::shared_ptr<const DirectoryUserRecord> user) {

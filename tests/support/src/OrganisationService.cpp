@@ -127,6 +127,22 @@ std::optional<OrganisationUser> OrganisationService::userOfToken(const RecordedR
     return std::nullopt;
 }
 
+plat::Value OrganisationService::companyDirectory() const {
+    if (directory_) return *directory_;
+    plat::Value users = plat::Value::array();
+    for (size_t i = 0; i < users_.size(); ++i) {
+        const auto& user = users_[i];
+        plat::Value phone{{"phoneLabel", "lumorophone"}, {"phoneNumber", user.phone}};
+        users.push_back({{"id", int(i + 1)},
+                         {"userid", user.phone},
+                         {"firstname", user.name},
+                         {"lastname", ""},
+                         {"displayname", ""},
+                         {"contactinfo", {{"Phone", plat::Value::array({phone})}, {"Email", plat::Value::array()}}}});
+    }
+    return {{"response", {{"organization", {{"name", "Loopback"}}}, {"users", users}}}};
+}
+
 Reply OrganisationService::answer(const RecordedRequest& request) const {
     // Roots ending in "/" joined to paths starting with one give "//".
     std::string path = request.path;
@@ -170,6 +186,7 @@ Reply OrganisationService::answer(const RecordedRequest& request) const {
         return Reply::json(ok({{"status", "ok"},
                                {"user", {{"userid", user->phone}, {"extension", user->phone}, {"firstname", user->name},
                                          {"lastname", ""}}}}));
+    if (startsWith(path, "/php/CompanyDirectoryByLumoroId/")) return Reply::json(companyDirectory());
     if (startsWith(path, "/php/GetMobileCodec/"))
         return Reply::json(ok({{"status", "ok"},
                                {"codecs", plat::Value::array({{{"name", "PCMU"}, {"priority", "1"}},

@@ -24,20 +24,17 @@ OVTableView::~OVTableView() {
     setDataSource(nullptr);
 }
 
-std::shared_ptr<OVTableView> OVTableView::make(plat::Rect frame) {
+std::shared_ptr<OVScrollView> OVTableView::embedInScrollView(plat::Rect frame) {
     using namespace plat::Autoresizing;
     auto scroll = OVScrollView::make(frame);
-    auto table = std::make_shared<OVTableView>(plat::Rect{{0, 0}, frame.size});
-    table->scrollView_ = scroll;
+    scrollView_ = scroll;
     scroll->setHasVerticalScroller(true);
     scroll->setAutoresizesSubviews(true);
     scroll->setAutoresizingMask(WidthSizable | HeightSizable);
-    table->setAutoresizingMask(WidthSizable);
-    scroll->setDocumentView(table);
-    table->reloadData();
-    // The scroll view owns the table; the pointer handed out keeps the
-    // scroll view, and with it the table, alive.
-    return std::shared_ptr<OVTableView>(scroll, table.get());
+    setAutoresizingMask(WidthSizable);
+    scroll->setDocumentView(std::static_pointer_cast<plat::View>(shared_from_this()));
+    reloadData();
+    return scroll;
 }
 
 OVTableView* OVTableView::current() { return gCurrent && !gCurrent->isHidden() ? gCurrent : nullptr; }

@@ -1,9 +1,8 @@
 #include "chat/ui/conversation/ConversationUser.h"
 
-#include <algorithm>
 #include <mutex>
+#include <unordered_map>
 #include <utility>
-#include <vector>
 
 namespace lumoro {
 
@@ -13,25 +12,37 @@ struct Attached {
     std::shared_ptr<const DirectoryUserRecord> user;
 };
 std::mutex gMutex;
-std::vector<Attached> gAttached;
+// By the record's address; an entry whose record is gone is dropped when the
+// map has grown to twice its size after the last sweep.
+std::unordered_map<const TL_conversation*, Attached> gAttached;
+size_t gSweepAt = 64;
+
+void sweepExpired() {
+    if (gAttached.size() < gSweepAt) return;
+    std::erase_if(gAttached, [](const auto& entry) { return entry.second.conversation.expired(); });
+    gSweepAt = std::max<size_t>(64, gAttached.size() * 2);
+}
 }  // namespace
 
 void attachLumUser(const std::shared_ptr<TL_conversation>& conversation,
                    std::shared_ptr<const DirectoryUserRecord> user) {
     if (!conversation) return;
     std::lock_guard lock(gMutex);
-    std::erase_if(gAttached, [&](const Attached& held) {
-        auto alive = held.conversation.lock();
-        return !alive || alive == conversation;
-    });
-    if (user) gAttached.push_back({conversation, std::move(user)});
+    if (!user) {
+        gAttached.erase(conversation.get());
+        return;
+    }
+    sweepExpired();
+    gAttached[conversation.get()] = {conversation, std::move(user)};
 }
 
 std::shared_ptr<const DirectoryUserRecord> lumUserOf(const TL_conversation& conversation) {
     std::lock_guard lock(gMutex);
-    for (const auto& held : gAttached)
-        if (auto alive = held.conversation.lock(); alive.get() == &conversation) return held.user;
-    return nullptr;
+    const auto found = gAttached.find(&conversation);
+    if (found == gAttached.end()) return nullptr;
+    // A record made at the address of one that is gone is not that one.
+    auto alive = found->second.conversation.lock();
+    return alive.get() == &conversation ? found->second.user : nullptr;
 }
 
 }  // namespace lumoro

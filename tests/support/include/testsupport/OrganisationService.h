@@ -78,6 +78,12 @@ public:
     // A meeting key the join refuses ("status" "error" with a message).
     void refuseMeetingKey(std::string key) { refusedKey_ = std::move(key); }
 
+    // The company directory reply ("CompanyDirectoryByLumoroId"): by default
+    // every user, "id" its place from 1, "userid" and "lumorophone" its
+    // phone, "firstname" its name; a reply set here replaces it.
+    plat::Value companyDirectory() const;
+    void setCompanyDirectory(plat::Value reply) { directory_ = std::move(reply); }
+
     static std::string randomPassword();
 
     // The file store's account (user name and password), in settings().
@@ -104,6 +110,7 @@ private:
     std::string fileStoreUser_ = "filestore";
     std::string fileStorePassword_;
     std::unique_ptr<StoredFiles> files_;
+    std::optional<plat::Value> directory_;
 };
 
 }  // namespace testsupport

@@ -39,7 +39,16 @@ public:
     explicit OVTableView(plat::Rect frame = {});
     ~OVTableView() override;
     // Makes the table inside its scroll view; the pointer keeps both alive.
-    static std::shared_ptr<OVTableView> make(plat::Rect frame);
+    static std::shared_ptr<OVTableView> make(plat::Rect frame) { return makeAs<OVTableView>(frame); }
+    // The same for a kind of table of its own.
+    template <class T>
+    static std::shared_ptr<T> makeAs(plat::Rect frame) {
+        auto table = std::make_shared<T>(plat::Rect{{0, 0}, frame.size});
+        auto scroll = table->embedInScrollView(frame);
+        // The scroll view owns the table; the pointer handed out keeps the
+        // scroll view, and with it the table, alive.
+        return std::shared_ptr<T>(scroll, table.get());
+    }
 
     static OVTableView* current();
     static void setCurrent(OVTableView* table);
@@ -119,6 +128,7 @@ public:
                                                       plat::TrackingOption::InVisibleRect;
 
 private:
+    std::shared_ptr<OVScrollView> embedInScrollView(plat::Rect frame);
     void removeHoverTracking();
 
     void reloadRow(size_t row);

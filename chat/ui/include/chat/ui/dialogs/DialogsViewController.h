@@ -1,0 +1,69 @@
+#pragma once
+// The conversations tab of the left column: every one-to-one chat, group
+// chat and conference of the signed-in user, newest first, 66 points a row,
+// rebuilt from the local store on every WHATSUP_UPDATE; DIALOG_TO_TOP moves
+// or inserts one dialog at the top; LOGOUT_EVENT empties it. Selecting a
+// row opens its conversation in the right pane (or hands it to a waiting
+// picker); swiping a row uncovers its Delete button. Main thread only.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "chat/ui/dialogs/DialogListLinks.h"
+#include "uikit/lists/OVTableView.h"
+#include "uikit/views/OVView.h"
+
+namespace lumoro {
+
+class DialogTableView;
+class DialogsHistoryController;
+class DialogTableItem;
+
+class DialogsViewController : public std::enable_shared_from_this<DialogsViewController>, public OVTableViewDelegate {
+public:
+    static constexpr double kRowHeight = 66;
+    static constexpr int32_t kPageSize = 30;
+
+    static std::shared_ptr<DialogsViewController> make(DialogsHistoryController& source, DialogListLinks links,
+                                                       plat::Rect frame);
+    ~DialogsViewController() override;
+
+    const std::shared_ptr<OVView>& view() const { return view_; }
+    const std::shared_ptr<DialogTableView>& tableView() const { return tableView_; }
+    DialogsHistoryController& historyController() const { return historyController_; }
+
+    void loadhistory(int32_t limit);
+    void insertAll(const std::vector<std::shared_ptr<TL_conversation>>& dialogs);
+    void move(size_t position, const std::shared_ptr<TL_conversation>& dialog);
+    void notificationLogout();
+    // The unread total to the left column and the launcher.
+    void updateUnreadBadge();
+    // Removes the dialog's summary or counter, messages and (for a group chat
+    // or conference) its record from the store, then rebuilds the list.
+    void deleteDialog(const std::shared_ptr<TL_conversation>& dialog);
+    // The row item of a dialog (by identity), or none.
+    std::shared_ptr<DialogTableItem> itemOf(const std::shared_ptr<TL_conversation>& dialog) const;
+
+    // OVTableViewDelegate
+    double rowHeight(uint64_t, const OVRowItemPtr&) override { return kRowHeight; }
+    bool isGroupRow(uint64_t, const OVRowItemPtr&) override { return false; }
+    std::shared_ptr<OVRowView> viewForRow(uint64_t row, const OVRowItemPtr& item) override;
+    bool isSelectable(int64_t, const OVRowItemPtr&) override { return true; }
+    bool selectionWillChange(int64_t row, const OVRowItemPtr& item) override;
+    void selectionDidChange(int64_t row, const OVRowItemPtr& item) override;
+
+private:
+    DialogsViewController(DialogsHistoryController& source, DialogListLinks links, plat::Rect frame);
+    void observe();
+    void logRows() const;
+    void removeStored(const TL_conversation& dialog);
+
+    DialogsHistoryController& historyController_;
+    DialogListLinks links_;
+    std::shared_ptr<OVView> view_;
+    std::shared_ptr<DialogTableView> tableView_;
+    std::shared_ptr<int> busToken_ = std::make_shared<int>(0);
+};
+
+}  // namespace lumoro

@@ -1,0 +1,210 @@
+#include "chat/ui/dialogs/DialogsViewController.h"
+
+#include "chat/ui/conversation/ConversationUser.h"
+#include "chat/ui/dialogs/DialogTableItem.h"
+#include "chat/ui/dialogs/DialogTableItemView.h"
+#include "chat/ui/dialogs/DialogTableView.h"
+#include "chat/ui/dialogs/DialogsHistoryController.h"
+#include "foundation/Notification.h"
+#include "foundation/NotificationNames.h"
+#include "foundation/StringUtils.h"
+#include "platform/core/Log.h"
+#include "platform/core/MainQueue.h"
+#include "store/sqlBase.h"
+#include "uikit/text/OVNameTextField.h"
+
+namespace lumoro {
+
+namespace {
+// The row's key: the same conversation read again has it.
+bool sameDialog(const TL_conversation& a, const TL_conversation& b) {
+    return a.wType == b.wType && a.mRemoteUUID == b.mRemoteUUID && a.mLocalUUID == b.mLocalUUID;
+}
+}  // namespace
+
+DialogsViewController::DialogsViewController(DialogsHistoryController& source, DialogListLinks links, plat::Rect frame)
+    : historyController_(source), links_(std::move(links)), view_(OVView::make<OVView>(frame)) {
+    using namespace plat::Autoresizing;
+    // White behind the rows, as the list's clip view is.
+    view_->setBackgroundColor(plat::Color::rgb(1, 1, 1));
+    tableView_ = DialogTableView::make(plat::Rect(0, 0, frame.size.width, frame.size.height));
+    tableView_->containerView()->setAutoresizingMask(WidthSizable | HeightSizable);
+    view_->addSubview(tableView_->containerView());
+    tableView_->setDelegate(this);
+    tableView_->defaultAnimation = plat::RowAnimation::Fade;
+}
+
+std::shared_ptr<DialogsViewController> DialogsViewController::make(DialogsHistoryController& source,
+                                                                   DialogListLinks links, plat::Rect frame) {
+    std::shared_ptr<DialogsViewController> screen(new DialogsViewController(source, std::move(links), frame));
+    screen->observe();
+    std::weak_ptr<DialogsViewController> weak = screen;
+    plat::dispatchMain([weak] {
+        if (auto self = weak.lock()) self->updateUnreadBadge();
+    });
+    screen->loadhistory(kPageSize);
+    return screen;
+}
+
+DialogsViewController::~DialogsViewController() {
+    Notification::removeObserver(busToken_.get());
+    tableView_->setDelegate(nullptr);
+}
+
+void DialogsViewController::observe() {
+    std::weak_ptr<DialogsViewController> weak = weak_from_this();
+    auto token = std::static_pointer_cast<const void>(busToken_);
+    Notification::addObserver(token, WHATSUP_UPDATE, [weak](const NotificationEvent&) {
+        if (auto self = weak.lock()) self->loadhistory(kPageSize);
+    });
+    Notification::addObserver(token, LOGOUT_EVENT, [weak](const NotificationEvent&) {
+        if (auto self = weak.lock()) self->notificationLogout();
+    });
+    Notification::addObserver(token, DIALOG_TO_TOP, [weak](const NotificationEvent& event) {
+        auto self = weak.lock();
+        if (!self || !event.userInfo) return;
+        if (const auto* dialog = event.userInfo->get<std::shared_ptr<TL_conversation>>("dialog"))
+            self->move(0, *dialog);
+    });
+    Notification::addObserver(token, "ONUNREADCHANGED", [weak](const NotificationEvent&) {
+        if (auto self = weak.lock()) self->updateUnreadBadge();
+    });
+    std::weak_ptr<DialogsViewController> forRows = weak;
+    tableView_->deleteDialog = [forRows](const std::shared_ptr<TL_conversation>& dialog) {
+        if (auto self = forRows.lock()) self->deleteDialog(dialog);
+    };
+    tableView_->columnResized = [forRows](plat::Size size) {
+        if (auto self = forRows.lock(); self && self->links_.saveColumnSize) self->links_.saveColumnSize(size);
+    };
+    tableView_->keepsSelectedRow = [forRows] {
+        auto self = forRows.lock();
+        if (!self) return false;
+        const bool front = self->links_.isConversationInFront && self->links_.isConversationInFront();
+        const bool modal = self->links_.isModalViewActive && self->links_.isModalViewActive();
+        return front && !modal;
+    };
+}
+
+void DialogsViewController::loadhistory(int32_t limit) {
+    tableView_->removeAllItems(true);
+    std::weak_ptr<DialogsViewController> weak = weak_from_this();
+    historyController_.next(static_cast<int32_t>(tableView_->count()), limit,
+                            [weak](const std::vector<std::shared_ptr<TL_conversation>>& dialogs) {
+                                if (auto self = weak.lock()) self->insertAll(dialogs);
+                            });
+}
+
+void DialogsViewController::insertAll(const std::vector<std::shared_ptr<TL_conversation>>& dialogs) {
+    std::vector<OVRowItemPtr> rows;
+    rows.reserve(dialogs.size());
+    for (const auto& dialog : dialogs) rows.push_back(DialogTableItem::initWithDialogItem(dialog));
+    const uint64_t animation = tableView_->defaultAnimation;
+    tableView_->defaultAnimation = plat::RowAnimation::None;
+    tableView_->insert(rows, tableView_->count(), true);
+    tableView_->defaultAnimation = animation;
+    logRows();
+}
+
+void DialogsViewController::logRows() const {
+    std::string titles;
+    const size_t shown = std::min<size_t>(tableView_->count(), 10);
+    for (size_t i = 0; i < shown; ++i) {
+        auto item = std::dynamic_pointer_cast<DialogTableItem>(tableView_->itemAtPosition(i));
+        if (!item) continue;
+        std::string title = item->lumUser() ? trim(item->lumUser()->getName()) : item->dialog()->mRemoteUUID;
+        titles += (i ? ", " : "") + title + " [" + item->unreadTextCount().value_or("") + "]";
+    }
+    LUM_LOG_INFO("dialog list shows %zu conversations: %s", tableView_->count(), titles.c_str());
+}
+
+std::shared_ptr<DialogTableItem> DialogsViewController::itemOf(const std::shared_ptr<TL_conversation>& dialog) const {
+    if (!dialog) return nullptr;
+    auto probe = DialogTableItem::initWithDialogItem(dialog);
+    return std::dynamic_pointer_cast<DialogTableItem>(tableView_->itemByHash(probe->hash()));
+}
+
+void DialogsViewController::move(size_t position, const std::shared_ptr<TL_conversation>& dialog) {
+    if (!dialog) return;
+    if (position == 0 && dialog->top_message > 1500000000 && tableView_->scrollView())
+        tableView_->scrollView()->scrollToPoint({0, 0}, false);
+    if (position != 0 && position >= tableView_->count() && tableView_->count() > 0) position = tableView_->count() - 1;
+    if (auto existing = itemOf(dialog)) {
+        const size_t from = tableView_->positionOfItem(existing.get());
+        if (from != OVTableView::kNotFound) tableView_->moveItem(from, position, true);
+        return;
+    }
+    auto item = DialogTableItem::initWithDialogItem(dialog);
+    tableView_->insert(item, std::min(position, tableView_->count()), true);
+    const auto open = links_.openDialog ? links_.openDialog() : nullptr;
+    if (open && open == dialog) tableView_->setSelectedByHash(item->hash());
+}
+
+void DialogsViewController::notificationLogout() {
+    historyController_.drop();
+    tableView_->removeAllItems(true);
+}
+
+void DialogsViewController::updateUnreadBadge() {
+    sqlBase& store = links_.store ? *links_.store : sqlBase::shareMyDdataBase();
+    const int32_t total = store.getTotalSummaryHasReadCount() + store.getTotalConfSummaryHasReadCount();
+    if (links_.setUnreadCount) links_.setUnreadCount(total);
+}
+
+bool DialogsViewController::selectionWillChange(int64_t, const OVRowItemPtr& item) {
+    if (!links_.isModalViewActive || !links_.isModalViewActive()) return true;
+    if (auto row = std::dynamic_pointer_cast<DialogTableItem>(item); row && links_.modalViewSendAction)
+        links_.modalViewSendAction(row->dialog());
+    return false;
+}
+
+void DialogsViewController::selectionDidChange(int64_t, const OVRowItemPtr& item) {
+    auto row = std::dynamic_pointer_cast<DialogTableItem>(item);
+    if (!row) return;
+    const auto& dialog = row->dialog();
+    const std::string party = row->lumUser() ? row->lumUser()->lumUserId() : dialog->mRemoteUUID;
+    LUM_LOG_INFO("conversation with %s opened from the list", party.c_str());
+    if (links_.open) links_.open(dialog);
+    updateUnreadBadge();
+}
+
+std::shared_ptr<OVRowView> DialogsViewController::viewForRow(uint64_t, const OVRowItemPtr&) {
+    auto view = tableView_->cacheViewForClass<DialogTableItemView>(DialogTableItemView::kIdentifier,
+                                                                   plat::Size{200, kRowHeight});
+    view->setTableView(tableView_.get());
+    return view;
+}
+
+void DialogsViewController::removeStored(const TL_conversation& dialog) {
+    sqlBase& store = links_.store ? *links_.store : sqlBase::shareMyDdataBase();
+    if (dialog.wType == kDialogOneToOne) {
+        store.deleteMessageWithLocalAndRemoteUUID(dialog.mLocalUUID, dialog.mRemoteUUID);
+        store.deleteMessageSummaryWithLocalAndRemoteUUid(dialog.mLocalUUID, dialog.mRemoteUUID);
+        return;
+    }
+    store.deleteGroupMessagesTab(dialog.mRemoteUUID);
+    store.deleteConfMessageSummeryWithConfUUid(dialog.mRemoteUUID);
+    if (dialog.wType == kDialogGroupChat) store.deleteGroupChat(dialog.mRemoteUUID);
+    else store.deleteConferenceInfo(dialog.mRemoteUUID);
+}
+
+void DialogsViewController::deleteDialog(const std::shared_ptr<TL_conversation>& dialog) {
+    if (!dialog) return;
+    std::weak_ptr<DialogsViewController> weak = weak_from_this();
+    auto confirmed = [weak, dialog] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->tableView_->closeSwipe();
+        self->removeStored(*dialog);
+        const auto user = lumUserOf(*dialog);
+        LUM_LOG_INFO("conversation with %s deleted from the list",
+                     (user ? user->lumUserId() : dialog->mRemoteUUID).c_str());
+        const auto open = self->links_.openDialog ? self->links_.openDialog() : nullptr;
+        if (open && sameDialog(*open, *dialog) && self->links_.dialogDeleted) self->links_.dialogDeleted(dialog);
+        Notification::performObject(WHATSUP_UPDATE);
+        self->updateUnreadBadge();
+    };
+    if (links_.confirmDelete) links_.confirmDelete(dialog, confirmed);
+    else confirmed();
+}
+
+}  // namespace lumoro

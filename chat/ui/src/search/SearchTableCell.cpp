@@ -1,0 +1,220 @@
+#include "chat/ui/search/SearchTableCell.h"
+
+#include <cmath>
+
+#include "chat/ui/search/SearchItem.h"
+#include "directory/model/lumDirectoryUser.h"
+#include "foundation/LocalizedStringTable.h"
+#include "foundation/StringUtils.h"
+#include "foundation/images/BundleImage.h"
+#include "platform/core/MainQueue.h"
+#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Spinner.h"
+#include "uikit/controls/OVTextButton.h"
+#include "uikit/images/OVImageUtils.h"
+#include "uikit/text/OVNameTextField.h"
+#include "uikit/text/OVTextField.h"
+
+namespace lumoro {
+
+namespace {
+
+const plat::Rect kAvatarFrame{10, 8, 50, 50};
+
+plat::Color rgb(int value) { return plat::Color::rgb255((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF); }
+
+std::shared_ptr<OVTextField> label(plat::Rect frame, const plat::Font& font) {
+    auto field = std::make_shared<OVTextField>(frame);
+    field->setEditable(false);
+    field->setSelectable(false);
+    field->setBordered(false);
+    field->setBezeled(false);
+    field->setDrawsBackground(false);
+    field->setFont(font);
+    return field;
+}
+
+// Fitted, centred in `bounds` both ways and raised by 2.
+void centre(plat::View& view, const plat::Rect& bounds) {
+    view.sizeToFit();
+    const plat::Size size = view.frame().size;
+    view.setFrameOrigin({std::round((bounds.width() - size.width) / 2), std::round((bounds.height() - size.height) / 2) + 2});
+}
+
+std::string replaceFirst(std::string format, const std::string& placeholder, const std::string& value) {
+    const size_t at = format.find(placeholder);
+    if (at != std::string::npos) format.replace(at, placeholder.size(), value);
+    return format;
+}
+
+}  // namespace
+
+// ---- Result ----
+
+void SearchTableCell::initialize() {
+    using namespace plat::Autoresizing;
+    OVRowView::initialize();
+    title_ = OVNameTextField::make(plat::Rect{66, 33, 200, 20});
+    title_->setBordered(false);
+    title_->setBezeled(false);
+    title_->setDrawsBackground(false);
+    title_->setAutoresizingMask(WidthSizable);
+    addSubview(title_);
+    status_ = label({66, 14, 200, 20}, plat::Font::named("HelveticaNeue", 13));
+    status_->setAutoresizingMask(WidthSizable);
+    addSubview(status_);
+    date_ = label({0, 34, 0, 0}, plat::Font::named("Helvetica-Light", 11));
+    date_->setAutoresizingMask(MinXMargin);
+    date_->setHidden(true);
+    addSubview(date_);
+}
+
+std::shared_ptr<SearchItem> SearchTableCell::searchItem() const { return std::dynamic_pointer_cast<SearchItem>(rowItem()); }
+
+std::string SearchTableCell::userStatusText(const lumDirectoryUser& user) {
+    if (user.ext && !user.ext->empty()) return user.lumUserId() + " Ext:" + *user.ext;
+    return user.lumUserId();
+}
+
+void SearchTableCell::checkSelected(bool selected) {
+    title_->setSelected(selected);
+    if (auto item = searchItem(); item && item->date) item->date->setSelected(selected);
+}
+
+void SearchTableCell::setFrame(const plat::Rect& frame) {
+    OVRowView::setFrame(frame);
+    if (status_) status_->setFrameSize({std::max(0.0, frame.size.width - 110), status_->frame().size.height});
+}
+
+void SearchTableCell::showUser(const std::shared_ptr<SearchItem>& item) {
+    const auto& user = item->lumUser;
+    avatar_ = imageNamed("contact_icon");
+    if (!user) {
+        status_->setStringValue(std::string());
+        return;
+    }
+    std::weak_ptr<SearchTableCell> weakCell = std::static_pointer_cast<SearchTableCell>(shared_from_this());
+    std::weak_ptr<SearchItem> weakItem = item;
+    user->getHeadImage([weakCell, weakItem](plat::ImagePtr image) {
+        plat::dispatchMain([weakCell, weakItem, image] {
+            auto cell = weakCell.lock();
+            auto wanted = weakItem.lock();
+            // Only the cell that still shows this item takes the picture.
+            if (!cell || !wanted || cell->searchItem() != wanted) return;
+            cell->avatar_ = image ? OVImageUtils::roundedImageNew(image, kAvatarFrame.size) : imageNamed("contact_icon");
+            cell->setNeedsDisplay(true);
+        });
+    });
+    OVMutableAttributedString text;
+    const auto range = text.appendString(userStatusText(*user), isSelected() ? plat::Color::rgb(1, 1, 1) : OVNameTextField::nameBlue());
+    text.setFont(plat::Font::named("Helvetica", 14), range);
+    status_->setAttributedStringValue(text);
+}
+
+void SearchTableCell::redrawRow() {
+    OVRowView::redrawRow();
+    auto item = searchItem();
+    if (!item) return;
+    const double width = bounds().width();
+    const std::string name = item->lumUser ? trim(item->lumUser->getName()) : std::string();
+    title_->setName(name);
+    title_->sizeToFit();
+    if (item->type == SearchItem::MessageResult) {
+        if (item->status) status_->setAttributedStringValue(*item->status);
+        else status_->setStringValue(std::string());
+        if (item->date) date_->setAttributedStringValue(*item->date);
+        if (item->dateSize.width == 0) {
+            date_->sizeToFit();
+            item->dateSize = date_->frame().size;
+        }
+        date_->setFrameSize(item->dateSize);
+        date_->setHidden(false);
+        title_->setFrameSize({std::max(0.0, width - item->dateSize.width - 75), title_->frame().size.height});
+        date_->setFrameOrigin({width - item->dateSize.width - 10, 34});
+        avatar_ = imageNamed("contact_icon");
+    } else {
+        showUser(item);
+        title_->setFrameSize({std::max(0.0, width - 75), title_->frame().size.height});
+        date_->setHidden(true);
+    }
+    setNeedsDisplay(true);
+}
+
+void SearchTableCell::drawRect(const plat::Rect&) {
+    auto* context = plat::GraphicsContext::current();
+    if (!context) return;
+    const plat::Rect all = bounds();
+    if (isSelected()) context->fillRect(all, rgb(0x5085BD));
+    else if (!isHover()) context->fillRect({0, 0, all.width() - 2, all.height()}, plat::Color::rgb(1, 1, 1));
+    if (avatar_) context->drawImage(*avatar_, kAvatarFrame);
+}
+
+// ---- Section header ----
+
+void SearchSeparatorTableCell::initialize() {
+    using namespace plat::Autoresizing;
+    OVRowView::initialize();
+    text_ = label({15, 4, 100, 20}, plat::Font::named("HelveticaNeue", 13));
+    text_->setTextColor(rgb(0x9B9B9B));
+    text_->setAutoresizingMask(MinXMargin | MaxXMargin);
+    addSubview(text_);
+}
+
+void SearchSeparatorTableCell::redrawRow() {
+    auto item = std::dynamic_pointer_cast<SearchSeparatorItem>(rowItem());
+    if (!item) return;
+    if (item->itemCount == -1) text_->setStringValue(LocalizedStringTable::lookup("Search.LoadingMessages"));
+    else
+        text_->setStringValue(std::to_string(item->itemCount) + " " +
+                              (item->itemCount == 1 ? item->oneName : item->pluralName));
+    centre(*text_, bounds());
+}
+
+void SearchSeparatorTableCell::drawRect(const plat::Rect& dirty) {
+    OVRowView::drawRect(dirty);
+    if (auto* context = plat::GraphicsContext::current())
+        context->fillRect({0, 0, bounds().width() - 2, bounds().height()}, rgb(0xF4F4F4));
+}
+
+// ---- More ----
+
+void SearchLoadMoreCell::initialize() {
+    using namespace plat::Autoresizing;
+    OVRowView::initialize();
+    loadMore_ = OVTextButton::make();
+    loadMore_->setFont(plat::Font::named("HelveticaNeue", 13));
+    loadMore_->setTextColor(rgb(0x1D80CC));
+    loadMore_->setAutoresizingMask(MinXMargin | MaxXMargin);
+    loadMore_->setTapBlock([this] {
+        if (auto item = std::dynamic_pointer_cast<SearchLoadMoreItem>(rowItem()); item && item->clickBlock)
+            item->clickBlock();
+    });
+    addSubview(loadMore_);
+}
+
+void SearchLoadMoreCell::redrawRow() {
+    OVRowView::redrawRow();
+    auto item = std::dynamic_pointer_cast<SearchLoadMoreItem>(rowItem());
+    if (!item) return;
+    loadMore_->setStringValue(replaceFirst(LocalizedStringTable::lookup("Search.More"), "%d", std::to_string(item->num)));
+    centre(*loadMore_, bounds());
+}
+
+// ---- Loading ----
+
+void SearchLoaderCell::initialize() {
+    using namespace plat::Autoresizing;
+    OVRowView::initialize();
+    spinner_ = std::make_shared<plat::Spinner>();
+    const plat::Rect all = bounds();
+    spinner_->setFrame({std::round((all.width() - 15) / 2), std::round((all.height() - 15) / 2), 15, 15});
+    spinner_->setAutoresizingMask(MinXMargin | MaxXMargin | MinYMargin | MaxYMargin);
+    addSubview(spinner_);
+    spinner_->startAnimation();
+}
+
+SearchLoaderCell::~SearchLoaderCell() {
+    if (spinner_) spinner_->stopAnimation();
+}
+
+}  // namespace lumoro

@@ -1,0 +1,143 @@
+// The conversations tab of the running program: rows from the local store
+// with the company directory's names and unread badges, and a swiped row
+// deleted for good.
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "ProcessFixture.h"
+#include "ScreenPixels.h"
+#include "store/lumMessage.h"
+#include "testsupport/ChatService.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/Kamailio.h"
+#include "testsupport/OrganisationService.h"
+#include "testsupport/TestEnvironment.h"
+
+namespace apptest {
+namespace {
+
+using testsupport::waitFor;
+
+// The first row of the conversations list, from the main window's top-left corner.
+constexpr std::pair<int, int> kFirstDialogRow{120, 120};
+constexpr int kDialogRowHeight = 66;
+
+plat::Value directoryUser(int id, const std::string& phone, const std::string& first, const std::string& last) {
+    plat::Value entry{{"phoneLabel", "lumorophone"}, {"phoneNumber", phone}};
+    return {{"id", id}, {"userid", phone}, {"firstname", first}, {"lastname", last},
+            {"contactinfo", {{"Phone", plat::Value::array({entry})}}}};
+}
+
+// Bob and carol write to alice; her conversations tab lists both under the
+// directory's names with their unread counts. Bob's row, dragged aside and
+// deleted, leaves nothing of his conversation in the store and does not
+// come back when carol writes again.
+TEST_F(ProcessTest, TheConversationsTabListsTheDirectorysNamesAndASwipedRowIsDeletedForGood) {
+    if (!testsupport::Kamailio::available() || !hasTool("sqlite3"))
+        GTEST_SKIP() << "kamailio or sqlite3 is not installed";
+    testsupport::Kamailio kamailio;
+    ASSERT_TRUE(kamailio.start()) << kamailio.error();
+    testsupport::TestService service(testsupport::TestService::Scheme::Https);
+    testsupport::ChatService chat;
+    testsupport::OrganisationService organisation(service, {{"alice", "alice-pw", "7881000001"}},
+                                                  testsupport::OrganisationRegistrar::of(kamailio));
+    organisation.setInstantMessagingHost(chat.hostAndPort());
+    organisation.setCompanyDirectory(
+        {{"response",
+          {{"users", plat::Value::array({directoryUser(1, "7881000001", "Alice", "Able"),
+                                         directoryUser(2, "7881000002", "Bob", "Builder"),
+                                         directoryUser(3, "7881000003", "Carol", "Cook")})}}}});
+    Home home;
+    useOrganisation(home, organisation);
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_NO_FATAL_FAILURE(signInAsAlice(app));
+    ASSERT_TRUE(waitFor([&] { return chat.openSockets("7881000001") > 0; }, 30)) << app.log();
+    ASSERT_TRUE(app.waitForLog("company directory of 3 users loaded", 20)) << app.log();
+
+    const auto database = home.dir / ".local/share/Lumoro Phone/lumoro_mac.db";
+    auto sql = [&](const std::string& statement) {
+        return testsupport::runCommand("sqlite3 '" + database.string() + "' \"" + statement + "\"").output;
+    };
+    auto count = [&](const std::string& statement) {
+        const std::string n = sql(statement);
+        return n.empty() ? -1 : std::stoi(n);
+    };
+    int sent = 0;
+    auto push = [&](const std::string& from, const std::string& words) {
+        lumoro::lumMessage text = lumoro::lumMessage::initTextMessageWithContent(words);
+        text.mCreateTime = 1765000000000 + int64_t(++sent) * 1000;
+        plat::Value frame = plat::readJson(text.encodeToString().value()).value();
+        frame["message"]["fromuserid"] = from;
+        frame["message"]["touserid"] = "7881000001";
+        frame["message"]["type"] = "friend";
+        frame["message"]["local_msg_id"] = from + "-" + std::to_string(sent);
+        frame["im_type"] = 0;
+        return chat.push("7881000001", plat::writeJson(frame));
+    };
+    // Carol first, then bob twice. The order of the rows is the store's
+    // (the service's times); the test finds bob's row either way.
+    ASSERT_TRUE(push("7881000003", "carol here"));
+    ASSERT_TRUE(push("7881000002", "bob one"));
+    ASSERT_TRUE(push("7881000002", "bob two"));
+    ASSERT_TRUE(waitFor([&] { return count("select count(*) from MessagesTab") == 3; }, 30)) << app.log();
+    std::string rows;
+    ASSERT_TRUE(waitFor([&] {
+        const std::string log = app.log();
+        for (size_t at = log.find("dialog list shows 2 conversations: "); at != std::string::npos;
+             at = log.find("dialog list shows 2 conversations: ", at + 1)) {
+            const std::string line = log.substr(at, log.find('\n', at) - at);
+            if (line.find("Bob Builder [2]") != std::string::npos && line.find("Carol Cook [1]") != std::string::npos)
+                rows = line;
+        }
+        return !rows.empty();
+    }, 20)) << app.log();
+    const bool bobFirst = rows.find("Bob Builder") < rows.find("Carol Cook");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto window = windowGeometry();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(shoot("process-dialog-list.png"));
+
+    // Dragged to the left past half the button, bob's row uncovers Delete.
+    const int rowX = (*window)[0] + kFirstDialogRow.first;
+    const int rowY = (*window)[1] + kFirstDialogRow.second + (bobFirst ? 0 : kDialogRowHeight);
+    xdotool("mousemove " + std::to_string(rowX + 60) + " " + std::to_string(rowY) + " mousedown 1");
+    for (int step = 1; step <= 8; ++step)
+        xdotool("mousemove " + std::to_string(rowX + 60 - step * 12) + " " + std::to_string(rowY));
+    xdotool("mouseup 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    auto swiped = shoot("process-dialog-list-swiped.png");
+    ASSERT_TRUE(swiped);
+    const auto buttons = swiped->boxesOf(0xEC, 0x6F, 0x6F, 20, 30);
+    ASSERT_EQ(buttons.size(), 1u) << "no Delete button uncovered";
+    clickAt(buttons[0].midX(), buttons[0].midY());
+    ASSERT_TRUE(waitFor([&] {
+        // The confirmation takes the keyboard once it is up.
+        xdotool("key Return");
+        return app.log().find("conversation with 7881000002 deleted from the list") != std::string::npos;
+    }, 20)) << app.log();
+    EXPECT_EQ(count("select count(*) from MessageSummaryTab where Partner_Contact = '7881000002'"), 0);
+    EXPECT_EQ(count("select count(*) from MessagesTab where Partner_Contact = '7881000002'"), 0);
+    EXPECT_EQ(count("select count(*) from MessageSummaryTab where Partner_Contact = '7881000003'"), 1);
+
+    ASSERT_TRUE(push("7881000003", "carol again"));
+    ASSERT_TRUE(waitFor([&] { return count("select count(*) from MessagesTab") == 2; }, 30)) << app.log();
+    EXPECT_TRUE(waitFor([&] {
+        return app.log().find("dialog list shows 1 conversations: Carol Cook [2]") != std::string::npos;
+    }, 20)) << app.log();
+    EXPECT_EQ(count("select count(*) from MessageSummaryTab where Partner_Contact = '7881000002'"), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(shoot("process-dialog-list-after-delete.png"));
+
+    // The main window takes the keyboard again, then quits.
+    clickAt((*window)[0] + (*window)[2] * 3 / 4, (*window)[1] + (*window)[3] / 2);
+    xdotool("key ctrl+q");
+    EXPECT_EQ(app.wait(30), 0) << app.log();
+}
+
+}  // namespace
+}  // namespace apptest
