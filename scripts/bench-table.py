@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Reads the benchmarks' BENCH lines from a results folder of scripts/bench and
-prints one table (figure, ours, reference, ratio, target, holds); with --json
-writes the same rows to a file. Exits 0: a figure that misses its target is
-news, not a failed run."""
+"""Reads the benchmarks' BENCH lines from a results folder of scripts/bench-run
+and prints one table (figure, ours, reference, ratio, target, holds); with
+--json writes the same rows to a file. Then names each listed program that
+failed, timed out, printed no figure or never ran, and ends with how many of
+the listed programs ran. Exits 1 when any of them did not run to its figures;
+a figure that misses its target is news, not a failed run."""
 
 import json
 import re
@@ -96,6 +98,38 @@ def rows_of(results):
     return rows, runs
 
 
+# timeout(1)'s status for a program it stopped, and for one it had to kill.
+TIMED_OUT = (124, 137)
+
+
+def failures_of(results, runs, timeout):
+    """(name, why) for each listed program that did not run to its figures."""
+    listed_file = results / "listed.txt"
+    listed = listed_file.read_text().split() if listed_file.exists() else list(runs)
+    failed = []
+    for name in listed:
+        if name not in runs:
+            failed.append((name, "never ran"))
+            continue
+        status, _ = runs[name]
+        log = results / f"{name}.log"
+        lines = log.read_text(errors="replace").splitlines() if log.exists() else []
+        figures = sum(1 for line in lines if parse_line(line.strip()))
+        if status in TIMED_OUT:
+            failed.append((name, f"timed out after {timeout} s" if timeout else f"timed out (exit {status})"))
+        elif status != 0:
+            failed.append((name, f"exit {status}"))
+        elif figures == 0:
+            failed.append((name, "no figure"))
+    return listed, failed
+
+
+def print_runs(results, listed, failed):
+    for name, why in failed:
+        print(f"bench: {name} did not run: {why} (see {results / (name + '.log')})")
+    print(f"bench: {len(listed) - len(failed)} of {len(listed)} listed programs ran")
+
+
 def text(value):
     return "-" if value is None else f"{value:.4g}"
 
@@ -126,11 +160,15 @@ def print_table(rows, runs):
 def main():
     args = sys.argv[1:]
     results = Path(args[0])
+    timeout = args[args.index("--timeout") + 1] if "--timeout" in args else None
     rows, runs = rows_of(results)
     print_table(rows, runs)
     if "--json" in args:
         Path(args[args.index("--json") + 1]).write_text(json.dumps(rows, indent=2) + "\n")
+    listed, failed = failures_of(results, runs, timeout)
+    print_runs(results, listed, failed)
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

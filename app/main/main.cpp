@@ -22,6 +22,7 @@
 #include "app/EngineShellChat.h"
 #include "app/ShellDirectoryLookup.h"
 #include "app/ShellPaneScreens.h"
+#include "chat/ui/conversation/EmojiViewController.h"
 #include "app/CallHistoryPaneScreens.h"
 #include "app/CallScreensShellAdapter.h"
 #include "app/ConferenceShellAdapter.h"
@@ -41,6 +42,8 @@
 #include "conference/links/PhoneCallCenterTelephony.h"
 #include "chat/engine/SocketRocketUtility.h"
 #include "foundation/BundleStringTable.h"
+#include "media/download/InstallDownloadQueue.h"
+#include "media/filestore/qorbUtils.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
 #include "platform/core/SingleInstance.h"
@@ -153,6 +156,12 @@ int main(int argc, char** argv) {
     lumoro::AppLocalFolders folders;
     lumoro::lumRestfulAPI& api = lumoro::lumRestfulAPI::shareRestfulAPI();
     api.setLocalFolders(&folders);
+    // Media files travel through the cloud file store, whose root the domain
+    // lookup hands over; pictures of the chat model through the download queue.
+    lumoro::qorbUtils& fileStore = lumoro::qorbUtils::shareAmazonS3();
+    fileStore.setFolderOfKind([&folders](int kind) { return folders.folderPathForFileType(kind); });
+    api.setFileStore(&fileStore);
+    lumoro::installMediaDownloadQueue();
     lumoro::bizcardRestfullAPI& bizcard = lumoro::bizcardRestfullAPI::shareMyRestfulAPI();
 
     lumoro::ChatEngine::start();
@@ -201,6 +210,20 @@ int main(int argc, char** argv) {
     conversationLinks.store = accountContext.store;
     conversationLinks.directory = std::make_shared<lumoro::ShellDirectoryLookup>(directory);
     conversationLinks.ownId = [store = accountContext.store] { return store->mCallId(); };
+    conversationLinks.ownDirectoryId = [store = accountContext.store] { return store->mCallId().value_or(""); };
+    conversationLinks.telephony = &center;
+    conversationLinks.api = &api;
+    conversationLinks.groupInfo = [&api](const std::string& groupId,
+                                         std::function<void(bool, const plat::Value&)> reply) {
+        api.getWebSocketGroupUuid(groupId, [reply](const plat::Value& answer, const std::optional<lumoro::RestError>& error) {
+            const bool wrapped = answer.is_object() && answer.contains("response") && answer.at("response").is_object();
+            const plat::Value& group = wrapped ? answer.at("response") : answer;
+            reply(!error && group.is_object(), group);
+        });
+    };
+    chat.setTextRoad(&center, accountContext.store);
+    // The one emoji picker of the process, for the composer and the kit's text fields.
+    lumoro::EmojiPicker::setMaker([] { return lumoro::OVViewController::make<lumoro::EmojiViewController>(); });
     lumoro::ShellPaneScreens conversationScreens(conversationLinks, accountContext.store, &directory);
     // The calls tab lists the signed-in account's history from the local store.
     lumoro::DialogsCallHistoryController& history = lumoro::DialogsCallHistoryController::sharedController();

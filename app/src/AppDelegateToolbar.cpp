@@ -2,6 +2,7 @@
 // and mouse routing, as the delegate sets them up.
 
 #include "account/login/NewLoginViewController.h"
+#include "media/images/ImageStorage.h"
 #include "app/neighbours/ShellCallScreens.h"
 #include "app/AgentStatusMenu.h"
 #include "app/AppDelegate.h"
@@ -38,6 +39,7 @@ void AppDelegate::setUpToolbar() {
         links.cameras = context_.cameras;
         links.rightPaneView = [] { return paneView(Sorvanta::rightViewController(), true); };
         links.leftPaneView = [] { return paneView(Sorvanta::leftViewController(), false); };
+        links.clearImageCache = [] { ImageStorage::clearCache(); };
         links.popoverScreen = [this](ToolbarPopoverKind kind, plat::Rect frame) -> OVViewControllerPtr {
             if (kind == ToolbarPopoverKind::MeetingKey) return meetingKeyScreen(frame);
             return context_.callScreens ? context_.callScreens->toolbarScreen(kind, frame) : nullptr;

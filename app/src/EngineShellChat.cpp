@@ -7,7 +7,14 @@
 #include "chat/engine/UsersManager.h"
 #include "chat/store/ChatHistoryController.h"
 #include "chat/store/Storage.h"
+#include "app/MessagesConversationScreen.h"
+#include "app/RightViewController.h"
+#include "app/Sorvanta.h"
+#include "chat/ui/conversation/OneToOneText.h"
+#include "foundation/Notification.h"
+#include "foundation/NotificationNames.h"
 #include "platform/core/Log.h"
+#include "store/sqlBase.h"
 
 namespace lumoro {
 
@@ -40,7 +47,12 @@ void EngineShellChat::appTerminatedNeedSaveSenders(std::function<void()> done) {
 std::optional<ChatUserRef> EngineShellChat::userWithPhone(const std::string& phone) {
     for (const auto& user : UsersManager::sharedManager().all())
         if (user && user->phone == phone) return refOf(*user);
-    return std::nullopt;
+    if (phone.empty()) return std::nullopt;
+    // A service user, known by number: the one-to-one road reaches them.
+    ChatUserRef byNumber;
+    byNumber.phone = phone;
+    byNumber.name = phone;
+    return byNumber;
 }
 
 std::optional<ChatUserRef> EngineShellChat::userWithId(int32_t id) {
@@ -55,9 +67,25 @@ std::optional<ChatUserRef> EngineShellChat::currentUser() {
     return refOf(*user);
 }
 
-bool EngineShellChat::sendText(const ChatUserRef& user, const std::string&) {
-    LUM_LOG_INFO("no text sent to %s: sending comes with the writing of messages", user.phone.c_str());
-    return false;
+bool EngineShellChat::sendText(const ChatUserRef& user, const std::string& text) {
+    if (user.phone.empty() || text.empty()) return false;
+    if (auto* right = dynamic_cast<RightViewController*>(Sorvanta::rightViewController())) {
+        auto open = std::dynamic_pointer_cast<MessagesConversationScreen>(right->messagesViewController());
+        auto dialog = open ? open->dialog() : nullptr;
+        if (dialog && dialog->wType == 1 && dialog->mRemoteUUID == user.phone) {
+            open->screen()->sendMessage(text);
+            return true;
+        }
+    }
+    sqlBase& store = store_ ? *store_ : sqlBase::shareMyDdataBase();
+    const std::string own = store.mCallId().value_or("");
+    lumMessage message = OneToOneText::message(text, own, user.phone);
+    const std::optional<std::string> json = message.encodeToString();
+    if (!json) return false;
+    const OneToOneText sent = OneToOneText::send(telephony_, store, own, user.phone, own, user.phone, *json, message);
+    Notification::performData(WHATSUP_UPDATE);
+    LUM_LOG_INFO("a reply to %s is stored in row %d", user.phone.c_str(), sent.rowId);
+    return sent.state != 4;
 }
 
 void EngineShellChat::syncContacts() { LUM_LOG_INFO("the contacts are read again by the contacts import"); }

@@ -1,11 +1,14 @@
 #include "app/MainWindowToolbar.h"
 
+#include <cstdlib>
+
 #include "app/AgentStatusButton.h"
 #include "app/AgentStatusMenu.h"
 #include "app/ToolbarActions.h"
 #include "app/ToolbarItemIdentifiers.h"
 #include "app/neighbours/ShellDirectory.h"
 #include "foundation/images/BundleImage.h"
+#include "media/images/OVAvatarImageView.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
@@ -59,6 +62,7 @@ plat::ToolbarItemPtr MainWindowToolbar::toolbarItemForItemIdentifier(plat::Toolb
         userHeadToolbarItem_ = imageItem(identifier, "User", "Show User Info",
                                          userHeadImage_ ? userHeadImage_ : imageNamed("TabIconContacts"),
                                          &ToolbarActions::showUserinfo);
+        if (!userHeadImage_) showOwnAvatar();
         return userHeadToolbarItem_;
     }
     if (identifier == UserInfoToolBarItemIdentifier) return userInfoItem(identifier);
@@ -83,6 +87,31 @@ plat::ToolbarItemPtr MainWindowToolbar::toolbarItemForItemIdentifier(plat::Toolb
                          &ToolbarActions::showMeetingKey);
     if (identifier == SearchToolbarItemIdentifier) return searchItem(identifier);
     return nullptr;
+}
+
+void MainWindowToolbar::showOwnAvatar() {
+    const std::string callId = links_.store ? links_.store->mCallId().value_or("") : std::string();
+    if (callId.empty()) return;
+    auto record = std::make_shared<AvatarRecord>();
+    record->n_id = static_cast<int32_t>(std::strtol(callId.c_str(), nullptr, 10));
+    if (links_.directory)
+        if (auto user = links_.directory->getUserInfo(callId)) {
+            std::string name = user->getName();
+            size_t blank = name.find(' ');
+            record->first_name = name.substr(0, blank);
+            if (blank != std::string::npos) record->last_name = name.substr(blank + 1, name.find(' ', blank + 1) - blank - 1);
+        }
+    if (!ownAvatar_) {
+        ownAvatar_ = OVAvatarImageView::standartTableAvatar();
+        OVAvatarImageView::setCallIdSource([store = links_.store] {
+            return store ? store->mCallId().value_or("") : std::string();
+        });
+    }
+    std::weak_ptr<plat::ToolbarItem> item = userHeadToolbarItem_;
+    ownAvatar_->setImageChangedHandler([item](const plat::ImagePtr& image) {
+        if (auto shown = item.lock()) shown->setImage(image);
+    });
+    ownAvatar_->setUser(record);
 }
 
 plat::ToolbarItemPtr MainWindowToolbar::imageItem(const std::string& identifier, const std::string& label,

@@ -157,7 +157,10 @@ double memberListDrawn(plat::Application& app, Service& service, const Conferenc
         before = service.reloadsSent.size();
     }
     screen->setDialog(dialog("7889999"));
-    runUntil(app, [&] { return screen->tableView()->count() == size_t(kMembers + 2); }, 10);
+    // The application's own wait checks after every event it handles: the
+    // list is seen full right after the reply's handler filled it, not at the
+    // next turn of a polling step (up to the loop's 5 ms wake-up).
+    app.runUntil([&] { return screen->tableView()->count() == size_t(kMembers + 2); }, 10);
     window.displayIfNeeded();
     auto drawn = Clock::now();
     std::lock_guard guard(service.mutex);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <new>
 
 #include "platform/core/Utf8.h"
 
@@ -156,6 +157,26 @@ std::optional<ByteBuffer> gzipDeflate(const ByteBuffer& data) {
     return out;
 }
 
+namespace {
+
+// Deflate never packs better than about 1032 to 1.
+constexpr size_t kLargestDeflateRatio = 1032;
+
+// The uncompressed size a gzip member's trailer records (ISIZE, the size
+// modulo 2^32, in its last four bytes), when the data is gzip and the size
+// could come from data of this length; only a hint: the inflate still grows
+// past it or stops short of it as the stream says.
+std::optional<size_t> gzipSizeHint(const ByteBuffer& data) {
+    if (data.size() < 18 || data[0] != 0x1f || data[1] != 0x8b) return std::nullopt;
+    const size_t end = data.size();
+    const size_t recorded = size_t(data[end - 4]) | size_t(data[end - 3]) << 8 | size_t(data[end - 2]) << 16 |
+                            size_t(data[end - 1]) << 24;
+    if (recorded == 0 || recorded > data.size() * kLargestDeflateRatio) return std::nullopt;
+    return recorded;
+}
+
+}  // namespace
+
 std::optional<ByteBuffer> gzipInflate(const ByteBuffer& data, std::optional<size_t> maxOutput) {
     if (data.empty()) return data;
     if (data.size() > UINT32_MAX) return std::nullopt;
@@ -165,9 +186,20 @@ std::optional<ByteBuffer> gzipInflate(const ByteBuffer& data, std::optional<size
     if (inflateInit2(&stream, 47) != Z_OK) return std::nullopt;
     // Start at one and a half times the input and double on every refill, so
     // a small, highly compressed input costs linear copying, not quadratic.
+    // When the gzip trailer gives a plausible size, that much is reserved up
+    // front: the refills then grow within one buffer and copy nothing. Only
+    // reserved, not filled, so a trailer that lies costs address space, not
+    // memory.
+    ByteBuffer out;
+    if (std::optional<size_t> hint = gzipSizeHint(data)) {
+        try {
+            out.reserve(maxOutput ? std::min(*hint, std::max<size_t>(*maxOutput, 1)) : *hint);
+        } catch (const std::bad_alloc&) {
+        }
+    }
     size_t capacity = std::max<size_t>(data.size() + data.size() / 2, 64);
     if (maxOutput) capacity = std::min(capacity, std::max<size_t>(*maxOutput, 1));
-    ByteBuffer out(capacity);
+    out.resize(capacity);
     bool finished = false;
     bool tooLarge = false;
     while (true) {
@@ -183,6 +215,7 @@ std::optional<ByteBuffer> gzipInflate(const ByteBuffer& data, std::optional<size
                 break;
             }
             size_t grown = out.size() * 2;
+            if (out.capacity() > out.size()) grown = std::min(grown, out.capacity());
             if (maxOutput) grown = std::min(grown, *maxOutput);
             out.resize(grown);
         }

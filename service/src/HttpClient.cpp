@@ -117,6 +117,10 @@ std::optional<RestError> prepare(Transfer& t) {
                 if (!part.contentType.empty()) curl_mime_type(p, part.contentType.c_str());
             } else {
                 curl_mime_data(p, part.value.data(), part.value.size());
+                if (!part.fileName.empty()) {
+                    curl_mime_filename(p, part.fileName.c_str());
+                    if (!part.contentType.empty()) curl_mime_type(p, part.contentType.c_str());
+                }
             }
         }
         curl_easy_setopt(e, CURLOPT_MIMEPOST, t.mime);

@@ -40,6 +40,8 @@ struct phoneCallCenter::Impl {
     // Flags.
     std::atomic<bool> onSpeaker{false}, onMute{false}, inCall{false}, isConf{false}, uacSetup{false};
     std::atomic<int32_t> lastRegisterSuccess{0}, incomingTimes{0}, incomingReadState{0};
+    // When a login last said its set-up of the agent is coming (0: none awaited).
+    std::atomic<int32_t> setUpAwaitedSince{0};
 
     // Texts and dictionaries.
     mutable std::mutex stateMutex;

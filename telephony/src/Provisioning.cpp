@@ -2,6 +2,7 @@
 // fallback, STUN and TURN, starting and tearing down the engine's agent, the
 // restart and the keep-alive health check.
 
+#include <algorithm>
 #include <chrono>
 #include <set>
 #include <thread>
@@ -24,6 +25,8 @@ namespace {
 
 // The registration health window of the keep-alive check.
 constexpr int32_t kRegistrationFreshSeconds = 900;
+// How long a login's announced set-up holds off the keep-alive's own fetch.
+constexpr int32_t kAwaitedSetUpSeconds = 60;
 // TURN transport numbers of the stack.
 constexpr int kTurnTcp = 6;
 constexpr int kTurnUdp = 17;
@@ -120,6 +123,7 @@ static int setUpThrough(phoneCallCenter& center, const AccountTexts& account, co
 
 void phoneCallCenter::setUpWithSipInfo(const std::optional<plat::Value>& sipInfo, const std::vector<lumMobileCodec>&) {
     LUM_LOG_RAW(plat::log::Level::Info, "setUpWithSipInfo()");
+    impl_->setUpAwaitedSince = 0;
     if (!sipInfo || sipInfo->is_null()) return;
     if (!sipInfo->is_object()) {
         LUM_LOG_ERROR("The SIP provisioning is not a dictionary; nothing is set up");
@@ -206,6 +210,13 @@ int32_t phoneCallCenter::checkRegisterAndKeepAlive() {
     const int32_t last = impl_->lastRegisterSuccess;
     if (last != 0 && impl_->uacSetup) return impl_->now() - last <= kRegistrationFreshSeconds ? 1 : 0;
     if (impl_->uacSetup) return 1;
+    const int32_t awaited = impl_->setUpAwaitedSince;
+    if (awaited != 0 && impl_->now() - awaited <= kAwaitedSetUpSeconds) {
+        // A second fetch would set the agent up twice, dropping the first
+        // registration while calls may already come in.
+        LUM_LOG_INFO("The login is setting up the agent; this check fetches no provisioning");
+        return 0;
+    }
     if (auto provisioning = impl_->provisioning()) {
         provisioning->postGetSipAsync(impl_->context.api ? impl_->context.api->mToken() : std::string());
     } else {
@@ -213,6 +224,8 @@ int32_t phoneCallCenter::checkRegisterAndKeepAlive() {
     }
     return 0;
 }
+
+void phoneCallCenter::awaitSetUp() { impl_->setUpAwaitedSince = std::max<int32_t>(1, impl_->now()); }
 
 void phoneCallCenter::enterBackground() { stopOnvif(); }
 

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include "app/EngineShellChat.h"
 #include "app/MessagesConversationScreen.h"
 #include "app/standins/ServiceConversationList.h"
 #include "chat/engine/ChatEngine.h"
 #include "chat/store/ChatHistoryController.h"
 #include "chat/ui/conversation/ConversationUser.h"
 #include "foundation/BundleStringTable.h"
+#include "foundation/DataEncoding.h"
+#include "platform/core/Value.h"
 #include "store/SecretStore.h"
 #include "store/lumMessage.h"
 #include "store/sqlBase.h"
@@ -72,6 +75,30 @@ TEST_F(ConversationPaneTest, ARowOpensItsConversationWithTheNumbersUserAndItsHis
     EXPECT_FALSE(screen->sendFile("/etc/hostname", true));
     screen->drop();
     EXPECT_EQ(screen->dialog(), nullptr);
+}
+
+// A desktop notice's reply goes, as written, to the one who sent the notice,
+// known only by number; with no telephony service it is kept as failed,
+// never shown as sent.
+TEST_F(ConversationPaneTest, ANoticeReplyGoesAsWrittenToItsSenderAndStaysFailedWhenItCannotGo) {
+    lumoro::EngineShellChat chat;
+    chat.setTextRoad(nullptr, store.get());
+    const auto bob = chat.userWithPhone("7881000002");
+    ASSERT_TRUE(bob);
+    EXPECT_EQ(bob->phone, "7881000002");
+    EXPECT_FALSE(chat.userWithPhone(""));
+
+    EXPECT_FALSE(chat.sendText(*bob, "  as  -- written  "));
+    ASSERT_EQ(store->getMessageCount(), 1);
+    const auto row = store->getMessageByID(1);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->msgState, 4);
+    EXPECT_EQ(row->localUuid, "7881000001");
+    EXPECT_EQ(row->remoteUuid, "7881000002");
+    const auto wire = plat::readJson(row->content);
+    ASSERT_TRUE(wire && wire->is_object());
+    const std::string content = wire->at("message").value("msg_content", "");
+    EXPECT_EQ(lumoro::textFromBase64String(content).value_or(""), "  as  -- written  ");
 }
 
 }  // namespace

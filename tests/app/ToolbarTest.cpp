@@ -81,7 +81,7 @@ protected:
         ASSERT_TRUE(signIn());
     }
 
-    bool waitForTitle(const std::string& title, double seconds = 5) {
+    bool waitForTitle(const std::string& title, double seconds = 15) {
         return uitest::pumpUntil([&] { return statusTitle() == title; }, seconds);
     }
 
@@ -107,8 +107,9 @@ protected:
 };
 
 TEST_F(ToolbarTest, AfterSignInTheToolbarHoldsNineEntriesAndTheStatusFollowsTheService) {
+    testsupport::ReplyGate statusHeld;
     Reply late = Reply::json({{"status", "Available"}});
-    late.delay = 600ms;
+    late.gate = statusHeld.gate();
     signInWithStatus(late);
 
     EXPECT_EQ(identifiers(), (std::vector<std::string>{
@@ -125,13 +126,15 @@ TEST_F(ToolbarTest, AfterSignInTheToolbarHoldsNineEntriesAndTheStatusFollowsTheS
 
     EXPECT_EQ(statusTitle(), "NA");
     EXPECT_EQ(status().imageStatusName(), "");
+    statusHeld.open();
     ASSERT_TRUE(waitForTitle("Available"));
     EXPECT_EQ(status().imageStatusName(), "availablestatus");
 
     // Choosing "On Break" posts status=2; the service answers otherwise and
     // the display shows the answer, only once it has come.
+    testsupport::ReplyGate answerHeld;
     Reply answer = Reply::json({{"status", "Logged Out"}});
-    answer.delay = 400ms;
+    answer.gate = answerHeld.gate();
     service.reply("POST", kStatusPath, answer);
     clickStatusButton();
     ASSERT_TRUE(status().menuPopover()->isShown());
@@ -142,6 +145,7 @@ TEST_F(ToolbarTest, AfterSignInTheToolbarHoldsNineEntriesAndTheStatusFollowsTheS
     ASSERT_TRUE(posted);
     EXPECT_EQ(posted->body, "status=2");
     EXPECT_EQ(statusTitle(), "Available");
+    answerHeld.open();
     ASSERT_TRUE(waitForTitle("Logged Out"));
     EXPECT_EQ(status().imageStatusName(), "loggedoutstatus");
 

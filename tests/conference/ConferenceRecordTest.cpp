@@ -153,7 +153,12 @@ TEST_F(RecordTest, MembersShowTheCachedHeadImageOrTheDefaultPicture) {
     plat::Image::filled({32, 24}, plat::Color::rgb255(200, 40, 40))->writePNG(png);
     std::ifstream in(png, std::ios::binary);
     Blob bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read when first asked for, not when the member is made: a member
+    // decoded before its picture reached the cache shows it.
+    auto early = lumConferenceMember::initWithDictionary({{"lumoro_id", "7891"}});
     store->saveUserHeadImageTosql(bytes, "head.png", "7891");
+    ASSERT_TRUE(early->userheadImage());
+    EXPECT_EQ(early->userheadImage()->size(), plat::Size(32, 24));
 
     auto cached = lumConferenceMember::initWithDirectoryUser(conftest::DirectoryUser("7891", "Cached"));
     ASSERT_TRUE(cached->userheadImage());

@@ -161,3 +161,17 @@ TEST(DataEncodingTest, JoiningAndReversing) {
     reverse(none);
     EXPECT_TRUE(none.empty());
 }
+
+TEST(DataEncodingTest, InflateTakesTheTrailerSizeAsAHintOnly) {
+    ByteBuffer zeros(1 << 20, 0);
+    std::optional<ByteBuffer> packed = gzipDeflate(zeros);
+    ASSERT_TRUE(packed);
+    // Bytes after the stream make its last four claim a size larger, then
+    // smaller, than the real one: the output is the stream's all the same.
+    for (uint32_t claimed : {uint32_t(packed->size() * 1000), uint32_t(16)}) {
+        ByteBuffer trailing = *packed;
+        for (int shift = 0; shift < 32; shift += 8) trailing.push_back(uint8_t(claimed >> shift));
+        EXPECT_EQ(gzipInflate(trailing), zeros) << claimed;
+        EXPECT_EQ(gzipInflate(trailing, zeros.size() - 1), std::nullopt) << claimed;
+    }
+}

@@ -51,3 +51,22 @@ TEST(PixelImages, MissingOrShortBuffersGiveNoImage) {
     EXPECT_FALSE(plat::imageFromPremultipliedBgra(pixels.data(), 4, 4, 15)) << "a stride shorter than a row";
     EXPECT_TRUE(plat::jpegData(plat::Image(), 0.5).empty());
 }
+
+TEST(PixelImages, AnImageGivesBackItsOwnPixelsAtItsScale) {
+    std::vector<uint8_t> pixels = bgra(33, 17, 0x10, 0x90, 0xF0, 8);
+    pixels[4 * 5 + 1] = 0x20;  // one pixel of another colour, the sixth of the top row
+    plat::ImagePtr image = plat::imageFromPremultipliedBgra(pixels.data(), 33, 17, 33 * 4 + 8, 2.0);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->scale(), 2.0);
+    EXPECT_EQ(image->size().width, 16.5);
+    EXPECT_EQ(image->size().height, 8.5);
+
+    const plat::PremultipliedBgra back = plat::premultipliedBgraOf(*image);
+    ASSERT_EQ(back.width, 33);
+    ASSERT_EQ(back.height, 17);
+    ASSERT_GE(back.stride, 33 * 4);
+    for (int y = 0; y < 17; ++y)
+        for (int x = 0; x < 33 * 4; ++x)
+            ASSERT_EQ(back.bytes[size_t(y) * back.stride + x], pixels[size_t(y) * (33 * 4 + 8) + x]) << x << "," << y;
+    EXPECT_TRUE(plat::premultipliedBgraOf(plat::Image()).empty());
+}

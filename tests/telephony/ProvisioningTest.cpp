@@ -60,6 +60,29 @@ TEST_F(ProvisioningTest, KeepAliveAnswersByTheAgeOfTheLastRegistration) {
     EXPECT_TRUE(provisioning->tokens.empty()) << "a stale registration fetches nothing";
 }
 
+// A keep-alive between the login's provisioning and its set-up of the agent
+// once fetched the provisioning again: the agent was set up twice, and the
+// second set-up's tear-down unregistered the first while calls came in.
+TEST_F(ProvisioningTest, KeepAliveFetchesNothingWhileTheLoginsSetUpIsAwaited) {
+    int32_t now = 50000;
+    center->setClock([&] { return now; });
+    center->awaitSetUp();
+    EXPECT_EQ(center->checkRegisterAndKeepAlive(), 0);
+    EXPECT_TRUE(provisioning->tokens.empty()) << "fetched while the login was about to set up the agent";
+    // A login that never came to its set-up holds the checks off for a minute only.
+    now += 61;
+    EXPECT_EQ(center->checkRegisterAndKeepAlive(), 0);
+    EXPECT_EQ(provisioning->tokens.size(), 1u);
+    // The set-up itself ends the wait.
+    provisioning->tokens.clear();
+    center->awaitSetUp();
+    center->setUpWithSipInfo(sipInfo({proxy("UDP", kamailio_->udpPort())}), {});
+    ASSERT_TRUE(center->mUacSetup());
+    ASSERT_TRUE(center->tearDownSip());
+    EXPECT_EQ(center->checkRegisterAndKeepAlive(), 0);
+    EXPECT_EQ(provisioning->tokens.size(), 1u);
+}
+
 TEST_F(ProvisioningTest, RestartAndTearDownFollowTheAgent) {
     center->restartUac();
     EXPECT_FALSE(lumoro::is_uac_setup()) << "a restart without an agent sets nothing up";

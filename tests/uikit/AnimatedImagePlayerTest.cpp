@@ -62,18 +62,20 @@ private:
 
 TEST_F(PlayerTest, PlaysTheFramesInOrderAtThePaceOfTheirDelays) {
     auto player = playerFor(uikit_test::makeThreeFrameGif(dir / "three.gif", 10, 20, 30));
+    const auto started = Clock::now();
     player->play();
     ASSERT_TRUE(player->isPlaying());
     ASSERT_EQ(colors(), std::vector<int>{0}) << "the first frame comes at once";
     ASSERT_TRUE(uitest::pumpUntil([&] { return shown.size() >= 5; }, 5.0));
     EXPECT_EQ(colors(), (std::vector<int>{0, 1, 2, 0, 1}));
-    // Each wait is the delay of the frame that comes next; timers never fire
-    // early, so the lower bounds hold on any machine.
+    // Each wait is the delay of the frame that comes next, and each timer is
+    // set when the one before fires. Timers never fire early, so frame n comes
+    // no sooner than the sum of the waits before it after play(): these bounds
+    // hold on any machine. (The gap between two frames shown does not: a frame
+    // handed on late shortens the gap to the next.)
     const double slack = 0.01;
-    EXPECT_GE(seconds(shown[0].at, shown[1].at), 0.2 - slack);
-    EXPECT_GE(seconds(shown[1].at, shown[2].at), 0.3 - slack);
-    EXPECT_GE(seconds(shown[2].at, shown[3].at), 0.1 - slack);
-    EXPECT_GE(seconds(shown[3].at, shown[4].at), 0.2 - slack);
+    const double due[] = {0.2, 0.5, 0.6, 0.8};
+    for (size_t n = 1; n < 5; ++n) EXPECT_GE(seconds(started, shown[n].at), due[n - 1] - slack) << "frame " << n;
 }
 
 TEST_F(PlayerTest, PauseThenPlayResumesAndStopThenPlayRestarts) {

@@ -357,6 +357,7 @@ void LoginChain::provisioningReply(uint64_t attempt, const std::string& accessTo
         return;
     }
     cacheData::shareCacheData().setMSipInfo(reply);
+    if (context_.telephony) context_.telephony->awaitSetUp();
     const std::string phone = reply::text(reply, "phone");
     keepAccount(reply, phone);
     if (context_.cards) {

@@ -1,8 +1,10 @@
 #pragma once
 // The shell's chat on the chat engine: the quit rule of the engine's
 // message senders, the users of its user cache, and at logout the drop of
-// every cache of the chat model and of the history filters. Texts are not
-// sent yet: a text handed to it is logged and refused.
+// every cache of the chat model and of the history filters. A text handed
+// to it (a desktop notice's reply) goes, as written, to that user's
+// one-to-one conversation through the telephony service; when that
+// conversation is open it shows there as it goes.
 //
 // `openAccountStore` opens the signed-in account's chat store ("t70") and
 // installs it, with the chat managers, into the engine.
@@ -12,12 +14,19 @@
 namespace lumoro {
 
 class Storage;
+class phoneCallCenter;
+class sqlBase;
 
 class EngineShellChat : public ShellChat {
 public:
     explicit EngineShellChat(Storage* storage = nullptr) : storage_(storage) {}
 
     void openAccountStore();
+    // The road of texts: the telephony service and the local store.
+    void setTextRoad(phoneCallCenter* telephony, sqlBase* store) {
+        telephony_ = telephony;
+        store_ = store;
+    }
 
     bool allSendersSaved() override;
     void appTerminatedNeedSaveSenders(std::function<void()> done) override;
@@ -31,6 +40,8 @@ public:
 private:
     Storage& storage() const;
     Storage* storage_;
+    phoneCallCenter* telephony_ = nullptr;
+    sqlBase* store_ = nullptr;
 };
 
 }  // namespace lumoro

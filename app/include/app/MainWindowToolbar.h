@@ -16,6 +16,8 @@
 
 namespace lumoro {
 
+class OVAvatarImageView;
+
 class AgentStatusButton;
 class AgentStatusMenu;
 class BTRImageView;
@@ -57,8 +59,10 @@ public:
     const plat::ToolbarItemPtr& localCameraToolbarItem() const { return localCameraToolbarItem_; }
     const plat::ToolbarItemPtr& dailpadToolbarItem() const { return dailpadToolbarItem_; }
     const std::shared_ptr<OVSearchTextField>& toolbarSearchView() const { return toolbarSearchView_; }
-    // The picture of the user button when set (nothing sets it yet).
+    // The picture of the user button when set; otherwise the signed-in
+    // user's avatar (initials on the colour of their id, or their photo).
     void setUserHeadImage(plat::ImagePtr image) { userHeadImage_ = std::move(image); }
+    const std::shared_ptr<OVAvatarImageView>& ownAvatar() const { return ownAvatar_; }
 
 private:
     plat::ToolbarItemPtr imageItem(const std::string& identifier, const std::string& label, const std::string& tip,
@@ -79,6 +83,8 @@ private:
     plat::ToolbarItemPtr dailpadToolbarItem_;
     std::shared_ptr<OVSearchTextField> toolbarSearchView_;
     plat::ImagePtr userHeadImage_;
+    std::shared_ptr<OVAvatarImageView> ownAvatar_;
+    void showOwnAvatar();
 };
 
 }  // namespace lumoro

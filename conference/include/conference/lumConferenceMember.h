@@ -74,8 +74,9 @@ public:
 
     // The cached head image of that account id, else the default picture.
     static plat::ImagePtr getMemberHeadImage(const std::string& accountId);
-    // The member's picture: the cached head image read when the member was
-    // made (decoded on first use), the contact's picture, or the default one.
+    // The member's picture: the cached head image of its account id (read
+    // and decoded on first use, so a list of many members reads only the
+    // pictures it shows), the contact's picture, or the default one.
     plat::ImagePtr userheadImage() const;
     void setUserheadImage(plat::ImagePtr picture);
     plat::ImagePtr getHeadNSImage() const;
@@ -92,11 +93,11 @@ public:
 
 private:
     static bool beginsWithServicePrefix(const Text& accountId);
-    // Reads the cached head-image bytes of the account id now; decoding waits for the first use.
+    // The picture becomes the cached head image of the account id, read when first asked for.
     void takeHeadImageOf(const std::string& accountId);
 
     mutable plat::ImagePtr picture_;
-    mutable std::optional<std::vector<uint8_t>> pictureData_;
+    mutable std::optional<std::string> pictureAccount_;  // whose cached head image to read on first use
 };
 
 }  // namespace lumoro

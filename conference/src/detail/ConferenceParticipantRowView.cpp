@@ -16,6 +16,13 @@ namespace {
 constexpr double kButtonSide = 30;
 constexpr double kAvatarSide = 44;
 
+// The picture of a member without one, read from the bundle once: every
+// shown row asks for it on each redraw.
+plat::ImagePtr placeholderPicture() {
+    static const plat::ImagePtr picture = imageNamed("TabIconContacts");
+    return picture;
+}
+
 }  // namespace
 
 void ConferenceParticipantRowView::initialize() {
@@ -79,7 +86,7 @@ void ConferenceParticipantRowView::inviteMemberPressed() {
 
 void ConferenceParticipantRowView::showPicture(plat::ImagePtr picture) {
     if (picture) avatar_->setImage(OVImageUtils::roundedImageNew(picture, picture->size()));
-    else avatar_->setImage(imageNamed("TabIconContacts"));
+    else avatar_->setImage(placeholderPicture());
 }
 
 void ConferenceParticipantRowView::redrawRow() {

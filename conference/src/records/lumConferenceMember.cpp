@@ -171,20 +171,21 @@ plat::ImagePtr lumConferenceMember::getMemberHeadImage(const std::string& accoun
 
 void lumConferenceMember::takeHeadImageOf(const std::string& accountId) {
     picture_.reset();
-    pictureData_ = ConferenceContext::current().store->getUserHeadImage(accountId).value_or(Blob{});
+    pictureAccount_ = accountId;
 }
 
 plat::ImagePtr lumConferenceMember::userheadImage() const {
-    if (!picture_ && pictureData_) {
-        picture_ = pictureFrom(*pictureData_);
-        pictureData_.reset();
+    if (!picture_ && pictureAccount_) {
+        sqlBase* store = ConferenceContext::current().store;
+        picture_ = store ? pictureFrom(store->getUserHeadImage(*pictureAccount_)) : defaultPicture();
+        pictureAccount_.reset();
     }
     return picture_;
 }
 
 void lumConferenceMember::setUserheadImage(plat::ImagePtr picture) {
     picture_ = std::move(picture);
-    pictureData_.reset();
+    pictureAccount_.reset();
 }
 
 // The card folders keep no pictures readable here, so every member shows the

@@ -7,17 +7,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/PixelImages.h"
 
 namespace lumoro::qtbridge {
 namespace {
 
+// The bitmap itself, straight from the view layer's pixels: no encoding on the way.
 QImage qimageOf(const plat::Image& image) {
-    if (!image.isValid()) return {};
-    std::string png = image.pngData();
-    QImage decoded;
-    decoded.loadFromData(reinterpret_cast<const uchar*>(png.data()), int(png.size()), "PNG");
-    return decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    plat::PremultipliedBgra pixels = plat::premultipliedBgraOf(image);
+    if (pixels.empty()) return {};
+    return QImage(pixels.bytes.data(), pixels.width, pixels.height, pixels.stride, QImage::Format_ARGB32_Premultiplied)
+        .copy();
 }
 
 Pixels pixelsFrom(const QImage& image) {
@@ -30,26 +30,31 @@ Pixels pixelsFrom(const QImage& image) {
     return out;
 }
 
+Pixels pixelsFrom(plat::PremultipliedBgra&& pixels) {
+    Pixels out;
+    if (pixels.empty()) return out;
+    out.width = pixels.width;
+    out.height = pixels.height;
+    out.rowBytes = std::size_t(pixels.stride);
+    out.bytes = std::move(pixels.bytes);
+    return out;
+}
+
 plat::ImagePtr imageFrom(const QImage& qimage, double scale) {
     if (qimage.isNull()) return nullptr;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    qimage.save(&buffer, "PNG");
-    auto decoded = plat::Image::fromData(bytes.toStdString());
-    if (!decoded || scale == 1.0) return decoded;
-    plat::Size points{qimage.width() / scale, qimage.height() / scale};
-    auto image = plat::Image::make(points, scale);
-    plat::GraphicsContext context(*image);
-    decoded->drawInRect(context, plat::Rect({0, 0}, points), plat::Rect(), plat::CompositeOp::Copy, 1.0);
-    return image;
+    const QImage premultiplied = qimage.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return plat::imageFromPremultipliedBgra(premultiplied.constBits(), premultiplied.width(), premultiplied.height(),
+                                            int(premultiplied.bytesPerLine()), scale);
 }
 
 }  // namespace
 
 Pixels pixelsOf(const plat::Image& image, int width, int height) {
-    QImage source = qimageOf(image);
-    if (source.isNull() || width <= 0 || height <= 0) return pixelsFrom(source);
+    plat::PremultipliedBgra own = plat::premultipliedBgraOf(image);
+    // Already of the size asked for (or no size asked for): the pixels as they are.
+    if (own.empty() || width <= 0 || height <= 0 || (own.width == width && own.height == height))
+        return pixelsFrom(std::move(own));
+    const QImage source(own.bytes.data(), own.width, own.height, own.stride, QImage::Format_ARGB32_Premultiplied);
     QImage target(width, height, QImage::Format_ARGB32_Premultiplied);
     target.fill(Qt::transparent);
     QPainter painter(&target);
@@ -61,9 +66,8 @@ Pixels pixelsOf(const plat::Image& image, int width, int height) {
 
 plat::ImagePtr imageOf(const Pixels& pixels, double scale) {
     if (pixels.empty()) return nullptr;
-    QImage wrapped(pixels.bytes.data(), pixels.width, pixels.height, qsizetype(pixels.rowBytes),
-                   QImage::Format_ARGB32_Premultiplied);
-    return imageFrom(wrapped.copy(), scale);
+    return plat::imageFromPremultipliedBgra(pixels.bytes.data(), pixels.width, pixels.height, int(pixels.rowBytes),
+                                            scale);
 }
 
 std::optional<std::string> jpegOf(const std::string& data, float factor) {

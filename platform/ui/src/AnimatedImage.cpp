@@ -5,7 +5,6 @@
 #include <QImageReader>
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 
 #include "Backend.h"
 #include "GifStructure.h"
@@ -26,6 +25,25 @@ struct AnimatedImage::Decoder {
         reader.setDecideFormatFromContent(false);
     }
 };
+
+namespace {
+
+// The file's bytes read straight into one buffer of the file's size: a
+// stream copied into a string would grow its buffer step by step and copy it
+// once more, touching three to four times the file's size in fresh memory.
+std::string wholeFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return {};
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return {};
+    std::string bytes(size_t(size), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), size);
+    bytes.resize(size_t(in.gcount()));
+    return bytes;
+}
+
+}  // namespace
 
 AnimatedImage::AnimatedImage() = default;
 AnimatedImage::~AnimatedImage() = default;
@@ -48,10 +66,7 @@ AnimatedImagePtr AnimatedImage::fromData(std::string bytes) {
 }
 
 AnimatedImagePtr AnimatedImage::fromFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream contents;
-    if (in) contents << in.rdbuf();
-    return fromData(contents.str());
+    return fromData(wholeFile(path));
 }
 
 size_t AnimatedImage::frameCount() const {

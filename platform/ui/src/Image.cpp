@@ -26,7 +26,10 @@ ImagePtr Image::fromFile(const std::filesystem::path& path) {
     QImage loaded(QString::fromStdString(path.string()));
     if (loaded.isNull()) return nullptr;
     auto image = std::make_shared<Image>();
-    image->impl_->image = loaded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // In place where the depths allow (an opaque 32-bit decode): a large
+    // photo is not held twice while it converts.
+    loaded.convertTo(QImage::Format_ARGB32_Premultiplied);
+    image->impl_->image = std::move(loaded);
     return image;
 }
 
@@ -34,7 +37,8 @@ ImagePtr Image::fromData(const std::string& bytes) {
     QImage loaded;
     if (!loaded.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()))) return nullptr;
     auto image = std::make_shared<Image>();
-    image->impl_->image = loaded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    loaded.convertTo(QImage::Format_ARGB32_Premultiplied);
+    image->impl_->image = std::move(loaded);
     return image;
 }
 

@@ -9,13 +9,29 @@
 
 namespace plat {
 
-ImagePtr imageFromPremultipliedBgra(const uint8_t* pixels, int width, int height, int stride) {
+ImagePtr imageFromPremultipliedBgra(const uint8_t* pixels, int width, int height, int stride, double scale) {
     if (!pixels || width <= 0 || height <= 0 || stride < width * 4) return nullptr;
     // On little-endian machines these bytes are Qt's premultiplied 0xAARRGGBB words.
     const QImage view(pixels, width, height, stride, QImage::Format_ARGB32_Premultiplied);
-    auto image = Image::make(Size{double(width), double(height)});
+    // An empty image takes the copy: no bitmap of its own is made and filled first.
+    auto image = std::make_shared<Image>();
     image->impl().image = view.copy();
+    image->impl().scale = scale > 0 ? scale : 1;
     return image;
+}
+
+PremultipliedBgra premultipliedBgraOf(const Image& image) {
+    PremultipliedBgra out;
+    if (!image.isValid()) return out;
+    const QImage& bitmap = image.impl().image;
+    const QImage converted = bitmap.format() == QImage::Format_ARGB32_Premultiplied
+                                 ? bitmap
+                                 : bitmap.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    out.width = converted.width();
+    out.height = converted.height();
+    out.stride = int(converted.bytesPerLine());
+    out.bytes.assign(converted.constBits(), converted.constBits() + converted.sizeInBytes());
+    return out;
 }
 
 std::string jpegData(const Image& image, double quality) {

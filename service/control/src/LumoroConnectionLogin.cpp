@@ -286,6 +286,7 @@ void LumoroConnection::sipReply(const std::string& accessToken, const plat::Valu
     LUM_LOG_RAW(plat::log::Level::Info, "loginSucess:%s", logText(without(reply, {"sip_passwd"})).c_str());
     ControlAccountLinks& links = *context_.links;
     sqlBase& store = *context_.store;
+    if (context_.telephony) context_.telephony->awaitSetUp();
     links.setMSipInfo(reply);
     std::string phone = textAt(reply, "phone");
     if (context_.defaults) context_.defaults->set("myPhone", phone);

@@ -21,9 +21,11 @@ namespace lumoro {
 // One part of a multipart/form-data body: a text field, or a file read from disk.
 struct HttpFormPart {
     std::string name;
-    std::string value;                // text fields
+    std::string value;                // text fields; the body of a file sent from memory
     std::filesystem::path file;       // file fields (value unused)
     std::string contentType;          // file fields; empty lets the client choose
+    // A file field whose body is `value`: the part's file name.
+    std::string fileName;
     bool isFile() const { return !file.empty(); }
 };
 

@@ -22,6 +22,7 @@ public:
     void videoSetSettings(int width, int height, int frameRate, int bitRate) override {
         center_.videoSetSettings(width, height, frameRate, bitRate);
     }
+    void awaitSetUp() override { center_.awaitSetUp(); }
     void setUpWithSipInfo(const plat::Value& sipInfo, const std::vector<lumMobileCodec>& codecs) override {
         center_.setUpWithSipInfo(sipInfo, codecs);
     }

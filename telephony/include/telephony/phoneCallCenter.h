@@ -185,8 +185,11 @@ public:
     void restartUac();
     // 1 when the registration is healthy (answered 200 at most 900 s ago, or
     // set up with no answer yet); 0 otherwise, fetching the provisioning
-    // again when no agent runs.
+    // again when no agent runs and no login is about to set one up.
     int32_t checkRegisterAndKeepAlive();
+    // A login holds the provisioning and will call setUpWithSipInfo: until it
+    // does (or for at most a minute), keep-alive checks fetch none of their own.
+    void awaitSetUp();
     void enterBackground();
     void enterForeground() {}
     void setStatusMessage(const std::string& text);

@@ -3,7 +3,12 @@
 #include "testsupport/ChatService.h"
 #include "testsupport/Kamailio.h"
 
+#include <map>
+#include <mutex>
 #include <random>
+#include <set>
+
+#include <openssl/evp.h>
 
 namespace testsupport {
 
@@ -21,6 +26,26 @@ bool startsWith(const std::string& text, const std::string& prefix) { return tex
 
 plat::Value ok(plat::Value response) { return {{"response", std::move(response)}}; }
 
+std::string base64(const std::string& text) {
+    std::string out(4 * ((text.size() + 2) / 3) + 1, '\0');
+    int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                 reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    out.resize(static_cast<size_t>(length));
+    return out;
+}
+
+const std::set<std::string> kFileStoreBuckets = {"msgimage", "msgvoice", "msgfile", "mobrik", "qrcode",
+                                                 "template", "avatar", "group"};
+
+}  // namespace
+
+struct OrganisationService::StoredFiles {
+    mutable std::mutex mutex;
+    std::map<std::string, std::string> files;
+};
+
+namespace {
+
 }  // namespace
 
 OrganisationService::OrganisationService(TestService& service, std::vector<OrganisationUser> users,
@@ -28,7 +53,9 @@ OrganisationService::OrganisationService(TestService& service, std::vector<Organ
     : service_(service),
       users_(std::move(users)),
       registrar_(std::move(registrar)),
-      chat_(std::make_unique<ChatService>()) {
+      chat_(std::make_unique<ChatService>()),
+      fileStorePassword_(randomPassword()),
+      files_(std::make_unique<StoredFiles>()) {
     // Read on the chat service's thread: the users do not change after construction.
     chat_->setTokenCheck([this](const std::string& phone, const std::string& token) {
         for (const auto& user : users_)
@@ -53,7 +80,41 @@ plat::Value OrganisationService::settings() const {
     return {{"service.dataCenterRoot", service_.url("/api/")},
             {"service.statusServiceRoot", service_.url("/v1.4/quibcc/")},
             {"service.pbxWebRoot", service_.url("/pbx/")},
-            {"service.caFile", service_.caFile().string()}};
+            {"service.caFile", service_.caFile().string()},
+            {"service.accountUser", fileStoreUser_},
+            {"service.accountPassword", fileStorePassword_}};
+}
+
+std::optional<std::string> OrganisationService::storedFile(const std::string& path) const {
+    std::lock_guard lock(files_->mutex);
+    auto found = files_->files.find(path);
+    if (found == files_->files.end()) return std::nullopt;
+    return found->second;
+}
+
+void OrganisationService::storeFile(const std::string& path, std::string content) {
+    std::lock_guard lock(files_->mutex);
+    files_->files[path] = std::move(content);
+}
+
+std::optional<Reply> OrganisationService::answerFileStore(const std::string& path, const RecordedRequest& request) const {
+    size_t slash = path.find('/', 1);
+    if (slash == std::string::npos || !kFileStoreBuckets.count(path.substr(1, slash - 1))) return std::nullopt;
+    if (request.method != "POST" && request.method != "GET") return std::nullopt;
+    const std::string expected = "Basic " + base64(fileStoreUser_ + ":" + fileStorePassword_);
+    if (request.header("Authorization") != expected)
+        return Reply::json({{"errcode", 2}, {"detail", {{"message", "unauthorized"}}}}, 401);
+    if (request.method == "POST") {
+        auto part = request.files.find("myfile");
+        if (part == request.files.end())
+            return Reply::json({{"errcode", 3}, {"detail", {{"message", "no file part myfile"}}}}, 400);
+        std::lock_guard lock(files_->mutex);
+        files_->files[path] = part->second.content;
+        return Reply::json({{"errcode", 0}});
+    }
+    std::optional<std::string> stored = storedFile(path);
+    if (!stored) return Reply::json({{"errcode", 4}, {"detail", {{"message", "no such file"}}}}, 404);
+    return Reply::text(std::move(*stored), "application/octet-stream");
 }
 
 std::string OrganisationService::tokenOf(const OrganisationUser& user) const { return "token-of-" + user.phone; }
@@ -76,7 +137,7 @@ Reply OrganisationService::answer(const RecordedRequest& request) const {
                            {"php_restapi", service_.url("/php/")},
                            {"new_php_restapi", service_.url("/new/")},
                            {"web", service_.url("/web/")},
-                           {"download", service_.url("/download/")},
+                           {"download", service_.url("/%@/%@")},
                            {"uim", uim_.empty() ? chat_->hostAndPort() : uim_}};
         return Reply::json(ok({{"status", "ok"}, {"domains", plat::Value::array({domain})}}));
     }
@@ -92,6 +153,7 @@ Reply OrganisationService::answer(const RecordedRequest& request) const {
         }
         return Reply::json({{"errcode", 1}, {"errmsg", "invalid_grant"}}, 401);
     }
+    if (auto stored = answerFileStore(path, request)) return *stored;
     const auto user = userOfToken(request);
     if (!user) return Reply::json({{"errcode", 2}, {"errmsg", "not signed in"}}, 401);
     if (path == "/restapi/provisioning/pbx/") {

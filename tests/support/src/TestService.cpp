@@ -183,6 +183,7 @@ struct TestService::Impl {
         }
         Reply reply = answer(made);
         if (reply.delay.count() > 0) std::this_thread::sleep_for(reply.delay);
+        if (reply.gate.valid()) reply.gate.wait_for(std::chrono::seconds(15));
         response.status = reply.status;
         for (const auto& [key, value] : reply.headers) response.set_header(key, value);
         if (reply.dropConnection) {

@@ -16,10 +16,12 @@
 #include "conference/detail/ConferenceMainUIViewController.h"
 #include "foundation/LocalizedStringTable.h"
 #include "foundation/Notification.h"
+#include "foundation/NotificationCenter.h"
 #include "foundation/NotificationNames.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/Pasteboard.h"
+#include "telephony/TelephonyNames.h"
 
 namespace lumoro {
 
@@ -35,6 +37,7 @@ MessagesViewController::MessagesViewController(plat::Rect frame, ConversationLin
 
 MessagesViewController::~MessagesViewController() {
     Notification::removeObserver(this);
+    NotificationCenter::defaultCenter().removeObserver(this);
     if (historyController_) historyController_->drop(false);
 }
 
@@ -67,12 +70,8 @@ void MessagesViewController::loadView() {
     bottomView_ = OVView::make<MessagesBottomView>(plat::Rect{{0, 0}, {b.width(), 60}});
     bottomView_->setAutoresizesSubviews(true);
     bottomView_->setAutoresizingMask(WidthSizable);
-    bottomView_->setSendCallback([this] {
-        const std::string text = bottomView_->inputMessageString();
-        if (text.empty()) return;
-        if (!links_.sendText || !links_.sendText(text))
-            LUM_LOG_INFO("the composer keeps its text: sending comes with the writing of messages");
-    });
+    bottomView_->setSendCallback([this] { sendMessage(); });
+    bottomView_->setTypingCallback([this] { sendTyping(); });
     bottomViewChangeSize(MessagesBottomView::kHeight);
     base->addSubview(bottomView_);
 
@@ -121,7 +120,9 @@ void MessagesViewController::buildNavigationViews() {
         OVTextButton::standartMessageNavigationButtonWithTitle(LocalizedStringTable::lookup("Profile.Cancel"));
     filtredNavigationLeftView_->setTapBlock([this] { setHistoryFilter(HistoryFilter::filterClass(), false); });
 
-    normalNavigationCenterTitleView_ = OVView::make<OVView>(plat::Rect{});
+    titleView_ = OVView::make<MessageTableNavigationTitleView>(plat::Rect{});
+    titleView_->setGroupInfoLookup(links_.groupInfo);
+    normalNavigationCenterTitleView_ = titleView_;
     setCenterNavigationBarView(normalNavigationCenterTitleView_);
     normalNavigationRightView_ = OVView::make<OVView>(plat::Rect{{0, 0}, {30, 30}});
 
@@ -148,6 +149,8 @@ void MessagesViewController::subscribe() {
     Notification::addObserver(self, &MessagesViewController::messageReadNotification, MESSAGE_READ_EVENT);
     Notification::addObserver(self, &MessagesViewController::changeDialogSelectionNotification, "ChangeDialogSelection");
     Notification::addObserver(self, &MessagesViewController::updateChat, CHAT_UPDATE_TYPE);
+    NotificationCenter::defaultCenter().addObserver(self, &MessagesViewController::messageStatusNotification,
+                                                    ONMESSAGESTATUS);
 }
 
 HistoryLinks MessagesViewController::historyLinks() {
@@ -307,6 +310,10 @@ plat::ViewPtr MessagesViewController::viewForRow(plat::TableView& table, size_t 
         cell->setIdentifier(identifier);
     }
     const auto started = std::chrono::steady_clock::now();
+    std::weak_ptr<MessagesViewController> weak = std::static_pointer_cast<MessagesViewController>(shared_from_this());
+    cell->setResendAction([weak](const MessageTableItemPtr& failed) {
+        if (auto self = weak.lock()) self->resendItem(failed);
+    });
     cell->setItem(item);
     cell->setEditable(state_ == kStateSelection, false);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

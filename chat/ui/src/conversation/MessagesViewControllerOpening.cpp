@@ -65,6 +65,7 @@ void MessagesViewController::setCurrentConversation(const std::shared_ptr<TL_con
     bottomView_->setInputMessageString(kept == cacheTextForPeer_.end() ? std::string() : kept->second, true);
     allowTyping_ = true;
     noMessagesView()->setConversation(conversation);
+    titleView_->setDialog(conversation);
     resetForOpening();
     typingView_->setDialog(conversation);
     if (confViewController_) confViewController_->view()->removeFromSuperview();
@@ -107,6 +108,7 @@ void MessagesViewController::setCurrentConversation1(const std::shared_ptr<TL_co
     bottomView_->setInputMessageString("", true);
     allowTyping_ = true;
     noMessagesView()->setConversation(nullptr);
+    titleView_->setDialog(conversation);
     resetForOpening();
     typingView_->setDialog(nullptr);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/Event.h"
 #include "platform/ui/GraphicsContext.h"
 #include "store/DirectoryUserRecord.h"
 
@@ -39,6 +40,39 @@ void MessageTableCellContainerView::stopSearchSelection() {
     setNeedsDisplay(true);
 }
 
+plat::Rect MessageTableCellContainerView::deliveryMarkRect() const {
+    const plat::Rect b = bounds();
+    const double top = b.height() - MessageTableItem::kContentPadding;
+    return {{b.width() - 20, top - 15}, {14, 14}};
+}
+
+// Sending: a grey ring; failed: a red disc with "!" (a click sends again).
+void MessageTableCellContainerView::drawDeliveryMark(plat::GraphicsContext& context) const {
+    const auto delivery = item_->delivery();
+    const plat::Rect mark = deliveryMarkRect();
+    if (delivery == MessageTableItem::Delivery::Sending) {
+        context.strokeRoundedRect(mark, 7, plat::Color::rgb255(190, 190, 190));
+    } else if (delivery == MessageTableItem::Delivery::Failed) {
+        context.fillEllipse(mark, plat::Color::rgb255(222, 60, 50));
+        plat::TextAttributes bang;
+        bang.font = plat::Font::named("HelveticaNeue", 11);
+        bang.color = plat::Color::rgb255(255, 255, 255);
+        bang.alignment = plat::TextAlignment::Center;
+        context.drawText("!", mark, bang);
+    }
+}
+
+void MessageTableCellContainerView::mouseDown(const plat::Event& e) {
+    const plat::Point at = convertPointFromWindow(e.locationInWindow);
+    const plat::Rect mark = deliveryMarkRect();
+    const bool onMark = mark.insetBy(-4, -4).contains(at);
+    if (onMark && item_ && item_->delivery() == MessageTableItem::Delivery::Failed && resend_) {
+        resend_(item_);
+        return;
+    }
+    OVView::mouseDown(e);
+}
+
 plat::Rect MessageTableCellContainerView::contentRect() const {
     const plat::Rect b = bounds();
     const double header = item_ && item_->isHeaderMessage() ? MessageTableItem::kHeaderHeight : 0;
@@ -67,6 +101,7 @@ void MessageTableCellContainerView::drawRect(const plat::Rect& dirty) {
     time.color = plat::Color::rgb255(160, 160, 160);
     time.alignment = plat::TextAlignment::Right;
     context->drawText(item_->timeText(), {{b.width() - 70, top - 16}, {50, 14}}, time);
+    drawDeliveryMark(*context);
     if (editable_) {
         const plat::Rect box{{20, std::round((b.height() - kCheckBoxSize) / 2)}, {kCheckBoxSize, kCheckBoxSize}};
         if (item_->isSelected()) context->fillEllipse(box, plat::Color::rgb255(29, 128, 204));

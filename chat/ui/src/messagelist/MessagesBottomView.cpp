@@ -4,14 +4,58 @@
 #include <cmath>
 
 #include "foundation/LocalizedStringTable.h"
+#include "foundation/StringUtils.h"
+#include "platform/core/Log.h"
+#include "platform/ui/FieldEditor.h"
+#include "uikit/menus/OVPopover.h"
+#include "uikit/screens/OVViewController.h"
+#include "uikit/text/EmojiPicker.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Window.h"
 
 namespace lumoro {
 
+namespace {
+// The input tells the bar of the user's changes.
+class ComposerField : public plat::TextField {
+public:
+    explicit ComposerField(MessagesBottomView* bar) : bar_(bar) {}
+    void textDidChange() override { bar_->inputDidChange(); }
+
+private:
+    MessagesBottomView* bar_;
+};
+}  // namespace
+
+void MessagesBottomView::inputDidChange() {
+    if (typing_ && !trim(inputMessageString()).empty()) typing_();
+}
+
+void MessagesBottomView::showEmoji() {
+    std::shared_ptr<EmojiPicker> picker = EmojiPicker::instance();
+    auto content = picker ? picker->viewController() : nullptr;
+    if (!content) {
+        LUM_LOG_ERROR("no emoji picker is installed");
+        return;
+    }
+    std::weak_ptr<MessagesBottomView> weak = std::static_pointer_cast<MessagesBottomView>(shared_from_this());
+    picker->setInsertEmoji([weak](const std::string& emoji) {
+        if (auto self = weak.lock()) self->insertEmoji(emoji);
+    });
+    if (auto previous = content->popover(); previous && previous->isShown()) previous->close();
+    emojiPopover_ = OVPopover::make(content);
+    emojiPopover_->showRelativeToRect(smileButton_->bounds(), *smileButton_, plat::RectEdge::MaxY);
+    picker->showPopovers();
+}
+
+void MessagesBottomView::insertEmoji(const std::string& emoji) {
+    if (auto* editor = input_->currentEditor()) editor->insertText(emoji);
+    else input_->setStringValue(input_->stringValue() + emoji);
+}
+
 void MessagesBottomView::initialize() {
     setBackgroundColor(plat::Color::rgb255(250, 250, 250));
-    input_ = std::make_shared<plat::TextField>();
+    input_ = std::make_shared<ComposerField>(this);
     input_->setPlaceholderAttributedString(plat::AttributedString(LocalizedStringTable::lookup("Messages.Input.Placeholder")));
     input_->setAction([this] { sendButtonAction(); });
     addSubview(input_);
@@ -19,6 +63,10 @@ void MessagesBottomView::initialize() {
     sendButton_->setTitle(LocalizedStringTable::lookup("Messages.Send"));
     sendButton_->setAction([this] { sendButtonAction(); });
     addSubview(sendButton_);
+    smileButton_ = std::make_shared<plat::PushButton>();
+    smileButton_->setTitle("\u263A");
+    smileButton_->setAction([this] { showEmoji(); });
+    addSubview(smileButton_);
     countLabel_ = std::make_shared<plat::TextField>();
     countLabel_->setEditable(false);
     countLabel_->setSelectable(false);
@@ -32,6 +80,7 @@ void MessagesBottomView::initialize() {
 void MessagesBottomView::setState(int32_t state, bool) {
     state_ = state == 0 ? 0 : 1;
     input_->setHidden(state_ != 0);
+    smileButton_->setHidden(state_ != 0);
     sendButton_->setHidden(state_ != 0);
     countLabel_->setHidden(state_ == 0 || selectedCount_ == 0);
 }
@@ -68,7 +117,8 @@ void MessagesBottomView::setFrame(const plat::Rect& frame) {
 void MessagesBottomView::place() {
     if (!input_) return;
     const plat::Rect b = bounds();
-    input_->setFrame({{20, 17}, {std::max(40.0, b.width() - 130), 24}});
+    smileButton_->setFrame({{16, 17}, {26, 24}});
+    input_->setFrame({{48, 17}, {std::max(40.0, b.width() - 158), 24}});
     sendButton_->setFrame({{b.width() - 100, 15}, {80, 28}});
 }
 

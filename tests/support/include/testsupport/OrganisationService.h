@@ -5,6 +5,11 @@
 // password, SIP provisioning towards a registrar, the user information, the
 // codec list, the secondary accounts, offline messages, the status service
 // and the meeting join. Anything else gets the service's default 404.
+// The domain's "download" root is this service as the cloud file store
+// ("…/%@/%@": bucket, then object path): a POST with the multipart file
+// "myfile" and the file-store account stores the part's bytes under its path
+// and answers {"errcode":0}; a GET answers them back, or a 404 with a JSON
+// error ("errcode" 4) when nothing is stored there.
 // The domain's instant-messaging host is an instant-messaging service of its
 // own (ChatService): the push channel opens for a user's own token and is
 // refused (401) for any other, and the message post is answered as the
@@ -75,9 +80,19 @@ public:
 
     static std::string randomPassword();
 
+    // The file store's account (user name and password), in settings().
+    const std::string& fileStoreUser() const { return fileStoreUser_; }
+    const std::string& fileStorePassword() const { return fileStorePassword_; }
+    // The bytes stored under "/<bucket>/<object path>", as uploaded.
+    std::optional<std::string> storedFile(const std::string& path) const;
+    // Puts bytes there, as another client's upload would.
+    void storeFile(const std::string& path, std::string content);
+
 private:
     std::optional<OrganisationUser> userOfToken(const RecordedRequest& request) const;
     Reply answer(const RecordedRequest& request) const;
+    std::optional<Reply> answerFileStore(const std::string& path, const RecordedRequest& request) const;
+    struct StoredFiles;
 
     TestService& service_;
     std::vector<OrganisationUser> users_;
@@ -86,6 +101,9 @@ private:
     std::string resolution_ = "VGA";
     std::string uim_;
     std::string refusedKey_;
+    std::string fileStoreUser_ = "filestore";
+    std::string fileStorePassword_;
+    std::unique_ptr<StoredFiles> files_;
 };
 
 }  // namespace testsupport

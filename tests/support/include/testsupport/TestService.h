@@ -16,6 +16,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -64,6 +65,9 @@ struct Reply {
     std::vector<std::pair<std::string, std::string>> headers;
     // Held back this long before the reply goes out (on the service's own thread).
     std::chrono::milliseconds delay{0};
+    // Held back until the test opens this gate (see ReplyGate), at most 15 s:
+    // a test that checks what shows before the reply does not race a delay.
+    std::shared_future<void> gate;
     // The status line and headers go out, then the connection closes before
     // any body: the client sees a broken transfer.
     bool dropConnection = false;
@@ -74,6 +78,26 @@ struct Reply {
 };
 
 using ReplyHandler = std::function<Reply(const RecordedRequest&)>;
+
+// Holds the replies given its gate() until open() (or its end) lets them go.
+class ReplyGate {
+public:
+    ReplyGate() : opened_(promise_.get_future().share()) {}
+    ~ReplyGate() { open(); }
+    ReplyGate(const ReplyGate&) = delete;
+    ReplyGate& operator=(const ReplyGate&) = delete;
+    std::shared_future<void> gate() const { return opened_; }
+    void open() {
+        if (isOpen_) return;
+        isOpen_ = true;
+        promise_.set_value();
+    }
+
+private:
+    std::promise<void> promise_;
+    std::shared_future<void> opened_;
+    bool isOpen_ = false;
+};
 
 // Splits "a=1&b=2" into percent-decoded pairs ("+" becomes a space).
 std::vector<std::pair<std::string, std::string>> parseFormText(const std::string& text);

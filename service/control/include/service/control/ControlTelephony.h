@@ -25,6 +25,9 @@ public:
     virtual int32_t callConference(const std::string& number, bool hasVideo, bool hasHeader, bool hasMonitor,
                                    const std::string& conferenceNumber) = 0;
     virtual void videoSetSettings(int width, int height, int frameRate, int bitRate) = 0;
+    // The provisioning is in hand and setUpWithSipInfo follows: keep-alive
+    // checks meanwhile fetch none of their own.
+    virtual void awaitSetUp() {}
     // Starts the SIP engine with the provisioning reply and the codec list.
     virtual void setUpWithSipInfo(const plat::Value& sipInfo, const std::vector<lumMobileCodec>& codecs) = 0;
     virtual void getOfflineMessage() = 0;

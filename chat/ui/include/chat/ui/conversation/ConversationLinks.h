@@ -9,11 +9,14 @@
 #include <string>
 
 #include "chat/store/DirectoryLookup.h"
+#include "platform/core/Value.h"
 #include "chat/store/HistorySenders.h"
 #include "conference/links/ConferenceLinks.h"
 
 namespace lumoro {
 
+class lumRestfulAPI;
+class phoneCallCenter;
 class sqlBase;
 class Storage;
 
@@ -30,8 +33,18 @@ struct ConversationLinks {
     std::function<std::optional<std::string>()> ownId;
     // The right pane going back (the screen's back button outside selection).
     std::function<void()> goBack;
-    // A text the composer would send; the screen does not send yet.
-    std::function<bool(const std::string& text)> sendText;
+    // The own directory id that names the sender of group and conference
+    // posts (none: the own id).
+    std::function<std::string()> ownDirectoryId;
+    // One-to-one texts go through the telephony service (none: they are
+    // kept as failed, to be sent again); group and conference posts through
+    // the REST service (none: the shared one).
+    phoneCallCenter* telephony = nullptr;
+    lumRestfulAPI* api = nullptr;
+    // The service's record of a group by its 32-character id, for the title
+    // of a conversation known only by it (none: the title is left as it is).
+    std::function<void(const std::string& groupId, std::function<void(bool ok, const plat::Value& group)> reply)>
+        groupInfo;
 };
 
 }  // namespace lumoro

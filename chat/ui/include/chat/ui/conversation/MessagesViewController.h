@@ -26,6 +26,7 @@
 
 #include "chat/store/ChatHistoryController.h"
 #include "chat/ui/conversation/ConversationLinks.h"
+#include "chat/ui/conversation/MessageTableNavigationTitleView.h"
 #include "chat/ui/conversation/OVBottomScrollView.h"
 #include "chat/ui/messagelist/MessageTableItem.h"
 #include "chat/ui/messagelist/MessageTypingView.h"
@@ -144,6 +145,27 @@ public:
     plat::View* cellForRow(size_t row) const;
     const std::vector<MessageTableItemPtr>& selectedMessages() const { return selectedMessages_; }
 
+    // ---- Sending (service path) ----
+    // The one-to-one limit in UTF-16 units; group and conference texts have none.
+    static constexpr size_t kMaxOneToOneLength = 2000;
+    // The composer's text, cleaned; nothing for an empty result.
+    void sendMessage();
+    // A text as given (a notification reply), no callback.
+    void sendMessage(const std::string& text);
+    // `callback` runs once the new item is in the list (not for a kind that
+    // sends nothing).
+    void sendMessage(const std::string& text, std::function<void()> callback);
+    // A failed own service message is posted again, with the same wire text.
+    void resendItem(const MessageTableItemPtr& item);
+    bool allowTyping() const { return allowTyping_; }
+    // The user typed: one typing notice is due per opening, none after a
+    // text was sent or in a broadcast list. Nothing carries the notice; it
+    // is counted and logged.
+    void sendTyping();
+    int32_t typingNoticesDue() const { return typingNoticesDue_; }
+    // The telephony service's answer on a one-to-one send (the default centre).
+    void messageStatusNotification(const NotificationEvent& event);
+
     // ---- Events ----
     void changeDialogSelectionNotification(const NotificationEvent& event);
     void updateChat(const NotificationEvent& event);
@@ -186,6 +208,7 @@ public:
     const std::shared_ptr<ConferenceMainUIViewController>& confViewController() const { return confViewController_; }
     const std::shared_ptr<OVTextButton>& normalNavigationLeftView() const { return normalNavigationLeftView_; }
     const std::shared_ptr<OVView>& normalNavigationCenterTitleView() const { return normalNavigationCenterTitleView_; }
+    const std::shared_ptr<MessageTableNavigationTitleView>& titleView() const { return titleView_; }
     const std::shared_ptr<OVView>& normalNavigationRightView() const { return normalNavigationRightView_; }
     const std::shared_ptr<OVTextButton>& filtredNavigationLeftView() const { return filtredNavigationLeftView_; }
     const std::shared_ptr<OVTextButton>& filtredNavigationCenterView() const { return filtredNavigationCenterView_; }
@@ -205,6 +228,13 @@ private:
     void batchFiled();
     void slideRows(HistoryRange range, double height);
     void bottomViewChangeSize(double height);
+    MessageTableItemPtr fileServiceItem(const lumMessage& message, std::function<void()> callback);
+    void sendOneToOne(const std::string& text, std::function<void()> callback);
+    void sendToGroup(const std::string& text, std::function<void()> callback);
+    void postOneToOne(const MessageTableItemPtr& item, const lumMessage& message);
+    void postToGroup(const MessageTableItemPtr& item);
+    void setDelivery(const MessageTableItemPtr& item, MessageTableItem::Delivery delivery);
+    std::string ownId() const;
     MessageTableItem* asItem(const HistoryItemPtr& item) const;
     double offsetY() const;
     sqlBase& store() const;
@@ -221,6 +251,7 @@ private:
     bool isMessageMode_ = false;
     bool locked_ = false;
     bool allowTyping_ = false;
+    int32_t typingNoticesDue_ = 0;
     bool isMarkIsset_ = false;
     int32_t ignoredCount_ = 0;
     int32_t lastBottomOffsetY_ = 0;
@@ -240,6 +271,8 @@ private:
     std::map<std::string, std::string> cacheTextForPeer_;
     std::atomic<int32_t> containerWidth_{0};
     std::vector<std::shared_ptr<void>> observers_;
+    // Own one-to-one items by stored row, until the telephony service answers.
+    std::map<int32_t, std::weak_ptr<MessageTableItem>> sendingRows_;
 
     std::shared_ptr<MessagesTableView> table_;
     std::shared_ptr<MessageTypingView> typingView_;
@@ -252,6 +285,7 @@ private:
     std::shared_ptr<ConferenceMainUIViewController> confViewController_;
     std::shared_ptr<OVTextButton> normalNavigationLeftView_;
     std::shared_ptr<OVView> normalNavigationCenterTitleView_;
+    std::shared_ptr<MessageTableNavigationTitleView> titleView_;
     std::shared_ptr<OVView> normalNavigationRightView_;
     std::shared_ptr<OVTextButton> filtredNavigationLeftView_;
     std::shared_ptr<OVTextButton> filtredNavigationCenterView_;

@@ -4,11 +4,16 @@
 // box while the list is in its selection state, and a highlight when a
 // jump lands on it. The kinds draw their content into `contentRect`.
 
+#include <functional>
 #include <memory>
 
 #include "chat/ui/messagelist/MessageTableItem.h"
 #include "platform/ui/Color.h"
 #include "uikit/views/OVView.h"
+
+namespace plat {
+class GraphicsContext;
+}
 
 namespace lumoro {
 
@@ -36,6 +41,11 @@ public:
     bool isSearchSelected() const { return searchSelected_; }
 
     void drawRect(const plat::Rect& dirty) override;
+    // A click on a failed own message's mark sends it again through this.
+    void setResendAction(std::function<void(const MessageTableItemPtr&)> action) { resend_ = std::move(action); }
+    void mouseDown(const plat::Event& e) override;
+    // Where the delivery mark of an own service message shows.
+    plat::Rect deliveryMarkRect() const;
 
 protected:
     // Where the kind draws its content (the header and time around it).
@@ -43,6 +53,8 @@ protected:
     virtual void drawContent(const plat::Rect& rect) = 0;
 
 private:
+    void drawDeliveryMark(plat::GraphicsContext& context) const;
+    std::function<void(const MessageTableItemPtr&)> resend_;
     MessageTableItemPtr item_;
     bool editable_ = false;
     bool searchSelected_ = false;

@@ -64,6 +64,18 @@ public:
     // Cancels the item's sender and download; the plain kinds have none.
     virtual void clean() {}
 
+    // An own service message's delivery (main thread): none for received
+    // and schema messages, then sending, sent or failed. A failed one keeps
+    // the wire text it was posted with, so sending it again posts the same
+    // message (its "local_msg_id" too), and its stored row, if any.
+    enum class Delivery { None, Sending, Sent, Failed };
+    Delivery delivery() const { return delivery_; }
+    void setDelivery(Delivery delivery) { delivery_ = delivery; }
+    const std::string& sentJson() const { return sentJson_; }
+    void setSentJson(std::string json) { sentJson_ = std::move(json); }
+    int32_t storedRowId() const { return storedRowId_; }
+    void setStoredRowId(int32_t rowId) { storedRowId_ = rowId; }
+
     // The cell's reuse identifier ("text", "photo", "audio", "file"); empty
     // for a row without a cell.
     virtual std::string identifier() const { return {}; }
@@ -80,6 +92,9 @@ private:
     bool isSelected_ = false;
     bool isHeaderMessage_ = true;
     bool isHeaderForwardedMessage_ = true;
+    Delivery delivery_ = Delivery::None;
+    std::string sentJson_;
+    int32_t storedRowId_ = 0;
 };
 
 using MessageTableItemPtr = std::shared_ptr<MessageTableItem>;

@@ -16,6 +16,8 @@
 
 namespace lumoro {
 
+class OVPopover;
+
 class MessagesBottomView : public OVView {
 public:
     static constexpr double kHeight = 58;
@@ -23,6 +25,14 @@ public:
     void initialize() override;
 
     void setSendCallback(std::function<void()> callback) { send_ = std::move(callback); }
+    // Runs when the user changes the input and its text, trimmed, is not empty.
+    void setTypingCallback(std::function<void()> callback) { typing_ = std::move(callback); }
+    void inputDidChange();
+    // The smile button: the process's emoji picker in a popover over it;
+    // a picked emoji goes into the input at the insertion point.
+    void showEmoji();
+    void insertEmoji(const std::string& emoji);
+    const std::shared_ptr<plat::PushButton>& smileButton() const { return smileButton_; }
     int32_t state() const { return state_; }
     void setState(int32_t state, bool animated);
     void setStateBottom(int32_t state) { setState(state, false); }
@@ -45,9 +55,12 @@ public:
 private:
     void place();
     std::function<void()> send_;
+    std::function<void()> typing_;
     std::shared_ptr<TL_conversation> dialog_;
     std::shared_ptr<plat::TextField> input_;
     std::shared_ptr<plat::PushButton> sendButton_;
+    std::shared_ptr<plat::PushButton> smileButton_;
+    std::shared_ptr<OVPopover> emojiPopover_;
     std::shared_ptr<plat::TextField> countLabel_;
     int32_t state_ = 0;
     uint64_t selectedCount_ = 0;

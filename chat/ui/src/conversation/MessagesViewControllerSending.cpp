@@ -1,0 +1,251 @@
+// Sending texts on the service path: the composer's text cleaned, the
+// one-to-one limit and its local notice, one-to-one texts through the
+// telephony service, group and conference texts posted to the group, and
+// the failed item that is posted again on request.
+//
+// Every new own item shows at once as sending. A one-to-one item follows
+// its stored row: the telephony service marks it sent (2) or failed (4) and
+// says so on the default centre. A group item becomes sent, with its stored
+// row, once the service answers "ok"; any other answer leaves it failed and
+// unstored.
+#include <set>
+
+#include "chat/ui/conversation/MessagesViewController.h"
+#include "MessagesScreenLink.h"
+#include "chat/ui/conversation/OneToOneText.h"
+#include "chat/engine/DialogExtensions.h"
+#include "conference/lumConference.h"
+#include "foundation/Notification.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/NotificationNames.h"
+#include "foundation/StringUtils.h"
+#include "platform/core/MainQueue.h"
+#include "platform/core/Utf8.h"
+#include "platform/core/Log.h"
+#include "service/lumRestfulAPI.h"
+#include "store/DirectoryUserRecord.h"
+#include "store/sqlBase.h"
+
+namespace lumoro {
+
+namespace {
+
+constexpr const char* kTooLongNotice = "message too long, please cut short.";
+constexpr int32_t kStoredSent = 2;
+constexpr int32_t kStoredFailed = 4;
+
+// The group service's acceptance: "ok" as the status of the reply or of
+// its "response" object.
+bool groupPostAccepted(const plat::Value& reply) {
+    auto statusOk = [](const plat::Value& object) {
+        return object.is_object() && object.contains("status") && object.at("status").is_string() &&
+               object.at("status").get<std::string>() == "ok";
+    };
+    if (statusOk(reply)) return true;
+    return reply.is_object() && reply.contains("response") && statusOk(reply.at("response"));
+}
+
+MessageTableItem::Delivery deliveryOfStoredState(int32_t state) {
+    if (state == kStoredSent) return MessageTableItem::Delivery::Sent;
+    if (state == kStoredFailed) return MessageTableItem::Delivery::Failed;
+    return MessageTableItem::Delivery::Sending;
+}
+
+}  // namespace
+
+std::string MessagesViewController::ownId() const {
+    if (links_.ownId)
+        if (auto own = links_.ownId()) return *own;
+    return store().mCallId().value_or("");
+}
+
+void MessagesViewController::sendTyping() {
+    if (!allowTyping_ || !dialog_) return;
+    if (type(*dialog_) == dialog_type::kBroadcast) return;
+    allowTyping_ = false;
+    ++typingNoticesDue_;
+    LUM_LOG_DEBUG("a typing notice is due in the open conversation; nothing carries it");
+}
+
+void MessagesViewController::sendMessage() {
+    if (!bottomView_) return;
+    const std::string text = trim(bottomView_->inputMessageString());
+    if (text.empty()) return;
+    std::weak_ptr<MessagesViewController> weak = std::static_pointer_cast<MessagesViewController>(shared_from_this());
+    sendMessage(text, [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->bottomView_->setInputMessageString("", false);
+        self->allowTyping_ = false;
+    });
+}
+
+void MessagesViewController::sendMessage(const std::string& text) { sendMessage(text, nullptr); }
+
+void MessagesViewController::sendMessage(const std::string& text, std::function<void()> callback) {
+    if (!dialog_) {
+        LUM_LOG_INFO("no conversation is open: the text is not sent");
+        return;
+    }
+    switch (dialog_->wType) {
+    case 1:
+        sendOneToOne(text, std::move(callback));
+        break;
+    case 2:
+    case 3:
+        sendToGroup(text, std::move(callback));
+        break;
+    default:
+        LUM_LOG_INFO("a conversation of kind %d sends no service texts", dialog_->wType);
+        break;
+    }
+}
+
+// Step A: the message becomes the newest own item of the list, through the
+// history loader; `callback` runs once it is there.
+MessageTableItemPtr MessagesViewController::fileServiceItem(const lumMessage& message, std::function<void()> callback) {
+    const HistoryItems items = messageTableItemsFromMessages1({message});
+    if (items.empty() || !historyController_) return nullptr;
+    auto item = std::dynamic_pointer_cast<MessageTableItem>(items.back());
+    if (!item) return nullptr;
+    const std::string own = ownId();
+    if (links_.directory && !own.empty()) item->setLumUser(links_.directory->getUserInfo(own));
+    item->setCreateTime(message.mCreateTime);
+    historyController_->setDelegate(link_);
+    historyController_->addItem(item, dialog_, std::move(callback), {});
+    return item;
+}
+
+void MessagesViewController::sendOneToOne(const std::string& text, std::function<void()> callback) {
+    const std::string own = ownId();
+    LUM_LOG_INFO("message length: %ld", long(plat::utf8::utf16Length(text)));
+    if (plat::utf8::utf16Length(text) > kMaxOneToOneLength) {
+        lumMessage notice = lumMessage::initTextMessageWithContent(kTooLongNotice);
+        fileServiceItem(notice, std::move(callback));
+        return;
+    }
+    lumMessage message = OneToOneText::message(
+        text, own, user_ && !user_->lumUserId().empty() ? user_->lumUserId() : dialog_->mRemoteUUID);
+    const std::optional<std::string> json = message.encodeToString();
+    if (!json) {
+        LUM_LOG_ERROR("the text has no wire form and is not sent");
+        return;
+    }
+    auto item = fileServiceItem(message, std::move(callback));
+    if (!item) return;
+    item->setSentJson(*json);
+    item->setDelivery(MessageTableItem::Delivery::Sending);
+    postOneToOne(item, message);
+    Notification::performData(WHATSUP_UPDATE);
+}
+
+void MessagesViewController::postOneToOne(const MessageTableItemPtr& item, const lumMessage& message) {
+    const std::string peer = message.mToUUID.value_or("");
+    const std::string localUuid = dialog_ ? dialog_->mLocalUUID : std::string();
+    const std::string remoteUuid = dialog_ && !dialog_->mRemoteUUID.empty() ? dialog_->mRemoteUUID : peer;
+    const OneToOneText sent =
+        OneToOneText::send(links_.telephony, store(), ownId(), peer, localUuid, remoteUuid, item->sentJson(), message);
+    item->setStoredRowId(sent.rowId);
+    setDelivery(item, deliveryOfStoredState(sent.state));
+    if (item->delivery() == MessageTableItem::Delivery::Sending) sendingRows_[sent.rowId] = item;
+}
+
+void MessagesViewController::messageStatusNotification(const NotificationEvent& event) {
+    if (!event.userInfo) return;
+    const auto* status = event.userInfo->get<plat::Value>("status");
+    const auto* id = event.userInfo->get<plat::Value>("id");
+    if (!status || !id || !status->is_number_integer() || !id->is_number_integer()) return;
+    const int32_t row = id->get<int32_t>();
+    const int32_t state = status->get<int32_t>();
+    std::weak_ptr<MessagesViewController> weak = std::static_pointer_cast<MessagesViewController>(shared_from_this());
+    plat::runOnMainQueue([weak, row, state] {
+        auto self = weak.lock();
+        if (!self) return;
+        auto found = self->sendingRows_.find(row);
+        if (found == self->sendingRows_.end()) return;
+        auto item = found->second.lock();
+        self->sendingRows_.erase(found);
+        if (item) self->setDelivery(item, deliveryOfStoredState(state));
+    });
+}
+
+void MessagesViewController::sendToGroup(const std::string& text, std::function<void()> callback) {
+    const auto& conference = dialog_->conference;
+    if (!conference || !conference->groupUuid || conference->groupUuid->empty()) {
+        LUM_LOG_ERROR("the group conversation has no group: the text is not sent");
+        return;
+    }
+    lumMessage message = lumMessage::initTextMessageWithContent(text);
+    message.mIsGroupChat = dialog_->wType == 3 ? 1 : 0;
+    message.mToGroupUUID = conference->groupUuid;
+    message.mFromUserId = ownId();
+    const std::optional<std::string> json = message.encodeToString();
+    if (!json) {
+        LUM_LOG_ERROR("the text has no wire form and is not sent");
+        return;
+    }
+    auto item = fileServiceItem(message, std::move(callback));
+    if (!item) return;
+    item->setSentJson(*json);
+    item->setDelivery(MessageTableItem::Delivery::Sending);
+    postToGroup(item);
+}
+
+void MessagesViewController::postToGroup(const MessageTableItemPtr& item) {
+    const auto& conference = dialog_ ? dialog_->conference : nullptr;
+    if (!conference) return;
+    std::string sender = links_.ownDirectoryId ? links_.ownDirectoryId() : std::string();
+    if (sender.empty()) sender = ownId();
+    lumRestfulAPI& api = links_.api ? *links_.api : lumRestfulAPI::shareRestfulAPI();
+    std::weak_ptr<MessagesViewController> weak = std::static_pointer_cast<MessagesViewController>(shared_from_this());
+    sqlBase* rows = &store();
+    api.sendConfMessage(sender, conference->groupUuid.value_or(""), item->sentJson(), conference->password.value_or(""),
+                        [weak, item, rows](const plat::Value& reply, const std::optional<RestError>& error) {
+                            const bool accepted = !error && groupPostAccepted(reply);
+                            LUM_LOG_INFO("send conf message...");
+                            if (!accepted)
+                                LUM_LOG_WARN("the group did not take the text: %s",
+                                             error ? error->message.c_str() : plat::writeJson(reply).c_str());
+                            plat::runOnMainQueue([weak, item, rows, accepted] {
+                                if (accepted) {
+                                    item->setStoredRowId(rows->saveSendGroupMessage(item->sentJson()));
+                                    Notification::performData(WHATSUP_UPDATE);
+                                }
+                                auto self = weak.lock();
+                                if (self)
+                                    self->setDelivery(item, accepted ? MessageTableItem::Delivery::Sent
+                                                                     : MessageTableItem::Delivery::Failed);
+                                else
+                                    item->setDelivery(accepted ? MessageTableItem::Delivery::Sent
+                                                               : MessageTableItem::Delivery::Failed);
+                            });
+                        });
+}
+
+void MessagesViewController::setDelivery(const MessageTableItemPtr& item, MessageTableItem::Delivery delivery) {
+    item->setDelivery(delivery);
+    const size_t index = indexOfObject(item.get());
+    if (index != size_t(-1) && table_) table_->reloadRows({index});
+}
+
+void MessagesViewController::resendItem(const MessageTableItemPtr& item) {
+    if (!item || indexOfObject(item.get()) == size_t(-1)) return;
+    if (item->delivery() != MessageTableItem::Delivery::Failed || item->sentJson().empty() || !item->message1()) {
+        LUM_LOG_INFO("only a failed own service message is sent again");
+        return;
+    }
+    if (!dialog_) return;
+    const lumMessage& message = *item->message1();
+    setDelivery(item, MessageTableItem::Delivery::Sending);
+    if (dialog_->wType == 1) {
+        // The failed row goes; the telephony service stores the message anew.
+        if (item->storedRowId() > 0) store().deleteEntireMessage(item->storedRowId());
+        item->setStoredRowId(0);
+        postOneToOne(item, message);
+        Notification::performData(WHATSUP_UPDATE);
+    } else if (dialog_->wType == 2 || dialog_->wType == 3) {
+        postToGroup(item);
+    }
+}
+
+}  // namespace lumoro

@@ -1,0 +1,114 @@
+#pragma once
+// The round picture that stands for a person or a group chat: the record's
+// photo when it has one, otherwise its initials on a colour gradient chosen
+// from its id. Finished pictures are kept per preset size in process-wide
+// caches keyed by a hash (of the photo location or of the initials), so a row
+// shown again needs no drawing; drawing and decoding run on a global queue
+// and the result is shown on the main queue only while `currentHash` still
+// names it. Main thread.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/ui/Font.h"
+#include "uikit/images/BTRImageView.h"
+#include "uikit/images/DownloadItem.h"
+#include "uikit/images/ImageCache.h"
+#include "uikit/images/SVFileLocation.h"
+
+namespace lumoro {
+
+// What the avatar needs of a user or a group chat.
+struct AvatarRecord {
+    int32_t n_id = 0;
+    std::string first_name;
+    std::string last_name;
+    std::string title;  // group chats
+    SVFileLocationPtr photo_small;
+    SVFileLocationPtr photo_big;
+};
+using AvatarRecordPtr = std::shared_ptr<AvatarRecord>;
+
+class OVAvatarImageView : public BTRImageView {
+public:
+    enum Kind : int32_t { User = 0, Chat = 1, Text = 2 };
+    static constexpr int32_t kNotificationsUserId = 777000;
+
+    explicit OVAvatarImageView(plat::Rect frame = {});
+
+    // The presets: frame, the per-size cache they share and their font.
+    static std::shared_ptr<OVAvatarImageView> standartTableAvatar();                 // 50 points
+    static std::shared_ptr<OVAvatarImageView> standartNewConversationTableAvatar();  // 44
+    static std::shared_ptr<OVAvatarImageView> standartMessageTableAvatar();          // 36
+    static std::shared_ptr<OVAvatarImageView> standartUserInfoAvatar();              // 130, large photo
+    static std::shared_ptr<OVAvatarImageView> standardConfAvatar();                  // 80, large photo
+
+    // The same id as shown does nothing.
+    void setUser(AvatarRecordPtr user, bool animated = false);
+    void setChat(AvatarRecordPtr chat, bool animated = false);
+    // The same text as shown does nothing.
+    void setText(const std::string& text);
+    void rebuild(bool animated);
+
+    // The initials (or the text) drawn on the colour of `colorIndex` (-1: a
+    // grey ring and grey text), made round at the view's size. Any thread.
+    plat::ImagePtr generateTextAvatar(int32_t colorIndex, const std::string& text, int32_t kind) const;
+    // The placeholder text of a user: two initials, "A" without any name.
+    static std::string userInitials(const AvatarRecord& user);
+    // The colour index of a record id for the signed-in account's call id
+    // (0 to 7; -1 for id -1), remembered for the process.
+    static int32_t colorIndexForId(int32_t id);
+    // Where the signed-in account's call id comes from (the session store).
+    static void setCallIdSource(std::function<std::string()> source);
+    static plat::Color gradientTop(int32_t index);
+    static plat::Color gradientBottom(int32_t index);
+
+    int32_t kind() const { return kind_; }
+    const std::string& text() const { return text_; }
+    uint64_t currentHash() const { return currentHash_; }
+    const ImageCachePtr& cacheDictionary() const { return cacheDictionary_; }
+    void setCacheDictionary(ImageCachePtr cache) { cacheDictionary_ = std::move(cache); }
+    void setAvatarFont(plat::Font font) { font_ = std::move(font); }
+    void setOffsetTextY(int32_t offset) { offsetTextY_ = offset; }
+    void setTakeBigPhoto(bool big) { takeBigPhoto_ = big; }
+    bool isNeedPlaceholder() const { return isNeedPlaceholder_; }
+    void setIsNeedPlaceholder(bool need) { isNeedPlaceholder_ = need; }
+    SVFileLocationPtr fileLocation() const { return takeBigPhoto_ ? fileLocationBig_ : fileLocationSmall_; }
+    const DownloadItemPtr& downloadItem() const { return downloadItem_; }
+    // Told of every picture the view shows, for owners that show it elsewhere
+    // too (a toolbar button).
+    void setImageChangedHandler(std::function<void(const plat::ImagePtr&)> handler) { imageChanged_ = std::move(handler); }
+
+    // The process-wide photo caches (unrounded photos by location hash).
+    static ImageCache& photosSmallCache();
+    static ImageCache& photosBigCache();
+
+private:
+    static std::shared_ptr<OVAvatarImageView> preset(plat::Rect frame, const ImageCachePtr& cache, plat::Font font);
+    void setRecord(Kind kind, AvatarRecordPtr record, bool animated);
+    void show(const plat::ImagePtr& image);
+    void startDownload(const SVFileLocationPtr& location, uint64_t key, bool animated);
+    void downloadCompleted(const DownloadItemPtr& item, uint64_t key, bool animated);
+    void drawTextPicture(uint64_t key);
+    std::string placeholderText() const;
+
+    Kind kind_ = User;
+    AvatarRecordPtr record_;
+    std::string text_;
+    plat::Font font_ = plat::Font::named("HelveticaNeue", 12);
+    int32_t offsetTextY_ = 0;
+    bool takeBigPhoto_ = false;
+    bool isNeedPlaceholder_ = true;
+    ImageCachePtr cacheDictionary_;
+    SVFileLocationPtr fileLocationBig_;
+    SVFileLocationPtr fileLocationSmall_;
+    DownloadItemPtr downloadItem_;
+    DownloadEventListenerPtr downloadListener_;
+    uint64_t currentHash_ = 0;
+    std::function<void(const plat::ImagePtr&)> imageChanged_;
+};
+using OVAvatarImageViewPtr = std::shared_ptr<OVAvatarImageView>;
+
+}  // namespace lumoro

@@ -1,0 +1,532 @@
+#include "media/filestore/qorbUtils.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "foundation/AesHelpers.h"
+#include "foundation/StringUtils.h"
+#include "media/filestore/FileStoreReply.h"
+#include "media/filestore/FileStoreSettings.h"
+#include "platform/core/Log.h"
+#include "platform/core/MainQueue.h"
+#include "service/HttpClient.h"
+#include "service/LogRedactor.h"
+#include "service/ServiceSettings.h"
+#include "service/UrlEncoding.h"
+#include "store/CardFolders.h"
+
+namespace fs = std::filesystem;
+
+namespace lumoro {
+
+struct qorbUtils::Request {
+    enum Type { Upload = 1, Download = 2 };
+    std::string filename;        // upload: the part's file name; download: the local file's name
+    std::string key;             // owner id of the file key
+    Type type = Upload;
+    int retryCount = 0;
+    Completion completion;
+    std::string objectPath;      // inside the bucket
+    std::string bucket;
+    std::string body;            // upload body, encrypted where the kind asks it
+    int localKind = 0;
+    fs::path localFolder;        // downloads
+    std::string remoteName;      // document downloads: the name in the store
+    bool isDocument = false;
+    std::string url;
+};
+
+namespace {
+
+constexpr double kUploadTimeoutSeconds = 60.0;
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+bool has(const std::string& haystack, const char* needle) { return haystack.find(needle) != std::string::npos; }
+
+std::optional<std::string> readWhole(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return data;
+}
+
+// Written beside the file and moved over it, so a reader never sees half of it.
+bool replaceAtomically(const fs::path& path, const ByteBuffer& data) {
+    fs::path temporary = path;
+    temporary += ".decrypting";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+        if (!out.flush()) {
+            std::error_code ec;
+            fs::remove(temporary, ec);
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::rename(temporary, path, ec);
+    if (ec) fs::remove(temporary, ec);
+    return !ec;
+}
+
+ByteBuffer bytesOf(const std::string& text) { return ByteBuffer(text.begin(), text.end()); }
+
+std::string encodedObjectPath(const std::string& objectPath) {
+    std::string encoded;
+    size_t start = 0;
+    while (true) {
+        size_t slash = objectPath.find('/', start);
+        encoded += url::encodePathSegment(objectPath.substr(start, slash == std::string::npos ? slash : slash - start));
+        if (slash == std::string::npos) break;
+        encoded += '/';
+        start = slash + 1;
+    }
+    return encoded;
+}
+
+std::string objectPathOf(const std::string& folder, const std::string& name) {
+    return folder.empty() ? name : folder + "/" + name;
+}
+
+std::pair<std::string, std::string> account() {
+    std::string user = settings::stringSetting(settings::kServiceAccountUser);
+    std::string password = settings::stringSetting(settings::kServiceAccountPassword);
+    if (!password.empty()) redact::addSecret(password);
+    return {user, password};
+}
+
+// A name a peer or a caller hands in must name a file in the folder, no more.
+bool isBareName(const std::string& name) { return !name.empty() && card_folders::bareFileName(name) == name; }
+
+}  // namespace
+
+bool Contains(const std::string& needle, const std::string& haystack) {
+    return lower(haystack).find(lower(needle)) != std::string::npos;
+}
+
+qorbUtils& qorbUtils::shareAmazonS3() {
+    static qorbUtils* shared = new qorbUtils(HttpClient::shared());
+    return *shared;
+}
+
+qorbUtils::qorbUtils(HttpClient& http) : http_(http) { filestore::registerFileStoreDefaults(); }
+
+qorbUtils::~qorbUtils() = default;
+
+void qorbUtils::setMUrlRoot(const std::string& root) {
+    std::lock_guard lock(mutex_);
+    root_ = root;
+}
+
+std::string qorbUtils::mUrlRoot() const {
+    std::lock_guard lock(mutex_);
+    return root_;
+}
+
+void qorbUtils::setFolderOfKind(FolderOfKind folderOfKind) {
+    std::lock_guard lock(mutex_);
+    folderOfKind_ = std::move(folderOfKind);
+}
+
+fs::path qorbUtils::folderOf(int kind) const {
+    FolderOfKind folderOfKind;
+    {
+        std::lock_guard lock(mutex_);
+        folderOfKind = folderOfKind_;
+    }
+    return folderOfKind ? folderOfKind(kind) : card_folders::getFolderPathForFileType(kind);
+}
+
+size_t qorbUtils::pendingCount() const {
+    std::lock_guard lock(mutex_);
+    return pending_.size();
+}
+
+std::string qorbUtils::hashed_string(const std::string& text) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr) != 1) return {};
+    return hexadecimalString(ByteBuffer(digest, digest + length));
+}
+
+std::string qorbUtils::fileKey(const std::string& name, const std::string& ownerId) {
+    return hashed_string(filestore::encryptionConstant() + name + ownerId).substr(0, 16);
+}
+
+bool qorbUtils::isEncryptedKind(const std::string& name) {
+    return (Contains("bizcard_", name) && !Contains("_head", name)) || Contains("imagemsg_", name) ||
+           Contains("voicemsg_", name);
+}
+
+std::string qorbUtils::getFileBucket(const std::string& name) {
+    if (Contains("bizcard_", name) && !Contains("qrcode.jpg", name)) return "mobrik";
+    if (Contains("group_", name)) return "group";
+    if (Contains("imagemsg_", name)) return "msgimage";
+    if (Contains("voicemsg_", name)) return "msgvoice";
+    if (Contains("qrcode.jpg", name)) return "qrcode";
+    if (Contains("template_", name)) return "template";
+    if (Contains("file_", name)) return "msgfile";
+    return {};
+}
+
+std::string qorbUtils::getFileBucketByType(int category) {
+    switch (category) {
+    case 1: case 2: case 3: return "mobrik";
+    case 5: case 6: return "avatar";
+    case 7: case 8: case 9: case 10: return "template";
+    default: return {};
+    }
+}
+
+namespace {
+
+std::string ownerFolder(const std::string& ownerId) {
+    std::string text = filestore::folderText();
+    size_t at = text.find("%@");
+    if (at != std::string::npos) text.replace(at, 2, ownerId);
+    return md5(text);
+}
+
+}  // namespace
+
+std::string qorbUtils::getFolderString(const std::string& ownerId, const std::string& name) {
+    if (Contains("_head", name) || Contains("group_", name)) return {};
+    return ownerFolder(ownerId);
+}
+
+std::string qorbUtils::getFolderStringByType(const std::string& ownerId, int category) {
+    switch (category) {
+    case 1: return ownerFolder(ownerId) + "/qrcode";
+    case 2: return ownerFolder(ownerId) + "/avatar";
+    case 3: return ownerFolder(ownerId) + "/bgimage";
+    case 5: case 6: return "mobrik";
+    case 7: return "json";
+    case 8: return "image";
+    case 9: return "thumbnail";
+    case 10: return "sample";
+    default: return ownerFolder(ownerId) + "/";
+    }
+}
+
+std::string qorbUtils::contentTypeForName(const std::string& name) {
+    if (has(name, ".json")) return "text/json";
+    if (has(name, ".jpg")) return "image/jpeg";
+    if (has(name, ".m4a")) return "audio/m4a";
+    if (has(name, ".txt")) return "text/txt";
+    return "file/file";
+}
+
+std::string qorbUtils::urlFor(const std::string& bucket, const std::string& objectPath) const {
+    std::string root = mUrlRoot();
+    std::string path = encodedObjectPath(objectPath);
+    if (root == filestore::fixedRoot()) return root + path;
+    for (const std::string* value : {&bucket, static_cast<const std::string*>(&path)}) {
+        size_t at = root.find("%@");
+        if (at == std::string::npos) break;
+        root.replace(at, 2, *value);
+    }
+    return root;
+}
+
+// --- uploads ---
+
+bool qorbUtils::uploadNamed(const std::string& name, int localKind, const std::string& ownerId, bool encrypt,
+                            const std::string& bucket, const std::string& folder, Completion completion) {
+    auto request = std::make_shared<Request>();
+    request->filename = name;
+    request->completion = std::move(completion);
+    request->localKind = localKind;
+    request->type = Request::Upload;
+    if (!isBareName(name)) {
+        LUM_LOG_ERROR("file store: refused to upload a name that is no bare file name");
+        fail(request, {0, FileStoreError::kBadName});
+        return true;
+    }
+    fs::path path = folderOf(localKind) / name;
+    std::optional<std::string> data = readWhole(path);
+    if (!data) {
+        LUM_LOG_ERROR("file store: cannot read %s to upload it", path.string().c_str());
+        fail(request, {0, FileStoreError::kUnreadable});
+        return true;
+    }
+    if (encrypt) {
+        std::optional<ByteBuffer> sealed = encryptedDataUsingAESKey1(bytesOf(*data), bytesOf(fileKey(name, ownerId)));
+        if (!sealed) {
+            LUM_LOG_ERROR("file store: %s cannot be encrypted", name.c_str());
+            fail(request, {0, FileStoreError::kUnreadable});
+            return true;
+        }
+        data->assign(sealed->begin(), sealed->end());
+    }
+    request->bucket = bucket;
+    request->objectPath = objectPathOf(folder, name);
+    request->body = std::move(*data);
+    send(request);
+    return true;
+}
+
+bool qorbUtils::uploadFile(const std::string& name, const std::string& type, int localKind, const std::string& ownerId,
+                           Completion completion) {
+    return uploadNamed(name, localKind, ownerId, isEncryptedKind(name), getFileBucket(name),
+                       getFolderString(ownerId, name), std::move(completion));
+}
+
+bool qorbUtils::uploadFile(const std::string& name, const std::string& type, int localKind, int category,
+                           const std::string& ownerId, Completion completion) {
+    return uploadNamed(name, localKind, ownerId, category == 3, getFileBucketByType(category),
+                       getFolderStringByType(ownerId, category), std::move(completion));
+}
+
+bool qorbUtils::uploadlocalFile(const std::string& name, const std::string& second, int localKind,
+                                const std::string& ownerId, const ByteBuffer& data, Completion completion) {
+    auto request = std::make_shared<Request>();
+    request->type = Request::Upload;
+    request->completion = std::move(completion);
+    request->localKind = localKind;
+    if (localKind == card_folders::kDownloads) {
+        request->filename = second;
+        request->bucket = getFileBucket(second);
+        request->objectPath = second;
+        request->body.assign(data.begin(), data.end());
+    } else {
+        request->filename = name;
+        std::optional<ByteBuffer> sealed = encryptedDataUsingAESKey1(data, bytesOf(fileKey(name, ownerId)));
+        if (!sealed) {
+            fail(request, {0, FileStoreError::kUnreadable});
+            return true;
+        }
+        request->bucket = getFileBucket(name);
+        request->objectPath = objectPathOf(getFolderString(ownerId, name), name);
+        request->body.assign(sealed->begin(), sealed->end());
+    }
+    if (!isBareName(request->filename)) {
+        fail(request, {0, FileStoreError::kBadName});
+        return true;
+    }
+    send(request);
+    return true;
+}
+
+bool qorbUtils::checkAmazonS3FileExistingOrUpload(const std::string&, const std::string&, int, const std::string&,
+                                                  Completion) {
+    return false;
+}
+
+// --- downloads ---
+
+bool qorbUtils::downloadFile(const std::string& name, const std::string& type, int localKind,
+                             const std::string& ownerId, Completion completion) {
+    auto request = std::make_shared<Request>();
+    request->type = Request::Download;
+    request->filename = name;
+    request->key = ownerId;
+    request->completion = std::move(completion);
+    request->localKind = localKind;
+    request->bucket = getFileBucket(name);
+    request->objectPath = objectPathOf(getFolderString(ownerId, name), name);
+    request->localFolder = folderOf(localKind);
+    send(request);
+    return true;
+}
+
+bool qorbUtils::downloadFile(const std::string& name, const std::string& type, int localKind, int category,
+                             const std::string& ownerId, Completion completion) {
+    auto request = std::make_shared<Request>();
+    request->type = Request::Download;
+    request->filename = name;
+    request->key = ownerId;
+    request->completion = std::move(completion);
+    request->localKind = localKind;
+    request->bucket = getFileBucketByType(category);
+    request->objectPath = objectPathOf(getFolderStringByType(ownerId, category), name);
+    request->localFolder = folderOf(localKind);
+    send(request);
+    return true;
+}
+
+bool qorbUtils::downloadDocument(const std::string& remoteName, const std::string& localName, const std::string& type,
+                                 int localKind, const std::string& ownerId, Completion completion) {
+    auto request = std::make_shared<Request>();
+    request->type = Request::Download;
+    request->filename = localName;
+    request->remoteName = remoteName;
+    request->isDocument = Contains("file_", remoteName);
+    request->key = ownerId;
+    request->completion = std::move(completion);
+    request->localKind = localKind;
+    request->bucket = getFileBucket(remoteName);
+    request->objectPath = objectPathOf(getFolderString(ownerId, remoteName), remoteName);
+    request->localFolder = folderOf(localKind);
+    send(request);
+    return true;
+}
+
+// --- sending and answers ---
+
+void qorbUtils::send(const std::shared_ptr<Request>& request) {
+    if (request->type == Request::Upload) sendUpload(request);
+    else sendDownload(request);
+}
+
+void qorbUtils::sendUpload(const std::shared_ptr<Request>& request) {
+    {
+        std::lock_guard lock(mutex_);
+        if (std::find(pending_.begin(), pending_.end(), request) == pending_.end()) pending_.push_back(request);
+    }
+    request->url = urlFor(request->bucket, request->objectPath);
+    HttpRequest http;
+    http.method = "POST";
+    http.url = request->url;
+    HttpFormPart part;
+    part.name = "myfile";
+    part.fileName = request->filename;
+    part.contentType = contentTypeForName(request->filename);
+    part.value = request->body;
+    http.formParts.push_back(std::move(part));
+    http.basicAuth = account();
+    http.timeoutSeconds = kUploadTimeoutSeconds;
+    http.caFile = settings::stringSetting(settings::kCaFile);
+    http_.start(std::move(http), [this, request](const HttpResponse& response, const std::optional<RestError>& error) {
+        finishUpload(request, response, error);
+    });
+}
+
+void qorbUtils::sendDownload(const std::shared_ptr<Request>& request) {
+    if (request->filename.empty()) {
+        LUM_LOG_ERROR("Download file from S3 with empty filename. existing.");
+        return;
+    }
+    if (!isBareName(request->filename) || (!request->remoteName.empty() && !isBareName(request->remoteName))) {
+        LUM_LOG_ERROR("file store: refused to download into a name that is no bare file name");
+        fail(request, {0, FileStoreError::kBadName});
+        return;
+    }
+    std::error_code ec;
+    fs::create_directories(request->localFolder, ec);
+    {
+        std::lock_guard lock(mutex_);
+        pending_.push_back(request);
+    }
+    request->url = urlFor(request->bucket, request->objectPath);
+    HttpRequest http;
+    http.method = "GET";
+    http.url = request->url;
+    http.basicAuth = account();
+    http.caFile = settings::stringSetting(settings::kCaFile);
+    http.downloadFile = request->localFolder / request->filename;
+    http_.start(std::move(http), [this, request](const HttpResponse& response, const std::optional<RestError>& error) {
+        finishDownload(request, response, error);
+    });
+}
+
+void qorbUtils::take(const std::shared_ptr<Request>& request) {
+    std::lock_guard lock(mutex_);
+    pending_.remove(request);
+}
+
+void qorbUtils::fail(const std::shared_ptr<Request>& request, FileStoreError error, plat::Value reply) {
+    take(request);
+    Completion completion = std::move(request->completion);
+    if (!completion) return;
+    // Always answered later on the main queue, never inside the caller's call.
+    plat::dispatchMain([completion = std::move(completion), error = std::move(error), reply = std::move(reply)] {
+        completion(reply, error);
+    });
+}
+
+namespace {
+
+bool isSuccessStatus(long status) { return status >= 200 && status < 300; }
+
+}  // namespace
+
+void qorbUtils::finishUpload(const std::shared_ptr<Request>& request, const HttpResponse& response,
+                             const std::optional<RestError>& error) {
+    if (error) {
+        LUM_LOG_ERROR("file store: upload of %s failed: %s", request->filename.c_str(), error->message.c_str());
+        return fail(request, {error->code, FileStoreError::kTransport}, plat::Value::object());
+    }
+    filestore::JudgedReply judged = filestore::judgeReply(response.body);
+    LUM_LOG_INFO("respose:%s", redact::clean(url::decode(response.body)).c_str());
+    if (judged.error) {
+        if (request->retryCount == 0) {
+            request->retryCount = 1;
+            LUM_LOG_WARN("file store: upload of %s answered error %d, sending it once more", request->filename.c_str(),
+                         judged.error->code);
+            return sendUpload(request);
+        }
+        return fail(request, *judged.error);
+    }
+    if (!isSuccessStatus(response.status)) {
+        LUM_LOG_ERROR("file store: upload of %s answered HTTP %ld", request->filename.c_str(), response.status);
+        return fail(request, {static_cast<int>(response.status), FileStoreError::kHttpStatus}, judged.parsed);
+    }
+    take(request);
+    if (request->completion) request->completion(judged.parsed, std::nullopt);
+}
+
+void qorbUtils::finishDownload(const std::shared_ptr<Request>& request, const HttpResponse& response,
+                               const std::optional<RestError>& error) {
+    fs::path path = request->localFolder / request->filename;
+    std::error_code ec;
+    if (error) {
+        LUM_LOG_ERROR("file store: download of %s failed: %s", request->filename.c_str(), error->message.c_str());
+        return fail(request, {error->code, FileStoreError::kTransport}, plat::Value::object());
+    }
+    bool encrypted = isEncryptedKind(request->filename) || request->isDocument;
+    bool checked = encrypted || !isSuccessStatus(response.status);
+    std::optional<std::string> data;
+    if (checked) {
+        data = readWhole(path);
+        if (!data) data = std::string();
+        filestore::JudgedReply judged = filestore::judgeReply(*data);
+        if (judged.error) {
+            LUM_LOG_ERROR("file store: download of %s answered error %d", request->filename.c_str(), judged.error->code);
+            fs::remove(path, ec);
+            return fail(request, *judged.error);
+        }
+    }
+    if (!isSuccessStatus(response.status)) {
+        LUM_LOG_ERROR("file store: download of %s answered HTTP %ld", request->filename.c_str(), response.status);
+        fs::remove(path, ec);
+        return fail(request, {static_cast<int>(response.status), FileStoreError::kHttpStatus});
+    }
+    if (encrypted) {
+        const std::string& keyName = request->isDocument ? request->remoteName : request->filename;
+        std::optional<ByteBuffer> plain = decryptedDataUsingAESKey1(bytesOf(*data), bytesOf(fileKey(keyName, request->key)));
+        if (!plain || !replaceAtomically(path, *plain)) {
+            LUM_LOG_ERROR("file store: %s does not decrypt; the download is dropped", request->filename.c_str());
+            fs::remove(path, ec);
+            return fail(request, {0, FileStoreError::kUndecryptable});
+        }
+    }
+    take(request);
+    if (request->completion) request->completion(nullptr, std::nullopt);
+}
+
+void qorbUtils::deleteFile(const std::string& address) {
+    HttpRequest http;
+    http.method = "DELETE";
+    http.url = address;
+    http.basicAuth = account();
+    http.caFile = settings::stringSetting(settings::kCaFile);
+    http_.start(std::move(http), [](const HttpResponse& response, const std::optional<RestError>& error) {
+        std::string text = redact::clean(url::decode(response.body));
+        if (!error && isSuccessStatus(response.status))
+            LUM_LOG_INFO("Delete file successful. Response:  %s", text.c_str());
+        else
+            LUM_LOG_WARN("Delete file failed. Response:  %s", text.c_str());
+    });
+}
+
+}  // namespace lumoro

@@ -1,0 +1,116 @@
+// Writing in a conversation of the running program: alice, signed in
+// through kamailio and the test service, answers bob from his conversation;
+// the chat service receives the post, the store keeps the sent row and the
+// list shows it above the composer.
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "ProcessFixture.h"
+#include "foundation/DataEncoding.h"
+#include "store/lumMessage.h"
+#include "platform/core/Value.h"
+#include "testsupport/ChatService.h"
+#include "testsupport/Kamailio.h"
+#include "testsupport/TestService.h"
+
+namespace apptest {
+namespace {
+
+using testsupport::waitFor;
+
+// The first row of the conversations list, from the main window's top-left corner.
+constexpr std::pair<int, int> kFirstConversationRow{120, 120};
+
+// The text of a post to the chat service: its "message" is the Base64 of
+// the wire message, whose "msg_content" is the Base64 of the text.
+struct PostedText {
+    std::string to, text, wire;
+};
+std::optional<PostedText> postedText(const testsupport::ChatService::Post& post) {
+    if (!post.json.is_object() || !post.json.value("message", plat::Value()).is_string()) return std::nullopt;
+    const std::string wire =
+        lumoro::textFromBase64String(post.json.at("message").get<std::string>()).value_or("");
+    const auto message = plat::readJson(wire);
+    if (!message || !message->is_object() || !message->value("message", plat::Value()).is_object()) return std::nullopt;
+    const plat::Value content = message->at("message").value("msg_content", plat::Value());
+    PostedText posted;
+    posted.to = post.json.value("group_uuid", plat::Value("")).is_string() ? post.json.value("group_uuid", "") : "";
+    posted.wire = wire;
+    if (content.is_string()) posted.text = lumoro::textFromBase64String(content.get<std::string>()).value_or("");
+    return posted;
+}
+
+TEST_F(ProcessTest, AlicesTypedAnswerGoesToBobAndShowsSentAboveTheComposer) {
+    if (!testsupport::Kamailio::available() || !hasTool("sqlite3"))
+        GTEST_SKIP() << "kamailio or sqlite3 is not installed";
+    testsupport::Kamailio kamailio;
+    ASSERT_TRUE(kamailio.start()) << kamailio.error();
+    testsupport::TestService service(testsupport::TestService::Scheme::Https);
+    testsupport::ChatService chat;
+    testsupport::OrganisationService organisation(service, {{"alice", "alice-pw", "7881000001"}},
+                                                  testsupport::OrganisationRegistrar::of(kamailio));
+    organisation.setInstantMessagingHost(chat.hostAndPort());
+    Home home;
+    useOrganisation(home, organisation);
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_NO_FATAL_FAILURE(signInAsAlice(app));
+    ASSERT_TRUE(waitFor([&] { return chat.openSockets("7881000001") > 0; }, 30)) << app.log();
+
+    const fs::path database = home.dir / ".local/share/Lumoro Phone/lumoro_mac.db";
+    auto sql = [&](const std::string& statement) {
+        std::string out = testsupport::runCommand("sqlite3 -separator ' ' '" + database.string() + "' \"" +
+                                                  statement + "\"")
+                              .output;
+        while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+        return out;
+    };
+
+    // Bob says "hi".
+    lumoro::lumMessage hi = lumoro::lumMessage::initTextMessageWithContent("hi");
+    plat::Value frame = plat::readJson(hi.encodeToString().value()).value();
+    frame["message"]["fromuserid"] = "7881000002";
+    frame["message"]["touserid"] = "7881000001";
+    frame["message"]["type"] = "friend";
+    frame["message"]["local_msg_id"] = "bob-hi";
+    frame["im_type"] = 0;
+    ASSERT_TRUE(chat.push("7881000001", plat::writeJson(frame)));
+    ASSERT_TRUE(waitFor([&] { return sql("select count(*) from MessagesTab") == "1"; }, 30)) << app.log();
+
+    // Alice opens his row and types her answer with spaces to clean.
+    const auto window = windowGeometry();
+    ASSERT_TRUE(window);
+    clickAt((*window)[0] + kFirstConversationRow.first, (*window)[1] + kFirstConversationRow.second);
+    ASSERT_TRUE(app.waitForLog("conversation with 7881000002 opened from the list", 20)) << app.log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the composer takes the keyboard as it shows
+    xdotool("type --delay 30 '  a  --  b <<c>>  '");
+    xdotool("key Return");
+
+    ASSERT_TRUE(waitFor([&] { return chat.posts().size() == 1; }, 20)) << app.log();
+    const auto posted = postedText(chat.posts().front());
+    ASSERT_TRUE(posted) << chat.posts().front().body;
+    EXPECT_EQ(posted->to, "7881000002");
+    EXPECT_EQ(posted->text, "a \u2014 b \u00ABc\u00BB") << posted->wire;
+
+    // The outgoing row (received rows are kept in state 3), sent once the
+    // service said "ok", in bob's conversation.
+    EXPECT_TRUE(waitFor([&] { return sql("select Message_State from MessagesTab where ID > 1") == "2"; }, 20))
+        << sql("select ID, Message_State, Local_UUID, Remote_UUID, Partner_Contact from MessagesTab") << "\n"
+        << app.log();
+    EXPECT_EQ(sql("select Local_UUID, Remote_UUID, Partner_Contact from MessagesTab where ID > 1"),
+              "7881000001 7881000002 7881000002");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto shot = shoot("process-conversation-sent.png");
+    ASSERT_TRUE(shot);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(chat.posts().size(), 1u) << "one Return posts once";
+
+    xdotool("key ctrl+q");
+    EXPECT_EQ(app.wait(30), 0) << app.log();
+}
+
+}  // namespace
+}  // namespace apptest

@@ -1,0 +1,190 @@
+// The avatar view offscreen: initials on the gradient of the record's id,
+// the grey ring of id -1, the notifications icon, and a late photo for a
+// record that was replaced.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <mutex>
+#include <vector>
+
+#include "foundation/images/NamedImages.h"
+#include "media/images/OVAvatarImageView.h"
+#include "platform/ui/Image.h"
+#include "testsupport/TestEnvironment.h"
+
+using lumoro::AvatarRecord;
+using lumoro::OVAvatarImageView;
+
+namespace {
+
+bool near(plat::Color a, plat::Color b, double tolerance = 10.0 / 255) {
+    return std::abs(a.red - b.red) <= tolerance && std::abs(a.green - b.green) <= tolerance && std::abs(a.blue - b.blue) <= tolerance;
+}
+
+std::string hex(plat::Color c) {
+    char text[16];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", int(std::lround(c.red * 255)), int(std::lround(c.green * 255)),
+                  int(std::lround(c.blue * 255)));
+    return text;
+}
+
+std::shared_ptr<AvatarRecord> ada() {
+    auto user = std::make_shared<AvatarRecord>();
+    user->n_id = 5;
+    user->first_name = "ada";
+    user->last_name = "lovelace";
+    return user;
+}
+
+// Holds every item until the test releases it with the bytes it chooses.
+class HeldQueue : public lumoro::DownloadQueue {
+public:
+    void add(const lumoro::DownloadItemPtr& item) override {
+        std::lock_guard lock(mutex);
+        held.push_back(item);
+    }
+    void remove(const lumoro::DownloadItemPtr&) override {}
+    std::mutex mutex;
+    std::vector<lumoro::DownloadItemPtr> held;
+};
+
+class AvatarTest : public ::testing::Test {
+protected:
+    void SetUp() override { OVAvatarImageView::setCallIdSource([] { return std::string("1001"); }); }
+    void TearDown() override {
+        OVAvatarImageView::setCallIdSource(nullptr);
+        lumoro::DownloadQueue::setShared(nullptr);
+    }
+};
+
+}  // namespace
+
+TEST_F(AvatarTest, UserInitialsOnTheGradientOfTheirId) {
+    EXPECT_EQ(OVAvatarImageView::colorIndexForId(5), 2);
+    auto view = OVAvatarImageView::standartTableAvatar();
+    view->setUser(ada());
+    EXPECT_EQ(view->text(), "al");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return view->image() && view->image()->size().width == 50 &&
+                                                    view->cacheDictionary()->roundImageFromMemoryByHash(view->currentHash()) == view->image(); }));
+    auto picture = view->image();
+    picture->writePNG(testsupport::sandboxHome() / "avatar-ada.png");
+    // Top and bottom of the circle, clear of the initials.
+    plat::Color top = picture->pixelFromTop(25, 1);
+    plat::Color bottom = picture->pixelFromTop(25, 48);
+    EXPECT_TRUE(near(top, plat::Color::rgb255(0x54, 0xCB, 0x68), 12.0 / 255)) << hex(top);
+    EXPECT_TRUE(near(bottom, plat::Color::rgb255(0xA0, 0xDE, 0x7E), 12.0 / 255)) << hex(bottom);
+    EXPECT_LT(picture->pixelFromTop(0, 0).alpha, 0.1) << "round: the corner is clear";
+    // White initials in the middle.
+    int white = 0;
+    for (int x = 10; x < 40; ++x)
+        for (int y = 15; y < 35; ++y) white += near(picture->pixelFromTop(x, y), plat::Color::rgb(1, 1, 1), 0.05);
+    EXPECT_GT(white, 10);
+
+    // The same user again does not rebuild.
+    uint64_t hash = view->currentHash();
+    view->setUser(ada());
+    EXPECT_EQ(view->currentHash(), hash);
+}
+
+TEST_F(AvatarTest, InitialsOfPartialNames) {
+    AvatarRecord none, last, both;
+    last.last_name = "byron";
+    both.first_name = "Émile";
+    both.last_name = "zola";
+    EXPECT_EQ(OVAvatarImageView::userInitials(none), "A");
+    EXPECT_EQ(OVAvatarImageView::userInitials(last), "b");
+    EXPECT_EQ(OVAvatarImageView::userInitials(both), "Éz");
+}
+
+TEST_F(AvatarTest, IdMinusOneIsAGreyRingWithGreyText) {
+    auto view = OVAvatarImageView::standartTableAvatar();
+    auto nobody = std::make_shared<AvatarRecord>();
+    nobody->n_id = -1;
+    nobody->first_name = "x";
+    EXPECT_EQ(OVAvatarImageView::colorIndexForId(-1), -1);
+    auto picture = view->generateTextAvatar(-1, "X", OVAvatarImageView::User);
+    picture->writePNG(testsupport::sandboxHome() / "avatar-minus-one.png");
+    bool ring = false;
+    for (int x = 0; x < 3 && !ring; ++x) ring = near(picture->pixelFromTop(x, 25), plat::Color::rgb255(0xDE, 0xDE, 0xDE), 40.0 / 255) && picture->pixelFromTop(x, 25).alpha > 0.3;
+    EXPECT_TRUE(ring) << hex(picture->pixelFromTop(0, 25)) << " " << hex(picture->pixelFromTop(1, 25));
+    int grey = 0;
+    for (int x = 10; x < 40; ++x)
+        for (int y = 10; y < 40; ++y) {
+            plat::Color c = picture->pixelFromTop(x, y);
+            grey += c.alpha > 0.9 && near(c, plat::Color::rgb255(0xC8, 0xC8, 0xC8), 6.0 / 255);
+        }
+    EXPECT_GT(grey, 5);
+    EXPECT_LT(picture->pixelFromTop(25, 3).alpha, 0.1) << "no gradient inside the ring";
+}
+
+TEST_F(AvatarTest, NotificationsUserShowsTheIconOnlyAtFiftyPoints) {
+    auto notifications = std::make_shared<AvatarRecord>();
+    notifications->n_id = OVAvatarImageView::kNotificationsUserId;
+    notifications->first_name = "Sorvanta";
+    auto row = OVAvatarImageView::standartTableAvatar();
+    row->setUser(notifications);
+    EXPECT_EQ(row->image(), lumoro::image_SorvantaNotifications());
+    auto message = OVAvatarImageView::standartMessageTableAvatar();
+    message->setUser(notifications);
+    EXPECT_EQ(message->text(), "S");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return message->image() && message->image()->size().width == 36 &&
+                                                    message->image() != message->cacheDictionary()->roundImageFromMemoryByHash(static_cast<uint64_t>(-1)); }));
+    EXPECT_NE(message->image(), lumoro::image_SorvantaNotifications());
+}
+
+TEST_F(AvatarTest, LateDownloadForAReplacedRecordFillsTheCachesOnly) {
+    auto queue = std::make_shared<HeldQueue>();
+    lumoro::DownloadQueue::setShared(queue);
+    testsupport::TempDir cache;
+    auto location = std::make_shared<lumoro::SVFileLocation>();
+    location->volume_id = 9001;
+    location->secret = 3;
+    location->dc_id = 1;
+    location->path = cache / "9001_3.jpg";
+    auto withPhoto = ada();
+    withPhoto->n_id = 6;
+    withPhoto->photo_small = location;
+
+    auto view = OVAvatarImageView::standartNewConversationTableAvatar();
+    view->setUser(withPhoto);
+    ASSERT_EQ(queue->held.size(), 1u);
+    auto other = ada();
+    other->n_id = 8;
+    other->first_name = "grace";
+    other->last_name = "hopper";
+    view->setUser(other);
+    const uint64_t shownKey = view->currentHash();
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        return view->cacheDictionary()->roundImageFromMemoryByHash(shownKey) == view->image() && view->image();
+    }));
+    auto initials = view->image();
+
+    auto photo = plat::Image::filled({60, 60}, plat::Color::rgb255(10, 20, 200));
+    queue->held[0]->finish(photo->pngData());
+    const uint64_t photoKey = location->hashCacheKey();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return OVAvatarImageView::photosSmallCache().roundImageFromMemoryByHash(photoKey) != nullptr; }));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return view->cacheDictionary()->roundImageFromMemoryByHash(photoKey) != nullptr; }));
+    EXPECT_EQ(view->image(), initials) << "the late photo is not shown";
+    EXPECT_EQ(view->currentHash(), shownKey);
+}
+
+TEST_F(AvatarTest, PhotoThatIsNoPictureFallsBackToInitials) {
+    auto queue = std::make_shared<HeldQueue>();
+    lumoro::DownloadQueue::setShared(queue);
+    testsupport::TempDir cache;
+    auto location = std::make_shared<lumoro::SVFileLocation>();
+    location->volume_id = 9002;
+    location->secret = 4;
+    location->dc_id = 1;
+    location->path = cache / "9002_4.jpg";
+    auto user = ada();
+    user->n_id = 11;
+    user->photo_small = location;
+    auto view = OVAvatarImageView::standartTableAvatar();
+    view->setUser(user);
+    ASSERT_EQ(queue->held.size(), 1u);
+    queue->held[0]->finish(std::string("<html>not a picture</html>"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return view->text() == "al" && !view->fileLocation(); }));
+}

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# scripts/bench-run with stand-in programs: one that fails, one that needs
+# standard input, one that reads all of it, one silent, one past its time
+# limit. The runner must run every listed program, name each that gave no
+# figures and why, say how many ran, and exit non-zero; a list whose
+# programs all give figures exits 0.
+set -uo pipefail
+root="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() {
+  echo "FAILED: $*" >&2
+  failures=$((failures + 1))
+}
+
+program() {
+  local name="$1" body="$2"
+  printf '#!/usr/bin/env bash\n%s\n' "$body" > "$work/$name"
+  chmod +x "$work/$name"
+  printf '%s\t%s\n' "$name" "$work/$name" >> "$work/list.txt"
+}
+
+figure='echo "BENCH fake.$(basename "$0") value=1 unit=\"ms\" reference=1 reference_name=\"itself\" target=\"ratio<=2\""'
+
+program first_bench "$figure"
+program failing_bench 'echo "about to fail"; exit 3'
+program needs_input_bench 'read -r line || exit 4; '"$figure"
+program reads_all_bench 'cat > /dev/null; '"$figure"
+program silent_bench 'echo "no figures here"'
+program slow_bench 'sleep 60; '"$figure"
+program last_bench "$figure"
+
+# The runner's own standard input carries lines a leaking program would take.
+output="$(printf 'one\ntwo\nthree\n' | LUMORO_BENCH_TIMEOUT=2 bash "$root/scripts/bench-run" "$work/list.txt" "$work/results" 2>&1)"
+status=$?
+echo "$output"
+
+[ "$status" -ne 0 ] || fail "the runner exited 0 though programs failed"
+expect() { grep -qF -- "$1" <<< "$output" || fail "no line with: $1"; }
+refuse() { ! grep -qF -- "$1" <<< "$output" || fail "a line with: $1"; }
+expect "bench: failing_bench did not run: exit 3"
+expect "bench: needs_input_bench did not run: exit 4"
+expect "bench: silent_bench did not run: no figure"
+expect "bench: slow_bench did not run: timed out after 2 s"
+refuse "bench: first_bench did not run"
+refuse "bench: reads_all_bench did not run"
+refuse "bench: last_bench did not run"
+[ "$(tail -n 1 <<< "$output")" = "bench: 3 of 7 listed programs ran" ] || fail "last line: $(tail -n 1 <<< "$output")"
+for name in first_bench reads_all_bench last_bench; do
+  grep -q "^BENCH fake.$name " "$work/results/$name.log" || fail "$name gave no figure"
+done
+
+# Only the programs asked for, all of them giving figures: exit 0.
+output="$(bash "$root/scripts/bench-run" "$work/list.txt" "$work/results" first reads_all 2>&1 < /dev/null)"
+status=$?
+echo "$output"
+[ "$status" -eq 0 ] || fail "the runner exited $status for programs that all gave figures"
+[ "$(tail -n 1 <<< "$output")" = "bench: 2 of 2 listed programs ran" ] || fail "last line: $(tail -n 1 <<< "$output")"
+[ ! -e "$work/results/last_bench.log" ] || fail "a program not asked for ran"
+
+[ "$failures" -eq 0 ] && echo "bench runner: all checks hold"
+exit "$failures"
