@@ -16,10 +16,13 @@
 
 #include "TraceCapture.h"
 #include "platform/core/UserDefaults.h"
+#include "sipengine/engine/CallSessionTable.h"
 #include "sipengine/engine/CameraDiscovery.h"
 #include "sipengine/engine/CameraViewer.h"
 #include "sipengine/engine/RtspCameras.h"
 #include "sipengine/engine/RtspClient.h"
+#include "sipengine/video/H264Encoder.h"
+#include "sipengine/video/H264Nal.h"
 #include "testsupport/RtspSource.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -145,11 +148,9 @@ TEST_F(RtspPreviewTest, TwoCamerasFeedViewerSlotsZeroAndOne)
 // The viewer joins both streams in the middle and lets their first 50 units
 // (about a second of the two, the description's parameter sets among them)
 // pass undecoded: each slot still shows pictures from the first key frame it
-// takes, with the sets it kept from the description.
-// Disabled for now: under a full parallel run (-j16) one slot at times shows
-// no picture at all in 30 s, though it took a key unit; it passes alone. The
-// fault is still open in the viewer and is being looked into.
-TEST_F(RtspSetsInDescriptionTest, DISABLED_BothSlotsShowPicturesWithinTwoSecondsOfTheFirstKeyFrame)
+// takes, with the sets it kept from the description (also when a loaded
+// machine held the delivery back and the frame ring dropped them).
+TEST_F(RtspSetsInDescriptionTest, BothSlotsShowPicturesWithinTwoSecondsOfTheFirstKeyFrame)
 {
     for (const auto* camera : {&camera0_, &camera1_})
         ASSERT_NE(camera->sdp().find("sprop-parameter-sets="), std::string::npos) << camera->sdp();
@@ -164,6 +165,116 @@ TEST_F(RtspSetsInDescriptionTest, DISABLED_BothSlotsShowPicturesWithinTwoSeconds
         EXPECT_EQ(seen.width, 320) << "slot " << slot;
         EXPECT_EQ(seen.height, 240) << "slot " << slot;
     }
+}
+
+// A camera's H.264 stream as its RTSP client hands it on when the parameter
+// sets come only in the description: the sets alone first, then every
+// picture without them.
+struct DescribedCamera {
+    std::vector<uint8_t> sets;
+    std::vector<std::vector<uint8_t>> pictures;
+};
+
+DescribedCamera describedCamera(int count, int keyInterval)
+{
+    video::H264EncoderSettings settings;
+    settings.width = 320;
+    settings.height = 240;
+    settings.keyInterval = keyInterval;
+    settings.preset = "ultrafast";
+    video::H264Encoder encoder;
+    std::string error;
+    DescribedCamera camera;
+    if (!encoder.open(settings, error)) return camera;
+    video::VideoFrame picture = video::VideoFrame::make(settings.width, settings.height);
+    std::vector<video::EncodedPicture> encoded;
+    for (int n = 0; n < count; ++n) {
+        // A bar that moves, so that every picture differs from the one before.
+        for (int row = 0; row < settings.height; ++row)
+            for (int column = 0; column < settings.width; ++column)
+                picture.y()[row * settings.width + column] = uint8_t(((column + 4 * n) / 16) % 2 ? 200 : 40);
+        encoder.encode(picture.data.data(), n, false, encoded);
+    }
+    encoder.flush(encoded);
+    for (const auto& unit : encoded) {
+        std::vector<uint8_t> slices;
+        for (const auto nal : video::h264::splitAnnexB(unit.annexB)) {
+            const uint8_t type = video::h264::nalType(nal[0]);
+            const bool set = type == video::h264::kSps || type == video::h264::kPps;
+            if (set && camera.pictures.empty()) video::h264::appendUnit(camera.sets, nal);
+            if (!set) video::h264::appendUnit(slices, nal);
+        }
+        camera.pictures.push_back(std::move(slices));
+    }
+    return camera;
+}
+
+// The frame ring between an RTSP client and the viewer, fed straight (no
+// RTSP server): bursts far beyond its 20 frames stand for a delivery thread
+// that a loaded machine holds back.
+class RtspFrameRingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        reset_rtsp_camera();
+        // Slot 0's delivery thread runs once a camera takes the slot.
+        ASSERT_EQ(add_rtsp_camera("rtsp://127.0.0.1:9/overrun"), 0);
+        ASSERT_NE(start_onvif_viewer(0, nullptr, 0, 1), 0);
+        camera_ = describedCamera(200, 10);
+        ASSERT_FALSE(camera_.sets.empty());
+        ASSERT_EQ(camera_.pictures.size(), 200u);
+    }
+    void TearDown() override
+    {
+        stop_onvif_viewer();
+        reset_rtsp_camera();
+    }
+    static void put(const std::vector<uint8_t>& unit)
+    {
+        enqueue_rtsp_frame(kPreviewCallId, unit.data(), int(unit.size()), kRtspFrameVideo, 0);
+    }
+    // One picture in as the delivery thread takes the one before (the ring
+    // keeps its newest frame until a newer one comes).
+    static bool putAndWaitForTheOneBefore(const std::vector<uint8_t>& unit)
+    {
+        const int64_t before = onvif_viewer_slot(0).received;
+        put(unit);
+        return waitFor([&] { return onvif_viewer_slot(0).received > before; }, 15);
+    }
+
+    DescribedCamera camera_;
+};
+
+TEST_F(RtspFrameRingTest, ACameraWhoseSetsCameOnlyInItsDescriptionDecodesAfterTheRingOverran)
+{
+    // The description's sets, then 60 pictures at once: they overrun the ring.
+    put(camera_.sets);
+    for (size_t i = 0; i < 60; ++i) put(camera_.pictures[i]);
+    // The rest at the pace the delivery thread takes them (past the 50 units
+    // the viewer lets settle after its start).
+    for (size_t i = 60; i < 140; ++i) ASSERT_TRUE(putAndWaitForTheOneBefore(camera_.pictures[i])) << "picture " << i;
+    const CameraViewerSlot seen = onvif_viewer_slot(0);
+    EXPECT_GT(seen.pictures, 0) << "errors " << seen.errors;
+    EXPECT_GT(seen.firstKeyUnitMs, 0);
+    EXPECT_EQ(seen.width, 320);
+}
+
+TEST_F(RtspFrameRingTest, AFullRingDropsItsOldestFramesAndKeepsTheNewest)
+{
+    put(camera_.sets);
+    for (size_t i = 0; i < 80; ++i) ASSERT_TRUE(putAndWaitForTheOneBefore(camera_.pictures[i])) << "picture " << i;
+    ASSERT_GT(onvif_viewer_slot(0).pictures, 0);
+    // 41 pictures at once, twice the ring: the newest 19 stay queued and all
+    // but the last of them go on to the viewer. A ring that lapped its reader
+    // would have lost them all.
+    const int64_t before = onvif_viewer_slot(0).received;
+    for (size_t i = 80; i <= 120; ++i) put(camera_.pictures[i]);
+    EXPECT_TRUE(waitFor([&] { return onvif_viewer_slot(0).received >= before + 18; }, 15))
+        << "received " << onvif_viewer_slot(0).received - before;
+    // Pictures go on from the next key picture after the gap.
+    const int64_t pictures = onvif_viewer_slot(0).pictures;
+    for (size_t i = 121; i < 160; ++i) ASSERT_TRUE(putAndWaitForTheOneBefore(camera_.pictures[i])) << "picture " << i;
+    EXPECT_GE(onvif_viewer_slot(0).pictures, pictures + 20);
 }
 
 TEST_F(RtspPreviewTest, ACameraWhoseServerStoppedIsRestartedOnceAfterTheInterval)

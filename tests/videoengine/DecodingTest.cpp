@@ -219,4 +219,64 @@ TEST(SubStreamDecodingTest, EachSubStreamFillsItsOwnSlotAndAThirdVideoLeavesTheH
     resetEngineGlobals();
 }
 
+// A sub-stream joined after its key frame: its decoder refuses the pictures
+// and has the stream ask the sender for a key frame, through the requester
+// the SIP engine hangs its key-frame request ("picture_fast_update") on.
+// The sender here answers the way a far side does, with a key frame at once;
+// from then on the sub-stream fills its slot.
+TEST(SubStreamDecodingTest, ASubStreamThatMissedItsKeyFrameAsksTheSenderForOneAndThenFillsItsSlot)
+{
+    resetEngineGlobals();
+    PeerSocket far;
+    auto local = makeStream(far.address(), {.width = 1280, .height = 720});
+    ASSERT_TRUE(local);
+    ConferenceStream& primary = **local;
+    std::atomic<int> requests{0};
+    primary.setKeyFrameRequester([&requests] { ++requests; });
+    lumoro::video::H264Codec codec;
+    lumoro::video::H264EncoderSettings settings;
+    settings.width = 640;
+    settings.height = 360;
+    settings.frameRate = 15;
+    settings.bitRate = 1000000;
+    settings.keyInterval = 100000;  // no key frame unless asked for
+    std::string error;
+    ASSERT_TRUE(codec.openEncoder(settings, error)) << error;
+    std::vector<uint8_t> grey(I420Picture::bytes(640, 360), 128);
+    std::memset(grey.data(), 150, 640 * 360);
+    const lumoro::video::H264Packetizer packetizer;
+    const lumoro::media::NetAddress to = local->rtp->localRtp();
+    auto filled = [&] {
+        const auto active = primary.activeSubStreams();
+        return active.size() == 1 && primary.remoteFrames().slot(active[0].frameIndex).display > 0;
+    };
+    // The stream's first picture, its key frame, is never sent: the receiver joins after it.
+    std::vector<lumoro::video::EncodedPicture> encoded;
+    ASSERT_TRUE(codec.encode(grey.data(), 0, true, encoded));
+    encoded.clear();
+    uint16_t sequence = 700;
+    uint32_t timestamp = 9000;
+    int answered = 0, keyFramesSent = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (int n = 1; !filled() && std::chrono::steady_clock::now() < deadline; ++n, timestamp += 6000) {
+        const bool asked = requests.load() > answered;
+        if (asked) answered = requests.load();
+        codec.encode(grey.data(), n * 66, asked, encoded);
+        for (const auto& picture : encoded) {
+            keyFramesSent += picture.key;
+            const auto payloads = packetizer.packetize(picture.annexB);
+            for (size_t i = 0; i < payloads.size(); ++i)
+                far.send(to, rtpPacket(13, sequence++, timestamp, i + 1 == payloads.size(), payloads[i], 0x55667788u));
+        }
+        encoded.clear();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(filled()) << "requests " << requests.load() << ", key frames sent " << keyFramesSent;
+    EXPECT_GE(requests.load(), 1);
+    EXPECT_GE(keyFramesSent, 1);
+    EXPECT_GT(primary.counter(StreamCounter::SubStreamKeyWaits), 0u);
+    local.reset();
+    resetEngineGlobals();
+}
+
 }  // namespace

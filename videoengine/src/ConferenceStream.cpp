@@ -460,6 +460,12 @@ void ConferenceStream::nothingToDecode() { decoded_.nothingToDecode(*this, video
 
 void ConferenceStream::decodeOthers() { receiver_->decodeSubStreams(video::steadyMs()); }
 
+void ConferenceStream::subStreamWantsKeyFrame(int position)
+{
+    count(StreamCounter::SubStreamKeyWaits);
+    if (requestKeyFrame()) vtrace(3, "decode_frame_ex, sub-stream %d waits for a key frame, asking the sender", position);
+}
+
 void ConferenceStream::setUseH265(bool on)
 {
     std::lock_guard decoding(decoderLock());

@@ -30,7 +30,7 @@ bool SubStreamDecoder::decodePending(SubStreamReceiver& r, ConferenceStream& own
     bool any = false;
     while (auto picture = r.jitter.pop(nowMs)) {
         any = true;
-        decodeOne(r, picture->payloads, picture->lossBefore || picture->overflow);
+        decodeOne(r, owner, picture->payloads, picture->lossBefore || picture->overflow);
     }
     if (any) return true;
     const int64_t elapsed = nowMs - r.lastPacketMs;
@@ -43,8 +43,14 @@ bool SubStreamDecoder::decodePending(SubStreamReceiver& r, ConferenceStream& own
     return false;
 }
 
-void SubStreamDecoder::decodeOne(SubStreamReceiver& r, const std::vector<std::vector<uint8_t>>& payloads,
-                                 bool lossBefore)
+void SubStreamDecoder::waitForKeyFrame(SubStreamReceiver& r, ConferenceStream& owner)
+{
+    nextType_ = video::kFrameKeyRequired;
+    owner.subStreamWantsKeyFrame(r.frameIndex);
+}
+
+void SubStreamDecoder::decodeOne(SubStreamReceiver& r, ConferenceStream& owner,
+                                 const std::vector<std::vector<uint8_t>>& payloads, bool lossBefore)
 {
     if (!codec_) {
         codec_ = std::make_unique<video::H264Codec>();
@@ -62,7 +68,7 @@ void SubStreamDecoder::decodeOne(SubStreamReceiver& r, const std::vector<std::ve
     for (const auto& p : payloads) parts.emplace_back(p);
     const auto unit = video::H264Depacketizer().assemble(parts);
     if (!unit.ok) {
-        nextType_ = video::kFrameKeyRequired;
+        waitForKeyFrame(r, owner);
         return;
     }
     video::DecodeOutput out;
@@ -77,7 +83,7 @@ void SubStreamDecoder::decodeOne(SubStreamReceiver& r, const std::vector<std::ve
         return;
     }
     if (status != video::kCodecOk) {
-        nextType_ = video::kFrameKeyRequired;
+        waitForKeyFrame(r, owner);
         return;
     }
     nextType_ = video::kFrameVideo;

@@ -377,6 +377,7 @@ void viewerPutFrame(const uint8_t* data, int length, int cameraIndex, int callId
         // carry (a camera's description comes first) are kept for later pictures.
         if (d) {
             std::lock_guard intake(d->intake);
+            ++d->stats.received;
             keepParameterSets(*d, data, size_t(length));
         }
         return;
@@ -386,6 +387,7 @@ void viewerPutFrame(const uint8_t* data, int length, int cameraIndex, int callId
         return;
     }
     std::lock_guard intake(d->intake);
+    ++d->stats.received;
     const size_t size = size_t(length);
     static const uint8_t startCode[3] = {0, 0, 1};
     if (size < 30) {
@@ -405,6 +407,19 @@ void viewerPutFrame(const uint8_t* data, int length, int cameraIndex, int callId
     d->assembly.insert(d->assembly.end(), data, data + size);
     decode(*d, cameraIndex, d->assembly.data(), d->assembly.size(), receivedMs);
     d->assembly.clear();
+}
+
+void viewerKeepParameterSets(const uint8_t* data, int length, int cameraIndex)
+{
+    Viewer& v = viewer();
+    if (!data || length <= 0 || cameraIndex < 0 || cameraIndex >= kViewerCameraCount || !v.started.load()) return;
+    // Most units are pictures alone: they take no lock here.
+    if (!video::H264ParameterSetKeeper::carriesSets({data, size_t(length)})) return;
+    std::shared_lock decoders(v.decodersLock);
+    Decoder* d = v.decoders[size_t(cameraIndex)].get();
+    if (!d) return;
+    std::lock_guard intake(d->intake);
+    keepParameterSets(*d, data, size_t(length));
 }
 
 }  // namespace engine

@@ -38,6 +38,10 @@ void stopRunningProbe();
 
 // The camera viewer's intake with the time the RTSP client took the unit in (CameraViewer.cpp).
 void viewerPutFrame(const uint8_t* data, int length, int cameraIndex, int callId, int64_t receivedMs);
+// The camera viewer keeps the H.264 parameter sets of a camera's unit as the
+// RTSP client takes it in, before the unit waits in the camera's frame ring,
+// which drops its oldest frames when the viewer falls behind (CameraViewer.cpp).
+void viewerKeepParameterSets(const uint8_t* data, int length, int cameraIndex);
 
 // Masks the user and password of an address ("rtsp://***:***@host/...") for the log.
 std::string maskedAddress(const std::string& address);

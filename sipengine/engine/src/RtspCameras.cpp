@@ -179,6 +179,7 @@ struct FrameRing {
     BufferPool pool;
     gqueue ring;
     bool ready = false;
+    bool overrun = false;  // frames were dropped since the delivery thread last took one
 };
 
 struct Delivery {
@@ -208,6 +209,21 @@ int64_t receivedAt(const FrameBuffer& buffer)
     return ms;
 }
 
+// The ring hands out its next buffer without asking whether the consumer is
+// done with it: one more frame into a full ring would lap the reader and
+// lose every queued frame at once. A full ring gives up its oldest frame
+// instead, so a delivery thread that fell behind loses one frame per new one.
+void dropOldestWhenFull(FrameRing& ring, bool video)
+{
+    if (get_queue_count(&ring.ring) < ring.ring.count - 1) return;
+    if (auto* oldest = static_cast<FrameBuffer*>(gdequeue(&ring.ring))) oldest->length = 0;
+    if (!ring.overrun) {
+        ring.overrun = true;
+        printfTrace(video ? "enqueue_rtsp_frame, queue full, dropping the oldest frame\n"
+                          : "enqueue_rtsp_audio_frame, queue full, dropping the oldest frame\n");
+    }
+}
+
 void enqueue(FrameRing& ring, bool video, int callId, const uint8_t* bytes, int length, int slot)
 {
     std::lock_guard guard(ring.lock);
@@ -217,6 +233,7 @@ void enqueue(FrameRing& ring, bool video, int callId, const uint8_t* bytes, int 
         else init_aud_encoded_buf_queue(&ring.ring, kRingFrames, &ring.pool);
         ring.ready = true;
     }
+    dropOldestWhenFull(ring, video);
     auto* buffer = static_cast<FrameBuffer*>(genqueue(&ring.ring));
     if (!buffer) return;
     const int limit = video ? kVideoFrameLimit : kAudioFrameLimit;
@@ -247,6 +264,7 @@ bool take(FrameRing& ring, TakenFrame& out, int keep)
     if (!ring.ready || get_queue_count(&ring.ring) <= keep) return false;
     auto* buffer = static_cast<FrameBuffer*>(gdequeue(&ring.ring));
     if (!buffer) return false;
+    ring.overrun = false;
     out.length = buffer->length;
     out.callId = buffer->user[1];
     if (out.length > 0) {
@@ -624,6 +642,9 @@ void get_remote_cam_data_callback_2(int callId, const uint8_t* bytes, int length
 void enqueue_rtsp_frame(int callId, const uint8_t* bytes, int length, int, int slot)
 {
     if (!bytes || slot < 0 || slot >= kDeliverySlots) return;
+    // Kept now: the frame may yet be dropped from a full ring, and a stream
+    // whose sets come only in its description would then show nothing.
+    engine::viewerKeepParameterSets(bytes, length, slot);
     enqueue(delivery().video[size_t(slot)], true, callId, bytes, length, slot);
 }
 

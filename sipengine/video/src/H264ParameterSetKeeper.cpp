@@ -99,6 +99,19 @@ H264ParameterSetKeeper::UnitInfo H264ParameterSetKeeper::learn(std::span<const u
     return info;
 }
 
+bool H264ParameterSetKeeper::carriesSets(std::span<const uint8_t> data)
+{
+    auto isSet = [](uint8_t header) {
+        const uint8_t type = h264::nalType(header);
+        return type == h264::kSps || type == h264::kPps;
+    };
+    if (data.empty()) return false;
+    if (h264::startCodeLength(data.data(), data.size()) == 0) return isSet(data[0]);
+    bool found = false;
+    unitsUpToFirstSlice(data, [&](std::span<const uint8_t> unit) { found = found || isSet(unit[0]); });
+    return found;
+}
+
 bool H264ParameterSetKeeper::learnSprop(std::string_view value)
 {
     bool learnt = false;

@@ -309,23 +309,31 @@ void VideoStream::decodeLoop()
     }
 }
 
-void VideoStream::pictureRefused(const std::string& why)
+bool VideoStream::requestKeyFrame()
 {
-    nextFrameType_ = kFrameKeyRequired;
     KeyFrameRequester requester;
     {
         std::lock_guard lock(mutex_);
-        ++stats_.picturesDropped;
         const int64_t now = steadyMs();
-        if (now - lastRequestMs_ >= kRequestSpacingMs) {
-            lastRequestMs_ = now;
-            requester = requester_;
-            ++stats_.keyFrameRequests;
-        }
+        if (now - lastRequestMs_ < kRequestSpacingMs) return false;
+        lastRequestMs_ = now;
+        requester = requester_;
+        ++stats_.keyFrameRequests;
+    }
+    if (requester) requester();
+    return true;
+}
+
+void VideoStream::pictureRefused(const std::string& why)
+{
+    nextFrameType_ = kFrameKeyRequired;
+    {
+        std::lock_guard lock(mutex_);
+        ++stats_.picturesDropped;
     }
     LUM_LOG_WARN("call %d video line %d: picture dropped (%s); asking for a key frame", config_.callId,
                  config_.mediaIndex, why.c_str());
-    if (requester) requester();
+    requestKeyFrame();
 }
 
 void VideoStream::decodePicture(JitterPicture& picture)

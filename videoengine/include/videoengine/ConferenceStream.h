@@ -122,6 +122,9 @@ public:
     RequestedSequences& requested() { return requested_; }
     uint64_t counter(StreamCounter c) const { return counters_.get(c); }
     void count(StreamCounter c, uint64_t n = 1) { counters_.add(c, n); }
+    // A sub-stream's decoder waits for a key frame: the sender is asked for
+    // one as the stream's own decoder asks (paced with its requests).
+    void subStreamWantsKeyFrame(int position);
     StreamReceiver& receiver() { return *receiver_; }
     // Sub-stream receivers in use (they count as pictures of the group).
     int subStreamsInUse() const;

@@ -33,6 +33,7 @@ enum class StreamCounter : int {
     Rebuilt,             // packets rebuilt from parity
     SubStreamPackets,
     SubStreamRefused,    // bad sub-stream index
+    SubStreamKeyWaits,   // sub-stream pictures refused while their decoder waits for a key frame
     Lost,                // gaps seen
     NoticesQueued,
     NoticeQueueFull,

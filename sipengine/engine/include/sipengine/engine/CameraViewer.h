@@ -39,6 +39,7 @@ void onvif_preview_get_window_size(int* width, int* height);
 int set_use_h265(int flag, int slot);
 
 struct CameraViewerSlot {
+    int64_t received = 0;    // units handed to the viewer, the settling ones among them
     int64_t units = 0;       // units taken for decoding
     int64_t pictures = 0;    // pictures decoded into the slot's buffer
     int64_t errors = 0;

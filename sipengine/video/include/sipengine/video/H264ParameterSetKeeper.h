@@ -33,6 +33,9 @@ public:
     UnitInfo learn(std::span<const uint8_t> annexB);
     // Keeps one unit given without a start code when it is a readable SPS or PPS.
     bool learnUnit(std::span<const uint8_t> unit);
+    // Whether a unit (bare, or Annex-B read up to its first slice) carries an
+    // SPS or a PPS. Keeps nothing: any thread may ask.
+    static bool carriesSets(std::span<const uint8_t> data);
     // A "sprop-parameter-sets" value: base64 units separated by commas.
     // False when it held no usable SPS or PPS.
     bool learnSprop(std::string_view value);

@@ -142,6 +142,10 @@ protected:
     const H264Packetizer& packetizer() const { return packetizer_; }
     // Counts a picture sent by a derived stream's own sending path.
     void countSent(uint64_t packets, bool encodedHere);
+    // Asks the peer for a key frame through the requester, at most once a
+    // second whoever asks (the stream's own decoder or a derived stream's
+    // other decoders); false when the last request is too recent.
+    bool requestKeyFrame();
     // A picture the decoding thread decoded (I420, `size` bytes), before the renderer and the tap
     // get it; a derived stream keeps it where its display reads it.
     virtual void pictureDecoded(const uint8_t* picture, size_t size, int width, int height);
