@@ -187,4 +187,9 @@ TEST_F(AvatarTest, PhotoThatIsNoPictureFallsBackToInitials) {
     ASSERT_EQ(queue->held.size(), 1u);
     queue->held[0]->finish(std::string("<html>not a picture</html>"));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return view->text() == "al" && !view->fileLocation(); }));
+    // The initials are drawn on a global queue: the test ends once they are
+    // shown, not while that drawing may still run as the process exits.
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        return view->image() && view->cacheDictionary()->roundImageFromMemoryByHash(view->currentHash()) == view->image();
+    }));
 }
