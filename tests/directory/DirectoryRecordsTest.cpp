@@ -83,9 +83,9 @@ TEST(DirectoryUserTest, IdsNamesAndMailsReadAsTheServiceSendsThem) {
     };
     for (const auto& c : cases) {
         auto user = lumDirectoryUser::decodeDirectoryUserFromDictionary(c.json);
-        EXPECT_EQ(user->ID, c.id) << c.json.dump();
-        EXPECT_EQ(user->getName(), c.name) << c.json.dump();
-        EXPECT_EQ(user->getUSName(), c.usName) << c.json.dump();
+        EXPECT_EQ(user->ID, c.id) << plat::writeJson(c.json);
+        EXPECT_EQ(user->getName(), c.name) << plat::writeJson(c.json);
+        EXPECT_EQ(user->getUSName(), c.usName) << plat::writeJson(c.json);
     }
     auto mails = lumDirectoryUser::decodeDirectoryUserFromDictionary(
         {{"contactinfo",
@@ -242,7 +242,7 @@ TEST(CompanyDirectoryTest, BadRepliesGiveDefaultsAndAHundredThousandUsersRead) {
                                              {"organization", Value::array()}}}}};
     for (const auto& reply : odd) {
         auto directory = lumCompanyDirectory::decodeCompanyDirectoryFromDictionary(reply);
-        EXPECT_TRUE(directory) << reply.dump();
+        EXPECT_TRUE(directory) << plat::writeJson(reply);
     }
     auto withoutResponse = lumCompanyDirectory::decodeCompanyDirectoryFromDictionary({{"users", Value::array()}});
     EXPECT_FALSE(withoutResponse->users);

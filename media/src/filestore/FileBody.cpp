@@ -11,7 +11,7 @@ std::string textOf(const plat::Value& entry, const char* key) {
     if (!entry.is_object() || !entry.contains(key)) return {};
     const plat::Value& value = entry[key];
     if (value.is_string()) return value.get<std::string>();
-    if (value.is_number()) return value.dump();
+    if (value.is_number()) return plat::writeJson(value);
     return {};
 }
 
