@@ -109,11 +109,12 @@ TEST_F(ProcessTest, TheConversationsTabListsTheDirectorysNamesAndASwipedRowIsDel
     for (int step = 1; step <= 8; ++step)
         xdotool("mousemove " + std::to_string(rowX + 60 - step * 12) + " " + std::to_string(rowY));
     xdotool("mouseup 1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    auto swiped = shoot("process-dialog-list-swiped.png");
-    ASSERT_TRUE(swiped);
+    std::optional<ScreenPixels> swiped;
+    ASSERT_TRUE(waitFor([&] {
+        swiped = shoot("process-dialog-list-swiped.png");
+        return swiped && swiped->boxesOf(0xEC, 0x6F, 0x6F, 20, 30).size() == 1;
+    }, 10)) << "no Delete button uncovered";
     const auto buttons = swiped->boxesOf(0xEC, 0x6F, 0x6F, 20, 30);
-    ASSERT_EQ(buttons.size(), 1u) << "no Delete button uncovered";
     clickAt(buttons[0].midX(), buttons[0].midY());
     ASSERT_TRUE(waitFor([&] {
         // The confirmation takes the keyboard once it is up.
