@@ -22,9 +22,14 @@
 #include "ScreenPixels.h"
 #include "Screenshots.h"
 #include "platform/core/Value.h"
+#include "store/lumMessage.h"
+#include "testsupport/Baresip.h"
+#include "testsupport/ChatService.h"
 #include "testsupport/ChildProcess.h"
+#include "testsupport/Kamailio.h"
 #include "testsupport/OrganisationService.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/TestService.h"
 #include "testsupport/Xvfb.h"
 
 namespace apptest {
@@ -93,6 +98,58 @@ private:
     std::string error_;
 };
 
+// The run's store file, and one value (or row of values, space-separated)
+// read from it with sqlite3.
+inline fs::path storeFile(const Home& home) { return home.dir / ".local/share/Lumoro Phone/lumoro_mac.db"; }
+inline std::string storeQuery(const Home& home, const std::string& sql) {
+    std::string text =
+        testsupport::runCommand("sqlite3 -separator ' ' '" + storeFile(home).string() + "' \"" + sql + "\"").output;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+
+// A text from `from` to `to` as the chat service pushes it ("friend", with
+// its own local id; a create time of 0 keeps the message's own).
+inline std::string pushedText(const std::string& from, const std::string& to, const std::string& words,
+                              const std::string& localId, int64_t createTime = 0) {
+    lumoro::lumMessage text = lumoro::lumMessage::initTextMessageWithContent(words);
+    if (createTime != 0) text.mCreateTime = createTime;
+    plat::Value frame = plat::readJson(text.encodeToString().value()).value();
+    frame["message"]["fromuserid"] = from;
+    frame["message"]["touserid"] = to;
+    frame["message"]["type"] = "friend";
+    frame["message"]["local_msg_id"] = localId;
+    frame["im_type"] = 0;
+    return plat::writeJson(frame);
+}
+
+// Alice's organisation for a signed-in run: kamailio as its registrar and
+// the test service over HTTPS, and on request a chat service of its own as
+// the messaging host. A test adds users or a directory to `organisation`
+// between `start` and the program's run.
+struct AliceOrganisation {
+    explicit AliceOrganisation(bool withChatService = false) {
+        if (withChatService) chat.emplace();
+    }
+    bool start() {
+        if (!kamailio.start()) return false;
+        organisation.emplace(service, std::vector<testsupport::OrganisationUser>{{"alice", "alice-pw", "7881000001"}},
+                             testsupport::OrganisationRegistrar::of(kamailio));
+        if (chat) organisation->setInstantMessagingHost(chat->hostAndPort());
+        return true;
+    }
+    // A colleague on baresip, registered through the same kamailio.
+    testsupport::Baresip::Options colleague(const std::string& user = "7881000002") const {
+        return {.user = user, .registrar = kamailio.registrar("udp"), .domain = kamailio.domain(),
+                .password = kamailio.password(), .autoAnswer = false};
+    }
+
+    testsupport::Kamailio kamailio;
+    testsupport::TestService service{testsupport::TestService::Scheme::Https};
+    std::optional<testsupport::ChatService> chat;
+    std::optional<testsupport::OrganisationService> organisation;
+};
+
 inline size_t position(const std::string& text, const std::string& fragment) {
     const size_t at = text.find(fragment);
     return at == std::string::npos ? text.size() : at;
@@ -150,6 +207,15 @@ protected:
         ASSERT_TRUE(app.waitForLog("login window shown")) << app.log();
         typeSignIn("alice", "alice-pw");
         ASSERT_TRUE(app.waitForLog("main window shown")) << app.log();
+    }
+    // Signs in as alice through `org`, up to her binding at the registrar
+    // and, when the organisation has a chat service, her push channel.
+    void signInThrough(const AliceOrganisation& org, AppRun& app) const {
+        ASSERT_NO_FATAL_FAILURE(signInAsAlice(app));
+        ASSERT_TRUE(testsupport::waitFor([&] { return !org.kamailio.bindings("7881000001").empty(); }, 30))
+            << org.kamailio.log() << app.log();
+        if (org.chat)
+            ASSERT_TRUE(testsupport::waitFor([&] { return org.chat->openSockets("7881000001") > 0; }, 30)) << app.log();
     }
     void typeSignIn(const std::string& user, const std::string& password) const {
         // The login screen takes the keyboard once its window is up.

@@ -13,8 +13,6 @@
 
 #include "ProcessFixture.h"
 #include "media/images/OVAvatarImageView.h"
-#include "testsupport/Kamailio.h"
-#include "testsupport/TestService.h"
 
 namespace apptest {
 namespace {
@@ -42,15 +40,12 @@ int gradientPixels(const ScreenPixels& screen, const std::array<int, 4>& window,
 
 TEST_F(ProcessTest, TheToolbarShowsTheSignedInUsersAvatarOnTheColourOfTheirId) {
     if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
-    testsupport::Kamailio kamailio;
-    ASSERT_TRUE(kamailio.start()) << kamailio.error();
-    testsupport::TestService service(testsupport::TestService::Scheme::Https);
-    testsupport::OrganisationService organisation(service, {{"alice", "alice-pw", "7881000001"}},
-                                                  testsupport::OrganisationRegistrar::of(kamailio));
+    AliceOrganisation org;
+    ASSERT_TRUE(org.start()) << org.kamailio.error();
     Home home;
-    useOrganisation(home, organisation);
+    useOrganisation(home, *org.organisation);
     AppRun app(LUMORO_APP_PATH, {}, home, x.display());
-    ASSERT_NO_FATAL_FAILURE(signInAsAlice(app));
+    ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
 
     // The colour the program picks for its own id, worked out the same way here.
     lumoro::OVAvatarImageView::setCallIdSource([] { return std::string("7881000001"); });

@@ -46,7 +46,6 @@ constexpr int kSettingsVideoGroupsY = 96;
 class ProcessScreensTest : public ProcessTest {
 protected:
     fs::path defaultsFile(const Home& home) const { return home.dir / ".config/Lumoro Phone/user-defaults.json"; }
-    fs::path storeFile(const Home& home) const { return home.dir / ".local/share/Lumoro Phone/lumoro_mac.db"; }
 
     // A click at a point of the main window, counted from its top left or bottom left.
     void clickMainWindow(int left, int top, bool fromBottom = false) const {
@@ -67,9 +66,6 @@ protected:
     void clickAt(int screenX, int screenY) const {
         runCommand(x.env() + "xdotool mousemove " + std::to_string(screenX) + " " + std::to_string(screenY) + " click 1");
     }
-    std::string sqlite(const Home& home, const std::string& query) const {
-        return runCommand("sqlite3 '" + storeFile(home).string() + "' \"" + query + "\"").output;
-    }
 };
 
 TEST_F(ProcessScreensTest, TheSettingsCommandOpensTheSettingsWindowAndItsChangeOutlivesARestart) {
@@ -82,7 +78,11 @@ TEST_F(ProcessScreensTest, TheSettingsCommandOpensTheSettingsWindowAndItsChangeO
         ASSERT_NO_FATAL_FAILURE(signInAsAlice(app));
         // Ctrl+, is the menu's settings command.
         ASSERT_TRUE(waitFor([&] {
-            clickMainWindow(kRightPaneX, kRightPaneY);  // the main window takes the keyboard
+            // The main window takes the keyboard; just after the sign-in the
+            // X server may not list it as shown yet.
+            const auto main = windowGeometry();
+            if (!main) return false;
+            clickAt((*main)[0] + kRightPaneX, (*main)[1] + kRightPaneY);
             runCommand(x.env() + "xdotool key ctrl+comma");
             return waitFor([&] { return windowGeometry("^Preferences$").has_value(); }, 2);
         }, 20)) << app.log();
@@ -118,20 +118,15 @@ TEST_F(ProcessScreensTest, TheSettingsCommandOpensTheSettingsWindowAndItsChangeO
 TEST_F(ProcessScreensTest, ACallWithABaresipFarEndLeadsTheCallsTabWhichListsTheNewestThirty) {
     if (!testsupport::Kamailio::available() || !testsupport::Baresip::available() || !hasTool("sqlite3"))
         GTEST_SKIP() << "kamailio, baresip or sqlite3 is not installed";
-    testsupport::Kamailio kamailio;
-    ASSERT_TRUE(kamailio.start()) << kamailio.error();
-    testsupport::TestService service(testsupport::TestService::Scheme::Https);
-    testsupport::OrganisationService organisation(service, {{"alice", "alice-pw", "7881000001"}},
-                                                  testsupport::OrganisationRegistrar::of(kamailio));
+    AliceOrganisation org;
+    ASSERT_TRUE(org.start()) << org.kamailio.error();
+    const testsupport::Kamailio& kamailio = org.kamailio;
     Home home;
-    useOrganisation(home, organisation);
+    useOrganisation(home, *org.organisation);
     {
         AppRun app(LUMORO_APP_PATH, {}, home, x.display());
-        ASSERT_NO_FATAL_FAILURE(signInAsAlice(app));
-        ASSERT_TRUE(waitFor([&] { return kamailio.log().find("from=sip:7881000001@") != std::string::npos; }, 30))
-            << kamailio.log();
-        testsupport::Baresip bob({.user = "7881000002", .registrar = kamailio.registrar("udp"),
-                                  .domain = kamailio.domain(), .password = kamailio.password(), .autoAnswer = false});
+        ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
+        testsupport::Baresip bob(org.colleague());
         ASSERT_TRUE(bob.start()) << bob.error();
         ASSERT_TRUE(bob.command("dial", "sip:7881000001@" + kamailio.domain()));
         ASSERT_TRUE(waitFor([&] { return showsWindowOfSize(250, 150); }, 30)) << app.log() << bob.log();
@@ -139,12 +134,12 @@ TEST_F(ProcessScreensTest, ACallWithABaresipFarEndLeadsTheCallsTabWhichListsTheN
         ASSERT_TRUE(bob.waitForLog("Call established", 20)) << bob.log() << app.log();
         ASSERT_TRUE(bob.command("hangup"));
         ASSERT_TRUE(waitFor([&] { return !showsWindowOfSize(600); }, 20)) << app.log();
-        ASSERT_TRUE(waitFor([&] { return !sqlite(home, "SELECT COUNT(*) FROM HistoryTab").starts_with("0"); }, 10));
+        ASSERT_TRUE(waitFor([&] { return !storeQuery(home, "SELECT COUNT(*) FROM HistoryTab").starts_with("0"); }, 10));
 
         const std::string newest =
-            sqlite(home, "SELECT Partner_Contact || '|' || History_Type FROM HistoryTab ORDER BY Create_Time DESC, ID "
+            storeQuery(home, "SELECT Partner_Contact || '|' || History_Type FROM HistoryTab ORDER BY Create_Time DESC, ID "
                          "DESC LIMIT 1");
-        EXPECT_EQ(newest, "7881000002|0\n") << "an answered incoming call";
+        EXPECT_EQ(newest, "7881000002|0") << "an answered incoming call";
         ASSERT_NO_FATAL_FAILURE(clickMainWindow(kCallsTabX, kTabStripFromBottom, true));
         ASSERT_TRUE(app.waitForLog("call history: 1 rows", 10)) << app.log();
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -154,14 +149,14 @@ TEST_F(ProcessScreensTest, ACallWithABaresipFarEndLeadsTheCallsTabWhichListsTheN
     }
 
     // 35 more calls of the account, older than the first.
-    const std::string owner = sqlite(home, "SELECT UserId FROM HistoryTab LIMIT 1");
+    const std::string owner = storeQuery(home, "SELECT UserId FROM HistoryTab LIMIT 1");
     std::string inserts;
     for (int i = 0; i < 35; ++i)
         inserts += "INSERT INTO HistoryTab (UserId, History_Type, Create_Time, Start_Time, End_Time, "
-                   "Partner_Contact, Partner_Name) VALUES (" + owner.substr(0, owner.find('\n')) + ", 1, " +
+                   "Partner_Contact, Partner_Name) VALUES (" + owner + ", 1, " +
                    std::to_string(1'700'000'000 + i) + ", 0, 0, '55500" + std::to_string(i) + "', '');";
-    sqlite(home, inserts);
-    ASSERT_EQ(sqlite(home, "SELECT COUNT(*) FROM HistoryTab"), "36\n");
+    storeQuery(home, inserts);
+    ASSERT_EQ(storeQuery(home, "SELECT COUNT(*) FROM HistoryTab"), "36");
     AppRun again(LUMORO_APP_PATH, {}, home, x.display());
     ASSERT_TRUE(again.waitForLog("main window shown")) << again.log();
     ASSERT_TRUE(waitFor([&] {
@@ -170,7 +165,7 @@ TEST_F(ProcessScreensTest, ACallWithABaresipFarEndLeadsTheCallsTabWhichListsTheN
     }, 15)) << again.log();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     x.screenshot(shots() + "/process-calls-tab-30.png");
-    EXPECT_EQ(sqlite(home, "SELECT COUNT(*) FROM HistoryTab"), "36\n") << "the list changes nothing stored";
+    EXPECT_EQ(storeQuery(home, "SELECT COUNT(*) FROM HistoryTab"), "36") << "the list changes nothing stored";
     EXPECT_EQ(again.stop(), 0);
 }
 

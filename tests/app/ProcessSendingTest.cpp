@@ -6,16 +6,14 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "ProcessFixture.h"
 #include "foundation/DataEncoding.h"
-#include "store/lumMessage.h"
 #include "platform/core/Value.h"
 #include "testsupport/ChatService.h"
-#include "testsupport/Kamailio.h"
-#include "testsupport/TestService.h"
 
 namespace apptest {
 namespace {
@@ -47,37 +45,17 @@ std::optional<PostedText> postedText(const testsupport::ChatService::Post& post)
 TEST_F(ProcessTest, AlicesTypedAnswerGoesToBobAndShowsSentAboveTheComposer) {
     if (!testsupport::Kamailio::available() || !hasTool("sqlite3"))
         GTEST_SKIP() << "kamailio or sqlite3 is not installed";
-    testsupport::Kamailio kamailio;
-    ASSERT_TRUE(kamailio.start()) << kamailio.error();
-    testsupport::TestService service(testsupport::TestService::Scheme::Https);
-    testsupport::ChatService chat;
-    testsupport::OrganisationService organisation(service, {{"alice", "alice-pw", "7881000001"}},
-                                                  testsupport::OrganisationRegistrar::of(kamailio));
-    organisation.setInstantMessagingHost(chat.hostAndPort());
+    AliceOrganisation org(true);
+    ASSERT_TRUE(org.start()) << org.kamailio.error();
+    testsupport::ChatService& chat = *org.chat;
     Home home;
-    useOrganisation(home, organisation);
+    useOrganisation(home, *org.organisation);
     AppRun app(LUMORO_APP_PATH, {}, home, x.display());
-    ASSERT_NO_FATAL_FAILURE(signInAsAlice(app));
-    ASSERT_TRUE(waitFor([&] { return chat.openSockets("7881000001") > 0; }, 30)) << app.log();
-
-    const fs::path database = home.dir / ".local/share/Lumoro Phone/lumoro_mac.db";
-    auto sql = [&](const std::string& statement) {
-        std::string out = testsupport::runCommand("sqlite3 -separator ' ' '" + database.string() + "' \"" +
-                                                  statement + "\"")
-                              .output;
-        while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-        return out;
-    };
+    ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
+    auto sql = [&](const std::string& statement) { return storeQuery(home, statement); };
 
     // Bob says "hi".
-    lumoro::lumMessage hi = lumoro::lumMessage::initTextMessageWithContent("hi");
-    plat::Value frame = plat::readJson(hi.encodeToString().value()).value();
-    frame["message"]["fromuserid"] = "7881000002";
-    frame["message"]["touserid"] = "7881000001";
-    frame["message"]["type"] = "friend";
-    frame["message"]["local_msg_id"] = "bob-hi";
-    frame["im_type"] = 0;
-    ASSERT_TRUE(chat.push("7881000001", plat::writeJson(frame)));
+    ASSERT_TRUE(chat.push("7881000001", pushedText("7881000002", "7881000001", "hi", "bob-hi")));
     ASSERT_TRUE(waitFor([&] { return sql("select count(*) from MessagesTab") == "1"; }, 30)) << app.log();
 
     // Alice opens his row and types her answer with spaces to clean.
@@ -89,11 +67,17 @@ TEST_F(ProcessTest, AlicesTypedAnswerGoesToBobAndShowsSentAboveTheComposer) {
     xdotool("type --delay 30 '  a  --  b <<c>>  '");
     xdotool("key Return");
 
-    ASSERT_TRUE(waitFor([&] { return chat.posts().size() == 1; }, 20)) << app.log();
-    const auto posted = postedText(chat.posts().front());
-    ASSERT_TRUE(posted) << chat.posts().front().body;
-    EXPECT_EQ(posted->to, "7881000002");
-    EXPECT_EQ(posted->text, "a \u2014 b \u00ABc\u00BB") << posted->wire;
+    // Alice's login notice goes to the same service, a few seconds after
+    // the sign-in: only posts to bob count.
+    auto postsToBob = [&] {
+        std::vector<PostedText> texts;
+        for (const auto& post : chat.posts())
+            if (const auto text = postedText(post); text && text->to == "7881000002") texts.push_back(*text);
+        return texts;
+    };
+    ASSERT_TRUE(waitFor([&] { return postsToBob().size() == 1; }, 20)) << app.log();
+    const PostedText posted = postsToBob().front();
+    EXPECT_EQ(posted.text, "a \u2014 b \u00ABc\u00BB") << posted.wire;
 
     // The outgoing row (received rows are kept in state 3), sent once the
     // service said "ok", in bob's conversation.
@@ -106,7 +90,7 @@ TEST_F(ProcessTest, AlicesTypedAnswerGoesToBobAndShowsSentAboveTheComposer) {
     const auto shot = shoot("process-conversation-sent.png");
     ASSERT_TRUE(shot);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(chat.posts().size(), 1u) << "one Return posts once";
+    EXPECT_EQ(postsToBob().size(), 1u) << "one Return posts once";
 
     xdotool("key ctrl+q");
     EXPECT_EQ(app.wait(30), 0) << app.log();

@@ -214,20 +214,15 @@ TEST_F(ProcessTest, MainWindowComesBackWhereItWasAfterARestart) {
 TEST_F(ProcessTest, AnIncomingCallIsAnsweredFromThePromptAndHasItsWindow) {
     if (!testsupport::Kamailio::available() || !testsupport::Baresip::available())
         GTEST_SKIP() << "kamailio or baresip is not installed";
-    testsupport::Kamailio kamailio;
-    ASSERT_TRUE(kamailio.start()) << kamailio.error();
-    testsupport::TestService service(testsupport::TestService::Scheme::Https);
-    testsupport::OrganisationService organisation(service, {{"alice", "alice-pw", "7881000001"}},
-                                                  testsupport::OrganisationRegistrar::of(kamailio));
+    AliceOrganisation org;
+    ASSERT_TRUE(org.start()) << org.kamailio.error();
+    const testsupport::Kamailio& kamailio = org.kamailio;
     Home home;
-    useOrganisation(home, organisation);
+    useOrganisation(home, *org.organisation);
     AppRun app(LUMORO_APP_PATH, {}, home, x.display());
-    ASSERT_NO_FATAL_FAILURE(signInAsAlice(app));
-    ASSERT_TRUE(waitFor([&] { return kamailio.log().find("from=sip:7881000001@") != std::string::npos; }, 30))
-        << kamailio.log();
+    ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
 
-    testsupport::Baresip bob({.user = "7881000002", .registrar = kamailio.registrar("udp"),
-                              .domain = kamailio.domain(), .password = kamailio.password(), .autoAnswer = false});
+    testsupport::Baresip bob(org.colleague());
     ASSERT_TRUE(bob.start()) << bob.error();
     ASSERT_TRUE(bob.command("dial", "sip:7881000001@" + kamailio.domain()));
     // The prompt: a 250 by 150 panel in front.
@@ -251,38 +246,22 @@ TEST_F(ProcessTest, AnIncomingCallIsAnsweredFromThePromptAndHasItsWindow) {
 TEST_F(ProcessTest, BobsTextsShowInHisConversationOpenedFromTheList) {
     if (!testsupport::Kamailio::available() || !hasTool("sqlite3"))
         GTEST_SKIP() << "kamailio or sqlite3 is not installed";
-    testsupport::Kamailio kamailio;
-    ASSERT_TRUE(kamailio.start()) << kamailio.error();
-    testsupport::TestService service(testsupport::TestService::Scheme::Https);
-    testsupport::ChatService chat;
-    testsupport::OrganisationService organisation(service, {{"alice", "alice-pw", "7881000001"}},
-                                                  testsupport::OrganisationRegistrar::of(kamailio));
-    organisation.setInstantMessagingHost(chat.hostAndPort());
+    AliceOrganisation org(true);
+    ASSERT_TRUE(org.start()) << org.kamailio.error();
+    testsupport::ChatService& chat = *org.chat;
     Home home;
-    useOrganisation(home, organisation);
+    useOrganisation(home, *org.organisation);
     AppRun app(LUMORO_APP_PATH, {}, home, x.display());
-    ASSERT_NO_FATAL_FAILURE(signInAsAlice(app));
-    ASSERT_TRUE(waitFor([&] { return chat.openSockets("7881000001") > 0; }, 30)) << app.log();
-
-    const fs::path database = home.dir / ".local/share/Lumoro Phone/lumoro_mac.db";
-    auto sql = [&](const std::string& statement) {
-        return testsupport::runCommand("sqlite3 '" + database.string() + "' \"" + statement + "\"").output;
-    };
+    ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
+    auto sql = [&](const std::string& statement) { return storeQuery(home, statement); };
     auto storedTexts = [&] {
         const std::string count = sql("select count(*) from MessagesTab");
         return count.empty() ? -1 : std::stoi(count);
     };
     const int64_t start = 1765000000000;
     auto push = [&](int n) {
-        lumoro::lumMessage text = lumoro::lumMessage::initTextMessageWithContent("bob says " + std::to_string(n));
-        text.mCreateTime = start + int64_t(n) * 1000;
-        plat::Value frame = plat::readJson(text.encodeToString().value()).value();
-        frame["message"]["fromuserid"] = "7881000002";
-        frame["message"]["touserid"] = "7881000001";
-        frame["message"]["type"] = "friend";
-        frame["message"]["local_msg_id"] = "bob-" + std::to_string(n);
-        frame["im_type"] = 0;
-        return chat.push("7881000001", plat::writeJson(frame));
+        return chat.push("7881000001", pushedText("7881000002", "7881000001", "bob says " + std::to_string(n),
+                                                  "bob-" + std::to_string(n), start + int64_t(n) * 1000));
     };
     for (int n = 1; n <= 65; ++n) ASSERT_TRUE(push(n));
     ASSERT_TRUE(waitFor([&] { return storedTexts() == 65; }, 30)) << app.log();
@@ -349,16 +328,6 @@ int controlRequest(int port, const std::string& target) {
     const auto result = testsupport::runCommand("curl -s -o /dev/null -w '%{http_code}' 'http://127.0.0.1:" +
                                                 std::to_string(port) + target + "'");
     return result.output.empty() ? 0 : std::atoi(result.output.c_str());
-}
-
-// One value (or row of values, space-separated) from the run's store file.
-std::string storeQuery(const Home& home, const std::string& sql) {
-    const auto result = testsupport::runCommand("sqlite3 -separator ' ' '" +
-                                                (home.dir / ".local/share/Lumoro Phone/lumoro_mac.db").string() +
-                                                "' \"" + sql + "\"");
-    std::string text = result.output;
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    return text;
 }
 
 // A request from a raw peer through kamailio to the signed-in user.
@@ -649,19 +618,14 @@ TEST_F(ProcessTest, TheSearchFieldsTakeTypedTextAndTheFirstClick) {
 TEST_F(ProcessTest, TheCollapsedCallWindowShowsTheCallAndExpandsOnAClick) {
     if (!testsupport::Kamailio::available() || !testsupport::Baresip::available())
         GTEST_SKIP() << "kamailio or baresip is not installed";
-    testsupport::Kamailio kamailio;
-    ASSERT_TRUE(kamailio.start()) << kamailio.error();
-    testsupport::TestService service(testsupport::TestService::Scheme::Https);
-    testsupport::OrganisationService organisation(service, {{"alice", "alice-pw", "7881000001"}},
-                                                  testsupport::OrganisationRegistrar::of(kamailio));
+    AliceOrganisation org;
+    ASSERT_TRUE(org.start()) << org.kamailio.error();
+    const testsupport::Kamailio& kamailio = org.kamailio;
     Home home;
-    useOrganisation(home, organisation);
+    useOrganisation(home, *org.organisation);
     AppRun app(LUMORO_APP_PATH, {}, home, x.display());
-    ASSERT_NO_FATAL_FAILURE(signInAsAlice(app));
-    ASSERT_TRUE(waitFor([&] { return kamailio.log().find("from=sip:7881000001@") != std::string::npos; }, 30))
-        << kamailio.log();
-    testsupport::Baresip bob({.user = "7881000002", .registrar = kamailio.registrar("udp"),
-                              .domain = kamailio.domain(), .password = kamailio.password(), .autoAnswer = false});
+    ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
+    testsupport::Baresip bob(org.colleague());
     ASSERT_TRUE(bob.start()) << bob.error();
     ASSERT_TRUE(bob.command("dial", "sip:7881000001@" + kamailio.domain()));
     ASSERT_TRUE(waitFor([&] { return showsWindowOfSize(250, 150); }, 30)) << app.log() << bob.log();
@@ -732,16 +696,14 @@ TEST_F(ProcessTest, TheCollapsedCallWindowShowsTheCallAndExpandsOnAClick) {
 // and the presence publication is answered by the domain, not looped back.
 TEST_F(ProcessTest, ASignInLeavesNoErrorAtTheOrganisationsServices) {
     if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
-    testsupport::Kamailio kamailio;
-    ASSERT_TRUE(kamailio.start()) << kamailio.error();
-    testsupport::TestService service(testsupport::TestService::Scheme::Https);
-    testsupport::OrganisationService organisation(service, {{"alice", "alice-pw", "7881000001"}},
-                                                  testsupport::OrganisationRegistrar::of(kamailio));
+    AliceOrganisation org;
+    ASSERT_TRUE(org.start()) << org.kamailio.error();
+    const testsupport::Kamailio& kamailio = org.kamailio;
     Home home;
-    useOrganisation(home, organisation);
+    useOrganisation(home, *org.organisation);
     AppRun app(LUMORO_APP_PATH, {}, home, x.display());
     ASSERT_NO_FATAL_FAILURE(signInAsAlice(app));
-    testsupport::ChatService& chat = organisation.chat();
+    testsupport::ChatService& chat = org.organisation->chat();
     EXPECT_TRUE(waitFor([&] { return chat.openSockets("7881000001") == 1; }, 20)) << app.log();
     EXPECT_TRUE(waitFor([&] { return !chat.posts().empty(); }, 20)) << app.log();
     // The reply to the post has come back by now or soon.

@@ -69,7 +69,9 @@ TEST_F(CallsTest, SignedInJoinUsesTheResolutionAndRemembersTheMeeting) {
     EXPECT_EQ(defaults.string("meetingkey"), "123456789");
     EXPECT_EQ(defaults.string("origin_host"), "9999");
     EXPECT_EQ(defaults.string("join_host"), "8888");
-    ASSERT_TRUE(service.waitForRequest("POST", "/new/rest/app/token/meeting/updateJoinMeetingInfo"));
+    // Every join remembers its meeting at the service; all five have to be in
+    // before the count below starts from nothing.
+    ASSERT_TRUE(service.waitForRequest("POST", "/new/rest/app/token/meeting/updateJoinMeetingInfo", 15, 5));
 
     // While a meeting of this user is open, the join only alerts.
     service.clearRequests();
