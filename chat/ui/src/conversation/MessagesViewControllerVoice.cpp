@@ -5,10 +5,12 @@
 #include <filesystem>
 
 #include "chat/ui/conversation/MessagesViewController.h"
+#include "conference/lumConference.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Notification.h"
 #include "foundation/NotificationNames.h"
 #include "media/filestore/qorbUtils.h"
+#include "media/voice/OVAudioRecorder.h"
 #include "platform/core/Log.h"
 #include "store/CardFolders.h"
 #include "store/DirectoryUserRecord.h"
@@ -24,6 +26,14 @@ constexpr int32_t kVoiceMessageType = 1;
 
 std::string voiceFileName() { return "voicemsg_" + lumMessage::uuidString() + ".m4a"; }
 }  // namespace
+
+void MessagesViewController::takeVoiceMessages() {
+    std::weak_ptr<MessagesViewController> weak = std::static_pointer_cast<MessagesViewController>(shared_from_this());
+    OVAudioRecorder::sharedInstance().setSendAudio([weak](const std::string& path) {
+        if (auto self = weak.lock()) self->sendAudio(path);
+        else LUM_LOG_WARN("no conversation screen takes the voice message");
+    });
+}
 
 void MessagesViewController::sendAudio(const std::optional<std::string>& path) {
     if (!path) return;

@@ -161,6 +161,8 @@ public:
     // "voicemsg_<uuid>.m4a", shown at once, uploaded to the file store and,
     // once stored there, sent. The recorder's own file is left alone.
     void sendAudio(const std::optional<std::string>& path);
+    // Makes this screen the one the voice recorder hands its recordings to.
+    void takeVoiceMessages();
     bool allowTyping() const { return allowTyping_; }
     // The user typed: one typing notice is due per opening, none after a
     // text was sent or in a broadcast list. Nothing carries the notice; it
