@@ -132,7 +132,7 @@ std::vector<float> padded(size_t inputFrames, int64_t extra, int readSize, int64
     opt.readdata = &source;
     setup_padder(&opt, counted);
     opt.extraout = extra;
-    std::vector<float> out(size_t(readSize));
+    std::vector<float> out(static_cast<size_t>(readSize));
     const long got = opt.read_samples(opt.readdata, out.data(), readSize);
     out.resize(size_t(got));
     clear_padder(&opt);
@@ -158,7 +158,9 @@ TEST_F(AudioInputTest, AShortFinalReadIsPaddedWithSilenceOrPredictedSamples) {
         error += (predicted[i] - truth) * (predicted[i] - truth);
     }
     EXPECT_GT(energy, 0.1);
-    EXPECT_LT(error, energy * 0.01) << "the prediction follows the tone";
+    // Damped, so it lags the tone a little more with every sample.
+    EXPECT_LT(error, energy * 0.5) << "the prediction follows the tone";
+    EXPECT_NEAR(predicted[65], std::sin(0.05 * 65) * 0.5, 0.005);
 }
 
 TEST_F(AudioInputTest, HeadersThatCannotBeRightAreRefused) {

@@ -67,7 +67,7 @@ class OpusEncoderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!hasTool("sox")) GTEST_SKIP() << "sox is not installed";
-        ASSERT_EQ(run("sox -n -r 48000 -c 1 -b 16 " + quoted(input) + " synth 1 sine 440").status, 0);
+        ASSERT_EQ(run("sox -n -r 48000 -c 1 -b 16 " + shellQuoted(input) + " synth 1 sine 440").status, 0);
     }
     testsupport::TempDir dir;
     fs::path input = dir / "in.wav";
@@ -85,14 +85,14 @@ TEST_F(OpusEncoderTest, AOneSecondToneBecomesOneMonoOpusStreamOfExactlyItsLength
     EXPECT_EQ(facts.head.input_sample_rate, 48000u);
     EXPECT_EQ(facts.lastGranule, 48312);
     if (hasTool("ffprobe")) {
-        const auto probe = run("ffprobe -v error -show_entries stream=codec_name,channels -of csv=p=0 " + quoted(out));
+        const auto probe = run("ffprobe -v error -show_entries stream=codec_name,channels -of csv=p=0 " + shellQuoted(out));
         EXPECT_EQ(probe.output, "opus,1\n");
     }
 }
 
 TEST_F(OpusEncoderTest, FiveMillisecondFramesUseTheLowDelayEncoderAndItsShorterPreSkip) {
     const fs::path out = dir / "out5.opus";
-    const auto result = run(std::string(LUMORO_OPUSENC_PATH) + " --framesize 5 " + quoted(input) + " " + quoted(out));
+    const auto result = run(std::string(LUMORO_OPUSENC_PATH) + " --framesize 5 " + shellQuoted(input) + " " + shellQuoted(out));
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_NE(result.output.find("(low-delay)"), std::string::npos) << result.output;
     const OggFacts facts = readFacts(out);
@@ -114,8 +114,8 @@ TEST_F(OpusEncoderTest, WithoutABitrateTheSetUpNamesTheAutomaticOne) {
     };
     for (const Case& c : cases) {
         const fs::path wav = dir / "rate.wav";
-        ASSERT_EQ(run(std::string("sox -n ") + c.sox + " -b 16 " + quoted(wav) + " synth 0.2 sine 440").status, 0);
-        const auto result = run(std::string(LUMORO_OPUSENC_PATH) + " " + quoted(wav) + " " + quoted(dir / "r.opus"));
+        ASSERT_EQ(run(std::string("sox -n ") + c.sox + " -b 16 " + shellQuoted(wav) + " synth 0.2 sine 440").status, 0);
+        const auto result = run(std::string(LUMORO_OPUSENC_PATH) + " " + shellQuoted(wav) + " " + shellQuoted(dir / "r.opus"));
         EXPECT_EQ(result.status, 0) << result.output;
         EXPECT_NE(result.output.find(std::string("20ms packets, ") + c.expected + " VBR"), std::string::npos)
             << c.sox << "\n" << result.output;
@@ -124,7 +124,7 @@ TEST_F(OpusEncoderTest, WithoutABitrateTheSetUpNamesTheAutomaticOne) {
 
 TEST_F(OpusEncoderTest, RefusedOptionsAndInputsFailWithTheirLinesAndLeaveNoFile) {
     const fs::path flac = dir / "in.flac";
-    ASSERT_EQ(run("sox " + quoted(input) + " " + quoted(flac)).status, 0);
+    ASSERT_EQ(run("sox " + shellQuoted(input) + " " + shellQuoted(flac)).status, 0);
     struct Case {
         std::string options;
         fs::path input;
@@ -144,7 +144,7 @@ TEST_F(OpusEncoderTest, RefusedOptionsAndInputsFailWithTheirLinesAndLeaveNoFile)
     for (const Case& c : cases) {
         const fs::path out = dir / "refused.opus";
         const auto result =
-            run(std::string(LUMORO_OPUSENC_PATH) + " " + c.options + " " + quoted(c.input) + " " + quoted(out));
+            run(std::string(LUMORO_OPUSENC_PATH) + " " + c.options + " " + shellQuoted(c.input) + " " + shellQuoted(out));
         EXPECT_NE(result.status, 0) << c.options;
         EXPECT_NE(result.output.find(c.line), std::string::npos) << c.options << "\n" << result.output;
         EXPECT_FALSE(fs::exists(out)) << c.options;
@@ -158,7 +158,7 @@ TEST_F(OpusEncoderTest, RefusedOptionsAndInputsFailWithTheirLinesAndLeaveNoFile)
 TEST_F(OpusEncoderTest, ACommentAndAPictureTravelInTheCommentHeader) {
     if (!hasTool("convert")) GTEST_SKIP() << "ImageMagick is not installed";
     const fs::path jpeg = dir / "c.jpg";
-    ASSERT_EQ(run("convert -size 40x30 xc:red " + quoted(jpeg)).status, 0);
+    ASSERT_EQ(run("convert -size 40x30 xc:red " + shellQuoted(jpeg)).status, 0);
     const fs::path out = dir / "tagged.opus";
     ASSERT_EQ(encode({"--quiet", "--comment", "note=hello", "--title", "Tone", "--picture", "3||Cover||" + jpeg.string(),
                       input.string(), out.string()}),

@@ -62,7 +62,8 @@ TEST(OpusHeaderTest, MonoIsNineteenBytesAndSixChannelsOfFamilyOneTwentySeven) {
     unsigned char small[18];
     EXPECT_EQ(opus_header_to_packet(&mono, small, sizeof small), 0);
     unsigned char tight[22];
-    EXPECT_EQ(opus_header_to_packet(&surround(), tight, sizeof tight), 0) << "the map no longer fits";
+    const OpusHeader six6 = surround();
+    EXPECT_EQ(opus_header_to_packet(&six6, tight, sizeof tight), 0) << "the map no longer fits";
 }
 
 TEST(OpusHeaderTest, TheParserRefusesWhatCannotBeRight) {
@@ -169,7 +170,7 @@ protected:
     }
     fs::path image(const std::string& name, const std::string& size) {
         const fs::path path = dir / name;
-        EXPECT_EQ(run("convert -size " + size + " xc:blue " + quoted(path)).status, 0);
+        EXPECT_EQ(run("convert -size " + size + " xc:blue " + shellQuoted(path)).status, 0);
         return path;
     }
     testsupport::TempDir dir;

@@ -211,7 +211,7 @@ TEST_F(PlayersTest, AStereoOpusFromAnotherEncoderPlaysAtItsTrueLength) {
     if (!hasTool("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
     const fs::path file = dir / "stereo.opus";
     ASSERT_EQ(run("ffmpeg -v error -y -f lavfi -i 'sine=frequency=440:duration=1:sample_rate=48000' -ac 2 -c:a libopus " +
-                  quoted(file))
+                  shellQuoted(file))
                   .status,
               0);
     auto player = SVAudioPlayer::audioPlayerForPath(file.string());

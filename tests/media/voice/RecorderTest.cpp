@@ -106,9 +106,9 @@ TEST_F(RecorderTest, AOneSecondRecordingReachesTheHandOverOnceAsFortyEightKilohe
     EXPECT_EQ(fs::path(handed[0]).extension(), ".wav");
 
     if (hasTool("soxi")) {
-        EXPECT_EQ(run("soxi -r " + quoted(handed[0])).output, "48000\n");
-        EXPECT_EQ(run("soxi -c " + quoted(handed[0])).output, "1\n");
-        const double seconds = std::stod(run("soxi -D " + quoted(handed[0])).output);
+        EXPECT_EQ(run("soxi -r " + shellQuoted(handed[0])).output, "48000\n");
+        EXPECT_EQ(run("soxi -c " + shellQuoted(handed[0])).output, "1\n");
+        const double seconds = std::stod(run("soxi -D " + shellQuoted(handed[0])).output);
         EXPECT_GE(seconds, 1.0);
         EXPECT_LT(seconds, 1.5);
     }

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 inline bool hasTool(const std::string& program) { return !testsupport::ChildProcess::find(program).empty(); }
 
-inline std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+inline std::string shellQuoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
 // Runs a command; its status and what it wrote on both streams.
 inline testsupport::CommandResult run(const std::string& command) { return testsupport::runCommand(command + " 2>&1"); }
