@@ -780,7 +780,7 @@ int opusEncoder(int argc, char** argv) {
     time_t last_spin = start_time;
     int last_spin_len = 0;
     int spin = 0;
-    int64_t total_bytes = 0, total_samples = 0, nb_encoded = 0;
+    int64_t total_bytes = 0, nb_encoded = 0;
     int peak_bytes = 0, min_bytes = max_frame_bytes;
     int64_t enc_granulepos = 0, last_granulepos = 0;
     int last_segments = 0;
@@ -795,7 +795,6 @@ int opusEncoder(int argc, char** argv) {
         ++id;
         if (nb_samples < 0) {
             nb_samples = int(inopt.read_samples(inopt.readdata, run.input.data(), frame_size));
-            total_samples += nb_samples;
             op.e_o_s = nb_samples < frame_size ? 1 : 0;
         }
         op.e_o_s |= eos ? 1 : 0;
@@ -834,7 +833,6 @@ int opusEncoder(int argc, char** argv) {
         // Read ahead to know whether this packet is the last.
         if (!op.e_o_s && max_ogg_delay > 5760) {
             nb_samples = int(inopt.read_samples(inopt.readdata, run.input.data(), frame_size));
-            total_samples += nb_samples;
             if (nb_samples < frame_size) eos = true;
             if (nb_samples == 0) op.e_o_s = 1;
         } else {
