@@ -7,6 +7,7 @@
 // short to be a message sends nothing.
 
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -52,7 +53,10 @@ std::optional<PostedVoice> postedVoice(const testsupport::ChatService::Post& pos
     const plat::Value& body = message->at("message");
     PostedVoice voice;
     if (body.value("file_name", plat::Value()).is_string()) voice.fileName = body.at("file_name").get<std::string>();
-    if (body.value("msg_type", plat::Value()).is_number_integer()) voice.type = body.at("msg_type").get<int>();
+    // The kind travels as a decimal text ("1"), or as a number.
+    const plat::Value type = body.value("msg_type", plat::Value());
+    if (type.is_number_integer()) voice.type = type.get<int>();
+    else if (type.is_string() && !type.get<std::string>().empty()) voice.type = std::atoi(type.get<std::string>().c_str());
     voice.to = post.json.value("group_uuid", plat::Value("")).is_string() ? post.json.value("group_uuid", "") : "";
     return voice;
 }

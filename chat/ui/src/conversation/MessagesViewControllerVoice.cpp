@@ -100,6 +100,7 @@ void MessagesViewController::uploadVoice(const std::string& fileName, const Mess
             // The conversation may have changed during the upload: send to the one recorded in.
             if (!self || self->dialog_ != dialog) {
                 LUM_LOG_WARN("the conversation changed during the upload: the voice message is not sent");
+                item->setDelivery(MessageTableItem::Delivery::Failed);
                 return;
             }
             if (dialog->wType == 1) self->postOneToOne(item, message, kVoiceMessageType);
