@@ -13,6 +13,7 @@
 #include "chat/ui/messagelist/MessagesBottomView.h"
 #include "media/voice/OVAudioRecorder.h"
 #include "platform/core/MainQueue.h"
+#include "platform/ui/Event.h"
 #include "platform/ui/EventSynthesis.h"
 #include "platform/ui/Window.h"
 #include "sipengine/media/FileSoundDevice.h"
@@ -71,6 +72,16 @@ protected:
         OVAudioRecorder& recorder = OVAudioRecorder::sharedInstance();
         return pumpUntil([&] { return recorder.recorder() && recorder.recorder()->currentTime() >= seconds; });
     }
+    // The release goes to the button wherever the pointer is, as the toolkit's
+    // grab of a pressed widget delivers it (synthesized releases go to the
+    // widget under the point instead).
+    void release(plat::Point inWindow) {
+        plat::Event e;
+        e.type = plat::EventType::LeftMouseUp;
+        e.locationInWindow = inWindow;
+        e.window = window.get();
+        bar->recordButton()->mouseUp(e);
+    }
     void drainMainQueue() {
         bool ran = false;
         plat::dispatchMain([&] { ran = true; });
@@ -87,7 +98,7 @@ TEST_F(VoiceRecordButtonTest, AReleaseOverTheComposerBarSendsTheRecording) {
     ASSERT_TRUE(pressAndRecord(0.6));
     EXPECT_TRUE(bar->recordButton()->isRecording());
     // Over the input, not the button: the whole bar counts.
-    plat::synth::mouseUp(*window, bar->input()->convertPointToWindow({10, 10}));
+    release(bar->input()->convertPointToWindow({10, 10}));
     ASSERT_TRUE(pumpUntil([&] { return !handed.empty(); }));
     drainMainQueue();
     EXPECT_EQ(handed.size(), 1u);
@@ -98,7 +109,7 @@ TEST_F(VoiceRecordButtonTest, AReleaseOverTheComposerBarSendsTheRecording) {
 TEST_F(VoiceRecordButtonTest, AReleaseOutsideTheBarOrAChangeOfConversationDropsIt) {
     ASSERT_TRUE(pressAndRecord(0.6));
     const std::string first = OVAudioRecorder::sharedInstance().filePath();
-    plat::synth::mouseUp(*window, bar->convertPointToWindow({300, MessagesBottomView::kHeight + 60}));
+    release(bar->convertPointToWindow({300, MessagesBottomView::kHeight + 60}));
     EXPECT_FALSE(fs::exists(first));
 
     ASSERT_TRUE(pressAndRecord(0.6));
@@ -107,7 +118,7 @@ TEST_F(VoiceRecordButtonTest, AReleaseOutsideTheBarOrAChangeOfConversationDropsI
     EXPECT_FALSE(bar->recordButton()->isRecording());
     EXPECT_FALSE(OVAudioRecorder::sharedInstance().isRecording());
     EXPECT_FALSE(fs::exists(second));
-    plat::synth::mouseUp(*window, buttonCentre());
+    release(buttonCentre());
     drainMainQueue();
     EXPECT_TRUE(handed.empty());
 }
