@@ -71,8 +71,8 @@ bool decodeWhole(const std::string& path, std::vector<int16_t>& pcm, std::string
                 const int got = avcodec_receive_frame(codec, frame);
                 if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return;
                 if (got < 0) {
-                    error = "decoding failed: " + averror(got);
-                    failed = true;
+                    // A damaged packet (a file cut short) costs that packet, not the rest.
+                    LUM_LOG_DEBUG("a voice-file packet does not decode: %s", averror(got).c_str());
                     return;
                 }
                 const int out = int(av_rescale_rnd(swr_get_delay(swr, codec->sample_rate) + frame->nb_samples,

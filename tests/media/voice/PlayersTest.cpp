@@ -3,6 +3,7 @@
 // own decoding, seeking, the end told once, durations, stereo files at their
 // true length, and the native player for the WAV recordings.
 
+#include <ogg/ogg.h>
 #include <opusfile.h>
 
 #include <gtest/gtest.h>
@@ -119,8 +120,11 @@ std::vector<int16_t> opusfilePcm(const fs::path& file, int64_t seekTo = -1) {
     return pcm;
 }
 
-int encode(const fs::path& in, const fs::path& out) {
-    std::vector<std::string> args = {"opusenc", "--quiet", in.string(), out.string()};
+int encode(const fs::path& in, const fs::path& out, const std::vector<std::string>& options = {}) {
+    std::vector<std::string> args = {"opusenc", "--quiet"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(in.string());
+    args.push_back(out.string());
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -134,11 +138,11 @@ protected:
     }
     void TearDown() override { AudioOutputUnit::setFactory(nullptr); }
     // An Ogg Opus tone of that length, under the name given.
-    fs::path opusTone(double seconds, const std::string& name) {
+    fs::path opusTone(double seconds, const std::string& name, const std::vector<std::string>& options = {}) {
         const fs::path wav = dir / ("tone" + std::to_string(int(seconds * 10)) + ".wav");
         writeTone(wav, seconds, 0.5, 440);
         const fs::path out = dir / name;
-        EXPECT_EQ(encode(wav, out), 0);
+        EXPECT_EQ(encode(wav, out, options), 0);
         return out;
     }
     testsupport::TempDir dir;
@@ -255,6 +259,41 @@ TEST_F(PlayersTest, AMissingFileGivesAPlayerThatPlaysNothing) {
         EXPECT_TRUE(player->isPaused()) << name;
         EXPECT_EQ(player->duration(), 0.0) << name;
     }
+}
+
+TEST_F(PlayersTest, AnOggFileCutShortPlaysWhatItHoldsAndAnAbsurdHeaderIsNoOpus) {
+    // Pages of at most 100 ms, so that half the file holds whole pages of audio.
+    const fs::path whole = opusTone(1.0, "whole.opus", {"--max-delay", "100"});
+    const std::string bytes = readAll(whole);
+    const fs::path cut = dir / "cut.opus";
+    write(cut, bytes.substr(0, bytes.size() / 2));
+    auto player = SVAudioPlayer::audioPlayerForPath(cut.string());
+    ASSERT_NE(player, nullptr);
+    auto delegate = std::make_shared<CountingDelegate>();
+    player->setDelegate(delegate);
+    player->play();
+    ASSERT_TRUE(pumpUntil([&] { return delegate->finishes > 0; }));
+    const size_t heard = trimmed(tape->copy()).size();
+    EXPECT_GT(heard, 0u);
+    EXPECT_LT(heard, 48000u);
+
+    // No channels in the identification header: not an Opus stream at all.
+    std::string absurd = bytes;
+    const size_t head = absurd.find("OpusHead");
+    ASSERT_NE(head, std::string::npos);
+    absurd[head + 9] = 0;
+    // The first page's checksum made right again, so only the header is wrong.
+    auto* page = reinterpret_cast<unsigned char*>(absurd.data());
+    const long headerLength = 27 + page[26];
+    long bodyLength = 0;
+    for (int i = 0; i < page[26]; ++i) bodyLength += page[27 + i];
+    ogg_page og{page, headerLength, page + headerLength, bodyLength};
+    ogg_page_checksum_set(&og);
+    const fs::path bad = dir / "absurd.opus";
+    write(bad, absurd);
+    EXPECT_FALSE(SVOpusAudioPlayerAU::canPlayFile(bad.string()));
+    EXPECT_EQ(SVOpusAudioPlayerAU::durationFile(bad.string()), 0.0);
+    EXPECT_NE(std::dynamic_pointer_cast<SVNativeAudioPlayer>(SVAudioPlayer::audioPlayerForPath(bad.string())), nullptr);
 }
 
 }  // namespace
