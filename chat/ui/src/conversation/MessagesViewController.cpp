@@ -253,6 +253,7 @@ void MessagesViewController::viewDidAppear(bool animated) {
     OVViewController::viewDidAppear(animated);
     becomeFirstResponder();
     tryRead();
+    takeVoiceMessages();
 }
 
 void MessagesViewController::viewWillDisappear(bool animated) {

@@ -139,12 +139,14 @@ void MessagesViewController::sendOneToOne(const std::string& text, std::function
     Notification::performData(WHATSUP_UPDATE);
 }
 
-void MessagesViewController::postOneToOne(const MessageTableItemPtr& item, const lumMessage& message) {
+void MessagesViewController::postOneToOne(const MessageTableItemPtr& item, const lumMessage& message,
+                                          int32_t messageType) {
     const std::string peer = message.mToUUID.value_or("");
     const std::string localUuid = dialog_ ? dialog_->mLocalUUID : std::string();
     const std::string remoteUuid = dialog_ && !dialog_->mRemoteUUID.empty() ? dialog_->mRemoteUUID : peer;
     const OneToOneText sent =
-        OneToOneText::send(links_.telephony, store(), ownId(), peer, localUuid, remoteUuid, item->sentJson(), message);
+        OneToOneText::send(links_.telephony, store(), ownId(), peer, localUuid, remoteUuid, item->sentJson(), message,
+                           messageType);
     item->setStoredRowId(sent.rowId);
     setDelivery(item, deliveryOfStoredState(sent.state));
     if (item->delivery() == MessageTableItem::Delivery::Sending) sendingRows_[sent.rowId] = item;

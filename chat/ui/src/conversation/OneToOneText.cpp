@@ -19,13 +19,13 @@ lumMessage OneToOneText::message(const std::string& text, const std::string& own
 
 OneToOneText OneToOneText::send(phoneCallCenter* telephony, sqlBase& store, const std::string& own,
                                 const std::string& peer, const std::string& localUuid, const std::string& remoteUuid,
-                                const std::string& json, const lumMessage& message) {
+                                const std::string& json, const lumMessage& message, int32_t messageType) {
     OneToOneText sent;
     std::optional<lumMessageRecord> record;
-    if (telephony) record = telephony->sendMsgToPhone(peer, localUuid, remoteUuid, json, 0, message);
+    if (telephony) record = telephony->sendMsgToPhone(peer, localUuid, remoteUuid, json, messageType, message);
     else LUM_LOG_WARN("no telephony service: the text to %s is kept as failed", peer.c_str());
     if (!record) {
-        sent.rowId = store.saveSendMessage(peer, localUuid, remoteUuid, peer, own, json, message, 0);
+        sent.rowId = store.saveSendMessage(peer, localUuid, remoteUuid, peer, own, json, message, messageType);
         if (sent.rowId > 0) store.updateSendMessageState(sent.rowId, kStoredFailed);
         sent.state = kStoredFailed;
         return sent;

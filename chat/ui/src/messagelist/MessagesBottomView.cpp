@@ -67,6 +67,8 @@ void MessagesBottomView::initialize() {
     smileButton_->setTitle("\u263A");
     smileButton_->setAction([this] { showEmoji(); });
     addSubview(smileButton_);
+    recordButton_ = std::make_shared<VoiceRecordButton>();
+    addSubview(recordButton_);
     countLabel_ = std::make_shared<plat::TextField>();
     countLabel_->setEditable(false);
     countLabel_->setSelectable(false);
@@ -82,7 +84,13 @@ void MessagesBottomView::setState(int32_t state, bool) {
     input_->setHidden(state_ != 0);
     smileButton_->setHidden(state_ != 0);
     sendButton_->setHidden(state_ != 0);
+    recordButton_->setHidden(state_ != 0);
     countLabel_->setHidden(state_ == 0 || selectedCount_ == 0);
+}
+
+void MessagesBottomView::setDialog(std::shared_ptr<TL_conversation> dialog) {
+    if (dialog != dialog_ && recordButton_) recordButton_->cancelRecording();
+    dialog_ = std::move(dialog);
 }
 
 void MessagesBottomView::setInputMessageString(const std::string& text, bool) { input_->setStringValue(text); }
@@ -118,7 +126,8 @@ void MessagesBottomView::place() {
     if (!input_) return;
     const plat::Rect b = bounds();
     smileButton_->setFrame({{16, 17}, {26, 24}});
-    input_->setFrame({{48, 17}, {std::max(40.0, b.width() - 158), 24}});
+    input_->setFrame({{48, 17}, {std::max(40.0, b.width() - 194), 24}});
+    recordButton_->setFrame({{b.width() - 138, 15}, {30, 28}});
     sendButton_->setFrame({{b.width() - 100, 15}, {80, 28}});
 }
 

@@ -157,6 +157,12 @@ public:
     void sendMessage(const std::string& text, std::function<void()> callback);
     // A failed own service message is posted again, with the same wire text.
     void resendItem(const MessageTableItemPtr& item);
+    // A finished voice recording: copied into the voice-message folder as
+    // "voicemsg_<uuid>.m4a", shown at once, uploaded to the file store and,
+    // once stored there, sent. The recorder's own file is left alone.
+    void sendAudio(const std::optional<std::string>& path);
+    // Makes this screen the one the voice recorder hands its recordings to.
+    void takeVoiceMessages();
     bool allowTyping() const { return allowTyping_; }
     // The user typed: one typing notice is due per opening, none after a
     // text was sent or in a broadcast list. Nothing carries the notice; it
@@ -231,7 +237,8 @@ private:
     MessageTableItemPtr fileServiceItem(const lumMessage& message, std::function<void()> callback);
     void sendOneToOne(const std::string& text, std::function<void()> callback);
     void sendToGroup(const std::string& text, std::function<void()> callback);
-    void postOneToOne(const MessageTableItemPtr& item, const lumMessage& message);
+    void postOneToOne(const MessageTableItemPtr& item, const lumMessage& message, int32_t messageType = 0);
+    void uploadVoice(const std::string& fileName, const MessageTableItemPtr& item, const lumMessage& message);
     void postToGroup(const MessageTableItemPtr& item);
     void setDelivery(const MessageTableItemPtr& item, MessageTableItem::Delivery delivery);
     std::string ownId() const;

@@ -28,10 +28,11 @@ struct OneToOneText {
     // A text message from `own` to `peer` ("from_uuid", "to_uuid").
     static lumMessage message(const std::string& text, const std::string& own, const std::string& peer);
     // Sends the wire text `json` of `message` to `peer`; `localUuid` and
-    // `remoteUuid` key the conversation in the store.
+    // `remoteUuid` key the conversation in the store; `messageType` is the
+    // stored kind (0 text, 1 voice).
     static OneToOneText send(phoneCallCenter* telephony, sqlBase& store, const std::string& own,
                              const std::string& peer, const std::string& localUuid, const std::string& remoteUuid,
-                             const std::string& json, const lumMessage& message);
+                             const std::string& json, const lumMessage& message, int32_t messageType = 0);
 };
 
 }  // namespace lumoro

@@ -11,6 +11,7 @@
 
 #include "platform/ui/PushButton.h"
 #include "platform/ui/TextField.h"
+#include "chat/ui/messagelist/VoiceRecordButton.h"
 #include "schema/Schema.h"
 #include "uikit/views/OVView.h"
 
@@ -36,7 +37,8 @@ public:
     int32_t state() const { return state_; }
     void setState(int32_t state, bool animated);
     void setStateBottom(int32_t state) { setState(state, false); }
-    void setDialog(std::shared_ptr<TL_conversation> dialog) { dialog_ = std::move(dialog); }
+    // A recording in progress ends unsent when the conversation changes.
+    void setDialog(std::shared_ptr<TL_conversation> dialog);
     const std::shared_ptr<TL_conversation>& dialog() const { return dialog_; }
 
     void setInputMessageString(const std::string& text, bool disableAnimations);
@@ -49,6 +51,7 @@ public:
 
     const std::shared_ptr<plat::TextField>& input() const { return input_; }
     const std::shared_ptr<plat::PushButton>& sendButton() const { return sendButton_; }
+    const std::shared_ptr<VoiceRecordButton>& recordButton() const { return recordButton_; }
     void setFrame(const plat::Rect& frame) override;
     void drawRect(const plat::Rect& dirty) override;
 
@@ -60,6 +63,7 @@ private:
     std::shared_ptr<plat::TextField> input_;
     std::shared_ptr<plat::PushButton> sendButton_;
     std::shared_ptr<plat::PushButton> smileButton_;
+    std::shared_ptr<VoiceRecordButton> recordButton_;
     std::shared_ptr<OVPopover> emojiPopover_;
     std::shared_ptr<plat::TextField> countLabel_;
     int32_t state_ = 0;
