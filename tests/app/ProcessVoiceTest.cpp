@@ -64,13 +64,11 @@ std::optional<PostedVoice> postedVoice(const testsupport::ChatService::Post& pos
 TEST_F(ProcessTest, HoldingTheRecordButtonSendsAVoiceMessageThroughTheFileStore) {
     if (!testsupport::Kamailio::available() || !hasTool("sox") || !hasTool("soxi"))
         GTEST_SKIP() << "kamailio or sox is not installed";
-    testsupport::Kamailio kamailio;
-    ASSERT_TRUE(kamailio.start()) << kamailio.error();
-    testsupport::TestService service(testsupport::TestService::Scheme::Https);
-    testsupport::ChatService chat;
-    testsupport::OrganisationService organisation(service, {{"alice", "alice-pw", "7881000001"}},
-                                                  testsupport::OrganisationRegistrar::of(kamailio));
-    organisation.setInstantMessagingHost(chat.hostAndPort());
+    AliceOrganisation org(true);
+    ASSERT_TRUE(org.start()) << org.kamailio.error();
+    testsupport::TestService& service = org.service;
+    testsupport::ChatService& chat = *org.chat;
+    testsupport::OrganisationService& organisation = *org.organisation;
     Home home;
     const fs::path tone = home.dir / "microphone.wav";
     ASSERT_EQ(testsupport::runCommand("sox -n -r 48000 -c 1 -b 16 '" + tone.string() + "' synth 5 sine 440 vol 0.5")
@@ -81,18 +79,10 @@ TEST_F(ProcessTest, HoldingTheRecordButtonSendsAVoiceMessageThroughTheFileStore)
     settings["voice.captureFile"] = tone.string();
     home.setting(plat::writeJson(settings));
     AppRun app(LUMORO_APP_PATH, {}, home, x.display());
-    ASSERT_NO_FATAL_FAILURE(signInAsAlice(app));
-    ASSERT_TRUE(waitFor([&] { return chat.openSockets("7881000001") > 0; }, 30)) << app.log();
+    ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
 
     // Bob writes first, so alice has his conversation.
-    lumoro::lumMessage hi = lumoro::lumMessage::initTextMessageWithContent("hi");
-    plat::Value frame = plat::readJson(hi.encodeToString().value()).value();
-    frame["message"]["fromuserid"] = "7881000002";
-    frame["message"]["touserid"] = "7881000001";
-    frame["message"]["type"] = "friend";
-    frame["message"]["local_msg_id"] = "bob-hi";
-    frame["im_type"] = 0;
-    ASSERT_TRUE(chat.push("7881000001", plat::writeJson(frame)));
+    ASSERT_TRUE(chat.push("7881000001", pushedText("7881000002", "7881000001", "hi", "bob-hi")));
     const auto window = windowGeometry();
     ASSERT_TRUE(window);
     ASSERT_TRUE(waitFor([&] {
