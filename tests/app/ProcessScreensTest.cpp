@@ -70,9 +70,13 @@ protected:
     }
     // The shown windows of the program whose titles the pattern matches, by title. xdotool's own name
     // search misses titles that SDL sets as UTF-8 text, so each window's name is read and matched here.
-    std::vector<std::pair<std::string, std::array<int, 4>>> windowsNamed(const std::string& pattern) const {
+    struct NamedWindow {
+        std::string id;
+        std::array<int, 4> geometry;
+    };
+    std::vector<NamedWindow> windowsNamed(const std::string& pattern) const {
         const std::regex wanted(pattern);
-        std::vector<std::pair<std::string, std::array<int, 4>>> named;
+        std::vector<NamedWindow> named;
         const auto found = runCommand(x.env() + "xdotool search --onlyvisible --class 'lumoro' 2>/dev/null");
         std::istringstream ids(found.output);
         for (std::string id; ids >> id;) {
@@ -80,7 +84,7 @@ protected:
             while (!name.empty() && name.back() == '\n') name.pop_back();
             if (!std::regex_match(name, wanted)) continue;
             const auto g = geometryOf(runCommand(x.env() + "xdotool getwindowgeometry --shell " + id + " 2>/dev/null").output);
-            if (g) named.emplace_back(name, *g);
+            if (g) named.push_back({id, *g});
         }
         return named;
     }
@@ -248,7 +252,7 @@ TEST_F(ProcessScreensTest, AMeetingJoinedFromTheKeyPopoverCallsAFarConferenceEng
     const auto videoWindow = [&]() -> std::optional<std::array<int, 4>> {
         const auto shown = windowsNamed("Lumoro video");
         if (shown.empty()) return std::nullopt;
-        return shown.front().second;
+        return shown.front().geometry;
     };
     ASSERT_TRUE(waitFor([&] {
         video = videoWindow();
@@ -282,6 +286,22 @@ TEST_F(ProcessScreensTest, AMeetingJoinedFromTheKeyPopoverCallsAFarConferenceEng
             << "\n" << app.log();
     // The local camera's blue is in the inset, the top-left fifth.
     EXPECT_TRUE(near(shot->at((*video)[0] + (*video)[2] / 10, (*video)[1] + (*video)[3] / 10), 0x20, 0x40, 0xC0));
+
+    // Resized and moved by the user, the window draws the picture over its new size.
+    const auto named = windowsNamed("Lumoro video");
+    ASSERT_FALSE(named.empty());
+    runCommand(x.env() + "xdotool windowsize " + named.front().id + " 640 360 windowmove " + named.front().id + " 300 200");
+    ASSERT_TRUE(waitFor([&] {
+        video = videoWindow();
+        shot = shoot("process-meeting-video-resized.png");
+        if (!video || !shot || (*video)[2] != 640) return false;
+        for (const auto& [fx, fy] : tilePoints) {
+            seen = shot->at((*video)[0] + int((*video)[2] * fx), (*video)[1] + int((*video)[3] * fy));
+            if (!near(seen, 0xE0, 0x80, 0x20)) return false;
+        }
+        return near(shot->at((*video)[0] + (*video)[2] / 10, (*video)[1] + (*video)[3] / 10), 0x20, 0x40, 0xC0);
+    }, 30)) << "the resized window shows " << int(seen.red * 255) << "," << int(seen.green * 255) << ","
+            << int(seen.blue * 255) << "\n" << app.log();
     EXPECT_EQ(app.stop(), 0) << app.log();
 }
 
