@@ -6,13 +6,17 @@
 // conference engine process of ours.
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +66,26 @@ protected:
             if (g && (*g)[2] == width && (*g)[3] == height) return g;
         }
         return std::nullopt;
+    }
+    // The shown windows of the program whose titles the pattern matches, by title. xdotool's own name
+    // search misses titles that SDL sets as UTF-8 text, so each window's name is read and matched here.
+    struct NamedWindow {
+        std::string id;
+        std::array<int, 4> geometry;
+    };
+    std::vector<NamedWindow> windowsNamed(const std::string& pattern) const {
+        const std::regex wanted(pattern);
+        std::vector<NamedWindow> named;
+        const auto found = runCommand(x.env() + "xdotool search --onlyvisible --class 'lumoro' 2>/dev/null");
+        std::istringstream ids(found.output);
+        for (std::string id; ids >> id;) {
+            std::string name = runCommand(x.env() + "xdotool getwindowname " + id + " 2>/dev/null").output;
+            while (!name.empty() && name.back() == '\n') name.pop_back();
+            if (!std::regex_match(name, wanted)) continue;
+            const auto g = geometryOf(runCommand(x.env() + "xdotool getwindowgeometry --shell " + id + " 2>/dev/null").output);
+            if (g) named.push_back({id, *g});
+        }
+        return named;
     }
     void clickAt(int screenX, int screenY) const {
         runCommand(x.env() + "xdotool mousemove " + std::to_string(screenX) + " " + std::to_string(screenY) + " click 1");
@@ -215,9 +239,64 @@ TEST_F(ProcessScreensTest, AMeetingJoinedFromTheKeyPopoverCallsAFarConferenceEng
     ASSERT_TRUE(far.waitForOutput("CONFIRMED", 20)) << far.output() << app.log();
 
     // The meeting's video line runs on a conference stream of the installed
-    // engine, which opens the shared video window for it.
+    // engine, which opens the shared video window for it; the engine sizes and
+    // places that window where the call's video goes, and the stack opens no
+    // window of its own for the line.
     EXPECT_TRUE(app.waitForLog("create Lumoro video window", 20)) << app.log();
-    x.screenshot(shots() + "/process-meeting-joined.png");
+    std::optional<std::array<int, 4>> video;
+    const auto videoWindow = [&]() -> std::optional<std::array<int, 4>> {
+        const auto shown = windowsNamed("Lumoro video");
+        if (shown.empty()) return std::nullopt;
+        return shown.front().geometry;
+    };
+    ASSERT_TRUE(waitFor([&] {
+        video = videoWindow();
+        return video && (*video)[2] > 100 && (*video)[0] < 1000;
+    }, 30)) << (video ? std::to_string((*video)[2]) + "x" + std::to_string((*video)[3]) + " at " +
+                            std::to_string((*video)[0]) + "," + std::to_string((*video)[1])
+                      : std::string("no video window"))
+            << "\n" << app.log();
+    EXPECT_TRUE(windowsNamed("Call [0-9]+ (video|slides)").empty()) << "one window shows the call";
+
+    // The far side's orange fills the home layout's tile (the local camera's
+    // blue inset in its top-left corner).
+    const auto near = [](const plat::Color& c, int r, int g, int b) {
+        return std::abs(int(c.red * 255) - r) < 24 && std::abs(int(c.green * 255) - g) < 24 &&
+               std::abs(int(c.blue * 255) - b) < 24;
+    };
+    // Points of the tile right of and below the inset, as fractions of the window.
+    const std::array<std::pair<double, double>, 3> tilePoints{{{0.5, 0.5}, {0.8, 0.3}, {0.3, 0.8}}};
+    std::optional<ScreenPixels> shot;
+    plat::Color seen;
+    ASSERT_TRUE(waitFor([&] {
+        video = videoWindow();
+        shot = shoot("process-meeting-video.png");
+        if (!video || !shot) return false;
+        for (const auto& [fx, fy] : tilePoints) {
+            seen = shot->at((*video)[0] + int((*video)[2] * fx), (*video)[1] + int((*video)[3] * fy));
+            if (!near(seen, 0xE0, 0x80, 0x20)) return false;
+        }
+        return true;
+    }, 40)) << "the tile shows " << int(seen.red * 255) << "," << int(seen.green * 255) << "," << int(seen.blue * 255)
+            << "\n" << app.log();
+    // The local camera's blue is in the inset, the top-left fifth.
+    EXPECT_TRUE(near(shot->at((*video)[0] + (*video)[2] / 10, (*video)[1] + (*video)[3] / 10), 0x20, 0x40, 0xC0));
+
+    // Resized and moved by the user, the window draws the picture over its new size.
+    const auto named = windowsNamed("Lumoro video");
+    ASSERT_FALSE(named.empty());
+    runCommand(x.env() + "xdotool windowsize " + named.front().id + " 640 360 windowmove " + named.front().id + " 300 200");
+    ASSERT_TRUE(waitFor([&] {
+        video = videoWindow();
+        shot = shoot("process-meeting-video-resized.png");
+        if (!video || !shot || (*video)[2] != 640) return false;
+        for (const auto& [fx, fy] : tilePoints) {
+            seen = shot->at((*video)[0] + int((*video)[2] * fx), (*video)[1] + int((*video)[3] * fy));
+            if (!near(seen, 0xE0, 0x80, 0x20)) return false;
+        }
+        return near(shot->at((*video)[0] + (*video)[2] / 10, (*video)[1] + (*video)[3] / 10), 0x20, 0x40, 0xC0);
+    }, 30)) << "the resized window shows " << int(seen.red * 255) << "," << int(seen.green * 255) << ","
+            << int(seen.blue * 255) << "\n" << app.log();
     EXPECT_EQ(app.stop(), 0) << app.log();
 }
 

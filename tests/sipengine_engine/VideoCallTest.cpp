@@ -19,6 +19,7 @@
 #include "sipengine/engine/UserAgent.h"
 #include "sipengine/engine/VideoDevices.h"
 #include "sipengine/video/CameraCatalog.h"
+#include "sipengine/video/RenderDevice.h"
 #include "sipengine/video/VideoWindowTable.h"
 #include "testsupport/Kamailio.h"
 #include "testsupport/TestEnvironment.h"
@@ -175,8 +176,9 @@ TEST_F(VideoCallTest, MainAndSlidesWindowsShowTheFarPatternAndSwitchCameraChange
     EXPECT_EQ(video[1].subType, 2);
     EXPECT_EQ(video[0].captureDevice, 0);
     // Both windows draw pictures; video is ready once the session knows its window.
-    auto main = video::VideoWindowTable::shared().get(video[0].windowId);
-    auto slides = video::VideoWindowTable::shared().get(video[1].windowId);
+    // Without the conference engine they are the stack's own windows.
+    auto main = std::dynamic_pointer_cast<video::RenderDevice>(video::VideoWindowTable::shared().get(video[0].windowId));
+    auto slides = std::dynamic_pointer_cast<video::RenderDevice>(video::VideoWindowTable::shared().get(video[1].windowId));
     ASSERT_TRUE(main && slides);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return main->framesPresented() > 5 && slides->framesPresented() > 5; }, 15))
         << "main " << main->framesPresented() << ", slides " << slides->framesPresented();

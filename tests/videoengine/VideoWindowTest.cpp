@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "EngineTestSupport.h"
 #include "platform/core/PlainMainLoop.h"
@@ -269,9 +270,18 @@ TEST_F(VideoWindowTest, EveryReceivingStreamOpensTheSharedWindowThroughItsRender
     ASSERT_TRUE(factory.current());
     EXPECT_EQ(factory.current()->refCount(), 2);
     const auto window = factory.current();
-    window->setPosition(0, 0);
-    window->setSize(960, 540);
-    ASSERT_TRUE(pumpUntil([&] { return !windowId().empty(); }));
+    // The SIP engine's window table gets the shared window from each stream, and places it from its stack
+    // thread: the calls are posted to the main thread, not waited for there.
+    const auto handle = made[1]->displayWindow();
+    ASSERT_TRUE(handle && made[0]->displayWindow());
+    std::thread([&handle] {
+        handle->setPosition(0, 0);
+        handle->setSize(960, 540);
+    }).join();
+    ASSERT_TRUE(pumpUntil([&] { return window->capabilities().width == 960 && !windowId().empty(); }));
+    const auto placed = handle->geometry();
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(placed->height, 540);
 
     // The composed grid reaches the window on the port's clock: the camera's tile top-left, black beside it.
     pjmedia_vid_set_display_layout_mode(6);
@@ -291,12 +301,15 @@ TEST_F(VideoWindowTest, EveryReceivingStreamOpensTheSharedWindowThroughItsRender
         << seen[0] << " / " << seen[1];
     EXPECT_GT(primary->decodingPort()->picturesPut(), 0u);
 
-    // The streams end: the last one closes the window.
+    // The streams end: the last one closes the window, and the table's handle then leaves it alone.
     made[1]->stop();
     EXPECT_TRUE(factory.current());
     made[0]->stop();
     EXPECT_TRUE(pumpUntil([&] { return windowId().empty(); }));
     EXPECT_FALSE(factory.current());
+    handle->setSize(100, 100);
+    EXPECT_FALSE(handle->geometry());
+    EXPECT_FALSE(made[0]->displayWindow()) << "a stream without a window hands none";
     made.clear();
     engine.uninstall();
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <random>
 
+#include "ConferenceWindowHandle.h"
 #include "StreamReceiver.h"
 #include "StreamSender.h"
 #include "videoengine/ComposedPicture.h"
@@ -449,6 +450,13 @@ std::shared_ptr<VideoRenderPort> ConferenceStream::decodingPort() const
 {
     std::lock_guard guard(portLock_);
     return decodingPort_;
+}
+
+std::shared_ptr<video::VideoWindowHandle> ConferenceStream::displayWindow() const
+{
+    const auto port = decodingPort();
+    if (!port || !port->device()) return nullptr;
+    return std::make_shared<ConferenceWindowHandle>(port->device());
 }
 
 void ConferenceStream::pictureDecoded(const uint8_t* picture, size_t size, int width, int height)

@@ -65,7 +65,7 @@ int streamOperation(int callId, stack::VideoStreamOp op, int captureDevice = -1)
     return pjsua_call_set_vid_strm(callId, int(op), &param);
 }
 
-std::shared_ptr<video::RenderDevice> callWindow(int callId)
+std::shared_ptr<video::VideoWindowHandle> callWindow(int callId)
 {
     CallSession* session = get_session(callId);
     return session ? video::VideoWindowTable::shared().get(session->video_win_id) : nullptr;

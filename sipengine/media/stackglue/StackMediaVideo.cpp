@@ -31,6 +31,39 @@ int payloadNumber(const std::string& text)
 bool sends(const std::string& direction) { return direction == "sendrecv" || direction == "sendonly"; }
 bool receives(const std::string& direction) { return direction == "sendrecv" || direction == "recvonly"; }
 
+// The window of a receiving line, in the window table: the stream's own when
+// it draws in one (the stack then makes none, so one window shows the call),
+// else one the stack makes for it. -1: none; the stream still runs, its
+// pictures are decoded and nobody draws them.
+int openLineWindow(int callId, const video::VideoStreamConfig& config, video::VideoStream& stream)
+{
+    if (auto own = stream.displayWindow()) {
+        const int id = video::VideoWindowTable::shared().add(std::move(own));
+        LUM_LOG_DEBUG("pjsua_vid_channel_update, the stream draws in its own window, window %d", id);
+        return id;
+    }
+    LUM_LOG_DEBUG("pjsua_vid_channel_update,PJMEDIA_DIR_DECODING, create_vid_win call_med->sub_type=%d", config.subType);
+    LUM_LOG_DEBUG("Creating video window: type=stream, cap_id=%d, rend_id=%d, sub_type=%d", -1,
+                  video::CameraCatalog::rendererId(), config.subType);
+    if (!video::RenderDevice::available()) {
+        LUM_LOG_DEBUG("pjsua_vid_channel_update, create video windows failed");
+        return -1;
+    }
+    video::WindowParams params;
+    params.title = "Call " + std::to_string(callId) + (config.subType == 2 ? " slides" : " video");
+    params.width = config.decodeWidth / 2;
+    params.height = config.decodeHeight / 2;
+    params.subType = config.subType;
+    auto window = video::RenderDevice::create(params);
+    const int id = video::VideoWindowTable::shared().add(window);
+    if (id < 0) {
+        LUM_LOG_DEBUG("pjsua_vid_channel_update, create video windows failed");
+        return -1;
+    }
+    stream.setRenderer(std::move(window));
+    return id;
+}
+
 }  // namespace
 
 void StackMediaHandler::setVideoParams(const VideoCodecParams& main, const VideoCodecParams& slides)
@@ -128,25 +161,7 @@ void StackMediaHandler::startVideoLine(int callId, VideoLine& line, const std::s
         auto handler = config_.onVideoEvent;
         stream->setEventHandler([handler, callId, mediaIndex](const video::DecoderEvent& e) { handler(callId, mediaIndex, e); });
     }
-    if (config.receive && config_.videoWindows) {
-        LUM_LOG_DEBUG("pjsua_vid_channel_update,PJMEDIA_DIR_DECODING, create_vid_win call_med->sub_type=%d", config.subType);
-        LUM_LOG_DEBUG("Creating video window: type=stream, cap_id=%d, rend_id=%d, sub_type=%d", -1,
-                      video::CameraCatalog::rendererId(), config.subType);
-        // Without a window the stream still runs: pictures are decoded, nobody draws them.
-        std::shared_ptr<video::RenderDevice> window;
-        if (video::RenderDevice::available()) {
-            video::WindowParams params;
-            params.title = "Call " + std::to_string(callId) + (config.subType == 2 ? " slides" : " video");
-            params.width = config.decodeWidth / 2;
-            params.height = config.decodeHeight / 2;
-            params.subType = config.subType;
-            window = video::RenderDevice::create(params);
-            line.windowId = video::VideoWindowTable::shared().add(window);
-            if (line.windowId < 0) window.reset();
-        }
-        if (window) stream->setRenderer(window);
-        else LUM_LOG_DEBUG("pjsua_vid_channel_update, create video windows failed");
-    }
+    if (config.receive && config_.videoWindows) line.windowId = openLineWindow(callId, config, *stream);
     if (config.send) {
         const int camera = line.captureDevice >= 0 ? line.captureDevice : video::CameraCatalog::defaultCamera();
         video::CaptureFormat format{config.encoder.width, config.encoder.height, config.encoder.frameRate};

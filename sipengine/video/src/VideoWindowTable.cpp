@@ -8,7 +8,7 @@ VideoWindowTable& VideoWindowTable::shared()
     return table;
 }
 
-int VideoWindowTable::add(std::shared_ptr<RenderDevice> window)
+int VideoWindowTable::add(std::shared_ptr<VideoWindowHandle> window)
 {
     std::lock_guard lock(mutex_);
     for (int id = 0; id < kMaxVideoWindows; ++id) {
@@ -20,7 +20,7 @@ int VideoWindowTable::add(std::shared_ptr<RenderDevice> window)
     return -1;
 }
 
-std::shared_ptr<RenderDevice> VideoWindowTable::get(int id) const
+std::shared_ptr<VideoWindowHandle> VideoWindowTable::get(int id) const
 {
     std::lock_guard lock(mutex_);
     return id >= 0 && id < kMaxVideoWindows ? windows_[id] : nullptr;
@@ -28,7 +28,7 @@ std::shared_ptr<RenderDevice> VideoWindowTable::get(int id) const
 
 void VideoWindowTable::remove(int id)
 {
-    std::shared_ptr<RenderDevice> gone;
+    std::shared_ptr<VideoWindowHandle> gone;
     std::lock_guard lock(mutex_);
     if (id >= 0 && id < kMaxVideoWindows) gone = std::move(windows_[id]);
 }

@@ -150,6 +150,9 @@ public:
     // The render port the display's pictures go to (it opened the window); held until the stream ends.
     void setDecodingPort(std::shared_ptr<VideoRenderPort> port);
     std::shared_ptr<VideoRenderPort> decodingPort() const;
+    // The call's video window for the SIP engine's window table: the window of the decoding port (the
+    // group's shared window); null without one, and the stack then gives the line a window of its own.
+    std::shared_ptr<video::VideoWindowHandle> displayWindow() const override;
 
 private:
     friend class StreamGroup;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "sipengine/video/VideoFrame.h"
+#include "sipengine/video/VideoWindowHandle.h"
 
 namespace lumoro::video {
 
@@ -25,27 +26,21 @@ struct WindowParams {
     int subType = 0;  // 1 main, 2 slides: kept for the window's owner
 };
 
-struct WindowGeometry {
-    int x = 0, y = 0, width = 0, height = 0;
-    bool shown = false;
-};
-
-class RenderDevice : public std::enable_shared_from_this<RenderDevice> {
+class RenderDevice : public VideoWindowHandle, public std::enable_shared_from_this<RenderDevice> {
 public:
-    ~RenderDevice();
+    ~RenderDevice() override;
     // Windows can be made at all: a display is there and SDL's video did not fail.
     static bool available();
     // Made at once; its SDL window is created on the main thread soon after.
     static std::shared_ptr<RenderDevice> create(const WindowParams& params);
 
     void present(const VideoFrame& frame);
-    void setSize(int width, int height);
-    void setPosition(int x, int y);
-    void show(bool shown);
+    void setSize(int width, int height) override;
+    void setPosition(int x, int y) override;
+    void show(bool shown) override;
     void rotate(int degrees);
 
-    // From the main thread's view (waits for it); nullopt while the window is not made.
-    std::optional<WindowGeometry> geometry();
+    std::optional<WindowGeometry> geometry() override;
     const WindowParams& params() const { return params_; }
     bool failed() const { return failed_; }
     uint64_t framesPresented() const { return presented_; }

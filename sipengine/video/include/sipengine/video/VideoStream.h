@@ -105,6 +105,9 @@ public:
     virtual bool sendEncoded(const uint8_t* annexB, size_t length);
 
     // Receiving
+    // The window this stream shows its pictures in by itself, which then is
+    // the line's window; null: the stack gives it a window (setRenderer).
+    virtual std::shared_ptr<VideoWindowHandle> displayWindow() const { return nullptr; }
     void setRenderer(std::shared_ptr<RenderDevice> renderer);
     std::shared_ptr<RenderDevice> renderer() const;
     void setPictureTap(PictureTap tap);
