@@ -1,16 +1,16 @@
 # Unity build: the sources of a library or test program are compiled a few
 # at a time as one translation unit, so the heavy headers (Qt Widgets,
 # GoogleTest, nlohmann/json, Boost.Asio, FFmpeg) are parsed and their inline
-# code compiled once per batch instead of once per file. It roughly halves a
-# cold build's CPU time. -DLUMORO_UNITY_BUILD=OFF compiles every file alone
+# code compiled once per batch instead of once per file (docs/tests.md, "Build
+# time"). -DLUMORO_UNITY_BUILD=OFF compiles every file alone
 # (for debugging, or to check that a file includes what it uses).
 #
 # The files of one batch share one translation unit, so a name one file
 # defines in an anonymous namespace, as static, or as a macro is seen by the
-# files after it in its batch. Names private to a file are unique in its
-# target (prefix them with the file's subject, e.g. kDialogRowHeight rather
-# than kRowHeight), a file #undefs the macros it defines for itself, and no
-# file says `using namespace` at file scope before its own code needs it.
+# files after it in its batch, and so is a `using namespace` at file scope.
+# Names private to a file are therefore unique in its target (they carry the
+# file's subject, e.g. kShareRowHeight rather than a second kRowHeight), and a
+# file #undefs the macros it defines for itself.
 #
 # Batches are cut by a hash of each file's path, not by position: a file
 # added to a folder joins one batch (or splits one in two) and leaves every
@@ -64,4 +64,8 @@ function(lumoro_unity_build target)
     math(EXPR group_size "${group_size} + 1")
   endforeach()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  # GCC takes the files a batch includes for headers and warns about every
+  # class there that uses a type of the file's anonymous namespace (a test
+  # fixture, a pimpl's private types), which is right in a source file.
+  target_compile_options(${target} PRIVATE $<$<COMPILE_LANG_AND_ID:CXX,GNU>:-Wno-subobject-linkage>)
 endfunction()
