@@ -25,6 +25,8 @@ endif()
 
 set(LUMORO_RESOURCES_DIR ${CMAKE_SOURCE_DIR}/resources)
 
+include(LumoroUnity)
+
 # lumoro_library(<target> [DEPS <targets...>] [PRIVATE_DEPS <targets...>] [SOURCES_DIR <dir>])
 function(lumoro_library target)
   cmake_parse_arguments(ARG "" "SOURCES_DIR" "DEPS;PRIVATE_DEPS" ${ARGN})
@@ -41,6 +43,7 @@ function(lumoro_library target)
                                        PRIVATE ${ARG_SOURCES_DIR})
   target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${LUMORO_WARNINGS}>)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  lumoro_unity_build(${target})
 endfunction()
 
 # lumoro_tests(<label> [DEPS <targets...>] [MAIN <target>])
@@ -63,6 +66,7 @@ function(lumoro_tests label)
   add_executable(${exe} ${srcs})
   target_link_libraries(${exe} PRIVATE ${ARG_DEPS} ${ARG_MAIN} lumoro_testsupport GTest::gtest GTest::gmock)
   target_compile_options(${exe} PRIVATE ${LUMORO_WARNINGS})
+  lumoro_unity_build(${exe})
   target_compile_definitions(${exe} PRIVATE
     LUMORO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
     LUMORO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

@@ -26,25 +26,25 @@ using State = OVImageButton::State;
 
 namespace {
 
-constexpr double kRowHeight = 50;
+constexpr double kShareRowHeight = 50;
 constexpr double kIconSide = 40;
 
 // Draws one row of the list: the caption at the left, the icon at the right.
 class ShareRowView : public OVView {
 public:
-    ShareRowView(const ShareListRow& row, bool marked) : OVView(Rect(0, 0, CallViewController::kWindowWidth, kRowHeight)) {
+    ShareRowView(const ShareListRow& row, bool marked) : OVView(Rect(0, 0, CallViewController::kWindowWidth, kShareRowHeight)) {
         setBackgroundColor(marked ? plat::Color::rgb255(214, 232, 248) : plat::Color::white(1));
         auto caption = label();
         caption->setStringValue(row.isDesktop() ? localized("Desktop Share") : row.appName);
         caption->setFont(plat::Font::named("HelveticaNeue", 14));
         caption->setTextColor(plat::Color::rgb255(51, 51, 51));
         caption->sizeToFit();
-        caption->setFrameOrigin({20, (kRowHeight - caption->frame().height()) / 2});
+        caption->setFrameOrigin({20, (kShareRowHeight - caption->frame().height()) / 2});
         addSubview(caption);
         if (row.appIcon) {
             // Drawn to the full 40 points, whatever size the window's icon has.
             auto icon = OVView::make(
-                Rect(CallViewController::kWindowWidth - kIconSide - 20, (kRowHeight - kIconSide) / 2, kIconSide, kIconSide));
+                Rect(CallViewController::kWindowWidth - kIconSide - 20, (kShareRowHeight - kIconSide) / 2, kIconSide, kIconSide));
             std::weak_ptr<OVView> weak = icon;
             icon->setDrawBlock([weak, picture = row.appIcon] {
                 auto view = weak.lock();
@@ -63,7 +63,7 @@ class ShareListSource : public plat::TableDataSource {
 public:
     explicit ShareListSource(CallViewController& owner) : owner_(owner) {}
     size_t numberOfRows(plat::TableView&) override { return owner_.appArray().size(); }
-    double heightOfRow(plat::TableView&, size_t) override { return kRowHeight; }
+    double heightOfRow(plat::TableView&, size_t) override { return kShareRowHeight; }
     plat::ViewPtr viewForRow(plat::TableView& table, size_t row) override {
         const auto* picker = dynamic_cast<SharePickerTable*>(&table);
         return std::make_shared<ShareRowView>(owner_.appArray()[row], picker && picker->markedRow() == long(row));

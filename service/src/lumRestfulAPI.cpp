@@ -14,9 +14,9 @@ constexpr double kRequestTimeout = 20.0;
 constexpr const char* kBodyKey = "Body";
 constexpr const char* kConferenceInfoKey = "X-Lumoro-Conference-Info";
 
-bool isQueryKey(const std::string& key) { return key != "body" && key != "headers"; }
+bool isRestQueryKey(const std::string& key) { return key != "body" && key != "headers"; }
 
-std::string replyText(const plat::Value& reply) { return reply.is_null() ? std::string("(null)") : plat::writeJson(reply); }
+std::string restReplyText(const plat::Value& reply) { return reply.is_null() ? std::string("(null)") : plat::writeJson(reply); }
 
 }  // namespace
 
@@ -128,7 +128,7 @@ std::string lumRestfulAPI::formBody(const RestParams& params) {
 std::string lumRestfulAPI::queryUrl(const std::string& url, const RestParams& params) {
     std::vector<RestParams::Entry> pairs;
     for (const auto& entry : params.entries())
-        if (isQueryKey(entry.first)) pairs.push_back(entry);
+        if (isRestQueryKey(entry.first)) pairs.push_back(entry);
     if (pairs.empty()) return url;
     return url + "?" + url::formText(pairs);
 }
@@ -207,7 +207,7 @@ void lumRestfulAPI::callPutApi(const std::string& url, const RestParams& params,
         plat::Value reply =
             detail::parseReply(response.body, response.contentType, detail::ReplyDecoding::DeclaredCharset);
         LUM_LOG_INFO("responseData: %s", redact::clean(response.body).c_str());
-        LUM_LOG_INFO("Call PUT API %s return:%s", redact::clean(url).c_str(), redact::clean(replyText(reply)).c_str());
+        LUM_LOG_INFO("Call PUT API %s return:%s", redact::clean(url).c_str(), redact::clean(restReplyText(reply)).c_str());
         if (callback) callback(reply, std::nullopt);
     });
 }
@@ -227,7 +227,7 @@ void lumRestfulAPI::callDeleteApi(const std::string& url, const RestParams& para
         plat::Value reply =
             detail::parseReply(response.body, response.contentType, detail::ReplyDecoding::DeclaredCharset);
         LUM_LOG_INFO("Call Delete API %s return:%s", redact::clean(fullUrl).c_str(),
-                     redact::clean(replyText(reply)).c_str());
+                     redact::clean(restReplyText(reply)).c_str());
         if (callback) callback(reply, std::nullopt);
     });
 }

@@ -20,13 +20,13 @@ using detail::seg;
 namespace {
 
 // "%f": six decimals, "." separator, no exponent.
-std::string fixedSix(double value) {
+std::string cardBoxFixedSix(double value) {
     char text[64];
     std::snprintf(text, sizeof text, "%f", value);
     return text;
 }
 
-std::string lowerAscii(std::string text) {
+std::string cardBoxLowerAscii(std::string text) {
     for (char& c : text)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return text;
@@ -36,8 +36,8 @@ using Fields = std::vector<std::pair<std::string, std::string>>;
 
 // The coordinates and the device model every card request carries.
 Fields positionFields(const CardRequestLocation& where) {
-    return {{"latitude", fixedSix(static_cast<double>(where.latitude))},
-            {"longitude", fixedSix(static_cast<double>(where.longitude))},
+    return {{"latitude", cardBoxFixedSix(static_cast<double>(where.latitude))},
+            {"longitude", cardBoxFixedSix(static_cast<double>(where.longitude))},
             {"deviceid", detail::deviceModel()}};
 }
 
@@ -133,7 +133,7 @@ void lumRestfulAPI::deleteMyboxBizcard(const std::string& uuid, RestCallback cal
 
 void lumRestfulAPI::shareMyboxBizcard(const std::string& uuid, const std::string& method, const std::string& target,
                                       RestCallback callback) {
-    std::string sentTarget = detail::isCardEmail(target) ? lowerAscii(target) : target;
+    std::string sentTarget = detail::isCardEmail(target) ? cardBoxLowerAscii(target) : target;
     callPostApi(myboxUrl(uuid), formBodyOf({{"action", "share"}, {"method", method}, {"target", sentTarget}}), true,
                 std::move(callback));
 }
@@ -258,8 +258,8 @@ void lumRestfulAPI::importBizcard(RestCallback callback) {
 void lumRestfulAPI::updateLocation(double latitude, double longitude, int32_t expires, const std::string& displayName,
                                    RestCallback callback) {
     callGetApi(mUrlRoot() + "lbs/update/",
-               RestParams{{"latitude", fixedSix(latitude)},
-                          {"longitude", fixedSix(longitude)},
+               RestParams{{"latitude", cardBoxFixedSix(latitude)},
+                          {"longitude", cardBoxFixedSix(longitude)},
                           {"expires", std::to_string(expires)},
                           {"displayname", displayName}},
                "GET", true, std::move(callback));

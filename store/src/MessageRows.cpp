@@ -33,7 +33,7 @@ bool isKeptType(int32_t type) {
 
 bool isFileType(int32_t type) { return type == 1 || type == 2 || type == 3; }
 
-std::string select(const std::string& tail) { return std::string("SELECT ") + kMessageColumns + " FROM MessagesTab " + tail; }
+std::string selectMessages(const std::string& tail) { return std::string("SELECT ") + kMessageColumns + " FROM MessagesTab " + tail; }
 
 lumMessageRecord messageFromRow(const SqlRow& row) {
     lumMessageRecord record;
@@ -300,19 +300,19 @@ std::optional<std::vector<lumMessageRecord>> sqlBase::searchMessagesTab(const st
 }
 
 std::optional<lumMessageRecord> sqlBase::getMessageByID(int32_t rowId) {
-    auto records = searchMessagesTab(SqlQuery{select("WHERE ID = ?"), {int64_t{rowId}}});
+    auto records = searchMessagesTab(SqlQuery{selectMessages("WHERE ID = ?"), {int64_t{rowId}}});
     if (!records || records->empty()) return std::nullopt;
     return records->front();
 }
 
 std::vector<lumMessageRecord> sqlBase::getAllMessage() {
-    return searchMessagesTab(SqlQuery{select("ORDER BY ID DESC"), {}}).value_or(std::vector<lumMessageRecord>{});
+    return searchMessagesTab(SqlQuery{selectMessages("ORDER BY ID DESC"), {}}).value_or(std::vector<lumMessageRecord>{});
 }
 
 std::optional<lumMessageRecord> sqlBase::getMessageRecordByAttachment(const std::string& attachmentName) {
     int32_t owner = userid();
     auto records = searchMessagesTab(
-        SqlQuery{select("WHERE UserId = ? AND Attachment_Name = ? LIMIT 1"), {int64_t{owner}, attachmentName}});
+        SqlQuery{selectMessages("WHERE UserId = ? AND Attachment_Name = ? LIMIT 1"), {int64_t{owner}, attachmentName}});
     if (!records || records->empty()) return std::nullopt;
     return records->front();
 }
@@ -338,7 +338,7 @@ std::vector<lumMessageRecord> getMessageGroupBefore(sqlBase& store, const std::s
     const int32_t owner = store.userid();
     auto records =
         store.searchMessagesTab(
-            SqlQuery{select("WHERE UserId = ? AND Local_UUID = ? AND Remote_UUID = ? AND Message_Type IN (0, 1, 2, 3, 17) "
+            SqlQuery{selectMessages("WHERE UserId = ? AND Local_UUID = ? AND Remote_UUID = ? AND Message_Type IN (0, 1, 2, 3, 17) "
                             "AND (Create_Time, Message_Type, ID) < (?, ?, ?) "
                             "ORDER BY Create_Time DESC, Message_Type DESC, ID DESC LIMIT ?"),
                      {int64_t{owner}, localUuid, remoteUuid, createTime, int64_t{messageType}, int64_t{rowId},
@@ -361,7 +361,7 @@ std::vector<lumMessageRecord> sqlBase::getMessageGroup(const std::string& localU
         int64_t offset = currentBatch < 0 ? 0 : int64_t{currentBatch} * groupSize;
         SqlBinds binds = conversationBinds;
         binds.insert(binds.end(), {limit, offset});
-        auto records = searchMessagesTab(SqlQuery{select(conversation + newestFirst + "LIMIT ? OFFSET ?"), binds})
+        auto records = searchMessagesTab(SqlQuery{selectMessages(conversation + newestFirst + "LIMIT ? OFFSET ?"), binds})
                            .value_or(std::vector<lumMessageRecord>{});
         std::reverse(records.begin(), records.end());
         return records;
@@ -380,20 +380,20 @@ std::vector<lumMessageRecord> sqlBase::getMessageGroup(const std::string& localU
         SqlBinds binds = conversationBinds;
         binds.insert(binds.end(), {after->createTime, after->messageType, after->rowId, int64_t{groupSize}});
         records = readMessagePage(
-            SqlQuery{select(conversation + "AND (Create_Time, Message_Type, ID) < (?, ?, ?) " + newestFirst + "LIMIT ?"),
+            SqlQuery{selectMessages(conversation + "AND (Create_Time, Message_Type, ID) < (?, ?, ?) " + newestFirst + "LIMIT ?"),
                      binds},
             lastRow);
         if (records.size() < static_cast<size_t>(groupSize)) {
             binds = conversationBinds;
             binds.push_back(int64_t{groupSize} - static_cast<int64_t>(records.size()));
             auto untimed = readMessagePage(
-                SqlQuery{select(conversation + "AND Create_Time IS NULL " + newestFirst + "LIMIT ?"), binds}, lastRow);
+                SqlQuery{selectMessages(conversation + "AND Create_Time IS NULL " + newestFirst + "LIMIT ?"), binds}, lastRow);
             records.insert(records.end(), untimed.begin(), untimed.end());
         }
     } else {
         SqlBinds binds = conversationBinds;
         binds.insert(binds.end(), {int64_t{groupSize}, int64_t{currentBatch} * groupSize});
-        records = readMessagePage(SqlQuery{select(conversation + newestFirst + "LIMIT ? OFFSET ?"), binds}, lastRow);
+        records = readMessagePage(SqlQuery{selectMessages(conversation + newestFirst + "LIMIT ? OFFSET ?"), binds}, lastRow);
     }
     if (records.size() < static_cast<size_t>(groupSize)) lastRow.reset();
     if (mark.known()) messagePages_.remember(scope, currentBatch, lastRow);
@@ -425,7 +425,7 @@ std::optional<lumMessageRecord> sqlBase::newestMessageOfConversation(int32_t own
                                                                      const std::string& remoteUuid,
                                                                      int32_t excludingRowId) {
     auto records = searchMessagesTab(
-        SqlQuery{select("WHERE UserId = ? AND Local_UUID = ? AND Remote_UUID = ? AND ID <> ? ORDER BY ID DESC LIMIT 1"),
+        SqlQuery{selectMessages("WHERE UserId = ? AND Local_UUID = ? AND Remote_UUID = ? AND ID <> ? ORDER BY ID DESC LIMIT 1"),
                  {int64_t{owner}, localUuid, remoteUuid, int64_t{excludingRowId}}});
     if (!records || records->empty()) return std::nullopt;
     return records->front();
@@ -433,7 +433,7 @@ std::optional<lumMessageRecord> sqlBase::newestMessageOfConversation(int32_t own
 
 int32_t sqlBase::updateMessageSummaryTableAfterDelete(int32_t rowId) {
     int32_t owner = userid();
-    auto doomed = searchMessagesTab(SqlQuery{select("WHERE UserId = ? AND ID = ?"), {int64_t{owner}, int64_t{rowId}}});
+    auto doomed = searchMessagesTab(SqlQuery{selectMessages("WHERE UserId = ? AND ID = ?"), {int64_t{owner}, int64_t{rowId}}});
     if (!doomed || doomed->empty()) return 0;
     const lumMessageRecord& message = doomed->front();
     bool wasUnread = message.hasRead == 0 && message.msgState == 3;

@@ -18,7 +18,7 @@ const plat::Value* member(const plat::Value& fields, const char* key) {
 
 // Texts stay texts and integers keep their exact decimal text; any other
 // kind (an object, an array, a fraction) is taken as absent.
-std::optional<std::string> textOf(const plat::Value* value) {
+std::optional<std::string> messageTextOf(const plat::Value* value) {
     if (!value) return std::nullopt;
     if (value->is_string()) return value->get<std::string>();
     if (value->is_number_integer() || value->is_number_unsigned()) return plat::writeJson(*value);
@@ -27,7 +27,7 @@ std::optional<std::string> textOf(const plat::Value* value) {
 
 // A JSON number or the leading decimal digits of a text, as the sender
 // wrote them; none otherwise.
-std::optional<int64_t> integerOf(const plat::Value* value) {
+std::optional<int64_t> messageIntegerOf(const plat::Value* value) {
     if (!value) return std::nullopt;
     if (value->is_number_unsigned()) {
         const uint64_t number = value->get<uint64_t>();
@@ -51,7 +51,7 @@ std::optional<int64_t> integerOf(const plat::Value* value) {
 }
 
 int32_t int32Of(const plat::Value* value) {
-    const int64_t number = integerOf(value).value_or(0);
+    const int64_t number = messageIntegerOf(value).value_or(0);
     if (number > INT32_MAX || number < INT32_MIN) return 0;
     return static_cast<int32_t>(number);
 }
@@ -78,28 +78,28 @@ void lumMessage::decodeFromString(const std::string& text) {
     const plat::Value& message = *fields;
 
     mType = int32Of(member(message, "msg_type"));
-    mImage = textOf(member(message, "image"));
-    mHeadImage = textOf(member(message, "head_image"));
-    mFilename = textOf(member(message, "file_name"));
-    mContent = textOf(member(message, "msg_content"));
-    mFromUserName = textOf(member(message, "user_name"));
-    const std::optional<int64_t> created = integerOf(member(message, "create_time"));
+    mImage = messageTextOf(member(message, "image"));
+    mHeadImage = messageTextOf(member(message, "head_image"));
+    mFilename = messageTextOf(member(message, "file_name"));
+    mContent = messageTextOf(member(message, "msg_content"));
+    mFromUserName = messageTextOf(member(message, "user_name"));
+    const std::optional<int64_t> created = messageIntegerOf(member(message, "create_time"));
     mCreateTime = created && *created > 0 ? *created : sqlBase::getCurrentTimeMsg();
-    mToUUID = textOf(member(message, "to_uuid"));
-    mFromUUID = textOf(member(message, "from_uuid"));
-    mPushURL = textOf(member(message, "push_url"));
+    mToUUID = messageTextOf(member(message, "to_uuid"));
+    mFromUUID = messageTextOf(member(message, "from_uuid"));
+    mPushURL = messageTextOf(member(message, "push_url"));
     mPushType = int32Of(member(message, "push_type"));
     mIsGroupChat = int32Of(member(message, "is_group_chat"));
 
     const plat::Value* displayName = member(message, "displayname");
-    mDisplayName = textOf(displayName);
+    mDisplayName = messageTextOf(displayName);
     if (displayName && (displayName->is_null() || mDisplayName == "(null)")) mDisplayName = std::string();
     if (mDisplayName) mDisplayName = unwrapBase64(*mDisplayName);
-    mPushTitle = textOf(member(message, "push_title"));
+    mPushTitle = messageTextOf(member(message, "push_title"));
     if (mPushTitle) mPushTitle = unwrapBase64(*mPushTitle);
 
-    if (const plat::Value* conference = member(message, "confname")) mConfName = textOf(conference);
-    if (const plat::Value* group = member(message, "togroupuuid")) mToGroupUUID = textOf(group);
+    if (const plat::Value* conference = member(message, "confname")) mConfName = messageTextOf(conference);
+    if (const plat::Value* group = member(message, "togroupuuid")) mToGroupUUID = messageTextOf(group);
 
     if (mContent) {
         mContent = unwrapBase64(*mContent);
@@ -107,7 +107,7 @@ void lumMessage::decodeFromString(const std::string& text) {
             mContentDictionary = plat::readJson(*mContent).value_or(plat::Value());
         }
     }
-    mFromUserId = textOf(member(message, "fromuserid"));
+    mFromUserId = messageTextOf(member(message, "fromuserid"));
 
     if (!mFields.is_object()) mFields = plat::Value::object();
     for (auto entry = message.begin(); entry != message.end(); ++entry) mFields[entry.key()] = entry.value();
@@ -125,7 +125,7 @@ std::optional<lumMessage> lumMessage::parseMessage(const std::string& text) {
 }
 
 bool lumMessage::isGroupMessage() const {
-    std::optional<std::string> group = textOf(member(mFields, "togroupuuid"));
+    std::optional<std::string> group = messageTextOf(member(mFields, "togroupuuid"));
     return group && !group->empty();
 }
 
@@ -134,16 +134,16 @@ void lumMessage::addField(const plat::Value& value, const std::string& key) {
     mFields[key] = value;
 }
 
-std::optional<std::string> lumMessage::field(const char* key) const { return textOf(member(mFields, key)); }
+std::optional<std::string> lumMessage::field(const char* key) const { return messageTextOf(member(mFields, key)); }
 
 std::optional<int64_t> lumMessage::sentCreateTime() const {
-    std::optional<int64_t> created = integerOf(member(mFields, "create_time"));
+    std::optional<int64_t> created = messageIntegerOf(member(mFields, "create_time"));
     if (!created || *created <= 0) return std::nullopt;
     return created;
 }
 
 std::optional<int32_t> lumMessage::sentIsGroupChat() const {
-    std::optional<int64_t> flag = integerOf(member(mFields, "is_group_chat"));
+    std::optional<int64_t> flag = messageIntegerOf(member(mFields, "is_group_chat"));
     if (!flag || *flag > INT32_MAX || *flag < INT32_MIN) return std::nullopt;
     return static_cast<int32_t>(*flag);
 }

@@ -101,10 +101,10 @@ TEST(CountryTables, TestCountryOnlyAgainstTheTestService) {
     };
     for (Case c : {Case{"true", true}, Case{"TRUE", true}, Case{"1", true}, Case{"false", false}, Case{"", false}}) {
         setenv("test_server", c.value, 1);
-        EXPECT_EQ(isTestServer(), c.expected) << c.value;
+        EXPECT_EQ(countriesUseTestServer(), c.expected) << c.value;
     }
     unsetenv("test_server");
-    EXPECT_FALSE(isTestServer());
+    EXPECT_FALSE(countriesUseTestServer());
 }
 
 TEST(CountryTables, MissingOrBrokenFilesGiveEmptyTables) {

@@ -11,10 +11,10 @@
 namespace chattest {
 namespace {
 
-constexpr int32_t kChat = 77;
+constexpr int32_t kSelfDestructChat = 77;
 
 std::shared_ptr<TL_destructMessage> secretMessage(int32_t id, int32_t destructionTime = 0, bool unread = false) {
-    return TL_destructMessage::create(id, 5, TL_peerSecret::create(kChat), false, unread, chatstoretest::kNow, "psst",
+    return TL_destructMessage::create(id, 5, TL_peerSecret::create(kSelfDestructChat), false, unread, chatstoretest::kNow, "psst",
                                       TL_messageMediaEmpty::create(), destructionTime, 9000 + id, id, 2);
 }
 
@@ -35,9 +35,9 @@ protected:
 };
 
 TEST_F(SelfDestructionTest, EachMessageIsGovernedByTheNewestRecordBelowIt) {
-    EXPECT_EQ(controller.lastTTL(kChat), -1);
-    controller.addDestructor(Destructor::initWithTLL(5, 10, kChat));
-    controller.addDestructor(Destructor::initWithTLL(30, 20, kChat));
+    EXPECT_EQ(controller.lastTTL(kSelfDestructChat), -1);
+    controller.addDestructor(Destructor::initWithTLL(5, 10, kSelfDestructChat));
+    controller.addDestructor(Destructor::initWithTLL(30, 20, kSelfDestructChat));
 
     struct Case {
         int32_t messageId;
@@ -47,20 +47,20 @@ TEST_F(SelfDestructionTest, EachMessageIsGovernedByTheNewestRecordBelowIt) {
         const auto record = governing(each.messageId);
         EXPECT_EQ(record ? std::optional<int32_t>(record->ttl) : std::nullopt, each.ttl) << each.messageId;
     }
-    EXPECT_EQ(controller.lastTTL(kChat), 30);
+    EXPECT_EQ(controller.lastTTL(kSelfDestructChat), 30);
     EXPECT_EQ(sql("select ttl, max_id, chat_id from self_destruction order by max_id;"), "5|10|77\n30|20|77\n");
 
     // The records come back from the file at the next start.
     DroppableManager::dropAll();
-    EXPECT_EQ(controller.lastTTL(kChat), -1);
+    EXPECT_EQ(controller.lastTTL(kSelfDestructChat), -1);
     controller.start();
     waitForQueue();
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return controller.lastTTL(kChat) == 30; }));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return controller.lastTTL(kSelfDestructChat) == 30; }));
     EXPECT_EQ(governing(15)->ttl, 5);
 }
 
 TEST_F(SelfDestructionTest, AMessageShownAtAFractionLeavesTheFileAtTheFirstTickAfterItsTime) {
-    controller.addDestructor(Destructor::initWithTLL(5, 10, kChat));
+    controller.addDestructor(Destructor::initWithTLL(5, 10, kSelfDestructChat));
     auto message = secretMessage(15);
     store->insertMessages({message}, nullptr);
     EventRecorder deleted(MESSAGE_DELETE_EVENT);
@@ -89,7 +89,7 @@ TEST_F(SelfDestructionTest, AMessageShownAtAFractionLeavesTheFileAtTheFirstTickA
 }
 
 TEST_F(SelfDestructionTest, TimersWaitForTheKeyWindowAndPlainMessagesStartNone) {
-    controller.addDestructor(Destructor::initWithTLL(5, 10, kChat));
+    controller.addDestructor(Destructor::initWithTLL(5, 10, kSelfDestructChat));
     shell->key = false;
     controller.addMessages({secretMessage(15), secretMessage(16)});
     EXPECT_EQ(controller.keyWindowWaitingCount(), 2u);
@@ -101,13 +101,13 @@ TEST_F(SelfDestructionTest, TimersWaitForTheKeyWindowAndPlainMessagesStartNone) 
     EXPECT_EQ(controller.targets().size(), 2u);
 
     // A plain local message has no timer; one that already carries its time joins as it is.
-    controller.addMessage(chatstoretest::textMessage(17, chatstoretest::kNow, TL_peerSecret::create(kChat)));
+    controller.addMessage(chatstoretest::textMessage(17, chatstoretest::kNow, TL_peerSecret::create(kSelfDestructChat)));
     controller.addMessage(secretMessage(18, chatstoretest::kNow + 3));
     EXPECT_EQ(controller.targets().size(), 3u);
 }
 
 TEST_F(SelfDestructionTest, AReadReportStartsTheTimersOfCachedSecretMessagesOnly) {
-    controller.addDestructor(Destructor::initWithTLL(30, 10, kChat));
+    controller.addDestructor(Destructor::initWithTLL(30, 10, kSelfDestructChat));
     auto local = secretMessage(800000001);
     auto edge = secretMessage(800000000);
     MessagesManager::sharedManager().add({local, edge});
@@ -127,14 +127,14 @@ TEST_F(SelfDestructionTest, MessagesThatExpiredWhileClosedAreDeletedAtStart) {
 }
 
 TEST_F(SelfDestructionTest, TheLogoutDropsTheRecordsAndTheWaitingMessages) {
-    controller.addDestructor(Destructor::initWithTLL(5, 10, kChat));
+    controller.addDestructor(Destructor::initWithTLL(5, 10, kSelfDestructChat));
     controller.addMessage(secretMessage(15));
     shell->key = false;
     controller.addMessage(secretMessage(16));
     DroppableManager::dropAll();
     EXPECT_TRUE(controller.targets().empty());
     EXPECT_EQ(controller.keyWindowWaitingCount(), 0u);
-    EXPECT_EQ(controller.lastTTL(kChat), -1);
+    EXPECT_EQ(controller.lastTTL(kSelfDestructChat), -1);
 }
 
 }  // namespace

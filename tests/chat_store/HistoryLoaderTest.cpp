@@ -10,7 +10,7 @@
 namespace chatstoretest {
 namespace {
 
-using Loader = std::shared_ptr<ChatHistoryController>;
+using LoaderPtr = std::shared_ptr<ChatHistoryController>;
 
 const HistoryFilterClass& plainKind() { return HistoryFilter::filterClass(); }
 

@@ -25,7 +25,7 @@ using testsupport::Reply;
 
 namespace {
 
-constexpr const char* kOther = "7889999";
+constexpr const char* kOtherOwner = "7889999";
 
 class DetailTest : public conftest::ConferenceTest {
 protected:
@@ -88,10 +88,10 @@ protected:
 };
 
 TEST_F(DetailTest, AReloadAsksOnceAndListsTheOwnerFirstThenByDescendingDirectoryId) {
-    serve(conftest::conferenceObject(kOther, {{"7880002", "Ann"}, {"7880003", "Bob"}, {conftest::kOwnNumber, "Me"},
-                                              {"5551234", "Walk-in", "555-1234"}, {kOther, "Owner"}, {"7880004", "Cid"}}));
-    directory->add(kOther, 1, "Olga", "Owner");
-    screen->setDialog(dialogOf(kOther));
+    serve(conftest::conferenceObject(kOtherOwner, {{"7880002", "Ann"}, {"7880003", "Bob"}, {conftest::kOwnNumber, "Me"},
+                                              {"5551234", "Walk-in", "555-1234"}, {kOtherOwner, "Owner"}, {"7880004", "Cid"}}));
+    directory->add(kOtherOwner, 1, "Olga", "Owner");
+    screen->setDialog(dialogOf(kOtherOwner));
     ASSERT_TRUE(reloaded());
 
     auto reads = requestsAt("0");
@@ -99,10 +99,10 @@ TEST_F(DetailTest, AReloadAsksOnceAndListsTheOwnerFirstThenByDescendingDirectory
     EXPECT_EQ(reads[0].method, "GET");
     EXPECT_EQ(reads[0].path, "/web/Conference/grp-1234567890ab/0");
     EXPECT_EQ(reads[0].queryPairs(),
-              (std::vector<std::pair<std::string, std::string>>{{"lumoro_id", kOther}, {"password", "pw-77"}}));
+              (std::vector<std::pair<std::string, std::string>>{{"lumoro_id", kOtherOwner}, {"password", "pw-77"}}));
 
     // The owner leads although its directory id is the smallest; the unknown caller comes last.
-    EXPECT_EQ(rowIds(), (std::vector<std::string>{kOther, "7880003", "7880004", "7880002", conftest::kOwnNumber, ""}));
+    EXPECT_EQ(rowIds(), (std::vector<std::string>{kOtherOwner, "7880003", "7880004", "7880002", conftest::kOwnNumber, ""}));
     auto& table = *screen->tableView();
     ASSERT_EQ(table.count(), 8u);
     EXPECT_EQ(screen->rowHeight(0, table.itemAtPosition(0)), 230);
@@ -123,7 +123,7 @@ TEST_F(DetailTest, AReloadAsksOnceAndListsTheOwnerFirstThenByDescendingDirectory
 
     // A reply with conf_id 0 keeps the record shown and builds the list from it again.
     auto shown = screen->mConference();
-    plat::Value empty = conftest::conferenceObject(kOther, {});
+    plat::Value empty = conftest::conferenceObject(kOtherOwner, {});
     empty["conf_id"] = 0;
     serve(empty);
     screen->reloadParticipants();
@@ -180,8 +180,8 @@ TEST_F(DetailTest, TheOwnersSwitchesAndMemberMuteSendTheirActionsInTurn) {
 }
 
 TEST_F(DetailTest, AMemberWhoIsNotTheOwnerSendsNothingByTheOwnersControls) {
-    serve(conftest::conferenceObject(kOther, {{kOther, "Owner"}, {conftest::kOwnNumber, "Me"}, {"7880003", "Bob"}}));
-    screen->setDialog(dialogOf(kOther));
+    serve(conftest::conferenceObject(kOtherOwner, {{kOtherOwner, "Owner"}, {conftest::kOwnNumber, "Me"}, {"7880003", "Bob"}}));
+    screen->setDialog(dialogOf(kOtherOwner));
     ASSERT_TRUE(reloaded());
     ASSERT_FALSE(screen->mIsHost);
     const size_t before = service->requests().size();
@@ -198,8 +198,8 @@ TEST_F(DetailTest, AMemberWhoIsNotTheOwnerSendsNothingByTheOwnersControls) {
 
 TEST_F(DetailTest, ACallThatWasNotPlacedIsNotLeftLaterAndAMemberCannotEndTheConference) {
     // The telephony service here is not signed in: it places nothing and answers -1.
-    serve(conftest::conferenceObject(kOther, {{kOther, "Owner"}, {conftest::kOwnNumber, "Me"}}));
-    screen->setDialog(dialogOf(kOther));
+    serve(conftest::conferenceObject(kOtherOwner, {{kOtherOwner, "Owner"}, {conftest::kOwnNumber, "Me"}}));
+    screen->setDialog(dialogOf(kOtherOwner));
     ASSERT_TRUE(reloaded());
     auto& start = *screen->headerView()->confButtonsView()->stopStartConfButton();
     start.press();
@@ -247,9 +247,9 @@ TEST_F(DetailTest, AddingMembersStopsAt199AndOffersWhatIsLeft) {
 }
 
 TEST_F(DetailTest, WhileTheLeftPopoverIsOpenTheReloadWaitsSecondBySecond) {
-    serve(conftest::conferenceObject(kOther, {{kOther, "Owner"}}));
+    serve(conftest::conferenceObject(kOtherOwner, {{kOtherOwner, "Owner"}}));
     shell->popoverShown = true;
-    screen->setDialog(dialogOf(kOther));
+    screen->setDialog(dialogOf(kOtherOwner));
     clock->advance(1);
     clock->advance(1);
     uitest::pumpFor(0.2);
@@ -261,9 +261,9 @@ TEST_F(DetailTest, WhileTheLeftPopoverIsOpenTheReloadWaitsSecondBySecond) {
 }
 
 TEST_F(DetailTest, RepliesThatAreNotAConferenceLeaveTheListAsItWas) {
-    serve(conftest::conferenceObject(kOther, {{kOther, "Owner"}, {"7880003", "<script>x</script>"}}));
+    serve(conftest::conferenceObject(kOtherOwner, {{kOtherOwner, "Owner"}, {"7880003", "<script>x</script>"}}));
     directory->users.erase("7880003");
-    screen->setDialog(dialogOf(kOther));
+    screen->setDialog(dialogOf(kOtherOwner));
     ASSERT_TRUE(reloaded());
     ASSERT_EQ(screen->tableView()->count(), 4u);
     ASSERT_TRUE(rowView(2));
@@ -274,7 +274,7 @@ TEST_F(DetailTest, RepliesThatAreNotAConferenceLeaveTheListAsItWas) {
                               Reply::json({{"status", "ok"}}),
                               Reply::json({{"status", "ok"}, {"conference", "room"}}),
                               Reply::json({{"status", "ok"}, {"conference", {{"conf_id", {1, 2}}, {"members", "x"}}}}),
-                              Reply::json({{"status", 1}, {"conference", conftest::conferenceObject(kOther, {})}}),
+                              Reply::json({{"status", 1}, {"conference", conftest::conferenceObject(kOtherOwner, {})}}),
                               Reply::json(plat::Value::array()),
                               Reply::closedConnection()};
     size_t reads = 1;
@@ -288,7 +288,7 @@ TEST_F(DetailTest, RepliesThatAreNotAConferenceLeaveTheListAsItWas) {
     }
 
     // Wrong types inside a conference give defaults; ten thousand members are listed.
-    plat::Value odd = conftest::conferenceObject(kOther, {});
+    plat::Value odd = conftest::conferenceObject(kOtherOwner, {});
     odd["conf_name"] = plat::Value::object();
     odd["host_access"] = 1111;
     plat::Value many = plat::Value::array();

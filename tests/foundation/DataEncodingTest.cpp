@@ -14,14 +14,14 @@ using namespace lumoro;
 
 namespace {
 
-ByteBuffer bytes(std::string_view text) { return ByteBuffer(text.begin(), text.end()); }
+ByteBuffer encodingBytes(std::string_view text) { return ByteBuffer(text.begin(), text.end()); }
 
-ByteBuffer readFile(const std::filesystem::path& path) {
+ByteBuffer readEncodedFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return ByteBuffer(std::istreambuf_iterator<char>(in), {});
 }
 
-void writeFile(const std::filesystem::path& path, const ByteBuffer& data) {
+void writeEncodedFile(const std::filesystem::path& path, const ByteBuffer& data) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
 }
@@ -46,8 +46,8 @@ TEST(DataEncodingTest, Base64EncodesTheRfcVectors) {
                                                            {"foo", "Zm9v"},  {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="},
                                                            {"foobar", "Zm9vYmFy"}};
     for (const auto& [plain, encoded] : vectors) {
-        EXPECT_EQ(base64StringFromData(bytes(plain), 999), encoded) << plain;
-        EXPECT_EQ(dataWithBase64EncodedString(encoded), bytes(plain)) << encoded;
+        EXPECT_EQ(base64StringFromData(encodingBytes(plain), 999), encoded) << plain;
+        EXPECT_EQ(dataWithBase64EncodedString(encoded), encodingBytes(plain)) << encoded;
     }
     ByteBuffer all(256);
     for (int i = 0; i < 256; ++i) all[i] = static_cast<uint8_t>(i);
@@ -55,10 +55,10 @@ TEST(DataEncodingTest, Base64EncodesTheRfcVectors) {
 }
 
 TEST(DataEncodingTest, Base64DecodingIsLenientAboutBlanksAndPadding) {
-    EXPECT_EQ(dataWithBase64EncodedString("Zm9v\nYmFy\r\n"), bytes("foobar"));
-    EXPECT_EQ(dataWithBase64EncodedString(" Zm 9v\tYg "), bytes("foob"));
-    EXPECT_EQ(dataWithBase64EncodedString("Zm9vYg"), bytes("foob"));
-    EXPECT_EQ(dataWithBase64EncodedString("Zm=9v"), bytes("foo"));
+    EXPECT_EQ(dataWithBase64EncodedString("Zm9v\nYmFy\r\n"), encodingBytes("foobar"));
+    EXPECT_EQ(dataWithBase64EncodedString(" Zm 9v\tYg "), encodingBytes("foob"));
+    EXPECT_EQ(dataWithBase64EncodedString("Zm9vYg"), encodingBytes("foob"));
+    EXPECT_EQ(dataWithBase64EncodedString("Zm=9v"), encodingBytes("foo"));
     EXPECT_EQ(dataWithBase64EncodedString(""), ByteBuffer());
     EXPECT_EQ(dataWithBase64EncodedString("Z"), std::nullopt);
     EXPECT_EQ(dataWithBase64EncodedString("Zm9vY"), std::nullopt);
@@ -108,7 +108,7 @@ TEST(DataEncodingTest, GzipRoundTripAndFailures) {
     EXPECT_EQ(gzipInflate({0x1F}), std::nullopt);
     ByteBuffer truncated(packed->begin(), packed->begin() + static_cast<long>(packed->size() / 2));
     EXPECT_EQ(gzipInflate(truncated), std::nullopt);
-    EXPECT_EQ(gzipInflate(bytes("not compressed at all")), std::nullopt);
+    EXPECT_EQ(gzipInflate(encodingBytes("not compressed at all")), std::nullopt);
 
     // A zlib-wrapped stream is accepted too.
     uLongf zlibSize = compressBound(static_cast<uLong>(plain.size()));
@@ -136,15 +136,15 @@ TEST(DataEncodingTest, InflateHonoursAnOutputCap) {
 TEST(DataEncodingTest, InteroperatesWithTheSystemGzip) {
     testsupport::TempDir dir;
     ByteBuffer plain = sampleText(50000);
-    writeFile(dir / "plain.txt", plain);
+    writeEncodedFile(dir / "plain.txt", plain);
     auto compressed = testsupport::runCommand("gzip -c '" + (dir / "plain.txt").string() + "' > '" + (dir / "plain.gz").string() + "'");
     ASSERT_EQ(compressed.status, 0) << compressed.output;
-    EXPECT_EQ(gzipInflate(readFile(dir / "plain.gz")), plain);
+    EXPECT_EQ(gzipInflate(readEncodedFile(dir / "plain.gz")), plain);
 
-    writeFile(dir / "ours.gz", *gzipDeflate(plain));
+    writeEncodedFile(dir / "ours.gz", *gzipDeflate(plain));
     auto expanded = testsupport::runCommand("gzip -dc '" + (dir / "ours.gz").string() + "' > '" + (dir / "back.txt").string() + "'");
     ASSERT_EQ(expanded.status, 0) << expanded.output;
-    EXPECT_EQ(readFile(dir / "back.txt"), plain);
+    EXPECT_EQ(readEncodedFile(dir / "back.txt"), plain);
 
 }
 

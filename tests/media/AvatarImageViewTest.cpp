@@ -138,7 +138,7 @@ TEST_F(AvatarTest, LateDownloadForAReplacedRecordFillsTheCachesOnly) {
     auto queue = std::make_shared<HeldQueue>();
     lumoro::DownloadQueue::setShared(queue);
     testsupport::TempDir cache;
-    auto location = std::make_shared<lumoro::SVFileLocation>();
+    auto location = std::make_shared<lumoro::SVPictureLocation>();
     location->volume_id = 9001;
     location->secret = 3;
     location->dc_id = 1;
@@ -174,7 +174,7 @@ TEST_F(AvatarTest, PhotoThatIsNoPictureFallsBackToInitials) {
     auto queue = std::make_shared<HeldQueue>();
     lumoro::DownloadQueue::setShared(queue);
     testsupport::TempDir cache;
-    auto location = std::make_shared<lumoro::SVFileLocation>();
+    auto location = std::make_shared<lumoro::SVPictureLocation>();
     location->volume_id = 9002;
     location->secret = 4;
     location->dc_id = 1;

@@ -12,14 +12,14 @@
 
 using lumoro::ImageCache;
 using lumoro::ImageStorage;
-using lumoro::SVFileLocation;
+using lumoro::SVPictureLocation;
 
 namespace fs = std::filesystem;
 
 namespace {
 
-SVFileLocation location(int64_t volume, int32_t local, int64_t secret) {
-    SVFileLocation at;
+SVPictureLocation location(int64_t volume, int32_t local, int64_t secret) {
+    SVPictureLocation at;
     at.volume_id = volume;
     at.local_id = local;
     at.secret = secret;

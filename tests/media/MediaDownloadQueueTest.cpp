@@ -14,7 +14,7 @@ using lumoro::DownloadEventListener;
 using lumoro::DownloadItem;
 using lumoro::DownloadItemPtr;
 using lumoro::MediaDownloadQueue;
-using lumoro::SVFileLocation;
+using lumoro::SVPictureLocation;
 
 namespace fs = std::filesystem;
 
@@ -32,7 +32,7 @@ protected:
     void TearDown() override { lumoro::DownloadQueue::setShared(nullptr); }
 
     DownloadItemPtr photo(int64_t id, int32_t size, int32_t dc = 2) {
-        auto location = std::make_shared<SVFileLocation>();
+        auto location = std::make_shared<SVPictureLocation>();
         location->volume_id = id;
         location->secret = 77;
         location->dc_id = dc;

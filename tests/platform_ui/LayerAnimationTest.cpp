@@ -21,7 +21,7 @@ protected:
 };
 using LayerAnimations = ManualClock;
 
-class Recorder : public AnimationDelegate {
+class AnimationRecorder : public AnimationDelegate {
 public:
     void animationDidStart(Animation&) override { ++starts; }
     void animationDidStop(Animation&, bool finished) override { stops.push_back(finished); }
@@ -45,7 +45,7 @@ TEST_F(LayerAnimations, AGroupDrivesEveryKeyAndReportsOnce) {
     auto group = AnimationGroup::make();
     group->setAnimations({move, fade});
     group->setDuration(0.2);
-    auto recorder = std::make_shared<Recorder>();
+    auto recorder = std::make_shared<AnimationRecorder>();
     group->setDelegate(recorder);
     layer->addAnimation(group, "group");
     advance(0);

@@ -31,7 +31,7 @@ using namespace enginetest;
 
 namespace {
 
-std::string readAll(FILE* file)
+std::string readWholeFile(FILE* file)
 {
     std::fflush(file);
     std::rewind(file);
@@ -361,7 +361,7 @@ TEST(CallVideo, EveryOperationWithoutAStreamLogsAndAnswersItsNoStreamValue)
     }
     EXPECT_EQ(handle, nullptr);
     EXPECT_EQ(value, 0);
-    const std::string text = readAll(out);
+    const std::string text = readWholeFile(out);
     for (const auto& c : cases) {
         const std::string line = std::strchr(c.name, ',') ? c.name : std::string(c.name) + ", get vid stream is NULL\n";
         EXPECT_NE(text.find(line), std::string::npos) << line;
@@ -385,7 +385,7 @@ TEST(VideoDevices, SettingsOrientationAndTheStreamingFrameHook)
     setViewScreenOrientationPosAndSize(3, 1, 2, 3, 4);
     switchVideoScreenOrientation(0, 4);
     switchVideoScreenOrientation(0, -1);
-    EXPECT_EQ(readAll(out).find("switchVideoScreenOrientation"), std::string::npos);
+    EXPECT_EQ(readWholeFile(out).find("switchVideoScreenOrientation"), std::string::npos);
     EXPECT_EQ(orientationWindow(3).x, 3);
     setTraceOutput(nullptr);
     std::fclose(out);

@@ -182,11 +182,11 @@ TEST(ParameterSetKeeper, SpropValuesAndBrokenSetsFromAPeer)
 
 namespace {
 
-struct Decoding {
+struct KeeperDecoding {
     H264Codec codec;
     Bytes buffer = Bytes(VideoFrame::byteSize(320, 240) * 2);
 
-    Decoding()
+    KeeperDecoding()
     {
         std::string error;
         EXPECT_TRUE(codec.openDecoder(320, 240, error)) << error;
@@ -216,11 +216,11 @@ TEST(CodecWrapper, AStreamJoinedLateDecodesFromItsFirstKeyFrameWithTheDescriptio
 
     // Without the description's sets nothing can be decoded.
     {
-        Decoding d;
+        KeeperDecoding d;
         int type = kFrameKeyRequired;
         for (size_t i = second; i < stream.bare.size(); ++i) EXPECT_EQ(d.decode(stream.bare[i], type), -1) << i;
     }
-    Decoding d;
+    KeeperDecoding d;
     ASSERT_TRUE(d.codec.setSpropParameterSets(stream.sprop()));
     int type = kFrameKeyRequired;
     // A slice where a key frame is required is refused; the key frame then decodes, and so does the rest.
@@ -247,7 +247,7 @@ TEST(CodecWrapper, SetsReceivedInBandAreKeptForLaterKeyFrames)
     const KeyedStream stream;
     const size_t third = stream.key(2);
     ASSERT_LT(third, stream.pictures.size());
-    Decoding d;
+    KeeperDecoding d;
     int type = kFrameKeyRequired;
     EXPECT_EQ(d.decode(stream.pictures[0].annexB, type), 1);
     // The rest of the first interval is lost; the third key frame comes without its sets.

@@ -25,16 +25,16 @@ protected:
     void TearDown() override { DownloadQueue::setShared(nullptr); }
 
     // A user whose small picture is served in `color`; no colour: no photo.
-    SVUserPtr user(int32_t id, std::optional<Color> color) {
-        auto u = std::make_shared<SVUser>();
+    SVAvatarUserPtr user(int32_t id, std::optional<Color> color) {
+        auto u = std::make_shared<SVAvatarUser>();
         u->n_id = id;
         if (!color) return u;
-        auto location = std::make_shared<SVFileLocation>();
+        auto location = std::make_shared<SVPictureLocation>();
         location->volume_id = 1000 + id;
         location->secret = id;
         location->path = local / std::to_string(id);
         uikit_test::writeBytes(served / (std::to_string(location->volume_id) + ".png"), uikit_test::pngOf(*color));
-        u->photo = std::make_shared<SVPhoto>(SVPhoto{location});
+        u->photo = std::make_shared<SVAvatarPhoto>(SVAvatarPhoto{location});
         return u;
     }
     static bool shows(const std::shared_ptr<CAAvatarLayer>& layer, Color color) {
@@ -160,7 +160,7 @@ TEST_F(AvatarLayerTest, DataThatIsNoPictureLeavesTheBackground) {
 }
 
 TEST_F(AvatarLayerTest, GroupChatsShowTheirPhoto) {
-    auto chat = std::make_shared<SVChat>();
+    auto chat = std::make_shared<SVAvatarChat>();
     chat->n_id = 7;
     chat->photo = user(7, blue)->photo;
     layer->setChat(chat);

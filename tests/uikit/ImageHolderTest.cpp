@@ -37,9 +37,9 @@ protected:
         DownloadQueue::setShared(queue);
     }
     void TearDown() override { DownloadQueue::setShared(nullptr); }
-    SVFileLocationPtr servedPicture(int64_t volume, const std::string& bytes) {
+    SVPictureLocationPtr servedPicture(int64_t volume, const std::string& bytes) {
         uikit_test::writeBytes(served / (std::to_string(volume) + ".png"), bytes);
-        auto location = std::make_shared<SVFileLocation>();
+        auto location = std::make_shared<SVPictureLocation>();
         location->volume_id = volume;
         location->secret = 77;
         location->path = local / std::to_string(volume);
@@ -94,13 +94,13 @@ TEST(OVImageUtilsTest, RoundedImageNewClipsToTheInscribedEllipse) {
 }
 
 TEST(FileLocationTest, TheCacheKeyIsVolumeAndSecretAndItsHashIsStable) {
-    SVFileLocation a;
+    SVPictureLocation a;
     a.volume_id = 12;
     a.secret = 34;
     EXPECT_EQ(a.cacheKey(), "12_34");
-    SVFileLocation b = a;
+    SVPictureLocation b = a;
     EXPECT_EQ(a.hashCacheKey(), b.hashCacheKey());
-    SVFileLocation c;
+    SVPictureLocation c;
     c.volume_id = 12;
     c.secret = 35;
     EXPECT_NE(c.hashCacheKey(), a.hashCacheKey());
@@ -154,7 +154,7 @@ TEST_F(ImageHolderTest, OneDelegateServesManyObjectsAndBadDataArrivesAsNone) {
 
 TEST_F(ImageHolderTest, AFailedDownloadLeavesTheObjectNotLoaded) {
     auto recorder = std::make_shared<Recorder>();
-    auto location = std::make_shared<SVFileLocation>();
+    auto location = std::make_shared<SVPictureLocation>();
     location->volume_id = 404;
     location->path = local / "404";
     auto object = SVImageObject::initWithLocation(location);

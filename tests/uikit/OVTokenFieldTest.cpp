@@ -34,21 +34,21 @@ public:
 
 const std::u16string kToken(1, plat::AttributedString::kAttachmentCharacter);
 
-struct FieldInWindow {
+struct TokenFieldInWindow {
     plat::Window window{Rect(0, 0, 320, 120)};
     std::shared_ptr<plat::ScrollView> scroll = std::make_shared<plat::ScrollView>(Rect(10, 10, 280, 60));
     std::shared_ptr<OVTokenField> field = std::make_shared<OVTokenField>(Rect(0, 0, 280, 60));
     std::shared_ptr<Picker> picker = std::make_shared<Picker>();
     TokenItemPtr ann = TokenItem::make(1, std::string("user 1"), "Ann");
     TokenItemPtr bob = TokenItem::make(2, std::string("user 2"), "Bob Müller");
-    FieldInWindow() {
+    TokenFieldInWindow() {
         scroll->setDocumentView(field);
         window.contentView()->addSubview(scroll);
         field->setTokenDelegate(picker);
         setMainWindowSource([this] { return &window; });
         window.makeKeyAndOrderFront();
     }
-    ~FieldInWindow() { setMainWindowSource(nullptr); }
+    ~TokenFieldInWindow() { setMainWindowSource(nullptr); }
     void type(const std::string& text) {
         plat::Event e;
         e.type = plat::EventType::KeyDown;
@@ -62,7 +62,7 @@ struct FieldInWindow {
 }  // namespace
 
 TEST(OVTokenField, AddingATokenReplacesTheFreeTextAndReportsCountThenEmptyText) {
-    FieldInWindow f;
+    TokenFieldInWindow f;
     f.field->addToken(f.ann);
     EXPECT_EQ(f.window.firstResponder(), f.field.get());  // the main window focuses the field
     f.type("bo");
@@ -93,7 +93,7 @@ TEST(OVTokenField, AddingATokenReplacesTheFreeTextAndReportsCountThenEmptyText) 
 }
 
 TEST(OVTokenField, TypingIsAllowedOnlyAfterTheTokens) {
-    FieldInWindow f;
+    TokenFieldInWindow f;
     f.field->addToken(f.ann);
     f.field->addToken(f.bob);
     f.picker->events.clear();
@@ -116,7 +116,7 @@ TEST(OVTokenField, TypingIsAllowedOnlyAfterTheTokens) {
 }
 
 TEST(OVTokenField, BackspaceAfterTheLastTokenRemovesItsItem) {
-    FieldInWindow f;
+    TokenFieldInWindow f;
     f.field->addToken(f.ann);
     f.field->addToken(f.bob);
     f.picker->events.clear();
@@ -127,7 +127,7 @@ TEST(OVTokenField, BackspaceAfterTheLastTokenRemovesItsItem) {
 }
 
 TEST(OVTokenField, DeletingASelectionAcrossTokensRemovesThemInOrderWithTheFreeText) {
-    FieldInWindow f;
+    TokenFieldInWindow f;
     auto cy = TokenItem::make(3, {}, "Cy");
     f.field->addToken(f.ann);
     f.field->addToken(f.bob);
@@ -141,7 +141,7 @@ TEST(OVTokenField, DeletingASelectionAcrossTokensRemovesThemInOrderWithTheFreeTe
 }
 
 TEST(OVTokenField, RemovalByCodeReportsOnlyForSingleItems) {
-    FieldInWindow f;
+    TokenFieldInWindow f;
     f.field->addToken(f.ann);
     f.field->addToken(f.bob);
     f.picker->events.clear();
@@ -186,7 +186,7 @@ TEST(OVTokenCell, GeometryAndColoursFollowTheTitleAndTheMode) {
 }
 
 TEST(OVTokenCell, OnlyASelectionCoveringTheTokenDrawsItSelected) {
-    FieldInWindow f;
+    TokenFieldInWindow f;
     f.field->addToken(f.ann);
     f.type("x");
     auto cell = std::dynamic_pointer_cast<OVTokenCell>(

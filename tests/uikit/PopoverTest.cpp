@@ -18,9 +18,9 @@ using plat::Rect;
 
 namespace {
 
-class Picker : public OVViewController {
+class PopoverPicker : public OVViewController {
 public:
-    explicit Picker(std::vector<std::string>* log) : OVViewController(Rect(0, 0, 300, 200)), log_(log) {}
+    explicit PopoverPicker(std::vector<std::string>* log) : OVViewController(Rect(0, 0, 300, 200)), log_(log) {}
     void viewWillAppear(bool a) override { log_->push_back(std::string("willAppear ") + (a ? "YES" : "NO")); }
     void viewDidAppear(bool a) override { log_->push_back(std::string("didAppear ") + (a ? "YES" : "NO")); }
     void viewWillDisappear(bool a) override { log_->push_back(std::string("willDisappear ") + (a ? "YES" : "NO")); }
@@ -50,7 +50,7 @@ protected:
 
 TEST_F(KitPopovers, ScreenShowsBelowTheViewAndAnOutsideClickRunsItsCloseHooks) {
     std::vector<std::string> log;
-    auto screen = OVViewController::make<Picker>(&log);
+    auto screen = OVViewController::make<PopoverPicker>(&log);
     auto popover = OVPopover::make(screen);
     popover->showRelativeToView(*anchor);
     ASSERT_TRUE(popover->isShown());
@@ -73,7 +73,7 @@ TEST_F(KitPopovers, AClosedPopoverAndItsScreenAreFreed) {
         std::weak_ptr<OVPopover> weakPopover;
         std::weak_ptr<OVViewController> weakScreen;
         {
-            auto screen = OVViewController::make<Picker>(&log);
+            auto screen = OVViewController::make<PopoverPicker>(&log);
             auto popover = OVPopover::make(screen);
             weakPopover = popover;
             weakScreen = screen;
@@ -93,7 +93,7 @@ TEST_F(KitPopovers, AClosedPopoverAndItsScreenAreFreed) {
 
 TEST_F(KitPopovers, AScreenOutlivingItsPopoverNoLongerReportsIt) {
     std::vector<std::string> log;
-    auto screen = OVViewController::make<Picker>(&log);
+    auto screen = OVViewController::make<PopoverPicker>(&log);
     OVPopover::make(screen)->showRelativeToView(*anchor);
     // Nobody kept the popover: it is gone, and backOrClose falls through to
     // the (absent) navigation instead of closing a freed popover.

@@ -33,7 +33,7 @@ public:
     std::vector<Tab> tabs;
 };
 
-class Recorder : public OVTextFieldDelegate {
+class EmojiRecorder : public OVTextFieldDelegate {
 public:
     void textFieldDidChange(OVTextField& field) override { texts.push_back(field.stringValue()); }
     std::vector<std::string> texts;
@@ -118,7 +118,7 @@ TEST_F(ShowEmoji, OpensRecentEmojiOnlyWhenSomeWereUsed) {
 }
 
 TEST_F(ShowEmoji, PickedEmojiReplacesTheTextWhileTheFieldLives) {
-    auto recorder = std::make_shared<Recorder>();
+    auto recorder = std::make_shared<EmojiRecorder>();
     field->setFieldDelegate(recorder);
     field->setStringValue(std::string("hello"));
     field->showEmoji();

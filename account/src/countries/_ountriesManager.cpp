@@ -46,7 +46,7 @@ CountryItem testCountry() {
 
 }  // namespace
 
-bool isTestServer() {
+bool countriesUseTestServer() {
     const char* value = std::getenv("test_server");
     if (!value) return false;
     std::string flag = tabletext::lowercase(value);
@@ -58,7 +58,7 @@ const _ountriesManager& _ountriesManager::sharedManager() {
     static const _ountriesManager* shared = nullptr;
     std::call_once(once, [] {
         shared = new _ountriesManager(plat::bundle::resourcePath("PhoneCountries", "txt"),
-                                      plat::bundle::resourcePath("phone-x-format", "txt"), isTestServer());
+                                      plat::bundle::resourcePath("phone-x-format", "txt"), countriesUseTestServer());
     });
     return *shared;
 }

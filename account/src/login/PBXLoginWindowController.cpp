@@ -16,7 +16,7 @@ namespace {
 
 const plat::Size kContentSize{300, 360};
 constexpr double kAvatarSize = 80;
-const plat::Color kDeviceBlue = plat::Color::rgb255(0, 155, 217);
+const plat::Color kPbxLoginBlue = plat::Color::rgb255(0, 155, 217);
 
 }  // namespace
 
@@ -89,7 +89,7 @@ std::unique_ptr<plat::Window> PBXLoginWindowController::loadWindow() {
 
     loginButton_ = OVView::make<LoginFormButton>(plat::Rect(50, 90, 200, 40));
     loginButton_->setTitle(localizedText("Login"));
-    loginButton_->setFillColor(kDeviceBlue);
+    loginButton_->setFillColor(kPbxLoginBlue);
     loginButton_->setKeyViewLoop(&keyLoop_);
     loginButton_->setAction([weak] {
         if (auto self = weak.lock()) self->login();

@@ -7,7 +7,7 @@ namespace lumoro {
 
 namespace {
 
-const char* titleKeyOf(int action) {
+const char* newConversationTitleKeyOf(int action) {
     switch (action) {
         case 1: return "Compose.NewGroup";
         case 2: return "Compose.NewSecretChat";
@@ -33,7 +33,7 @@ void PlaceholderNewConversationScreen::loadView() {
 }
 
 void PlaceholderNewConversationScreen::refresh() {
-    if (title_) title_->setStringValue(LocalizedStringTable::lookup(titleKeyOf(action_)));
+    if (title_) title_->setStringValue(LocalizedStringTable::lookup(newConversationTitleKeyOf(action_)));
 }
 
 }  // namespace lumoro

@@ -72,7 +72,7 @@ Bytes bytesOf(const plat::Value& object, const char* name) {
     return Bytes(binary.begin(), binary.end());
 }
 
-using Number = std::unique_ptr<BIGNUM, decltype(&BN_free)>;
+using ParamNumber = std::unique_ptr<BIGNUM, decltype(&BN_free)>;
 
 }  // namespace
 
@@ -254,9 +254,9 @@ void EncryptedParams::setStateHandler(StateHandler handler) {
 }
 
 bool EncryptedParams::isSafePublicValue(const Bytes& value, const Bytes& prime) {
-    Number number(BN_bin2bn(value.data(), static_cast<int>(value.size()), nullptr), BN_free);
-    Number modulus(BN_bin2bn(prime.data(), static_cast<int>(prime.size()), nullptr), BN_free);
-    Number upper(BN_new(), BN_free);
+    ParamNumber number(BN_bin2bn(value.data(), static_cast<int>(value.size()), nullptr), BN_free);
+    ParamNumber modulus(BN_bin2bn(prime.data(), static_cast<int>(prime.size()), nullptr), BN_free);
+    ParamNumber upper(BN_new(), BN_free);
     if (!number || !modulus || !upper || !BN_copy(upper.get(), modulus.get()) || !BN_sub_word(upper.get(), 1))
         return false;
     return BN_cmp(number.get(), BN_value_one()) > 0 && BN_cmp(number.get(), upper.get()) < 0;

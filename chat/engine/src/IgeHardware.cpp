@@ -101,6 +101,8 @@ LUMORO_AES_TARGET void run(uint8_t* data, size_t size, const uint8_t* key, uint8
 
 }  // namespace lumoro::igehw
 
+#undef LUMORO_AES_TARGET
+
 #else
 
 namespace lumoro::igehw {

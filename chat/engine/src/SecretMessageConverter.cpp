@@ -30,19 +30,19 @@ constexpr size_t kLengthPrefix = 4;
 constexpr char kPhotoSizeType[] = "jpeg";
 constexpr char kDocumentThumbType[] = "x";
 
-struct Holder {
+struct DecryptorHolder {
     std::mutex mutex;
     std::shared_ptr<SecretChatDecryptor> decryptor;
 };
 
-Holder& holder() {
-    static auto* instance = new Holder();
+DecryptorHolder& decryptorHolder() {
+    static auto* instance = new DecryptorHolder();
     return *instance;
 }
 
 std::shared_ptr<SecretChatDecryptor> decryptor() {
-    std::lock_guard lock(holder().mutex);
-    return holder().decryptor;
+    std::lock_guard lock(decryptorHolder().mutex);
+    return decryptorHolder().decryptor;
 }
 
 // The schema object inside the message, or null.
@@ -178,8 +178,8 @@ std::shared_ptr<SVMessageMedia> fileMedia(const SVDecryptedMessageMedia& media, 
 }  // namespace
 
 void SecretMessageConverter::setDecryptor(std::shared_ptr<SecretChatDecryptor> decryptor) {
-    std::lock_guard lock(holder().mutex);
-    holder().decryptor = std::move(decryptor);
+    std::lock_guard lock(decryptorHolder().mutex);
+    decryptorHolder().decryptor = std::move(decryptor);
 }
 
 std::shared_ptr<TL_localMessage> SecretMessageConverter::defaultMessage(const SVEncryptedMessage& message) {

@@ -23,7 +23,7 @@ constexpr float kThumbFactor = 0.1f;
 constexpr float kCompressionShare = 10;
 constexpr float kUploadShare = 90;
 
-std::shared_ptr<SVPhotoSize> thumbnailOf(const plat::ImagePtr& frame, const std::shared_ptr<TL_fileLocation>& location) {
+std::shared_ptr<SVPhotoSize> photoSizeOfFrame(const plat::ImagePtr& frame, const std::shared_ptr<TL_fileLocation>& location) {
     auto jpeg = frame ? compressImage(*frame, kThumbFactor) : std::nullopt;
     if (!jpeg || jpeg->empty()) return TL_photoSizeEmpty::create("x");
     return TL_photoCachedSize::create("jpeg", location, static_cast<int32_t>(frame->size().width),
@@ -54,7 +54,7 @@ std::shared_ptr<VideoSenderItem> VideoSenderItem::initWithPath(const std::string
     const plat::ImagePtr frame = frameImage(path);
     auto location = TL_fileLocation::create(0, rand_long(), 0, 0);
     auto video = TL_video::create(0, 0, UsersManager::currentUserId(), ChatEngine::now(), "Video", durationSeconds(path),
-                                  "mp4", 0, thumbnailOf(frame, location), 0, kExportWidth, kExportHeight);
+                                  "mp4", 0, photoSizeOfFrame(frame, location), 0, kExportWidth, kExportHeight);
     SenderImageCache::put(frame, location);
     sender->setMessage(MessageSender::createOutMessage("", TL_messageMediaVideo::create(video), dialog));
     return sender;

@@ -26,7 +26,7 @@ bool holdsId(const HistoryItems& list, int32_t id) {
     return std::any_of(list.begin(), list.end(), [&](const HistoryItemPtr& item) { return idOf(*item) == id; });
 }
 
-std::shared_ptr<TL_localMessage> messageUnder(const UserInfoPtr& info) {
+std::shared_ptr<TL_localMessage> historyMessageUnder(const UserInfoPtr& info) {
     if (!info) return nullptr;
     if (auto message = info->get<std::shared_ptr<TL_localMessage>>(KEY_MESSAGE)) return *message;
     return nullptr;
@@ -227,7 +227,7 @@ void ConversationHistoryController::notificationReceiveMessages(const Notificati
 }
 
 void ConversationHistoryController::notificationReceiveMessage(const NotificationEvent& event) {
-    auto message = messageUnder(event.userInfo);
+    auto message = historyMessageUnder(event.userInfo);
     if (!message) return;
     HistoryItemPtr item;
     const int32_t position = insertMessage(message, item);
@@ -237,7 +237,7 @@ void ConversationHistoryController::notificationReceiveMessage(const Notificatio
 }
 
 void ConversationHistoryController::notificationDeleteObjectMessage(const NotificationEvent& event) {
-    auto message = messageUnder(event.userInfo);
+    auto message = historyMessageUnder(event.userInfo);
     if (!message) return;
     HistoryItems& list = cacheForKey(peer_id(*message));
     auto found = std::find_if(list.begin(), list.end(),

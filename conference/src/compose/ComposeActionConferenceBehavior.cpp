@@ -19,7 +19,7 @@ namespace {
 
 constexpr int32_t kConferenceDialog = 2;
 
-plat::TextStyle titleStyle(plat::Color color, std::optional<plat::Font> font = std::nullopt) {
+plat::TextStyle conferenceTitleStyle(plat::Color color, std::optional<plat::Font> font = std::nullopt) {
     plat::TextStyle style;
     style.foregroundColor = color;
     style.font = std::move(font);
@@ -43,12 +43,12 @@ std::string ComposeActionConferenceBehavior::doneTitle() const {
 plat::AttributedString ComposeActionConferenceBehavior::centerTitle() const {
     plat::AttributedString title;
     title.appendText(plat::AttributedString::fromUtf8(LocalizedStringTable::lookup("Compose.ConferenceTitle")),
-                     titleStyle(plat::Color::rgb(0.2, 0.2, 0.2)));
+                     conferenceTitleStyle(plat::Color::rgb(0.2, 0.2, 0.2)));
     if (pickerShows()) {
         char count[64];
         std::snprintf(count, sizeof count, " - %zu/%zu", action().result().multiObjects.size(), limit());
         title.appendText(plat::AttributedString::fromUtf8(count),
-                         titleStyle(plat::Color::rgb255(160, 160, 160), plat::Font::named("HelveticaNeue", 12)));
+                         conferenceTitleStyle(plat::Color::rgb255(160, 160, 160), plat::Font::named("HelveticaNeue", 12)));
     }
     return title;
 }

@@ -14,7 +14,7 @@ namespace lumoro {
 namespace {
 
 constexpr double kButtonSide = 30;
-constexpr double kAvatarSide = 44;
+constexpr double kParticipantAvatarSide = 44;
 
 // The picture of a member without one, read from the bundle once: every
 // shown row asks for it on each redraw.
@@ -35,7 +35,7 @@ void ConferenceParticipantRowView::initialize() {
             if (auto self = weak.lock()) ((*self).*method)();
         };
     };
-    avatar_ = std::make_shared<plat::ImageView>(plat::Rect(50, 3, kAvatarSide, kAvatarSide));
+    avatar_ = std::make_shared<plat::ImageView>(plat::Rect(50, 3, kParticipantAvatarSide, kParticipantAvatarSide));
     name_ = conference_screens::plainLabel();
     name_->setFrame(plat::Rect(106, 26, 100, 20));
     name_->setFont(plat::Font::named("HelveticaNeue", 13));

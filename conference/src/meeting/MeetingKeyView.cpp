@@ -26,7 +26,7 @@ const plat::Color kOutline = plat::Color::rgb255(222, 222, 222);
 std::string text(const char* key) { return LocalizedStringTable::lookup(key); }
 
 plat::UserDefaults& defaults() { return *ConferenceContext::current().defaults; }
-lumRestfulAPI& api() { return *ConferenceContext::current().api; }
+lumRestfulAPI& meetingApi() { return *ConferenceContext::current().api; }
 
 // The "results" member when it is of the wanted kind, else null.
 const plat::Value* results(const plat::Value& reply, bool wantList) {
@@ -124,7 +124,7 @@ void MeetingKeyView::setStartButtonStops(bool stops) {
 
 void MeetingKeyView::getMeetingStatus() {
     auto view = self();
-    api().getMeetingKeysWithCallback([view](const plat::Value& reply, const std::optional<RestError>& error) {
+    meetingApi().getMeetingKeysWithCallback([view](const plat::Value& reply, const std::optional<RestError>& error) {
         if (error) {
             LUM_LOG_ERROR("getMeetingKeys error, %s", error->message.c_str());
             return;
@@ -152,7 +152,7 @@ void MeetingKeyView::askStatus(const std::string& key, bool forField) {
     // that runs.
     const bool startedAtSend =
         defaults().string(keys::kStartMeetingKey) == "1" && defaults().string(keys::kMeetingKeyNumber) == key;
-    api().getMeetingStatus(key, [view, key, forField, startedAtSend](const plat::Value& reply,
+    meetingApi().getMeetingStatus(key, [view, key, forField, startedAtSend](const plat::Value& reply,
                                                                      const std::optional<RestError>& error) {
         if (error) {
             LUM_LOG_ERROR("getMeetingStatus error, %s", error->message.c_str());
@@ -174,7 +174,7 @@ void MeetingKeyView::askStatus(const std::string& key, bool forField) {
 
 void MeetingKeyView::actionCreateMeetingKey() {
     auto view = self();
-    api().createMeetingKey(meetingKeyField_->stringValue(), "5",
+    meetingApi().createMeetingKey(meetingKeyField_->stringValue(), "5",
                            [view](const plat::Value& reply, const std::optional<RestError>& error) {
                                if (error) {
                                    LUM_LOG_ERROR("createMeetingKey error, %s", error->message.c_str());
@@ -189,7 +189,7 @@ void MeetingKeyView::actionCreateMeetingKey() {
                                    return;
                                }
                                if (textOf(reply, "code") == "2") {
-                                   api().getMeetingKeysWithCallback(
+                                   meetingApi().getMeetingKeysWithCallback(
                                        [view](const plat::Value& listing, const std::optional<RestError>& listError) {
                                            if (listError) {
                                                LUM_LOG_ERROR("getMeetingKeys error, %s", listError->message.c_str());
@@ -235,7 +235,7 @@ void MeetingKeyView::actionJoinMeetingKey() {
         return;
     }
     auto view = self();
-    api().getJoinMeetingInfo(meetingKeyField_->stringValue(),
+    meetingApi().getJoinMeetingInfo(meetingKeyField_->stringValue(),
                              [view](const plat::Value& reply, const std::optional<RestError>& error) {
                                  if (error) {
                                      LUM_LOG_ERROR("getJoinMeetingInfo error, %s", error->message.c_str());
@@ -262,7 +262,7 @@ void MeetingKeyView::joinInfoArrived(const plat::Value& reply) {
     meeting_defaults::CaptureSize size = meeting_defaults::captureSizeForResolution(optionalTextOf(*info, "resolution"));
     const std::string key = meetingKeyField_->stringValue();
 
-    api().updateJoinMeetingInfo(key, "join", ConferenceContext::current().store->mCallId().value_or(""),
+    meetingApi().updateJoinMeetingInfo(key, "join", ConferenceContext::current().store->mCallId().value_or(""),
                                 [](const plat::Value& answer, const std::optional<RestError>& error) {
                                     if (error) LUM_LOG_ERROR("updateJoinMeetingInfo error, %s", error->message.c_str());
                                     else LUM_LOG_INFO("updateJoinMeetingInfo: %s", plat::writeJson(answer).c_str());
@@ -308,7 +308,7 @@ void MeetingKeyView::startMeetingKey(const std::string& key) {
     std::string resolution = meeting_defaults::startResolutionForSetting(
         ConferenceContext::current().store->getSetting(meeting_defaults::kVideoResolutionSetting));
     auto view = self();
-    api().startMeeting(key, resolution, [view, key](const plat::Value& reply, const std::optional<RestError>& error) {
+    meetingApi().startMeeting(key, resolution, [view, key](const plat::Value& reply, const std::optional<RestError>& error) {
         if (error) {
             LUM_LOG_ERROR("startMeeting error, %s", error->message.c_str());
             return;
@@ -324,7 +324,7 @@ void MeetingKeyView::startMeetingKey(const std::string& key) {
 
 void MeetingKeyView::stopMeetingKey(const std::string& key) {
     auto view = self();
-    api().stopMeeting(key, [view](const plat::Value& reply, const std::optional<RestError>& error) {
+    meetingApi().stopMeeting(key, [view](const plat::Value& reply, const std::optional<RestError>& error) {
         if (error) {
             LUM_LOG_ERROR("stopMeeting error, %s", error->message.c_str());
             return;

@@ -41,7 +41,7 @@ void writeAtomically(const fs::path& path, const std::string& data) {
     if (ec) fs::remove(temporary, ec);
 }
 
-bool isBareName(const std::string& name) { return !name.empty() && card_folders::bareFileName(name) == name; }
+bool isBareImageName(const std::string& name) { return !name.empty() && card_folders::bareFileName(name) == name; }
 
 }  // namespace
 
@@ -50,7 +50,7 @@ fs::path ImageStorage::folder() { return fs::path(FileUtils::path()); }
 fs::path ImageStorage::pathOfName(const std::string& name) { return folder() / (name + ".tiff"); }
 
 void ImageStorage::saveImageWithName(const std::string& name, plat::ImagePtr image, std::function<void()> completion) {
-    if (!isBareName(name)) {
+    if (!isBareImageName(name)) {
         LUM_LOG_ERROR("picture store: refused a name that is no bare file name");
         if (completion) imageQueue()->async(std::move(completion));
         return;
@@ -68,7 +68,7 @@ void ImageStorage::saveImageWithPath(const fs::path& path, plat::ImagePtr image,
 }
 
 void ImageStorage::loadFile(const std::string& name, Loaded completion) {
-    if (!isBareName(name)) {
+    if (!isBareImageName(name)) {
         LUM_LOG_ERROR("picture store: refused a name that is no bare file name");
         imageQueue()->async([completion = std::move(completion)] {
             if (completion) completion(std::nullopt);

@@ -195,7 +195,7 @@ void OVAvatarImageView::rebuild(bool animated) {
         show(image_SorvantaNotifications());
         return;
     }
-    SVFileLocationPtr location = fileLocation();
+    SVPictureLocationPtr location = fileLocation();
     if (location) {
         currentHash_ = location->hashCacheKey();
     } else {
@@ -272,7 +272,7 @@ plat::ImagePtr OVAvatarImageView::generateTextAvatar(int32_t colorIndex, const s
     return OVImageUtils::roundedImageNew(image, size);
 }
 
-void OVAvatarImageView::startDownload(const SVFileLocationPtr& location, uint64_t key, bool animated) {
+void OVAvatarImageView::startDownload(const SVPictureLocationPtr& location, uint64_t key, bool animated) {
     if (downloadItem_ && downloadItem_->downloadState() != DownloadItem::Downloading) {
         downloadItem_->cancel();
         downloadItem_.reset();

@@ -225,4 +225,6 @@ QPainterPath qt::toQPainterPath(const BezierPath& path) {
     return q;
 }
 
+#undef PAINTER
+
 }  // namespace plat

@@ -51,7 +51,7 @@ void printLine(const char* text)
     std::fflush(f);
 }
 
-int slotOf(const void* buffer)
+int logSlotOf(const void* buffer)
 {
     LogState& s = state();
     for (int i = 0; i < kLogBufferCount && i < s.ring.count; ++i) {
@@ -84,7 +84,7 @@ bool printOldest()
     char line[kLogBufferBytes];
     {
         // Copy before printing, so a producer reusing this slot never waits on output.
-        SlotGuard guard(slotOf(buffer));
+        SlotGuard guard(logSlotOf(buffer));
         std::memcpy(line, buffer, sizeof line);
     }
     line[kLogBufferBytes - 1] = '\0';
@@ -130,7 +130,7 @@ void printTrace(const char* text)
         printLine(text);
         return;
     }
-    SlotGuard guard(slotOf(buffer));
+    SlotGuard guard(logSlotOf(buffer));
     std::memset(buffer, 0, kLogBufferBytes);
     std::strncpy(buffer, text, kLogBufferBytes - 1);
 }

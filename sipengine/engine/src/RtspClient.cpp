@@ -51,7 +51,7 @@ Module& module()
     return *m;
 }
 
-void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void clientSleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // libavformat asks this while it waits: a stop or a stalled server ends the wait.
 int interrupted(void* opaque)
@@ -195,7 +195,7 @@ int rtspclient_start_stream(int index)
     if (!slot.loopEnded.load()) {
         printfTrace("rtspclient_start_stream, stoping stream first\n");
         rtspclient_stop(slot.client.load());
-        sleepMs(200);
+        clientSleepMs(200);
     }
     slot.stopping = 0;
     slot.loopEnded = 0;
@@ -205,7 +205,7 @@ int rtspclient_start_stream(int index)
         RtspFrameCallback callback = slot.callback.load();
         if (callback && !slot.stopping.load()) callback(0, nullptr, 0, kRtspFrameEnded, 0);
     }
-    while (!slot.watch.load()) sleepMs(10);
+    while (!slot.watch.load()) clientSleepMs(10);
     slot.loopEnded = 1;
     printfTrace("rtspclient_start_stream, starting loop exit\n");
     return 0;
@@ -222,7 +222,7 @@ void rtspclient_stop(RtspClient* client)
     std::lock_guard guard(slot.lock);
     slot.stopping = 1;
     slot.watch = 1;
-    while (!slot.loopEnded.load()) sleepMs(10);
+    while (!slot.loopEnded.load()) clientSleepMs(10);
     slot.userValue = -1;
     printfTrace("rtspclient_stop,1.0\n");
     if (slot.client.load() == client) {

@@ -407,4 +407,6 @@ int Endpoint::detectNat(const std::string& stunServer) {
     }());
 }
 
+#undef ON_STACK
+
 }  // namespace lumoro::stack

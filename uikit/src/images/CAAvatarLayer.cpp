@@ -14,16 +14,16 @@ CAAvatarLayer::CAAvatarLayer() {
     setBackgroundColor(plat::Color::white(0.5));
 }
 
-SVFileLocationPtr CAAvatarLayer::smallPicture(const SVPhotoPtr& photo) { return photo ? photo->photo_small : nullptr; }
+SVPictureLocationPtr CAAvatarLayer::smallPicture(const SVAvatarPhotoPtr& photo) { return photo ? photo->photo_small : nullptr; }
 
-void CAAvatarLayer::setUser(SVUserPtr user) {
+void CAAvatarLayer::setUser(SVAvatarUserPtr user) {
     user_ = std::move(user);
     type_ = User;
     fileLocation_ = user_ ? smallPicture(user_->photo) : nullptr;
     rebuild();
 }
 
-void CAAvatarLayer::setChat(SVChatPtr chat) {
+void CAAvatarLayer::setChat(SVAvatarChatPtr chat) {
     chat_ = std::move(chat);
     type_ = Chat;
     fileLocation_ = chat_ ? smallPicture(chat_->photo) : nullptr;

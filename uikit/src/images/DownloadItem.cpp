@@ -67,7 +67,7 @@ void DownloadQueue::setShared(std::shared_ptr<DownloadQueue> queue) {
     gQueue = std::move(queue);
 }
 
-DownloadItemPtr DownloadItem::photoItem(const SVFileLocationPtr& location, int32_t size) {
+DownloadItemPtr DownloadItem::photoItem(const SVPictureLocationPtr& location, int32_t size) {
     if (!location) return nullptr;
     auto item = std::make_shared<DownloadItem>();
     item->location_ = location;

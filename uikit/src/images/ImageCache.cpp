@@ -39,7 +39,7 @@ ImageCache& ImageCache::sharedManager() {
     return *shared;
 }
 
-void ImageCache::setImage(plat::ImagePtr image, const SVFileLocation& location) {
+void ImageCache::setImage(plat::ImagePtr image, const SVPictureLocation& location) {
     setObject(std::move(image), location.cacheKey());
 }
 
@@ -52,21 +52,21 @@ void ImageCache::setObject(plat::ImagePtr image, const std::string& cacheKey) {
     full_.put(cacheKey, std::move(image));
 }
 
-plat::ImagePtr ImageCache::imageFromMemory(const SVFileLocation& location) const {
+plat::ImagePtr ImageCache::imageFromMemory(const SVPictureLocation& location) const {
     std::lock_guard lock(mutex_);
     return full_.get(location.cacheKey());
 }
 
-plat::ImagePtr ImageCache::imageFromMemory(const SVFileLocation& location, int32_t) const {
+plat::ImagePtr ImageCache::imageFromMemory(const SVPictureLocation& location, int32_t) const {
     return imageFromMemory(location);
 }
 
-void ImageCache::removeFromCache(const SVFileLocation& location) {
+void ImageCache::removeFromCache(const SVPictureLocation& location) {
     std::lock_guard lock(mutex_);
     full_.erase(location.cacheKey());
 }
 
-void ImageCache::editCacheKey(const SVFileLocation& from, const SVFileLocation& to) {
+void ImageCache::editCacheKey(const SVPictureLocation& from, const SVPictureLocation& to) {
     std::lock_guard lock(mutex_);
     plat::ImagePtr image = full_.get(from.cacheKey());
     if (!image) return;

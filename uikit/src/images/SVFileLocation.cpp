@@ -5,13 +5,13 @@
 
 namespace lumoro {
 
-std::string SVFileLocation::cacheKey() const {
+std::string SVPictureLocation::cacheKey() const {
     char text[48];
     std::snprintf(text, sizeof text, "%" PRIu64 "_%" PRIu64, uint64_t(volume_id), uint64_t(secret));
     return text;
 }
 
-uint64_t SVFileLocation::hashCacheKey() const {
+uint64_t SVPictureLocation::hashCacheKey() const {
     if (!hashCacheKey_) hashCacheKey_ = cacheHashOfString(cacheKey());
     return *hashCacheKey_;
 }

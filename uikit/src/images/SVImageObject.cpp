@@ -4,12 +4,12 @@
 
 namespace lumoro {
 
-std::shared_ptr<SVImageObject> SVImageObject::initWithLocation(SVFileLocationPtr location, plat::ImagePtr placeholder,
+std::shared_ptr<SVImageObject> SVImageObject::initWithLocation(SVPictureLocationPtr location, plat::ImagePtr placeholder,
                                                                int32_t sourceId, int32_t size) {
     return std::make_shared<SVImageObject>(std::move(location), std::move(placeholder), sourceId, size);
 }
 
-SVImageObject::SVImageObject(SVFileLocationPtr location, plat::ImagePtr placeholder, int32_t sourceId, int32_t size)
+SVImageObject::SVImageObject(SVPictureLocationPtr location, plat::ImagePtr placeholder, int32_t sourceId, int32_t size)
     : size_(size), sourceId_(sourceId), location_(std::move(location)), placeholder_(std::move(placeholder)) {}
 
 void SVImageObject::initDownloadItem() {

@@ -55,6 +55,6 @@ private:
 
 // Whether the process runs against the test service: the environment
 // variable "test_server" holds "true" (or "yes", "1"; any case).
-bool isTestServer();
+bool countriesUseTestServer();
 
 }  // namespace lumoro

@@ -7,7 +7,7 @@
 namespace lumoro {
 
 namespace {
-constexpr int32_t kStoredFailed = 4;
+constexpr int32_t kOneToOneStoredFailed = 4;
 }
 
 lumMessage OneToOneText::message(const std::string& text, const std::string& own, const std::string& peer) {
@@ -26,8 +26,8 @@ OneToOneText OneToOneText::send(phoneCallCenter* telephony, sqlBase& store, cons
     else LUM_LOG_WARN("no telephony service: the text to %s is kept as failed", peer.c_str());
     if (!record) {
         sent.rowId = store.saveSendMessage(peer, localUuid, remoteUuid, peer, own, json, message, messageType);
-        if (sent.rowId > 0) store.updateSendMessageState(sent.rowId, kStoredFailed);
-        sent.state = kStoredFailed;
+        if (sent.rowId > 0) store.updateSendMessageState(sent.rowId, kOneToOneStoredFailed);
+        sent.state = kOneToOneStoredFailed;
         return sent;
     }
     sent.rowId = record->ID;

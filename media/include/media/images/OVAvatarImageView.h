@@ -26,8 +26,8 @@ struct AvatarRecord {
     std::string first_name;
     std::string last_name;
     std::string title;  // group chats
-    SVFileLocationPtr photo_small;
-    SVFileLocationPtr photo_big;
+    SVPictureLocationPtr photo_small;
+    SVPictureLocationPtr photo_big;
 };
 using AvatarRecordPtr = std::shared_ptr<AvatarRecord>;
 
@@ -75,7 +75,7 @@ public:
     void setTakeBigPhoto(bool big) { takeBigPhoto_ = big; }
     bool isNeedPlaceholder() const { return isNeedPlaceholder_; }
     void setIsNeedPlaceholder(bool need) { isNeedPlaceholder_ = need; }
-    SVFileLocationPtr fileLocation() const { return takeBigPhoto_ ? fileLocationBig_ : fileLocationSmall_; }
+    SVPictureLocationPtr fileLocation() const { return takeBigPhoto_ ? fileLocationBig_ : fileLocationSmall_; }
     const DownloadItemPtr& downloadItem() const { return downloadItem_; }
     // Told of every picture the view shows, for owners that show it elsewhere
     // too (a toolbar button).
@@ -89,7 +89,7 @@ private:
     static std::shared_ptr<OVAvatarImageView> preset(plat::Rect frame, const ImageCachePtr& cache, plat::Font font);
     void setRecord(Kind kind, AvatarRecordPtr record, bool animated);
     void show(const plat::ImagePtr& image);
-    void startDownload(const SVFileLocationPtr& location, uint64_t key, bool animated);
+    void startDownload(const SVPictureLocationPtr& location, uint64_t key, bool animated);
     void downloadCompleted(const DownloadItemPtr& item, uint64_t key, bool animated);
     void drawTextPicture(uint64_t key);
     std::string placeholderText() const;
@@ -102,8 +102,8 @@ private:
     bool takeBigPhoto_ = false;
     bool isNeedPlaceholder_ = true;
     ImageCachePtr cacheDictionary_;
-    SVFileLocationPtr fileLocationBig_;
-    SVFileLocationPtr fileLocationSmall_;
+    SVPictureLocationPtr fileLocationBig_;
+    SVPictureLocationPtr fileLocationSmall_;
     DownloadItemPtr downloadItem_;
     DownloadEventListenerPtr downloadListener_;
     uint64_t currentHash_ = 0;

@@ -24,8 +24,8 @@ public:
     CAAvatarLayer();
     static std::shared_ptr<CAAvatarLayer> make() { return std::make_shared<CAAvatarLayer>(); }
 
-    void setUser(SVUserPtr user);
-    void setChat(SVChatPtr chat);
+    void setUser(SVAvatarUserPtr user);
+    void setChat(SVAvatarChatPtr chat);
     // The same text as before does nothing.
     void setText(const std::string& text);
 
@@ -36,13 +36,13 @@ public:
     void redraw();
 
     int32_t type() const { return type_; }
-    const SVUserPtr& user() const { return user_; }
-    const SVChatPtr& chat() const { return chat_; }
+    const SVAvatarUserPtr& user() const { return user_; }
+    const SVAvatarChatPtr& chat() const { return chat_; }
     const std::optional<std::string>& text() const { return text_; }
     const ImageCachePtr& cacheDictionary() const { return cacheDictionary_; }
     void setCacheDictionary(ImageCachePtr cache) { cacheDictionary_ = std::move(cache); }
-    const SVFileLocationPtr& fileLocation() const { return fileLocation_; }
-    void setFileLocation(SVFileLocationPtr location) { fileLocation_ = std::move(location); }
+    const SVPictureLocationPtr& fileLocation() const { return fileLocation_; }
+    void setFileLocation(SVPictureLocationPtr location) { fileLocation_ = std::move(location); }
     const plat::ImagePtr& drawImage() const { return drawImage_; }
     void setDrawImage(plat::ImagePtr image) { drawImage_ = std::move(image); }
     const DownloadItemPtr& downloadItem() const { return downloadItem_; }
@@ -52,16 +52,16 @@ public:
     uint64_t currentHash() const { return currentHash_; }
 
 private:
-    static SVFileLocationPtr smallPicture(const SVPhotoPtr& photo);
+    static SVPictureLocationPtr smallPicture(const SVAvatarPhotoPtr& photo);
     void download(uint64_t hash, uint64_t key);
     void downloadCompleted(const DownloadItemPtr& item, uint64_t hash, uint64_t key);
 
     int32_t type_ = User;
-    SVUserPtr user_;
-    SVChatPtr chat_;
+    SVAvatarUserPtr user_;
+    SVAvatarChatPtr chat_;
     std::optional<std::string> text_;
     ImageCachePtr cacheDictionary_;
-    SVFileLocationPtr fileLocation_;
+    SVPictureLocationPtr fileLocation_;
     plat::ImagePtr drawImage_;
     DownloadItemPtr downloadItem_;
     DownloadEventListenerPtr downloadListener_;

@@ -68,7 +68,7 @@ public:
 
     // A photo download for `location` (none for no location): local path the
     // location's path with the extension "tiff", file type 0.
-    static DownloadItemPtr photoItem(const SVFileLocationPtr& location, int32_t size);
+    static DownloadItemPtr photoItem(const SVPictureLocationPtr& location, int32_t size);
 
     void setReservedObject(std::any object);
     std::any reservedObject() const;
@@ -95,13 +95,13 @@ public:
     bool isEncrypted() const { return encrypted_; }
     int32_t fileType() const { return 0; }
     const std::string& uniqueKey() const { return uniqueKey_; }
-    const SVFileLocationPtr& location() const { return location_; }
+    const SVPictureLocationPtr& location() const { return location_; }
 
 private:
     void deliver();
 
     mutable std::mutex mutex_;
-    SVFileLocationPtr location_;
+    SVPictureLocationPtr location_;
     std::filesystem::path localPath_;
     int32_t size_ = 0;
     int32_t dcId_ = 0;

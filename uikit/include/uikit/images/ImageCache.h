@@ -26,14 +26,14 @@ public:
     static ImageCache& sharedManager();
 
     // Full pictures by location. A missing picture is refused with a log line.
-    void setImage(plat::ImagePtr image, const SVFileLocation& location);
+    void setImage(plat::ImagePtr image, const SVPictureLocation& location);
     void setObject(plat::ImagePtr image, const std::string& cacheKey);
-    plat::ImagePtr imageFromMemory(const SVFileLocation& location) const;
+    plat::ImagePtr imageFromMemory(const SVPictureLocation& location) const;
     // The same picture whatever the round size.
-    plat::ImagePtr imageFromMemory(const SVFileLocation& location, int32_t round) const;
-    void removeFromCache(const SVFileLocation& location);
+    plat::ImagePtr imageFromMemory(const SVPictureLocation& location, int32_t round) const;
+    void removeFromCache(const SVPictureLocation& location);
     // A picture cached under `from` moves to `to`; otherwise nothing changes.
-    void editCacheKey(const SVFileLocation& from, const SVFileLocation& to);
+    void editCacheKey(const SVPictureLocation& from, const SVPictureLocation& to);
     size_t fullCount() const;
 
     // Round copies by number; a missing picture is ignored.

@@ -9,21 +9,21 @@
 
 namespace lumoro {
 
-struct SVPhoto {
-    SVFileLocationPtr photo_small;
+struct SVAvatarPhoto {
+    SVPictureLocationPtr photo_small;
 };
-using SVPhotoPtr = std::shared_ptr<SVPhoto>;
+using SVAvatarPhotoPtr = std::shared_ptr<SVAvatarPhoto>;
 
-struct SVUser {
+struct SVAvatarUser {
     int32_t n_id = 0;
-    SVPhotoPtr photo;
+    SVAvatarPhotoPtr photo;
 };
-using SVUserPtr = std::shared_ptr<SVUser>;
+using SVAvatarUserPtr = std::shared_ptr<SVAvatarUser>;
 
-struct SVChat {
+struct SVAvatarChat {
     int32_t n_id = 0;
-    SVPhotoPtr photo;
+    SVAvatarPhotoPtr photo;
 };
-using SVChatPtr = std::shared_ptr<SVChat>;
+using SVAvatarChatPtr = std::shared_ptr<SVAvatarChat>;
 
 }  // namespace lumoro

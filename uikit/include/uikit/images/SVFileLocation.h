@@ -10,7 +10,7 @@
 
 namespace lumoro {
 
-struct SVFileLocation {
+struct SVPictureLocation {
     int64_t volume_id = 0;
     int32_t local_id = 0;  // -1: the file is stored encrypted
     int64_t secret = 0;
@@ -26,7 +26,7 @@ struct SVFileLocation {
 private:
     mutable std::optional<uint64_t> hashCacheKey_;
 };
-using SVFileLocationPtr = std::shared_ptr<SVFileLocation>;
+using SVPictureLocationPtr = std::shared_ptr<SVPictureLocation>;
 
 // The cache hash of any text: the same text gives the same number.
 uint64_t cacheHashOfString(const std::string& text);

@@ -26,11 +26,11 @@ public:
 
 class SVImageObject : public std::enable_shared_from_this<SVImageObject> {
 public:
-    static std::shared_ptr<SVImageObject> initWithLocation(SVFileLocationPtr location,
+    static std::shared_ptr<SVImageObject> initWithLocation(SVPictureLocationPtr location,
                                                            plat::ImagePtr placeholder = nullptr,
                                                            int32_t sourceId = 0, int32_t size = 0);
 
-    SVImageObject(SVFileLocationPtr location, plat::ImagePtr placeholder, int32_t sourceId, int32_t size);
+    SVImageObject(SVPictureLocationPtr location, plat::ImagePtr placeholder, int32_t sourceId, int32_t size);
 
     // Starts fetching the file, unless a download is under way.
     void initDownloadItem();
@@ -39,7 +39,7 @@ public:
     void setIsLoaded(bool loaded) { isLoaded_ = loaded; }
     int32_t size() const { return size_; }
     int32_t sourceId() const { return sourceId_; }
-    const SVFileLocationPtr& location() const { return location_; }
+    const SVPictureLocationPtr& location() const { return location_; }
     const plat::ImagePtr& placeholder() const { return placeholder_; }
     const DownloadItemPtr& downloadItem() const { return downloadItem_; }
     void setDownloadItem(DownloadItemPtr item) { downloadItem_ = std::move(item); }
@@ -61,7 +61,7 @@ private:
     bool isLoaded_ = false;
     int32_t size_ = 0;
     int32_t sourceId_ = 0;
-    SVFileLocationPtr location_;
+    SVPictureLocationPtr location_;
     plat::ImagePtr placeholder_;
     DownloadItemPtr downloadItem_;
     DownloadEventListenerPtr downloadListener_;
