@@ -7,6 +7,7 @@
 #include "chat/ui/dialogs/DialogTableView.h"
 #include "chat/ui/search/SearchTableCell.h"
 #include "directory/model/lumCompanyDirectory.h"
+#include "directory/model/lumDirectoryUser.h"
 #include "foundation/LocalizedStringTable.h"
 #include "foundation/Notification.h"
 #include "foundation/images/NamedImages.h"
@@ -217,6 +218,7 @@ void SearchViewController::showSearchResults(const SearchParamsPtr& params) {
     setResultsHidden(tableView_->count() == 0);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - params->startDate).count();
     LUM_LOG_DEBUG("%s [Line %d] search time %f", "showSearchResults", __LINE__, seconds);
+    logRows();
 }
 
 void SearchViewController::showMore(int32_t section, bool animation) {
@@ -304,6 +306,7 @@ void SearchViewController::showMessagesResults(const SearchParamsPtr& params) {
     tableView_->insert(page, tableView_->count(), true);
     tableView_->defaultAnimation = plat::RowAnimation::None;
     LUM_LOG_DEBUG("%s [Line %d] count %lu", "showMessagesResults", __LINE__, static_cast<unsigned long>(tableView_->count()));
+    logRows();
 }
 
 void SearchViewController::scrollViewDocumentOffsetChanged() {
@@ -313,6 +316,20 @@ void SearchViewController::scrollViewDocumentOffsetChanged() {
     if (!params || params->isLoading || params->isFinishLoading) return;
     if (params->isStorageLoaded) remoteSearch(params);
     else localSearch(params);
+}
+
+// Who the list shows, never what the messages say.
+void SearchViewController::logRows() const {
+    std::string rows;
+    size_t shown = 0;
+    for (const auto& item : tableView_->list()) {
+        auto result = std::dynamic_pointer_cast<SearchItem>(item);
+        if (!result) continue;
+        ++shown;
+        if (!rows.empty()) rows += ", ";
+        rows += (result->message ? "message in " : "user ") + (result->title ? result->title->utf8() : std::string());
+    }
+    LUM_LOG_INFO("search lists %zu rows: %s", shown, rows.c_str());
 }
 
 // ---- Rows ----
@@ -353,6 +370,8 @@ void SearchViewController::selectionDidChange(int64_t, const OVRowItemPtr& item)
     auto result = std::dynamic_pointer_cast<SearchItem>(item);
     if (!result || !result->dialog) return;
     const int32_t jump = result->message ? result->message->id : 0;
+    const std::string party = result->lumUser ? result->lumUser->lumUserId() : result->dialog->mRemoteUUID;
+    LUM_LOG_INFO("conversation with %s opened from the search%s", party.c_str(), jump != 0 ? " at a found message" : "");
     const bool switched = links_.open && links_.open(result->dialog, jump);
     if (!switched && links_.jumpInOpen) links_.jumpInOpen(result->dialog, jump);
     tableView_->setSelectedByHash(result->hash());

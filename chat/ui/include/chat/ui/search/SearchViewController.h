@@ -81,6 +81,7 @@ private:
     SearchClock& clock() const { return links_.clock ? *links_.clock : SearchClock::system(); }
     bool isCurrent(const SearchParamsPtr& params) const { return params && params == searchParams_; }
     void setResultsHidden(bool hidden);
+    void logRows() const;
     std::weak_ptr<SearchViewController> weakSelf();
 
     SearchLinks links_;
