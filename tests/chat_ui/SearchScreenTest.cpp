@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <deque>
+#include <optional>
+#include <set>
 
 #include "ConversationFixture.h"
 #include "chat/ui/dialogs/DialogTableView.h"
@@ -288,6 +290,69 @@ TEST_F(SearchScreenTest, AFoundServiceTextOpensItsConversationAtItHighlighted) {
         if (auto* cell = dynamic_cast<MessageTableCellContainerView*>(screen->cellForRow(r)); cell && cell->isSearchSelected())
             ++highlighted;
     EXPECT_EQ(highlighted, 1);
+}
+
+// Odd search texts reach both stores as bound values: "%" and "_" are
+// plain characters, quotes end nothing, a long or broken text finds
+// nothing and breaks nothing; a row whose blob does not decode is skipped.
+TEST_F(SearchScreenTest, OddTextsAreBoundValuesAndUndecodableRowsAreSkipped) {
+    MessageList stored;
+    const std::vector<std::string> bodies = {"100% sure", "a_b", "it's \"quoted\"", "smile \xF0\x9F\x98\x80 ok", "plain"};
+    for (size_t i = 0; i < bodies.size(); ++i)
+        stored.push_back(chatstoretest::textMessage(int32_t(i + 1), chatstoretest::kNow + int32_t(i), TL_peerUser::create(5), bodies[i]));
+    stored.push_back(chatstoretest::textMessage(9, chatstoretest::kNow, TL_peerUser::create(5), "broken plain"));
+    store->insertMessages(stored, nullptr);
+    waitForQueue();
+    exec("update messages set serialized = x'00ff' where n_id = 9");
+    for (size_t i = 0; i < bodies.size(); ++i)
+        storeFromBob(int(i), kBaseTime + int64_t(i));  // "message <i>" rows beside them
+    local->insertMessagesTab(0, kLocal, kRemote, 0, 0, 3, kBaseTime, "bob", "alice", "{not json", std::nullopt, 200, "");
+
+    struct Case {
+        std::string text;
+        int chatStore;
+    };
+    const Case cases[] = {
+        {"%", 1}, {"_", 1}, {"'", 1}, {"\"quoted\"", 1}, {"\xF0\x9F\x98\x80", 1}, {std::string(1000, 'a'), 0},
+        {"\xED\xA0\x80", 0}, {"'; drop table messages; --", 0}, {"plain", 1},
+    };
+    StorageMessageSource chat(store.get());
+    LocalStoreMessageSource service(local.get(), nullptr);
+    for (const Case& c : cases) {
+        std::optional<int32_t> found, serviceFound;
+        chat.searchMessages(c.text, 0, [&](int32_t count, std::vector<SearchMessage>) { found = count; });
+        service.searchMessages(c.text, 0, [&](int32_t count, std::vector<SearchMessage>) { serviceFound = count; });
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return found && serviceFound; })) << c.text.substr(0, 20);
+        EXPECT_EQ(*found, c.chatStore) << c.text.substr(0, 20);
+        EXPECT_EQ(*serviceFound, 0) << c.text.substr(0, 20);
+    }
+    std::optional<int32_t> messages;
+    service.searchMessages("MESSAGE", 0, [&](int32_t count, std::vector<SearchMessage>) { messages = count; });
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return messages.has_value(); }));
+    EXPECT_EQ(*messages, int32_t(bodies.size()));
+    EXPECT_EQ(count("select count(*) from messages"), 6);
+}
+
+// The stage queue filters while the main thread replaces the directory and
+// clears it at logout; run under ThreadSanitizer this reports nothing.
+TEST_F(SearchScreenTest, AThousandSearchesWhileTheDirectoryIsReplacedAndCleared) {
+    makeScreen(SearchViewController::kDirectoryUsers);
+    std::vector<plat::Value> many;
+    for (int i = 0; i < 300; ++i) many.push_back(directoryUser(i, "78810" + std::to_string(10000 + i), "Name" + std::to_string(i), "Carter"));
+    const char* texts[] = {"c", "ca", "car", "name1", "78810", "x", "\xD0\x98"};
+    for (int i = 0; i < 1000; ++i) {
+        search->searchByString(texts[i % 7]);
+        clock.advance();
+        if (i % 10 == 0) directory = directoryOf(many);
+        if (i % 100 == 50) directory.reset();  // logout
+        if (i % 50 == 0) testsupport::pumpFor(0.0);
+    }
+    settle();
+    EXPECT_EQ(search->directoryFilters(), 1000);
+    search->searchByString("carter");
+    clock.advance();
+    settle();
+    EXPECT_EQ(search->tableView()->count(), directory ? 300u : 0u);
 }
 
 }  // namespace
