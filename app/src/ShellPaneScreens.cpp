@@ -3,6 +3,7 @@
 #include "app/ChatSearchScreen.h"
 #include "app/LeftViewController.h"
 #include "app/MessagesConversationScreen.h"
+#include "app/ProfilePaneScreen.h"
 #include "app/RightViewController.h"
 #include "app/Sorvanta.h"
 #include "chat/ui/dialogs/DialogsHistoryController.h"
@@ -122,6 +123,11 @@ std::shared_ptr<SearchScreen> ShellPaneScreens::makeSearch(plat::Rect frame) {
     auto made = OVViewController::make<ChatSearchScreen>(frame, std::move(links));
     *screen = made;
     return made;
+}
+
+std::shared_ptr<RightPaneScreen> ShellPaneScreens::makeScreen(RightScreen screen, plat::Rect frame) {
+    if (screen != RightScreen::UserInfo) return PlaceholderPaneScreens::makeScreen(screen, frame);
+    return OVViewController::make<ProfilePaneScreen>(frame);
 }
 
 std::shared_ptr<ConversationScreen> ShellPaneScreens::makeConversation(plat::Rect frame) {

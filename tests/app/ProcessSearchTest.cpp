@@ -130,14 +130,18 @@ TEST_F(ProcessTest, TypedTextFindsAColleagueAndAStoredTextWhichOpensItsConversat
     // Carol, who never wrote: her conversation carries alice's text to her.
     clickAt(rowX, (*window)[1] + kFirstRow.second);
     ASSERT_TRUE(app.waitForLog("conversation with 7881000003 opened from the search", 20)) << app.log();
-    // The composer takes the keyboard as the conversation shows.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Into the composer at the bottom of the conversation.
+    clickAt((*window)[0] + (*window)[2] * 65 / 100, (*window)[1] + (*window)[3] - 29);
     xdotool("type --delay 40 'hi'");
     xdotool("key Return");
-    ASSERT_TRUE(waitFor([&] { return chat.posts().size() == 1; }, 20)) << app.log();
-    const auto [to, text] = postedText(chat.posts().front());
-    EXPECT_EQ(to, "7881000003") << chat.posts().front().body;
-    EXPECT_EQ(text, "hi");
+    // Opening a conversation may post notices of its own; the text is the one saying "hi".
+    std::pair<std::string, std::string> hi;
+    ASSERT_TRUE(waitFor([&] {
+        for (const auto& post : chat.posts())
+            if (auto posted = postedText(post); posted.second == "hi") hi = posted;
+        return !hi.second.empty();
+    }, 20)) << app.log();
+    EXPECT_EQ(hi.first, "7881000003");
     EXPECT_TRUE(waitFor([&] {
         return sql("select Local_UUID || ' ' || Remote_UUID from MessagesTab where Remote_UUID = '7881000003'") ==
                "7881000001 7881000003";

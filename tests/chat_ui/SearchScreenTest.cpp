@@ -18,6 +18,7 @@
 #include "chat/ui/search/SearchViewController.h"
 #include "chat/ui/search/StorageMessageSource.h"
 #include "directory/model/lumCompanyDirectory.h"
+#include "uikit/views/PlainViews.h"
 
 namespace chatuitest {
 namespace {
@@ -63,8 +64,11 @@ plat::Value directoryUser(int id, const std::string& userId, const std::string& 
 }
 
 std::shared_ptr<lumCompanyDirectory> directoryOf(const std::vector<plat::Value>& users) {
-    return lumCompanyDirectory::decodeCompanyDirectoryFromDictionary(
-        {{"response", {{"users", plat::Value::array(std::vector<plat::Value>(users))}}}});
+    plat::Value list = plat::Value::array();
+    for (const auto& user : users) list.push_back(user);
+    plat::Value reply = plat::Value::object();
+    reply["response"]["users"] = list;
+    return lumCompanyDirectory::decodeCompanyDirectoryFromDictionary(reply);
 }
 
 class SearchScreenTest : public ConversationTest {
@@ -227,7 +231,7 @@ TEST_F(SearchScreenTest, ADirectoryRowOpensTheConversationWithTheIdsOfTheUsersSu
                                    textFrom("7881000002", "hello", kBaseTime), std::nullopt, std::nullopt, std::nullopt,
                                    std::nullopt, std::nullopt);
     makeScreen();
-    runSearch("o");
+    runSearch("r");
     std::map<std::string, std::shared_ptr<TL_conversation>> dialogs;
     for (const auto& item : search->tableView()->list())
         if (auto result = std::dynamic_pointer_cast<SearchItem>(item)) dialogs[result->lumUser->lumUserId()] = result->dialog;
@@ -285,6 +289,8 @@ TEST_F(SearchScreenTest, AFoundServiceTextOpensItsConversationAtItHighlighted) {
         auto* cell = dynamic_cast<MessageTableCellContainerView*>(screen->cellForRow(index));
         return cell && cell->isSearchSelected();
     }));
+    const plat::Rect visible = screen->scrollView()->documentVisibleRect();
+    EXPECT_FALSE(visible.intersection(screen->table()->rectOfRow(index)).isEmpty()) << "the list is scrolled to the text";
     int highlighted = 0;
     for (size_t r = 0; r < screen->messagesCount(); ++r)
         if (auto* cell = dynamic_cast<MessageTableCellContainerView*>(screen->cellForRow(r)); cell && cell->isSearchSelected())
@@ -329,8 +335,31 @@ TEST_F(SearchScreenTest, OddTextsAreBoundValuesAndUndecodableRowsAreSkipped) {
     std::optional<int32_t> messages;
     service.searchMessages("MESSAGE", 0, [&](int32_t count, std::vector<SearchMessage>) { messages = count; });
     ASSERT_TRUE(testsupport::pumpUntil([&] { return messages.has_value(); }));
-    EXPECT_EQ(*messages, int32_t(bodies.size()));
+    EXPECT_EQ(*messages, int32_t(bodies.size())) << local->getAllMessage().size() << " rows, of user " << local->userid();
     EXPECT_EQ(count("select count(*) from messages"), 6);
+}
+
+// The local store's pages count what they hold, in any case of the text,
+// and a row that does not read is passed over.
+TEST_F(SearchScreenTest, TheLocalStoresPagesCountTheirTexts) {
+    for (int i = 0; i < 5; ++i) storeFromBob(i, kBaseTime + int64_t(i));
+    local->insertMessagesTab(0, kLocal, kRemote, 0, 0, 3, kBaseTime, "bob", "alice", "{not json", std::nullopt, 200, "");
+    LocalStoreMessageSource service(local.get(), nullptr);
+    struct Case {
+        const char* text;
+        int32_t offset, count;
+    };
+    for (const Case& c : {Case{"MESSAGE", 0, 5}, Case{"message 1", 0, 1}, Case{"message", 3, 2}, Case{"message", 5, 0}}) {
+        std::optional<int32_t> count;
+        size_t rows = 0;
+        service.searchMessages(c.text, c.offset, [&](int32_t n, std::vector<SearchMessage> page) {
+            count = n;
+            rows = page.size();
+        });
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return count.has_value(); }));
+        EXPECT_EQ(*count, c.count) << c.text << " from " << c.offset;
+        EXPECT_EQ(rows, size_t(c.count));
+    }
 }
 
 // The stage queue filters while the main thread replaces the directory and

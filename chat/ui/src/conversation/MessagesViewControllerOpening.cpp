@@ -40,6 +40,7 @@ void MessagesViewController::replaceHistoryController(std::shared_ptr<ChatHistor
 
 void MessagesViewController::resetForOpening() {
     ++openingSerial_;
+    searchHighlighted_.reset();
     isMarkIsset_ = false;
     if (auto scroll = scrollView()) scroll->dropScrollData();
     jumpToBottomButton_->setHidden(true);

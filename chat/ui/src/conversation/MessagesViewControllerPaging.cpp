@@ -143,18 +143,24 @@ void MessagesViewController::handleFirstPageOlder(const HistoryItems& newer, con
     if (older.size() < size_t(historyController_->selectLimit())) loadhistory(0, true, false, false);
 }
 
-// Only the jumped-to row is marked, once it has a cell.
+// Only the jumped-to item is marked, once the table holds its row; the
+// mark follows the item, not a reused cell.
 void MessagesViewController::highlightItem(const MessageTableItemPtr& target) {
+    searchHighlighted_ = target;
     std::weak_ptr<MessagesViewController> weak = std::static_pointer_cast<MessagesViewController>(shared_from_this());
     plat::dispatchMain([weak, target] {
         auto self = weak.lock();
-        if (!self) return;
+        if (!self || self->searchHighlighted_.lock() != target) return;
         const size_t row = self->indexOfObject(target.get());
         if (row == size_t(-1)) return;
-        auto* cell = dynamic_cast<MessageTableCellContainerView*>(self->cellForRow(row));
-        if (!cell) return;
+        // A slide to the newest end (a batch just filed) gives way.
+        if (auto scroll = self->scrollView(); scroll && scroll->isAnimating())
+            scroll->scrollAnimation().stopAnimationWithScrollToTarget(false);
+        self->scrollToRect(self->table_->rectOfRow(row), true);
         for (size_t r = 0; r < self->messages_.size(); ++r)
             if (auto* other = dynamic_cast<MessageTableCellContainerView*>(self->cellForRow(r))) other->stopSearchSelection();
+        auto* cell = dynamic_cast<MessageTableCellContainerView*>(self->cellForRow(row));
+        if (!cell) return;
         cell->searchSelection();
         LUM_LOG_INFO("the conversation shows its row %zu highlighted (stored row %d)", row, target->storedRowId());
     });
@@ -297,7 +303,6 @@ void MessagesViewController::findServiceJump() {
         return;
     }
     serviceJump_ = 0;
-    scrollToRect(table_->rectOfRow(indexOfObject(target.get())), true);
     highlightItem(target);
 }
 

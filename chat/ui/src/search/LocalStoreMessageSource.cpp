@@ -87,7 +87,8 @@ void LocalStoreMessageSource::searchMessages(const std::string& text, int32_t of
                 message.dialog = std::move(dialog);
                 page.push_back(std::move(message));
             }
-            if (answer) answer(int32_t(page.size()), std::move(page));
+            const auto count = int32_t(page.size());
+            if (answer) answer(count, std::move(page));
         });
     });
 }

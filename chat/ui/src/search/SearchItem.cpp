@@ -56,10 +56,10 @@ std::shared_ptr<SearchItem> SearchItem::initWithUserItem1(std::shared_ptr<lumDir
 }
 
 int64_t cutBeforeMatch(std::u16string& text, plat::TextRange& match) {
-    if (match.location == plat::TextRange::kNotFound || match.location <= kLeadBeforeMatch) return 0;
-    const int64_t lead = match.location - kLeadBeforeMatch;
+    if (match.location == plat::TextRange::kNotFound || match.location <= SearchItem::kLeadBeforeMatch) return 0;
+    const int64_t lead = match.location - SearchItem::kLeadBeforeMatch;
     int64_t space = 0;
-    for (int64_t k = 0; k < kLeadBeforeMatch; ++k)
+    for (int64_t k = 0; k < SearchItem::kLeadBeforeMatch; ++k)
         if (text[size_t(lead + k)] == u' ') {
             space = k;
             break;

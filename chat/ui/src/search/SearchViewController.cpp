@@ -99,6 +99,7 @@ void SearchViewController::loadView() {
     tableView_->addItem(std::make_shared<SearchLoaderItem>(), false);
     tableView_->reloadData();
     base->addSubview(tableView_->containerView());
+    noResultsView_->setHidden(true);
 
     std::weak_ptr<SearchViewController> weak = weakSelf();
     Notification::addObserver(std::static_pointer_cast<const void>(busToken_), "ChangeDialogSelection",
@@ -117,8 +118,11 @@ void SearchViewController::viewDidAppear(bool animated) {
     if (tableView_) OVTableView::setCurrent(tableView_.get());
 }
 
+// The table draws no background of its own: the picture behind it is
+// hidden whenever the list shows, so it shows exactly when the list does not.
 void SearchViewController::setResultsHidden(bool hidden) {
     if (auto scroll = tableView_->containerView()) scroll->setHidden(hidden);
+    noResultsView_->setHidden(!hidden);
 }
 
 // ---- Starting ----

@@ -264,6 +264,8 @@ private:
     int32_t mRecordCount_ = 0;
     bool chatHistoryIsFull_ = false;
     int32_t serviceJump_ = 0;
+    // The item a jump highlighted, until the next opening.
+    std::weak_ptr<MessageTableItem> searchHighlighted_;
     int32_t batchesInFlight_ = 0;
     // Where the service path's reading stands: the next batch reads what is
     // older than the oldest stored row read, so arrivals do not shift it.
