@@ -117,6 +117,9 @@ protected:
         settle();
         clock.advance();
         settle();
+        // The store answers on its own queue.
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return source->answered == source->asked; }));
+        settle();
     }
     size_t messageRows() const {
         size_t n = 0;
@@ -128,6 +131,8 @@ protected:
         auto scroll = search->tableView()->scrollView();
         const double end = scroll->documentSize().height - scroll->documentVisibleRect().height();
         scroll->scrollToPoint({0, end}, false);
+        settle();
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return source->answered == source->asked; }));
         settle();
     }
 
