@@ -9,6 +9,7 @@
 //   substring scan of the users' names.
 // `chat_search_bench [rounds]`.
 #include <sqlite3.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
