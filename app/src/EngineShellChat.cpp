@@ -7,6 +7,7 @@
 #include "chat/engine/UsersManager.h"
 #include "chat/store/ChatHistoryController.h"
 #include "chat/store/Storage.h"
+#include "directory/model/NewContactsManager.h"
 #include "app/MessagesConversationScreen.h"
 #include "app/RightViewController.h"
 #include "app/Sorvanta.h"
@@ -88,7 +89,14 @@ bool EngineShellChat::sendText(const ChatUserRef& user, const std::string& text)
     return sent.state != 4;
 }
 
-void EngineShellChat::syncContacts() { LUM_LOG_INFO("the contacts are read again by the contacts import"); }
+void EngineShellChat::syncContacts() {
+    if (!ChatEngine::store()) {
+        LUM_LOG_INFO("no chat store is open: the contacts are not read");
+        return;
+    }
+    LUM_LOG_INFO("the contacts are read again by the contacts manager");
+    NewContactsManager::sharedManager().fullReload();
+}
 
 void EngineShellChat::dropChatModel() {
     DroppableManager::dropAll();

@@ -1,13 +1,19 @@
 #include "app/ShellPaneScreens.h"
 
+#include "app/ChatSearchScreen.h"
 #include "app/LeftViewController.h"
 #include "app/MessagesConversationScreen.h"
+#include "app/ProfilePaneScreen.h"
 #include "app/RightViewController.h"
 #include "app/Sorvanta.h"
 #include "chat/ui/dialogs/DialogsHistoryController.h"
 #include "chat/ui/dialogs/DialogsViewController.h"
+#include "chat/ui/search/LocalStoreMessageSource.h"
+#include "chat/ui/search/OneToOneDialog.h"
+#include "directory/model/DirectoryHolder.h"
 #include "foundation/LocalizedStringTable.h"
 #include "platform/core/MainQueue.h"
+#include "store/sqlBase.h"
 #include "uikit/screens/BlockAlert.h"
 
 namespace lumoro {
@@ -82,6 +88,46 @@ std::shared_ptr<plat::View> ShellPaneScreens::makeList(PaneList list, plat::Rect
     dialogs_ = DialogsViewController::make(source, dialogListLinks(store_), frame);
     dialogs_->view()->setAutoresizingMask(plat::Autoresizing::WidthSizable | plat::Autoresizing::HeightSizable);
     return dialogs_->view();
+}
+
+std::shared_ptr<SearchScreen> ShellPaneScreens::makeSearch(plat::Rect frame) {
+    SearchLinks links;
+    links.directory = [] {
+        DirectoryHolder* holder = DirectoryHolder::installed();
+        return holder ? holder->companyDirectory() : nullptr;
+    };
+    links.messages = std::make_shared<LocalStoreMessageSource>(store_);
+    sqlBase* store = store_;
+    links.dialogForUser = [store](const std::shared_ptr<lumDirectoryUser>& user) {
+        return oneToOneDialogFor(store ? *store : sqlBase::shareMyDdataBase(), user);
+    };
+    auto screen = std::make_shared<std::weak_ptr<ChatSearchScreen>>();
+    links.open = [screen](const DialogListLinks::DialogPtr& dialog, int32_t jump) {
+        auto* right = rightPane();
+        if (!right) return false;
+        std::shared_ptr<OVViewController> sender = screen->lock();
+        return right->showByDialog1(dialog, jump, kBaseHistoryFilter, sender);
+    };
+    links.jumpInOpen = [](const DialogListLinks::DialogPtr& dialog, int32_t jump) {
+        auto* right = rightPane();
+        if (right && right->messagesViewController())
+            right->messagesViewController()->setCurrentConversation1(dialog, jump, kBaseHistoryFilter);
+    };
+    links.isModalViewActive = [] {
+        auto* right = rightPane();
+        return right && right->isModalViewActive();
+    };
+    links.modalViewSendAction = [](const DialogListLinks::DialogPtr& dialog) {
+        if (auto* right = rightPane()) right->modalViewSendAction(dialog);
+    };
+    auto made = OVViewController::make<ChatSearchScreen>(frame, std::move(links));
+    *screen = made;
+    return made;
+}
+
+std::shared_ptr<RightPaneScreen> ShellPaneScreens::makeScreen(RightScreen screen, plat::Rect frame) {
+    if (screen != RightScreen::UserInfo) return PlaceholderPaneScreens::makeScreen(screen, frame);
+    return OVViewController::make<ProfilePaneScreen>(frame);
 }
 
 std::shared_ptr<ConversationScreen> ShellPaneScreens::makeConversation(plat::Rect frame) {

@@ -25,6 +25,10 @@ public:
 
     std::shared_ptr<plat::View> makeList(PaneList list, plat::Rect frame) override;
     std::shared_ptr<ConversationScreen> makeConversation(plat::Rect frame) override;
+    // The global search over the company directory and the local store's texts.
+    std::shared_ptr<SearchScreen> makeSearch(plat::Rect frame) override;
+    // The profile screen; the others stay the placeholders'.
+    std::shared_ptr<RightPaneScreen> makeScreen(RightScreen screen, plat::Rect frame) override;
     const std::shared_ptr<DialogsViewController>& dialogs() const { return dialogs_; }
     ShellDirectory* directory() const { return directory_; }
 

@@ -54,6 +54,8 @@ Folded fold(const std::u16string& s) {
 
 }  // namespace
 
+std::u16string foldCase(const std::u16string& text) { return fold(text).text; }
+
 std::optional<plat::TextRange> findCaseInsensitive(const std::u16string& haystack, const std::u16string& needle) {
     if (needle.empty() || haystack.empty()) return std::nullopt;
     Folded h = fold(haystack);

@@ -317,6 +317,8 @@ plat::ViewPtr MessagesViewController::viewForRow(plat::TableView& table, size_t 
     });
     cell->setItem(item);
     cell->setEditable(state_ == kStateSelection, false);
+    const bool marked = item == searchHighlighted_.lock();
+    if (cell->isSearchSelected() != marked) marked ? cell->searchSelection() : cell->stopSearchSelection();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (seconds > kSlowCellSeconds)
         LUM_LOG_INFO("%s [Line %d] cell #%s, %f", __func__, __LINE__, typeid(*cell).name(), seconds);

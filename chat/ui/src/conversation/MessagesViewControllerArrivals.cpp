@@ -50,8 +50,10 @@ void MessagesViewController::receivedMessageList(const HistoryItems& items, Hist
 
 void MessagesViewController::insertAndGoToEnd(HistoryRange range, bool forceEnd, const HistoryItems& items) {
     auto scroll = scrollView();
-    const bool atEnd = scroll->isScrollEndOfDocument();
-    if (atEnd) forceEnd = false;
+    // While batches are read up to a jumped-to text they do not slide the
+    // list to the newest end.
+    const bool atEnd = scroll->isScrollEndOfDocument() && serviceJump_ == 0;
+    if (atEnd || serviceJump_ != 0) forceEnd = false;
     double height = 0;
     for (const auto& held : items)
         if (auto* item = asItem(held)) height = std::trunc(height) + item->viewSize().height;

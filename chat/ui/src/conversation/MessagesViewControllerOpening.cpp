@@ -40,6 +40,7 @@ void MessagesViewController::replaceHistoryController(std::shared_ptr<ChatHistor
 
 void MessagesViewController::resetForOpening() {
     ++openingSerial_;
+    searchHighlighted_.reset();
     isMarkIsset_ = false;
     if (auto scroll = scrollView()) scroll->dropScrollData();
     jumpToBottomButton_->setHidden(true);
@@ -112,7 +113,10 @@ void MessagesViewController::setCurrentConversation1(const std::shared_ptr<TL_co
     resetForOpening();
     typingView_->setDialog(nullptr);
 
-    replaceHistoryController(ChatHistoryController::create1(conversation, user_, historyLinks(), orPlain(filter)), jump);
+    // A service jump names a stored row of the local store, which the
+    // loader does not hold: the stored batches are read up to it.
+    serviceJump_ = jump;
+    replaceHistoryController(ChatHistoryController::create1(conversation, user_, historyLinks(), orPlain(filter)), 0);
     historyController_->setDelegate(link_);
     bottomView_->setDialog(nullptr);
     setState(kStateNormal);
@@ -120,7 +124,7 @@ void MessagesViewController::setCurrentConversation1(const std::shared_ptr<TL_co
 
     removeScrollEvent();
     flushMessages();
-    loadhistory(jump, true, jump != 0, true);
+    loadhistory(0, true, false, true);
     addScrollEvent();
 
     chatHistoryIsFull_ = false;

@@ -134,26 +134,36 @@ void MessagesViewController::handleFirstPageOlder(const HistoryItems& newer, con
     MessageTableItemPtr target = jump != 0 ? findMessageItemById(jump) : nullptr;
     if (jump == 0 && indexOfObject(mark.get()) != size_t(-1)) target = mark;
     if (target) scrollToRect(table_->rectOfRow(indexOfObject(target.get())), jump != 0);
-    if (jump != 0 && target) {
-        std::weak_ptr<MessagesViewController> weak = std::static_pointer_cast<MessagesViewController>(shared_from_this());
-        plat::dispatchMain([weak, target] {
-            auto self = weak.lock();
-            if (!self) return;
-            const size_t row = self->indexOfObject(target.get());
-            if (row == size_t(-1)) return;
-            auto* cell = dynamic_cast<MessageTableCellContainerView*>(self->cellForRow(row));
-            if (!cell) return;
-            for (size_t r = 0; r < self->messages_.size(); ++r)
-                if (auto* other = dynamic_cast<MessageTableCellContainerView*>(self->cellForRow(r))) other->stopSearchSelection();
-            cell->searchSelection();
-        });
-    }
+    if (jump != 0 && target) highlightItem(target);
     if (didUpdatedTable_) {
         auto hook = std::move(didUpdatedTable_);
         didUpdatedTable_ = nullptr;
         hook();
     }
     if (older.size() < size_t(historyController_->selectLimit())) loadhistory(0, true, false, false);
+}
+
+// Only the jumped-to item is marked, once the table holds its row; the
+// mark follows the item, not a reused cell.
+void MessagesViewController::highlightItem(const MessageTableItemPtr& target) {
+    searchHighlighted_ = target;
+    std::weak_ptr<MessagesViewController> weak = std::static_pointer_cast<MessagesViewController>(shared_from_this());
+    plat::dispatchMain([weak, target] {
+        auto self = weak.lock();
+        if (!self || self->searchHighlighted_.lock() != target) return;
+        const size_t row = self->indexOfObject(target.get());
+        if (row == size_t(-1)) return;
+        // A slide to the newest end (a batch just filed) gives way.
+        if (auto scroll = self->scrollView(); scroll && scroll->isAnimating())
+            scroll->scrollAnimation().stopAnimationWithScrollToTarget(false);
+        self->scrollToRect(self->table_->rectOfRow(row), true);
+        for (size_t r = 0; r < self->messages_.size(); ++r)
+            if (auto* other = dynamic_cast<MessageTableCellContainerView*>(self->cellForRow(r))) other->stopSearchSelection();
+        auto* cell = dynamic_cast<MessageTableCellContainerView*>(self->cellForRow(row));
+        if (!cell) return;
+        cell->searchSelection();
+        LUM_LOG_INFO("the conversation shows its row %zu highlighted (stored row %d)", row, target->storedRowId());
+    });
 }
 
 // ---- D. Inserting a page ----
@@ -230,29 +240,30 @@ void MessagesViewController::getNextBatchRecords() {
     auto loader = historyController_;
     std::weak_ptr<MessagesViewController> weak = std::static_pointer_cast<MessagesViewController>(shared_from_this());
     stageQueue()->async([weak, &local, group, groupUuid, localUuid, remoteUuid, batch, cursor, loader] {
-        std::vector<std::string> contents;
+        std::vector<std::pair<std::string, int32_t>> contents;
         if (group) {
             auto rows = cursor->oldest
                             ? getGroupMessageBatchBefore(local, groupUuid, std::get<0>(*cursor->oldest),
                                                                std::get<2>(*cursor->oldest), kBatchSize)
                             : local.getGroupMessageBatch(groupUuid, batch, kBatchSize);
             if (!rows.empty()) cursor->oldest = std::make_tuple(int64_t{rows.front().createTime}, rows.front().msgType, rows.front().ID);
-            for (auto& row : rows) contents.push_back(std::move(row.content));
+            for (auto& row : rows) contents.emplace_back(std::move(row.content), 0);
         } else {
             auto rows = cursor->oldest
                             ? getMessageGroupBefore(local, localUuid, remoteUuid, std::get<0>(*cursor->oldest),
                                                           std::get<1>(*cursor->oldest), std::get<2>(*cursor->oldest), kBatchSize)
                             : local.getMessageGroup(localUuid, remoteUuid, batch, kBatchSize);
             if (!rows.empty()) cursor->oldest = std::make_tuple(rows.front().createTime, rows.front().msgType, rows.front().ID);
-            for (auto& row : rows) contents.push_back(std::move(row.content));
+            for (auto& row : rows) contents.emplace_back(std::move(row.content), row.ID);
         }
         std::vector<lumMessage> messages;
-        for (const std::string& content : contents) {
+        for (const auto& [content, rowId] : contents) {
             auto message = lumMessage::parseMessage(content);
             if (!message) {
                 LUM_LOG_INFO("a stored message that does not read was skipped (%zu bytes)", content.size());
                 continue;
             }
+            message->ID = rowId;
             messages.push_back(std::move(*message));
         }
         auto self = weak.lock();
@@ -269,8 +280,30 @@ void MessagesViewController::getNextBatchRecords() {
 
 void MessagesViewController::batchFiled() {
     if (batchesInFlight_ > 0) --batchesInFlight_;
+    if (serviceJump_ != 0 && batchesInFlight_ == 0) {
+        findServiceJump();
+        return;
+    }
     // A batch that left the list short of the oldest end reads the next one.
     if (batchesInFlight_ == 0) scrollViewDocumentOffsetChanged();
+}
+
+// Batches are read until the stored row of the jump is in the list; it is
+// then centred and highlighted.
+void MessagesViewController::findServiceJump() {
+    MessageTableItemPtr target;
+    for (const auto& item : messages_)
+        if (item->storedRowId() == serviceJump_) target = item;
+    if (!target) {
+        if (!chatHistoryIsFull_) getNextBatchRecords();
+        if (chatHistoryIsFull_ && batchesInFlight_ == 0) {
+            LUM_LOG_INFO("the stored message %d to jump to is not in the conversation", serviceJump_);
+            serviceJump_ = 0;
+        }
+        return;
+    }
+    serviceJump_ = 0;
+    highlightItem(target);
 }
 
 // ---- F. Items ----
@@ -298,6 +331,7 @@ HistoryItems MessagesViewController::messageTableItemsFromMessages1(const std::v
             continue;
         }
         item->setCreateTime(message.mCreateTime);
+        if (message.ID != 0) item->setStoredRowId(message.ID);
         const std::string number = message.mFromUUID && !message.mFromUUID->empty() ? *message.mFromUUID
                                                                                    : message.mFromUserId.value_or("");
         if (!number.empty() && links_.directory) item->setLumUser(links_.directory->getUserInfo(number));

@@ -1,17 +1,123 @@
 #include "chat/ui/search/SearchItem.h"
 
+#include <cstdio>
 #include <functional>
 
 #include "directory/model/lumDirectoryUser.h"
+#include "foundation/LocalizedStringTable.h"
+#include "foundation/SVDateUtils.h"
 
 namespace lumoro {
 
-uint64_t SearchItem::hash() {
-    std::string key = std::to_string(type) + "_";
-    if (lumUser) key += lumUser->lumUserId();
-    if (dialog) key += "_" + std::to_string(dialog->last_message_date) + "_" + dialog->mRemoteUUID;
-    const uint64_t value = std::hash<std::string>{}(key);
-    return value == 0 ? 1 : value;
+namespace {
+
+plat::Color rgb(int value) { return plat::Color::rgb255((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF); }
+
+const plat::Color kTitle = rgb(0x222222), kMatch = rgb(0x1D80CC), kText = rgb(0x9B9B9B), kSender = rgb(0x333333),
+                  kDate = rgb(0xAEAEAE);
+
+std::string addressText(const void* item) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%p", item);
+    return text;
 }
+
+bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+std::string replaceFirst(std::string format, const std::string& placeholder, const std::string& value) {
+    const size_t at = format.find(placeholder);
+    if (at != std::string::npos) format.replace(at, placeholder.size(), value);
+    return format;
+}
+
+}  // namespace
+
+SearchItem::SearchItem() : title(std::make_shared<OVMutableAttributedString>()), status(std::make_shared<OVMutableAttributedString>()) {
+    title->setSelectionColor(plat::Color::white(1), kTitle);
+    title->setSelectionColor(rgb(0xFFFFFA), kMatch);
+    status->setSelectionColor(plat::Color::white(1), kMatch);
+    status->setSelectionColor(rgb(0xFFFFFD), kSender);
+    status->setSelectionColor(rgb(0xFFFFFE), kText);
+}
+
+std::shared_ptr<SearchItem> SearchItem::initWithUserItem1(const std::shared_ptr<lumDirectoryUser>& user,
+                                                          const std::string& searchString) {
+    return initWithUserItem1(user, user ? user->getName() : std::string(), searchString);
+}
+
+std::shared_ptr<SearchItem> SearchItem::initWithUserItem1(std::shared_ptr<lumDirectoryUser> user, const std::string& name,
+                                                          const std::string& searchString) {
+    auto item = std::make_shared<SearchItem>();
+    item->type = UserResult;
+    item->lumUser = std::move(user);
+    item->title->appendString(name, kTitle);
+    OVMutableAttributedString::selectText(searchString, item->title.get(), kMatch);
+    return item;
+}
+
+int64_t cutBeforeMatch(std::u16string& text, plat::TextRange& match) {
+    if (match.location == plat::TextRange::kNotFound || match.location <= SearchItem::kLeadBeforeMatch) return 0;
+    const int64_t lead = match.location - SearchItem::kLeadBeforeMatch;
+    int64_t space = 0;
+    for (int64_t k = 0; k < SearchItem::kLeadBeforeMatch; ++k)
+        if (text[size_t(lead + k)] == u' ') {
+            space = k;
+            break;
+        }
+    int64_t cut = lead + space;
+    // Never half a character: a pair cut in two keeps its first half too.
+    if (cut > 0 && isLowSurrogate(text[size_t(cut)])) --cut;
+    if (cut <= 0) return 0;
+    text.replace(0, size_t(cut), u"...");
+    const int64_t removed = cut - 3;
+    match.location -= removed;
+    return removed;
+}
+
+std::shared_ptr<SearchItem> SearchItem::initWithMessageItem(const SearchMessage& message, const std::string& searchString) {
+    auto item = std::make_shared<SearchItem>();
+    item->type = MessageResult;
+    item->message = message;
+    item->dialog = message.dialog;
+    item->lumUser = message.lumUser;
+    item->title->appendString(message.title, kTitle);
+
+    // Where the first match lies in the text, found as the kit colours it.
+    OVMutableAttributedString scratch;
+    scratch.appendString(message.text, kText);
+    plat::TextRange match = OVMutableAttributedString::selectText(searchString, &scratch, kMatch);
+    std::u16string body = scratch.text();
+    cutBeforeMatch(body, match);
+
+    std::u16string prefix;
+    if (message.group || message.fromOther || message.fromSelf) {
+        const std::string name = message.fromSelf ? LocalizedStringTable::lookup("Profile.You") : message.senderName;
+        prefix = plat::AttributedString::fromUtf8(replaceFirst("%@: ", "%@", name));
+    }
+    if (!prefix.empty()) item->status->appendString(plat::AttributedString::toUtf8(prefix), kSender);
+    item->status->appendString(plat::AttributedString::toUtf8(body), kText);
+    if (match.location != plat::TextRange::kNotFound && match.length > 0)
+        item->status->setForegroundColor(kMatch, {int64_t(prefix.size()) + match.location, match.length});
+
+    item->dateSize = {};
+    item->date = std::make_shared<OVMutableAttributedString>();
+    item->date->setSelectionColor(rgb(0xCBE1F0), kDate);
+    item->date->setSelectionColor(rgb(0xCBE1F1), rgb(0x333333));
+    item->date->setSelectionColor(rgb(0xCBE1F2), rgb(0x57A4E1));
+    item->date->appendString(SVDateUtils::stringForMessageListDate(message.date), kDate);
+    return item;
+}
+
+uint64_t SearchItem::hashOf(const std::string& key) { return std::hash<std::string>{}(key); }
+
+uint64_t SearchItem::hash() {
+    if (message) return hashOf("message_" + std::to_string(message->id));
+    if (lumUser) return hashOf("user_" + lumUser->lumUserId());
+    return 0;
+}
+
+uint64_t SearchSeparatorItem::hash() { return std::hash<std::string>{}("separator_" + oneName); }
+uint64_t SearchLoadMoreItem::hash() { return std::hash<std::string>{}("more_" + addressText(this)); }
+uint64_t SearchLoaderItem::hash() { return std::hash<std::string>{}("loader_" + addressText(this)); }
 
 }  // namespace lumoro

@@ -116,7 +116,9 @@ void SearchTableCell::redrawRow() {
     auto item = searchItem();
     if (!item) return;
     const double width = bounds().width();
-    const std::string name = item->lumUser ? trim(item->lumUser->getName()) : std::string();
+    std::string name = item->lumUser ? trim(item->lumUser->getName()) : std::string();
+    // A message row names its chat or the other party as it was made.
+    if (item->type == SearchItem::MessageResult && item->title && item->title->length() > 0) name = trim(item->title->utf8());
     title_->setName(name);
     title_->sizeToFit();
     if (item->type == SearchItem::MessageResult) {

@@ -15,6 +15,10 @@ namespace lumoro {
 // as a range of `haystack` (UTF-16 units, within its length).
 std::optional<plat::TextRange> findCaseInsensitive(const std::u16string& haystack, const std::u16string& needle);
 
+// The text by full case folding, as `findCaseInsensitive` compares it: texts
+// folded once can be searched with a plain find.
+std::u16string foldCase(const std::u16string& text);
+
 // ICU transliteration by transform id ("Latin-Cyrillic", "Cyrillic-Latin");
 // the text unchanged when the transform is unavailable.
 std::u16string transliterate(const std::u16string& text, const char* transformId);

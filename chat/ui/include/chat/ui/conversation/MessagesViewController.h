@@ -116,6 +116,8 @@ public:
     MessageTableItemPtr lastMessageItem() const;
     void cancelSelectionAndScrollToBottom();
     void jumpToLastMessages();
+    // The service path's jump: the stored row being looked for (0: none).
+    int32_t serviceJump() const { return serviceJump_; }
 
     // ---- Received messages and the badge ----
     void receivedMessage(const HistoryItemPtr& item, int32_t position, bool itsSelf);
@@ -232,6 +234,8 @@ private:
     void handleFirstPageOlder(const HistoryItems& newer, const HistoryItems& older, int32_t jump);
     void afterPage(const HistoryItems& page, bool isFirst);
     void batchFiled();
+    void findServiceJump();
+    void highlightItem(const MessageTableItemPtr& target);
     void slideRows(HistoryRange range, double height);
     void bottomViewChangeSize(double height);
     MessageTableItemPtr fileServiceItem(const lumMessage& message, std::function<void()> callback);
@@ -266,6 +270,9 @@ private:
     int32_t mCurrentBatch_ = 0;
     int32_t mRecordCount_ = 0;
     bool chatHistoryIsFull_ = false;
+    int32_t serviceJump_ = 0;
+    // The item a jump highlighted, until the next opening.
+    std::weak_ptr<MessageTableItem> searchHighlighted_;
     int32_t batchesInFlight_ = 0;
     // Where the service path's reading stands: the next batch reads what is
     // older than the oldest stored row read, so arrivals do not shift it.

@@ -1,0 +1,26 @@
+#include "app/ProfilePaneScreen.h"
+
+#include "chat/engine/UsersManager.h"
+#include "platform/core/Log.h"
+
+namespace lumoro {
+
+ProfilePaneScreen::ProfilePaneScreen(plat::Rect frame)
+    : RightPaneScreen(frame), screen_(OVViewController::make<UserInfoViewController>(frame)) {}
+
+void ProfilePaneScreen::loadView() {
+    setView(screen_->view());
+    setRightNavigationBarView(screen_->rightNavigationBarView());
+}
+
+void ProfilePaneScreen::setSubject(const PaneSubject& subject) {
+    subject_ = subject;
+    auto user = UsersManager::sharedManager().find(subject.id);
+    if (!user) LUM_LOG_INFO("the profile of user %d is shown without a record of the user", subject.id);
+    auto conversation = std::static_pointer_cast<const TL_conversation>(subject.object);
+    screen_->setUser(user ? user : TL_userEmpty::create(subject.id),
+                     std::const_pointer_cast<TL_conversation>(conversation));
+    setRightNavigationBarView(screen_->rightNavigationBarView());
+}
+
+}  // namespace lumoro

@@ -1,0 +1,204 @@
+// Prints, in the shared form of benchsupport/Report.h, with 100,000 stored
+// messages (10,000 holding the searched text) and a 10,000-user company
+// directory:
+// - search as you type: the last key to the first message page drawn, the
+//   two 0.1 s waits left out (a clock the program advances), median and p95
+//   of 50, beside the same page's SELECT with searchText on the SQLite C API,
+//   its blobs decoded, in the same run;
+// - the directory filter of one text (median of 50) beside a plain
+//   substring scan of the users' names.
+// `chat_search_bench [rounds]`.
+#include <sqlite3.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "benchsupport/Report.h"
+#include "chat/engine/ASQueue.h"
+#include "chat/engine/ChatEngine.h"
+#include "chat/engine/MessageCategory.h"
+#include "chat/store/Storage.h"
+#include "chat/ui/dialogs/DialogTableView.h"
+#include "chat/ui/search/DirectorySnapshot.h"
+#include "chat/ui/search/SearchViewController.h"
+#include "chat/ui/search/StorageMessageSource.h"
+#include "directory/model/lumCompanyDirectory.h"
+#include "platform/core/MainQueue.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
+#include "schema/TLClassStore.h"
+#include "testsupport/TestEnvironment.h"
+
+using namespace lumoro;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kMessages = 100000;
+constexpr int kUsers = 10000;
+constexpr int32_t kNow = 1700000000;
+
+double msSince(Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); }
+
+double percentile(std::vector<double> values, int percent) {
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, values.size() * size_t(percent) / 100)];
+}
+
+class ManualClock final : public SearchClock {
+public:
+    void afterOnMain(double, plat::Task task) override { main.push_back(std::move(task)); }
+    void afterOnStage(double, plat::Task task) override { stage.push_back(std::move(task)); }
+    void runMain() {
+        auto due = std::move(main);
+        main.clear();
+        for (auto& task : due) task();
+    }
+    void runStage() {
+        auto due = std::move(stage);
+        stage.clear();
+        for (auto& task : due) task();
+    }
+    std::deque<plat::Task> main, stage;
+};
+
+// The same fold the store's searchText uses, on the C API.
+void searchText(sqlite3_context* context, int, sqlite3_value** values) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+    const auto* pattern = reinterpret_cast<const char*>(sqlite3_value_text(values[1]));
+    if (!text || !pattern || !*pattern) {
+        sqlite3_result_int(context, 0);
+        return;
+    }
+    auto folded = icu::UnicodeString::fromUTF8(text).foldCase(U_FOLD_CASE_DEFAULT);
+    auto wanted = icu::UnicodeString::fromUTF8(pattern).foldCase(U_FOLD_CASE_DEFAULT);
+    sqlite3_result_int(context, folded.indexOf(wanted) >= 0 ? 1 : 0);
+}
+
+size_t plainPage(sqlite3* db, const std::string& text) {
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db,
+                       "select serialized, n_id from messages where searchText(message_text, ?) and destruct_time > ? "
+                       "order by date desc limit 50 offset 0",
+                       -1, &statement, nullptr);
+    sqlite3_bind_text(statement, 1, text.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(statement, 2, kNow);
+    size_t rows = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(statement, 0));
+        std::span<const uint8_t> blob(bytes, size_t(sqlite3_column_bytes(statement, 0)));
+        if (TLClassStore::sharedManager().deserialize(blob)) ++rows;
+    }
+    sqlite3_finalize(statement);
+    return rows;
+}
+
+plat::Value directoryReply() {
+    plat::Value users = plat::Value::array();
+    for (int i = 0; i < kUsers; ++i)
+        users.push_back({{"id", i + 1}, {"userid", std::to_string(7882000000LL + i)}, {"firstname", "User" + std::to_string(i)},
+                         {"lastname", i % 10 == 0 ? "Carter" : "Smith"}, {"ext", std::to_string(1000 + i)}});
+    return {{"response", {{"users", users}}}};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const int rounds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 50;
+    plat::Application app(argc, argv);
+    testsupport::TempDir dir;
+    plat::UserDefaults defaults(dir / "defaults.json");
+    StorageSettings settings;
+    settings.databaseFolder = dir / "database";
+    settings.accountId = [] { return std::string("1001"); };
+    settings.defaults = &defaults;
+    ChatEngine::setClock([] { return kNow; });
+    Storage store(settings);
+    MessageList batch;
+    for (int i = 0; i < kMessages; ++i) {
+        const int32_t peer = 100 + i % 900;
+        batch.push_back(TL_localMessage::create(i + 1, peer, TL_peerUser::create(peer), false, false, kNow - kMessages + i,
+                                                i % 10 == 0 ? "about the card game " + std::to_string(i)
+                                                            : "an ordinary message " + std::to_string(i),
+                                                TL_messageMediaEmpty::create(), i + 1, 1000000 + i, 2));
+        if (batch.size() == 5000) {
+            store.insertMessages(batch, nullptr);
+            batch.clear();
+        }
+    }
+    store.queue()->inDatabaseWithDealocing([](SqlConnection&) {});
+
+    auto directory = lumCompanyDirectory::decodeCompanyDirectoryFromDictionary(directoryReply());
+    ManualClock clock;
+    SearchLinks links;
+    links.directory = [&] { return directory; };
+    links.messages = std::make_shared<StorageMessageSource>(&store);
+    links.clock = &clock;
+    const plat::Rect frame(0, 0, 300, 700);
+    plat::Window window(frame);
+    auto search = OVViewController::make<SearchViewController>(frame, links);
+    window.setContentView(search->view());
+    window.makeKeyAndOrderFront();
+    window.displayIfNeeded();
+
+    sqlite3* plain = nullptr;
+    sqlite3_open_v2((dir / "database" / "1001" / "t70").c_str(), &plain, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_create_function(plain, "searchText", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, searchText, nullptr, nullptr);
+
+    std::vector<double> typed, reference;
+    const std::string texts[] = {"card", "CARD", "car", "card g"};
+    for (int round = 0; round < rounds; ++round) {
+        const std::string& text = texts[round % 4];
+        search->searchByString("");
+        const auto begin = Clock::now();
+        search->searchByString(text);
+        clock.runMain();
+        testsupport::pumpUntil([&] { return !clock.stage.empty(); }, 30);
+        clock.runStage();
+        testsupport::pumpUntil([&] { return search->searchParams() && !search->searchParams()->messages.empty(); }, 30);
+        window.displayIfNeeded();
+        typed.push_back(msSince(begin));
+        const auto plainBegin = Clock::now();
+        if (plainPage(plain, text) == 0) std::fprintf(stderr, "empty reference page\n");
+        reference.push_back(msSince(plainBegin));
+    }
+    sqlite3_close_v2(plain);
+
+    auto snapshot = DirectorySnapshot::of(directory.get());
+    std::vector<double> filter, scan;
+    std::vector<std::string> names;
+    for (const auto& user : *directory->users) names.push_back(user->getName());
+    size_t found = 0;
+    for (int round = 0; round < rounds; ++round) {
+        auto begin = Clock::now();
+        found += snapshot->filter("carter").size();
+        filter.push_back(msSince(begin));
+        begin = Clock::now();
+        for (const std::string& name : names) {
+            std::string lower = name;
+            for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+            if (lower.find("carter") != std::string::npos) ++found;
+        }
+        scan.push_back(msSince(begin));
+    }
+    std::printf("search rows: %zu, directory matches: %zu\n", search->tableView()->count(), found / size_t(2 * rounds));
+
+    using benchsupport::report;
+    report({"chat.search_first_page_p50", percentile(typed, 50), "ms", percentile(reference, 50),
+            "the same searchText page on the SQLite C API", benchsupport::ratioAtMost(1.5)});
+    report({"chat.search_first_page_p95", percentile(typed, 95), "ms", percentile(reference, 95),
+            "the same searchText page on the SQLite C API", benchsupport::valueBelow(150)});
+    report({"chat.search_directory_filter", percentile(filter, 50), "ms", percentile(scan, 50),
+            "a plain substring scan of the names", benchsupport::valueBelow(20)});
+    search->tableView()->setDelegate(nullptr);
+    return 0;
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The right pane's profile of one chat user: the picture, the viewing panel
+// (name and phone row) or the editing panel, and the navigation bar's right
+// buttons by the user's kind and the screen's state (0 viewing, 1 editing
+// the names, 2 adding the user to the contacts).
+//
+// Save and Done answer once: the own names apply at once (the users
+// manager announces them), a contact's import is answered by the contacts
+// manager, which has no request to send and answers that it failed; the
+// screen then returns to viewing and says so under the name. Main thread.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "schema/Schema.h"
+#include "uikit/screens/OVViewController.h"
+
+namespace lumoro {
+
+class NewContactsManager;
+class OVTextButton;
+class OVTextField;
+class UserInfoEditContainerView;
+class UserInfoPhoneView;
+class UsersManager;
+
+class UserInfoViewController : public OVViewController {
+public:
+    enum State : int32_t { Viewing = 0, Editing = 1, Adding = 2 };
+
+    // None: the shared users and contacts managers.
+    explicit UserInfoViewController(plat::Rect frame = {}, UsersManager* users = nullptr,
+                                    NewContactsManager* contacts = nullptr);
+    ~UserInfoViewController() override;
+    void loadView() override;
+
+    void setUser(std::shared_ptr<SVUser> user) { setUser(std::move(user), nullptr); }
+    void setUser(std::shared_ptr<SVUser> user, std::shared_ptr<TL_conversation> conversation);
+    void setState(int32_t state);
+    // The right slot's buttons for the user's kind and the state.
+    std::shared_ptr<OVView> generateRightHeaderButtons();
+    void successDeleteContact();
+    // The button titled with that key on the right slot, or none.
+    std::shared_ptr<OVTextButton> rightButton(const std::string& key) const;
+    // Its titles' keys, left to right.
+    std::vector<std::string> rightButtonKeys() const { return rightKeys_; }
+
+    const std::shared_ptr<SVUser>& user() const { return user_; }
+    const std::shared_ptr<TL_conversation>& conversation() const { return conversation_; }
+    int32_t state() const { return state_; }
+    bool isSecretProfile() const;
+    const std::shared_ptr<UserInfoEditContainerView>& editContainer() const { return editContainer_; }
+    const std::shared_ptr<OVView>& normalContainer() const { return normalContainer_; }
+    const std::shared_ptr<UserInfoPhoneView>& phoneView() const { return phoneView_; }
+    const std::shared_ptr<OVTextField>& notice() const { return notice_; }
+
+private:
+    void saveOwnName();
+    void saveContact();
+    void importFailed();
+    void userNameChanged(const std::shared_ptr<SVUser>& user);
+    UsersManager& users() const;
+    NewContactsManager& contacts() const;
+
+    UsersManager* users_;
+    NewContactsManager* contacts_;
+    std::shared_ptr<SVUser> user_;
+    std::shared_ptr<TL_conversation> conversation_;
+    int32_t state_ = Viewing;
+    std::shared_ptr<OVView> normalContainer_;
+    std::shared_ptr<OVTextButton> nameLabel_;
+    std::shared_ptr<UserInfoPhoneView> phoneView_;
+    std::shared_ptr<OVTextField> notice_;
+    std::shared_ptr<UserInfoEditContainerView> editContainer_;
+    std::vector<std::string> rightKeys_;
+    std::vector<std::shared_ptr<OVTextButton>> rightButtons_;
+    std::shared_ptr<int> busToken_ = std::make_shared<int>(0);
+};
+
+}  // namespace lumoro

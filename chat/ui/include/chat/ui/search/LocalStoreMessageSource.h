@@ -1,0 +1,27 @@
+#pragma once
+// Found one-to-one service messages from the local store ("lumoro_mac.db"):
+// the signed-in account's texts, newest first, whose text holds the search
+// text ignoring case. Each opens its conversation (the summary's ids) at
+// its stored row. Read on the chat stage queue; the directory names the
+// other party on the main thread.
+
+#include "chat/ui/search/SearchMessageSource.h"
+
+namespace lumoro {
+
+class sqlBase;
+class DirectoryHolder;
+
+class LocalStoreMessageSource final : public SearchMessageSource {
+public:
+    // None: the shared store and the installed directory holder.
+    explicit LocalStoreMessageSource(sqlBase* store = nullptr, DirectoryHolder* directory = nullptr)
+        : store_(store), directory_(directory) {}
+    void searchMessages(const std::string& text, int32_t offset, Answer answer) override;
+
+private:
+    sqlBase* store_;
+    DirectoryHolder* directory_;
+};
+
+}  // namespace lumoro

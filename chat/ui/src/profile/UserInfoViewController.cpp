@@ -1,0 +1,202 @@
+#include "chat/ui/profile/UserInfoViewController.h"
+
+#include "chat/engine/DialogExtensions.h"
+#include "chat/engine/UserCategory.h"
+#include "chat/engine/UserDisplayTexts.h"
+#include "chat/engine/UsersManager.h"
+#include "chat/ui/profile/UserInfoEditContainerView.h"
+#include "chat/ui/profile/UserInfoPhoneView.h"
+#include "directory/model/NewContactsManager.h"
+#include "foundation/LocalizedStringTable.h"
+#include "foundation/Notification.h"
+#include "platform/core/Log.h"
+#include "uikit/controls/OVTextButton.h"
+#include "uikit/text/OVTextField.h"
+
+namespace lumoro {
+
+namespace {
+// Kinds of a chat user.
+constexpr int32_t kContact = 0, kSelf = 4, kNotContact = 5;
+constexpr int32_t kSecretChat = 2;
+}  // namespace
+
+UserInfoViewController::UserInfoViewController(plat::Rect frame, UsersManager* users, NewContactsManager* contacts)
+    : OVViewController(frame), users_(users), contacts_(contacts) {}
+
+UserInfoViewController::~UserInfoViewController() { Notification::removeObserver(busToken_.get()); }
+
+UsersManager& UserInfoViewController::users() const { return users_ ? *users_ : UsersManager::sharedManager(); }
+NewContactsManager& UserInfoViewController::contacts() const {
+    return contacts_ ? *contacts_ : NewContactsManager::sharedManager();
+}
+
+void UserInfoViewController::loadView() {
+    using namespace plat::Autoresizing;
+    OVViewController::loadView();
+    const auto& base = view();
+    base->setBackgroundColor(plat::Color::white(1));
+    const plat::Rect box = base->bounds();
+    normalContainer_ = OVView::make(box);
+    normalContainer_->setAutoresizingMask(WidthSizable | HeightSizable);
+    nameLabel_ = OVTextButton::standartUserProfileButtonWithTitle("");
+    nameLabel_->setFrame({180, box.height() - 80, box.width() - 200, 28});
+    nameLabel_->setTextColor(plat::Color::rgb255(0x22, 0x22, 0x22));
+    nameLabel_->setAutoresizingMask(WidthSizable | MinYMargin);
+    normalContainer_->addSubview(nameLabel_);
+    notice_ = std::make_shared<OVTextField>(plat::Rect{180, box.height() - 110, box.width() - 200, 20});
+    notice_->setEditable(false);
+    notice_->setBordered(false);
+    notice_->setBezeled(false);
+    notice_->setDrawsBackground(false);
+    notice_->setTextColor(plat::Color::rgb255(0xD0, 0x3B, 0x3B));
+    notice_->setAutoresizingMask(WidthSizable | MinYMargin);
+    notice_->setHidden(true);
+    normalContainer_->addSubview(notice_);
+    phoneView_ = OVView::make<UserInfoPhoneView>(plat::Rect{30, box.height() - 230, box.width() - 60, 66});
+    phoneView_->setAutoresizingMask(WidthSizable | MinYMargin);
+    normalContainer_->addSubview(phoneView_);
+    editContainer_ = OVView::make<UserInfoEditContainerView>(box);
+    editContainer_->setAutoresizingMask(WidthSizable | HeightSizable);
+    editContainer_->setHidden(true);
+    base->addSubview(normalContainer_);
+    base->addSubview(editContainer_);
+    std::weak_ptr<UserInfoViewController> weak = std::static_pointer_cast<UserInfoViewController>(shared_from_this());
+    Notification::addObserver(std::static_pointer_cast<const void>(busToken_), USER_UPDATE_NAME,
+                              [weak](const NotificationEvent& event) {
+                                  auto self = weak.lock();
+                                  if (!self || !event.userInfo) return;
+                                  if (const auto* user = event.userInfo->get<std::shared_ptr<SVUser>>(KEY_USER))
+                                      self->userNameChanged(*user);
+                              });
+}
+
+bool UserInfoViewController::isSecretProfile() const {
+    return conversation_ && type(*conversation_) == kSecretChat;
+}
+
+void UserInfoViewController::setUser(std::shared_ptr<SVUser> user, std::shared_ptr<TL_conversation> conversation) {
+    view();
+    state_ = Viewing;
+    user_ = std::move(user);
+    conversation_ = std::move(conversation);
+    editContainer_->setHidden(true);
+    normalContainer_->setHidden(false);
+    notice_->setHidden(true);
+    nameLabel_->setStringValue(user_ ? fullName(user_) : std::string());
+    phoneView_->setPhoneNumber(user_ && !user_->phone.empty() ? std::optional<std::string>(phoneWithFormat(*user_))
+                                                              : std::nullopt);
+    editContainer_->setUser(user_);
+    setRightNavigationBarView(generateRightHeaderButtons());
+}
+
+void UserInfoViewController::setState(int32_t state) {
+    state_ = state;
+    notice_->setHidden(true);
+    editContainer_->setUser(user_);
+    editContainer_->setType(state);
+    if (state != Viewing) editContainer_->buildPage();
+    normalContainer_->setHidden(state != Viewing);
+    editContainer_->setHidden(state == Viewing);
+    if (state == Viewing) {
+        nameLabel_->setStringValue(user_ ? fullName(user_) : std::string());
+        editContainer_->buildPage();
+    }
+    setRightNavigationBarView(generateRightHeaderButtons(), true);
+}
+
+std::shared_ptr<OVView> UserInfoViewController::generateRightHeaderButtons() {
+    struct Entry {
+        const char* key;
+        std::function<void()> action;
+    };
+    std::weak_ptr<UserInfoViewController> weak = std::static_pointer_cast<UserInfoViewController>(shared_from_this());
+    auto to = [weak](int32_t state) {
+        return [weak, state] {
+            if (auto self = weak.lock()) self->setState(state);
+        };
+    };
+    auto run = [weak](void (UserInfoViewController::*step)()) {
+        return [weak, step] {
+            if (auto self = weak.lock()) ((*self).*step)();
+        };
+    };
+    std::vector<Entry> entries;
+    const int32_t kind = user_ ? type(user_) : 1;
+    if ((kind == kSelf || kind == kContact) && state_ == Viewing) entries = {{"Profile.Edit", to(Editing)}};
+    else if (kind == kSelf) entries = {{"Profile.Save", run(&UserInfoViewController::saveOwnName)}, {"Profile.Cancel", to(Viewing)}};
+    else if (kind == kContact) entries = {{"Profile.Save", run(&UserInfoViewController::saveContact)}, {"Profile.Cancel", to(Viewing)}};
+    else if (kind == kNotContact && state_ == Adding)
+        entries = {{"Profile.Done", run(&UserInfoViewController::saveContact)}, {"Profile.Cancel", to(Viewing)}};
+    else if (kind == kNotContact) entries = {{"User.AddToContacts", to(Adding)}};
+
+    auto holder = OVView::make(plat::Rect{});
+    rightKeys_.clear();
+    rightButtons_.clear();
+    double x = 0, height = 0;
+    for (const Entry& entry : entries) {
+        auto button = OVTextButton::standartUserProfileNavigationButtonWithTitle(LocalizedStringTable::lookup(entry.key));
+        if (std::string(entry.key) == "Profile.Done") button->setTextColor(plat::Color::rgb255(0x29, 0x79, 0xC5));
+        button->sizeToFit();
+        button->setTapBlock(entry.action);
+        if (x > 0) x += 10;
+        button->setFrameOrigin({x, button->frame().origin.y});
+        x += button->frame().width();
+        height = button->frame().height();
+        holder->addSubview(button);
+        rightKeys_.push_back(entry.key);
+        rightButtons_.push_back(button);
+    }
+    holder->setFrameSize({x, height});
+    return holder;
+}
+
+std::shared_ptr<OVTextButton> UserInfoViewController::rightButton(const std::string& key) const {
+    for (size_t i = 0; i < rightKeys_.size(); ++i)
+        if (rightKeys_[i] == key) return rightButtons_[i];
+    return nullptr;
+}
+
+// The users manager applies the names at once and announces them; there
+// is no answer to wait for.
+void UserInfoViewController::saveOwnName() {
+    auto contact = editContainer_->newContact();
+    if (!contact || (contact->first_name == user_->first_name && contact->last_name == user_->last_name)) {
+        setState(Viewing);
+        return;
+    }
+    users().updateAccount(contact->first_name, contact->last_name);
+    setState(Viewing);
+}
+
+void UserInfoViewController::saveContact() {
+    auto contact = editContainer_->newContact();
+    if (!contact) {
+        setState(Viewing);
+        return;
+    }
+    std::weak_ptr<UserInfoViewController> weak = std::static_pointer_cast<UserInfoViewController>(shared_from_this());
+    contacts().importContact(contact, [weak](bool success, std::shared_ptr<SVContact>, std::shared_ptr<SVUser>) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->setState(Viewing);
+        if (!success) self->importFailed();
+    });
+}
+
+// Back to viewing, with the reason under the name.
+void UserInfoViewController::importFailed() {
+    LUM_LOG_INFO("the contact was not added: the service has no request for it");
+    notice_->setStringValue(LocalizedStringTable::lookup("User.ImportUnavailable"));
+    notice_->setHidden(false);
+}
+
+void UserInfoViewController::successDeleteContact() { setState(Viewing); }
+
+void UserInfoViewController::userNameChanged(const std::shared_ptr<SVUser>& user) {
+    if (!user || !user_ || user->n_id != user_->n_id) return;
+    if (state_ == Viewing) nameLabel_->setStringValue(fullName(user_));
+    setRightNavigationBarView(generateRightHeaderButtons(), true);
+}
+
+}  // namespace lumoro

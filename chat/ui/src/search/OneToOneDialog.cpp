@@ -1,0 +1,34 @@
+#include "chat/ui/search/OneToOneDialog.h"
+
+#include "chat/ui/conversation/ConversationUser.h"
+#include "directory/model/lumDirectoryUser.h"
+#include "store/sqlBase.h"
+
+namespace lumoro {
+
+namespace {
+// Group summaries keep the group's 32-character id as their local id.
+constexpr size_t kGroupIdLength = 32;
+}  // namespace
+
+std::shared_ptr<TL_conversation> oneToOneDialogFor(sqlBase& store, const std::shared_ptr<lumDirectoryUser>& user) {
+    auto dialog = std::make_shared<TL_conversation>();
+    dialog->wType = 1;
+    if (!user) return dialog;
+    const std::string remote = user->lumUserId();
+    dialog->mLocalUUID = store.mCallId().value_or("");
+    dialog->mRemoteUUID = remote;
+    if (!remote.empty())
+        if (const auto summaries = store.getSummaryMessagesWithRemoteUUID(remote))
+            for (const auto& summary : *summaries) {
+                if (summary.localUuid.size() == kGroupIdLength || summary.localUuid.empty()) continue;
+                dialog->mLocalUUID = summary.localUuid;
+                dialog->mRemoteUUID = summary.remoteUuid;
+                dialog->setUnread_count(summary.hasRead);
+                break;
+            }
+    attachLumUser(dialog, user);
+    return dialog;
+}
+
+}  // namespace lumoro

@@ -1,0 +1,156 @@
+// The global search of the running program: alice types into the
+// conversations column's search field and finds a colleague of the
+// company directory and a stored text; the text opens its conversation at
+// it, highlighted, and the colleague's conversation carries what she writes
+// to the chat service.
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "ProcessFixture.h"
+#include "ScreenPixels.h"
+#include "foundation/DataEncoding.h"
+#include "store/lumMessage.h"
+#include "testsupport/ChatService.h"
+#include "testsupport/Kamailio.h"
+#include "testsupport/OrganisationService.h"
+#include "testsupport/TestEnvironment.h"
+
+namespace apptest {
+namespace {
+
+using testsupport::waitFor;
+
+// The first row of the conversations column (and of its search list), from
+// the main window's top-left corner; rows are 66 high.
+constexpr std::pair<int, int> kFirstRow{120, 120};
+constexpr int kRowHeight = 66;
+
+plat::Value directoryUser(int id, const std::string& phone, const std::string& first, const std::string& last) {
+    plat::Value entry{{"phoneLabel", "lumorophone"}, {"phoneNumber", phone}};
+    return {{"id", id}, {"userid", phone}, {"firstname", first}, {"lastname", last},
+            {"contactinfo", {{"Phone", plat::Value::array({entry})}}}};
+}
+
+// The text of a post to the chat service (Base64 of the wire message, whose
+// content is Base64 again) and whom it goes to.
+std::pair<std::string, std::string> postedText(const testsupport::ChatService::Post& post) {
+    if (!post.json.is_object() || !post.json.value("message", plat::Value()).is_string()) return {};
+    const std::string wire = lumoro::textFromBase64String(post.json.at("message").get<std::string>()).value_or("");
+    const auto message = plat::readJson(wire);
+    if (!message || !message->is_object() || !message->value("message", plat::Value()).is_object()) return {};
+    const plat::Value content = message->at("message").value("msg_content", plat::Value());
+    const std::string to = post.json.value("group_uuid", plat::Value("")).is_string() ? post.json.value("group_uuid", "") : "";
+    return {to, content.is_string() ? lumoro::textFromBase64String(content.get<std::string>()).value_or("") : ""};
+}
+
+TEST_F(ProcessTest, TypedTextFindsAColleagueAndAStoredTextWhichOpensItsConversationAtIt) {
+    if (!testsupport::Kamailio::available() || !hasTool("sqlite3"))
+        GTEST_SKIP() << "kamailio or sqlite3 is not installed";
+    testsupport::Kamailio kamailio;
+    ASSERT_TRUE(kamailio.start()) << kamailio.error();
+    testsupport::TestService service(testsupport::TestService::Scheme::Https);
+    testsupport::ChatService chat;
+    testsupport::OrganisationService organisation(service, {{"alice", "alice-pw", "7881000001"}},
+                                                  testsupport::OrganisationRegistrar::of(kamailio));
+    organisation.setInstantMessagingHost(chat.hostAndPort());
+    organisation.setCompanyDirectory(
+        {{"response",
+          {{"users", plat::Value::array({directoryUser(1, "7881000001", "Alice", "Able"),
+                                         directoryUser(2, "7881000002", "Bob", "Builder"),
+                                         directoryUser(3, "7881000003", "Carol", "Cook")})}}}});
+    Home home;
+    useOrganisation(home, organisation);
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_NO_FATAL_FAILURE(signInAsAlice(app));
+    ASSERT_TRUE(waitFor([&] { return chat.openSockets("7881000001") > 0; }, 30)) << app.log();
+    ASSERT_TRUE(app.waitForLog("company directory of 3 users loaded", 20)) << app.log();
+
+    const auto database = home.dir / ".local/share/Lumoro Phone/lumoro_mac.db";
+    auto sql = [&](const std::string& statement) {
+        std::string out = testsupport::runCommand("sqlite3 '" + database.string() + "' \"" + statement + "\"").output;
+        while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+        return out;
+    };
+    int sent = 0;
+    auto push = [&](const std::string& words) {
+        lumoro::lumMessage text = lumoro::lumMessage::initTextMessageWithContent(words);
+        text.mCreateTime = 1765000000000 + int64_t(++sent) * 1000;
+        plat::Value frame = plat::readJson(text.encodeToString().value()).value();
+        frame["message"]["fromuserid"] = "7881000002";
+        frame["message"]["touserid"] = "7881000001";
+        frame["message"]["type"] = "friend";
+        frame["message"]["local_msg_id"] = "bob-" + std::to_string(sent);
+        frame["im_type"] = 0;
+        return chat.push("7881000001", plat::writeJson(frame));
+    };
+    // The found text, then enough newer ones that it is not in the first page.
+    ASSERT_TRUE(push("card game tonight?"));
+    for (int i = 0; i < 40; ++i) ASSERT_TRUE(push("later " + std::to_string(i)));
+    ASSERT_TRUE(waitFor([&] { return sql("select count(*) from MessagesTab") == "41"; }, 30)) << app.log();
+    const std::string foundRow = sql("select min(ID) from MessagesTab");
+    ASSERT_FALSE(foundRow.empty());
+
+    // The column's search field: the kit's light grey box, 210 by 32.
+    std::optional<ScreenRect> field;
+    ASSERT_TRUE(waitFor([&] {
+        const auto shot = shoot("process-search-field.png");
+        if (!shot) return false;
+        for (const ScreenRect& box : shot->boxesOf(244, 244, 244, 150, 26))
+            if (box.height > 25 && box.height <= 32) field = box;
+        return field.has_value();
+    }, 20)) << "no search field in the conversations column";
+    clickAt(field->midX(), field->midY());
+    xdotool("type --delay 60 'car'");
+    ASSERT_TRUE(app.waitForLog("search lists 2 rows: user Carol Cook, message in Bob Builder", 20)) << app.log();
+    const auto window = windowGeometry();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(waitFor([&] {
+        // The two rows are drawn: ink in the second row's text.
+        const auto shot = shoot("process-search-results.png");
+        return shot && shot->inkPixels(ScreenRect{(*window)[0] + 70, (*window)[1] + kFirstRow.second + kRowHeight - 25,
+                                                  150, 40}) > 30;
+    }, 10));
+
+    // The found text opens bob's conversation at it, highlighted.
+    const int rowX = (*window)[0] + kFirstRow.first;
+    clickAt(rowX, (*window)[1] + kFirstRow.second + kRowHeight);
+    ASSERT_TRUE(app.waitForLog("conversation with 7881000002 opened from the search at a found message", 20)) << app.log();
+    ASSERT_TRUE(app.waitForLog("highlighted (stored row " + foundRow + ")", 20)) << app.log();
+    std::optional<ScreenPixels> highlighted;
+    EXPECT_TRUE(waitFor([&] {
+        highlighted = shoot("process-search-jump.png");
+        // The highlighted row's background (244, 244, 244), wide across the list.
+        return highlighted && !highlighted->boxesOf(244, 244, 244, 300, 30).empty();
+    }, 10)) << "no highlighted row";
+
+    // Carol, who never wrote: her conversation carries alice's text to her.
+    clickAt(rowX, (*window)[1] + kFirstRow.second);
+    ASSERT_TRUE(app.waitForLog("conversation with 7881000003 opened from the search", 20)) << app.log();
+    // Into the composer at the bottom of the conversation.
+    clickAt((*window)[0] + (*window)[2] * 65 / 100, (*window)[1] + (*window)[3] - 29);
+    xdotool("type --delay 40 'hi'");
+    xdotool("key Return");
+    // Opening a conversation may post notices of its own; the text is the one saying "hi".
+    std::pair<std::string, std::string> hi;
+    ASSERT_TRUE(waitFor([&] {
+        for (const auto& post : chat.posts())
+            if (auto posted = postedText(post); posted.second == "hi") hi = posted;
+        return !hi.second.empty();
+    }, 20)) << app.log();
+    EXPECT_EQ(hi.first, "7881000003");
+    EXPECT_TRUE(waitFor([&] {
+        return sql("select Local_UUID || ' ' || Remote_UUID from MessagesTab where Remote_UUID = '7881000003'") ==
+               "7881000001 7881000003";
+    }, 20)) << sql("select ID, Local_UUID, Remote_UUID, Partner_Contact from MessagesTab where ID > 41");
+    ASSERT_TRUE(shoot("process-search-carol.png"));
+
+    xdotool("key ctrl+q");
+    EXPECT_EQ(app.wait(30), 0) << app.log();
+}
+
+}  // namespace
+}  // namespace apptest

@@ -1,0 +1,132 @@
+// The user profile screen: the right buttons by the user's kind and the
+// state, Save of the own names (unchanged: no announcement; changed: once,
+// then viewing), a contact's import answered once as failed and shown, and
+// the phone row without a number.
+
+#include <gtest/gtest.h>
+
+#include "chat/engine/ChatEngine.h"
+#include "chat/engine/UsersManager.h"
+#include "chat/ui/profile/UserInfoEditContainerView.h"
+#include "chat/ui/profile/UserInfoPhoneView.h"
+#include "chat/ui/profile/UserInfoViewController.h"
+#include "directory/model/NewContactsManager.h"
+#include "directory/ui/UserInfoShortTextEditView.h"
+#include "foundation/BundleStringTable.h"
+#include "foundation/LocalizedStringTable.h"
+#include "foundation/Notification.h"
+#include "testsupport/TestEnvironment.h"
+#include "uikit/controls/OVTextButton.h"
+#include "uikit/text/OVTextField.h"
+
+namespace {
+
+using namespace lumoro;
+using Keys = std::vector<std::string>;
+
+class ProfileScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        BundleStringTable::installFromBundle();
+        screen = OVViewController::make<UserInfoViewController>(plat::Rect{0, 0, 700, 600}, &users, &contacts);
+        screen->view();
+        Notification::addObserver(std::static_pointer_cast<const void>(token), USER_UPDATE_NAME,
+                                  [this](const NotificationEvent&) { ++nameEvents; });
+    }
+    void TearDown() override {
+        Notification::removeObserver(token.get());
+        screen.reset();
+        users.settle();
+    }
+    void click(const std::string& key) {
+        auto button = screen->rightButton(key);
+        ASSERT_TRUE(button) << key;
+        ASSERT_TRUE(button->tapBlock()) << key;
+        button->tapBlock()();
+    }
+
+    UsersManager users;
+    NewContactsManager contacts{nullptr, &users};
+    std::shared_ptr<UserInfoViewController> screen;
+    std::shared_ptr<int> token = std::make_shared<int>(0);
+    int nameEvents = 0;
+};
+
+TEST_F(ProfileScreenTest, TheRightButtonsFollowTheUsersKindAndTheState) {
+    struct Case {
+        std::shared_ptr<SVUser> user;
+        Keys viewing, editing, adding;
+    };
+    const Case cases[] = {
+        {TL_userSelf::create(1, "Al", "Able", "7881000001", nullptr, nullptr, false), {"Profile.Edit"},
+         {"Profile.Save", "Profile.Cancel"}, {"Profile.Save", "Profile.Cancel"}},
+        {TL_userContact::create(2, "Bo", "Bell", 0, "7881000002", nullptr, nullptr), {"Profile.Edit"},
+         {"Profile.Save", "Profile.Cancel"}, {"Profile.Save", "Profile.Cancel"}},
+        {TL_userRequest::create(3, "Cy", "Cole", 0, "7881000003", nullptr, nullptr), {"User.AddToContacts"},
+         {"User.AddToContacts"}, {"Profile.Done", "Profile.Cancel"}},
+        {TL_userEmpty::create(4), {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        screen->setUser(c.user);
+        EXPECT_EQ(screen->state(), 0);
+        EXPECT_EQ(screen->rightButtonKeys(), c.viewing) << c.user->n_id;
+        screen->setState(1);
+        EXPECT_EQ(screen->rightButtonKeys(), c.editing) << c.user->n_id;
+        screen->setState(2);
+        EXPECT_EQ(screen->rightButtonKeys(), c.adding) << c.user->n_id;
+        if (c.adding.size() == 2) {
+            // The second button stands 10 points right of the first.
+            const auto first = screen->rightButton(c.adding[0]), second = screen->rightButton(c.adding[1]);
+            EXPECT_EQ(second->frame().origin.x, first->frame().width() + 10);
+            EXPECT_EQ(screen->rightNavigationBarView()->frame().width(), second->frame().maxX());
+        }
+    }
+}
+
+TEST_F(ProfileScreenTest, SavingTheOwnNamesAnnouncesOnlyAChangeAndReturnsToViewing) {
+    auto self = TL_userSelf::create(1, "Al", "Able", "7881000001", nullptr, nullptr, false);
+    users.add({self});
+    users.settle();
+    ASSERT_TRUE(users.userSelf());
+    screen->setUser(users.userSelf());
+    click("Profile.Edit");
+    EXPECT_EQ(screen->state(), 1);
+    click("Profile.Save");
+    testsupport::pumpFor(0.0);
+    EXPECT_EQ(screen->state(), 0);
+    EXPECT_EQ(nameEvents, 0);
+
+    click("Profile.Edit");
+    screen->editContainer()->firstName()->textView()->setStringValue(std::string("Alan"));
+    click("Profile.Save");
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return nameEvents == 1; }));
+    EXPECT_EQ(screen->state(), 0);
+    EXPECT_EQ(users.userSelf()->first_name, "Alan");
+    testsupport::pumpFor(0.0);
+    EXPECT_EQ(nameEvents, 1);
+}
+
+TEST_F(ProfileScreenTest, AddingAContactIsAnsweredOnceAsFailedAndSaysSo) {
+    screen->setUser(TL_userRequest::create(3, "Cy", "Cole", 0, "7881000003", nullptr, nullptr));
+    click("User.AddToContacts");
+    EXPECT_EQ(screen->state(), 2);
+    click("Profile.Done");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return screen->state() == 0; }));
+    EXPECT_FALSE(screen->notice()->isHidden());
+    EXPECT_EQ(screen->notice()->stringValue(), LocalizedStringTable::lookup("User.ImportUnavailable"));
+    EXPECT_EQ(screen->rightButtonKeys(), (Keys{"User.AddToContacts"}));
+}
+
+TEST_F(ProfileScreenTest, NoPhoneReadsHidden) {
+    screen->setUser(TL_userContact::create(2, "Bo", "Bell", 0, "", nullptr, nullptr));
+    EXPECT_EQ(screen->phoneView()->textView()->stringValue(), LocalizedStringTable::lookup("User.Hidden"));
+    auto row = OVView::make<UserInfoPhoneView>(plat::Rect{0, 0, 400, 66});
+    row->setPhoneNumber(std::nullopt);
+    EXPECT_EQ(row->textView()->stringValue(), LocalizedStringTable::lookup("User.Hidden"));
+    row->setPhoneNumber(std::string("+7881000002"));
+    EXPECT_EQ(row->textView()->stringValue(), "+7881000002");
+    EXPECT_EQ(row->textView()->frame().origin, (plat::Point{148, 20}));
+    EXPECT_EQ(row->textView()->frame().width(), 240);
+}
+
+}  // namespace
