@@ -27,12 +27,6 @@ using testsupport::waitFor;
 constexpr std::pair<int, int> kFirstDialogRow{120, 120};
 constexpr int kDialogRowHeight = 66;
 
-plat::Value directoryUser(int id, const std::string& phone, const std::string& first, const std::string& last) {
-    plat::Value entry{{"phoneLabel", "lumorophone"}, {"phoneNumber", phone}};
-    return {{"id", id}, {"userid", phone}, {"firstname", first}, {"lastname", last},
-            {"contactinfo", {{"Phone", plat::Value::array({entry})}}}};
-}
-
 // Bob and carol write to alice; her conversations tab lists both under the
 // directory's names with their unread counts. Bob's row, dragged aside and
 // deleted, leaves nothing of his conversation in the store and does not

@@ -123,6 +123,13 @@ inline std::string pushedText(const std::string& from, const std::string& to, co
     return plat::writeJson(frame);
 }
 
+// A user of the company directory's reply, reached at `phone`.
+inline plat::Value directoryUser(int id, const std::string& phone, const std::string& first, const std::string& last) {
+    plat::Value entry{{"phoneLabel", "lumorophone"}, {"phoneNumber", phone}};
+    return {{"id", id}, {"userid", phone}, {"firstname", first}, {"lastname", last},
+            {"contactinfo", {{"Phone", plat::Value::array({entry})}}}};
+}
+
 // Alice's organisation for a signed-in run: kamailio as its registrar and
 // the test service over HTTPS, and on request a chat service of its own as
 // the messaging host. A test adds users or a directory to `organisation`

@@ -29,12 +29,6 @@ using testsupport::waitFor;
 constexpr std::pair<int, int> kFirstRow{120, 120};
 constexpr int kRowHeight = 66;
 
-plat::Value directoryUser(int id, const std::string& phone, const std::string& first, const std::string& last) {
-    plat::Value entry{{"phoneLabel", "lumorophone"}, {"phoneNumber", phone}};
-    return {{"id", id}, {"userid", phone}, {"firstname", first}, {"lastname", last},
-            {"contactinfo", {{"Phone", plat::Value::array({entry})}}}};
-}
-
 // The text of a post to the chat service (Base64 of the wire message, whose
 // content is Base64 again) and whom it goes to.
 std::pair<std::string, std::string> postedText(const testsupport::ChatService::Post& post) {
@@ -50,42 +44,25 @@ std::pair<std::string, std::string> postedText(const testsupport::ChatService::P
 TEST_F(ProcessTest, TypedTextFindsAColleagueAndAStoredTextWhichOpensItsConversationAtIt) {
     if (!testsupport::Kamailio::available() || !hasTool("sqlite3"))
         GTEST_SKIP() << "kamailio or sqlite3 is not installed";
-    testsupport::Kamailio kamailio;
-    ASSERT_TRUE(kamailio.start()) << kamailio.error();
-    testsupport::TestService service(testsupport::TestService::Scheme::Https);
-    testsupport::ChatService chat;
-    testsupport::OrganisationService organisation(service, {{"alice", "alice-pw", "7881000001"}},
-                                                  testsupport::OrganisationRegistrar::of(kamailio));
-    organisation.setInstantMessagingHost(chat.hostAndPort());
-    organisation.setCompanyDirectory(
+    AliceOrganisation org(true);
+    ASSERT_TRUE(org.start()) << org.kamailio.error();
+    testsupport::ChatService& chat = *org.chat;
+    org.organisation->setCompanyDirectory(
         {{"response",
           {{"users", plat::Value::array({directoryUser(1, "7881000001", "Alice", "Able"),
                                          directoryUser(2, "7881000002", "Bob", "Builder"),
                                          directoryUser(3, "7881000003", "Carol", "Cook")})}}}});
     Home home;
-    useOrganisation(home, organisation);
+    useOrganisation(home, *org.organisation);
     AppRun app(LUMORO_APP_PATH, {}, home, x.display());
-    ASSERT_NO_FATAL_FAILURE(signInAsAlice(app));
-    ASSERT_TRUE(waitFor([&] { return chat.openSockets("7881000001") > 0; }, 30)) << app.log();
+    ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
     ASSERT_TRUE(app.waitForLog("company directory of 3 users loaded", 20)) << app.log();
-
-    const auto database = home.dir / ".local/share/Lumoro Phone/lumoro_mac.db";
-    auto sql = [&](const std::string& statement) {
-        std::string out = testsupport::runCommand("sqlite3 '" + database.string() + "' \"" + statement + "\"").output;
-        while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-        return out;
-    };
+    auto sql = [&](const std::string& statement) { return storeQuery(home, statement); };
     int sent = 0;
     auto push = [&](const std::string& words) {
-        lumoro::lumMessage text = lumoro::lumMessage::initTextMessageWithContent(words);
-        text.mCreateTime = 1765000000000 + int64_t(++sent) * 1000;
-        plat::Value frame = plat::readJson(text.encodeToString().value()).value();
-        frame["message"]["fromuserid"] = "7881000002";
-        frame["message"]["touserid"] = "7881000001";
-        frame["message"]["type"] = "friend";
-        frame["message"]["local_msg_id"] = "bob-" + std::to_string(sent);
-        frame["im_type"] = 0;
-        return chat.push("7881000001", plat::writeJson(frame));
+        ++sent;
+        return chat.push("7881000001", pushedText("7881000002", "7881000001", words, "bob-" + std::to_string(sent),
+                                                  1765000000000 + int64_t(sent) * 1000));
     };
     // The found text, then enough newer ones that it is not in the first page.
     ASSERT_TRUE(push("card game tonight?"));
