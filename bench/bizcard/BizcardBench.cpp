@@ -4,7 +4,8 @@
 //     look-up of the same keys;
 //   - a card message on loopback, from the hand-over to "ONRECEIVEBIZCARD"
 //     (four files fetched, decrypted and the card stored), median of 20,
-//     beside the same four GETs made with libcurl one after another.
+//     beside the same four GETs made with libcurl one after another, and
+//     beside the file store's own four downloads (the helper's share).
 
 #include <curl/curl.h>
 
@@ -146,7 +147,7 @@ int main() {
             organisation.storeFile(path, sealed(plain, name));
             urls.push_back(service.url(path));
         };
-        std::vector<double> program, reference;
+        std::vector<double> program, reference, fetches;
         bool ok = true;
         for (int round = 0; round < 20 && ok; ++round) {
             const std::string stem = "bizcard_ab12_" + std::to_string(round + 1);
@@ -162,6 +163,17 @@ int main() {
             put("bizcard_ab12_avatar.jpg", picture, true);
             reference.push_back(plainGets(urls, organisation.fileStoreUser(), organisation.fileStorePassword()));
 
+            {
+                int left = 4;
+                const auto fetchStart = Clock::now();
+                auto one = [&left](const plat::Value&, const std::optional<lumoro::FileStoreError>&) { --left; };
+                fileStore.downloadFile(stem + ".json", "text/json", 1, kHolder, one);
+                fileStore.downloadFile(stem + ".jpg", "image/jpeg", 1, kHolder, one);
+                fileStore.downloadFile(lumoro::businessCardUtils::getBizcardThumbnailFilename(stem + ".jpg"), "image/jpeg", 1, kHolder, one);
+                fileStore.downloadFile("bizcard_ab12_avatar.jpg", "image/jpeg", 1, 2, kHolder, one);
+                loop.runUntil([&] { return left == 0; }, 30);
+                fetches.push_back(std::chrono::duration<double, std::milli>(Clock::now() - fetchStart).count());
+            }
             lumoro::lumMessage message;
             message.mType = 9;
             message.mContent = kHolder;
@@ -179,10 +191,13 @@ int main() {
             lumoro::NotificationCenter::defaultCenter().removeObserver(token.get());
         }
         if (ok) {
-            std::printf("card message %.2f ms, four plain GETs %.2f ms (medians of 20)\n", median(program),
-                        median(reference));
+            std::printf("card message %.2f ms, four plain GETs %.2f ms, the file store's four downloads alone %.2f ms "
+                        "(medians of 20)\n", median(program), median(reference), median(fetches));
             benchsupport::report({"bizcard.card_message_ms", median(program), "ms", median(reference),
                                   "the four GETs made with libcurl", benchsupport::ratioAtMost(1.5)});
+            // The helper's own share: the same card beside the file store's four downloads alone.
+            benchsupport::report({"bizcard.card_message_over_file_store_ms", median(program), "ms", median(fetches),
+                                  "the file store's four downloads alone", benchsupport::ratioAtMost(1.5)});
         } else {
             std::fprintf(stderr, "a card message was not announced\n");
             status = 1;

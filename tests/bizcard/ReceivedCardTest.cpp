@@ -125,6 +125,26 @@ TEST_F(ReceivedCardTest, NamesThatLeaveTheCardFolderAreRefused) {
     EXPECT_FALSE(fs::exists(appFolder() / "evil.jpg"));
 }
 
+TEST_F(ReceivedCardTest, LargeOrStrangeCardFilesAreRefusedQuietly) {
+    PostedNames posted;
+    lumoro::lumMessage message = bobsCard(3, false);
+    storeInFileStore("bizcard_ab12_3.json", std::string(10 * 1024 * 1024, '{'), kHolder);
+    EXPECT_EQ(receive(message), std::vector<int>{0}) << "ten megabytes that are no card";
+    storeInFileStore("bizcard_ab12_3.json", plat::writeJson(plat::Value{{"bizcard", "a text"}}), kHolder);
+    EXPECT_EQ(receive(message), std::vector<int>{0}) << "a card that is no object";
+    EXPECT_EQ(rows(), 0);
+    EXPECT_TRUE(posted.names.empty());
+
+    // A "%" is a plain character of a name: fetched and kept under it.
+    lumoro::lumMessage percent;
+    percent.mType = 9;
+    percent.mContent = kHolder;
+    percent.mFilename = "bizcard_a%2e%2e_1.json";
+    storeInFileStore(*percent.mFilename, plat::writeJson(cardFileOf("a%2e%2e", 1)), kHolder);
+    EXPECT_EQ(receive(percent), std::vector<int>{1});
+    EXPECT_TRUE(fs::exists(inKind(1, "bizcard_a%2e%2e_1.json")));
+}
+
 struct FileCase {
     const char* name;
     const char* content;
