@@ -197,6 +197,24 @@ public:
     static std::optional<std::string> getBadgeString(int kind);
     static int getBadgeCount(int kind) { return 1; }
 
+    // ---- Group notices and share records ------------------------------------------------------
+    // Tells a card group of the user's answer ("accept", "reject", "removegroup").
+    void notifyGroupInviteAccepted(const std::string& groupUuid) { notifyGroup(groupUuid, "accept", "notifyGroupInviteAccepted"); }
+    void notifyGroupWithdraw(const std::string& groupUuid) { notifyGroup(groupUuid, "reject", "notifyGroupWithdraw"); }
+    void notifyGroupRemove(const std::string& groupUuid) { notifyGroup(groupUuid, "removegroup", "notifyGroupRemove"); }
+    // The share records of one card: ("records", none), or (none, none) for
+    // a refused or unexpected reply; a transport failure only logs.
+    using RecordsDone = std::function<void(const std::optional<plat::Value>& records)>;
+    bool getBizcardShareRecords(const std::string& cardName, RecordsDone done);
+
+    // ---- Avatars --------------------------------------------------------------------------------
+    std::optional<plat::Value> getAvatarsFromFile() const;
+    // The local list at once; `done` with the refreshed one after a good download.
+    std::optional<plat::Value> getAvatarsFromFileAndFromS3(std::function<void(const std::optional<plat::Value>&)> done);
+    // The avatar picture when it is in its folder; else none now, and `done`
+    // with the picture once downloaded.
+    plat::ImagePtr getAvatarImageFromFileOrDownload(const std::string& name, ImageAnswer done);
+
     // ---- Location -------------------------------------------------------------------------------
     // None: updates and geocoding do nothing (the program installs none).
     void setLocationProvider(LocationProvider* provider) { location_ = provider; }
@@ -237,6 +255,7 @@ private:
     void fetchLegacyFallback(const std::shared_ptr<ReceivedCard>& card, const std::string& name);
     void finishOne(const std::shared_ptr<ReceivedCard>& card);
     void postOnMain(const std::string& name, const plat::Value* userInfo) const;
+    void notifyGroup(const std::string& groupUuid, const std::string& action, const char* operation);
 
     sqlBase* store() const { return parts_.store ? parts_.store() : nullptr; }
 
