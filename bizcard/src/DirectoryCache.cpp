@@ -127,10 +127,18 @@ void businessCardUtils::refreshCompanyDirectory(Done done) {
     });
 }
 
+// While nothing is held the kept reply of this call id serves (an offline
+// session has nothing else) until the service answers.
 void businessCardUtils::getCompanyDirectory(Done done) {
     if (companyDirectory()) {
         if (done) done(true);
         return;
+    }
+    const std::string callId = parts_.callId ? parts_.callId() : std::string();
+    if (isPlainId(callId)) {
+        std::optional<plat::Value> kept = readDictionaryFromJsonFile("company_directory_" + callId, kCardFiles);
+        if (kept && kept->is_object() && kept->contains("response") && (*kept)["response"].is_object())
+            setCompanyDirectory(lumCompanyDirectory::decodeCompanyDirectoryFromDictionary(*kept));
     }
     refreshCompanyDirectory(std::move(done));
 }

@@ -94,6 +94,15 @@ TEST_F(DirectoryCacheTest, AFailingReplyKeepsTheHeldDirectoryAndItsFile) {
     }
 }
 
+TEST_F(DirectoryCacheTest, TheKeptReplyServesUntilTheServiceAnswers) {
+    writeFile(inKind(1, "company_directory_1001"), plat::writeJson(reply));
+    service.reply("GET", "/php/CompanyDirectoryByLumoroId/1001/0", testsupport::Reply::closedConnection());
+    cards->getCompanyDirectory(nullptr);
+    EXPECT_EQ(cards->getUserInfo("300")->firstname, "Bea") << "at once, from the kept reply";
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return directoryRequests() == 1 && api.pendingCallbackCount() == 0; }));
+    EXPECT_EQ(cards->getUserInfo("300")->firstname, "Bea") << "a failed request keeps it";
+}
+
 TEST_F(DirectoryCacheTest, ClearingForgetsTheDirectoryAndTheSignedInUser) {
     ASSERT_TRUE(load());
     cards->setMLumoroUserInfo(cards->getUserInfo("1001"));
