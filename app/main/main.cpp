@@ -18,9 +18,8 @@
 #include "account/login/AccountControlLinks.h"
 #include "app/AccountLoginScreens.h"
 #include "app/AppDelegate.h"
-#include "app/AppLocalFolders.h"
+#include "app/BizcardShellDirectory.h"
 #include "app/EngineShellChat.h"
-#include "app/ShellDirectoryLookup.h"
 #include "app/ShellPaneScreens.h"
 #include "chat/ui/conversation/EmojiViewController.h"
 #include "app/CallHistoryPaneScreens.h"
@@ -32,8 +31,9 @@
 #include "app/TelephonyCameraAdapter.h"
 #include "app/TelephonyShellAdapter.h"
 #include "app/standins/StandInAccountLinks.h"
-#include "app/HolderShellDirectory.h"
-#include "directory/model/PlainDirectoryHolder.h"
+#include "bizcard/BizcardAccountLinks.h"
+#include "bizcard/BizcardDirectoryLookup.h"
+#include "bizcard/businessCardUtils.h"
 #include "foundation/Notification.h"
 #include "foundation/NotificationNames.h"
 #include "app/AppChatShell.h"
@@ -156,13 +156,15 @@ int main(int argc, char** argv) {
     lumoro::BundleStringTable::installFromBundle();
     LUM_LOG_INFO("Lumoro Phone %s started", LUMORO_VERSION);
 
-    lumoro::AppLocalFolders folders;
+    // The card helper keeps the numbered local folders (made on its first
+    // use), the session's company directory and the received cards and files.
+    lumoro::businessCardUtils& cards = lumoro::businessCardUtils::shareMyBizcardUtils();
     lumoro::lumRestfulAPI& api = lumoro::lumRestfulAPI::shareRestfulAPI();
-    api.setLocalFolders(&folders);
+    api.setLocalFolders(&cards);
     // Media files travel through the cloud file store, whose root the domain
     // lookup hands over; pictures of the chat model through the download queue.
     lumoro::qorbUtils& fileStore = lumoro::qorbUtils::shareAmazonS3();
-    fileStore.setFolderOfKind([&folders](int kind) { return folders.folderPathForFileType(kind); });
+    fileStore.setFolderOfKind([&cards](int kind) { return cards.folderPathForFileType(kind); });
     api.setFileStore(&fileStore);
     lumoro::installMediaDownloadQueue();
     lumoro::bizcardRestfullAPI& bizcard = lumoro::bizcardRestfullAPI::shareMyRestfulAPI();
@@ -181,10 +183,8 @@ int main(int argc, char** argv) {
 
     lumoro::EngineShellChat chat;
     // The session's company directory, fetched once signed in.
-    lumoro::PlainDirectoryHolder directoryHolder(
-        api, [] { return lumoro::sqlBase::shareMyDdataBase().mCallId(); }, &folders);
-    lumoro::DirectoryHolder::install(&directoryHolder);
-    lumoro::HolderShellDirectory directory(directoryHolder);
+    lumoro::DirectoryHolder::install(&cards);
+    lumoro::BizcardShellDirectory directory(cards);
     // Shared: the meeting-key panel's joins open the same call windows.
     auto callScreens = std::make_shared<lumoro::CallScreensShellAdapter>(lumoro::CallScreenContext::shared());
     lumoro::ConferenceLinks conference;
@@ -199,13 +199,20 @@ int main(int argc, char** argv) {
     accountContext.cards = &bizcard;
     accountContext.telephony = &center;
     accountContext.defaults = &defaults;
-    accountContext.folders = &folders;
+    accountContext.folders = &cards;
+    accountContext.links = std::make_shared<lumoro::BizcardAccountLinks>(cards);
+    // Received cards and files reach the helper; stored cards name the conversations.
+    {
+        auto unowned = [](auto*) {};
+        accountContext.store->setMessageLinks(std::shared_ptr<lumoro::CardDirectory>(&cards, unowned), nullptr,
+                                              std::shared_ptr<lumoro::ReceivedFileHandler>(&cards, unowned));
+    }
     lumoro::AccountControlLinks accountLinks(accountContext);
-    lumoro::AccountLoginScreens loginScreens(accountContext, [&chat, &directoryHolder] {
+    lumoro::AccountLoginScreens loginScreens(accountContext, [&chat, &cards] {
         chat.openAccountStore();
         if (auto* delegate = lumoro::AppDelegate::shared()) delegate->initializeMainWindow();
         // The lists show the directory's names once it is here.
-        directoryHolder.refreshCompanyDirectory(
+        cards.refreshCompanyDirectory(
             [](bool) { lumoro::Notification::performObject(lumoro::WHATSUP_UPDATE); });
     });
     lumoro::TelephonyLinks telephonyLinks;
@@ -218,7 +225,7 @@ int main(int argc, char** argv) {
     // The conversation screen and the conversations tab.
     lumoro::ConversationLinks conversationLinks;
     conversationLinks.store = accountContext.store;
-    conversationLinks.directory = std::make_shared<lumoro::ShellDirectoryLookup>(directory);
+    conversationLinks.directory = std::make_shared<lumoro::BizcardDirectoryLookup>(cards);
     conversationLinks.ownId = [store = accountContext.store] { return store->mCallId(); };
     conversationLinks.ownDirectoryId = [store = accountContext.store] { return store->mCallId().value_or(""); };
     conversationLinks.telephony = &center;
@@ -245,7 +252,7 @@ int main(int argc, char** argv) {
     context.api = &api;
     context.bizcard = &bizcard;
     context.defaults = &defaults;
-    context.folders = &folders;
+    context.folders = &cards;
     context.telephony = &telephony;
     context.cameras = &cameras;
     context.controlTelephony = &controlTelephony;

@@ -1,4 +1,4 @@
-#include "CardEmailCheck.h"
+#include "service/CardEmailCheck.h"
 
 #include <regex>
 

@@ -1,4 +1,4 @@
-#include "DeviceModel.h"
+#include "service/DeviceModel.h"
 
 #include <sys/utsname.h>
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "CardEmailCheck.h"
+#include "service/CardEmailCheck.h"
 #include "RestBodies.h"
 #include "platform/core/Log.h"
 #include "service/LogRedactor.h"

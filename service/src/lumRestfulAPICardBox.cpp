@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "CardEmailCheck.h"
-#include "DeviceModel.h"
+#include "service/CardEmailCheck.h"
+#include "service/DeviceModel.h"
 #include "RestBodies.h"
 #include "service/lumRestfulAPI.h"
 

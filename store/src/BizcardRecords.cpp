@@ -87,7 +87,22 @@ lumBizcardRecord lumBizcardRecord::initWithSqliteStatement(const SqlRow& row) {
     card.bizcardFile = row.text(21);
     card.userBGFile = emptiedAbsent(row, 22);
     card.versionid = row.int32(23);
+    card.contactInfo = contactDictionaryFromItems(card.contactInfoArray);
     return card;
+}
+
+lumBizcardTemplate lumBizcardTemplate::initWithTemplateJson(const plat::Value& entry) {
+    lumBizcardTemplate item;
+    if (!entry.is_object()) return item;
+    item.templateId = integerOf(entry, "id");
+    item.templateType = integerOf(entry, "type");
+    item.templateKind = integerOf(entry, "kind");
+    item.templateName = textOf(entry, "name");
+    item.templateJson = textOf(entry, "json");
+    item.templateBackground = textOf(entry, "background");
+    item.templateSample = textOf(entry, "sample");
+    item.templatePayment = textOf(entry, "payment");
+    return item;
 }
 
 lumBizcardTemplate lumBizcardTemplate::initWithSqliteStatement(const SqlRow& row) {

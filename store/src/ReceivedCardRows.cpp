@@ -128,7 +128,8 @@ int32_t sqlBase::saveReceiveBizcard(const std::string& filename) {
     int32_t rowId = insertBizCardTab(*card, 0, bizcard_kind::kReceived, card->updateTime);
     if (rowId != 0) {
         insertBizcardTagTab(rowId, "new");
-        saveBizcardContactInfo(rowId, card->contactInfoArray);
+        // The card file carries its contact details as a dictionary only.
+        saveBizcardContactInfo(rowId, getContactInfoArrayFromContactDetails(userid(), rowId, card->contactInfo));
     }
     if (replaced == 0) {
         if (auto service = cardService()) {

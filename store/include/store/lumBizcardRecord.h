@@ -3,6 +3,7 @@
 // absent when a card file or a caller gave none; they are stored as "(null)".
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,8 +62,48 @@ struct lumBizcardRecord {
     // From the "bizcard" object of a card file; anything but an object gives
     // a record without values.
     static lumBizcardRecord initWithBizcardJsonDictionary(const plat::Value& bizcard);
-    // From a `BizCardTab` row of all columns in table order.
+    // From a `BizCardTab` row of all columns in table order. The contact
+    // dictionary is rebuilt from the (still empty) contact items.
     static lumBizcardRecord initWithSqliteStatement(const SqlRow& row);
+    // From the card service's answer for one of the user's own cards: the
+    // card file and picture names follow from "uuid" and "version".
+    static lumBizcardRecord initWithV14BizcardInfoDictionary(const plat::Value& item);
+
+    // The card dictionary of a card file, the 21 keys the reader takes.
+    // With a picture set, "bizcard_" is taken out of the card's own uuid.
+    // Anonymous: without the "Phone" and "Email" lists.
+    plat::Value getDictionary(bool anonymous);
+    // The card as vCard 3.0 text, values escaped so that no value can add a
+    // line or a field (a line feed becomes "\n", ";" and "," are escaped).
+    std::string vCardRepresentation() const;
+    // Replaces the four name texts by `repair` of them (none: empty).
+    void decodingCharacter(const std::function<std::optional<std::string>(const std::string&)>& repair);
+
+    // Entries of one list of the contact dictionary; 0 without it.
+    size_t phoneCount() const;
+    size_t emailCount() const;
+    size_t urlCount() const;
+    size_t followCount() const;
+    std::optional<plat::Value> getPhones() const;
+    std::optional<plat::Value> getEmails() const;
+    void unsetPhonePriority();
+    void setPhonePriority(const std::string& number, int32_t priority);
+
+    struct Rect {
+        int32_t x = 0, y = 0, width = 0, height = 0;
+        bool operator==(const Rect&) const = default;
+    };
+    static Rect getRectFromContactParam(const std::optional<std::string>& text);
+    Rect getContactNoteRect() const;
+    Rect getContactPictureRect() const;
+
+    // The contact dictionary made from the contact items (list kinds
+    // appended in order, address parts into one "Address" entry).
+    static plat::Value contactDictionaryFromItems(const std::vector<lumBizcardContactInfo>& items);
+
+private:
+    size_t countOf(const char* list) const;
+    Rect areaRect(int32_t kind, const char* list, const char* key) const;
 };
 
 }  // namespace lumoro

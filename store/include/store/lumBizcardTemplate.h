@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/Value.h"
+
 namespace lumoro {
 
 class SqlRow;
@@ -24,6 +26,9 @@ struct lumBizcardTemplate {
     int64_t updateTime = 0;
 
     static lumBizcardTemplate initWithSqliteStatement(const SqlRow& row);
+    // From an entry of a template list ("id", "type", "kind" as numbers or
+    // decimal texts; "name", "json", "background", "sample", "payment").
+    static lumBizcardTemplate initWithTemplateJson(const plat::Value& entry);
 };
 
 }  // namespace lumoro

@@ -1,0 +1,286 @@
+#pragma once
+// The business-card helper: one per process. It knows the numbered local
+// folders of the application (business cards, message media, templates, QR
+// codes, avatars, ...), turns cards into their card files and message texts,
+// moves card and message files through the cloud file store, receives the
+// cards and files that chat messages announce, and holds the session's
+// company directory with its user lookups and cached pictures.
+//
+// Main thread only, except `getUserInfo`, `companyDirectory` and the small
+// utilities, which any thread may call: the directory is an immutable
+// snapshot that a replacement never changes under a reader.
+//
+// The helper implements the narrow links the layers below it ask for: the
+// REST client's local folders, the store's card directory and receiver of
+// announced files, and the session's directory holder.
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "bizcard/LocationProvider.h"
+#include "directory/model/DirectoryHolder.h"
+#include "directory/model/lumCompanyDirectory.h"
+#include "directory/model/lumDirectoryUser.h"
+#include "platform/core/Value.h"
+#include "service/LocalFolderSet.h"
+#include "store/MessageLinks.h"
+#include "store/UserLocation.h"
+#include "store/lumBizcardRecord.h"
+#include "store/lumBizcardTemplate.h"
+#include "store/lumMessage.h"
+
+namespace lumoro {
+
+class HttpClient;
+class bizcardRestfullAPI;
+class lumRestfulAPI;
+class qorbUtils;
+class sqlBase;
+struct FileStoreError;
+
+// The default centre's names of a received card.
+inline constexpr const char* kOnReceiveBizcard = "ONRECEIVEBIZCARD";
+inline constexpr const char* kOnBizcardChanged = "ONBIZCARDCHANGED";
+
+class businessCardUtils : public LocalFolderSet,
+                          public DirectoryHolder,
+                          public ReceivedFileHandler,
+                          public CardDirectory {
+public:
+    // The folder kinds.
+    static constexpr int kCardFiles = 1, kVoiceMessages = 2, kChatImages = 3, kQrcodes = 4, kTemplates = 5,
+                         kAvatars = 6, kGroups = 7, kDownloads = 12, kDocuments = 13;
+
+    // What the helper works with; the shared helper gets the process's own.
+    struct Parts {
+        std::filesystem::path applicationFolder;  // "<data folder>/Lumoro Phone"
+        std::filesystem::path downloadsFolder;    // the user's Downloads folder
+        std::filesystem::path resourceFolder;     // the bundle's resources
+        qorbUtils* fileStore = nullptr;
+        lumRestfulAPI* api = nullptr;
+        bizcardRestfullAPI* cards = nullptr;
+        std::function<sqlBase*()> store;  // the local store, once it is open
+        HttpClient* http = nullptr;
+        std::function<std::string()> callId;  // the session's call id
+    };
+
+    using Flag = std::function<void(bool)>;
+    using IntFlag = std::function<void(int)>;
+    using FileDone = std::function<void(const std::string& name, const std::optional<FileStoreError>& error)>;
+    using TemplatesDone = std::function<void(const std::vector<lumBizcardTemplate>& templates)>;
+    using JsonDone = std::function<void(const std::optional<plat::Value>& json, const std::optional<std::string>& error)>;
+
+    // The one helper; the first call makes the twelve kind folders.
+    static businessCardUtils& shareMyBizcardUtils();
+
+    explicit businessCardUtils(Parts parts);
+    ~businessCardUtils() override;
+    businessCardUtils(const businessCardUtils&) = delete;
+    businessCardUtils& operator=(const businessCardUtils&) = delete;
+
+    // ---- Folders and files ---------------------------------------------------
+    std::filesystem::path getFolderPathForFileType(int kind) const;
+    std::filesystem::path getFolderPathWithLocalFolder(const std::string& folderName) const;
+    void createFolderIfNotExist(const std::string& folderName) const;
+    void createLocalFileBucket() const;
+    // LocalFolderSet
+    std::filesystem::path folderPathForFileType(int kind) const override { return getFolderPathForFileType(kind); }
+    // <folder of kind>/<name>; none for a name that is not a bare file name
+    // ("/", "\\", "..", control characters) or an unknown kind.
+    std::optional<std::filesystem::path> fileInKind(const std::string& name, int kind) const;
+    // Compact JSON, written atomically; false when not written.
+    bool writeDictionaryAsJsonToFile(const plat::Value& dictionary, const std::string& name, int kind) const;
+    std::optional<plat::Value> readDictionaryFromJsonFile(const std::string& name, int kind) const;
+    // Removes the named file of a kind folder; false when there was none.
+    bool deleteFileInKind(const std::string& name, int kind) const;
+    void deleteUserDomainFile(const std::string& loginIdentifier) const;
+    static bool dataIsValidJPEG(const std::string& bytes);
+
+    // ---- Card files and message texts ---------------------------------------------
+    plat::Value generateBizcardDictionary(lumBizcardRecord& card, bool anonymous) const;
+    std::optional<std::string> generateBizcardString(lumBizcardRecord& card, bool anonymous) const;
+    // Writes the card file into the card folder; the file name either way.
+    std::string saveBizcardToFile(lumBizcardRecord& card, bool anonymous) const;
+    static std::optional<plat::Value> parseStringAsBizcardMessage(const std::string& text);
+    static std::optional<std::string> generateMessageString(const lumBizcardRecord& card, const std::string& action,
+                                                            const std::optional<plat::Value>& originCard);
+    static std::optional<std::string> generateFileMessage(const std::string& name, const std::string& type);
+    static std::optional<plat::Value> parseStringAsFileMessage(const std::string& text);
+    // Removes the local file a stored message names (kind folders only).
+    void deleteMessageFileIfExist(const std::string& messageText) const;
+    static std::string generateBizcardUUID();
+    static std::string generateImageMessageUUID();
+    static std::string generateFileMessageUUID();
+    static std::string generateVoiceMessageUUID();
+    static std::string generateAppDeviceUUID();
+
+    // ---- Templates and the card layout ---------------------------------------------
+    // The local list at once; `done` with the refreshed list after a good download.
+    std::vector<lumBizcardTemplate> downloadTemplatesJson(TemplatesDone done);
+    void downloadTemplateJson(const std::string& name, JsonDone done);
+    std::optional<plat::Value> getLocalTemplateJson(const std::string& name) const;
+    // The template's first card layout filled with the person; none without one.
+    static std::optional<plat::Value> populateBizcard(const plat::Value& person, plat::Value templateLayout);
+
+    // ---- The file store ---------------------------------------------------------------
+    qorbUtils& getBaseS3() const;
+    std::string getImageFileDownloadRoot();
+    void uploadImageFileASI(const std::string& name, int category, int kind, const std::string& key, FileDone done);
+    void uploadImageFileASI(const std::string& name, const std::string& data, const std::string& directory, int number,
+                            const std::string& key, FileDone done);
+    // Fetches a named file into its kind folder; `done` once: YES, or NO.
+    void downloadImage(const std::string& name, int category, int kind, const std::string& key, Flag done);
+    static std::string contentTypeForUpload(const std::string& name);
+    static bool Contains(const std::string& needle, const std::string& haystack);
+    static std::string generateNextVersionFilename(const std::string& name);
+    static std::string getFilenamePartWithoutVersion(const std::string& name);
+    static std::string getBizcardUUIDFromImageFilename(const std::string& name);
+    static std::string getBizcardThumbnailFilename(const std::string& name);
+    void downloadAndSaveOwnCard(const plat::Value& request);
+    // Fetches a URL into a local path (never a path ending in "Documents");
+    // `done` with no error, or the failure. The path must be the caller's own.
+    using UrlDone = std::function<void(const std::optional<std::string>& error)>;
+    void downloadImageFile(const std::filesystem::path& path, const std::string& url, UrlDone done);
+    // Asks the card service for a QR code of the card and fetches its picture
+    // into the QR folder; answers the picture's file name at once. `done`
+    // gets a failed fetch; a refused request ends silently.
+    std::string generateBizcardQrcode(const std::optional<std::string>& name, const std::string& key, UrlDone done);
+
+    // ---- Received cards and files (ReceivedFileHandler) -------------------------------
+    // Fetches the card's files (key: the message content) and stores the card;
+    // the completion once, after the last download: 1 when stored, else 0.
+    void receiveBizcard(const lumMessage& message, ReceiveCallback callback) override;
+    // Fetches the file (key: the sender) into its kind folder; 1 or 0.
+    void receiveFileMessage(const lumMessage& message, ReceiveCallback callback) override;
+    void notifyBizcardDownloaded(const lumMessage& message) const;
+    // The content type and kind folder of a message file, told by its name:
+    // ".jpg" an image (3), ".m4a" a voice message (2), else a document (13).
+    static std::pair<std::string, int> messageFileKind(const std::string& name);
+    void downloadAndSaveOrgMemberCard(const std::string& file, const std::string& headImage, const std::string& image,
+                                      const std::string& orgUuid, bool isNew);
+
+    // ---- CardDirectory ------------------------------------------------------------------
+    std::optional<CardFace> cardByUUID(const std::string& uuid) override;
+    std::optional<std::string> userIdWithUUID(const std::string& uuid) override;
+
+    // ---- The directory (DirectoryHolder) ---------------------------------------------------
+    std::shared_ptr<lumCompanyDirectory> companyDirectory() const override;
+    void setCompanyDirectory(std::shared_ptr<lumCompanyDirectory> directory) override;
+    std::shared_ptr<lumDirectoryUser> getUserInfo(const std::string& key) override;
+    void getGroupInfo(const std::string& groupId, GroupAnswer answer) override;
+    plat::ImagePtr getDirectoryImageFromFileOrDownload(const std::string& path, ImageAnswer answer) override;
+    void refreshCompanyDirectory(Done done) override;
+    void getCompanyDirectory(Done done) override;
+    void clear() override;
+    void refreshPbxLumoroUserInfo(const std::string& callId, IntFlag done);
+    std::shared_ptr<const DirectoryUserRecord> mLumoroUserInfo() const;
+    void setMLumoroUserInfo(std::shared_ptr<const DirectoryUserRecord> user);
+    // The cache file of a directory path: <kind 1>/<md5 of path><extension>.
+    std::filesystem::path directoryPictureFile(const std::string& path) const;
+    std::string getUserHeadImageURL(const std::string& path) const;
+
+    // ---- Inbox and badges ---------------------------------------------------------------------
+    void loadInboxItems(const plat::Value& brief);
+    std::optional<std::string> lookupInboxUUID(const std::string& uuid) const;
+    std::optional<std::string> getUserIdWithUUID(const std::string& uuid) const { return lookupInboxUUID(uuid); }
+    std::string getBizcardUUIDByUserid(const std::string& userId) const;
+    static std::optional<std::string> getBadgeString(int kind);
+    static int getBadgeCount(int kind) { return 1; }
+
+    // ---- Group notices and share records ------------------------------------------------------
+    // Tells a card group of the user's answer ("accept", "reject", "removegroup").
+    void notifyGroupInviteAccepted(const std::string& groupUuid) { notifyGroup(groupUuid, "accept", "notifyGroupInviteAccepted"); }
+    void notifyGroupWithdraw(const std::string& groupUuid) { notifyGroup(groupUuid, "reject", "notifyGroupWithdraw"); }
+    void notifyGroupRemove(const std::string& groupUuid) { notifyGroup(groupUuid, "removegroup", "notifyGroupRemove"); }
+    // The share records of one card: ("records", none), or (none, none) for
+    // a refused or unexpected reply; a transport failure only logs.
+    using RecordsDone = std::function<void(const std::optional<plat::Value>& records)>;
+    bool getBizcardShareRecords(const std::string& cardName, RecordsDone done);
+
+    // ---- Avatars --------------------------------------------------------------------------------
+    std::optional<plat::Value> getAvatarsFromFile() const;
+    // The local list at once; `done` with the refreshed one after a good download.
+    std::optional<plat::Value> getAvatarsFromFileAndFromS3(std::function<void(const std::optional<plat::Value>&)> done);
+    // The avatar picture when it is in its folder; else none now, and `done`
+    // with the picture once downloaded.
+    plat::ImagePtr getAvatarImageFromFileOrDownload(const std::string& name, ImageAnswer done);
+
+    // ---- Location -------------------------------------------------------------------------------
+    // None: updates and geocoding do nothing (the program installs none).
+    void setLocationProvider(LocationProvider* provider) { location_ = provider; }
+    // Starts updates (accuracy ten metres, distance filter 50 metres); YES.
+    bool updateLocation(const std::string& name, int32_t expiresSeconds, Flag callback);
+    // The same with 600 seconds; NO.
+    bool updateLocation(const std::string& name, Flag callback);
+    void stopUpdateLocation();
+    bool isUpdatingLocation() const { return updatingLocation_; }
+    // Fills the record's address from its coordinates; `done` with YES, or
+    // NO on an error; an answer without a place changes nothing and says nothing.
+    void getLocationInfo(const std::shared_ptr<UserLocation>& location, Flag done);
+    // Keeps a pinned location in the user defaults ("latitude", "longtitude", "expiration").
+    void setPinLocationInfo(float latitude, float longitude, int32_t expiration) const;
+    void getPeopleNearBy(int32_t radius, std::function<void(const plat::Value&, const std::optional<std::string>&)> done);
+
+    // ---- Small utilities ----------------------------------------------------------------------
+    static std::string getUUID();
+    static std::string formatNameString(const std::optional<std::string>& first, const std::optional<std::string>& middle,
+                                        const std::optional<std::string>& last);
+    static std::string genRandStringLength(int length);
+    static std::string platformString();
+    static bool NSStringIsValidEmail(const std::string& text);
+    static std::string formatPhoneNumber(const std::string& number);
+
+    std::string mLoginuuid;
+    int64_t mHostStatus = 0;
+
+    struct DirectorySnapshot;
+    struct ReceivedCard;
+
+private:
+    void handleDirectoryReply(const std::string& callId, const plat::Value& reply,
+                              const std::optional<std::string>& error, const Done& done);
+    void fetchDirectoryPicture(const std::string& path, const std::filesystem::path& file);
+    void downloadCardFile(const std::shared_ptr<ReceivedCard>& card, const std::string& name, int category,
+                          bool isCardJson);
+    void fetchLegacyFallback(const std::shared_ptr<ReceivedCard>& card, const std::string& name);
+    void finishOne(const std::shared_ptr<ReceivedCard>& card);
+    void postOnMain(const std::string& name, const plat::Value* userInfo) const;
+    void notifyGroup(const std::string& groupUuid, const std::string& action, const char* operation);
+
+    sqlBase* store() const { return parts_.store ? parts_.store() : nullptr; }
+
+    Parts parts_;
+    std::string imageRoot_;
+    mutable std::mutex directoryMutex_;
+    std::shared_ptr<const DirectorySnapshot> directory_;
+    std::shared_ptr<const DirectoryUserRecord> ownUser_;
+    struct GroupRecord {
+        bool answered = false;
+        bool found = false;
+        plat::Value reply;
+        std::vector<GroupAnswer> waiting;
+    };
+    std::map<std::string, GroupRecord> groups_;
+    // Directory pictures being fetched, with the answers waiting for them.
+    std::map<std::string, std::vector<ImageAnswer>> picturesInFlight_;
+    std::unordered_map<std::string, std::string> inboxLookup_;
+    LocationProvider* location_ = nullptr;
+    bool updatingLocation_ = false;
+    int32_t expiration_ = 0;
+    std::string updateLocationName_;
+    Flag updateCallback_;
+    uint64_t session_ = 0;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+}  // namespace lumoro

@@ -1,0 +1,222 @@
+// Cards and files announced by chat messages: fetched from the file store
+// into their kind folders, the card stored in the local card table, the
+// screens told on the default centre.
+//
+// A card counts the downloads it started; only when the last of them has
+// ended does it answer, once: 1 when its card file was stored, else 0. So
+// a card is never announced before its card file is in, nor when that
+// file failed.
+
+#include "bizcard/businessCardUtils.h"
+#include "foundation/NotificationCenter.h"
+#include "media/filestore/qorbUtils.h"
+#include "platform/core/Log.h"
+#include "platform/core/MainQueue.h"
+#include "service/HttpClient.h"
+#include "service/UrlEncoding.h"
+#include "store/CardFolders.h"
+#include "store/sqlBase.h"
+
+namespace fs = std::filesystem;
+
+namespace lumoro {
+
+struct businessCardUtils::ReceivedCard {
+    lumMessage message;
+    ReceiveCallback callback;
+    std::string key;
+    int outstanding = 0;
+    bool namesCardFile = false;
+    bool stored = false;
+    bool allArrived = true;
+};
+
+namespace {
+
+bool named(const std::optional<std::string>& name) { return name && !name->empty(); }
+
+// The card kind and store operation of an organisation card message type.
+int32_t storeCard(sqlBase& store, const lumMessage& message, const std::string& file) {
+    const std::string orgUuid = message.field("orguuid").value_or("");
+    const bool isNew = message.field("isnew") == std::optional<std::string>("YES");
+    switch (message.mType) {
+        case 4: store.saveReceiveOrgBizcard(file, bizcard_kind::kOrganisationInvitation); return 1;
+        case 7: store.saveReceiveOrgBizcard(file, bizcard_kind::kOthersOrganisation); return 1;
+        case 5: store.saveReceiveJoinOrgBizcard(file, bizcard_kind::kJoinInvitation, orgUuid); return 1;
+        case 8: store.saveOrgMemberBizcard(file, bizcard_kind::kOrganisationMember, orgUuid, isNew); return 1;
+        default: return store.saveReceiveBizcard(file);
+    }
+}
+
+}  // namespace
+
+std::pair<std::string, int> businessCardUtils::messageFileKind(const std::string& name) {
+    if (name.find(".jpg") != std::string::npos) return {"image/jpeg", kChatImages};
+    if (name.find(".m4a") != std::string::npos) return {"audio/m4a", kVoiceMessages};
+    return {"file/file", kDocuments};
+}
+
+void businessCardUtils::postOnMain(const std::string& name, const plat::Value* userInfo) const {
+    UserInfoPtr info = userInfo && userInfo->is_object() ? UserInfo::fromValue(*userInfo) : nullptr;
+    plat::dispatchMain([name, info] { NotificationCenter::defaultCenter().post(name, {}, info); });
+}
+
+void businessCardUtils::notifyBizcardDownloaded(const lumMessage& message) const {
+    postOnMain(kOnReceiveBizcard, &message.mFields);
+}
+
+void businessCardUtils::receiveBizcard(const lumMessage& message, ReceiveCallback callback) {
+    auto card = std::make_shared<ReceivedCard>();
+    card->message = message;
+    card->callback = std::move(callback);
+    card->key = message.mContent.value_or("");
+    struct Wanted {
+        std::optional<std::string> name;
+        int category;
+        bool isCardJson;
+    };
+    std::vector<Wanted> wanted;
+    wanted.push_back({message.mFilename, 0, true});
+    if (named(message.mImage)) wanted.push_back({getBizcardThumbnailFilename(*message.mImage), 0, false});
+    wanted.push_back({message.mImage, 0, false});
+    wanted.push_back({message.mHeadImage, 2, false});
+    std::vector<Wanted> started;
+    for (const Wanted& file : wanted) {
+        if (!named(file.name)) continue;
+        if (!fileInKind(*file.name, kCardFiles)) {
+            LUM_LOG_ERROR("get bizcard file failed. a name of %zu characters is no file name", file.name->size());
+            if (file.isCardJson) card->namesCardFile = true;  // named, so the card cannot be stored
+            card->allArrived = false;
+            continue;
+        }
+        if (file.isCardJson) card->namesCardFile = true;
+        started.push_back(file);
+    }
+    card->outstanding = static_cast<int>(started.size());
+    if (started.empty()) {
+        finishOne(card);  // answers at once (from the main queue): nothing could be fetched
+        return;
+    }
+    for (const Wanted& file : started) downloadCardFile(card, *file.name, file.category, file.isCardJson);
+}
+
+void businessCardUtils::downloadCardFile(const std::shared_ptr<ReceivedCard>& card, const std::string& name,
+                                         int category, bool isCardJson) {
+    std::weak_ptr<int> alive = alive_;
+    auto arrived = [this, alive, card, name, isCardJson](const plat::Value&, const std::optional<FileStoreError>& error) {
+        if (alive.expired()) return;
+        if (error) {
+            if (isCardJson) {
+                LUM_LOG_ERROR("get bizcard file failed. %s (%d)", error->domain.c_str(), error->code);
+                card->allArrived = false;
+                finishOne(card);
+            } else {
+                LUM_LOG_ERROR("get bizcard image failed. %s (%d)", error->domain.c_str(), error->code);
+                fetchLegacyFallback(card, name);
+            }
+            return;
+        }
+        if (isCardJson && store()) {
+            card->stored = storeCard(*store(), card->message, name) > 0;
+            if (card->stored) postOnMain(kOnBizcardChanged, nullptr);
+        }
+        finishOne(card);
+    };
+    const std::string type = isCardJson ? "text/json" : "image/jpeg";
+    if (category > 0)
+        getBaseS3().downloadFile(name, type, kCardFiles, category, card->key, arrived);
+    else
+        getBaseS3().downloadFile(name, type, kCardFiles, card->key, arrived);
+}
+
+// A picture the file store could not give is asked of the legacy picture
+// host, into the card folder under its own (bare) name; only a complete 2xx
+// answer is kept.
+void businessCardUtils::fetchLegacyFallback(const std::shared_ptr<ReceivedCard>& card, const std::string& name) {
+    const std::optional<fs::path> file = fileInKind(name, kCardFiles);
+    const std::string root = getImageFileDownloadRoot();
+    if (!file || root.empty() || !parts_.http) {
+        card->allArrived = false;
+        finishOne(card);
+        return;
+    }
+    HttpRequest request;
+    request.url = root + url::encodeComponent(name);
+    request.downloadFile = file->string() + ".fallback";
+    request.timeoutSeconds = 60;
+    std::weak_ptr<int> alive = alive_;
+    parts_.http->start(std::move(request), [this, alive, card, file = *file](const HttpResponse& response,
+                                                                           const std::optional<RestError>& error) {
+        const fs::path partial = file.string() + ".fallback";
+        std::error_code failed;
+        bool kept = !error && response.status >= 200 && response.status < 300;
+        if (kept) fs::rename(partial, file, failed);
+        if (!kept || failed) fs::remove(partial, failed);
+        if (alive.expired()) return;
+        if (!kept) card->allArrived = false;
+        finishOne(card);
+    });
+}
+
+void businessCardUtils::finishOne(const std::shared_ptr<ReceivedCard>& card) {
+    if (card->outstanding > 0) --card->outstanding;
+    if (card->outstanding > 0) return;
+    const bool success = card->namesCardFile ? card->stored : card->allArrived;
+    if (card->stored) notifyBizcardDownloaded(card->message);
+    ReceiveCallback callback = std::move(card->callback);
+    card->callback = nullptr;
+    if (!callback) return;
+    plat::dispatchMain([callback, success] { callback(success ? 1 : 0); });
+}
+
+void businessCardUtils::receiveFileMessage(const lumMessage& message, ReceiveCallback callback) {
+    const std::string name = message.mFilename.value_or("");
+    const auto [type, kind] = messageFileKind(name);
+    std::string localName = name;
+    if (kind == kDocuments) {
+        const std::string content = message.mContent.value_or("");
+        const size_t colon = content.rfind(':');
+        localName = colon == std::string::npos ? content : content.substr(colon + 1);
+    }
+    auto answer = [callback](const plat::Value&, const std::optional<FileStoreError>& error) {
+        if (error)
+            LUM_LOG_ERROR("downloading image from amazon s3 error, %s (%d)", error->domain.c_str(), error->code);
+        else
+            LUM_LOG_INFO("downloading image from amazon s3 successful.");
+        if (callback) callback(error ? 0 : 1);
+    };
+    if (!fileInKind(name, kind) || !fileInKind(localName, kind)) {
+        LUM_LOG_ERROR("downloading image from amazon s3 error, the message names no plain file (%zu, %zu characters)",
+                      name.size(), localName.size());
+        if (callback) plat::dispatchMain([callback] { callback(0); });
+        return;
+    }
+    const std::string sender = message.mFromUserId.value_or("");
+    if (kind == kDocuments)
+        getBaseS3().downloadDocument(name, localName, type, kind, sender, answer);
+    else
+        getBaseS3().downloadFile(name, type, kind, sender, answer);
+}
+
+void businessCardUtils::downloadAndSaveOrgMemberCard(const std::string& file, const std::string& headImage,
+                                                     const std::string& image, const std::string& orgUuid, bool isNew) {
+    lumMessage message;
+    message.mType = 8;
+    message.mFilename = file;
+    message.mHeadImage = headImage;
+    message.mImage = image;
+    message.addField(orgUuid, "orguuid");
+    message.addField(isNew ? "YES" : "NO", "isnew");
+    receiveBizcard(message, [](int) {});
+}
+
+std::optional<CardFace> businessCardUtils::cardByUUID(const std::string& uuid) {
+    if (!store() || uuid.empty()) return std::nullopt;
+    std::optional<lumBizcardRecord> card = store()->getBizcardRecordByUUID(uuid);
+    if (!card) return std::nullopt;
+    return CardFace{card->displayName.value_or(""), card->headImage.value_or("")};
+}
+
+std::optional<std::string> businessCardUtils::userIdWithUUID(const std::string& uuid) { return lookupInboxUUID(uuid); }
+
+}  // namespace lumoro

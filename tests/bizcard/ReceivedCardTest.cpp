@@ -1,0 +1,191 @@
+// Cards and files announced by chat messages, fetched from the loopback file
+// store and stored in the local card table.
+
+#include <gtest/gtest.h>
+
+#include "BizcardFixture.h"
+
+namespace bizcardtest {
+namespace {
+
+constexpr const char* kPictureBytes = "\xFF\xD8 a card picture \xFF\xD9";
+
+plat::Value cardFileOf(const std::string& uuid, int version) {
+    const std::string file = "bizcard_" + uuid + "_" + std::to_string(version) + ".json";
+    return {{"bizcard",
+             {{"uuid", uuid},
+              {"userid", "7881000002"},
+              {"cardtype", "personal"},
+              {"type", 1},
+              {"version", version},
+              {"displayname", "Bob Builder v" + std::to_string(version)},
+              {"firstname", "Bob"},
+              {"lastname", "Builder"},
+              {"bizcardfile", file},
+              {"image", "bizcard_" + uuid + "_" + std::to_string(version) + ".jpg"},
+              {"contactinfo", {{"Phone", {{{"phoneNumber", "7881000002"}, {"phoneLabel", "work"}}}}}}}}};
+}
+
+}  // namespace
+
+class ReceivedCardTest : public BizcardTest {
+protected:
+    // Bob's card of that version in the file store, with its pictures.
+    lumoro::lumMessage bobsCard(int version, bool withHeadImage = true) {
+        const std::string stem = "bizcard_ab12_" + std::to_string(version);
+        storeInFileStore(stem + ".json", plat::writeJson(cardFileOf("ab12", version)), kHolder);
+        storeInFileStore(stem + ".jpg", kPictureBytes, kHolder);
+        storeInFileStore(lumoro::businessCardUtils::getBizcardThumbnailFilename(stem + ".jpg"), kPictureBytes, kHolder);
+        storeInFileStore("bizcard_ab12_avatar.jpg", kPictureBytes, kHolder, 2);
+        lumoro::lumMessage message;
+        message.mType = 9;
+        message.mFilename = stem + ".json";
+        message.mImage = stem + ".jpg";
+        if (withHeadImage) message.mHeadImage = "bizcard_ab12_avatar.jpg";
+        message.mContent = kHolder;
+        message.addField("ab12", "cardid");
+        return message;
+    }
+    int64_t rows(const std::string& where = "") {
+        return store->connection().queryInteger("SELECT COUNT(*) FROM BizCardTab" + where, {});
+    }
+    std::vector<int> receive(const lumoro::lumMessage& message) {
+        std::vector<int> answers;
+        cards->receiveBizcard(message, [&answers](int value) { answers.push_back(value); });
+        // The answer comes after the last download, behind the notifications.
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return !answers.empty(); }));
+        return answers;
+    }
+};
+
+TEST_F(ReceivedCardTest, ACardMessageFetchesItsFourFilesStoresOneRowAndAnswersOnceAtTheEnd) {
+    PostedNames posted;
+    const std::vector<int> answers = receive(bobsCard(3));
+    EXPECT_EQ(answers, std::vector<int>{1});
+    EXPECT_EQ(service.requestsTo("GET", "/mobrik/" + lumoro::qorbUtils::getFolderString(kHolder, "bizcard_ab12_3.json") +
+                                            "/bizcard_ab12_3.json").size(), 1u);
+    size_t gets = 0;
+    for (const auto& request : service.requests())
+        if (request.method == "GET" && request.path.rfind("/mobrik/", 0) == 0) ++gets;
+    EXPECT_EQ(gets, 4u) << "card file, thumbnail, picture and head image";
+    // Every file lies decrypted in the card folder.
+    EXPECT_EQ(plat::readJson(readFile(inKind(1, "bizcard_ab12_3.json"))), cardFileOf("ab12", 3));
+    for (const char* picture : {"bizcard_ab12_3.jpg", "bizcard_ab12_sm_3.jpg", "bizcard_ab12_avatar.jpg"})
+        EXPECT_EQ(readFile(inKind(1, picture)), kPictureBytes) << picture;
+    EXPECT_EQ(rows(" WHERE Type = 1"), 1);
+    EXPECT_EQ(store->getBizcardRecordByUUID("ab12")->displayName, "Bob Builder v3");
+    EXPECT_EQ(posted.names, (std::vector<std::string>{"ONBIZCARDCHANGED", "ONRECEIVEBIZCARD+info"}));
+    // The card's contact details became its contact items.
+    EXPECT_EQ(store->connection().queryInteger("SELECT COUNT(*) FROM BizCardContactInfoTab WHERE Contact_Type = 0", {}),
+              1);
+}
+
+TEST_F(ReceivedCardTest, ANewerVersionReplacesTheStoredRow) {
+    ASSERT_EQ(receive(bobsCard(3)), std::vector<int>{1});
+    ASSERT_EQ(receive(bobsCard(4)), std::vector<int>{1});
+    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(store->getBizcardRecordByUUID("ab12")->versionid, 4);
+}
+
+TEST_F(ReceivedCardTest, AFailingCardFileAnswersNoOnceAndStoresNothing) {
+    PostedNames posted;
+    lumoro::lumMessage message = bobsCard(3);
+    message.mFilename = "bizcard_ab12_9.json";  // not in the file store
+    EXPECT_EQ(receive(message), std::vector<int>{0});
+    EXPECT_EQ(rows(), 0);
+    EXPECT_TRUE(posted.names.empty());
+    EXPECT_FALSE(fs::exists(inKind(1, "bizcard_ab12_9.json")));
+}
+
+TEST_F(ReceivedCardTest, ACardFileThatIsNoCardAnswersNo) {
+    lumoro::lumMessage message = bobsCard(3, false);
+    storeInFileStore("bizcard_ab12_3.json", "[1,2,3]", kHolder);
+    EXPECT_EQ(receive(message), std::vector<int>{0});
+    EXPECT_EQ(rows(), 0);
+}
+
+TEST_F(ReceivedCardTest, APictureMissingEverywhereStillEndsTheCardOnce) {
+    lumoro::lumMessage message = bobsCard(3);
+    message.mHeadImage = "bizcard_ab12_missing.jpg";
+    EXPECT_EQ(receive(message), std::vector<int>{1}) << "the card file is stored; a picture is not the card";
+    EXPECT_FALSE(fs::exists(inKind(1, "bizcard_ab12_missing.jpg")));
+    EXPECT_EQ(service.requestsTo("GET", "/legacy/bizcard_ab12_missing.jpg").size(), 1u) << "the fallback was asked";
+}
+
+TEST_F(ReceivedCardTest, NamesThatLeaveTheCardFolderAreRefused) {
+    for (const std::string bad : {"../bizcard_x_1.json", "a/b.json", "..", "bizcard_%2e%2e\n_1.json"}) {
+        lumoro::lumMessage message;
+        message.mType = 9;
+        message.mFilename = bad;
+        message.mImage = "../../evil.jpg";
+        message.mContent = kHolder;
+        EXPECT_EQ(receive(message), std::vector<int>{0}) << bad;
+    }
+    EXPECT_EQ(service.requestCount(), 0u);
+    EXPECT_FALSE(fs::exists(appFolder() / "evil.jpg"));
+}
+
+TEST_F(ReceivedCardTest, LargeOrStrangeCardFilesAreRefusedQuietly) {
+    PostedNames posted;
+    lumoro::lumMessage message = bobsCard(3, false);
+    storeInFileStore("bizcard_ab12_3.json", std::string(10 * 1024 * 1024, '{'), kHolder);
+    EXPECT_EQ(receive(message), std::vector<int>{0}) << "ten megabytes that are no card";
+    storeInFileStore("bizcard_ab12_3.json", plat::writeJson(plat::Value{{"bizcard", "a text"}}), kHolder);
+    EXPECT_EQ(receive(message), std::vector<int>{0}) << "a card that is no object";
+    EXPECT_EQ(rows(), 0);
+    EXPECT_TRUE(posted.names.empty());
+
+    // A "%" is a plain character of a name: fetched and kept under it.
+    lumoro::lumMessage percent;
+    percent.mType = 9;
+    percent.mContent = kHolder;
+    percent.mFilename = "bizcard_a%2e%2e_1.json";
+    storeInFileStore(*percent.mFilename, plat::writeJson(cardFileOf("a%2e%2e", 1)), kHolder);
+    EXPECT_EQ(receive(percent), std::vector<int>{1});
+    EXPECT_TRUE(fs::exists(inKind(1, "bizcard_a%2e%2e_1.json")));
+}
+
+struct FileCase {
+    const char* name;
+    const char* content;
+    int kind;
+    const char* keptAs;
+};
+
+TEST_F(ReceivedCardTest, FileMessagesLandInTheKindFolderOfTheirName) {
+    const FileCase cases[] = {{"imagemsg_1.jpg", "", 3, "imagemsg_1.jpg"},
+                              {"voicemsg_1.m4a", "", 2, "voicemsg_1.m4a"},
+                              {"file_1.pdf", "a document:of bob:report.pdf", 13, "report.pdf"}};
+    for (const FileCase& c : cases) {
+        storeInFileStore(c.name, std::string("bytes of ") + c.name, kHolder, 0, c.kind == 13);
+        lumoro::lumMessage message;
+        message.mType = c.kind == 3 ? 2 : c.kind == 2 ? 1 : 3;
+        message.mFilename = c.name;
+        message.mContent = c.content;
+        message.mFromUserId = kHolder;
+        std::vector<int> answers;
+        cards->receiveFileMessage(message, [&answers](int value) { answers.push_back(value); });
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !answers.empty(); })) << c.name;
+        EXPECT_EQ(answers, std::vector<int>{1}) << c.name;
+        EXPECT_EQ(readFile(inKind(c.kind, c.keptAs)), std::string("bytes of ") + c.name) << c.name;
+    }
+}
+
+TEST_F(ReceivedCardTest, FileMessagesNamingPathsAreRefused) {
+    for (const auto& [name, content] : std::vector<std::pair<std::string, std::string>>{
+             {"../imagemsg_1.jpg", ""}, {"imagemsg/1.jpg", ""}, {"file_1.pdf", "x:../../report.pdf"},
+             {"file_1.pdf", "x:.."}, {"", ""}}) {
+        lumoro::lumMessage message;
+        message.mType = 3;
+        message.mFilename = name;
+        message.mContent = content;
+        message.mFromUserId = kHolder;
+        std::vector<int> answers;
+        cards->receiveFileMessage(message, [&answers](int value) { answers.push_back(value); });
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !answers.empty(); })) << name;
+        EXPECT_EQ(answers, std::vector<int>{0}) << name << " " << content;
+    }
+    EXPECT_EQ(service.requestCount(), 0u);
+}
+
+}  // namespace bizcardtest
