@@ -73,12 +73,7 @@ struct CardWorld {
         organisation->storeFile("/" + bucket + "/" + (folder.empty() ? name : folder + "/" + name),
                                 std::string(sealed->begin(), sealed->end()));
     }
-    std::string sql(const std::string& statement) const {
-        const fs::path database = home.dir / ".local/share/Lumoro Phone/lumoro_mac.db";
-        std::string out = testsupport::runCommand("sqlite3 '" + database.string() + "' \"" + statement + "\"").output;
-        while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-        return out;
-    }
+    std::string sql(const std::string& statement) const { return storeQuery(home, statement); }
     fs::path appFolder() const { return home.dir / ".local/share/Lumoro Phone"; }
     bool send(const std::string& id, lumoro::lumMessage message) {
         message.mFromUserId = kBob;

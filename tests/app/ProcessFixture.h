@@ -22,6 +22,7 @@
 #include "ScreenPixels.h"
 #include "Screenshots.h"
 #include "platform/core/Value.h"
+#include "foundation/DataEncoding.h"
 #include "store/lumMessage.h"
 #include "testsupport/Baresip.h"
 #include "testsupport/ChatService.h"
@@ -121,6 +122,29 @@ inline std::string pushedText(const std::string& from, const std::string& to, co
     frame["message"]["local_msg_id"] = localId;
     frame["im_type"] = 0;
     return plat::writeJson(frame);
+}
+
+// The first row of the conversations list, from the main window's top-left corner.
+inline constexpr std::pair<int, int> kFirstConversationRow{120, 120};
+
+// The text of a post to the chat service: its "message" is the Base64 of
+// the wire message, whose "msg_content" is the Base64 of the text; `to` is
+// its "group_uuid".
+struct PostedText {
+    std::string to, text, wire;
+};
+inline std::optional<PostedText> postedText(const testsupport::ChatService::Post& post) {
+    if (!post.json.is_object() || !post.json.value("message", plat::Value()).is_string()) return std::nullopt;
+    const std::string wire =
+        lumoro::textFromBase64String(post.json.at("message").get<std::string>()).value_or("");
+    const auto message = plat::readJson(wire);
+    if (!message || !message->is_object() || !message->value("message", plat::Value()).is_object()) return std::nullopt;
+    const plat::Value content = message->at("message").value("msg_content", plat::Value());
+    PostedText posted;
+    posted.to = post.json.value("group_uuid", plat::Value("")).is_string() ? post.json.value("group_uuid", "") : "";
+    posted.wire = wire;
+    if (content.is_string()) posted.text = lumoro::textFromBase64String(content.get<std::string>()).value_or("");
+    return posted;
 }
 
 // A user of the company directory's reply, reached at `phone`.

@@ -29,18 +29,6 @@ using testsupport::waitFor;
 constexpr std::pair<int, int> kFirstRow{120, 120};
 constexpr int kRowHeight = 66;
 
-// The text of a post to the chat service (Base64 of the wire message, whose
-// content is Base64 again) and whom it goes to.
-std::pair<std::string, std::string> postedText(const testsupport::ChatService::Post& post) {
-    if (!post.json.is_object() || !post.json.value("message", plat::Value()).is_string()) return {};
-    const std::string wire = lumoro::textFromBase64String(post.json.at("message").get<std::string>()).value_or("");
-    const auto message = plat::readJson(wire);
-    if (!message || !message->is_object() || !message->value("message", plat::Value()).is_object()) return {};
-    const plat::Value content = message->at("message").value("msg_content", plat::Value());
-    const std::string to = post.json.value("group_uuid", plat::Value("")).is_string() ? post.json.value("group_uuid", "") : "";
-    return {to, content.is_string() ? lumoro::textFromBase64String(content.get<std::string>()).value_or("") : ""};
-}
-
 TEST_F(ProcessTest, TypedTextFindsAColleagueAndAStoredTextWhichOpensItsConversationAtIt) {
     if (!testsupport::Kamailio::available() || !hasTool("sqlite3"))
         GTEST_SKIP() << "kamailio or sqlite3 is not installed";
@@ -112,13 +100,13 @@ TEST_F(ProcessTest, TypedTextFindsAColleagueAndAStoredTextWhichOpensItsConversat
     xdotool("type --delay 40 'hi'");
     xdotool("key Return");
     // Opening a conversation may post notices of its own; the text is the one saying "hi".
-    std::pair<std::string, std::string> hi;
+    PostedText hi;
     ASSERT_TRUE(waitFor([&] {
         for (const auto& post : chat.posts())
-            if (auto posted = postedText(post); posted.second == "hi") hi = posted;
-        return !hi.second.empty();
+            if (auto posted = postedText(post); posted && posted->text == "hi") hi = *posted;
+        return !hi.text.empty();
     }, 20)) << app.log();
-    EXPECT_EQ(hi.first, "7881000003");
+    EXPECT_EQ(hi.to, "7881000003");
     EXPECT_TRUE(waitFor([&] {
         return sql("select Local_UUID || ' ' || Remote_UUID from MessagesTab where Remote_UUID = '7881000003'") ==
                "7881000001 7881000003";

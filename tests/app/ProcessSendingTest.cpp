@@ -20,28 +20,6 @@ namespace {
 
 using testsupport::waitFor;
 
-// The first row of the conversations list, from the main window's top-left corner.
-constexpr std::pair<int, int> kFirstConversationRow{120, 120};
-
-// The text of a post to the chat service: its "message" is the Base64 of
-// the wire message, whose "msg_content" is the Base64 of the text.
-struct PostedText {
-    std::string to, text, wire;
-};
-std::optional<PostedText> postedText(const testsupport::ChatService::Post& post) {
-    if (!post.json.is_object() || !post.json.value("message", plat::Value()).is_string()) return std::nullopt;
-    const std::string wire =
-        lumoro::textFromBase64String(post.json.at("message").get<std::string>()).value_or("");
-    const auto message = plat::readJson(wire);
-    if (!message || !message->is_object() || !message->value("message", plat::Value()).is_object()) return std::nullopt;
-    const plat::Value content = message->at("message").value("msg_content", plat::Value());
-    PostedText posted;
-    posted.to = post.json.value("group_uuid", plat::Value("")).is_string() ? post.json.value("group_uuid", "") : "";
-    posted.wire = wire;
-    if (content.is_string()) posted.text = lumoro::textFromBase64String(content.get<std::string>()).value_or("");
-    return posted;
-}
-
 TEST_F(ProcessTest, AlicesTypedAnswerGoesToBobAndShowsSentAboveTheComposer) {
     if (!testsupport::Kamailio::available() || !hasTool("sqlite3"))
         GTEST_SKIP() << "kamailio or sqlite3 is not installed";

@@ -47,8 +47,6 @@ using Clock = std::chrono::steady_clock;
 using testsupport::readFile;
 using testsupport::waitFor;
 
-// The first row of the conversations list, from the main window's top-left corner.
-constexpr std::pair<int, int> kProcessFirstConversationRow{120, 120};
 
 TEST_F(ProcessTest, EmptyHomeCreatesTheStoreThenShowsTheCentredLoginWindow) {
     Home home;
@@ -276,7 +274,7 @@ TEST_F(ProcessTest, BobsTextsShowInHisConversationOpenedFromTheList) {
     const auto window = windowGeometry();
     ASSERT_TRUE(window);
     x.screenshot(shots() + "/process-conversations-list.png");
-    const int rowX = (*window)[0] + kProcessFirstConversationRow.first, rowY = (*window)[1] + kProcessFirstConversationRow.second;
+    const int rowX = (*window)[0] + kFirstConversationRow.first, rowY = (*window)[1] + kFirstConversationRow.second;
     testsupport::runCommand(x.env() + "xdotool mousemove " + std::to_string(rowX) + " " + std::to_string(rowY) + " click 1");
     ASSERT_TRUE(app.waitForLog("conversation with 7881000002 opened from the list", 20)) << app.log();
     EXPECT_TRUE(waitFor([&] { return unread() == 0; }, 10)) << sql("select * from MessageSummaryTab");

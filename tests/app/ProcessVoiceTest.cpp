@@ -29,7 +29,6 @@ namespace {
 
 using testsupport::waitFor;
 
-constexpr std::pair<int, int> kFirstConversationRow{120, 120};
 // The record button's centre from the main window's bottom-right corner.
 constexpr std::pair<int, int> kRecordButtonFromCorner{123, 29};
 
