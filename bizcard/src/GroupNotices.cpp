@@ -2,6 +2,7 @@
 
 #include "bizcard/businessCardUtils.h"
 #include "platform/core/Log.h"
+#include "platform/core/Value.h"
 #include "service/bizcardRestfullAPI.h"
 
 namespace lumoro {
@@ -35,7 +36,7 @@ bool businessCardUtils::getBizcardShareRecords(const std::string& cardName, Reco
         const bool ok = reply.is_object() && reply.value("status", plat::Value()) == "ok";
         if (!ok) {
             LUM_LOG_ERROR("getBizcardShareRecords %s error. Response: %s", cardName.c_str(),
-                          reply.is_object() && reply.contains("response") ? reply["response"].dump().c_str() : "none");
+                          reply.is_object() && reply.contains("response") ? plat::writeJson(reply["response"]).c_str() : "none");
             if (done) done(std::nullopt);
             return;
         }

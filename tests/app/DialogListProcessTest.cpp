@@ -23,10 +23,6 @@ namespace {
 
 using testsupport::waitFor;
 
-// The first row of the conversations list, from the main window's top-left corner.
-constexpr std::pair<int, int> kFirstDialogRow{120, 120};
-constexpr int kDialogRowHeight = 66;
-
 // Bob and carol write to alice; her conversations tab lists both under the
 // directory's names with their unread counts. Bob's row, dragged aside and
 // deleted, leaves nothing of his conversation in the store and does not
@@ -37,11 +33,7 @@ TEST_F(ProcessTest, TheConversationsTabListsTheDirectorysNamesAndASwipedRowIsDel
     AliceOrganisation org(true);
     ASSERT_TRUE(org.start()) << org.kamailio.error();
     testsupport::ChatService& chat = *org.chat;
-    org.organisation->setCompanyDirectory(
-        {{"response",
-          {{"users", plat::Value::array({directoryUser(1, "7881000001", "Alice", "Able"),
-                                         directoryUser(2, "7881000002", "Bob", "Builder"),
-                                         directoryUser(3, "7881000003", "Carol", "Cook")})}}}});
+    org.organisation->setCompanyDirectory(aliceBobAndCarol());
     Home home;
     useOrganisation(home, *org.organisation);
     AppRun app(LUMORO_APP_PATH, {}, home, x.display());
@@ -82,8 +74,8 @@ TEST_F(ProcessTest, TheConversationsTabListsTheDirectorysNamesAndASwipedRowIsDel
     ASSERT_TRUE(shoot("process-dialog-list.png"));
 
     // Dragged to the left past half the button, bob's row uncovers Delete.
-    const int rowX = (*window)[0] + kFirstDialogRow.first;
-    const int rowY = (*window)[1] + kFirstDialogRow.second + (bobFirst ? 0 : kDialogRowHeight);
+    const int rowX = (*window)[0] + kFirstConversationRow.first;
+    const int rowY = (*window)[1] + kFirstConversationRow.second + (bobFirst ? 0 : kConversationRowHeight);
     xdotool("mousemove " + std::to_string(rowX + 60) + " " + std::to_string(rowY) + " mousedown 1");
     for (int step = 1; step <= 8; ++step)
         xdotool("mousemove " + std::to_string(rowX + 60 - step * 12) + " " + std::to_string(rowY));

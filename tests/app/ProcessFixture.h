@@ -126,6 +126,7 @@ inline std::string pushedText(const std::string& from, const std::string& to, co
 
 // The first row of the conversations list, from the main window's top-left corner.
 inline constexpr std::pair<int, int> kFirstConversationRow{120, 120};
+inline constexpr int kConversationRowHeight = 66;
 
 // The text of a post to the chat service: its "message" is the Base64 of
 // the wire message, whose "msg_content" is the Base64 of the text; `to` is
@@ -152,6 +153,14 @@ inline plat::Value directoryUser(int id, const std::string& phone, const std::st
     plat::Value entry{{"phoneLabel", "lumorophone"}, {"phoneNumber", phone}};
     return {{"id", id}, {"userid", phone}, {"firstname", first}, {"lastname", last},
             {"contactinfo", {{"Phone", plat::Value::array({entry})}}}};
+}
+
+// The company directory's reply with alice, bob and carol.
+inline plat::Value aliceBobAndCarol() {
+    return {{"response",
+             {{"users", plat::Value::array({directoryUser(1, "7881000001", "Alice", "Able"),
+                                            directoryUser(2, "7881000002", "Bob", "Builder"),
+                                            directoryUser(3, "7881000003", "Carol", "Cook")})}}}};
 }
 
 // Alice's organisation for a signed-in run: kamailio as its registrar and

@@ -24,22 +24,13 @@ namespace {
 
 using testsupport::waitFor;
 
-// The first row of the conversations column (and of its search list), from
-// the main window's top-left corner; rows are 66 high.
-constexpr std::pair<int, int> kFirstRow{120, 120};
-constexpr int kRowHeight = 66;
-
 TEST_F(ProcessTest, TypedTextFindsAColleagueAndAStoredTextWhichOpensItsConversationAtIt) {
     if (!testsupport::Kamailio::available() || !hasTool("sqlite3"))
         GTEST_SKIP() << "kamailio or sqlite3 is not installed";
     AliceOrganisation org(true);
     ASSERT_TRUE(org.start()) << org.kamailio.error();
     testsupport::ChatService& chat = *org.chat;
-    org.organisation->setCompanyDirectory(
-        {{"response",
-          {{"users", plat::Value::array({directoryUser(1, "7881000001", "Alice", "Able"),
-                                         directoryUser(2, "7881000002", "Bob", "Builder"),
-                                         directoryUser(3, "7881000003", "Carol", "Cook")})}}}});
+    org.organisation->setCompanyDirectory(aliceBobAndCarol());
     Home home;
     useOrganisation(home, *org.organisation);
     AppRun app(LUMORO_APP_PATH, {}, home, x.display());
@@ -76,13 +67,13 @@ TEST_F(ProcessTest, TypedTextFindsAColleagueAndAStoredTextWhichOpensItsConversat
     ASSERT_TRUE(waitFor([&] {
         // The two rows are drawn: ink in the second row's text.
         const auto shot = shoot("process-search-results.png");
-        return shot && shot->inkPixels(ScreenRect{(*window)[0] + 70, (*window)[1] + kFirstRow.second + kRowHeight - 25,
+        return shot && shot->inkPixels(ScreenRect{(*window)[0] + 70, (*window)[1] + kFirstConversationRow.second + kConversationRowHeight - 25,
                                                   150, 40}) > 30;
     }, 10));
 
     // The found text opens bob's conversation at it, highlighted.
-    const int rowX = (*window)[0] + kFirstRow.first;
-    clickAt(rowX, (*window)[1] + kFirstRow.second + kRowHeight);
+    const int rowX = (*window)[0] + kFirstConversationRow.first;
+    clickAt(rowX, (*window)[1] + kFirstConversationRow.second + kConversationRowHeight);
     ASSERT_TRUE(app.waitForLog("conversation with 7881000002 opened from the search at a found message", 20)) << app.log();
     ASSERT_TRUE(app.waitForLog("highlighted (stored row " + foundRow + ")", 20)) << app.log();
     std::optional<ScreenPixels> highlighted;
@@ -93,7 +84,7 @@ TEST_F(ProcessTest, TypedTextFindsAColleagueAndAStoredTextWhichOpensItsConversat
     }, 10)) << "no highlighted row";
 
     // Carol, who never wrote: her conversation carries alice's text to her.
-    clickAt(rowX, (*window)[1] + kFirstRow.second);
+    clickAt(rowX, (*window)[1] + kFirstConversationRow.second);
     ASSERT_TRUE(app.waitForLog("conversation with 7881000003 opened from the search", 20)) << app.log();
     // Into the composer at the bottom of the conversation.
     clickAt((*window)[0] + (*window)[2] * 65 / 100, (*window)[1] + (*window)[3] - 29);

@@ -112,9 +112,10 @@ TEST_F(ProcessTest, HoldingTheRecordButtonSendsAVoiceMessageThroughTheFileStore)
     EXPECT_EQ(name.size(), std::string("voicemsg_").size() + 36 + 4) << name;
     EXPECT_EQ(name.substr(name.size() - 4), ".m4a");
 
-    // The stored bytes are the recording, encrypted under the file's key.
-    const auto stored = organisation.storedFile(path);
-    ASSERT_TRUE(stored);
+    // The stored bytes are the recording, encrypted under the file's key. The
+    // service lists a request as it arrives and stores its file as it answers.
+    std::optional<std::string> stored;
+    ASSERT_TRUE(waitFor([&] { return (stored = organisation.storedFile(path)).has_value(); }, 15)) << path;
     const std::string key = lumoro::qorbUtils::fileKey(name, "7881000001");
     const auto plain = lumoro::decryptedDataUsingAESKey1(lumoro::ByteBuffer(stored->begin(), stored->end()),
                                                         lumoro::ByteBuffer(key.begin(), key.end()));

@@ -88,8 +88,8 @@ TEST_F(DirectoryCacheTest, AFailingReplyKeepsTheHeldDirectoryAndItsFile) {
         cards->refreshCompanyDirectory([&answer](bool ok) { answer = ok; });
         ASSERT_TRUE(testsupport::pumpUntil(
             [&] { return directoryRequests() == before + 1 && api.pendingCallbackCount() == 0; }));
-        EXPECT_FALSE(answer) << failing.dump();
-        EXPECT_EQ(cards->getUserInfo("1001")->firstname, "Ann") << failing.dump();
+        EXPECT_FALSE(answer) << plat::writeJson(failing);
+        EXPECT_EQ(cards->getUserInfo("1001")->firstname, "Ann") << plat::writeJson(failing);
         EXPECT_EQ(readFile(inKind(1, "company_directory_1001")), kept);
     }
 }

@@ -41,8 +41,8 @@ TEST_F(BizcardTest, ShareRecordsComeFromTheDataOrNotAtAll) {
         service.reply("GET", "/lumoroapi/getbizcardsharerecords", testsupport::Reply::json(c.reply));
         std::optional<std::optional<plat::Value>> got;
         EXPECT_TRUE(cards->getBizcardShareRecords("bizcard_ab12_3.json", [&got](const auto& records) { got = records; }));
-        ASSERT_TRUE(testsupport::pumpUntil([&] { return got.has_value(); })) << c.reply.dump();
-        EXPECT_EQ(got->has_value(), c.records) << c.reply.dump();
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return got.has_value(); })) << plat::writeJson(c.reply);
+        EXPECT_EQ(got->has_value(), c.records) << plat::writeJson(c.reply);
         if (c.records) EXPECT_EQ(**got, plat::Value::array({1, 2}));
     }
 }

@@ -124,7 +124,7 @@ TEST(CardLayoutTest, CityLinesAndTemplatesWithoutACard) {
         const plat::Value person = {{"Address", plat::Value::array({c.address})}};
         auto filled = lumoro::businessCardUtils::populateBizcard(person, layout);
         ASSERT_TRUE(filled);
-        EXPECT_EQ((*filled)["bizcard"][0]["contentarea"]["fields"][0]["text"], c.line) << c.address.dump();
+        EXPECT_EQ((*filled)["bizcard"][0]["contentarea"]["fields"][0]["text"], c.line) << plat::writeJson(c.address);
         EXPECT_EQ((*filled)["bizcard"][0]["contentarea"]["fields"].size(), 1u) << "no country, no country entry";
     }
     EXPECT_FALSE(lumoro::businessCardUtils::populateBizcard({}, {{"bizcard", plat::Value::array()}}));
