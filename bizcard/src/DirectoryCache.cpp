@@ -4,7 +4,6 @@
 // folder; the signed-in user's own record; group records; and the pictures
 // of directory paths cached under the MD5 of their path.
 
-#include <cctype>
 #include <fstream>
 
 #include "bizcard/businessCardUtils.h"
@@ -183,10 +182,7 @@ void businessCardUtils::setMLumoroUserInfo(std::shared_ptr<const DirectoryUserRe
 // Each group is asked once per session; answers for a group already asked
 // wait for that one reply.
 void businessCardUtils::getGroupInfo(const std::string& groupId, GroupAnswer answer) {
-    bool askable = !groupId.empty();
-    for (const char c : groupId)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-')) askable = false;
-    if (!askable || !parts_.api) {
+    if (!isAskableGroupId(groupId) || !parts_.api) {
         LUM_LOG_WARN("group id of %zu characters is not asked for: not letters, digits and dashes", groupId.size());
         if (answer) answer(false, nullptr);
         return;

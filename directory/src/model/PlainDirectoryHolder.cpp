@@ -50,7 +50,7 @@ std::shared_ptr<lumDirectoryUser> PlainDirectoryHolder::getUserInfo(const std::s
     return placeholder;
 }
 
-bool PlainDirectoryHolder::isAskableGroupId(const std::string& groupId) {
+bool DirectoryHolder::isAskableGroupId(const std::string& groupId) {
     if (groupId.empty()) return false;
     for (const char c : groupId)
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-')) return false;

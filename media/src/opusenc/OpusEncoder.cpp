@@ -68,9 +68,9 @@ void usage() {
     std::printf(" --genre genre      Set the genre comment field\n");
     std::printf(" --date YYYY-MM-DD  Set the date comment field\n");
     std::printf(" --comment tag=val  Add the given string as an extra comment\n");
-    std::printf(" --picture filename|specification\n");
+    std::printf(" --picture filename|fields\n");
     std::printf("                    Set the album art (this may be used multiple times)\n");
-    std::printf("                    Specification: [TYPE]|[MIME-TYPE]|[DESCRIPTION]|[WIDTHxHEIGHTxDEPTH[/COLORS]]|FILENAME\n");
+    std::printf("                    Fields: [TYPE]|[MIME-TYPE]|[DESCRIPTION]|[WIDTHxHEIGHTxDEPTH[/COLORS]]|FILENAME\n");
     std::printf("                      TYPE is 0..20 (default 3, front cover); at most one picture of\n");
     std::printf("                      type 1 (32x32 PNG icon) and one of type 2 (icon) per file.\n");
     std::printf("                      MIME-TYPE \"-->\" means FILENAME is a URL, stored and not fetched.\n");
@@ -512,7 +512,7 @@ int opusEncoder(int argc, char** argv) {
         } else if (name == "picture") {
             recorded = false;
             const char* error_message = nullptr;
-            char* picture = parse_picture_specification(arg, &error_message, &seen_file_icons);
+            char* picture = parse_picture_argument(arg, &error_message, &seen_file_icons);
             if (!picture) {
                 std::fprintf(stderr, "Error parsing picture option: %s\n", error_message);
                 return run.finish(true);

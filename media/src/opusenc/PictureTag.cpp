@@ -155,7 +155,7 @@ void extract_jpeg_params(const unsigned char* data, size_t data_length, uint32_t
     }
 }
 
-char* parse_picture_specification(const char* spec, const char** error_message, int* seen_file_icons) {
+char* parse_picture_argument(const char* spec, const char** error_message, int* seen_file_icons) {
     uint32_t picture_type = 3;
     const char* mime_type = nullptr;
     size_t mime_type_length = 0;
@@ -185,7 +185,7 @@ char* parse_picture_specification(const char* spec, const char** error_message, 
         p = q + 1;
         q = std::strchr(p, '|');
         if (!q) {
-            *error_message = "invalid picture specification: not enough fields";
+            *error_message = "invalid picture argument: not enough fields";
             return nullptr;
         }
         for (const char* c = p; c < q; ++c)
@@ -199,7 +199,7 @@ char* parse_picture_specification(const char* spec, const char** error_message, 
         p = q + 1;
         q = std::strchr(p, '|');
         if (!q) {
-            *error_message = "invalid picture specification: not enough fields";
+            *error_message = "invalid picture argument: not enough fields";
             return nullptr;
         }
         description = p;
@@ -207,7 +207,7 @@ char* parse_picture_specification(const char* spec, const char** error_message, 
         p = q + 1;
         q = std::strchr(p, '|');
         if (!q) {
-            *error_message = "invalid picture specification: not enough fields";
+            *error_message = "invalid picture argument: not enough fields";
             return nullptr;
         }
         if (q > p) {
@@ -216,7 +216,7 @@ char* parse_picture_specification(const char* spec, const char** error_message, 
                       *r++ == 'x' && parse_decimal(r, q, depth);
             if (ok && r < q) ok = *r++ == '/' && parse_decimal(r, q, colors) && r == q;
             if (!ok || r != q) {
-                *error_message = "invalid picture specification: can't parse resolution/color field";
+                *error_message = "invalid picture argument: can't parse resolution/color field";
                 return nullptr;
             }
         }
@@ -317,7 +317,7 @@ char* parse_picture_specification(const char* spec, const char** error_message, 
                 colors = file_colors;
             } else {
                 std::free(buf);
-                *error_message = "invalid picture specification: resolution/color field does not match file";
+                *error_message = "invalid picture argument: resolution/color field does not match file";
                 return nullptr;
             }
         }

@@ -1,5 +1,5 @@
 // Identification headers written and read back, the reader's refusals,
-// picture specifications turned into picture blocks, and base64 padding.
+// picture arguments turned into picture blocks, and base64 padding.
 
 #include <gtest/gtest.h>
 
@@ -180,7 +180,7 @@ TEST_F(PictureTagTest, AJpegFrontCoverTakesItsTypeAndSizeFromTheFile) {
     const fs::path jpeg = image("c.jpg", "64x48");
     int icons = 0;
     const char* error = nullptr;
-    char* text = parse_picture_specification(("3||Cover||" + jpeg.string()).c_str(), &error, &icons);
+    char* text = parse_picture_argument(("3||Cover||" + jpeg.string()).c_str(), &error, &icons);
     ASSERT_NE(text, nullptr) << error;
     const Block block = readBlock(text);
     std::free(text);
@@ -193,13 +193,13 @@ TEST_F(PictureTagTest, AJpegFrontCoverTakesItsTypeAndSizeFromTheFile) {
     EXPECT_EQ(block.length, fs::file_size(jpeg));
 
     // The file name alone means the same, as type 3.
-    text = parse_picture_specification(jpeg.c_str(), &error, &icons);
+    text = parse_picture_argument(jpeg.c_str(), &error, &icons);
     ASSERT_NE(text, nullptr) << error;
     EXPECT_EQ(readBlock(text).type, 3u);
     std::free(text);
 }
 
-TEST_F(PictureTagTest, BadSpecificationsAreRefusedWithTheirReasons) {
+TEST_F(PictureTagTest, BadPictureArgumentsAreRefusedWithTheirReasons) {
     const fs::path big = image("big.png", "64x64");
     const fs::path icon = image("icon.png", "32x32");
     const fs::path fifty = image("fifty.png", "50x50");
@@ -213,10 +213,10 @@ TEST_F(PictureTagTest, BadSpecificationsAreRefusedWithTheirReasons) {
         {"1||||" + big.string(), "pictures of type 1 MUST be 32x32 PNGs"},
         {"image/png|x", "invalid picture type"},
         {"21||||" + icon.string(), "invalid picture type"},
-        {"3|image/png", "invalid picture specification: not enough fields"},
-        {"3|image/png|desc", "invalid picture specification: not enough fields"},
-        {"3|image/png||100x100x24|" + fifty.string(), "invalid picture specification: resolution/color field does not match file"},
-        {"3|image/png||100x|" + fifty.string(), "invalid picture specification: can't parse resolution/color field"},
+        {"3|image/png", "invalid picture argument: not enough fields"},
+        {"3|image/png|desc", "invalid picture argument: not enough fields"},
+        {"3|image/png||100x100x24|" + fifty.string(), "invalid picture argument: resolution/color field does not match file"},
+        {"3|image/png||100x|" + fifty.string(), "invalid picture argument: can't parse resolution/color field"},
         {std::string("3|ima\x01ge||") + "|" + fifty.string(), "invalid characters in mime type"},
         {"3||||" + text.string(), "unable to guess MIME type from file, must set it explicitly"},
         {"3||||" + (dir / "missing.png").string(), "error opening picture file"},
@@ -224,7 +224,7 @@ TEST_F(PictureTagTest, BadSpecificationsAreRefusedWithTheirReasons) {
     for (const Case& c : cases) {
         int icons = 0;
         const char* error = nullptr;
-        char* out = parse_picture_specification(c.spec.c_str(), &error, &icons);
+        char* out = parse_picture_argument(c.spec.c_str(), &error, &icons);
         EXPECT_EQ(out, nullptr) << c.spec;
         std::free(out);
         EXPECT_STREQ(error, c.reason) << c.spec;
@@ -232,17 +232,17 @@ TEST_F(PictureTagTest, BadSpecificationsAreRefusedWithTheirReasons) {
     // One icon of type 1 per file.
     int icons = 0;
     const char* error = nullptr;
-    char* first = parse_picture_specification(("1||||" + icon.string()).c_str(), &error, &icons);
+    char* first = parse_picture_argument(("1||||" + icon.string()).c_str(), &error, &icons);
     ASSERT_NE(first, nullptr) << error;
     std::free(first);
-    EXPECT_EQ(parse_picture_specification(("1||||" + icon.string()).c_str(), &error, &icons), nullptr);
+    EXPECT_EQ(parse_picture_argument(("1||||" + icon.string()).c_str(), &error, &icons), nullptr);
     EXPECT_STREQ(error, "only one picture of type 1 (32x32 icon) allowed");
 }
 
 TEST_F(PictureTagTest, AUrlIsStoredNotFetched) {
     int icons = 0;
     const char* error = nullptr;
-    char* text = parse_picture_specification("3|-->|Web||http://127.0.0.1/cover.jpg", &error, &icons);
+    char* text = parse_picture_argument("3|-->|Web||http://127.0.0.1/cover.jpg", &error, &icons);
     ASSERT_NE(text, nullptr) << error;
     const Block block = readBlock(text);
     std::free(text);

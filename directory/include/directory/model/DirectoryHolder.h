@@ -26,6 +26,9 @@ public:
 
     virtual ~DirectoryHolder() = default;
 
+    // Group ids the service may be asked for: letters, digits and "-".
+    static bool isAskableGroupId(const std::string& groupId);
+
     // The directory held for the session; none before it is loaded.
     virtual std::shared_ptr<lumCompanyDirectory> companyDirectory() const = 0;
     virtual void setCompanyDirectory(std::shared_ptr<lumCompanyDirectory> directory) = 0;

@@ -38,8 +38,6 @@ public:
     void getCompanyDirectory(Done done) override;
     void clear() override;
 
-    // Group ids the service may be asked for: letters, digits and "-".
-    static bool isAskableGroupId(const std::string& groupId);
     // The file the directory reply is kept in; none without a card folder.
     std::optional<std::filesystem::path> directoryFile(const std::string& callId) const;
 

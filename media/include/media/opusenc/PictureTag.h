@@ -1,7 +1,7 @@
 #pragma once
 // The picture option of the encoder turned into a "METADATA_BLOCK_PICTURE"
 // comment: a FLAC picture block in base64, with the picture's MIME type and
-// size found from its data when not given. Bad specifications and files are
+// size found from its data when not given. Bad picture arguments and files are
 // refused with a static error text, never trusted.
 
 #include <cstddef>
@@ -28,6 +28,6 @@ void extract_jpeg_params(const unsigned char* data, size_t data_length, uint32_t
 // A new NUL-terminated base64 text (free with std::free), or none with
 // `error_message` set. `seen_file_icons` (bit 0: type 1, bit 1: type 2)
 // refuses a second icon of a kind.
-char* parse_picture_specification(const char* spec, const char** error_message, int* seen_file_icons);
+char* parse_picture_argument(const char* spec, const char** error_message, int* seen_file_icons);
 
 }  // namespace lumoro::opusenc
