@@ -11,6 +11,8 @@ std::shared_ptr<plat::TextField> makeLabel(plat::Rect frame, const std::string& 
     label->setBezeled(false);
     label->setDrawsBackground(false);
     label->setEditable(false);
+    // Not selectable either: a click passes on, so a click on a row's text selects the row.
+    label->setSelectable(false);
     label->setTextColor(color);
     label->setStringValue(text);
     return label;
