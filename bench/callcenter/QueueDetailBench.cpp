@@ -1,6 +1,6 @@
 // A queue detail window of 200 members, offscreen: from the moment the
 // loopback service sends the member reply to the first frame of the member
-// table, median of 20 openings, beside a plain kit table (OVTableView) of 200
+// table, median of 40 openings, beside a plain kit table (OVTableView) of 200
 // rows filled from the same reply through the same client in the same run.
 #include <algorithm>
 #include <atomic>
@@ -27,7 +27,7 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr int kMembers = 200;
-constexpr int kRuns = 20;
+constexpr int kRuns = 40;
 
 std::atomic<int64_t> gReplySent{0};
 

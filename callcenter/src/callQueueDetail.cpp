@@ -50,6 +50,7 @@ callQueueDetail::~callQueueDetail() = default;
 
 void callQueueDetail::loadView() {
     setTitle(localized("Call Queue Detail"));
+    users_ = context_.users();
     auto root = std::make_shared<FlippedView>(frameInit());
     setView(root);
     root->addSubview(callcenter::makeLabel({10, 8, 250, 20}, localized("Queue Detail")));
@@ -108,10 +109,15 @@ void callQueueDetail::getAllCallQueueMembers() {
                                       if (!self) return;
                                       ++self->memberReplies_;
                                       if (!callcenter::isOk(reply)) return;
-                                      const auto users = self->context_.users();
+                                      self->users_ = self->context_.users();
                                       self->members_->clear();
-                                      for (const auto& entry : callcenter::objects(reply, "queueMembers"))
-                                          self->members_->push_back(QueueMemberModel::fromEntry(entry, users));
+                                      const auto found = reply.find("queueMembers");
+                                      if (found != reply.end() && found->is_array()) {
+                                          self->members_->reserve(found->size());
+                                          for (const auto& entry : *found)
+                                              if (entry.is_object())
+                                                  self->members_->push_back(QueueMemberModel::fromEntry(entry, self->users_));
+                                      }
                                       if (self->table_) self->table_->reloadData();
                                   });
 }
@@ -119,7 +125,7 @@ void callQueueDetail::getAllCallQueueMembers() {
 plat::ViewPtr callQueueDetail::viewForRow(plat::TableView&, size_t row) {
     auto cell = std::make_shared<callQueueDetailCell>();
     cell->setIdentifier("member");
-    if (row < members_->size()) cell->setContent((*members_)[row], context_.users(), this);
+    if (row < members_->size()) cell->setContent((*members_)[row], users_, this);
     return cell;
 }
 

@@ -63,6 +63,8 @@ private:
     plat::Value project_ = plat::Value::object(), queue_ = plat::Value::object();
     std::function<void(int)> callback_;
     std::shared_ptr<QueueMemberList> members_ = std::make_shared<QueueMemberList>();
+    // The company directory's users, taken at opening and at every member reply.
+    std::vector<std::shared_ptr<lumDirectoryUser>> users_;
     std::map<std::string, std::shared_ptr<PresenceHold>> holds_;
     std::map<std::string, std::shared_ptr<plat::TextField>> values_;
     std::shared_ptr<plat::TableView> table_;
