@@ -50,7 +50,8 @@ void callCenterProjectDetail::loadView() {
         };
     };
     menu_ = std::make_unique<CallCenterActionMenu>(
-        plat::Point{kProjectDetailWidth - 50, 4},
+        // (400, 380) counted from the bottom edge, in this top-down view.
+        plat::Point{400, kProjectDetailHeight - 380 - 28},
         std::vector<CallCenterActionMenu::Action>{
             {"Update Project", "icon_popup_edit_conference_nor.png", run(&callCenterProjectDetail::updateProject)},
             {"Delete Project", "icon_conference_member_delete_nor", run(&callCenterProjectDetail::deleteProject)},

@@ -62,7 +62,7 @@ void callQueueDetail::loadView() {
         root->addSubview(value);
         y += 26;
     }
-    root->addSubview(callcenter::makeLabel({340, 34, 250, 20}, localized("Queue Members")));
+    root->addSubview(callcenter::makeLabel({340, 34, 170, 20}, localized("Queue Members")));
     auto made = callcenter::makeTable({340, 58, kDetailWidth - 350, kDetailHeight - 110}, *this);
     table_ = made.table;
     root->addSubview(made.scroll);
@@ -77,7 +77,8 @@ void callQueueDetail::loadView() {
         };
     };
     menu_ = std::make_unique<CallCenterActionMenu>(
-        plat::Point{kDetailWidth - 50, 4},
+        // (520, 410) counted from the bottom edge, in this top-down view.
+        plat::Point{520, kDetailHeight - 410 - 28},
         std::vector<CallCenterActionMenu::Action>{
             {"Update Queue", "icon_popup_edit_conference_nor.png", run(&callQueueDetail::updateQueue)},
             {"Delete Queue", "icon_conference_member_delete_nor.png", run(&callQueueDetail::deleteQueue)},

@@ -14,6 +14,7 @@
 #include "callcenter/callCenterProject.h"
 #include "callcenter/callCenterProjectDetail.h"
 #include "callcenter/callQueueDetail.h"
+#include "foundation/LocalizedStringTable.h"
 
 namespace callcentertest {
 namespace {
@@ -153,6 +154,32 @@ TEST_F(ProjectsTest, TheListShowsTheProjectsAndADetailsRemovalFetchesThemAgain) 
     ASSERT_NO_FATAL_FAILURE(answerAlert());
     ASSERT_TRUE(waitFor("GET", "AllCallQueueProject/" + std::string(kAgent) + "/0", 2));
     EXPECT_EQ(list->fetches(), 2);
+}
+
+}  // namespace
+}  // namespace callcentertest
+
+namespace callcentertest {
+namespace {
+
+TEST_F(ProjectsTest, TheActionMenuStaysShownOnASecondClickAndUnmarksItsButtonWhenItCloses) {
+    replyJson("GET", "QueueListWithLumoroIDAndProjectID/" + std::string(kAgent) + "/5",
+              {{"status", "ok"}, {"queueList", plat::Value::array()}});
+    auto detail = openDetail();
+    auto& menu = detail->actionMenu();
+    ASSERT_EQ(menu.menu()->itemCount(), 3);
+    menu.button()->performClick();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return menu.isShown(); }));
+    EXPECT_TRUE(menu.isSelected());
+    menu.button()->performClick();
+    EXPECT_TRUE(menu.isShown());
+    EXPECT_TRUE(menu.isSelected());
+    menu.choose(0);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !menu.isSelected(); }));
+    auto form = presenter.newest<lumoro::addCallCenterProject>();
+    ASSERT_TRUE(form) << "Update Project opens the form";
+    EXPECT_EQ(form->nameTextField()->stringValue(), "Sales");
+    EXPECT_EQ(form->doAdd()->title(), lumoro::LocalizedStringTable::lookup("Project.Update"));
 }
 
 }  // namespace
