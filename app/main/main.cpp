@@ -22,6 +22,7 @@
 #include "app/EngineShellChat.h"
 #include "app/ShellPaneScreens.h"
 #include "chat/ui/conversation/EmojiViewController.h"
+#include "app/AccountTabPaneScreens.h"
 #include "app/CallHistoryPaneScreens.h"
 #include "app/CallScreensShellAdapter.h"
 #include "app/ConferenceShellAdapter.h"
@@ -245,7 +246,21 @@ int main(int argc, char** argv) {
     // The calls tab lists the signed-in account's history from the local store.
     lumoro::DialogsCallHistoryController& history = lumoro::DialogsCallHistoryController::sharedController();
     history.setStore(accountContext.store);
-    lumoro::CallHistoryPaneScreens paneScreens(conversationScreens, history);
+    lumoro::CallHistoryPaneScreens historyScreens(conversationScreens, history);
+    // The account tab, whose call-center rows open the administration windows.
+    lumoro::CallCenterContext callCenter;
+    callCenter.api = &api;
+    callCenter.callId = [store = accountContext.store] { return store->mCallId().value_or(""); };
+    callCenter.directoryUsers = [&cards] {
+        auto directory = cards.companyDirectory();
+        return directory && directory->users ? *directory->users : lumoro::lumCompanyDirectory::Users{};
+    };
+    callCenter.transferPhone = [&cards] {
+        auto own = std::dynamic_pointer_cast<const lumoro::lumDirectoryUser>(cards.mLumoroUserInfo());
+        return own && own->acfp_phone ? *own->acfp_phone : std::string();
+    };
+    callCenter.holdPresence = [&center](const std::string& id) { return center.holdPresence(id); };
+    lumoro::AccountTabPaneScreens paneScreens(historyScreens, accountContext, callCenter);
 
     lumoro::ShellContext context;
     context.paneScreens = &paneScreens;

@@ -15,6 +15,7 @@
 #include "foundation/NotificationCenter.h"
 #include "platform/core/MainQueue.h"
 #include "platform/core/Value.h"
+#include "telephony/PresenceHolders.h"
 #include "telephony/phoneCallCenter.h"
 
 namespace lumoro {
@@ -28,6 +29,9 @@ struct phoneCallCenter::Impl {
     mutable std::mutex linksMutex;
     TelephonyLinks links;
     std::shared_ptr<CallVideoPath> video;
+
+    // Presence subscriptions by holder count (made with the service).
+    std::unique_ptr<PresenceHolders> presence;
 
     // Lists.
     mutable std::mutex listMutex;

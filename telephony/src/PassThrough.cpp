@@ -3,6 +3,7 @@
 // for the camera choice, the video settings and the preview size.
 
 #include "CallCenterState.h"
+#include "telephony/PresenceHolders.h"
 #include "platform/core/Log.h"
 #include "sipengine/engine/CallControl.h"
 #include "sipengine/engine/CallSessionTable.h"
@@ -45,7 +46,16 @@ int phoneCallCenter::unsubscribeToPresence(const std::string& userId) {
     return buddy_del(buddy_find(presenceUri(userId, impl_->realm()).c_str()));
 }
 
-int phoneCallCenter::unsubscribeToAllPresence() { return lumoro::unsubscribeToAllPresence(); }
+int phoneCallCenter::unsubscribeToAllPresence() {
+    presenceHolders().forgetSubscriptions();
+    return lumoro::unsubscribeToAllPresence();
+}
+
+std::shared_ptr<PresenceHold> phoneCallCenter::holdPresence(const std::string& userId) {
+    return presenceHolders().hold(userId);
+}
+
+PresenceHolders& phoneCallCenter::presenceHolders() { return *impl_->presence; }
 int phoneCallCenter::setOnlineStatus(int status) { return lumoro::setOnlineStatus(status); }
 int phoneCallCenter::setOnlineStatusText(int status, int activity, const std::string& note) {
     return lumoro::setOnlineStatusText(status, activity, note.c_str());

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "CallCenterState.h"
+#include "telephony/PresenceHolders.h"
 #include "foundation/Notification.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
@@ -134,6 +135,9 @@ phoneCallCenter::phoneCallCenter(TelephonyContext context) : impl_(std::make_uni
     impl_->sipInfo = plat::Value::object();
     impl_->userInfoJson = plat::Value::object();
     player_ = std::make_unique<PCMDataPlayer>(*context.defaults);
+    impl_->presence = std::make_unique<PresenceHolders>(
+        [this](const std::string& id) { return subscribeToPresence(id); },
+        [this](const std::string& id) { unsubscribeToPresence(id); });
 }
 
 phoneCallCenter::~phoneCallCenter() {

@@ -47,6 +47,8 @@ class UserDefaults;
 namespace lumoro {
 
 class sqlBase;
+class PresenceHold;
+class PresenceHolders;
 class lumRestfulAPI;
 class ResponseMessageQueue;
 
@@ -272,6 +274,10 @@ public:
     int subscribeToPresence(const std::string& userId);
     int unsubscribeToPresence(const std::string& userId);
     int unsubscribeToAllPresence();
+    // One hold of an account's presence: the account is subscribed while any
+    // hold of it lives, once however many hold it (`PresenceHolders.h`).
+    std::shared_ptr<PresenceHold> holdPresence(const std::string& userId);
+    PresenceHolders& presenceHolders();
     int setOnlineStatus(int status);
     int setOnlineStatusText(int status, int activity, const std::string& note);
     int startDesktopShare(int32_t callId);

@@ -143,6 +143,13 @@ plat::Value OrganisationService::companyDirectory() const {
     return {{"response", {{"organization", {{"name", "Loopback"}}}, {"users", users}}}};
 }
 
+plat::Value OrganisationService::callQueueProjects() const {
+    if (callQueues_) return *callQueues_;
+    plat::Value front{{"queue_id", "11"}, {"queue_name", "Front desk"}, {"status", "Available"}, {"force_acfp", "0"}};
+    plat::Value returns{{"queue_id", "12"}, {"queue_name", "Returns"}, {"status", "Logged Out"}, {"force_acfp", "0"}};
+    return plat::Value::array({{{"project_name", "Support"}, {"call_queue", plat::Value::array({front, returns})}}});
+}
+
 Reply OrganisationService::answer(const RecordedRequest& request) const {
     // Roots ending in "/" joined to paths starting with one give "//".
     std::string path = request.path;
@@ -201,6 +208,10 @@ Reply OrganisationService::answer(const RecordedRequest& request) const {
                             {"results", {{"join_host", "7000"}, {"origin_host", "7000"}, {"resolution", resolution_}}}});
     if (path == "/new/rest/app/token/meeting/updateJoinMeetingInfo") return Reply::json({{"status", "ok"}});
     if (path == "/v1.4/quibcc/") return Reply::json({{"status", "Available"}});
+    if (path == "/php/CallQueueList/" + user->phone + "/0")
+        return Reply::json({{"status", "ok"}, {"call_queue_lists", callQueueProjects()}});
+    if (path == "/php/UpdateCallQueueStatus" || path == "/php/ChangeQueueAcfpStatus")
+        return Reply::json({{"status", "ok"}, {"code", "1"}});
     if (startsWith(path, "/lumoroapi/") || startsWith(path, "/messaging"))
         return Reply::json({{"status", "ok"}, {"results", plat::Value::array()}});
     return Reply::json({{"error", "not found"}}, 404);

@@ -84,6 +84,13 @@ public:
     plat::Value companyDirectory() const;
     void setCompanyDirectory(plat::Value reply) { directory_ = std::move(reply); }
 
+    // The signed-in agent's call queues ("CallQueueList/<phone>/0"): by
+    // default one project with two queues, "Front desk" (id 11, Available)
+    // and "Returns" (id 12, Logged Out); the project entries set here replace
+    // them. Status and transfer-phone changes are answered "ok", code "1".
+    plat::Value callQueueProjects() const;
+    void setCallQueueProjects(plat::Value projects) { callQueues_ = std::move(projects); }
+
     static std::string randomPassword();
 
     // The file store's account (user name and password), in settings().
@@ -111,6 +118,7 @@ private:
     std::string fileStorePassword_;
     std::unique_ptr<StoredFiles> files_;
     std::optional<plat::Value> directory_;
+    std::optional<plat::Value> callQueues_;
 };
 
 }  // namespace testsupport

@@ -1,0 +1,17 @@
+#pragma once
+// Where the account tab enters call-center administration: the agent's
+// queue list as a sheet on the main window, the projects as a modal window.
+
+#include <memory>
+
+#include "callcenter/CallCenterContext.h"
+
+namespace lumoro {
+
+class callqueueIB;
+class callCenterProject;
+
+std::shared_ptr<callqueueIB> openCallQueueList(const CallCenterContext& context);
+std::shared_ptr<callCenterProject> openCallCenterProjects(const CallCenterContext& context);
+
+}  // namespace lumoro

@@ -1,0 +1,97 @@
+#include "callcenter/callqueueIB.h"
+
+#include "callcenter/CallCenterPresenter.h"
+#include "callcenter/CallCenterRecords.h"
+#include "callcenter/CallCenterViews.h"
+#include "callcenter/callQueueStatus.h"
+#include "foundation/LocalizedStringTable.h"
+#include "platform/core/Log.h"
+#include "service/lumRestfulAPI.h"
+#include "uikit/views/PlainViews.h"
+
+namespace lumoro {
+
+namespace {
+
+constexpr double kListWidth = 420, kListHeight = 360;
+
+// A queue row: the queue's name and the agent's status label.
+class QueueRowView : public plat::View {
+public:
+    QueueRowView() : plat::View(plat::Rect{0, 0, 300, 60}) {
+        name = callcenter::makeLabel({5, 10, 150, 20});
+        status = callcenter::makeLabel({250, 10, 100, 20}, "", callcenter::orange());
+        addSubview(name);
+        addSubview(status);
+    }
+    std::shared_ptr<plat::TextField> name, status;
+};
+
+}  // namespace
+
+callqueueIB::callqueueIB(const CallCenterContext& context)
+    : CallCenterScreen(plat::Rect{0, 0, kListWidth, kListHeight}, context) {}
+
+void callqueueIB::loadView() {
+    setTitle(LocalizedStringTable::lookup("Call Queue"));
+    auto root = std::make_shared<FlippedView>(frameInit());
+    setView(root);
+    root->addSubview(callcenter::makeLabel({10, 8, 400, 20}, LocalizedStringTable::lookup("Call Queue")));
+    auto made = callcenter::makeTable({10, 32, kListWidth - 20, kListHeight - 80}, *this);
+    table_ = made.table;
+    root->addSubview(made.scroll);
+    done_ = callcenter::makeButton({kListWidth - 110, kListHeight - 40, 100, 28},
+                                   LocalizedStringTable::lookup("Profile.Done"), [this] { doOK(); });
+    root->addSubview(done_);
+    getCallQueue();
+}
+
+void callqueueIB::getCallQueue() {
+    if (!context_.api) return;
+    auto weak = weakSelf<callqueueIB>();
+    context_.api->getUserQueueList(context_.accountId(), [weak](const plat::Value& reply,
+                                                                const std::optional<RestError>&) {
+        auto self = weak.lock();
+        if (!self) return;
+        ++self->replies_;
+        if (callcenter::isOk(reply)) self->projects_ = callcenter::objects(reply, "call_queue_lists");
+        if (self->table_) self->table_->reloadData();
+        LUM_LOG_INFO("call queues: %zu rows", callcenter::queuesOfProjects(self->projects_).size());
+    });
+}
+
+size_t callqueueIB::numberOfRows(plat::TableView&) {
+    queues_ = callcenter::queuesOfProjects(projects_);
+    return queues_.size();
+}
+
+plat::ViewPtr callqueueIB::viewForRow(plat::TableView& table, size_t row) {
+    auto view = std::dynamic_pointer_cast<QueueRowView>(table.makeViewWithIdentifier("callqueue"));
+    if (!view) {
+        view = std::make_shared<QueueRowView>();
+        view->setIdentifier("callqueue");
+    }
+    const plat::Value queue = row < queues_.size() ? queues_[row] : plat::Value::object();
+    view->name->setStringValue(callcenter::text(queue, "queue_name"));
+    view->status->setStringValue(callcenter::agentStatusLabel(callcenter::text(queue, "status")).value_or(""));
+    return view;
+}
+
+void callqueueIB::selectionDidChange(plat::TableView& table) {
+    const long row = table.selectedRow();
+    if (!selection_.to(row) || size_t(row) >= queues_.size()) return;
+    auto status = OVViewController::make<callQueueStatus>(context_);
+    status->setMCallQueueDict(queues_[size_t(row)]);
+    auto weak = weakSelf<callqueueIB>();
+    status->setCallBack([weak](int value) {
+        if (auto self = weak.lock()) self->statusReported(value);
+    });
+    context_.windows().presentModal(status);
+}
+
+void callqueueIB::statusReported(int value) {
+    if (value != 0) getCallQueue();
+    close();
+}
+
+}  // namespace lumoro
