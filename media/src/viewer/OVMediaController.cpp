@@ -58,7 +58,14 @@ OVMediaController::~OVMediaController() {
     }
 }
 
-plat::PreviewPanel& OVMediaController::panel() const { return plat::PreviewPanel::sharedPreviewPanel(); }
+plat::PreviewPanel& OVMediaController::panel() const {
+    static bool granted = false;
+    plat::PreviewPanel& shared = plat::PreviewPanel::sharedPreviewPanel();
+    // Unless the application hands the window over itself, the current viewer takes it.
+    if (!granted && !shared.hasControllerProvider()) shared.setControllerProvider(beginPreviewPanelControl);
+    granted = true;
+    return shared;
+}
 
 int32_t OVMediaController::peerIdOf(const TL_conversation& dialog) { return dialog.peer ? peer_id(*dialog.peer) : 0; }
 

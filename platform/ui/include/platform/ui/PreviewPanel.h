@@ -64,6 +64,7 @@ public:
     // (asked again by updateController()).
     void setControllerProvider(std::function<void(PreviewPanel&)> provider) { provider_ = std::move(provider); }
     void updateController();
+    bool hasControllerProvider() const { return static_cast<bool>(provider_); }
 
     void setDataSource(PreviewPanelDataSource* source) { source_ = source; }
     void setDelegate(PreviewPanelDelegate* delegate) { delegate_ = delegate; }
