@@ -49,6 +49,13 @@ std::shared_ptr<plat::TextField> rowLabel(plat::Rect frame) {
     return label;
 }
 
+// A row: its labels show text only, a click anywhere on it reaches the table.
+class DocumentRowView : public OVView {
+public:
+    using OVView::OVView;
+    plat::View* hitTest(plat::Point p) override { return OVView::hitTest(p) ? this : nullptr; }
+};
+
 // A name in the same folder that no other download is using.
 fs::path partialPathFor(const fs::path& target) {
     std::random_device random;
@@ -121,15 +128,15 @@ void documentController::takeReply(const plat::Value& reply) {
 }
 
 plat::ViewPtr documentController::viewForRow(plat::TableView& table, size_t row) {
-    auto container = OVView::make(plat::Rect{0, 0, 400, kRowHeight});
+    auto container = std::make_shared<DocumentRowView>(plat::Rect{0, 0, 400, kRowHeight});
     if (row >= documentArray_.size()) return container;
     const FileBody& body = documentArray_[row];
-    // The table is flipped: y counts down from the row's top.
-    auto name = rowLabel({60, 10, 250, 20});
-    auto size = rowLabel({60, 35, 100, 20});
-    auto time = rowLabel({300, 35, 250, 20});
+    // The row counts up from its bottom: the name above the size and time.
+    auto name = rowLabel({60, 30, 250, 20});
+    auto size = rowLabel({60, 5, 100, 20});
+    auto time = rowLabel({300, 5, 250, 20});
     auto icon = std::make_shared<plat::ImageView>(plat::Rect{10, 10, 40, 40});
-    auto line = OVView::make(plat::Rect{10, kRowHeight - 1, std::max(0.0, table.bounds().width() - 20), 1});
+    auto line = OVView::make(plat::Rect{10, 0, std::max(0.0, table.bounds().width() - 20), 1});
     line->setBackgroundColor(plat::Color::rgb255(200, 200, 200));
     name->setStringValue(body.mFileName);
     time->setStringValue(body.mUpdateTime);
@@ -200,6 +207,11 @@ std::shared_ptr<DocumentsWindow> documentController::presentInWindow(Links links
     shown->browser = OVViewController::make<documentController>(frame, std::move(links));
     shown->browser->view()->setAutoresizingMask(plat::Autoresizing::WidthSizable | plat::Autoresizing::HeightSizable);
     shown->window->setContentView(shown->browser->view());
+    // Over the middle of the window it was opened from.
+    if (plat::Window* from = plat::Window::keyWindow()) {
+        const plat::Rect over = from->contentRect();
+        shown->window->setFrameOrigin({over.midX() - frame.width() / 2, over.midY() - frame.height() / 2});
+    }
     shown->window->makeKeyAndOrderFront();
     return shown;
 }
