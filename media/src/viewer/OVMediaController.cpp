@@ -229,6 +229,8 @@ void OVMediaController::deleteItem(const OVPreviewItemPtr& item) {
 
 void OVMediaController::addItem(const fs::path& path) { items_->push_back(OVPreviewPhotoItem::initWithPath(path)); }
 
+void OVMediaController::addVideo(const fs::path& path) { items_->push_back(OVPreviewVideoItem::initWithPath(path)); }
+
 void OVMediaController::removeAllObjects() {
     items_->clear();
     currentItemPosition_ = 0;

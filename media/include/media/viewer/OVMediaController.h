@@ -53,6 +53,8 @@ public:
     void close();
     void deleteItem(const OVPreviewItemPtr& item);
     void addItem(const std::filesystem::path& path);
+    // Appends a video item for a file of that path.
+    void addVideo(const std::filesystem::path& path);
     void removeAllObjects();
     void reloadData(int index);
     void refreshCurrentPreviewItem();

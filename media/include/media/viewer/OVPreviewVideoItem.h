@@ -8,6 +8,12 @@ namespace lumoro {
 class OVPreviewVideoItem : public OVPreviewItem {
 public:
     static std::shared_ptr<OVPreviewVideoItem> initWithItem(const PreviewObject& object);
+    // A video of a local file, without a preview object.
+    static std::shared_ptr<OVPreviewVideoItem> initWithPath(const std::filesystem::path& path) {
+        auto item = std::make_shared<OVPreviewVideoItem>(PreviewObject{});
+        item->url_ = path;
+        return item;
+    }
 
     Kind kind() const override { return Kind::Video; }
     bool isEqualToItem(const OVPreviewItem& other) const override { return sameMessage(*this, other); }
