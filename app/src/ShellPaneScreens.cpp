@@ -7,6 +7,7 @@
 #include "app/MessagesConversationScreen.h"
 #include "app/ProfilePaneScreen.h"
 #include "app/RightViewController.h"
+#include "app/SharedMediaPaneScreen.h"
 #include "app/Sorvanta.h"
 #include "chat/ui/dialogs/DialogsHistoryController.h"
 #include "chat/ui/dialogs/DialogsViewController.h"
@@ -129,6 +130,7 @@ std::shared_ptr<SearchScreen> ShellPaneScreens::makeSearch(plat::Rect frame) {
 }
 
 std::shared_ptr<RightPaneScreen> ShellPaneScreens::makeScreen(RightScreen screen, plat::Rect frame) {
+    if (screen == RightScreen::Collection) return OVViewController::make<SharedMediaPaneScreen>(frame);
     if (screen != RightScreen::UserInfo) return PlaceholderPaneScreens::makeScreen(screen, frame);
     return OVViewController::make<ProfilePaneScreen>(frame);
 }

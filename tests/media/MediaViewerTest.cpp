@@ -6,6 +6,7 @@
 
 #include "ViewerFixture.h"
 #include "foundation/Notification.h"
+#include "media/browse/OVCollectionPageController.h"
 #include "media/viewer/OVMediaController.h"
 #include "media/viewer/OVMediaUserPictureController.h"
 #include "media/viewer/OVPreviewChatPicture.h"
@@ -211,6 +212,17 @@ TEST_F(MediaViewerTest, ThePictureViewerListsChatsShownLatestFirst) {
     EXPECT_FALSE(last->isEnabled());
     EXPECT_EQ(last->keyEquivalent(), "c");
     DownloadQueue::setShared(nullptr);
+}
+
+TEST_F(MediaViewerTest, TheSharedMediaPageShowsTheConversationsPhotos) {
+    storePhotos(15, 3);
+    auto page = OVViewController::make<OVCollectionPageController>(plat::Rect{0, 0, 400, 300});
+    page->setConversation(conversationWith(15));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return page->fills() == 1; }));
+    EXPECT_EQ(page->mediaCollection()->arrayController().count(), 3u);
+    page->setConversation(conversationWith(16));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return page->fills() == 2; }));
+    EXPECT_EQ(page->mediaCollection()->arrayController().count(), 0u) << "another conversation replaces the grid's content";
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ public:
     const std::shared_ptr<DocumentsWindow>& documents() const { return documents_; }
     // The global search over the company directory and the local store's texts.
     std::shared_ptr<SearchScreen> makeSearch(plat::Rect frame) override;
-    // The profile screen; the others stay the placeholders'.
+    // The profile screen and the shared-media page; the others stay the placeholders'.
     std::shared_ptr<RightPaneScreen> makeScreen(RightScreen screen, plat::Rect frame) override;
     const std::shared_ptr<DialogsViewController>& dialogs() const { return dialogs_; }
     ShellDirectory* directory() const { return directory_; }
