@@ -242,7 +242,10 @@ plat::PreviewPanelItem OVMediaController::previewItemAt(int index) {
     const OVPreviewItemPtr& item = (*items_)[static_cast<size_t>(index)];
     shown.path = item->previewItemURL();
     shown.title = item->previewItemTitle();
-    if (shown.path && item->kind() == OVPreviewItem::Kind::Video) {
+    const auto kind = item->kind();
+    // A photo whose picture the memory cache holds is shown from there, not read again.
+    if (kind == OVPreviewItem::Kind::Photo || kind == OVPreviewItem::Kind::CollectionPhoto) shown.picture = item->previewImage();
+    if (shown.path && kind == OVPreviewItem::Kind::Video) {
         shown.picture = PreviewFrames::firstVideoFrame(*shown.path);
         if (!shown.picture) shown.path.reset();  // a damaged video: an empty preview
     }
