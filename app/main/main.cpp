@@ -243,6 +243,8 @@ int main(int argc, char** argv) {
     // The one emoji picker of the process, for the composer and the kit's text fields.
     lumoro::EmojiPicker::setMaker([] { return lumoro::OVViewController::make<lumoro::EmojiViewController>(); });
     lumoro::ShellPaneScreens conversationScreens(conversationLinks, accountContext.store, &directory);
+    // The account tab's settings screen, with the documents browser behind "Document".
+    conversationScreens.setAccountContext(&accountContext);
     // The calls tab lists the signed-in account's history from the local store.
     lumoro::DialogsCallHistoryController& history = lumoro::DialogsCallHistoryController::sharedController();
     history.setStore(accountContext.store);

@@ -1,10 +1,13 @@
 #include "app/ShellPaneScreens.h"
 
+#include "account/login/AccountContext.h"
+#include "account/tab/AccountSettingsViewController.h"
 #include "app/ChatSearchScreen.h"
 #include "app/LeftViewController.h"
 #include "app/MessagesConversationScreen.h"
 #include "app/ProfilePaneScreen.h"
 #include "app/RightViewController.h"
+#include "app/SharedMediaPaneScreen.h"
 #include "app/Sorvanta.h"
 #include "chat/ui/dialogs/DialogsHistoryController.h"
 #include "chat/ui/dialogs/DialogsViewController.h"
@@ -12,6 +15,7 @@
 #include "chat/ui/search/OneToOneDialog.h"
 #include "directory/model/DirectoryHolder.h"
 #include "foundation/LocalizedStringTable.h"
+#include "media/browse/documentController.h"
 #include "platform/core/MainQueue.h"
 #include "store/sqlBase.h"
 #include "uikit/screens/BlockAlert.h"
@@ -126,12 +130,28 @@ std::shared_ptr<SearchScreen> ShellPaneScreens::makeSearch(plat::Rect frame) {
 }
 
 std::shared_ptr<RightPaneScreen> ShellPaneScreens::makeScreen(RightScreen screen, plat::Rect frame) {
+    if (screen == RightScreen::Collection) return OVViewController::make<SharedMediaPaneScreen>(frame);
     if (screen != RightScreen::UserInfo) return PlaceholderPaneScreens::makeScreen(screen, frame);
     return OVViewController::make<ProfilePaneScreen>(frame);
 }
 
 std::shared_ptr<ConversationScreen> ShellPaneScreens::makeConversation(plat::Rect frame) {
     return OVViewController::make<MessagesConversationScreen>(frame, links_);
+}
+
+OVViewControllerPtr ShellPaneScreens::makeAccountSettings(plat::Rect frame) {
+    if (!accountContext_) return PlaceholderPaneScreens::makeAccountSettings(frame);
+    AccountTabLinks links = accountLinks_;
+    if (!links.openDocuments) {
+        AccountContext* context = accountContext_;
+        links.openDocuments = [this, context] {
+            documentController::Links browser;
+            browser.api = context->api;
+            browser.callId = [context] { return context->store ? context->store->mCallId() : std::nullopt; };
+            documents_ = documentController::presentInWindow(std::move(browser));
+        };
+    }
+    return OVViewController::make<AccountSettingsViewController>(frame, *accountContext_, std::move(links));
 }
 
 }  // namespace lumoro

@@ -59,8 +59,9 @@ struct Home {
 // ends); its output goes to a file.
 class AppRun {
 public:
+    // `extraEnvironment` ("NAME=value") comes last and may replace the entries above (PATH, say).
     AppRun(const std::string& program, std::vector<std::string> args, const Home& home, const std::string& display,
-        const std::string& runtime = {}) {
+        const std::string& runtime = {}, const std::vector<std::string>& extraEnvironment = {}) {
         testsupport::ProcessSpec spec;
         spec.argv = {program};
         for (auto& arg : args) spec.argv.push_back(std::move(arg));
@@ -76,6 +77,7 @@ public:
             // would let the bus library start a bus of its own).
             "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (home.dir / "no-session-bus").string(),
         };
+        for (const auto& entry : extraEnvironment) spec.environment.push_back(entry);
         spec.logFile = home.dir / ("run-" + std::to_string(++counter_) + ".log");
         if (!process_.start(spec, error_)) ADD_FAILURE() << program << " did not start: " << error_;
     }

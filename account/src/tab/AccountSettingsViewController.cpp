@@ -193,6 +193,7 @@ std::shared_ptr<FlippedView> AccountSettingsViewController::editContainerView() 
 
 void AccountSettingsViewController::viewWillAppear(bool animated) {
     OVViewController::viewWillAppear(animated);
+    LUM_LOG_INFO("account settings shown");
     if (links_.prepareOwnPictures) links_.prepareOwnPictures();
 }
 

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "account/tab/AccountTabLinks.h"
 #include "app/standins/PlaceholderPaneScreens.h"
 #include "chat/ui/conversation/ConversationLinks.h"
 
@@ -14,6 +15,8 @@ namespace lumoro {
 class sqlBase;
 class ShellDirectory;
 class DialogsViewController;
+struct AccountContext;
+struct DocumentsWindow;
 
 class ShellPaneScreens : public PlaceholderPaneScreens {
 public:
@@ -25,9 +28,18 @@ public:
 
     std::shared_ptr<plat::View> makeList(PaneList list, plat::Rect frame) override;
     std::shared_ptr<ConversationScreen> makeConversation(plat::Rect frame) override;
+    // The account tab's settings screen on `context` (set with setAccountContext),
+    // its "Document" row opening the documents browser; the placeholder without one.
+    OVViewControllerPtr makeAccountSettings(plat::Rect frame) override;
+    void setAccountContext(AccountContext* context, AccountTabLinks links = {}) {
+        accountContext_ = context;
+        accountLinks_ = std::move(links);
+    }
+    // The documents browser's window last opened from the account tab, while shown.
+    const std::shared_ptr<DocumentsWindow>& documents() const { return documents_; }
     // The global search over the company directory and the local store's texts.
     std::shared_ptr<SearchScreen> makeSearch(plat::Rect frame) override;
-    // The profile screen; the others stay the placeholders'.
+    // The profile screen and the shared-media page; the others stay the placeholders'.
     std::shared_ptr<RightPaneScreen> makeScreen(RightScreen screen, plat::Rect frame) override;
     const std::shared_ptr<DialogsViewController>& dialogs() const { return dialogs_; }
     ShellDirectory* directory() const { return directory_; }
@@ -37,6 +49,9 @@ private:
     sqlBase* store_;
     ShellDirectory* directory_;
     std::shared_ptr<DialogsViewController> dialogs_;
+    AccountContext* accountContext_ = nullptr;
+    AccountTabLinks accountLinks_;
+    std::shared_ptr<DocumentsWindow> documents_;
 };
 
 }  // namespace lumoro

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "service/UrlEncoding.h"
+
 namespace lumoro {
 
 namespace {
@@ -23,13 +25,22 @@ double numberOf(const plat::Value& entry, const char* key) {
     return 0;
 }
 
+// Each "/"-separated piece percent-encoded, the separators kept.
+std::string encodedPath(const std::string& path) {
+    std::string encoded;
+    size_t start = 0;
+    for (size_t slash; (slash = path.find('/', start)) != std::string::npos; start = slash + 1)
+        encoded += url::encodePathSegment(path.substr(start, slash - start)) + "/";
+    return encoded + url::encodePathSegment(path.substr(start));
+}
+
 FileBody recordOf(const plat::Value& entry, const std::string& type, const std::string& webRoot) {
     FileBody body;
     std::string path = textOf(entry, "filename");
     size_t slash = path.rfind('/');
     body.mFileName = slash == std::string::npos ? path : path.substr(slash + 1);
     body.mType = type;
-    body.mWebLinkUrl = webRoot + path;
+    body.mWebLinkUrl = webRoot + encodedPath(path);
     body.mUpdateTime = textOf(entry, "update_time");
     body.mFileSize = numberOf(entry, "filesize");
     return body;

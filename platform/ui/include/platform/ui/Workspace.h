@@ -1,6 +1,7 @@
 #pragma once
 // Hands an address to the desktop: a web page opens in the user's default
-// browser. Only http and https addresses are handed on.
+// browser. Only http and https addresses are handed on. A local file opens in
+// the desktop's default application for its type (xdg-open).
 
 #include <functional>
 #include <string>
@@ -13,5 +14,13 @@ bool openURL(const std::string& url);
 // Replaces what openURL does with `opener` (nothing: the desktop again);
 // tests record the address instead of starting a browser.
 void setURLOpener(std::function<bool(const std::string&)> opener);
+
+// Opens an existing regular file with its default application: xdg-open
+// (found on the PATH) gets the path as its one argument, no shell between.
+// False for a missing file or when the opener could not be started.
+bool openFile(const std::string& path);
+
+// Replaces what openFile does (nothing: xdg-open again).
+void setFileOpener(std::function<bool(const std::string&)> opener);
 
 }  // namespace plat::workspace

@@ -1,0 +1,109 @@
+// The documents browser in the built program, under its own X server, signed
+// in as alice through kamailio and the test service: the account tab's
+// "Document" row opens the browser on the service's document list, and a
+// click on a row downloads the document into alice's Downloads folder and
+// hands it to the desktop's file opener (a stand-in xdg-open on the PATH that
+// records what it was given).
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "ProcessFixture.h"
+
+namespace apptest {
+namespace {
+
+using testsupport::waitFor;
+
+// Where the controls are, in points from the main window's top left (the
+// tab strip along the left pane's bottom) and from the account screen's list.
+constexpr int kAccountTabX = 243;  // the last of the four cells of the 278-point strip
+constexpr int kTabStripFromBottom = 29;
+constexpr int kDocumentRowY = 585;  // the "Document" row, the eighth of the list
+
+std::string documentBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A one-page PDF with a line of text.
+std::string onePagePdf() {
+    const std::string stream = "BT /F1 24 Tf 72 700 Td (Plan for 2016) Tj ET";
+    return "%PDF-1.4\n"
+           "1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+           "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
+           "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+           "/Resources << /Font << /F1 5 0 R >> >> >> endobj\n"
+           "4 0 obj << /Length " + std::to_string(stream.size()) + " >> stream\n" + stream + "\nendstream endobj\n"
+           "5 0 obj << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> endobj\n"
+           "trailer << /Root 1 0 R >>\n%%EOF\n";
+}
+
+// A stand-in for the desktop's opener: appends its argument to `record`.
+fs::path standInOpener(const fs::path& folder, const fs::path& record) {
+    fs::create_directories(folder);
+    const fs::path script = folder / "xdg-open";
+    std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << record.string() << "'\n";
+    fs::permissions(script, fs::perms::owner_all);
+    return script;
+}
+
+}  // namespace
+
+TEST_F(ProcessTest, DocumentRowOpensTheBrowserAndARowDownloadsAndOpensTheDocument) {
+    if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
+    AliceOrganisation org;
+    ASSERT_TRUE(org.start()) << org.kamailio.error();
+    Home home;
+    useOrganisation(home, *org.organisation);
+    const std::string pdf = onePagePdf();
+    org.service.reply("GET", "/php/GetAllDocuments/7881000001/92",
+                      testsupport::Reply::json({{"response",
+                                                 {{"status", "ok"},
+                                                  {"documents",
+                                                   {{"orgDocuments", plat::Value::array({{{"filename", "reports/2016/plan.pdf"},
+                                                                                          {"update_time", "2016-03-01 09:30"},
+                                                                                          {"filesize", 1024}}})},
+                                                    {"userDocuments", plat::Value::array()},
+                                                    {"groupsDocuments", plat::Value::array()}}}}}}));
+    org.service.reply("GET", "/web/reports/2016/plan.pdf", testsupport::Reply::text(pdf, "application/pdf"));
+    const fs::path opened = home.dir / "opened.txt";
+    standInOpener(home.dir / "bin", opened);
+    const char* path = std::getenv("PATH");
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display(), {},
+               {"PATH=" + (home.dir / "bin").string() + ":" + (path ? path : "/usr/bin:/bin"),
+                // $HOME/Downloads, not the test program's own.
+                "XDG_DOWNLOAD_DIR=" + (home.dir / "Downloads").string()});
+    ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
+
+    const auto main = windowGeometry();
+    ASSERT_TRUE(main);
+    clickAt((*main)[0] + kAccountTabX, (*main)[1] + (*main)[3] - kTabStripFromBottom);
+    ASSERT_TRUE(app.waitForLog("account settings shown")) << app.log();
+    shoot("process-documents-account-tab.png");
+    clickAt((*main)[0] + 120, (*main)[1] + kDocumentRowY);
+    ASSERT_TRUE(app.waitForLog("documentButton")) << app.log();
+    ASSERT_TRUE(org.service.waitForRequest("GET", "/php/GetAllDocuments/7881000001/92", 20)) << app.log();
+    // The browser's window, titled with the localised "Document".
+    ASSERT_TRUE(waitFor([&] { return !windowGeometries("^Documents$").empty(); }, 20)) << app.log();
+    ASSERT_TRUE(app.waitForLog("result = ")) << app.log();
+    const auto browser = windowGeometries("^Documents$").front();
+    const auto listed = shoot("process-documents-browser.png");
+    ASSERT_TRUE(listed);
+
+    clickAt(browser[0] + 150, browser[1] + 30);
+    const fs::path downloaded = home.dir / "Downloads" / "plan.pdf";
+    ASSERT_TRUE(waitFor([&] { return fs::exists(downloaded) && documentBytes(downloaded) == pdf; }, 20)) << app.log();
+    const fs::path served = home.dir / "served.pdf";
+    std::ofstream(served, std::ios::binary) << pdf;
+    EXPECT_EQ(testsupport::runCommand("cmp '" + served.string() + "' '" + downloaded.string() + "'").status, 0);
+    ASSERT_TRUE(waitFor([&] { return documentBytes(opened) == downloaded.string() + "\n"; }, 20))
+        << documentBytes(opened) << app.log();
+    app.stop();
+}
+
+}  // namespace apptest
