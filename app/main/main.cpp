@@ -22,7 +22,7 @@
 #include "app/EngineShellChat.h"
 #include "app/ShellPaneScreens.h"
 #include "chat/ui/conversation/EmojiViewController.h"
-#include "app/AccountTabPaneScreens.h"
+#include "app/CallCenterAccountLinks.h"
 #include "app/CallHistoryPaneScreens.h"
 #include "app/CallScreensShellAdapter.h"
 #include "app/ConferenceShellAdapter.h"
@@ -243,8 +243,6 @@ int main(int argc, char** argv) {
     // The one emoji picker of the process, for the composer and the kit's text fields.
     lumoro::EmojiPicker::setMaker([] { return lumoro::OVViewController::make<lumoro::EmojiViewController>(); });
     lumoro::ShellPaneScreens conversationScreens(conversationLinks, accountContext.store, &directory);
-    // The account tab's settings screen, with the documents browser behind "Document".
-    conversationScreens.setAccountContext(&accountContext);
     // The calls tab lists the signed-in account's history from the local store.
     lumoro::DialogsCallHistoryController& history = lumoro::DialogsCallHistoryController::sharedController();
     history.setStore(accountContext.store);
@@ -262,10 +260,13 @@ int main(int argc, char** argv) {
         return own && own->acfp_phone ? *own->acfp_phone : std::string();
     };
     callCenter.holdPresence = [&center](const std::string& id) { return center.holdPresence(id); };
-    lumoro::AccountTabPaneScreens paneScreens(historyScreens, accountContext, callCenter);
+    // The account tab's settings screen: its call-center rows open the
+    // administration windows, "Document" the documents browser.
+    lumoro::AccountTabLinks accountTabLinks;
+    lumoro::addCallCenterLinks(accountTabLinks, callCenter);
+    conversationScreens.setAccountContext(&accountContext, std::move(accountTabLinks));
 
     lumoro::ShellContext context;
-    context.paneScreens = &paneScreens;
     context.api = &api;
     context.bizcard = &bizcard;
     context.defaults = &defaults;
@@ -279,7 +280,7 @@ int main(int argc, char** argv) {
     context.callScreens = callScreens.get();
     context.conference = &conference;
     context.loginScreens = &loginScreens;
-    context.paneScreens = &paneScreens;
+    context.paneScreens = &historyScreens;
     context.accountLinks = &accountLinks;
     context.engineKeepAlive = [](int seconds) { lumoro::keepAliveFunction(seconds); };
     context.terminate = [](int code) {

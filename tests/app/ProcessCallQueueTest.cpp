@@ -23,8 +23,6 @@ using testsupport::waitFor;
 // above the content): the account tab is the last of the four cells of the
 // left pane's bottom strip; its call-queue row is the fifth row of the tab's
 // list, below the photo and the name.
-constexpr int kAccountTabX = 243;
-constexpr int kTabStripFromBottom = 29;
 constexpr int kCallQueueRowX = 120;
 constexpr int kCallQueueRowY = 459;
 // Inside the queue list's sheet: the second row; inside the status window:

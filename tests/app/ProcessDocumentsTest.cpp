@@ -21,8 +21,6 @@ using testsupport::waitFor;
 
 // Where the controls are, in points from the main window's top left (the
 // tab strip along the left pane's bottom) and from the account screen's list.
-constexpr int kAccountTabX = 243;  // the last of the four cells of the 278-point strip
-constexpr int kTabStripFromBottom = 29;
 constexpr int kDocumentRowY = 585;  // the "Document" row, the eighth of the list
 
 std::string documentBytes(const fs::path& path) {

@@ -129,6 +129,11 @@ inline std::string pushedText(const std::string& from, const std::string& to, co
 // The first row of the conversations list, from the main window's top-left corner.
 inline constexpr std::pair<int, int> kFirstConversationRow{120, 120};
 inline constexpr int kConversationRowHeight = 66;
+// The tab strip along the left pane's bottom, in points from the main
+// window's left and bottom edges: four cells of the 278-point strip.
+inline constexpr int kTabStripFromBottom = 29;
+inline constexpr int kCallsTabX = 174;    // the third cell
+inline constexpr int kAccountTabX = 243;  // the last
 
 // The text of a post to the chat service: its "message" is the Base64 of
 // the wire message, whose "msg_content" is the Base64 of the text; `to` is

@@ -39,8 +39,6 @@ using testsupport::waitFor;
 // left pane's bottom).
 constexpr int kToolbarY = 21 + 20;
 constexpr int kMeetingKeyItemX = 378;  // the star, the last image item before the search field
-constexpr int kCallsTabX = 174;        // the third of the four cells of the 278-point strip
-constexpr int kTabStripFromBottom = 29;
 // A point of the right pane's empty page.
 constexpr int kRightPaneX = 680;  // beside the centred settings window
 constexpr int kRightPaneY = 400;

@@ -1,0 +1,20 @@
+#include "app/CallCenterAccountLinks.h"
+
+#include "account/tab/AccountTabLinks.h"
+#include "callcenter/CallCenterEntry.h"
+#include "platform/core/Log.h"
+
+namespace lumoro {
+
+void addCallCenterLinks(AccountTabLinks& links, const CallCenterContext& callCenter) {
+    links.openCallQueue = [callCenter] {
+        LUM_LOG_INFO("call queues opened");
+        openCallQueueList(callCenter);
+    };
+    links.openCallCenterProject = [callCenter] {
+        LUM_LOG_INFO("call-center projects opened");
+        openCallCenterProjects(callCenter);
+    };
+}
+
+}  // namespace lumoro
