@@ -4,6 +4,7 @@
 #include "calls/CallWindow.h"
 #include "calls/ShowDailPadToolbarViewController.h"
 #include "foundation/LoopingUtils.h"
+#include "monitoring/DesktopShareController.h"
 #include "monitoring/MonitoringTelephony.h"
 #include "monitoring/SwicthCameraController.h"
 #include "platform/core/Log.h"
@@ -43,6 +44,7 @@ OVViewControllerPtr CallScreensShellAdapter::toolbarScreen(ToolbarPopoverKind ki
     if (kind != ToolbarPopoverKind::Dialpad) return nullptr;
     DialpadLinks dialpad;
     dialpad.chooseCamera = [this](const std::string& number) { chooseCamera(number); };
+    dialpad.shareDesktop = [this](const std::string& number) { pickDesktopShare(number); };
     return OVViewController::make<ShowDailPadToolbarViewController>(frame, context_, links_, dialpad);
 }
 
@@ -69,6 +71,32 @@ void CallScreensShellAdapter::chooseCamera(const std::string& number) {
     auto chooser = OVViewController::make<SwicthCameraController>(plat::Rect{0, 0, 400, 300}, links);
     chooser->setPhoneNumber(number);
     cameraChooser_ = OVModalWindow::present(chooser, chooser->title());
+}
+
+void CallScreensShellAdapter::pickDesktopShare(const std::string& number) {
+    if (!context_.telephony) return;
+    if (!monitoring_) monitoring_ = std::make_shared<CallCenterMonitoring>(*context_.telephony);
+    DesktopShareController::Links links;
+    links.telephony = monitoring_.get();
+    links.desktop = links_.desktop;
+    links.openCallWindow = [this](const CallWindowSetup& setup, const ShareListRow& entry) {
+        auto window = CallWindow::make(std::nullopt, context_, links_);
+        CallViewController& screen = *window->callViewController();
+        screen.setMCallType(CallViewController::kOutgoing);
+        screen.setMCallPhone(setup.number);
+        screen.setMCallid(setup.callId);
+        screen.setMHasIncomingVideo(true);
+        screen.setAppInfoDict(entry);
+        window->setLevel(101);
+        window->presentForCall(true);
+    };
+    links.dismiss = [this] {
+        std::shared_ptr<OVModalWindow> shown = std::move(sharePicker_);
+        if (shown) LoopingUtils::runOnMainQueueAsync([shown] { shown->dismiss(); });
+    };
+    auto picker = OVViewController::make<DesktopShareController>(plat::Rect{0, 0, 400, 300}, links);
+    picker->setPhoneNumber(number);
+    sharePicker_ = OVModalWindow::present(picker, picker->title());
 }
 
 }  // namespace lumoro

@@ -28,11 +28,14 @@ public:
 private:
     // The "Select Camera" window of a video call on a machine with two or more cameras.
     void chooseCamera(const std::string& number);
+    // The "Desktop Share" picker of a call to come.
+    void pickDesktopShare(const std::string& number);
 
     CallScreenContext context_;
     CallScreenLinks links_;
     std::shared_ptr<MonitoringTelephony> monitoring_;
     std::shared_ptr<OVModalWindow> cameraChooser_;
+    std::shared_ptr<OVModalWindow> sharePicker_;
 };
 
 }  // namespace lumoro
