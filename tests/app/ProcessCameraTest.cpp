@@ -5,6 +5,7 @@
 // keeps the camera switched on in the store, and the switch-camera item's
 // popover turns it off.
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <sstream>
@@ -95,6 +96,32 @@ TEST_F(ProcessCameraTest, TheLocalCameraItemPreviewsTheDiscoveredCameraAndThePop
         << runCommand(x.env() + "xdotool search --onlyvisible --class '.' getwindowgeometry %@ 2>&1").output;
     EXPECT_EQ(cameraEnable(home, source.url()), "1");
     x.screenshot(shots() + "/process-camera-preview.png");
+    // The preview's window reports its clicks (beside the main window, which lies over part of it).
+    const auto preview = windowOfSize(kPreviewWidth, kPreviewHeight);
+    ASSERT_TRUE(preview);
+    ASSERT_TRUE(waitFor([&] {
+        clickAt((*preview)[0] + 100, (*preview)[1] + 400);
+        return app.waitForLog("onvif_preview_vid_mouse_down, click inside", 2);
+    }, 15)) << app.log();
+    // The camera's picture reaches the window (outside the main window, which may lie over it).
+    const auto mainWindow = windowGeometry();
+    ASSERT_TRUE(mainWindow);
+    const auto underMain = [&](int px, int py) {
+        return px >= (*mainWindow)[0] && px < (*mainWindow)[0] + (*mainWindow)[2] && py >= (*mainWindow)[1] - 30 &&
+               py < (*mainWindow)[1] + (*mainWindow)[3];
+    };
+    ASSERT_TRUE(waitFor([&] {
+        const auto shot = shoot("process-camera-preview-picture.png");
+        if (!shot) return false;
+        // The test picture is a ball moving over black: some point of the window's shown part is lit.
+        for (int y = (*preview)[1] + 20; y < std::min(shot->height(), (*preview)[1] + kPreviewHeight); y += 10)
+            for (int x0 = (*preview)[0]; x0 < std::min(shot->width(), (*preview)[0] + kPreviewWidth); x0 += 10) {
+                if (underMain(x0, y)) continue;
+                const plat::Color seen = shot->at(x0, y);
+                if (seen.red + seen.green + seen.blue > 1.5) return true;
+            }
+        return false;
+    }, 20)) << app.log();
 
     // The switch-camera item's popover lists the camera; its switch turns it off.
     const auto main = windowGeometry();

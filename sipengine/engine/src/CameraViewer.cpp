@@ -320,6 +320,14 @@ int start_onvif_viewer(int rendererId, void*, int, int cameraCount)
         params.x = v.windowX;
         params.y = v.windowY;
         v.window = video::RenderDevice::create(params);
+        // A click on a camera shows it alone, a click on one camera the grid again.
+        v.window->setClickHandler([](int width, int height, int x, int y) {
+            Viewer& shown = viewer();
+            const int tiles = std::min(shown.cameraCount.load(), kViewerCameraCount);
+            const int current = shown.showIndex.load();
+            const int next = viewerClickIndex(tiles, current, width, height, x, y);
+            if (next != current) set_onvif_preview_show_camera(next);
+        });
     } else {
         printfTrace("onvif_viewer_vid_stream_create, pjmedia_vid_dev_default_param error!\n");
     }
