@@ -109,6 +109,14 @@ TEST_F(CameraCompositionTest, APictureFillsItsTileAndTheOverflowIsCut)
     EXPECT_EQ(h, 540);
     EXPECT_EQ(at(10, 100), 30) << "scaled column 173";
     EXPECT_EQ(at(40, 100), 200) << "scaled column 203: past the band (193 columns)";
+    // A narrow tall picture filling the whole display: scaled to 1920 x 34816 in principle, only the middle is made.
+    Picture tall(60, 1088, 120);
+    ASSERT_EQ(I420ScaleKeepRatio2(tall.planes(), scaled.data(), region.data(), display.planes(),
+                                  ViewerTile{0, 0, 1920, 1080}, 1, 0, 0, &w, &h),
+              0);
+    EXPECT_EQ(w, 1920);
+    EXPECT_EQ(h, 34816);
+    EXPECT_EQ(at(960, 540), 120);
     // Too small, and a tile that leaves the picture.
     Picture tiny(50, 50, 90);
     EXPECT_EQ(I420ScaleKeepRatio2(tiny.planes(), scaled.data(), region.data(), display.planes(), tile, 1, 0, 0), -1);

@@ -25,20 +25,11 @@ bool withinScalerBounds(int width, int height)
     return width >= kSmallestSide && width <= kWidestSource && height >= kSmallestSide && height <= kTallestSource;
 }
 
-// Scales one plane with bilinear filtering.
-bool scalePlane(const uint8_t* source, int sw, int sh, uint8_t* target, int tw, int th)
-{
-    SwsContext* scale =
-        sws_getContext(sw, sh, AV_PIX_FMT_GRAY8, tw, th, AV_PIX_FMT_GRAY8, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!scale) return false;
-    const uint8_t* in[1] = {source};
-    const int inStride[1] = {sw};
-    uint8_t* out[1] = {target};
-    const int outStride[1] = {tw};
-    sws_scale(scale, in, inStride, 0, sh, out, outStride);
-    sws_freeContext(scale);
-    return true;
-}
+// Each composing thread keeps its scaler from one picture to the next.
+struct CachedScaler {
+    SwsContext* context = nullptr;
+    ~CachedScaler() { sws_freeContext(context); }
+};
 
 void copyRows(const uint8_t* source, int sourceStride, uint8_t* target, int targetStride, int width, int rows)
 {
@@ -100,32 +91,40 @@ int I420ScaleKeepRatio2(const I420Planes& source, uint8_t* scaled, uint8_t* regi
         y = ry, u = ru, v = rv, sw = rw, sh = rh;
     }
     const int tw = tile.width & ~1, th = tile.height & ~1;
-    int outW = 0, outH = 0, cutTop = 0, cutLeft = 0;
+    // The size the source is scaled to so it fills the tile, and what of it is cut.
+    int outW = 0, outH = 0;
+    int cropX = 0, cropY = 0, cropW = sw, cropH = sh;  // the part of the source that shows, in its own pixels
     if (int64_t(tw) * sh > int64_t(th) * sw) {
         outW = tw;
         outH = int(int64_t(tw) * sh / sw);
-        cutTop = (outH - th) / 2;
+        const int cutTop = (outH - th) / 2;
+        cropY = int(int64_t(cutTop) * sh / outH) & ~1;
+        cropH = std::min(int(int64_t(th) * sh / outH + 1) & ~1, sh - cropY);
     } else {
         outH = th;
         outW = int(int64_t(th) * sw / sh);
         outW += outW & 1;
-        cutLeft = (outW - tw) / 2;
+        const int cutLeft = (outW - tw) / 2;
+        cropX = int(int64_t(cutLeft) * sw / outW) & ~1;
+        cropW = std::min(int(int64_t(tw) * sw / outW + 1) & ~1, sw - cropX);
     }
     if (scaledWidth) *scaledWidth = outW;
     if (scaledHeight) *scaledHeight = outH;
-    uint8_t* sy = scaled;
-    uint8_t* su = sy + size_t(outW) * size_t(outH);
-    uint8_t* sv = su + size_t(outW / 2) * size_t(outH / 2);
-    if (!scalePlane(y, sw, sh, sy, outW, outH) || !scalePlane(u, sw / 2, sh / 2, su, outW / 2, outH / 2) ||
-        !scalePlane(v, sw / 2, sh / 2, sv, outW / 2, outH / 2))
-        return -1;
+    (void)scaled;
+    // Only the part that shows is scaled, straight into the tile: nothing outside it is computed.
+    thread_local CachedScaler scaler;
+    scaler.context = sws_getCachedContext(scaler.context, cropW, cropH, AV_PIX_FMT_YUV420P, tw, th,
+                                          AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (!scaler.context) return -1;
+    const size_t chromaOffset = size_t(cropY / 2) * size_t(sw / 2) + size_t(cropX / 2);
+    const uint8_t* in[3] = {y + size_t(cropY) * size_t(sw) + size_t(cropX), u + chromaOffset, v + chromaOffset};
+    const int inStrides[3] = {sw, sw / 2, sw / 2};
     const int dw = destination.width;
-    copyRows(sy + size_t(cutTop) * size_t(outW) + size_t(cutLeft), outW,
-             destination.y + size_t(tile.y) * size_t(dw) + size_t(tile.x), dw, tw, th);
-    const size_t chromaSource = size_t(cutTop / 2) * size_t(outW / 2) + size_t(cutLeft / 2);
     const size_t chromaTarget = size_t(tile.y / 2) * size_t(dw / 2) + size_t(tile.x / 2);
-    copyRows(su + chromaSource, outW / 2, destination.u + chromaTarget, dw / 2, tw / 2, th / 2);
-    copyRows(sv + chromaSource, outW / 2, destination.v + chromaTarget, dw / 2, tw / 2, th / 2);
+    uint8_t* out[3] = {destination.y + size_t(tile.y) * size_t(dw) + size_t(tile.x), destination.u + chromaTarget,
+                       destination.v + chromaTarget};
+    const int outStrides[3] = {dw, dw / 2, dw / 2};
+    sws_scale(scaler.context, in, inStrides, 0, cropH, out, outStrides);
     return 0;
 }
 
