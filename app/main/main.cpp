@@ -30,6 +30,7 @@
 #include "app/PushChannelRoots.h"
 #include "app/Sorvanta.h"
 #include "app/TelephonyCameraAdapter.h"
+#include "monitoring/MonitoringRemoteControl.h"
 #include "app/TelephonyShellAdapter.h"
 #include "app/standins/StandInAccountLinks.h"
 #include "bizcard/BizcardAccountLinks.h"
@@ -187,7 +188,12 @@ int main(int argc, char** argv) {
     lumoro::DirectoryHolder::install(&cards);
     lumoro::BizcardShellDirectory directory(cards);
     // Shared: the meeting-key panel's joins open the same call windows.
-    auto callScreens = std::make_shared<lumoro::CallScreensShellAdapter>(lumoro::CallScreenContext::shared());
+    // The call windows' remote pads for monitoring and room devices.
+    lumoro::CallScreenLinks callScreenLinks;
+    callScreenLinks.remoteControl = std::make_shared<lumoro::MonitoringRemoteControl>(
+        lumoro::PeerCommandLinks{&api, &lumoro::sqlBase::shareMyDdataBase(), {}});
+    auto callScreens =
+        std::make_shared<lumoro::CallScreensShellAdapter>(lumoro::CallScreenContext::shared(), callScreenLinks);
     lumoro::ConferenceLinks conference;
     conference.shell = std::make_shared<lumoro::ConferenceShellAdapter>();
     conference.telephony = std::make_shared<lumoro::PhoneCallCenterTelephony>();
@@ -220,7 +226,8 @@ int main(int argc, char** argv) {
     telephonyLinks.provisioning = loginScreens.provisioning();
     telephonyLinks.notifications = notifications;
     // An incoming call opens the call screens' prompt.
-    telephonyLinks.screens = std::make_shared<lumoro::IncomingCallPromptScreens>(lumoro::CallScreenContext::shared());
+    telephonyLinks.screens =
+        std::make_shared<lumoro::IncomingCallPromptScreens>(lumoro::CallScreenContext::shared(), callScreenLinks);
     center.setLinks(telephonyLinks);
 
     // The conversation screen and the conversations tab.

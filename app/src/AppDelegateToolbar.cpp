@@ -14,6 +14,8 @@
 #include "app/ToolbarActions.h"
 #include "app/standins/StandInLoginScreen.h"
 #include "conference/meeting/ShowMeetingKeyViewController.h"
+#include "monitoring/MonitoringTelephony.h"
+#include "monitoring/ShowLocalCameraToolbarViewController.h"
 #include "service/lumRestfulAPI.h"
 
 namespace lumoro {
@@ -25,6 +27,17 @@ plat::View* paneView(void* pane, bool right) {
     if (pane && right) screen = dynamic_cast<OVViewController*>(static_cast<RightPane*>(pane));
     if (pane && !right) screen = dynamic_cast<OVViewController*>(static_cast<LeftPane*>(pane));
     return screen && screen->isViewLoaded() ? screen->view().get() : nullptr;
+}
+
+// The switch-camera popover's camera list, over the shared telephony service.
+OVViewControllerPtr localCameraScreen(plat::Rect frame, sqlBase& store) {
+    static CallCenterMonitoring* monitoring = new CallCenterMonitoring(phoneCallCenter::sharePhoneCallCenter());
+    LocalCameraView::Links links;
+    links.telephony = monitoring;
+    links.store = &store;
+    auto screen = OVViewController::make<ShowLocalCameraToolbarViewController>(frame, links);
+    screen->clear();
+    return screen;
 }
 
 }  // namespace
@@ -42,6 +55,7 @@ void AppDelegate::setUpToolbar() {
         links.clearImageCache = [] { ImageStorage::clearCache(); };
         links.popoverScreen = [this](ToolbarPopoverKind kind, plat::Rect frame) -> OVViewControllerPtr {
             if (kind == ToolbarPopoverKind::MeetingKey) return meetingKeyScreen(frame);
+            if (kind == ToolbarPopoverKind::LocalCamera) return localCameraScreen(frame, store());
             return context_.callScreens ? context_.callScreens->toolbarScreen(kind, frame) : nullptr;
         };
         toolbarActions_ = std::make_unique<ToolbarActions>(std::move(links));

@@ -173,10 +173,13 @@ void phoneCallCenter::setUpWithSipInfo(const std::optional<plat::Value>& sipInfo
     }
     set_show_window_callback(&noWindow);
     impl_->uacSetup = true;
+    // The cameras of the network are looked for while an agent is set up.
+    startOnvif();
 }
 
 bool phoneCallCenter::tearDownSip() {
     if (!impl_->uacSetup) return true;
+    stopOnvif();
     // The engine refuses to stop while a call is live: the calls end first.
     if (get_session_count() > 0) {
         for (const CallRecordPtr& record : callArray()) endCall(record->callId(), false);

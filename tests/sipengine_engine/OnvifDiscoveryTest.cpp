@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -19,6 +20,8 @@
 #include "sipengine/engine/OnvifSoap.h"
 #include "sipengine/engine/WsDiscovery.h"
 #include "testsupport/ChildProcess.h"
+#include "testsupport/OnvifCamera.h"
+#include "testsupport/RtspSource.h"
 
 using namespace lumoro;
 using namespace enginetest;
@@ -45,6 +48,14 @@ std::string deviceFields(const std::string& xaddrs)
 }
 
 std::string probeMatch(const std::string& xaddrs) { return "<d:ProbeMatch>" + deviceFields(xaddrs) + "</d:ProbeMatch>"; }
+
+// The description queries of a device without audio or pan-tilt, in order.
+const std::vector<std::string> kDescription = {
+    "GetCapabilities",      "GetServices",
+    "GetDeviceInformation", "GetVideoSources",
+    "GetImagingSettings",   "GetVideoSourceConfigurations",
+    "GetVideoEncoderConfigurations", "GetAudioSources",
+    "GetProfiles",          "GetStreamUri"};
 
 const std::string kEntityBomb =
     "<?xml version=\"1.0\"?><!DOCTYPE s [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]>"
@@ -129,98 +140,10 @@ TEST(OnvifSoapAnswers, BadAnswersAreRefusedWithAReason)
     }
 }
 
-// A camera's ONVIF services on a loopback HTTP port: capabilities naming
-// its media service, one profile with the given token and its stream
-// address. A camera told to be huge answers everything with 300 KiB.
-class LoopbackCamera {
-public:
-    LoopbackCamera(std::string token, bool huge = false) : token_(std::move(token)), huge_(huge)
-    {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), size);
-        ::listen(listener_, 8);
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { serve(); });
-    }
-    ~LoopbackCamera()
-    {
-        ::shutdown(listener_, SHUT_RDWR);
-        ::close(listener_);
-        thread_.join();
-    }
-    int port() const { return port_; }
-    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
-    std::string streamUrl() const { return "rtsp://127.0.0.1:554/" + token_; }
-    int requests() const { return requests_.load(); }
-
-private:
-    std::string answerTo(const std::string& request) const
-    {
-        if (huge_) return envelope("<x>" + std::string(300 * 1024, 'h') + "</x>");
-        if (request.find("GetCapabilities") != std::string::npos)
-            return envelope("<tds:GetCapabilitiesResponse><tds:Capabilities><tt:Media><tt:XAddr>" + base() +
-                            "/onvif/media</tt:XAddr></tt:Media></tds:Capabilities></tds:GetCapabilitiesResponse>");
-        if (request.find("GetProfiles") != std::string::npos)
-            return envelope("<trt:GetProfilesResponse><trt:Profiles token=\"" + token_ +
-                            "\" fixed=\"true\"><tt:Name>mainStream</tt:Name></trt:Profiles></trt:GetProfilesResponse>");
-        if (request.find("GetStreamUri") != std::string::npos)
-            return envelope("<trt:GetStreamUriResponse><trt:MediaUri><tt:Uri>" + streamUrl() +
-                            "</tt:Uri></trt:MediaUri></trt:GetStreamUriResponse>");
-        return envelope("<s:Fault><s:Reason><s:Text>unknown</s:Text></s:Reason></s:Fault>");
-    }
-
-    // Reads one request (headers and the body their length names).
-    static std::string readRequest(int client)
-    {
-        std::string request;
-        char buffer[8192];
-        for (;;) {
-            const size_t end = request.find("\r\n\r\n");
-            if (end != std::string::npos) {
-                const size_t length = request.find("Content-Length:");
-                const size_t body = length == std::string::npos ? 0 : std::stoul(request.substr(length + 15));
-                if (request.find("100-continue") != std::string::npos && request.size() == end + 4)
-                    ::send(client, "HTTP/1.1 100 Continue\r\n\r\n", 25, MSG_NOSIGNAL);
-                if (request.size() >= end + 4 + body) return request;
-            }
-            const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
-            if (got <= 0) return request;
-            request.append(buffer, size_t(got));
-        }
-    }
-
-    void serve()
-    {
-        for (;;) {
-            const int client = ::accept(listener_, nullptr, nullptr);
-            if (client < 0) return;
-            timeval wait{5, 0};
-            ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-            ++requests_;
-            const std::string body = answerTo(readRequest(client));
-            const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: application/soap+xml\r\nContent-Length: " +
-                                      std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-            ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
-            ::close(client);
-        }
-    }
-
-    std::string token_;
-    bool huge_;
-    int listener_ = -1;
-    int port_ = 0;
-    std::atomic<int> requests_{0};
-    std::thread thread_;
-};
-
 TEST(OnvifSoapAnswers, AHugeAnswerIsRefused)
 {
-    LoopbackCamera camera("any", true);
+    testsupport::OnvifCamera camera({.token = "any", .huge = true});
+    ASSERT_TRUE(camera.start()) << camera.error();
     std::string reply, why;
     EXPECT_FALSE(postSoap(camera.base() + "/onvif/device_service", buildGetProfilesRequest(""), reply, why));
     EXPECT_NE(why.find("larger than"), std::string::npos) << why;
@@ -254,8 +177,9 @@ protected:
 
 TEST_F(OnvifDevicesTest, ProbeAnswersBecomeCameraTexts)
 {
-    LoopbackCamera plain("Profile_1");
-    LoopbackCamera longToken("ProfileTokenOfTwentyChars");
+    testsupport::OnvifCamera plain({.token = "Profile_1"});
+    testsupport::OnvifCamera longToken({.token = "ProfileTokenOfTwentyChars"});
+    ASSERT_TRUE(plain.start() && longToken.start());
     TraceCapture trace;
     answer(envelope("<d:ProbeMatches>" + probeMatch(plain.base() + "/onvif/device_service") +
                     probeMatch(longToken.base() + "/onvif/device_service") + "</d:ProbeMatches>"));
@@ -275,9 +199,47 @@ TEST_F(OnvifDevicesTest, ProbeAnswersBecomeCameraTexts)
     ASSERT_EQ(getDeviceServiceUrlByIndex(0, service), 1);
     EXPECT_EQ(std::string(service), plain.base() + "/onvif/device_service");
     EXPECT_EQ(getDeviceServiceUrlByIndex(2, service), 0);
-    // Capabilities, profiles and one stream address from each camera.
-    EXPECT_EQ(plain.requests(), 3);
+    // The whole description, once, from each camera.
+    EXPECT_EQ(plain.queries(), kDescription);
+    EXPECT_EQ(longToken.queries(), kDescription);
     EXPECT_EQ(trace.text().find("pa55word"), std::string::npos);
+}
+
+TEST_F(OnvifDevicesTest, ProbesFindTheCameraWhichIsAskedInOrderWithPanTiltOnlyWhenItHasIt)
+{
+    testsupport::RtspSource source;
+    std::string stream = "rtsp://127.0.0.1:8554/stream";
+    if (testsupport::RtspSource::available()) {
+        ASSERT_TRUE(source.start()) << source.error();
+        stream = source.url();
+    }
+    testsupport::OnvifCamera camera({.token = "Profile_1", .streamUrl = stream, .panTilt = true, .audio = true});
+    ASSERT_TRUE(camera.start()) << camera.error();
+    // The probes go to the camera's discovery port.
+    onvif_stop();
+    plat::UserDefaults::standard().set(kOnvifProbeTargetKey, camera.probeTarget());
+    ASSERT_EQ(onvif_start(htonl(INADDR_LOOPBACK)), 0);
+    ASSERT_TRUE(testsupport::waitFor([] { return getDeviceCount() == 1; }, 15));
+    ASSERT_TRUE(described(0));
+    const std::vector<std::string> types = camera.probeTypes();
+    ASSERT_GE(types.size(), 2u);
+    EXPECT_EQ(types[0], "tds:Device");
+    EXPECT_EQ(types[1], "dn:NetworkVideoTransmitter");
+    char text[500];
+    EXPECT_EQ(std::string(getDeviceNameByIndex(0, text)), "0|main profile|Profile_1|" + stream);
+    std::vector<std::string> expected = kDescription;
+    const auto audio = std::find(expected.begin(), expected.end(), "GetAudioSources") + 1;
+    expected.insert(audio, {"GetAudioSourceConfigurations", "GetAudioEncoderConfigurations"});
+    expected.insert(expected.end(), {"GetNodes", "GetConfigurations"});
+    EXPECT_EQ(camera.queries(), expected);
+
+    // Pan-tilt switched off: a camera found next is asked neither.
+    testsupport::OnvifCamera still({.token = "Profile_2"});
+    ASSERT_TRUE(still.start());
+    answer(envelope("<d:ProbeMatches>" + probeMatch(still.serviceUrl()) + "</d:ProbeMatches>"));
+    ASSERT_TRUE(testsupport::waitFor([] { return getDeviceCount() == 2; }, 15));
+    ASSERT_TRUE(described(1));
+    EXPECT_EQ(still.queries(), kDescription);
 }
 
 TEST_F(OnvifDevicesTest, ADeviceOnPortEightyWithoutProfilesGetsTheDerivedAddress)

@@ -13,6 +13,9 @@
 
 namespace lumoro {
 
+class MonitoringTelephony;
+class OVModalWindow;
+
 class CallScreensShellAdapter final : public ShellCallScreens, public MeetingCallScreens {
 public:
     explicit CallScreensShellAdapter(CallScreenContext context, CallScreenLinks links = {})
@@ -23,8 +26,16 @@ public:
     OVViewControllerPtr toolbarScreen(ToolbarPopoverKind kind, plat::Rect frame) override;
 
 private:
+    // The "Select Camera" window of a video call on a machine with two or more cameras.
+    void chooseCamera(const std::string& number);
+    // The "Desktop Share" picker of a call to come.
+    void pickDesktopShare(const std::string& number);
+
     CallScreenContext context_;
     CallScreenLinks links_;
+    std::shared_ptr<MonitoringTelephony> monitoring_;
+    std::shared_ptr<OVModalWindow> cameraChooser_;
+    std::shared_ptr<OVModalWindow> sharePicker_;
 };
 
 }  // namespace lumoro

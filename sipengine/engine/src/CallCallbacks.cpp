@@ -8,6 +8,7 @@
 #include "sipengine/engine/Accounts.h"
 #include "sipengine/engine/CallControl.h"
 #include "sipengine/engine/CameraDiscovery.h"
+#include "sipengine/engine/RTSPStream.h"
 #include "sipengine/engine/CallSessionTable.h"
 #include "sipengine/engine/DebugLog.h"
 #include "sipengine/engine/EngineEvents.h"

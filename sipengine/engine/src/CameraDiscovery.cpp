@@ -324,8 +324,6 @@ int stopRtspStreamingServer()
     return 0;
 }
 
-void stopRTSPStream() { printfTrace("stopRTSPStream, rtspStream already stopped\n"); }
-
 namespace engine {
 
 void stopRunningProbe()

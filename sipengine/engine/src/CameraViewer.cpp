@@ -22,6 +22,7 @@ extern "C" {
 
 #include "EngineHooks.h"
 #include "platform/core/ThreadName.h"
+#include "sipengine/engine/CameraComposition.h"
 #include "sipengine/engine/DebugLog.h"
 #include "sipengine/video/H264ParameterSetKeeper.h"
 #include "sipengine/video/RenderDevice.h"
@@ -205,46 +206,50 @@ void decode(Decoder& d, int index, const uint8_t* unit, size_t length, int64_t r
     }
 }
 
-// Scales `picture` into the tile (x, y, w, h) of the display picture.
-void drawTile(video::VideoFrame& display, const video::VideoFrame& picture, int x, int y, int w, int h)
+I420Planes planesOf(video::VideoFrame& picture)
 {
-    if (!picture.valid() || w < 2 || h < 2) return;
-    x &= ~1, y &= ~1, w &= ~1, h &= ~1;
-    SwsContext* scale = sws_getContext(picture.width, picture.height, AV_PIX_FMT_YUV420P, w, h, AV_PIX_FMT_YUV420P,
-                                       SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
-    if (!scale) return;
-    const uint8_t* source[3] = {picture.y(), picture.u(), picture.v()};
-    const int sourceStrides[3] = {picture.width, picture.width / 2, picture.width / 2};
-    const int dw = display.width;
-    uint8_t* target[3] = {display.y() + size_t(y) * dw + x, display.u() + size_t(y / 2) * (dw / 2) + x / 2,
-                          display.v() + size_t(y / 2) * (dw / 2) + x / 2};
-    const int targetStrides[3] = {dw, dw / 2, dw / 2};
-    sws_scale(scale, source, sourceStrides, 0, picture.height, target, targetStrides);
-    sws_freeContext(scale);
+    return {picture.y(), picture.u(), picture.v(), picture.width, picture.height};
 }
 
-void compose(video::VideoFrame& display)
+void paintBlack(video::VideoFrame& display)
+{
+    std::fill(display.y(), display.u(), uint8_t(0));
+    std::fill(display.u(), display.data.data() + display.data.size(), uint8_t(128));
+}
+
+// The composition's own buffers: the scaled picture and the zoom's region.
+struct ComposeBuffers {
+    std::vector<uint8_t> scaled = std::vector<uint8_t>(3771900);
+    std::vector<uint8_t> region = std::vector<uint8_t>(1459200);
+    int lastTiles = -1;
+    int lastShown = -2;
+};
+
+void compose(video::VideoFrame& display, ComposeBuffers& buffers)
 {
     Viewer& v = viewer();
     std::shared_lock decoders(v.decodersLock);
-    std::fill(display.y(), display.u(), uint8_t(0));
-    std::fill(display.u(), display.data.data() + display.data.size(), uint8_t(128));
     const int count = std::min(v.cameraCount.load(), kViewerCameraCount);
     const int shown = v.showIndex.load();
-    auto draw = [&](int index, int x, int y, int w, int h) {
+    // A new layout starts from black: the places no camera fills stay so.
+    if (count != buffers.lastTiles || shown != buffers.lastShown) paintBlack(display);
+    buffers.lastTiles = count;
+    buffers.lastShown = shown;
+    int mode = 1, zoomX = 0, zoomY = 0;
+    get_rtsp_scale(&mode, &zoomX, &zoomY);
+    auto draw = [&](int index, ViewerTile tile, int drawMode) {
         Decoder* d = v.decoders[size_t(index)].get();
         if (!d) return;
         std::lock_guard guard(d->lock);
-        if (d->pictureAvailable) drawTile(display, d->picture, x, y, w, h);
+        if (!d->pictureAvailable || !d->picture.valid()) return;
+        I420ScaleKeepRatio2(planesOf(d->picture), buffers.scaled.data(), buffers.region.data(), planesOf(display), tile,
+                            drawMode, zoomX, zoomY);
     };
     if (count <= 1 || (shown >= 0 && shown < count)) {
-        draw(count <= 1 ? 0 : shown, 0, 0, display.width, display.height);
+        draw(count <= 1 ? 0 : shown, ViewerTile{0, 0, display.width, display.height}, mode);
         return;
     }
-    const int columns = int(std::ceil(std::sqrt(double(count))));
-    const int rows = (count + columns - 1) / columns;
-    const int w = display.width / columns, h = display.height / rows;
-    for (int i = 0; i < count; ++i) draw(i, (i % columns) * w, (i / columns) * h, w, h);
+    for (int i = 0; i < count; ++i) draw(i, viewerGridTile(count, i, display.width, display.height), 1);
 }
 
 void renderLoop()
@@ -252,6 +257,8 @@ void renderLoop()
     plat::setCurrentThreadName("onvif_render");
     Viewer& v = viewer();
     video::VideoFrame display = video::VideoFrame::make(kViewerDisplayWidth, kViewerDisplayHeight);
+    paintBlack(display);
+    ComposeBuffers buffers;
     while (v.started.load()) {
         {
             std::unique_lock lock(v.readyLock);
@@ -266,7 +273,7 @@ void renderLoop()
         }
         // Nothing to draw into: the pictures stay in their slots.
         if (!window) continue;
-        compose(display);
+        compose(display, buffers);
         display.timestampMs = video::steadyMs();
         window->present(display);
         ++v.compositions;
@@ -313,6 +320,14 @@ int start_onvif_viewer(int rendererId, void*, int, int cameraCount)
         params.x = v.windowX;
         params.y = v.windowY;
         v.window = video::RenderDevice::create(params);
+        // A click on a camera shows it alone, a click on one camera the grid again.
+        v.window->setClickHandler([](int width, int height, int x, int y) {
+            Viewer& shown = viewer();
+            const int tiles = std::min(shown.cameraCount.load(), kViewerCameraCount);
+            const int current = shown.showIndex.load();
+            const int next = viewerClickIndex(tiles, current, width, height, x, y);
+            if (next != current) set_onvif_preview_show_camera(next);
+        });
     } else {
         printfTrace("onvif_viewer_vid_stream_create, pjmedia_vid_dev_default_param error!\n");
     }

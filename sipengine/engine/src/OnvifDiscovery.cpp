@@ -91,9 +91,6 @@ int openProbeSocket(uint32_t address)
         std::printf("onvif_probe_init, socket SOCK_DGRAM error!\n");
         return -1;
     }
-    int on = 1;
-    if (setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0)
-        std::printf("onvif_probe_init, setsockopt SO_REUSEADDR error!\n");
     sockaddr_in local{};
     local.sin_family = AF_INET;
     local.sin_addr.s_addr = address;
@@ -108,6 +105,11 @@ int openProbeSocket(uint32_t address)
         }
         std::printf("onvif_probe_init, bind unicast port successful!\n");
     }
+    // Reuse only once bound: a second prober on the machine takes a port of its own
+    // rather than sharing 3702 and the answers sent to it.
+    int on = 1;
+    if (setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0)
+        std::printf("onvif_probe_init, setsockopt SO_REUSEADDR error!\n");
     ip_mreq group{};
     inet_pton(AF_INET, kProbeGroup, &group.imr_multiaddr);
     group.imr_interface.s_addr = address;
@@ -190,29 +192,59 @@ std::string fallbackStreamUrl(const std::string& host)
     return "rtsp://" + user + ":" + password + "@" + host + "/onvif";
 }
 
+// One description query; a failing one is logged and the sequence goes on.
+bool askDevice(const std::string& url, const std::string& action, const std::string& security, OnvifSources& sources,
+               const std::string& sourceToken = {})
+{
+    std::string reply, why;
+    if (postSoap(url, buildDescribeRequest(security, action, sourceToken), reply, why) &&
+        parseDescribeReply(reply, action, sources, why))
+        return true;
+    printfTrace("onvif, getDevInfoThread, %s: %s\n", action.c_str(), why.c_str());
+    return false;
+}
+
 void describeDevice(Device* device)
 {
     plat::setCurrentThreadName("onvifinfo");
     const plat::UserDefaults& defaults = plat::UserDefaults::standard();
     const std::string user = defaults.string(kOnvifUserKey, "admin");
     const std::string password = defaults.string(kOnvifPasswordKey);
+    const auto security = [&] { return securityHeader(user, password); };
     std::string reply, why;
     OnvifCapabilities capabilities;
-    std::string media = device->serviceUrl;
-    if (postSoap(device->serviceUrl, buildGetCapabilitiesRequest(securityHeader(user, password)), reply, why) &&
-        parseCapabilitiesReply(reply, capabilities, why)) {
-        if (!capabilities.mediaAddress.empty()) media = capabilities.mediaAddress;
-    } else {
+    if (!postSoap(device->serviceUrl, buildGetCapabilitiesRequest(security()), reply, why) ||
+        !parseCapabilitiesReply(reply, capabilities, why)) {
         printfTrace("onvif, getDevInfoThread, GetCapabilities: %s\n", why.c_str());
     }
+    const std::string& service = device->serviceUrl;
+    const std::string media = capabilities.mediaAddress.empty() ? service : capabilities.mediaAddress;
+    const std::string imaging = capabilities.imagingAddress.empty() ? service : capabilities.imagingAddress;
+    OnvifSources sources;
+    askDevice(service, "GetServices", security(), sources);
+    askDevice(service, "GetDeviceInformation", security(), sources);
+    askDevice(media, "GetVideoSources", security(), sources);
+    askDevice(imaging, "GetImagingSettings", security(), sources, sources.videoToken);
+    askDevice(media, "GetVideoSourceConfigurations", security(), sources);
+    askDevice(media, "GetVideoEncoderConfigurations", security(), sources);
+    askDevice(media, "GetAudioSources", security(), sources);
+    if (sources.audioSources > 0) {
+        askDevice(media, "GetAudioSourceConfigurations", security(), sources);
+        askDevice(media, "GetAudioEncoderConfigurations", security(), sources);
+    }
+    std::string chosen;
+    {
+        std::lock_guard guard(discovery().lock);
+        if (device->currentProfile >= 0 && size_t(device->currentProfile) < device->profiles.size())
+            chosen = device->profiles[size_t(device->currentProfile)].token;
+    }
     std::vector<OnvifProfile> profiles;
-    if (!postSoap(media, buildGetProfilesRequest(securityHeader(user, password)), reply, why) ||
-        !parseProfilesReply(reply, profiles, why)) {
+    if (!postSoap(media, buildGetProfilesRequest(security()), reply, why) || !parseProfilesReply(reply, profiles, why)) {
         printfTrace("onvif, getDevInfoThread, GetProfiles: %s\n", why.c_str());
     }
     for (auto& profile : profiles) {
         std::string uri;
-        if (postSoap(media, buildGetStreamUriRequest(securityHeader(user, password), profile.token), reply, why) &&
+        if (postSoap(media, buildGetStreamUriRequest(security(), profile.token), reply, why) &&
             parseStreamUriReply(reply, uri, why)) {
             profile.streamUri = uri;
         } else {
@@ -225,9 +257,6 @@ void describeDevice(Device* device)
     }
     {
         std::lock_guard guard(discovery().lock);
-        std::string chosen = device->currentProfile >= 0 && size_t(device->currentProfile) < device->profiles.size()
-                                 ? device->profiles[size_t(device->currentProfile)].token
-                                 : std::string();
         device->profiles = std::move(profiles);
         device->currentProfile = device->profiles.empty() ? -1 : 0;
         for (size_t i = 0; i < device->profiles.size(); ++i) {
@@ -235,7 +264,11 @@ void describeDevice(Device* device)
         }
         device->ptz = capabilities.ptz;
     }
-    if (capabilities.ptz) printfTrace("onvif, getDevInfoThread, has PTZ support: %s\n", "yes");
+    if (capabilities.ptz) {
+        askDevice(capabilities.ptzAddress, "GetNodes", security(), sources);
+        askDevice(capabilities.ptzAddress, "GetConfigurations", security(), sources);
+        printfTrace("onvif, getDevInfoThread, has PTZ support: %s\n", "yes");
+    }
     device->described = true;
 }
 

@@ -21,6 +21,8 @@ constexpr const char* kEnvelopeOpen =
     "<s:Envelope xmlns:s=\"http://www.w3.org/2003/05/soap-envelope\""
     " xmlns:tds=\"http://www.onvif.org/ver10/device/wsdl\""
     " xmlns:trt=\"http://www.onvif.org/ver10/media/wsdl\""
+    " xmlns:timg=\"http://www.onvif.org/ver20/imaging/wsdl\""
+    " xmlns:tptz=\"http://www.onvif.org/ver20/ptz/wsdl\""
     " xmlns:tt=\"http://www.onvif.org/ver10/schema\">";
 
 std::string envelope(const std::string& security, const std::string& body)
@@ -124,6 +126,42 @@ std::string buildGetStreamUriRequest(const std::string& security, const std::str
                                   engine::xmlEscaped(profileToken) + "</trt:ProfileToken></trt:GetStreamUri>");
 }
 
+std::string buildDescribeRequest(const std::string& security, const std::string& action,
+                                 const std::string& sourceToken)
+{
+    if (action == "GetServices")
+        return envelope(security, "<tds:GetServices><tds:IncludeCapability>false</tds:IncludeCapability></tds:GetServices>");
+    if (action == "GetDeviceInformation") return envelope(security, "<tds:GetDeviceInformation/>");
+    if (action == "GetImagingSettings")
+        return envelope(security, "<timg:GetImagingSettings><timg:VideoSourceToken>" + engine::xmlEscaped(sourceToken) +
+                                      "</timg:VideoSourceToken></timg:GetImagingSettings>");
+    if (action == "GetNodes" || action == "GetConfigurations") return envelope(security, "<tptz:" + action + "/>");
+    return envelope(security, "<trt:" + action + "/>");
+}
+
+bool parseDescribeReply(const std::string& body, const std::string& action, OnvifSources& sources, std::string& why)
+{
+    XmlTree tree(body.data(), body.size());
+    XmlTree::Node answer = answerBody(tree, why);
+    if (!answer) return false;
+    const std::string responseName = action + "Response";
+    XmlTree::Node response = XmlTree::child(answer, responseName.c_str());
+    if (!response) {
+        why = "no " + action + " answer";
+        return false;
+    }
+    const bool video = action == "GetVideoSources", audio = action == "GetAudioSources";
+    if (!video && !audio) return true;
+    for (XmlTree::Node element : XmlTree::children(response)) {
+        if (video && XmlTree::name(element) == "VideoSources") {
+            if (sources.videoToken.empty()) sources.videoToken = XmlTree::attribute(element, "token").substr(0, 100);
+            ++sources.videoSources;
+        }
+        if (audio && XmlTree::name(element) == "AudioSources") ++sources.audioSources;
+    }
+    return true;
+}
+
 bool parseCapabilitiesReply(const std::string& body, OnvifCapabilities& capabilities, std::string& why)
 {
     XmlTree tree(body.data(), body.size());
@@ -135,7 +173,9 @@ bool parseCapabilitiesReply(const std::string& body, OnvifCapabilities& capabili
         return false;
     }
     capabilities.mediaAddress = XmlTree::text(XmlTree::child(XmlTree::child(found, "Media"), "XAddr"));
-    capabilities.ptz = !XmlTree::text(XmlTree::child(XmlTree::child(found, "PTZ"), "XAddr")).empty();
+    capabilities.imagingAddress = XmlTree::text(XmlTree::child(XmlTree::child(found, "Imaging"), "XAddr"));
+    capabilities.ptzAddress = XmlTree::text(XmlTree::child(XmlTree::child(found, "PTZ"), "XAddr"));
+    capabilities.ptz = !capabilities.ptzAddress.empty();
     return true;
 }
 

@@ -37,9 +37,31 @@ struct RenderDevice::Sdl {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     int textureWidth = 0, textureHeight = 0;
+    // The device the window's clicks go to, for as long as the watch is installed.
+    std::weak_ptr<RenderDevice>* clicksTo = nullptr;
+
+    static int watchClicks(void* user, SDL_Event* event)
+    {
+        if (event->type != SDL_MOUSEBUTTONDOWN) return 0;
+        auto device = static_cast<std::weak_ptr<RenderDevice>*>(user)->lock();
+        if (!device || !device->sdl_ || event->button.windowID != SDL_GetWindowID(device->sdl_->window)) return 0;
+        int width = 0, height = 0;
+        SDL_GetWindowSize(device->sdl_->window, &width, &height);
+        ClickHandler handler;
+        {
+            std::lock_guard lock(device->mutex_);
+            handler = device->clickHandler_;
+        }
+        if (handler) handler(width, height, event->button.x, event->button.y);
+        return 0;
+    }
 
     ~Sdl()
     {
+        if (clicksTo) {
+            SDL_DelEventWatch(&Sdl::watchClicks, clicksTo);
+            delete clicksTo;
+        }
         if (texture) SDL_DestroyTexture(texture);
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
@@ -104,8 +126,16 @@ void RenderDevice::createOnMain()
     SDL_SetRenderDrawColor(sdl->renderer, 0, 0, 0, 255);
     SDL_RenderClear(sdl->renderer);
     SDL_RenderPresent(sdl->renderer);
+    sdl->clicksTo = new std::weak_ptr<RenderDevice>(weak_from_this());
+    SDL_AddEventWatch(&Sdl::watchClicks, sdl->clicksTo);
     sdl_ = std::move(sdl);
     SDL_PumpEvents();
+}
+
+void RenderDevice::setClickHandler(ClickHandler handler)
+{
+    std::lock_guard lock(mutex_);
+    clickHandler_ = std::move(handler);
 }
 
 void RenderDevice::present(const VideoFrame& frame)

@@ -37,7 +37,5 @@ void test_add_rtsp_camera();
 // 0 when a thread was started, 1 otherwise.
 int startRtspStreamingServer();
 int stopRtspStreamingServer();
-// The H.264 stream writer's stop; the engine calls it at every call's end.
-void stopRTSPStream();
 
 }  // namespace lumoro

@@ -24,12 +24,30 @@ struct OnvifProfile {
 
 struct OnvifCapabilities {
     std::string mediaAddress;  // the media service, empty when the device names none
-    bool ptz = false;
+    std::string imagingAddress;
+    std::string ptzAddress;
+    bool ptz = false;  // the device offers pan, tilt and zoom
+};
+
+// What the source queries tell of a device.
+struct OnvifSources {
+    int videoSources = 0;
+    int audioSources = 0;
+    std::string videoToken;  // the first video source's
 };
 
 std::string buildGetCapabilitiesRequest(const std::string& security);
 std::string buildGetProfilesRequest(const std::string& security);
 std::string buildGetStreamUriRequest(const std::string& security, const std::string& profileToken);
+// The requests of the device description that carry no arguments of their
+// own ("GetServices", "GetDeviceInformation", "GetVideoSources",
+// "GetImagingSettings" of `sourceToken`, the video and audio source and
+// encoder configurations, "GetAudioSources", and the pan-tilt "GetNodes" and
+// "GetConfigurations").
+std::string buildDescribeRequest(const std::string& security, const std::string& action,
+                                 const std::string& sourceToken = {});
+// An answer of `action` ("<action>Response"); the source counts from the source queries.
+bool parseDescribeReply(const std::string& body, const std::string& action, OnvifSources& sources, std::string& why);
 // The WS-Security header for a user and password (empty user: none).
 std::string securityHeader(const std::string& user, const std::string& password);
 

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -35,6 +36,9 @@ public:
     static std::shared_ptr<RenderDevice> create(const WindowParams& params);
 
     void present(const VideoFrame& frame);
+    // Called on the main thread with the window's size and the click's place, for each click in the window.
+    using ClickHandler = std::function<void(int width, int height, int x, int y)>;
+    void setClickHandler(ClickHandler handler);
     void setSize(int width, int height) override;
     void setPosition(int x, int y) override;
     void show(bool shown) override;
@@ -65,6 +69,7 @@ private:
     std::atomic<bool> failed_{false};
     std::atomic<uint64_t> presented_{0};
     int pictureWidth_ = 0, pictureHeight_ = 0;
+    ClickHandler clickHandler_;
 };
 
 }  // namespace lumoro::video
