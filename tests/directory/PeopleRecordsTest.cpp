@@ -50,7 +50,7 @@ TEST(PeopleRecordsTest, PresenceIconLooksAtTheFirstMobileThenTheFirstDeskPhone) 
     };
     for (const Case& c : cases) {
         const auto endpoint = lumUserEndpoint::decodeUserEndpointFromDictionary(c.states);
-        EXPECT_EQ(presenceIconName(endpoint.get()), c.icon) << c.states.dump();
+        EXPECT_EQ(presenceIconName(endpoint.get()), c.icon) << plat::writeJson(c.states);
     }
     EXPECT_EQ(presenceIconName(nullptr), "icon_offline");
 }

@@ -49,8 +49,8 @@ std::vector<Value> numberedColleagues(int count) {
 
 class RecordingDelegate : public SelectTableDelegate {
 public:
-    void selectTableDidChangedItem(const std::shared_ptr<SelectUserItem>& item) override { told.push_back(item); }
-    std::vector<std::shared_ptr<SelectUserItem>> told;
+    void selectTableDidChangedItem(const std::shared_ptr<picker::SelectUserItem>& item) override { told.push_back(item); }
+    std::vector<std::shared_ptr<picker::SelectUserItem>> told;
 };
 
 // ---- The user picker ----
@@ -66,7 +66,7 @@ protected:
     std::vector<std::string> listedIds() const {
         std::vector<std::string> ids;
         for (size_t row = 1; row < picker->count(); ++row)
-            if (auto item = std::dynamic_pointer_cast<SelectUserItem>(picker->itemAtPosition(row)))
+            if (auto item = std::dynamic_pointer_cast<picker::SelectUserItem>(picker->itemAtPosition(row)))
                 ids.push_back(item->lumUser->lumUserId());
         return ids;
     }
@@ -161,9 +161,9 @@ TEST_F(PickerTest, TheSecondLineShowsTheExtensionOnlyWhenThereIsOne) {
         {{"userid", "7001"}, {"firstname", "A"}, {"lastname", "B"},
          {"contactinfo", {{"Phone", Value::array({{{"phoneLabel", "ext"}, {"phoneNumber", "12"}}})}}}});
     auto without = lumDirectoryUser::decodeDirectoryUserFromDictionary({{"userid", "7002"}, {"firstname", "<b>C</b>"}});
-    if (withExt->ext) EXPECT_EQ(SelectUserItem::lastSeenOf(*withExt), "7001 Ext:" + *withExt->ext);
-    EXPECT_EQ(SelectUserItem::lastSeenOf(*without), "7002");
-    EXPECT_EQ(SelectUserItem(without).title, "<b>C</b> ");
+    if (withExt->ext) EXPECT_EQ(picker::SelectUserItem::lastSeenOf(*withExt), "7001 Ext:" + *withExt->ext);
+    EXPECT_EQ(picker::SelectUserItem::lastSeenOf(*without), "7002");
+    EXPECT_EQ(picker::SelectUserItem(without).title, "<b>C</b> ");
 }
 
 // ---- The contacts list ----
@@ -307,8 +307,8 @@ TEST_F(OwnProfileTest, RefusalCodesShowTheirAlertAndRefreshNothing) {
         std::vector<std::string> alerts;
     };
     const Case cases[] = {
-        {{{"status", "error"}, {"code", "508"}}, {"Access_token error"}},
-        {{{"status", "error"}, {"code", 512}}, {"The required parameter failed"}},
+        {{{"status", "error"}, {"code", "508"}}, {LocalizedStringTable::lookup("Access_token error")}},
+        {{{"status", "error"}, {"code", 512}}, {LocalizedStringTable::lookup("The required parameter failed")}},
         {{{"status", "error"}, {"code", "77"}}, {}},
         {Value::array(), {}},
     };
@@ -319,7 +319,7 @@ TEST_F(OwnProfileTest, RefusalCodesShowTheirAlertAndRefreshNothing) {
         form->actionAddContact();
         ASSERT_TRUE(service.waitForRequest("POST", "/php/UpdateUserInfoBySelf"));
         testsupport::pumpUntil([&] { return !alerts.empty(); }, c.alerts.empty() ? 0.3 : 15);
-        EXPECT_EQ(alerts, c.alerts) << c.reply.dump();
+        EXPECT_EQ(alerts, c.alerts) << plat::writeJson(c.reply);
         EXPECT_FALSE(applied);
         EXPECT_TRUE(service.requestsTo("GET", "/php/LumoroUserInfo/1001/0").empty());
     }
@@ -329,10 +329,10 @@ TEST_F(OwnProfileTest, AnInvalidMailOrTransferPhoneSendsNothing) {
     type(*form->email(), "a@b.c");
     type(*form->transferPhone(), "123");
     form->actionAddContact();
-    EXPECT_EQ(alerts, std::vector<std::string>{"Email format error"});
+    EXPECT_EQ(alerts, std::vector<std::string>{LocalizedStringTable::lookup("Email format error")});
     type(*form->email(), "a@bcde");
     form->actionAddContact();
-    EXPECT_EQ(alerts.back(), "phone number format error");
+    EXPECT_EQ(alerts.back(), LocalizedStringTable::lookup("phone number format error"));
     EXPECT_EQ(closed, 0);
     testsupport::pumpFor(0.1);
     EXPECT_EQ(service.requestCount(), 0u);

@@ -5,7 +5,7 @@
 #include "directory/model/lumDirectoryUser.h"
 #include "foundation/StringUtils.h"
 
-namespace lumoro {
+namespace lumoro::picker {
 
 SelectUserItem::SelectUserItem(std::shared_ptr<lumDirectoryUser> user) : lumUser(std::move(user)) {
     if (!lumUser) return;
@@ -30,4 +30,4 @@ std::string SelectUserItem::lastSeenOf(const lumDirectoryUser& user) {
     return user.lumUserId();
 }
 
-}  // namespace lumoro
+}  // namespace lumoro::picker

@@ -41,8 +41,8 @@ void SelectUserRowView::initialize() {
     addSubview(lastSeen_);
 }
 
-std::shared_ptr<SelectUserItem> SelectUserRowView::item() const {
-    return std::dynamic_pointer_cast<SelectUserItem>(rowItem());
+std::shared_ptr<picker::SelectUserItem> SelectUserRowView::item() const {
+    return std::dynamic_pointer_cast<picker::SelectUserItem>(rowItem());
 }
 
 SelectUsersTableView* SelectUserRowView::picker() const {
@@ -102,7 +102,7 @@ void SelectUserRowView::requestPicture() {
         return;
     }
     std::weak_ptr<SelectUserRowView> weakRow = std::static_pointer_cast<SelectUserRowView>(shared_from_this());
-    std::weak_ptr<SelectUserItem> weakItem = shown;
+    std::weak_ptr<picker::SelectUserItem> weakItem = shown;
     shown->lumUser->getHeadImage([weakRow, weakItem](plat::ImagePtr image) {
         if (!image) return;
         plat::dispatchMain([weakRow, weakItem, image] {

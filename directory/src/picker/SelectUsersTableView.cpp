@@ -63,7 +63,7 @@ void SelectUsersTableView::ready() {
     std::vector<std::shared_ptr<lumDirectoryUser>> users = usersToList();
     items_.clear();
     const size_t first = std::min(users.size(), kFirstRows);
-    for (size_t i = 0; i < first; ++i) items_.push_back(std::make_shared<SelectUserItem>(users[i]));
+    for (size_t i = 0; i < first; ++i) items_.push_back(std::make_shared<picker::SelectUserItem>(users[i]));
     setDelegate(this);
     removeAllItems(false);
     searchItem_ = std::make_shared<SelectUsersSearchItem>();
@@ -88,9 +88,9 @@ std::vector<OVRowItemPtr> SelectUsersTableView::listed() const {
 void SelectUsersTableView::insertOther(std::vector<std::shared_ptr<lumDirectoryUser>> users, uint64_t fill) {
     std::weak_ptr<int> alive = alive_;
     ASQueue::dispatchOnStageQueue([this, alive, fill, users = std::move(users)] {
-        auto made = std::make_shared<std::vector<SelectUserItemPtr>>();
+        auto made = std::make_shared<std::vector<picker::SelectUserItemPtr>>();
         made->reserve(users.size());
-        for (const auto& user : users) made->push_back(std::make_shared<SelectUserItem>(user));
+        for (const auto& user : users) made->push_back(std::make_shared<picker::SelectUserItem>(user));
         plat::dispatchMain([this, alive, fill, made] {
             if (alive.expired() || fill != fill_) return;
             items_.insert(items_.end(), made->begin(), made->end());
@@ -105,7 +105,7 @@ void SelectUsersTableView::setExceptions(std::vector<std::string> exceptions) {
     exceptions_ = std::move(exceptions);
     for (const std::string& id : exceptions_) {
         for (size_t row = 1; row < count(); ++row) {
-            auto item = std::dynamic_pointer_cast<SelectUserItem>(itemAtPosition(row));
+            auto item = std::dynamic_pointer_cast<picker::SelectUserItem>(itemAtPosition(row));
             if (!item || !item->lumUser || item->lumUser->lumUserId() != id) continue;
             removeItem(item, true);
             items_.erase(std::remove(items_.begin(), items_.end(), item), items_.end());
@@ -117,7 +117,7 @@ void SelectUsersTableView::setExceptions(std::vector<std::string> exceptions) {
 void SelectUsersTableView::setSelectLimit(size_t limit) {
     selectLimit_ = limit;
     for (size_t row = 1; row < count(); ++row)
-        if (auto item = std::dynamic_pointer_cast<SelectUserItem>(itemAtPosition(row))) item->isSelected = false;
+        if (auto item = std::dynamic_pointer_cast<picker::SelectUserItem>(itemAtPosition(row))) item->isSelected = false;
     cancelSelection();
     for (size_t row = 1; row < count(); ++row) {
         auto* view = dynamic_cast<SelectUserRowView*>(viewAtRow(row));
@@ -129,8 +129,8 @@ bool SelectUsersTableView::canSelectItem() const {
     return selectLimit_ == 0 || selectedItems().size() < selectLimit_;
 }
 
-std::vector<SelectUserItemPtr> SelectUsersTableView::selectedItems() const {
-    std::vector<SelectUserItemPtr> checked;
+std::vector<picker::SelectUserItemPtr> SelectUsersTableView::selectedItems() const {
+    std::vector<picker::SelectUserItemPtr> checked;
     for (const auto& item : items_)
         if (item->isSelected) checked.push_back(item);
     return checked;
@@ -149,7 +149,7 @@ void SelectUsersTableView::search(const std::string& typed) {
     reloadData();
 }
 
-void SelectUsersTableView::itemToggled(const SelectUserItemPtr& item) {
+void SelectUsersTableView::itemToggled(const picker::SelectUserItemPtr& item) {
     if (selectDelegate_) selectDelegate_->selectTableDidChangedItem(item);
 }
 
@@ -166,7 +166,7 @@ std::shared_ptr<OVRowView> SelectUsersTableView::viewForRow(uint64_t row, const 
 }
 
 void SelectUsersTableView::selectionDidChange(int64_t, const OVRowItemPtr& chosen) {
-    auto item = std::dynamic_pointer_cast<SelectUserItem>(chosen);
+    auto item = std::dynamic_pointer_cast<picker::SelectUserItem>(chosen);
     if (!item) return;
     item->isSelected = !item->isSelected;
     if (selectDelegate_) selectDelegate_->selectTableDidChangedItem(item);

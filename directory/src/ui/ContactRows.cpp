@@ -14,6 +14,10 @@ void ContactFirstView::initialize() {
     OVRowView::initialize();
     field_ = OVTextField::defaultTextField();
     field_->setDrawsBackground(false);
+    field_->setBordered(false);
+    field_->setBezeled(false);
+    field_->setEditable(false);
+    field_->setSelectable(false);
     field_->setFont(plat::Font::named("HelveticaNeue-Medium", 12));
     field_->setStringValue(LocalizedStringTable::lookup("User.AddToContacts"));
     field_->setTextColor(plat::Color::rgb255(29, 128, 204));
@@ -33,7 +37,7 @@ void ContactFirstView::drawRect(const plat::Rect&) {
     context->fillRect({55, 0, std::max(0.0, bounds().width() - 55 - 16), 1}, plat::Color::rgb255(237, 237, 237));
 }
 
-ContactUserItem::ContactUserItem(std::shared_ptr<lumDirectoryUser> user) : SelectUserItem(std::move(user)) {
+ContactUserItem::ContactUserItem(std::shared_ptr<lumDirectoryUser> user) : picker::SelectUserItem(std::move(user)) {
     noSelectTitlePoint = {55, 26};
     noSelectLastSeenPoint = {55, 8};
     noSelectAvatarPoint = {11, 7};

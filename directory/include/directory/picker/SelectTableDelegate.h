@@ -5,12 +5,14 @@
 
 namespace lumoro {
 
+namespace picker {
 class SelectUserItem;
+}
 
 class SelectTableDelegate {
 public:
     virtual ~SelectTableDelegate() = default;
-    virtual void selectTableDidChangedItem(const std::shared_ptr<SelectUserItem>& item) = 0;
+    virtual void selectTableDidChangedItem(const std::shared_ptr<picker::SelectUserItem>& item) = 0;
 };
 
 }  // namespace lumoro

@@ -3,7 +3,8 @@
 // of the contacts list's item, in the contacts tab): the name line, the id
 // and extension line, and where the row view puts avatar and texts with and
 // without the check button. One user is one row: the hash comes from the
-// user's account id.
+// user's account id. In its own namespace: the compose flows' own row item
+// of a picked user (conference/compose) has the same name.
 
 #include <cstdint>
 #include <memory>
@@ -15,6 +16,8 @@
 namespace lumoro {
 
 class lumDirectoryUser;
+
+namespace picker {
 
 class SelectUserItem : public OVRowItem {
 public:
@@ -42,6 +45,8 @@ public:
 };
 
 using SelectUserItemPtr = std::shared_ptr<SelectUserItem>;
+
+}  // namespace picker
 
 // The search row's item: the one hash no user row takes.
 class SelectUsersSearchItem : public OVRowItem {

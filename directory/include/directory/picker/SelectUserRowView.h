@@ -15,7 +15,9 @@
 namespace lumoro {
 
 class OVTextField;
+namespace picker {
 class SelectUserItem;
+}
 class SelectUsersTableView;
 
 class SelectUserRowView : public OVRowView {
@@ -38,7 +40,7 @@ public:
     // picker's delegate; true when the click was taken.
     bool toggleByClick();
 
-    std::shared_ptr<SelectUserItem> item() const;
+    std::shared_ptr<picker::SelectUserItem> item() const;
     const std::shared_ptr<OVTextField>& titleTextField() const { return title_; }
     const std::shared_ptr<OVTextField>& lastSeenTextField() const { return lastSeen_; }
     const std::string& statusImageName() const { return statusImage_; }

@@ -66,13 +66,13 @@ public:
     void setSelectLimit(size_t limit);
     size_t selectLimit() const { return selectLimit_; }
     bool canSelectItem() const;
-    std::vector<SelectUserItemPtr> selectedItems() const;
-    const std::vector<SelectUserItemPtr>& items() const { return items_; }
+    std::vector<picker::SelectUserItemPtr> selectedItems() const;
+    const std::vector<picker::SelectUserItemPtr>& items() const { return items_; }
     const std::shared_ptr<SelectUsersSearchView>& searchView() const { return searchView_; }
 
     void search(const std::string& text);
     // A row's check toggled by a click: the delegate hears of it.
-    void itemToggled(const SelectUserItemPtr& item);
+    void itemToggled(const picker::SelectUserItemPtr& item);
 
     // OVSearchTextFieldDelegate
     void searchFieldTextChange(const std::string& text) override { search(text); }
@@ -97,7 +97,7 @@ private:
     std::function<void(const std::vector<std::shared_ptr<lumDirectoryUser>>&)> multipleCallback_;
     std::vector<std::string> exceptions_;
     size_t selectLimit_ = 1;
-    std::vector<SelectUserItemPtr> items_;
+    std::vector<picker::SelectUserItemPtr> items_;
     std::shared_ptr<SelectUsersSearchItem> searchItem_;
     std::shared_ptr<SelectUsersSearchView> searchView_;
     // Each fill's number: a deferred insertion of an older fill is dropped.

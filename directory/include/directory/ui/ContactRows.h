@@ -30,7 +30,7 @@ private:
     std::shared_ptr<OVTextField> field_;
 };
 
-class ContactUserItem : public SelectUserItem {
+class ContactUserItem : public picker::SelectUserItem {
 public:
     explicit ContactUserItem(std::shared_ptr<lumDirectoryUser> user);
 };
