@@ -19,8 +19,7 @@
 #include "directory/search/SpellLibrary.h"
 #include "foundation/DDSundriesCenter.h"
 #include "platform/core/MainQueue.h"
-#include "platform/ui/Application.h"
-#include "testsupport/TestEnvironment.h"
+#include "platform/core/PlainMainLoop.h"
 
 using namespace lumoro;
 using Clock = std::chrono::steady_clock;
@@ -51,18 +50,17 @@ std::shared_ptr<lumCompanyDirectory> directoryOfTenThousand() {
 }
 
 // Waits on the main loop until every task queued on the utility queue so far has run.
-bool drainUtilityQueue() {
+bool drainUtilityQueue(plat::PlainMainLoop& loop) {
     bool drained = false;
     DDSundriesCenter::instance().pushTaskToSerialQueue([&] { plat::dispatchMain([&] { drained = true; }); });
-    return testsupport::pumpUntil([&] { return drained; }, 60);
+    return loop.runUntil([&] { return drained; }, 60);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     const int rounds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 40;
-    plat::Application app(argc, argv);
+    plat::PlainMainLoop loop;
     const auto directory = directoryOfTenThousand();
     std::vector<std::string> names;
     for (const auto& user : *directory->users) names.push_back(user->getName());
@@ -72,7 +70,7 @@ int main(int argc, char** argv) {
     DDSearch search(library);
     const Clock::time_point buildStart = Clock::now();
     search.directoryChanged(directory);
-    if (!drainUtilityQueue()) return 1;
+    if (!drainUtilityQueue(loop)) return 1;
     const double buildMs = msSince(buildStart);
     // The reference: ICU's bare Han-Latin transform of the same names.
     UErrorCode status = U_ZERO_ERROR;
@@ -99,7 +97,7 @@ int main(int argc, char** argv) {
             search.searchContent(text, [&](std::vector<SearchHit> answer, std::optional<std::string>) {
                 found = answer.size();
             });
-            if (!testsupport::pumpUntil([&] { return found.has_value(); }, 30)) return 1;
+            if (!loop.runUntil([&] { return found.has_value(); }, 30)) return 1;
             keystrokes.push_back(msSince(start));
             hits = *found;
             // The reference: a plain substring scan of the same names.

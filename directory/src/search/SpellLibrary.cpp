@@ -61,6 +61,8 @@ SpellLibrary::SpellLibrary() : transform_(std::make_unique<Transform>()) {
 SpellLibrary::~SpellLibrary() = default;
 
 std::string SpellLibrary::latinOf(const std::string& text) {
+    // Plain ASCII has neither Han characters nor marks: the transform would keep it.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return text;
     icu::UnicodeString value = icu::UnicodeString::fromUTF8(text);
     {
         std::lock_guard lock(transformLock_);
