@@ -256,6 +256,26 @@ TEST_F(ContactsTest, FailedDeviceStatesTwiceKeepTheRows) {
     EXPECT_EQ(contacts->tableView()->count(), 2u);
 }
 
+TEST_F(ContactsTest, OddUsersAndTenThousandOfThemListWithoutFailing) {
+    std::vector<Value> users{{{"id", nullptr}, {"userid", 12}, {"firstname", nullptr}},
+                             {{"id", "x"}, {"firstname", "<b>Bold</b>"}, {"lastname", "\u202Eevil"}},
+                             Value("not a user"),
+                             {{"id", 4}, {"userid", "7004"}, {"firstname", "\u05D3\u05E0\u05D4"}}};
+    for (int i = 0; i < 10000; ++i) users.push_back(colleague(100 + i, "U" + std::to_string(i)));
+    holder.setCompanyDirectory(pickerDirectory(std::move(users)));
+    auto contacts = open();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return contacts->tableView()->count() > 1; }));
+    EXPECT_EQ(contacts->tableView()->count(), 21u);
+    const size_t listed = holder.companyDirectory()->users->size();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return contacts->tableView()->count() == listed + 1; }));
+    // Markup is shown as the text it is.
+    bool bold = false;
+    for (size_t row = 1; row < contacts->tableView()->count(); ++row)
+        if (auto item = std::dynamic_pointer_cast<ContactUserItem>(contacts->tableView()->itemAtPosition(row)))
+            bold = bold || item->title.starts_with("<b>Bold</b>");
+    EXPECT_TRUE(bold);
+}
+
 // ---- The own-profile form ----
 
 class OwnProfileTest : public servicetest::ServiceTest {
