@@ -164,6 +164,27 @@ TEST(PeopleRecordsTest, TakingOverKeepsIdentityAndParent) {
     EXPECT_EQ(mine.groupMembers[0].lumUserId, std::optional<std::string>("7002"));
 }
 
+TEST(PeopleRecordsTest, MemberPicturesComeFromTheGroupFolderElseThePlaceholder) {
+    lumOrgGroup group = salesGroup();
+    group.groupMembers = {orgMember("7001", "c1"), orgMember("7002", "c2")};
+    group.groupMembers[0].headImage = "ann.jpg";
+    std::vector<std::pair<std::string, int>> asked;
+    const plat::ImagePtr ann = std::make_shared<plat::Image>(plat::Size{4, 4});
+    auto read = [&](const std::string& file, int kind) -> plat::ImagePtr {
+        asked.emplace_back(file, kind);
+        return file == "ann.jpg" ? ann : nullptr;
+    };
+    EXPECT_EQ(orggroup::getGroupMemberHeadImage(group, "7001", read), ann);
+    EXPECT_EQ(asked, (std::vector<std::pair<std::string, int>>{{"ann.jpg", 7}}));
+    const plat::ImagePtr placeholder = orggroup::getGroupMemberHeadImage(group, "9999", read);
+    ASSERT_TRUE(placeholder);
+    EXPECT_NE(placeholder, ann);
+    const plat::ImagePtr unnamed = orggroup::getGroupMemberHeadImage(group, "7002", read);  // no picture named
+    ASSERT_TRUE(unnamed);
+    EXPECT_EQ(unnamed->size().width, placeholder->size().width);
+    EXPECT_EQ(asked.size(), 1u);
+}
+
 TEST(PeopleRecordsTest, ContactEntryForAnOutsideNumberHasOneHomePhone) {
     EXPECT_FALSE(personContact4{}.phones);
     const personContact4 outside = personContact4::forNumber("0123456789");

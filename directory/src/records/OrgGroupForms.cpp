@@ -1,6 +1,7 @@
 #include "directory/records/OrgGroupForms.h"
 
 #include "../model/JsonFields.h"
+#include "foundation/images/BundleImage.h"
 #include "platform/core/Log.h"
 
 namespace lumoro::orggroup {
@@ -64,6 +65,17 @@ std::optional<std::string> getUserNameByUserId(const lumOrgGroup& group, const s
     const lumGroupMember* member = getGroupMember(group, lumUserId);
     if (!member) return std::nullopt;
     return member->displayName.value_or("");
+}
+
+plat::ImagePtr getGroupImage() { return imageNamed("icon_group_default_photo"); }
+
+plat::ImagePtr getGroupMemberHeadImage(const lumOrgGroup& group, const std::string& lumUserId,
+                                       const PictureReader& read) {
+    const lumGroupMember* member = getGroupMember(group, lumUserId);
+    plat::ImagePtr picture;
+    if (member && member->headImage && !member->headImage->empty() && read)
+        picture = read(*member->headImage, kGroupPictureKind);
+    return picture ? picture : imageNamed("TabIconContacts");
 }
 
 plat::Value getGroupMemberDictionary(const lumGroupMember& member) {

@@ -8,7 +8,10 @@
 #include <optional>
 #include <string>
 
+#include <functional>
+
 #include "platform/core/Value.h"
+#include "platform/ui/Image.h"
 #include "store/lumOrgGroup.h"
 
 namespace lumoro::orggroup {
@@ -23,6 +26,16 @@ const lumGroupMember* getOwnerMember(const lumOrgGroup& group);
 std::string getOwnerDisplayname(const lumOrgGroup& group);
 // That member's display name; none when no member has the id.
 std::optional<std::string> getUserNameByUserId(const lumOrgGroup& group, const std::string& lumUserId);
+
+// The picture of any group: "icon_group_default_photo".
+plat::ImagePtr getGroupImage();
+// Reads a picture file of a local folder kind (the card helper's reader).
+using PictureReader = std::function<plat::ImagePtr(const std::string& file, int kind)>;
+inline constexpr int kGroupPictureKind = 7;
+// The member's picture from the group folder, else "TabIconContacts" (also
+// for an account id that is no member).
+plat::ImagePtr getGroupMemberHeadImage(const lumOrgGroup& group, const std::string& lumUserId,
+                                       const PictureReader& read);
 
 // The member's keys that are set, "status" always, "username" beside a
 // display name.
