@@ -157,11 +157,13 @@ TEST_F(PickerTest, ExceptionsBeforeReadyLeaveOutEveryRowAfterOnlyTheFirst) {
 }
 
 TEST_F(PickerTest, TheSecondLineShowsTheExtensionOnlyWhenThereIsOne) {
-    auto withExt = lumDirectoryUser::decodeDirectoryUserFromDictionary(
-        {{"userid", "7001"}, {"firstname", "A"}, {"lastname", "B"},
-         {"contactinfo", {{"Phone", Value::array({{{"phoneLabel", "ext"}, {"phoneNumber", "12"}}})}}}});
+    auto withExt = std::make_shared<lumDirectoryUser>();
+    withExt->lumUserId_ = "7001";
+    withExt->ext = "12";
+    EXPECT_EQ(picker::SelectUserItem::lastSeenOf(*withExt), "7001 Ext:12");
+    withExt->ext = "";
+    EXPECT_EQ(picker::SelectUserItem::lastSeenOf(*withExt), "7001");
     auto without = lumDirectoryUser::decodeDirectoryUserFromDictionary({{"userid", "7002"}, {"firstname", "<b>C</b>"}});
-    if (withExt->ext) EXPECT_EQ(picker::SelectUserItem::lastSeenOf(*withExt), "7001 Ext:" + *withExt->ext);
     EXPECT_EQ(picker::SelectUserItem::lastSeenOf(*without), "7002");
     EXPECT_EQ(picker::SelectUserItem(without).title, "<b>C</b> ");
 }
@@ -428,7 +430,9 @@ TEST(ProfilePanelTest, RowsAndPositionsForOwnContactOtherAndSecret) {
             panel->encryptedKeyButton(), panel->setTTLButton(), panel->deleteSecretChatButton()};
         for (size_t i = 0; i < c.rows.size(); ++i) {
             EXPECT_EQ(rows[i]->isHidden(), c.rows[i] < 0) << c.name << " row " << i;
-            if (c.rows[i] >= 0) EXPECT_EQ(rows[i]->frame().origin, (plat::Point{170, c.rows[i]})) << c.name << " row " << i;
+            if (c.rows[i] >= 0) {
+                EXPECT_EQ(rows[i]->frame().origin, (plat::Point{170, c.rows[i]})) << c.name << " row " << i;
+            }
         }
         EXPECT_EQ(panel->phoneView()->frame().origin, (plat::Point{30, c.phoneY})) << c.name;
         EXPECT_EQ(panel->notificationView()->frame().origin.y, c.phoneY - 55) << c.name;
