@@ -20,6 +20,7 @@
 #include "app/AppDelegate.h"
 #include "app/BizcardShellDirectory.h"
 #include "app/EngineShellChat.h"
+#include "app/ProfileToolbarScreens.h"
 #include "app/ShellPaneScreens.h"
 #include "chat/ui/conversation/EmojiViewController.h"
 #include "app/CallCenterAccountLinks.h"
@@ -221,6 +222,8 @@ int main(int argc, char** argv) {
         // The lists show the directory's names once it is here.
         cards.refreshCompanyDirectory(
             [](bool) { lumoro::Notification::performObject(lumoro::WHATSUP_UPDATE); });
+        // The own-profile form shows the signed-in user's own record.
+        cards.refreshPbxLumoroUserInfo(lumoro::sqlBase::shareMyDdataBase().mCallId().value_or(""), nullptr);
     });
     lumoro::TelephonyLinks telephonyLinks;
     telephonyLinks.provisioning = loginScreens.provisioning();
@@ -285,6 +288,8 @@ int main(int argc, char** argv) {
     context.chat = &chat;
     context.directory = &directory;
     context.callScreens = callScreens.get();
+    lumoro::ProfileToolbarScreens profileScreens(cards, api, *accountContext.store);
+    context.toolbarScreens = &profileScreens;
     context.conference = &conference;
     context.loginScreens = &loginScreens;
     context.paneScreens = &historyScreens;

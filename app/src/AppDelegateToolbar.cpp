@@ -4,6 +4,7 @@
 #include "account/login/NewLoginViewController.h"
 #include "media/images/ImageStorage.h"
 #include "app/neighbours/ShellCallScreens.h"
+#include "app/neighbours/ShellToolbarScreens.h"
 #include "app/AgentStatusMenu.h"
 #include "app/AppDelegate.h"
 #include "app/KeyAndMouseRouter.h"
@@ -56,6 +57,8 @@ void AppDelegate::setUpToolbar() {
         links.popoverScreen = [this](ToolbarPopoverKind kind, plat::Rect frame) -> OVViewControllerPtr {
             if (kind == ToolbarPopoverKind::MeetingKey) return meetingKeyScreen(frame);
             if (kind == ToolbarPopoverKind::LocalCamera) return localCameraScreen(frame, store());
+            if (context_.toolbarScreens)
+                if (auto screen = context_.toolbarScreens->toolbarScreen(kind, frame)) return screen;
             return context_.callScreens ? context_.callScreens->toolbarScreen(kind, frame) : nullptr;
         };
         toolbarActions_ = std::make_unique<ToolbarActions>(std::move(links));

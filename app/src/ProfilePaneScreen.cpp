@@ -1,12 +1,24 @@
 #include "app/ProfilePaneScreen.h"
 
+#include "app/Sorvanta.h"
+#include "app/neighbours/ShellChat.h"
+#include "chat/engine/UserDisplayTexts.h"
 #include "chat/engine/UsersManager.h"
 #include "platform/core/Log.h"
 
 namespace lumoro {
 
 ProfilePaneScreen::ProfilePaneScreen(plat::Rect frame)
-    : RightPaneScreen(frame), screen_(OVViewController::make<UserInfoViewController>(frame)) {}
+    : RightPaneScreen(frame), screen_(OVViewController::make<UserInfoViewController>(frame)) {
+    UserInfoLinks links;
+    // Send message: the one-to-one conversation with the user, made when there is none.
+    links.sendMessage = [](const std::shared_ptr<SVUser>& user) {
+        Sorvanta* application = Sorvanta::sharedInstance();
+        if (!application || !user) return;
+        application->showMessagesWithUser(ChatUserRef{user->n_id, user->phone, fullName(user)}, std::any());
+    };
+    screen_->setLinks(std::move(links));
+}
 
 void ProfilePaneScreen::loadView() {
     setView(screen_->view());

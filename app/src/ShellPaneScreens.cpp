@@ -14,6 +14,7 @@
 #include "chat/ui/search/LocalStoreMessageSource.h"
 #include "chat/ui/search/OneToOneDialog.h"
 #include "directory/model/DirectoryHolder.h"
+#include "directory/ui/ContactsViewController.h"
 #include "foundation/LocalizedStringTable.h"
 #include "media/browse/documentController.h"
 #include "platform/core/MainQueue.h"
@@ -86,12 +87,29 @@ DialogListLinks dialogListLinks(sqlBase* store) {
 }  // namespace
 
 std::shared_ptr<plat::View> ShellPaneScreens::makeList(PaneList list, plat::Rect frame) {
+    if (list == PaneList::Contacts) return makeContacts(frame);
     if (list != PaneList::Dialogs) return PlaceholderPaneScreens::makeList(list, frame);
     DialogsHistoryController& source = DialogsHistoryController::sharedController();
     source.setStore(store_);
     dialogs_ = DialogsViewController::make(source, dialogListLinks(store_), frame);
     dialogs_->view()->setAutoresizingMask(plat::Autoresizing::WidthSizable | plat::Autoresizing::HeightSizable);
     return dialogs_->view();
+}
+
+// The contacts tab: the directory's users; a chosen one opens the conversation with them.
+std::shared_ptr<plat::View> ShellPaneScreens::makeContacts(plat::Rect frame) {
+    ContactsLinks links;
+    links.api = links_.api;
+    sqlBase* store = store_;
+    links.callId = [store] { return (store ? *store : sqlBase::shareMyDdataBase()).mCallId().value_or(""); };
+    links.openConversation = [store](const std::shared_ptr<lumDirectoryUser>& user) {
+        auto dialog = oneToOneDialogFor(store ? *store : sqlBase::shareMyDdataBase(), user);
+        auto* right = rightPane();
+        if (dialog && right) right->showByDialog1(dialog, std::any());
+    };
+    contacts_ = ContactsViewController::make(std::move(links), frame);
+    contacts_->view()->setAutoresizingMask(plat::Autoresizing::WidthSizable | plat::Autoresizing::HeightSizable);
+    return contacts_->view();
 }
 
 std::shared_ptr<SearchScreen> ShellPaneScreens::makeSearch(plat::Rect frame) {

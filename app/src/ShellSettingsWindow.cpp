@@ -14,7 +14,7 @@ namespace {
 
 // The question of the window's buttons: "Yes" first; the alert keeps itself
 // until it is answered.
-void confirm(const std::string& titleKey, const std::string& textKey, std::function<void()> yes) {
+void confirmSettingsStep(const std::string& titleKey, const std::string& textKey, std::function<void()> yes) {
     auto kept = std::make_shared<std::shared_ptr<BlockAlert>>();
     *kept = BlockAlert::alertWithMessageText(LocalizedStringTable::lookup(titleKey),
                                              LocalizedStringTable::lookup(textKey), [kept, yes](long code) {
@@ -38,7 +38,7 @@ void clearCache() {
 
 std::shared_ptr<SettingsWindowController> makeShellSettingsWindow(SettingsArchiver& archive) {
     SettingsWindowController::Links links;
-    links.confirm = confirm;
+    links.confirm = confirmSettingsStep;
     links.logOut = [] {
         if (AppDelegate* delegate = AppDelegate::shared()) delegate->logoutWithForce(false);
     };

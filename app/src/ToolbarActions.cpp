@@ -40,7 +40,8 @@ void ToolbarActions::openPopover(ToolbarPopoverKind kind) {
     const ToolbarPopoverPlacement placement = toolbarPopoverPlacement(kind);
     const plat::Rect frame{0, 0, placement.contentSize.width, placement.contentSize.height};
     OVViewControllerPtr screen = links_.popoverScreen ? links_.popoverScreen(kind, frame) : nullptr;
-    std::shared_ptr<ToolbarPopoverHost> host;
+    // A hosted screen closes its own popover through the host.
+    std::shared_ptr<ToolbarPopoverHost> host = std::dynamic_pointer_cast<ToolbarPopoverHost>(screen);
     if (!screen) {
         host = OVViewController::make<ToolbarPopoverHost>(frame, ToolbarPopoverHost::ViewMaker{});
         screen = host;

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "bizcard/businessCardUtils.h"
+#include "directory/search/DDSearch.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
 #include "platform/ui/Image.h"
@@ -63,6 +64,8 @@ std::shared_ptr<lumCompanyDirectory> businessCardUtils::companyDirectory() const
 }
 
 void businessCardUtils::setCompanyDirectory(std::shared_ptr<lumCompanyDirectory> directory) {
+    // The search answers from the directory held now, never an older one.
+    DDSearch::instance().directoryChanged(directory);
     auto snapshot = directory ? std::make_shared<const DirectorySnapshot>(std::move(directory)) : nullptr;
     std::lock_guard lock(directoryMutex_);
     directory_ = std::move(snapshot);

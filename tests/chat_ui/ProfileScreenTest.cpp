@@ -11,6 +11,8 @@
 #include "chat/ui/profile/UserInfoPhoneView.h"
 #include "chat/ui/profile/UserInfoViewController.h"
 #include "directory/model/NewContactsManager.h"
+#include "directory/ui/UserInfoContainerView.h"
+#include "directory/ui/UserInfoShortButtonView.h"
 #include "directory/ui/UserInfoShortTextEditView.h"
 #include "foundation/BundleStringTable.h"
 #include "foundation/LocalizedStringTable.h"
@@ -130,3 +132,34 @@ TEST_F(ProfileScreenTest, NoPhoneReadsHidden) {
 }
 
 }  // namespace
+
+// The panel under the picture: the rows follow the user's kind, send message
+// reaches the screen's link, and a secret chat without an operation leaves
+// its row unlocked.
+TEST(ProfileScreenPanelTest, TheRowsFollowTheUserAndReachTheLinks) {
+    UsersManager users;
+    NewContactsManager contacts{nullptr, &users};
+    auto screen = OVViewController::make<UserInfoViewController>(plat::Rect{0, 0, 700, 600}, &users, &contacts);
+    std::vector<int32_t> messaged;
+    UserInfoLinks links;
+    links.sendMessage = [&](const std::shared_ptr<SVUser>& user) { messaged.push_back(user->n_id); };
+    screen->setLinks(links);
+    screen->view();
+    auto self = TL_userSelf::create(1, "Al", "Able", "7881000001", nullptr, nullptr, false);
+    auto bo = TL_userContact::create(2, "Bo", "Bell", 0, "7881000002", nullptr, nullptr);
+    users.add({self, bo});
+    users.settle();
+    screen->setUser(users.find(1));
+    ASSERT_TRUE(screen->panel());
+    EXPECT_FALSE(screen->panel()->setProfilePhotoButton()->isHidden());
+    EXPECT_TRUE(screen->panel()->startSecretChatButton()->isHidden());
+    EXPECT_EQ(screen->panel()->nameTextView()->stringValue(), "Al Able");
+    screen->setUser(users.find(2));
+    EXPECT_TRUE(screen->panel()->setProfilePhotoButton()->isHidden());
+    EXPECT_FALSE(screen->panel()->startSecretChatButton()->isHidden());
+    screen->panel()->sendMessageButton()->performClick();
+    EXPECT_EQ(messaged, std::vector<int32_t>{2});
+    screen->panel()->startSecretChatButton()->performClick();
+    EXPECT_FALSE(screen->panel()->startSecretChatButton()->locked());
+    users.settle();
+}

@@ -26,6 +26,7 @@ class ShellTelephony;
 class ShellChat;
 class ShellDirectory;
 class ShellCallScreens;
+class ShellToolbarScreens;
 class LoginScreenSource;
 class PaneScreenSource;
 class LocalCameraPreview;
@@ -43,6 +44,8 @@ struct ShellContext {
     ShellChat* chat = nullptr;
     ShellDirectory* directory = nullptr;
     ShellCallScreens* callScreens = nullptr;
+    // The directory's toolbar popovers (the own profile), asked first.
+    ShellToolbarScreens* toolbarScreens = nullptr;
     LoginScreenSource* loginScreens = nullptr;
     // The cameras of the toolbar's local-camera button (none: the button logs).
     LocalCameraPreview* cameras = nullptr;

@@ -1,8 +1,9 @@
 #pragma once
 // The panes' screens of the running program: the conversation screen of the
 // chat screens behind the shell's `ConversationScreen`, the conversations
-// tab's dialog list (made anew for each main window; the last one is kept
-// while its window lives), and the placeholders for everything not built yet.
+// tab's dialog list and the contacts tab's list (made anew for each main
+// window; the last ones are kept while their window lives), and the
+// placeholders for everything not built yet.
 
 #include <functional>
 
@@ -17,6 +18,7 @@ class ShellDirectory;
 class DialogsViewController;
 struct AccountContext;
 struct DocumentsWindow;
+class ContactsViewController;
 
 class ShellPaneScreens : public PlaceholderPaneScreens {
 public:
@@ -42,9 +44,12 @@ public:
     // The profile screen and the shared-media page; the others stay the placeholders'.
     std::shared_ptr<RightPaneScreen> makeScreen(RightScreen screen, plat::Rect frame) override;
     const std::shared_ptr<DialogsViewController>& dialogs() const { return dialogs_; }
+    const std::shared_ptr<ContactsViewController>& contacts() const { return contacts_; }
     ShellDirectory* directory() const { return directory_; }
 
 private:
+    std::shared_ptr<plat::View> makeContacts(plat::Rect frame);
+
     ConversationLinks links_;
     sqlBase* store_;
     ShellDirectory* directory_;
@@ -52,6 +57,7 @@ private:
     AccountContext* accountContext_ = nullptr;
     AccountTabLinks accountLinks_;
     std::shared_ptr<DocumentsWindow> documents_;
+    std::shared_ptr<ContactsViewController> contacts_;
 };
 
 }  // namespace lumoro

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <fstream>
 
+#include "directory/search/DDSearch.h"
 #include "platform/core/Log.h"
 #include "platform/core/StandardFolders.h"
 #include "service/LocalFolderSet.h"
@@ -27,6 +28,7 @@ PlainDirectoryHolder::PlainDirectoryHolder(lumRestfulAPI& api, CallId callId, co
 
 void PlainDirectoryHolder::setCompanyDirectory(std::shared_ptr<lumCompanyDirectory> directory) {
     directory_ = std::move(directory);
+    DDSearch::instance().directoryChanged(directory_);
     firstByExt_.clear();
     if (!directory_ || !directory_->users) return;
     for (const auto& user : *directory_->users)

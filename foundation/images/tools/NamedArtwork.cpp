@@ -131,6 +131,30 @@ Face faceFor(std::string_view name) {
                                               : Color::rgb255(0xE0, 0x4B, 0x4B);
         return face;
     }
+    // The directory rows: 12-point presence dots, the picker's 20-point check
+    // button and the contacts list's add-contact sign.
+    if (name == "icon_mobile_online" || name == "icon_hardphone_online" || name == "icon_offline") {
+        face.side = 12;
+        face.round = true;
+        face.glyph = " ";
+        face.fill = name == "icon_mobile_online"      ? Color::rgb255(0x3C, 0xB3, 0x71)
+                    : name == "icon_hardphone_online" ? Color::rgb255(0x2F, 0x99, 0xC9)
+                                                      : Color::rgb255(0xB0, 0xB4, 0xB8);
+        return face;
+    }
+    if (name == "ComposeCheck" || name == "ComposeCheckActive") {
+        face.side = 20;
+        face.round = true;
+        face.glyph = name == "ComposeCheckActive" ? "\u2714" : " ";
+        face.fill = name == "ComposeCheckActive" ? Color::rgb255(0x1D, 0x80, 0xCC) : Color::rgb255(0xDE, 0xDE, 0xDE);
+        return face;
+    }
+    if (name == "ContactsAddContact") {
+        face.side = 24;
+        face.round = true;
+        face.glyph = "+";
+        return face;
+    }
     if (name == "login_next") face.side = 16;
     if (isAlternateState(name)) face.fill = {face.fill.red * 0.7, face.fill.green * 0.7, face.fill.blue * 0.7, 1};
     if (endsWith(name, "Highlighted2")) face.fill = {face.fill.red * 0.8, face.fill.green * 0.8, face.fill.blue, 1};

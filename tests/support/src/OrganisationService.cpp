@@ -150,6 +150,24 @@ plat::Value OrganisationService::callQueueProjects() const {
     return plat::Value::array({{{"project_name", "Support"}, {"call_queue", plat::Value::array({front, returns})}}});
 }
 
+// Every directory user's devices: the asking user's mobile client online,
+// everyone else's devices offline.
+plat::Value OrganisationService::organisationPhoneStatus(const OrganisationUser& asking) const {
+    plat::Value endpoints = plat::Value::array();
+    const plat::Value directory = companyDirectory();
+    const plat::Value users = directory.value("response", plat::Value::object()).value("users", plat::Value::array());
+    int row = 0;
+    for (const plat::Value& entry : users) {
+        if (!entry.is_object() || !entry.value("userid", plat::Value()).is_string()) continue;
+        const std::string id = entry.at("userid").get<std::string>();
+        endpoints.push_back({{"id", ++row},
+                             {"lumoro_id", id},
+                             {"mobile1_status", id == asking.phone ? "online" : "offline"},
+                             {"hardphone1_status", "offline"}});
+    }
+    return {{"response", {{"status", "ok"}, {"endpoints", endpoints}}}};
+}
+
 Reply OrganisationService::answer(const RecordedRequest& request) const {
     // Roots ending in "/" joined to paths starting with one give "//".
     std::string path = request.path;
@@ -194,6 +212,8 @@ Reply OrganisationService::answer(const RecordedRequest& request) const {
                                {"user", {{"userid", user->phone}, {"extension", user->phone}, {"firstname", user->name},
                                          {"lastname", ""}}}}));
     if (startsWith(path, "/php/CompanyDirectoryByLumoroId/")) return Reply::json(companyDirectory());
+    if (startsWith(path, "/php/GetOrgPhoneStatusByLumoroId/")) return Reply::json(organisationPhoneStatus(*user));
+    if (path == "/php/UpdateUserInfoBySelf") return Reply::json({{"status", "ok"}});
     if (startsWith(path, "/php/GetMobileCodec/"))
         return Reply::json(ok({{"status", "ok"},
                                {"codecs", plat::Value::array({{{"name", "PCMU"}, {"priority", "1"}},

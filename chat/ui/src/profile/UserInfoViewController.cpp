@@ -6,7 +6,10 @@
 #include "chat/engine/UsersManager.h"
 #include "chat/ui/profile/UserInfoEditContainerView.h"
 #include "chat/ui/profile/UserInfoPhoneView.h"
+#include "chat/engine/ConversationRules.h"
+#include "chat/engine/DialogsManager.h"
 #include "directory/model/NewContactsManager.h"
+#include "directory/ui/UserInfoContainerView.h"
 #include "foundation/LocalizedStringTable.h"
 #include "foundation/Notification.h"
 #include "platform/core/Log.h"
@@ -21,8 +24,53 @@ constexpr int32_t kContact = 0, kSelf = 4, kNotContact = 5;
 constexpr int32_t kSecretChat = 2;
 }  // namespace
 
+// The panel's view of this screen: the user, the conversation and the links.
+class UserInfoViewController::PanelScreen : public UserInfoPanelController {
+public:
+    explicit PanelScreen(UserInfoViewController& screen) : screen_(screen) {}
+    bool isSecretProfile() const override { return screen_.isSecretProfile(); }
+    void sendMessage() override {
+        if (screen_.links_.sendMessage) screen_.links_.sendMessage(screen_.user_);
+    }
+    void shareContact() override {
+        if (screen_.links_.shareContact) screen_.links_.shareContact(screen_.user_);
+    }
+    void showSharedMedia() override {
+        if (screen_.links_.showSharedMedia) screen_.links_.showSharedMedia(screen_.conversation_);
+    }
+    void updateProfilePhoto() override {
+        if (screen_.links_.updateProfilePhoto) screen_.links_.updateProfilePhoto();
+    }
+    void importContacts(std::function<void()> synced) override { screen_.contacts().syncContacts(std::move(synced)); }
+    void startSecretChat(std::function<void(bool)> done) override {
+        if (!screen_.links_.startSecretChat) return done(false);
+        screen_.links_.startSecretChat(screen_.user_, std::move(done));
+    }
+    void deleteSecretChat(std::function<void()> done) override {
+        if (!screen_.links_.deleteSecretChat) return done();
+        screen_.links_.deleteSecretChat(screen_.conversation_, std::move(done));
+    }
+    void showEncryptionKey() override {
+        if (screen_.links_.showEncryptionKey) screen_.links_.showEncryptionKey(screen_.conversation_);
+    }
+    std::optional<bool> isMuted() const override {
+        auto dialog = userDialog();
+        if (!dialog) return std::nullopt;
+        return isMute(*dialog);
+    }
+    void toggleMute() override {
+        if (auto dialog = userDialog()) muteOrUnmute(*dialog);
+    }
+
+private:
+    std::shared_ptr<TL_conversation> userDialog() const {
+        return screen_.user_ ? DialogsManager::sharedManager().findByUserId(screen_.user_->n_id) : nullptr;
+    }
+    UserInfoViewController& screen_;
+};
+
 UserInfoViewController::UserInfoViewController(plat::Rect frame, UsersManager* users, NewContactsManager* contacts)
-    : OVViewController(frame), users_(users), contacts_(contacts) {}
+    : OVViewController(frame), users_(users), contacts_(contacts), panelScreen_(std::make_unique<PanelScreen>(*this)) {}
 
 UserInfoViewController::~UserInfoViewController() { Notification::removeObserver(busToken_.get()); }
 
@@ -56,6 +104,14 @@ void UserInfoViewController::loadView() {
     phoneView_ = OVView::make<UserInfoPhoneView>(plat::Rect{30, box.height() - 230, box.width() - 60, 66});
     phoneView_->setAutoresizingMask(WidthSizable | MinYMargin);
     normalContainer_->addSubview(phoneView_);
+    // The panel shows the name, the rows and the phone: the plain name and
+    // phone rows above stay for the editing flows only.
+    nameLabel_->setHidden(true);
+    phoneView_->setHidden(true);
+    panel_ = OVView::make<UserInfoContainerView>(box);
+    panel_->setAutoresizingMask(WidthSizable | HeightSizable);
+    panel_->setController(panelScreen_.get());
+    normalContainer_->addSubview(panel_);
     editContainer_ = OVView::make<UserInfoEditContainerView>(box);
     editContainer_->setAutoresizingMask(WidthSizable | HeightSizable);
     editContainer_->setHidden(true);
@@ -87,7 +143,20 @@ void UserInfoViewController::setUser(std::shared_ptr<SVUser> user, std::shared_p
     phoneView_->setPhoneNumber(user_ && !user_->phone.empty() ? std::optional<std::string>(phoneWithFormat(*user_))
                                                               : std::nullopt);
     editContainer_->setUser(user_);
+    showInPanel();
     setRightNavigationBarView(generateRightHeaderButtons());
+}
+
+void UserInfoViewController::showInPanel() {
+    UserInfoPanelUser shown;
+    if (user_) {
+        shown.n_id = user_->n_id;
+        shown.type = type(user_);
+        const std::string name = fullName(user_);
+        if (!name.empty()) shown.fullName = name;
+        if (!user_->phone.empty()) shown.phone = phoneWithFormat(*user_);
+    }
+    panel_->setUser(shown);
 }
 
 void UserInfoViewController::setState(int32_t state) {
@@ -101,6 +170,7 @@ void UserInfoViewController::setState(int32_t state) {
     if (state == Viewing) {
         nameLabel_->setStringValue(user_ ? fullName(user_) : std::string());
         editContainer_->buildPage();
+        showInPanel();
     }
     setRightNavigationBarView(generateRightHeaderButtons(), true);
 }
@@ -195,7 +265,11 @@ void UserInfoViewController::successDeleteContact() { setState(Viewing); }
 
 void UserInfoViewController::userNameChanged(const std::shared_ptr<SVUser>& user) {
     if (!user || !user_ || user->n_id != user_->n_id) return;
-    if (state_ == Viewing) nameLabel_->setStringValue(fullName(user_));
+    if (state_ == Viewing) {
+        nameLabel_->setStringValue(fullName(user_));
+        user_ = user;
+        showInPanel();
+    }
     setRightNavigationBarView(generateRightHeaderButtons(), true);
 }
 

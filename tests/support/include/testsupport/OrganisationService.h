@@ -4,7 +4,9 @@
 // roots all point back at the service), the access token for each user's
 // password, SIP provisioning towards a registrar, the user information, the
 // codec list, the secondary accounts, offline messages, the status service
-// and the meeting join. Anything else gets the service's default 404.
+// and the meeting join, the organisation's device states (the asking user's
+// mobile online, every other device offline) and the own-profile update
+// (accepted). Anything else gets the service's default 404.
 // The domain's "download" root is this service as the cloud file store
 // ("…/%@/%@": bucket, then object path): a POST with the multipart file
 // "myfile" and the file-store account stores the part's bytes under its path
@@ -104,6 +106,7 @@ public:
 private:
     std::optional<OrganisationUser> userOfToken(const RecordedRequest& request) const;
     Reply answer(const RecordedRequest& request) const;
+    plat::Value organisationPhoneStatus(const OrganisationUser& asking) const;
     std::optional<Reply> answerFileStore(const std::string& path, const RecordedRequest& request) const;
     struct StoredFiles;
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "chat/ui/profile/UserInfoLinks.h"
 #include "schema/Schema.h"
 #include "uikit/screens/OVViewController.h"
 
@@ -24,6 +25,7 @@ class OVTextButton;
 class OVTextField;
 class UserInfoEditContainerView;
 class UserInfoPhoneView;
+class UserInfoContainerView;
 class UsersManager;
 
 class UserInfoViewController : public OVViewController {
@@ -35,6 +37,12 @@ public:
                                     NewContactsManager* contacts = nullptr);
     ~UserInfoViewController() override;
     void loadView() override;
+
+    // The rows' actions beyond the chat screens (set before the first user).
+    void setLinks(UserInfoLinks links) { links_ = std::move(links); }
+    const UserInfoLinks& links() const { return links_; }
+    // The body with the action rows, the phone and the notifications rows.
+    const std::shared_ptr<UserInfoContainerView>& panel() const { return panel_; }
 
     void setUser(std::shared_ptr<SVUser> user) { setUser(std::move(user), nullptr); }
     void setUser(std::shared_ptr<SVUser> user, std::shared_ptr<TL_conversation> conversation);
@@ -61,11 +69,16 @@ private:
     void saveContact();
     void importFailed();
     void userNameChanged(const std::shared_ptr<SVUser>& user);
+    void showInPanel();
     UsersManager& users() const;
     NewContactsManager& contacts() const;
 
+    class PanelScreen;
     UsersManager* users_;
     NewContactsManager* contacts_;
+    UserInfoLinks links_;
+    std::shared_ptr<UserInfoContainerView> panel_;
+    std::unique_ptr<PanelScreen> panelScreen_;
     std::shared_ptr<SVUser> user_;
     std::shared_ptr<TL_conversation> conversation_;
     int32_t state_ = Viewing;

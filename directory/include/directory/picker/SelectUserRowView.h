@@ -1,0 +1,65 @@
+#pragma once
+// One directory user in the user picker: the round picture with the
+// presence icon in its corner, the name, the id with the extension, the
+// round check button while the picker lets rows be checked, and the
+// separator. It lays itself out from its item's origins and carries out the
+// picker's click rule. 50 points high; reused for other items by the table.
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/Color.h"
+#include "platform/ui/Image.h"
+#include "uikit/lists/OVRowView.h"
+
+namespace lumoro {
+
+class OVTextField;
+namespace picker {
+class SelectUserItem;
+}
+class SelectUsersTableView;
+
+class SelectUserRowView : public OVRowView {
+public:
+    static constexpr double kHeight = 50;
+    static constexpr double kAvatarSide = 36;
+    static constexpr double kCheckX = 20;
+
+    using OVRowView::OVRowView;
+    void initialize() override;
+    void redrawRow() override;
+    void drawRect(const plat::Rect& dirty) override;
+    void mouseDown(const plat::Event& e) override;
+
+    // True while the row shows the check button (the picker's limit is 1 or more).
+    virtual bool isEditable() const;
+    // The picker's limit changed: lay out with or without the button.
+    void needUpdateSelectType();
+    // A click on the row or its button: toggles when allowed, tells the
+    // picker's delegate; true when the click was taken.
+    bool toggleByClick();
+
+    std::shared_ptr<picker::SelectUserItem> item() const;
+    const std::shared_ptr<OVTextField>& titleTextField() const { return title_; }
+    const std::shared_ptr<OVTextField>& lastSeenTextField() const { return lastSeen_; }
+    const std::string& statusImageName() const { return statusImage_; }
+    // Where the check button, avatar and separator are drawn now.
+    plat::Rect checkFrame() const;
+    plat::Rect avatarFrame() const;
+    double separatorStartX() const;
+
+protected:
+    SelectUsersTableView* picker() const;
+    void drawSeparator(double startX, double rightMargin);
+    void drawPerson();
+
+private:
+    void requestPicture();
+
+    std::shared_ptr<OVTextField> title_, lastSeen_;
+    plat::ImagePtr avatar_;
+    std::string statusImage_ = "icon_offline";
+};
+
+}  // namespace lumoro

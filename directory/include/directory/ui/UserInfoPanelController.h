@@ -1,0 +1,47 @@
+#pragma once
+// What the chat user profile panel asks of the screen that shows it: the
+// user in the panel's terms, whether the screen was opened for a secret
+// chat, and the actions of its rows (the conversation, the right pane, the
+// chat engine and the contacts manager stay behind the screen). Each
+// operation that takes a completion calls it exactly once.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace lumoro {
+
+// The chat model's user kinds the panel tells apart.
+struct UserInfoPanelUser {
+    static constexpr int32_t kContact = 0;
+    static constexpr int32_t kSelf = 4;
+    int32_t n_id = 0;
+    int32_t type = 5;
+    // None: the user was deleted.
+    std::optional<std::string> fullName;
+    // The formatted phone, or none (shown hidden).
+    std::optional<std::string> phone;
+};
+
+class UserInfoPanelController {
+public:
+    virtual ~UserInfoPanelController() = default;
+    virtual bool isSecretProfile() const = 0;
+    virtual void sendMessage() {}
+    virtual void shareContact() {}
+    virtual void showSharedMedia() {}
+    virtual void updateProfilePhoto() {}
+    // Calls `synced` once the address book had nothing new (maybe on another thread).
+    virtual void importContacts(std::function<void()> synced) { (void)synced; }
+    // Starts a secret chat with the user; `done(started)` once it answered.
+    // A screen without the operation fails at once.
+    virtual void startSecretChat(std::function<void(bool started)> done) { done(false); }
+    virtual void deleteSecretChat(std::function<void()> done) { done(); }
+    virtual void showEncryptionKey() {}
+    // The user's dialog muted or not; none when there is no dialog.
+    virtual std::optional<bool> isMuted() const { return std::nullopt; }
+    virtual void toggleMute() {}
+};
+
+}  // namespace lumoro

@@ -1,0 +1,161 @@
+#include "directory/picker/SelectUserRowView.h"
+
+#include <cmath>
+
+#include "directory/model/lumDirectoryUser.h"
+#include "directory/picker/SelectUserItem.h"
+#include "directory/picker/SelectUsersTableView.h"
+#include "directory/records/PresenceIcon.h"
+#include "foundation/images/BundleImage.h"
+#include "platform/core/MainQueue.h"
+#include "platform/ui/GraphicsContext.h"
+#include "uikit/images/OVImageUtils.h"
+#include "uikit/text/OVTextField.h"
+
+namespace lumoro {
+
+namespace {
+
+std::shared_ptr<OVTextField> pickerRowLabel(const char* font) {
+    auto field = std::make_shared<OVTextField>(plat::Rect{0, 0, 100, 17});
+    field->setEditable(false);
+    field->setSelectable(false);
+    field->setBordered(false);
+    field->setBezeled(false);
+    field->setDrawsBackground(false);
+    field->setFont(plat::Font::named(font, 12));
+    return field;
+}
+
+}  // namespace
+
+void SelectUserRowView::initialize() {
+    OVRowView::initialize();
+    selectedBackgroundColor = plat::Color::rgb255(250, 250, 250);
+    normalBackgroundColor = plat::Color::rgb(1, 1, 1);
+    title_ = pickerRowLabel("HelveticaNeue-Medium");
+    title_->setTextColor(plat::Color::rgb(0.2, 0.2, 0.2));
+    addSubview(title_);
+    lastSeen_ = pickerRowLabel("HelveticaNeue");
+    lastSeen_->setTextColor(plat::Color::rgb255(174, 174, 174));
+    addSubview(lastSeen_);
+}
+
+std::shared_ptr<picker::SelectUserItem> SelectUserRowView::item() const {
+    return std::dynamic_pointer_cast<picker::SelectUserItem>(rowItem());
+}
+
+SelectUsersTableView* SelectUserRowView::picker() const {
+    auto shown = item();
+    return shown ? dynamic_cast<SelectUsersTableView*>(shown->table()) : nullptr;
+}
+
+bool SelectUserRowView::isEditable() const {
+    const SelectUsersTableView* table = picker();
+    return table && table->selectLimit() > 0;
+}
+
+plat::Rect SelectUserRowView::avatarFrame() const {
+    auto shown = item();
+    if (!shown) return {};
+    const plat::Point at = isEditable() ? shown->avatarPoint : shown->noSelectAvatarPoint;
+    return {at.x, at.y, kAvatarSide, kAvatarSide};
+}
+
+plat::Rect SelectUserRowView::checkFrame() const {
+    const plat::ImagePtr check = imageNamed("ComposeCheck");
+    const plat::Size size = check ? check->size() : plat::Size{20, 20};
+    return {kCheckX, std::round((bounds().height() - size.height) / 2), size.width, size.height};
+}
+
+double SelectUserRowView::separatorStartX() const {
+    auto shown = item();
+    if (!shown) return 0;
+    return (isEditable() ? shown->titlePoint.x : shown->noSelectTitlePoint.x) + 2;
+}
+
+void SelectUserRowView::needUpdateSelectType() { redrawRow(); }
+
+void SelectUserRowView::redrawRow() {
+    OVRowView::redrawRow();
+    auto shown = item();
+    if (!shown) return;
+    const bool editable = isEditable();
+    const double width = bounds().width();
+    const plat::Point titleAt = editable ? shown->titlePoint : shown->noSelectTitlePoint;
+    const plat::Point lineAt = editable ? shown->lastSeenPoint : shown->noSelectLastSeenPoint;
+    title_->setStringValue(shown->title);
+    lastSeen_->setStringValue(shown->lastSeen);
+    const double textWidth = std::max(0.0, width - titleAt.x - shown->rightBorderMargin);
+    title_->setFrame({titleAt.x, titleAt.y, textWidth, 17});
+    lastSeen_->setFrame({lineAt.x, lineAt.y, textWidth, 17});
+    statusImage_ = presenceIconName(shown->lumUser ? shown->lumUser->endpoint.get() : nullptr);
+    requestPicture();
+    setNeedsDisplay(true);
+}
+
+void SelectUserRowView::requestPicture() {
+    auto shown = item();
+    if (!shown || !shown->lumUser) return;
+    if (!shown->lumUser->headimage() || shown->lumUser->headimage()->empty()) {
+        avatar_ = OVImageUtils::roundedImageNew(imageNamed("TabIconContacts"), {kAvatarSide, kAvatarSide});
+        return;
+    }
+    std::weak_ptr<SelectUserRowView> weakRow = std::static_pointer_cast<SelectUserRowView>(shared_from_this());
+    std::weak_ptr<picker::SelectUserItem> weakItem = shown;
+    shown->lumUser->getHeadImage([weakRow, weakItem](plat::ImagePtr image) {
+        if (!image) return;
+        plat::dispatchMain([weakRow, weakItem, image] {
+            auto row = weakRow.lock();
+            // A reused row takes only its own user's picture.
+            if (!row || !weakItem.lock() || row->item() != weakItem.lock()) return;
+            row->avatar_ = OVImageUtils::roundedImageNew(image, {kAvatarSide, kAvatarSide});
+            row->setNeedsDisplay(true);
+        });
+    });
+}
+
+void SelectUserRowView::drawSeparator(double startX, double rightMargin) {
+    auto* context = plat::GraphicsContext::current();
+    if (!context) return;
+    context->fillRect({startX, 0, std::max(0.0, bounds().width() - startX + 2 - rightMargin), 1},
+                      plat::Color::rgb255(237, 237, 237));
+}
+
+void SelectUserRowView::drawPerson() {
+    auto* context = plat::GraphicsContext::current();
+    if (!context) return;
+    const plat::Rect avatar = avatarFrame();
+    if (avatar_) context->drawImage(*avatar_, avatar);
+    if (auto icon = imageNamed(statusImage_)) context->drawImage(*icon, {avatar.minX(), avatar.minY(), 12, 12});
+}
+
+void SelectUserRowView::drawRect(const plat::Rect&) {
+    auto* context = plat::GraphicsContext::current();
+    auto shown = item();
+    if (!context || !shown) return;
+    context->fillRect(bounds(), isSelected() ? selectedBackgroundColor : normalBackgroundColor);
+    drawPerson();
+    if (isEditable())
+        if (auto check = imageNamed(shown->isSelected ? "ComposeCheckActive" : "ComposeCheck"))
+            context->drawImage(*check, checkFrame());
+    drawSeparator(separatorStartX(), shown->rightBorderMargin);
+}
+
+bool SelectUserRowView::toggleByClick() {
+    auto shown = item();
+    SelectUsersTableView* table = picker();
+    if (!shown || !table || !isEditable()) return false;
+    if (!shown->isSelected && !table->canSelectItem()) return true;  // at the limit: nothing happens
+    shown->isSelected = !shown->isSelected;
+    setNeedsDisplay(true);
+    table->itemToggled(shown);
+    return true;
+}
+
+void SelectUserRowView::mouseDown(const plat::Event& e) {
+    if (toggleByClick()) return;
+    OVRowView::mouseDown(e);
+}
+
+}  // namespace lumoro
