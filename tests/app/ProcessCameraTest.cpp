@@ -39,22 +39,12 @@ constexpr int kFirstSwitchY = 80 + 10 + 15;
 
 // A shown window of that size, of any class (the preview is the engine's
 // window, whose UTF-8 title xdotool's name search misses).
-std::optional<std::array<int, 4>> shownWindowOfSize(const testsupport::Xvfb& x, int width, int height) {
-    const auto found = runCommand(x.env() + "xdotool search --onlyvisible --class '.' 2>/dev/null");
-    std::istringstream ids(found.output);
-    for (std::string id; ids >> id;) {
-        const auto g = geometryOf(runCommand(x.env() + "xdotool getwindowgeometry --shell " + id + " 2>/dev/null").output);
-        if (g && (*g)[2] == width && (*g)[3] == height) return g;
-    }
-    return std::nullopt;
-}
-
 std::string cameraEnable(const Home& home, const std::string& url) {
     return storeQuery(home, "SELECT cameraEnable FROM LocalCameraInfoTable WHERE URL = '" + url + "'");
 }
 
 TEST_F(ProcessTest, TheLocalCameraItemPreviewsTheDiscoveredCameraAndThePopoverSwitchesItOff) {
-    const auto windowOfSize = [&](int width, int height) { return shownWindowOfSize(x, width, height); };
+    const auto windowOfSize = [&](int width, int height) { return shownWindowOfSize(width, height); };
     const auto clickMainWindow = [&](int left, int top) {
         const auto g = windowGeometry();
         if (g) clickAt((*g)[0] + left, (*g)[1] + top);

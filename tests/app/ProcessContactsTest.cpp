@@ -32,16 +32,6 @@ constexpr int kProfileFirstNameX = 192, kProfileFirstNameY = 28;
 constexpr int kProfileUpdateX = 150, kProfileUpdateY = 326;
 
 // A shown window of the program of that size on that X server (popovers have no title).
-std::optional<std::array<int, 4>> shownWindowOfSize(const testsupport::Xvfb& x, int width, int height) {
-    const auto found = runCommand(x.env() + "xdotool search --onlyvisible --class 'lumoro' 2>/dev/null");
-    std::istringstream ids(found.output);
-    for (std::string id; ids >> id;) {
-        const auto g = geometryOf(runCommand(x.env() + "xdotool getwindowgeometry --shell " + id + " 2>/dev/null").output);
-        if (g && (*g)[2] == width && (*g)[3] == height) return g;
-    }
-    return std::nullopt;
-}
-
 TEST_F(ProcessTest, TheContactsTabListsColleaguesAndTheProfileFormUpdatesTheOwnRecord) {
     if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
     AliceOrganisation org;
@@ -72,7 +62,7 @@ TEST_F(ProcessTest, TheContactsTabListsColleaguesAndTheProfileFormUpdatesTheOwnR
     std::optional<std::array<int, 4>> popover;
     ASSERT_TRUE(waitFor([&] {
         clickAt((*window)[0] + kOwnProfileItemX, (*window)[1] + kOwnProfileItemY);
-        return waitFor([&] { return (popover = shownWindowOfSize(x, 300, 350)).has_value(); }, 2);
+        return waitFor([&] { return (popover = shownWindowOfSize(300, 350)).has_value(); }, 2);
     }, 20)) << app.log();
     ASSERT_TRUE(app.waitForLog("own profile form shows alice", 10)) << app.log();
     clickAt((*popover)[0] + kProfileFirstNameX, (*popover)[1] + kProfileFirstNameY);
@@ -87,7 +77,7 @@ TEST_F(ProcessTest, TheContactsTabListsColleaguesAndTheProfileFormUpdatesTheOwnR
     ASSERT_TRUE(sent) << app.log();
     EXPECT_EQ(sent->field("lumoro_id"), std::optional<std::string>("7881000001"));
     EXPECT_EQ(sent->field("firstname"), std::optional<std::string>("A&B"));
-    EXPECT_TRUE(waitFor([&] { return !shownWindowOfSize(x, 300, 350); }, 10)) << "the popover stays open";
+    EXPECT_TRUE(waitFor([&] { return !shownWindowOfSize(300, 350); }, 10)) << "the popover stays open";
     // Alice's record asked again after the accepted update.
     EXPECT_TRUE(org.service.waitForRequest("GET", ownRecord, 20, asked + 1)) << app.log();
     EXPECT_TRUE(app.waitForLog("own profile updated", 10)) << app.log();

@@ -238,6 +238,18 @@ protected:
         }
         return geometries;
     }
+    // A shown window of exactly that size, of any title or class (popovers
+    // and the video engine's window have none of the main window's).
+    std::optional<std::array<int, 4>> shownWindowOfSize(int width, int height) const {
+        const auto found = testsupport::runCommand(x.env() + "xdotool search --onlyvisible --class '.' 2>/dev/null");
+        std::istringstream ids(found.output);
+        for (std::string id; ids >> id;) {
+            const auto g = geometryOf(
+                testsupport::runCommand(x.env() + "xdotool getwindowgeometry --shell " + id + " 2>/dev/null").output);
+            if (g && (*g)[2] == width && (*g)[3] == height) return g;
+        }
+        return std::nullopt;
+    }
     bool showsWindowOfSize(int width, int height = -1) const {
         for (const auto& g : windowGeometries())
             if (g[2] == width && (height < 0 || g[3] == height)) return true;
