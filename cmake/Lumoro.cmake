@@ -25,7 +25,9 @@ endif()
 
 set(LUMORO_RESOURCES_DIR ${CMAKE_SOURCE_DIR}/resources)
 
+include(LumoroLinker)
 include(LumoroUnity)
+include(LumoroPrecompiled)
 
 # lumoro_library(<target> [DEPS <targets...>] [PRIVATE_DEPS <targets...>] [SOURCES_DIR <dir>])
 function(lumoro_library target)
@@ -67,6 +69,7 @@ function(lumoro_tests label)
   target_link_libraries(${exe} PRIVATE ${ARG_DEPS} ${ARG_MAIN} lumoro_testsupport GTest::gtest GTest::gmock)
   target_compile_options(${exe} PRIVATE ${LUMORO_WARNINGS})
   lumoro_unity_build(${exe})
+  lumoro_precompiled_headers(${exe} TESTS)
   target_compile_definitions(${exe} PRIVATE
     LUMORO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
     LUMORO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
