@@ -257,9 +257,17 @@ protected:
         if (org.chat)
             ASSERT_TRUE(testsupport::waitFor([&] { return org.chat->openSockets("7881000001") > 0; }, 30)) << app.log();
     }
+    // True once the X keyboard focus is in a window of the application: a
+    // window takes it a moment after the log says it is shown, and keys typed
+    // before then are lost.
+    bool waitForKeyboardFocus(double seconds = 15) const {
+        return testsupport::waitFor([&] {
+            const auto focused = testsupport::runCommand(x.env() + "xdotool getwindowfocus getwindowname 2>/dev/null");
+            return focused.status == 0 && focused.output.rfind("Lumoro Phone", 0) == 0;
+        }, seconds);
+    }
     void typeSignIn(const std::string& user, const std::string& password) const {
-        // The login screen takes the keyboard once its window is up.
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ASSERT_TRUE(waitForKeyboardFocus()) << "the login window never took the keyboard";
         testsupport::runCommand(x.env() + "xdotool type --delay 40 '" + user + "'");
         testsupport::runCommand(x.env() + "xdotool key Tab");
         testsupport::runCommand(x.env() + "xdotool type --delay 40 '" + password + "'");

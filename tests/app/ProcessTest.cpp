@@ -421,7 +421,7 @@ TEST_F(SipProcessTest, LogoutLeavesNoBindingAndTheNextSignInHoldsOne) {
 
     ASSERT_TRUE(waitFor([&] { return countIn(app.log(), "login window shown") >= 2; }, 20)) << app.log();
     // The login window may keep the user's name: both fields are typed over.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(waitForKeyboardFocus()) << app.log();
     for (const char* step : {"key ctrl+a", "type --delay 40 'alice'", "key Tab", "key ctrl+a",
                              "type --delay 40 'alice-pw'", "key Return"}) {
         testsupport::runCommand(x.env() + "xdotool " + step);
