@@ -69,7 +69,6 @@ function(lumoro_tests label)
   target_link_libraries(${exe} PRIVATE ${ARG_DEPS} ${ARG_MAIN} lumoro_testsupport GTest::gtest GTest::gmock)
   target_compile_options(${exe} PRIVATE ${LUMORO_WARNINGS})
   lumoro_unity_build(${exe})
-  lumoro_precompiled_headers(${exe} TESTS)
   target_compile_definitions(${exe} PRIVATE
     LUMORO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
     LUMORO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

@@ -1,13 +1,11 @@
-# Precompiled headers for the test programs and the benchmarks. Every test
-# batch parses GoogleTest, nlohmann/json and much of the standard library
-# again, and every benchmark (one file per program, so no unity batch to share
-# them) the standard library; each set is precompiled once, by a small target
-# of its own, and every test program or benchmark reuses it (REUSE_FROM).
+# Precompiled headers for the benchmarks. Each benchmark is a program of one
+# file, so no unity batch shares the standard library's headers among them;
+# those are precompiled once, by a small target of their own, and every
+# benchmark reuses the result (REUSE_FROM).
 #
 # GCC uses a precompiled header only where the macros it was built with are
-# defined alike and no macro it reads differs, so the shared headers are
-# built with no definitions but GoogleTest's own: the test programs' own
-# definitions (their data folders) and their libraries' (fmt, spdlog, httplib)
+# defined alike and no macro it reads differs, so the header is built with no
+# definitions at all: the benchmarks' own and their libraries' (fmt, spdlog)
 # are read by none of these headers. Where a header cannot be used GCC says
 # so (-Winvalid-pch) and parses the header as text, so a mismatch costs time,
 # never a wrong build. clang refuses such a header outright, and the plain
@@ -15,28 +13,29 @@
 # what it uses, so both go without; -DLUMORO_PRECOMPILED_HEADERS=OFF turns
 # them off too.
 #
-# Only headers from outside the tree are precompiled: a change to one of ours
-# would otherwise rebuild every test program.
+# Restoring a precompiled header costs GCC about 2 s of system time per
+# 100 MB, which is about what it saves a test batch that parses GoogleTest
+# and nlohmann/json itself: measured side by side, the test batches took
+# longer with them precompiled (docs/tests.md, "Build time"), so the test
+# programs parse their headers as before. Only headers from outside the tree
+# are precompiled: a change to one of ours would rebuild every benchmark.
 
-option(LUMORO_PRECOMPILED_HEADERS "Precompile the heavy outside headers of the test programs and benchmarks" ON)
+option(LUMORO_PRECOMPILED_HEADERS "Precompile the standard headers the benchmarks share" ON)
 
-set(LUMORO_PCH_STD_HEADERS
+set(LUMORO_PCH_BENCH_HEADERS
     <algorithm> <chrono> <condition_variable> <cstdio> <cstdlib> <cstring> <filesystem> <fstream>
     <functional> <map> <memory> <mutex> <optional> <sstream> <string> <string_view> <thread> <vector>)
-set(LUMORO_PCH_TESTS_HEADERS <gtest/gtest.h> <nlohmann/json.hpp> ${LUMORO_PCH_STD_HEADERS})
-set(LUMORO_PCH_BENCH_HEADERS ${LUMORO_PCH_STD_HEADERS})
 
-# lumoro_precompiled_headers(<target> TESTS|BENCH): <target> reuses the
-# precompiled headers of its kind.
-function(lumoro_precompiled_headers target kind)
+# lumoro_precompiled_headers(<target>): the benchmark <target> reuses the
+# shared precompiled headers.
+function(lumoro_precompiled_headers target)
   if(NOT LUMORO_PRECOMPILED_HEADERS OR NOT LUMORO_UNITY_BUILD OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     return()
   endif()
-  string(TOLOWER "lumoro_pch_${kind}" donor)
-  if(NOT TARGET ${donor})
-    _lumoro_pch_donor(${donor} ${kind})
+  if(NOT TARGET lumoro_pch_bench)
+    _lumoro_pch_donor(lumoro_pch_bench)
   endif()
-  target_precompile_headers(${target} REUSE_FROM ${donor})
+  target_precompile_headers(${target} REUSE_FROM lumoro_pch_bench)
   _lumoro_pch_ccache(${target})
 endfunction()
 
@@ -55,18 +54,13 @@ function(_lumoro_pch_ccache target)
                env CCACHE_SLOPPINESS=${sloppiness} ${CMAKE_CXX_COMPILER_LAUNCHER})
 endfunction()
 
-# The target that builds one kind's precompiled header: an object library
-# of one empty file, with the flags every user of the header has.
-function(_lumoro_pch_donor donor kind)
+# The target that builds the precompiled header: an object library of one
+# empty file, with the flags every benchmark has.
+function(_lumoro_pch_donor donor)
   set(stub ${CMAKE_BINARY_DIR}/pch/${donor}.cpp)
-  file(CONFIGURE OUTPUT ${stub} CONTENT "// Builds the precompiled headers ${kind} share.\n")
+  file(CONFIGURE OUTPUT ${stub} CONTENT "// Builds the precompiled headers the benchmarks share.\n")
   add_library(${donor} OBJECT ${stub})
   target_compile_options(${donor} PRIVATE ${LUMORO_WARNINGS})
-  if(kind STREQUAL "TESTS")
-    # GoogleTest's own definitions, which its header reads.
-    target_link_libraries(${donor} PRIVATE GTest::gtest)
-    target_compile_options(${donor} PRIVATE $<$<COMPILE_LANG_AND_ID:CXX,GNU>:-Wno-subobject-linkage>)
-  endif()
-  target_precompile_headers(${donor} PRIVATE ${LUMORO_PCH_${kind}_HEADERS})
+  target_precompile_headers(${donor} PRIVATE ${LUMORO_PCH_BENCH_HEADERS})
   _lumoro_pch_ccache(${donor})
 endfunction()
