@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "ConversationFixture.h"
+#include "chat/store/HistoryFilters.h"
 #include "chat/ui/messagelist/MessageTableItemTyping.h"
 #include "chat/ui/messagelist/MessageTableItemUnreadMark.h"
 
@@ -22,10 +23,13 @@ constexpr int32_t kDateOf0 = chatstoretest::kNow - 1000;
 class SchemaOpeningTest : public ConversationTest {
 protected:
     // `count` texts of the peer in the chat store, ids 1..count, a second apart.
-    void storeTexts(int32_t count) {
+    void storeTexts(int32_t count, bool photos = false) {
         MessageList stored;
-        for (int32_t id = 1; id <= count; ++id)
-            stored.push_back(chatstoretest::textMessage(id, kDateOf0 + id, TL_peerUser::create(kPeerUser)));
+        for (int32_t id = 1; id <= count; ++id) {
+            auto message = chatstoretest::textMessage(id, kDateOf0 + id, TL_peerUser::create(kPeerUser));
+            if (photos) message->media = chatstoretest::photoMedia();
+            stored.push_back(message);
+        }
         store->insertMessages(stored, nullptr);
     }
     // The peer's conversation, read up to `mark` of `top`.
@@ -35,8 +39,8 @@ protected:
         dialog->unread_count = top - mark;
         return dialog;
     }
-    void open(const std::shared_ptr<TL_conversation>& dialog) {
-        screen->setCurrentConversation(dialog);
+    void open(const std::shared_ptr<TL_conversation>& dialog, const HistoryFilterClass* filter = nullptr) {
+        screen->setCurrentConversation(dialog, 0, filter);
         settle();
         settle();
     }
@@ -87,6 +91,19 @@ TEST_F(SchemaOpeningTest, AShortOlderPageAsksForTheNextAtOnceWithTheLaterLimit) 
     EXPECT_EQ(rows(), expected);
     EXPECT_EQ(screen->historyController()->selectLimit(), 50) << "the short page asked again, 50 a page";
     EXPECT_FALSE(screen->historyController()->isProccessing());
+}
+
+TEST_F(SchemaOpeningTest, ThePhotoFilterListsTheUnreadPhotosWithoutTheMark) {
+    storeTexts(8, true);
+    open(conversationReadUpTo(8, 5));
+    const std::vector<std::string> plain{"typing", "8", "7", "6", "mark", "5", "4", "3", "2", "1"};
+    ASSERT_EQ(rows(), plain);
+
+    screen->setHistoryFilter(PhotoHistoryFilter::filterClass(), false);
+    settle();
+    settle();
+    const std::vector<std::string> photos{"typing", "8", "7", "6", "5", "4", "3", "2", "1"};
+    EXPECT_EQ(rows(), photos);
 }
 
 TEST_F(SchemaOpeningTest, ARestartedLoaderShowsTheStoredHistoryOfAReadConversation) {

@@ -24,7 +24,7 @@ void MessageTableCellTextView::drawContent(const plat::Rect& rect) {
     plat::TextStyle style;
     style.font = MessageTableItemText::textFont();
     style.foregroundColor = plat::Color::rgb255(0, 0, 0);
-    context->drawAttributedString(plat::AttributedString(text->text(), style), rect);
+    context->drawAttributedString(plat::AttributedString(text->shownText(), style), rect);
 }
 
 }  // namespace lumoro

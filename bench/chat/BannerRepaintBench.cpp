@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/ConnectionStatusViewControllerView.h"
+#include "chat/ui/conversation/ConnectionStatusViewControllerView.h"
 #include "benchsupport/Report.h"
 #include "foundation/BundleStringTable.h"
 #include "platform/core/MainQueue.h"
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
         bannerMs.push_back(sample(app, *banner, [&] { banner->setState(state); }));
         plainMs.push_back(sample(app, *plain, [&] { plat::dispatchMain([&] { plain->setNeedsDisplay(true); }); }));
     }
-    benchsupport::report({"app.registration_to_banner_repaint", median(bannerMs), "ms", median(plainMs),
+    benchsupport::report({"chat.registration_to_banner_repaint", median(bannerMs), "ms", median(plainMs),
                           "a plain view of the banner's size redrawn after the same hop",
                           benchsupport::valueAtMost(1 + kFrameMs)});
     return 0;

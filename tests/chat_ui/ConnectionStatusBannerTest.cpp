@@ -4,17 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <thread>
 
-#include "Screenshots.h"
-#include "app/ConnectionStatusViewControllerView.h"
+#include "chat/ui/conversation/ConnectionStatusViewControllerView.h"
 #include "foundation/BundleStringTable.h"
 #include "platform/ui/Window.h"
 #include "uikit/text/OVTextField.h"
 #include "uitest/UiTestEnvironment.h"
 
 namespace {
+
+std::filesystem::path bannerScreenshotFolder() {
+    const std::filesystem::path folder = std::filesystem::path(LUMORO_BINARY_DIR) / "tests/chat_ui/screens";
+    std::filesystem::create_directories(folder);
+    return folder;
+}
 
 using Banner = lumoro::ConnectionStatusViewControllerView;
 
@@ -199,7 +205,7 @@ TEST_F(ConnectionStatusBannerTest, DrawnInAWindow) {
     banner->setState(5);
     window.makeKeyAndOrderFront();
     uitest::pumpFor(0.05);
-    window.snapshot()->writePNG(apptest::screenshotFolder() / "connection-banner-voice.png");
+    window.snapshot()->writePNG(bannerScreenshotFolder() / "connection-banner-voice.png");
     // The text stays centred when the host resizes the banner.
     banner->setFrame({0, 0, 300, 24});
     const plat::Rect field = banner->field()->frame();

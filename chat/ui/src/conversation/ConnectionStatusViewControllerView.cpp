@@ -1,4 +1,4 @@
-#include "app/ConnectionStatusViewControllerView.h"
+#include "chat/ui/conversation/ConnectionStatusViewControllerView.h"
 
 #include <array>
 #include <mutex>

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "app/ConnectionStatusClock.h"
+#include "chat/ui/conversation/ConnectionStatusClock.h"
 #include "uikit/views/OVView.h"
 
 namespace lumoro {

@@ -1,4 +1,4 @@
-#include "app/ConnectionStatusClock.h"
+#include "chat/ui/conversation/ConnectionStatusClock.h"
 
 #include "foundation/SVTimer.h"
 #include "platform/core/DispatchQueue.h"
