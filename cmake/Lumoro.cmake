@@ -25,7 +25,9 @@ endif()
 
 set(LUMORO_RESOURCES_DIR ${CMAKE_SOURCE_DIR}/resources)
 
+include(LumoroLinker)
 include(LumoroUnity)
+include(LumoroPrecompiled)
 
 # lumoro_library(<target> [DEPS <targets...>] [PRIVATE_DEPS <targets...>] [SOURCES_DIR <dir>])
 function(lumoro_library target)

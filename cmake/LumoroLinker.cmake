@@ -1,0 +1,18 @@
+# The linker. GNU ld spends most of a test program's link reading the line
+# tables and symbols of the static libraries; lld links the same program in
+# about a quarter of the CPU time (docs/tests.md, "Build time"), and with
+# about eighty programs in the tree that is a good part of a cold build.
+# lld is used when the compiler can drive it (Debian's lld package);
+# -DLUMORO_LLD=OFF keeps the compiler's default linker.
+
+option(LUMORO_LLD "Link with lld where the compiler can use it" ON)
+
+if(LUMORO_LLD)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld LUMORO_LINKER_LLD_WORKS)
+  if(LUMORO_LINKER_LLD_WORKS)
+    add_link_options(-fuse-ld=lld)
+  else()
+    message(STATUS "lld not usable by ${CMAKE_CXX_COMPILER}; linking with the default linker")
+  endif()
+endif()
