@@ -172,7 +172,7 @@ double openOnce(Stores& stores, bool servicePath) {
     const auto begin = Clock::now();
     if (servicePath) screen->setCurrentConversation1(serviceConversation(kBob));
     else screen->setCurrentConversation(chatConversation());
-    for (int round = 0; round < 1000 && screen->messagesCount() <= 1; ++round) settle();
+    testsupport::pumpUntil([&] { return screen->messagesCount() > 1; }, 30);
     window.displayIfNeeded();
     window.snapshot();
     const double ms = msSince(begin);
@@ -290,15 +290,19 @@ std::vector<double> steps(plat::Window& window, double documentHeight, double st
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     plat::Application app(argc, argv);
+    // The waits below run the application's loop, which holds the main queue.
+    testsupport::setMainLoopPump([&app](const std::function<bool()>& condition, double seconds) {
+        return app.runUntil(condition, seconds);
+    });
     if (argc > 1) kPerConversation = std::max(100, std::atoi(argv[1]));
     BundleStringTable::installFromBundle();
+    ChatEngine::start();
     testsupport::TempDir dir;
     Stores stores(dir.path());
     const auto filling = Clock::now();
     stores.fill();
-    std::printf("set-up: %d + %d local rows and as many chat-store rows in %.1f s\n", kPerConversation,
+    std::fprintf(stderr, "set-up: %d + %d local rows and as many chat-store rows in %.1f s\n", kPerConversation,
                 kPerConversation, msSince(filling) / 1000);
-    ChatEngine::start();
     ChatEngine::install(std::shared_ptr<ChatStoreLink>(stores.chat.get(), [](ChatStoreLink*) {}),
                         std::make_shared<ChatManagersLink>());
 

@@ -71,7 +71,7 @@ std::unique_ptr<plat::Window> PBXLoginWindowController::loadWindow() {
         auto item = plat::MenuItem::make(localizedText(title));
         item->setTag(tag);
         std::weak_ptr<PBXLoginWindowController> weak = weak_from_this();
-        item->setAction([weak, tag](std::any) {
+        item->setAction([weak, tag = tag](std::any) {
             if (auto self = weak.lock()) self->changeOnlineState(tag);
         });
         onlineMenu_->addItem(item);
