@@ -115,6 +115,10 @@ int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     const int rounds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 50;
     plat::Application app(argc, argv);
+    // The waits below run the application's loop, which holds the main queue.
+    testsupport::setMainLoopPump([&app](const std::function<bool()>& condition, double seconds) {
+        return app.runUntil(condition, seconds);
+    });
     testsupport::TempDir dir;
     plat::UserDefaults defaults(dir / "defaults.json");
     StorageSettings settings;

@@ -3,6 +3,7 @@
 #include "foundation/LocalizedStringTable.h"
 #include "foundation/Notification.h"
 #include "monitoring/MonitoringTelephony.h"
+#include "ScrolledTable.h"
 #include "platform/core/Log.h"
 #include "uikit/text/OVTextField.h"
 #include "uikit/views/OVView.h"
@@ -19,13 +20,9 @@ constexpr int kDevicesAfterCameras = 4;
 void SwicthCameraController::loadView()
 {
     OVViewController::loadView();
-    const plat::Rect bounds = view()->bounds();
-    tableView_ = std::make_shared<plat::TableView>(plat::Rect{0, 0, bounds.size.width, bounds.size.height});
-    scrollView_ = std::make_shared<plat::ScrollView>(bounds);
-    scrollView_->setAutoresizingMask(plat::Autoresizing::WidthSizable | plat::Autoresizing::HeightSizable);
-    scrollView_->setHasVerticalScroller(true);
-    scrollView_->setDocumentView(tableView_);
-    view()->addSubview(scrollView_);
+    auto list = addScrolledTable(*view());
+    tableView_ = std::move(list.table);
+    scrollView_ = std::move(list.scroll);
     viewDidLoad();
 }
 
