@@ -45,14 +45,19 @@ uint16_t freePort() {
     return 0;
 }
 
-uint16_t freeUdpPortPair() {
+uint16_t freeUdpPortRun(int count) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const auto port = static_cast<uint16_t>(freeUdpPort() & ~1u);
-        const auto odd = static_cast<uint16_t>(port + 1);
-        if (port > 1024 && port < 65534 && udpPortFree("127.0.0.1", port) && udpPortFree("127.0.0.1", odd)) return port;
+        if (port <= 1024 || int(port) + count > 65535) continue;
+        bool allFree = true;
+        for (int next = 0; next < count && allFree; ++next)
+            allFree = udpPortFree("127.0.0.1", static_cast<uint16_t>(port + next));
+        if (allFree) return port;
     }
     return 0;
 }
+
+uint16_t freeUdpPortPair() { return freeUdpPortRun(2); }
 
 bool udpPortFree(const std::string& ip, uint16_t port) { return bindOnce(SOCK_DGRAM, ip, port) != 0; }
 

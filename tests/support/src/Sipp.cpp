@@ -39,7 +39,8 @@ bool Sipp::bound() const {
 bool Sipp::launchOnce() {
     sipPort_ = freePort();
     controlPort_ = freeUdpPort();
-    mediaPort_ = freeUdpPort();
+    // SIPp binds audio RTP and RTCP and video RTP and RTCP from its media port.
+    mediaPort_ = freeUdpPortRun(4);
     if (!sipPort_ || !controlPort_ || !mediaPort_) {
         error_ = "no free ports";
         return false;

@@ -17,6 +17,9 @@ uint16_t freeTcpPort(const std::string& ip = "127.0.0.1");
 uint16_t freePort();
 // An even UDP port free on 127.0.0.1 with the odd one above it also free (RTP and RTCP).
 uint16_t freeUdpPortPair();
+// An even UDP port free on 127.0.0.1 with the `count - 1` above it also free
+// (SIPp's media port: audio RTP and RTCP, then video RTP and RTCP).
+uint16_t freeUdpPortRun(int count);
 // Whether nothing holds that UDP port on `ip`.
 bool udpPortFree(const std::string& ip, uint16_t port);
 // Whether nothing listens on (or holds) that TCP port on `ip`.
