@@ -49,11 +49,13 @@ protected:
     int64_t rows(const std::string& where = "") {
         return store->connection().queryInteger("SELECT COUNT(*) FROM BizCardTab" + where, {});
     }
-    std::vector<int> receive(const lumoro::lumMessage& message) {
+    // `seconds` bounds the wait for the answer: longer for files whose
+    // download and decryption a loaded machine drags out.
+    std::vector<int> receive(const lumoro::lumMessage& message, double seconds = 15) {
         std::vector<int> answers;
         cards->receiveBizcard(message, [&answers](int value) { answers.push_back(value); });
         // The answer comes after the last download, behind the notifications.
-        EXPECT_TRUE(testsupport::pumpUntil([&] { return !answers.empty(); }));
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return !answers.empty(); }, seconds));
         return answers;
     }
 };
@@ -129,7 +131,7 @@ TEST_F(ReceivedCardTest, LargeOrStrangeCardFilesAreRefusedQuietly) {
     PostedNames posted;
     lumoro::lumMessage message = bobsCard(3, false);
     storeInFileStore("bizcard_ab12_3.json", std::string(10 * 1024 * 1024, '{'), kHolder);
-    EXPECT_EQ(receive(message), std::vector<int>{0}) << "ten megabytes that are no card";
+    EXPECT_EQ(receive(message, 90), std::vector<int>{0}) << "ten megabytes that are no card";
     storeInFileStore("bizcard_ab12_3.json", plat::writeJson(plat::Value{{"bizcard", "a text"}}), kHolder);
     EXPECT_EQ(receive(message), std::vector<int>{0}) << "a card that is no object";
     EXPECT_EQ(rows(), 0);

@@ -6,7 +6,8 @@
 
 #include "ChatFakes.h"
 #include "chat/engine/MessagesUtils.h"
-#include "chat/engine/OVInAppLinks.h"
+#include "chat/engine/ChatInAppLinks.h"
+#include "chat/engine/ChatEngine.h"
 
 namespace chattest {
 namespace {
@@ -91,10 +92,14 @@ TEST(Avatars, NumberedOneToEightByTheIdsSize) {
 }
 
 TEST_F(TextsTest, UserProfileLinksOpenThatUserOnly) {
-    EXPECT_EQ(OVInAppLinks::userProfile(42), "USER_PROFILE:42");
-    OVInAppLinks::parseUrlAndDo(OVInAppLinks::userProfile(42));
+    EXPECT_EQ(ChatInAppLinks::userProfile(42), "USER_PROFILE:42");
+    // The started engine is the kit's link handler.
+    ChatEngine::start();
+    const auto& links = OVInAppLinks::installed();
+    ASSERT_TRUE(std::dynamic_pointer_cast<ChatInAppLinks>(links));
+    links->parseUrlAndDo(ChatInAppLinks::userProfile(42));
     for (const char* ignored : {"USER_PROFILE", "USER_PROFILE:", "PROFILE:42", "http://x/USER_PROFILE:3"}) {
-        OVInAppLinks::parseUrlAndDo(ignored);
+        links->parseUrlAndDo(ignored);
     }
     EXPECT_EQ(model->shownUsers, (std::vector<int32_t>{42}));
 }

@@ -5,6 +5,7 @@
 
 #include "ChatText.h"
 #include "chat/engine/ASQueue.h"
+#include "chat/engine/ChatInAppLinks.h"
 #include "chat/engine/DocumentSenderItem.h"
 #include "chat/engine/FileSecretSenderItem.h"
 #include "chat/engine/LocalMessageRecord.h"
@@ -54,6 +55,8 @@ void ChatEngine::start() {
         MessageSender::prepareFakeMessageIds();
         SecretChatCipher::installShared();
         installSenderMakers();
+        // Links clicked in the kit's labels open the user they name.
+        OVInAppLinks::install(std::make_shared<ChatInAppLinks>());
         // A thread's first random draw seeds its generator (milliseconds):
         // do it for the stage queue now rather than in its first page.
         ASQueue::dispatchOnStageQueue([] { (void)rand_long(); });

@@ -11,7 +11,7 @@
 #include "chat/engine/DialogExtensions.h"
 #include "chat/engine/EncryptedChatExtensions.h"
 #include "chat/engine/MessageCategory.h"
-#include "chat/engine/OVInAppLinks.h"
+#include "chat/engine/ChatInAppLinks.h"
 #include "foundation/StringUtils.h"
 #include "foundation/images/BundleImage.h"
 
@@ -109,7 +109,7 @@ std::string dialogNameOf(const SVUser& user) {
 void appendLinkedName(OVMutableAttributedString& text, int32_t userId, const plat::Font& font) {
     auto range = text.appendString(fullNameOf(userId), textruns::rgb(29, 29, 29));
     text.setFont(font, range);
-    text.setLink(OVInAppLinks::userProfile(userId), range);
+    text.setLink(ChatInAppLinks::userProfile(userId), range);
 }
 
 void appendRun(OVMutableAttributedString& text, const std::string& run, const plat::Color& color,

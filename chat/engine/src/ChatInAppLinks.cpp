@@ -1,4 +1,4 @@
-#include "chat/engine/OVInAppLinks.h"
+#include "chat/engine/ChatInAppLinks.h"
 
 #include "ChatText.h"
 #include "chat/engine/ChatEngine.h"
@@ -9,11 +9,11 @@ namespace {
 constexpr const char* kUserProfile = "USER_PROFILE";
 }
 
-std::string OVInAppLinks::userProfile(int32_t userId) {
+std::string ChatInAppLinks::userProfile(int32_t userId) {
     return std::string(kUserProfile) + ":" + std::to_string(userId);
 }
 
-void OVInAppLinks::parseUrlAndDo(const std::string& link) {
+void ChatInAppLinks::parseUrlAndDo(const std::string& link) {
     const size_t colon = link.find(':');
     if (colon == std::string::npos || link.compare(0, colon, kUserProfile) != 0) return;
     const size_t end = link.find(':', colon + 1);
