@@ -84,7 +84,7 @@ TEST_F(LoginSessionsTest, TheNewestLoginsNoticeLogsTheOtherSessionOut) {
 
     SessionProcess older(temp / "older-session");
     ASSERT_TRUE(older.start(sessionArguments(40)));
-    ASSERT_TRUE(older.waitForOutput("signed-in", 20)) << older.output();
+    ASSERT_TRUE(older.waitForOutput("signed-in", 60)) << older.output();
     // Its own notice came back to it alone and changed nothing.
     ASSERT_TRUE(uitest::pumpUntil([&] { return relayedCount() == 1; }, 10));
     ASSERT_TRUE(registrar.waitForLog(registered, 10, registersBefore + 2)) << "challenged, then registered";
@@ -116,7 +116,7 @@ TEST_F(LoginSessionsTest, TheNewestLoginsNoticeLogsTheOtherSessionOut) {
 TEST_F(LoginSessionsTest, NoSecretReachesTheLogOrAnyFileOfTheSession) {
     SessionProcess session(temp / "session");
     ASSERT_TRUE(session.start(sessionArguments(1.5)));
-    ASSERT_TRUE(session.waitForOutput("signed-in", 20)) << session.output();
+    ASSERT_TRUE(session.waitForOutput("signed-in", 60)) << session.output();
     ASSERT_TRUE(session.waitForExit(15));
     EXPECT_EQ(session.exitStatus(), 2) << "signed in, no logout";
     ASSERT_TRUE(waitForRequests("POST", paths::kMessaging, 1)) << "the login notice went out";

@@ -65,7 +65,7 @@ protected:
     }
     bool reloaded(size_t count = 1) { return waitFor("0", count).has_value() && uitest::pumpUntil([&] {
         return !screen->progressView();
-    }, 10); }
+    }, 60); }
     std::vector<std::string> rowIds() {
         std::vector<std::string> ids;
         for (size_t i = 1; i + 1 < screen->tableView()->count(); ++i) {

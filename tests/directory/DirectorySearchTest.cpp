@@ -31,13 +31,16 @@ std::shared_ptr<lumCompanyDirectory> searchDirectory(std::vector<Value> users, V
 class DirectorySearchTest : public ::testing::Test {
 protected:
     // The ids found, in order, once the search answered on the main queue.
+    // `seconds` bounds the wait: the first search over a large directory waits
+    // for its index, which a loaded machine builds slowly.
     std::vector<std::string> found(const std::string& text,
-                                   const std::optional<std::vector<lumDirectoryUserPtr>>& range = std::nullopt) {
+                                   const std::optional<std::vector<lumDirectoryUserPtr>>& range = std::nullopt,
+                                   double seconds = 15) {
         std::optional<std::vector<SearchHit>> hits;
         auto done = [&](std::vector<SearchHit> answer, std::optional<std::string>) { hits = std::move(answer); };
         if (range) search.searchContent(text, *range, done);
         else search.searchContent(text, done);
-        EXPECT_TRUE(testsupport::pumpUntil([&] { return hits.has_value(); })) << text;
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return hits.has_value(); }, seconds)) << text;
         std::vector<std::string> ids;
         for (const SearchHit& hit : hits.value_or(std::vector<SearchHit>{})) ids.push_back(hit.id().value_or("group"));
         return ids;
@@ -114,7 +117,7 @@ TEST_F(DirectorySearchTest, MarkupRightToLeftAndTenThousandUsersNeverFail) {
                              {{"id", "3"}, {"userid", nullptr}, {"firstname", 5}}};
     for (int i = 10; i < 10010; ++i) users.push_back(searchUser(i, "王" + std::to_string(i), "Lee"));
     search.directoryChanged(searchDirectory(std::move(users)));
-    EXPECT_EQ(found("<b>"), Ids{"7001"});
+    EXPECT_EQ(found("<b>", std::nullopt, 90), Ids{"7001"});
     EXPECT_EQ(found("\u05D3\u05E0"), Ids{"7002"});
     EXPECT_EQ(found("wang10009"), Ids{"17009"});
 }

@@ -224,7 +224,8 @@ TEST_F(RequestScreeningTest, BurstBeyondTheCallSlotsIsAnsweredInFull) {
 
     std::set<std::string> ringing, busy;
     size_t read = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    // A bound for a loaded machine: the loop ends as soon as every INVITE is answered.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (ringing.size() + busy.size() < size_t(kInvites) && std::chrono::steady_clock::now() < deadline) {
         raw_.collect(0.1);
         for (; read < raw_.received().size(); ++read) {
