@@ -10,10 +10,10 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
+#include "benchsupport/ProcessCpu.h"
 #include "benchsupport/Report.h"
 #include "sipengine/engine/CameraDiscovery.h"
 #include "sipengine/engine/CameraViewer.h"
@@ -29,14 +29,6 @@ namespace {
 constexpr int kCameras = 9;
 constexpr int kSeconds = 10;
 constexpr int kWarmPictures = 30;
-
-double processCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 void pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
@@ -83,9 +75,9 @@ int main()
     int64_t picturesBefore = 0;
     for (int i = 0; i < kCameras; ++i) picturesBefore += onvif_viewer_slot(i).pictures;
     const int64_t compositionsBefore = onvif_viewer_compositions();
-    const double ownStart = processCpuSeconds();
+    const double ownStart = benchsupport::processCpuSeconds();
     pause(kSeconds);
-    const double ownCpu = (processCpuSeconds() - ownStart) / kSeconds;
+    const double ownCpu = (benchsupport::processCpuSeconds() - ownStart) / kSeconds;
     int64_t pictures = -picturesBefore;
     for (int i = 0; i < kCameras; ++i) pictures += onvif_viewer_slot(i).pictures;
     const int64_t compositions = onvif_viewer_compositions() - compositionsBefore;

@@ -155,17 +155,24 @@ void RTScreenRecorder::writeMicrophoneSound()
     }
 }
 
+std::optional<plat::DesktopPicture> RTScreenRecorder::captureScreen()
+{
+    const auto screens = desktop_ ? desktop_->screens() : std::vector<plat::DesktopSource>{};
+    if (screens.empty()) return std::nullopt;
+    std::optional<plat::DesktopPicture> picture = desktop_->capture(screens.front());
+    if (!picture || picture->width < 2 || picture->height < 2) {
+        LUM_LOG_WARN("Error at capturing the screen");
+        return std::nullopt;
+    }
+    return picture;
+}
+
 bool RTScreenRecorder::captureMoviePicture()
 {
     if (!movie_) return false;
     writeMicrophoneSound();
-    const auto screens = desktop_ ? desktop_->screens() : std::vector<plat::DesktopSource>{};
-    if (screens.empty()) return false;
-    const std::optional<plat::DesktopPicture> picture = desktop_->capture(screens.front());
-    if (!picture || picture->width < 2 || picture->height < 2) {
-        LUM_LOG_WARN("Error at capturing the screen");
-        return false;
-    }
+    const std::optional<plat::DesktopPicture> picture = captureScreen();
+    if (!picture) return false;
     if (!movie_->writePicture(picture->pixels.data(), picture->width, picture->height, picture->stride, movieMs()))
         return false;
     ++moviePictures_;
@@ -182,13 +189,8 @@ bool RTScreenRecorder::captureOnce() { return isMovie() ? captureMoviePicture() 
 
 bool RTScreenRecorder::captureFrame()
 {
-    const auto screens = desktop_ ? desktop_->screens() : std::vector<plat::DesktopSource>{};
-    if (screens.empty()) return false;
-    const std::optional<plat::DesktopPicture> picture = desktop_->capture(screens.front());
-    if (!picture || picture->width < 2 || picture->height < 2) {
-        LUM_LOG_WARN("Error at capturing the screen");
-        return false;
-    }
+    const std::optional<plat::DesktopPicture> picture = captureScreen();
+    if (!picture) return false;
     unsigned width = 0, height = 0;
     const std::vector<uint8_t> half = halfSize(*picture, width, height);
     const plat::ImagePtr image = plat::imageFromPremultipliedBgra(half.data(), int(width), int(height), int(width * 4));

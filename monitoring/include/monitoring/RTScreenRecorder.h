@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/ui/DesktopSources.h"
@@ -57,6 +58,8 @@ public:
     int moviePictures() const { return moviePictures_; }
 
 private:
+    // The first screen as it shows now; none without a display (logged when the capture fails).
+    std::optional<plat::DesktopPicture> captureScreen();
     bool captureFrame();
     bool captureMoviePicture();
     void writeMicrophoneSound();
