@@ -32,6 +32,10 @@ int StreamOperations::putCameraPicture(VideoStream& stream, const uint8_t* pictu
 {
     constexpr int kWidth = 1920, kHeight = 1080;
     if (!picture || length != int(VideoFrame::byteSize(kWidth, kHeight))) return 0;
+    // A call that sends its own camera keeps it: the plain stream cannot
+    // lay the two out together, and taking turns would reopen the encoder
+    // for every picture.
+    if (stream.capture()) return 0;
     VideoFrame frame = VideoFrame::make(kWidth, kHeight);
     std::copy(picture, picture + length, frame.data.begin());
     frame.timestampMs = steadyMs();
