@@ -32,6 +32,7 @@
 #include "app/Sorvanta.h"
 #include "app/TelephonyCameraAdapter.h"
 #include "monitoring/MonitoringRemoteControl.h"
+#include "monitoring/RemoteControlSheet.h"
 #include "app/TelephonyShellAdapter.h"
 #include "app/standins/StandInAccountLinks.h"
 #include "bizcard/BizcardAccountLinks.h"
@@ -274,6 +275,8 @@ int main(int argc, char** argv) {
     // administration windows, "Document" the documents browser.
     lumoro::AccountTabLinks accountTabLinks;
     lumoro::addCallCenterLinks(accountTabLinks, callCenter);
+    // "Account.Control": the monitoring boxes the user may restart.
+    accountTabLinks.openRemoteControl = [&api] { lumoro::openRemoteControlSheet(&api); };
     conversationScreens.setAccountContext(&accountContext, std::move(accountTabLinks));
 
     lumoro::ShellContext context;

@@ -13,7 +13,6 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -25,6 +24,7 @@ extern "C" {
 #include "sipengine/engine/CameraDiscovery.h"
 #include "sipengine/engine/CameraViewer.h"
 #include "sipengine/engine/RtspCameras.h"
+#include "benchsupport/ProcessCpu.h"
 #include "benchsupport/Report.h"
 #include "testsupport/FfmpegProcess.h"
 #include "testsupport/RtspSource.h"
@@ -41,14 +41,6 @@ double median(std::vector<double> values)
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
-}
-
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 void sleepSeconds(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
@@ -119,10 +111,10 @@ int main()
         std::printf("rtsp camera bench: the preview decoded no pictures\n");
         return 1;
     }
-    const double ownStart = cpuSeconds();
+    const double ownStart = benchsupport::processCpuSeconds();
     const int64_t picturesStart = onvif_viewer_slot(0).pictures;
     sleepSeconds(kSeconds);
-    const double ownCpu = (cpuSeconds() - ownStart) / kSeconds;
+    const double ownCpu = (benchsupport::processCpuSeconds() - ownStart) / kSeconds;
     const int64_t pictures = onvif_viewer_slot(0).pictures - picturesStart;
     const double latency = median(onvif_viewer_latencies_ms(0));
     stopOnvifPreview();

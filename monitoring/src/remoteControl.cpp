@@ -89,6 +89,7 @@ void remoteControl::getRemoteControlList()
             for (const auto& id : ids)
                 remoteControlArray_.push_back(id.is_string() ? id.get<std::string>() : plat::writeJson(id));
         tableView_->reloadData();
+        LUM_LOG_INFO("monitoring boxes listed: %zu", remoteControlArray_.size());
     });
 }
 
@@ -100,8 +101,12 @@ plat::ViewPtr remoteControl::viewForRow(plat::TableView& table, size_t row)
         auto made = std::make_shared<OVView>(plat::Rect{0, 0, 400, 45});
         made->setIsFlipped(true);
         made->setIdentifier("remoteControl");
-        made->addSubview(OVTextField::defaultTextField());
-        made->subviews().back()->setFrame(plat::Rect{5, 0, 120, 35});
+        auto label = OVTextField::defaultTextField();
+        label->setFrame(plat::Rect{5, 0, 120, 35});
+        label->setBezeled(false);
+        label->setDrawsBackground(false);
+        label->setEditable(false);
+        made->addSubview(label);
         for (bool reboot : {false, true}) {
             auto button = std::make_shared<plat::PushButton>(plat::Rect{reboot ? 290.0 : 170.0, 7, 90, 30});
             button->setTitle(LocalizedStringTable::lookup(reboot ? "Reboot" : "Restart"));
@@ -144,7 +149,11 @@ void remoteControl::restart(long tag, const std::string& type)
         });
 }
 
-void remoteControl::alertMsg(const std::string& text) { links_.alert(LocalizedStringTable::lookup("Alert"), text); }
+void remoteControl::alertMsg(const std::string& text)
+{
+    LUM_LOG_INFO("restart answered: %s", text.c_str());
+    links_.alert(LocalizedStringTable::lookup("Alert"), text);
+}
 
 void remoteControl::doDone()
 {

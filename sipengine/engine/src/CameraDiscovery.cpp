@@ -278,7 +278,9 @@ int set_monitoring_camera_layout(int style)
 void set_monitoring_auto_style(int style)
 {
     printfTrace("set_monitoring_camera_layout, style: %d.\n", style);
-    if (style == 0 || style == 20 || style == 21) engine::cameraState().monitoringAutoStyle = style;
+    if (style != 0 && style != 20 && style != 21) return;
+    engine::cameraState().monitoringAutoStyle = style;
+    set_preview_monitoring_auto_style(style);
 }
 
 int get_monitoring_auto_style() { return engine::cameraState().monitoringAutoStyle.load(); }

@@ -22,6 +22,7 @@ extern "C" {
 
 #include "EngineHooks.h"
 #include "platform/core/ThreadName.h"
+#include "sipengine/engine/CallVideo.h"
 #include "sipengine/engine/CameraComposition.h"
 #include "sipengine/engine/DebugLog.h"
 #include "sipengine/video/H264ParameterSetKeeper.h"
@@ -37,6 +38,18 @@ constexpr int kMaxUnitBytes = 400000;
 constexpr size_t kSmallestPicture = 100000;
 constexpr size_t kLatencyHistory = 1000;
 constexpr int kInvalidRotation = 70008;
+constexpr int kAutoCycleStyle = 21;
+constexpr int64_t kAutoCycleMs = 4000;
+constexpr int64_t kSilentCameraMs = 50000;
+constexpr int kHiddenWindowSide = 3;
+
+std::atomic<ViewerClock> viewerClock{nullptr};
+
+int64_t nowMs()
+{
+    const ViewerClock clock = viewerClock.load();
+    return clock ? clock() : video::steadyMs();
+}
 
 struct Decoder {
     std::mutex intake;  // one unit at a time: the codec, the assembly, the counters
@@ -51,6 +64,10 @@ struct Decoder {
     video::H264ParameterSetKeeper parameterSets;
     video::VideoFrame picture;
     bool pictureAvailable = false;
+    // The packet clock: the viewer's time of the camera's last unit, and
+    // whether its stream has begun (a picture after its parameter sets).
+    std::atomic<int64_t> lastPacketMs{0};
+    std::atomic<bool> streamSeen{false};
     CameraViewerSlot stats;
     std::deque<double> latencies;
 
@@ -91,12 +108,26 @@ struct Viewer {
     std::atomic<int> showIndex{-1};
     std::atomic<int> rotation{0};
     std::atomic<int64_t> compositions{0};
+    // The call id of the latest unit: below 0 the window, else that call.
+    std::atomic<int> callId{-2};
+    // The tiles of the last composition: the cameras, plus the local
+    // camera's tile while a call that shows it is given the pictures.
+    std::atomic<int> tiles{0};
+    std::atomic<int> autoStyle{0};
+    std::atomic<bool> needRestart{false};
+    // The auto-cycle, kept by the render thread (reset by a start).
+    int cycleIndex = -1;
+    int64_t lastSwitchMs = 0;
     // Intake and composition hold it shared; start and stop make and free the decoders under it.
     std::shared_mutex decodersLock;
     std::array<std::unique_ptr<Decoder>, kDecoderSlots> decoders;
     std::array<std::atomic<bool>, kDecoderSlots> useH265{};
     std::shared_ptr<video::RenderDevice> window;
     int windowWidth = 1408, windowHeight = 792, windowX = 5, windowY = 50;
+    // While pictures go into a call the window is 3 x 3; the saved size above comes back after.
+    bool windowHidden = false;
+    int appliedWidth = 1408, appliedHeight = 792;
+    ViewerVideoEngineLink engineLink;
 
     std::mutex readyLock;
     std::condition_variable readySignal;
@@ -149,9 +180,10 @@ void signalFrameReady()
 bool showsCamera(int index)
 {
     Viewer& v = viewer();
-    const int count = v.cameraCount.load(), shown = v.showIndex.load();
-    if (count <= 1) return true;
-    if (shown >= 0 && shown < count) return shown == index;
+    const int count = v.cameraCount.load(), shown = v.showIndex.load(), tiles = v.tiles.load();
+    if (tiles <= 1) return true;
+    // With the local camera's tile in front, place p shows camera p - 1.
+    if (shown >= 0) return (tiles > count ? std::max(shown - 1, 0) : shown) == index;
     return index == 0;  // the grid follows camera 0's pictures
 }
 
@@ -225,15 +257,17 @@ struct ComposeBuffers {
     int lastShown = -2;
 };
 
-void compose(video::VideoFrame& display, ComposeBuffers& buffers)
+// Composes the cameras into `display`: `tiles` places, the first kept for
+// the local camera (drawn by the video engine) when `localTile`.
+void compose(video::VideoFrame& display, ComposeBuffers& buffers, int tiles, bool localTile,
+             const std::function<void(int)>& displayLocalCameraOnly)
 {
     Viewer& v = viewer();
     std::shared_lock decoders(v.decodersLock);
-    const int count = std::min(v.cameraCount.load(), kViewerCameraCount);
     const int shown = v.showIndex.load();
     // A new layout starts from black: the places no camera fills stay so.
-    if (count != buffers.lastTiles || shown != buffers.lastShown) paintBlack(display);
-    buffers.lastTiles = count;
+    if (tiles != buffers.lastTiles || shown != buffers.lastShown) paintBlack(display);
+    buffers.lastTiles = tiles;
     buffers.lastShown = shown;
     int mode = 1, zoomX = 0, zoomY = 0;
     get_rtsp_scale(&mode, &zoomX, &zoomY);
@@ -245,11 +279,90 @@ void compose(video::VideoFrame& display, ComposeBuffers& buffers)
         I420ScaleKeepRatio2(planesOf(d->picture), buffers.scaled.data(), buffers.region.data(), planesOf(display), tile,
                             drawMode, zoomX, zoomY);
     };
-    if (count <= 1 || (shown >= 0 && shown < count)) {
-        draw(count <= 1 ? 0 : shown, ViewerTile{0, 0, display.width, display.height}, mode);
+    if (tiles <= 1 || shown >= 0) {
+        const int place = tiles <= 1 ? 0 : shown;
+        // With the local camera's tile, place 0 is the local camera and camera c is place c + 1.
+        if (displayLocalCameraOnly) displayLocalCameraOnly(localTile && place == 0 ? 1 : -1);
+        const int camera = localTile ? std::max(place - 1, 0) : place;
+        if (camera < kViewerCameraCount) draw(camera, ViewerTile{0, 0, display.width, display.height}, mode);
         return;
     }
-    for (int i = 0; i < count; ++i) draw(i, viewerGridTile(count, i, display.width, display.height), 1);
+    if (displayLocalCameraOnly) displayLocalCameraOnly(0);
+    for (int k = localTile ? 1 : 0; k < tiles; ++k)
+        draw(localTile ? k - 1 : k, viewerGridTile(tiles, k, display.width, display.height), 1);
+}
+
+// Gives the window the size it should have: 3 x 3 while pictures go into a
+// call, the saved size otherwise. Under the viewer's lock.
+void applyWindowSize(Viewer& v, bool intoCall)
+{
+    if (v.windowHidden == intoCall) return;
+    v.windowHidden = intoCall;
+    v.appliedWidth = intoCall ? kHiddenWindowSide : v.windowWidth;
+    v.appliedHeight = intoCall ? kHiddenWindowSide : v.windowHeight;
+    if (v.window) v.window->setSize(v.appliedWidth, v.appliedHeight);
+}
+
+// A camera whose stream had begun and that stayed silent for more than 50 s
+// asks for a restart, and when it was shown alone the grid comes back. Its
+// packet clock starts again, so the next alarm is 50 s later.
+void checkSilentCameras(int64_t now)
+{
+    Viewer& v = viewer();
+    std::shared_lock decoders(v.decodersLock);
+    const int count = std::min(v.cameraCount.load(), kViewerCameraCount);
+    for (int i = 0; i < count; ++i) {
+        Decoder* d = v.decoders[size_t(i)].get();
+        if (!d || !d->streamSeen.load() || now - d->lastPacketMs.load() <= kSilentCameraMs) continue;
+        printfTrace("onvif viewer, camera %d silent for more than %d ms\n", i, int(kSilentCameraMs));
+        v.needRestart = true;
+        d->lastPacketMs = now;
+        if (v.showIndex.load() == i) set_onvif_preview_show_camera(-1);
+    }
+}
+
+// Style 21 with two cameras or more: every 4 s the next camera, after the last the grid.
+void runAutoCycle(int64_t now)
+{
+    Viewer& v = viewer();
+    const int count = v.cameraCount.load();
+    if (v.autoStyle.load() != kAutoCycleStyle || count < 2 || now - v.lastSwitchMs <= kAutoCycleMs) return;
+    v.cycleIndex = v.cycleIndex + 1 >= count ? -1 : v.cycleIndex + 1;
+    printfTrace("set_onvif_preview_show_camera, index: %d\n", v.cycleIndex);
+    set_onvif_preview_show_camera(v.cycleIndex);
+    v.lastSwitchMs = now;
+}
+
+// One composition, into the call of the latest unit or into the window.
+void composeAndHandOut(video::VideoFrame& display, ComposeBuffers& buffers)
+{
+    Viewer& v = viewer();
+    const int call = v.callId.load();
+    const bool intoCall = call >= 0;
+    std::shared_ptr<video::RenderDevice> window;
+    ViewerVideoEngineLink link;
+    {
+        std::lock_guard guard(v.lock);
+        window = v.window;
+        link = v.engineLink;
+    }
+    const bool localTile = intoCall && link.usesLocalCamera && link.usesLocalCamera(call);
+    const int tiles = std::min(v.cameraCount.load(), kViewerCameraCount) + (localTile ? 1 : 0);
+    v.tiles = tiles;
+    compose(display, buffers, tiles, localTile, link.displayLocalCameraOnly);
+    display.timestampMs = video::steadyMs();
+    {
+        std::lock_guard guard(v.lock);
+        applyWindowSize(v, intoCall);
+    }
+    if (intoCall) {
+        const int length = int(display.data.size());
+        if (link.putPicture) link.putPicture(call, display.data.data(), length);
+        else pjsua_vid_put_encoded_frame_2(call, display.data.data(), length);
+    } else if (window) {
+        window->present(display);
+    }
+    ++v.compositions;
 }
 
 void renderLoop()
@@ -260,24 +373,22 @@ void renderLoop()
     paintBlack(display);
     ComposeBuffers buffers;
     while (v.started.load()) {
+        bool ready = false;
         {
             std::unique_lock lock(v.readyLock);
-            v.readySignal.wait_for(lock, std::chrono::milliseconds(20), [&] { return v.frameReady || !v.started; });
-            if (!v.frameReady) continue;
+            v.readySignal.wait_for(lock, std::chrono::milliseconds(10), [&] { return v.frameReady || !v.started; });
+            ready = v.frameReady;
             v.frameReady = false;
         }
-        std::shared_ptr<video::RenderDevice> window;
-        {
-            std::lock_guard guard(v.lock);
-            window = v.window;
-        }
-        // Nothing to draw into: the pictures stay in their slots.
-        if (!window) continue;
-        compose(display, buffers);
-        display.timestampMs = video::steadyMs();
-        window->present(display);
-        ++v.compositions;
+        if (!v.started.load()) break;
+        if (ready) composeAndHandOut(display, buffers);
+        const int64_t now = nowMs();
+        // Checked on every pass, whatever is shown: a camera shown alone
+        // that falls silent composes nothing, and still gives way to the grid.
+        checkSilentCameras(now);
+        runAutoCycle(now);
     }
+    printfTrace("startOnvifRenderThread, exit\n");
 }
 
 }  // namespace
@@ -297,6 +408,11 @@ int start_onvif_viewer(int rendererId, void*, int, int cameraCount)
         return 0;
     }
     v.cameraCount = cameraCount;
+    v.needRestart = false;
+    v.callId = -2;
+    v.tiles = std::min(cameraCount, kViewerCameraCount);
+    v.cycleIndex = -1;
+    v.lastSwitchMs = nowMs();
     std::unique_lock decodersGuard(v.decodersLock);
     const int decoders = std::min(std::max(4, cameraCount), kDecoderSlots);
     for (int i = 0; i < kDecoderSlots; ++i) {
@@ -315,15 +431,15 @@ int start_onvif_viewer(int rendererId, void*, int, int cameraCount)
         printfTrace("onvif_viewer_vid_stream_create\n");
         video::WindowParams params;
         params.title = "Camera preview";
-        params.width = v.windowWidth;
-        params.height = v.windowHeight;
+        params.width = v.appliedWidth;
+        params.height = v.appliedHeight;
         params.x = v.windowX;
         params.y = v.windowY;
         v.window = video::RenderDevice::create(params);
         // A click on a camera shows it alone, a click on one camera the grid again.
         v.window->setClickHandler([](int width, int height, int x, int y) {
             Viewer& shown = viewer();
-            const int tiles = std::min(shown.cameraCount.load(), kViewerCameraCount);
+            const int tiles = shown.tiles.load();
             const int current = shown.showIndex.load();
             const int next = viewerClickIndex(tiles, current, width, height, x, y);
             if (next != current) set_onvif_preview_show_camera(next);
@@ -363,6 +479,9 @@ int stop_onvif_viewer()
         for (auto& d : v.decoders) d.reset();
     }
     v.showIndex = -1;
+    v.windowHidden = false;
+    v.appliedWidth = v.windowWidth;
+    v.appliedHeight = v.windowHeight;
     printfTrace("stop_onvif_viewer3\n");
     return 0;
 }
@@ -403,6 +522,8 @@ void viewerPutFrame(const uint8_t* data, int length, int cameraIndex, int callId
     }
     std::lock_guard intake(d->intake);
     ++d->stats.received;
+    d->lastPacketMs = nowMs();
+    v.callId = callId;
     const size_t size = size_t(length);
     static const uint8_t startCode[3] = {0, 0, 1};
     if (size < 30) {
@@ -418,6 +539,8 @@ void viewerPutFrame(const uint8_t* data, int length, int cameraIndex, int callId
         ++d->stats.errors;
         return;
     }
+    // A picture after its parameter sets: the camera's stream has begun.
+    if (!d->assembly.empty() || video::H264ParameterSetKeeper::carriesSets({data, size})) d->streamSeen = true;
     if (!startsWithStartCode(data, size)) d->assembly.insert(d->assembly.end(), startCode, startCode + 3);
     d->assembly.insert(d->assembly.end(), data, data + size);
     decode(*d, cameraIndex, d->assembly.data(), d->assembly.size(), receivedMs);
@@ -442,7 +565,7 @@ void viewerKeepParameterSets(const uint8_t* data, int length, int cameraIndex)
 void set_onvif_preview_show_camera(int index)
 {
     Viewer& v = viewer();
-    if (index < v.cameraCount.load()) v.showIndex = index < 0 ? -1 : index;
+    if (index < std::max(v.cameraCount.load(), v.tiles.load())) v.showIndex = index < 0 ? -1 : index;
     signalFrameReady();
 }
 
@@ -466,8 +589,33 @@ void onvif_preview_win_set_size(int width, int height)
     std::lock_guard guard(v.lock);
     v.windowWidth = width;
     v.windowHeight = height;
+    // While the pictures go into a call the window stays small; it takes this size when they come back.
+    if (v.windowHidden) return;
+    v.appliedWidth = width;
+    v.appliedHeight = height;
     if (v.window) v.window->setSize(width, height);
 }
+
+void onvif_preview_win_get_size(int* width, int* height)
+{
+    Viewer& v = viewer();
+    std::lock_guard guard(v.lock);
+    if (width) *width = v.appliedWidth;
+    if (height) *height = v.appliedHeight;
+}
+
+void set_preview_monitoring_auto_style(int style) { viewer().autoStyle = style; }
+
+int get_onvif_preview_need_restart() { return viewer().needRestart.load() ? 1 : 0; }
+
+void set_onvif_viewer_video_engine(ViewerVideoEngineLink link)
+{
+    Viewer& v = viewer();
+    std::lock_guard guard(v.lock);
+    v.engineLink = std::move(link);
+}
+
+void set_onvif_viewer_clock(ViewerClock clock) { viewerClock = clock; }
 
 void onvif_preview_win_set_pos(int x, int y)
 {

@@ -1,5 +1,7 @@
 #include "sipengine/video/StreamOperations.h"
 
+#include <algorithm>
+
 #include "platform/core/Log.h"
 #include "sipengine/video/DataChannelRecord.h"
 
@@ -23,6 +25,21 @@ int StreamOperations::putEncodedFrame(VideoStream& stream, const uint8_t* frame,
     std::vector<uint8_t> unit = {0, 0, 1};
     unit.insert(unit.end(), frame, frame + length);
     stream.sendEncoded(unit.data(), unit.size());
+    return 0;
+}
+
+int StreamOperations::putCameraPicture(VideoStream& stream, const uint8_t* picture, int length)
+{
+    constexpr int kWidth = 1920, kHeight = 1080;
+    if (!picture || length != int(VideoFrame::byteSize(kWidth, kHeight))) return 0;
+    // A call that sends its own camera keeps it: the plain stream cannot
+    // lay the two out together, and taking turns would reopen the encoder
+    // for every picture.
+    if (stream.capture()) return 0;
+    VideoFrame frame = VideoFrame::make(kWidth, kHeight);
+    std::copy(picture, picture + length, frame.data.begin());
+    frame.timestampMs = steadyMs();
+    stream.sendPicture(frame);
     return 0;
 }
 

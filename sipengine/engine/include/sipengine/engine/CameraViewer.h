@@ -4,9 +4,13 @@
 // camera (0 to 8) on a decoder of its own into its slot's picture and
 // composes a 1920 x 1080 grid of the cameras, or one camera alone, which a
 // render thread ("onvif_render") draws into the preview window. Without a
-// display the pictures are decoded but nothing is composed or drawn.
+// display the pictures are composed but drawn nowhere. While the cameras'
+// units come for a call (a call id of 0 or more), the composed picture goes
+// into that call's video instead and the window shrinks to 3 x 3 pixels; it
+// gets its saved size back once pictures go to the window again.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace lumoro {
@@ -37,6 +41,34 @@ void onvif_preview_win_set_pos(int x, int y);
 void onvif_preview_get_window_size(int* width, int* height);
 // Decoder slot 0 to 11 decodes H.265; 0, or 1 for a slot out of range.
 int set_use_h265(int flag, int slot);
+// The size the viewer last gave its window: 3 x 3 while pictures go into a
+// call, else the saved size (1408 x 792 on the preview road).
+void onvif_preview_win_get_size(int* width, int* height);
+
+// Style 21 steps through the cameras and the grid, a little over 4 s each
+// (grid, 0, 1, ..., grid); any other style stops the cycle.
+void set_preview_monitoring_auto_style(int style);
+// 1 once a camera whose stream had begun sent nothing for more than 50 s;
+// such a camera shown alone gives way to the grid. Cleared by a start.
+int get_onvif_preview_need_restart();
+
+// What the viewer asks of the video engine. Each may be empty: no call uses
+// the local camera, nothing is told, and pictures for a call go to its
+// video stream (pjsua_vid_put_encoded_frame_2).
+struct ViewerVideoEngineLink {
+    // Whether the call's video shows the local camera: the grid then keeps
+    // its tile 0 for it, which the video engine draws, not the viewer.
+    std::function<bool(int callId)> usesLocalCamera;
+    // 1: only the local camera is shown; 0: the grid; -1: one network camera.
+    std::function<void(int value)> displayLocalCameraOnly;
+    // The composed 1920 x 1080 I420 picture for the call's video.
+    std::function<void(int callId, const uint8_t* picture, int length)> putPicture;
+};
+void set_onvif_viewer_video_engine(ViewerVideoEngineLink link);
+// The steady-clock milliseconds the viewer's timers read (the cameras'
+// packet clocks, the auto-cycle); null: the steady clock.
+using ViewerClock = int64_t (*)();
+void set_onvif_viewer_clock(ViewerClock clock);
 
 struct CameraViewerSlot {
     int64_t received = 0;    // units handed to the viewer, the settling ones among them

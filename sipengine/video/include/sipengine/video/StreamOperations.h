@@ -41,7 +41,9 @@ public:
     virtual int stopRemoteFrame(VideoStream&) { return 0; }
     // A frame encoded elsewhere: sent with a start code in front.
     virtual int putEncodedFrame(VideoStream& stream, const uint8_t* frame, int length);
-    virtual int putCameraPicture(VideoStream&, const uint8_t*, int) { return 0; }
+    // A composed 1920 x 1080 I420 camera picture: encoded and sent as the
+    // call's picture, unless the stream sends a camera of its own.
+    virtual int putCameraPicture(VideoStream& stream, const uint8_t* picture, int length);
     virtual int regEncDataCb(VideoStream& stream, FrameHook hook);
     virtual int regDecDataCb(VideoStream& stream, FrameHook hook);
     virtual int setFecPackageInterval(VideoStream&, int) { return 0; }
