@@ -66,6 +66,9 @@ public:
     static plat::Color gradientBottom(int32_t index);
 
     int32_t kind() const { return kind_; }
+    const AvatarRecordPtr& record() const { return record_; }
+    const plat::Font& avatarFont() const { return font_; }
+    bool takeBigPhoto() const { return takeBigPhoto_; }
     const std::string& text() const { return text_; }
     uint64_t currentHash() const { return currentHash_; }
     const ImageCachePtr& cacheDictionary() const { return cacheDictionary_; }
