@@ -1,0 +1,44 @@
+#include "media/images/AvatarRecordOf.h"
+
+#include <filesystem>
+
+#include "foundation/FileUtils.h"
+#include "schema/Schema.h"
+
+namespace lumoro {
+
+SVPictureLocationPtr pictureLocationOf(const std::shared_ptr<SVFileLocation>& location) {
+    if (!location || (location->volume_id == 0 && location->secret == 0)) return nullptr;
+    auto picture = std::make_shared<SVPictureLocation>();
+    picture->volume_id = location->volume_id;
+    picture->local_id = location->local_id;
+    picture->secret = location->secret;
+    picture->dc_id = location->dc_id;
+    picture->path = std::filesystem::path(FileUtils::path()) / picture->cacheKey();
+    return picture;
+}
+
+AvatarRecordPtr avatarRecordOfUser(const SVUser& user) {
+    auto record = std::make_shared<AvatarRecord>();
+    record->n_id = user.n_id;
+    record->first_name = user.first_name;
+    record->last_name = user.last_name;
+    if (user.photo && !std::dynamic_pointer_cast<TL_userProfilePhotoEmpty>(user.photo)) {
+        record->photo_small = pictureLocationOf(user.photo->photo_small);
+        record->photo_big = pictureLocationOf(user.photo->photo_big);
+    }
+    return record;
+}
+
+AvatarRecordPtr avatarRecordOfChat(const SVChat& chat) {
+    auto record = std::make_shared<AvatarRecord>();
+    record->n_id = chat.n_id;
+    record->title = chat.title;
+    if (chat.photo && !std::dynamic_pointer_cast<TL_chatPhotoEmpty>(chat.photo)) {
+        record->photo_small = pictureLocationOf(chat.photo->photo_small);
+        record->photo_big = pictureLocationOf(chat.photo->photo_big);
+    }
+    return record;
+}
+
+}  // namespace lumoro
