@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include "HeldDownloads.h"
 #include "foundation/Notification.h"
 #include "foundation/NotificationNames.h"
 #include "foundation/images/NamedImages.h"
@@ -41,17 +42,7 @@ std::shared_ptr<AvatarRecord> ada() {
     return user;
 }
 
-// Holds every item until the test releases it with the bytes it chooses.
-class HeldQueue : public lumoro::DownloadQueue {
-public:
-    void add(const lumoro::DownloadItemPtr& item) override {
-        std::lock_guard lock(mutex);
-        held.push_back(item);
-    }
-    void remove(const lumoro::DownloadItemPtr&) override {}
-    std::mutex mutex;
-    std::vector<lumoro::DownloadItemPtr> held;
-};
+using HeldQueue = media_test::HeldDownloads;
 
 class AvatarTest : public ::testing::Test {
 protected:

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+#include "HeldDownloads.h"
 #include "foundation/images/ImageUtils.h"
 #include "media/images/BluredPhotoImageView.h"
 #include "media/images/DiscreteKeyframeAnimation.h"
@@ -27,17 +28,7 @@ using lumoro::SVImageView;
 
 namespace {
 
-// Holds every item until the test finishes it with the bytes it chooses.
-class HeldDownloads : public lumoro::DownloadQueue {
-public:
-    void add(const lumoro::DownloadItemPtr& item) override {
-        std::lock_guard lock(mutex);
-        held.push_back(item);
-    }
-    void remove(const lumoro::DownloadItemPtr&) override {}
-    std::mutex mutex;
-    std::vector<lumoro::DownloadItemPtr> held;
-};
+using media_test::HeldDownloads;
 
 lumoro::SVPictureLocationPtr locationNumbered(int64_t volume, const std::filesystem::path& folder) {
     auto location = std::make_shared<lumoro::SVPictureLocation>();

@@ -13,6 +13,8 @@ class SVUser;
 class SVChat;
 class SVFileLocation;
 
+// The picture location of a file location of the chat model, kept in the
+// media folder under its cache key; none for none.
 SVPictureLocationPtr pictureLocationOf(const std::shared_ptr<SVFileLocation>& location);
 AvatarRecordPtr avatarRecordOfUser(const SVUser& user);
 AvatarRecordPtr avatarRecordOfChat(const SVChat& chat);
