@@ -312,3 +312,39 @@ TEST_F(ImageViewsTest, BlurSwitchShowsTheSamePictureBlurredThenSharp) {
     view->setIsAlwaysBlur(false);
     EXPECT_EQ(view->image(), sharp);
 }
+
+TEST_F(ImageViewsTest, DownloadsThatAreNoPictureLeaveThePlaceholderAndTheCacheAlone) {
+    auto queue = std::make_shared<HeldDownloads>();
+    lumoro::DownloadQueue::setShared(queue);
+    const std::string png = plat::Image::filled({40, 40}, plat::Color::rgb(0, 0, 1))->pngData();
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"an error page", "<html><body>404</body></html>"},
+        {"a truncated PNG", png.substr(0, png.size() / 2)},
+        {"a 30000 x 30000 GIF header", hugeGifHeader()},
+        {"nothing", ""},
+    };
+    auto placeholder = plat::Image::filled({40, 40}, plat::Color::rgb(0.5, 0.5, 0.5));
+    int64_t volume = 4501;
+    for (const Case& c : cases) {
+        auto location = locationNumbered(volume++, dir.path());
+        auto view = SVImageView::make({0, 0, 40, 40});
+        auto object = lumoro::SVImageObject::initWithLocation(location, placeholder);
+        view->setObject(object);
+        EXPECT_EQ(view->image(), placeholder) << c.name;
+        ASSERT_FALSE(queue->held.empty());
+        // Heard after the object's own listener, which was added first.
+        bool heard = false;
+        auto listener = lumoro::DownloadEventListener::initWithItem(queue->held.back());
+        listener->setCompleteHandler([&](const lumoro::DownloadItemPtr&) { heard = true; });
+        listener->setErrorHandler([&](const lumoro::DownloadItemPtr&) { heard = true; });
+        queue->held.back()->addEvent(listener);
+        queue->held.back()->finish(c.bytes);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return heard; })) << c.name;
+        EXPECT_EQ(view->image(), placeholder) << c.name;
+        EXPECT_FALSE(lumoro::ImageCache::sharedManager().imageFromMemory(*location)) << c.name;
+    }
+}
