@@ -55,12 +55,20 @@ protected:
         ChatAvatarImageView::lockDictionary().clear();
     }
 
+    // The avatar's text picture is drawn on a global queue: a test waits for
+    // it, so no drawing outlives the test.
+    static void waitForPicture(const std::shared_ptr<ChatAvatarImageView>& view) {
+        ASSERT_TRUE(testsupport::pumpUntil([&] {
+            return view->cacheDictionary() && view->cacheDictionary()->roundImageFromMemoryByHash(view->currentHash());
+        }));
+    }
     static std::shared_ptr<ChatAvatarImageView> groupAvatar(int32_t chatId) {
         auto view = ChatAvatarImageView::standartUserInfoAvatar();
         auto chat = std::make_shared<lumoro::AvatarRecord>();
         chat->n_id = chatId;
         chat->title = "team";
         view->setChat(chat);
+        waitForPicture(view);
         return view;
     }
     static std::vector<std::string> menuKeys(ChatAvatarImageView& view) {
@@ -94,7 +102,7 @@ TEST_F(ChatAvatarTest, MenuOffersWhatTheSourceAndStateAllow) {
          {"Profile.UpdatePhoto", "Profile.RemovePhoto"}},
     };
     for (const Case& c : cases) {
-        auto view = ChatAvatarImageView::make({0, 0, 130, 130});
+        auto view = ChatAvatarImageView::standartUserInfoAvatar();
         EXPECT_EQ(view->sourceType(), ChatAvatarImageView::GroupChat) << "made as a group chat's";
         view->setSourceType(c.sourceType);
         view->setShowsOwnUser(c.ownUser);
@@ -104,6 +112,7 @@ TEST_F(ChatAvatarTest, MenuOffersWhatTheSourceAndStateAllow) {
         if (c.hasPhoto) user->photo_small = photo;
         view->setUser(user);
         EXPECT_EQ(menuKeys(*view), c.keys) << c.name;
+        if (!c.hasPhoto) waitForPicture(view);
     }
 
     auto busy = groupAvatar(12);
