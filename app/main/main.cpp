@@ -27,6 +27,8 @@
 #include "app/CallHistoryPaneScreens.h"
 #include "app/CallScreensShellAdapter.h"
 #include "app/ConferenceShellAdapter.h"
+#include "app/OpenPanelFileUtilsHost.h"
+#include "app/OwnPhotoLinks.h"
 #include "app/LoginWindow.h"
 #include "app/PushChannelRoots.h"
 #include "app/Sorvanta.h"
@@ -277,6 +279,9 @@ int main(int argc, char** argv) {
     lumoro::addCallCenterLinks(accountTabLinks, callCenter);
     // "Account.Control": the monitoring boxes the user may restart.
     accountTabLinks.openRemoteControl = [&api] { lumoro::openRemoteControlSheet(&api); };
+    lumoro::addOwnPhotoLinks(accountTabLinks, fileStore);
+    // Files and pictures are chosen in the platform's open dialog.
+    lumoro::FileUtilsHost::install(std::make_shared<lumoro::OpenPanelFileUtilsHost>());
     conversationScreens.setAccountContext(&accountContext, std::move(accountTabLinks));
 
     lumoro::ShellContext context;

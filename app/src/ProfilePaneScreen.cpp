@@ -1,5 +1,6 @@
 #include "app/ProfilePaneScreen.h"
 
+#include "app/RightViewController.h"
 #include "app/Sorvanta.h"
 #include "app/neighbours/ShellChat.h"
 #include "chat/engine/UserDisplayTexts.h"
@@ -16,6 +17,14 @@ ProfilePaneScreen::ProfilePaneScreen(plat::Rect frame)
         Sorvanta* application = Sorvanta::sharedInstance();
         if (!application || !user) return;
         application->showMessagesWithUser(ChatUserRef{user->n_id, user->phone, fullName(user)}, std::any());
+    };
+    // Shared media: the right pane's grid of the conversation's photos.
+    links.showSharedMedia = [](const std::shared_ptr<TL_conversation>& conversation) {
+        auto* right = dynamic_cast<RightViewController*>(Sorvanta::rightViewController());
+        if (right)
+            right->showCollectionPage(conversation);
+        else
+            LUM_LOG_WARN("shared media: no right pane");
     };
     screen_->setLinks(std::move(links));
 }

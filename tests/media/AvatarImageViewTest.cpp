@@ -9,9 +9,13 @@
 #include <mutex>
 #include <vector>
 
+#include "HeldDownloads.h"
+#include "foundation/Notification.h"
+#include "foundation/NotificationNames.h"
 #include "foundation/images/NamedImages.h"
 #include "media/images/OVAvatarImageView.h"
 #include "platform/ui/Image.h"
+#include "schema/Schema.h"
 #include "testsupport/TestEnvironment.h"
 
 using lumoro::AvatarRecord;
@@ -38,17 +42,7 @@ std::shared_ptr<AvatarRecord> ada() {
     return user;
 }
 
-// Holds every item until the test releases it with the bytes it chooses.
-class HeldQueue : public lumoro::DownloadQueue {
-public:
-    void add(const lumoro::DownloadItemPtr& item) override {
-        std::lock_guard lock(mutex);
-        held.push_back(item);
-    }
-    void remove(const lumoro::DownloadItemPtr&) override {}
-    std::mutex mutex;
-    std::vector<lumoro::DownloadItemPtr> held;
-};
+using HeldQueue = media_test::HeldDownloads;
 
 class AvatarTest : public ::testing::Test {
 protected:
@@ -192,4 +186,55 @@ TEST_F(AvatarTest, PhotoThatIsNoPictureFallsBackToInitials) {
     ASSERT_TRUE(testsupport::pumpUntil([&] {
         return view->image() && view->cacheDictionary()->roundImageFromMemoryByHash(view->currentHash()) == view->image();
     }));
+}
+
+namespace {
+
+void post(const char* name, const char* key, std::any record) {
+    lumoro::Notification::performData(name, std::make_shared<lumoro::UserInfo>(lumoro::UserInfo{{key, std::move(record)}}));
+}
+
+}  // namespace
+
+TEST_F(AvatarTest, EventBusChangesOfTheShownRecordRebuildIt) {
+    auto queue = std::make_shared<HeldQueue>();
+    lumoro::DownloadQueue::setShared(queue);
+    auto view = OVAvatarImageView::standartTableAvatar();
+    view->setUser(ada());
+    ASSERT_EQ(view->text(), "al");
+    // Each text picture is drawn on a global queue: the test waits for it.
+    auto drawn = [](const std::shared_ptr<OVAvatarImageView>& v) {
+        return testsupport::pumpUntil([&] { return v->cacheDictionary()->roundImageFromMemoryByHash(v->currentHash()) != nullptr; });
+    };
+    ASSERT_TRUE(drawn(view));
+
+    // Another user's photo changes nothing here.
+    auto photo = lumoro::TL_userProfilePhoto::create(1, lumoro::TL_fileLocation::create(1, 9101, 1, 5),
+                                                     lumoro::TL_fileLocation::create(1, 9102, 1, 5));
+    std::shared_ptr<lumoro::SVUser> other = lumoro::TL_userContact::create(6, "grace", "hopper", 0, "", photo, nullptr);
+    post(lumoro::USER_UPDATE_PHOTO, lumoro::KEY_USER, other);
+    // The same user with a new photo: its download starts.
+    std::shared_ptr<lumoro::SVUser> same = lumoro::TL_userContact::create(5, "ada", "lovelace", 0, "", photo, nullptr);
+    post(lumoro::USER_UPDATE_PHOTO, lumoro::KEY_USER, same);
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        std::lock_guard lock(queue->mutex);
+        return !queue->held.empty();
+    }));
+    EXPECT_EQ(queue->held.size(), 1u) << "only the shown user's";
+    ASSERT_TRUE(view->fileLocation());
+    EXPECT_EQ(view->fileLocation()->volume_id, 9101);
+
+    // A chat's new title reaches a chat view of that id only.
+    auto team = std::make_shared<AvatarRecord>();
+    team->n_id = 70;
+    team->title = "team";
+    auto chatView = OVAvatarImageView::standartTableAvatar();
+    chatView->setChat(team);
+    ASSERT_EQ(chatView->text(), "t");
+    ASSERT_TRUE(drawn(chatView));
+    std::shared_ptr<lumoro::SVChat> renamed = lumoro::TL_chat::create(70, "builders", nullptr, 2, 0, false, 1);
+    post(lumoro::CHAT_UPDATE_TITLE, lumoro::KEY_CHAT, renamed);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return chatView->text() == "b"; }));
+    ASSERT_TRUE(drawn(chatView));
+    EXPECT_EQ(view->fileLocation()->volume_id, 9101) << "the user view is left alone";
 }

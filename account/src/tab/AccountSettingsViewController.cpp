@@ -19,6 +19,7 @@
 #include "platform/core/MainQueue.h"
 #include "service/LocalFolderSet.h"
 #include "service/lumRestfulAPI.h"
+#include "uikit/images/BTRImageView.h"
 #include "uikit/images/OVImageUtils.h"
 
 #include "platform/core/Log.h"
@@ -90,6 +91,14 @@ void AccountSettingsViewController::loadView() {
                                                                                  plat::Color::rgb(0.86, 0.87, 0.89, 1)),
                                                              {kAvatarSize, kAvatarSize}));
     containerView_->addSubview(avatarImageView_);
+    if (links_.makeAvatarView) linkedAvatarView_ = links_.makeAvatarView(avatarImageView_->frame());
+    if (linkedAvatarView_) {
+        linkedAvatarView_->setAutoresizingMask(mask::MinXMargin | mask::MaxXMargin);
+        avatarImageView_->setHidden(true);
+        // Until it has a picture of its own, the grey circle of the plain one.
+        if (!linkedAvatarView_->image()) linkedAvatarView_->setImage(avatarImageView_->image());
+        containerView_->addSubview(linkedAvatarView_);
+    }
     if (stored) askForHeadImage(*stored);
 
     nameTextField_ = makeTabLabel(plat::Rect{W / 2 - 40, 170, W, 40});
@@ -216,6 +225,8 @@ void AccountSettingsViewController::showHeadImage(const plat::ImagePtr& picture)
     if (!shown) shown = plat::Image::fromFile(plat::bundle::resourcePath("TabIconContacts", "png"));
     if (!shown) return;  // no placeholder art in this bundle: the avatar keeps its own
     avatarImageView_->setImage(picture ? OVImageUtils::roundedImageNew(picture, picture->size()) : shown);
+    if (linkedAvatarView_ && picture)
+        linkedAvatarView_->setImage(OVImageUtils::roundedImageNew(picture, linkedAvatarView_->frame().size));
 }
 
 void AccountSettingsViewController::showUpdateChatPhotoBox() {

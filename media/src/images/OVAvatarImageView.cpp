@@ -6,10 +6,15 @@
 #include <mutex>
 
 #include "foundation/DataEncoding.h"
+#include "foundation/Notification.h"
+#include "foundation/NotificationNames.h"
 #include "foundation/StringUtils.h"
 #include "foundation/images/AttributedText.h"
 #include "foundation/images/NamedImages.h"
+#include "media/images/AvatarRecordOf.h"
 #include "platform/core/DispatchQueue.h"
+#include "platform/core/Log.h"
+#include "schema/Schema.h"
 #include "platform/core/MainQueue.h"
 #include "platform/ui/BezierPath.h"
 #include "platform/ui/GraphicsContext.h"
@@ -59,6 +64,12 @@ std::string firstCharacter(const std::string& text) {
     return text.substr(0, std::min(length, text.size()));
 }
 
+std::string trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 std::string upperCased(std::string text) {
     for (char& c : text)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -72,7 +83,43 @@ plat::ImagePtr placeholderImage(plat::Size size) {
 
 }  // namespace
 
-OVAvatarImageView::OVAvatarImageView(plat::Rect frame) : BTRImageView(frame) {}
+OVAvatarImageView::OVAvatarImageView(plat::Rect frame) : BTRImageView(frame) {
+    std::weak_ptr<int> alive = busToken_;
+    auto onUser = [this, alive](const NotificationEvent& event) {
+        if (alive.expired() || !event.userInfo) return;
+        const auto* user = event.userInfo->get<std::shared_ptr<SVUser>>(KEY_USER);
+        if (!user || !*user) return;
+        recordChanged(User, avatarRecordOfUser(**user), trimmed((*user)->first_name + " " + (*user)->last_name));
+    };
+    auto onChat = [this, alive](const NotificationEvent& event) {
+        if (alive.expired() || !event.userInfo) return;
+        const auto* chat = event.userInfo->get<std::shared_ptr<SVChat>>(KEY_CHAT);
+        if (!chat || !*chat) return;
+        recordChanged(Chat, avatarRecordOfChat(**chat), (*chat)->title);
+    };
+    const std::shared_ptr<const void> token = busToken_;
+    Notification::addObserver(token, USER_UPDATE_PHOTO, onUser);
+    Notification::addObserver(token, USER_UPDATE_NAME, onUser);
+    Notification::addObserver(token, CHAT_UPDATE_PHOTO, onChat);
+    Notification::addObserver(token, CHAT_UPDATE_TITLE, onChat);
+}
+
+OVAvatarImageView::~OVAvatarImageView() { Notification::removeObserver(busToken_.get()); }
+
+void OVAvatarImageView::recordChanged(Kind kind, const AvatarRecordPtr& changed, const std::string& fullText) {
+    if (kind_ != kind || !record_ || !changed || record_->n_id != changed->n_id) return;
+    bool rebuildIt;
+    if (!changed->photo_small)
+        rebuildIt = text_ != firstCharacter(fullText);
+    else
+        rebuildIt = !fileLocationSmall_ || fileLocationSmall_->hashCacheKey() != changed->photo_small->hashCacheKey();
+    if (kind == Chat) LUM_LOG_INFO("rebuild chat photo %s", rebuildIt ? "true" : "false");
+    if (!rebuildIt) return;
+    record_.reset();  // so the same id is set again
+    isNeedPlaceholder_ = false;
+    setRecord(kind, changed, true);
+    isNeedPlaceholder_ = true;
+}
 
 std::shared_ptr<OVAvatarImageView> OVAvatarImageView::preset(plat::Rect frame, const ImageCachePtr& cache,
                                                              plat::Font font) {

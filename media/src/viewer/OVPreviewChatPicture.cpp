@@ -1,5 +1,7 @@
 #include "media/viewer/OVPreviewChatPicture.h"
 
+#include "media/images/AvatarRecordOf.h"
+
 #include "chat/engine/FileLocationExtensions.h"
 #include "foundation/FileUtils.h"
 #include "platform/core/MainQueue.h"
@@ -36,12 +38,7 @@ std::optional<std::filesystem::path> onDiskOrFetch(OVPreviewItem& item, PictureF
 }  // namespace
 
 void PictureFetch::start(OVPreviewItem& owner, const std::shared_ptr<SVFileLocation>& location, bool dropWhenDone) {
-    auto picture = std::make_shared<SVPictureLocation>();
-    picture->volume_id = location->volume_id;
-    picture->local_id = location->local_id;
-    picture->secret = location->secret;
-    picture->dc_id = location->dc_id;
-    picture->path = std::filesystem::path(FileUtils::path()) / picture->cacheKey();
+    SVPictureLocationPtr picture = pictureLocationOf(location);
     item_ = DownloadItem::photoItem(picture, 0);
     if (!item_) return;
     auto listener = DownloadEventListener::initWithItem(item_);

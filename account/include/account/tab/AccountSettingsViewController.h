@@ -70,6 +70,8 @@ public:
     const std::shared_ptr<plat::TextField>& firstNameField() const { return firstNameField_; }
     const std::shared_ptr<plat::TextField>& lastNameField() const { return lastNameField_; }
     const std::shared_ptr<plat::ImageView>& avatarImageView() const { return avatarImageView_; }
+    // The avatar the links made, shown in place of the plain one; or none.
+    const std::shared_ptr<BTRImageView>& linkedAvatarView() const { return linkedAvatarView_; }
     const std::shared_ptr<OVMenuPopover>& menuResolutionScreen() const { return menuResolutionScreen_; }
     const std::shared_ptr<VideoResolutionChoice>& resolutionChoice() const { return resolutionChoice_; }
 
@@ -92,6 +94,7 @@ private:
     std::shared_ptr<plat::ScrollView> scrollView_;
     std::shared_ptr<FlippedView> containerView_, defaultView_, editView_;
     std::shared_ptr<plat::ImageView> avatarImageView_;
+    std::shared_ptr<BTRImageView> linkedAvatarView_;
     std::shared_ptr<plat::TextField> nameTextField_, firstNameField_, lastNameField_;
     std::vector<std::shared_ptr<UserInfoShortButtonView>> rows_;
     std::vector<std::string> rowKeys_;

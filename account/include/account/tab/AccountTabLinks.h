@@ -9,10 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ui/Geometry.h"
 #include "platform/ui/Image.h"
 
 namespace lumoro {
 
+class BTRImageView;
 class OVViewController;
 
 struct AccountNames {
@@ -25,6 +27,9 @@ struct AccountTabLinks {
     std::function<void()> openDocuments, openRemoteControl;
     // The photo row. Unset: the picture taker, whose accepted picture goes to updateChatPhoto.
     std::function<void()> showPhotoPicker;
+    // Makes the avatar shown at the top of the screen (with its own photo
+    // menu and upload progress); unset: a plain picture.
+    std::function<std::shared_ptr<BTRImageView>(plat::Rect frame)> makeAvatarView;
     // Sends a new own photo (the photo update of the media screens); unset: a log line.
     std::function<void(plat::ImagePtr)> updateChatPhoto;
     // Readies the own user's picture viewer each time the tab appears; unset: nothing.

@@ -36,7 +36,11 @@ public:
     enum Kind : int32_t { User = 0, Chat = 1, Text = 2 };
     static constexpr int32_t kNotificationsUserId = 777000;
 
+    // Follows the event bus from the start: photo and name changes of the
+    // user shown ("USER_UPDATE_PHOTO", "USER_UPDATE_NAME") and photo and
+    // title changes of the chat shown ("CHAT_UPDATE_PHOTO", "CHAT_UPDATE_TITLE").
     explicit OVAvatarImageView(plat::Rect frame = {});
+    ~OVAvatarImageView() override;
 
     // The presets: frame, the per-size cache they share and their font.
     static std::shared_ptr<OVAvatarImageView> standartTableAvatar();                 // 50 points
@@ -66,6 +70,9 @@ public:
     static plat::Color gradientBottom(int32_t index);
 
     int32_t kind() const { return kind_; }
+    const AvatarRecordPtr& record() const { return record_; }
+    const plat::Font& avatarFont() const { return font_; }
+    bool takeBigPhoto() const { return takeBigPhoto_; }
     const std::string& text() const { return text_; }
     uint64_t currentHash() const { return currentHash_; }
     const ImageCachePtr& cacheDictionary() const { return cacheDictionary_; }
@@ -80,6 +87,11 @@ public:
     // Told of every picture the view shows, for owners that show it elsewhere
     // too (a toolbar button).
     void setImageChangedHandler(std::function<void(const plat::ImagePtr&)> handler) { imageChanged_ = std::move(handler); }
+
+    // A change of the record shown: rebuilt (keeping the old picture until the
+    // new one is ready) when its photo changed, or when it has none and the
+    // text shown is not the one the record gives.
+    void recordChanged(Kind kind, const AvatarRecordPtr& changed, const std::string& fullText);
 
     // The process-wide photo caches (unrounded photos by location hash).
     static ImageCache& photosSmallCache();
@@ -108,6 +120,7 @@ private:
     DownloadEventListenerPtr downloadListener_;
     uint64_t currentHash_ = 0;
     std::function<void(const plat::ImagePtr&)> imageChanged_;
+    std::shared_ptr<int> busToken_ = std::make_shared<int>(0);
 };
 using OVAvatarImageViewPtr = std::shared_ptr<OVAvatarImageView>;
 

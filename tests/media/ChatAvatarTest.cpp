@@ -1,0 +1,213 @@
+// The chat avatar with upload offscreen: its menu by source and state, the
+// minimum-size check, the JPEG handed to the photo upload, the overlay of a
+// running update (kept across views of the same id), cancelling, and the
+// file store's head-image upload at the loopback test service.
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "FileStoreFixture.h"
+#include "media/images/ChatAvatarImageView.h"
+#include "foundation/images/ImageUtils.h"
+#include "media/images/FileStoreAvatarUpload.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Image.h"
+
+using lumoro::AvatarPhotoUpload;
+using lumoro::ChatAvatarImageView;
+
+namespace {
+
+// An upload the test ends by hand.
+class HeldUpload : public AvatarPhotoUpload {
+public:
+    int32_t uploadState() const override { return state; }
+    void cancel() override { state = 4, cancelled = true; }
+    int32_t state = 1;
+    bool cancelled = false;
+    Finished finished;
+};
+
+struct Started {
+    std::string jpeg;
+    int32_t sourceType = -1;
+    int32_t lockId = 0;
+    std::shared_ptr<HeldUpload> upload;
+};
+
+class ChatAvatarTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ChatAvatarImageView::lockDictionary().clear();
+        AvatarPhotoUpload::setStarter([this](const std::string& jpeg, int32_t type, int32_t id,
+                                             AvatarPhotoUpload::Finished finished) {
+            auto upload = std::make_shared<HeldUpload>();
+            upload->finished = std::move(finished);
+            started.push_back({jpeg, type, id, upload});
+            return upload;
+        });
+    }
+    void TearDown() override {
+        AvatarPhotoUpload::setStarter(nullptr);
+        ChatAvatarImageView::lockDictionary().clear();
+    }
+
+    // The avatar's text picture is drawn on a global queue: a test waits for
+    // it, so no drawing outlives the test.
+    static void waitForPicture(const std::shared_ptr<ChatAvatarImageView>& view) {
+        ASSERT_TRUE(testsupport::pumpUntil([&] {
+            return view->cacheDictionary() && view->cacheDictionary()->roundImageFromMemoryByHash(view->currentHash());
+        }));
+    }
+    static std::shared_ptr<ChatAvatarImageView> groupAvatar(int32_t chatId) {
+        auto view = ChatAvatarImageView::standartUserInfoAvatar();
+        auto chat = std::make_shared<lumoro::AvatarRecord>();
+        chat->n_id = chatId;
+        chat->title = "team";
+        view->setChat(chat);
+        waitForPicture(view);
+        return view;
+    }
+    static std::vector<std::string> menuKeys(ChatAvatarImageView& view) {
+        std::vector<std::string> keys;
+        for (const auto& entry : view.contextMenuEntries()) keys.push_back(entry.key);
+        return keys;
+    }
+
+    std::vector<Started> started;
+};
+
+}  // namespace
+
+TEST_F(ChatAvatarTest, MenuOffersWhatTheSourceAndStateAllow) {
+    auto photo = std::make_shared<lumoro::SVPictureLocation>();
+    photo->volume_id = 77;
+    struct Case {
+        const char* name;
+        int32_t sourceType;
+        bool ownUser;
+        bool hasPhoto;
+        std::vector<std::string> keys;
+    };
+    const Case cases[] = {
+        {"someone else's profile", ChatAvatarImageView::OwnProfile, false, true, {}},
+        {"own profile without photo", ChatAvatarImageView::OwnProfile, true, false, {"Profile.UpdatePhoto"}},
+        {"own profile with photo", ChatAvatarImageView::OwnProfile, true, true,
+         {"Profile.UpdatePhoto", "Profile.RemovePhoto"}},
+        {"group chat", ChatAvatarImageView::GroupChat, false, false, {"Profile.UpdatePhoto"}},
+        {"broadcast list with photo", ChatAvatarImageView::BroadcastList, false, true,
+         {"Profile.UpdatePhoto", "Profile.RemovePhoto"}},
+    };
+    for (const Case& c : cases) {
+        auto view = ChatAvatarImageView::standartUserInfoAvatar();
+        EXPECT_EQ(view->sourceType(), ChatAvatarImageView::GroupChat) << "made as a group chat's";
+        view->setSourceType(c.sourceType);
+        view->setShowsOwnUser(c.ownUser);
+        auto user = std::make_shared<lumoro::AvatarRecord>();
+        user->n_id = 31;
+        user->first_name = "ada";
+        if (c.hasPhoto) user->photo_small = photo;
+        view->setUser(user);
+        EXPECT_EQ(menuKeys(*view), c.keys) << c.name;
+        if (!c.hasPhoto) waitForPicture(view);
+    }
+
+    auto busy = groupAvatar(12);
+    busy->updateChatPhoto(plat::Image::filled({120, 120}, plat::Color::rgb(0, 0, 1)));
+    EXPECT_EQ(menuKeys(*busy), std::vector<std::string>{"Profile.CancelPhotoUpload"}) << "during an update";
+}
+
+TEST_F(ChatAvatarTest, SmallPicturesAreRefusedAndAHundredPointsGoAsJpeg) {
+    auto view = groupAvatar(40);
+    plat::log::Capture log;
+    struct Case {
+        plat::Size size;
+        int code;
+        bool uploads;
+    };
+    const Case cases[] = {
+        {{99, 300}, 1, false}, {{300, 99}, 1, false}, {{100, 100}, 0, false}, {{100, 100}, 1, true},
+    };
+    for (const Case& c : cases) {
+        const size_t before = started.size();
+        view->pictureTakerValidated(c.code, plat::Image::filled(c.size, plat::Color::rgb(1, 0.5, 0)));
+        EXPECT_EQ(started.size() - before, c.uploads ? 1u : 0u) << c.size.width << "x" << c.size.height << " code "
+                                                                << c.code;
+    }
+    EXPECT_TRUE(log.contains("photo refused"));
+    view->pictureTakerValidated(1, nullptr);
+    ASSERT_EQ(started.size(), 1u);
+    const std::string& jpeg = started[0].jpeg;
+    ASSERT_GE(jpeg.size(), 3u);
+    EXPECT_EQ(jpeg.substr(0, 2), std::string("\xFF\xD8", 2));
+    auto decoded = plat::Image::fromData(jpeg);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->pixelWidth(), 100);
+    EXPECT_EQ(started[0].sourceType, ChatAvatarImageView::GroupChat);
+    EXPECT_EQ(started[0].lockId, 40);
+}
+
+TEST_F(ChatAvatarTest, RunningUpdateShowsTheOverlayKeepsItAfterUploadAndReturnsInANewView) {
+    auto view = groupAvatar(51);
+    EXPECT_TRUE(view->progressContainer()->isHidden());
+    view->updateChatPhoto(plat::Image::filled({200, 200}, plat::Color::rgb(0, 1, 0)));
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_FALSE(view->progressContainer()->isHidden());
+    EXPECT_DOUBLE_EQ(view->progressContainer()->layer()->opacity(), ChatAvatarImageView::kOverlayOpacity);
+    EXPECT_TRUE(view->progressContainer()->layer()->animationForKey("opacity")) << "faded in";
+    EXPECT_EQ(ChatAvatarImageView::lockDictionary().count(51), 1u);
+
+    started[0].upload->state = 2;
+    started[0].upload->finished();
+    EXPECT_FLOAT_EQ(view->progress()->currentProgress(), 90);
+    EXPECT_FALSE(view->progressContainer()->isHidden()) << "the overlay stays until cancelled";
+
+    // A header rebuilt during the update shows it again at once, without the fade.
+    auto rebuilt = groupAvatar(51);
+    rebuilt->rebuild();
+    EXPECT_EQ(rebuilt->updaterItem(), view->updaterItem());
+    EXPECT_FALSE(rebuilt->progressContainer()->isHidden());
+    EXPECT_FALSE(rebuilt->progressContainer()->layer()->animationForKey("opacity"));
+    auto other = groupAvatar(52);
+    other->rebuild();
+    EXPECT_TRUE(other->progressContainer()->isHidden());
+    EXPECT_FALSE(other->updaterItem());
+
+    view->cancelUploading();
+    EXPECT_TRUE(started[0].upload->cancelled);
+    EXPECT_FALSE(view->updaterItem());
+    EXPECT_EQ(ChatAvatarImageView::lockDictionary().count(51), 0u);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return view->progressContainer()->isHidden(); }))
+        << "hidden when the fade ends";
+}
+
+TEST_F(ChatAvatarTest, RemovingThePhotoStartsNoUpload) {
+    auto view = groupAvatar(60);
+    view->updateChatPhoto(nullptr);
+    EXPECT_TRUE(started.empty());
+    EXPECT_TRUE(view->progressContainer()->isHidden());
+}
+
+class HeadImageUploadTest : public media_test::FileStoreFixture {};
+
+TEST_F(HeadImageUploadTest, OwnPhotoIsStoredPlainAsTheCardHeadImage) {
+    AvatarPhotoUpload::setStarter(lumoro::FileStoreAvatarUpload::starterFor(client));
+    const std::string jpeg = *lumoro::compressImage(*plat::Image::filled({100, 100}, plat::Color::rgb(1, 0, 0)), 0.7f);
+    bool finished = false;
+    auto upload = AvatarPhotoUpload::start(jpeg, ChatAvatarImageView::OwnProfile, 1001, [&] { finished = true; });
+    EXPECT_EQ(upload->uploadState(), 1);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return finished; }));
+    AvatarPhotoUpload::setStarter(nullptr);
+    EXPECT_EQ(upload->uploadState(), 2);
+    const std::string name = std::static_pointer_cast<lumoro::FileStoreAvatarUpload>(upload)->remoteName();
+    EXPECT_TRUE(std::regex_match(name, std::regex("bizcard_[0-9a-f]{32}_head\\.jpg"))) << name;
+    auto posts = service.requestsTo("POST", "/mobrik/" + name);
+    ASSERT_EQ(posts.size(), 1u);
+    const auto& part = posts[0].files.at("myfile");
+    EXPECT_EQ(part.filename, name);
+    EXPECT_EQ(part.contentType, "image/jpeg");
+    EXPECT_EQ(part.content, jpeg) << "head images are stored as they are";
+}
