@@ -60,9 +60,13 @@ TEST_F(ProcessTest, APictureChosenThroughTheAttachButtonIsUploadedEncryptedAndTh
         return app.waitForLog("conversation with 7881000002 opened from the list", 2);
     }, 30)) << app.log();
 
-    clickAt((*window)[0] + (*window)[2] - kAttachButtonFromCorner.first,
-            (*window)[1] + (*window)[3] - kAttachButtonFromCorner.second);
-    ASSERT_TRUE(app.waitForLog("open panel shown", 15)) << app.log();
+    shoot("process-attach-composer.png");
+    // The composer takes clicks once the opened conversation is laid out.
+    ASSERT_TRUE(waitFor([&] {
+        clickAt((*window)[0] + (*window)[2] - kAttachButtonFromCorner.first,
+                (*window)[1] + (*window)[3] - kAttachButtonFromCorner.second);
+        return app.waitForLog("open panel shown", 2);
+    }, 30)) << app.log();
     ASSERT_TRUE(waitFor([&] {
         return firstLine(x.env() + "xdotool getwindowfocus getwindowname 2>/dev/null") == "Open";
     }, 15)) << "the file chooser never took the keyboard";
@@ -118,6 +122,11 @@ TEST_F(ProcessTest, APictureChosenThroughTheAttachButtonIsUploadedEncryptedAndTh
     EXPECT_EQ(sent->mFilename.value_or(""), name);
     EXPECT_EQ(to, "7881000002");
     shoot("process-attach-sent.png");
+    // The keyboard comes back to the main window with a click into the composer.
+    ASSERT_TRUE(waitFor([&] {
+        clickAt((*window)[0] + (*window)[2] * 65 / 100, (*window)[1] + (*window)[3] - 29);
+        return waitForKeyboardFocus(2);
+    }, 20));
     xdotool("key ctrl+q");
     EXPECT_EQ(app.wait(30), 0) << app.log();
 }
