@@ -21,6 +21,7 @@
 #include "app/BizcardShellDirectory.h"
 #include "app/EngineShellChat.h"
 #include "app/ProfileToolbarScreens.h"
+#include "app/ShellFileUtilsHost.h"
 #include "app/ShellPaneScreens.h"
 #include "chat/ui/conversation/EmojiViewController.h"
 #include "app/CallCenterAccountLinks.h"
@@ -185,6 +186,7 @@ int main(int argc, char** argv) {
     const auto notifications = plat::DesktopNotifications::standard();
 
     lumoro::EngineShellChat chat;
+    lumoro::FileUtilsHost::install(std::make_shared<lumoro::ShellFileUtilsHost>());
     // The session's company directory, fetched once signed in.
     lumoro::DirectoryHolder::install(&cards);
     lumoro::BizcardShellDirectory directory(cards);

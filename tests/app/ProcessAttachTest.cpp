@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "ProcessFixture.h"
+#include "foundation/DataEncoding.h"
 #include "media/filestore/qorbUtils.h"
 #include "store/lumMessage.h"
 
@@ -28,16 +29,6 @@ std::string firstLine(const std::string& command) {
     return out.substr(0, out.find('\n'));
 }
 
-std::string hexOf(const std::string& bytes) {
-    static const char* digits = "0123456789abcdef";
-    std::string hex;
-    for (unsigned char c : bytes) {
-        hex += digits[c >> 4];
-        hex += digits[c & 15];
-    }
-    return hex;
-}
-
 TEST_F(ProcessTest, APictureChosenThroughTheAttachButtonIsUploadedEncryptedAndThenSentToBob) {
     if (!testsupport::Kamailio::available() || !hasTool("openssl") || !hasTool("convert") || !hasTool("identify"))
         GTEST_SKIP() << "kamailio, openssl or ImageMagick is not installed";
@@ -52,19 +43,13 @@ TEST_F(ProcessTest, APictureChosenThroughTheAttachButtonIsUploadedEncryptedAndTh
     AppRun app(LUMORO_APP_PATH, {}, home, x.display());
     ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
 
-    ASSERT_TRUE(chat.push("7881000001", pushedText("7881000002", "7881000001", "hi", "bob-hi")));
-    const auto window = windowGeometry();
-    ASSERT_TRUE(window);
-    ASSERT_TRUE(waitFor([&] {
-        clickAt((*window)[0] + kFirstConversationRow.first, (*window)[1] + kFirstConversationRow.second);
-        return app.waitForLog("conversation with 7881000002 opened from the list", 2);
-    }, 30)) << app.log();
+    std::array<int, 4> window{};
+    ASSERT_NO_FATAL_FAILURE(openBobsConversation(chat, app, window));
 
-    shoot("process-attach-composer.png");
     // The composer takes clicks once the opened conversation is laid out.
     ASSERT_TRUE(waitFor([&] {
-        clickAt((*window)[0] + (*window)[2] - kAttachButtonFromCorner.first,
-                (*window)[1] + (*window)[3] - kAttachButtonFromCorner.second);
+        clickAt(window[0] + window[2] - kAttachButtonFromCorner.first,
+                window[1] + window[3] - kAttachButtonFromCorner.second);
         return app.waitForLog("open panel shown", 2);
     }, 30)) << app.log();
     ASSERT_TRUE(waitFor([&] {
@@ -97,7 +82,8 @@ TEST_F(ProcessTest, APictureChosenThroughTheAttachButtonIsUploadedEncryptedAndTh
     std::ofstream(sealed, std::ios::binary) << *stored;
     const fs::path opened = home.dir / "opened.jpg";
     const std::string key = lumoro::qorbUtils::fileKey(name, "7881000001");
-    ASSERT_EQ(testsupport::runCommand("openssl enc -d -aes-128-cbc -K " + hexOf(key) + " -iv " + kFileStoreInitVector +
+    ASSERT_EQ(testsupport::runCommand("openssl enc -d -aes-128-cbc -K " +
+                                      lumoro::hexadecimalString(lumoro::ByteBuffer(key.begin(), key.end())) + " -iv " + kFileStoreInitVector +
                                       " -in '" + sealed.string() + "' -out '" + opened.string() + "'")
                   .status,
               0);
@@ -124,7 +110,7 @@ TEST_F(ProcessTest, APictureChosenThroughTheAttachButtonIsUploadedEncryptedAndTh
     shoot("process-attach-sent.png");
     // The keyboard comes back to the main window with a click into the composer.
     ASSERT_TRUE(waitFor([&] {
-        clickAt((*window)[0] + (*window)[2] * 65 / 100, (*window)[1] + (*window)[3] - 29);
+        clickAt(window[0] + window[2] * 65 / 100, window[1] + window[3] - 29);
         return waitForKeyboardFocus(2);
     }, 20));
     xdotool("key ctrl+q");

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "Backend.h"
+#include "FileDialogFilter.h"
 #include "Widgets.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
@@ -19,12 +20,6 @@ std::function<void(OpenPanel&)>& openShownHandler() {
     return handler;
 }
 
-QString openFilterFor(const std::vector<std::string>& types) {
-    if (types.empty()) return {};
-    QStringList patterns;
-    for (const auto& t : types) patterns << QStringLiteral("*.") + QString::fromStdString(t);
-    return patterns.join(' ');
-}
 
 }  // namespace
 
@@ -60,7 +55,7 @@ void OpenPanel::beginSheetModalForWindow(Window* window, Completion completion) 
     // Without a title of ours the dialog keeps its own ("Open").
     if (!title_.empty()) dialog->setWindowTitle(QString::fromStdString(title_));
     if (!directory_.empty()) dialog->setDirectory(QString::fromStdString(directory_.string()));
-    if (const QString filter = openFilterFor(allowedFileTypes_); !filter.isEmpty()) dialog->setNameFilter(filter);
+    if (const QString filter = qt::fileDialogNameFilter(allowedFileTypes_); !filter.isEmpty()) dialog->setNameFilter(filter);
     dialog->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
     impl_->dialog = dialog;
     impl_->answered = false;

@@ -1,0 +1,16 @@
+#pragma once
+// The file utilities' host in the running program: their alerts (the size
+// alert of files of 1 GiB or more, the refused files of a drop) show as
+// alerts on the main window instead of only in the log. Everything else is
+// the base host's.
+
+#include "foundation/FileUtilsHost.h"
+
+namespace lumoro {
+
+class ShellFileUtilsHost : public FileUtilsHost {
+public:
+    void alert(const std::string& title, const std::string& text) override;
+};
+
+}  // namespace lumoro
