@@ -21,13 +21,13 @@
 #include "app/BizcardShellDirectory.h"
 #include "app/EngineShellChat.h"
 #include "app/ProfileToolbarScreens.h"
+#include "app/ShellFileUtilsHost.h"
 #include "app/ShellPaneScreens.h"
 #include "chat/ui/conversation/EmojiViewController.h"
 #include "app/CallCenterAccountLinks.h"
 #include "app/CallHistoryPaneScreens.h"
 #include "app/CallScreensShellAdapter.h"
 #include "app/ConferenceShellAdapter.h"
-#include "app/OpenPanelFileUtilsHost.h"
 #include "app/OwnPhotoLinks.h"
 #include "app/LoginWindow.h"
 #include "app/PushChannelRoots.h"
@@ -188,6 +188,7 @@ int main(int argc, char** argv) {
     const auto notifications = plat::DesktopNotifications::standard();
 
     lumoro::EngineShellChat chat;
+    lumoro::FileUtilsHost::install(std::make_shared<lumoro::ShellFileUtilsHost>());
     // The session's company directory, fetched once signed in.
     lumoro::DirectoryHolder::install(&cards);
     lumoro::BizcardShellDirectory directory(cards);
@@ -280,8 +281,6 @@ int main(int argc, char** argv) {
     // "Account.Control": the monitoring boxes the user may restart.
     accountTabLinks.openRemoteControl = [&api] { lumoro::openRemoteControlSheet(&api); };
     lumoro::addOwnPhotoLinks(accountTabLinks, fileStore);
-    // Files and pictures are chosen in the platform's open dialog.
-    lumoro::FileUtilsHost::install(std::make_shared<lumoro::OpenPanelFileUtilsHost>());
     conversationScreens.setAccountContext(&accountContext, std::move(accountTabLinks));
 
     lumoro::ShellContext context;

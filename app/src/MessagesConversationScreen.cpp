@@ -73,9 +73,10 @@ void MessagesConversationScreen::shareContact(const ChatUserRef& user, const Con
     if (done) done(false);
 }
 
-bool MessagesConversationScreen::sendFile(const std::string& path, bool) {
-    LUM_LOG_INFO("%s not sent: files come with the writing of messages", path.c_str());
-    return false;
+bool MessagesConversationScreen::sendFile(const std::string& path, bool asDocument) {
+    if (!screen_->dialog()) return false;
+    screen_->sendFileInTurn(path, asDocument);
+    return true;
 }
 
 std::string MessagesConversationScreen::nameOf(const TL_conversation& conversation) const {

@@ -77,9 +77,9 @@ TEST_F(ConversationPaneTest, ARowOpensItsConversationWithTheNumbersUserAndItsHis
     EXPECT_EQ(screen->nameOf(*opened), "7881000002");
     EXPECT_TRUE(testsupport::pumpUntil([&] { return screen->screen()->messagesCount() == 4u; }, 15));
     EXPECT_EQ(screen->view(), screen->screen()->view());
-    EXPECT_FALSE(screen->sendFile("/etc/hostname", true));
     screen->drop();
     EXPECT_EQ(screen->dialog(), nullptr);
+    EXPECT_FALSE(screen->sendFile("/etc/hostname", true)) << "no conversation takes the file";
 }
 
 // A desktop notice's reply goes, as written, to the one who sent the notice,

@@ -298,6 +298,18 @@ protected:
         if (!x.screenshot(file)) return std::nullopt;
         return ScreenPixels::load(file);
     }
+    // Bob writes "hi" first, so alice has his conversation; it is opened
+    // from the list. `window`: the main window's geometry.
+    void openBobsConversation(testsupport::ChatService& chat, AppRun& app, std::array<int, 4>& window) const {
+        ASSERT_TRUE(chat.push("7881000001", pushedText("7881000002", "7881000001", "hi", "bob-hi")));
+        const auto geometry = windowGeometry();
+        ASSERT_TRUE(geometry);
+        window = *geometry;
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            clickAt(window[0] + kFirstConversationRow.first, window[1] + kFirstConversationRow.second);
+            return app.waitForLog("conversation with 7881000002 opened from the list", 2);
+        }, 30)) << app.log();
+    }
     void xdotool(const std::string& arguments) const { testsupport::runCommand(x.env() + "xdotool " + arguments); }
     void clickAt(int screenX, int screenY) const {
         xdotool("mousemove " + std::to_string(screenX) + " " + std::to_string(screenY) + " click 1");

@@ -80,17 +80,11 @@ TEST_F(ProcessTest, HoldingTheRecordButtonSendsAVoiceMessageThroughTheFileStore)
     AppRun app(LUMORO_APP_PATH, {}, home, x.display());
     ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
 
-    // Bob writes first, so alice has his conversation.
-    ASSERT_TRUE(chat.push("7881000001", pushedText("7881000002", "7881000001", "hi", "bob-hi")));
-    const auto window = windowGeometry();
-    ASSERT_TRUE(window);
-    ASSERT_TRUE(waitFor([&] {
-        clickAt((*window)[0] + kFirstConversationRow.first, (*window)[1] + kFirstConversationRow.second);
-        return app.waitForLog("conversation with 7881000002 opened from the list", 2);
-    }, 30)) << app.log();
+    std::array<int, 4> window{};
+    ASSERT_NO_FATAL_FAILURE(openBobsConversation(chat, app, window));
 
-    const int buttonX = (*window)[0] + (*window)[2] - kRecordButtonFromCorner.first;
-    const int buttonY = (*window)[1] + (*window)[3] - kRecordButtonFromCorner.second;
+    const int buttonX = window[0] + window[2] - kRecordButtonFromCorner.first;
+    const int buttonY = window[1] + window[3] - kRecordButtonFromCorner.second;
     shoot("process-voice-composer.png");
     const std::string folder = trimmedOutput("printf %s vorlam7881000001kestun | md5sum | cut -d' ' -f1");
     const std::string prefix = "/msgvoice/" + folder + "/voicemsg_";

@@ -87,6 +87,17 @@ public:
     std::vector<std::string> message, info;
 };
 
+class AlertIconView : public View {
+public:
+    AlertIconView(Rect frame, ImagePtr icon) : View(frame), icon_(std::move(icon)) {}
+    void drawRect(const Rect&) override {
+        if (auto* context = GraphicsContext::current()) icon_->drawInRect(*context, bounds());
+    }
+
+private:
+    ImagePtr icon_;
+};
+
 class AlertButton : public View {
 public:
     AlertButton(Rect frame, std::string title, bool isDefault, std::function<void()> action)
@@ -168,19 +179,25 @@ Window& Alert::window() {
 
 void Alert::layout() {
     if (titles_.empty()) titles_.push_back("OK");
-    double textWidthAvailable = kWidth - 2 * kMargin;
+    const double iconSide = icon_ && icon_->isValid() ? std::min(70.0, std::max(icon_->size().width, icon_->size().height)) : 0;
+    const double textLeft = kMargin + (iconSide > 0 ? iconSide + kMargin : 0);
+    double textWidthAvailable = kWidth - kMargin - textLeft;
     auto message = wrap(messageText_, messageFont(), textWidthAvailable);
     auto info = informativeText_.empty() ? std::vector<std::string>{} : wrap(informativeText_, infoFont(), textWidthAvailable);
     double textHeight = message.size() * lineHeight(messageFont()) +
                         (info.empty() ? 0 : kLineGap * 2 + info.size() * lineHeight(infoFont()));
-    double height = kMargin + textHeight + kMargin + kButtonHeight + kMargin;
+    double height = kMargin + std::max(textHeight, iconSide) + kMargin + kButtonHeight + kMargin;
     if (!window_) window_ = std::make_unique<Window>(Rect(0, 0, kWidth, height), WindowStyle::Titled);
     window_->setContentSize({kWidth, height});
     auto content = std::make_shared<AlertContentView>(Rect(0, 0, kWidth, height), [this] { pressButton(0); });
     window_->setContentView(content);
     window_->setTitle(messageText_);
 
-    auto text = std::make_shared<AlertTextView>(Rect(kMargin, kMargin + kButtonHeight + kMargin, textWidthAvailable, textHeight));
+    if (iconSide > 0)
+        content->addSubview(std::make_shared<AlertIconView>(
+            Rect(kMargin, height - kMargin - iconSide, iconSide, iconSide), icon_));
+    auto text = std::make_shared<AlertTextView>(
+        Rect(textLeft, height - kMargin - textHeight, textWidthAvailable, textHeight));
     text->message = std::move(message);
     text->info = std::move(info);
     content->addSubview(text);

@@ -67,6 +67,39 @@ void Pasteboard::setFilePaths(const std::vector<std::string>& paths) {
     replaceContents(data);
 }
 
+void Pasteboard::setContents(const std::optional<std::string>& text, const std::vector<std::string>& paths,
+                             ImagePtr image) {
+    auto* data = new QMimeData;
+    if (text) data->setText(QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size())));
+    if (!paths.empty()) {
+        QList<QUrl> urls;
+        for (const auto& path : paths) urls.push_back(QUrl::fromLocalFile(QString::fromStdString(path)));
+        data->setUrls(urls);
+    }
+    if (image && image->isValid()) data->setImageData(image->impl().image);
+    replaceContents(data);
+}
+
+std::vector<PasteboardItem> Pasteboard::items() const {
+    std::vector<PasteboardItem> items;
+    QClipboard* board = clipboard();
+    const QMimeData* data = board ? board->mimeData() : nullptr;
+    if (!data) return items;
+    // A list of files also offers its URLs as text: that is no text item.
+    if (data->hasText() && !data->hasUrls()) items.push_back({data->text().toStdString(), std::nullopt, false});
+    else if (data->hasText() && data->hasUrls()) {
+        QStringList urlLines;
+        for (const QUrl& url : data->urls()) urlLines << url.toString();
+        const QString text = data->text().trimmed();
+        if (text != urlLines.join('\n') && text != urlLines.join(QStringLiteral("\r\n")))
+            items.push_back({data->text().toStdString(), std::nullopt, false});
+    }
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) items.push_back({std::nullopt, url.toLocalFile().toStdString(), false});
+    if (data->hasImage()) items.push_back({std::nullopt, std::nullopt, true});
+    return items;
+}
+
 std::optional<std::string> Pasteboard::string() const {
     QClipboard* board = clipboard();
     if (!board) return std::nullopt;

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include "Backend.h"
+#include "FileDialogFilter.h"
 #include "Widgets.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
@@ -49,12 +50,6 @@ private:
     SavePanel* panel_;
 };
 
-QString filterFor(const std::vector<std::string>& types) {
-    if (types.empty()) return {};
-    QStringList patterns;
-    for (const auto& t : types) patterns << QStringLiteral("*.") + QString::fromStdString(t);
-    return patterns.join(' ');
-}
 
 }  // namespace
 
@@ -99,7 +94,7 @@ void SavePanel::show(Window* parent) {
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setWindowTitle(QString::fromStdString(title_));
     if (!directory_.empty()) dialog->setDirectory(QString::fromStdString(directory_.string()));
-    if (const QString filter = filterFor(allowedFileTypes_); !filter.isEmpty()) {
+    if (const QString filter = qt::fileDialogNameFilter(allowedFileTypes_); !filter.isEmpty()) {
         dialog->setNameFilter(filter);
         dialog->setDefaultSuffix(QString::fromStdString(allowedFileTypes_.front()));
     }

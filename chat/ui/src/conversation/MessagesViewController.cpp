@@ -72,6 +72,8 @@ void MessagesViewController::loadView() {
     bottomView_->setAutoresizingMask(WidthSizable);
     bottomView_->setSendCallback([this] { sendMessage(); });
     bottomView_->setTypingCallback([this] { sendTyping(); });
+    bottomView_->setAttachCallback([this] { showAttachPanel(); });
+    bottomView_->setPasteCallback([this] { return pasteIntoComposer(); });
     bottomViewChangeSize(MessagesBottomView::kHeight);
     base->addSubview(bottomView_);
 
@@ -254,6 +256,7 @@ void MessagesViewController::viewDidAppear(bool animated) {
     becomeFirstResponder();
     tryRead();
     takeVoiceMessages();
+    takeFiles();
 }
 
 void MessagesViewController::viewWillDisappear(bool animated) {

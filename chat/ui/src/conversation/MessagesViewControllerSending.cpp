@@ -232,6 +232,7 @@ void MessagesViewController::setDelivery(const MessageTableItemPtr& item, Messag
 
 void MessagesViewController::resendItem(const MessageTableItemPtr& item) {
     if (!item || indexOfObject(item.get()) == size_t(-1)) return;
+    if (retryUpload(item)) return;
     if (item->delivery() != MessageTableItem::Delivery::Failed || item->sentJson().empty() || !item->message1()) {
         LUM_LOG_INFO("only a failed own service message is sent again");
         return;
@@ -239,7 +240,10 @@ void MessagesViewController::resendItem(const MessageTableItemPtr& item) {
     if (!dialog_) return;
     const lumMessage& message = *item->message1();
     setDelivery(item, MessageTableItem::Delivery::Sending);
-    if (dialog_->wType == 1) {
+    if (message.mType == 3) {
+        // A document goes to the peer by the post it failed on.
+        postDocument(item, message);
+    } else if (dialog_->wType == 1) {
         // The failed row goes; the telephony service stores the message anew.
         if (item->storedRowId() > 0) store().deleteEntireMessage(item->storedRowId());
         item->setStoredRowId(0);

@@ -9,12 +9,14 @@
 #include "foundation/FileUtils.h"
 #include "foundation/Notification.h"
 #include "foundation/NotificationNames.h"
+#include "bizcard/businessCardUtils.h"
 #include "media/filestore/qorbUtils.h"
 #include "media/voice/OVAudioRecorder.h"
 #include "platform/core/Log.h"
 #include "store/CardFolders.h"
 #include "store/DirectoryUserRecord.h"
 #include "store/lumMessage.h"
+#include "store/sqlBase.h"
 
 namespace lumoro {
 
@@ -42,7 +44,7 @@ void MessagesViewController::sendAudio(const std::optional<std::string>& path) {
         return;
     }
     const std::string fileName = voiceFileName();
-    const fs::path folder = card_folders::getFolderPathForFileType(kVoiceFolderKind);
+    const fs::path folder = cards().getFolderPathForFileType(kVoiceFolderKind);
     std::error_code error;
     fs::create_directories(folder, error);
     fs::copy_file(*path, folder / fileName, fs::copy_options::overwrite_existing, error);
@@ -51,6 +53,8 @@ void MessagesViewController::sendAudio(const std::optional<std::string>& path) {
 
     const std::string own = ownId();
     lumMessage message = lumMessage::initAudioMessageWithContent(fileName, own);
+    // Stamped in milliseconds, as every other own message is.
+    message.mCreateTime = sqlBase::getCurrentTimeMsg();
     message.mFromUUID = own;
     if (dialog_->wType == 1) {
         if (!user_ || user_->lumUserId().empty()) {
@@ -87,13 +91,15 @@ void MessagesViewController::uploadVoice(const std::string& fileName, const Mess
                                          const lumMessage& message) {
     std::weak_ptr<MessagesViewController> weak = std::static_pointer_cast<MessagesViewController>(shared_from_this());
     auto dialog = dialog_;
-    qorbUtils::shareAmazonS3().uploadFile(
-        fileName, "", kVoiceFolderKind, ownId(),
-        [weak, item, message, dialog](const plat::Value&, const std::optional<FileStoreError>& error) {
+    cards().uploadImageFileASI(
+        fileName, 0, kVoiceFolderKind, ownId(),
+        [weak, item, message, dialog, fileName](const std::string&, const std::optional<FileStoreError>& error) {
             auto self = weak.lock();
             if (error) {
                 LUM_LOG_ERROR("Upload image failed, error: %s %d", error->domain.c_str(), error->code);
-                if (self) self->setDelivery(item, MessageTableItem::Delivery::Failed);
+                if (self) self->uploadFailed(item, [weak, item, message, fileName] {
+                    if (auto again = weak.lock()) again->uploadVoice(fileName, item, message);
+                });
                 return;
             }
             LUM_LOG_INFO("Upload audio successful");

@@ -21,6 +21,10 @@ class ComposerField : public plat::TextField {
 public:
     explicit ComposerField(MessagesBottomView* bar) : bar_(bar) {}
     void textDidChange() override { bar_->inputDidChange(); }
+    bool controlTextViewDoCommandBySelector(plat::FieldEditor& editor, const std::string& selector) override {
+        if (selector == "paste:" && bar_->pasteTaken()) return true;
+        return plat::TextField::controlTextViewDoCommandBySelector(editor, selector);
+    }
 
 private:
     MessagesBottomView* bar_;
@@ -67,6 +71,12 @@ void MessagesBottomView::initialize() {
     smileButton_->setTitle("\u263A");
     smileButton_->setAction([this] { showEmoji(); });
     addSubview(smileButton_);
+    attachButton_ = std::make_shared<plat::PushButton>();
+    attachButton_->setTitle("+");
+    attachButton_->setAction([this] {
+        if (attach_) attach_();
+    });
+    addSubview(attachButton_);
     recordButton_ = std::make_shared<VoiceRecordButton>();
     addSubview(recordButton_);
     countLabel_ = std::make_shared<plat::TextField>();
@@ -83,6 +93,7 @@ void MessagesBottomView::setState(int32_t state, bool) {
     state_ = state == 0 ? 0 : 1;
     input_->setHidden(state_ != 0);
     smileButton_->setHidden(state_ != 0);
+    attachButton_->setHidden(state_ != 0);
     sendButton_->setHidden(state_ != 0);
     recordButton_->setHidden(state_ != 0);
     countLabel_->setHidden(state_ == 0 || selectedCount_ == 0);
@@ -126,7 +137,8 @@ void MessagesBottomView::place() {
     if (!input_) return;
     const plat::Rect b = bounds();
     smileButton_->setFrame({{16, 17}, {26, 24}});
-    input_->setFrame({{48, 17}, {std::max(40.0, b.width() - 194), 24}});
+    input_->setFrame({{48, 17}, {std::max(40.0, b.width() - 228), 24}});
+    attachButton_->setFrame({{b.width() - 172, 15}, {30, 28}});
     recordButton_->setFrame({{b.width() - 138, 15}, {30, 28}});
     sendButton_->setFrame({{b.width() - 100, 15}, {80, 28}});
 }

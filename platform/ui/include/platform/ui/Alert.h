@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Image.h"
+
 namespace plat {
 
 class View;
@@ -30,6 +32,9 @@ public:
     void setMessageText(std::string text);
     const std::string& informativeText() const { return informativeText_; }
     void setInformativeText(std::string text);
+    // A picture shown left of the texts (none: no picture).
+    const ImagePtr& icon() const { return icon_; }
+    void setIcon(ImagePtr icon) { icon_ = std::move(icon); }
     Style alertStyle() const { return style_; }
     void setAlertStyle(Style style) { style_ = style; }
 
@@ -57,6 +62,7 @@ private:
     std::string messageText_;
     std::string informativeText_;
     Style style_ = Style::Warning;
+    ImagePtr icon_;
     std::vector<std::string> titles_;
     std::unique_ptr<Window> window_;
     std::vector<std::shared_ptr<View>> buttons_;

@@ -1,11 +1,12 @@
 #pragma once
-// The open dialog: lets the user choose existing files, by browsing or by
-// typing a path into its name field. Shown window-modal on a window (or
-// application-modal without one); returns at once and answers once, with
-// the chosen paths, or not at all on cancel.
+// The open dialog: lets the user choose existing files, by the folder
+// browser or by a path typed into its name field. Shown as a sheet on a
+// window; the completion runs once with the chosen paths in order, or with
+// none when the user cancelled.
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,44 @@ class Window;
 
 class OpenPanel {
 public:
-    using Chosen = std::function<void(std::vector<std::filesystem::path>)>;
+    using Completion = std::function<void(std::vector<std::filesystem::path> chosen)>;
 
-    // `types` are extensions without the dot; empty allows any file.
-    static void choose(Window* parent, const std::vector<std::string>& types, Chosen chosen);
+    OpenPanel();
+    ~OpenPanel();
+    OpenPanel(const OpenPanel&) = delete;
+    OpenPanel& operator=(const OpenPanel&) = delete;
+
+    void setTitle(std::string title) { title_ = std::move(title); }
+    const std::string& title() const { return title_; }
+    void setAllowsMultipleSelection(bool allows) { multiple_ = allows; }
+    // Extensions without the dot; empty allows any.
+    void setAllowedFileTypes(std::vector<std::string> types) { allowedFileTypes_ = std::move(types); }
+    void setDirectory(std::filesystem::path directory) { directory_ = std::move(directory); }
+
+    // Shows the panel, as a sheet on `window` when there is one. A panel
+    // already shown is answered with nothing first.
+    void beginSheetModalForWindow(Window* window, Completion completion);
+    bool isVisible() const;
+
+    // Answers the shown panel: with these files (tests), or cancelled.
+    void choose(const std::vector<std::filesystem::path>& files);
+    void cancel();
+
+    // Tests: runs on the main queue each time a panel has been shown, where
+    // it may answer. Empty to stop.
+    static void setShownHandler(std::function<void(OpenPanel&)> handler);
+
+    struct Impl;
+
+private:
+    void finish(std::vector<std::filesystem::path> chosen);
+
+    std::string title_;
+    bool multiple_ = false;
+    std::vector<std::string> allowedFileTypes_;
+    std::filesystem::path directory_;
+    Completion completion_;
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace plat

@@ -10,15 +10,24 @@
 
 #include "chat/store/DirectoryLookup.h"
 #include "platform/core/Value.h"
+#include "platform/ui/Image.h"
 #include "chat/store/HistorySenders.h"
 #include "conference/links/ConferenceLinks.h"
 
 namespace lumoro {
 
+class businessCardUtils;
 class lumRestfulAPI;
 class phoneCallCenter;
 class sqlBase;
 class Storage;
+
+// A question before pasted files go: its texts and the picture shown.
+struct FileConfirmation {
+    std::string message;
+    std::string informative;
+    plat::ImagePtr icon;
+};
 
 struct ConversationLinks {
     // The local store of service messages (none: the shared one).
@@ -41,6 +50,12 @@ struct ConversationLinks {
     // the REST service (none: the shared one).
     phoneCallCenter* telephony = nullptr;
     lumRestfulAPI* api = nullptr;
+    // The card helper whose uploads carry files and pictures, and whose
+    // folders keep them (none: the shared one).
+    businessCardUtils* cards = nullptr;
+    // Asks before pasted files go; `answer` with true sends (none: an alert
+    // with Send and Cancel as a sheet on the main window).
+    std::function<void(const FileConfirmation& confirmation, std::function<void(bool send)> answer)> confirmFiles;
     // The service's record of a group by its 32-character id, for the title
     // of a conversation known only by it (none: the title is left as it is).
     std::function<void(const std::string& groupId, std::function<void(bool ok, const plat::Value& group)> reply)>

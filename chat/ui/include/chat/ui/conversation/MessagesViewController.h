@@ -16,6 +16,7 @@
 // effects to the main queue.
 
 #include <atomic>
+#include <deque>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -24,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "chat/engine/ConversationFiles.h"
 #include "chat/store/ChatHistoryController.h"
 #include "chat/ui/conversation/ConversationLinks.h"
 #include "chat/ui/conversation/MessageTableNavigationTitleView.h"
@@ -38,14 +40,20 @@
 #include "uikit/controls/OVTextButton.h"
 #include "uikit/screens/OVViewController.h"
 
+namespace plat {
+class OpenPanel;
+}
+
 namespace lumoro {
 
 class ConferenceMainUIViewController;
+class businessCardUtils;
 class MessagesScreenLink;
 
 class MessagesViewController : public OVViewController,
                                public ConferenceHostScreen,
-                               public plat::TableDataSource {
+                               public plat::TableDataSource,
+                               public ConversationFiles {
 public:
     struct StoredBatch;
     // Navigation-bar states.
@@ -165,6 +173,35 @@ public:
     void sendAudio(const std::optional<std::string>& path);
     // Makes this screen the one the voice recorder hands its recordings to.
     void takeVoiceMessages();
+    // A document: refused at 1 GiB or more, shown at once, uploaded as
+    // "file_<uuid>.<extension>" and posted to the peer; stored (type 3)
+    // once the service says "ok". `completion` runs once the send ended,
+    // whichever way.
+    void sendDocument(const std::string& path);
+    void sendDocument(const std::string& path, std::function<void()> completion) override;
+    // A picture by path (scaled to fit 800 x 800) or as data (re-encoded
+    // unscaled), kept as "imagemsg_<uuid>.jpg" in the picture folder,
+    // uploaded, then sent; `completion` as for a document.
+    void sendImage(const std::optional<std::string>& path, const std::optional<std::string>& data);
+    void sendImage(const std::optional<std::string>& path, const std::optional<std::string>& data,
+                   std::function<void()> completion) override;
+    // Makes this screen the one the message sender's file lists (drops,
+    // pastes of several files) go to.
+    void takeFiles();
+    // One file after those already waiting: a picture (unless as a
+    // document) or a document. The shell's drops come this way.
+    void sendFileInTurn(const std::string& path, bool asDocument);
+    // The composer's paste: true when the pasteboard held files or a picture
+    // (a confirmation then asks before anything goes), false when the field
+    // should paste its text.
+    bool pasteIntoComposer();
+    // The composer's attach button: the file chooser; the chosen files go
+    // one after the other, pictures as pictures, the rest as documents.
+    void showAttachPanel();
+    const std::shared_ptr<plat::OpenPanel>& attachPanel() const { return attachPanel_; }
+    // Files sent in order without asking; those of 1 GiB or more are named
+    // in one alert and left out.
+    void sendFilesByPath(std::vector<std::string> paths);
     bool allowTyping() const { return allowTyping_; }
     // The user typed: one typing notice is due per opening, none after a
     // text was sent or in a broadcast list. Nothing carries the notice; it
@@ -244,6 +281,19 @@ private:
     void postOneToOne(const MessageTableItemPtr& item, const lumMessage& message, int32_t messageType = 0);
     void uploadVoice(const std::string& fileName, const MessageTableItemPtr& item, const lumMessage& message);
     void postToGroup(const MessageTableItemPtr& item);
+    businessCardUtils& cards() const;
+    void sendNextFile();
+    void sendPreparedImage(const std::string& fileName, std::function<void()> done);
+    void uploadImage(const std::string& fileName, const MessageTableItemPtr& item, const lumMessage& message,
+                     std::function<void()> done);
+    void uploadDocument(const std::string& path, const std::string& fileName, const MessageTableItemPtr& item,
+                        const lumMessage& message, std::function<void()> done);
+    void postDocument(const MessageTableItemPtr& item, lumMessage message);
+    // A failed upload is kept so that a resend uploads again.
+    void uploadFailed(const MessageTableItemPtr& item, std::function<void()> retry);
+    bool retryUpload(const MessageTableItemPtr& item);
+    void confirmFiles(const FileConfirmation& confirmation, std::function<void()> send);
+    bool pasteOneFile(const std::string& path);
     void setDelivery(const MessageTableItemPtr& item, MessageTableItem::Delivery delivery);
     std::string ownId() const;
     MessageTableItem* asItem(const HistoryItemPtr& item) const;
@@ -287,6 +337,15 @@ private:
     std::vector<std::shared_ptr<void>> observers_;
     // Own one-to-one items by stored row, until the telephony service answers.
     std::map<int32_t, std::weak_ptr<MessageTableItem>> sendingRows_;
+    struct FailedUpload {
+        std::weak_ptr<MessageTableItem> item;
+        std::function<void()> retry;
+    };
+    std::map<const MessageTableItem*, FailedUpload> failedUploads_;
+    std::shared_ptr<plat::OpenPanel> attachPanel_;
+    // Files waiting their turn (path, as a document), and whether one is on its way.
+    std::deque<std::pair<std::string, bool>> waitingFiles_;
+    bool fileOnItsWay_ = false;
 
     std::shared_ptr<MessagesTableView> table_;
     std::shared_ptr<MessageTypingView> typingView_;

@@ -29,6 +29,13 @@ public:
     // Runs when the user changes the input and its text, trimmed, is not empty.
     void setTypingCallback(std::function<void()> callback) { typing_ = std::move(callback); }
     void inputDidChange();
+    // The attach button: the screen lets the user choose files to send.
+    void setAttachCallback(std::function<void()> callback) { attach_ = std::move(callback); }
+    const std::shared_ptr<plat::PushButton>& attachButton() const { return attachButton_; }
+    // A paste into the input: true when the callback took the pasteboard
+    // (files, a picture); otherwise the input pastes the text.
+    void setPasteCallback(std::function<bool()> callback) { paste_ = std::move(callback); }
+    bool pasteTaken() { return paste_ && paste_(); }
     // The smile button: the process's emoji picker in a popover over it;
     // a picked emoji goes into the input at the insertion point.
     void showEmoji();
@@ -59,10 +66,13 @@ private:
     void place();
     std::function<void()> send_;
     std::function<void()> typing_;
+    std::function<void()> attach_;
+    std::function<bool()> paste_;
     std::shared_ptr<TL_conversation> dialog_;
     std::shared_ptr<plat::TextField> input_;
     std::shared_ptr<plat::PushButton> sendButton_;
     std::shared_ptr<plat::PushButton> smileButton_;
+    std::shared_ptr<plat::PushButton> attachButton_;
     std::shared_ptr<VoiceRecordButton> recordButton_;
     std::shared_ptr<OVPopover> emojiPopover_;
     std::shared_ptr<plat::TextField> countLabel_;

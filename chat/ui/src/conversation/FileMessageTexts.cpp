@@ -1,0 +1,51 @@
+#include "chat/ui/conversation/FileMessageTexts.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+
+#include "foundation/FileUtils.h"
+#include "bizcard/businessCardUtils.h"
+
+namespace lumoro {
+
+namespace {
+std::string lowered(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+}  // namespace
+
+std::string FileMessageTexts::sizeText(uint64_t bytes) {
+    const float kb = float(bytes / 1000);
+    char text[64];
+    if (kb >= 1000) std::snprintf(text, sizeof text, "%.2fM", kb / 1000);
+    else std::snprintf(text, sizeof text, "%.2fKB", kb);
+    return text;
+}
+
+std::string FileMessageTexts::documentContent(uint64_t bytes, const std::string& path) {
+    return "E-FILE-SIZE:" + sizeText(bytes) + " E-FILE-PATH:" + std::filesystem::path(path).filename().string();
+}
+
+std::string FileMessageTexts::documentFileName(const std::string& path) {
+    const std::string name = std::filesystem::path(path).filename().string();
+    const size_t dot = name.rfind('.');
+    const std::string stem = businessCardUtils::generateFileMessageUUID();
+    return dot == std::string::npos ? stem : stem + name.substr(dot);
+}
+
+std::string FileMessageTexts::imageFileName() { return businessCardUtils::generateImageMessageUUID() + ".jpg"; }
+
+SentFileKind FileMessageTexts::kindOfPath(const std::string& path) {
+    std::string extension = std::filesystem::path(path).extension().string();
+    if (!extension.empty()) extension.erase(0, 1);
+    const std::string mime = lowered(FileUtils::sharedManager().mimetypefromExtension(lowered(extension)).value_or(""));
+    if (mime == "image/gif") return SentFileKind::Gif;
+    if (mime.rfind("image/", 0) == 0) return SentFileKind::Picture;
+    if (mime.rfind("video/", 0) == 0) return SentFileKind::Video;
+    return SentFileKind::File;
+}
+
+}  // namespace lumoro

@@ -1,0 +1,419 @@
+// Sending files and pictures from the conversation screen: the documents'
+// size texts, pictures scaled and encrypted into the file store (the test
+// service) before the message naming them goes out, documents posted to the
+// peer and stored only on the service's "ok", and the faults mended: a
+// failed upload ends failed and is uploaded again on a resend, a list of
+// files goes on past a failed picture, group pictures carry milliseconds and
+// a file of 1 GiB or more is refused before it is read.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "ConversationSipFixture.h"
+#include "bizcard/businessCardUtils.h"
+#include "chat/ui/conversation/FileMessageTexts.h"
+#include "conference/lumConference.h"
+#include "foundation/AesHelpers.h"
+#include "foundation/DataEncoding.h"
+#include "foundation/FileUtilsHost.h"
+#include "foundation/LocalizedStringTable.h"
+#include "platform/ui/Pasteboard.h"
+#include "media/filestore/qorbUtils.h"
+#include "platform/core/Log.h"
+#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/OpenPanel.h"
+#include "platform/ui/PixelImages.h"
+#include "service/HttpClient.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace lumoro;
+using Delivery = MessageTableItem::Delivery;
+
+constexpr const char* kFilesOneToOnePost = "/v1.4/instant/messaging";
+constexpr const char* kFilesGroupPost = "/web/ConferenceMessage";
+constexpr const char* kFilesGroup = "0123456789abcdef0123456789abcdef";
+
+TEST(FileMessageTexts, SizeTextsCountWholeKilobytesAndTurnToMegabytesAtAThousand) {
+    const std::pair<uint64_t, const char*> cases[] = {
+        {999, "0.00KB"}, {999'999, "999.00KB"}, {1'000'000, "1.00M"}, {1'500'000, "1.50M"}, {0, "0.00KB"}};
+    for (const auto& [bytes, text] : cases) EXPECT_EQ(FileMessageTexts::sizeText(bytes), text) << bytes;
+    EXPECT_EQ(FileMessageTexts::documentContent(1'500'000, "/tmp/x/report.pdf"),
+              "E-FILE-SIZE:1.50M E-FILE-PATH:report.pdf");
+    const std::string name = FileMessageTexts::documentFileName("/tmp/a.b/Report.PDF");
+    EXPECT_EQ(name.rfind("file_", 0), 0u) << name;
+    EXPECT_EQ(name.substr(name.size() - 4), ".PDF") << "the extension is kept as it was";
+    EXPECT_EQ(FileMessageTexts::documentFileName("/tmp/a.b/README").find('.'), std::string::npos);
+    const std::pair<const char*, SentFileKind> kinds[] = {{"a.png", SentFileKind::Picture},
+                                                          {"a.JPG", SentFileKind::Picture},
+                                                          {"a.gif", SentFileKind::Gif},
+                                                          {"a.mp4", SentFileKind::Video},
+                                                          {"a.pdf", SentFileKind::File},
+                                                          {"noextension", SentFileKind::File}};
+    for (const auto& [path, kind] : kinds) EXPECT_EQ(FileMessageTexts::kindOfPath(path), kind) << path;
+}
+
+class ConversationFiles : public chatuitest::ConversationSipTest {
+protected:
+    void SetUp() override {
+        ConversationSipTest::SetUp();
+        if (HasFatalFailure()) return;
+        // The file store answers every upload (other paths) with no error.
+        service.handleOthers([this](const testsupport::RecordedRequest& request) {
+            if (request.method == "POST" && !request.files.empty()) {
+                if (failUploads_ > 0) {
+                    --failUploads_;
+                    return testsupport::Reply::json({{"errcode", 9}, {"detail", {{"message", "full"}}}}, 500);
+                }
+                return testsupport::Reply::json({{"errcode", 0}});
+            }
+            return testsupport::Reply::json({{"error", "no route"}}, 404);
+        });
+    }
+    void adjustLinks(ConversationLinks& links) override {
+        fileStore.setMUrlRoot(service.url("/%@/%@"));
+        businessCardUtils::Parts parts;
+        parts.applicationFolder = files.path() / "Lumoro Phone";
+        parts.downloadsFolder = files.path() / "Downloads";
+        parts.fileStore = &fileStore;
+        parts.api = &api;
+        parts.http = &http;
+        parts.callId = [] { return std::string("alice"); };
+        cards = std::make_unique<businessCardUtils>(std::move(parts));
+        fileStore.setFolderOfKind([this](int kind) { return cards->getFolderPathForFileType(kind); });
+        cards->createLocalFileBucket();
+        links.cards = cards.get();
+        links.ownDirectoryId = [] { return std::string("7880001"); };
+        links.confirmFiles = [this](const FileConfirmation& confirmation, std::function<void(bool)> answer) {
+            asked.push_back(confirmation);
+            answer(sendOnConfirm);
+        };
+    }
+    std::vector<testsupport::RecordedRequest> uploads(const std::string& bucket) const {
+        std::vector<testsupport::RecordedRequest> found;
+        for (const auto& request : service.requests())
+            if (request.method == "POST" && request.path.rfind("/" + bucket + "/", 0) == 0) found.push_back(request);
+        return found;
+    }
+    // The uploaded file's bytes, decrypted with its owner's key.
+    static std::string decrypted(const testsupport::RecordedRequest& upload) {
+        const auto& file = upload.files.begin()->second;
+        const std::string key = qorbUtils::fileKey(file.filename, "alice");
+        auto plain = decryptedDataUsingAESKey1(ByteBuffer(file.content.begin(), file.content.end()),
+                                               ByteBuffer(key.begin(), key.end()));
+        return plain ? std::string(plain->begin(), plain->end()) : std::string();
+    }
+    std::optional<lumMessage> postedMessage(const testsupport::RecordedRequest& request) const {
+        std::string encoded;
+        const plat::Value json = request.json();
+        if (json.is_object() && json.value("message", plat::Value()).is_string())
+            encoded = json.at("message").get<std::string>();
+        else
+            encoded = request.field("message").value_or("");
+        return lumMessage::parseMessage(textFromBase64String(encoded).value_or(""));
+    }
+    fs::path picture(const std::string& name, int width, int height) const {
+        auto image = plat::Image::filled({double(width), double(height)}, plat::Color::rgb255(30, 120, 200));
+        const fs::path path = files.path() / name;
+        EXPECT_TRUE(image->writePNG(path));
+        return path;
+    }
+    fs::path fileOf(const std::string& name, size_t bytes) const {
+        const fs::path path = files.path() / name;
+        std::ofstream(path, std::ios::binary) << std::string(bytes, 'd');
+        return path;
+    }
+    MessageTableItemPtr newest() const { return screen->messagesCount() > 1 ? screen->objectAtIndex(1) : nullptr; }
+    bool waitForItems(size_t count) {
+        return uitest::pumpUntil([&] { return screen->messagesCount() == count; }, 15);
+    }
+    bool waitForDelivery(const MessageTableItemPtr& item, Delivery delivery) {
+        return item && uitest::pumpUntil([&] { return item->delivery() == delivery; }, 15);
+    }
+    int documentRows() const {
+        int count = 0;
+        for (const auto& row : store->getAllMessage()) count += row.msgType == 3 ? 1 : 0;
+        return count;
+    }
+    std::shared_ptr<TL_conversation> groupConversation() const {
+        auto dialog = TL_conversation::create(TL_peerUser::create(0), 0, 0, 0, nullptr, 0, 0, 0);
+        dialog->wType = 3;
+        dialog->conference = lumConference::initWithNewUUID(kFilesGroup);
+        dialog->conference->password = "pw";
+        dialog->mRemoteUUID = kFilesGroup;
+        return dialog;
+    }
+
+    testsupport::TempDir files;
+    HttpClient http;
+    qorbUtils fileStore{http};
+    std::unique_ptr<businessCardUtils> cards;
+    std::atomic<int> failUploads_{0};
+    std::vector<FileConfirmation> asked;
+    bool sendOnConfirm = true;
+};
+
+TEST_F(ConversationFiles, APictureByPathIsScaledEncryptedUploadedThenSentAndDataIsSentUnscaled) {
+    ASSERT_TRUE(setUpOnUdp());
+    service.reply("POST", kFilesOneToOnePost, testsupport::Reply::json({{"response", {{"status", "ok"}}}}));
+    screen->setCurrentConversation1(bobsConversation());
+    settle();
+
+    screen->sendImage(picture("wide.png", 2000, 1000).string(), std::nullopt);
+    ASSERT_TRUE(waitForItems(2));
+    const auto item = newest();
+    ASSERT_TRUE(waitForDelivery(item, Delivery::Sent));
+    const auto sent = uploads("msgimage");
+    ASSERT_EQ(sent.size(), 1u);
+    const auto& file = sent[0].files.begin()->second;
+    EXPECT_EQ(file.filename.rfind("imagemsg_", 0), 0u);
+    EXPECT_EQ(sent[0].path, "/msgimage/" + qorbUtils::getFolderString("alice", file.filename) + "/" + file.filename);
+    const auto uploaded = plat::Image::fromData(decrypted(sent[0]));
+    ASSERT_TRUE(uploaded);
+    EXPECT_EQ(uploaded->pixelWidth(), 800);
+    EXPECT_EQ(uploaded->pixelHeight(), 400);
+    EXPECT_TRUE(fs::exists(cards->getFolderPathForFileType(3) / file.filename));
+    // The message names the uploaded file, only after it was stored.
+    const auto posts = service.requestsTo("POST", kFilesOneToOnePost);
+    ASSERT_EQ(posts.size(), 1u);
+    const auto wire = postedMessage(posts[0]);
+    ASSERT_TRUE(wire);
+    EXPECT_EQ(wire->mType, 2);
+    EXPECT_EQ(wire->mFilename.value_or(""), file.filename);
+
+    // Picture data (a paste) is re-encoded as it is.
+    auto data = plat::Image::filled({2000, 1000}, plat::Color::rgb255(200, 30, 30));
+    screen->sendImage(std::nullopt, data->pngData());
+    ASSERT_TRUE(waitForItems(3));
+    ASSERT_TRUE(waitForDelivery(newest(), Delivery::Sent));
+    const auto pasted = plat::Image::fromData(decrypted(uploads("msgimage").at(1)));
+    ASSERT_TRUE(pasted);
+    EXPECT_EQ(pasted->pixelWidth(), 2000);
+    EXPECT_EQ(pasted->pixelHeight(), 1000);
+}
+
+TEST_F(ConversationFiles, AFailedFirstPictureOfThreeLetsTheOthersGoAndIsUploadedAgainOnAResend) {
+    ASSERT_TRUE(setUpOnUdp());
+    service.reply("POST", kFilesOneToOnePost, testsupport::Reply::json({{"response", {{"status", "ok"}}}}));
+    screen->setCurrentConversation1(bobsConversation());
+    settle();
+    failUploads_ = 2;  // the file store resends once on an error: both fail
+
+    screen->sendFilesByPath({picture("1.png", 40, 40).string(), picture("2.png", 40, 40).string(),
+                             picture("3.png", 40, 40).string()});
+    ASSERT_TRUE(waitForItems(4));
+    ASSERT_TRUE(uitest::pumpUntil([&] { return service.requestsTo("POST", kFilesOneToOnePost).size() == 2; }, 15));
+    const auto list = screen->messageList();
+    EXPECT_EQ(list[3]->delivery(), Delivery::Failed) << "the first picture";
+    ASSERT_TRUE(waitForDelivery(list[2], Delivery::Sent));
+    ASSERT_TRUE(waitForDelivery(list[1], Delivery::Sent));
+
+    screen->resendItem(list[3]);
+    ASSERT_TRUE(waitForDelivery(list[3], Delivery::Sent));
+    EXPECT_EQ(service.requestsTo("POST", kFilesOneToOnePost).size(), 3u);
+}
+
+TEST_F(ConversationFiles, ADocumentIsPostedToThePeerAndStoredOnlyOnTheServicesOk) {
+    service.replySequence("POST", kFilesGroupPost,
+                          {testsupport::Reply::json({{"response", {{"status", "fail"}}}}),
+                           testsupport::Reply::json({{"response", {{"status", "ok"}}}})});
+    screen->setCurrentConversation1(bobsConversation());
+    settle();
+
+    const fs::path report = fileOf("report.pdf", 1'500'000);
+    screen->sendDocument(report.string());
+    ASSERT_TRUE(waitForItems(2));
+    const auto item = newest();
+    ASSERT_TRUE(waitForDelivery(item, Delivery::Failed));
+    EXPECT_EQ(documentRows(), 0);
+    const auto sent = uploads("msgfile");
+    ASSERT_EQ(sent.size(), 1u) << "the bucket of documents";
+    EXPECT_EQ(decrypted(sent[0]), std::string(1'500'000, 'd'));
+    auto posts = service.requestsTo("POST", kFilesGroupPost);
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].field("group_uuid").value_or(""), "bob");
+    const auto wire = postedMessage(posts[0]);
+    ASSERT_TRUE(wire);
+    EXPECT_EQ(wire->mType, 3);
+    EXPECT_EQ(wire->mFilename.value_or(""), sent[0].files.begin()->second.filename);
+
+    screen->resendItem(item);
+    ASSERT_TRUE(waitForDelivery(item, Delivery::Sent));
+    EXPECT_EQ(documentRows(), 1);
+    EXPECT_EQ(uploads("msgfile").size(), 1u) << "the file was stored: only the post goes again";
+}
+
+// Takes the alerts the file utilities raise.
+struct AlertTaker : FileUtilsHost {
+    void alert(const std::string&, const std::string& text) override { texts.push_back(text); }
+    std::vector<std::string> texts;
+};
+
+TEST_F(ConversationFiles, FilesOfAGibibyteAreRefusedUnreadAndNoFilesAreNotSent) {
+    auto alerts = std::make_shared<AlertTaker>();
+    FileUtilsHost::install(alerts);
+    screen->setCurrentConversation1(bobsConversation());
+    settle();
+    const fs::path huge = files.path() / "huge.bin";
+    {
+        const int fd = ::open(huge.c_str(), O_CREAT | O_WRONLY, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, off_t(5) << 30), 0);  // sparse: nothing is written
+        ::close(fd);
+    }
+    bool done = false;
+    screen->sendDocument(huge.string(), [&] { done = true; });
+    EXPECT_TRUE(done);
+    const fs::path fifo = files.path() / "pipe.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path fake = fileOf("fake.png", 100);
+    int completions = 0;
+    for (const fs::path& path : {fifo, fake, files.path(), files.path() / "gone.pdf"}) {
+        screen->sendImage(path.string(), std::nullopt, [&] { ++completions; });
+        screen->sendDocument(path.string(), [&] { ++completions; });
+    }
+    ASSERT_TRUE(uitest::pumpUntil([&] { return completions == 8; }, 15));
+    settle();
+    EXPECT_EQ(screen->messagesCount(), 2u) << "only the fake picture's document is shown";
+    EXPECT_TRUE(uploads("msgimage").empty());
+    FileUtilsHost::install(nullptr);
+    ASSERT_EQ(alerts->texts.size(), 1u);
+    EXPECT_NE(alerts->texts[0].find("huge.bin"), std::string::npos) << "the refused file is named";
+}
+
+TEST_F(ConversationFiles, AGroupPictureIsStampedInMillisecondsAndPostedToTheGroup) {
+    service.reply("POST", kFilesGroupPost, testsupport::Reply::json({{"status", "ok"}}));
+    screen->setCurrentConversation1(groupConversation());
+    settle();
+    const int64_t before = sqlBase::getCurrentTimeMsg();
+    screen->sendImage(picture("group.png", 60, 30).string(), std::nullopt);
+    ASSERT_TRUE(waitForItems(2));
+    ASSERT_TRUE(waitForDelivery(newest(), Delivery::Sent));
+    EXPECT_GE(newest()->message1()->mCreateTime, before);
+    const auto wire = postedMessage(service.requestsTo("POST", kFilesGroupPost).at(0));
+    ASSERT_TRUE(wire);
+    EXPECT_EQ(wire->mType, 2);
+    EXPECT_EQ(wire->mToGroupUUID.value_or(""), kFilesGroup);
+    EXPECT_EQ(uploads("msgimage").size(), 1u);
+}
+
+TEST_F(ConversationFiles, TheAttachButtonsChosenFilesGoInOrderAndACancelSendsNothing) {
+    service.reply("POST", kFilesGroupPost, testsupport::Reply::json({{"status", "ok"}}));
+    screen->setCurrentConversation1(groupConversation());
+    settle();
+    std::vector<fs::path> answer;
+    plat::OpenPanel::setShownHandler([&](plat::OpenPanel& panel) {
+        if (answer.empty()) panel.cancel();
+        else panel.choose(answer);
+    });
+    screen->bottomView()->attachButton()->performClick();
+    ASSERT_TRUE(uitest::pumpUntil([&] { return screen->attachPanel() && !screen->attachPanel()->isVisible(); }, 15));
+    settle();
+    EXPECT_EQ(screen->messagesCount(), 1u);
+
+    answer = {picture("a.png", 20, 20), picture("b.png", 20, 20)};
+    screen->bottomView()->attachButton()->performClick();
+    ASSERT_TRUE(waitForItems(3));
+    ASSERT_TRUE(uitest::pumpUntil([&] { return service.requestsTo("POST", kFilesGroupPost).size() == 2; }, 15));
+    plat::OpenPanel::setShownHandler({});
+    EXPECT_EQ(uploads("msgimage").size(), 2u);
+}
+
+// Pasted files by kind: the question asked, its picture, and what goes on Send.
+TEST_F(ConversationFiles, PastedFilesAskByKindAndGoAsTheirKindOnlyOnSend) {
+    screen->setCurrentConversation1(bobsConversation());
+    screen->takeFiles();
+    settle();
+    const fs::path gif = files.path() / "moving.gif";
+    ASSERT_TRUE(plat::Image::filled({90, 60}, plat::Color::rgb255(9, 9, 9))->writePNG(files.path() / "still.png"));
+    ASSERT_EQ(testsupport::runCommand("convert '" + (files.path() / "still.png").string() + "' '" + gif.string() + "'")
+                  .status,
+              0);
+    const fs::path movie = files.path() / "clip.mp4";
+    const bool haveMovie = testsupport::runCommand("ffmpeg -loglevel error -f lavfi -i testsrc=size=160x120:rate=10 -t 1 "
+                                                   "-pix_fmt yuv420p '" + movie.string() + "'")
+                               .status == 0;
+    struct Case {
+        const char* name;
+        std::vector<std::string> paths;
+        std::string message;
+        bool icon;
+        std::vector<std::string> buckets;  // of the uploads, in order
+    };
+    const std::vector<Case> cases = {
+        {"two files", {picture("p1.png", 30, 30).string(), fileOf("n.pdf", 10).string()},
+         "Send 2 files from the clipboard?", false, {"msgimage", "msgfile"}},
+        {"a PNG", {picture("wide.png", 300, 100).string()}, LocalizedStringTable::lookup("Conversation.Confirm.SendThisPicture"),
+         true, {"msgimage"}},
+        {"a GIF", {gif.string()}, LocalizedStringTable::lookup("Conversation.Confirm.SendThisGif"), true, {"msgfile"}},
+        {"a PDF", {fileOf("paper.pdf", 2000).string()}, LocalizedStringTable::lookup("Conversation.Confirm.SendThisFile"),
+         false, {"msgfile"}},
+    };
+    std::vector<Case> all = cases;
+    if (haveMovie)
+        all.push_back({"an MP4", {movie.string()}, LocalizedStringTable::lookup("Conversation.Confirm.SendThisVideo"), true,
+                       {"msgfile"}});
+    for (const Case& c : all) {
+        SCOPED_TRACE(c.name);
+        service.clearRequests();
+        asked.clear();
+        // Cancelled first: nothing goes.
+        sendOnConfirm = false;
+        const size_t before = screen->messagesCount();
+        plat::Pasteboard::general().setFilePaths(c.paths);
+        EXPECT_TRUE(screen->bottomView()->pasteTaken());
+        settle();
+        EXPECT_EQ(screen->messagesCount(), before);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].message, c.message);
+        EXPECT_EQ(bool(asked[0].icon), c.icon);
+        if (asked[0].icon) EXPECT_EQ(asked[0].icon->size(), (plat::Size{70, 70}));
+        // Then sent.
+        sendOnConfirm = true;
+        EXPECT_TRUE(screen->bottomView()->pasteTaken());
+        ASSERT_TRUE(waitForItems(before + c.buckets.size()));
+        ASSERT_TRUE(uitest::pumpUntil([&] {
+            size_t count = 0;
+            for (const auto& request : service.requests()) count += request.files.empty() ? 0 : 1;
+            return count == c.buckets.size();
+        }, 15));
+        std::vector<std::string> buckets;
+        for (const auto& request : service.requests())
+            if (!request.files.empty()) buckets.push_back(request.path.substr(1, request.path.find('/', 1) - 1));
+        EXPECT_EQ(buckets, c.buckets);
+    }
+    // A pasted PNG goes by its data: unscaled.
+    plat::Pasteboard::general().setFilePaths({picture("big.png", 1600, 900).string()});
+    service.clearRequests();
+    EXPECT_TRUE(screen->bottomView()->pasteTaken());
+    ASSERT_TRUE(uitest::pumpUntil([&] { return !uploads("msgimage").empty(); }, 15));
+    const auto unscaled = plat::Image::fromData(decrypted(uploads("msgimage")[0]));
+    ASSERT_TRUE(unscaled);
+    EXPECT_EQ(unscaled->pixelWidth(), 1600);
+
+    // Text, or text before a file with no picture, is the field's to paste.
+    asked.clear();
+    plat::Pasteboard::general().setString("just words");
+    EXPECT_FALSE(screen->bottomView()->pasteTaken());
+    plat::Pasteboard::general().setContents("words first", {picture("late.png", 10, 10).string()}, nullptr);
+    EXPECT_FALSE(screen->bottomView()->pasteTaken());
+    // A copied picture asks as a picture.
+    plat::Pasteboard::general().setImage(plat::Image::filled({120, 80}, plat::Color::rgb255(1, 2, 3)));
+    sendOnConfirm = false;
+    EXPECT_TRUE(screen->bottomView()->pasteTaken());
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].message, LocalizedStringTable::lookup("Conversation.Confirm.SendThisPicture"));
+    // A fake picture file is not pasted at all.
+    asked.clear();
+    plat::Pasteboard::general().setFilePaths({fileOf("fake.png", 64).string()});
+    EXPECT_TRUE(screen->bottomView()->pasteTaken());
+    EXPECT_TRUE(asked.empty());
+}
+
+}  // namespace
