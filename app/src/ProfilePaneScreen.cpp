@@ -18,6 +18,7 @@ ProfilePaneScreen::ProfilePaneScreen(plat::Rect frame)
         application->showMessagesWithUser(ChatUserRef{user->n_id, user->phone, fullName(user)}, std::any());
     };
     screen_->setLinks(std::move(links));
+    screen_->setRightViewObserver([this](const std::shared_ptr<OVView>& view) { setRightNavigationBarView(view); });
 }
 
 void ProfilePaneScreen::loadView() {
@@ -33,6 +34,7 @@ void ProfilePaneScreen::setSubject(const PaneSubject& subject) {
     screen_->setUser(user ? user : TL_userEmpty::create(subject.id),
                      std::const_pointer_cast<TL_conversation>(conversation));
     setRightNavigationBarView(screen_->rightNavigationBarView());
+    LUM_LOG_INFO("the page of user %d is shown", subject.id);
 }
 
 }  // namespace lumoro

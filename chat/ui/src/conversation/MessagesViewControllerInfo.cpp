@@ -1,0 +1,34 @@
+#include "chat/engine/ChatCategory.h"
+#include "chat/engine/DialogExtensions.h"
+#include "chat/engine/EncryptedChatExtensions.h"
+#include "chat/engine/PeerExtensions.h"
+#include "chat/ui/conversation/MessagesViewController.h"
+#include "media/voice/OVAudioRecorder.h"
+
+namespace lumoro {
+
+// A group chat opens its panel only while it is a normal chat not left;
+// a secret chat the page of its peer; any other peer its user's page.
+void MessagesViewController::rightButtonAction() {
+    if (OVAudioRecorder::sharedInstance().isRecording()) return;
+    if (links_.closeAllPopovers) links_.closeAllPopovers();
+    const auto& shown = dialog();
+    if (!shown) return;
+    switch (type(*shown)) {
+        case dialog_type::kChat: {
+            auto group = chat(*shown);
+            if (group && type(group) == 0 && !group->left && links_.showChatInfo) links_.showChatInfo(group);
+            return;
+        }
+        case dialog_type::kSecret: {
+            auto secret = encryptedChat(*shown);
+            auto peer = secret ? peerUser(*secret) : nullptr;
+            if (peer && links_.showUserInfo) links_.showUserInfo(peer->n_id, shown);
+            return;
+        }
+        default:
+            if (shown->peer && links_.showUserInfo) links_.showUserInfo(peer_id(*shown->peer), shown);
+    }
+}
+
+}  // namespace lumoro
