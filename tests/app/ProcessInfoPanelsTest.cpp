@@ -50,12 +50,13 @@ std::vector<ScreenRect> bandsOf(const ScreenPixels& shot, const ScreenRect& area
                 maxX = x;
             }
         if (minX < 0) continue;
-        if (!bands.empty() && bands.back().y + bands.back().height == y) {
+        // Rows a few pixels apart (a letter's dot, a descender) are one band.
+        if (!bands.empty() && y - (bands.back().y + bands.back().height) < 6) {
             ScreenRect& band = bands.back();
             const int right = std::max(band.x + band.width, maxX + 1);
             band.x = std::min(band.x, minX);
             band.width = right - band.x;
-            ++band.height;
+            band.height = y - band.y + 1;
         } else {
             bands.push_back({minX, y, maxX - minX + 1, 1});
         }

@@ -4,6 +4,7 @@
 #include "chat/engine/PeerExtensions.h"
 #include "chat/ui/conversation/MessagesViewController.h"
 #include "media/voice/OVAudioRecorder.h"
+#include "platform/core/Log.h"
 
 namespace lumoro {
 
@@ -13,7 +14,11 @@ void MessagesViewController::rightButtonAction() {
     if (OVAudioRecorder::sharedInstance().isRecording()) return;
     if (links_.closeAllPopovers) links_.closeAllPopovers();
     const auto& shown = dialog();
-    if (!shown) return;
+    if (!shown) {
+        LUM_LOG_INFO("no conversation is open: no information page to show");
+        return;
+    }
+    LUM_LOG_INFO("the information page of the conversation's peer (kind %d) is asked for", type(*shown));
     switch (type(*shown)) {
         case dialog_type::kChat: {
             auto group = chat(*shown);
@@ -27,7 +32,8 @@ void MessagesViewController::rightButtonAction() {
             return;
         }
         default:
-            if (shown->peer && links_.showUserInfo) links_.showUserInfo(peer_id(*shown->peer), shown);
+            if (!shown->peer || !links_.showUserInfo) LUM_LOG_INFO("the conversation names no user page to open");
+            else links_.showUserInfo(peer_id(*shown->peer), shown);
     }
 }
 

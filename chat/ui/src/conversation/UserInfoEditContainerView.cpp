@@ -59,7 +59,7 @@ void UserInfoEditContainerView::initialize() {
         (*row.field)->setFrameSize({W - 286, 0});
         (*row.field)->setAutoresizingMask(plat::Autoresizing::MinYMargin);
     }
-    notice_ = std::make_shared<OVTextField>(plat::Rect{kRowsX, H - 300, W - 286, 20});
+    notice_ = std::make_shared<OVTextField>(plat::Rect{kRowsX, H - 300, std::max(10.0, W - 200), 20});
     notice_->setEditable(false);
     notice_->setBordered(false);
     notice_->setBezeled(false);
