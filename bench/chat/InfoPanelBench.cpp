@@ -12,6 +12,7 @@
 #include "chat/engine/FullChatManager.h"
 #include "chat/engine/UsersManager.h"
 #include "chat/ui/compose/ChatParticipantRowView.h"
+#include "chat/ui/conversation/ChatInfoItems.h"
 #include "chat/ui/conversation/ChatInfoViewController.h"
 #include "foundation/BundleStringTable.h"
 #include "foundation/Notification.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "chat/engine/DialogsManager.h"
@@ -159,10 +160,16 @@ std::vector<std::shared_ptr<ChatParticipantItem>> ChatInfoViewController::makePa
     if (!fullChat_ || !fullChat_->participants) return items;
     const int32_t me = UsersManager::currentUserId();
     const bool admin = fullChat_->participants->admin_id == me;
+    // One trip to the stage queue for the whole list, not one per member.
+    std::unordered_map<int32_t, std::shared_ptr<SVUser>> known;
+    for (const auto& held : UsersManager::sharedManager().all())
+        if (held) known[held->n_id] = held;
     for (const auto& object : fullChat_->participants->participants) {
         auto participant = std::dynamic_pointer_cast<SVChatParticipant>(object);
         if (!participant) continue;
-        auto item = std::make_shared<ChatParticipantItem>(*participant);
+        auto found = known.find(participant->user_id);
+        auto item = std::make_shared<ChatParticipantItem>(found == known.end() ? nullptr : found->second,
+                                                          participant->user_id);
         item->setIsBlocking(wasBlocking(*item));
         item->setIsCanKicked((participant->inviter_id == me || admin) && participant->user_id != me);
         item->setViewController(this);
