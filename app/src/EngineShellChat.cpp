@@ -2,6 +2,8 @@
 
 #include "chat/engine/ChatEngine.h"
 #include "chat/engine/ChatManagersLink.h"
+#include "chat/engine/ChatsManager.h"
+#include "chat/engine/FullChatManager.h"
 #include "chat/engine/SenderItem.h"
 #include "chat/engine/SharedManager.h"
 #include "chat/engine/UsersManager.h"
@@ -36,6 +38,15 @@ void EngineShellChat::openAccountStore() {
     store.accountChanged();
     ChatEngine::install(std::shared_ptr<ChatStoreLink>(&store, [](ChatStoreLink*) {}),
                         std::make_shared<ChatManagersLink>());
+    // The chat model's caches start from what the store keeps.
+    store.users([](std::vector<std::shared_ptr<SVUser>> users) {
+        UsersManager::sharedManager().addFromDB(users);
+        LUM_LOG_INFO("the chat model holds %zu stored users", users.size());
+    });
+    store.chats([](std::vector<std::shared_ptr<SVChat>> chats) {
+        ChatsManager::sharedManager().add(ChatsManager::List(chats.begin(), chats.end()));
+    });
+    FullChatManager::sharedManager().loadStored();
     LUM_LOG_INFO("the account's chat store is open");
 }
 

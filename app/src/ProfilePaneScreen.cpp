@@ -27,6 +27,7 @@ ProfilePaneScreen::ProfilePaneScreen(plat::Rect frame)
             LUM_LOG_WARN("shared media: no right pane");
     };
     screen_->setLinks(std::move(links));
+    screen_->setRightViewObserver([this](const std::shared_ptr<OVView>& view) { setRightNavigationBarView(view); });
 }
 
 void ProfilePaneScreen::loadView() {
@@ -42,6 +43,7 @@ void ProfilePaneScreen::setSubject(const PaneSubject& subject) {
     screen_->setUser(user ? user : TL_userEmpty::create(subject.id),
                      std::const_pointer_cast<TL_conversation>(conversation));
     setRightNavigationBarView(screen_->rightNavigationBarView());
+    LUM_LOG_INFO("the page of user %d is shown", subject.id);
 }
 
 }  // namespace lumoro

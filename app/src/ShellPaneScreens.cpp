@@ -2,6 +2,7 @@
 
 #include "account/login/AccountContext.h"
 #include "account/tab/AccountSettingsViewController.h"
+#include "app/ChatInfoPaneScreen.h"
 #include "app/ChatSearchScreen.h"
 #include "app/LeftViewController.h"
 #include "app/MessagesConversationScreen.h"
@@ -9,6 +10,8 @@
 #include "app/RightViewController.h"
 #include "app/SharedMediaPaneScreen.h"
 #include "app/Sorvanta.h"
+#include "chat/engine/UserDisplayTexts.h"
+#include "chat/engine/UsersManager.h"
 #include "chat/ui/dialogs/DialogsHistoryController.h"
 #include "chat/ui/dialogs/DialogsViewController.h"
 #include "chat/ui/search/LocalStoreMessageSource.h"
@@ -17,6 +20,7 @@
 #include "directory/ui/ContactsViewController.h"
 #include "foundation/LocalizedStringTable.h"
 #include "media/browse/documentController.h"
+#include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
 #include "store/sqlBase.h"
 #include "uikit/screens/BlockAlert.h"
@@ -149,12 +153,34 @@ std::shared_ptr<SearchScreen> ShellPaneScreens::makeSearch(plat::Rect frame) {
 
 std::shared_ptr<RightPaneScreen> ShellPaneScreens::makeScreen(RightScreen screen, plat::Rect frame) {
     if (screen == RightScreen::Collection) return OVViewController::make<SharedMediaPaneScreen>(frame);
+    if (screen == RightScreen::ChatInfo || screen == RightScreen::BroadcastInfo)
+        return OVViewController::make<ChatInfoPaneScreen>(frame, screen == RightScreen::BroadcastInfo);
     if (screen != RightScreen::UserInfo) return PlaceholderPaneScreens::makeScreen(screen, frame);
     return OVViewController::make<ProfilePaneScreen>(frame);
 }
 
+// The peer's page opens only for a user the chat model knows.
 std::shared_ptr<ConversationScreen> ShellPaneScreens::makeConversation(plat::Rect frame) {
-    return OVViewController::make<MessagesConversationScreen>(frame, links_);
+    ConversationLinks links = links_;
+    if (!links.showUserInfo)
+        links.showUserInfo = [](int32_t userId, const std::shared_ptr<TL_conversation>& conversation) {
+            auto user = UsersManager::sharedManager().find(userId);
+            auto* right = rightPane();
+            if (!user || !right) {
+                LUM_LOG_ERROR("User nil");
+                return;
+            }
+            right->showUserInfoPage(ChatUserRef{user->n_id, user->phone, fullName(user)}, conversation);
+        };
+    if (!links.showChatInfo)
+        links.showChatInfo = [](const std::shared_ptr<SVChat>& chat) {
+            if (auto* right = rightPane(); right && chat) right->showChatInfoPage(chat->n_id, 0);
+        };
+    if (!links.closeAllPopovers)
+        links.closeAllPopovers = [] {
+            if (Sorvanta* sorvanta = SorvantaInstance()) sorvanta->firstController().closeAllPopovers();
+        };
+    return OVViewController::make<MessagesConversationScreen>(frame, links);
 }
 
 OVViewControllerPtr ShellPaneScreens::makeAccountSettings(plat::Rect frame) {

@@ -40,7 +40,7 @@ TEST_F(BlockedUsersTest, BlockingWritesOneRowPostsAndASecondBlockRewritesItsTime
     EXPECT_EQ(events.count(), 3u);
 }
 
-TEST_F(BlockedUsersTest, TheActionsAnswerFalseOnceForAnUnknownUserAndWaitForTheServiceOtherwise) {
+TEST_F(BlockedUsersTest, TheActionsAnswerOnceFailingAtOnceWithoutACarrier) {
     BlockedUsersManager list;
     std::vector<bool> answers;
     list.block(404, [&](bool ok) { answers.push_back(ok); });
@@ -48,8 +48,26 @@ TEST_F(BlockedUsersTest, TheActionsAnswerFalseOnceForAnUnknownUserAndWaitForTheS
     EXPECT_EQ(answers, (std::vector<bool>{false, false}));
     model->addUser(5, "Ann", "Lee");
     list.block(5, [&](bool ok) { answers.push_back(ok); });
-    EXPECT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers, (std::vector<bool>{false, false, false})) << "no carrier: the block fails at once";
     EXPECT_FALSE(list.isBlocked(5));
+
+    // A carrier's no changes nothing; its yes blocks, then unblocks.
+    std::vector<bool> carried;
+    bool apply = false;
+    list.setCarrier([&](bool block, std::shared_ptr<TLApiObject> request, BlockedUsersManager::Completion answer) {
+        carried.push_back(block);
+        EXPECT_TRUE(request);
+        answer(apply);
+    });
+    list.block(5, [&](bool ok) { answers.push_back(ok); });
+    EXPECT_FALSE(list.isBlocked(5));
+    apply = true;
+    list.block(5, [&](bool ok) { answers.push_back(ok); });
+    EXPECT_TRUE(list.isBlocked(5));
+    list.unblock(5, [&](bool ok) { answers.push_back(ok); });
+    EXPECT_FALSE(list.isBlocked(5));
+    EXPECT_EQ(carried, (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(answers, (std::vector<bool>{false, false, false, false, true, true}));
 }
 
 TEST_F(BlockedUsersTest, AWholeListIsStoredAndLaterLoadedFromTheStore) {

@@ -7,7 +7,7 @@
 
 #include "chat/engine/ChatEngine.h"
 #include "chat/engine/UsersManager.h"
-#include "chat/ui/profile/UserInfoEditContainerView.h"
+#include "chat/ui/conversation/UserInfoEditContainerView.h"
 #include "chat/ui/profile/UserInfoPhoneView.h"
 #include "chat/ui/profile/UserInfoViewController.h"
 #include "directory/model/NewContactsManager.h"

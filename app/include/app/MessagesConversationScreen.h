@@ -38,6 +38,7 @@ public:
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void backOrClose() override;
+    void rightButtonAction() override { screen_->rightButtonAction(); }
 
 private:
     // The screen's bar views become this one's.

@@ -41,7 +41,8 @@ public:
     const std::shared_ptr<DocumentsWindow>& documents() const { return documents_; }
     // The global search over the company directory and the local store's texts.
     std::shared_ptr<SearchScreen> makeSearch(plat::Rect frame) override;
-    // The profile screen and the shared-media page; the others stay the placeholders'.
+    // The profile screen, the group chat and broadcast list information screens
+    // and the shared-media page; the others stay the placeholders.
     std::shared_ptr<RightPaneScreen> makeScreen(RightScreen screen, plat::Rect frame) override;
     const std::shared_ptr<DialogsViewController>& dialogs() const { return dialogs_; }
     const std::shared_ptr<ContactsViewController>& contacts() const { return contacts_; }

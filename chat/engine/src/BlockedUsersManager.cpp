@@ -3,6 +3,7 @@
 #include "chat/engine/ASQueue.h"
 #include "chat/engine/ChatEngine.h"
 #include "foundation/Notification.h"
+#include "platform/core/Log.h"
 #include "store/SettingsArchiver.h"
 
 namespace lumoro {
@@ -47,7 +48,16 @@ void BlockedUsersManager::block(bool blocked, int32_t userId, Completion complet
         request = TLAPI_contacts_block::create(input);
     else
         request = TLAPI_contacts_unblock::create(input);
-    (void)request;  // this client sends no service requests
+    if (!carrier_) {
+        LUM_LOG_INFO("user %d was not %s: nothing carries the request to the service", userId,
+                     blocked ? "blocked" : "unblocked");
+        if (completion) completion(false);
+        return;
+    }
+    carrier_(blocked, request, [this, blocked, userId, completion](bool applied) {
+        if (applied) updateBlocked(userId, blocked);
+        if (completion) completion(applied);
+    });
 }
 
 void BlockedUsersManager::remoteLoad() {

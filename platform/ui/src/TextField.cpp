@@ -117,9 +117,11 @@ bool TextField::editorDefaultCommand(const std::string& selector) {
         return true;
     }
     if (selector == "insertTab:" || selector == "insertBacktab:") {
-        // No key-view loop: leaving the field ends its editing.
+        // Tab goes to the next key view when there is one; otherwise leaving
+        // the field ends its editing.
         endingMovement_ = selector == "insertTab:" ? TextMovement::Tab : TextMovement::Backtab;
-        if (Window* w = window()) w->makeFirstResponder(nullptr);
+        std::shared_ptr<View> next = selector == "insertTab:" ? nextKeyView_.lock() : nullptr;
+        if (Window* w = window()) w->makeFirstResponder(next.get());
         endingMovement_ = TextMovement::Other;
         return true;
     }

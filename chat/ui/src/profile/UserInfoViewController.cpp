@@ -4,7 +4,7 @@
 #include "chat/engine/UserCategory.h"
 #include "chat/engine/UserDisplayTexts.h"
 #include "chat/engine/UsersManager.h"
-#include "chat/ui/profile/UserInfoEditContainerView.h"
+#include "chat/ui/conversation/UserInfoEditContainerView.h"
 #include "chat/ui/profile/UserInfoPhoneView.h"
 #include "chat/engine/ConversationRules.h"
 #include "chat/engine/DialogsManager.h"
@@ -115,6 +115,11 @@ void UserInfoViewController::loadView() {
     editContainer_ = OVView::make<UserInfoEditContainerView>(box);
     editContainer_->setAutoresizingMask(WidthSizable | HeightSizable);
     editContainer_->setHidden(true);
+    editContainer_->setManagers(nullptr, contacts_);
+    editContainer_->setController(this);
+    editContainer_->setClearHistory([this](const std::shared_ptr<TL_conversation>& dialog) {
+        if (links_.clearHistory) links_.clearHistory(dialog);
+    });
     base->addSubview(normalContainer_);
     base->addSubview(editContainer_);
     std::weak_ptr<UserInfoViewController> weak = std::static_pointer_cast<UserInfoViewController>(shared_from_this());
@@ -144,7 +149,7 @@ void UserInfoViewController::setUser(std::shared_ptr<SVUser> user, std::shared_p
                                                               : std::nullopt);
     editContainer_->setUser(user_);
     showInPanel();
-    setRightNavigationBarView(generateRightHeaderButtons());
+    showRightButtons(false);
 }
 
 void UserInfoViewController::showInPanel() {
@@ -172,7 +177,7 @@ void UserInfoViewController::setState(int32_t state) {
         editContainer_->buildPage();
         showInPanel();
     }
-    setRightNavigationBarView(generateRightHeaderButtons(), true);
+    showRightButtons(true);
 }
 
 std::shared_ptr<OVView> UserInfoViewController::generateRightHeaderButtons() {
@@ -261,6 +266,11 @@ void UserInfoViewController::importFailed() {
     notice_->setHidden(false);
 }
 
+void UserInfoViewController::showRightButtons(bool animated) {
+    setRightNavigationBarView(generateRightHeaderButtons(), animated);
+    if (rightViewObserver_) rightViewObserver_(rightNavigationBarView());
+}
+
 void UserInfoViewController::successDeleteContact() { setState(Viewing); }
 
 void UserInfoViewController::userNameChanged(const std::shared_ptr<SVUser>& user) {
@@ -270,7 +280,7 @@ void UserInfoViewController::userNameChanged(const std::shared_ptr<SVUser>& user
         user_ = user;
         showInPanel();
     }
-    setRightNavigationBarView(generateRightHeaderButtons(), true);
+    showRightButtons(true);
 }
 
 }  // namespace lumoro

@@ -29,10 +29,14 @@ public:
     // added or removed; unblocking a user not in the list changes nothing.
     void updateBlocked(int32_t userId, bool isBlocked);
 
-    // The block and unblock actions. An unknown user ends at once with
-    // false. For a known user the service request is built, but this client
-    // sends none: nothing changes and the completion is not called.
+    // The block and unblock actions answer once. An unknown user ends at
+    // once with false; for a known user the request goes to the carrier,
+    // whose yes applies the change (stored, USER_BLOCK) before the answer.
+    // Without a carrier the action fails at once: nothing changes.
     using Completion = std::function<void(bool)>;
+    using Carrier = std::function<void(bool block, std::shared_ptr<TLApiObject> request, Completion answer)>;
+    // Main thread, before the actions.
+    void setCarrier(Carrier carrier) { carrier_ = std::move(carrier); }
     void block(int32_t userId, Completion completion);
     void unblock(int32_t userId, Completion completion);
     void block(bool blocked, int32_t userId, Completion completion);
@@ -49,6 +53,9 @@ protected:
     KeyOf defaultKey() const override {
         return [](const TL_contactBlocked& record) { return static_cast<int64_t>(record.user_id); };
     }
+
+private:
+    Carrier carrier_;
 };
 
 }  // namespace lumoro

@@ -77,6 +77,9 @@ public:
 
     // The action runs when Return or Enter ends a line of input.
     void setAction(Action action) { action_ = std::move(action); }
+    // Where Tab moves the keyboard (none: Tab only ends the editing).
+    void setNextKeyView(std::weak_ptr<View> view) { nextKeyView_ = std::move(view); }
+    std::shared_ptr<View> nextKeyView() const { return nextKeyView_.lock(); }
     const Action& action() const { return action_; }
 
     // The field editor while this field is being edited, else none.
@@ -114,6 +117,7 @@ private:
     std::optional<AttributedString> attributed_;
     std::optional<AttributedString> placeholder_;
     Action action_;
+    std::weak_ptr<View> nextKeyView_;
     std::shared_ptr<FieldEditor> editor_;
     std::shared_ptr<View> clip_;
     Font font_ = Font::systemFont(13);

@@ -17,6 +17,8 @@
 namespace lumoro {
 
 class businessCardUtils;
+class SVChat;
+class TL_conversation;
 class lumRestfulAPI;
 class phoneCallCenter;
 class sqlBase;
@@ -60,6 +62,11 @@ struct ConversationLinks {
     // of a conversation known only by it (none: the title is left as it is).
     std::function<void(const std::string& groupId, std::function<void(bool ok, const plat::Value& group)> reply)>
         groupInfo;
+    // The peer's information page: a chat user's with the conversation, or
+    // a group chat's panel; and closing the main window's popovers first.
+    std::function<void(int32_t userId, const std::shared_ptr<TL_conversation>& conversation)> showUserInfo;
+    std::function<void(const std::shared_ptr<SVChat>& chat)> showChatInfo;
+    std::function<void()> closeAllPopovers;
 };
 
 }  // namespace lumoro

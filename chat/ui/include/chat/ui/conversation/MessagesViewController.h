@@ -93,6 +93,9 @@ public:
     void createNewConfViewController();
     void switchConferenceMessageMode();
     void drop();
+    // The Right Arrow key: the information page of the conversation's peer
+    // (a group chat's panel, the user's page), through the links.
+    void rightButtonAction() override;
 
     // ---- States ----
     void setState(int32_t state) { setState(state, false); }

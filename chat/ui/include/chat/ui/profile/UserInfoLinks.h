@@ -20,6 +20,8 @@ struct UserInfoLinks {
     std::function<void(const std::shared_ptr<SVUser>&, std::function<void(bool started)>)> startSecretChat;
     std::function<void(const std::shared_ptr<TL_conversation>&, std::function<void()>)> deleteSecretChat;
     std::function<void(const std::shared_ptr<TL_conversation>&)> showEncryptionKey;
+    // The conversation screen's clearing of the user's conversation (none when there is none).
+    std::function<void(const std::shared_ptr<TL_conversation>&)> clearHistory;
 };
 
 }  // namespace lumoro

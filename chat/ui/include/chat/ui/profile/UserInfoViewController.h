@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "chat/ui/conversation/UserInfoEditContainerView.h"
 #include "chat/ui/profile/UserInfoLinks.h"
 #include "schema/Schema.h"
 #include "uikit/screens/OVViewController.h"
@@ -23,12 +24,11 @@ namespace lumoro {
 class NewContactsManager;
 class OVTextButton;
 class OVTextField;
-class UserInfoEditContainerView;
 class UserInfoPhoneView;
 class UserInfoContainerView;
 class UsersManager;
 
-class UserInfoViewController : public OVViewController {
+class UserInfoViewController : public OVViewController, public UserInfoEditOwner {
 public:
     enum State : int32_t { Viewing = 0, Editing = 1, Adding = 2 };
 
@@ -40,6 +40,11 @@ public:
 
     // The rows' actions beyond the chat screens (set before the first user).
     void setLinks(UserInfoLinks links) { links_ = std::move(links); }
+    // Called with each new right navigation view (a screen that shows this
+    // one for the pane takes it over).
+    void setRightViewObserver(std::function<void(const std::shared_ptr<OVView>&)> observer) {
+        rightViewObserver_ = std::move(observer);
+    }
     const UserInfoLinks& links() const { return links_; }
     // The body with the action rows, the phone and the notifications rows.
     const std::shared_ptr<UserInfoContainerView>& panel() const { return panel_; }
@@ -49,7 +54,8 @@ public:
     void setState(int32_t state);
     // The right slot's buttons for the user's kind and the state.
     std::shared_ptr<OVView> generateRightHeaderButtons();
-    void successDeleteContact();
+    void successDeleteContact() override;
+    std::shared_ptr<plat::View> confirmButtons() const override { return rightNavigationBarView(); }
     // The button titled with that key on the right slot, or none.
     std::shared_ptr<OVTextButton> rightButton(const std::string& key) const;
     // Its titles' keys, left to right.
@@ -70,6 +76,7 @@ private:
     void importFailed();
     void userNameChanged(const std::shared_ptr<SVUser>& user);
     void showInPanel();
+    void showRightButtons(bool animated);
     UsersManager& users() const;
     NewContactsManager& contacts() const;
 
@@ -77,6 +84,7 @@ private:
     UsersManager* users_;
     NewContactsManager* contacts_;
     UserInfoLinks links_;
+    std::function<void(const std::shared_ptr<OVView>&)> rightViewObserver_;
     std::shared_ptr<UserInfoContainerView> panel_;
     std::unique_ptr<PanelScreen> panelScreen_;
     std::shared_ptr<SVUser> user_;

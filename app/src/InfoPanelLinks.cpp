@@ -1,0 +1,48 @@
+#include "app/InfoPanelLinks.h"
+
+#include "app/LeftViewController.h"
+#include "app/RightViewController.h"
+#include "app/Sorvanta.h"
+#include "chat/engine/UserDisplayTexts.h"
+#include "chat/store/HistoryFilters.h"
+#include "platform/core/Log.h"
+#include "uikit/menus/OVPopover.h"
+#include "uikit/text/OVInAppLinks.h"
+
+namespace lumoro {
+
+namespace {
+RightViewController* infoRightPane() { return dynamic_cast<RightViewController*>(Sorvanta::rightViewController()); }
+}  // namespace
+
+ChatInfoLinks paneInfoLinks(std::function<void(const std::shared_ptr<OVView>&)> takeRightView) {
+    ChatInfoLinks links;
+    links.showUserInfoPage = [](const std::shared_ptr<SVUser>& user) {
+        if (auto* right = infoRightPane(); right && user)
+            right->showUserInfoPage(ChatUserRef{user->n_id, user->phone, fullName(user)});
+    };
+    links.navigationGoBack = [] {
+        if (auto* right = infoRightPane()) right->navigationGoBack();
+    };
+    links.addMembers = [](const std::vector<int32_t>& filter, const std::shared_ptr<TLObject>&) {
+        LUM_LOG_INFO("the add-members flow is not built: %zu members would be left out of the picker", filter.size());
+    };
+    links.showPhotos = [](const std::shared_ptr<TL_conversation>& dialog) {
+        if (auto* right = infoRightPane(); right && dialog)
+            right->showByDialog(dialog, 0, PhotoHistoryFilter::filterClass().name(), std::any());
+    };
+    links.deleteDialog = [](const std::shared_ptr<TL_conversation>& dialog) {
+        LUM_LOG_INFO("deleting a chat-store conversation (%s) is not offered yet", dialog ? "held" : "none");
+    };
+    links.isLeftPopoverShown = [] {
+        auto* left = dynamic_cast<LeftViewController*>(Sorvanta::leftViewController());
+        return left && left->newConversationPopover() && left->newConversationPopover()->isShown();
+    };
+    links.openLink = [](const std::string& link) {
+        if (const auto& handler = OVInAppLinks::installed()) handler->parseUrlAndDo(link);
+    };
+    links.rightViewChanged = std::move(takeRightView);
+    return links;
+}
+
+}  // namespace lumoro

@@ -1,0 +1,357 @@
+#include "chat/ui/conversation/ChatInfoViewController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "chat/engine/DialogsManager.h"
+#include "chat/engine/FullChatManager.h"
+#include "chat/engine/UserStatusCategory.h"
+#include "chat/engine/UsersManager.h"
+#include "chat/ui/compose/ChatParticipantRowView.h"
+#include "chat/ui/conversation/ChatInfoItems.h"
+#include "chat/ui/profile/InfoPlaceholderText.h"
+#include "foundation/LocalizedStringTable.h"
+#include "foundation/Notification.h"
+#include "foundation/NotificationNames.h"
+#include "platform/core/Log.h"
+#include "uikit/controls/OVTextButton.h"
+#include "uikit/screens/OVBackButton.h"
+#include "uikit/text/OVTextField.h"
+
+namespace lumoro {
+
+namespace {
+
+int32_t lastSeenOf(const ChatParticipantItem& item) {
+    const auto& user = item.user();
+    return user && user->status ? lastSeenTime(*user->status) : 0;
+}
+
+int32_t idOf(const ChatParticipantItem& item) { return item.user() ? item.user()->n_id : 0; }
+
+// The "chat_id" of a status event, whatever number type the poster used.
+std::optional<int64_t> chatIdOf(const NotificationEvent& event) {
+    if (!event.userInfo) return std::nullopt;
+    const std::any* raw = event.userInfo->raw(KEY_CHAT_ID);
+    if (!raw) return std::nullopt;
+    if (const auto* v = std::any_cast<int32_t>(raw)) return *v;
+    if (const auto* v = std::any_cast<int64_t>(raw)) return *v;
+    if (const auto* v = std::any_cast<size_t>(raw)) return int64_t(*v);
+    if (const auto* v = std::any_cast<plat::Value>(raw); v && v->is_number_integer()) return v->get<int64_t>();
+    return std::nullopt;
+}
+
+// The format's "%d" takes the number, "%@" the suffix.
+std::string fillCount(const std::string& format, int64_t count, const std::string& suffix) {
+    std::string text = format;
+    if (auto at = text.find("%d"); at != std::string::npos) text.replace(at, 2, std::to_string(count));
+    if (auto at = text.find("%@"); at != std::string::npos) text.replace(at, 2, suffix);
+    return text;
+}
+
+}  // namespace
+
+ChatInfoViewController::ChatInfoViewController(plat::Rect frame, ChatInfoLinks links)
+    : OVViewController(frame), links_(std::move(links)) {
+    if (!links_.clock) links_.clock = ChatInfoClock::mainQueue();
+}
+
+ChatInfoViewController::~ChatInfoViewController() {
+    Notification::removeObserver(busToken_.get());
+    if (tableView_) tableView_->setDelegate(nullptr);
+}
+
+void ChatInfoViewController::loadView() {
+    using namespace plat::Autoresizing;
+    OVViewController::loadView();
+    const auto& base = view();
+    base->setAutoresizingMask(WidthSizable | HeightSizable);
+    base->setBackgroundColor(plat::Color::white(1));
+    const plat::Rect box = base->bounds();
+    tableView_ = OVTableView::make(box);
+    tableView_->setDelegate(this);
+    tableView_->containerView()->setAutoresizingMask(WidthSizable | HeightSizable);
+    base->addSubview(tableView_->containerView());
+    headerItem_ = std::make_shared<ChatHeaderItem>();
+    bottomItem_ = std::make_shared<ChatBottomItem>();
+
+    auto back = OVView::make<OVBackButton>(plat::Rect{}, LocalizedStringTable::lookup("Conversation.Back"));
+    back->sizeToFit();
+    auto left = OVView::make(back->bounds());
+    left->addSubview(back);
+    setLeftNavigationBarView(left);
+    type_ = 0;
+    titleButton_ = std::make_shared<OVButton>(plat::Rect{0, 0, 400, 200});
+    std::weak_ptr<ChatInfoViewController> weak = std::static_pointer_cast<ChatInfoViewController>(shared_from_this());
+    titleButton_->setTarget(busToken_, [weak] {
+        if (auto self = weak.lock()) self->navigationGoBack();
+    });
+    titleButton_->setAcceptCursor(false);
+    setCenterNavigationBarView(titleButton_);
+    headerView_ = makeHeaderView({0, 0, box.width(), kHeaderHeight});
+
+    notice_ = std::make_shared<OVTextField>(plat::Rect{170, 10, std::max(10.0, box.width() - 200), 20});
+    notice_->setEditable(false);
+    notice_->setBordered(false);
+    notice_->setBezeled(false);
+    notice_->setDrawsBackground(false);
+    notice_->setTextColor(plat::Color::rgb255(0xD0, 0x3B, 0x3B));
+    notice_->setAutoresizingMask(WidthSizable | MaxYMargin);
+    notice_->setHidden(true);
+    base->addSubview(notice_);
+
+    Notification::addObserver(std::static_pointer_cast<const void>(busToken_), statusEventName(),
+                              [weak](const NotificationEvent& event) {
+                                  if (auto self = weak.lock()) self->chatStatusNotification(event);
+                              });
+}
+
+std::shared_ptr<ChatInfoHeaderView> ChatInfoViewController::makeHeaderView(plat::Rect frame) {
+    return OVView::make<ChatInfoHeaderView>(frame);
+}
+
+const char* ChatInfoViewController::statusEventName() const { return CHAT_STATUS; }
+int32_t ChatInfoViewController::shownId() const { return chat_ ? chat_->n_id : 0; }
+
+void ChatInfoViewController::setChat(std::shared_ptr<SVChat> chat) {
+    (void)view();
+    chat_ = std::move(chat);
+    setNoticeHidden(true);
+    if (auto scroll = tableView_->scrollView()) scroll->scrollToPoint({0, 0}, false);
+    fullChat_ = chat_ ? FullChatManager::sharedManager().find(chat_->n_id) : nullptr;
+    headerView_->setController(this);
+    headerView_->reload();
+    tableView_->reloadRows({0});
+    reloadParticipants();
+    type_ = 0;
+    buildRightView();
+}
+
+void ChatInfoViewController::chatStatusNotification(const NotificationEvent& event) {
+    const auto id = chatIdOf(event);
+    if (id && *id == shownId()) reloadParticipants();
+}
+
+// One try waits at a time; it gives up once the header has no height.
+void ChatInfoViewController::putOffReload() {
+    if (reloadWaiting_) return;
+    reloadWaiting_ = true;
+    std::weak_ptr<ChatInfoViewController> weak = std::static_pointer_cast<ChatInfoViewController>(shared_from_this());
+    links_.clock->after(1, [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->reloadWaiting_ = false;
+        if (self->headerView_->frame().height() != 0) self->reloadParticipants();
+    });
+}
+
+void ChatInfoViewController::reloadParticipants() {
+    if (putsOffWhilePopoverShows() && links_.isLeftPopoverShown && links_.isLeftPopoverShown()) {
+        putOffReload();
+        return;
+    }
+    refill(makeParticipantItems());
+}
+
+std::vector<std::shared_ptr<ChatParticipantItem>> ChatInfoViewController::makeParticipantItems() {
+    std::vector<std::shared_ptr<ChatParticipantItem>> items;
+    if (!fullChat_ || !fullChat_->participants) return items;
+    const int32_t me = UsersManager::currentUserId();
+    const bool admin = fullChat_->participants->admin_id == me;
+    // One trip to the stage queue for the whole list, not one per member.
+    std::unordered_map<int32_t, std::shared_ptr<SVUser>> known;
+    for (const auto& held : UsersManager::sharedManager().all())
+        if (held) known[held->n_id] = held;
+    for (const auto& object : fullChat_->participants->participants) {
+        auto participant = std::dynamic_pointer_cast<SVChatParticipant>(object);
+        if (!participant) continue;
+        auto found = known.find(participant->user_id);
+        auto item = std::make_shared<ChatParticipantItem>(found == known.end() ? nullptr : found->second,
+                                                          participant->user_id);
+        item->setIsBlocking(wasBlocking(*item));
+        item->setIsCanKicked((participant->inviter_id == me || admin) && participant->user_id != me);
+        item->setViewController(this);
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+bool ChatInfoViewController::wasBlocking(const ChatParticipantItem& item) const {
+    auto held = std::dynamic_pointer_cast<ChatParticipantItem>(tableView_->itemByHash(ChatParticipantItem::hashOfUser(item.userId())));
+    return held && held->isBlocking();
+}
+
+int ChatInfoViewController::compareParticipants(const ChatParticipantItem& a, const ChatParticipantItem& b, int32_t me) {
+    if (idOf(a) == me) return -1;
+    if (idOf(b) == me) return 1;
+    return lastSeenOf(a) > lastSeenOf(b) ? -1 : 1;
+}
+
+void ChatInfoViewController::refill(std::vector<std::shared_ptr<ChatParticipantItem>> items) {
+    // A user listed twice is one row: the first record stays.
+    std::unordered_set<uint64_t> seen;
+    std::erase_if(items, [&](const std::shared_ptr<ChatParticipantItem>& item) { return !seen.insert(item->hash()).second; });
+    const int32_t me = UsersManager::currentUserId();
+    std::stable_sort(items.begin(), items.end(), [me](const auto& a, const auto& b) {
+        return compareParticipants(*a, *b, me) < 0 && compareParticipants(*b, *a, me) > 0;
+    });
+    tableView_->removeAllItems(false);
+    tableView_->addItem(headerItem_, false);
+    tableView_->insert(std::vector<OVRowItemPtr>(items.begin(), items.end()), 1, false);
+    tableView_->addItem(bottomItem_, false);
+    buildFirstItem();
+    tableView_->reloadData();
+}
+
+int32_t ChatInfoViewController::membersCount() const { return chat_ ? chat_->participants_count : 0; }
+
+int32_t ChatInfoViewController::onlineCount() const {
+    return chat_ ? FullChatManager::sharedManager().getOnlineCount(chat_->n_id) : 0;
+}
+
+void ChatInfoViewController::buildFirstItem() {
+    if (tableView_->count() < 2) return;
+    std::shared_ptr<ChatParticipantItem> first;
+    for (const auto& item : tableView_->list())
+        if ((first = std::dynamic_pointer_cast<ChatParticipantItem>(item))) break;
+    if (!first) return;
+    const int32_t members = membersCount();
+    first->setMembersCount(infoPlaceholderText(
+        fillCount(LocalizedStringTable::lookup("Group.MembersCount"), members, members == 1 ? "" : "s")));
+    first->setOnlineCount(infoPlaceholderText(fillCount(LocalizedStringTable::lookup("Group.OnlineCount"), onlineCount(), "")));
+}
+
+std::vector<std::shared_ptr<ChatParticipantItem>> ChatInfoViewController::participantRows() const {
+    std::vector<std::shared_ptr<ChatParticipantItem>> rows;
+    for (const auto& item : tableView_->list())
+        if (auto participant = std::dynamic_pointer_cast<ChatParticipantItem>(item)) rows.push_back(participant);
+    return rows;
+}
+
+void ChatInfoViewController::buildRightView() {
+    headerView_->setType(type_);
+    std::weak_ptr<ChatInfoViewController> weak = std::static_pointer_cast<ChatInfoViewController>(shared_from_this());
+    auto step = [weak](std::function<void(ChatInfoViewController&)> action) {
+        return [weak, action] {
+            if (auto self = weak.lock()) action(*self);
+        };
+    };
+    auto toMode = [](int32_t mode) {
+        return [mode](ChatInfoViewController& self) {
+            self.type_ = mode;
+            self.buildRightView();
+        };
+    };
+    std::vector<std::pair<std::string, std::function<void()>>> entries;
+    if (type_ != 0)
+        entries = {{"Profile.Save", step([](ChatInfoViewController& self) { self.save(); })},
+                   {"Profile.Cancel", step(toMode(0))}};
+    else
+        entries = {{"Profile.Edit", step(toMode(1))},
+                   {secondButtonKey(), step([](ChatInfoViewController& self) { self.deleteDialog(); })}};
+    auto container = OVView::make(plat::Rect{});
+    rightButtons_.clear();
+    rightKeys_.clear();
+    for (auto& [key, tap] : entries) {
+        auto button = OVTextButton::standartUserProfileNavigationButtonWithTitle(LocalizedStringTable::lookup(key));
+        button->setTapBlock(std::move(tap));
+        container->addSubview(button);
+        rightButtons_.push_back(button);
+        rightKeys_.push_back(key);
+    }
+    const auto& first = rightButtons_[0];
+    const auto& second = rightButtons_[1];
+    second->setFrameOrigin({first->frame().width() + 10, second->frame().minY()});
+    container->setFrameSize({std::floor(std::floor(10 + second->frame().width()) + first->frame().width()),
+                             first->frame().height()});
+    setRightNavigationBarView(container);
+    if (links_.rightViewChanged) links_.rightViewChanged(container);
+}
+
+// A new title goes nowhere yet: the panel stays in edit mode.
+void ChatInfoViewController::save() {
+    if (!chat_ || headerView_->title() == chat_->title) {
+        type_ = 0;
+        buildRightView();
+        return;
+    }
+    LUM_LOG_INFO("the title of chat %d cannot be changed here: the panel stays in edit mode", chat_->n_id);
+}
+
+std::shared_ptr<TL_conversation> ChatInfoViewController::shownDialog() const {
+    return chat_ ? DialogsManager::sharedManager().findByChatId(chat_->n_id) : nullptr;
+}
+
+void ChatInfoViewController::deleteDialog() {
+    auto dialog = shownDialog();
+    if (links_.deleteDialog) links_.deleteDialog(dialog);
+}
+
+void ChatInfoViewController::setBlocking(const std::shared_ptr<ChatParticipantItem>& item, bool blocking) {
+    item->setIsBlocking(blocking);
+    auto held = std::dynamic_pointer_cast<ChatParticipantItem>(tableView_->itemByHash(item->hash()));
+    if (held && held != item) held->setIsBlocking(blocking);
+    if (held) held->redrawRow();
+}
+
+// The service takes the member out and answers once; without a carrier the
+// removal fails at once. Either way the row stops being busy; a member
+// that left goes at the next rebuild.
+void ChatInfoViewController::kickParticipantByItem(const std::shared_ptr<ChatParticipantItem>& item) {
+    if (!item) return;
+    setBlocking(item, true);
+    std::weak_ptr<ChatInfoViewController> weak = std::static_pointer_cast<ChatInfoViewController>(shared_from_this());
+    auto answered = [weak, item](bool removed) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->setBlocking(item, false);
+        if (!removed) self->showFailure("Group.RemoveMemberFailed");
+    };
+    if (!links_.removeMember || !chat_) {
+        LUM_LOG_INFO("member %d was not removed: nothing carries the request to the service", item->userId());
+        answered(false);
+        return;
+    }
+    links_.removeMember(chat_, item->userId(), answered);
+}
+
+void ChatInfoViewController::showFailure(const std::string& key) {
+    notice_->setStringValue(LocalizedStringTable::lookup(key));
+    setNoticeHidden(false);
+}
+
+void ChatInfoViewController::setNoticeHidden(bool hidden) {
+    if (notice_) notice_->setHidden(hidden);
+}
+
+void ChatInfoViewController::navigationGoBack() {
+    if (links_.navigationGoBack) links_.navigationGoBack();
+}
+
+double ChatInfoViewController::rowHeight(uint64_t, const OVRowItemPtr& item) {
+    if (item == headerItem_) return headerView_->frame().height();
+    if (item == bottomItem_) return kBottomRowHeight;
+    return kMemberRowHeight;
+}
+
+std::shared_ptr<OVRowView> ChatInfoViewController::viewForRow(uint64_t, const OVRowItemPtr& item) {
+    if (item == headerItem_) return headerView_;
+    if (item == bottomItem_) return nullptr;
+    return tableView_->cacheViewForClass<ChatParticipantRowView>("row");
+}
+
+bool ChatInfoViewController::isSelectable(int64_t, const OVRowItemPtr& item) {
+    return item != headerItem_ && item != bottomItem_;
+}
+
+bool ChatInfoViewController::selectionWillChange(int64_t row, const OVRowItemPtr& item) { return isSelectable(row, item); }
+
+// An unknown member's row opens nothing.
+void ChatInfoViewController::selectionDidChange(int64_t, const OVRowItemPtr& item) {
+    auto participant = std::dynamic_pointer_cast<ChatParticipantItem>(item);
+    if (participant && participant->user() && links_.showUserInfoPage) links_.showUserInfoPage(participant->user());
+}
+
+}  // namespace lumoro
