@@ -1,6 +1,7 @@
 #include "chat/ui/profile/ChatInfoHeaderView.h"
 
 #include "chat/engine/ChatEngine.h"
+#include "chat/engine/ChatInAppLinks.h"
 #include "chat/engine/ConversationRules.h"
 #include "chat/engine/DialogsManager.h"
 #include "chat/engine/FullChatManager.h"
@@ -95,7 +96,7 @@ void ChatInfoHeaderView::reload() {
     OVMutableAttributedString line;
     line.appendString(LocalizedStringTable::lookup("Profile.CreatedBy"), infoPlaceholderColor());
     const plat::TextRange nameRange = line.appendString(admin ? fullName(admin) : std::string(), infoPlaceholderColor());
-    creatorLink_ = "USER_PROFILE:" + std::to_string(adminId);
+    creatorLink_ = ChatInAppLinks::userProfile(adminId);
     line.setLink(creatorLink_, nameRange);
     line.setFont(plat::Font::named("Helvetica-Light", 13), {0, line.length()});
     createdBy_->setAttributedStringValue(line);
