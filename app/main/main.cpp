@@ -270,6 +270,7 @@ int main(int argc, char** argv) {
         return own && own->acfp_phone ? *own->acfp_phone : std::string();
     };
     callCenter.holdPresence = [&center](const std::string& id) { return center.holdPresence(id); };
+    callCenter.userInfo = [&cards](const std::string& key) { return cards.getUserInfo(key); };
     // The account tab's settings screen: its call-center rows open the
     // administration windows, "Document" the documents browser.
     lumoro::AccountTabLinks accountTabLinks;
