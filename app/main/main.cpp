@@ -24,6 +24,7 @@
 #include "app/ShellPaneScreens.h"
 #include "chat/ui/conversation/EmojiViewController.h"
 #include "app/CallCenterAccountLinks.h"
+#include "callcenter/CallCenterEntry.h"
 #include "app/CallHistoryPaneScreens.h"
 #include "app/CallScreensShellAdapter.h"
 #include "app/ConferenceShellAdapter.h"
@@ -327,6 +328,8 @@ int main(int argc, char** argv) {
         // Call windows still lingering for their calls' last reports, and the
         // prompts the telephony service holds, go while the application exists.
         lumoro::CallWindow::openWindows().clear();
+        lumoro::closeCallCenterWindows();
+        app.runUntil([] { return false; }, 0.05);
         center.setLinks({});
     }
     lumoro::DirectoryHolder::install(nullptr);

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "PlainRowsTable.h"
 #include "benchsupport/Report.h"
 #include "callcenter/CallCenterContext.h"
 #include "callcenter/CallCenterPresenter.h"
@@ -24,6 +25,9 @@
 
 using namespace lumoro;
 using Clock = std::chrono::steady_clock;
+using callcenterbench::median;
+using callcenterbench::PlainRow;
+using callcenterbench::PlainRows;
 
 namespace {
 
@@ -33,11 +37,6 @@ constexpr int kOpenings = 40;
 
 double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double middleOf(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // The directory as the card helper keeps it: users by id and by extension.
@@ -58,28 +57,6 @@ struct Directory {
     }
 };
 
-class PlainItem : public OVRowItem {
-public:
-    explicit PlainItem(uint64_t n) : n_(n) {}
-    uint64_t hash() override { return n_ + 1; }
-
-private:
-    uint64_t n_;
-};
-
-class PlainDelegate : public OVTableViewDelegate {
-public:
-    explicit PlainDelegate(OVTableView& t) : table(t) {}
-    double rowHeight(uint64_t, const OVRowItemPtr&) override { return 44; }
-    std::shared_ptr<OVRowView> viewForRow(uint64_t, const OVRowItemPtr&) override {
-        return table.cacheViewForClass<OVRowView>("row");
-    }
-    bool isSelectable(int64_t, const OVRowItemPtr&) override { return true; }
-    bool selectionWillChange(int64_t, const OVRowItemPtr&) override { return true; }
-    void selectionDidChange(int64_t, const OVRowItemPtr&) override {}
-    OVTableView& table;
-};
-
 double openGroup(const CallCenterContext& context, CallCenterPresenter& presenter, const ringGroupModelPtr& record) {
     const auto start = Clock::now();
     auto detail = OVViewController::make<ringGroupsInfo>(context);
@@ -96,12 +73,12 @@ double openPlainRows() {
     const auto start = Clock::now();
     plat::Window window(plat::Rect(0, 0, 560, 420));
     auto table = OVTableView::make(plat::Rect(0, 0, 540, 300));
-    PlainDelegate rows(*table);
+    PlainRows rows(*table);
     table->setDelegate(&rows);
     window.setContentView(table->containerView());
     window.makeKeyAndOrderFront();
     std::vector<OVRowItemPtr> items;
-    for (int i = 0; i < kGroupMembers; ++i) items.push_back(std::make_shared<PlainItem>(uint64_t(i)));
+    for (int i = 0; i < kGroupMembers; ++i) items.push_back(std::make_shared<PlainRow>(uint64_t(i)));
     table->insert(items, 0, true);
     window.displayIfNeeded();
     return msSince(start);
@@ -143,7 +120,7 @@ int main(int argc, char** argv) {
         plain.push_back(openPlainRows());
     }
     using benchsupport::report;
-    const double detailMs = middleOf(detail), plainMs = middleOf(plain);
+    const double detailMs = median(detail), plainMs = median(plain);
     report({"callcenter.ring_group_detail_first_frame", detailMs, "ms", plainMs,
             "a plain OVTableView of 200 rows in a window of the same size", benchsupport::ratioAtMost(2)});
     report({"callcenter.ring_group_detail_first_frame_bound", detailMs, "ms", plainMs,

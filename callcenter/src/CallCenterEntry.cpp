@@ -1,5 +1,6 @@
 #include "callcenter/CallCenterEntry.h"
 
+#include "callcenter/CallCenterAlerts.h"
 #include "callcenter/CallCenterPresenter.h"
 #include "callcenter/autoCallPhone.h"
 #include "callcenter/callCenterProject.h"
@@ -8,28 +9,45 @@
 
 namespace lumoro {
 
+namespace {
+
+template <class Screen>
+std::shared_ptr<Screen> openAsSheet(const CallCenterContext& context) {
+    auto screen = OVViewController::make<Screen>(context);
+    context.windows().presentSheet(screen, nullptr);
+    return screen;
+}
+
+template <class Screen>
+std::shared_ptr<Screen> openAsModal(const CallCenterContext& context) {
+    auto screen = OVViewController::make<Screen>(context);
+    context.windows().presentModal(screen);
+    return screen;
+}
+
+}  // namespace
+
 std::shared_ptr<callqueueIB> openCallQueueList(const CallCenterContext& context) {
-    auto list = OVViewController::make<callqueueIB>(context);
-    context.windows().presentSheet(list, nullptr);
-    return list;
+    return openAsSheet<callqueueIB>(context);
 }
 
 std::shared_ptr<callCenterProject> openCallCenterProjects(const CallCenterContext& context) {
-    auto projects = OVViewController::make<callCenterProject>(context);
-    context.windows().presentModal(projects);
-    return projects;
+    return openAsModal<callCenterProject>(context);
 }
 
 std::shared_ptr<autoCallPhone> openAutoCallPhone(const CallCenterContext& context) {
-    auto books = OVViewController::make<autoCallPhone>(context);
-    context.windows().presentSheet(books, nullptr);
-    return books;
+    return openAsSheet<autoCallPhone>(context);
 }
 
 std::shared_ptr<ringGroups> openRingGroups(const CallCenterContext& context) {
-    auto groups = OVViewController::make<ringGroups>(context);
-    context.windows().presentModal(groups);
-    return groups;
+    return openAsModal<ringGroups>(context);
+}
+
+void closeCallCenterWindows() {
+    auto alerts = callcenter::shownAlerts();
+    for (auto it = alerts.rbegin(); it != alerts.rend(); ++it)
+        if (!(*it)->buttonTitles().empty()) (*it)->pressButton((*it)->buttonTitles().size() - 1);
+    CallCenterPresenter::standard().closeAll();
 }
 
 }  // namespace lumoro

@@ -18,5 +18,8 @@ std::shared_ptr<callqueueIB> openCallQueueList(const CallCenterContext& context)
 std::shared_ptr<callCenterProject> openCallCenterProjects(const CallCenterContext& context);
 std::shared_ptr<autoCallPhone> openAutoCallPhone(const CallCenterContext& context);
 std::shared_ptr<ringGroups> openRingGroups(const CallCenterContext& context);
+// At quit, while the application still exists: ends the alerts still shown
+// (their last button) and closes every window the standard presenter shows.
+void closeCallCenterWindows();
 
 }  // namespace lumoro
