@@ -5,6 +5,7 @@
 // window of the same size in the same run.
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -64,6 +65,7 @@ double openGroup(const CallCenterContext& context, CallCenterPresenter& presente
     presenter.presentModal(detail);
     if (plat::Window* window = presenter.windowOf(*detail)) window->displayIfNeeded();
     const double ms = msSince(start);
+    if (!detail->tableView().viewAtRow(0)) std::fprintf(stderr, "the member table drew no rows\n");
     detail->close();
     plat::Application::shared()->runUntil([] { return false; }, 0.001);
     return ms;
