@@ -25,6 +25,7 @@
 #include "app/ShellPaneScreens.h"
 #include "chat/ui/conversation/EmojiViewController.h"
 #include "app/CallCenterAccountLinks.h"
+#include "callcenter/CallCenterEntry.h"
 #include "app/CallHistoryPaneScreens.h"
 #include "app/CallScreensShellAdapter.h"
 #include "app/ConferenceShellAdapter.h"
@@ -274,6 +275,7 @@ int main(int argc, char** argv) {
         return own && own->acfp_phone ? *own->acfp_phone : std::string();
     };
     callCenter.holdPresence = [&center](const std::string& id) { return center.holdPresence(id); };
+    callCenter.userInfo = [&cards](const std::string& key) { return cards.getUserInfo(key); };
     // The account tab's settings screen: its call-center rows open the
     // administration windows, "Document" the documents browser.
     lumoro::AccountTabLinks accountTabLinks;
@@ -333,6 +335,8 @@ int main(int argc, char** argv) {
         // Call windows still lingering for their calls' last reports, and the
         // prompts the telephony service holds, go while the application exists.
         lumoro::CallWindow::openWindows().clear();
+        lumoro::closeCallCenterWindows();
+        app.runUntil([] { return false; }, 0.05);
         center.setLinks({});
     }
     lumoro::DirectoryHolder::install(nullptr);

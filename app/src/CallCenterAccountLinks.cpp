@@ -15,6 +15,14 @@ void addCallCenterLinks(AccountTabLinks& links, const CallCenterContext& callCen
         LUM_LOG_INFO("call-center projects opened");
         openCallCenterProjects(callCenter);
     };
+    links.openAutoCallPhone = [callCenter] {
+        LUM_LOG_INFO("auto-call phone books opened");
+        openAutoCallPhone(callCenter);
+    };
+    links.openRingGroups = [callCenter] {
+        LUM_LOG_INFO("ring groups opened");
+        openRingGroups(callCenter);
+    };
 }
 
 }  // namespace lumoro

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "PlainRowsTable.h"
 #include "benchsupport/Report.h"
 #include "callcenter/CallCenterContext.h"
 #include "callcenter/CallCenterPresenter.h"
@@ -23,6 +24,9 @@
 
 using namespace lumoro;
 using Clock = std::chrono::steady_clock;
+using callcenterbench::median;
+using callcenterbench::PlainRow;
+using callcenterbench::PlainRows;
 
 namespace {
 
@@ -42,33 +46,6 @@ plat::Value membersReply() {
                            {"member_id", std::to_string(i)}, {"state", "Waiting"}});
     return {{"status", "ok"}, {"queueMembers", entries}};
 }
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-class PlainRow : public OVRowItem {
-public:
-    explicit PlainRow(uint64_t n) : n_(n) {}
-    uint64_t hash() override { return n_ + 1; }
-
-private:
-    uint64_t n_;
-};
-
-class PlainRows : public OVTableViewDelegate {
-public:
-    explicit PlainRows(OVTableView& t) : table(t) {}
-    double rowHeight(uint64_t, const OVRowItemPtr&) override { return 44; }
-    std::shared_ptr<OVRowView> viewForRow(uint64_t, const OVRowItemPtr&) override {
-        return table.cacheViewForClass<OVRowView>("row");
-    }
-    bool isSelectable(int64_t, const OVRowItemPtr&) override { return true; }
-    bool selectionWillChange(int64_t, const OVRowItemPtr&) override { return true; }
-    void selectionDidChange(int64_t, const OVRowItemPtr&) override {}
-    OVTableView& table;
-};
 
 // One queue detail window, timed from the reply to its first frame.
 double openDetail(CallCenterContext& context, CallCenterPresenter& presenter) {

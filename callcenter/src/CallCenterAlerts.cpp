@@ -48,6 +48,8 @@ std::shared_ptr<BlockAlert> showAlert(const std::string& message, const std::str
     if (!alert->isShowing()) {
         LUM_LOG_ERROR("call center: the alert \"%s\" could not be shown", info.c_str());
         forgetAlert(raw);
+    } else {
+        LUM_LOG_INFO("call center: alert \"%s\" shown", message.c_str());
     }
     return alert;
 }
@@ -56,6 +58,11 @@ std::shared_ptr<BlockAlert> showAlert(const std::string& message, const std::str
 
 std::shared_ptr<BlockAlert> showError(const std::string& infoKey, const std::string& buttonKey) {
     return showAlert("Alert.Error", infoKey, {buttonKey}, nullptr);
+}
+
+std::shared_ptr<BlockAlert> showMessage(const std::string& messageKey, const std::string& infoKey,
+                                        const std::string& buttonKey) {
+    return showAlert(messageKey, infoKey, {buttonKey}, nullptr);
 }
 
 std::shared_ptr<BlockAlert> confirm(const std::string& messageKey, const std::string& infoKey,

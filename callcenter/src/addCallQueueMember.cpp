@@ -2,9 +2,9 @@
 
 #include "callcenter/CallCenterRecords.h"
 #include "callcenter/CallCenterViews.h"
+#include "callcenter/DirectoryUserViews.h"
 #include "directory/model/lumDirectoryUser.h"
 #include "foundation/LocalizedStringTable.h"
-#include "foundation/images/BundleImage.h"
 #include "service/lumRestfulAPI.h"
 #include "uikit/views/PlainViews.h"
 
@@ -37,30 +37,12 @@ void addCallQueueMember::loadView() {
 }
 
 plat::ViewPtr addCallQueueMember::viewForRow(plat::TableView&, size_t row) {
-    auto view = std::make_shared<plat::View>(plat::Rect{0, 0, 300, 60});
-    view->setIdentifier("member");
-    if (row >= users_.size()) return view;
-    const auto& user = users_[row];
-    view->addSubview(callcenter::makeLabel({100, 20, 150, 20}, user->getName()));
-    view->addSubview(callcenter::makeLabel({100, 0, 150, 20}, user->lumUserId() + " Ext:" + user->ext.value_or(""),
-                                           callcenter::grey()));
-    auto picture = std::make_shared<plat::ImageView>(plat::Rect{30, 0, 40, 40});
-    std::weak_ptr<plat::ImageView> weakPicture = picture;
-    picture->setImage(user->getHeadImage([weakPicture](plat::ImagePtr image) {
-        if (auto shown = weakPicture.lock(); shown && image) shown->setImage(image);
-    }));
-    view->addSubview(picture);
-    auto mark = std::make_shared<plat::ImageView>(plat::Rect{5, 13, 20, 20});
-    mark->setImage(imageNamed(user->isSelect ? "ComposeCheckActive" : "ComposeCheck"));
-    view->addSubview(mark);
-    return view;
+    if (row >= users_.size()) return std::make_shared<plat::View>(plat::Rect{0, 0, 300, 60});
+    return callcenter::makePickerRow(*users_[row]);
 }
 
 void addCallQueueMember::selectionDidChange(plat::TableView& table) {
-    const long row = table.selectedRow();
-    if (!selection_.to(row) || size_t(row) >= users_.size()) return;
-    users_[size_t(row)]->isSelect = !users_[size_t(row)]->isSelect;
-    table.reloadData();
+    callcenter::toggleMarkOnSelection(users_, table, selection_);
 }
 
 void addCallQueueMember::doOk() {

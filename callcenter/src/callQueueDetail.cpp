@@ -9,7 +9,6 @@
 #include "callcenter/manageCallQueueMembers.h"
 #include "foundation/LocalizedStringTable.h"
 #include "service/lumRestfulAPI.h"
-#include "telephony/PresenceHolders.h"
 #include "uikit/views/PlainViews.h"
 
 namespace lumoro {
@@ -44,7 +43,7 @@ std::string shown(const std::string& text, bool lookedUp) { return lookedUp && !
 }  // namespace
 
 callQueueDetail::callQueueDetail(const CallCenterContext& context)
-    : CallCenterScreen(plat::Rect{0, 0, kDetailWidth, kDetailHeight}, context) {}
+    : CallCenterScreen(plat::Rect{0, 0, kDetailWidth, kDetailHeight}, context), holds_(context.holdPresence) {}
 
 callQueueDetail::~callQueueDetail() = default;
 
@@ -126,19 +125,13 @@ void callQueueDetail::getAllCallQueueMembers() {
 plat::ViewPtr callQueueDetail::viewForRow(plat::TableView&, size_t row) {
     auto cell = std::make_shared<callQueueDetailCell>();
     cell->setIdentifier("member");
-    if (row < members_->size()) cell->setContent((*members_)[row], users_, this);
+    if (row < members_->size()) cell->setContent((*members_)[row], users_, &holds_);
     return cell;
-}
-
-void callQueueDetail::holdPresenceOf(const std::string& accountId) {
-    if (accountId.empty() || holds_.count(accountId) || !context_.holdPresence) return;
-    holds_[accountId] = context_.holdPresence(accountId);
 }
 
 void callQueueDetail::viewDidDisappear(bool animated) {
     CallCenterScreen::viewDidDisappear(animated);
-    // Only this window's holds: other windows keep the accounts they show.
-    holds_.clear();
+    holds_.releaseAll();
 }
 
 void callQueueDetail::updateQueue() {

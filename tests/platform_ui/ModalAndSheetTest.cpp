@@ -107,4 +107,21 @@ TEST(Sheet, OnePerParentAndTheHandlerGetsTheCode) {
     EXPECT_FALSE(first.window().isVisible());
 }
 
+TEST(Sheet, ASheetCarriesOneOfItsOwnThatEndsWithIt) {
+    Window parent(Rect(100, 100, 500, 300));
+    parent.makeKeyAndOrderFront();
+    Window list(Rect(0, 0, 300, 200), plat::WindowStyle::Titled);
+    std::vector<long> codes;
+    ASSERT_TRUE(Sheet::begin(parent, list, [&](long code) { codes.push_back(code); }));
+    Alert over;
+    over.addButtonWithTitle("OK");
+    over.beginSheetModalForWindow(list, [&](long code) { codes.push_back(-code); });
+    ASSERT_TRUE(over.isShowing()) << "an alert over a sheet";
+    EXPECT_EQ(Sheet::attachedSheet(list), &over.window());
+    Sheet::end(list, 7);
+    EXPECT_EQ(codes, (std::vector<long>{-plat::ModalSession::kModalAbort, 7})) << "the carried sheet ends first";
+    EXPECT_FALSE(over.isShowing());
+    EXPECT_EQ(Sheet::attachedSheet(parent), nullptr);
+}
+
 }  // namespace

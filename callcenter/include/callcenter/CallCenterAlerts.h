@@ -14,6 +14,9 @@ namespace lumoro::callcenter {
 
 // "Alert.Error" over the informative text, with one button.
 std::shared_ptr<BlockAlert> showError(const std::string& infoKey, const std::string& buttonKey = "Conference.OK");
+// A message over an informative text with one button (the ring-group windows' notices).
+std::shared_ptr<BlockAlert> showMessage(const std::string& messageKey, const std::string& infoKey,
+                                        const std::string& buttonKey = "sure");
 // A question answered by "Conference.OK" (runs `confirmed`) or "Conference.Cancel".
 std::shared_ptr<BlockAlert> confirm(const std::string& messageKey, const std::string& infoKey,
                                     std::function<void()> confirmed);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "callcenter/RepeatingTimer.h"
+
 namespace lumoro {
 
 class lumRestfulAPI;
@@ -26,12 +28,19 @@ struct CallCenterContext {
     std::function<std::shared_ptr<PresenceHold>(const std::string& accountId)> holdPresence;
     // Sheets and modal windows; none: the windows of `CallCenterPresenter::standard()`.
     CallCenterPresenter* presenter = nullptr;
+    // The directory user of an account id or an extension (the card helper's
+    // `getUserInfo`); none: the first of `directoryUsers` with that id or extension.
+    std::function<std::shared_ptr<lumDirectoryUser>(const std::string& idOrExtension)> userInfo;
+    // The ticks of the windows that refresh themselves; none: `mainQueueTimer`.
+    RepeatingTimerFactory repeatingTimer;
 
     std::string accountId() const { return callId ? callId() : ""; }
     std::vector<std::shared_ptr<lumDirectoryUser>> users() const {
         return directoryUsers ? directoryUsers() : std::vector<std::shared_ptr<lumDirectoryUser>>{};
     }
     CallCenterPresenter& windows() const;
+    std::shared_ptr<lumDirectoryUser> findUser(const std::string& idOrExtension) const;
+    std::unique_ptr<RepeatingTimer> repeatEvery(double seconds, std::function<void()> tick) const;
 };
 
 }  // namespace lumoro

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "callcenter/CallCenterScreen.h"
+#include "callcenter/MemberPresence.h"
 #include "callcenter/QueueMemberModel.h"
 #include "callcenter/callQueueDetailCell.h"
 #include "platform/core/Value.h"
@@ -20,9 +21,8 @@
 namespace lumoro {
 
 class CallCenterActionMenu;
-class PresenceHold;
 
-class callQueueDetail : public CallCenterScreen, public plat::TableDataSource, public MemberPresence {
+class callQueueDetail : public CallCenterScreen, public plat::TableDataSource {
 public:
     static constexpr double kRowHeight = 44;
     explicit callQueueDetail(const CallCenterContext& context);
@@ -46,7 +46,6 @@ public:
     size_t numberOfRows(plat::TableView&) override { return members_->size(); }
     double heightOfRow(plat::TableView&, size_t) override { return kRowHeight; }
     plat::ViewPtr viewForRow(plat::TableView& table, size_t row) override;
-    void holdPresenceOf(const std::string& accountId) override;
 
     const plat::Value& queueDict() const { return queue_; }
     const std::shared_ptr<QueueMemberList>& queueMemberArray() const { return members_; }
@@ -65,7 +64,7 @@ private:
     std::shared_ptr<QueueMemberList> members_ = std::make_shared<QueueMemberList>();
     // The company directory's users, taken at opening and at every member reply.
     std::vector<std::shared_ptr<lumDirectoryUser>> users_;
-    std::map<std::string, std::shared_ptr<PresenceHold>> holds_;
+    MemberPresenceHolds holds_;
     std::map<std::string, std::shared_ptr<plat::TextField>> values_;
     std::shared_ptr<plat::TableView> table_;
     std::unique_ptr<CallCenterActionMenu> menu_;

@@ -11,23 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "callcenter/ActivityNoteObserver.h"
+#include "callcenter/MemberPresence.h"
 #include "callcenter/QueueMemberModel.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 
 namespace lumoro {
 
-// Keeps one presence hold per account for as long as its owner shows it.
-class MemberPresence {
-public:
-    virtual ~MemberPresence() = default;
-    virtual void holdPresenceOf(const std::string& accountId) = 0;
-};
-
 class callQueueDetailCell : public plat::View {
 public:
     callQueueDetailCell();
-    ~callQueueDetailCell() override;
 
     // Fills the row and starts observing; `presence` may be none.
     void setContent(const QueueMemberPtr& member, const std::vector<std::shared_ptr<lumDirectoryUser>>& users,
@@ -39,14 +33,11 @@ public:
     const std::shared_ptr<plat::TextField>& lumoroId() const { return lumoroId_; }
     const std::shared_ptr<plat::TextField>& status() const { return status_; }
     const std::shared_ptr<plat::TextField>& activityStatus() const { return activityStatus_; }
-    bool isObserving() const { return observing_; }
+    bool isObserving() const { return notes_.isObserving(); }
 
 private:
-    void observe();
     std::shared_ptr<plat::TextField> name_, lumoroId_, status_, activityStatus_;
-    bool observing_ = false;
-    // What the notification centre holds while a note is delivered: never the row itself.
-    std::shared_ptr<const char> observerToken_ = std::make_shared<const char>('r');
+    ActivityNoteObserver notes_;
 };
 
 }  // namespace lumoro

@@ -29,7 +29,8 @@ std::map<const Window*, Attachment>& attachments() {
 }  // namespace
 
 bool Sheet::begin(Window& parent, Window& sheet, DidEnd didEnd) {
-    if (&parent == &sheet || attachedSheet(parent) || parentOf(sheet) || attachments().count(&parent)) return false;
+    // A sheet may carry a sheet of its own (an alert over a sheet); it ends first.
+    if (&parent == &sheet || attachedSheet(parent) || parentOf(sheet)) return false;
     QWidget* sheetWidget = sheet.backend().widget;
     QWidget* parentWidget = parent.backend().widget;
     if (sheetWidget->isVisible()) sheetWidget->hide();
@@ -68,6 +69,8 @@ bool Sheet::begin(Window& parent, Window& sheet, DidEnd didEnd) {
 }
 
 void Sheet::end(Window& sheet, long returnCode) {
+    if (attachments().find(&sheet) == attachments().end()) return;
+    if (Window* carried = attachedSheet(sheet)) end(*carried, ModalSession::kModalAbort);
     auto it = attachments().find(&sheet);
     if (it == attachments().end()) return;
     Attachment attachment = std::move(it->second);

@@ -207,10 +207,14 @@ Reply OrganisationService::answer(const RecordedRequest& request) const {
                             {"sip_authid", user->phone},
                             {"sip_proxies", plat::Value::array({proxy})}});
     }
-    if (startsWith(path, "/php/LumoroUserInfo/"))
-        return Reply::json(ok({{"status", "ok"},
-                               {"user", {{"userid", user->phone}, {"extension", user->phone}, {"firstname", user->name},
-                                         {"lastname", ""}}}}));
+    if (startsWith(path, "/php/LumoroUserInfo/")) {
+        plat::Value info{{"userid", user->phone}, {"extension", user->phone}, {"firstname", user->name}, {"lastname", ""}};
+        if (ringGroups_) {
+            info["permission"] = 1;
+            info["ring_group_auth"] = "1";
+        }
+        return Reply::json(ok({{"status", "ok"}, {"user", info}}));
+    }
     if (startsWith(path, "/php/CompanyDirectoryByLumoroId/")) return Reply::json(companyDirectory());
     if (startsWith(path, "/php/GetOrgPhoneStatusByLumoroId/")) return Reply::json(organisationPhoneStatus(*user));
     if (path == "/php/UpdateUserInfoBySelf") return Reply::json({{"status", "ok"}});
@@ -231,6 +235,14 @@ Reply OrganisationService::answer(const RecordedRequest& request) const {
     if (path == "/php/CallQueueList/" + user->phone + "/0")
         return Reply::json({{"status", "ok"}, {"call_queue_lists", callQueueProjects()}});
     if (path == "/php/UpdateCallQueueStatus" || path == "/php/ChangeQueueAcfpStatus")
+        return Reply::json({{"status", "ok"}, {"code", "1"}});
+    if (path == "/php/RingGroupList/" + user->phone + "/0") {
+        plat::Value group{{"ring_group_id", "31"},       {"call_ring_number", "6001"}, {"call_ring_name", "Support line"},
+                          {"call_ring_timeout", "30"},   {"call_ring_strategy", "0"},
+                          {"members", plat::Value::array({users_.front().phone})}};
+        return Reply::json({{"status", "ok"}, {"ring_groups", plat::Value::array({group})}});
+    }
+    if (path == "/php/CreateRingGroup" || path == "/php/UpdateRingGroup" || path == "/php/DeleteRingGroup")
         return Reply::json({{"status", "ok"}, {"code", "1"}});
     if (startsWith(path, "/lumoroapi/") || startsWith(path, "/messaging"))
         return Reply::json({{"status", "ok"}, {"results", plat::Value::array()}});

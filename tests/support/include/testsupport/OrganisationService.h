@@ -93,6 +93,13 @@ public:
     plat::Value callQueueProjects() const;
     void setCallQueueProjects(plat::Value projects) { callQueues_ = std::move(projects); }
 
+    // Ring groups: once granted, the user information makes every user an
+    // administrator (permission 1) with "ring_group_auth" "1". The list
+    // ("RingGroupList/<phone>/0") holds one group, "Support line" (id 31,
+    // number 6001, the first user's phone as its member); creates, updates
+    // and deletes are answered "ok", code "1".
+    void grantRingGroups() { ringGroups_ = true; }
+
     static std::string randomPassword();
 
     // The file store's account (user name and password), in settings().
@@ -122,6 +129,7 @@ private:
     std::unique_ptr<StoredFiles> files_;
     std::optional<plat::Value> directory_;
     std::optional<plat::Value> callQueues_;
+    bool ringGroups_ = false;
 };
 
 }  // namespace testsupport

@@ -1,7 +1,7 @@
 #pragma once
 // Sheets: a window attached to the top of a parent window, blocking input
 // to that parent (and only to it) until the sheet ends. One sheet per
-// parent at a time.
+// parent at a time; a sheet may carry one of its own, which ends with it.
 #include <functional>
 
 namespace plat {
@@ -16,7 +16,8 @@ public:
     // refused (false) when the parent already has a sheet or `sheet` is
     // already one. `didEnd` runs when the sheet ends; it orders the sheet out.
     static bool begin(Window& parent, Window& sheet, DidEnd didEnd);
-    // Detaches the sheet and runs its end handler with `returnCode`.
+    // Detaches the sheet and runs its end handler with `returnCode`; a sheet
+    // it carries ends first, with ModalSession::kModalAbort.
     // A parent that goes away ends its sheet with ModalSession::kModalAbort.
     static void end(Window& sheet, long returnCode);
 

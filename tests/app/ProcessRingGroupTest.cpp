@@ -1,0 +1,96 @@
+// Ring groups in the built program, under its own X server, signed in as
+// alice (an administrator with the ring-group feature) through kamailio and
+// the test service: the account tab's ring-group row lists the service's
+// group in a window of its own; the add button, a typed name and Save create
+// the group at the service, the list fetches again and "Create successfully"
+// is shown.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ProcessFixture.h"
+#include "testsupport/Kamailio.h"
+#include "testsupport/TestService.h"
+
+namespace apptest {
+namespace {
+
+using testsupport::waitFor;
+
+// The account tab's ring-group row: two rows below the call-queue row
+// (rows are 42 points apart; "Account.AutoCallPhone" lies between).
+constexpr int kRingGroupRowX = 120;
+constexpr int kRingGroupRowY = 459 + 2 * 42;
+// Inside the list window: the add button at its bottom left; inside the
+// form: the name field and Save.
+constexpr int kAddX = 30, kAddY = 380 - 26;
+constexpr int kNameX = 250, kNameY = 24;
+constexpr int kSaveX = 460 - 70, kSaveY = 440 - 26;
+
+class ProcessRingGroupTest : public ProcessTest {
+protected:
+    void clickIn(const std::array<int, 4>& window, int left, int top) const { clickAt(window[0] + left, window[1] + top); }
+    // The first shown window of that title, without waiting for one.
+    bool shownWindow(const std::string& title, std::optional<std::array<int, 4>>& geometry) const {
+        const auto found = windowGeometries(title);
+        if (found.empty()) return false;
+        geometry = found.front();
+        return true;
+    }
+};
+
+TEST_F(ProcessRingGroupTest, AdministratorCreatesARingGroupFromTheAccountTab) {
+    if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
+    AliceOrganisation org;
+    ASSERT_TRUE(org.start()) << org.kamailio.error();
+    org.organisation->grantRingGroups();
+    Home home;
+    useOrganisation(home, *org.organisation);
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
+    const auto main = windowGeometry();
+    ASSERT_TRUE(main);
+
+    clickIn(*main, kAccountTabX, (*main)[3] - kTabStripFromBottom);
+    ASSERT_TRUE(app.waitForLog("account settings shown")) << app.log();
+    shoot("process-ring-groups-account-tab.png");
+    ASSERT_TRUE(waitFor([&] {
+        clickIn(*main, kRingGroupRowX, kRingGroupRowY);
+        return app.waitForLog("ring groups opened", 2);
+    }, 20)) << app.log();
+    ASSERT_TRUE(app.waitForLog("ring groups: 1 rows", 15)) << app.log();
+    const std::string listPath = "/php/RingGroupList/7881000001/0";
+    EXPECT_EQ(org.service.requestsTo("GET", listPath).size(), 1u);
+    std::optional<std::array<int, 4>> list;
+    ASSERT_TRUE(waitFor([&] { return shownWindow("^ringGroups$", list); }, 10)) << app.log();
+    shoot("process-ring-groups-list.png");
+
+    std::optional<std::array<int, 4>> form;
+    ASSERT_TRUE(waitFor([&] {
+        clickIn(*list, kAddX, kAddY);
+        return waitFor([&] { return shownWindow("^addRingGroups$", form); }, 2);
+    }, 15)) << app.log();
+    clickIn(*form, kNameX, kNameY);
+    xdotool("type --delay 40 'Sales'");
+    shoot("process-ring-groups-form.png");
+    clickIn(*form, kSaveX, kSaveY);
+
+    const auto create = org.service.waitForRequest("POST", "/php/CreateRingGroup", 15);
+    ASSERT_TRUE(create) << app.log();
+    EXPECT_EQ(create->field("lumoro_id"), "7881000001");
+    EXPECT_EQ(create->field("call_ring_name"), "Sales");
+    EXPECT_EQ(create->field("call_ring_strategy"), "0");
+    EXPECT_EQ(create->field("member_list"), "");
+    EXPECT_TRUE(waitFor([&] { return org.service.requestsTo("GET", listPath).size() >= 2; }, 15)) << app.log();
+    EXPECT_TRUE(app.waitForLog("alert \"Create successfully\" shown", 15)) << app.log();
+    EXPECT_TRUE(waitFor([&] { return windowGeometries("^addRingGroups$").empty(); }, 10)) << app.log();
+    shoot("process-ring-groups-created.png");
+    EXPECT_EQ(app.stop(), 0) << app.log();
+}
+
+}  // namespace
+}  // namespace apptest
