@@ -273,7 +273,7 @@ HttpClient& HttpClient::shared() {
     return client;
 }
 
-HttpClient::HttpClient() : worker_(std::make_unique<Worker>()) {}
+HttpClient::HttpClient() = default;
 
 HttpClient::~HttpClient() = default;
 
@@ -281,10 +281,16 @@ void HttpClient::start(HttpRequest request, HttpCompletion completion) {
     auto transfer = std::make_unique<Transfer>();
     transfer->request = std::move(request);
     transfer->completion = std::move(completion);
-    ++worker_->inFlight;
-    worker_->submit(std::move(transfer));
+    Worker& running = worker();
+    ++running.inFlight;
+    running.submit(std::move(transfer));
 }
 
-size_t HttpClient::inFlight() const { return worker_->inFlight; }
+HttpClient::Worker& HttpClient::worker() const {
+    std::call_once(started_, [this] { worker_ = std::make_unique<Worker>(); });
+    return *worker_;
+}
+
+size_t HttpClient::inFlight() const { return worker().inFlight; }
 
 }  // namespace lumoro

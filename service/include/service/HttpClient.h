@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -72,7 +73,12 @@ public:
     struct Worker;
 
 private:
-    std::unique_ptr<Worker> worker_;
+    // The transfer thread and libcurl are set up by the first request, so a
+    // start that sends nothing (the login window) loads neither.
+    Worker& worker() const;
+
+    mutable std::once_flag started_;
+    mutable std::unique_ptr<Worker> worker_;
 };
 
 }  // namespace lumoro
