@@ -4,16 +4,17 @@
     lazy-stubs.py OUT_PREFIX LIBRARY.so [LIBRARY.so ...]
 
 For every function a library exports (global, default version) it writes a
-stub of the same name into OUT_PREFIX.S: a jump through a slot that at first
-leads to a binder, which opens the library (by its soname) on the first call
-of any of its functions, looks the real function up and stores it in the
-slot, so every later call is one indirect jump. OUT_PREFIX.cpp holds the
+stub of the same name into OUT_PREFIX.S: a jump through a slot that, while
+empty, leads to a binder, which opens the library (by its soname) on the
+first call of any of its functions, looks the real function up and stores it
+in the slot, so every later call is a load and one indirect jump. OUT_PREFIX.cpp holds the
 names, the libraries and the binder. Linked into a program with --as-needed,
 the libraries are no longer loaded at start; a library the program reaches in
 any other way (a data symbol, a weak one) stays loaded as before.
 
-x86-64 SysV only: the binder keeps every argument register, so variadic
-functions and floating-point arguments pass through unchanged.
+x86-64 SysV only: the stubs use only %r11 (free at a call) and the binder
+keeps every argument register, so variadic functions and floating-point
+arguments pass through unchanged.
 """
 
 import re
@@ -74,14 +75,18 @@ def main():
     with open(prefix + ".S", "w") as asm:
         asm.write("// Written by scripts/lazy-stubs.py; do not edit.\n")
         asm.write("    .section .note.GNU-stack,\"\",@progbits\n")
-        asm.write("    .data\n    .balign 8\n    .globl lumoro_lazy_slots\n    .hidden lumoro_lazy_slots\n"
-                  "lumoro_lazy_slots:\n")
-        for i in range(len(symbols)):
-            asm.write(f"    .quad .Lbind_{i}\n")
+        # The slots start empty (.bss: no relocation, no page until used).
+        asm.write("    .bss\n    .balign 8\n    .globl lumoro_lazy_slots\n    .hidden lumoro_lazy_slots\n"
+                  f"lumoro_lazy_slots:\n    .zero {8 * max(1, len(symbols))}\n")
         asm.write("    .text\n")
+        # Hidden: the program's own calls reach the stubs, while libraries
+        # opened later bind straight to each other, and the program's
+        # dynamic symbol table stays as small as without them.
         for i, (name, _) in enumerate(symbols):
-            asm.write(f"    .globl {name}\n    .type {name}, @function\n    .balign 16\n{name}:\n"
-                      f"    jmp *lumoro_lazy_slots+{8 * i}(%rip)\n"
+            asm.write(f"    .globl {name}\n    .hidden {name}\n    .type {name}, @function\n    .balign 16\n"
+                      f"{name}:\n"
+                      f"    movq lumoro_lazy_slots+{8 * i}(%rip), %r11\n"
+                      f"    testq %r11, %r11\n    jz .Lbind_{i}\n    jmp *%r11\n"
                       f".Lbind_{i}:\n    pushq ${i}\n    jmp lumoro_lazy_enter\n"
                       f"    .size {name}, .-{name}\n")
         # Entered with the symbol's index pushed over the caller's return

@@ -64,6 +64,7 @@
 #include "telephony/TelephonyControlAdapter.h"
 #include "telephony/phoneCallCenter.h"
 #include "sipengine/video/HardwareEncodingBridge.h"
+#include "videoengine/OfferedWindow.h"
 #include "videoengine/VideoEngine.h"
 #include "videoengine/VideoWindow.h"
 
@@ -127,7 +128,7 @@ void installVideoEngine(lumoro::videoengine::VideoWindowFactory& windows,
     lumoro::videoengine::VideoEngine::shared().install();
     // The camera's pictures are encoded by the bridge into the primary's frames.
     lumoro::videoengine::VideoEngine::shared().useBridge(encoder);
-    lumoro::videoengine::VideoEngine::shared().offerWindow(&windows, [](int status) {
+    lumoro::videoengine::offerWindow(&windows, [](int status) {
         if (status != 0)
             LUM_LOG_WARN("the video window cannot be shown here: conference pictures are not displayed");
         else
@@ -218,7 +219,7 @@ int main(int argc, char** argv) {
     lumoro::AccountLoginScreens loginScreens(accountContext, [&chat, &cards] {
         chat.openAccountStore();
         if (auto* delegate = lumoro::AppDelegate::shared()) delegate->initializeMainWindow();
-        plat::dispatchMain([] { lumoro::videoengine::VideoEngine::shared().prepareWindow(); });
+        plat::dispatchMain([] { lumoro::videoengine::prepareOfferedWindow(); });
         // The lists show the directory's names once it is here.
         cards.refreshCompanyDirectory(
             [](bool) { lumoro::Notification::performObject(lumoro::WHATSUP_UPDATE); });

@@ -176,14 +176,12 @@ struct HttpClient::Worker {
     std::atomic<size_t> inFlight{0};
     CURLM* multi = nullptr;
     std::thread thread;
-
-    Worker() {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        multi = curl_multi_init();
-        thread = std::thread([this] { run(); });
-    }
+    // libcurl and the transfer thread are set up by the first request, so a
+    // start that sends nothing (the login window) loads neither.
+    std::once_flag started;
 
     ~Worker() {
+        if (!thread.joinable()) return;
         stopping = true;
         curl_multi_wakeup(multi);
         thread.join();
@@ -191,6 +189,11 @@ struct HttpClient::Worker {
     }
 
     void submit(std::unique_ptr<Transfer> transfer) {
+        std::call_once(started, [this] {
+            curl_global_init(CURL_GLOBAL_DEFAULT);
+            multi = curl_multi_init();
+            thread = std::thread([this] { run(); });
+        });
         {
             std::lock_guard lock(mutex);
             incoming.push_back(std::move(transfer));
@@ -273,7 +276,7 @@ HttpClient& HttpClient::shared() {
     return client;
 }
 
-HttpClient::HttpClient() = default;
+HttpClient::HttpClient() : worker_(std::make_unique<Worker>()) {}
 
 HttpClient::~HttpClient() = default;
 
@@ -281,16 +284,10 @@ void HttpClient::start(HttpRequest request, HttpCompletion completion) {
     auto transfer = std::make_unique<Transfer>();
     transfer->request = std::move(request);
     transfer->completion = std::move(completion);
-    Worker& running = worker();
-    ++running.inFlight;
-    running.submit(std::move(transfer));
+    ++worker_->inFlight;
+    worker_->submit(std::move(transfer));
 }
 
-HttpClient::Worker& HttpClient::worker() const {
-    std::call_once(started_, [this] { worker_ = std::make_unique<Worker>(); });
-    return *worker_;
-}
-
-size_t HttpClient::inFlight() const { return worker().inFlight; }
+size_t HttpClient::inFlight() const { return worker_->inFlight; }
 
 }  // namespace lumoro

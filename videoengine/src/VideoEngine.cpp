@@ -2,13 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
-#include <functional>
-#include <mutex>
-#include <utility>
 #include <vector>
 
-#include "platform/core/MainQueue.h"
 #include "sipengine/engine/CallVideo.h"
 #include "videoengine/ColorBoxes.h"
 #include "videoengine/ComposedPicture.h"
@@ -16,6 +11,7 @@
 #include "videoengine/InCallData.h"
 #include "videoengine/LayoutControl.h"
 #include "videoengine/LayoutState.h"
+#include "videoengine/OfferedWindow.h"
 #include "videoengine/SessionControl.h"
 #include "videoengine/SpeakerControl.h"
 #include "videoengine/VideoEngineApi.h"
@@ -27,21 +23,6 @@ namespace lumoro::videoengine {
 namespace {
 
 std::atomic<VideoWindowFactory*> windowFactory{nullptr};
-
-// The window offered for set-up on first need.
-struct OfferedWindow {
-    std::mutex lock;
-    std::condition_variable settled;
-    VideoWindowFactory* factory = nullptr;
-    bool settingUp = false;
-    std::function<void(int)> ready;
-};
-
-OfferedWindow& offeredWindow()
-{
-    static OfferedWindow* offered = new OfferedWindow();  // streams may ask until the process ends
-    return *offered;
-}
 
 }  // namespace
 
@@ -72,45 +53,10 @@ void VideoEngine::uninstall()
 
 void VideoEngine::showWindow(VideoWindowFactory* factory) { windowFactory = factory; }
 
-void VideoEngine::offerWindow(VideoWindowFactory* factory, std::function<void(int status)> ready)
-{
-    OfferedWindow& offered = offeredWindow();
-    std::lock_guard guard(offered.lock);
-    offered.factory = factory;
-    offered.ready = std::move(ready);
-}
-
-void VideoEngine::prepareWindow()
-{
-    OfferedWindow& offered = offeredWindow();
-    VideoWindowFactory* factory = nullptr;
-    std::function<void(int)> ready;
-    {
-        std::unique_lock guard(offered.lock);
-        if (offered.settingUp) {
-            // The set-up runs SDL on the main thread: only other threads may wait for it.
-            if (!plat::isMainThread()) offered.settled.wait(guard, [&] { return !offered.settingUp; });
-            return;
-        }
-        if (!offered.factory) return;
-        factory = std::exchange(offered.factory, nullptr);
-        ready = std::move(offered.ready);
-        offered.settingUp = true;
-    }
-    const int status = factory->init();
-    if (status == 0) showWindow(factory);
-    {
-        std::lock_guard guard(offered.lock);
-        offered.settingUp = false;
-    }
-    offered.settled.notify_all();
-    if (ready) ready(status);
-}
-
 void VideoEngine::openRenderPort(ConferenceStream& stream, const video::VideoStreamConfig& config)
 {
     if (!config.receive) return;
-    shared().prepareWindow();
+    prepareOfferedWindow();
     VideoWindowFactory* factory = windowFactory;
     if (!factory) return;
     int status = 0;

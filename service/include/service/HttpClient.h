@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -73,12 +72,7 @@ public:
     struct Worker;
 
 private:
-    // The transfer thread and libcurl are set up by the first request, so a
-    // start that sends nothing (the login window) loads neither.
-    Worker& worker() const;
-
-    mutable std::once_flag started_;
-    mutable std::unique_ptr<Worker> worker_;
+    std::unique_ptr<Worker> worker_;
 };
 
 }  // namespace lumoro

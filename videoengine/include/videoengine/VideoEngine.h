@@ -8,8 +8,6 @@
 // One per process (`shared`); install and uninstall on the thread that sets
 // the SIP engine up, while no call has video.
 
-#include <functional>
-
 #include "sipengine/engine/VideoEngineLink.h"
 #include "sipengine/video/HardwareEncodingBridge.h"
 #include "sipengine/video/StreamOperations.h"
@@ -30,14 +28,6 @@ public:
     // From now on every receiving stream opens a render port on this factory's window (all share
     // the one window, which closes with the last stream); null: streams show nothing.
     void showWindow(VideoWindowFactory* factory);
-    // Like showWindow, but the factory's window system (SDL's video, its
-    // event thread) is set up only when first needed: on `prepareWindow`, or
-    // by the first receiving stream, whichever comes first. `ready` hears the
-    // set-up's result (0 or init()'s error) once. The login window needs none
-    // of it, so start-up does not pay for it.
-    void offerWindow(VideoWindowFactory* factory, std::function<void(int status)> ready);
-    // Sets the offered window up now, if it was not yet; any thread.
-    void prepareWindow();
 
     // VideoEngineLink
     void setPauseSending(bool pause) override;
