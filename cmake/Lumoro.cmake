@@ -28,6 +28,7 @@ set(LUMORO_RESOURCES_DIR ${CMAKE_SOURCE_DIR}/resources)
 include(LumoroLinker)
 include(LumoroUnity)
 include(LumoroPrecompiled)
+include(LumoroLazyLibraries)
 
 # lumoro_library(<target> [DEPS <targets...>] [PRIVATE_DEPS <targets...>] [SOURCES_DIR <dir>])
 function(lumoro_library target)

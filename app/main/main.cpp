@@ -68,6 +68,7 @@
 #include "telephony/TelephonyControlAdapter.h"
 #include "telephony/phoneCallCenter.h"
 #include "sipengine/video/HardwareEncodingBridge.h"
+#include "videoengine/OfferedWindow.h"
 #include "videoengine/VideoEngine.h"
 #include "videoengine/VideoWindow.h"
 
@@ -123,20 +124,19 @@ void watchTerminationSignals() {
 
 // The conference video engine carries the video of every video call; its
 // pictures go to the shared "Lumoro video" window. The window's SDL side is
-// set up after the login window's launch, on the main queue, so start-up does
-// not wait for it; without a display the streams show nothing.
+// set up at sign-in or by the first video stream (a meeting joined from the
+// login window), so the login window's start neither waits for nor holds it;
+// without a display the streams show nothing.
 void installVideoEngine(lumoro::videoengine::VideoWindowFactory& windows,
                         lumoro::video::HardwareEncodingBridge& encoder) {
     lumoro::videoengine::VideoEngine::shared().install();
     // The camera's pictures are encoded by the bridge into the primary's frames.
     lumoro::videoengine::VideoEngine::shared().useBridge(encoder);
-    plat::dispatchMain([&windows] {
-        if (windows.init() != 0) {
+    lumoro::videoengine::offerWindow(&windows, [](int status) {
+        if (status != 0)
             LUM_LOG_WARN("the video window cannot be shown here: conference pictures are not displayed");
-            return;
-        }
-        lumoro::videoengine::VideoEngine::shared().showWindow(&windows);
-        LUM_LOG_INFO("conference video engine installed with its window");
+        else
+            LUM_LOG_INFO("conference video engine installed with its window");
     });
 }
 
@@ -224,6 +224,7 @@ int main(int argc, char** argv) {
     lumoro::AccountLoginScreens loginScreens(accountContext, [&chat, &cards] {
         chat.openAccountStore();
         if (auto* delegate = lumoro::AppDelegate::shared()) delegate->initializeMainWindow();
+        plat::dispatchMain([] { lumoro::videoengine::prepareOfferedWindow(); });
         // The lists show the directory's names once it is here.
         cards.refreshCompanyDirectory(
             [](bool) { lumoro::Notification::performObject(lumoro::WHATSUP_UPDATE); });

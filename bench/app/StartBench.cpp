@@ -6,7 +6,10 @@
 //   - resident memory at the idle login window, one second after its first
 //     frame, against the bare window's;
 //   - start to exit of `lumoro-phone --version`: what loading the program and
-//     its libraries costs before main() runs, the floor under the first two.
+//     its libraries costs before main() runs, the floor under the first two;
+//   - resident memory at the idle main window, signed in through the control
+//     interface's /login against the test organisation and kamailio on
+//     loopback, one second after the main window was shown.
 
 #include <signal.h>
 #include <spawn.h>
@@ -25,6 +28,12 @@
 #include <vector>
 
 #include "benchsupport/Report.h"
+#include "platform/core/Value.h"
+#include "testsupport/FreePorts.h"
+#include "testsupport/Kamailio.h"
+#include "testsupport/OrganisationService.h"
+#include "testsupport/RawHttpConnection.h"
+#include "testsupport/TestService.h"
 
 extern char** environ;
 
@@ -141,6 +150,73 @@ std::vector<std::string> environmentFor(const fs::path& home) {
     return env;
 }
 
+// The whole of a file, empty when it cannot be read.
+std::string fileText(const fs::path& file) {
+    std::ifstream in(file);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Polls `file` until it holds `fragment`, for at most `seconds`.
+bool waitForText(const fs::path& file, const std::string& fragment, double seconds) {
+    const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < until) {
+        if (fileText(file).find(fragment) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// Resident memory of the idle main window after a sign-in through the
+// control interface (0 when the sign-in did not reach the main window).
+double signedInResidentMegabytes(const fs::path& home, std::string& why) {
+    testsupport::Kamailio kamailio;
+    if (!kamailio.start()) {
+        why = "kamailio: " + kamailio.error();
+        return 0;
+    }
+    testsupport::TestService service(testsupport::TestService::Scheme::Https);
+    testsupport::OrganisationService organisation(service, {{"alice", "alice-pw", "7881000001"}},
+                                                  testsupport::OrganisationRegistrar::of(kamailio));
+    std::vector<std::string> env = environmentFor(home);
+    const int port = testsupport::freePort();
+    plat::Value settings = organisation.settings();
+    settings["control.port"] = port;
+    std::ofstream(home / ".config/Lumoro Phone/user-defaults.json") << plat::writeJson(settings);
+
+    const fs::path log = home / "run.log";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    std::vector<char*> args{const_cast<char*>(APP_PATH), nullptr}, envp;
+    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    pid_t pid;
+    const int rc = posix_spawn(&pid, APP_PATH, &actions, nullptr, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        why = "lumoro-phone did not start";
+        return 0;
+    }
+    double resident = 0;
+    if (!waitForText(log, "control interface listening", 60)) {
+        why = "no control interface: " + fileText(log);
+    } else {
+        testsupport::RawHttpConnection control(port);
+        control.get("/login?userid=alice&password=alice-pw");
+        if (!waitForText(log, "main window shown", 60)) {
+            why = "the sign-in did not reach the main window: " + fileText(log);
+        } else {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            resident = residentMegabytes(pid);
+        }
+    }
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    return resident;
+}
+
 }  // namespace
 
 int main() {
@@ -165,6 +241,11 @@ int main() {
         bareMemory.push_back(launch({BARE_WINDOW_PATH, "--hold"}, bareEnv, true).residentMb);
         appMemory.push_back(launch({APP_PATH, "--first-frame"}, warmEnv, true).residentMb);
     }
+    std::vector<double> signedInMemory;
+    std::string why;
+    for (int i = 0; i < 3 && why.empty(); ++i)
+        signedInMemory.push_back(signedInResidentMegabytes(root / ("signed-in-" + std::to_string(i)), why));
+    if (!why.empty()) std::fprintf(stderr, "signed-in figure: %s\n", why.c_str());
     const double b = median(bare), m = median(bareMemory);
     std::printf("start to first frame, median of %d (offscreen); memory at rest, median of 3\n", runs);
     const char* bareWindow = "a bare Qt window";
@@ -172,6 +253,9 @@ int main() {
     benchsupport::report({"app.first_frame_warm_home", median(warmed), "ms", b, bareWindow, benchsupport::ratioAtMost(1.5)});
     benchsupport::report({"app.idle_login_window_rss", median(appMemory), "MB", m, "a bare Qt window at rest",
                           benchsupport::ratioAtMost(2)});
+    if (why.empty())
+        benchsupport::report({"app.idle_main_window_rss", median(signedInMemory), "MB", m, "a bare Qt window at rest",
+                              benchsupport::ratioAtMost(3)});
     // Only watched: the part of the first two that comes before main().
     benchsupport::report({"app.loading_before_main", median(loading), "ms", b, bareWindow, {}});
     fs::remove_all(root);

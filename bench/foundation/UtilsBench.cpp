@@ -65,16 +65,19 @@ void benchMessageListDate() {
                           "localtime_r and strftime", benchsupport::ratioAtMost(3)});
 }
 
-// zlib inflating the whole gzip stream into a buffer of the known size.
-double referenceInflateSeconds(const ByteBuffer& packed) {
+// zlib inflating the whole gzip stream into a buffer of the known size,
+// made before the clock starts (its pages already touched) or, `fresh`,
+// inside the timed part, as a call that returns a new buffer must.
+double referenceInflateSeconds(const ByteBuffer& packed, bool fresh = false) {
+    auto start = Clock::now();
     ByteBuffer plain(kHundredMB);
+    if (!fresh) start = Clock::now();
     z_stream stream{};
     inflateInit2(&stream, 16 + MAX_WBITS);
     stream.next_in = const_cast<Bytef*>(packed.data());
     stream.avail_in = static_cast<uInt>(packed.size());
     stream.next_out = plain.data();
     stream.avail_out = static_cast<uInt>(plain.size());
-    auto start = Clock::now();
     const int result = inflate(&stream, Z_FINISH);
     const double seconds = secondsSince(start);
     inflateEnd(&stream);
@@ -100,6 +103,12 @@ int inflateChild(const char* file) {
     // Peak memory against the 100 MB the output needs at the least.
     benchsupport::report({"foundation.gzip_inflate_peak_memory", peakResidentKB() / 1024.0, "MB", 100.0 + before / 1024.0,
                           "the output and what was resident before", benchsupport::ratioAtMost(2.5)});
+    // Our own part: the same inflate beside zlib writing into fresh memory
+    // too (its first touch, about 80 us a page here, is outside our code).
+    plain.reset();
+    const double freshSeconds = referenceInflateSeconds(packed, true);
+    benchsupport::report({"foundation.gzip_inflate_100mb_fresh", seconds, "s", freshSeconds,
+                          "zlib into a fresh buffer of the known size", benchsupport::ratioAtMost(2)});
     return 0;
 }
 
@@ -117,13 +126,16 @@ void benchInflate(const char* self) {
     std::remove(file.c_str());
 }
 
-// OpenSSL's EVP calls over the whole buffer, as the helpers make them.
-double referenceAesSeconds(const ByteBuffer& input, const ByteBuffer& key, bool encrypt) {
+// OpenSSL's EVP calls over the whole buffer, as the helpers make them, into
+// an output made before the clock starts or, `fresh`, inside the timed part
+// (as the helpers, which return a new buffer, must).
+double referenceAesSeconds(const ByteBuffer& input, const ByteBuffer& key, bool encrypt, bool fresh = false) {
     const unsigned char iv[16] = {};
+    auto start = Clock::now();
     ByteBuffer out(input.size() + 16);
     EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
     int written = 0, last = 0;
-    auto start = Clock::now();
+    if (!fresh) start = Clock::now();
     EVP_CipherInit_ex(context, EVP_aes_128_cbc(), nullptr, key.data(), iv, encrypt ? 1 : 0);
     EVP_CipherUpdate(context, out.data(), &written, input.data(), static_cast<int>(input.size()));
     EVP_CipherFinal_ex(context, out.data() + written, &last);
@@ -151,6 +163,14 @@ void benchAes() {
                           "OpenSSL EVP on the same buffer", benchsupport::ratioAtLeast(0.8)});
     benchsupport::report({"foundation.aes128_cbc_decrypt", 100.0 / decryptSeconds, "MB/s", 100.0 / referenceDecrypt,
                           "OpenSSL EVP on the same buffer", benchsupport::ratioAtLeast(0.8)});
+    // Our own part: beside EVP writing into fresh memory as well.
+    const double freshEncrypt = referenceAesSeconds(plain, key, true, true);
+    const double freshDecrypt =
+        referenceAesSeconds(ByteBuffer(encrypted->begin() + 16, encrypted->end()), key, false, true);
+    benchsupport::report({"foundation.aes128_cbc_encrypt_fresh", 100.0 / encryptSeconds, "MB/s", 100.0 / freshEncrypt,
+                          "OpenSSL EVP into a fresh buffer", benchsupport::ratioAtLeast(0.8)});
+    benchsupport::report({"foundation.aes128_cbc_decrypt_fresh", 100.0 / decryptSeconds, "MB/s", 100.0 / freshDecrypt,
+                          "OpenSSL EVP into a fresh buffer", benchsupport::ratioAtLeast(0.8)});
 }
 
 }  // namespace

@@ -176,14 +176,12 @@ struct HttpClient::Worker {
     std::atomic<size_t> inFlight{0};
     CURLM* multi = nullptr;
     std::thread thread;
-
-    Worker() {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        multi = curl_multi_init();
-        thread = std::thread([this] { run(); });
-    }
+    // libcurl and the transfer thread are set up by the first request, so a
+    // start that sends nothing (the login window) loads neither.
+    std::once_flag started;
 
     ~Worker() {
+        if (!thread.joinable()) return;
         stopping = true;
         curl_multi_wakeup(multi);
         thread.join();
@@ -191,6 +189,11 @@ struct HttpClient::Worker {
     }
 
     void submit(std::unique_ptr<Transfer> transfer) {
+        std::call_once(started, [this] {
+            curl_global_init(CURL_GLOBAL_DEFAULT);
+            multi = curl_multi_init();
+            thread = std::thread([this] { run(); });
+        });
         {
             std::lock_guard lock(mutex);
             incoming.push_back(std::move(transfer));

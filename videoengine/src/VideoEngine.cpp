@@ -11,6 +11,7 @@
 #include "videoengine/InCallData.h"
 #include "videoengine/LayoutControl.h"
 #include "videoengine/LayoutState.h"
+#include "videoengine/OfferedWindow.h"
 #include "videoengine/SessionControl.h"
 #include "videoengine/SpeakerControl.h"
 #include "videoengine/VideoEngineApi.h"
@@ -54,8 +55,10 @@ void VideoEngine::showWindow(VideoWindowFactory* factory) { windowFactory = fact
 
 void VideoEngine::openRenderPort(ConferenceStream& stream, const video::VideoStreamConfig& config)
 {
+    if (!config.receive) return;
+    prepareOfferedWindow();
     VideoWindowFactory* factory = windowFactory;
-    if (!factory || !config.receive) return;
+    if (!factory) return;
     int status = 0;
     auto port = VideoRenderPort::create(*factory, {}, config.encoder.frameRate, 1, status);
     if (!port) {

@@ -97,21 +97,22 @@ private:
     std::thread worker_;
 };
 
-// The global concurrent queue: a fixed pool of threads, tasks in no order.
+// The global concurrent queue: a pool of up to one thread per core, tasks in
+// no order. A thread is started when a task finds none idle, so a process
+// that queues little (the login window) holds few threads.
 class GlobalQueue final : public DispatchQueue {
 public:
-    GlobalQueue() : DispatchQueue("lumoro.global") {
-        unsigned count = std::max(2u, std::thread::hardware_concurrency());
-        for (unsigned i = 0; i < count; ++i) {
-            std::thread([this] { work(); }).detach();
-        }
-    }
+    GlobalQueue() : DispatchQueue("lumoro.global"), limit_(std::max(2u, std::thread::hardware_concurrency())) {}
 
     void async(Task task) override {
+        bool start = false;
         {
             std::lock_guard lock(mutex_);
             tasks_.push_back(std::move(task));
+            start = idle_ < tasks_.size() && started_ < limit_;
+            if (start) ++started_;
         }
+        if (start) std::thread([this] { work(); }).detach();
         wake_.notify_one();
     }
 
@@ -123,7 +124,9 @@ private:
         tCurrentRaw = this;
         std::unique_lock lock(mutex_);
         for (;;) {
+            ++idle_;
             wake_.wait(lock, [&] { return !tasks_.empty(); });
+            --idle_;
             Task task = std::move(tasks_.front());
             tasks_.pop_front();
             lock.unlock();
@@ -133,9 +136,12 @@ private:
         }
     }
 
+    const unsigned limit_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Task> tasks_;
+    size_t idle_ = 0;
+    unsigned started_ = 0;
 };
 
 class MainDispatchQueue final : public DispatchQueue {

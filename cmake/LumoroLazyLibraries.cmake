@@ -1,0 +1,37 @@
+# lumoro_lazy_libraries(<target> <library names...>)
+# Keeps the named shared libraries (as for find_library: avcodec, SDL2, ...)
+# off <target>'s start: scripts/lazy-stubs.py writes a stub for each function
+# they export, linked into <target>, which opens the library on the first
+# call of any of its functions. <target> links with --as-needed, so a
+# library reached only through its stubs gets no DT_NEEDED entry and is not
+# loaded by the dynamic loader before main(). A library still reached in
+# another way (a data symbol) stays a normal dependency.
+#
+# The heavy media stacks pull in about two hundred libraries of their own
+# (codecs, capture devices, filters), which cost the loader more than the
+# rest of the program's start; docs/app.md, "Start-up".
+
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+enable_language(ASM)
+
+function(lumoro_lazy_libraries target)
+  if(NOT CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
+    return()
+  endif()
+  set(paths)
+  foreach(name IN LISTS ARGN)
+    string(MAKE_C_IDENTIFIER "${name}" id)
+    find_library(LUMORO_LAZY_${id} NAMES ${name} REQUIRED)
+    list(APPEND paths ${LUMORO_LAZY_${id}})
+  endforeach()
+  set(prefix ${CMAKE_CURRENT_BINARY_DIR}/${target}_lazy_stubs)
+  add_custom_command(OUTPUT ${prefix}.S ${prefix}.cpp
+    COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/scripts/lazy-stubs.py ${prefix} ${paths}
+    DEPENDS ${CMAKE_SOURCE_DIR}/scripts/lazy-stubs.py ${paths}
+    COMMENT "Lazy-loading stubs of ${target}'s heavy libraries"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${prefix}.S ${prefix}.cpp)
+  set_source_files_properties(${prefix}.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  target_link_options(${target} PRIVATE -Wl,--as-needed)
+  target_link_libraries(${target} PRIVATE ${CMAKE_DL_LIBS})
+endfunction()
