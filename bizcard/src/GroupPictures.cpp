@@ -11,6 +11,7 @@
 #include "foundation/images/GroupIcon.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
+#include "platform/core/MoveIntoPlace.h"
 #include "platform/core/MainQueue.h"
 #include "platform/ui/Image.h"
 #include "service/HttpClient.h"
@@ -44,7 +45,7 @@ bool writeWhole(const fs::path& file, const std::string& bytes) {
         }
     }
     std::error_code failed;
-    fs::rename(partial, file, failed);
+    plat::moveIntoPlace(partial, file, failed);
     if (failed) fs::remove(partial, failed);
     return !failed;
 }

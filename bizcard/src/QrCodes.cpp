@@ -4,6 +4,7 @@
 #include "bizcard/businessCardUtils.h"
 #include "media/filestore/qorbUtils.h"
 #include "platform/core/Log.h"
+#include "platform/core/MoveIntoPlace.h"
 #include "platform/ui/Image.h"
 #include "service/HttpClient.h"
 #include "service/UrlEncoding.h"
@@ -29,7 +30,7 @@ void businessCardUtils::downloadImageFile(const fs::path& path, const std::strin
         std::optional<std::string> problem;
         if (error) problem = error->message;
         else if (response.status < 200 || response.status >= 300) problem = "HTTP " + std::to_string(response.status);
-        if (!problem) fs::rename(partial, path, failed);
+        if (!problem) plat::moveIntoPlace(partial, path, failed);
         if (failed) problem = failed.message();
         if (problem) {
             fs::remove(partial, failed);
