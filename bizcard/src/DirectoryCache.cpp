@@ -9,6 +9,7 @@
 #include "bizcard/businessCardUtils.h"
 #include "directory/search/DDSearch.h"
 #include "platform/core/Log.h"
+#include "platform/core/MoveIntoPlace.h"
 #include "platform/core/MainQueue.h"
 #include "platform/ui/Image.h"
 #include "service/HttpClient.h"
@@ -259,7 +260,7 @@ void businessCardUtils::fetchDirectoryPicture(const std::string& path, const fs:
             const fs::path partial = file.string() + ".part";
             std::error_code failed;
             std::ofstream(partial, std::ios::binary | std::ios::trunc) << response.body;
-            fs::rename(partial, file, failed);
+            plat::moveIntoPlace(partial, file, failed);
             if (failed) LUM_LOG_ERROR("the picture %s could not be cached: %s", path.c_str(), failed.message().c_str());
         }
         std::vector<ImageAnswer> waiting = std::move(picturesInFlight_[path]);

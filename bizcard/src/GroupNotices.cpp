@@ -54,4 +54,32 @@ bool businessCardUtils::getBizcardShareRecords(const std::string& cardName, Reco
     return true;
 }
 
+// A good reply hands its "data" on: the caller asked for the shared cards,
+// and dropping them would answer nothing at all.
+bool businessCardUtils::getBizcardShareRecords(SharedCardsDone done) {
+    if (!parts_.cards) return false;
+    std::weak_ptr<int> alive = alive_;
+    parts_.cards->getSharedCards([alive, done](const plat::Value& reply, const std::optional<RestError>& error) {
+        if (alive.expired()) return;
+        if (error) {
+            LUM_LOG_ERROR("call getSharedCards error: %s", error->message.c_str());
+            return;
+        }
+        const bool ok = reply.is_object() && reply.value("status", plat::Value()) == "ok";
+        const plat::Value* response = reply.is_object() && reply.contains("response") ? &reply["response"] : nullptr;
+        if (!ok) {
+            LUM_LOG_ERROR("getSharedCards error. Response: %s", response ? plat::writeJson(*response).c_str() : "none");
+            if (done) done(std::nullopt, std::nullopt);
+            return;
+        }
+        LUM_LOG_INFO("getSharedCards successful");
+        if (!done) return;
+        if (response && response->is_object() && response->contains("data"))
+            done((*response)["data"], std::nullopt);
+        else
+            done(std::nullopt, std::nullopt);
+    });
+    return true;
+}
+
 }  // namespace lumoro

@@ -11,6 +11,7 @@
 #include "foundation/NotificationCenter.h"
 #include "media/filestore/qorbUtils.h"
 #include "platform/core/Log.h"
+#include "platform/core/MoveIntoPlace.h"
 #include "platform/core/MainQueue.h"
 #include "service/HttpClient.h"
 #include "service/UrlEncoding.h"
@@ -150,7 +151,7 @@ void businessCardUtils::fetchLegacyFallback(const std::shared_ptr<ReceivedCard>&
         const fs::path partial = file.string() + ".fallback";
         std::error_code failed;
         bool kept = !error && response.status >= 200 && response.status < 300;
-        if (kept) fs::rename(partial, file, failed);
+        if (kept) plat::moveIntoPlace(partial, file, failed);
         if (!kept || failed) fs::remove(partial, failed);
         if (alive.expired()) return;
         if (!kept) card->allArrived = false;

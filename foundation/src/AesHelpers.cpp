@@ -32,21 +32,31 @@ struct CipherContextFree {
     void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
 };
 
-// One pass over the whole input; the output holds exactly the bytes written.
-std::optional<ByteBuffer> runCipher(bool encrypt, const uint8_t* input, size_t inputSize, const ByteBuffer& key,
-                                    const uint8_t* iv) {
+// One pass over the whole input into `out`; the count of bytes written.
+// Decryption writes at most the input's length (the padding block is held
+// back until the final step, which removes the padding).
+std::optional<size_t> runCipherInto(bool encrypt, const uint8_t* input, size_t inputSize, const ByteBuffer& key,
+                                    const uint8_t* iv, uint8_t* out) {
     const EVP_CIPHER* cipher = cipherForKey(key.size());
     if (!cipher || inputSize > static_cast<size_t>(INT32_MAX) - kBlock) return std::nullopt;
     std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree> context(EVP_CIPHER_CTX_new());
     if (!context) return std::nullopt;
     if (EVP_CipherInit_ex(context.get(), cipher, nullptr, key.data(), iv, encrypt ? 1 : 0) != 1) return std::nullopt;
-    ByteBuffer out(encrypt ? (inputSize / kBlock + 1) * kBlock : inputSize + kBlock);
     int written = 0;
     int finalWritten = 0;
-    if (EVP_CipherUpdate(context.get(), out.data(), &written, input, static_cast<int>(inputSize)) != 1)
-        return std::nullopt;
-    if (EVP_CipherFinal_ex(context.get(), out.data() + written, &finalWritten) != 1) return std::nullopt;
-    out.resize(static_cast<size_t>(written + finalWritten));
+    if (EVP_CipherUpdate(context.get(), out, &written, input, static_cast<int>(inputSize)) != 1) return std::nullopt;
+    if (EVP_CipherFinal_ex(context.get(), out + written, &finalWritten) != 1) return std::nullopt;
+    return static_cast<size_t>(written + finalWritten);
+}
+
+// The output holds exactly the bytes written.
+std::optional<ByteBuffer> runCipher(bool encrypt, const uint8_t* input, size_t inputSize, const ByteBuffer& key,
+                                    const uint8_t* iv) {
+    if (inputSize > static_cast<size_t>(INT32_MAX) - kBlock) return std::nullopt;
+    ByteBuffer out(encrypt ? (inputSize / kBlock + 1) * kBlock : inputSize + kBlock);
+    std::optional<size_t> written = runCipherInto(encrypt, input, inputSize, key, iv, out.data());
+    if (!written) return std::nullopt;
+    out.resize(*written);
     return out;
 }
 
@@ -101,6 +111,13 @@ std::optional<ByteBuffer> decryptedDataUsingAESKey1(const ByteBuffer& ciphertext
     std::optional<ByteBuffer> iv = fileStoreInitVector();
     if (!iv) return std::nullopt;
     return aesCbcDecrypt(ciphertext, key, *iv);
+}
+
+std::optional<size_t> decryptUsingAESKey1Into(const uint8_t* ciphertext, size_t size, const ByteBuffer& key,
+                                              uint8_t* plaintext) {
+    std::optional<ByteBuffer> iv = fileStoreInitVector();
+    if (!iv || size < kBlock || size % kBlock != 0) return std::nullopt;
+    return runCipherInto(false, ciphertext, size, key, iv->data(), plaintext);
 }
 
 std::optional<ByteBuffer> encryptedDataUsingAESKey(const ByteBuffer& plaintext, const ByteBuffer& key) {

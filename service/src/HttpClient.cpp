@@ -12,6 +12,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
+#include "platform/core/MoveIntoPlace.h"
 #include "platform/core/ThreadName.h"
 
 namespace fs = std::filesystem;
@@ -50,9 +51,18 @@ struct Transfer {
     }
 };
 
+// A body announced up to this size is given its room at once.
+constexpr curl_off_t kMostReservedBody = 64 * 1024 * 1024;
+
 size_t writeToMemory(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
-    transfer->response.body.append(data, size * count);
+    std::string& body = transfer->response.body;
+    if (body.empty()) {
+        curl_off_t announced = -1;
+        curl_easy_getinfo(transfer->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+        if (announced > 0 && announced <= kMostReservedBody) body.reserve(static_cast<size_t>(announced));
+    }
+    body.append(data, size * count);
     return size * count;
 }
 
@@ -158,10 +168,7 @@ std::optional<RestError> finishDownload(Transfer& t, bool succeeded) {
     bool closed = std::fclose(t.download) == 0;
     t.download = nullptr;
     std::error_code ec;
-    if (succeeded && closed) {
-        fs::rename(t.partialFile, t.request.downloadFile, ec);
-        if (!ec) return std::nullopt;
-    }
+    if (succeeded && closed && plat::moveIntoPlace(t.partialFile, t.request.downloadFile, ec)) return std::nullopt;
     fs::remove(t.partialFile, ec);
     if (!succeeded) return std::nullopt;
     return RestError{CURLE_WRITE_ERROR, "cannot write the download file: " + t.request.downloadFile.string()};

@@ -1,4 +1,4 @@
-// Card-group notices, a card's share records and the avatar caches.
+// Card-group notices, share records, suggestions and the avatar caches.
 
 #include <gtest/gtest.h>
 
@@ -45,6 +45,43 @@ TEST_F(BizcardTest, ShareRecordsComeFromTheDataOrNotAtAll) {
         EXPECT_EQ(got->has_value(), c.records) << plat::writeJson(c.reply);
         if (c.records) EXPECT_EQ(**got, plat::Value::array({1, 2}));
     }
+}
+
+TEST_F(BizcardTest, SharedCardsComeFromTheDataOrAsNothing) {
+    struct Case {
+        plat::Value reply;
+        std::optional<plat::Value> data;
+    };
+    const Case cases[] = {{{{"status", "ok"}, {"response", {{"data", {{"cards", {"a", "b"}}}}}}}, plat::Value{{"cards", {"a", "b"}}}},
+                          {{{"status", "ok"}, {"response", plat::Value::object()}}, std::nullopt},
+                          {{{"status", "ok"}}, std::nullopt},
+                          {{{"status", "failed"}, {"response", "no"}}, std::nullopt}};
+    cardService.setMActiveNumber("1001");
+    size_t asked = 0;
+    for (const Case& c : cases) {
+        service.reply("GET", "/lumoroapi/getsharedcards", testsupport::Reply::json(c.reply));
+        int answers = 0;
+        std::optional<plat::Value> got;
+        EXPECT_TRUE(cards->getBizcardShareRecords([&](const auto& data, const auto& error) {
+            ++answers;
+            got = data;
+            EXPECT_FALSE(error);
+        }));
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return answers > 0; })) << plat::writeJson(c.reply);
+        EXPECT_EQ(got, c.data) << plat::writeJson(c.reply);
+        auto request = service.waitForRequest("GET", "/lumoroapi/getsharedcards", 5, ++asked);
+        ASSERT_TRUE(request);
+        bool user = false;
+        for (const auto& [key, value] : request->queryPairs()) user = user || (key == "userid" && value == "1001");
+        EXPECT_TRUE(user);
+    }
+}
+
+TEST_F(BizcardTest, ASuggestionSendsNothingAndNeverAnswers) {
+    bool answered = false;
+    cards->postSuggestion("more colours", [&answered](bool) { answered = true; });
+    EXPECT_TRUE(service.requests().empty());
+    EXPECT_FALSE(answered);
 }
 
 TEST_F(BizcardTest, AvatarsComeFromTheirFolderOrTheFileStore) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "BizcardFixture.h"
+#include "platform/ui/Image.h"
 
 namespace bizcardtest {
 namespace {
@@ -156,6 +157,44 @@ TEST_F(BizcardTest, AQrCodeIsAskedForTheNameWithoutJpgAndItsPictureKept) {
     EXPECT_FALSE(fs::exists(inKind(4, "missing.jpg")));
     EXPECT_EQ(cards->generateBizcardQrcode("../x.jpg", kHolder, nullptr), "../x.jpg");
     EXPECT_FALSE(fs::exists(appFolder() / "x.jpg"));
+}
+
+}  // namespace bizcardtest
+
+namespace bizcardtest {
+
+TEST_F(BizcardTest, AQrPictureThatLoadsIsUploadedUnderTheCallersKey) {
+    const std::string picture = plat::Image::filled({6, 6}, plat::Color{0, 0, 0, 1})->pngData();
+    service.reply("GET", "/lumoroapi/qrcode", testsupport::Reply::json({{"status", "ok"}}));
+    service.reply("GET", "/legacy/card.jpg", testsupport::Reply::text(picture, "image/jpeg"));
+    service.reply("GET", "/legacy/broken.jpg", testsupport::Reply::text("no picture", "image/jpeg"));
+    const std::string stored = "/mobrik/" + lumoro::qorbUtils::getFolderStringByType(kHolder, 1) + "/card.jpg";
+
+    std::optional<std::optional<std::string>> ended;
+    EXPECT_EQ(cards->generateBizcardQrcode("card.jpg", kHolder, [&ended](const auto& error) { ended = error; }),
+              "card.jpg");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return ended.has_value(); }));
+    EXPECT_FALSE(*ended) << ended->value_or("");
+    EXPECT_EQ(organisation.storedFile(stored), picture) << "category 1: kept as it is";
+    EXPECT_TRUE(cards->getQrcodeFromFileOrDownload("card.jpg", kHolder, nullptr)) << "from the QR folder";
+
+    // A fetched file that is no picture is not offered to the file store.
+    ended.reset();
+    cards->generateBizcardQrcode("broken.jpg", kHolder, [&ended](const auto& error) { ended = error; });
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return ended.has_value(); }));
+    EXPECT_TRUE(*ended);
+    EXPECT_TRUE(service.requestsTo("POST", "/mobrik/" + lumoro::qorbUtils::getFolderStringByType(kHolder, 1) +
+                                               "/broken.jpg").empty());
+}
+
+TEST_F(BizcardTest, AQrPictureMissingFromItsFolderComesFromTheFileStore) {
+    const std::string png = plat::Image::filled({4, 4}, plat::Color{0, 0, 0, 1})->pngData();
+    organisation.storeFile("/mobrik/" + lumoro::qorbUtils::getFolderStringByType(kHolder, 1) + "/kept.jpg", png);
+    plat::ImagePtr got;
+    EXPECT_FALSE(cards->getQrcodeFromFileOrDownload("kept.jpg", kHolder, [&got](plat::ImagePtr image) { got = image; }));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return got != nullptr; }));
+    EXPECT_EQ(readFile(inKind(4, "kept.jpg")), png);
+    EXPECT_FALSE(cards->getQrcodeFromFileOrDownload("../kept.jpg", kHolder, nullptr));
 }
 
 }  // namespace bizcardtest

@@ -127,3 +127,25 @@ TEST(AesHelpersTest, RandomBytesAndPadding) {
     addRandomBytes(buffer, 3);
     EXPECT_EQ(buffer.size(), 35u);
 }
+
+TEST(AesHelpersTest, DecryptionIntoABufferMatchesTheWholeBufferFormInPlaceToo) {
+    for (size_t size : {size_t(0), size_t(15), size_t(16), size_t(100000)}) {
+        SCOPED_TRACE(size);
+        ByteBuffer plain = initWithRandomBytes(static_cast<int32_t>(size));
+        ByteBuffer sealed = *encryptedDataUsingAESKey1(plain, kKey16);
+        ByteBuffer out(sealed.size());
+        std::optional<size_t> length = decryptUsingAESKey1Into(sealed.data(), sealed.size(), kKey16, out.data());
+        ASSERT_TRUE(length);
+        EXPECT_EQ(ByteBuffer(out.begin(), out.begin() + static_cast<long>(*length)), plain);
+        length = decryptUsingAESKey1Into(sealed.data(), sealed.size(), kKey16, sealed.data());
+        ASSERT_TRUE(length);
+        sealed.resize(*length);
+        EXPECT_EQ(sealed, plain) << "in place";
+    }
+    ByteBuffer sealed = *encryptedDataUsingAESKey1(bytes("some text"), kKey16);
+    ByteBuffer out(sealed.size() + 16);
+    EXPECT_FALSE(decryptUsingAESKey1Into(sealed.data(), sealed.size() - 1, kKey16, out.data())) << "cut";
+    EXPECT_FALSE(decryptUsingAESKey1Into(sealed.data(), 0, kKey16, out.data())) << "empty";
+    EXPECT_FALSE(decryptUsingAESKey1Into(sealed.data(), sealed.size(), bytes("0123456789abcdeX"), out.data()))
+        << "another key fails its padding";
+}

@@ -190,6 +190,10 @@ TEST(FileStoreReply, ErrcodeOfAnyKindCountsByItsIntegerValue) {
         {R"({"errcode":{"a":1}})", 0},
         {R"([{"errcode":5}])", 0},
         {R"(%7B%22errcode%22%3A4%7D)", 4},
+        {" \r\n%20%7B%22errcode%22%3A3%7D", 3},
+        {"\xEF\xBB\xBF{\"errcode\":6}", 6},
+        {"\xFF\xD8{\"errcode\":5}", 0},
+        {"+{\"errcode\":5}", 0},
         {R"({"errcode":5)", 0},
         {"", 0},
     };
@@ -308,6 +312,29 @@ TEST_F(FileStoreFixture, DownloadsThatAreNoFileAreErrorsAndLeaveNothing) {
         EXPECT_TRUE(fs::is_empty(localFile(kImages, "").parent_path()) ||
                     std::distance(fs::directory_iterator(localFile(kImages, "").parent_path()), {}) == 0);
     }
+}
+
+TEST_F(FileStoreFixture, AFailedDownloadLeavesTheFileAlreadyThere) {
+    const std::string name = "imagemsg_kept.jpg";
+    const std::string path = std::string("/msgimage/") + kOwnerFolder + "/" + name;
+    const std::string plain = media_test::randomBytes(5000);
+    const testsupport::Reply failures[] = {testsupport::Reply::text("<html>oops</html>", "text/html", 500),
+                                           testsupport::Reply::text("<html>login</html>", "text/html"),
+                                           testsupport::Reply::json({{"errcode", 9}, {"detail", {{"message", "gone"}}}})};
+    service.reply("GET", path, testsupport::Reply::text(encrypted(plain, name, "1001"), "application/octet-stream"));
+    Outcome fetched;
+    client.downloadFile(name, "", kImages, "1001", recordInto(fetched));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return fetched.called; }));
+    ASSERT_FALSE(fetched.error);
+    for (const testsupport::Reply& failure : failures) {
+        service.reply("GET", path, failure);
+        Outcome outcome;
+        client.downloadFile(name, "", kImages, "1001", recordInto(outcome));
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return outcome.called; }));
+        EXPECT_TRUE(outcome.error) << failure.body;
+        EXPECT_EQ(readFile(localFile(kImages, name)), plain) << failure.body;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(localFile(kImages, "").parent_path()), {}), 1) << "no partial files";
 }
 
 TEST_F(FileStoreFixture, MissingFileIsAnErrorAndAPlainKindKeepsNothingEither) {

@@ -151,9 +151,11 @@ public:
     // `done` with no error, or the failure. The path must be the caller's own.
     using UrlDone = std::function<void(const std::optional<std::string>& error)>;
     void downloadImageFile(const std::filesystem::path& path, const std::string& url, UrlDone done);
-    // Asks the card service for a QR code of the card and fetches its picture
-    // into the QR folder; answers the picture's file name at once. `done`
-    // gets a failed fetch; a refused request ends silently.
+    // Asks the card service for a QR code of the card, fetches its picture
+    // into the QR folder and uploads it to the file store (category 1 under
+    // `key`); answers the picture's file name at once. `done` gets a failed
+    // fetch or a picture that does not load, or none once the upload has
+    // ended (its outcome is only logged); a refused request ends silently.
     std::string generateBizcardQrcode(const std::optional<std::string>& name, const std::string& key, UrlDone done);
 
     // ---- Received cards and files (ReceivedFileHandler) -------------------------------
@@ -206,6 +208,30 @@ public:
     // a refused or unexpected reply; a transport failure only logs.
     using RecordsDone = std::function<void(const std::optional<plat::Value>& records)>;
     bool getBizcardShareRecords(const std::string& cardName, RecordsDone done);
+    // The cards the user has shared: the reply's "data" inside "response", or
+    // none for a refused reply or one without it; a transport failure only logs.
+    using SharedCardsDone = std::function<void(const std::optional<plat::Value>& data,
+                                               const std::optional<std::string>& error)>;
+    bool getBizcardShareRecords(SharedCardsDone done);
+    // Suggestions go nowhere: nothing is sent and `done` is never called.
+    void postSuggestion(const std::string& /*suggestion*/, const Flag& /*done*/) {}
+
+    // ---- Group pictures ------------------------------------------------------------------------
+    // The group's composed picture when it is cached (<kind 1>/<md5 of the
+    // UUID>.jpg). Else none now: the pictures of the first nine members
+    // (their directory head pictures, or the default picture) are fetched,
+    // composed off the main thread and cached, and `done` gets the picture
+    // on the main thread (none with fewer than two members).
+    plat::ImagePtr getGroupUIImageWithUuid(const std::string& groupUuid, const std::vector<std::string>& members,
+                                           ImageAnswer done);
+    std::filesystem::path groupPictureFile(const std::string& groupUuid) const;
+    // The picture URLs of the first nine members, in member order.
+    std::vector<std::string> groupPictureURLs(const std::vector<std::string>& members);
+
+    // ---- QR pictures ---------------------------------------------------------------------------
+    // The QR picture in the QR folder when it loads; else none now, and when
+    // the file store gives it (category 1 under `key`), `done` with it.
+    plat::ImagePtr getQrcodeFromFileOrDownload(const std::string& name, const std::string& key, ImageAnswer done);
 
     // ---- Avatars --------------------------------------------------------------------------------
     std::optional<plat::Value> getAvatarsFromFile() const;
@@ -256,6 +282,10 @@ private:
     void finishOne(const std::shared_ptr<ReceivedCard>& card);
     void postOnMain(const std::string& name, const plat::Value* userInfo) const;
     void notifyGroup(const std::string& groupUuid, const std::string& action, const char* operation);
+    void composeGroupPicture(const std::string& groupUuid, const std::vector<std::string>& urls,
+                             const std::filesystem::path& file);
+    void answerGroupPicture(const std::string& groupUuid, const plat::ImagePtr& picture);
+    void uploadQrcode(const std::string& name, const std::string& key, UrlDone done);
 
     sqlBase* store() const { return parts_.store ? parts_.store() : nullptr; }
 
@@ -273,6 +303,8 @@ private:
     std::map<std::string, GroupRecord> groups_;
     // Directory pictures being fetched, with the answers waiting for them.
     std::map<std::string, std::vector<ImageAnswer>> picturesInFlight_;
+    // Group pictures being composed, by group UUID, with the answers waiting.
+    std::map<std::string, std::vector<ImageAnswer>> groupPicturesInFlight_;
     std::unordered_map<std::string, std::string> inboxLookup_;
     LocationProvider* location_ = nullptr;
     bool updatingLocation_ = false;

@@ -33,6 +33,11 @@ std::optional<ByteBuffer> fileStoreInitVector();
 
 std::optional<ByteBuffer> encryptedDataUsingAESKey1(const ByteBuffer& plaintext, const ByteBuffer& key);
 std::optional<ByteBuffer> decryptedDataUsingAESKey1(const ByteBuffer& ciphertext, const ByteBuffer& key);
+// The decryption above without buffers of its own, for large downloads:
+// `size` bytes at `ciphertext` into `plaintext`, which has room for `size`
+// bytes (in place when both are the same); the plain length, or none.
+std::optional<size_t> decryptUsingAESKey1Into(const uint8_t* ciphertext, size_t size, const ByteBuffer& key,
+                                              uint8_t* plaintext);
 std::optional<ByteBuffer> encryptedDataUsingAESKey(const ByteBuffer& plaintext, const ByteBuffer& key);
 std::optional<ByteBuffer> decryptedDataUsingAESKey(const ByteBuffer& ivAndCiphertext, const ByteBuffer& key);
 

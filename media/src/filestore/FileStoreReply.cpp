@@ -33,8 +33,38 @@ long long integerValue(const plat::Value& value) {
     return 0;
 }
 
+namespace {
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Whether the percent-decoded text may hold JSON: its first character that
+// is not a blank can begin a JSON text. Downloads are judged too, and their
+// bodies (pictures, sealed files) fail here at once instead of being
+// decoded and parsed whole.
+bool mayBeJson(std::string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '%' && i + 2 < text.size() && hexDigit(text[i + 1]) >= 0 && hexDigit(text[i + 2]) >= 0) {
+            c = static_cast<char>(hexDigit(text[i + 1]) * 16 + hexDigit(text[i + 2]));
+            i += 2;
+        }
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
+        // A value's first character, or the first byte of a UTF-8 byte-order mark.
+        return std::string_view("{[\"-0123456789tfn\xEF").find(c) != std::string_view::npos;
+    }
+    return false;
+}
+
+}  // namespace
+
 JudgedReply judgeReply(std::string_view text) {
     JudgedReply judged;
+    if (!mayBeJson(text)) return judged;
     std::optional<plat::Value> parsed = plat::readJson(url::decode(text));
     if (!parsed) return judged;
     judged.parsed = std::move(*parsed);

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
-#include <iterator>
+#include <memory>
 #include <system_error>
 
 #include "foundation/AesHelpers.h"
@@ -14,6 +14,7 @@
 #include "media/filestore/FileStoreSettings.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
+#include "platform/core/MoveIntoPlace.h"
 #include "service/HttpClient.h"
 #include "service/LogRedactor.h"
 #include "service/ServiceSettings.h"
@@ -53,20 +54,24 @@ std::string lower(std::string text) {
 bool has(const std::string& haystack, const char* needle) { return haystack.find(needle) != std::string::npos; }
 
 std::optional<std::string> readWhole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return std::nullopt;
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+    const std::streamoff size = in.tellg();
+    if (size < 0) return std::nullopt;
+    std::string data(static_cast<size_t>(size), '\0');
+    in.seekg(0);
+    if (!in.read(data.data(), size) || in.gcount() != size) return std::nullopt;
     return data;
 }
 
-// Written beside the file and moved over it, so a reader never sees half of it.
-bool replaceAtomically(const fs::path& path, const ByteBuffer& data) {
+// Written beside the file and put in its place when whole, so a reader
+// never sees half of it.
+bool writeInPlace(const fs::path& path, const char* data, size_t size) {
     fs::path temporary = path;
-    temporary += ".decrypting";
+    temporary += ".part";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+        out.write(data, static_cast<std::streamsize>(size));
         if (!out.flush()) {
             std::error_code ec;
             fs::remove(temporary, ec);
@@ -74,9 +79,9 @@ bool replaceAtomically(const fs::path& path, const ByteBuffer& data) {
         }
     }
     std::error_code ec;
-    fs::rename(temporary, path, ec);
-    if (ec) fs::remove(temporary, ec);
-    return !ec;
+    if (plat::moveIntoPlace(temporary, path, ec)) return true;
+    fs::remove(temporary, ec);
+    return false;
 }
 
 ByteBuffer bytesOf(const std::string& text) { return ByteBuffer(text.begin(), text.end()); }
@@ -423,7 +428,8 @@ void qorbUtils::sendDownload(const std::shared_ptr<Request>& request) {
     http.url = request->url;
     http.basicAuth = account();
     http.caFile = settings::stringSetting(settings::kCaFile);
-    http.downloadFile = request->localFolder / request->filename;
+    // The body comes into memory: it is judged and decrypted there and only
+    // the finished file is written, once.
     http_.start(std::move(http), [this, request](const HttpResponse& response, const std::optional<RestError>& error) {
         finishDownload(request, response, error);
     });
@@ -477,38 +483,42 @@ void qorbUtils::finishUpload(const std::shared_ptr<Request>& request, const Http
 
 void qorbUtils::finishDownload(const std::shared_ptr<Request>& request, const HttpResponse& response,
                                const std::optional<RestError>& error) {
-    fs::path path = request->localFolder / request->filename;
-    std::error_code ec;
     if (error) {
         LUM_LOG_ERROR("file store: download of %s failed: %s", request->filename.c_str(), error->message.c_str());
         return fail(request, {error->code, FileStoreError::kTransport}, plat::Value::object());
     }
-    bool encrypted = isEncryptedKind(request->filename) || request->isDocument;
-    bool checked = encrypted || !isSuccessStatus(response.status);
-    std::optional<std::string> data;
-    if (checked) {
-        data = readWhole(path);
-        if (!data) data = std::string();
-        filestore::JudgedReply judged = filestore::judgeReply(*data);
+    const std::string& body = response.body;
+    const bool encrypted = isEncryptedKind(request->filename) || request->isDocument;
+    if (encrypted || !isSuccessStatus(response.status)) {
+        filestore::JudgedReply judged = filestore::judgeReply(body);
         if (judged.error) {
             LUM_LOG_ERROR("file store: download of %s answered error %d", request->filename.c_str(), judged.error->code);
-            fs::remove(path, ec);
             return fail(request, *judged.error);
         }
     }
     if (!isSuccessStatus(response.status)) {
         LUM_LOG_ERROR("file store: download of %s answered HTTP %ld", request->filename.c_str(), response.status);
-        fs::remove(path, ec);
         return fail(request, {static_cast<int>(response.status), FileStoreError::kHttpStatus});
     }
+    const fs::path path = request->localFolder / request->filename;
+    bool written = false;
     if (encrypted) {
         const std::string& keyName = request->isDocument ? request->remoteName : request->filename;
-        std::optional<ByteBuffer> plain = decryptedDataUsingAESKey1(bytesOf(*data), bytesOf(fileKey(keyName, request->key)));
-        if (!plain || !replaceAtomically(path, *plain)) {
+        auto plain = std::make_unique_for_overwrite<uint8_t[]>(std::max<size_t>(body.size(), 1));
+        std::optional<size_t> length = decryptUsingAESKey1Into(reinterpret_cast<const uint8_t*>(body.data()),
+                                                               body.size(), bytesOf(fileKey(keyName, request->key)),
+                                                               plain.get());
+        if (!length) {
             LUM_LOG_ERROR("file store: %s does not decrypt; the download is dropped", request->filename.c_str());
-            fs::remove(path, ec);
             return fail(request, {0, FileStoreError::kUndecryptable});
         }
+        written = writeInPlace(path, reinterpret_cast<const char*>(plain.get()), *length);
+    } else {
+        written = writeInPlace(path, body.data(), body.size());
+    }
+    if (!written) {
+        LUM_LOG_ERROR("file store: %s could not be written into its folder", request->filename.c_str());
+        return fail(request, {0, FileStoreError::kUnwritable});
     }
     take(request);
     if (request->completion) request->completion(nullptr, std::nullopt);

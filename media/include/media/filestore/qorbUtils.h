@@ -44,6 +44,7 @@ struct FileStoreError {
     static constexpr const char* kUndecryptable = "FileStoreUndecryptable";
     static constexpr const char* kBadName = "FileStoreBadName";
     static constexpr const char* kUnreadable = "FileStoreUnreadable";  // the local file to upload
+    static constexpr const char* kUnwritable = "FileStoreUnwritable";  // the downloaded file
 };
 
 class qorbUtils : public FileStoreRoot {
