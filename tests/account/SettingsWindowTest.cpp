@@ -344,7 +344,13 @@ TEST_F(BlockedUsersTabTest, BlockingRunsOneAtATimeAndGivesUpWithoutAnAnswer) {
     EXPECT_FALSE(table.isLocked()) << "every answer came";
 
     plat::log::Capture capture;
-    picked = {6, 404};  // a known user: this client gets no answer
+    picked = {6};  // a known user, with nothing to carry the request: refused at once
+    window->addToBlocksButton().performClick();
+    EXPECT_FALSE(table.isLocked()) << "the refusal came at once";
+
+    // A service that never answers.
+    blocked.setCarrier([](bool, std::shared_ptr<lumoro::TLApiObject>, lumoro::BlockedUsersManager::Completion) {});
+    picked = {6, 404};
     window->addToBlocksButton().performClick();
     EXPECT_TRUE(table.isLocked());
     picked = {405};

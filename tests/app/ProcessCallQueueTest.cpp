@@ -31,23 +31,7 @@ constexpr int kSecondQueueX = 100, kSecondQueueY = 32 + 46 + 22;
 constexpr int kOnBreakX = 115, kOnBreakY = 94;
 constexpr int kDoneX = 370, kDoneY = 270;
 
-class ProcessCallQueueTest : public ProcessTest {
-protected:
-    // A point of a window, from its top left.
-    bool clickWindow(const std::array<int, 4>& window, int left, int top) const {
-        clickAt(window[0] + left, window[1] + top);
-        return true;
-    }
-    // The first shown window of that title, without waiting for one.
-    bool shownWindow(const std::string& title, std::optional<std::array<int, 4>>& geometry) const {
-        const auto found = windowGeometries(title);
-        if (found.empty()) return false;
-        geometry = found.front();
-        return true;
-    }
-};
-
-TEST_F(ProcessCallQueueTest, AgentSetsQueueStatusFromTheAccountTab) {
+TEST_F(ProcessTest, AgentSetsQueueStatusFromTheAccountTab) {
     if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
     AliceOrganisation org;
     ASSERT_TRUE(org.start()) << org.kamailio.error();
@@ -58,24 +42,24 @@ TEST_F(ProcessCallQueueTest, AgentSetsQueueStatusFromTheAccountTab) {
     const auto main = windowGeometry();
     ASSERT_TRUE(main);
 
-    clickWindow(*main, kAccountTabX, (*main)[3] - kTabStripFromBottom);
+    clickInWindow(*main, kAccountTabX, (*main)[3] - kTabStripFromBottom);
     x.screenshot(shots() + "/process-account-tab.png");
     ASSERT_TRUE(waitFor([&] {
-        clickWindow(*main, kCallQueueRowX, kCallQueueRowY);
+        clickInWindow(*main, kCallQueueRowX, kCallQueueRowY);
         return app.waitForLog("call queues opened", 2);
     }, 20)) << app.log();
     ASSERT_TRUE(app.waitForLog("call queues: 2 rows", 15)) << app.log();
     std::optional<std::array<int, 4>> sheet;
-    ASSERT_TRUE(waitFor([&] { return shownWindow("^Call Queue$", sheet); }, 10)) << app.log();
+    ASSERT_TRUE(waitFor([&] { return firstShownWindow("^Call Queue$", sheet); }, 10)) << app.log();
     x.screenshot(shots() + "/process-call-queues.png");
 
-    clickWindow(*sheet, kSecondQueueX, kSecondQueueY);
+    clickInWindow(*sheet, kSecondQueueX, kSecondQueueY);
     ASSERT_TRUE(app.waitForLog("queue status window for queue 12", 10)) << app.log();
     std::optional<std::array<int, 4>> status;
-    ASSERT_TRUE(waitFor([&] { return shownWindow("^Update Call Queue Status$", status); }, 10)) << app.log();
-    clickWindow(*status, kOnBreakX, kOnBreakY);
+    ASSERT_TRUE(waitFor([&] { return firstShownWindow("^Update Call Queue Status$", status); }, 10)) << app.log();
+    clickInWindow(*status, kOnBreakX, kOnBreakY);
     x.screenshot(shots() + "/process-call-queue-status.png");
-    clickWindow(*status, kDoneX, kDoneY);
+    clickInWindow(*status, kDoneX, kDoneY);
 
     const auto update = org.service.waitForRequest("POST", "/php/UpdateCallQueueStatus", 15);
     ASSERT_TRUE(update) << app.log();

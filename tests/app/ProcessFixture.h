@@ -314,6 +314,17 @@ protected:
     void clickAt(int screenX, int screenY) const {
         xdotool("mousemove " + std::to_string(screenX) + " " + std::to_string(screenY) + " click 1");
     }
+    // A point of a window, from its top left.
+    void clickInWindow(const std::array<int, 4>& window, int left, int top) const {
+        clickAt(window[0] + left, window[1] + top);
+    }
+    // The first shown window of that title, without waiting for one.
+    bool firstShownWindow(const std::string& title, std::optional<std::array<int, 4>>& geometry) const {
+        const auto found = windowGeometries(title);
+        if (found.empty()) return false;
+        geometry = found.front();
+        return true;
+    }
     testsupport::Xvfb x;
 };
 

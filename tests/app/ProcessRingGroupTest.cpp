@@ -31,19 +31,7 @@ constexpr int kAddX = 30, kAddY = 380 - 26;
 constexpr int kNameX = 250, kNameY = 24;
 constexpr int kSaveX = 460 - 70, kSaveY = 440 - 26;
 
-class ProcessRingGroupTest : public ProcessTest {
-protected:
-    void clickIn(const std::array<int, 4>& window, int left, int top) const { clickAt(window[0] + left, window[1] + top); }
-    // The first shown window of that title, without waiting for one.
-    bool shownWindow(const std::string& title, std::optional<std::array<int, 4>>& geometry) const {
-        const auto found = windowGeometries(title);
-        if (found.empty()) return false;
-        geometry = found.front();
-        return true;
-    }
-};
-
-TEST_F(ProcessRingGroupTest, AdministratorCreatesARingGroupFromTheAccountTab) {
+TEST_F(ProcessTest, AdministratorCreatesARingGroupFromTheAccountTab) {
     if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
     AliceOrganisation org;
     ASSERT_TRUE(org.start()) << org.kamailio.error();
@@ -55,29 +43,29 @@ TEST_F(ProcessRingGroupTest, AdministratorCreatesARingGroupFromTheAccountTab) {
     const auto main = windowGeometry();
     ASSERT_TRUE(main);
 
-    clickIn(*main, kAccountTabX, (*main)[3] - kTabStripFromBottom);
+    clickInWindow(*main, kAccountTabX, (*main)[3] - kTabStripFromBottom);
     ASSERT_TRUE(app.waitForLog("account settings shown")) << app.log();
     shoot("process-ring-groups-account-tab.png");
     ASSERT_TRUE(waitFor([&] {
-        clickIn(*main, kRingGroupRowX, kRingGroupRowY);
+        clickInWindow(*main, kRingGroupRowX, kRingGroupRowY);
         return app.waitForLog("ring groups opened", 2);
     }, 20)) << app.log();
     ASSERT_TRUE(app.waitForLog("ring groups: 1 rows", 15)) << app.log();
     const std::string listPath = "/php/RingGroupList/7881000001/0";
     EXPECT_EQ(org.service.requestsTo("GET", listPath).size(), 1u);
     std::optional<std::array<int, 4>> list;
-    ASSERT_TRUE(waitFor([&] { return shownWindow("^ringGroups$", list); }, 10)) << app.log();
+    ASSERT_TRUE(waitFor([&] { return firstShownWindow("^ringGroups$", list); }, 10)) << app.log();
     shoot("process-ring-groups-list.png");
 
     std::optional<std::array<int, 4>> form;
     ASSERT_TRUE(waitFor([&] {
-        clickIn(*list, kAddX, kAddY);
-        return waitFor([&] { return shownWindow("^addRingGroups$", form); }, 2);
+        clickInWindow(*list, kAddX, kAddY);
+        return waitFor([&] { return firstShownWindow("^addRingGroups$", form); }, 2);
     }, 15)) << app.log();
-    clickIn(*form, kNameX, kNameY);
+    clickInWindow(*form, kNameX, kNameY);
     xdotool("type --delay 40 'Sales'");
     shoot("process-ring-groups-form.png");
-    clickIn(*form, kSaveX, kSaveY);
+    clickInWindow(*form, kSaveX, kSaveY);
 
     const auto create = org.service.waitForRequest("POST", "/php/CreateRingGroup", 15);
     ASSERT_TRUE(create) << app.log();

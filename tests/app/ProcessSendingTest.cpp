@@ -41,7 +41,7 @@ TEST_F(ProcessTest, AlicesTypedAnswerGoesToBobAndShowsSentAboveTheComposer) {
     ASSERT_TRUE(window);
     clickAt((*window)[0] + kFirstConversationRow.first, (*window)[1] + kFirstConversationRow.second);
     ASSERT_TRUE(app.waitForLog("conversation with 7881000002 opened from the list", 20)) << app.log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the composer takes the keyboard as it shows
+    ASSERT_TRUE(app.waitForLog("the composer has the keyboard", 20)) << app.log();
     xdotool("type --delay 30 '  a  --  b <<c>>  '");
     xdotool("key Return");
 

@@ -120,7 +120,11 @@ void MessagesBottomView::setSectedMessagesCount(uint64_t count) {
 }
 
 bool MessagesBottomView::becomeFirstResponder() {
-    if (auto* w = window()) w->makeFirstResponder(input_.get());
+    auto* w = window();
+    if (!w) return true;
+    const bool had = w->firstResponder() == input_.get();
+    // Typed keys reach the input from here on (process tests type after this line).
+    if (w->makeFirstResponder(input_.get()) && !had) LUM_LOG_INFO("the composer has the keyboard");
     return true;
 }
 
