@@ -219,10 +219,15 @@ protected:
     }
     std::string shots() const { return apptest::screenshotFolder().string(); }
     // The geometry of the shown window of that title, as the X server has it.
+    // A window that closes between the search and the look-up gives no geometry: search again.
     std::optional<std::array<int, 4>> windowGeometry(const std::string& title = "^Lumoro Phone$") const {
-        const auto geometry = testsupport::runCommand(x.env() + "xdotool search --sync --onlyvisible --name '" + title +
-                                                      "' getwindowgeometry --shell 2>/dev/null");
-        return geometryOf(geometry.output);
+        std::optional<std::array<int, 4>> found;
+        testsupport::waitFor([&] {
+            const auto geometry = testsupport::runCommand(x.env() + "xdotool search --sync --onlyvisible --name '" +
+                                                          title + "' getwindowgeometry --shell 2>/dev/null");
+            return (found = geometryOf(geometry.output)).has_value();
+        }, 15);
+        return found;
     }
     // The geometries of every shown window of that title.
     std::vector<std::array<int, 4>> windowGeometries(const std::string& title = "^Lumoro Phone$") const {
