@@ -18,6 +18,10 @@
 namespace lumoro::videoengine {
 namespace {
 
+// Set once a main loop has been seen: a loop gone after that means the
+// application is shutting down, and the window is not drawn from other threads.
+std::atomic<bool> mainLoopSeen{false};
+
 constexpr int kSdlInitFailed = 520003;
 constexpr int kInvalidOperationStatus = 70013;
 constexpr size_t kArgbBytes = 10058400;
@@ -475,10 +479,18 @@ VideoWindowFactory::~VideoWindowFactory() { destroy(); }
 
 bool VideoWindowFactory::runOnMain(const std::function<void()>& job, const std::atomic<bool>* abandon)
 {
-    if (plat::isMainThread() || !plat::hasMainLoop()) {
+    if (plat::isMainThread()) {
         job();
         return true;
     }
+    if (!plat::hasMainLoop()) {
+        // Without any loop (a program that never runs one) the job runs here;
+        // once the loop has gone, the main thread is tearing the window down.
+        if (mainLoopSeen.load()) return false;
+        job();
+        return true;
+    }
+    mainLoopSeen = true;
     auto state = std::make_shared<MainJob>();
     plat::dispatchMain([state, &job] {
         std::lock_guard guard(state->lock);
@@ -489,7 +501,8 @@ bool VideoWindowFactory::runOnMain(const std::function<void()>& job, const std::
     });
     std::unique_lock wait(state->lock);
     while (!state->finished) {
-        if (quitting_ || (abandon && *abandon)) {
+        // A loop that ended drops the job unrun.
+        if (quitting_ || (abandon && *abandon) || !plat::hasMainLoop()) {
             state->abandoned = true;
             return false;
         }
