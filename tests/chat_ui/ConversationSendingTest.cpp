@@ -139,7 +139,9 @@ TEST_F(OneToOneSending, TwoThousandUnitsGoOneMoreShowsTheNoticeAndSendsNothing) 
     ASSERT_TRUE(waitForItems(3));
     EXPECT_EQ(textAt(1), "message too long, please cut short.");
     EXPECT_EQ(newest()->delivery(), Delivery::None) << "the notice is local";
-    EXPECT_EQ(screen->bottomView()->inputMessageString(), "");
+    // The input is cleared once the notice has reached the list.
+    EXPECT_TRUE(uitest::pumpUntil([&] { return screen->bottomView()->inputMessageString().empty(); }))
+        << screen->bottomView()->inputMessageString().size() << " bytes left in the input";
     uitest::pumpFor(0.2);
     EXPECT_EQ(service.requestsTo("POST", kPost).size(), 1u);
     EXPECT_EQ(store->getMessageCount(), 1) << "the notice is not stored";
