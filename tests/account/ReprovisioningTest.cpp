@@ -50,13 +50,12 @@ TEST_F(ReprovisioningTest, ARunStartsTheEngineAndSendsOneNoticeButStoresNothing)
     ASSERT_TRUE(waitForRequests("GET", paths::kImport, 1)) << "the card import follows the notice";
     uitest::pumpFor(context.timings.loginNoticeDelaySeconds + 0.2);
 
-    // Provisioning, then codecs; then two pairs whose requests leave together
-    // on connections of their own, so each pair may arrive in either order.
+    // Provisioning, then codecs; then the offline messages and the user
+    // information, and the notice with the import after its delay. Those four
+    // leave on connections of their own, so a loaded machine may deliver the
+    // user information after the notice: their arrival order is not ours.
     auto inPairs = [](std::vector<std::string> paths) {
-        if (paths.size() == 6) {
-            std::sort(paths.begin() + 2, paths.begin() + 4);
-            std::sort(paths.begin() + 4, paths.end());
-        }
+        if (paths.size() == 6) std::sort(paths.begin() + 2, paths.end());
         return paths;
     };
     const std::vector<std::string> wanted = {paths::kProvisioning, paths::codecs(account.phone), paths::kOffline,

@@ -93,16 +93,24 @@ TEST_F(PushTest, WithheldPongsReconnectAtTheFourthMissedCheckAndTheNewSocketStar
 
 TEST_F(PushTest, ARefusingServiceIsTriedAfterDoublingDelaysThenEvery64Seconds) {
     chat.setMode(ChatService::Mode::Refuse);
+    plat::log::Capture log;
     store->registerWebsocket();
     const std::vector<double> gaps = {0, 2, 4, 8, 16, 32, 64, 64, 64};
     ASSERT_TRUE(chat.waitForUpgrades(gaps.size() + 1, 20));
     channel->SRWebSocketClose();
+    // The delays the channel chose, exactly; each attempt then arrives no
+    // sooner than its delay. How much later depends on the machine's load.
+    std::vector<double> chosen;
+    const std::string said = "the push channel tries again in ";
+    for (const std::string& line : log.lines())
+        if (const size_t at = line.find(said); at != std::string::npos)
+            chosen.push_back(std::stod(line.substr(at + said.size())));
+    chosen.resize(std::min(chosen.size(), gaps.size()));
+    EXPECT_EQ(chosen, gaps);
     const auto upgrades = chat.upgrades();
     for (size_t i = 0; i < gaps.size(); ++i) {
         const double gap = secondsBetween(upgrades[i].at, upgrades[i + 1].at);
         EXPECT_GT(gap, gaps[i] * kScale - 0.005) << "attempt " << i + 1;
-        // Slack for a loaded machine, still short of the next doubling (1.28 s).
-        EXPECT_LT(gap, gaps[i] * kScale + 0.5) << "attempt " << i + 1;
     }
     EXPECT_EQ(opened.count(), 0u);
     EXPECT_EQ(lost.count(), 0u) << "no socket was lost: none was open";

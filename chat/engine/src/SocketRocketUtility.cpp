@@ -110,6 +110,7 @@ void SocketRocketUtility::reConnect() {
     dropSocket();
     if (!wanted_) return;
     const uint64_t request = ++openRequest_;
+    LUM_LOG_INFO("the push channel tries again in %g s", reConnectTime_);
     plat::dispatchMainAfter(scaled(reConnectTime_), [weak = weak_from_this(), request] {
         auto self = weak.lock();
         if (!self || !self->wanted_ || request != self->openRequest_) return;
