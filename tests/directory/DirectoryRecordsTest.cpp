@@ -12,6 +12,7 @@
 #include "directory/model/lumCompanyDirectory.h"
 #include "directory/model/lumDirectoryUser.h"
 #include "directory/model/lumUserEndpoint.h"
+#include "directory/search/DDSearch.h"
 #include "foundation/LocalizedStringTable.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -390,6 +391,41 @@ TEST_F(DirectoryServiceTest, GroupNamesAreAskedOncePerIdAndOddIdsNever) {
     ASSERT_TRUE(testsupport::pumpUntil([&] { return names.size() == 1; }, 15));
     holder.getGroupInfo(missing, keep);
     EXPECT_EQ(names.size(), 2u);
+}
+
+// The shared search, as the holder of each session feeds it: every fetched
+// directory replaces what it answers from, and logout leaves it nothing.
+TEST_F(DirectoryServiceTest, TheSharedSearchAnswersFromTheDirectoryTheHolderTookLast) {
+    PlainDirectoryHolder holder(api, [] { return std::optional<std::string>("7881000001"); }, nullptr);
+    auto found = [](const std::string& text) {
+        std::optional<std::vector<std::string>> ids;
+        DDSearch::instance().searchContent(text, [&](std::vector<SearchHit> hits, std::optional<std::string>) {
+            ids.emplace();
+            for (const SearchHit& hit : hits) ids->push_back(hit.id().value_or("group"));
+        });
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return ids.has_value(); }, 15)) << text;
+        return ids.value_or(std::vector<std::string>{});
+    };
+    auto fetch = [&](const std::string& first, const std::string& last) {
+        service.reply("GET", "/php/CompanyDirectoryByLumoroId/7881000001/0",
+                      testsupport::Reply::json({{"response", {{"users", Value::array({{{"id", 1}, {"userid", first + last},
+                                                                                       {"firstname", first},
+                                                                                       {"lastname", last}}})}}}}));
+        std::optional<bool> done;
+        holder.refreshCompanyDirectory([&](bool ok) { done = ok; });
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return done.has_value(); }, 15));
+        ASSERT_TRUE(*done);
+    };
+    using Ids = std::vector<std::string>;
+    ASSERT_NO_FATAL_FAILURE(fetch("ka", "mi"));
+    EXPECT_EQ(found("km"), Ids{"kami"});
+    ASSERT_NO_FATAL_FAILURE(fetch("ken", "mo"));  // a refresh brings another directory
+    EXPECT_EQ(found("km"), Ids{"kenmo"});
+    EXPECT_EQ(found("kami"), Ids{});
+    holder.clear();  // logout
+    EXPECT_EQ(found("km"), Ids{});
+    ASSERT_NO_FATAL_FAILURE(fetch("长卿", ""));  // the next sign-in's directory
+    EXPECT_EQ(found("cq"), Ids{"长卿"});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 
 #include "ServiceTestSupport.h"
@@ -39,6 +40,12 @@ std::shared_ptr<lumCompanyDirectory> pickerDirectory(std::vector<Value> users) {
     Value list = Value::array();
     for (auto& u : users) list.push_back(std::move(u));
     return lumCompanyDirectory::decodeCompanyDirectoryFromDictionary({{"response", {{"users", list}}}});
+}
+
+// Seconds since `start`: the deferred rows come no earlier than their delay
+// (a loaded machine only makes them later).
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 std::vector<Value> numberedColleagues(int count) {
@@ -84,10 +91,12 @@ protected:
 
 TEST_F(PickerTest, ThirtyRowsAtOnceAndTheRestLaterWithoutTheOwnEntry) {
     directory = pickerDirectory(numberedColleagues(32));  // 31 after the own entry (7005)
+    const auto start = std::chrono::steady_clock::now();
     picker->ready();
     ASSERT_EQ(picker->count(), 31u);  // the search row and 30 users
     EXPECT_TRUE(std::dynamic_pointer_cast<SelectUsersSearchItem>(picker->itemAtPosition(0)));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return picker->count() == 32; }));
+    EXPECT_GE(secondsSince(start), 0.28) << "the 31st user comes 0.3 s after the first 30";
     const auto ids = listedIds();
     EXPECT_EQ(ids.back(), "7032");
     EXPECT_EQ(std::count(ids.begin(), ids.end(), "7005"), 0);
@@ -221,10 +230,12 @@ TEST_F(ContactsTest, UsersSortByFirstNameUnderTheAddContactRowAfterEveryLoad) {
 
 TEST_F(ContactsTest, AboveAHundredUsersTwentyComeFirstAndTheRestAfterATenth) {
     holder.setCompanyDirectory(pickerDirectory(numberedColleagues(101)));
+    const auto openedAt = std::chrono::steady_clock::now();
     auto contacts = open();
     ASSERT_TRUE(testsupport::pumpUntil([&] { return contacts->tableView()->count() > 1; }));
     EXPECT_EQ(contacts->tableView()->count(), 21u);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return contacts->tableView()->count() == 102; }));
+    EXPECT_GE(secondsSince(openedAt), 0.09) << "the other 81 come 0.1 s after the first 20";
 
     holder.setCompanyDirectory(pickerDirectory(numberedColleagues(100)));
     contacts->refreshCompanyDirectoryAndStatus();
@@ -358,6 +369,13 @@ TEST_F(OwnProfileTest, AnInvalidMailOrTransferPhoneSendsNothing) {
     EXPECT_EQ(closed, 0);
     testsupport::pumpFor(0.1);
     EXPECT_EQ(service.requestCount(), 0u);
+}
+
+TEST_F(OwnProfileTest, TwentyDigitsTypedOneByOneKeepFifteen) {
+    for (int digit = 0; digit < 20; ++digit)
+        type(*form->phoneNumber(), form->phoneNumber()->stringValue() + char('0' + (digit + 1) % 10));
+    const std::string shown = form->phoneNumber()->stringValue();
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](char c) { return c >= '0' && c <= '9'; }), 15) << shown;
 }
 
 TEST(OwnProfileRulesTest, TransferPhonesAndMailAddresses) {
