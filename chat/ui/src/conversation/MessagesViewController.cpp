@@ -58,6 +58,7 @@ void MessagesViewController::loadView() {
     const plat::Rect b = base->bounds();
     table_ = MessagesTableView::make(b);
     table_->setDataSource(this);
+    table_->setViewController(this);
     table_->setAutoresizesSubviews(true);
     auto scroll = table_->scrollView();
     scroll->setAutoresizingMask(WidthSizable | HeightSizable);

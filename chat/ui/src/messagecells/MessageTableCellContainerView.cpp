@@ -17,6 +17,7 @@ void MessageTableCellContainerView::setItem(const MessageTableItemPtr& item) {
 void MessageTableCellContainerView::setEditable(bool editable, bool) {
     if (editable == editable_) return;
     editable_ = editable;
+    editableChanged();
     setNeedsDisplay(true);
 }
 
@@ -74,12 +75,12 @@ void MessageTableCellContainerView::mouseDown(const plat::Event& e) {
 }
 
 plat::Rect MessageTableCellContainerView::contentRect() const {
+    constexpr double kContentX = 79;
     const plat::Rect b = bounds();
-    const double header = item_ && item_->isHeaderMessage() ? MessageTableItem::kHeaderHeight : 0;
+    const bool header = item_ && item_->isHeaderMessage();
     const double height = item_ ? item_->contentSize().height : 0;
-    // The view is not flipped: the header sits above the content.
-    const double top = b.height() - MessageTableItem::kContentPadding - header;
-    return {{kLeftInset, top - height}, {std::max(0.0, b.width() - kLeftInset - 80), height}};
+    const double width = item_ ? item_->contentSize().width : 0;
+    return {{kContentX, header ? 8.0 : 6.0}, {std::max(0.0, std::min(width, b.width() - kContentX)), height}};
 }
 
 void MessageTableCellContainerView::drawRect(const plat::Rect& dirty) {
@@ -94,7 +95,7 @@ void MessageTableCellContainerView::drawRect(const plat::Rect& dirty) {
         name.color = plat::Color::rgb255(29, 128, 204);
         std::string author = item_->lumUser() ? item_->lumUser()->getName() : std::string();
         if (author.empty()) author = item_->authorId().empty() ? item_->senderId() : item_->authorId();
-        context->drawText(author, {{kLeftInset, top - 16}, {b.width() - kLeftInset - 80, 16}}, name);
+        context->drawText(author, {{77, b.height() - 24}, {std::max(0.0, b.width() - 77 - 80), 18}}, name);
     }
     plat::TextAttributes time;
     time.font = plat::Font::named("HelveticaNeue", 11);

@@ -48,9 +48,12 @@ public:
     plat::Rect deliveryMarkRect() const;
 
 protected:
-    // Where the kind draws its content (the header and time around it).
+    // Where the kind draws its content (the header and time around it):
+    // x 79, y 8 under a header (else 6), the item's content height.
     plat::Rect contentRect() const;
     virtual void drawContent(const plat::Rect& rect) = 0;
+    // Told after the selection mode changed.
+    virtual void editableChanged() {}
 
 private:
     void drawDeliveryMark(plat::GraphicsContext& context) const;
