@@ -116,7 +116,7 @@ TEST_F(ProcessTest, ADragFromBetaIntoGammaAndCtrlCCopyBothPartsAndARightClickEmp
 
     // A right click beside the texts empties the selection: Ctrl+C leaves
     // what the clipboard holds.
-    testsupport::runCommand(x.env() + "printf other | xclip -i -selection clipboard >/dev/null 2>&1");
+    testsupport::runCommand("printf other | " + x.env() + "xclip -i -selection clipboard >/dev/null 2>&1");
     ASSERT_TRUE(waitFor([&] { return clipboard() == "other"; }, 10));
     xdotool("mousemove " + std::to_string(column.x - 60 < window[0] ? column.x : alpha.words[0].first - 40) + " " +
             std::to_string(alphaY) + " click 3");
