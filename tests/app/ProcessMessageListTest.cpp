@@ -86,14 +86,20 @@ TEST_F(ProcessTest, ADragFromBetaIntoGammaAndCtrlCCopyBothPartsAndARightClickEmp
     // The list's text column, right of the conversations column and above
     // the composer; its two lowest lines of two words are the two texts.
     const ScreenRect column{window[0] + window[2] * 45 / 100, window[1] + 80, window[2] * 30 / 100, window[3] - 80 - 70};
+    // Two shots in a row that agree: the pane has settled.
     std::vector<TextLine> texts;
+    std::vector<std::pair<int, int>> lastStarts;
     ASSERT_TRUE(waitFor([&] {
         const auto shot = shoot("process-message-list.png");
         if (!shot) return false;
         texts.clear();
         for (const auto& line : textLines(*shot, column))
             if (line.words.size() == 2 && line.bottom - line.top >= 6) texts.push_back(line);
-        return texts.size() >= 2;
+        std::vector<std::pair<int, int>> starts;
+        for (const auto& line : texts) starts.push_back({line.top, line.words[1].first});
+        const bool settled = texts.size() >= 2 && starts == lastStarts;
+        lastStarts = starts;
+        return settled;
     }, 20)) << "the two texts are not drawn";
     const TextLine alpha = texts[texts.size() - 2];
     const TextLine gamma = texts.back();

@@ -17,6 +17,7 @@ MessagesTableView::MessagesTableView(plat::Rect frame) : plat::TableView(frame) 
 }
 
 MessagesTableView::~MessagesTableView() {
+    if (host_) SelectTextManager::setOrderKey(nullptr);
     SelectTextManager::removeSelectManagerDelegate(this);
     SelectTextManager::forgetResponder(this);
 }
@@ -40,6 +41,20 @@ std::pair<size_t, size_t> MessagesTableView::visibleRows() {
     auto scroll = scrollView();
     if (!scroll || numberOfRows() == 0) return {0, 0};
     return rowsInRect(scroll->documentVisibleRect());
+}
+
+void MessagesTableView::setViewController(MessagesTableHost* host) {
+    host_ = host;
+    if (!host_) {
+        SelectTextManager::setOrderKey(nullptr);
+        return;
+    }
+    // Newest first in the list: older items have higher indices.
+    SelectTextManager::setOrderKey([this](const MessageTableItem& item) -> int64_t {
+        for (size_t i = 0; i < host_->messagesCount(); ++i)
+            if (host_->objectAtIndex(i).get() == &item) return -int64_t(i);
+        return item.createTime();
+    });
 }
 
 MessageTableItemPtr MessagesTableView::itemByPosition(size_t index) const {

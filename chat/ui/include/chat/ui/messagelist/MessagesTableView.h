@@ -48,7 +48,8 @@ public:
     static std::shared_ptr<MessagesTableView> make(plat::Rect frame);
 
     std::shared_ptr<OVScrollView> scrollView() const { return scrollView_.lock(); }
-    void setViewController(MessagesTableHost* host) { host_ = host; }
+    // The host; the selection registry then orders items as the list shows them.
+    void setViewController(MessagesTableHost* host);
     MessagesTableHost* viewController() const { return host_; }
     // The width available to message content: the table's width less 150.
     plat::Size containerSize() const;
