@@ -1,6 +1,7 @@
 #include "chat/ui/messagelist/OVStatusTextField.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "chat/engine/BroadcastRules.h"
 #include "chat/engine/ChatCategory.h"
@@ -151,25 +152,28 @@ void OVStatusTextField::update() {
     else if (broadcast) setBroadcast(broadcast);
 }
 
+// The bound object named by the event is cleared and bound again, which
+// rebuilds its text; an event for another id leaves the field alone.
+template <class Object>
+static void rebindOn(const NotificationEvent& event, const char* key, std::shared_ptr<Object>& bound,
+                     const std::function<void(std::shared_ptr<Object>)>& bind) {
+    if (idIn(event, key) != idOf(bound)) return;
+    auto object = bound;
+    bound.reset();
+    bind(object);
+}
+
 void OVStatusTextField::userUpdateStatusNotification(const NotificationEvent& event) {
-    if (idIn(event, "user_id") != idOf(user_)) return;
-    auto user = user_;
-    user_.reset();
-    setUser(user);
+    rebindOn<SVUser>(event, "user_id", user_, [this](std::shared_ptr<SVUser> user) { setUser(std::move(user)); });
 }
 
 void OVStatusTextField::chatUpdateStatusNotification(const NotificationEvent& event) {
-    if (idIn(event, "chat_id") != idOf(chat_)) return;
-    auto chat = chat_;
-    chat_.reset();
-    setChat(chat);
+    rebindOn<SVChat>(event, "chat_id", chat_, [this](std::shared_ptr<SVChat> chat) { setChat(std::move(chat)); });
 }
 
 void OVStatusTextField::broadcastUpdateStatusNotification(const NotificationEvent& event) {
-    if (idIn(event, "chat_id") != idOf(broadcast_)) return;
-    auto broadcast = broadcast_;
-    broadcast_.reset();
-    setBroadcast(broadcast);
+    rebindOn<TL_broadcast>(event, "chat_id", broadcast_,
+                           [this](std::shared_ptr<TL_broadcast> broadcast) { setBroadcast(std::move(broadcast)); });
 }
 
 void OVStatusTextField::chatUpdateTypeNotification(const NotificationEvent& event) {
