@@ -1,16 +1,22 @@
 // The container round every message: the author's avatar and name over a
 // header message, the content area below them, the right area's size from
 // the time and the check mark, and a reused cell that never keeps the
-// previous author's picture.
+// previous author's picture; the unread mark's row, which deletes its mark
+// five seconds after it is given it.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <vector>
 
 #include "chat/ui/messagecells/MessageTableCellTextView.h"
+#include "chat/ui/messagecells/MessageTableCellUnreadMarkView.h"
+#include "chat/ui/messagelist/MessageTableItemUnreadMark.h"
 #include "chat/ui/messagelist/MessageTableItemText.h"
 #include "chat/ui/messagelist/SVMultipleSelectTextView.h"
 #include "platform/ui/Image.h"
+#include "testsupport/TestEnvironment.h"
 
 namespace chatuitest {
 namespace {
@@ -74,5 +80,30 @@ TEST(MessageCellContainer, AReusedCellShowsThePlaceholderNotTheLastAuthorsPictur
 }
 
 }  // namespace containertest
+}  // namespace
+}  // namespace chatuitest
+
+namespace chatuitest {
+namespace {
+namespace unreadmarktest {
+
+using namespace lumoro;
+
+TEST(UnreadMarkCell, AGivenMarkIsDeletedFiveSecondsLaterEvenWhenTheCellMovedOn) {
+    auto cell = OVView::make<MessageTableCellUnreadMarkView>(plat::Rect(0, 0, 400, 26));
+    std::vector<MessageTableItemPtr> deleted;
+    cell->setDeleteItem([&](const MessageTableItemPtr& item) { deleted.push_back(item); });
+    auto mark = std::make_shared<MessageTableItemUnreadMark>(3);
+    const auto given = std::chrono::steady_clock::now();
+    cell->setItem(mark);
+    EXPECT_EQ(cell->textField()->stringValue(), mark->text());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !deleted.empty(); }, 15));
+    EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - given).count(), 4.9);
+    EXPECT_EQ(deleted.size(), 1u);
+    EXPECT_EQ(deleted[0], mark);
+    cell->setDeleteItem(nullptr);
+}
+
+}  // namespace unreadmarktest
 }  // namespace
 }  // namespace chatuitest
