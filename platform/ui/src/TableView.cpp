@@ -136,6 +136,46 @@ long TableView::rowAtPoint(Point p) {
     return long(it - tops_.begin()) - 1;
 }
 
+std::pair<size_t, size_t> TableView::rowsInRect(const Rect& rect) {
+    if (pending_ || tops_.size() != rowCount_ + 1) {
+        if (updateDepth_ > 0 || tiling_) return {0, 0};
+        relayout();
+    }
+    const auto [begin, end] = rowsIn(rect);
+    return {begin, end - begin};
+}
+
+void TableView::noteHeightOfRowsWithIndexesChanged(const std::set<size_t>& rows) {
+    if (!source_ || rows.empty()) return;
+    if (pending_ || tops_.size() != rowCount_ + 1) {
+        relayout();
+        return;
+    }
+    const size_t first = *rows.begin();
+    if (first >= rowCount_) return;
+    // Heights of the rows after `first`, read before their offsets move.
+    double shift = 0;
+    for (size_t r = first; r < rowCount_; ++r) {
+        const double oldHeight = tops_[r + 1] - (tops_[r] - shift);
+        const double height = rows.count(r) ? source_->heightOfRow(*this, r) : oldHeight;
+        const double next = tops_[r] + height;
+        shift = next - tops_[r + 1];
+        tops_[r + 1] = next;
+    }
+    double height = tops_.back();
+    if (auto* clip = dynamic_cast<ClipView*>(superview())) height = std::max(height, clip->bounds().height());
+    if (frame().height() != height) setFrameSize({frame().width(), height});
+    for (auto& [row, shown] : shown_) shown.container->setFrame(rectOfRow(row));
+    tile();
+}
+
+std::vector<size_t> TableView::shownRows() const {
+    std::vector<size_t> rows;
+    rows.reserve(shown_.size());
+    for (const auto& entry : shown_) rows.push_back(entry.first);
+    return rows;
+}
+
 Rect TableView::visibleRect() const {
     if (auto* clip = dynamic_cast<ClipView*>(superview())) return clip->documentVisibleRect();
     return bounds();

@@ -130,6 +130,35 @@ std::vector<Rect> TextLayout::rectsForRange(TextRange range) const {
     return rects;
 }
 
+TextLayout::LineMetrics TextLayout::lineMetrics(int index) const {
+    const QTextLayout& layout = impl_->layout;
+    if (index < 0 || index >= layout.lineCount()) return {};
+    QTextLine line = layout.lineAt(index);
+    LineMetrics metrics;
+    metrics.origin = {line.x(), line.y() + line.ascent()};
+    metrics.ascent = line.ascent();
+    metrics.descent = line.descent();
+    metrics.leading = line.leading();
+    metrics.width = line.naturalTextWidth();
+    metrics.range = {line.textStart(), line.textLength()};
+    return metrics;
+}
+
+int64_t TextLayout::indexForOffset(int index, double x) const {
+    const QTextLayout& layout = impl_->layout;
+    if (index < 0 || index >= layout.lineCount()) return -1;
+    return layout.lineAt(index).xToCursor(x, QTextLine::CursorBetweenCharacters);
+}
+
+double TextLayout::offsetForIndex(int index, int64_t character) const {
+    const QTextLayout& layout = impl_->layout;
+    if (index < 0 || index >= layout.lineCount()) return 0;
+    QTextLine line = layout.lineAt(index);
+    const int64_t start = line.textStart();
+    const int64_t clamped = std::clamp<int64_t>(character, start, start + line.textLength());
+    return line.cursorToX(int(clamped));
+}
+
 void TextLayout::draw(GraphicsContext& context, const Rect& rect) const {
     auto& impl = context.impl();
     QPainter* painter = impl.painter;

@@ -10,6 +10,7 @@
 #include "chat/store/HistoryFilter.h"
 #include "chat/ui/messagecells/MessageTableCellMediaView.h"
 #include "chat/ui/messagecells/MessageTableCellTextView.h"
+#include "chat/ui/messagelist/SVMultipleSelectTextView.h"
 #include "chat/ui/messagelist/MessageTableItemMedia.h"
 #include "chat/ui/messagelist/MessageTableItemText.h"
 #include "chat/ui/messagelist/MessageTableItemTyping.h"
@@ -58,6 +59,7 @@ void MessagesViewController::loadView() {
     const plat::Rect b = base->bounds();
     table_ = MessagesTableView::make(b);
     table_->setDataSource(this);
+    table_->setViewController(this);
     table_->setAutoresizesSubviews(true);
     auto scroll = table_->scrollView();
     scroll->setAutoresizingMask(WidthSizable | HeightSizable);
@@ -74,6 +76,11 @@ void MessagesViewController::loadView() {
     bottomView_->setTypingCallback([this] { sendTyping(); });
     bottomView_->setAttachCallback([this] { showAttachPanel(); });
     bottomView_->setPasteCallback([this] { return pasteIntoComposer(); });
+    // A quote of the list's selection goes into the composer.
+    std::weak_ptr<MessagesBottomView> composer = bottomView_;
+    SVMultipleSelectTextView::setQuoteTarget([composer](const std::string& quote) {
+        if (auto bar = composer.lock()) bar->setInputMessageString(quote, true);
+    });
     bottomViewChangeSize(MessagesBottomView::kHeight);
     base->addSubview(bottomView_);
 

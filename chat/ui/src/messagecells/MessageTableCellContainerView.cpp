@@ -5,18 +5,82 @@
 
 #include "platform/ui/Event.h"
 #include "platform/ui/GraphicsContext.h"
+#include "directory/model/lumDirectoryUser.h"
+#include "foundation/images/BundleImage.h"
+#include "platform/core/MainQueue.h"
 #include "store/DirectoryUserRecord.h"
+#include "uikit/images/OVImageUtils.h"
 
 namespace lumoro {
 
+void MessageAvatarView::setImage(plat::ImagePtr image) {
+    image_ = std::move(image);
+    setNeedsDisplay(true);
+}
+
+void MessageAvatarView::drawRect(const plat::Rect&) {
+    auto* context = plat::GraphicsContext::current();
+    if (context && image_) context->drawImage(*image_, bounds());
+}
+
+MessageTableCellContainerView::MessageTableCellContainerView(plat::Rect frame) : OVView(frame) {
+    avatar_ = OVView::make<MessageAvatarView>(plat::Rect{{29, 0}, {MessageAvatarView::kSize, MessageAvatarView::kSize}});
+    avatar_->setHidden(true);
+    addSubview(avatar_);
+}
+
+MessageTableCellContainerView::~MessageTableCellContainerView() = default;
+
+plat::Size MessageTableCellContainerView::rightAreaSize(plat::Size dateSize, plat::Size checkSize) {
+    return {dateSize.width + kOffsetUnreadMark + 32, std::max(checkSize.width, dateSize.height)};
+}
+
+double MessageTableCellContainerView::checkMarkX(double rightAreaWidth, double checkWidth) {
+    return rightAreaWidth - checkWidth - 6;
+}
+
+plat::ImagePtr MessageTableCellContainerView::avatarPlaceholder() {
+    static const plat::ImagePtr placeholder = [] {
+        plat::ImagePtr contacts = imageNamed("TabIconContacts");
+        const plat::Size size{MessageAvatarView::kSize, MessageAvatarView::kSize};
+        return contacts ? OVImageUtils::roundedImageNew(contacts, size) : contacts;
+    }();
+    return placeholder;
+}
+
 void MessageTableCellContainerView::setItem(const MessageTableItemPtr& item) {
     item_ = item;
+    const double height = item ? item->viewSize().height : bounds().height();
+    avatar_->setFrameOrigin({29, height - 43});
+    avatar_->setHidden(!item || !item->isHeaderMessage());
+    loadAvatar();
     setNeedsDisplay(true);
+}
+
+// A reused cell shows the placeholder until the picture of its own author
+// comes; a late picture of the author of an earlier item is dropped.
+void MessageTableCellContainerView::loadAvatar() {
+    avatar_->setImage(avatarPlaceholder());
+    auto user = item_ ? std::dynamic_pointer_cast<const lumDirectoryUser>(item_->lumUser()) : nullptr;
+    if (!user) return;
+    const std::string author = user->lumUserId();
+    std::weak_ptr<MessageTableCellContainerView> weak =
+        std::static_pointer_cast<MessageTableCellContainerView>(shared_from_this());
+    auto answer = [weak, author](plat::ImagePtr image) {
+        plat::dispatchMain([weak, author, image] {
+            auto self = weak.lock();
+            if (!self || !self->item_ || self->item_->authorId() != author) return;
+            const plat::Size size = self->avatar_->bounds().size;
+            self->avatar_->setImage(image ? OVImageUtils::roundedImageNew(image, size) : avatarPlaceholder());
+        });
+    };
+    std::const_pointer_cast<lumDirectoryUser>(user)->getHeadImage(answer);
 }
 
 void MessageTableCellContainerView::setEditable(bool editable, bool) {
     if (editable == editable_) return;
     editable_ = editable;
+    editableChanged();
     setNeedsDisplay(true);
 }
 
@@ -74,12 +138,12 @@ void MessageTableCellContainerView::mouseDown(const plat::Event& e) {
 }
 
 plat::Rect MessageTableCellContainerView::contentRect() const {
+    constexpr double kContentX = 79;
     const plat::Rect b = bounds();
-    const double header = item_ && item_->isHeaderMessage() ? MessageTableItem::kHeaderHeight : 0;
+    const bool header = item_ && item_->isHeaderMessage();
     const double height = item_ ? item_->contentSize().height : 0;
-    // The view is not flipped: the header sits above the content.
-    const double top = b.height() - MessageTableItem::kContentPadding - header;
-    return {{kLeftInset, top - height}, {std::max(0.0, b.width() - kLeftInset - 80), height}};
+    const double width = item_ ? item_->contentSize().width : 0;
+    return {{kContentX, header ? 8.0 : 6.0}, {std::max(0.0, std::min(width, b.width() - kContentX)), height}};
 }
 
 void MessageTableCellContainerView::drawRect(const plat::Rect& dirty) {
@@ -94,7 +158,7 @@ void MessageTableCellContainerView::drawRect(const plat::Rect& dirty) {
         name.color = plat::Color::rgb255(29, 128, 204);
         std::string author = item_->lumUser() ? item_->lumUser()->getName() : std::string();
         if (author.empty()) author = item_->authorId().empty() ? item_->senderId() : item_->authorId();
-        context->drawText(author, {{kLeftInset, top - 16}, {b.width() - kLeftInset - 80, 16}}, name);
+        context->drawText(author, {{77, b.height() - 24}, {std::max(0.0, b.width() - 77 - 80), 18}}, name);
     }
     plat::TextAttributes time;
     time.font = plat::Font::named("HelveticaNeue", 11);

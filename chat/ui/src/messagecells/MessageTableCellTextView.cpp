@@ -1,30 +1,54 @@
 #include "chat/ui/messagecells/MessageTableCellTextView.h"
 
 #include "chat/ui/messagelist/MessageTableItemText.h"
-#include "platform/ui/GraphicsContext.h"
+#include "chat/ui/messagelist/SVMultipleSelectTextView.h"
+#include "chat/ui/messagelist/SelectTextManager.h"
+#include "foundation/images/AttributedText.h"
 
 namespace lumoro {
 
+MessageTableCellTextView::MessageTableCellTextView(plat::Rect frame) : MessageTableCellContainerView(frame) {
+    textView_ = OVView::make<SVMultipleSelectTextView>(plat::Rect{{0, 0}, frame.size});
+    textView_->setEditable(true);
+    addSubview(textView_);
+}
+
+plat::AttributedString MessageTableCellTextView::attributedTextOf(const MessageTableItem& item) {
+    plat::TextStyle style;
+    style.font = MessageTableItemText::textFont();
+    style.foregroundColor = plat::Color::rgb255(6, 6, 6);
+    plat::AttributedString text(SelectTextManager::shownText(item), style);
+    detectAndAddLinks(text);
+    return text;
+}
+
 void MessageTableCellTextView::setItem(const MessageTableItemPtr& item) {
     marks_.clear();
-    selection_ = {plat::TextRange::kNotFound, 0};
     MessageTableCellContainerView::setItem(item);
+    if (!item) return;
+    textView_->setFrame(contentRect());
+    textView_->setAttributedString(attributedTextOf(*item));
+    textView_->setItem(item);
+    textView_->setSelectionRange(SelectTextManager::rangeForItem(item));
 }
 
 void MessageTableCellTextView::addMarks(const std::vector<SVCTextMark>& marks) {
     if (marks.empty()) return;
     marks_.insert(marks_.end(), marks.begin(), marks.end());
-    setNeedsDisplay(true);
+    textView_->addMarks(marks);
 }
 
-void MessageTableCellTextView::drawContent(const plat::Rect& rect) {
-    auto* context = plat::GraphicsContext::current();
-    auto text = std::dynamic_pointer_cast<MessageTableItemText>(item());
-    if (!context || !text) return;
-    plat::TextStyle style;
-    style.font = MessageTableItemText::textFont();
-    style.foregroundColor = plat::Color::rgb255(0, 0, 0);
-    context->drawAttributedString(plat::AttributedString(text->shownText(), style), rect);
+plat::TextRange MessageTableCellTextView::selectionRange() const { return textView_->selectRange(); }
+
+void MessageTableCellTextView::setSelectionRange(plat::TextRange range) { textView_->setSelectionRange(range); }
+
+void MessageTableCellTextView::resizeAndRedraw() {
+    if (!item()) return;
+    auto marks = marks_;
+    setItem(item());
+    addMarks(marks);
 }
+
+void MessageTableCellTextView::editableChanged() { textView_->setEditable(!isEditable()); }
 
 }  // namespace lumoro

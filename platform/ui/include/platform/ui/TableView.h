@@ -63,6 +63,14 @@ public:
 
     Rect rectOfRow(size_t row);
     long rowAtPoint(Point inTable);
+    // The rows that a rectangle of the table's coordinates touches, as
+    // (first row, number of rows); (0, 0) when none does.
+    std::pair<size_t, size_t> rowsInRect(const Rect& rect);
+    // Asks the data source again for the heights of these rows and moves
+    // the rows' views to match, keeping every view that shows (no reload).
+    void noteHeightOfRowsWithIndexesChanged(const std::set<size_t>& rows);
+    // The rows that have a view now, in ascending order.
+    std::vector<size_t> shownRows() const;
     void scrollRowToVisible(size_t row);
     // The row's container and the view inside it, if the row is shown.
     View* rowViewAtRow(size_t row) const;

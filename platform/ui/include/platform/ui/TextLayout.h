@@ -43,6 +43,26 @@ public:
     // One rectangle per line the range touches, each spanning the range's part of that line.
     std::vector<Rect> rectsForRange(TextRange range) const;
 
+    // One laid-out line: its baseline origin (container coordinates), its
+    // typographic ascent, descent and leading, the width of its glyphs and
+    // the characters it holds.
+    struct LineMetrics {
+        Point origin;
+        double ascent = 0;
+        double descent = 0;
+        double leading = 0;
+        double width = 0;
+        TextRange range;
+    };
+    // Lines are numbered from the top; an index out of range gives an empty line.
+    LineMetrics lineMetrics(int line) const;
+    // The caret position nearest to `x` on the line: the index of the
+    // character boundary (the line's end position included), -1 without the line.
+    int64_t indexForOffset(int line, double x) const;
+    // The x offset of the character boundary at `index` on the line; the
+    // index is clamped to the line's characters.
+    double offsetForIndex(int line, int64_t index) const;
+
     // Draws the text with the container's top-left corner at that of `rect`
     // (in the context's coordinates); nothing is clipped.
     void draw(GraphicsContext& context, const Rect& rect) const;

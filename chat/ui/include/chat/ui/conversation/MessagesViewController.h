@@ -53,6 +53,7 @@ class MessagesScreenLink;
 class MessagesViewController : public OVViewController,
                                public ConferenceHostScreen,
                                public plat::TableDataSource,
+                               public MessagesTableHost,
                                public ConversationFiles {
 public:
     struct StoredBatch;
@@ -152,8 +153,9 @@ public:
     void unSelectAll() { unSelectAll(true); }
     void unSelectAll(bool animated);
     std::vector<MessageTableItemPtr> messageList() const { return messages_; }
-    size_t messagesCount() const { return messages_.size(); }
-    MessageTableItemPtr objectAtIndex(size_t index) const { return messages_[index]; }
+    size_t messagesCount() const override { return messages_.size(); }
+    MessageTableItemPtr objectAtIndex(size_t index) const override { return messages_[index]; }
+    void tableContainerWidthChanged(int32_t width) override { containerWidth_ = width; }
     size_t indexOfObject(const MessageTableItem* item) const;
     plat::View* cellForRow(size_t row) const;
     const std::vector<MessageTableItemPtr>& selectedMessages() const { return selectedMessages_; }

@@ -9,6 +9,7 @@
 
 #include "chat/ui/messagelist/MessageTableItem.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/Image.h"
 #include "uikit/views/OVView.h"
 
 namespace plat {
@@ -17,12 +18,36 @@ class GraphicsContext;
 
 namespace lumoro {
 
+// The author's round picture beside a header message.
+class MessageAvatarView : public OVView {
+public:
+    static constexpr double kSize = 36;
+    using OVView::OVView;
+    void setImage(plat::ImagePtr image);
+    const plat::ImagePtr& image() const { return image_; }
+    void drawRect(const plat::Rect& dirty) override;
+
+private:
+    plat::ImagePtr image_;
+};
+
 class MessageTableCellContainerView : public OVView {
 public:
     static constexpr double kCheckBoxSize = 18;
     static constexpr double kLeftInset = 70;
+    // The time's x in the right area, and part of its width.
+    static constexpr double kOffsetUnreadMark = 14;
 
-    using OVView::OVView;
+    explicit MessageTableCellContainerView(plat::Rect frame = {});
+    ~MessageTableCellContainerView() override;
+
+    // The right area holds the unread dot, the time at x 14 and the check
+    // mark 6 points from its right end.
+    static plat::Size rightAreaSize(plat::Size dateSize, plat::Size checkSize);
+    static double checkMarkX(double rightAreaWidth, double checkWidth);
+    // The round placeholder of an author without a picture.
+    static plat::ImagePtr avatarPlaceholder();
+    const std::shared_ptr<MessageAvatarView>& avatarImageView() const { return avatar_; }
 
     virtual void setItem(const MessageTableItemPtr& item);
     const MessageTableItemPtr& item() const { return item_; }
@@ -48,12 +73,17 @@ public:
     plat::Rect deliveryMarkRect() const;
 
 protected:
-    // Where the kind draws its content (the header and time around it).
+    // Where the kind draws its content (the header and time around it):
+    // x 79, y 8 under a header (else 6), the item's content height.
     plat::Rect contentRect() const;
     virtual void drawContent(const plat::Rect& rect) = 0;
+    // Told after the selection mode changed.
+    virtual void editableChanged() {}
 
 private:
     void drawDeliveryMark(plat::GraphicsContext& context) const;
+    void loadAvatar();
+    std::shared_ptr<MessageAvatarView> avatar_;
     std::function<void(const MessageTableItemPtr&)> resend_;
     MessageTableItemPtr item_;
     bool editable_ = false;

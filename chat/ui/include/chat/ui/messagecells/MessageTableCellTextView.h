@@ -1,36 +1,46 @@
 #pragma once
-// The cell of a text message: the text wrapped in the content width, with
-// the search marks drawn behind the ranges they cover.
+// The cell of a text message: the container round it and one message text
+// view in the content area, the item's block size. A new item replaces the
+// text, the marks and the selection of the text view; the selection the
+// registry holds for the item comes back, so a selection across messages
+// survives scrolling and reuse. In the list's selection mode the text
+// cannot be selected and no marks are painted.
 
+#include <memory>
 #include <vector>
 
 #include "chat/ui/messagecells/MessageTableCellContainerView.h"
+#include "chat/ui/messagelist/SVCTextMark.h"
 #include "platform/ui/AttributedString.h"
 
 namespace lumoro {
 
-struct SVCTextMark {
-    plat::TextRange range;
-    std::optional<plat::Color> color;  // none: RGB 29, 128, 204 at alpha 0.5
-};
+class SVMultipleSelectTextView;
 
 class MessageTableCellTextView : public MessageTableCellContainerView {
 public:
-    using MessageTableCellContainerView::MessageTableCellContainerView;
-    // A new item empties the marks and the text selection.
+    explicit MessageTableCellTextView(plat::Rect frame = {});
+
     void setItem(const MessageTableItemPtr& item) override;
     void addMarks(const std::vector<SVCTextMark>& marks);
     const std::vector<SVCTextMark>& marks() const { return marks_; }
     // The selected range of the text (none: location kNotFound).
-    plat::TextRange selectionRange() const { return selection_; }
-    void setSelectionRange(plat::TextRange range) { selection_ = range; }
+    plat::TextRange selectionRange() const;
+    void setSelectionRange(plat::TextRange range);
+    SVMultipleSelectTextView* textView() const { return textView_.get(); }
+    // Lays the cell out again for a new width.
+    void resizeAndRedraw();
+    // The text as the text view shows it: the item's shown text in its font
+    // and colour, links marked.
+    static plat::AttributedString attributedTextOf(const MessageTableItem& item);
 
 protected:
-    void drawContent(const plat::Rect& rect) override;
+    void drawContent(const plat::Rect&) override {}
+    void editableChanged() override;
 
 private:
+    std::shared_ptr<SVMultipleSelectTextView> textView_;
     std::vector<SVCTextMark> marks_;
-    plat::TextRange selection_{plat::TextRange::kNotFound, 0};
 };
 
 }  // namespace lumoro

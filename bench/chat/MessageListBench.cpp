@@ -1,0 +1,243 @@
+// The message list under scrolling and a live resize, in a 360 by 600
+// window:
+// - 10,000 real text cells (texts of 20 to 500 characters, every fourth one
+//   a header row) scrolled in row-height steps and in page steps, each step
+//   to its drawn frame; beside, in the same run, a kit table of labels with
+//   the same texts in rows of the same heights taking the same steps.
+// - one live-resize step of the list with about 30 rows in sight (a window
+//   1,000 points high: one-line rows are 33 points) (the
+//   visible rows measured again, their heights changed in place, their text
+//   cells laid out again and drawn), beside laying those 30 texts alone out
+//   with plat::TextLayout at the new width.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "benchsupport/Report.h"
+#include "chat/ui/messagecells/MessageTableCellTextView.h"
+#include "chat/ui/messagelist/MessageTableItemText.h"
+#include "chat/ui/messagelist/MessagesTableView.h"
+#include "foundation/BundleStringTable.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/EventSynthesis.h"
+#include "platform/ui/TextLayout.h"
+#include "platform/ui/Window.h"
+#include "uikit/lists/OVTableView.h"
+#include "uikit/text/OVTextField.h"
+
+namespace {
+
+using namespace lumoro;
+using Clock = std::chrono::steady_clock;
+constexpr int kCells = 10000;
+const plat::Rect kFrame{100, 100, 360, 600};
+
+double msSince(Clock::time_point begin) { return std::chrono::duration<double, std::milli>(Clock::now() - begin).count(); }
+
+double percentile(std::vector<double> values, double p) {
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(p * double(values.size())))];
+}
+
+double mean(const std::vector<double>& values) {
+    double sum = 0;
+    for (double v : values) sum += v;
+    return values.empty() ? 0 : sum / double(values.size());
+}
+
+std::string textOf(int i) {
+    static const std::string words = "the quick brown fox jumps over the lazy dog while a message wraps in the list ";
+    const size_t length = 20 + size_t(i * 37) % 481;
+    std::string text;
+    while (text.size() < length) text += words;
+    return text.substr(0, length);
+}
+
+class ListHost : public plat::TableDataSource, public MessagesTableHost {
+public:
+    size_t numberOfRows(plat::TableView&) override { return items.size(); }
+    double heightOfRow(plat::TableView&, size_t row) override { return items[row]->viewSize().height; }
+    plat::ViewPtr viewForRow(plat::TableView& table, size_t row) override {
+        auto cell = std::dynamic_pointer_cast<MessageTableCellTextView>(table.makeViewWithIdentifier("text"));
+        if (!cell) {
+            cell = OVView::make<MessageTableCellTextView>(plat::Rect(0, 0, table.frame().width(), 40));
+            cell->setIdentifier("text");
+        }
+        cell->setItem(items[row]);
+        return cell;
+    }
+    size_t messagesCount() const override { return items.size(); }
+    MessageTableItemPtr objectAtIndex(size_t index) const override { return items[index]; }
+    std::vector<MessageTableItemPtr> items;
+};
+
+class LabelItem : public OVRowItem {
+public:
+    LabelItem(uint64_t n, std::string text, double height) : n_(n), text(std::move(text)), height(height) {}
+    uint64_t hash() override { return n_ + 1; }
+
+private:
+    uint64_t n_;
+
+public:
+    std::string text;
+    double height;
+};
+
+class LabelRow : public OVRowView {
+public:
+    using OVRowView::OVRowView;
+    void initialize() override {
+        OVRowView::initialize();
+        label = OVTextField::defaultTextField();
+        label->setFrame(plat::Rect{{79, 8}, {210, 20}});
+        addSubview(label);
+    }
+    void setItem(const OVRowItemPtr& item, bool selected) override {
+        OVRowView::setItem(item, selected);
+        if (auto row = std::dynamic_pointer_cast<LabelItem>(item)) label->setStringValue(row->text);
+    }
+    std::shared_ptr<OVTextField> label;
+};
+
+class LabelRows : public OVTableViewDelegate {
+public:
+    explicit LabelRows(OVTableView& t) : table(t) {}
+    double rowHeight(uint64_t, const OVRowItemPtr& item) override {
+        return std::static_pointer_cast<LabelItem>(item)->height;
+    }
+    std::shared_ptr<OVRowView> viewForRow(uint64_t, const OVRowItemPtr&) override {
+        return table.cacheViewForClass<LabelRow>("label", plat::Size{360, 40});
+    }
+    bool isSelectable(int64_t, const OVRowItemPtr&) override { return false; }
+    bool selectionWillChange(int64_t, const OVRowItemPtr&) override { return false; }
+    void selectionDidChange(int64_t, const OVRowItemPtr&) override {}
+    OVTableView& table;
+};
+
+// Each step to its drawn frame, 300 steps down from the newest end.
+template <typename Scroll>
+std::vector<double> steps(plat::Window& window, double documentHeight, const std::vector<double>& sizes, Scroll&& scrollTo) {
+    std::vector<double> times;
+    double y = 0;
+    for (int i = 0; i < 300; ++i) {
+        y = std::clamp(y + sizes[size_t(i) % sizes.size()], 0.0, documentHeight);
+        const auto begin = Clock::now();
+        scrollTo(y);
+        window.displayIfNeeded();
+        window.snapshot();
+        times.push_back(msSince(begin));
+    }
+    return times;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    plat::Application app(argc, argv);
+    BundleStringTable::installFromBundle();
+
+    plat::Window window(kFrame);
+    auto table = MessagesTableView::make(plat::Rect({0, 0}, kFrame.size));
+    ListHost host;
+    const int32_t width = int32_t(table->containerSize().width);
+    for (int i = 0; i < kCells; ++i) {
+        auto item = std::make_shared<MessageTableItemText>(textOf(i));
+        item->setIsHeaderMessage(i % 4 == 0);
+        item->setCreateTime(int64_t(kCells - i) * 1000);
+        item->makeSizeByWidth(width);
+        host.items.push_back(item);
+    }
+    table->setDataSource(&host);
+    table->setViewController(&host);
+    window.contentView()->addSubview(table->scrollView());
+    window.makeKeyAndOrderFront();
+    table->reloadData();
+    window.displayIfNeeded();
+    auto scroll = table->scrollView();
+    const double cellsHeight = table->frame().height();
+    std::vector<double> rowSteps;
+    for (int i = 0; i < 300; ++i) rowSteps.push_back(host.items[size_t(i)]->viewSize().height);
+    const std::vector<double> pageSteps{kFrame.size.height};
+    auto cellSteps = [&](const std::vector<double>& sizes) {
+        return steps(window, cellsHeight, sizes, [&](double y) { scroll->scrollToPoint({0, y}, false); });
+    };
+    const auto cellRows = cellSteps(rowSteps);
+    const auto cellPages = cellSteps(pageSteps);
+
+    plat::Window plainWindow(kFrame);
+    auto plain = OVTableView::make(plat::Rect({0, 0}, kFrame.size));
+    LabelRows rows(*plain);
+    plain->setDelegate(&rows);
+    std::vector<OVRowItemPtr> labels;
+    for (int i = 0; i < kCells; ++i)
+        labels.push_back(std::make_shared<LabelItem>(uint64_t(i), textOf(i), host.items[size_t(i)]->viewSize().height));
+    plain->insert(labels, 0, true);
+    plainWindow.setContentView(plain->containerView());
+    plainWindow.makeKeyAndOrderFront();
+    plainWindow.displayIfNeeded();
+    auto plainSteps = [&](const std::vector<double>& sizes) {
+        return steps(plainWindow, cellsHeight, sizes, [&](double y) { plain->scrollView()->scrollToPoint({0, y}, false); });
+    };
+    const auto plainRows = plainSteps(rowSteps);
+    const auto plainPages = plainSteps(pageSteps);
+
+    // A live-resize step with about 30 short rows in sight.
+    ListHost shortHost;
+    // Rows of one short line are 33 points high: 30 of them need a taller window.
+    const plat::Rect resizeFrame{100, 100, 360, 1000};
+    plat::Window resizeWindow(resizeFrame);
+    auto resized = MessagesTableView::make(plat::Rect({0, 0}, resizeFrame.size));
+    for (int i = 0; i < 200; ++i) {
+        auto item = std::make_shared<MessageTableItemText>("a short line " + std::to_string(i));
+        item->setIsHeaderMessage(false);
+        item->makeSizeByWidth(int32_t(resized->containerSize().width));
+        shortHost.items.push_back(item);
+    }
+    resized->setDataSource(&shortHost);
+    resized->setViewController(&shortHost);
+    resizeWindow.contentView()->addSubview(resized->scrollView());
+    resizeWindow.makeKeyAndOrderFront();
+    resized->reloadData();
+    resizeWindow.displayIfNeeded();
+    const size_t inSight = resized->visibleRows().second;
+    std::vector<double> resizeSteps, layoutSteps;
+    for (int i = 0; i < 40; ++i) {
+        const double newWidth = 360 - double(i % 20) * 4;
+        auto begin = Clock::now();
+        plat::synth::userResize(resizeWindow, {newWidth, resizeFrame.size.height});
+        resizeWindow.displayIfNeeded();
+        resizeWindow.snapshot();
+        resizeSteps.push_back(msSince(begin));
+        begin = Clock::now();
+        for (size_t row = 0; row < inSight; ++row) {
+            plat::TextLayout layout(MessageTableCellTextView::attributedTextOf(*shortHost.items[row]),
+                                    {newWidth - MessagesTableView::kContentInset, 1e6});
+            (void)layout.usedSize();
+        }
+        layoutSteps.push_back(msSince(begin));
+    }
+    app.runUntil([&] { return !resizeWindow.inLiveResize(); }, 5);
+    std::printf("cells: %d in %.0f points; %zu rows in sight while resizing\n", kCells, cellsHeight, inSight);
+
+    using benchsupport::report;
+    const char* plainName = "a kit table of labels with the same texts and heights taking the same steps";
+    report({"chat.message_list_row_step_ms", mean(cellRows), "ms", mean(plainRows), plainName, benchsupport::ratioAtMost(2)});
+    report({"chat.message_list_row_step_p99", percentile(cellRows, 0.99), "ms", percentile(plainRows, 0.99), plainName,
+            benchsupport::valueBelow(8)});
+    report({"chat.message_list_page_step_ms", mean(cellPages), "ms", mean(plainPages), plainName, benchsupport::ratioAtMost(2)});
+    report({"chat.message_list_page_step_p99", percentile(cellPages, 0.99), "ms", percentile(plainPages, 0.99), plainName,
+            benchsupport::valueBelow(8)});
+    report({"chat.message_list_live_resize_step", percentile(resizeSteps, 0.5), "ms", percentile(layoutSteps, 0.5),
+            "the texts in sight laid out alone with plat::TextLayout", benchsupport::valueBelow(16)});
+    table->setDataSource(nullptr);
+    resized->setDataSource(nullptr);
+    plain->setDelegate(nullptr);
+    return 0;
+}

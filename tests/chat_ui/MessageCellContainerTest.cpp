@@ -1,0 +1,109 @@
+// The container round every message: the author's avatar and name over a
+// header message, the content area below them, the right area's size from
+// the time and the check mark, and a reused cell that never keeps the
+// previous author's picture; the unread mark's row, which deletes its mark
+// five seconds after it is given it.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+#include "chat/ui/messagecells/MessageTableCellTextView.h"
+#include "chat/ui/messagecells/MessageTableCellUnreadMarkView.h"
+#include "chat/ui/messagelist/MessageTableItemUnreadMark.h"
+#include "chat/ui/messagelist/MessageTableItemText.h"
+#include "chat/ui/messagelist/SVMultipleSelectTextView.h"
+#include "platform/ui/Image.h"
+#include "testsupport/TestEnvironment.h"
+
+namespace chatuitest {
+namespace {
+namespace containertest {
+
+using namespace lumoro;
+
+// How far a colour is from the one given in 0..255 components.
+double distance(const plat::Color& c, double r, double g, double b) {
+    return std::abs(c.red * 255 - r) + std::abs(c.green * 255 - g) + std::abs(c.blue * 255 - b);
+}
+
+TEST(MessageCellContainer, AHeaderRowPlacesAvatarNameAndContentFromTheRowsTop) {
+    auto item = std::make_shared<MessageTableItemText>("a message");
+    lumMessage record = lumMessage::initTextMessageWithContent("a message");
+    record.mFromUserId = std::string("7881000002");
+    item->setMessage1(std::make_shared<const lumMessage>(record));
+    item->setIsHeaderMessage(true);
+    item->makeSizeByWidth(250);
+    const double H = item->viewSize().height;
+    auto cell = OVView::make<MessageTableCellTextView>(plat::Rect(0, 0, 400, H));
+    cell->setItem(item);
+    EXPECT_EQ(cell->avatarImageView()->frame().origin, (plat::Point{29, H - 43}));
+    EXPECT_FALSE(cell->avatarImageView()->isHidden());
+    EXPECT_EQ(cell->textView()->frame().origin, (plat::Point{79, 8}));
+    // The name in (29, 128, 204), in its band at (77, H - 24).
+    auto snapshot = cell->snapshot();
+    ASSERT_TRUE(snapshot);
+    bool blue = false;
+    for (int y = int(H - 24); y < int(H - 6) && !blue; ++y)
+        for (int x = 77; x < 200 && !blue; ++x) blue = distance(snapshot->pixelAt(x, y), 29, 128, 204) < 12;
+    EXPECT_TRUE(blue) << "no name in the author's colour";
+
+    // A following message of the run: no avatar, the content 6 up.
+    item->setIsHeaderMessage(false);
+    item->makeSizeByWidth(250);
+    cell->setItem(item);
+    EXPECT_TRUE(cell->avatarImageView()->isHidden());
+    EXPECT_EQ(cell->textView()->frame().origin, (plat::Point{79, 6}));
+}
+
+TEST(MessageCellContainer, TheRightAreaHoldsTheTimeAndTheCheckMark) {
+    const plat::Size area = MessageTableCellContainerView::rightAreaSize({40, 14}, {20, 20});
+    EXPECT_EQ(area, (plat::Size{86, 20}));
+    EXPECT_EQ(MessageTableCellContainerView::checkMarkX(area.width, 20), 60);
+    EXPECT_EQ(MessageTableCellContainerView::rightAreaSize({40, 24}, {20, 20}).height, 24);
+}
+
+TEST(MessageCellContainer, AReusedCellShowsThePlaceholderNotTheLastAuthorsPicture) {
+    auto first = std::make_shared<MessageTableItemText>("one");
+    first->makeSizeByWidth(250);
+    auto cell = OVView::make<MessageTableCellTextView>(plat::Rect(0, 0, 400, first->viewSize().height));
+    cell->setItem(first);
+    auto picture = plat::Image::make({36, 36});
+    cell->avatarImageView()->setImage(picture);
+    auto second = std::make_shared<MessageTableItemText>("two");
+    second->makeSizeByWidth(250);
+    cell->setItem(second);
+    EXPECT_NE(cell->avatarImageView()->image(), picture);
+    EXPECT_EQ(cell->avatarImageView()->image(), MessageTableCellContainerView::avatarPlaceholder());
+}
+
+}  // namespace containertest
+}  // namespace
+}  // namespace chatuitest
+
+namespace chatuitest {
+namespace {
+namespace unreadmarktest {
+
+using namespace lumoro;
+
+TEST(UnreadMarkCell, AGivenMarkIsDeletedFiveSecondsLaterEvenWhenTheCellMovedOn) {
+    auto cell = OVView::make<MessageTableCellUnreadMarkView>(plat::Rect(0, 0, 400, 26));
+    std::vector<MessageTableItemPtr> deleted;
+    cell->setDeleteItem([&](const MessageTableItemPtr& item) { deleted.push_back(item); });
+    auto mark = std::make_shared<MessageTableItemUnreadMark>(3);
+    const auto given = std::chrono::steady_clock::now();
+    cell->setItem(mark);
+    EXPECT_EQ(cell->textField()->stringValue(), mark->text());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !deleted.empty(); }, 15));
+    EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - given).count(), 4.9);
+    EXPECT_EQ(deleted.size(), 1u);
+    EXPECT_EQ(deleted[0], mark);
+    cell->setDeleteItem(nullptr);
+}
+
+}  // namespace unreadmarktest
+}  // namespace
+}  // namespace chatuitest
