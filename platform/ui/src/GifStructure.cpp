@@ -62,8 +62,10 @@ public:
     std::string_view take(size_t n) {
         n = std::min(n, sizeof(block_));
         pos_ += n;
+        // A file cut short while it is read gives zeros, as byte() does.
         const size_t got = std::fread(block_, 1, n, file_);
-        return {block_, got};
+        std::fill(block_ + got, block_ + n, '\0');
+        return {block_, n};
     }
 
 private:
