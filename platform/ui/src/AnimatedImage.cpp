@@ -68,7 +68,11 @@ AnimatedImagePtr AnimatedImage::fromData(std::string bytes) {
 // fresh memory cost more than the listing itself).
 AnimatedImagePtr AnimatedImage::fromFile(const std::filesystem::path& path) {
     AnimatedImagePtr image(new AnimatedImage());
+    // Few large reads (each is a system call, dear on a loaded machine); the
+    // buffer is made first so that it outlives the stream.
+    std::vector<char> buffer(64 * 1024);
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (file) std::setvbuf(file.get(), buffer.data(), _IOFBF, buffer.size());
     std::error_code error;
     const auto bytes = std::filesystem::file_size(path, error);
     if (!file || error) return image;

@@ -36,8 +36,8 @@ private:
     size_t pos_ = 0;
 };
 
-// The bytes of a GIF file, read in order through one small buffer: listing
-// a file touches no memory in proportion to its size.
+// The bytes of a GIF file, read in order through the stream's buffer by
+// this thread alone: listing a file touches no memory in proportion to its size.
 class FileReader {
 public:
     FileReader(std::FILE* file, uint64_t size) : file_(file), size_(size) {}
@@ -45,7 +45,7 @@ public:
     bool has(size_t n) const { return size_ - pos_ >= n; }
     uint8_t byte() {
         ++pos_;
-        const int c = std::getc(file_);
+        const int c = getc_unlocked(file_);
         return uint8_t(c == EOF ? 0 : c);
     }
     // Read through the buffer rather than sought: a seek would drop it.
@@ -54,7 +54,7 @@ public:
         pos_ += n;
         while (n > 0) {
             const size_t part = std::min(n, sizeof(block_));
-            if (std::fread(block_, 1, part, file_) != part) return false;
+            if (fread_unlocked(block_, 1, part, file_) != part) return false;
             n -= part;
         }
         return true;
@@ -63,7 +63,7 @@ public:
         n = std::min(n, sizeof(block_));
         pos_ += n;
         // A file cut short while it is read gives zeros, as byte() does.
-        const size_t got = std::fread(block_, 1, n, file_);
+        const size_t got = fread_unlocked(block_, 1, n, file_);
         std::fill(block_ + got, block_ + n, '\0');
         return {block_, n};
     }
