@@ -31,27 +31,44 @@ void NotificationCenter::addObserver(const std::shared_ptr<const void>& observer
     registration->name = name;
     registration->handler = std::move(handler);
     std::lock_guard lock(mutex_);
+    byObserver_[registration->observerKey].push_back(registration);
     registrations_.push_back(std::move(registration));
 }
 
 void NotificationCenter::removeObserver(const void* observer) {
     if (!observer) return;
     std::lock_guard lock(mutex_);
-    auto gone = std::remove_if(registrations_.begin(), registrations_.end(), [&](const auto& registration) {
-        if (registration->observerKey != observer) return false;
+    auto found = byObserver_.find(observer);
+    if (found == byObserver_.end()) return;
+    for (const auto& registration : found->second) registration->removed = true;
+    removedCount_ += found->second.size();
+    byObserver_.erase(found);
+    // Removed registrations are skipped until they are the larger part.
+    if (removedCount_ * 2 > registrations_.size()) dropGoneRegistrations();
+}
+
+// Drops the removed registrations and those whose observer went away without
+// removing itself. Called with the mutex held.
+void NotificationCenter::dropGoneRegistrations() {
+    for (const auto& registration : registrations_) {
+        if (registration->removed || !registration->observer.expired()) continue;
         registration->removed = true;
-        return true;
-    });
+        auto entry = byObserver_.find(registration->observerKey);
+        if (entry == byObserver_.end()) continue;
+        auto& list = entry->second;
+        list.erase(std::remove(list.begin(), list.end(), registration), list.end());
+        if (list.empty()) byObserver_.erase(entry);
+    }
+    auto gone = std::remove_if(registrations_.begin(), registrations_.end(),
+                               [](const auto& registration) { return bool(registration->removed); });
     registrations_.erase(gone, registrations_.end());
+    removedCount_ = 0;
 }
 
 std::vector<std::shared_ptr<NotificationCenter::Registration>> NotificationCenter::registrationsFor(
     const std::string& name) {
     std::lock_guard lock(mutex_);
-    // Observers that went away without removing themselves are dropped here.
-    auto gone = std::remove_if(registrations_.begin(), registrations_.end(),
-                               [](const auto& registration) { return registration->observer.expired(); });
-    registrations_.erase(gone, registrations_.end());
+    dropGoneRegistrations();
     std::vector<std::shared_ptr<Registration>> matching;
     for (const auto& registration : registrations_) {
         if (registration->name == name) matching.push_back(registration);
@@ -83,7 +100,7 @@ void NotificationCenter::postOnMainThread(const std::string& name, std::any obje
 size_t NotificationCenter::observerCount(const std::string& name) const {
     std::lock_guard lock(mutex_);
     return std::count_if(registrations_.begin(), registrations_.end(), [&](const auto& registration) {
-        return registration->name == name && !registration->observer.expired();
+        return registration->name == name && !registration->removed && !registration->observer.expired();
     });
 }
 

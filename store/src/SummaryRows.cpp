@@ -2,6 +2,8 @@
 // (account, local UUID, remote UUID) holding its newest message, the two
 // parties' names and avatars, and in `Has_Read` the unread count.
 
+#include <algorithm>
+
 #include "platform/core/Log.h"
 #include "store/sqlBase.h"
 
@@ -159,9 +161,13 @@ std::optional<lumMessageRecord> sqlBase::getSummaryMessageWithLocalAndRemoteUUid
 }
 
 namespace {
+// `expected` sizes the list up front: a record is large, and a list of
+// thousands grown step by step moves every record and touches fresh memory
+// at each step.
 std::optional<std::vector<lumMessageRecord>> readSummaries(SqlConnection& connection, const std::string& sql,
-                                                           const SqlBinds& binds) {
+                                                           const SqlBinds& binds, int64_t expected) {
     std::vector<lumMessageRecord> records;
+    records.reserve(size_t(std::max<int64_t>(expected, 0)));
     bool ran = connection.query(
         sql, binds,
         [&](const SqlRow& row) {
@@ -176,13 +182,15 @@ std::optional<std::vector<lumMessageRecord>> readSummaries(SqlConnection& connec
 
 std::optional<std::vector<lumMessageRecord>> sqlBase::getSummaryMessages() {
     int32_t owner = userid();
-    return readSummaries(connection_, select("WHERE UserId = ? ORDER BY Create_Time DESC"), {int64_t{owner}});
+    const int64_t expected =
+        connection_.queryInteger("SELECT COUNT(*) FROM MessageSummaryTab WHERE UserId = ?", {int64_t{owner}});
+    return readSummaries(connection_, select("WHERE UserId = ? ORDER BY Create_Time DESC"), {int64_t{owner}}, expected);
 }
 
 std::optional<std::vector<lumMessageRecord>> sqlBase::getSummaryMessagesWithRemoteUUID(const std::string& remoteUuid) {
     int32_t owner = userid();
     return readSummaries(connection_, select("WHERE UserId = ? AND Remote_UUID = ? ORDER BY Create_Time DESC"),
-                         {int64_t{owner}, remoteUuid});
+                         {int64_t{owner}, remoteUuid}, 1);
 }
 
 bool sqlBase::resetSummaryHasRead(const std::string& localUuid, const std::string& remoteUuid) {

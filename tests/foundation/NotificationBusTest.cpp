@@ -284,3 +284,38 @@ TEST(LoopingUtils, MainQueueHelpersAndDelayedRunsOnTheCallersQueue) {
     ASSERT_TRUE(testsupport::pumpUntil([&] { return ran.load(); }));
     EXPECT_TRUE(onQueue);
 }
+
+// Thousands of rows each observe the bus: removing some, dropping others
+// without removing them and registering a removed one again leave the rest
+// called once each, in the order they registered.
+TEST(NotificationBus, ManyObserversRemovedOrDroppedLeaveTheRestInOrder) {
+    NotificationCenter center;
+    constexpr int kObservers = 3000;
+    std::vector<std::shared_ptr<int>> tokens;
+    std::vector<int> calls;
+    for (int i = 0; i < kObservers; ++i) {
+        tokens.push_back(std::make_shared<int>(i));
+        center.addObserver(std::static_pointer_cast<const void>(tokens.back()), "bus.many",
+                           [&calls, i](const NotificationEvent&) { calls.push_back(i); });
+    }
+    std::vector<int> expected;
+    for (int i = 0; i < kObservers; ++i) {
+        if (i % 3 == 0) center.removeObserver(tokens[i].get());
+        else if (i % 3 == 1) tokens[i].reset();
+        else expected.push_back(i);
+    }
+    EXPECT_EQ(center.observerCount("bus.many"), expected.size());
+    center.post("bus.many");
+    EXPECT_EQ(calls, expected);
+
+    calls.clear();
+    center.addObserver(std::static_pointer_cast<const void>(tokens[0]), "bus.many",
+                       [&calls](const NotificationEvent&) { calls.push_back(-1); });
+    center.removeObserver(tokens[2].get());
+    center.post("bus.many");
+    ASSERT_EQ(calls.size(), expected.size());
+    EXPECT_EQ(calls.front(), 5);
+    EXPECT_EQ(calls.back(), -1);
+    for (const auto& token : tokens) center.removeObserver(token.get());
+    EXPECT_EQ(center.observerCount("bus.many"), 0u);
+}

@@ -95,6 +95,12 @@ TEST_F(AnimatedImageTest, DamagedOrForeignDataGivesNoFrames) {
         auto image = AnimatedImage::fromData(c.bytes);
         EXPECT_EQ(image->frameCount(), 0u) << c.name;
         EXPECT_FALSE(image->frameAtIndex(0)) << c.name;
+        // A file is walked by its own reader: the same bytes give the same answer.
+        const auto path = dir / "damaged.gif";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+        auto fromFile = AnimatedImage::fromFile(path);
+        EXPECT_EQ(fromFile->frameCount(), 0u) << c.name << " (file)";
+        EXPECT_FALSE(fromFile->frameAtIndex(0)) << c.name << " (file)";
     }
     EXPECT_EQ(AnimatedImage::fromFile(dir / "missing.gif")->frameCount(), 0u);
 }
@@ -105,4 +111,20 @@ TEST_F(AnimatedImageTest, AFileEndingCleanlyWithoutItsTrailerKeepsItsFrames) {
     auto image = AnimatedImage::fromData(good.substr(0, good.size() - 1));
     EXPECT_EQ(image->frameCount(), 3u);
     EXPECT_TRUE(image->frameAtIndex(2));
+    const auto path = dir / "no-trailer.gif";
+    std::ofstream(path, std::ios::binary) << good.substr(0, good.size() - 1);
+    auto fromFile = AnimatedImage::fromFile(path);
+    EXPECT_EQ(fromFile->frameCount(), 3u);
+    EXPECT_TRUE(fromFile->frameAtIndex(2));
+}
+
+// The frames of a file are read from it as they are decoded: a file removed
+// after listing ends the animation instead of crashing or showing garbage.
+TEST_F(AnimatedImageTest, AFileRemovedAfterListingEndsTheAnimation) {
+    const auto path = makeGif(dir, "gone.gif", 10, 10, 10);
+    auto image = AnimatedImage::fromFile(path);
+    ASSERT_EQ(image->frameCount(), 3u);
+    std::filesystem::remove(path);
+    EXPECT_FALSE(image->frameAtIndex(0));
+    EXPECT_EQ(image->frameCount(), 0u);
 }

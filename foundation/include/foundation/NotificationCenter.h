@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/NotificationEvent.h"
@@ -78,9 +79,15 @@ public:
 
 private:
     std::vector<std::shared_ptr<Registration>> registrationsFor(const std::string& name);
+    void dropGoneRegistrations();
 
     mutable std::mutex mutex_;
     std::vector<std::shared_ptr<Registration>> registrations_;
+    // The same registrations by observer, so that removing one observer does
+    // not walk every registration (a list of thousands of rows, each with its
+    // own registration, would take quadratic time to tear down).
+    std::unordered_map<const void*, std::vector<std::shared_ptr<Registration>>> byObserver_;
+    size_t removedCount_ = 0;  // marked removed, still in registrations_
 };
 
 }  // namespace lumoro

@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <QImageReader>
 #include <algorithm>
-#include <fstream>
+#include <cstdio>
 
 #include "Backend.h"
 #include "GifStructure.h"
@@ -21,6 +21,14 @@ struct AnimatedImage::Decoder {
         buffer.setData(bytes);
         buffer.open(QIODevice::ReadOnly);
         reader.setDevice(&buffer);
+        readGif();
+    }
+    // Reads the frames from the file itself, as they are asked for.
+    explicit Decoder(const std::filesystem::path& file) {
+        reader.setFileName(QString::fromStdString(file.string()));
+        readGif();
+    }
+    void readGif() {
         reader.setFormat("gif");
         reader.setDecideFormatFromContent(false);
     }
@@ -28,20 +36,13 @@ struct AnimatedImage::Decoder {
 
 namespace {
 
-// The file's bytes read straight into one buffer of the file's size: a
-// stream copied into a string would grow its buffer step by step and copy it
-// once more, touching three to four times the file's size in fresh memory.
-std::string wholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return {};
-    const std::streamoff size = in.tellg();
-    if (size <= 0) return {};
-    std::string bytes(size_t(size), '\0');
-    in.seekg(0);
-    in.read(bytes.data(), size);
-    bytes.resize(size_t(in.gcount()));
-    return bytes;
+Size screenSize(const unsigned char* header) {
+    return Size{double(header[6] | (header[7] << 8)), double(header[8] | (header[9] << 8))};
 }
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
 
 }  // namespace
 
@@ -57,16 +58,43 @@ AnimatedImagePtr AnimatedImage::fromData(std::string bytes) {
         return image;
     }
     image->data_ = std::move(bytes);
-    image->delays_.reserve(structure->delays.size());
-    for (double delay : structure->delays) image->delays_.push_back(std::max(delay, kMinimumFrameDelay));
-    image->loopCount_ = structure->loopCount;
-    const auto* header = reinterpret_cast<const unsigned char*>(image->data_.data());
-    image->size_ = Size{double(header[6] | (header[7] << 8)), double(header[8] | (header[9] << 8))};
+    image->takeStructure(structure->delays, structure->loopCount,
+                         screenSize(reinterpret_cast<const unsigned char*>(image->data_.data())));
     return image;
 }
 
+// The file is listed through a small buffer and its frames are decoded from
+// the file when asked for: its bytes are never held whole (copying them into
+// fresh memory cost more than the listing itself).
 AnimatedImagePtr AnimatedImage::fromFile(const std::filesystem::path& path) {
-    return fromData(wholeFile(path));
+    AnimatedImagePtr image(new AnimatedImage());
+    // Few large reads (each is a system call, dear on a loaded machine); the
+    // buffer is made first so that it outlives the stream.
+    std::vector<char> buffer(64 * 1024);
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (file) std::setvbuf(file.get(), buffer.data(), _IOFBF, buffer.size());
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(path, error);
+    if (!file || error) return image;
+    unsigned char header[10];
+    if (bytes < sizeof header || std::fread(header, 1, sizeof header, file.get()) != sizeof header) return image;
+    if (!gif::looksLikeGif({reinterpret_cast<const char*>(header), 6})) return image;
+    std::rewind(file.get());
+    auto structure = gif::scanFile(file.get(), bytes);
+    if (!structure) {
+        LUM_LOG_ERROR("damaged or truncated GIF file (%ju bytes): no frames", uintmax_t(bytes));
+        return image;
+    }
+    image->file_ = path;
+    image->takeStructure(structure->delays, structure->loopCount, screenSize(header));
+    return image;
+}
+
+void AnimatedImage::takeStructure(const std::vector<double>& delays, uint64_t loopCount, Size size) {
+    delays_.reserve(delays.size());
+    for (double delay : delays) delays_.push_back(std::max(delay, kMinimumFrameDelay));
+    loopCount_ = loopCount;
+    size_ = size;
 }
 
 size_t AnimatedImage::frameCount() const {
@@ -108,7 +136,7 @@ ImagePtr AnimatedImage::frameAtIndex(size_t index) {
 }
 
 void AnimatedImage::restartDecoder() {
-    decoder_ = std::make_unique<Decoder>(data_);
+    decoder_ = file_.empty() ? std::make_unique<Decoder>(data_) : std::make_unique<Decoder>(file_);
     nextIndex_ = 0;
     lastFrame_.reset();
 }

@@ -4,6 +4,7 @@
 // alone, so an animation can be listed before a single frame is decoded.
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,10 @@ struct Structure {
 // off before the end (a truncated or damaged file). A file that ends cleanly
 // after a frame without its trailer byte is accepted.
 std::optional<Structure> scan(std::string_view data);
+
+// The same for the file open in `file` (read from its start, `size` bytes
+// long), read in order through the stream's buffer.
+std::optional<Structure> scanFile(std::FILE* file, uint64_t size);
 
 bool looksLikeGif(std::string_view data);
 

@@ -34,7 +34,9 @@ public:
     // or damaged file, gives an image with no frames (and a log line for the
     // damaged ones).
     static AnimatedImagePtr fromData(std::string bytes);
-    // A missing or unreadable file gives an image with no frames.
+    // A missing or unreadable file gives an image with no frames. The frames
+    // are read from the file as they are decoded, so a file removed or
+    // changed meanwhile ends the animation (as a frame that fails to decode).
     static AnimatedImagePtr fromFile(const std::filesystem::path& path);
 
     ~AnimatedImage();
@@ -64,9 +66,11 @@ private:
     ImagePtr decodeUpTo(size_t index);
     void restartDecoder();
     void abandon(const char* reason);
+    void takeStructure(const std::vector<double>& delays, uint64_t loopCount, Size size);
 
     mutable std::mutex mutex_;
-    std::string data_;
+    std::string data_;            // the bytes, for an image made from data
+    std::filesystem::path file_;  // the file, for an image made from one
     std::vector<double> delays_;
     uint64_t loopCount_ = 0;
     Size size_;
