@@ -90,7 +90,7 @@ std::string SelectTextManager::fullString() {
     return plat::AttributedString::toUtf8(joined);
 }
 
-void SelectTextManager::becomeFirstResponder() {
+void SelectTextManager::takeFirstResponder() {
     if (auto* window = plat::mainWindow()) window->makeFirstResponder(&instance());
 }
 

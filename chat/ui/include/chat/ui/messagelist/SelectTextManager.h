@@ -54,7 +54,7 @@ public:
     // The selected parts joined by line feeds, no line feed at the end.
     static std::string fullString();
     // Makes the registry the first responder of the application's main window.
-    static void becomeFirstResponder();
+    static void takeFirstResponder();
 
     // Whether the copy command is offered: only with a selection.
     bool canCopy() const { return !list_.empty(); }
