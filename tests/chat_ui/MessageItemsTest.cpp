@@ -185,7 +185,7 @@ TEST_F(MessageItemsTest, APhotoNameWithAFolderHasNoFile) {
     picture("inside.jpg", 1000, 500);
     const fs::path outside = folder(MessageTableItemMedia::kDocumentFolder) / "g.jpg";
     run("convert -size 1000x500 xc:green '" + outside.string() + "'");
-    for (const std::string name : {"../msgfile/g.jpg", outside.string(), "sub/inside.jpg", "..", ""}) {
+    for (const std::string& name : std::vector<std::string>{"../msgfile/g.jpg", outside.string(), "sub/inside.jpg", "..", ""}) {
         auto item = servicePhoto(name);
         EXPECT_EQ(item->mediaPath(), std::nullopt) << name;
         EXPECT_EQ(item->originImage(), MessageTableItemPhoto::fallbackPicture()) << name;

@@ -1,5 +1,7 @@
 #include "chat/ui/messagelist/MessageTableItemContact.h"
 
+#include <algorithm>
+
 #include "chat/engine/UserDisplayTexts.h"
 #include "chat/engine/UsersManager.h"
 #include "foundation/StringUtils.h"
@@ -31,7 +33,10 @@ void MessageTableItemContact::initWithObject(const std::shared_ptr<TL_localMessa
     MessageTableItem::initWithObject(message);
     const auto media = message ? message->media : nullptr;
     if (!media) return;
-    const std::string name = singleLine(htmlentities(trim(media->first_name + " " + media->last_name)));
+    // A line feed inside a name reads as a blank, not as the two words run together.
+    std::string joined = media->first_name + " " + media->last_name;
+    std::replace(joined.begin(), joined.end(), '\n', ' ');
+    const std::string name = singleLine(htmlentities(trim(joined)));
     firstName_ = media->first_name;
     lastName_ = media->last_name;
     if (media->user_id != 0) contactUser_ = UsersManager::sharedManager().find(media->user_id);

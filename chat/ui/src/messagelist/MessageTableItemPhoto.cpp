@@ -1,5 +1,7 @@
 #include "chat/ui/messagelist/MessageTableItemPhoto.h"
 
+#include <cmath>
+
 #include "foundation/images/ImageUtils.h"
 #include "media/images/AvatarRecordOf.h"
 #include "platform/core/Bundle.h"
@@ -21,6 +23,21 @@ plat::ImagePtr MessageTableItemPhoto::fallbackPicture() {
     return picture;
 }
 
+plat::Size MessageTableItemPhoto::reducedSize(plat::Size natural) {
+    // strongResize's steps, width first, each to whole pixels as an image of that size takes them.
+    const float limit = float(kLargestDecodedSide);
+    plat::Size size = natural;
+    if (size.width > limit) {
+        const float k = limit / float(size.width);
+        size = {std::round(size.width * k), std::round(size.height * k)};
+    }
+    if (size.height > limit) {
+        const float k = limit / float(size.height);
+        size = {std::round(size.width * k), std::round(size.height * k)};
+    }
+    return size;
+}
+
 plat::ImagePtr MessageTableItemPhoto::decodeServicePhoto(const std::filesystem::path& path) {
     const plat::Size natural = plat::Image::fileImageSize(path);
     if (natural.width < 1 || natural.height < 1) return nullptr;
@@ -29,10 +46,7 @@ plat::ImagePtr MessageTableItemPhoto::decodeServicePhoto(const std::filesystem::
                      natural.height);
         return nullptr;
     }
-    plat::Size target = natural;
-    if (natural.width > kLargestDecodedSide || natural.height > kLargestDecodedSide)
-        target = strongsize(natural, float(kLargestDecodedSide));
-    return plat::Image::fromFileScaled(path, target);
+    return plat::Image::fromFileScaled(path, reducedSize(natural));
 }
 
 std::optional<std::filesystem::path> MessageTableItemPhoto::mediaPath() const {

@@ -33,6 +33,8 @@ public:
     static plat::Size listSize(plat::Size natural);
     // The picture shown when a service photo has no readable file.
     static plat::ImagePtr fallbackPicture();
+    // The pixel size a picture is decoded at: at most kLargestDecodedSide a side.
+    static plat::Size reducedSize(plat::Size natural);
     // A service photo's file decoded at most kLargestDecodedSide a side; none when unreadable.
     static plat::ImagePtr decodeServicePhoto(const std::filesystem::path& path);
 
