@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 #include "chat/ui/messagelist/MessageTableItemAudio.h"
 #include "chat/ui/messagelist/MessageTableItemContact.h"
@@ -323,6 +324,32 @@ TEST_F(MessageItemsTest, ACancelledDownloadWithoutItsFileGetsANewItem) {
     EXPECT_NE(item->downloadListener(), nullptr);
     item->clean();
     EXPECT_EQ(item->downloadItem(), nullptr);
+}
+
+TEST_F(MessageItemsTest, ADownloadTellsItsProgressOnTheMainQueueAndEndsCompleted) {
+    auto item = DownloadItem::mediaItem(DownloadItem::Kind::Document, {51, 52, 1, 2048, data_.path() / "51.download"});
+    EXPECT_EQ(item->downloadState(), DownloadItem::New);
+    EXPECT_FALSE(item->uniqueKey().empty());
+    auto listener = DownloadEventListener::initWithItem(item);
+    std::vector<double> told;
+    bool completed = false;
+    const auto mainThread = std::this_thread::get_id();
+    listener->setProgressHandler([&](const DownloadItemPtr& done) {
+        EXPECT_EQ(std::this_thread::get_id(), mainThread);
+        told.push_back(done->progress());
+    });
+    listener->setCompleteHandler([&](const DownloadItemPtr&) { completed = true; });
+    item->addEvent(listener);
+    std::thread queue([&] { item->setProgress(1.5); });
+    queue.join();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !told.empty(); }, 15));
+    EXPECT_EQ(told.front(), 1.0);
+    item->pause();
+    EXPECT_EQ(item->downloadState(), DownloadItem::New) << "only a running download pauses";
+    item->finish(std::string("51.download"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return completed; }, 15));
+    EXPECT_EQ(item->downloadState(), DownloadItem::Completed);
+    EXPECT_TRUE(item->listeners().empty());
 }
 
 // ---- Text ----
