@@ -46,7 +46,13 @@ plat::ImagePtr MessageTableItemPhoto::decodeServicePhoto(const std::filesystem::
                      natural.height);
         return nullptr;
     }
-    return plat::Image::fromFileScaled(path, reducedSize(natural));
+    // The list shows the picture at most 250 points a side: it is decoded at
+    // twice its list size (the decoder then skips most of a large photo's
+    // detail), never above the reduced size the list size is taken from.
+    const plat::Size reduced = reducedSize(natural);
+    const plat::Size list = listSize(reduced);
+    const double shrink = std::min(1.0, 2 * std::max(list.width / reduced.width, list.height / reduced.height));
+    return plat::Image::fromFileScaled(path, {std::ceil(reduced.width * shrink), std::ceil(reduced.height * shrink)});
 }
 
 std::optional<std::filesystem::path> MessageTableItemPhoto::mediaPath() const {
@@ -62,7 +68,8 @@ void MessageTableItemPhoto::initWithObject1(const lumMessage& message) {
     const bool fallback = !picture;
     if (fallback) picture = fallbackPicture();
     originImage_ = picture;
-    const plat::Size size = listSize(picture->size());
+    // Sized by the picture as reduced, whatever detail the decoder kept of it.
+    const plat::Size size = listSize(fallback ? picture->size() : reducedSize(plat::Image::fileImageSize(*path)));
     if (fallback)
         LUM_LOG_INFO("a photo message's file cannot be shown: the fallback picture stands in at %.0fx%.0f", size.width,
                      size.height);

@@ -1,7 +1,8 @@
 #pragma once
 // A photo message. The list shows the photo's natural size brought between
 // 40 and 250 points a side. A service photo is the file the message names in
-// the "msgimage" folder, decoded at most 800 pixels a side; a missing,
+// the "msgimage" folder, sized as if reduced to 800 pixels a side and decoded
+// at no more than twice its list size; a missing,
 // unreadable or oversized file shows the bundle's fallback picture
 // "bg_login.jpg" instead. A schema photo is loaded by its location through an
 // image object, with the embedded small picture as placeholder.
@@ -35,7 +36,8 @@ public:
     static plat::ImagePtr fallbackPicture();
     // The pixel size a picture is decoded at: at most kLargestDecodedSide a side.
     static plat::Size reducedSize(plat::Size natural);
-    // A service photo's file decoded at most kLargestDecodedSide a side; none when unreadable.
+    // A service photo's file decoded for the list: at most kLargestDecodedSide a
+    // side and at most twice its list size; none when unreadable.
     static plat::ImagePtr decodeServicePhoto(const std::filesystem::path& path);
 
     // The service photo's file; none for a schema item or a name that is no bare file name.
