@@ -120,6 +120,11 @@ void MessageTableItem::initWithObject1(const lumMessage& message) {
     headerStringBuilder();
 }
 
+plat::ImagePtr MessageTableItem::pictureOfBytes(const std::vector<uint8_t>& bytes) {
+    if (bytes.empty()) return nullptr;
+    return plat::Image::fromData(std::string(bytes.begin(), bytes.end()));
+}
+
 bool MessageTableItem::isGroupMessage() const {
     return message_ && dynamic_cast<TL_peerChat*>(message_->to_id.get()) != nullptr;
 }

@@ -48,7 +48,7 @@ void MessageTableItemDocument::initWithObject(const std::shared_ptr<TL_localMess
         thumbSize_ = {100, 100};
         location = doc->thumb->location;
         if (auto cached = std::dynamic_pointer_cast<TL_photoCachedSize>(doc->thumb); cached && !cached->bytes.empty())
-            cachedThumb_ = plat::Image::fromData(std::string(cached->bytes.begin(), cached->bytes.end()));
+            cachedThumb_ = pictureOfBytes(cached->bytes);
     } else {
         thumbSize_ = {50, 50};
     }

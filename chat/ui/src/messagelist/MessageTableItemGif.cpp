@@ -29,7 +29,7 @@ void MessageTableItemGif::initWithObject(const std::shared_ptr<TL_localMessage>&
     const plat::Size block = blockSizeForThumb(thumb->w, thumb->h);
     setBlockSize(block);
     if (!thumb->bytes.empty()) {
-        auto picture = plat::Image::fromData(std::string(thumb->bytes.begin(), thumb->bytes.end()));
+        auto picture = pictureOfBytes(thumb->bytes);
         auto blurred = picture ? ImageUtils::blurImage(picture, 60, block) : nullptr;
         setCachedThumb(blurred ? ImageUtils::roundCorners(blurred, {3, 3}) : nullptr);
     } else {

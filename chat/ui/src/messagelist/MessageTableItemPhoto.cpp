@@ -84,7 +84,7 @@ void MessageTableItemPhoto::initWithObject(const std::shared_ptr<TL_localMessage
     if (photo && !photo->sizes.empty()) {
         for (const auto& entry : photo->sizes)
             if (auto cached = std::dynamic_pointer_cast<TL_photoCachedSize>(entry)) {
-                placeholder_ = plat::Image::fromData(std::string(cached->bytes.begin(), cached->bytes.end()));
+                placeholder_ = pictureOfBytes(cached->bytes);
                 break;
             }
         const auto chosen = std::dynamic_pointer_cast<SVPhotoSize>(photo->sizes.back());

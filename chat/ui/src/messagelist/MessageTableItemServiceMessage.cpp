@@ -50,7 +50,7 @@ void MessageTableItemServiceMessage::takePhoto(const SVPhoto& photo) {
     if (photo.sizes.empty()) return;
     for (const auto& entry : photo.sizes)
         if (auto cached = std::dynamic_pointer_cast<TL_photoCachedSize>(entry)) {
-            cachePhoto_ = plat::Image::fromData(std::string(cached->bytes.begin(), cached->bytes.end()));
+            cachePhoto_ = pictureOfBytes(cached->bytes);
             break;
         }
     const auto shown = std::dynamic_pointer_cast<SVPhotoSize>(photo.sizes.size() >= 2 ? photo.sizes[1] : photo.sizes[0]);

@@ -25,7 +25,7 @@ void MessageTableItemVideo::initWithObject(const std::shared_ptr<TL_localMessage
     const auto movie = video();
     const auto thumb = movie ? movie->thumb : nullptr;
     if (auto cached = std::dynamic_pointer_cast<TL_photoCachedSize>(thumb); cached && !cached->bytes.empty())
-        cachePhoto_ = plat::Image::fromData(std::string(cached->bytes.begin(), cached->bytes.end()));
+        cachePhoto_ = pictureOfBytes(cached->bytes);
     rebuildTimeString();
     const plat::Size preview = previewSizeForThumb(thumb ? thumb->w : 0, thumb ? thumb->h : 0);
     imageObject_ = SVImageObject::initWithLocation(thumb ? pictureLocationOf(thumb->location) : nullptr, cachePhoto_);

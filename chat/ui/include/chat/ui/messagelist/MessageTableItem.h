@@ -17,11 +17,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "chat/store/HistoryItem.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/Image.h"
 #include "store/lumMessage.h"
 #include "uikit/images/DownloadItem.h"
 
@@ -164,6 +166,9 @@ public:
     virtual std::string identifier() const { return {}; }
 
 protected:
+    // The picture of the bytes a schema message carries (an embedded small
+    // picture); none when they are no picture.
+    static plat::ImagePtr pictureOfBytes(const std::vector<uint8_t>& bytes);
     // Whether the message goes to a group chat (settings flags differ).
     bool isGroupMessage() const;
     void setAutoStart(bool start) { autoStart_ = start; }
