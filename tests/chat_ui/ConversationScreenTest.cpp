@@ -124,30 +124,31 @@ TEST_F(ConversationScreenTest, SelectionChangesTheLeftSlotOnlyForAConference) {
     EXPECT_NE(screen->view()->subviews().back(), screen->confViewController()->view());
 }
 
-// 65 stored rows read as 30, 30 and 5, the oldest on top; the fourth read
-// finds the store exhausted. The second batch follows on its own because
-// the first leaves the list within 1500 points of its oldest end; the third
-// comes when the user scrolls there, and the fourth right after it.
-TEST_F(ConversationScreenTest, SixtyFiveStoredRowsArriveInBatchesOfThirty) {
-    openBob(65);
-    EXPECT_EQ(screen->mCurrentBatch(), 2);
-    EXPECT_EQ(screen->messagesCount(), 61u);
+// 95 stored rows read as 30, 30, 30 and 5, the oldest on top; the fifth
+// read finds the store exhausted. The second and third batches follow on
+// their own because the list of one-line rows (27 points without the author
+// header) stays within 1500 points of its oldest end until it holds 90; the
+// fourth comes when the user scrolls there, and the fifth right after it.
+TEST_F(ConversationScreenTest, NinetyFiveStoredRowsArriveInBatchesOfThirty) {
+    openBob(95);
+    EXPECT_EQ(screen->mCurrentBatch(), 3);
+    EXPECT_EQ(screen->messagesCount(), 91u);
     EXPECT_FALSE(screen->chatHistoryIsFull());
 
     scrollTo(screen->scrollView()->documentSize().height);
     waitForBatches();
-    EXPECT_EQ(screen->mCurrentBatch(), 3);
-    ASSERT_EQ(screen->messagesCount(), 66u);
-    // The list still ends within reach after the third batch: the fourth
+    EXPECT_EQ(screen->mCurrentBatch(), 4);
+    ASSERT_EQ(screen->messagesCount(), 96u);
+    // The list still ends within reach after the fourth batch: the fifth
     // read found the store exhausted, and another reads nothing.
     EXPECT_TRUE(screen->chatHistoryIsFull());
     screen->loadMoreHistory();
-    EXPECT_EQ(screen->mCurrentBatch(), 3);
+    EXPECT_EQ(screen->mCurrentBatch(), 4);
     EXPECT_TRUE(screen->chatHistoryIsFull());
-    EXPECT_EQ(screen->mRecordCount(), 65);
+    EXPECT_EQ(screen->mRecordCount(), 95);
     const auto shown = texts();
-    ASSERT_EQ(shown.size(), 65u);
-    EXPECT_EQ(shown.front(), "message 65");
+    ASSERT_EQ(shown.size(), 95u);
+    EXPECT_EQ(shown.front(), "message 95");
     EXPECT_EQ(shown.back(), "message 1");
     EXPECT_TRUE(std::dynamic_pointer_cast<MessageTableItemTyping>(screen->objectAtIndex(0)) != nullptr);
 }
@@ -162,17 +163,17 @@ TEST_F(ConversationScreenTest, ThirtyStoredRowsLeaveTheSecondBatchEmpty) {
 // A message that arrives between two batches is in the list once: the
 // next batch reads what is older than the oldest row read.
 TEST_F(ConversationScreenTest, AnArrivalBetweenBatchesShowsOnce) {
-    openBob(65);
-    ASSERT_EQ(screen->messagesCount(), 61u);
-    storeFromBob(66, kBaseTime + 66 * 60000);
-    postArrival("message 66", kBaseTime + 66 * 60000);
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return screen->messagesCount() == 62u; }, 15));
+    openBob(95);
+    ASSERT_EQ(screen->messagesCount(), 91u);
+    storeFromBob(96, kBaseTime + 96 * 60000);
+    postArrival("message 96", kBaseTime + 96 * 60000);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return screen->messagesCount() == 92u; }, 15));
     scrollTo(screen->scrollView()->documentSize().height);
     waitForBatches();
     screen->loadMoreHistory();
     const auto shown = texts();
-    ASSERT_EQ(shown.size(), 66u);
-    EXPECT_EQ(shown.front(), "message 66");
+    ASSERT_EQ(shown.size(), 96u);
+    EXPECT_EQ(shown.front(), "message 96");
     EXPECT_EQ(std::count(shown.begin(), shown.end(), "message 6"), 1);
     EXPECT_EQ(shown.back(), "message 1");
 }

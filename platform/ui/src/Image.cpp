@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QImageReader>
 #include <cmath>
 
 #include "Backend.h"
@@ -28,6 +29,24 @@ ImagePtr Image::fromFile(const std::filesystem::path& path) {
     auto image = std::make_shared<Image>();
     // In place where the depths allow (an opaque 32-bit decode): a large
     // photo is not held twice while it converts.
+    loaded.convertTo(QImage::Format_ARGB32_Premultiplied);
+    image->impl_->image = std::move(loaded);
+    return image;
+}
+
+Size Image::fileImageSize(const std::filesystem::path& path) {
+    QImageReader reader(QString::fromStdString(path.string()));
+    const QSize size = reader.size();
+    if (!size.isValid()) return {};
+    return {double(size.width()), double(size.height())};
+}
+
+ImagePtr Image::fromFileScaled(const std::filesystem::path& path, Size size) {
+    QImageReader reader(QString::fromStdString(path.string()));
+    if (size.width >= 1 && size.height >= 1) reader.setScaledSize(QSize(int(size.width), int(size.height)));
+    QImage loaded = reader.read();
+    if (loaded.isNull()) return nullptr;
+    auto image = std::make_shared<Image>();
     loaded.convertTo(QImage::Format_ARGB32_Premultiplied);
     image->impl_->image = std::move(loaded);
     return image;

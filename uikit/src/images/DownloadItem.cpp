@@ -35,6 +35,10 @@ DownloadEventListener::Handler DownloadEventListener::errorHandler() const {
     std::lock_guard lock(mutex_);
     return error_;
 }
+DownloadEventListener::Handler DownloadEventListener::progressHandler() const {
+    std::lock_guard lock(mutex_);
+    return progress_;
+}
 DownloadItemPtr DownloadEventListener::item() const {
     std::lock_guard lock(mutex_);
     return item_;
@@ -76,6 +80,18 @@ DownloadItemPtr DownloadItem::photoItem(const SVPictureLocationPtr& location, in
     item->size_ = size;
     item->dcId_ = location->dc_id;
     item->identifier_ = location->volume_id;
+    item->uniqueKey_ = randStringWithLength(16);
+    return item;
+}
+
+DownloadItemPtr DownloadItem::mediaItem(Kind kind, Media media) {
+    auto item = std::make_shared<DownloadItem>();
+    item->kind_ = kind;
+    item->identifier_ = media.id;
+    item->accessHash_ = media.accessHash;
+    item->dcId_ = media.dcId;
+    item->size_ = media.size;
+    item->localPath_ = std::move(media.localPath);
     item->uniqueKey_ = randStringWithLength(16);
     return item;
 }
@@ -130,7 +146,8 @@ void DownloadItem::finish(std::optional<std::string> result, int32_t errorType) 
         std::lock_guard lock(mutex_);
         if (finished_ || state_ == Cancelled) return;
         finished_ = true;
-        state_ = Finished;
+        state_ = Completed;
+        if (errorType == 0) progress_ = 1;
         result_ = std::move(result);
         errorType_ = errorType;
     }
@@ -153,6 +170,37 @@ void DownloadItem::deliver() {
         if (handler) handler(self);
         listener->clear();
     }
+}
+
+void DownloadItem::setProgress(double progress) {
+    std::vector<DownloadEventListenerPtr> listeners;
+    {
+        std::lock_guard lock(mutex_);
+        if (finished_ || state_ == Cancelled) return;
+        progress_ = std::clamp(progress, 0.0, 1.0);
+        listeners = listeners_;
+    }
+    auto self = shared_from_this();
+    plat::dispatchMain([self, listeners] {
+        if (self->downloadState() == Cancelled) return;
+        for (auto& listener : listeners)
+            if (auto handler = listener->progressHandler()) handler(self);
+    });
+}
+
+double DownloadItem::progress() const {
+    std::lock_guard lock(mutex_);
+    return progress_;
+}
+
+void DownloadItem::pause() {
+    std::lock_guard lock(mutex_);
+    if (state_ == Downloading) state_ = Paused;
+}
+
+void DownloadItem::resume() {
+    std::lock_guard lock(mutex_);
+    if (state_ == Paused) state_ = Downloading;
 }
 
 std::optional<std::string> DownloadItem::result() const {

@@ -1,6 +1,7 @@
 #include "chat/ui/messagecells/MessageTableCellMediaView.h"
 
 #include "chat/ui/messagelist/MessageTableItemMedia.h"
+#include "chat/ui/messagelist/MessageTableItemPhoto.h"
 #include "platform/ui/GraphicsContext.h"
 
 namespace lumoro {
@@ -10,6 +11,11 @@ void MessageTableCellMediaView::drawContent(const plat::Rect& rect) {
     auto media = std::dynamic_pointer_cast<MessageTableItemMedia>(item());
     if (!context || !media) return;
     const plat::Color frame = plat::Color::rgb255(228, 228, 228);
+    // A photo shows its picture at the item's block size.
+    if (auto photo = std::dynamic_pointer_cast<MessageTableItemPhoto>(media); photo && photo->originImage()) {
+        photo->originImage()->drawInRect(*context, {rect.origin, photo->blockSize()});
+        return;
+    }
     if (media->kind() == MessageTableItemMedia::Kind::Photo)
         context->strokeRoundedRect({rect.origin, {160, rect.height()}}, 4, frame);
     else

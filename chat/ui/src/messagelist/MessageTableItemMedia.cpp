@@ -1,19 +1,19 @@
 #include "chat/ui/messagelist/MessageTableItemMedia.h"
 
+#include "platform/core/Log.h"
+#include "store/CardFolders.h"
+
 namespace lumoro {
 
-double MessageTableItemMedia::contentHeight() const {
-    switch (kind_) {
-    case Kind::Photo: return 120;
-    case Kind::Audio: return 34;
-    case Kind::Document: return 40;
+std::optional<std::filesystem::path> MessageTableItemMedia::messageFile(int folderKind,
+                                                                        const std::optional<std::string>& name) {
+    if (!name || name->empty()) return std::nullopt;
+    const std::string bare = card_folders::bareFileName(*name);
+    if (bare.empty() || bare != *name) {
+        LUM_LOG_WARN("a message names the file \"%s\", which is not a bare file name: it has no file", name->c_str());
+        return std::nullopt;
     }
-    return 40;
-}
-
-void MessageTableItemMedia::makeSizeByWidth(int32_t width) {
-    width_ = width;
-    contentSize_ = {double(width), contentHeight()};
+    return card_folders::getFolderPathForFileType(folderKind) / bare;
 }
 
 std::string MessageTableItemMedia::identifier() const {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "chat/ui/messagelist/MessageTableItemText.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowOrdering.h"
 
 namespace lumoro {
 
@@ -24,10 +24,17 @@ void SelectTextManager::removeSelectManagerDelegate(SelectManagerDelegate* deleg
     delegates.erase(std::remove(delegates.begin(), delegates.end(), delegate), delegates.end());
 }
 
+// The range as far as it lies inside a text of `length` units.
+static plat::TextRange clampedToText(plat::TextRange range, int64_t length) {
+    if (range.location == plat::TextRange::kNotFound) return {plat::TextRange::kNotFound, 0};
+    const int64_t location = std::clamp<int64_t>(range.location, 0, length);
+    return {location, std::clamp<int64_t>(range.length, 0, length - location)};
+}
+
 void SelectTextManager::addRange(plat::TextRange range, const MessageTableItemPtr& item) {
     if (!item) return;
     removeRangeForItem(item);
-    instance().list_.push_back({item, range});
+    instance().list_.push_back({item, clampedToText(range, int64_t(shownText(*item).size()))});
 }
 
 void SelectTextManager::removeRangeForItem(const MessageTableItemPtr& item) {
@@ -45,7 +52,8 @@ void SelectTextManager::clear() {
 
 plat::TextRange SelectTextManager::rangeForItem(const MessageTableItemPtr& item) {
     for (const auto& entry : instance().list_)
-        if (entry.item == item) return entry.range;
+        // The text may have changed since: the range never reaches past it.
+        if (entry.item == item) return clampedToText(entry.range, int64_t(shownText(*item).size()));
     return {plat::TextRange::kNotFound, 0};
 }
 
@@ -54,12 +62,13 @@ void SelectTextManager::setOrderKey(std::function<int64_t(const MessageTableItem
 }
 
 void SelectTextManager::sortList() {
-    auto key = [this](const MessageTableItem& item) -> int64_t {
-        if (orderKey_) return orderKey_(item);
-        if (auto message = item.message()) return message->n_id;
-        return item.createTime();
-    };
-    std::stable_sort(list_.begin(), list_.end(), [&](const Entry& a, const Entry& b) { return key(*a.item) < key(*b.item); });
+    std::stable_sort(list_.begin(), list_.end(), [this](const Entry& a, const Entry& b) {
+        if (orderKey_) {
+            const int64_t left = orderKey_(*a.item), right = orderKey_(*b.item);
+            if (left != right) return left < right;
+        }
+        return a.item->selectionKey() < b.item->selectionKey();
+    });
 }
 
 void SelectTextManager::enumerateItems(const std::function<void(const MessageTableItemPtr&, plat::TextRange)>& action) {
@@ -68,11 +77,7 @@ void SelectTextManager::enumerateItems(const std::function<void(const MessageTab
     for (const auto& entry : std::vector<Entry>(self.list_)) action(entry.item, entry.range);
 }
 
-std::u16string SelectTextManager::shownText(const MessageTableItem& item) {
-    if (auto* text = dynamic_cast<const MessageTableItemText*>(&item))
-        return plat::AttributedString::fromUtf8(text->shownText());
-    return {};
-}
+std::u16string SelectTextManager::shownText(const MessageTableItem& item) { return item.selectableText(); }
 
 // The part of the text a range covers, clamped to it.
 static std::u16string selectedPart(const std::u16string& text, plat::TextRange range) {
@@ -98,6 +103,8 @@ void SelectTextManager::becomeFirstResponder(plat::Window* window, plat::Respond
     window->makeFirstResponder(&instance());
 }
 
+void SelectTextManager::takeFirstResponder() { becomeFirstResponder(plat::mainWindow()); }
+
 void SelectTextManager::forgetResponder(plat::Responder* responder) {
     if (instance().nextResponder() == responder) instance().setNextResponder(nullptr);
 }
@@ -113,17 +120,21 @@ void SelectTextManager::keyDown(const plat::Event& e) {
 
 bool SelectTextManager::resignFirstResponder() {
     clear();
-    return true;
+    return plat::Responder::resignFirstResponder();
 }
 
 bool SelectTextManager::doCommand(const std::string& selector) {
-    if (selector != "copy:" || !respondsToCopy()) return false;
-    copy();
-    return true;
+    if (selector == "copy:" && respondsToCopy()) {
+        copy();
+        return true;
+    }
+    return plat::Responder::doCommand(selector);
 }
 
 void SelectTextManager::copy() {
-    plat::Pasteboard::general().setString(fullString());
+    auto& pasteboard = plat::Pasteboard::general();
+    pasteboard.clearContents();
+    pasteboard.setString(fullString());
     LUM_LOG_INFO("the selection of %zu messages copied", list_.size());
 }
 

@@ -5,7 +5,11 @@
 // is installed with DownloadQueue::setShared.
 //
 // Completion handlers run on the main queue, once, after which the item
-// clears the listener. A cancelled item calls no handler.
+// clears the listener. A cancelled item calls no handler. Progress handlers
+// run on the main queue whenever the queue reports progress.
+//
+// Kinds: photos (by file location) and the audio, video and document of a
+// chat message (by the media's id, to the local path the caller names).
 
 #include <any>
 #include <cstdint>
@@ -38,6 +42,7 @@ public:
     void setProgressHandler(Handler handler);
     Handler completeHandler() const;
     Handler errorHandler() const;
+    Handler progressHandler() const;
     DownloadItemPtr item() const;
     // Drops the item and all three handlers.
     void clear();
@@ -64,11 +69,26 @@ public:
 
 class DownloadItem : public std::enable_shared_from_this<DownloadItem> {
 public:
-    enum State : int32_t { Waiting = 0, Downloading = 1, Cancelled = 2, Finished = 3 };
+    // 0 new, 1 downloading (after start), 2 cancelled, 3 paused, 4 completed
+    // (result and path set).
+    enum State : int32_t { New = 0, Downloading = 1, Cancelled = 2, Paused = 3, Completed = 4 };
+    enum class Kind { Photo, Audio, Video, Document };
+
+    // What a message's media download needs to know.
+    struct Media {
+        int64_t id = 0;
+        int64_t accessHash = 0;
+        int32_t dcId = 0;
+        int32_t size = 0;
+        std::filesystem::path localPath;
+    };
 
     // A photo download for `location` (none for no location): local path the
     // location's path with the extension "tiff", file type 0.
     static DownloadItemPtr photoItem(const SVPictureLocationPtr& location, int32_t size);
+    // A new download of a message's audio, video or document, in state 0,
+    // with a new unique key and no listeners.
+    static DownloadItemPtr mediaItem(Kind kind, Media media);
 
     void setReservedObject(std::any object);
     std::any reservedObject() const;
@@ -84,6 +104,12 @@ public:
     // run; otherwise the error handlers do. Runs the handlers on the main
     // queue; later reports of the same item are ignored.
     void finish(std::optional<std::string> result, int32_t errorType = 0);
+    // The queue's progress report (0..1, clamped); the progress handlers run on the main queue.
+    void setProgress(double progress);
+    double progress() const;
+    // Stops a running download where it stands (state 3) / carries it on (state 1).
+    void pause();
+    void resume();
 
     std::optional<std::string> result() const;
     int32_t errorType() const;
@@ -94,6 +120,8 @@ public:
     int64_t identifier() const { return identifier_; }
     bool isEncrypted() const { return encrypted_; }
     int32_t fileType() const { return 0; }
+    Kind kind() const { return kind_; }
+    int64_t accessHash() const { return accessHash_; }
     const std::string& uniqueKey() const { return uniqueKey_; }
     const SVPictureLocationPtr& location() const { return location_; }
 
@@ -108,7 +136,10 @@ private:
     int64_t identifier_ = 0;
     bool encrypted_ = false;
     std::string uniqueKey_;
-    State state_ = Waiting;
+    State state_ = New;
+    Kind kind_ = Kind::Photo;
+    int64_t accessHash_ = 0;
+    double progress_ = 0;
     std::any reserved_;
     std::vector<DownloadEventListenerPtr> listeners_;
     std::optional<std::string> result_;

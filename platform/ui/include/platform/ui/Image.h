@@ -29,6 +29,12 @@ public:
     // Loads a PNG, JPEG or other bitmap file; none when it cannot be read.
     static ImagePtr fromFile(const std::filesystem::path& path);
     static ImagePtr fromData(const std::string& bytes);
+    // The pixel size a file's header declares, without decoding it; (0, 0)
+    // when the file is not a picture.
+    static Size fileImageSize(const std::filesystem::path& path);
+    // Loads a picture decoded straight at `size` pixels (the decoder skips
+    // the detail it would throw away); none when it cannot be read.
+    static ImagePtr fromFileScaled(const std::filesystem::path& path, Size size);
     static ImagePtr filled(Size size, Color color);
 
     Size size() const;

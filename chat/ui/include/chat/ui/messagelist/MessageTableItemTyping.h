@@ -1,6 +1,6 @@
 #pragma once
 // The item of the typing row at the bottom of the message list (index 0):
-// 17 points high, no message.
+// 17 points high, no message; with the plain row allowance the row is 29.
 
 #include "chat/ui/messagelist/MessageTableItem.h"
 
@@ -9,8 +9,10 @@ namespace lumoro {
 class MessageTableItemTyping : public MessageTableItem {
 public:
     static constexpr double kHeight = 17;
-    MessageTableItemTyping() { contentSize_ = {0, kHeight}; }
-    void makeSizeByWidth(int32_t) override {}
+    MessageTableItemTyping() {
+        setViewSize({0, kHeight});
+        setIsHeaderMessage(false);
+    }
 };
 
 }  // namespace lumoro

@@ -1,11 +1,12 @@
 #pragma once
 // The one registry of the text ranges selected across message rows. The
 // list table and the message text views record, per item, the selected
-// range of the item's shown text; the registry answers it back when a cell
-// is given the item again, joins the selected texts oldest first for
-// copying and, as the window's first responder, carries out the copy
-// command. Its delegates are told to clear their visible selection
-// whenever it is cleared. Main thread only.
+// range of the item's shown text (UTF-16 positions in `selectableText`,
+// clamped to it); the registry answers it back when a cell is given the
+// item again, joins the selected texts oldest first for copying and, as the
+// window's first responder, carries out the copy command. Its delegates are
+// told to clear their visible selection whenever it is cleared. Main thread
+// only.
 
 #include <functional>
 #include <memory>
@@ -49,12 +50,14 @@ public:
     // Makes the registry the first responder of `window`; keys it does not
     // take travel on to `next` (the list table).
     static void becomeFirstResponder(plat::Window* window, plat::Responder* next = nullptr);
+    // The same for the application's main window.
+    static void takeFirstResponder();
     // Forgets `responder` as the next responder (it goes away).
     static void forgetResponder(plat::Responder* responder);
 
-    // Items of service messages have no message id; the list gives an
-    // order key (smaller: older) that sorts them as the list shows them.
-    // Without one the creation time orders them.
+    // The list gives an order key (smaller: older) that sorts the items as
+    // it shows them; equal keys, or no list, fall back to each item's
+    // `selectionKey`, unique per item and in message order.
     static void setOrderKey(std::function<int64_t(const MessageTableItem&)> key);
     // The shown text of an item, as the ranges count it (UTF-16).
     static std::u16string shownText(const MessageTableItem& item);
@@ -67,6 +70,7 @@ public:
     void keyDown(const plat::Event& e) override;
     // `copy:` is offered only while something is selected.
     bool respondsToCopy() const { return !list_.empty(); }
+    bool canCopy() const { return respondsToCopy(); }
     void copy();
 
 private:

@@ -1,0 +1,23 @@
+#pragma once
+// A shared location: the address of a static map image of the place, for a
+// block of 250 by 130 points. The map service's host is a setting.
+
+#include <string>
+
+#include "chat/ui/messagelist/MessageTableItem.h"
+
+namespace lumoro {
+
+class MessageTableItemGeo : public MessageTableItem {
+public:
+    void initWithObject(const std::shared_ptr<TL_localMessage>& message) override;
+    // The map image's address for a place and the screen's backing scale.
+    static std::string mapUrl(double latitude, double longitude, double backingScale);
+    static void setMapHost(std::string host);
+    const std::string& geoUrl() const { return geoUrl_; }
+
+private:
+    std::string geoUrl_;
+};
+
+}  // namespace lumoro

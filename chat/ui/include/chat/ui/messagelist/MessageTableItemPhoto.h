@@ -1,0 +1,59 @@
+#pragma once
+// A photo message. The list shows the photo's natural size brought between
+// 40 and 250 points a side. A service photo is the file the message names in
+// the "msgimage" folder, sized as if reduced to 800 pixels a side and decoded
+// at no more than twice its list size; a missing,
+// unreadable or oversized file shows the bundle's fallback picture
+// "bg_login.jpg" instead. A schema photo is loaded by its location through an
+// image object, with the embedded small picture as placeholder.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "chat/ui/messagelist/MessageTableItemMedia.h"
+#include "platform/ui/Image.h"
+#include "uikit/images/SVImageObject.h"
+
+namespace lumoro {
+
+class MessageTableItemPhoto : public MessageTableItemMedia {
+public:
+    static constexpr float kMinimumSide = 40;
+    static constexpr float kMaximumSide = 250;
+    static constexpr int32_t kLargestDecodedSide = 800;
+    // Pictures above this many pixels are not decoded at all.
+    static constexpr double kLargestPixelCount = 100e6;
+
+    MessageTableItemPhoto() : MessageTableItemMedia(Kind::Photo) {}
+
+    void initWithObject(const std::shared_ptr<TL_localMessage>& message) override;
+    void initWithObject1(const lumMessage& message) override;
+
+    // The list size of a picture of that natural size.
+    static plat::Size listSize(plat::Size natural);
+    // The picture shown when a service photo has no readable file.
+    static plat::ImagePtr fallbackPicture();
+    // The pixel size a picture is decoded at: at most kLargestDecodedSide a side.
+    static plat::Size reducedSize(plat::Size natural);
+    // A service photo's file decoded for the list: at most kLargestDecodedSide a
+    // side and at most twice its list size; none when unreadable.
+    static plat::ImagePtr decodeServicePhoto(const std::filesystem::path& path);
+
+    // The service photo's file; none for a schema item or a name that is no bare file name.
+    std::optional<std::filesystem::path> mediaPath() const;
+    int32_t photoSize() const { return photoSize_; }
+    const std::shared_ptr<SVImageObject>& imageObject() const { return imageObject_; }
+    const plat::ImagePtr& originImage() const { return originImage_; }
+    // The schema photo's placeholder as shown (cropped to the banner's middle strip when wide).
+    const plat::ImagePtr& placeholder() const { return placeholder_; }
+    bool needUploader() const override { return true; }
+
+private:
+    int32_t photoSize_ = 0;
+    std::shared_ptr<SVImageObject> imageObject_;
+    plat::ImagePtr originImage_;
+    plat::ImagePtr placeholder_;
+};
+
+}  // namespace lumoro
