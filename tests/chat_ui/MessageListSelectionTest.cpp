@@ -38,9 +38,9 @@ constexpr TextRange kNone{TextRange::kNotFound, 0};
 class CountedText : public MessageTableItemText {
 public:
     using MessageTableItemText::MessageTableItemText;
-    void makeSizeByWidth(int32_t width) override {
+    bool makeSizeByWidth(int32_t width) override {
         ++measured;
-        MessageTableItemText::makeSizeByWidth(width);
+        return MessageTableItemText::makeSizeByWidth(width);
     }
     int measured = 0;
 };
