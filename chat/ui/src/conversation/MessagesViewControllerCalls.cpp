@@ -36,6 +36,7 @@ void MessagesViewController::showActionMenu() {
         actionMenu_->addItem(menuItemWithTitle(LocalizedStringTable::lookup(titleKey),
                                                [action = action](std::any) { action(); }));
     popUpForView(*actionMenu_, *rightButton_);
+    LUM_LOG_INFO("the conversation's action menu is open");
 }
 
 std::vector<std::pair<std::string, std::function<void()>>> MessagesViewController::callMenuItems() {
