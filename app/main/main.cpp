@@ -28,6 +28,7 @@
 #include "callcenter/CallCenterEntry.h"
 #include "app/CallHistoryPaneScreens.h"
 #include "app/CallScreensShellAdapter.h"
+#include "app/ConversationCallScreens.h"
 #include "app/ConferenceShellAdapter.h"
 #include "app/OwnPhotoLinks.h"
 #include "app/LoginWindow.h"
@@ -255,6 +256,18 @@ int main(int argc, char** argv) {
             reply(!error && group.is_object(), group);
         });
     };
+    // A one-to-one conversation's call items: the dial pad's actions towards the peer.
+    {
+        lumoro::ConversationCallScreens::Links calls;
+        calls.directoryParty = [&cards](const std::string& number) -> std::optional<lumoro::CallParty> {
+            auto user = cards.getUserInfo(number);
+            if (!user) return std::nullopt;
+            return lumoro::CallParty{user->lumUserId(), user->getName(), user->getName(), false};
+        };
+        calls.shareDesktop = [callScreens](const std::string& number) { callScreens->pickDesktopShare(number); };
+        conversationLinks.calls = std::make_shared<lumoro::ConversationCallScreens>(
+            lumoro::CallScreenContext::shared(), callScreenLinks, std::move(calls));
+    }
     chat.setTextRoad(&center, accountContext.store);
     // The one emoji picker of the process, for the composer and the kit's text fields.
     lumoro::EmojiPicker::setMaker([] { return lumoro::OVViewController::make<lumoro::EmojiViewController>(); });

@@ -4,6 +4,7 @@
 
 #include "ShellFixture.h"
 #include "app/CallScreensShellAdapter.h"
+#include "app/ConversationCallScreens.h"
 #include "app/ToolbarActions.h"
 #include "app/TelephonyShellAdapter.h"
 #include "calls/CallViewController.h"
@@ -108,6 +109,30 @@ TEST_F(RealTelephonyTest, TheCallScreensHostTheDialPadAndOpenTheShellsCallWindow
     window->callViewController()->doExitCall();
     lumoro::CallWindow::openWindows().clear();
     context.callScreens = &callScreens;
+}
+
+// A conversation's call items on the call screens, with no SIP agent: each
+// call is refused by the engine, which is shown instead of a call window;
+// the desktop share goes to the picker.
+TEST_F(RealTelephonyTest, TheConversationsRefusedCallsAreShownWithoutAWindowAndTheShareOpensThePicker) {
+    lumoro::CallScreenContext callContext{center.get(), store.get(), &api, defaults.get(), &controlEvents};
+    std::vector<std::string> failures, shares;
+    lumoro::ConversationCallScreens::Links links;
+    links.showFailure = [&](const std::string& number) { failures.push_back(number); };
+    links.shareDesktop = [&](const std::string& number) { shares.push_back(number); };
+    lumoro::ConversationCallScreens calls(callContext, {}, links);
+    std::vector<int> banner;
+    const lumoro::ConversationCallPeer bob{"bob", "Bob", [&](int state) { banner.push_back(state); }};
+    const size_t before = lumoro::CallWindow::openWindows().size();
+    calls.voiceCall(bob);
+    calls.makeVideoCall(bob);
+    calls.monitorCall(bob);
+    EXPECT_EQ(failures, (std::vector<std::string>{"bob", "bob", "bob"}));
+    EXPECT_EQ(lumoro::CallWindow::openWindows().size(), before);
+    EXPECT_FALSE(calls.lastCallWindow());
+    EXPECT_TRUE(banner.empty()) << "no in-call banner for a refused call";
+    calls.desktopShare(bob);
+    EXPECT_EQ(shares, (std::vector<std::string>{"bob"}));
 }
 
 class RegistrationTest : public RealTelephonyTest {

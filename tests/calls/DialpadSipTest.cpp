@@ -6,8 +6,7 @@
 
 #include <algorithm>
 
-#include "CallScreenFixture.h"
-#include "EngineRecorder.h"
+#include "SipFarEndsFixture.h"
 #include "calls/CallLegEntry.h"
 #include "calls/CallScreenNames.h"
 #include "calls/ConfirmIncomingCallViewController.h"
@@ -34,75 +33,8 @@ namespace {
 constexpr const char* kSecondRealm = "second.test";
 constexpr const char* kClientParams = "/new//rest/app/token/client/setParams";
 
-class DialpadSipTest : public CallScreenTest {
+class DialpadSipTest : public SipFarEndsTest {
 protected:
-    static void SetUpTestSuite() {
-        kamailio_ = new testsupport::Kamailio();
-        if (!kamailio_->start()) {
-            setupError_ = kamailio_->error();
-            return;
-        }
-        installSoundDevices(0);
-        for (const char* name : {"5550100199", "4321", "bob"}) {
-            auto far = std::make_unique<enginetest::FarEnd>();
-            if (!far->start(name, kamailio_->domain(), kamailio_->registrar("udp"), kamailio_->proxy("udp"),
-                            kamailio_->password()))
-                setupError_ = std::string("the far end ") + name + " did not register";
-            farEnds_.push_back(far.release());
-        }
-    }
-    static void TearDownTestSuite() {
-        lumoro::teardownuac();
-        for (auto* far : farEnds_) delete far;
-        farEnds_.clear();
-        lumoro::engine_set_sound_device_catalog({});
-        delete kamailio_;
-        kamailio_ = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_TRUE(setupError_.empty()) << setupError_;
-        CallScreenTest::SetUp();
-        saveAccountRow();
-        setUpAgent();
-    }
-    void setUpAgent() {
-        plat::Value proxy = {{"host", "127.0.0.1"}, {"transport", "UDP"}, {"port", kamailio_->udpPort()}};
-        const plat::Value sipInfo = {{"phone", "alice"},
-                                     {"sip_passwd", kamailio_->password()},
-                                     {"sip_realm", kamailio_->domain()},
-                                     {"sip_authid", "alice"},
-                                     {"sip_proxies", std::vector<plat::Value>{proxy}}};
-        center->setUpWithSipInfo(sipInfo, {});
-        ASSERT_TRUE(center->mUacSetup());
-        ASSERT_TRUE(uitest::pumpUntil([&] { return center->mLastRegisterSucess() != 0; }, 10));
-    }
-
-    static enginetest::FarEnd& far(size_t index) { return *farEnds_.at(index); }
-    static enginetest::FarEnd& tenDigits() { return far(0); }
-    static enginetest::FarEnd& extension() { return far(1); }
-    static enginetest::FarEnd& bob() { return far(2); }
-
-    template <class Condition>
-    static bool farSees(enginetest::FarEnd& end, Condition condition) {
-        return uitest::pumpUntil([&] {
-            std::lock_guard lock(end.mutex);
-            return condition();
-        }, 10);
-    }
-    static std::optional<lumoro::stack::IncomingCall> incomingAt(enginetest::FarEnd& end) {
-        if (!farSees(end, [&] { return !end.incoming.empty(); })) return std::nullopt;
-        std::lock_guard lock(end.mutex);
-        return end.incoming.back();
-    }
-    // The far end's digits received as DTMF in its call, in order.
-    static std::string dtmfAt(enginetest::FarEnd& end) {
-        std::string digits;
-        for (const auto& [id, e] : end.events)
-            if (e.kind == lumoro::stack::CallEvent::Kind::User && e.userValue.find("Signal=") != std::string::npos)
-                digits += e.userValue.substr(e.userValue.find("Signal=") + 7, 1);
-        return digits;
-    }
-
     std::shared_ptr<DialpadView> makePad() {
         lumoro::DialpadLinks extra;
         extra.formatter = lumoro::formatNorthAmericanNumber;
@@ -117,14 +49,7 @@ protected:
         }
     }
 
-    static testsupport::Kamailio* kamailio_;
-    static std::vector<enginetest::FarEnd*> farEnds_;
-    static std::string setupError_;
 };
-
-testsupport::Kamailio* DialpadSipTest::kamailio_ = nullptr;
-std::vector<enginetest::FarEnd*> DialpadSipTest::farEnds_;
-std::string DialpadSipTest::setupError_;
 
 }  // namespace
 

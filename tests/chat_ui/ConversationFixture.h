@@ -58,6 +58,7 @@ protected:
         links.chatStorage = store.get();
         links.directory = std::make_shared<chatstoretest::TestDirectory>();
         links.ownId = [] { return std::optional<std::string>("alice"); };
+        links.calls = callScreens();
         screen = OVViewController::make<MessagesViewController>(plat::Rect{{0, 0}, {700, 600}}, links);
         screen->view();
     }
@@ -71,6 +72,9 @@ protected:
         local.reset();
         ChatStoreTest::TearDown();
     }
+
+    // The call screens the screen's call items go to (none by default).
+    virtual std::shared_ptr<ConversationCalls> callScreens() { return nullptr; }
 
     // The stage queue and then the main queue have run dry, twice.
     static void settle() {

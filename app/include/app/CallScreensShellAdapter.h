@@ -25,11 +25,12 @@ public:
     void openCallWindow(const MeetingCallWindowRequest& request) override;
     OVViewControllerPtr toolbarScreen(ToolbarPopoverKind kind, plat::Rect frame) override;
 
+    // The "Desktop Share" picker of a call to come (the dial pad's and the conversation's).
+    void pickDesktopShare(const std::string& number);
+
 private:
     // The "Select Camera" window of a video call on a machine with two or more cameras.
     void chooseCamera(const std::string& number);
-    // The "Desktop Share" picker of a call to come.
-    void pickDesktopShare(const std::string& number);
 
     CallScreenContext context_;
     CallScreenLinks links_;

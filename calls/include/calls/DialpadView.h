@@ -30,6 +30,7 @@ class KeypadNumberField;
 class OVButton;
 class OVImageButton;
 class OVTextField;
+class OutgoingCallActions;
 class ShowDailPadToolbarViewController;
 
 // What the pad needs beyond the call screens' links; each may be left unset.
@@ -95,26 +96,18 @@ public:
     // The line that tells a placement failed; empty while none did.
     const std::shared_ptr<OVTextField>& failureTextField() const { return failureTextField_; }
     // The window of the last call the pad placed, or none.
-    const std::shared_ptr<CallWindow>& lastCallWindow() const { return lastCallWindow_; }
+    const std::shared_ptr<CallWindow>& lastCallWindow() const;
 
 private:
-    enum class Placement { Voice, Video, Monitor };
 
     void buildField();
     void buildCallButtons();
     void buildKeys();
     // Step one of every action: the number, or none when the action ends here.
     std::optional<std::string> takeNumber(const char* consoleLine);
-    // True when the user's own meeting is open; the question is then asked
-    // and `afterClosing` runs once the meeting was closed.
-    bool meetingStillOpen(std::function<void()> afterClosing);
-    void closeMeeting(std::function<void()> afterClosing);
+    // The meeting question, peer-to-peer audio and the placement, made on first use.
+    OutgoingCallActions& actions();
     void chooseDigitMapAccount(const std::string& number);
-    void settlePeerToPeerAndCall(std::string number);
-    void addToRunningVideoCall(const std::string& number);
-    void place(Placement kind, const std::string& number);
-    void showPlacementFailure(const std::string& number);
-    void takeRetriedCall(const std::string& number, int32_t callId, const std::shared_ptr<CallWindow>& window);
     std::optional<CallParty> partyFor(const std::string& number) const;
     std::shared_ptr<DialpadView> self();
 
@@ -127,7 +120,7 @@ private:
     std::vector<std::shared_ptr<OVImageButton>> keys_;
     std::vector<std::shared_ptr<OVButton>> callButtons_;
     std::shared_ptr<OVTextField> failureTextField_;
-    std::shared_ptr<CallWindow> lastCallWindow_;
+    std::shared_ptr<OutgoingCallActions> actions_;
     std::shared_ptr<void> buttonTarget_ = std::make_shared<int>(0);
     std::map<std::string, std::string> mToneDictionary_;
     int32_t mCallId_ = 0;

@@ -134,6 +134,7 @@ void MessagesViewController::buildNavigationViews() {
     normalNavigationCenterTitleView_ = titleView_;
     setCenterNavigationBarView(normalNavigationCenterTitleView_);
     normalNavigationRightView_ = OVView::make<OVView>(plat::Rect{{0, 0}, {30, 30}});
+    buildActionButton();
 
     selectedNagivationLeftView_ =
         OVTextButton::standartMessageNavigationButtonWithTitle(LocalizedStringTable::lookup("Profile.Done"));

@@ -16,6 +16,7 @@
 
 namespace lumoro {
 
+class ConversationCalls;
 class businessCardUtils;
 class SVChat;
 class TL_conversation;
@@ -67,6 +68,8 @@ struct ConversationLinks {
     std::function<void(int32_t userId, const std::shared_ptr<TL_conversation>& conversation)> showUserInfo;
     std::function<void(const std::shared_ptr<SVChat>& chat)> showChatInfo;
     std::function<void()> closeAllPopovers;
+    // The call items of a one-to-one service conversation (none: they are only logged).
+    std::shared_ptr<ConversationCalls> calls;
 };
 
 }  // namespace lumoro

@@ -27,6 +27,7 @@
 
 #include "chat/engine/ConversationFiles.h"
 #include "chat/store/ChatHistoryController.h"
+#include "chat/ui/conversation/ConversationCalls.h"
 #include "chat/ui/conversation/ConversationLinks.h"
 #include "chat/ui/conversation/MessageTableNavigationTitleView.h"
 #include "chat/ui/conversation/OVBottomScrollView.h"
@@ -41,12 +42,14 @@
 #include "uikit/screens/OVViewController.h"
 
 namespace plat {
+class Menu;
 class OpenPanel;
 }
 
 namespace lumoro {
 
 class ConferenceMainUIViewController;
+class OVImageButton;
 class businessCardUtils;
 class MessagesScreenLink;
 
@@ -216,6 +219,19 @@ public:
     // The telephony service's answer on a one-to-one send (the default centre).
     void messageStatusNotification(const NotificationEvent& event);
 
+    // ---- Calls and desktop share (one-to-one service conversations) ----
+    // The action button's items for the conversation on screen: title key
+    // and action, in menu order; empty where the conversation offers none.
+    std::vector<std::pair<std::string, std::function<void()>>> callMenuItems();
+    void voiceCallItem();
+    void videoCallItem();
+    void monitorCallItem();
+    void desktopShareItem();
+    void makeVideoCall();
+    // The navigation bar's action button and its menu, popped up below it.
+    const std::shared_ptr<OVImageButton>& rightButton() const { return rightButton_; }
+    void showActionMenu();
+
     // ---- Events ----
     void changeDialogSelectionNotification(const NotificationEvent& event);
     void updateChat(const NotificationEvent& event);
@@ -267,6 +283,9 @@ public:
 private:
     friend class MessagesScreenLink;
     void buildNavigationViews();
+    void buildActionButton();
+    // The peer of a one-to-one service conversation, or none.
+    std::optional<ConversationCallPeer> callPeer();
     static std::shared_ptr<OVView> barFor(const std::shared_ptr<OVTextButton>& button);
     void subscribe();
     void replaceHistoryController(std::shared_ptr<ChatHistoryController> controller, int32_t jump);
@@ -365,6 +384,8 @@ private:
     std::shared_ptr<OVView> normalNavigationCenterTitleView_;
     std::shared_ptr<MessageTableNavigationTitleView> titleView_;
     std::shared_ptr<OVView> normalNavigationRightView_;
+    std::shared_ptr<OVImageButton> rightButton_;
+    std::shared_ptr<plat::Menu> actionMenu_;
     std::shared_ptr<OVTextButton> filtredNavigationLeftView_;
     std::shared_ptr<OVTextButton> filtredNavigationCenterView_;
     std::shared_ptr<OVTextButton> selectedNagivationLeftView_;

@@ -1,0 +1,80 @@
+// Calls from a conversation of the running program: alice, signed in
+// through kamailio and the test service, opens bob's conversation and
+// chooses "Voice Call" in its action menu; the INVITE reaches bob's baresip,
+// registered through the same kamailio, and the call window opens. A peer
+// whose id makes no SIP address gets a refused call: an alert, no window.
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "ProcessFixture.h"
+#include "testsupport/Baresip.h"
+#include "testsupport/ChatService.h"
+
+namespace apptest {
+namespace {
+
+using testsupport::waitFor;
+
+size_t occurrences(const std::string& text, const std::string& fragment) {
+    size_t count = 0;
+    for (size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1)) ++count;
+    return count;
+}
+
+// The action button at the right end of the conversation's navigation bar,
+// from the main window's top right.
+inline constexpr std::pair<int, int> kActionButtonFromTopRight{45, 85};
+
+TEST_F(ProcessTest, TheVoiceCallItemOfBobsConversationRingsBobAndOpensTheCallWindow) {
+    if (!testsupport::Kamailio::available() || !testsupport::Baresip::available())
+        GTEST_SKIP() << "kamailio or baresip is not installed";
+    AliceOrganisation org(true);
+    ASSERT_TRUE(org.start()) << org.kamailio.error();
+    Home home;
+    useOrganisation(home, *org.organisation);
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
+    testsupport::Baresip bob(org.colleague());
+    ASSERT_TRUE(bob.start()) << bob.error();
+    ASSERT_TRUE(waitFor([&] { return !org.kamailio.bindings("7881000002").empty(); }, 30)) << org.kamailio.log();
+
+    std::array<int, 4> window{};
+    ASSERT_NO_FATAL_FAILURE(openBobsConversation(*org.chat, app, window));
+    x.screenshot(shots() + "/process-conversation-actions.png");
+    ASSERT_TRUE(waitFor([&] {
+        clickInWindow(window, window[2] - kActionButtonFromTopRight.first, kActionButtonFromTopRight.second);
+        return app.waitForLog("the conversation's action menu is open", 2);
+    }, 20)) << app.log();
+    x.screenshot(shots() + "/process-conversation-action-menu.png");
+    xdotool("key Down Return");
+
+    ASSERT_TRUE(app.waitForLog("voice call...", 10)) << app.log();
+    EXPECT_TRUE(bob.waitForLog("7881000001", 20)) << bob.log() << app.log();
+    EXPECT_TRUE(waitFor([&] { return showsWindowOfSize(600); }, 20)) << app.log();
+    x.screenshot(shots() + "/process-conversation-call-window.png");
+    ASSERT_TRUE(bob.command("hangup"));
+    ASSERT_TRUE(waitFor([&] { return !showsWindowOfSize(600); }, 20)) << app.log();
+
+    // A peer whose id makes no SIP address: the engine refuses the call at
+    // once, which is shown, and no call window opens.
+    const std::string unreachable = "far\npeer";
+    ASSERT_TRUE(org.chat->push("7881000001", pushedText(unreachable, "7881000001", "call me", "far-1")));
+    ASSERT_TRUE(waitFor([&] {
+        clickInWindow(window, kFirstConversationRow.first, kFirstConversationRow.second);
+        return app.waitForLog("conversation with " + unreachable + " opened from the list", 2);
+    }, 30)) << app.log();
+    ASSERT_TRUE(waitFor([&] {
+        clickInWindow(window, window[2] - kActionButtonFromTopRight.first, kActionButtonFromTopRight.second);
+        return waitFor([&] { return occurrences(app.log(), "the conversation's action menu is open") == 2; }, 2);
+    }, 20)) << app.log();
+    xdotool("key Down Return");
+    ASSERT_TRUE(app.waitForLog("The call to " + unreachable + " could not be placed", 10)) << app.log();
+    x.screenshot(shots() + "/process-conversation-refused-call.png");
+    EXPECT_FALSE(showsWindowOfSize(600)) << "no live call window";
+    EXPECT_EQ(app.stop(), 0) << app.log();
+}
+
+}  // namespace
+}  // namespace apptest
