@@ -260,6 +260,27 @@ void lumRestfulAPI::callWebSocketPostApi(const std::string& url, const RestParam
     });
 }
 
+void lumRestfulAPI::callWebSocketPostApiWithStatus(const std::string& url, const RestParams& params, bool withToken,
+                                                   RestStatusCallback callback) {
+    HttpRequest request = makeRequest("POST", url, withToken, kRequestTimeout);
+    request.body = formBody(params);
+    addConferenceHeader(request, params);
+    request.headers.emplace_back("Content-Type", "application/json; charset=utf-8");
+    LUM_LOG_DEBUG("body: %s", redact::clean(request.body).c_str());
+    HttpClient::shared().start(std::move(request), [callback = std::move(callback)](
+                                                       const HttpResponse& response,
+                                                       const std::optional<RestError>& error) {
+        if (error) {
+            LUM_LOG_ERROR("Call Post API failed %s", redact::clean(error->message).c_str());
+            if (callback) callback(nullptr, 0, error);
+            return;
+        }
+        plat::Value reply =
+            detail::parseReply(response.body, response.contentType, detail::ReplyDecoding::Utf8Bytes);
+        if (callback) callback(reply, response.status, std::nullopt);
+    });
+}
+
 void lumRestfulAPI::callWebSocketGetApi(const std::string& url, const RestParams& params, const std::string& method,
                                         bool authentication, RestCallback callback) {
     std::string fullUrl = (method.empty() || method == "GET") ? queryUrl(url, params) : url;
