@@ -27,11 +27,11 @@ namespace {
 using namespace lumoro;
 using plat::Value;
 
-constexpr const char* kGroupAdd = "/v1.4/instant/messaging/group/add";
-constexpr const char* kPost = "/v1.4/instant/messaging";
-constexpr const char* kGroup = "0123456789abcdef0123456789abcdef";
+constexpr const char* kGroupAddPath = "/v1.4/instant/messaging/group/add";
+constexpr const char* kMessagingPost = "/v1.4/instant/messaging";
+constexpr const char* kNewGroupId = "0123456789abcdef0123456789abcdef";
 
-std::shared_ptr<lumCompanyDirectory> directoryOf(const std::vector<std::pair<std::string, std::string>>& people) {
+std::shared_ptr<lumCompanyDirectory> composeDirectoryOf(const std::vector<std::pair<std::string, std::string>>& people) {
     Value list = Value::array();
     int id = 1;
     for (const auto& [userId, first] : people)
@@ -39,7 +39,7 @@ std::shared_ptr<lumCompanyDirectory> directoryOf(const std::vector<std::pair<std
     return lumCompanyDirectory::decodeCompanyDirectoryFromDictionary({{"response", {{"users", list}}}});
 }
 
-std::shared_ptr<lumDirectoryUser> person(const std::string& userId) {
+std::shared_ptr<lumDirectoryUser> composePerson(const std::string& userId) {
     auto user = std::make_shared<lumDirectoryUser>();
     user->lumUserId_ = userId;
     user->firstname = "P" + userId;
@@ -95,7 +95,7 @@ protected:
     bool doneOn() const { return !picker->doneButton()->disable(); }
 
     std::shared_ptr<lumCompanyDirectory> directory =
-        directoryOf({{"8000", "Own"}, {"8001", "Bob"}, {"8002", "Carol"}, {"8003", "Dan"}});
+        composeDirectoryOf({{"8000", "Own"}, {"8001", "Bob"}, {"8002", "Carol"}, {"8003", "Dan"}});
     std::shared_ptr<ComposePickerViewController> picker;
 };
 
@@ -163,9 +163,9 @@ TEST_F(ComposePickerTest, DoneFollowsTheChosenAndTheTitleAndIsOffWhileTheBehavio
 
 TEST(ComposeGroupRules, MembersAreOneIdPerRowAndRowsWithoutAnIdAreLeftOut) {
     ComposeResult result;
-    result.multiObjects = {std::make_shared<SelectUserItem>(person("8002")),
-                           std::make_shared<SelectUserItem>(person("")),
-                           std::make_shared<SelectUserItem>(person("8001")),
+    result.multiObjects = {std::make_shared<SelectUserItem>(composePerson("8002")),
+                           std::make_shared<SelectUserItem>(composePerson("")),
+                           std::make_shared<SelectUserItem>(composePerson("8001")),
                            std::make_shared<SelectUserItem>(nullptr)};
     EXPECT_EQ(ComposeActionGroupBehavior::membersOf(result), (std::vector<std::string>{"+8002", "+8001"}));
 }
@@ -199,7 +199,7 @@ TEST(ComposeGroupRules, AddingGroupMembersAllowsTheRestOf199AndSaysItIsUnavailab
     }
     auto action = ComposeAction::initWithBehaviorClass(
         [&](ComposeAction& a) { return std::make_unique<ComposeActionAddGroupMembersBehavior>(a, links, 3); });
-    action->result().multiObjects = {std::make_shared<SelectUserItem>(person("8001"))};
+    action->result().multiObjects = {std::make_shared<SelectUserItem>(composePerson("8001"))};
     EXPECT_EQ(action->behavior().centerTitle().utf8(), LocalizedStringTable::lookup("Compose.Contacts") + " - 1/196");
     action->behavior().composeDidDone();
     EXPECT_EQ(alerts, (std::vector<std::string>{LocalizedStringTable::lookup("Compose.AddMembersUnavailable")}));
@@ -228,7 +228,7 @@ protected:
         screen->setAction(action);
         Notification::addObserver(std::static_pointer_cast<const void>(token), WHATSUP_UPDATE,
                                   [this](const NotificationEvent&) { ++whatsUp; });
-        service.reply("POST", kPost, testsupport::Reply::json({{"response", {{"status", "ok"}}}}));
+        service.reply("POST", kMessagingPost, testsupport::Reply::json({{"response", {{"status", "ok"}}}}));
     }
     void TearDown() override {
         Notification::removeObserver(token.get());
@@ -236,11 +236,11 @@ protected:
     }
     // Bob and Carol chosen on the picker, the name typed, Done.
     void createTeam() {
-        action->result().multiObjects = {std::make_shared<SelectUserItem>(person("8001")),
-                                         std::make_shared<SelectUserItem>(person("8002"))};
+        action->result().multiObjects = {std::make_shared<SelectUserItem>(composePerson("8001")),
+                                         std::make_shared<SelectUserItem>(composePerson("8002"))};
         screen->viewWillAppear(false);
         ASSERT_TRUE(screen->doneButton()->disable()) << "no name yet";
-        screen->headerView()->textView()->setStringValue("Team");
+        screen->headerView()->textView()->setStringValue(std::string("Team"));
         screen->headerView()->setName();
         ASSERT_FALSE(screen->doneButton()->disable());
         screen->done();
@@ -262,33 +262,33 @@ protected:
 
 TEST_F(GroupCreationTest, TheServiceMakesTheGroupItsHelloIsStoredAndPostedAndItsConversationOpens) {
     ASSERT_TRUE(setUpOnUdp());
-    service.reply("POST", kGroupAdd, testsupport::Reply::json({{"group_id", kGroup}}));
+    service.reply("POST", kGroupAddPath, testsupport::Reply::json({{"group_id", kNewGroupId}}));
     ASSERT_NO_FATAL_FAILURE(createTeam());
 
-    const auto asked = service.waitForRequest("POST", kGroupAdd, 15);
+    const auto asked = service.waitForRequest("POST", kGroupAddPath, 15);
     ASSERT_TRUE(asked);
     EXPECT_EQ(asked->json(), Value({{"name", "Team"}, {"todo", {"+8001", "+8002"}}}));
     EXPECT_EQ(asked->header("Content-Type"), std::optional<std::string>("application/json; charset=utf-8"));
     EXPECT_NE(asked->header("Authorization").value_or("").find("token-1"), std::string::npos);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !opened.empty(); }, 15));
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0]->mLocalUUID, kGroup);
+    EXPECT_EQ(opened[0]->mLocalUUID, kNewGroupId);
     EXPECT_EQ(opened[0]->mRemoteUUID, "alice");
     EXPECT_TRUE(alerts.empty());
     EXPECT_EQ(whatsUp, 1);
 
     // One row, sent to the group from the own number; its post reaches the service.
-    ASSERT_TRUE(service.waitForRequest("POST", kPost, 15));
+    ASSERT_TRUE(service.waitForRequest("POST", kMessagingPost, 15));
     if (testsupport::runCommand("command -v sqlite3").status == 0) {
         EXPECT_TRUE(testsupport::pumpUntil([&] { return sqlite("select count(*) from MessagesTab") == "1"; }, 15));
-        EXPECT_EQ(sqlite("select Local_UUID, Partner_Contact from MessagesTab"), std::string(kGroup) + "|" + kGroup);
+        EXPECT_EQ(sqlite("select Local_UUID, Partner_Contact from MessagesTab"), std::string(kNewGroupId) + "|" + kNewGroupId);
     }
-    const auto rows = store->getMessageGroup(kGroup, "alice", 0, 10);
+    const auto rows = store->getMessageGroup(kNewGroupId, "alice", 0, 10);
     ASSERT_EQ(rows.size(), 1u);
     const auto hello = lumMessage::parseMessage(rows[0].content);
     ASSERT_TRUE(hello);
     EXPECT_EQ(hello->mContent.value_or(""), "hello");
-    EXPECT_EQ(hello->mFromUUID.value_or(""), kGroup);
+    EXPECT_EQ(hello->mFromUUID.value_or(""), kNewGroupId);
     EXPECT_EQ(hello->mToUUID.value_or(""), "alice");
 }
 
@@ -299,7 +299,7 @@ TEST_F(GroupCreationTest, AFailedReplyShowsOneAlertAndNothingIsOpenedStoredOrPos
         testsupport::Reply reply;
     };
     const Case cases[] = {
-        {"a 500 with a group id", testsupport::Reply::json({{"group_id", kGroup}}, 500)},
+        {"a 500 with a group id", testsupport::Reply::json({{"group_id", kNewGroupId}}, 500)},
         {"a closed connection", testsupport::Reply::closedConnection()},
         {"no group id", testsupport::Reply::json({{"status", "ok"}})},
         {"no JSON", testsupport::Reply::text("<html>busy</html>", "text/html")},
@@ -310,16 +310,16 @@ TEST_F(GroupCreationTest, AFailedReplyShowsOneAlertAndNothingIsOpenedStoredOrPos
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         alerts.clear();
-        service.reply("POST", kGroupAdd, c.reply);
+        service.reply("POST", kGroupAddPath, c.reply);
         ASSERT_NO_FATAL_FAILURE(createTeam());
-        ASSERT_TRUE(service.waitForRequest("POST", kGroupAdd, 15, ++asked));
+        ASSERT_TRUE(service.waitForRequest("POST", kGroupAddPath, 15, ++asked));
         ASSERT_TRUE(testsupport::pumpUntil([&] { return !alerts.empty(); }, 25));
         testsupport::pumpFor(0.1);
         EXPECT_EQ(alerts.size(), 1u);
         EXPECT_TRUE(opened.empty());
         EXPECT_EQ(whatsUp, 0);
         EXPECT_EQ(store->getMessageCount(), 0);
-        EXPECT_TRUE(service.requestsTo("POST", kPost).empty());
+        EXPECT_TRUE(service.requestsTo("POST", kMessagingPost).empty());
     }
 }
 
