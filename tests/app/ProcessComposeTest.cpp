@@ -17,15 +17,15 @@ namespace {
 using testsupport::waitFor;
 
 // From the main window's top left: the left column's compose button.
-constexpr int kComposeButtonX = 258, kComposeButtonY = 45;
-// From the compose menu's top left: its second item, "New Group Chat".
-constexpr int kGroupChatItemX = 60, kGroupChatItemY = 50;
+constexpr int kComposeMenuButtonX = 250, kComposeMenuButtonY = 86;
+// The compose menu's second item, "New Group Chat", hanging below the button.
+constexpr int kNewGroupChatItemX = 250, kNewGroupChatItemY = 175;
 // From the right pane's left edge and the window's top: the picker's first
 // user row's check button, the rows' height, and the bar's Done button
 // (from the window's right edge).
-constexpr int kRightPaneX = 280;
-constexpr int kFirstUserRowY = 50 + 50 + 25, kUserRowHeight = 50, kCheckX = 25;
-constexpr int kDoneFromRight = 30, kDoneY = 45;
+constexpr int kComposeRightPaneX = 280;
+constexpr int kPickerFirstUserRowY = 110 + 50 + 25, kPickerUserRowHeight = 50, kPickerCheckX = 120;
+constexpr int kComposeDoneFromRight = 47, kComposeDoneY = 85;
 
 TEST_F(ProcessTest, ComposeMenusNewGroupChatCreatesTheTeamAtTheServiceAndOpensIt) {
     if (!testsupport::Kamailio::available() || !hasTool("sqlite3"))
@@ -45,32 +45,26 @@ TEST_F(ProcessTest, ComposeMenusNewGroupChatCreatesTheTeamAtTheServiceAndOpensIt
 
     // The compose menu, then its "New Group Chat".
     ASSERT_TRUE(waitFor([&] {
-        clickInWindow(*window, kComposeButtonX, kComposeButtonY);
+        clickInWindow(*window, kComposeMenuButtonX, kComposeMenuButtonY);
         return app.waitForLog("compose menu shown", 2);
     }, 20)) << app.log();
     ASSERT_TRUE(shoot("process-compose-menu.png"));
-    std::optional<std::array<int, 4>> menu;
-    ASSERT_TRUE(waitFor([&] {
-        for (const auto& g : windowGeometries("."))
-            if (g[0] != (*window)[0] || g[1] != (*window)[1]) menu = g;
-        return menu.has_value();
-    }, 10));
-    clickInWindow(*menu, kGroupChatItemX, kGroupChatItemY);
+    clickInWindow(*window, kNewGroupChatItemX, kNewGroupChatItemY);
     ASSERT_TRUE(app.waitForLog("the compose picker lists 2 users, up to 199 to check", 20)) << app.log();
 
     // Bob and carol checked, Done ("Next").
-    clickInWindow(*window, kRightPaneX + kCheckX, kFirstUserRowY);
+    clickInWindow(*window, kComposeRightPaneX + kPickerCheckX, kPickerFirstUserRowY);
     ASSERT_TRUE(app.waitForLog("the compose picker has 1 chosen", 10)) << app.log();
-    clickInWindow(*window, kRightPaneX + kCheckX, kFirstUserRowY + kUserRowHeight);
+    clickInWindow(*window, kComposeRightPaneX + kPickerCheckX, kPickerFirstUserRowY + kPickerUserRowHeight);
     ASSERT_TRUE(app.waitForLog("the compose picker has 2 chosen", 10)) << app.log();
     ASSERT_TRUE(shoot("process-compose-picker.png"));
-    clickInWindow(*window, (*window)[2] - kDoneFromRight, kDoneY);
+    clickInWindow(*window, (*window)[2] - kComposeDoneFromRight, kComposeDoneY);
     ASSERT_TRUE(app.waitForLog("the group name input has the keyboard", 20)) << app.log();
 
     // "Team", Done ("Create").
     xdotool("type --delay 60 'Team'");
     ASSERT_TRUE(shoot("process-compose-named.png"));
-    clickInWindow(*window, (*window)[2] - kDoneFromRight, kDoneY);
+    clickInWindow(*window, (*window)[2] - kComposeDoneFromRight, kComposeDoneY);
 
     ASSERT_TRUE(waitFor([&] { return !chat.groupAdds().empty(); }, 20)) << app.log();
     ASSERT_TRUE(app.waitForLog("created and opened", 20)) << app.log();
