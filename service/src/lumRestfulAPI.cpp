@@ -241,23 +241,11 @@ void lumRestfulAPI::callGetApi(const std::string& url, const RestParams& params,
 
 void lumRestfulAPI::callWebSocketPostApi(const std::string& url, const RestParams& params, bool withToken,
                                          RestCallback callback) {
-    HttpRequest request = makeRequest("POST", url, withToken, kRequestTimeout);
-    request.body = formBody(params);
-    addConferenceHeader(request, params);
-    request.headers.emplace_back("Content-Type", "application/json; charset=utf-8");
-    LUM_LOG_DEBUG("body: %s", redact::clean(request.body).c_str());
-    HttpClient::shared().start(std::move(request), [callback = std::move(callback)](
-                                                       const HttpResponse& response,
-                                                       const std::optional<RestError>& error) {
-        if (error) {
-            LUM_LOG_ERROR("Call Post API failed %s", redact::clean(error->message).c_str());
-            if (callback) callback(nullptr, error);
-            return;
-        }
-        plat::Value reply =
-            detail::parseReply(response.body, response.contentType, detail::ReplyDecoding::Utf8Bytes);
-        if (callback) callback(reply, std::nullopt);
-    });
+    callWebSocketPostApiWithStatus(url, params, withToken,
+                                   [callback = std::move(callback)](const plat::Value& reply, long,
+                                                                    const std::optional<RestError>& error) {
+                                       if (callback) callback(reply, error);
+                                   });
 }
 
 void lumRestfulAPI::callWebSocketPostApiWithStatus(const std::string& url, const RestParams& params, bool withToken,

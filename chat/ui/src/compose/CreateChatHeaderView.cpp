@@ -18,12 +18,6 @@ size_t utf8Length(unsigned char lead) {
     return 1;
 }
 
-// The first character (a whole UTF-8 sequence) of the text.
-std::string leadingCharacter(const std::string& text) {
-    if (text.empty()) return {};
-    return text.substr(0, std::min(utf8Length(static_cast<unsigned char>(text[0])), text.size()));
-}
-
 }  // namespace
 
 std::string CreateChatHeaderView::cleanName(const std::string& typed) {
@@ -56,20 +50,7 @@ void CreateChatHeaderView::initialize() {
     avatar_->addSubview(nameField_);
     addSubview(avatar_);
 
-    textView_ = std::make_shared<ConferenceNameInput>(plat::Rect(90, 45, width - 110, 23));
-    textView_->setFont(plat::Font::named("HelveticaNeue", 16));
-    textView_->setEditable(true);
-    textView_->setBordered(false);
-    textView_->setBezeled(false);
-    textView_->setDrawsBackground(false);
-    textView_->setTextOffset(plat::Size{0, 5});
-    plat::TextStyle placeholderStyle;
-    placeholderStyle.foregroundColor = kHeaderGrey;
-    placeholderStyle.font = plat::Font::named("HelveticaNeue", 16);
-    placeholderStyle.alignment = static_cast<int>(plat::TextAlignment::Left);
-    textView_->setPlaceholderAttributedString(
-        plat::AttributedString(LocalizedStringTable::lookup("Compose.GroupNamePlaceHolder"), placeholderStyle));
-    textView_->setPlaceholderPoint(plat::Point{2, 0});
+    textView_ = ConferenceNameInput::makeForHeader(width, "Compose.GroupNamePlaceHolder");
     std::weak_ptr<CreateChatHeaderView> weakSelf = std::static_pointer_cast<CreateChatHeaderView>(shared_from_this());
     textView_->onChange = [weakSelf] {
         if (auto self = weakSelf.lock()) self->setName();
@@ -83,9 +64,9 @@ void CreateChatHeaderView::setName() {
     title_ = cleanName(typed);
     // Pasted line breaks or an over-long name: the input shows what is kept.
     if (title_ != typed) textView_->setStringValue(title_);
-    std::string initial = leadingCharacter(title_);
+    std::string initial = ConferenceNameInput::firstCharacter(title_);
     if (initial.empty() && textView_->placeholderAttributedString())
-        initial = leadingCharacter(textView_->placeholderAttributedString()->utf8());
+        initial = ConferenceNameInput::firstCharacter(textView_->placeholderAttributedString()->utf8());
     nameField_->setStringValue(initial);
     nameField_->sizeToFit();
     const double fittedHeight = nameField_->frame().size.height;
