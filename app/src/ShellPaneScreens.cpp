@@ -4,6 +4,7 @@
 #include "account/tab/AccountSettingsViewController.h"
 #include "app/ChatInfoPaneScreen.h"
 #include "app/ChatSearchScreen.h"
+#include "app/ComposePaneScreen.h"
 #include "app/LeftViewController.h"
 #include "app/MessagesConversationScreen.h"
 #include "app/ProfilePaneScreen.h"
@@ -12,6 +13,9 @@
 #include "app/Sorvanta.h"
 #include "chat/engine/UserDisplayTexts.h"
 #include "chat/engine/UsersManager.h"
+#include "chat/ui/compose/ComposeActionGroupBehavior.h"
+#include "chat/ui/compose/ComposeChatCreateViewController.h"
+#include "chat/ui/compose/ComposePickerViewController.h"
 #include "chat/ui/dialogs/DialogsHistoryController.h"
 #include "chat/ui/dialogs/DialogsViewController.h"
 #include "chat/ui/search/LocalStoreMessageSource.h"
@@ -155,8 +159,19 @@ std::shared_ptr<RightPaneScreen> ShellPaneScreens::makeScreen(RightScreen screen
     if (screen == RightScreen::Collection) return OVViewController::make<SharedMediaPaneScreen>(frame);
     if (screen == RightScreen::ChatInfo || screen == RightScreen::BroadcastInfo)
         return OVViewController::make<ChatInfoPaneScreen>(frame, screen == RightScreen::BroadcastInfo);
+    if (screen == RightScreen::ComposePicker)
+        return OVViewController::make<ComposePaneScreen>(
+            frame, OVViewController::make<ComposePickerViewController>(frame, composePaneLinks(links_)));
+    if (screen == RightScreen::ComposeChatCreate)
+        return OVViewController::make<ComposePaneScreen>(
+            frame, OVViewController::make<ComposeChatCreateViewController>(frame, composePaneLinks(links_)));
     if (screen != RightScreen::UserInfo) return PlaceholderPaneScreens::makeScreen(screen, frame);
     return OVViewController::make<ProfilePaneScreen>(frame);
+}
+
+std::shared_ptr<ComposeAction> ShellPaneScreens::makeComposeAction(ComposeFlow flow) {
+    if (flow != ComposeFlow::GroupChat) return PlaceholderPaneScreens::makeComposeAction(flow);
+    return ComposeAction::make<ComposeActionGroupBehavior>(composePaneLinks(links_));
 }
 
 // The peer's page opens only for a user the chat model knows.

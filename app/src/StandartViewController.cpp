@@ -140,6 +140,7 @@ void StandartViewController::showComposeMenu() {
         if (auto shown = button.lock()) shown->setSelected(false);
     };
     menuPopover_->showRelativeToRect(topButton_->bounds(), *topButton_, plat::RectEdge::MinY);
+    LUM_LOG_INFO("compose menu shown");
 }
 
 void StandartViewController::LogOut() {

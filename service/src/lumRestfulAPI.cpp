@@ -241,6 +241,15 @@ void lumRestfulAPI::callGetApi(const std::string& url, const RestParams& params,
 
 void lumRestfulAPI::callWebSocketPostApi(const std::string& url, const RestParams& params, bool withToken,
                                          RestCallback callback) {
+    callWebSocketPostApiWithStatus(url, params, withToken,
+                                   [callback = std::move(callback)](const plat::Value& reply, long,
+                                                                    const std::optional<RestError>& error) {
+                                       if (callback) callback(reply, error);
+                                   });
+}
+
+void lumRestfulAPI::callWebSocketPostApiWithStatus(const std::string& url, const RestParams& params, bool withToken,
+                                                   RestStatusCallback callback) {
     HttpRequest request = makeRequest("POST", url, withToken, kRequestTimeout);
     request.body = formBody(params);
     addConferenceHeader(request, params);
@@ -251,12 +260,12 @@ void lumRestfulAPI::callWebSocketPostApi(const std::string& url, const RestParam
                                                        const std::optional<RestError>& error) {
         if (error) {
             LUM_LOG_ERROR("Call Post API failed %s", redact::clean(error->message).c_str());
-            if (callback) callback(nullptr, error);
+            if (callback) callback(nullptr, 0, error);
             return;
         }
         plat::Value reply =
             detail::parseReply(response.body, response.contentType, detail::ReplyDecoding::Utf8Bytes);
-        if (callback) callback(reply, std::nullopt);
+        if (callback) callback(reply, response.status, std::nullopt);
     });
 }
 

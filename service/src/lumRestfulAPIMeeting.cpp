@@ -197,6 +197,12 @@ void lumRestfulAPI::addMessagingGroupAdd(const std::string& title, const std::ve
                          std::move(callback));
 }
 
+void lumRestfulAPI::addMessagingGroupAddWithStatus(const std::string& title, const std::vector<std::string>& todo,
+                                                   RestStatusCallback callback) {
+    callWebSocketPostApiWithStatus(messagingUrl(mUim(), "/group/add"), jsonBodyOf(chatGroupObject(title, todo)), true,
+                                   std::move(callback));
+}
+
 void lumRestfulAPI::updateMessagingGroup(const std::string& title, const std::vector<std::string>& todo,
                                          RestCallback callback) {
     callWebSocketPostApi(messagingUrl(mUim(), "/group/" + settings::stringSetting(settings::kMessagingGroupId)),

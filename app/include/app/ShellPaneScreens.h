@@ -44,6 +44,8 @@ public:
     // The profile screen, the group chat and broadcast list information screens
     // and the shared-media page; the others stay the placeholders.
     std::shared_ptr<RightPaneScreen> makeScreen(RightScreen screen, plat::Rect frame) override;
+    // The compose menu's group chat flow (`ComposeActionGroupBehavior`); the others the placeholders'.
+    std::shared_ptr<ComposeAction> makeComposeAction(ComposeFlow flow) override;
     const std::shared_ptr<DialogsViewController>& dialogs() const { return dialogs_; }
     const std::shared_ptr<ContactsViewController>& contacts() const { return contacts_; }
     ShellDirectory* directory() const { return directory_; }

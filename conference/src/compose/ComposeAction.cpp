@@ -27,4 +27,13 @@ std::shared_ptr<ComposeAction> ComposeAction::initWithBehaviorClass(const Behavi
     return action;
 }
 
+std::shared_ptr<ComposeAction> ComposeAction::initWithBehaviorClass(const BehaviorFactory& makeBehavior,
+                                                                    std::vector<std::string> filter, std::any object) {
+    auto action = std::make_shared<ComposeAction>();
+    action->filter_ = std::move(filter);
+    action->object_ = std::move(object);
+    action->behavior_ = makeBehavior(*action);
+    return action;
+}
+
 }  // namespace lumoro

@@ -1,6 +1,7 @@
 #include "conference/compose/ComposeActionAddConferenceMembersBehavior.h"
 
 #include "../screens/ConferenceScreenSupport.h"
+#include "conference/compose/ComposeCounterTitle.h"
 #include "foundation/LocalizedStringTable.h"
 #include "platform/ui/TextField.h"
 #include "foundation/Notification.h"
@@ -8,17 +9,6 @@
 #include "platform/core/MainQueue.h"
 
 namespace lumoro {
-namespace {
-
-plat::TextStyle titleStyle(plat::Color color, std::optional<plat::Font> font = std::nullopt) {
-    plat::TextStyle style;
-    style.foregroundColor = color;
-    style.font = std::move(font);
-    style.alignment = static_cast<int>(plat::TextAlignment::Center);
-    return style;
-}
-
-}  // namespace
 
 ComposeActionAddConferenceMembersBehavior::ComposeActionAddConferenceMembersBehavior(ComposeAction& action,
                                                                                      ConferenceLinks links,
@@ -37,14 +27,7 @@ std::string ComposeActionAddConferenceMembersBehavior::doneTitle() const {
 }
 
 plat::AttributedString ComposeActionAddConferenceMembersBehavior::centerTitle() const {
-    plat::AttributedString title;
-    title.appendText(plat::AttributedString::fromUtf8(LocalizedStringTable::lookup("Compose.Contacts")),
-                     titleStyle(plat::Color::rgb(0.2, 0.2, 0.2)));
-    char count[64];
-    std::snprintf(count, sizeof count, " - %zu/%zu", action().result().multiObjects.size(), limit());
-    title.appendText(plat::AttributedString::fromUtf8(count),
-                     titleStyle(plat::Color::rgb255(160, 160, 160), plat::Font::named("HelveticaNeue", 12)));
-    return title;
+    return composeCounterTitle("Compose.Contacts", true, action().result().multiObjects.size(), limit());
 }
 
 void ComposeActionAddConferenceMembersBehavior::composeDidDone() {

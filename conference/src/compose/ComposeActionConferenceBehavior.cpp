@@ -4,6 +4,7 @@
 
 #include "../records/ConferenceJson.h"
 #include "conference/compose/ComposeConferenceCreateViewController.h"
+#include "conference/compose/ComposeCounterTitle.h"
 #include "foundation/LocalizedStringTable.h"
 #include "foundation/Notification.h"
 #include "foundation/SecureRandom.h"
@@ -19,14 +20,6 @@ namespace {
 
 constexpr int32_t kConferenceDialog = 2;
 
-plat::TextStyle conferenceTitleStyle(plat::Color color, std::optional<plat::Font> font = std::nullopt) {
-    plat::TextStyle style;
-    style.foregroundColor = color;
-    style.font = std::move(font);
-    style.alignment = static_cast<int>(plat::TextAlignment::Center);
-    return style;
-}
-
 }  // namespace
 
 ComposeActionConferenceBehavior::ComposeActionConferenceBehavior(ComposeAction& action, ConferenceLinks links)
@@ -41,16 +34,7 @@ std::string ComposeActionConferenceBehavior::doneTitle() const {
 }
 
 plat::AttributedString ComposeActionConferenceBehavior::centerTitle() const {
-    plat::AttributedString title;
-    title.appendText(plat::AttributedString::fromUtf8(LocalizedStringTable::lookup("Compose.ConferenceTitle")),
-                     conferenceTitleStyle(plat::Color::rgb(0.2, 0.2, 0.2)));
-    if (pickerShows()) {
-        char count[64];
-        std::snprintf(count, sizeof count, " - %zu/%zu", action().result().multiObjects.size(), limit());
-        title.appendText(plat::AttributedString::fromUtf8(count),
-                         conferenceTitleStyle(plat::Color::rgb255(160, 160, 160), plat::Font::named("HelveticaNeue", 12)));
-    }
-    return title;
+    return composeCounterTitle("Compose.ConferenceTitle", pickerShows(), action().result().multiObjects.size(), limit());
 }
 
 void ComposeActionConferenceBehavior::composeDidDone() {

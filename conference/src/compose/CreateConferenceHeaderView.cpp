@@ -11,8 +11,9 @@ const plat::Color kGrey = plat::Color::rgb255(160, 160, 160);
 const plat::Color kRule = plat::Color::rgb255(228, 228, 228);
 constexpr double kAvatarSide = 50;
 
-// The first character (a whole UTF-8 sequence) of the text.
-std::string firstCharacter(const std::string& text) {
+}  // namespace
+
+std::string ConferenceNameInput::firstCharacter(const std::string& text) {
     if (text.empty()) return {};
     size_t length = 1;
     auto lead = static_cast<unsigned char>(text[0]);
@@ -22,7 +23,24 @@ std::string firstCharacter(const std::string& text) {
     return text.substr(0, std::min(length, text.size()));
 }
 
-}  // namespace
+std::shared_ptr<ConferenceNameInput> ConferenceNameInput::makeForHeader(double headerWidth,
+                                                                        const std::string& placeholderKey) {
+    auto input = std::make_shared<ConferenceNameInput>(plat::Rect(90, 45, headerWidth - 110, 23));
+    input->setFont(plat::Font::named("HelveticaNeue", 16));
+    input->setEditable(true);
+    input->setBordered(false);
+    input->setBezeled(false);
+    input->setDrawsBackground(false);
+    input->setTextOffset(plat::Size{0, 5});
+    plat::TextStyle placeholderStyle;
+    placeholderStyle.foregroundColor = kGrey;
+    placeholderStyle.font = plat::Font::named("HelveticaNeue", 16);
+    placeholderStyle.alignment = static_cast<int>(plat::TextAlignment::Left);
+    input->setPlaceholderAttributedString(
+        plat::AttributedString(LocalizedStringTable::lookup(placeholderKey), placeholderStyle));
+    input->setPlaceholderPoint(plat::Point{2, 0});
+    return input;
+}
 
 void ConferenceNameInput::textDidChange() {
     if (onChange) onChange();
@@ -49,20 +67,7 @@ void CreateConferenceHeaderView::initialize() {
     avatar_->addSubview(nameField_);
     addSubview(avatar_);
 
-    textView_ = std::make_shared<ConferenceNameInput>(plat::Rect(90, 45, width - 110, 23));
-    textView_->setFont(plat::Font::named("HelveticaNeue", 16));
-    textView_->setEditable(true);
-    textView_->setBordered(false);
-    textView_->setBezeled(false);
-    textView_->setDrawsBackground(false);
-    textView_->setTextOffset(plat::Size{0, 5});
-    plat::TextStyle placeholderStyle;
-    placeholderStyle.foregroundColor = kGrey;
-    placeholderStyle.font = plat::Font::named("HelveticaNeue", 16);
-    placeholderStyle.alignment = static_cast<int>(plat::TextAlignment::Left);
-    textView_->setPlaceholderAttributedString(
-        plat::AttributedString(LocalizedStringTable::lookup("Compose.ConferenceNamePlaceHolder"), placeholderStyle));
-    textView_->setPlaceholderPoint(plat::Point{2, 0});
+    textView_ = ConferenceNameInput::makeForHeader(width, "Compose.ConferenceNamePlaceHolder");
     std::weak_ptr<CreateConferenceHeaderView> weakSelf =
         std::static_pointer_cast<CreateConferenceHeaderView>(shared_from_this());
     textView_->onChange = [weakSelf] {
@@ -88,9 +93,9 @@ void CreateConferenceHeaderView::controlTextDidChange() { setName(); }
 void CreateConferenceHeaderView::setName() {
     const std::string& text = textView_->stringValue();
     if (chat_) chat_->title = text;
-    std::string initial = firstCharacter(text);
+    std::string initial = ConferenceNameInput::firstCharacter(text);
     if (initial.empty() && textView_->placeholderAttributedString())
-        initial = firstCharacter(textView_->placeholderAttributedString()->utf8());
+        initial = ConferenceNameInput::firstCharacter(textView_->placeholderAttributedString()->utf8());
     nameField_->setStringValue(initial);
     nameField_->sizeToFit();
     double fittedHeight = nameField_->frame().size.height;

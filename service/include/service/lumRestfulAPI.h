@@ -29,6 +29,10 @@ class FileStoreRoot;
 
 using RestCallback = std::function<void(const plat::Value& reply, const std::optional<RestError>& error)>;
 using DomainCallback = std::function<void(bool done, const std::optional<RestError>& error)>;
+// A reply with its HTTP status, for the operations whose callers judge it
+// (0 with a transport error).
+using RestStatusCallback =
+    std::function<void(const plat::Value& reply, long status, const std::optional<RestError>& error)>;
 using UploadCallback = std::function<void(const std::string& fileName, const std::optional<RestError>& error)>;
 
 // The fourteen fields of a web conference record, in the order the service reads them.
@@ -92,6 +96,9 @@ public:
     void callWebSocketPostApi(const std::string& url, const RestParams& params, bool withToken, RestCallback callback);
     void callWebSocketGetApi(const std::string& url, const RestParams& params, const std::string& method,
                              bool authentication, RestCallback callback);
+    // The JSON POST above, its completion also given the HTTP status.
+    void callWebSocketPostApiWithStatus(const std::string& url, const RestParams& params, bool withToken,
+                                        RestStatusCallback callback);
 
     // ---- Service roots, domain lookup, token, provisioning ---------------
     void getUserDomainInfo(const std::string& identifier, RestCallback callback);
@@ -164,6 +171,9 @@ public:
                                   RestCallback callback);
     void createWebSocketGroupUuid(RestCallback callback);
     void addMessagingGroupAdd(const std::string& title, const std::vector<std::string>& todo, RestCallback callback);
+    // The same request; the caller judges the status (group creation fails on a non-2xx reply).
+    void addMessagingGroupAddWithStatus(const std::string& title, const std::vector<std::string>& todo,
+                                        RestStatusCallback callback);
     void updateMessagingGroup(const std::string& title, const std::vector<std::string>& todo, RestCallback callback);
     void getWebSocketGroupUuid(const std::string& groupUuid, RestCallback callback);
     void getQuibUserStatus(RestCallback callback);

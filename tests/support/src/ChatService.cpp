@@ -33,6 +33,7 @@ namespace {
 
 constexpr const char* kSocketPrefix = "/lumoro/uc/im/sub/";
 constexpr const char* kPostPath = "/v1.4/instant/messaging";
+constexpr const char* kGroupAddPath = "/v1.4/instant/messaging/group/add";
 
 using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 using WsStream = websocket::stream<TlsStream>;
@@ -86,6 +87,9 @@ struct ChatService::Impl : std::enable_shared_from_this<ChatService::Impl> {
     TokenCheck tokenCheck;
     std::vector<Upgrade> upgrades;
     std::vector<Post> posts;
+    std::vector<GroupAdd> groupAdds;
+    GroupReply groupReply = GroupReply::Created;
+    uint64_t groupsMade = 0;
     std::vector<std::shared_ptr<Socket>> sockets;
     size_t closeFrames = 0;
 
@@ -124,12 +128,51 @@ struct ChatService::Impl : std::enable_shared_from_this<ChatService::Impl> {
     void route(const std::shared_ptr<TlsStream>& stream, http::request<http::string_body>& request) {
         const std::string target(request.target());
         if (websocket::is_upgrade(request) && target.rfind(kSocketPrefix, 0) == 0) return upgrade(stream, request);
+        if (request.method() == http::verb::post && target == kGroupAddPath) return addGroup(stream, request);
         if (request.method() == http::verb::post && target.rfind(kPostPath, 0) == 0) {
             const plat::Value reply = takePost(request.body());
             return answer(stream, reply.is_null() ? http::status::bad_request : http::status::ok,
                           reply.is_null() ? R"({"status":"error"})" : plat::writeJson(reply));
         }
         answer(stream, http::status::not_found, R"({"status":"not found"})");
+    }
+
+    std::string newGroupId() {
+        static const char* kHex = "0123456789abcdef";
+        std::string id(32, '0');
+        uint64_t seed = (uint64_t(port) << 32) ^ ++groupsMade ^ uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+        for (char& c : id) {
+            seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+            c = kHex[(seed >> 59) & 15];
+        }
+        return id;
+    }
+
+    void addGroup(const std::shared_ptr<TlsStream>& stream, http::request<http::string_body>& request) {
+        GroupAdd record;
+        record.body = request.body();
+        record.json = plat::readJson(record.body).value_or(plat::Value::value_t::discarded);
+        record.contentType = std::string(request[http::field::content_type]);
+        record.authorization = std::string(request[http::field::authorization]);
+        GroupReply reply;
+        {
+            std::lock_guard guard(mutex);
+            reply = groupReply;
+            if (reply == GroupReply::Created || reply == GroupReply::ServerError) record.groupId = newGroupId();
+            groupAdds.push_back(record);
+        }
+        const std::string created = plat::writeJson(plat::Value{{"group_id", record.groupId}});
+        switch (reply) {
+            case GroupReply::Created: return answer(stream, http::status::ok, created);
+            case GroupReply::ServerError: return answer(stream, http::status::internal_server_error, created);
+            case GroupReply::NoGroupId: return answer(stream, http::status::ok, R"({"status":"ok"})");
+            case GroupReply::NotJson: return answer(stream, http::status::ok, "<html>busy</html>");
+            case GroupReply::Close: {
+                ErrorCode ignored;
+                beast::get_lowest_layer(*stream).socket().close(ignored);
+                return;
+            }
+        }
     }
 
     void answer(const std::shared_ptr<TlsStream>& stream, http::status status, const std::string& body) {
@@ -359,6 +402,16 @@ size_t ChatService::closeFramesReceived() const {
 std::vector<ChatService::Post> ChatService::posts() const {
     std::lock_guard guard(impl_->mutex);
     return impl_->posts;
+}
+
+void ChatService::setGroupReply(GroupReply reply) {
+    std::lock_guard guard(impl_->mutex);
+    impl_->groupReply = reply;
+}
+
+std::vector<ChatService::GroupAdd> ChatService::groupAdds() const {
+    std::lock_guard guard(impl_->mutex);
+    return impl_->groupAdds;
 }
 
 void ChatService::stop() {

@@ -7,6 +7,7 @@
 // list; they reach these through the conference shell.
 
 #include <cstddef>
+#include <any>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -80,6 +81,9 @@ public:
 
     // The action with the behaviour the factory makes for it.
     static std::shared_ptr<ComposeAction> initWithBehaviorClass(const BehaviorFactory& makeBehavior);
+    // With the users the picker leaves out (one id per user) and what the flow works on.
+    static std::shared_ptr<ComposeAction> initWithBehaviorClass(const BehaviorFactory& makeBehavior,
+                                                                std::vector<std::string> filter, std::any object);
     template <typename Behavior, typename... Args>
     static std::shared_ptr<ComposeAction> make(Args... args) {
         return initWithBehaviorClass(
@@ -90,6 +94,8 @@ public:
     ComposeResult& result() { return result_; }
     const ComposeResult& result() const { return result_; }
     void setResult(ComposeResult result) { result_ = std::move(result); }
+    const std::vector<std::string>& filter() const { return filter_; }
+    const std::any& object() const { return object_; }
     // The compose screen now shown; set by that screen when it comes into view.
     std::shared_ptr<OVViewController> currentViewController() const { return current_.lock(); }
     void setCurrentViewController(const std::shared_ptr<OVViewController>& controller) { current_ = controller; }
@@ -97,6 +103,8 @@ public:
 private:
     std::unique_ptr<ComposeActionBehavior> behavior_;
     ComposeResult result_;
+    std::vector<std::string> filter_;
+    std::any object_;
     std::weak_ptr<OVViewController> current_;
 };
 

@@ -26,6 +26,12 @@ public:
 class ConferenceNameInput : public OVTextField {
 public:
     using OVTextField::OVTextField;
+    // The name input of a creation header `headerWidth` wide (the group
+    // chat's too): HelveticaNeue 16 without border, the localised
+    // placeholder in #A0A0A0.
+    static std::shared_ptr<ConferenceNameInput> makeForHeader(double headerWidth, const std::string& placeholderKey);
+    // The first character (a whole UTF-8 sequence) of a text: the avatar's initial.
+    static std::string firstCharacter(const std::string& text);
     std::function<void()> onChange;
     std::function<void()> onReturn;
     void textDidChange() override;

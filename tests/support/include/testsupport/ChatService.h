@@ -88,6 +88,26 @@ public:
 
     std::vector<Post> posts() const;
 
+    // "POST /v1.4/instant/messaging/group/add" ({"name", "todo"}): recorded
+    // with its headers; answered as the reply mode says, by default with
+    // {"group_id": <a new 32-character id>}.
+    struct GroupAdd {
+        std::string body;
+        plat::Value json;            // discarded when the body is no JSON
+        std::string contentType;
+        std::string authorization;
+        std::string groupId;         // the id answered; empty when none
+    };
+    enum class GroupReply {
+        Created,       // 200 {"group_id": "<32 hex digits>"}
+        ServerError,   // 500 with a group id all the same
+        NoGroupId,     // 200 {"status": "ok"}
+        NotJson,       // 200 "<html>busy</html>"
+        Close,         // the connection closed without a reply
+    };
+    void setGroupReply(GroupReply reply);
+    std::vector<GroupAdd> groupAdds() const;
+
     // Stops listening and drops every socket without a close frame; `start`
     // listens again on the same port.
     void stop();
