@@ -66,6 +66,16 @@ public:
     // -1 when a comes first, 1 when b does: the signed-in user `me` first,
     // then the later last-seen time; equal times put b first.
     static int compareParticipants(const ChatParticipantItem& a, const ChatParticipantItem& b, int32_t me);
+    // The users cache's entry of each id (null for an unknown one), in one wait.
+    static std::vector<std::shared_ptr<SVUser>> usersOf(const std::vector<int32_t>& ids);
+    // What that order reads of a row.
+    struct OrderKey {
+        bool isMe = false;
+        int32_t lastSeen = 0;
+    };
+    // The items in that order (stable), with their keys.
+    static std::vector<std::pair<OrderKey, std::shared_ptr<ChatParticipantItem>>> sortedByOrder(
+        std::vector<std::shared_ptr<ChatParticipantItem>> items, int32_t me);
 
     // OVTableViewDelegate
     double rowHeight(uint64_t row, const OVRowItemPtr& item) override;
@@ -108,6 +118,8 @@ protected:
     void refill(std::vector<std::shared_ptr<ChatParticipantItem>> items);
     // The busy mark of the row of that item's user now in the table.
     bool wasBlocking(const ChatParticipantItem& item) const;
+    // A row of this panel for that member: its busy mark kept, `me` noted.
+    std::shared_ptr<ChatParticipantItem> makeItem(std::shared_ptr<SVUser> user, int32_t userId, int32_t me);
     void setBlocking(const std::shared_ptr<ChatParticipantItem>& item, bool blocking);
     void deleteDialog();
     void setNoticeHidden(bool hidden);
