@@ -24,7 +24,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace lumoro;
-const int kSamples = std::getenv("LUMORO_BENCH_SAMPLES") ? std::atoi(std::getenv("LUMORO_BENCH_SAMPLES")) : 20;
+constexpr int kSamples = 20;
 constexpr int32_t kMembers = 1000, kChat = 7;
 
 Clock::time_point gDrawnAt;

@@ -13,9 +13,9 @@ namespace lumoro {
 namespace {
 
 int32_t countOnline(const TL_broadcast& broadcast) {
-    const int32_t me = UsersManager::currentUserId();
+    const auto [me, users] = ChatInfoViewController::membersOf(broadcast.participants);
     int32_t online = 0;
-    for (const auto& user : ChatInfoViewController::usersOf(broadcast.participants))
+    for (const auto& user : users)
         if (isOnline(user, me)) ++online;
     return online;
 }
@@ -48,8 +48,7 @@ std::shared_ptr<TL_conversation> BroadcastInfoViewController::shownDialog() cons
 std::vector<std::shared_ptr<ChatParticipantItem>> BroadcastInfoViewController::makeParticipantItems() {
     std::vector<std::shared_ptr<ChatParticipantItem>> items;
     if (!broadcast_) return items;
-    const int32_t me = UsersManager::currentUserId();
-    const auto users = usersOf(broadcast_->participants);
+    const auto [me, users] = membersOf(broadcast_->participants);
     for (size_t i = 0; i < users.size(); ++i) {
         auto item = makeItem(users[i], broadcast_->participants[i], me);
         item->setIsCanKicked(true);

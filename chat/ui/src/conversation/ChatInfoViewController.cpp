@@ -158,8 +158,6 @@ void ChatInfoViewController::reloadParticipants() {
 std::vector<std::shared_ptr<ChatParticipantItem>> ChatInfoViewController::makeParticipantItems() {
     std::vector<std::shared_ptr<ChatParticipantItem>> items;
     if (!fullChat_ || !fullChat_->participants) return items;
-    const int32_t me = UsersManager::currentUserId();
-    const bool admin = fullChat_->participants->admin_id == me;
     std::vector<std::shared_ptr<SVChatParticipant>> records;
     std::vector<int32_t> ids;
     for (const auto& object : fullChat_->participants->participants)
@@ -167,7 +165,8 @@ std::vector<std::shared_ptr<ChatParticipantItem>> ChatInfoViewController::makePa
             ids.push_back(participant->user_id);
             records.push_back(std::move(participant));
         }
-    const auto users = usersOf(ids);
+    const auto [me, users] = membersOf(ids);
+    const bool admin = fullChat_->participants->admin_id == me;
     for (size_t i = 0; i < records.size(); ++i) {
         const SVChatParticipant& participant = *records[i];
         auto item = makeItem(users[i], participant.user_id, me);
@@ -177,17 +176,18 @@ std::vector<std::shared_ptr<ChatParticipantItem>> ChatInfoViewController::makePa
     return items;
 }
 
-// One trip to the stage queue for the whole list, not one per member; the
-// look-ups run there inline.
-std::vector<std::shared_ptr<SVUser>> ChatInfoViewController::usersOf(const std::vector<int32_t>& ids) {
-    std::vector<std::shared_ptr<SVUser>> users;
-    users.reserve(ids.size());
+// One trip to the stage queue for the whole list and the signed-in user,
+// not one per member; the look-ups run there inline.
+ChatInfoViewController::Members ChatInfoViewController::membersOf(const std::vector<int32_t>& ids) {
+    Members found;
+    found.users.reserve(ids.size());
     ASQueue::dispatchOnStageQueue(
         [&] {
-            for (int32_t id : ids) users.push_back(UsersManager::sharedManager().find(id));
+            found.me = UsersManager::currentUserId();
+            for (int32_t id : ids) found.users.push_back(UsersManager::sharedManager().find(id));
         },
         true);
-    return users;
+    return found;
 }
 
 std::shared_ptr<ChatParticipantItem> ChatInfoViewController::makeItem(std::shared_ptr<SVUser> user, int32_t userId,
@@ -200,8 +200,7 @@ std::shared_ptr<ChatParticipantItem> ChatInfoViewController::makeItem(std::share
 }
 
 bool ChatInfoViewController::wasBlocking(const ChatParticipantItem& item) const {
-    auto held = std::dynamic_pointer_cast<ChatParticipantItem>(tableView_->itemByHash(ChatParticipantItem::hashOfUser(item.userId())));
-    return held && held->isBlocking();
+    return !busy_.empty() && busy_.contains(item.userId());
 }
 
 // The order of compareParticipants, each row's key read once rather than at
@@ -227,6 +226,7 @@ int ChatInfoViewController::compareParticipants(const ChatParticipantItem& a, co
 void ChatInfoViewController::refill(std::vector<std::shared_ptr<ChatParticipantItem>> items) {
     // A user listed twice is one row: the first record stays.
     std::unordered_set<uint64_t> seen;
+    seen.reserve(items.size());
     std::erase_if(items, [&](const std::shared_ptr<ChatParticipantItem>& item) { return !seen.insert(item->hash()).second; });
     const int32_t me = items.empty() || !items.front()->selfId() ? UsersManager::currentUserId() : *items.front()->selfId();
     std::vector<OVRowItemPtr> rows;
@@ -326,6 +326,8 @@ void ChatInfoViewController::deleteDialog() {
 
 void ChatInfoViewController::setBlocking(const std::shared_ptr<ChatParticipantItem>& item, bool blocking) {
     item->setIsBlocking(blocking);
+    if (blocking) busy_.insert(item->userId());
+    else busy_.erase(item->userId());
     auto held = std::dynamic_pointer_cast<ChatParticipantItem>(tableView_->itemByHash(item->hash()));
     if (held && held != item) held->setIsBlocking(blocking);
     if (held) held->redrawRow();

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "chat/ui/compose/ChatParticipantItem.h"
@@ -66,8 +67,13 @@ public:
     // -1 when a comes first, 1 when b does: the signed-in user `me` first,
     // then the later last-seen time; equal times put b first.
     static int compareParticipants(const ChatParticipantItem& a, const ChatParticipantItem& b, int32_t me);
-    // The users cache's entry of each id (null for an unknown one), in one wait.
-    static std::vector<std::shared_ptr<SVUser>> usersOf(const std::vector<int32_t>& ids);
+    // The signed-in user's id and the users cache's entry of each id (null
+    // for an unknown one), in one wait.
+    struct Members {
+        int32_t me = 0;
+        std::vector<std::shared_ptr<SVUser>> users;
+    };
+    static Members membersOf(const std::vector<int32_t>& ids);
     // What that order reads of a row.
     struct OrderKey {
         bool isMe = false;
@@ -142,6 +148,8 @@ private:
     std::vector<std::shared_ptr<OVTextButton>> rightButtons_;
     std::vector<std::string> rightKeys_;
     bool reloadWaiting_ = false;
+    // The user ids of the rows whose removal is under way.
+    std::unordered_set<int32_t> busy_;
     std::shared_ptr<int> busToken_ = std::make_shared<int>(0);
 };
 
