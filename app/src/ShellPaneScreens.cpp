@@ -191,6 +191,10 @@ std::shared_ptr<ConversationScreen> ShellPaneScreens::makeConversation(plat::Rec
         links.showChatInfo = [](const std::shared_ptr<SVChat>& chat) {
             if (auto* right = rightPane(); right && chat) right->showChatInfoPage(chat->n_id, 0);
         };
+    if (!links.showBroadcastInfo)
+        links.showBroadcastInfo = [](int32_t broadcastId) {
+            if (auto* right = rightPane()) right->showBroadcastInfoPage(broadcastId);
+        };
     if (!links.closeAllPopovers)
         links.closeAllPopovers = [] {
             if (Sorvanta* sorvanta = SorvantaInstance()) sorvanta->firstController().closeAllPopovers();

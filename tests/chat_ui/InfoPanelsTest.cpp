@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <unordered_set>
 
 #include "ChatStoreFixture.h"
 #include "chat/engine/BlockedUsersManager.h"
@@ -14,6 +16,7 @@
 #include "chat/engine/ChatManagersLink.h"
 #include "chat/engine/DialogsManager.h"
 #include "chat/engine/FullChatManager.h"
+#include "chat/engine/UserDisplayTexts.h"
 #include "chat/engine/UsersManager.h"
 #include "chat/ui/compose/ChatParticipantRowView.h"
 #include "chat/ui/conversation/BroadcastInfoHeaderView.h"
@@ -30,6 +33,7 @@
 #include "foundation/LocalizedStringTable.h"
 #include "foundation/Notification.h"
 #include "foundation/NotificationNames.h"
+#include "platform/ui/AttributedString.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/Window.h"
 #include "testsupport/TestEnvironment.h"
@@ -405,6 +409,67 @@ TEST_F(InfoPanelsTest, ABroadcastPanelRemovesStoresAndAnnouncesItsMembers) {
     list->participants.push_back(100);
     header->addMembersButton()->performClick();
     EXPECT_EQ(added.size(), 1u);
+}
+
+// 10,000 records: every other one no one the cache knows, the first 100
+// listed twice, names with markup, right-to-left text or 1,000 characters.
+TEST_F(InfoPanelsTest, TenThousandMembersWithUnknownTwiceListedAndOddNamesGiveOnePlainRowEach) {
+    constexpr int32_t kFirst = 1000, kCount = 10000;
+    const std::string names[] = {"<b>Bold</b> &amp; <script>x()</script>", "\u05e9\u05dc\u05d5\u05dd \u0639\u0627\u0644\u0645",
+                                 std::string(1000, 'w')};
+    std::vector<std::shared_ptr<SVUser>> known;
+    std::vector<std::shared_ptr<SVChatParticipant>> records;
+    for (int32_t id = kFirst; id < kFirst + kCount; ++id) {
+        if (id % 2 == 1) known.push_back(user(id, id, names[id % 3]));
+        records.push_back(member(id, kMe));
+    }
+    for (int32_t id = kFirst; id < kFirst + 100; ++id) records.push_back(member(id, kMe));
+    UsersManager::sharedManager().add(known);
+    showChat(groupChat(records, kMe, kCount));
+    // The full-chat manager keeps no unknown members: the panel is handed the records.
+    panel->setFullChat(TL_chatFull::create(kChat, TL_chatParticipants::create(kChat, kMe, TLObjectList(records.begin(), records.end()), 1),
+                                           nullptr, nullptr));
+    panel->reloadParticipants();
+    const auto rows = panel->participantRows();
+    ASSERT_EQ(rows.size(), size_t(kCount)) << "one row per user";
+    std::unordered_set<int32_t> ids;
+    for (const auto& row : rows) ids.insert(row->userId());
+    EXPECT_EQ(ids.size(), size_t(kCount));
+    window.makeKeyAndOrderFront();
+    window.displayIfNeeded();
+
+    // Each name shows as the user's cut display name, in a field inside its row.
+    auto view = panel->tableView()->cacheViewForClass<ChatParticipantRowView>("row", {700, 56});
+    for (const auto& shown : known) {
+        if (shown->n_id > kFirst + 7) break;
+        auto item = std::find_if(rows.begin(), rows.end(), [&](const auto& row) { return row->userId() == shown->n_id; });
+        ASSERT_NE(item, rows.end());
+        view->setItem(*item, false);
+        const std::string text = view->nameTextField()->stringValue();
+        EXPECT_EQ(text, fullName(shown));
+        EXPECT_LE(plat::AttributedString::fromUtf8(text).size(), kUserNameLength) << text;
+        EXPECT_LE(view->nameTextField()->frame().maxX(), 700) << text;
+    }
+
+    // An unknown member's row: no name, and it opens nothing.
+    auto unknown = std::find_if(rows.begin(), rows.end(), [](const auto& row) { return !row->user(); });
+    ASSERT_NE(unknown, rows.end());
+    view->setItem(*unknown, false);
+    EXPECT_EQ(view->nameTextField()->stringValue(), "");
+    panel->selectionDidChange(1, *unknown);
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(InfoPanelsTest, ABroadcastOfIdsNoCacheHoldsListsEachOnceAndOpensNothing) {
+    auto list = TL_broadcast::create(kBroadcastId, {404, 405, 404, 2}, "<i>Friends</i>", chatstoretest::kNow);
+    broadcastPanel = OVViewController::make<BroadcastInfoViewController>(plat::Rect{0, 0, 700, 600}, links);
+    window.contentView()->addSubview(broadcastPanel->view());
+    broadcastPanel->setBroadcast(list);
+    EXPECT_EQ(rowIds(*broadcastPanel), (std::vector<int32_t>{2, 404, 405}));
+    for (const auto& row : broadcastPanel->participantRows())
+        if (!row->user()) broadcastPanel->selectionDidChange(1, row);
+    EXPECT_TRUE(opened.empty());
+    window.displayIfNeeded();
 }
 
 class EditPanelTest : public InfoPanelsTest, public UserInfoEditOwner {

@@ -61,15 +61,22 @@ std::string phoneWithFormat(const SVUser& user) {
 }
 
 bool isOnline(const std::shared_ptr<SVUser>& user) {
+    return user && isOnline(user, UsersManager::currentUserId());
+}
+
+bool isOnline(const std::shared_ptr<SVUser>& user, int32_t selfId) {
     if (!user) return false;
-    const int32_t self = UsersManager::currentUserId();
-    if (self != 0 && user->n_id == self) return true;
+    if (selfId != 0 && user->n_id == selfId) return true;
     const int32_t seen = user->status ? lastSeenTime(*user->status) : 0;
     return ChatEngine::now() < seen;
 }
 
 std::string lastSeen(const std::shared_ptr<SVUser>& user) {
-    if (isOnline(user)) return chattext::localized("Account.Online");
+    return lastSeen(user, user ? UsersManager::currentUserId() : 0);
+}
+
+std::string lastSeen(const std::shared_ptr<SVUser>& user, int32_t selfId) {
+    if (isOnline(user, selfId)) return chattext::localized("Account.Online");
     const int32_t seen = user && user->status ? lastSeenTime(*user->status) : 0;
     if (seen == -1) return chattext::localized("Account.Invisible");
     if (seen == 0) return chattext::localized("Account.Offline");

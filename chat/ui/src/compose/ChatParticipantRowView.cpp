@@ -1,6 +1,7 @@
 #include "chat/ui/compose/ChatParticipantRowView.h"
 
 #include "chat/engine/UserDisplayTexts.h"
+#include "chat/engine/UsersManager.h"
 #include "chat/ui/compose/ChatParticipantItem.h"
 #include "foundation/LocalizedStringTable.h"
 #include "foundation/images/NamedImages.h"
@@ -85,13 +86,14 @@ void ChatParticipantRowView::redrawRow() {
     kick_->setHidden(!item->isCanKicked());
     const auto& user = item->user();
     name_->setStringValue(user ? fullName(user) : std::string());
+    const int32_t self = !user ? 0 : item->selfId() ? *item->selfId() : UsersManager::currentUserId();
     if (!user) {
         status_->setStringValue(std::string());
-    } else if (isOnline(user)) {
+    } else if (isOnline(user, self)) {
         status_->setStringValue(LocalizedStringTable::lookup("Account.Online"));
         status_->setTextColor(plat::Color::rgb255(0x1D, 0x80, 0xCC));
     } else {
-        status_->setStringValue(lastSeen(user));
+        status_->setStringValue(lastSeen(user, self));
         status_->setTextColor(plat::Color::rgb255(0xAE, 0xAE, 0xAE));
     }
     setNeedsDisplay(true);

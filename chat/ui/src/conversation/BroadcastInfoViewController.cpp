@@ -13,9 +13,10 @@ namespace lumoro {
 namespace {
 
 int32_t countOnline(const TL_broadcast& broadcast) {
+    const auto [me, users] = ChatInfoViewController::membersOf(broadcast.participants);
     int32_t online = 0;
-    for (int32_t id : broadcast.participants)
-        if (auto user = UsersManager::sharedManager().find(id); user && isOnline(user)) ++online;
+    for (const auto& user : users)
+        if (isOnline(user, me)) ++online;
     return online;
 }
 
@@ -47,11 +48,10 @@ std::shared_ptr<TL_conversation> BroadcastInfoViewController::shownDialog() cons
 std::vector<std::shared_ptr<ChatParticipantItem>> BroadcastInfoViewController::makeParticipantItems() {
     std::vector<std::shared_ptr<ChatParticipantItem>> items;
     if (!broadcast_) return items;
-    for (int32_t id : broadcast_->participants) {
-        auto item = std::make_shared<ChatParticipantItem>(UsersManager::sharedManager().find(id), id);
-        item->setIsBlocking(wasBlocking(*item));
+    const auto [me, users] = membersOf(broadcast_->participants);
+    for (size_t i = 0; i < users.size(); ++i) {
+        auto item = makeItem(users[i], broadcast_->participants[i], me);
         item->setIsCanKicked(true);
-        item->setViewController(this);
         items.push_back(std::move(item));
     }
     return items;

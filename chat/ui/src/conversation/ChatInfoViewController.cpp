@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 #include <unordered_set>
 
+#include "chat/engine/ASQueue.h"
 #include "chat/engine/DialogsManager.h"
 #include "chat/engine/FullChatManager.h"
 #include "chat/engine/UserStatusCategory.h"
@@ -158,29 +158,63 @@ void ChatInfoViewController::reloadParticipants() {
 std::vector<std::shared_ptr<ChatParticipantItem>> ChatInfoViewController::makeParticipantItems() {
     std::vector<std::shared_ptr<ChatParticipantItem>> items;
     if (!fullChat_ || !fullChat_->participants) return items;
-    const int32_t me = UsersManager::currentUserId();
+    std::vector<std::shared_ptr<SVChatParticipant>> records;
+    std::vector<int32_t> ids;
+    for (const auto& object : fullChat_->participants->participants)
+        if (auto participant = std::dynamic_pointer_cast<SVChatParticipant>(object)) {
+            ids.push_back(participant->user_id);
+            records.push_back(std::move(participant));
+        }
+    const auto [me, users] = membersOf(ids);
     const bool admin = fullChat_->participants->admin_id == me;
-    // One trip to the stage queue for the whole list, not one per member.
-    std::unordered_map<int32_t, std::shared_ptr<SVUser>> known;
-    for (const auto& held : UsersManager::sharedManager().all())
-        if (held) known[held->n_id] = held;
-    for (const auto& object : fullChat_->participants->participants) {
-        auto participant = std::dynamic_pointer_cast<SVChatParticipant>(object);
-        if (!participant) continue;
-        auto found = known.find(participant->user_id);
-        auto item = std::make_shared<ChatParticipantItem>(found == known.end() ? nullptr : found->second,
-                                                          participant->user_id);
-        item->setIsBlocking(wasBlocking(*item));
-        item->setIsCanKicked((participant->inviter_id == me || admin) && participant->user_id != me);
-        item->setViewController(this);
+    for (size_t i = 0; i < records.size(); ++i) {
+        const SVChatParticipant& participant = *records[i];
+        auto item = makeItem(users[i], participant.user_id, me);
+        item->setIsCanKicked((participant.inviter_id == me || admin) && participant.user_id != me);
         items.push_back(std::move(item));
     }
     return items;
 }
 
+// One trip to the stage queue for the whole list and the signed-in user,
+// not one per member; the look-ups run there inline.
+ChatInfoViewController::Members ChatInfoViewController::membersOf(const std::vector<int32_t>& ids) {
+    Members found;
+    found.users.reserve(ids.size());
+    ASQueue::dispatchOnStageQueue(
+        [&] {
+            found.me = UsersManager::currentUserId();
+            for (int32_t id : ids) found.users.push_back(UsersManager::sharedManager().find(id));
+        },
+        true);
+    return found;
+}
+
+std::shared_ptr<ChatParticipantItem> ChatInfoViewController::makeItem(std::shared_ptr<SVUser> user, int32_t userId,
+                                                                      int32_t me) {
+    auto item = std::make_shared<ChatParticipantItem>(std::move(user), userId);
+    item->setIsBlocking(wasBlocking(*item));
+    item->setSelfId(me);
+    item->setViewController(this);
+    return item;
+}
+
 bool ChatInfoViewController::wasBlocking(const ChatParticipantItem& item) const {
-    auto held = std::dynamic_pointer_cast<ChatParticipantItem>(tableView_->itemByHash(ChatParticipantItem::hashOfUser(item.userId())));
-    return held && held->isBlocking();
+    return !busy_.empty() && busy_.contains(item.userId());
+}
+
+// The order of compareParticipants, each row's key read once rather than at
+// every comparison: a's key before b's when a comes first both ways round.
+std::vector<std::pair<ChatInfoViewController::OrderKey, std::shared_ptr<ChatParticipantItem>>>
+ChatInfoViewController::sortedByOrder(std::vector<std::shared_ptr<ChatParticipantItem>> items, int32_t me) {
+    std::vector<std::pair<OrderKey, std::shared_ptr<ChatParticipantItem>>> keyed;
+    keyed.reserve(items.size());
+    for (auto& item : items) keyed.push_back({{idOf(*item) == me, lastSeenOf(*item)}, std::move(item)});
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        if (a.first.isMe != b.first.isMe) return a.first.isMe;
+        return !a.first.isMe && a.first.lastSeen > b.first.lastSeen;
+    });
+    return keyed;
 }
 
 int ChatInfoViewController::compareParticipants(const ChatParticipantItem& a, const ChatParticipantItem& b, int32_t me) {
@@ -192,14 +226,15 @@ int ChatInfoViewController::compareParticipants(const ChatParticipantItem& a, co
 void ChatInfoViewController::refill(std::vector<std::shared_ptr<ChatParticipantItem>> items) {
     // A user listed twice is one row: the first record stays.
     std::unordered_set<uint64_t> seen;
+    seen.reserve(items.size());
     std::erase_if(items, [&](const std::shared_ptr<ChatParticipantItem>& item) { return !seen.insert(item->hash()).second; });
-    const int32_t me = UsersManager::currentUserId();
-    std::stable_sort(items.begin(), items.end(), [me](const auto& a, const auto& b) {
-        return compareParticipants(*a, *b, me) < 0 && compareParticipants(*b, *a, me) > 0;
-    });
+    const int32_t me = items.empty() || !items.front()->selfId() ? UsersManager::currentUserId() : *items.front()->selfId();
+    std::vector<OVRowItemPtr> rows;
+    rows.reserve(items.size());
+    for (auto& [key, item] : sortedByOrder(std::move(items), me)) rows.push_back(std::move(item));
     tableView_->removeAllItems(false);
     tableView_->addItem(headerItem_, false);
-    tableView_->insert(std::vector<OVRowItemPtr>(items.begin(), items.end()), 1, false);
+    tableView_->insert(rows, 1, false);
     tableView_->addItem(bottomItem_, false);
     buildFirstItem();
     tableView_->reloadData();
@@ -291,6 +326,8 @@ void ChatInfoViewController::deleteDialog() {
 
 void ChatInfoViewController::setBlocking(const std::shared_ptr<ChatParticipantItem>& item, bool blocking) {
     item->setIsBlocking(blocking);
+    if (blocking) busy_.insert(item->userId());
+    else busy_.erase(item->userId());
     auto held = std::dynamic_pointer_cast<ChatParticipantItem>(tableView_->itemByHash(item->hash()));
     if (held && held != item) held->setIsBlocking(blocking);
     if (held) held->redrawRow();

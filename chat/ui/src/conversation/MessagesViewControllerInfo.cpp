@@ -9,7 +9,9 @@
 namespace lumoro {
 
 // A group chat opens its panel only while it is a normal chat not left;
-// a secret chat the page of its peer; any other peer its user's page.
+// a secret chat the page of its peer; a broadcast list its own panel (its
+// id is no user's, so it must not open the page of a user of that id); any
+// other peer its user's page.
 void MessagesViewController::rightButtonAction() {
     if (OVAudioRecorder::sharedInstance().isRecording()) return;
     if (links_.closeAllPopovers) links_.closeAllPopovers();
@@ -29,6 +31,12 @@ void MessagesViewController::rightButtonAction() {
             auto secret = encryptedChat(*shown);
             auto peer = secret ? peerUser(*secret) : nullptr;
             if (peer && links_.showUserInfo) links_.showUserInfo(peer->n_id, shown);
+            return;
+        }
+        case dialog_type::kBroadcast: {
+            const int32_t list = shown->peer ? shown->peer->chat_id : 0;
+            if (list != 0 && links_.showBroadcastInfo) links_.showBroadcastInfo(list);
+            else LUM_LOG_INFO("the broadcast list's conversation names no list to show");
             return;
         }
         default:

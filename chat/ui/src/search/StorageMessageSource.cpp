@@ -1,5 +1,6 @@
 #include "chat/ui/search/StorageMessageSource.h"
 
+#include "chat/engine/ASQueue.h"
 #include "chat/engine/ChatsManager.h"
 #include "chat/engine/MessageCategory.h"
 #include "chat/engine/MessagesManager.h"
@@ -11,13 +12,13 @@ namespace lumoro {
 
 namespace {
 
-SearchMessage describe(const std::shared_ptr<TL_localMessage>& message) {
+// Stage queue: the caches' look-ups run there inline.
+SearchMessage describe(const std::shared_ptr<TL_localMessage>& message, int32_t own) {
     SearchMessage found;
     found.id = message->n_id;
     found.text = message->message;
     found.date = message->date;
     UsersManager& users = UsersManager::sharedManager();
-    const int32_t own = UsersManager::currentUserId();
     found.fromSelf = own != 0 && message->from_id == own;
     const int32_t chatId = message->to_id ? message->to_id->chat_id : 0;
     found.group = chatId != 0;
@@ -44,7 +45,13 @@ void StorageMessageSource::searchMessages(const std::string& text, int32_t offse
         MessagesManager::sharedManager().add(list);
         std::vector<SearchMessage> page;
         page.reserve(list.size());
-        for (const auto& message : list) page.push_back(describe(message));
+        // One wait on the stage queue for the page, not several per text.
+        ASQueue::dispatchOnStageQueue(
+            [&] {
+                const int32_t own = UsersManager::currentUserId();
+                for (const auto& message : list) page.push_back(describe(message, own));
+            },
+            true);
         if (answer) answer(count, std::move(page));
     });
 }

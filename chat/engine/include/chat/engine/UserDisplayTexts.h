@@ -36,6 +36,10 @@ bool isOnline(const std::shared_ptr<SVUser>& user);
 // "Account.Online", "Account.Invisible", "Account.Offline" or
 // "Time.last_seen" with the relative time.
 std::string lastSeen(const std::shared_ptr<SVUser>& user);
+// The same with the signed-in user's id already at hand, for lists that
+// would otherwise ask the stage queue for it once per row.
+bool isOnline(const std::shared_ptr<SVUser>& user, int32_t selfId);
+std::string lastSeen(const std::shared_ptr<SVUser>& user, int32_t selfId);
 
 // The request object naming the user, by its kind.
 std::shared_ptr<SVInputUser> inputUser(const std::shared_ptr<SVUser>& user);

@@ -48,6 +48,10 @@ public:
     void setMembersCount(std::optional<OVMutableAttributedString> text) { membersCount_ = std::move(text); }
     const std::optional<OVMutableAttributedString>& onlineCount() const { return onlineCount_; }
     void setOnlineCount(std::optional<OVMutableAttributedString> text) { onlineCount_ = std::move(text); }
+    // The signed-in user's id when the panel built the row (none: the row
+    // view asks the users cache).
+    const std::optional<int32_t>& selfId() const { return selfId_; }
+    void setSelfId(int32_t id) { selfId_ = id; }
 
     // The hash of the row of that user id.
     static uint64_t hashOfUser(int32_t userId);
@@ -59,6 +63,7 @@ private:
     bool isBlocking_ = false;
     bool isCanKicked_ = false;
     std::optional<OVMutableAttributedString> membersCount_, onlineCount_;
+    std::optional<int32_t> selfId_;
 };
 
 }  // namespace lumoro

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "chat/ui/compose/ChatParticipantItem.h"
@@ -66,6 +67,21 @@ public:
     // -1 when a comes first, 1 when b does: the signed-in user `me` first,
     // then the later last-seen time; equal times put b first.
     static int compareParticipants(const ChatParticipantItem& a, const ChatParticipantItem& b, int32_t me);
+    // The signed-in user's id and the users cache's entry of each id (null
+    // for an unknown one), in one wait.
+    struct Members {
+        int32_t me = 0;
+        std::vector<std::shared_ptr<SVUser>> users;
+    };
+    static Members membersOf(const std::vector<int32_t>& ids);
+    // What that order reads of a row.
+    struct OrderKey {
+        bool isMe = false;
+        int32_t lastSeen = 0;
+    };
+    // The items in that order (stable), with their keys.
+    static std::vector<std::pair<OrderKey, std::shared_ptr<ChatParticipantItem>>> sortedByOrder(
+        std::vector<std::shared_ptr<ChatParticipantItem>> items, int32_t me);
 
     // OVTableViewDelegate
     double rowHeight(uint64_t row, const OVRowItemPtr& item) override;
@@ -108,6 +124,8 @@ protected:
     void refill(std::vector<std::shared_ptr<ChatParticipantItem>> items);
     // The busy mark of the row of that item's user now in the table.
     bool wasBlocking(const ChatParticipantItem& item) const;
+    // A row of this panel for that member: its busy mark kept, `me` noted.
+    std::shared_ptr<ChatParticipantItem> makeItem(std::shared_ptr<SVUser> user, int32_t userId, int32_t me);
     void setBlocking(const std::shared_ptr<ChatParticipantItem>& item, bool blocking);
     void deleteDialog();
     void setNoticeHidden(bool hidden);
@@ -130,6 +148,8 @@ private:
     std::vector<std::shared_ptr<OVTextButton>> rightButtons_;
     std::vector<std::string> rightKeys_;
     bool reloadWaiting_ = false;
+    // The user ids of the rows whose removal is under way.
+    std::unordered_set<int32_t> busy_;
     std::shared_ptr<int> busToken_ = std::make_shared<int>(0);
 };
 

@@ -64,9 +64,11 @@ struct ConversationLinks {
     std::function<void(const std::string& groupId, std::function<void(bool ok, const plat::Value& group)> reply)>
         groupInfo;
     // The peer's information page: a chat user's with the conversation, or
-    // a group chat's panel; and closing the main window's popovers first.
+    // a group chat's panel, a broadcast list's panel by the list's id; and
+    // closing the main window's popovers first.
     std::function<void(int32_t userId, const std::shared_ptr<TL_conversation>& conversation)> showUserInfo;
     std::function<void(const std::shared_ptr<SVChat>& chat)> showChatInfo;
+    std::function<void(int32_t broadcastId)> showBroadcastInfo;
     std::function<void()> closeAllPopovers;
     // The call items of a one-to-one service conversation (none: they are only logged).
     std::shared_ptr<ConversationCalls> calls;
