@@ -74,6 +74,7 @@ void MessagesViewController::loadView() {
     bottomView_->setTypingCallback([this] { sendTyping(); });
     bottomView_->setAttachCallback([this] { showAttachPanel(); });
     bottomView_->setPasteCallback([this] { return pasteIntoComposer(); });
+    bottomView_->setDeleteCallback([this] { deleteSelectedMessages(); });
     bottomViewChangeSize(MessagesBottomView::kHeight);
     base->addSubview(bottomView_);
 
@@ -93,7 +94,7 @@ void MessagesViewController::loadView() {
     connectionController_ = OVView::make<OVView>(plat::Rect{});
     connectionController_->setHidden(true);
     base->addSubview(connectionController_);
-    searchMessagesView_ = OVView::make<OVView>(plat::Rect{{0, b.height()}, {b.width(), kBarHeight}});
+    searchMessagesView_ = OVView::make<SearchMessagesView>(plat::Rect{{0, b.height()}, {b.width(), kBarHeight}});
     searchMessagesView_->setAutoresizingMask(barMask);
     base->addSubview(searchMessagesView_);
 
@@ -320,6 +321,7 @@ plat::ViewPtr MessagesViewController::viewForRow(plat::TableView& table, size_t 
     });
     cell->setItem(item);
     cell->setEditable(state_ == kStateSelection, false);
+    prepareCellActions(*cell, item);
     const bool marked = item == searchHighlighted_.lock();
     if (cell->isSearchSelected() != marked) marked ? cell->searchSelection() : cell->stopSearchSelection();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

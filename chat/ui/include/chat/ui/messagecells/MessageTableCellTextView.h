@@ -29,6 +29,7 @@ protected:
     void drawContent(const plat::Rect& rect) override;
 
 private:
+    void drawMarks(plat::GraphicsContext& context, const plat::AttributedString& shown, const plat::Rect& rect) const;
     std::vector<SVCTextMark> marks_;
     plat::TextRange selection_{plat::TextRange::kNotFound, 0};
 };
