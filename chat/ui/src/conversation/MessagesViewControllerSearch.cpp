@@ -111,9 +111,12 @@ void MessagesViewController::placeSearchBar(bool open, bool animated) {
             if (!shown) return;
             if (open) {
                 shown->becomeFirstResponder();
-                const plat::Rect frame = shown->convertRectTo(shown->bounds(), nullptr);
-                LUM_LOG_INFO("the search bar is open at (%g, %g, %g, %g) of the window", frame.minX(), frame.minY(),
-                             frame.width(), frame.height());
+                const plat::Rect inWindow = shown->convertRectTo(shown->bounds(), nullptr);
+                const plat::Rect frame = shown->frame();
+                const double viewHeight = shown->superview() ? shown->superview()->bounds().height() : 0;
+                LUM_LOG_INFO("the search bar is open at (%g, %g) of a view %g high, (%g, %g, %g, %g) of the window",
+                             frame.minX(), frame.minY(), viewHeight, inWindow.minX(), inWindow.minY(), inWindow.width(),
+                             inWindow.height());
                 return;
             }
             shown->setHidden(true);

@@ -84,7 +84,12 @@ void SearchMessagesView::showSearchBox(SearchCallback search, Callback next, Cal
     closeCallback_ = std::move(close);
 }
 
-bool SearchMessagesView::becomeFirstResponder() { return searchField_->becomeFirstResponder(); }
+// The field turns down the first offer of the focus (the one a window
+// makes while it is set up); the bar's own request is the user's, so it
+// asks again.
+bool SearchMessagesView::becomeFirstResponder() {
+    return searchField_->becomeFirstResponder() || searchField_->becomeFirstResponder();
+}
 
 bool SearchMessagesView::resignFirstResponder() { return searchField_->textField()->resignFirstResponder(); }
 
