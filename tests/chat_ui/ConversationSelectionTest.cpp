@@ -11,6 +11,7 @@
 #include "foundation/Notification.h"
 #include "foundation/NotificationNames.h"
 #include "platform/ui/Event.h"
+#include "platform/ui/Layer.h"
 #include "platform/ui/EventSynthesis.h"
 #include "platform/ui/Window.h"
 
@@ -47,8 +48,17 @@ protected:
         }, 5);
         return found;
     }
+    // No row is still sliding into place (a click lands where a row is drawn).
+    bool rowsSettled() const {
+        for (size_t row = 0; row < screen->messagesCount(); ++row) {
+            plat::View* container = screen->table()->rowViewAtRow(row);
+            if (container && container->layer() && container->layer()->animationForKey("position")) return false;
+        }
+        return true;
+    }
     // The middle of a row's check zone, in the window.
     plat::Point checkZone(size_t row) {
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return rowsSettled(); }, 10)) << "the rows kept sliding";
         auto* shown = cell(row);
         if (!shown) return {};
         const plat::Rect zone = shown->checkZoneRect();
@@ -166,6 +176,11 @@ TEST_F(SecretSelectionTest, ASecretChatThatCannotSendDeletesThePickedSentMessage
     screen->setSelectedMessage(screen->objectAtIndex(1), true);
     screen->setSelectedMessage(screen->objectAtIndex(2), true);
     const int32_t a = screen->objectAtIndex(1)->message()->n_id, b = screen->objectAtIndex(2)->message()->n_id;
+    // A self-destructing message still waiting gives its random id, not its id.
+    auto waiting = TL_destructMessage::create(9, 1, TL_peerSecret::create(kSecretChat), true, false, chatstoretest::kNow,
+                                              "waiting", TL_messageMediaEmpty::create(), 5, 99, 9,
+                                              TL_localMessage::kSending);
+    if (auto item = MessageTableItem::messageItemFromObject(waiting)) screen->setSelectedMessage(item, true);
     screen->deleteSelectedMessages();
     EXPECT_TRUE(screen->selectedMessages().empty()) << "the picks go before the store answers";
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !posted.empty(); }, 15));
@@ -177,6 +192,17 @@ TEST_F(SecretSelectionTest, ASecretChatThatCannotSendDeletesThePickedSentMessage
         return !screen->findMessageItemById(a) && !screen->findMessageItemById(b);
     }, 15)) << "the loader takes their rows out";
     Notification::removeObserver(token.get());
+}
+
+TEST_F(SecretSelectionTest, RemovingTheLastPickPutsTheComposerBackWhileTheStateStays) {
+    ASSERT_NO_FATAL_FAILURE(openSecret());
+    screen->setCellsEditButtonShow(true, false);
+    screen->setSelectedMessage(screen->objectAtIndex(1), true);
+    ASSERT_EQ(screen->bottomView()->state(), 1);
+    screen->deleteMessages({screen->objectAtIndex(1)->message()->n_id, 12345});
+    EXPECT_TRUE(screen->selectedMessages().empty());
+    EXPECT_EQ(screen->bottomView()->state(), 0);
+    EXPECT_EQ(screen->state(), MessagesViewController::kStateSelection);
 }
 
 TEST_F(ConversationSelectionTest, AnOrdinaryChatStoreConversationKeepsEverything) {
