@@ -153,6 +153,9 @@ int main(int argc, char** argv) {
     }
     std::printf("hits: %zu shown, %zu found by the kit alone, over %zu rows\n", shownHits, foundHits,
                 screen->messagesCount());
+    std::printf("keystrokes (ms):");
+    for (double ms : keystrokes) std::printf(" %.1f", ms);
+    std::printf("\n");
 
     using benchsupport::report;
     const char* reference = "findCaseInsensitive over the 5,000 texts alone";

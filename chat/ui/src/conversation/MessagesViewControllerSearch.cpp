@@ -142,7 +142,7 @@ void MessagesViewController::searchMessages(const std::string& text) {
     const std::u16string needle = plat::AttributedString::fromUtf8(text);
     if (needle.empty()) return;
     const bool asciiNeedle = isAscii(needle);
-    std::vector<const MessageTableItem*> found;
+    std::set<size_t> found;
     for (size_t row = messages_.size(); row-- > 0;) {
         const std::string* content = searchableText(*messages_[row]);
         if (!content) continue;
@@ -160,9 +160,9 @@ void MessagesViewController::searchMessages(const std::string& text) {
         }
         if (entry->marks().empty()) continue;
         searchMarks_[messages_[row].get()] = entry;
-        found.push_back(messages_[row].get());
+        found.insert(row);
     }
-    reloadItemRows(found);
+    if (!found.empty()) table_->reloadRows(found);
     if (searchItems_.empty() || !searchHit_) return;
     *searchHit_ += 1;
     showCurrentSearchHit();
@@ -190,13 +190,13 @@ void MessagesViewController::showCurrentSearchHit() {
     scrollToRect(rect, true);
 }
 
+// One pass over the list finds the rows of all the items.
 void MessagesViewController::reloadItemRows(const std::vector<const MessageTableItem*>& items) {
     if (items.empty() || !table_) return;
+    const std::set<const MessageTableItem*> wanted(items.begin(), items.end());
     std::set<size_t> rows;
-    for (const MessageTableItem* item : items) {
-        const size_t row = indexOfObject(item);
-        if (row != size_t(-1)) rows.insert(row);
-    }
+    for (size_t row = 0; row < messages_.size(); ++row)
+        if (wanted.count(messages_[row].get())) rows.insert(row);
     if (!rows.empty()) table_->reloadRows(rows);
 }
 
