@@ -51,7 +51,7 @@ std::optional<plat::TextRange> findFrom(const std::u16string& haystack, const st
 
 void MessagesViewController::showSearchBox() {
     if (!searchMessagesView_) return;
-    if (!searchMessagesView_->isHidden()) {
+    if (!searchMessagesView_->isHidden() && searchHit_) {
         searchMessagesView_->becomeFirstResponder();
         return;
     }
@@ -99,6 +99,7 @@ void MessagesViewController::placeSearchBar(bool open, bool animated) {
         return;
     }
     std::weak_ptr<SearchMessagesView> weakBar = bar;
+    std::weak_ptr<MessagesViewController> weak = std::static_pointer_cast<MessagesViewController>(shared_from_this());
     ViewFrameAnimation::runAnimationGroup(
         kSearchSlideSeconds, plat::TimingFunction::Default,
         [&] {
@@ -106,9 +107,11 @@ void MessagesViewController::placeSearchBar(bool open, bool animated) {
             ViewFrameAnimation::setFrameSize(*scroll, listSize);
             bar->setNeedsDisplay(true);
         },
-        [weakBar, open] {
+        [weakBar, weak, open] {
             auto shown = weakBar.lock();
-            if (!shown) return;
+            auto self = weak.lock();
+            // A slide overtaken by the opposite one leaves the bar to it.
+            if (!shown || !self || open != bool(self->searchHit_)) return;
             if (open) {
                 shown->becomeFirstResponder();
                 const plat::Rect inWindow = shown->convertRectTo(shown->bounds(), nullptr);
