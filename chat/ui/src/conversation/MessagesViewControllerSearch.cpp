@@ -27,15 +27,15 @@ const std::string* searchableText(const MessageTableItem& item) {
     if (!message || !message->mContent || message->mContent->empty()) return nullptr;
     return &*message->mContent;
 }
-bool isAscii(const std::u16string& text) {
+bool searchTextIsAscii(const std::u16string& text) {
     return std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; });
 }
 
-char16_t asciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
+char16_t searchLowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
 
 // Where the text is, from `from` on: ASCII texts compare letter by letter,
 // any other goes through the kit's case folding.
-std::optional<plat::TextRange> findFrom(const std::u16string& haystack, const std::u16string& needle, size_t from,
+std::optional<plat::TextRange> findSearchHitFrom(const std::u16string& haystack, const std::u16string& needle, size_t from,
                                         bool ascii) {
     if (!ascii) {
         auto hit = findCaseInsensitive(from == 0 ? haystack : haystack.substr(from), needle);
@@ -43,7 +43,7 @@ std::optional<plat::TextRange> findFrom(const std::u16string& haystack, const st
         return hit;
     }
     auto at = std::search(haystack.begin() + long(from), haystack.end(), needle.begin(), needle.end(),
-                          [](char16_t a, char16_t b) { return asciiLower(a) == asciiLower(b); });
+                          [](char16_t a, char16_t b) { return searchLowerAscii(a) == searchLowerAscii(b); });
     if (at == haystack.end()) return std::nullopt;
     return plat::TextRange{int64_t(at - haystack.begin()), int64_t(needle.size())};
 }
@@ -144,17 +144,17 @@ void MessagesViewController::searchMessages(const std::string& text) {
     clearSearchHits();
     const std::u16string needle = plat::AttributedString::fromUtf8(text);
     if (needle.empty()) return;
-    const bool asciiNeedle = isAscii(needle);
+    const bool asciiNeedle = searchTextIsAscii(needle);
     std::set<size_t> found;
     for (size_t row = messages_.size(); row-- > 0;) {
         const std::string* content = searchableText(*messages_[row]);
         if (!content) continue;
         const std::u16string haystack = plat::AttributedString::fromUtf8(*content);
-        const bool ascii = asciiNeedle && isAscii(haystack);
+        const bool ascii = asciiNeedle && searchTextIsAscii(haystack);
         auto entry = std::make_shared<SearchSelectItem>(std::static_pointer_cast<MessageTableItemText>(messages_[row]));
         size_t from = 0;
         while (from < haystack.size()) {
-            auto hit = findFrom(haystack, needle, from, ascii);
+            auto hit = findSearchHitFrom(haystack, needle, from, ascii);
             if (!hit) break;
             const int64_t location = hit->location;
             entry->addMark({{location, hit->length}, searchMarkColor()});
