@@ -135,6 +135,16 @@ TEST_F(ConversationSearchTest, TheBarSlidesInAndAnotherOpeningClosesItWithoutMar
     (void)marked;
 }
 
+TEST_F(ConversationSearchTest, DroppingTheScreenClosesTheSearchAndEmptiesItsField) {
+    ASSERT_NO_FATAL_FAILURE(openWith({"Hello there"}));
+    search("hello");
+    screen->searchMessagesView()->searchField()->setStringValue("hello");
+    screen->drop();
+    EXPECT_TRUE(screen->searchMessagesView()->isHidden());
+    EXPECT_TRUE(screen->searchItems().empty());
+    EXPECT_EQ(screen->searchMessagesView()->searchField()->stringValue(), "");
+}
+
 TEST_F(ConversationSearchTest, OddTextsFindNothingAndBreakNothing) {
     ASSERT_NO_FATAL_FAILURE(openWith({"plain text", std::string(10000, 'a')}));
     search(std::string(10000, 'a'));

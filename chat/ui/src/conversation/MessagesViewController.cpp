@@ -284,6 +284,11 @@ void MessagesViewController::keyDown(const plat::Event& e) {
 
 void MessagesViewController::drop() {
     saveInputText();
+    // Nothing searched in this account's conversation is left for the next one.
+    if (searchMessagesView_) {
+        hideSearchBox(false);
+        searchMessagesView_->searchField()->setStringValue("");
+    }
     dialog_.reset();
     HistoryFilter::filterClass().drop();
     if (historyController_) historyController_->drop(true);
