@@ -84,7 +84,17 @@ void SorvantaRoutedPanes::focusConversation() {
     if (screen && screen->isViewLoaded()) focusView(screen->view().get());
 }
 
-void SorvantaRoutedPanes::showSearchBox() { LUM_LOG_INFO("the conversation has no search box yet"); }
+void SorvantaRoutedPanes::showSearchBox() {
+    OVViewController* screen = screenOf(Sorvanta::rightViewController());
+    auto* pane = dynamic_cast<RightViewController*>(screen);
+    if (!pane || !pane->messagesViewController()) {
+        LUM_LOG_INFO("no conversation screen to search in");
+        return;
+    }
+    pane->messagesViewController()->showSearchBox();
+}
+
+void ConversationScreen::showSearchBox() { LUM_LOG_INFO("the conversation has no search box yet"); }
 
 void SorvantaRoutedPanes::focusLeftPane() {
     OVViewController* screen = screenOf(Sorvanta::leftViewController());

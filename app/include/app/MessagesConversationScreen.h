@@ -30,6 +30,7 @@ public:
     void shareContact(const ChatUserRef& user, const ConversationPtr& target, Completion done) override;
     bool sendFile(const std::string& path, bool asDocument) override;
     std::string nameOf(const TL_conversation& conversation) const override;
+    void showSearchBox() override { screen_->showSearchBox(); }
     void setStringValueToTextField(const std::string& text) override;
     std::string inputText() const override;
     void drop() override;

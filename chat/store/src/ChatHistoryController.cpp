@@ -70,6 +70,12 @@ void ChatHistoryController::subscribe() {
     Notification::addObserver(observerToken_, MESSAGE_RECEIVE_EVENT, [weak](const NotificationEvent& event) {
         if (auto self = weak.lock()) self->n_receiveMessageNotification(event);
     });
+    Notification::addObserver(observerToken_, MESSAGE_DELETE_EVENT, [weak](const NotificationEvent& event) {
+        if (auto self = weak.lock()) self->notificationDeleteMessage(event);
+    });
+    Notification::addObserver(observerToken_, MESSAGE_FLUSH_HISTORY, [weak](const NotificationEvent& event) {
+        if (auto self = weak.lock()) self->notificationFlushHistory(event);
+    });
 }
 
 void ChatHistoryController::setFilter(std::shared_ptr<HistoryFilter> filter) {

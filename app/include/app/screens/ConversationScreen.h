@@ -54,6 +54,9 @@ public:
     // The name texts show for the conversation (chat title, peer's name).
     virtual std::string nameOf(const TL_conversation& conversation) const = 0;
 
+    // The in-conversation search bar (Ctrl+F); a screen without one logs it.
+    virtual void showSearchBox();
+
     virtual void setStringValueToTextField(const std::string& text) = 0;
     virtual std::string inputText() const = 0;
     // Forgets the conversation, its history and rows.

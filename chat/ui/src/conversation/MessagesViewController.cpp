@@ -81,6 +81,7 @@ void MessagesViewController::loadView() {
     SVMultipleSelectTextView::setQuoteTarget([composer](const std::string& quote) {
         if (auto bar = composer.lock()) bar->setInputMessageString(quote, true);
     });
+    bottomView_->setDeleteCallback([this] { deleteSelectedMessages(); });
     bottomViewChangeSize(MessagesBottomView::kHeight);
     base->addSubview(bottomView_);
 
@@ -100,7 +101,7 @@ void MessagesViewController::loadView() {
     connectionController_ = OVView::make<OVView>(plat::Rect{});
     connectionController_->setHidden(true);
     base->addSubview(connectionController_);
-    searchMessagesView_ = OVView::make<OVView>(plat::Rect{{0, b.height()}, {b.width(), kBarHeight}});
+    searchMessagesView_ = OVView::make<SearchMessagesView>(plat::Rect{{0, b.height()}, {b.width(), kBarHeight}});
     searchMessagesView_->setAutoresizingMask(barMask);
     base->addSubview(searchMessagesView_);
 
@@ -291,6 +292,11 @@ void MessagesViewController::keyDown(const plat::Event& e) {
 
 void MessagesViewController::drop() {
     saveInputText();
+    // Nothing searched in this account's conversation is left for the next one.
+    if (searchMessagesView_) {
+        hideSearchBox(false);
+        searchMessagesView_->searchField()->setStringValue("");
+    }
     dialog_.reset();
     HistoryFilter::filterClass().drop();
     if (historyController_) historyController_->drop(true);
@@ -328,6 +334,7 @@ plat::ViewPtr MessagesViewController::viewForRow(plat::TableView& table, size_t 
     });
     cell->setItem(item);
     cell->setEditable(state_ == kStateSelection, false);
+    prepareCellActions(*cell, item);
     const bool marked = item == searchHighlighted_.lock();
     if (cell->isSearchSelected() != marked) marked ? cell->searchSelection() : cell->stopSearchSelection();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -103,12 +103,6 @@ void MessagesViewController::slideRows(HistoryRange range, double height) {
     }
 }
 
-void MessagesViewController::deleteMessages(const std::vector<int32_t>& ids) {
-    for (int32_t id : ids)
-        if (auto item = findMessageItemById(id)) deleteItem(item);
-    didUpdateTable();
-}
-
 void MessagesViewController::didAddIgnoredMessages(const HistoryItems& items) {
     setIgnoredCount(ignoredCount_ + int32_t(items.size()));
 }

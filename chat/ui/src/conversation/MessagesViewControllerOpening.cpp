@@ -44,7 +44,7 @@ void MessagesViewController::resetForOpening() {
     isMarkIsset_ = false;
     if (auto scroll = scrollView()) scroll->dropScrollData();
     jumpToBottomButton_->setHidden(true);
-    searchMessagesView_->setHidden(true);
+    hideSearchBox(false);
 }
 
 void MessagesViewController::setCurrentConversation(const std::shared_ptr<TL_conversation>& conversation, int32_t jump,

@@ -134,7 +134,37 @@ void MessageTableCellContainerView::mouseDown(const plat::Event& e) {
         resend_(item_);
         return;
     }
+    auto picking = picking_.lock();
+    if (picking && item_ && (editable_ || checkZoneRect().contains(at))) {
+        pickPressed_ = true;
+        picking->pickPressed(*this);
+        return;
+    }
     OVView::mouseDown(e);
+}
+
+plat::Rect MessageTableCellContainerView::checkZoneRect() const {
+    const plat::Rect b = bounds();
+    return {{std::max(0.0, b.width() - 80), 0}, {std::min(80.0, b.width()), b.height()}};
+}
+
+void MessageTableCellContainerView::mouseDragged(const plat::Event& e) {
+    auto picking = picking_.lock();
+    if (pickPressed_ && picking) {
+        picking->pickDragged(e.locationInWindow);
+        return;
+    }
+    OVView::mouseDragged(e);
+}
+
+void MessageTableCellContainerView::mouseUp(const plat::Event& e) {
+    auto picking = picking_.lock();
+    if (pickPressed_) {
+        pickPressed_ = false;
+        if (picking) picking->pickReleased();
+        return;
+    }
+    OVView::mouseUp(e);
 }
 
 plat::Rect MessageTableCellContainerView::contentRect() const {

@@ -86,6 +86,13 @@ void MessagesBottomView::initialize() {
     countLabel_->setDrawsBackground(false);
     countLabel_->setHidden(true);
     addSubview(countLabel_);
+    deleteButton_ = std::make_shared<plat::PushButton>();
+    deleteButton_->setTitle(LocalizedStringTable::lookup("Delete"));
+    deleteButton_->setAction([this] {
+        if (delete_ && selectedCount_ > 0) delete_();
+    });
+    deleteButton_->setHidden(true);
+    addSubview(deleteButton_);
     place();
 }
 
@@ -97,6 +104,8 @@ void MessagesBottomView::setState(int32_t state, bool) {
     sendButton_->setHidden(state_ != 0);
     recordButton_->setHidden(state_ != 0);
     countLabel_->setHidden(state_ == 0 || selectedCount_ == 0);
+    deleteButton_->setHidden(state_ == 0);
+    deleteButton_->setEnabled(selectedCount_ > 0);
 }
 
 void MessagesBottomView::setDialog(std::shared_ptr<TL_conversation> dialog) {
@@ -111,6 +120,7 @@ std::string MessagesBottomView::inputMessageString() const { return input_->stri
 void MessagesBottomView::setSectedMessagesCount(uint64_t count) {
     selectedCount_ = count;
     countLabel_->setHidden(count == 0 || state_ == 0);
+    deleteButton_->setEnabled(count > 0);
     if (count == 0) return;
     countLabel_->setStringValue(std::to_string(count));
     countLabel_->sizeToFit();
@@ -145,6 +155,7 @@ void MessagesBottomView::place() {
     attachButton_->setFrame({{b.width() - 172, 15}, {30, 28}});
     recordButton_->setFrame({{b.width() - 138, 15}, {30, 28}});
     sendButton_->setFrame({{b.width() - 100, 15}, {80, 28}});
+    deleteButton_->setFrame({{b.width() - 100, 15}, {80, 28}});
 }
 
 void MessagesBottomView::drawRect(const plat::Rect& dirty) {

@@ -31,6 +31,8 @@
 #include "chat/ui/conversation/ConversationLinks.h"
 #include "chat/ui/conversation/MessageTableNavigationTitleView.h"
 #include "chat/ui/conversation/OVBottomScrollView.h"
+#include "chat/ui/conversation/SearchMessagesView.h"
+#include "chat/ui/conversation/SearchSelectItem.h"
 #include "chat/ui/messagelist/MessageTableItem.h"
 #include "chat/ui/messagelist/MessageTypingView.h"
 #include "chat/ui/messagelist/MessagesBottomView.h"
@@ -52,6 +54,8 @@ class ConferenceMainUIViewController;
 class OVImageButton;
 class businessCardUtils;
 class MessagesScreenLink;
+class MessagesPicking;
+class MessageTableCellContainerView;
 
 class MessagesViewController : public OVViewController,
                                public ConferenceHostScreen,
@@ -163,6 +167,22 @@ public:
     plat::View* cellForRow(size_t row) const;
     const std::vector<MessageTableItemPtr>& selectedMessages() const { return selectedMessages_; }
 
+    // ---- In-conversation search (MessagesViewControllerSearch.cpp) ----
+    // Opens the bar over the list, or puts the focus back into its field.
+    void showSearchBox();
+    // Closes it, drops every mark and gives the list its height back.
+    void hideSearchBox(bool animated);
+    const std::vector<std::shared_ptr<SearchSelectItem>>& searchItems() const { return searchItems_; }
+    // The hit shown (-1 after a search without hits or with the bar hidden).
+    int32_t currentSearchHit() const { return searchHit_ ? *searchHit_ : -1; }
+
+    // ---- Picking and deleting messages (MessagesViewControllerSelection.cpp) ----
+    void setSelectedMessage(const MessageTableItemPtr& item, bool selected);
+    // The composer's delete button: picked service messages leave the local
+    // store; picked chat-store messages only in a secret chat that can no
+    // longer send (elsewhere the deletion would need a server request).
+    void deleteSelectedMessages();
+
     // ---- Sending (service path) ----
     // The one-to-one limit in UTF-16 units; group and conference texts have none.
     static constexpr size_t kMaxOneToOneLength = 2000;
@@ -270,7 +290,7 @@ public:
     const std::shared_ptr<OVBottomScrollView>& jumpToBottomButton() const { return jumpToBottomButton_; }
     const std::shared_ptr<OVView>& topInfoView() const { return topInfoView_; }
     const std::shared_ptr<OVView>& connectionController() const { return connectionController_; }
-    const std::shared_ptr<OVView>& searchMessagesView() const { return searchMessagesView_; }
+    const std::shared_ptr<SearchMessagesView>& searchMessagesView() const { return searchMessagesView_; }
     const std::shared_ptr<ConferenceMainUIViewController>& confViewController() const { return confViewController_; }
     const std::shared_ptr<OVTextButton>& normalNavigationLeftView() const { return normalNavigationLeftView_; }
     const std::shared_ptr<OVView>& normalNavigationCenterTitleView() const { return normalNavigationCenterTitleView_; }
@@ -367,6 +387,23 @@ private:
     };
     std::map<const MessageTableItem*, FailedUpload> failedUploads_;
     std::shared_ptr<plat::OpenPanel> attachPanel_;
+    // The search's hits (one entry per occurrence), the marked items, and
+    // the hit index the opening's callbacks share.
+    std::vector<std::shared_ptr<SearchSelectItem>> searchItems_;
+    std::map<const MessageTableItem*, std::shared_ptr<SearchSelectItem>> searchMarks_;
+    std::shared_ptr<int32_t> searchHit_;
+    std::shared_ptr<MessagesPicking> picking_;
+    void searchMessages(const std::string& text);
+    void clearSearchHits();
+    void showCurrentSearchHit();
+    void stepSearchHit(int32_t step);
+    void reloadItemRows(const std::vector<const MessageTableItem*>& items);
+    void placeSearchBar(bool open, bool animated);
+    // What the search and the picking add to a cell the table is handed.
+    void prepareCellActions(MessageTableCellContainerView& cell, const MessageTableItemPtr& item);
+    void deleteServicePicks(const std::vector<MessageTableItemPtr>& picks);
+    void deletePicksLocally(const std::vector<int32_t>& ids);
+    void recomputeHeaders();
     // Files waiting their turn (path, as a document), and whether one is on its way.
     std::deque<std::pair<std::string, bool>> waitingFiles_;
     bool fileOnItsWay_ = false;
@@ -378,7 +415,7 @@ private:
     std::shared_ptr<OVBottomScrollView> jumpToBottomButton_;
     std::shared_ptr<OVView> topInfoView_;
     std::shared_ptr<OVView> connectionController_;
-    std::shared_ptr<OVView> searchMessagesView_;
+    std::shared_ptr<SearchMessagesView> searchMessagesView_;
     std::shared_ptr<ConferenceMainUIViewController> confViewController_;
     std::shared_ptr<OVTextButton> normalNavigationLeftView_;
     std::shared_ptr<OVView> normalNavigationCenterTitleView_;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "chat/ui/messagecells/MessageCellPicking.h"
 #include "chat/ui/messagelist/MessageTableItem.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
@@ -69,6 +70,12 @@ public:
     // A click on a failed own message's mark sends it again through this.
     void setResendAction(std::function<void(const MessageTableItemPtr&)> action) { resend_ = std::move(action); }
     void mouseDown(const plat::Event& e) override;
+    // Picking goes to the list; the check zone is the right-hand strip of
+    // the time and the send state (and the check box while picking).
+    void setPicking(std::weak_ptr<MessageCellPicking> picking) { picking_ = std::move(picking); }
+    plat::Rect checkZoneRect() const;
+    void mouseDragged(const plat::Event& e) override;
+    void mouseUp(const plat::Event& e) override;
     // Where the delivery mark of an own service message shows.
     plat::Rect deliveryMarkRect() const;
 
@@ -85,6 +92,8 @@ private:
     void loadAvatar();
     std::shared_ptr<MessageAvatarView> avatar_;
     std::function<void(const MessageTableItemPtr&)> resend_;
+    std::weak_ptr<MessageCellPicking> picking_;
+    bool pickPressed_ = false;
     MessageTableItemPtr item_;
     bool editable_ = false;
     bool searchSelected_ = false;

@@ -51,6 +51,9 @@ public:
     void setInputMessageString(const std::string& text, bool disableAnimations);
     std::string inputMessageString() const;
     void setSectedMessagesCount(uint64_t count);
+    // The selection strip's delete button (enabled while something is picked).
+    void setDeleteCallback(std::function<void()> callback) { delete_ = std::move(callback); }
+    const std::shared_ptr<plat::PushButton>& deleteButton() const { return deleteButton_; }
     uint64_t selectedCount() const { return selectedCount_; }
     // Puts the keyboard focus into the input when the bar is in a window.
     bool becomeFirstResponder() override;
@@ -76,6 +79,8 @@ private:
     std::shared_ptr<VoiceRecordButton> recordButton_;
     std::shared_ptr<OVPopover> emojiPopover_;
     std::shared_ptr<plat::TextField> countLabel_;
+    std::shared_ptr<plat::PushButton> deleteButton_;
+    std::function<void()> delete_;
     int32_t state_ = 0;
     uint64_t selectedCount_ = 0;
 };

@@ -1,0 +1,173 @@
+// Prints, in the shared form of benchsupport/Report.h, offscreen at 700 by
+// 600: a keystroke of the in-conversation search over 5,000 loaded texts
+// to its next drawn frame with the marks, one letter that every text holds
+// several times (the worst case: every text is a hit), median and p99 of
+// 60; beside the kit's findCaseInsensitive finding every occurrence of the
+// same letter in those texts alone, in the same run.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "benchsupport/Report.h"
+#include "chat/engine/ASQueue.h"
+#include "chat/engine/ChatEngine.h"
+#include "chat/engine/ChatManagersLink.h"
+#include "chat/store/ChatHistoryController.h"
+#include "chat/store/Storage.h"
+#include "chat/ui/conversation/ConversationUser.h"
+#include "chat/ui/conversation/MessagesViewController.h"
+#include "chat/ui/messagelist/MessageTableItem.h"
+#include "foundation/BundleStringTable.h"
+#include "platform/core/MainQueue.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
+#include "store/DirectoryUserRecord.h"
+#include "store/SecretStore.h"
+#include "store/lumMessage.h"
+#include "store/sqlBase.h"
+#include "testsupport/TestEnvironment.h"
+#include "uikit/text/TextSearch.h"
+
+using namespace lumoro;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kLoadedTexts = 5000;
+constexpr int kKeystrokes = 60;
+const plat::Rect kFrame{{0, 0}, {700, 600}};
+
+double msSince(Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); }
+
+double percentile(std::vector<double> values, double p) {
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(p * double(values.size())))];
+}
+
+class SearchBenchPerson : public DirectoryUserRecord {
+public:
+    std::string lumUserId() const override { return "carol"; }
+};
+
+void settle() {
+    for (int round = 0; round < 2; ++round) {
+        ASQueue::dispatchOnStageQueue([] {}, true);
+        bool posted = false;
+        plat::dispatchMain([&] { posted = true; });
+        testsupport::pumpUntil([&] { return posted; }, 20);
+    }
+}
+
+std::string loadedText(int i) { return "a searched text, number " + std::to_string(i) + ", seen at least twice"; }
+
+// Every occurrence of the letter in each text, by the kit's search alone.
+double findOnly(const std::vector<std::u16string>& texts, const std::u16string& letter, size_t& hits) {
+    const auto begin = Clock::now();
+    hits = 0;
+    for (const auto& text : texts) {
+        size_t from = 0;
+        while (from < text.size()) {
+            auto hit = findCaseInsensitive(text.substr(from), letter);
+            if (!hit) break;
+            ++hits;
+            from += size_t(hit->location) + 1;
+        }
+    }
+    return msSince(begin);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    plat::Application app(argc, argv);
+    testsupport::setMainLoopPump([&app](const std::function<bool()>& condition, double seconds) {
+        return app.runUntil(condition, seconds);
+    });
+    BundleStringTable::installFromBundle();
+    ChatEngine::start();
+    testsupport::TempDir dir;
+    plat::UserDefaults defaults(dir / "defaults.json");
+    std::filesystem::create_directories(dir / "local");
+    sqlBase local(dir / "local", SecretStore::openFile(dir / "s.dat", dir / "s.key"));
+    local.setUserid(1);
+    local.setMCallId("alice");
+    StorageSettings settings;
+    settings.databaseFolder = dir / "database";
+    settings.accountId = [] { return std::string("1001"); };
+    settings.defaults = &defaults;
+    auto chat = std::make_unique<Storage>(settings);
+    ChatEngine::install(std::shared_ptr<ChatStoreLink>(chat.get(), [](ChatStoreLink*) {}),
+                        std::make_shared<ChatManagersLink>());
+
+    ConversationLinks links;
+    links.store = &local;
+    links.chatStorage = chat.get();
+    links.ownId = [] { return std::optional<std::string>("alice"); };
+    auto screen = OVViewController::make<MessagesViewController>(kFrame, links);
+    plat::Window window(kFrame);
+    window.setContentView(screen->view());
+    window.makeKeyAndOrderFront();
+    auto dialog = TL_conversation::create(TL_peerUser::create(0), 0, 0, 0, nullptr, 0, 0, 0);
+    dialog->wType = 1;
+    dialog->mLocalUUID = "11111111-aaaa-bbbb-cccc-000000000001";
+    dialog->mRemoteUUID = "33333333-aaaa-bbbb-cccc-000000000003";
+    attachLumUser(dialog, std::make_shared<SearchBenchPerson>());
+    screen->setCurrentConversation1(dialog);
+    settle();
+
+    HistoryItems page;
+    std::vector<std::u16string> texts;
+    for (int i = kLoadedTexts; i >= 1; --i) {
+        lumMessage message = lumMessage::initTextMessageWithContent(loadedText(i));
+        message.mCreateTime = 1700000000000 + int64_t(i) * 60000;
+        message.mFromUserId = "carol";
+        auto item = MessageTableItem::messageItemFromObject1(message);
+        item->setLumUser(std::make_shared<SearchBenchPerson>());
+        page.push_back(item);
+        texts.push_back(plat::AttributedString::fromUtf8(loadedText(i)));
+    }
+    screen->messagesLoadedTryToInsert(page, int64_t(screen->messagesCount()), true);
+    window.displayIfNeeded();
+    screen->hideSearchBox(false);
+    screen->showSearchBox();
+    testsupport::pumpUntil([&] { return screen->scrollView()->frame().height() <= kFrame.size.height - 98; }, 5);
+
+    // Two letters in turn, so that every keystroke changes the text: each is
+    // in every text at least twice.
+    const std::vector<std::string> letters{"e", "t"};
+    std::vector<double> keystrokes, finds;
+    size_t shownHits = 0, foundHits = 0;
+    for (int i = 0; i < kKeystrokes; ++i) {
+        const std::string& letter = letters[size_t(i) % letters.size()];
+        const auto begin = Clock::now();
+        screen->searchMessagesView()->searchFieldTextChange(letter);
+        window.displayIfNeeded();
+        window.snapshot();
+        keystrokes.push_back(msSince(begin));
+        shownHits = screen->searchItems().size();
+        finds.push_back(findOnly(texts, plat::AttributedString::fromUtf8(letter), foundHits));
+    }
+    std::printf("hits: %zu shown, %zu found by the kit alone, over %zu rows\n", shownHits, foundHits,
+                screen->messagesCount());
+    std::printf("keystrokes (ms):");
+    for (double ms : keystrokes) std::printf(" %.1f", ms);
+    std::printf("\n");
+
+    using benchsupport::report;
+    const char* reference = "findCaseInsensitive over the 5,000 texts alone";
+    report({"chat.conversation_search_keystroke", percentile(keystrokes, 0.5), "ms", percentile(finds, 0.5), reference,
+            benchsupport::ratioAtMost(2)});
+    report({"chat.conversation_search_keystroke_p99", percentile(keystrokes, 0.99), "ms", percentile(finds, 0.99),
+            reference, benchsupport::ratioAtMost(2)});
+    report({"chat.conversation_search_keystroke_p99_time", percentile(keystrokes, 0.99), "ms", std::nullopt, "",
+            benchsupport::valueBelow(16)});
+    screen->drop();
+    ChatHistoryController::dropAll();
+    settle();
+    ChatEngine::install(nullptr, nullptr);
+    return 0;
+}
