@@ -211,7 +211,13 @@ TEST_F(MessageListSelection, ALiveResizeMeasuresTheVisibleRowsPerStepAndEveryRow
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !window->inLiveResize(); }));
     EXPECT_EQ(measured(), 1000);
     for (const auto& item : host.items) EXPECT_EQ(static_cast<CountedText&>(*item).measured, 1);
-    EXPECT_EQ(host.items[0]->contentSize().width, 300 - MessagesTableView::kContentInset);
+    // The last measure was at the final width: measuring at an earlier
+    // step's width gives another size, at the final one the same again.
+    const double atTheEnd = host.items[0]->contentSize().width;
+    host.items[0]->makeSizeByWidth(int32_t(340 - MessagesTableView::kContentInset));
+    EXPECT_NE(host.items[0]->contentSize().width, atTheEnd);
+    host.items[0]->makeSizeByWidth(int32_t(300 - MessagesTableView::kContentInset));
+    EXPECT_EQ(host.items[0]->contentSize().width, atTheEnd);
 }
 
 // ---- The text view ----
