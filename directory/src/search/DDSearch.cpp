@@ -35,9 +35,11 @@ void answerOnMain(DDSearch::Completion completion, std::vector<SearchHit> found)
 
 }  // namespace
 
+// Never destroyed, like the queue it runs on: a rebuild of the index may
+// still be under way there while the process exits.
 DDSearch& DDSearch::instance() {
-    static DDSearch search(SpellLibrary::instance());
-    return search;
+    static auto* search = new DDSearch(SpellLibrary::instance());
+    return *search;
 }
 
 DDSearch::DDSearch(SpellLibrary& library) : library_(library) {}

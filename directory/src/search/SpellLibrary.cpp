@@ -43,9 +43,11 @@ struct SpellLibrary::Transform {
     std::unique_ptr<icu::Transliterator> hanToLatin;
 };
 
+// Never destroyed: the search's serial queue may still be building an index
+// with it while the process exits.
 SpellLibrary& SpellLibrary::instance() {
-    static SpellLibrary library;
-    return library;
+    static auto* library = new SpellLibrary();
+    return *library;
 }
 
 SpellLibrary::SpellLibrary() : transform_(std::make_unique<Transform>()) {

@@ -77,8 +77,10 @@ std::mutex gTransliteratorLock;
 // Building a rule-based transliterator costs tens of milliseconds (the
 // Latin-Cyrillic rules are compiled on creation), so each is made once and
 // kept. Use happens under the lock: a transliterator is not thread-safe.
+// The cache is never destroyed: a search on a worker queue may still use it
+// while the process exits.
 icu::Transliterator* cachedTransliterator(const std::string& id) {
-    static std::map<std::string, std::unique_ptr<icu::Transliterator>> cache;
+    static auto& cache = *new std::map<std::string, std::unique_ptr<icu::Transliterator>>();
     auto it = cache.find(id);
     if (it != cache.end()) return it->second.get();
     UErrorCode status = U_ZERO_ERROR;
