@@ -1,6 +1,7 @@
 #include "app/ChatInfoPaneScreen.h"
 
 #include "app/InfoPanelLinks.h"
+#include "chat/engine/BroadcastManager.h"
 #include "chat/engine/ChatsManager.h"
 #include "chat/store/Storage.h"
 #include "platform/core/Log.h"
@@ -30,10 +31,12 @@ void ChatInfoPaneScreen::setSubject(const PaneSubject& subject) {
     subject_ = subject;
     (void)view();
     if (broadcast_) {
-        std::shared_ptr<TL_broadcast> shown;
-        for (const auto& list : Storage::manager().broadcastList())
-            if (list && list->n_id == subject.id) shown = list;
+        std::shared_ptr<TL_broadcast> shown = BroadcastManager::sharedManager().find(subject.id);
+        if (!shown)
+            for (const auto& list : Storage::manager().broadcastList())
+                if (list && list->n_id == subject.id) shown = list;
         if (!shown) LUM_LOG_INFO("broadcast list %d is not stored: its panel shows no members", subject.id);
+        else LUM_LOG_INFO("the panel of broadcast list %d shows %zu members", subject.id, shown->participants.size());
         std::static_pointer_cast<BroadcastInfoViewController>(panel_)->setBroadcast(shown);
     } else {
         auto chat = ChatsManager::sharedManager().findChat(subject.id);

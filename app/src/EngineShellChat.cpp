@@ -1,5 +1,6 @@
 #include "app/EngineShellChat.h"
 
+#include "chat/engine/BroadcastManager.h"
 #include "chat/engine/ChatEngine.h"
 #include "chat/engine/ChatManagersLink.h"
 #include "chat/engine/ChatsManager.h"
@@ -47,6 +48,7 @@ void EngineShellChat::openAccountStore() {
         ChatsManager::sharedManager().add(ChatsManager::List(chats.begin(), chats.end()));
     });
     FullChatManager::sharedManager().loadStored();
+    BroadcastManager::sharedManager().loadBroadcastList(store.broadcastList());
     LUM_LOG_INFO("the account's chat store is open");
 }
 

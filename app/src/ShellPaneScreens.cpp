@@ -7,6 +7,7 @@
 #include "app/ComposePaneScreen.h"
 #include "app/LeftViewController.h"
 #include "app/MessagesConversationScreen.h"
+#include "app/NewConversationPopoverScreen.h"
 #include "app/ProfilePaneScreen.h"
 #include "app/RightViewController.h"
 #include "app/SharedMediaPaneScreen.h"
@@ -172,6 +173,10 @@ std::shared_ptr<RightPaneScreen> ShellPaneScreens::makeScreen(RightScreen screen
 std::shared_ptr<ComposeAction> ShellPaneScreens::makeComposeAction(ComposeFlow flow) {
     if (flow != ComposeFlow::GroupChat) return PlaceholderPaneScreens::makeComposeAction(flow);
     return ComposeAction::make<ComposeActionGroupBehavior>(composePaneLinks(links_));
+}
+
+std::shared_ptr<NewConversationScreen> ShellPaneScreens::makeNewConversation(plat::Rect frame) {
+    return OVViewController::make<NewConversationPopoverScreen>(frame, composePaneLinks(links_));
 }
 
 // The peer's page opens only for a user the chat model knows.

@@ -46,6 +46,8 @@ public:
     std::shared_ptr<RightPaneScreen> makeScreen(RightScreen screen, plat::Rect frame) override;
     // The compose menu's group chat flow (`ComposeActionGroupBehavior`); the others the placeholders'.
     std::shared_ptr<ComposeAction> makeComposeAction(ComposeFlow flow) override;
+    // The left pane's new-conversation popover (`NewConversationViewController`).
+    std::shared_ptr<NewConversationScreen> makeNewConversation(plat::Rect frame) override;
     const std::shared_ptr<DialogsViewController>& dialogs() const { return dialogs_; }
     const std::shared_ptr<ContactsViewController>& contacts() const { return contacts_; }
     ShellDirectory* directory() const { return directory_; }

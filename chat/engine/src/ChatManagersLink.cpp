@@ -1,5 +1,6 @@
 #include "chat/engine/ChatManagersLink.h"
 
+#include "chat/engine/BroadcastManager.h"
 #include "chat/engine/ChatsManager.h"
 #include "chat/engine/DialogsManager.h"
 #include "chat/engine/FullChatManager.h"
@@ -60,6 +61,10 @@ std::shared_ptr<SVEncryptedChat> ChatManagersLink::findEncryptedChat(int32_t cha
 
 int32_t ChatManagersLink::getOnlineCount(int32_t chatId) {
     return FullChatManager::sharedManager().getOnlineCount(chatId);
+}
+
+std::shared_ptr<TL_broadcast> ChatManagersLink::findBroadcast(int32_t broadcastId) {
+    return BroadcastManager::sharedManager().find(broadcastId);
 }
 
 }  // namespace lumoro

@@ -20,10 +20,10 @@ size_t utf8Length(unsigned char lead) {
 
 }  // namespace
 
-std::string CreateChatHeaderView::cleanName(const std::string& typed) {
+std::string CreateChatHeaderView::cleanName(const std::string& typed, size_t maxLength) {
     std::string name;
     size_t characters = 0;
-    for (size_t at = 0; at < typed.size() && characters < kMaxNameLength;) {
+    for (size_t at = 0; at < typed.size() && characters < maxLength;) {
         const auto lead = static_cast<unsigned char>(typed[at]);
         const size_t length = std::min(utf8Length(lead), typed.size() - at);
         if (length == 1 && (lead < 0x20 || lead == 0x7F)) {

@@ -2,8 +2,9 @@
 // The chat model link over the shared managers: what the categories and
 // rules ask of the caches is answered by the dialogs, messages, users,
 // chats and full-chat managers. The application installs it with the store
-// (ChatEngine::install). The secret-chat key state, the broadcast lists and
-// the user page belong to later layers and answer as absent here.
+// (ChatEngine::install). The broadcast lists come from the
+// broadcast manager; the secret-chat key state and the user page belong to
+// later layers and answer as absent here.
 
 #include "chat/engine/ChatModelLink.h"
 
@@ -23,7 +24,7 @@ public:
     std::shared_ptr<SVChat> findChat(int32_t chatId) override;
     std::shared_ptr<SVEncryptedChat> findEncryptedChat(int32_t chatId) override;
     int32_t getOnlineCount(int32_t chatId) override;
-    std::shared_ptr<TL_broadcast> findBroadcast(int32_t) override { return nullptr; }
+    std::shared_ptr<TL_broadcast> findBroadcast(int32_t broadcastId) override;
     std::optional<int32_t> secretChatState(int32_t) override { return std::nullopt; }
     void showUserInfoWithUserId(int32_t) override {}
 };

@@ -21,6 +21,8 @@ struct ComposeLinks {
     // The right pane: the group-creation screen with this action; one screen back.
     std::function<void(const std::shared_ptr<ComposeAction>& action)> showComposeCreateChat;
     std::function<void()> goBack;
+    // The right pane: the member picker with this action.
+    std::function<void(const std::shared_ptr<ComposeAction>& action)> showComposePicker;
     // Opens a service conversation record in the conversation screen.
     std::function<void(const std::shared_ptr<TL_conversation>& conversation)> openConversation;
     // A failure the user must see (none: logged only).

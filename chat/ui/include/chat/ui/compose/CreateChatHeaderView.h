@@ -43,8 +43,8 @@ public:
     const std::shared_ptr<OVTextField>& nameField() const { return nameField_; }
     void setController(const std::shared_ptr<ComposeChatCreateViewController>& controller) { controller_ = controller; }
 
-    // A name as the header keeps it: no control characters, at most kMaxNameLength characters.
-    static std::string cleanName(const std::string& typed);
+    // A name as the header keeps it: no control characters, at most maxLength characters.
+    static std::string cleanName(const std::string& typed, size_t maxLength = kMaxNameLength);
 
 private:
     std::shared_ptr<ConferenceNameInput> textView_;

@@ -1,0 +1,485 @@
+#include "chat/ui/compose/NewConversationViewController.h"
+
+#include "chat/ui/compose/BroadcastCreation.h"
+#include "chat/ui/compose/ComposeActionGroupBehavior.h"
+#include "chat/ui/compose/ComposeUserIds.h"
+#include "chat/ui/compose/NewConversationNameField.h"
+#include "conference/compose/ComposeCounterTitle.h"
+#include "directory/model/DirectoryHolder.h"
+#include "directory/model/lumDirectoryUser.h"
+#include "foundation/LocalizedStringTable.h"
+#include "foundation/images/BundleImage.h"
+#include "platform/core/Log.h"
+#include "platform/ui/GraphicsContext.h"
+#include "uikit/menus/OVPopover.h"
+
+namespace lumoro {
+namespace {
+
+const plat::Color kBlue = plat::Color::rgb255(0x1D, 0x80, 0xCC);
+const plat::Color kBlueHover = plat::Color::rgb255(0x46, 0x7F, 0xB0);
+const plat::Color kBluePressed = plat::Color::rgb255(0x2E, 0x61, 0x8C);
+const plat::Color kGreen = plat::Color::rgb255(0x40, 0xB1, 0x58);
+const plat::Color kGreenHover = plat::Color::rgb255(0x45, 0x8B, 0x80);
+const plat::Color kGreenPressed = plat::Color::rgb255(0x45, 0x8B, 0x99);
+const plat::Color kOffGrey = plat::Color::rgb255(0xAE, 0xAE, 0xAE);
+const plat::Color kPanelButtonBlue = plat::Color::rgb255(0x57, 0xA4, 0xE1);
+const plat::Color kPanelButtonOff = plat::Color::rgb255(0xCC, 0xCC, 0xCC);
+const plat::Color kPanelBackground = plat::Color::rgb255(0xFA, 0xFA, 0xFA);
+const plat::Color kHeadingColour = plat::Color::rgb255(0x33, 0x33, 0x33);
+constexpr double kSearchHeight = 30;
+constexpr int kNormal = 0, kHover = 1, kPressed = 2, kPressedHover = 3, kDisabled = 4;
+
+void colourButton(OVButton& button, plat::Color normal, plat::Color hover, plat::Color pressed) {
+    button.setTextColor(normal, kNormal);
+    button.setTextColor(hover, kHover);
+    button.setTextColor(pressed, kPressed);
+    button.setTextColor(pressed, kPressedHover);
+}
+
+// A panel that draws a one-point line along its top edge.
+std::shared_ptr<OVView> panelWithTopLine(plat::Rect frame, plat::Color line) {
+    auto panel = OVView::make(frame);
+    panel->setBackgroundColor(kPanelBackground);
+    std::weak_ptr<OVView> weak = panel;
+    panel->setDrawBlock([weak, line] {
+        auto self = weak.lock();
+        plat::GraphicsContext* context = plat::GraphicsContext::current();
+        if (!self || !context) return;
+        const plat::Size size = self->bounds().size;
+        context->fillRect(plat::Rect(0, size.height - 1, size.width, 1), line);
+    });
+    return panel;
+}
+
+struct MenuRow {
+    const char* label;
+    const char* icon;
+    double height, top, fontSize;
+    plat::Size offset;
+    bool green, separator;
+};
+
+}  // namespace
+
+NewConversationViewController::~NewConversationViewController() {
+    if (searchTextField_) searchTextField_->setDelegate(nullptr);
+    if (tableView_) tableView_->setSelectDelegate(nullptr);
+}
+
+void NewConversationViewController::loadView() {
+    OVViewController::loadView();
+    const std::shared_ptr<OVView>& root = view();
+    const plat::Rect frame = root->frame();
+    const double W = frame.width(), H = frame.height();
+    normalSize_ = frame.size;
+    addContactSize_ = {W, kAddContactHeight};
+    actionsOffset_ = {{kMenu, 194}, {kGroupChat, 160}, {kSecretChat, 160}, {kChooseUsers, 40}, {kAddContact, 240}, {kBroadcast, 160}};
+    root->setBackgroundColor(plat::Color::white(1));
+
+    createChatTopView_ = titledTopView(actionsOffset_[kGroupChat], "NewConversation.CreatingGroupChat", &textField_);
+    createSecretChatTopView_ = titledTopView(actionsOffset_[kSecretChat], "NewConversation.CreatingSecretChat", nullptr);
+    defaultTopView_ = topViewForDefault(actionsOffset_[kMenu]);
+    bottomViewForGroupChat_ = createBottomViewForGroupChat();
+    addContactContainerView_ = createAddContactView(actionsOffset_[kAddContact]);
+    addMembersBottomView_ = createBottomViewForAddMembers();
+    broadcastBottomView_ = createBottomViewForBroadcast();
+    updateTopTitle();
+
+    switch (currentAction_) {
+        case kGroupChat:
+            currentTopView_ = createChatTopView_;
+            currentBottomView_ = bottomViewForGroupChat_;
+            break;
+        case kSecretChat: currentTopView_ = createSecretChatTopView_; break;
+        case kChooseUsers: currentBottomView_ = addMembersBottomView_; break;
+        case kAddContact: currentTopView_ = addContactContainerView_; break;
+        default: currentTopView_ = defaultTopView_; break;
+    }
+    for (const auto& panel : {createChatTopView_, createSecretChatTopView_, addContactContainerView_})
+        panel->setHidden(true);
+    for (const auto& panel : {defaultTopView_, createChatTopView_, createSecretChatTopView_, bottomViewForGroupChat_,
+                              addMembersBottomView_, addContactContainerView_, broadcastBottomView_})
+        root->addSubview(panel);
+
+    const double offset = actionsOffset_[currentAction_];
+    searchTextField_ = OVSearchTextField::make(plat::Rect(14, H - offset + 6, W - 30, kSearchHeight));
+    searchTextField_->setDelegate(this);
+    searchTextField_->setAutoresizingMask(plat::Autoresizing::MinYMargin);
+    root->addSubview(searchTextField_);
+
+    tableView_ = OVTableView::makeAs<SelectUsersTableView>(plat::Rect(0, 0, W, H - offset));
+    if (links_.directory) tableView_->setDirectorySource(links_.directory);
+    if (links_.ownId) tableView_->setOwnIdSource(links_.ownId);
+    auto directory = links_.directory ? links_.directory() : nullptr;
+    if (!directory)
+        if (DirectoryHolder* holder = DirectoryHolder::installed()) directory = holder->companyDirectory();
+    tableView_->setExceptions(composeExceptionsFor(filter_, directory));
+    tableView_->ready();
+    std::weak_ptr<OVViewController> weakSelf = weak_from_this();
+    tableView_->setMultipleCallback([weakSelf](const std::vector<std::shared_ptr<lumDirectoryUser>>&) {
+        if (auto self = std::static_pointer_cast<NewConversationViewController>(weakSelf.lock())) self->selectionChanged();
+    });
+    // The screen lives as long as its popover; the table must not keep it alive.
+    tableView_->setSelectDelegate(std::shared_ptr<SelectTableDelegate>(
+        std::static_pointer_cast<NewConversationViewController>(shared_from_this()), this));
+    auto container = tableView_->containerView();
+    container->setAutoresizingMask(plat::Autoresizing::WidthSizable | plat::Autoresizing::HeightSizable);
+    root->addSubview(container);
+
+    setCurrentAction(currentAction_);
+    prevTopView_ = defaultTopView_;
+    if (currentAction_ == kGroupChat) tableView_->setSelectLimit(kGroupLimit);
+    startAnimation(kMenu);
+}
+
+std::shared_ptr<OVView> NewConversationViewController::topViewForDefault(double height) {
+    const plat::Rect frame = view()->frame();
+    auto panel = OVView::make(plat::Rect(0, frame.height() - height, frame.width(), height));
+    panel->setBackgroundColor(plat::Color::white(1));
+    panel->setAutoresizingMask(plat::Autoresizing::MinYMargin | plat::Autoresizing::WidthSizable);
+    const MenuRow rows[] = {
+        {"NewConversation.CreateGroupChat", "group", 40, -1, 14, {0, 3}, false, true},
+        {"NewConversation.CreateBroadcast", "newConversationBroadcast", 35, 45, 15, {0, 3}, false, true},
+        {"NewConversation.CreateSecretChat", "secret", 41, 80, 14, {0, 2}, true, true},
+        {"NewConversation.AddContact", "addContact", 35, 123, 15, {0, 2}, false, false},
+    };
+    const std::function<void(NewConversationViewController&)> actions[] = {
+        &NewConversationViewController::actionCreateChat, &NewConversationViewController::actionCreateBroadcast,
+        &NewConversationViewController::actionCreateSecretChat, &NewConversationViewController::actionAddContact};
+    std::weak_ptr<OVViewController> weakSelf = weak_from_this();
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const MenuRow& row = rows[i];
+        auto button = OVView::make<OVButton>(plat::Rect(0, height - row.top - row.height, frame.width(), row.height));
+        button->setText(LocalizedStringTable::lookup(row.label));
+        button->setTextFont(plat::Font::named("HelveticaNeue", row.fontSize));
+        button->setTextOffset(row.offset);
+        if (row.green) colourButton(*button, kGreen, kGreenHover, kGreenPressed);
+        else colourButton(*button, kBlue, kBlueHover, kBluePressed);
+        if (auto icon = imageNamed(row.icon)) button->setImage(icon, -1);
+        button->setAutoresizingMask(plat::Autoresizing::WidthSizable);
+        button->setTarget(nullptr, [weakSelf, action = actions[i]] {
+            if (auto self = std::static_pointer_cast<NewConversationViewController>(weakSelf.lock())) action(*self);
+        });
+        if (row.separator) {
+            std::weak_ptr<OVButton> weakRow = button;
+            button->setDrawBlock([weakRow] {
+                auto self = weakRow.lock();
+                plat::GraphicsContext* context = plat::GraphicsContext::current();
+                if (self && context)
+                    context->fillRect(plat::Rect(15, 0, self->bounds().width() - 30, 1), plat::Color::rgb255(0xF4, 0xF4, 0xF4));
+            });
+        }
+        panel->addSubview(button);
+        menuRows_.push_back(button);
+    }
+    return panel;
+}
+
+std::shared_ptr<OVView> NewConversationViewController::titledTopView(double height, const std::string& headingKey,
+                                                                     std::shared_ptr<OVTextField>* heading) {
+    const plat::Rect frame = view()->frame();
+    auto panel = OVView::make(plat::Rect(0, frame.height() - height, frame.width(), height));
+    panel->setBackgroundColor(plat::Color::white(1));
+    panel->setAutoresizingMask(plat::Autoresizing::MaxYMargin | plat::Autoresizing::WidthSizable);
+    auto back = backButton();
+    const double backHeight = back->frame().height();
+    back->setFrameOrigin({15, height - 15 - backHeight});
+    auto title = OVTextField::defaultTextField();
+    title->setBezeled(false);
+    title->setFont(plat::Font::named("HelveticaNeue", 14));
+    title->setTextColor(kHeadingColour);
+    title->setAlignment(plat::TextAlignment::Center);
+    title->setFrame(plat::Rect(0, height - 15 - backHeight, frame.width(), 20));
+    title->setStringValue(LocalizedStringTable::lookup(headingKey));
+    panel->addSubview(title);
+    panel->addSubview(back);
+    if (heading) *heading = title;
+    return panel;
+}
+
+std::shared_ptr<OVView> NewConversationViewController::createAddContactView(double height) {
+    const double W = view()->frame().width();
+    auto panel = titledTopView(height, "NewConversation.AddContact", nullptr);
+    panel->setFrame(plat::Rect(0, kAddContactHeight - height, W, height));
+    return panel;
+}
+
+std::shared_ptr<OVButton> NewConversationViewController::backButton() {
+    auto button = OVView::make<OVButton>(plat::Rect(0, 0, 80, 20));
+    button->setText(LocalizedStringTable::lookup("Profile.Back"));
+    button->setTextFont(plat::Font::named("HelveticaNeue", 14));
+    colourButton(*button, kBlue, kBlueHover, kBluePressed);
+    const plat::Size text = button->sizeOfText();
+    button->setFrameSize({text.width + 24, text.height});
+    if (auto arrow = imageNamed("boxBack")) button->setImage(arrow, -1);
+    std::weak_ptr<OVViewController> weakSelf = weak_from_this();
+    button->setTarget(nullptr, [weakSelf] {
+        if (auto self = std::static_pointer_cast<NewConversationViewController>(weakSelf.lock())) self->actionGoBack();
+    });
+    return button;
+}
+
+std::shared_ptr<OVButton> NewConversationViewController::panelButton(plat::Rect frame, const std::string& title,
+                                                                     std::function<void()> clicked) {
+    auto button = OVView::make<OVButton>(frame);
+    button->setText(title);
+    button->setTextFont(plat::Font::named("HelveticaNeue", 13));
+    colourButton(*button, kPanelButtonBlue, kPanelButtonBlue, kPanelButtonBlue);
+    button->setTextColor(kPanelButtonOff, kDisabled);
+    button->setAcceptCursor(true);
+    button->setAutoresizingMask(plat::Autoresizing::WidthSizable);
+    button->setTarget(nullptr, std::move(clicked));
+    return button;
+}
+
+std::shared_ptr<OVView> NewConversationViewController::createBottomViewForGroupChat() {
+    const double W = view()->frame().width();
+    auto panel = panelWithTopLine(plat::Rect(0, -60, W, 60), plat::Color::rgb255(0xE4, 0xE4, 0xE4));
+    panel->setAutoresizingMask(plat::Autoresizing::WidthSizable);
+    std::weak_ptr<OVViewController> weakSelf = weak_from_this();
+    auto self = [weakSelf] { return std::static_pointer_cast<NewConversationViewController>(weakSelf.lock()); };
+
+    nameField_ = std::make_shared<NewConversationNameField>(plat::Rect(15, 15, W - 100, 30));
+    nameField_->setEditable(true);
+    nameField_->setSelectable(true);
+    nameField_->setBezeled(false);
+    nameField_->setFont(plat::Font::named("HelveticaNeue", 13));
+    nameField_->setPlaceholderAttributedString(
+        plat::AttributedString(LocalizedStringTable::lookup("NewConversation.GroupNamePlaceholder")));
+    nameField_->onChange = [self] {
+        if (auto screen = self()) screen->nameChanged();
+    };
+    nameField_->onReturn = [self] {
+        if (auto screen = self()) screen->createGroupChat();
+    };
+    panel->addSubview(nameField_);
+
+    createButton_ = OVView::make<OVButton>(plat::Rect(0, 24, 60, 20));
+    createButton_->setText(LocalizedStringTable::lookup("NewConversation.CreateGroup"));
+    createButton_->setTextFont(plat::Font::named("HelveticaNeue-Medium", 12));
+    const plat::Size text = createButton_->sizeOfText();
+    createButton_->setFrame(plat::Rect(W - 25 - text.width, 24, text.width, text.height));
+    createButton_->setAutoresizingMask(plat::Autoresizing::MinXMargin);
+    createButton_->setTarget(nullptr, [self] {
+        if (auto screen = self()) screen->createGroupChat();
+    });
+    panel->addSubview(createButton_);
+    return panel;
+}
+
+std::shared_ptr<OVView> NewConversationViewController::createBottomViewForBroadcast() {
+    const double W = view()->frame().width();
+    auto panel = panelWithTopLine(plat::Rect(0, -40, W, 40), plat::Color::rgb255(0xF1, 0xF1, 0xF1));
+    panel->setAutoresizingMask(plat::Autoresizing::WidthSizable);
+    std::weak_ptr<OVViewController> weakSelf = weak_from_this();
+    createBroadcastButton_ = panelButton(plat::Rect(0, 2, W, 40), LocalizedStringTable::lookup("Broadcast.Create"), [weakSelf] {
+        if (auto screen = std::static_pointer_cast<NewConversationViewController>(weakSelf.lock())) screen->createBroadcast();
+    });
+    panel->addSubview(createBroadcastButton_);
+    return panel;
+}
+
+std::shared_ptr<OVView> NewConversationViewController::createBottomViewForAddMembers() {
+    const double W = view()->frame().width();
+    auto panel = OVView::make(plat::Rect(0, 0, W, 40));
+    panel->setBackgroundColor(kPanelBackground);
+    panel->setAutoresizingMask(plat::Autoresizing::WidthSizable);
+    panel->setHidden(currentAction_ != kChooseUsers);
+    std::weak_ptr<OVViewController> weakSelf = weak_from_this();
+    addMembersButton_ = panelButton(plat::Rect(0, 2, W, 40), chooseMembersTitle_, [weakSelf] {
+        if (auto screen = std::static_pointer_cast<NewConversationViewController>(weakSelf.lock())) screen->chooseMembers();
+    });
+    panel->addSubview(addMembersButton_);
+    return panel;
+}
+
+void NewConversationViewController::setCurrentAction(int action) {
+    currentAction_ = action;
+    if (addMembersBottomView_) addMembersBottomView_->setHidden(action != kChooseUsers);
+}
+
+void NewConversationViewController::setChooseButtonTitle(const std::string& title) {
+    chooseMembersTitle_ = title;
+    if (addMembersButton_) {
+        addMembersButton_->setText(title);
+        addMembersButton_->setNeedsDisplay(true);
+    }
+}
+
+void NewConversationViewController::switchTo(int action, const std::shared_ptr<OVView>& top) {
+    (void)view();
+    updateTopTitle();
+    prevTopView_ = currentTopView_;
+    const int previous = currentAction_;
+    currentTopView_ = top;
+    setCurrentAction(action);
+    if (action == kGroupChat) {
+        tableView_->setSelectLimit(kGroupLimit);
+        textField_->setStringValue(LocalizedStringTable::lookup("NewConversation.CreatingGroupChat"));
+        currentBottomView_ = bottomViewForGroupChat_;
+        checkCreateButton();
+    } else if (action == kBroadcast) {
+        tableView_->setSelectLimit(kBroadcastLimit);
+        checkCreateBroadcastButton();
+        textField_->setStringValue(LocalizedStringTable::lookup("NewConversation.CreatingBroadcast"));
+        currentBottomView_ = broadcastBottomView_;
+    }
+    startAnimation(previous);
+}
+
+void NewConversationViewController::actionGoBack() { switchTo(kMenu, defaultTopView_); }
+void NewConversationViewController::actionCreateChat() { switchTo(kGroupChat, createChatTopView_); }
+void NewConversationViewController::actionCreateSecretChat() { switchTo(kSecretChat, createSecretChatTopView_); }
+void NewConversationViewController::actionAddContact() { switchTo(kAddContact, addContactContainerView_); }
+void NewConversationViewController::actionCreateBroadcast() { switchTo(kBroadcast, createChatTopView_); }
+
+// The mode's panels and sizes are put in place at once: the platform has no
+// animation context, so the 0.2 second cross-fade is a plain switch.
+void NewConversationViewController::startAnimation(int previousAction) {
+    const int mode = currentAction_;
+    const double W = normalSize_.width, H = normalSize_.height;
+    if (prevTopView_ && prevTopView_ != currentTopView_) {
+        prevTopView_->setAlphaValue(0);
+        prevTopView_->setHidden(true);
+    }
+    if (currentBottomView_) currentBottomView_->setHidden(mode == kAddContact);
+    if (currentTopView_) {
+        currentTopView_->setHidden(false);
+        currentTopView_->setAlphaValue(1);
+    }
+    tableView_->containerView()->setHidden(mode == kAddContact);
+    searchTextField_->setHidden(mode == kAddContact);
+    if (currentTopView_) currentTopView_->becomeFirstResponder();
+    if (auto popover = shownPopover()) popover->setContentSize(mode == kAddContact ? addContactSize_ : normalSize_);
+    const bool slidIn = mode == kGroupChat || mode == kChooseUsers || mode == kBroadcast;
+    for (const auto& bottom : {bottomViewForGroupChat_, broadcastBottomView_}) {
+        const double height = bottom->frame().height();
+        bottom->setFrameOrigin({0, bottom == currentBottomView_ && slidIn ? 0 : -height});
+    }
+    // The panels are laid out for the normal height; mode 4 shows only its own.
+    const double topHeight = currentTopView_ && mode != kChooseUsers ? currentTopView_->frame().height() : 0;
+    double searchBottom = H - topHeight + 83;
+    if (mode == kMenu) searchBottom = H - actionsOffset_[kMenu] + 6;
+    if (mode == kChooseUsers) searchBottom = H - topHeight - 40;
+    searchTextField_->setFrameOrigin({searchTextField_->frame().origin.x, searchBottom});
+    const double topInset = mode == kMenu ? 190 : mode == kChooseUsers ? 40 : 80;
+    const double bottomHeight =
+        (mode == kMenu || mode == kSecretChat || !currentBottomView_) ? 0 : currentBottomView_->frame().height();
+    tableView_->containerView()->setFrame(plat::Rect(0, bottomHeight, W, H - topInset - bottomHeight));
+    (void)previousAction;
+    LUM_LOG_INFO("the new-conversation popover shows mode %d", mode);
+}
+
+void NewConversationViewController::updateTopTitle() {
+    if (!textField_) return;
+    const bool broadcast = currentAction_ == kBroadcast;
+    const size_t chosen = tableView_ ? tableView_->selectedItems().size() : 0;
+    const size_t limit = tableView_ ? tableView_->selectLimit() : 0;
+    textField_->setAttributedStringValue(composeCounterTitle(
+        broadcast ? "NewConversation.CreatingBroadcast" : "NewConversation.CreatingGroupChat", true, chosen, limit));
+}
+
+void NewConversationViewController::checkCreateButton() {
+    const bool someone = tableView_ && !tableView_->selectedItems().empty();
+    if (addMembersButton_) addMembersButton_->setDisabled(!someone);
+    if (!createButton_) return;
+    const bool on = someone && !chatTitle_.empty() && !working_;
+    if (on) colourButton(*createButton_, kBlue, kBlueHover, kBluePressed);
+    else createButton_->setTextColor(kOffGrey, kNormal);
+    createButton_->setDisabled(!on);
+    createButton_->setNeedsDisplay(true);
+}
+
+void NewConversationViewController::checkCreateBroadcastButton() {
+    const bool someone = tableView_ && !tableView_->selectedItems().empty();
+    if (createBroadcastButton_) createBroadcastButton_->setDisabled(!someone);
+}
+
+void NewConversationViewController::selectionChanged() {
+    LUM_LOG_INFO("the new-conversation popover has %zu chosen", tableView_ ? tableView_->selectedItems().size() : 0);
+    if (currentAction_ == kGroupChat) {
+        checkCreateButton();
+        updateTopTitle();
+    } else if (currentAction_ == kBroadcast) {
+        checkCreateBroadcastButton();
+        updateTopTitle();
+    }
+}
+
+void NewConversationViewController::nameChanged() {
+    const std::string typed = nameField_ ? nameField_->stringValue() : std::string();
+    const size_t first = typed.find_first_not_of(" \t\r\n");
+    const size_t last = typed.find_last_not_of(" \t\r\n");
+    chatTitle_ = first == std::string::npos ? std::string() : typed.substr(first, last - first + 1);
+    checkCreateButton();
+}
+
+void NewConversationViewController::searchFieldTextChange(const std::string& text) {
+    if (tableView_) tableView_->search(text);
+}
+
+std::vector<std::shared_ptr<const DirectoryUserRecord>> NewConversationViewController::chosenUsers() const {
+    std::vector<std::shared_ptr<const DirectoryUserRecord>> users;
+    if (!tableView_) return users;
+    for (const auto& row : tableView_->selectedItems())
+        if (row && row->lumUser) users.push_back(row->lumUser);
+    return users;
+}
+
+void NewConversationViewController::createGroupChat() {
+    if (working_ || !tableView_ || tableView_->selectedItems().empty() || chatTitle_.empty()) return;
+    ComposeLinks links = links_;
+    std::weak_ptr<OVViewController> weakSelf = weak_from_this();
+    links.openConversation = [weakSelf, open = links_.openConversation](const std::shared_ptr<TL_conversation>& dialog) {
+        if (open) open(dialog);
+        if (auto self = std::static_pointer_cast<NewConversationViewController>(weakSelf.lock())) self->closePopover();
+    };
+    groupAction_ = ComposeAction::make<ComposeActionGroupBehavior>(links);
+    ComposeResult result;
+    for (const auto& user : chosenUsers()) result.multiObjects.push_back(std::make_shared<SelectUserItem>(user));
+    result.singleObject = chatTitle_;
+    groupAction_->setResult(std::move(result));
+    auto& behavior = static_cast<ComposeActionGroupBehavior&>(groupAction_->behavior());
+    behavior.setDelegate(std::static_pointer_cast<NewConversationViewController>(shared_from_this()));
+    behaviorDidStartRequest();
+    behavior.createGroupChat();
+}
+
+void NewConversationViewController::behaviorDidStartRequest() {
+    working_ = true;
+    checkCreateButton();
+}
+
+void NewConversationViewController::behaviorDidEndRequest() {
+    working_ = false;
+    checkCreateButton();
+}
+
+void NewConversationViewController::createBroadcast() {
+    if (!tableView_ || tableView_->selectedItems().empty()) return;
+    std::shared_ptr<TL_conversation> dialog = createBroadcastList(composeUserIdsOf(chosenUsers()));
+    if (!dialog) {
+        if (links_.alert)
+            links_.alert(LocalizedStringTable::lookup("Compose.BroadcastNotCreated"),
+                         LocalizedStringTable::lookup("Compose.BroadcastNotCreatedText"));
+        return;
+    }
+    if (links_.openConversation) links_.openConversation(dialog);
+    closePopover();
+}
+
+void NewConversationViewController::chooseMembers() {
+    if (choose_) choose_(composeUserIdsOf(chosenUsers()));
+    closePopover();
+}
+
+std::shared_ptr<OVPopover> NewConversationViewController::shownPopover() const {
+    return popoverSource_ ? popoverSource_() : popover();
+}
+
+void NewConversationViewController::closePopover() {
+    if (auto popover = shownPopover()) popover->close();
+}
+
+}  // namespace lumoro

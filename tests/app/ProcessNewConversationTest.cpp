@@ -1,0 +1,95 @@
+// The new-conversation popover and a broadcast list in the running program:
+// alice, signed in through kamailio with the directory served, opens the
+// popover with Ctrl+N, takes "New Broadcast List", marks bob and creates
+// the list; t70's broadcasts table holds it with one member, its
+// conversation opens, and Right Arrow shows the list's panel.
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "ProcessFixture.h"
+
+namespace apptest {
+namespace {
+
+using testsupport::waitFor;
+
+// In the 300 by 500 popover, from its top left: the menu's broadcast row,
+// the first user row of the picker in the broadcast mode (the list starts
+// 80 below the top, under the picker's 50-point search row) and the
+// broadcast panel's button along the bottom.
+constexpr int kPopoverWidth = 300, kPopoverHeight = 500;
+constexpr int kBroadcastRowX = 150, kBroadcastRowY = 62;
+constexpr int kFirstUserX = 150, kFirstUserY = 80 + 50 + 25;
+constexpr int kCreateBroadcastX = 150, kCreateBroadcastY = 480;
+
+std::optional<fs::path> newConversationChatStore(const Home& home) {
+    const fs::path root = home.dir / ".local/share/Lumoro Phone/database";
+    std::error_code error;
+    if (!fs::exists(root, error)) return std::nullopt;
+    for (const auto& entry : fs::recursive_directory_iterator(root, error))
+        if (entry.path().filename() == "t70") return entry.path();
+    return std::nullopt;
+}
+
+std::string newConversationQuery(const fs::path& file, const std::string& sql) {
+    std::string text = testsupport::runCommand("sqlite3 '" + file.string() + "' \"" + sql + "\"").output;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+
+TEST_F(ProcessTest, TheNewConversationPopoverMakesABroadcastListWhosePanelRightArrowOpens) {
+    if (!testsupport::Kamailio::available() || !hasTool("sqlite3"))
+        GTEST_SKIP() << "kamailio or sqlite3 is not installed";
+    AliceOrganisation org(true);
+    ASSERT_TRUE(org.start()) << org.kamailio.error();
+    org.organisation->setCompanyDirectory(aliceBobAndCarol());
+    Home home;
+    useOrganisation(home, *org.organisation);
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
+    ASSERT_TRUE(app.waitForLog("company directory of 3 users loaded", 20)) << app.log();
+    ASSERT_TRUE(app.waitForLog("the broadcast cache holds 0 stored lists", 20)) << app.log();
+    ASSERT_TRUE(waitForKeyboardFocus());
+
+    // Ctrl+N (File, New Message): the popover in its menu mode.
+    std::optional<std::array<int, 4>> popover;
+    ASSERT_TRUE(waitFor([&] {
+        xdotool("key ctrl+n");
+        return app.waitForLog("the new-conversation popover shows mode 0", 2) &&
+               waitFor([&] { return (popover = shownWindowOfSize(kPopoverWidth, kPopoverHeight)).has_value(); }, 3);
+    }, 20)) << app.log();
+    ASSERT_TRUE(shoot("process-new-conversation-menu.png"));
+    const auto at = [&](int x, int y) { clickAt((*popover)[0] + x, (*popover)[1] + y); };
+
+    at(kBroadcastRowX, kBroadcastRowY);
+    ASSERT_TRUE(app.waitForLog("the new-conversation popover shows mode 5", 10)) << app.log();
+    at(kFirstUserX, kFirstUserY);
+    ASSERT_TRUE(app.waitForLog("the new-conversation popover has 1 chosen", 10)) << app.log();
+    ASSERT_TRUE(shoot("process-new-conversation-broadcast.png"));
+    at(kCreateBroadcastX, kCreateBroadcastY);
+    ASSERT_TRUE(app.waitForLog("made with 1 members", 10)) << app.log();
+    EXPECT_TRUE(waitFor([&] { return !shownWindowOfSize(kPopoverWidth, kPopoverHeight); }, 10)) << "the popover stays";
+
+    ASSERT_TRUE(waitFor([&] { return newConversationChatStore(home).has_value(); }, 20));
+    const fs::path t70 = *newConversationChatStore(home);
+    ASSERT_TRUE(waitFor([&] { return newConversationQuery(t70, "select count(*) from broadcasts") == "1"; }, 20))
+        << newConversationQuery(t70, "select n_id, title, date from broadcasts");
+    const std::string id = newConversationQuery(t70, "select n_id from broadcasts");
+
+    // Right Arrow in the list's conversation: its panel, with its one member.
+    ASSERT_TRUE(waitForKeyboardFocus());
+    ASSERT_TRUE(waitFor([&] {
+        xdotool("key Right");
+        return app.waitForLog("the panel of broadcast list " + id + " shows 1 members", 2);
+    }, 20)) << app.log();
+    ASSERT_TRUE(shoot("process-broadcast-panel.png"));
+
+    xdotool("key ctrl+q");
+    EXPECT_EQ(app.wait(30), 0) << app.log();
+}
+
+}  // namespace
+}  // namespace apptest

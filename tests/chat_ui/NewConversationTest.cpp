@@ -1,0 +1,318 @@
+// The new-conversation popover and broadcast lists: each mode's size and
+// search-field place, the member counter, filtered users never listed, the
+// chat id kept per user; broadcast lists made from the popover and from the
+// compose flow stored in the chat store file and back after a reopening, the
+// add-members limit, and the online counter's announcements.
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "ChatStoreFixture.h"
+#include "chat/engine/BroadcastManager.h"
+#include "chat/engine/BroadcastMemberChecker.h"
+#include "chat/engine/ChatEngine.h"
+#include "chat/engine/ChatManagersLink.h"
+#include "chat/engine/DialogsManager.h"
+#include "chat/engine/PeerExtensions.h"
+#include "chat/engine/UsersManager.h"
+#include "chat/ui/compose/ComposeActionAddBroadcastMembersBehavior.h"
+#include "chat/ui/compose/ComposeActionBroadcastBehavior.h"
+#include "chat/ui/compose/ComposePickerViewController.h"
+#include "chat/ui/compose/ComposeUserIds.h"
+#include "chat/ui/compose/NewConversationNameField.h"
+#include "chat/ui/compose/NewConversationViewController.h"
+#include "directory/model/lumCompanyDirectory.h"
+#include "directory/model/lumDirectoryUser.h"
+#include "directory/picker/SelectUserRowView.h"
+#include "foundation/BundleStringTable.h"
+#include "foundation/LocalizedStringTable.h"
+#include "foundation/Notification.h"
+#include "foundation/NotificationNames.h"
+#include "testsupport/TestEnvironment.h"
+#include "uikit/menus/OVPopover.h"
+
+namespace {
+
+using namespace lumoro;
+using plat::Value;
+
+constexpr int32_t kOwnChatId = 1, kBobChatId = 20, kCarolChatId = 30;
+
+// The own account 8000, Bob and Carol known to the chat model under their
+// numbers, Dan and Eve only in the directory (directory ids 4 and 5).
+std::shared_ptr<lumCompanyDirectory> newConversationDirectory() {
+    Value list = Value::array();
+    const std::pair<const char*, const char*> people[] = {
+        {"8000", "Own"}, {"8001", "Bob"}, {"8002", "Carol"}, {"8003", "Dan"}, {"8004", "Eve"}};
+    int id = 1;
+    for (const auto& [userId, first] : people)
+        list.push_back({{"id", id++}, {"userid", userId}, {"firstname", first}, {"lastname", "Lee"}});
+    return lumCompanyDirectory::decodeCompanyDirectoryFromDictionary({{"response", {{"users", list}}}});
+}
+
+std::shared_ptr<SVUser> chatUser(int32_t id, const std::string& phone) {
+    return TL_userContact::create(id, "C" + std::to_string(id), "", 0, phone, nullptr,
+                                  TL_userStatusOffline::create(chatstoretest::kNow - 100));
+}
+
+class NewConversationTest : public chatstoretest::ChatStoreTest {
+protected:
+    void SetUp() override {
+        ChatStoreTest::SetUp();
+        BundleStringTable::installFromBundle();
+        ChatEngine::install(std::shared_ptr<ChatStoreLink>(store.get(), [](ChatStoreLink*) {}),
+                            std::make_shared<ChatManagersLink>());
+        UsersManager::sharedManager().add({TL_userSelf::create(kOwnChatId, "Own", "Lee", "8000", nullptr, nullptr, false)});
+        UsersManager::sharedManager().add({chatUser(kBobChatId, "8001"), chatUser(kCarolChatId, "8002")});
+        links.directory = [this] { return directory; };
+        links.ownId = [] { return std::string("8000"); };
+        links.openConversation = [this](const std::shared_ptr<TL_conversation>& dialog) { opened.push_back(dialog); };
+        links.alert = [this](const std::string& title, const std::string&) { alerts.push_back(title); };
+        Notification::addObserver(std::static_pointer_cast<const void>(token), BROADCAST_STATUS,
+                                  [this](const NotificationEvent& event) {
+                                      const int32_t* online = event.userInfo ? event.userInfo->get<int32_t>("online") : nullptr;
+                                      statuses.push_back(online ? *online : -1);
+                                  });
+    }
+    void TearDown() override {
+        Notification::removeObserver(token.get());
+        if (popover) popover->close();
+        popover.reset();
+        screen.reset();
+        DroppableManager::dropAll();
+        UsersManager::sharedManager().settle();
+        ChatEngine::install(nullptr, nullptr);
+        ChatStoreTest::TearDown();
+    }
+
+    void open(int action, std::vector<int32_t> filter = {}, double height = 500) {
+        screen = OVViewController::make<NewConversationViewController>(plat::Rect{0, 0, 300, height}, links);
+        screen->setCurrentAction(action);
+        screen->setFilter(std::move(filter));
+        screen->setChoose([this](const std::vector<int32_t>& ids) { chosen.push_back(ids); });
+        screen->setChooseButtonTitle("Block");
+        popover = OVPopover::make(screen);
+        popover->setContentSize({300, height});
+        (void)screen->view();
+    }
+    std::vector<std::string> listedIds() const {
+        std::vector<std::string> ids;
+        for (const auto& item : screen->tableView()->items()) ids.push_back(item->lumUser->lumUserId());
+        return ids;
+    }
+    void mark(const std::string& userId) {
+        const auto& items = screen->tableView()->items();
+        for (size_t row = 0; row < items.size(); ++row) {
+            if (items[row]->lumUser->lumUserId() != userId) continue;
+            auto view = OVView::make<SelectUserRowView>(plat::Rect{0, 0, 300, 50});
+            view->setItem(screen->tableView()->itemAtPosition(row + 1), false);
+            screen->tableView()->addSubview(view);
+            view->toggleByClick();
+            view->removeFromSuperview();
+            return;
+        }
+        ADD_FAILURE() << userId << " is not listed";
+    }
+    // The search field's top and bottom edges, measured down from the top.
+    std::pair<double, double> searchBelowTop() const {
+        const plat::Rect field = screen->searchTextField()->frame();
+        const double H = screen->normalSize().height;
+        return {H - field.maxY(), H - field.origin.y};
+    }
+    std::string sqlite(const std::string& statement) const {
+        const auto run = testsupport::runCommand("sqlite3 '" + databaseFile().string() + "' \"" + statement + "\"");
+        std::string out = run.output;
+        while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+        return out;
+    }
+    // The chat store closed and opened again, the broadcast cache emptied and filled from it.
+    std::vector<std::shared_ptr<TL_broadcast>> restartAndLoad() {
+        waitForQueue();
+        ChatEngine::install(nullptr, nullptr);
+        store.reset();
+        store = openStore();
+        waitForQueue();
+        ChatEngine::install(std::shared_ptr<ChatStoreLink>(store.get(), [](ChatStoreLink*) {}),
+                            std::make_shared<ChatManagersLink>());
+        BroadcastManager& lists = BroadcastManager::sharedManager();
+        lists.drop();
+        lists.loadBroadcastList(store->broadcastList());
+        return lists.all();
+    }
+
+    std::shared_ptr<lumCompanyDirectory> directory = newConversationDirectory();
+    ComposeLinks links;
+    std::shared_ptr<NewConversationViewController> screen;
+    std::shared_ptr<OVPopover> popover;
+    std::vector<std::shared_ptr<TL_conversation>> opened;
+    std::vector<std::string> alerts;
+    std::vector<std::vector<int32_t>> chosen;
+    std::vector<int32_t> statuses;
+    std::shared_ptr<int> token = std::make_shared<int>(0);
+};
+
+TEST_F(NewConversationTest, EachModeHasItsSizeAndSearchFieldPlace) {
+    struct Case {
+        int action;
+        double height;
+        plat::Size size;
+        double searchTop, searchBottom;
+    };
+    const Case cases[] = {
+        {0, 500, {300, 500}, 158, 188},
+        {1, 500, {300, 500}, 47, 77},
+        {3, 400, {300, 400}, 10, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        open(c.action, {}, c.height);
+        EXPECT_EQ(screen->currentAction(), c.action);
+        EXPECT_EQ(popover->contentSize(), c.size);
+        EXPECT_EQ(searchBelowTop(), std::make_pair(c.searchTop, c.searchBottom));
+    }
+    open(0);
+    screen->actionCreateBroadcast();
+    EXPECT_EQ(searchBelowTop(), std::make_pair(47.0, 77.0)) << "mode 5";
+    EXPECT_EQ(screen->tableView()->selectLimit(), NewConversationViewController::kBroadcastLimit);
+    screen->actionAddContact();
+    EXPECT_EQ(popover->contentSize(), (plat::Size{300, 240})) << "mode 4";
+    EXPECT_TRUE(screen->searchTextField()->isHidden());
+    screen->actionGoBack();
+    EXPECT_EQ(popover->contentSize(), (plat::Size{300, 500})) << "back from mode 4";
+    EXPECT_FALSE(screen->searchTextField()->isHidden());
+}
+
+TEST_F(NewConversationTest, OpenedForAGroupItTakesTheGroupLimitAndCountsTheMarks) {
+    open(1);
+    EXPECT_EQ(screen->tableView()->selectLimit(), NewConversationViewController::kGroupLimit)
+        << "a screen opened straight in mode 1 no longer keeps the limit of 1";
+    mark("8001");
+    mark("8002");
+    mark("8003");
+    const std::string heading = LocalizedStringTable::lookup("NewConversation.CreatingGroupChat");
+    EXPECT_EQ(screen->textField()->stringValue(), heading + " - 3/199");
+    EXPECT_TRUE(screen->createButton()->disabled()) << "no name yet";
+    screen->nameField()->setStringValue(std::string("   "));
+    screen->nameField()->textDidChange();
+    EXPECT_TRUE(screen->createButton()->disabled()) << "blanks only";
+    screen->nameField()->setStringValue(std::string(50, 'n'));
+    screen->nameField()->textDidChange();
+    EXPECT_EQ(screen->chatTitle(), std::string(34, 'n'));
+    EXPECT_FALSE(screen->createButton()->disabled());
+    mark("8003");
+    EXPECT_EQ(screen->textField()->stringValue(), heading + " - 2/199");
+}
+
+TEST_F(NewConversationTest, FilteredUsersAreNeverListedAndChoosingHandsOneChatIdPerUser) {
+    // Bob by his chat id, Dan by his directory id.
+    open(3, {kBobChatId, 4}, 400);
+    EXPECT_EQ(listedIds(), (std::vector<std::string>{"8002", "8004"})) << "Bob and Dan left out, the own entry too";
+    EXPECT_EQ(screen->tableView()->selectLimit(), 1u);
+    mark("8004");
+    screen->chooseMembers();
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0], (std::vector<int32_t>{5})) << "no chat user: the directory's id";
+    EXPECT_FALSE(popover->isShown());
+
+    const auto& users = *directory->users;
+    auto stranger = std::make_shared<lumDirectoryUser>();
+    EXPECT_EQ(composeUserIdsOf({users[2], stranger, users[4], users[2]}), (std::vector<int32_t>{kCarolChatId, 5}))
+        << "the chat user's id first; a record with neither is refused; a user once";
+}
+
+TEST_F(NewConversationTest, ABroadcastFromThePopoverIsStoredOpenedAndBackAfterARestart) {
+    open(0);
+    screen->actionCreateBroadcast();
+    EXPECT_TRUE(screen->createBroadcastButton()->disabled());
+    mark("8001");
+    mark("8004");
+    EXPECT_FALSE(screen->createBroadcastButton()->disabled());
+    screen->createBroadcast();
+    ASSERT_EQ(opened.size(), 1u);
+    ASSERT_TRUE(opened[0]->peer && isBroadcast(*opened[0]->peer));
+    const int32_t id = opened[0]->peer->chat_id;
+    EXPECT_NE(id, 0);
+    EXPECT_EQ(opened[0]->top_message, 0);
+    EXPECT_EQ(opened[0]->unread_count, 0);
+    waitForQueue();
+    EXPECT_EQ(sqlite("select count(*) from broadcasts where n_id = " + std::to_string(id)), "1");
+
+    const auto loaded = restartAndLoad();
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(loaded[0]->n_id, id);
+    EXPECT_EQ(loaded[0]->participants, (std::vector<int32_t>{kBobChatId, 5}));
+    EXPECT_EQ(loaded[0]->title, "");
+    EXPECT_EQ(BroadcastManager::sharedManager().find(id), loaded[0]);
+}
+
+TEST_F(NewConversationTest, ABroadcastFromTheComposeFlowIsStoredAndNewIdsNeverClash) {
+    auto picker = OVViewController::make<ComposePickerViewController>(plat::Rect{0, 0, 400, 500}, links);
+    (void)picker->view();
+    auto action = ComposeAction::make<ComposeActionBroadcastBehavior>(links);
+    picker->setAction(action);
+    picker->viewWillAppear(false);
+    EXPECT_EQ(picker->tableView()->selectLimit(), ComposeActionBroadcastBehavior::kMemberLimit);
+    EXPECT_EQ(action->behavior().doneTitle(), LocalizedStringTable::lookup("Compose.Create"));
+    action->result().multiObjects = {std::make_shared<SelectUserItem>(directory->users->at(2)),
+                                     std::make_shared<SelectUserItem>(directory->users->at(3))};
+    action->behavior().composeDidDone();
+    ASSERT_EQ(opened.size(), 1u);
+    const int32_t id = opened[0]->peer->chat_id;
+    EXPECT_FALSE(picker->isWorking());
+
+    // A row with neither a chat user nor a directory id is refused: no list.
+    auto stranger = std::make_shared<lumDirectoryUser>();
+    action->result().multiObjects = {std::make_shared<SelectUserItem>(stranger)};
+    action->behavior().composeDidDone();
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_EQ(alerts.size(), 1u);
+
+    std::set<int32_t> ids{id};
+    for (int i = 0; i < 200; ++i) ids.insert(BroadcastManager::sharedManager().newBroadcastId());
+    EXPECT_EQ(ids.size(), 201u);
+
+    const auto loaded = restartAndLoad();
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(loaded[0]->participants, (std::vector<int32_t>{kCarolChatId, 4}));
+}
+
+TEST_F(NewConversationTest, NinetyFiveMembersAllowFiveMore) {
+    std::vector<int32_t> members;
+    for (int32_t id = 100; id < 195; ++id) members.push_back(id);
+    auto list = TL_broadcast::create(77, members, "", chatstoretest::kNow);
+    auto action = ComposeAction::initWithBehaviorClass(
+        [this](ComposeAction& a) { return std::make_unique<ComposeActionAddBroadcastMembersBehavior>(a, links); }, {},
+        list);
+    EXPECT_EQ(action->behavior().limit(), 5u);
+    list->participants.resize(100, 1);
+    EXPECT_EQ(action->behavior().limit(), 0u);
+}
+
+TEST_F(NewConversationTest, TheOnlineCountFollowsMembersAfterTheFirstCountAndNeverOthers) {
+    BroadcastManager& lists = BroadcastManager::sharedManager();
+    EXPECT_EQ(lists.getOnlineCount(55), -1) << "not held";
+    lists.addAndStore(TL_broadcast::create(55, {kBobChatId, kCarolChatId}, "", chatstoretest::kNow));
+    EXPECT_EQ(lists.getOnlineCount(55), 0);
+    ASSERT_TRUE(lists.broadcastMembersCheckerById(55));
+    lists.settle();
+    testsupport::pumpFor(0.0);
+    EXPECT_TRUE(statuses.empty()) << "the first count announces nothing";
+
+    UsersManager::sharedManager().setUserStatus(TL_userStatusOnline::create(chatstoretest::kNow + 600), kBobChatId);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !statuses.empty(); }));
+    EXPECT_EQ(statuses, (std::vector<int32_t>{1}));
+    EXPECT_EQ(lists.getOnlineCount(55), 1);
+
+    statuses.clear();
+    auto dan = chatUser(40, "8003");
+    UsersManager::sharedManager().add({dan});
+    UsersManager::sharedManager().setUserStatus(TL_userStatusOnline::create(chatstoretest::kNow + 600), 40);
+    lists.settle();
+    testsupport::pumpFor(0.0);
+    lists.settle();
+    testsupport::pumpFor(0.0);
+    EXPECT_TRUE(statuses.empty()) << "a non-member's status is not the list's";
+}
+
+}  // namespace
