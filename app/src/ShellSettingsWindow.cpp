@@ -2,6 +2,8 @@
 
 #include "account/tab/SettingsWindowController.h"
 #include "app/AppDelegate.h"
+#include "app/LeftViewController.h"
+#include "app/Sorvanta.h"
 #include "chat/store/Storage.h"
 #include "foundation/LocalizedStringTable.h"
 #include "platform/core/Log.h"
@@ -43,6 +45,21 @@ std::shared_ptr<SettingsWindowController> makeShellSettingsWindow(SettingsArchiv
         if (AppDelegate* delegate = AppDelegate::shared()) delegate->logoutWithForce(false);
     };
     links.clearCache = clearCache;
+    // The new-conversation popover in its choosing mode, under the settings window's button.
+    links.pickUsers = [](plat::View& anchor, const std::vector<int32_t>& excluded, const std::string& title,
+                         std::function<void(std::vector<int32_t>)> picked) {
+        auto* left = dynamic_cast<LeftViewController*>(Sorvanta::leftViewController());
+        if (!left) {
+            LUM_LOG_WARN("no main window: the user picker cannot open");
+            return;
+        }
+        left->showNewConversationPopover(
+            LeftViewController::kChooseUsers, excluded,
+            [picked](const std::vector<int32_t>& ids) {
+                if (picked) picked(ids);
+            },
+            anchor, title);
+    };
     return SettingsWindowController::make(archive, std::move(links));
 }
 

@@ -2,7 +2,8 @@
 // alice, signed in through kamailio with the directory served, opens the
 // popover with Ctrl+N, takes "New Broadcast List", marks bob and creates
 // the list; t70's broadcasts table holds it with one member, its
-// conversation opens, and Right Arrow shows the list's panel.
+// conversation opens, Right Arrow shows the list's panel, and the next
+// run of the program loads the list again.
 
 #include <filesystem>
 #include <string>
@@ -79,8 +80,15 @@ TEST_F(ProcessTest, TheNewConversationPopoverMakesABroadcastListWhosePanelRightA
         << newConversationQuery(t70, "select n_id, title, date from broadcasts");
     const std::string id = newConversationQuery(t70, "select n_id from broadcasts");
 
-    // Right Arrow in the list's conversation: its panel, with its one member.
-    ASSERT_TRUE(waitForKeyboardFocus());
+    // Right Arrow in the list's conversation (a click on its empty message
+    // list gives the main window the keyboard back): its panel, one member.
+    ASSERT_TRUE(shoot("process-broadcast-conversation.png"));
+    const auto window = windowGeometry();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(waitFor([&] {
+        clickInWindow(*window, (*window)[2] - 200, (*window)[3] / 2);
+        return waitForKeyboardFocus(2);
+    }, 20));
     ASSERT_TRUE(waitFor([&] {
         xdotool("key Right");
         return app.waitForLog("the panel of broadcast list " + id + " shows 1 members", 2);
@@ -88,7 +96,14 @@ TEST_F(ProcessTest, TheNewConversationPopoverMakesABroadcastListWhosePanelRightA
     ASSERT_TRUE(shoot("process-broadcast-panel.png"));
 
     xdotool("key ctrl+q");
-    EXPECT_EQ(app.wait(30), 0) << app.log();
+    ASSERT_EQ(app.wait(30), 0) << app.log();
+
+    // The next run of the program holds the list again, from the store.
+    AppRun again(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_TRUE(again.waitForLog("main window shown", 30)) << again.log();
+    EXPECT_TRUE(again.waitForLog("the broadcast cache holds 1 stored lists", 20)) << again.log();
+    xdotool("key ctrl+q");
+    EXPECT_EQ(again.wait(30), 0) << again.log();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "chat/ui/compose/NewConversationViewController.h"
 
+#include <cmath>
+
 #include "chat/ui/compose/BroadcastCreation.h"
 #include "chat/ui/compose/ComposeActionGroupBehavior.h"
 #include "chat/ui/compose/ComposeUserIds.h"
@@ -29,6 +31,12 @@ const plat::Color kPanelBackground = plat::Color::rgb255(0xFA, 0xFA, 0xFA);
 const plat::Color kHeadingColour = plat::Color::rgb255(0x33, 0x33, 0x33);
 constexpr double kSearchHeight = 30;
 constexpr int kNormal = 0, kHover = 1, kPressed = 2, kPressedHover = 3, kDisabled = 4;
+
+// A kit button runs its action only with a target; the screen is reached weakly.
+void onClick(OVButton& button, std::function<void()> clicked) {
+    static const auto token = std::make_shared<int>(0);
+    button.setTarget(token, std::move(clicked));
+}
 
 void colourButton(OVButton& button, plat::Color normal, plat::Color hover, plat::Color pressed) {
     button.setTextColor(normal, kNormal);
@@ -156,9 +164,18 @@ std::shared_ptr<OVView> NewConversationViewController::topViewForDefault(double 
         button->setTextOffset(row.offset);
         if (row.green) colourButton(*button, kGreen, kGreenHover, kGreenPressed);
         else colourButton(*button, kBlue, kBlueHover, kBluePressed);
-        if (auto icon = imageNamed(row.icon)) button->setImage(icon, -1);
         button->setAutoresizingMask(plat::Autoresizing::WidthSizable);
-        button->setTarget(nullptr, [weakSelf, action = actions[i]] {
+        // The icon just left of the centred label, centred on it.
+        if (auto icon = imageNamed(row.icon)) {
+            const plat::Size text = button->sizeOfText(), side = icon->size();
+            auto iconView = std::make_shared<plat::ImageView>(plat::Rect(
+                std::round(frame.width() / 2 - text.width / 2 - side.width - 6),
+                std::round((row.height - side.height) / 2 + row.offset.height / 2), side.width, side.height));
+            iconView->setImage(icon);
+            iconView->setAutoresizingMask(plat::Autoresizing::MinXMargin | plat::Autoresizing::MaxXMargin);
+            button->addSubview(iconView);
+        }
+        onClick(*button, [weakSelf, action = actions[i]] {
             if (auto self = std::static_pointer_cast<NewConversationViewController>(weakSelf.lock())) action(*self);
         });
         if (row.separator) {
@@ -202,6 +219,13 @@ std::shared_ptr<OVView> NewConversationViewController::createAddContactView(doub
     const double W = view()->frame().width();
     auto panel = titledTopView(height, "NewConversation.AddContact", nullptr);
     panel->setFrame(plat::Rect(0, kAddContactHeight - height, W, height));
+    addContactView_ = OVView::make<AddContactView>(plat::Rect(0, 0, W, height - 40));
+    if (links_.importContact) addContactView_->setImporter(links_.importContact);
+    std::weak_ptr<OVViewController> weakSelf = weak_from_this();
+    addContactView_->setFinished([weakSelf] {
+        if (auto self = std::static_pointer_cast<NewConversationViewController>(weakSelf.lock())) self->closePopover();
+    });
+    panel->addSubview(addContactView_);
     return panel;
 }
 
@@ -212,9 +236,8 @@ std::shared_ptr<OVButton> NewConversationViewController::backButton() {
     colourButton(*button, kBlue, kBlueHover, kBluePressed);
     const plat::Size text = button->sizeOfText();
     button->setFrameSize({text.width + 24, text.height});
-    if (auto arrow = imageNamed("boxBack")) button->setImage(arrow, -1);
     std::weak_ptr<OVViewController> weakSelf = weak_from_this();
-    button->setTarget(nullptr, [weakSelf] {
+    onClick(*button, [weakSelf] {
         if (auto self = std::static_pointer_cast<NewConversationViewController>(weakSelf.lock())) self->actionGoBack();
     });
     return button;
@@ -229,7 +252,7 @@ std::shared_ptr<OVButton> NewConversationViewController::panelButton(plat::Rect 
     button->setTextColor(kPanelButtonOff, kDisabled);
     button->setAcceptCursor(true);
     button->setAutoresizingMask(plat::Autoresizing::WidthSizable);
-    button->setTarget(nullptr, std::move(clicked));
+    onClick(*button, std::move(clicked));
     return button;
 }
 
@@ -261,7 +284,7 @@ std::shared_ptr<OVView> NewConversationViewController::createBottomViewForGroupC
     const plat::Size text = createButton_->sizeOfText();
     createButton_->setFrame(plat::Rect(W - 25 - text.width, 24, text.width, text.height));
     createButton_->setAutoresizingMask(plat::Autoresizing::MinXMargin);
-    createButton_->setTarget(nullptr, [self] {
+    onClick(*createButton_, [self] {
         if (auto screen = self()) screen->createGroupChat();
     });
     panel->addSubview(createButton_);
@@ -350,7 +373,8 @@ void NewConversationViewController::startAnimation(int previousAction) {
     }
     tableView_->containerView()->setHidden(mode == kAddContact);
     searchTextField_->setHidden(mode == kAddContact);
-    if (currentTopView_) currentTopView_->becomeFirstResponder();
+    if (mode == kAddContact && addContactView_) addContactView_->becomeFirstResponder();
+    else if (currentTopView_) currentTopView_->becomeFirstResponder();
     if (auto popover = shownPopover()) popover->setContentSize(mode == kAddContact ? addContactSize_ : normalSize_);
     const bool slidIn = mode == kGroupChat || mode == kChooseUsers || mode == kBroadcast;
     for (const auto& bottom : {bottomViewForGroupChat_, broadcastBottomView_}) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "directory/picker/SelectUsersTableView.h"
+#include "directory/ui/AddContactViewController.h"
 
 namespace lumoro {
 
@@ -35,6 +36,8 @@ struct ComposeLinks {
     // (none: the picker's own defaults).
     SelectUsersTableView::DirectorySource directory;
     SelectUsersTableView::OwnIdSource ownId;
+    // The add-contact form's import (none: the contacts manager's).
+    AddContactImporter importContact;
 };
 
 }  // namespace lumoro

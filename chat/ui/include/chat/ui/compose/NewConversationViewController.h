@@ -87,6 +87,7 @@ public:
     const std::shared_ptr<OVButton>& createBroadcastButton() const { return createBroadcastButton_; }
     const std::shared_ptr<OVButton>& addMembersButton() const { return addMembersButton_; }
     const std::shared_ptr<NewConversationNameField>& nameField() const { return nameField_; }
+    const std::shared_ptr<AddContactView>& addContactView() const { return addContactView_; }
     const std::vector<std::shared_ptr<OVButton>>& menuRows() const { return menuRows_; }
     const std::string& chatTitle() const { return chatTitle_; }
     plat::Size normalSize() const { return normalSize_; }
@@ -131,6 +132,7 @@ private:
     std::shared_ptr<OVView> bottomViewForGroupChat_, broadcastBottomView_, addMembersBottomView_, currentBottomView_;
     std::shared_ptr<OVTextField> textField_;
     std::shared_ptr<NewConversationNameField> nameField_;
+    std::shared_ptr<AddContactView> addContactView_;
     std::shared_ptr<OVButton> createButton_, createBroadcastButton_, addMembersButton_;
     std::vector<std::shared_ptr<OVButton>> menuRows_;
     // The group asked of the service from Create, while it is asked.
