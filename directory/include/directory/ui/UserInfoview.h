@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/Value.h"
 #include "platform/ui/Image.h"
 #include "uikit/text/OVBlueInputTextField.h"
 #include "uikit/views/OVView.h"
