@@ -12,28 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include "ChatStoreFiles.h"
 #include "ProcessFixture.h"
 
 namespace apptest {
 namespace {
 
 using testsupport::waitFor;
-
-// The chat store of the signed-in account, once it exists.
-std::optional<fs::path> chatStoreFile(const Home& home) {
-    const fs::path root = home.dir / ".local/share/Lumoro Phone/database";
-    std::error_code error;
-    if (!fs::exists(root, error)) return std::nullopt;
-    for (const auto& entry : fs::recursive_directory_iterator(root, error))
-        if (entry.path().filename() == "t70") return entry.path();
-    return std::nullopt;
-}
-
-std::string chatStoreQuery(const fs::path& file, const std::string& sql) {
-    std::string text = testsupport::runCommand("sqlite3 '" + file.string() + "' \"" + sql + "\"").output;
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    return text;
-}
 
 // The rows of the screen (from its top) holding pixels near that colour
 // inside the area, merged into bands of consecutive rows.
@@ -75,11 +60,11 @@ TEST_F(ProcessTest, ARightArrowOpensBobsPageWhoseBlockRowFailsVisiblyAndUnlocks)
         AppRun first(LUMORO_APP_PATH, {}, home, x.display());
         ASSERT_NO_FATAL_FAILURE(signInThrough(org, first));
         ASSERT_TRUE(first.waitForLog("the account's chat store is open")) << first.log();
-        ASSERT_TRUE(waitFor([&] { return chatStoreFile(home).has_value(); }, 20));
+        ASSERT_TRUE(waitFor([&] { return chatStoreFileUnder(home.dir.path()).has_value(); }, 20));
         xdotool("key ctrl+q");
         ASSERT_EQ(first.wait(30), 0) << first.log();
     }
-    const fs::path t70 = *chatStoreFile(home);
+    const fs::path t70 = *chatStoreFileUnder(home.dir.path());
     chatStoreQuery(t70, "insert or replace into users (n_id, type, first_name, last_name, phone, access_hash, lastseen, "
                         "lastseen_update) values (42, 0, 'Bob', 'Builder', '7881000002', 0, 0, 0)");
     ASSERT_EQ(chatStoreQuery(t70, "select phone from users where n_id = 42"), "7881000002");

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ChatStoreFiles.h"
 #include "ProcessFixture.h"
 
 namespace apptest {
@@ -25,21 +26,6 @@ constexpr int kPopoverWidth = 300, kPopoverHeight = 500;
 constexpr int kBroadcastRowX = 150, kBroadcastRowY = 62;
 constexpr int kFirstUserX = 150, kFirstUserY = 80 + 50 + 25;
 constexpr int kCreateBroadcastX = 150, kCreateBroadcastY = 480;
-
-std::optional<fs::path> newConversationChatStore(const Home& home) {
-    const fs::path root = home.dir / ".local/share/Lumoro Phone/database";
-    std::error_code error;
-    if (!fs::exists(root, error)) return std::nullopt;
-    for (const auto& entry : fs::recursive_directory_iterator(root, error))
-        if (entry.path().filename() == "t70") return entry.path();
-    return std::nullopt;
-}
-
-std::string newConversationQuery(const fs::path& file, const std::string& sql) {
-    std::string text = testsupport::runCommand("sqlite3 '" + file.string() + "' \"" + sql + "\"").output;
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    return text;
-}
 
 TEST_F(ProcessTest, TheNewConversationPopoverMakesABroadcastListWhosePanelRightArrowOpens) {
     if (!testsupport::Kamailio::available() || !hasTool("sqlite3"))
@@ -74,11 +60,11 @@ TEST_F(ProcessTest, TheNewConversationPopoverMakesABroadcastListWhosePanelRightA
     ASSERT_TRUE(app.waitForLog("made with 1 members", 10)) << app.log();
     EXPECT_TRUE(waitFor([&] { return !shownWindowOfSize(kPopoverWidth, kPopoverHeight); }, 10)) << "the popover stays";
 
-    ASSERT_TRUE(waitFor([&] { return newConversationChatStore(home).has_value(); }, 20));
-    const fs::path t70 = *newConversationChatStore(home);
-    ASSERT_TRUE(waitFor([&] { return newConversationQuery(t70, "select count(*) from broadcasts") == "1"; }, 20))
-        << newConversationQuery(t70, "select n_id, title, date from broadcasts");
-    const std::string id = newConversationQuery(t70, "select n_id from broadcasts");
+    ASSERT_TRUE(waitFor([&] { return chatStoreFileUnder(home.dir.path()).has_value(); }, 20));
+    const fs::path t70 = *chatStoreFileUnder(home.dir.path());
+    ASSERT_TRUE(waitFor([&] { return chatStoreQuery(t70, "select count(*) from broadcasts") == "1"; }, 20))
+        << chatStoreQuery(t70, "select n_id, title, date from broadcasts");
+    const std::string id = chatStoreQuery(t70, "select n_id from broadcasts");
 
     // Right Arrow in the list's conversation (a click on its empty message
     // list gives the main window the keyboard back): its panel, one member.

@@ -34,4 +34,16 @@ std::shared_ptr<TL_conversation> createBroadcastList(const std::vector<int32_t>&
     return dialog;
 }
 
+bool openNewBroadcastList(const std::vector<int32_t>& participants, const ComposeLinks& links) {
+    std::shared_ptr<TL_conversation> dialog = createBroadcastList(participants);
+    if (!dialog) {
+        if (links.alert)
+            links.alert(LocalizedStringTable::lookup("Compose.BroadcastNotCreated"),
+                        LocalizedStringTable::lookup("Compose.BroadcastNotCreatedText"));
+        return false;
+    }
+    if (links.openConversation) links.openConversation(dialog);
+    return true;
+}
+
 }  // namespace lumoro

@@ -38,15 +38,9 @@ void ComposeActionBroadcastBehavior::composeDidCancel() {
 }
 
 void ComposeActionBroadcastBehavior::createBroadcast() {
-    std::shared_ptr<TL_conversation> dialog = createBroadcastList(composeUserIdsOf(composeChosenUsers(action().result())));
+    const std::vector<int32_t> members = composeUserIdsOf(composeChosenUsers(action().result()));
     if (auto delegate = this->delegate()) delegate->behaviorDidEndRequest();
-    if (!dialog) {
-        if (links_.alert)
-            links_.alert(LocalizedStringTable::lookup("Compose.BroadcastNotCreated"),
-                         LocalizedStringTable::lookup("Compose.BroadcastNotCreatedText"));
-        return;
-    }
-    if (links_.openConversation) links_.openConversation(dialog);
+    openNewBroadcastList(members, links_);
 }
 
 }  // namespace lumoro

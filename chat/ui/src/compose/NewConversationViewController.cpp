@@ -482,15 +482,7 @@ void NewConversationViewController::behaviorDidEndRequest() {
 
 void NewConversationViewController::createBroadcast() {
     if (!tableView_ || tableView_->selectedItems().empty()) return;
-    std::shared_ptr<TL_conversation> dialog = createBroadcastList(composeUserIdsOf(chosenUsers()));
-    if (!dialog) {
-        if (links_.alert)
-            links_.alert(LocalizedStringTable::lookup("Compose.BroadcastNotCreated"),
-                         LocalizedStringTable::lookup("Compose.BroadcastNotCreatedText"));
-        return;
-    }
-    if (links_.openConversation) links_.openConversation(dialog);
-    closePopover();
+    if (openNewBroadcastList(composeUserIdsOf(chosenUsers()), links_)) closePopover();
 }
 
 void NewConversationViewController::chooseMembers() {

@@ -12,10 +12,14 @@
 #include <memory>
 #include <vector>
 
+#include "chat/ui/compose/ComposeLinks.h"
 #include "schema/Schema.h"
 
 namespace lumoro {
 
 std::shared_ptr<TL_conversation> createBroadcastList(const std::vector<int32_t>& participants);
+// createBroadcastList, then its dialog opened through the links; without
+// members an alert ("Compose.BroadcastNotCreated") and false.
+bool openNewBroadcastList(const std::vector<int32_t>& participants, const ComposeLinks& links);
 
 }  // namespace lumoro
