@@ -1,17 +1,22 @@
 // The add-contact form: the phone field's cutting and formatting, the red
 // marks and the one beep of a form without first name or phone, the marks
-// going as the field is typed into, and an add that locks the button until
-// the importer's one answer, which unlocks it and shows its result.
+// going as the field is typed into, an add that locks the button until
+// the importer's one answer, which unlocks it and shows its result; and
+// the own card's export of its import link to the clipboard.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "directory/ui/AddContactViewController.h"
+#include "directory/ui/UserCardViewController.h"
 #include "directory/ui/UserInfoview.h"
 #include "foundation/FileUtilsHost.h"
 #include "foundation/LocalizedStringTable.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Pasteboard.h"
+#include "platform/ui/Window.h"
+#include "uikit/menus/OVPopover.h"
 #include "testsupport/TestEnvironment.h"
 #include "uikit/controls/OVTextButton.h"
 
@@ -140,6 +145,35 @@ TEST_F(AddContactFormTest, WithoutAnImporterTheContactsManagerAnswersAtOnceAndTh
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !form->isImporting(); }));
     EXPECT_FALSE(form->addButton()->disable());
     EXPECT_EQ(alerts->titles, std::vector<std::string>{LocalizedStringTable::lookup("AddContact.NotRegistredTitle")});
+}
+
+}  // namespace
+
+// ---- The own card ----
+
+namespace {
+
+TEST(UserCardTest, TheExportPutsTheImportLinkOfTheCardOnTheClipboardAndClosesThePopover) {
+    auto card = lumoro::OVViewController::make<lumoro::UserCardViewController>(plat::Rect{0, 0, 350, 150});
+    (void)card->view();
+    EXPECT_TRUE(card->button()->disabled()) << "no card text yet";
+    card->actionExportCard();
+    EXPECT_EQ(plat::Pasteboard::general().string(), std::optional<std::string>("sorvanta://import?card="));
+
+    card->setExportCard("abc");
+    EXPECT_FALSE(card->button()->disabled());
+    EXPECT_FALSE(card->textField()->isHidden());
+    auto popover = lumoro::OVPopover::make(card);
+    auto anchor = std::make_shared<plat::View>(plat::Rect{0, 0, 20, 20});
+    plat::Window window({0, 0, 200, 200});
+    window.contentView()->addSubview(anchor);
+    window.makeKeyAndOrderFront();
+    popover->showRelativeToView(*anchor);
+    ASSERT_TRUE(popover->isShown());
+    card->actionExportCard();
+    EXPECT_EQ(plat::Pasteboard::general().string(), std::optional<std::string>("sorvanta://import?card=abc"));
+    EXPECT_FALSE(popover->isShown());
+    EXPECT_EQ(card->descTextField()->stringValue(), lumoro::LocalizedStringTable::lookup("UserCard.ExportDesc"));
 }
 
 }  // namespace

@@ -1,0 +1,103 @@
+// The new-conversation popover over 5,000 directory users: the command
+// (screen made, popover shown) to its first drawn frame, which holds the
+// picker's first 30 rows, median and p99 of 20, beside an OVPopover of an
+// empty screen shown to its first frame, in the same run.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <vector>
+
+#include "benchsupport/Report.h"
+#include "chat/ui/compose/NewConversationViewController.h"
+#include "directory/model/lumCompanyDirectory.h"
+#include "foundation/BundleStringTable.h"
+#include "platform/core/Value.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
+#include "uikit/menus/OVPopover.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace lumoro;
+constexpr int kSamples = 20;
+constexpr int kUsers = 5000;
+
+Clock::time_point gDrawnAt;
+uint64_t gDraws = 0;
+
+// Drawn last of the screen's views, so its drawing ends the frame.
+class FrameMark : public OVView {
+public:
+    using OVView::OVView;
+    void drawRect(const plat::Rect& dirty) override {
+        OVView::drawRect(dirty);
+        gDrawnAt = Clock::now();
+        ++gDraws;
+    }
+};
+
+class EmptyScreen : public OVViewController {
+public:
+    using OVViewController::OVViewController;
+};
+
+std::shared_ptr<lumCompanyDirectory> directoryOf(int count) {
+    plat::Value list = plat::Value::array();
+    for (int id = 1; id <= count; ++id)
+        list.push_back({{"id", id}, {"userid", std::to_string(7000000 + id)}, {"firstname", "User"},
+                        {"lastname", std::to_string(id)}});
+    return lumCompanyDirectory::decodeCompanyDirectoryFromDictionary({{"response", {{"users", list}}}});
+}
+
+double sample(plat::Application& app, plat::View& anchor, const std::function<std::shared_ptr<OVViewController>()>& make) {
+    const uint64_t before = gDraws;
+    const Clock::time_point start = Clock::now();
+    std::shared_ptr<OVViewController> screen = make();
+    auto mark = OVView::make<FrameMark>(plat::Rect{0, 0, 2, 2});
+    screen->view()->addSubview(mark);
+    auto popover = OVPopover::make(screen);
+    popover->showRelativeToView(anchor);
+    app.runUntil([&] { return gDraws > before; }, 5);
+    const double ms = std::chrono::duration<double, std::milli>(gDrawnAt - start).count();
+    popover->close();
+    app.runFor(0.02);
+    return ms;
+}
+
+double at(std::vector<double> values, double fraction) {
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(fraction * double(values.size())))];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    plat::Application app(argc, argv);
+    BundleStringTable::installFromBundle();
+    const std::shared_ptr<lumCompanyDirectory> directory = directoryOf(kUsers);
+    ComposeLinks links;
+    links.directory = [directory] { return directory; };
+    links.ownId = [] { return std::string("7000000"); };
+
+    plat::Window window({0, 0, 400, 600});
+    auto anchor = std::make_shared<plat::View>(plat::Rect{10, 560, 30, 30});
+    window.contentView()->addSubview(anchor);
+    window.makeKeyAndOrderFront();
+    app.runFor(0.2);
+
+    std::vector<double> popoverMs, emptyMs;
+    for (int i = 0; i < kSamples; ++i) {
+        popoverMs.push_back(sample(app, *anchor, [&] {
+            return OVViewController::make<NewConversationViewController>(plat::Rect{0, 0, 300, 500}, links);
+        }));
+        emptyMs.push_back(sample(app, *anchor, [] { return OVViewController::make<EmptyScreen>(plat::Rect{0, 0, 300, 500}); }));
+    }
+    benchsupport::report({"chat.new_conversation_popover_median", at(popoverMs, 0.5), "ms", at(emptyMs, 0.5),
+                          "an OVPopover of an empty screen", benchsupport::ratioAtMost(2)});
+    benchsupport::report({"chat.new_conversation_popover_p99", at(popoverMs, 0.99), "ms", at(emptyMs, 0.99),
+                          "an OVPopover of an empty screen", benchsupport::valueBelow(100)});
+    return 0;
+}
