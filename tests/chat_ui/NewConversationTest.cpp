@@ -183,6 +183,15 @@ TEST_F(NewConversationTest, EachModeHasItsSizeAndSearchFieldPlace) {
     EXPECT_FALSE(screen->searchTextField()->isHidden());
 }
 
+TEST_F(NewConversationTest, AClosedPopoverLetsItsScreenGo) {
+    open(0);
+    std::weak_ptr<NewConversationViewController> weak = screen;
+    popover->close();
+    popover.reset();
+    screen.reset();
+    EXPECT_TRUE(weak.expired()) << "the picker keeps the screen (and its 5,000 rows) alive";
+}
+
 TEST_F(NewConversationTest, OpenedForAGroupItTakesTheGroupLimitAndCountsTheMarks) {
     open(1);
     EXPECT_EQ(screen->tableView()->selectLimit(), NewConversationViewController::kGroupLimit)
