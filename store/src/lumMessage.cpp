@@ -124,6 +124,16 @@ std::optional<lumMessage> lumMessage::parseMessage(const std::string& text) {
     return initWithContentString(text);
 }
 
+std::optional<std::string> lumMessage::contentOf(const std::string& text) {
+    const std::optional<plat::Value> document = plat::readJson(text);
+    if (!document || !document->is_object()) return std::nullopt;
+    const plat::Value* fields = member(*document, "message");
+    if (!fields || !fields->is_object()) return std::nullopt;
+    std::optional<std::string> content = messageTextOf(member(*fields, "msg_content"));
+    if (content) content = unwrapBase64(*content);
+    return content;
+}
+
 bool lumMessage::isGroupMessage() const {
     std::optional<std::string> group = messageTextOf(member(mFields, "togroupuuid"));
     return group && !group->empty();

@@ -182,6 +182,19 @@ TEST(InstantMessageTest, TextThatIsNoMessageLeavesTheRecordAlone) {
     EXPECT_NE(replaced->find("\"bad\":\"\xef\xbf\xbd\xef\xbf\xbd\""), std::string::npos) << *replaced;
 }
 
+TEST(InstantMessageTest, TheContentAloneReadsAsTheWholeDecodeReadsIt) {
+    // "SGVsbG8=" is Hello in Base64.
+    for (const char* text : {"", "not json", "[]", "42", R"({"message":"x"})", R"({"message":{}})",
+                             R"({"message":{"msg_content":"plain"}})", R"({"message":{"msg_content":"SGVsbG8="}})",
+                             R"({"message":{"msg_content":12345678901234}})", R"({"message":{"msg_content":null}})",
+                             R"({"message":{"msg_content":{"a":1},"msg_type":10}})", "{\"message\":{"}) {
+        SCOPED_TRACE(text);
+        const auto whole = lumMessage::parseMessage(text);
+        EXPECT_EQ(lumMessage::contentOf(text), whole ? whole->mContent : std::nullopt);
+    }
+    EXPECT_EQ(lumMessage::contentOf(R"({"message":{"msg_content":"SGVsbG8="}})"), "Hello");
+}
+
 TEST(InstantMessageTest, TheReceivedEnvelopeReadsTheEngineText) {
     auto six = lumoro::lumoroMessage::initWithIncomingMessage("onMessage|a|b|text/plain|x|y");
     EXPECT_EQ(six.remoteContact, "a");
