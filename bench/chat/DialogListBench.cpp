@@ -1,10 +1,12 @@
 // Prints, in the shared form of benchsupport/Report.h, with 5,000 one-to-one
 // summaries in a real local store and a 5,000-user company directory:
 // - the dialog list's first frame (the screen made, its rows inserted, the
-//   window drawn once; median of 5) beside a kit table of 5,000 plain rows
-//   put in the same window and drawn the same way;
+//   window drawn once; median of 5, the references' runs alternating) beside a kit table of 5,000 plain rows
+//   put in the same window and drawn the same way, and beside the same
+//   plain table made after the source's three store reads (the list's own
+//   share: every request reads the whole list, by design);
 // - a WHATSUP_UPDATE rebuild of the list (median of 20) beside the source's
-//   three store reads alone.
+//   three store reads alone, alternating.
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -36,10 +38,7 @@ constexpr int64_t kStart = 1765000000;
 
 double msSince(Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); }
 
-template <typename F>
-double median(int runs, F&& run) {
-    std::vector<double> values;
-    for (int i = 0; i < runs; ++i) values.push_back(run());
+double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
@@ -100,7 +99,7 @@ int main(int argc, char** argv) {
     source.setDirectory(&directory);
     const plat::Rect frame(0, 0, 300, 700);
 
-    const double firstFrame = median(5, [&] {
+    auto listFrame = [&] {
         plat::Window window(frame);
         const auto begin = Clock::now();
         DialogListLinks links;
@@ -111,10 +110,15 @@ int main(int argc, char** argv) {
         window.displayIfNeeded();
         window.snapshot();
         return msSince(begin);
-    });
-    const double plainFrame = median(5, [&] {
+    };
+    auto plainFrameAfter = [&](bool withReads) {
         plat::Window window(frame);
         const auto begin = Clock::now();
+        if (withReads) {
+            (void)store.getSummaryMessages();
+            (void)store.getGroupChatInfos();
+            (void)store.getConferenceInfos();
+        }
         auto table = OVTableView::make(frame);
         PlainRows rows(*table);
         table->setDelegate(&rows);
@@ -128,7 +132,16 @@ int main(int argc, char** argv) {
         const double ms = msSince(begin);
         table->setDelegate(nullptr);
         return ms;
-    });
+    };
+    // The three alternate, so a change of the machine's load falls on each.
+    std::vector<double> listRuns, plainRuns, readsAndPlainRuns;
+    for (int i = 0; i < 5; ++i) {
+        listRuns.push_back(listFrame());
+        plainRuns.push_back(plainFrameAfter(false));
+        readsAndPlainRuns.push_back(plainFrameAfter(true));
+    }
+    const double firstFrame = median(listRuns), plainFrame = median(plainRuns);
+    const double readsAndPlainFrame = median(readsAndPlainRuns);
 
     plat::Window window(frame);
     DialogListLinks links;
@@ -137,23 +150,25 @@ int main(int argc, char** argv) {
     window.setContentView(list->view());
     window.makeKeyAndOrderFront();
     window.displayIfNeeded();
-    const double rebuild = median(20, [&] {
-        const auto begin = Clock::now();
+    std::vector<double> rebuildRuns, readRuns;
+    for (int i = 0; i < 20; ++i) {
+        auto begin = Clock::now();
         Notification::performObject(WHATSUP_UPDATE);
-        return msSince(begin);
-    });
-    const double reads = median(20, [&] {
-        const auto begin = Clock::now();
+        rebuildRuns.push_back(msSince(begin));
+        begin = Clock::now();
         (void)store.getSummaryMessages();
         (void)store.getGroupChatInfos();
         (void)store.getConferenceInfos();
-        return msSince(begin);
-    });
+        readRuns.push_back(msSince(begin));
+    }
+    const double rebuild = median(rebuildRuns), reads = median(readRuns);
     std::printf("dialog list rows: %zu\n", list->tableView()->count());
 
     using benchsupport::report;
     report({"chat.dialog_list_first_frame", firstFrame, "ms", plainFrame, "a kit table of 5,000 plain rows",
             benchsupport::ratioAtMost(3)});
+    report({"chat.dialog_list_first_frame_over_reads", firstFrame, "ms", readsAndPlainFrame,
+            "the three store reads, then a kit table of 5,000 plain rows", benchsupport::ratioAtMost(3)});
     report({"chat.dialog_list_first_frame_time", firstFrame, "ms", std::nullopt, "", benchsupport::valueBelow(100)});
     report({"chat.dialog_list_rebuild", rebuild, "ms", reads, "the source's three store reads alone",
             benchsupport::valueBelow(50)});

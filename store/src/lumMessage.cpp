@@ -68,6 +68,76 @@ bool hasContentObject(int32_t type) {
     return type == 10 || type == 11 || type == 12 || type == 14 || type == 20;
 }
 
+
+// Reads "message"."msg_content" of a wire text as it streams by, without
+// building the document: the member the whole decode keeps (of repeated
+// keys the last, as the document keeps it), or none when the text is no
+// object or its "message" is none.
+class MessageContentReader final : public nlohmann::json_sax<plat::Value> {
+public:
+    std::optional<std::string> content() const { return topIsObject_ && messageIsObject_ ? content_ : std::nullopt; }
+
+    bool null() override { return value(std::nullopt); }
+    bool boolean(bool) override { return value(std::nullopt); }
+    bool number_integer(number_integer_t number) override { return value(std::to_string(number)); }
+    bool number_unsigned(number_unsigned_t number) override { return value(std::to_string(number)); }
+    bool number_float(number_float_t, const string_t&) override { return value(std::nullopt); }
+    bool string(string_t& text) override { return value(std::move(text)); }
+    bool binary(binary_t&) override { return value(std::nullopt); }
+    bool start_object(std::size_t) override {
+        if (depth_ == 0) topIsObject_ = true;
+        if (atMessage()) {
+            messageIsObject_ = true;
+            inMessage_ = true;
+            keyIsContent_ = false;
+            content_.reset();
+        } else if (atContent()) {
+            content_.reset();
+        }
+        return ++depth_ <= plat::kMaxJsonDepth;
+    }
+    bool key(string_t& name) override {
+        if (depth_ == 1) topKeyIsMessage_ = name == "message";
+        else if (depth_ == 2 && inMessage_) keyIsContent_ = name == "msg_content";
+        return true;
+    }
+    bool end_object() override {
+        if (--depth_ == 1) inMessage_ = false;
+        return true;
+    }
+    bool start_array(std::size_t) override {
+        (void)value(std::nullopt);
+        return ++depth_ <= plat::kMaxJsonDepth;
+    }
+    bool end_array() override {
+        --depth_;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    bool atMessage() const { return depth_ == 1 && topIsObject_ && topKeyIsMessage_; }
+    bool atContent() const { return depth_ == 2 && inMessage_ && keyIsContent_; }
+    // A scalar (or, as none, an array) where the reader looks.
+    bool value(std::optional<std::string> scalar) {
+        if (atMessage()) {
+            messageIsObject_ = false;
+            content_.reset();
+        } else if (atContent()) {
+            content_ = std::move(scalar);
+        }
+        return true;
+    }
+
+    int depth_ = 0;
+    bool topIsObject_ = false;
+    bool topKeyIsMessage_ = false;
+    bool messageIsObject_ = false;
+    bool inMessage_ = false;
+    bool keyIsContent_ = false;
+    std::optional<std::string> content_;
+};
+
 }  // namespace
 
 void lumMessage::decodeFromString(const std::string& text) {
@@ -122,6 +192,18 @@ lumMessage lumMessage::initWithContentString(const std::string& text) {
 std::optional<lumMessage> lumMessage::parseMessage(const std::string& text) {
     if (!plat::readJson(text)) return std::nullopt;
     return initWithContentString(text);
+}
+
+std::optional<std::string> lumMessage::contentOf(const std::string& text) {
+    MessageContentReader reader;
+    try {
+        if (!plat::Value::sax_parse(text, &reader)) return std::nullopt;
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;
+    }
+    std::optional<std::string> content = reader.content();
+    if (content) content = unwrapBase64(*content);
+    return content;
 }
 
 bool lumMessage::isGroupMessage() const {

@@ -182,6 +182,28 @@ TEST(InstantMessageTest, TextThatIsNoMessageLeavesTheRecordAlone) {
     EXPECT_NE(replaced->find("\"bad\":\"\xef\xbf\xbd\xef\xbf\xbd\""), std::string::npos) << *replaced;
 }
 
+TEST(InstantMessageTest, TheContentAloneReadsAsTheWholeDecodeReadsIt) {
+    // "SGVsbG8=" is Hello in Base64.
+    for (const char* text : {"", "not json", "[]", "42", R"({"message":"x"})", R"({"message":{}})",
+                             R"({"message":{"msg_content":"plain"}})", R"({"message":{"msg_content":"SGVsbG8="}})",
+                             R"({"message":{"msg_content":12345678901234}})", R"({"message":{"msg_content":null}})",
+                             R"({"message":{"msg_content":{"a":1},"msg_type":10}})", "{\"message\":{",
+                             R"({"message":{"msg_content":"a","msg_content":"b"}})",
+                             R"({"message":{"msg_content":"a","msg_content":[1]}})",
+                             R"({"message":{"msg_content":"a"},"message":{"msg_type":1}})",
+                             R"({"message":{"msg_content":"a"},"message":7})",
+                             R"({"other":{"msg_content":"a"},"message":{"x":{"msg_content":"b"}}})",
+                             R"([{"message":{"msg_content":"a"}}])", R"({"message":{"msg_content":1.5}})",
+                             R"({"message":{"msg_content":-3,"more":[{"msg_content":"x"}]}})"}) {
+        SCOPED_TRACE(text);
+        const auto whole = lumMessage::parseMessage(text);
+        EXPECT_EQ(lumMessage::contentOf(text), whole ? whole->mContent : std::nullopt);
+    }
+    EXPECT_EQ(lumMessage::contentOf(R"({"message":{"msg_content":"SGVsbG8="}})"), "Hello");
+    const std::string deep = std::string(300, '[') + std::string(300, ']');
+    EXPECT_FALSE(lumMessage::contentOf(R"({"message":{"msg_content":"a","x":)" + deep + "}}"));
+}
+
 TEST(InstantMessageTest, TheReceivedEnvelopeReadsTheEngineText) {
     auto six = lumoro::lumoroMessage::initWithIncomingMessage("onMessage|a|b|text/plain|x|y");
     EXPECT_EQ(six.remoteContact, "a");

@@ -77,6 +77,9 @@ struct lumMessage {
     static lumMessage initWithContentString(const std::string& text);
     // None when the text holds no JSON value.
     static std::optional<lumMessage> parseMessage(const std::string& text);
+    // `mContent` of the message `parseMessage` reads from the text, read
+    // with one parse and nothing else decoded (for lists of many messages).
+    static std::optional<std::string> contentOf(const std::string& text);
 
     // Fills the record from a wire text; leaves it as it is when the text is
     // not JSON or holds no "message" object.

@@ -29,18 +29,50 @@ std::shared_ptr<DialogTableItem> DialogTableItem::initWithDialogItem(const std::
         item->conference_ = dialog->conference;
         item->wType_ = dialog->wType;
     }
-    std::weak_ptr<DialogTableItem> weak = item;
-    Notification::addObserver(std::static_pointer_cast<const void>(item->busToken_), DIALOG_BADGE_UNREADCOUNT_CHANGED,
-                              [weak](const NotificationEvent&) {
-                                  if (auto self = weak.lock()) self->notificationChangeUnreadCount(true);
-                              });
-    item->write_ = std::make_shared<OVMutableAttributedString>();
-    item->write_->setSelectionColor(plat::Color::rgb(1, 1, 1), rgb(0x9B9B9B));
-    item->notificationChangeMessage(false);
+    item->self_ = item;
     return item;
 }
 
+void DialogTableItem::makeTexts() {
+    if (textsMade_) return;
+    textsMade_ = true;
+    std::weak_ptr<DialogTableItem> weak = self_;
+    Notification::addObserver(std::static_pointer_cast<const void>(busToken_), DIALOG_BADGE_UNREADCOUNT_CHANGED,
+                              [weak](const NotificationEvent&) {
+                                  if (auto self = weak.lock()) self->notificationChangeUnreadCount(true);
+                              });
+    write_ = std::make_shared<OVMutableAttributedString>();
+    write_->setSelectionColor(plat::Color::rgb(1, 1, 1), rgb(0x9B9B9B));
+    notificationChangeMessage(false);
+}
+
+const std::shared_ptr<OVMutableAttributedString>& DialogTableItem::messageText() {
+    makeTexts();
+    return messageText_;
+}
+
+const std::shared_ptr<OVMutableAttributedString>& DialogTableItem::date() {
+    makeTexts();
+    return date_;
+}
+
+const std::shared_ptr<OVMutableAttributedString>& DialogTableItem::writeAttributedString() {
+    makeTexts();
+    return write_;
+}
+
+const std::optional<std::string>& DialogTableItem::unreadTextCount() {
+    makeTexts();
+    return unreadTextCount_;
+}
+
+plat::Size DialogTableItem::unreadTextSize() {
+    makeTexts();
+    return unreadTextSize_;
+}
+
 void DialogTableItem::notificationChangeMessage(bool event) {
+    makeTexts();
     // The service's conversations carry no chat-model message: the row reads
     // as one without a last message.
     isRead_ = true;
@@ -54,6 +86,7 @@ void DialogTableItem::notificationChangeMessage(bool event) {
 }
 
 void DialogTableItem::generateDate() {
+    makeTexts();
     dateSize_ = {};
     date_ = std::make_shared<OVMutableAttributedString>();
     date_->setSelectionColor(rgb(0xCBE1F0), rgb(0xAEAEAE));
@@ -72,6 +105,7 @@ std::optional<std::string> DialogTableItem::unreadText(int32_t count) {
 }
 
 void DialogTableItem::notificationChangeUnreadCount(bool event) {
+    makeTexts();
     const int32_t count = dialog_ ? dialog_->unread_count : 0;
     if (event && count == 0 && unreadTextCount_) {
         notificationChangeMessage(false);

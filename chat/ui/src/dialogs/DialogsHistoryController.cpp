@@ -86,7 +86,7 @@ DialogsHistoryController::Dialogs DialogsHistoryController::buildDialogs() const
             if (summary.remoteUuid == ownId && !groupLocal) continue;
             auto dialog = emptyDialog(kDialogOneToOne);
             dialog->setLast_message_date(inSeconds(summary.createTime));
-            if (auto message = lumMessage::parseMessage(summary.content)) dialog->content = message->mContent.value_or("");
+            dialog->content = lumMessage::contentOf(summary.content).value_or("");
             dialog->mLocalUUID = summary.localUuid;
             dialog->mRemoteUUID = summary.remoteUuid;
             dialog->setUnread_count(summary.hasRead);

@@ -4,6 +4,11 @@
 // line, the date line, the unread text with its measured size. Every item
 // refreshes its unread text on DIALOG_BADGE_UNREADCOUNT_CHANGED.
 //
+// A list holds thousands of items and draws a screenful, so the texts are
+// made when first asked for (by the row's view), and only from then on does
+// the item follow the unread notices: an item made later reads the count
+// as it is then.
+//
 // Its identity is the dialog's date, kind, user and other party's id, so
 // two group chats or conferences of one second stay two rows.
 
@@ -42,13 +47,13 @@ public:
     int32_t wType() const { return wType_; }
     bool isRead() const { return isRead_; }
     bool isNotRead() const { return isNotRead_; }
-    const std::shared_ptr<OVMutableAttributedString>& messageText() const { return messageText_; }
-    const std::shared_ptr<OVMutableAttributedString>& date() const { return date_; }
-    const std::shared_ptr<OVMutableAttributedString>& writeAttributedString() const { return write_; }
+    const std::shared_ptr<OVMutableAttributedString>& messageText();
+    const std::shared_ptr<OVMutableAttributedString>& date();
+    const std::shared_ptr<OVMutableAttributedString>& writeAttributedString();
     plat::Size dateSize() const { return dateSize_; }
     void setDateSize(plat::Size size) { dateSize_ = size; }
-    const std::optional<std::string>& unreadTextCount() const { return unreadTextCount_; }
-    plat::Size unreadTextSize() const { return unreadTextSize_; }
+    const std::optional<std::string>& unreadTextCount();
+    plat::Size unreadTextSize();
 
     // The group name the service gave this item's group chat (asked once).
     const std::optional<std::string>& groupName() const { return groupName_; }
@@ -61,6 +66,11 @@ public:
     static std::optional<std::string> unreadText(int32_t count);
 
 private:
+    // Makes the texts and starts following the unread notices, once.
+    void makeTexts();
+
+    std::weak_ptr<DialogTableItem> self_;
+    bool textsMade_ = false;
     std::shared_ptr<TL_conversation> dialog_;
     std::shared_ptr<const DirectoryUserRecord> lumUser_;
     std::shared_ptr<lumConference> conference_;
