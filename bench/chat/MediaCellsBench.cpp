@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "benchsupport/Report.h"
+#include "benchsupport/ResidentMemory.h"
 #include "chat/ui/messagecells/MessageTableCellAudioView.h"
 #include "chat/ui/messagecells/MessageTableCellGifView.h"
 #include "chat/ui/messagelist/MessageTableItemAudio.h"
@@ -45,13 +46,6 @@ double percentile(std::vector<double> values, double share) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
     return values[std::min(values.size() - 1, size_t(share * double(values.size())))];
-}
-
-double residentMegabytes() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-    return 0;
 }
 
 bool run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
@@ -175,7 +169,7 @@ bool gifBench(const fs::path& dir) {
     std::vector<double> firsts;
     double held = 0;
     for (int round = 0; round < 5; ++round) {
-        const double before = residentMegabytes();
+        const double before = benchsupport::residentMegabytes();
         auto cell = OVView::make<MessageTableCellGifView>(plat::Rect(0, 0, 500, item->viewSize().height));
         cell->setItem(item);
         const auto started = Clock::now();
@@ -183,7 +177,7 @@ bool gifBench(const fs::path& dir) {
         if (!testsupport::pumpUntil([&] { return cell->framesShown() >= 1; }, 10)) return false;
         firsts.push_back(msSince(started));
         testsupport::pumpUntil([&] { return cell->framesShown() >= 60; }, 10);
-        held = std::max(held, residentMegabytes() - before);
+        held = std::max(held, benchsupport::residentMegabytes() - before);
         cell->click();
     }
     std::printf("gif: 500 frames of 480x480, %zu bytes\n", size_t(size));

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "ProcessFixture.h"
+#include "PushedFiles.h"
 #include "ScreenPixels.h"
 #include "store/lumMessage.h"
 #include "testsupport/ChatService.h"
@@ -20,18 +21,6 @@ namespace apptest {
 namespace {
 
 using testsupport::waitFor;
-
-std::string pushedVoice(const std::string& fileName, const std::string& localId, int64_t createTime) {
-    lumoro::lumMessage voice = lumoro::lumMessage::initAudioMessageWithContent(fileName, "");
-    voice.mCreateTime = createTime;
-    plat::Value frame = plat::readJson(voice.encodeToString().value()).value();
-    frame["message"]["fromuserid"] = "7881000002";
-    frame["message"]["touserid"] = "7881000001";
-    frame["message"]["type"] = "friend";
-    frame["message"]["local_msg_id"] = localId;
-    frame["im_type"] = 0;
-    return plat::writeJson(frame);
-}
 
 // The play and pause pictures' blue square, and the play triangle's white inside it.
 struct VoiceButton {
@@ -82,7 +71,7 @@ TEST_F(ProcessTest, AReceivedVoiceMessagePlaysOnAClickAndItsCellEndsWithTheFile)
     AppRun run(LUMORO_APP_PATH, {}, home, x.display());
     ASSERT_NO_FATAL_FAILURE(signInThrough(org, run));
 
-    ASSERT_TRUE(chat.push("7881000001", pushedVoice("voicemsg_bob.ogg", "bob-voice", 1765000001000)));
+    ASSERT_TRUE(chat.push("7881000001", pushedFromBob(lumoro::lumMessage::initAudioMessageWithContent("voicemsg_bob.ogg", ""), "bob-voice", 1765000001000)));
     ASSERT_TRUE(waitFor([&] { return storeQuery(home, "select count(*) from MessagesTab where Message_Type = 1") == "1"; }, 30))
         << run.log();
     std::array<int, 4> window{};

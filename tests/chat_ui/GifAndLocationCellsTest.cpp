@@ -82,10 +82,11 @@ protected:
         return gif;
     }
     // A GIF message whose file is (or is not) in the cache already.
-    std::shared_ptr<MessageTableItemGif> gifItem(const fs::path& file, bool present, int32_t dc = 1) {
+    std::shared_ptr<MessageTableItemGif> gifItem(const fs::path& file, bool present, int32_t dc = 1,
+                                                 const std::string& name = "four.gif") {
         const int32_t size = int32_t(fs::file_size(file));
         auto thumb = TL_photoSize::create("s", TL_fileLocation::create(1, 2, 3, 4), 40, 30, 100);
-        auto document = TL_document::create(++id_, 2, 0, 0, "four.gif", "image/gif", size, thumb, dc);
+        auto document = TL_document::create(++id_, 2, 0, 0, name, "image/gif", size, thumb, dc);
         auto item = std::dynamic_pointer_cast<MessageTableItemGif>(
             MessageTableItem::messageItemFromObject(messageWith(TL_messageMediaDocument::create(document))));
         if (item && present && item->path()) {
@@ -147,7 +148,7 @@ TEST_F(GifCellTest, AFourFrameGifPlaysOnAClickPausesWhileScrollingAndResumesOnTh
 TEST_F(GifCellTest, BindingAPlayingCellToAnotherGifStopsTheFirst) {
     const fs::path file = fourFrames();
     auto first = gifItem(file, true);
-    auto second = gifItem(file, false, 0);
+    auto second = gifItem(file, false, 0, "elsewhere.gif");
     auto cell = cellFor(first);
     cell->playAnimation();
     ASSERT_TRUE(cell->animatedPlayer());

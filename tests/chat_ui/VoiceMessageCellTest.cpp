@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -154,13 +155,17 @@ protected:
         }
         return true;
     }
-    // Pulls until the cell shows at least that position.
-    bool playTo(const std::shared_ptr<MessageTableCellAudioView>& cell, double seconds) {
+    // Pulls sound until the condition holds.
+    bool playUntil(const std::function<bool()>& condition, double step = 0.1) {
         return pumpUntil([&] {
-            if (cell->currentTime() >= seconds) return true;
-            pull(0.1);
+            if (condition()) return true;
+            pull(step);
             return false;
         });
+    }
+    // Pulls until the cell shows at least that position.
+    bool playTo(const std::shared_ptr<MessageTableCellAudioView>& cell, double seconds) {
+        return playUntil([&] { return cell->currentTime() >= seconds; });
     }
     bool waitForSink() { return pumpUntil([&] { return sinks_->running() != nullptr; }); }
 
@@ -299,11 +304,7 @@ TEST_F(VoiceMessageCellTest, AReusedCellLeavesItsNewMessageAloneWhenTheOldOneEnd
 
     // B plays to its end: B and its cell end right.
     ASSERT_TRUE(waitForSink());
-    ASSERT_TRUE(pumpUntil([&] {
-        if (b->state() == MessageTableItemAudio::Stopped) return true;
-        pull(0.2);
-        return false;
-    })) << "B never ended";
+    ASSERT_TRUE(playUntil([&] { return b->state() == MessageTableItemAudio::Stopped; }, 0.2)) << "B never ended";
     EXPECT_FALSE(cell->hasTimer());
     EXPECT_EQ(cell->durationView()->stringValue(), "00:01");
     EXPECT_EQ(MessageTableCellAudioView::currentPlayer(), nullptr);
@@ -317,11 +318,7 @@ TEST_F(VoiceMessageCellTest, AnOldMessageThatEndsInAReusedCellResetsItselfOnly) 
     cell->playerButton()->click();
     ASSERT_TRUE(waitForSink());
     cell->setItem(b);
-    ASSERT_TRUE(pumpUntil([&] {
-        if (a->state() == MessageTableItemAudio::Stopped) return true;
-        pull(0.2);
-        return false;
-    })) << "A never ended";
+    ASSERT_TRUE(playUntil([&] { return a->state() == MessageTableItemAudio::Stopped; }, 0.2)) << "A never ended";
     EXPECT_EQ(b->state(), MessageTableItemAudio::Stopped);
     EXPECT_EQ(cell->item(), b);
     EXPECT_EQ(cell->durationView()->stringValue(), "00:02");

@@ -41,7 +41,8 @@ MessageTableCellGifView::MessageTableCellGifView(plat::Rect frame) : MessageTabl
     const auto play = gifButtonImage("GIFPlay");
     playButton_ = OVView::make<OVImageButton>(plat::Rect{{0, 0}, play ? play->size() : plat::Size{40, 40}});
     if (play) playButton_->setBackgroundImage(play, OVImageButton::State::Normal);
-    playButton_->setAutoresizingMask(plat::MinXMargin | plat::MaxXMargin | plat::MinYMargin | plat::MaxYMargin);
+    using namespace plat::Autoresizing;
+    playButton_->setAutoresizingMask(MinXMargin | MaxXMargin | MinYMargin | MaxYMargin);
     imageView_->addSubview(playButton_);
     // The cell owns both views, so their handlers never outlive it.
     imageView_->setTapBlock([this] { click(); });
