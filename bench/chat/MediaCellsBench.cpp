@@ -122,20 +122,23 @@ bool voiceBench(const fs::path& voices) {
     cell->play(0);
     testsupport::pumpUntil([&] { return cell->currentTime() > 0.2; }, 10);
 
-    // The second file: opened and measured end to end on the players' queue, again and again.
+    // The second file: opened and measured end to end on the players' queue,
+    // one step after another (each handed over from a thread of its own, so
+    // the queue takes other steps between them).
     std::atomic<bool> opening{true};
     std::atomic<int> opened{0};
-    std::function<void()> openAgain;
-    openAgain = [&] {
-        if (!opening) return;
-        SVOpusAudioPlayerAU::durationFile((voices / "b.ogg").string());
-        ++opened;
-        SVAudioPlayer::_playerQueue().dispatchOnQueue(openAgain);
-    };
-    SVAudioPlayer::_playerQueue().dispatchOnQueue(openAgain);
+    std::thread opener([&] {
+        while (opening) {
+            SVAudioPlayer::_playerQueue().dispatchOnQueue([&] {
+                SVOpusAudioPlayerAU::durationFile((voices / "b.ogg").string());
+                ++opened;
+            }, true);
+        }
+    });
     const std::vector<double> bare = timedSteps(3, [] {});
     const std::vector<double> cellSteps = timedSteps(3, [&] { cell->tick(); });
     opening = false;
+    opener.join();
     std::printf("voice: %zu cell steps, %zu bare steps, the second file opened %d times, %llu position questions\n",
                 cellSteps.size(), bare.size(), opened.load(), static_cast<unsigned long long>(cell->positionQuestions()));
     benchsupport::report({"chat.media_cells.voice_tick_p99", percentile(cellSteps, 0.99), "ms",

@@ -30,13 +30,17 @@ struct VoiceButton {
     int centreY() const { return (minY + maxY) / 2; }
 };
 
+// Searched in the message list only: right of the authors' pictures, between
+// the conversation's title and the composer.
 VoiceButton voiceButtonIn(const ScreenPixels& screen, const std::array<int, 4>& window) {
     VoiceButton button;
+    const int left = window[0] + 350, right = window[0] + window[2] - 100;
+    const int top = window[1] + 160, bottom = window[1] + window[3] - 70;
     auto blue = [](const plat::Color& c) {
         return std::abs(c.red * 255 - 47) < 8 && std::abs(c.green * 255 - 153) < 8 && std::abs(c.blue * 255 - 201) < 8;
     };
-    for (int y = std::max(0, window[1]); y < std::min(screen.height(), window[1] + window[3]); ++y)
-        for (int x = std::max(0, window[0]); x < std::min(screen.width(), window[0] + window[2]); ++x) {
+    for (int y = std::max(0, top); y < std::min(screen.height(), bottom); ++y)
+        for (int x = std::max(0, left); x < std::min(screen.width(), right); ++x) {
             if (!blue(screen.at(x, y))) continue;
             ++button.count;
             button.minX = std::min(button.minX, x), button.maxX = std::max(button.maxX, x);

@@ -50,11 +50,8 @@ plat::ImagePtr voiceButtonImage(const std::string& name) {
 }
 
 std::shared_ptr<OVTextField> voiceTimeField(plat::Rect frame) {
-    auto field = std::make_shared<OVTextField>(frame);
-    field->setEnabled(false);
-    field->setBordered(false);
-    field->setEditable(false);
-    field->setDrawsBackground(false);
+    auto field = OVTextField::defaultTextField();
+    field->setFrame(frame);
     field->setFont(plat::Font::named("HelveticaNeue", 12));
     field->setTextColor(plat::Color::rgb255(190, 190, 190));
     return field;

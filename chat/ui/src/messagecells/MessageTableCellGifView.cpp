@@ -81,8 +81,11 @@ void MessageTableCellGifView::showStill() {
 void MessageTableCellGifView::updateCellState() {
     auto gif = gifItem();
     if (!gif) return;
+    const auto& download = gif->downloadItem();
+    const auto state = download ? download->downloadState() : DownloadItem::New;
     if (gif->isset()) setCellState(Present);
-    else if (gif->downloadItem()) setCellState(Downloading);
+    else if (state == DownloadItem::Downloading || state == DownloadItem::Paused) setCellState(Downloading);
+    else if (state == DownloadItem::Cancelled) setCellState(Cancelled);
     else setCellState(Absent);
 }
 

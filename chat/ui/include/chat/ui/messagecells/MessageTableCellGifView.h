@@ -44,7 +44,7 @@ public:
     void setCellState(int32_t state);
     int32_t cellState() const { return cellState_; }
     // The state from the item: present when its file is, downloading while
-    // its download runs, absent otherwise.
+    // its download runs or is paused, cancelled after a cancel, else absent.
     void updateCellState();
 
     const std::shared_ptr<SVImageView>& imageView() const { return imageView_; }
