@@ -51,6 +51,7 @@ plat::ImagePtr voiceButtonImage(const std::string& name) {
 
 std::shared_ptr<OVTextField> voiceTimeField(plat::Rect frame) {
     auto field = OVTextField::defaultTextField();
+    field->setBezeled(false);
     field->setFrame(frame);
     field->setFont(plat::Font::named("HelveticaNeue", 12));
     field->setTextColor(plat::Color::rgb255(190, 190, 190));
@@ -198,9 +199,9 @@ void MessageTableCellAudioView::play(double position) {
     audio->setPlayer(player);
     player->setDelegate(audio);
     player->playFromPosition(position);
+    audio->setState(MessageTableItemAudio::Playing);
     // The previous message's end reset the shown position.
     setCurrentTime(position);
-    audio->setState(MessageTableItemAudio::Playing);
     setCellState(cellState_);
     startTimer();
 }
@@ -273,6 +274,16 @@ double MessageTableCellAudioView::knownDuration() const {
 void MessageTableCellAudioView::setCurrentTime(double seconds) {
     const double duration = double(float(knownDuration()));
     currentTime_ = std::max(0.0, std::min(seconds, duration));
+    showPlayedTime();
+}
+
+void MessageTableCellAudioView::showPlayedTime() {
+    auto audio = audioItem();
+    const int32_t state = audio ? audio->state() : MessageTableItemAudio::Stopped;
+    if ((state != MessageTableItemAudio::Playing && state != MessageTableItemAudio::Paused) || !playsThisItem()) return;
+    // Set only when it changes: the field redraws on every change.
+    const std::string text = durationTransformedValue(int32_t(std::floor(currentTime_))) + " / " + audio->duration();
+    if (durationView_->stringValue() != text) durationView_->setStringValue(text);
 }
 
 void MessageTableCellAudioView::stopPlayer() {
@@ -368,8 +379,6 @@ void MessageTableCellAudioView::drawContent(const plat::Rect&) {
         return;
     const double width = bar.width();
     const double played = std::clamp(currentTime_ / double(duration) * width, 0.0, width);
-    durationView_->setStringValue(durationTransformedValue(int32_t(std::floor(currentTime_))) + " / " +
-                                  audio->duration());
     const plat::Color blue = plat::Color::rgb255(68, 162, 214);
     context->fillRect({bar.origin, {played, bar.height()}}, blue);
     context->fillEllipse({{bar.minX() + played - 3, bar.minY() + 1 - 3}, {6, 6}}, blue);

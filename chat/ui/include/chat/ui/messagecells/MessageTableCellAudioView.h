@@ -89,6 +89,8 @@ private:
     void positionArrived(const std::shared_ptr<SVAudioPlayer>& player, double position, double duration);
     void dropTimer();
     void showDuration();
+    // The played time and the total, while the cell's message plays or is paused.
+    void showPlayedTime();
     bool playsThisItem() const;
 
     std::shared_ptr<OVImageButton> playerButton_;
