@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "benchsupport/Report.h"
+#include "benchsupport/ResidentMemory.h"
 #include "chat/ui/messagelist/MessageTableItem.h"
 #include "chat/ui/messagelist/MessageTableItemPhoto.h"
 #include "platform/ui/Application.h"
@@ -37,13 +38,6 @@ double msSince(Clock::time_point from) { return std::chrono::duration<double, st
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
-}
-
-double residentMegabytes() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-    return 0;
 }
 
 bool run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
@@ -102,9 +96,9 @@ int main(int argc, char** argv) {
             MessageTableItem::messageItemFromObject1(record(2, "p" + std::to_string(i) + ".jpg"));
         photosOnly.push_back(msSince(started));
     }
-    const double before = residentMegabytes();
+    const double before = benchsupport::residentMegabytes();
     auto kept = page();
-    const double keptMegabytes = residentMegabytes() - before;
+    const double keptMegabytes = benchsupport::residentMegabytes() - before;
     std::printf("a page of %d photos and %d voices: %zu items\n", kPhotos, kVoices, kept.size());
 
     benchsupport::report({"chat.message_items.photo_page", median(photosOnly), "ms", median(decodes),

@@ -60,8 +60,11 @@ size_t writeToMemory(char* data, size_t size, size_t count, void* user) {
     if (body.empty()) {
         curl_off_t announced = -1;
         curl_easy_getinfo(transfer->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+        const size_t limit = transfer->request.maxBodyBytes;
+        if (announced > 0 && limit != 0 && size_t(announced) > limit) return 0;
         if (announced > 0 && announced <= kMostReservedBody) body.reserve(static_cast<size_t>(announced));
     }
+    if (const size_t limit = transfer->request.maxBodyBytes; limit != 0 && body.size() + size * count > limit) return 0;
     body.append(data, size * count);
     return size * count;
 }

@@ -44,6 +44,9 @@ struct HttpRequest {
     std::string caFile;
     // When set, the reply body is written into this file instead of memory.
     std::filesystem::path downloadFile;
+    // When not 0, a body kept in memory that grows beyond this many bytes
+    // ends the request with a write error.
+    size_t maxBodyBytes = 0;
 };
 
 struct HttpResponse {

@@ -8,6 +8,7 @@
 #include "MessagesScreenLink.h"
 #include "chat/engine/DialogExtensions.h"
 #include "chat/store/HistoryFilter.h"
+#include "chat/ui/messagecells/MessageTableCellAudioView.h"
 #include "chat/ui/messagecells/MessageTableCellMediaView.h"
 #include "chat/ui/messagecells/MessageTableCellTextView.h"
 #include "chat/ui/messagelist/SVMultipleSelectTextView.h"
@@ -324,6 +325,7 @@ plat::ViewPtr MessagesViewController::viewForRow(plat::TableView& table, size_t 
     auto cell = std::dynamic_pointer_cast<MessageTableCellContainerView>(table.makeViewWithIdentifier(identifier));
     if (!cell) {
         if (identifier == "text") cell = OVView::make<MessageTableCellTextView>(view()->bounds());
+        else if (identifier == "audio") cell = OVView::make<MessageTableCellAudioView>(view()->bounds());
         else cell = OVView::make<MessageTableCellMediaView>(view()->bounds());
         cell->setIdentifier(identifier);
     }

@@ -10,6 +10,7 @@
 #include "chat/store/Storage.h"
 #include "chat/ui/conversation/ConversationUser.h"
 #include "chat/ui/conversation/MessagesViewController.h"
+#include "chat/ui/messagecells/MessageTableCellAudioView.h"
 #include "conference/detail/ConferenceMainUIViewController.h"
 #include "platform/core/Log.h"
 
@@ -49,6 +50,8 @@ void MessagesViewController::resetForOpening() {
 
 void MessagesViewController::setCurrentConversation(const std::shared_ptr<TL_conversation>& conversation, int32_t jump,
                                                     const HistoryFilterClass* filter) {
+    // The voice message that plays stops with every opening.
+    MessageTableCellAudioView::stop();
     if (!conversation) return;
     view();
     saveInputText();
@@ -87,6 +90,8 @@ void MessagesViewController::setCurrentConversation(const std::shared_ptr<TL_con
 
 void MessagesViewController::setCurrentConversation1(const std::shared_ptr<TL_conversation>& conversation, int32_t jump,
                                                      const HistoryFilterClass* filter) {
+    // The voice message that plays stops with every opening.
+    MessageTableCellAudioView::stop();
     if (!conversation) return;
     view();
     saveInputText();

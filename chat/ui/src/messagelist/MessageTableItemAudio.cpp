@@ -30,9 +30,9 @@ void MessageTableItemAudio::initWithObject1(const lumMessage& message) {
     MessageTableItemMedia::initWithObject1(message);
     setFileName(message.mFilename.value_or(""));
     const auto file = mediaPath();
-    const double seconds = file ? voiceFileDuration(*file) : 0;
+    seconds_ = file ? voiceFileDuration(*file) : 0;
     setBlockSize(kVoiceBlock);
-    duration_ = durationTransformedValue(int32_t(std::lround(std::min(seconds, double(INT32_MAX)))));
+    duration_ = durationTransformedValue(int32_t(std::lround(std::min(seconds_, double(INT32_MAX)))));
     state_ = Stopped;
 }
 
@@ -64,11 +64,25 @@ bool MessageTableItemAudio::isset() const {
     return file && isPathExists(*file) && FileUtils::checkNormalizedSize(*file, size());
 }
 
-void MessageTableItemAudio::audioPlayerDidFinishPlaying() {
-    auto stop = stopPlayer_;
-    plat::dispatchMain([stop] {
-        if (stop) stop();
+void MessageTableItemAudio::audioPlayerDidFinishPlaying(SVAudioPlayer& player) {
+    std::shared_ptr<SVAudioPlayer> ended = player.weak_from_this().lock();
+    if (plat::isMainThread()) {
+        finished(ended);
+        return;
+    }
+    // The item may be gone by the time the main queue runs the step.
+    std::weak_ptr<MessageTableItemAudio> weak = weak_from_this();
+    std::weak_ptr<SVAudioPlayer> weakEnded = ended;
+    plat::dispatchMain([weak, weakEnded] {
+        if (auto self = weak.lock()) self->finished(weakEnded.lock());
     });
+}
+
+void MessageTableItemAudio::finished(const std::shared_ptr<SVAudioPlayer>& player) {
+    if (!player || player != player_.lock()) return;
+    player_.reset();
+    state_ = Stopped;
+    if (auto cell = cellView_.lock()) cell->voiceItemFinished(*this);
 }
 
 }  // namespace lumoro

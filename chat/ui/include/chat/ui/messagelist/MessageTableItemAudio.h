@@ -10,10 +10,23 @@
 #include <string>
 
 #include "chat/ui/messagelist/MessageTableItemMedia.h"
+#include "media/voice/SVAudioPlayer.h"
 
 namespace lumoro {
 
-class MessageTableItemAudio : public MessageTableItemMedia {
+class MessageTableItemAudio;
+
+// The cell that shows a voice item: told when the item's playback ended.
+class VoiceMessageCell {
+public:
+    virtual ~VoiceMessageCell() = default;
+    // The cell acts only when it still shows `item`.
+    virtual void voiceItemFinished(const MessageTableItemAudio& item) = 0;
+};
+
+class MessageTableItemAudio : public MessageTableItemMedia,
+                              public SVAudioPlayerDelegate,
+                              public std::enable_shared_from_this<MessageTableItemAudio> {
 public:
     // Playback: 0 to be downloaded first, 1 stopped, 2 paused, 3 playing.
     enum State : int32_t { NeedsDownload = 0, Stopped = 1, Paused = 2, Playing = 3 };
@@ -38,14 +51,28 @@ public:
     int32_t state() const { return state_; }
     void setState(int32_t state) { state_ = state; }
 
-    // The end of playback; the action (the cell's stop) runs on the main queue.
-    void setStopPlayer(std::function<void()> stop) { stopPlayer_ = std::move(stop); }
-    void audioPlayerDidFinishPlaying();
+    // The file's length in seconds as read when the item was made (0 for a schema item).
+    double seconds() const { return seconds_; }
+
+    // The cell last given this item; it may show another item by now.
+    void setCellView(std::weak_ptr<VoiceMessageCell> cell) { cellView_ = std::move(cell); }
+    std::shared_ptr<VoiceMessageCell> cellView() const { return cellView_.lock(); }
+    // The player that plays this item's file, of which the item is the delegate.
+    void setPlayer(const std::shared_ptr<SVAudioPlayer>& player) { player_ = player; }
+    std::shared_ptr<SVAudioPlayer> player() const { return player_.lock(); }
+
+    // The end of the player's playback, on any thread. On the main thread the
+    // item goes back to stopped itself, then tells its cell; a notice from a
+    // player the item no longer plays with is dropped.
+    void audioPlayerDidFinishPlaying(SVAudioPlayer& player) override;
 
 private:
+    void finished(const std::shared_ptr<SVAudioPlayer>& player);
     std::string duration_ = "00:00";
+    double seconds_ = 0;
     int32_t state_ = Stopped;
-    std::function<void()> stopPlayer_;
+    std::weak_ptr<VoiceMessageCell> cellView_;
+    std::weak_ptr<SVAudioPlayer> player_;
 };
 
 }  // namespace lumoro
