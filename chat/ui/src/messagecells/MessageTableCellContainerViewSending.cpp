@@ -165,11 +165,14 @@ void MessageTableCellContainerView::popCircle() {
 }
 
 // Half a second on, a send still under way shows its spinner (one that ends
-// sooner never does). The block holds the cell until it has run.
+// sooner never does). The block holds the cell weakly: a cell that went
+// meanwhile (or a queue emptied at exit) has no spinner to show.
 void MessageTableCellContainerView::showSpinnerLater() {
-    auto self = std::static_pointer_cast<MessageTableCellContainerView>(shared_from_this());
-    plat::dispatchMainAfter(kSpinnerDelay, [self] {
-        if (self->actionState_ != kActionSending || !self->spinner_) return;
+    std::weak_ptr<MessageTableCellContainerView> weak =
+        std::static_pointer_cast<MessageTableCellContainerView>(shared_from_this());
+    plat::dispatchMainAfter(kSpinnerDelay, [weak] {
+        auto self = weak.lock();
+        if (!self || self->actionState_ != kActionSending || !self->spinner_) return;
         const double W = self->bounds().width();
         const double H = self->item_ ? self->item_->viewSize().height : self->bounds().height();
         const bool header = self->item_ && self->item_->isHeaderMessage();
