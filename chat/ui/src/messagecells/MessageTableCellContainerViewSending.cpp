@@ -26,6 +26,7 @@ namespace {
 
 constexpr double kCircleSize = 6;
 constexpr double kSpinnerSize = 14;
+constexpr double kErrorButtonSize = 18;
 
 // The unread dot: a small blue disc.
 class UnreadCircleView : public plat::View {
@@ -78,7 +79,8 @@ void MessageTableCellContainerView::buildSendMarks() {
     auto button = std::make_shared<SendErrorButton>([this] { alertError(); });
     button->setWantsLayer(true);
     button->setImage(imageNamed("ChatMessageError"));
-    button->setFrameSize(button->image() ? button->image()->size() : plat::Size{24, 24});
+    // Drawn smaller than its picture: it stands just left of the time.
+    button->setFrameSize({kErrorButtonSize, kErrorButtonSize});
     button->setHidden(true);
     errorButton_ = button;
     addSubview(errorButton_);
