@@ -1,5 +1,8 @@
 #include "chat/ui/messagecells/MessageTableCellContainerView.h"
 
+#include "chat/ui/messagecells/MessageForwardedView.h"
+#include "foundation/LocalizedStringTable.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -27,6 +30,9 @@ MessageTableCellContainerView::MessageTableCellContainerView(plat::Rect frame) :
     avatar_ = OVView::make<MessageAvatarView>(plat::Rect{{29, 0}, {MessageAvatarView::kSize, MessageAvatarView::kSize}});
     avatar_->setHidden(true);
     addSubview(avatar_);
+    fwd_ = OVView::make<MessageForwardedView>(plat::Rect{});
+    fwd_->setHidden(true);
+    addSubview(fwd_);
     buildSendMarks();
 }
 
@@ -55,6 +61,7 @@ void MessageTableCellContainerView::setItem(const MessageTableItemPtr& item) {
     avatar_->setFrameOrigin({29, height - 43});
     avatar_->setHidden(!item || !item->isHeaderMessage());
     loadAvatar();
+    layoutForwarded();
     layoutRightView();
     setRightLayerToEditablePosition(editable_);
     followSender();
@@ -143,8 +150,35 @@ void MessageTableCellContainerView::mouseUp(const plat::Event& e) {
     OVView::mouseUp(e);
 }
 
+namespace {
+plat::TextAttributes forwardHeaderAttributes() {
+    plat::TextAttributes header;
+    header.font = plat::Font::named("HelveticaNeue", 13);
+    header.color = plat::Color::rgb255(155, 155, 155);
+    return header;
+}
+}  // namespace
+
+void MessageTableCellContainerView::layoutForwarded() {
+    const bool forwarded = item_ && item_->isForwadedMessage();
+    fwd_->setHidden(!forwarded);
+    if (!forwarded) return;
+    const double H = item_->viewSize().height;
+    fwd_->setFrame({{MessageForwardedView::kX, 0}, {std::max(0.0, bounds().width() - 160), H}});
+    fwd_->layoutFor(H, item_->isHeaderMessage(), item_->isHeaderForwardedMessage(),
+                    item_->forwardMessageAttributedString());
+}
+
+plat::Rect MessageTableCellContainerView::forwardHeaderTextFrame() const {
+    if (!item_ || !item_->isForwadedMessage() || !item_->isHeaderForwardedMessage()) return {};
+    const plat::Size size = forwardHeaderAttributes().font.sizeOfText(LocalizedStringTable::lookup("Messages.ForwardedMessages"));
+    const double H = item_->viewSize().height;
+    const double h = std::ceil(size.height);
+    return {{80, H - h - (item_->isHeaderMessage() ? 30 : 12)}, {std::ceil(size.width), h}};
+}
+
 plat::Rect MessageTableCellContainerView::contentRect() const {
-    constexpr double kContentX = 79;
+    const double kContentX = item_ && item_->isForwadedMessage() ? 129 : 79;
     const plat::Rect b = bounds();
     const bool header = item_ && item_->isHeaderMessage();
     const double height = item_ ? item_->contentSize().height : 0;
@@ -175,6 +209,8 @@ void MessageTableCellContainerView::drawRect(const plat::Rect& dirty) {
     const double timeX = right.minX() + kOffsetUnreadMark + item_->dateSize().width - timeWidth;
     context->drawText(item_->timeText(), {{timeX, right.maxY() - 16}, {timeWidth, 14}}, time);
     drawDeliveryMark(*context);
+    if (const plat::Rect header = forwardHeaderTextFrame(); !header.isEmpty())
+        context->drawText(LocalizedStringTable::lookup("Messages.ForwardedMessages"), header, forwardHeaderAttributes());
     drawContent(contentRect());
     (void)dirty;
 }

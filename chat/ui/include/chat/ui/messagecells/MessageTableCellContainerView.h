@@ -48,6 +48,8 @@ private:
     plat::ImagePtr image_;
 };
 
+class MessageForwardedView;
+
 class MessageTableCellContainerView : public OVView, public SenderListener {
 public:
     // How an own message's sending stands.
@@ -73,6 +75,10 @@ public:
     // The round placeholder of an author without a picture.
     static plat::ImagePtr avatarPlaceholder();
     const std::shared_ptr<MessageAvatarView>& avatarImageView() const { return avatar_; }
+    // The forwarded part (hidden unless the item is forwarded) and where the
+    // header text of a run of forwarded messages stands (empty: none).
+    const std::shared_ptr<MessageForwardedView>& fwdContainer() const { return fwd_; }
+    plat::Rect forwardHeaderTextFrame() const;
 
     virtual void setItem(const MessageTableItemPtr& item);
     const MessageTableItemPtr& item() const { return item_; }
@@ -136,7 +142,8 @@ public:
 
 protected:
     // Where the kind draws its content (the header and time around it):
-    // x 79, y 8 under a header (else 6), the item's content height.
+    // x 79 (129 for a forwarded message), y 8 under a header (else 6), the
+    // item's content height.
     plat::Rect contentRect() const;
     virtual void drawContent(const plat::Rect& rect) = 0;
     // Told after the selection mode changed.
@@ -159,6 +166,8 @@ private:
     void slideMarks(bool editable);
     void layoutRightView();
     std::shared_ptr<MessageAvatarView> avatar_;
+    std::shared_ptr<MessageForwardedView> fwd_;
+    void layoutForwarded();
     std::weak_ptr<MessageCellPicking> picking_;
     std::weak_ptr<MessageCellSending> sending_;
     bool pickPressed_ = false;
