@@ -166,9 +166,10 @@ TEST_F(MessageCellSendStateTest, ASendEndingWithinHalfASecondNeverShowsTheSpinne
     screen->table()->reloadRows({2});
     auto* again = cell(2);
     EXPECT_FALSE(again->circleView()->isHidden());
-    again->circleView()->layer()->removeAllAnimations();
+    if (plat::Layer* layer = again->circleView()->layer()) layer->removeAllAnimations();
     again->checkActionState(true);
-    EXPECT_FALSE(again->circleView()->layer()->animationForKey("scale"));
+    const plat::Layer* layer = again->circleView()->layer();
+    EXPECT_FALSE(layer && layer->animationForKey("scale"));
 }
 
 TEST_F(MessageCellSendStateTest, ASendLastingASecondShowsTheSpinnerAndAFailureTheErrorButton) {

@@ -64,7 +64,7 @@ void MessageTableCellContainerView::setEditable(bool editable, bool animated) {
     // A cell off screen (in no window) changes at once.
     if (!animated || !window()) {
         setRightLayerToEditablePosition(editable);
-        selectButton_->layer()->setOpacity(1);
+        if (plat::Layer* layer = selectButton_->layer()) layer->setOpacity(1);
         selectButton_->setHidden(!editable);
     } else {
         slideMarks(editable);
@@ -76,7 +76,7 @@ void MessageTableCellContainerView::setEditable(bool editable, bool animated) {
 // The marks start from their old places and slide; the check mark fades.
 void MessageTableCellContainerView::slideMarks(bool editable) {
     setRightLayerToEditablePosition(!editable);
-    selectButton_->layer()->setOpacity(editable ? 0 : 1);
+    animatedLayer(*selectButton_).setOpacity(editable ? 0 : 1);
     selectButton_->setHidden(false);
     std::weak_ptr<MessageTableCellContainerView> weak =
         std::static_pointer_cast<MessageTableCellContainerView>(shared_from_this());
@@ -92,7 +92,7 @@ void MessageTableCellContainerView::slideMarks(bool editable) {
             slide->setDelegate(std::make_shared<WhenFinished>([weak, editable] {
                 if (auto self = weak.lock()) self->setRightLayerToEditablePosition(editable);
             }));
-        view->layer()->addAnimation(slide, "slide");
+        animatedLayer(*view).addAnimation(slide, "slide");
     }
     auto fade = plat::BasicAnimation::make("opacity");
     fade->setFromValue(editable ? 0.0 : 1.0);
@@ -102,11 +102,11 @@ void MessageTableCellContainerView::slideMarks(bool editable) {
     fade->setDelegate(std::make_shared<WhenFinished>([weak, editable] {
         auto self = weak.lock();
         if (!self) return;
-        self->selectButton_->layer()->setOpacity(1);
+        animatedLayer(*self->selectButton_).setOpacity(1);
         self->selectButton_->setHidden(!editable);
     }));
-    selectButton_->layer()->setOpacity(editable ? 1 : 0);
-    selectButton_->layer()->addAnimation(fade, "slide");
+    animatedLayer(*selectButton_).setOpacity(editable ? 1 : 0);
+    animatedLayer(*selectButton_).addAnimation(fade, "slide");
 }
 
 void MessageTableCellContainerView::setSelected(bool selected, bool animated) {
@@ -123,9 +123,9 @@ void MessageTableCellContainerView::popCheckMark() {
     std::weak_ptr<plat::View> weak = selectButton_;
     auto shrink = scaleAnimation(1, 0.9);
     shrink->setDelegate(std::make_shared<WhenFinished>([weak] {
-        if (auto check = weak.lock()) check->layer()->addAnimation(scaleAnimation(0.9, 1), "scale");
+        if (auto check = weak.lock()) animatedLayer(*check).addAnimation(scaleAnimation(0.9, 1), "scale");
     }));
-    selectButton_->layer()->addAnimation(shrink, "scale");
+    animatedLayer(*selectButton_).addAnimation(shrink, "scale");
 }
 
 // A picked row's ground is 250 grey; a new pick ends a jump's highlight.

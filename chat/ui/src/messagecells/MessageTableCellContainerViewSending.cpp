@@ -51,39 +51,36 @@ private:
     std::function<void()> action_;
 };
 
-std::shared_ptr<plat::View> viewWithLayer(std::shared_ptr<plat::View> view) {
-    view->setWantsLayer(true);
-    return view;
-}
-
 }  // namespace
 
 void MessageTableCellContainerView::buildSendMarks() {
     rightView_ = OVView::make<OVView>(plat::Rect{});
-    rightView_->setWantsLayer(true);
     addSubview(rightView_);
-    circle_ = viewWithLayer(std::make_shared<UnreadCircleView>(plat::Rect{0, 4, kCircleSize, kCircleSize}));
+    circle_ = std::make_shared<UnreadCircleView>(plat::Rect{0, 4, kCircleSize, kCircleSize});
     circle_->setHidden(true);
     rightView_->addSubview(circle_);
     selectButton_ = std::make_shared<plat::ImageView>(plat::Rect{});
-    selectButton_->setWantsLayer(true);
     selectButton_->setImage(imageNamed("ComposeCheck"));
     selectButton_->setHidden(true);
     rightView_->addSubview(selectButton_);
     broadcast_ = std::make_shared<plat::ImageView>(plat::Rect{});
-    broadcast_->setWantsLayer(true);
     broadcast_->setImage(imageNamed("broadcastSendingGray"));
     if (broadcast_->image()) broadcast_->setFrameSize(broadcast_->image()->size());
     broadcast_->setHidden(true);
     addSubview(broadcast_);
     auto button = std::make_shared<SendErrorButton>([this] { alertError(); });
-    button->setWantsLayer(true);
     button->setImage(imageNamed("ChatMessageError"));
     // Drawn smaller than its picture: it stands just left of the time.
     button->setFrameSize({kErrorButtonSize, kErrorButtonSize});
     button->setHidden(true);
     errorButton_ = button;
     addSubview(errorButton_);
+}
+
+// Marks are drawn plainly until they first animate.
+plat::Layer& MessageTableCellContainerView::animatedLayer(plat::View& view) {
+    if (!view.layer()) view.setWantsLayer(true);
+    return *view.layer();
 }
 
 std::shared_ptr<SenderListener> MessageTableCellContainerView::asListener() {
@@ -163,7 +160,7 @@ void MessageTableCellContainerView::popCircle() {
     pop->setFromValue(0.5);
     pop->setToValue(1.0);
     pop->setDuration(0.1);
-    circle_->layer()->addAnimation(pop, "scale");
+    animatedLayer(*circle_).addAnimation(pop, "scale");
 }
 
 // Half a second on, a send still under way shows its spinner (one that ends

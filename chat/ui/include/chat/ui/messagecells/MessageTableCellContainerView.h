@@ -29,6 +29,7 @@ class TL_localMessage;
 namespace plat {
 class Alert;
 class GraphicsContext;
+class Layer;
 class ImageView;
 class Spinner;
 }
@@ -161,6 +162,7 @@ private:
     bool inBroadcastList() const;
     bool screenInSelection() const;
     std::shared_ptr<SenderListener> asListener();
+    static plat::Layer& animatedLayer(plat::View& view);
     void setRowBackground(bool selected, bool animated);
     void popCheckMark();
     void slideMarks(bool editable);
