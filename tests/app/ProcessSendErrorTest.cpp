@@ -70,18 +70,23 @@ TEST_F(ProcessTest, ARefusedTextShowsItsErrorAndTheAlertSendsItAgainOrDeletesIt)
         EXPECT_TRUE(waitFor([&] { return postsToBob() == before + 1; }, 20)) << app.log();
         EXPECT_TRUE(waitFor([&] { return sql("select count(*) from MessagesTab where Message_State = 4") == "1"; }, 20))
             << sql("select ID, Message_State from MessagesTab") << "\n" << app.log();
-        std::optional<std::pair<int, int>> button;
+        // The new row slides in: the button counts once two shots agree.
+        std::optional<std::pair<int, int>> button, previous;
         EXPECT_TRUE(waitFor([&] {
+            previous = button;
             const auto shot = shoot("process-send-error.png");
-            if (shot) button = errorButtonIn(*shot, *window);
-            return button.has_value();
+            button = shot ? errorButtonIn(*shot, *window) : std::nullopt;
+            return button.has_value() && button == previous;
         }, 20)) << "no error button on screen";
         return button;
     };
     auto openAlert = [&](std::pair<int, int> button) -> std::optional<std::array<int, 4>> {
         const size_t shown = occurrences(app.log(), "the send-error alert is shown");
-        clickAt(button.first, button.second);
-        EXPECT_TRUE(waitFor([&] { return occurrences(app.log(), "the send-error alert is shown") > shown; }, 20)) << app.log();
+        // A click the list takes while it still moves is given again.
+        EXPECT_TRUE(waitFor([&] {
+            clickAt(button.first, button.second);
+            return waitFor([&] { return occurrences(app.log(), "the send-error alert is shown") > shown; }, 4);
+        }, 20)) << app.log();
         std::optional<std::array<int, 4>> alert;
         EXPECT_TRUE(waitFor([&] { return (alert = windowGeometry("^The message was not sent$")).has_value(); }, 20));
         return alert;
