@@ -3,7 +3,8 @@
 // - 10,000 real text cells (texts of 20 to 500 characters, every fourth one
 //   a header row) scrolled in row-height steps and in page steps, each step
 //   to its drawn frame; beside, in the same run, a kit table of labels with
-//   the same texts in rows of the same heights taking the same steps.
+//   the same texts in rows of the same heights taking the same steps; both
+//   take the same unmeasured steps first.
 // - one live-resize step of the list with about 30 rows in sight (a window
 //   1,000 points high: one-line rows are 33 points) (the
 //   visible rows measured again, their heights changed in place, their text
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -168,6 +170,16 @@ int main(int argc, char** argv) {
     auto cellSteps = [&](const std::vector<double>& sizes) {
         return steps(window, cellsHeight, sizes, [&](double y) { scroll->scrollToPoint({0, y}, false); });
     };
+    // The process's one-time costs (the font database, glyph caches, the
+    // window's first backing store, the first cells of the reuse queue) went
+    // into the first steps of whichever table ran first: both tables take
+    // the same unmeasured steps first and start again from the newest end.
+    const auto warmUp = [&](plat::Window& shown, const std::function<void(double)>& scrollTo) {
+        (void)steps(shown, cellsHeight, rowSteps, scrollTo);
+        scrollTo(0);
+        shown.displayIfNeeded();
+    };
+    warmUp(window, [&](double y) { scroll->scrollToPoint({0, y}, false); });
     const auto cellRows = cellSteps(rowSteps);
     const auto cellPages = cellSteps(pageSteps);
 
@@ -185,6 +197,7 @@ int main(int argc, char** argv) {
     auto plainSteps = [&](const std::vector<double>& sizes) {
         return steps(plainWindow, cellsHeight, sizes, [&](double y) { plain->scrollView()->scrollToPoint({0, y}, false); });
     };
+    warmUp(plainWindow, [&](double y) { plain->scrollView()->scrollToPoint({0, y}, false); });
     const auto plainRows = plainSteps(rowSteps);
     const auto plainPages = plainSteps(pageSteps);
 

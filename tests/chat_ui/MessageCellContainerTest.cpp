@@ -10,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+#include "chat/ui/messagecells/MessageForwardedView.h"
 #include "chat/ui/messagecells/MessageTableCellTextView.h"
 #include "chat/ui/messagecells/MessageTableCellUnreadMarkView.h"
 #include "chat/ui/messagelist/MessageTableItemUnreadMark.h"
@@ -55,6 +56,45 @@ TEST(MessageCellContainer, AHeaderRowPlacesAvatarNameAndContentFromTheRowsTop) {
     item->makeSizeByWidth(250);
     cell->setItem(item);
     EXPECT_TRUE(cell->avatarImageView()->isHidden());
+    EXPECT_EQ(cell->textView()->frame().origin, (plat::Point{79, 6}));
+}
+
+// The first forwarded message of a run inside a header row: the run's
+// header text, the forwarded part with its author's avatar and name, and
+// the content 50 points further right.
+TEST(MessageCellContainer, AForwardedRunPutsItsPartAtSixtyEightAndTheContentAt129) {
+    auto item = std::make_shared<MessageTableItemText>("a forwarded message");
+    item->setIsHeaderMessage(true);
+    item->setIsForwadedMessage(true);
+    item->setIsHeaderForwardedMessage(true);
+    item->makeSizeByWidth(250);
+    const double H = item->viewSize().height;
+    auto cell = OVView::make<MessageTableCellTextView>(plat::Rect(0, 0, 400, H));
+    cell->setItem(item);
+    EXPECT_EQ(cell->textView()->frame().origin, (plat::Point{129, 8}));
+    const auto& part = cell->fwdContainer();
+    ASSERT_FALSE(part->isHidden());
+    EXPECT_EQ(part->frame().origin, (plat::Point{68, 0}));
+    EXPECT_EQ(part->avatar()->frame().origin, (plat::Point{12, H - 36 - 8 - 26 - 28}));
+    EXPECT_EQ(part->nameFrame().origin, (plat::Point{59, H - 48 - 28}));
+    const plat::Rect header = cell->forwardHeaderTextFrame();
+    EXPECT_EQ(header.origin, (plat::Point{80, H - header.height() - 30}));
+
+    // A message that goes on with the run, without the author header.
+    item->setIsHeaderMessage(false);
+    item->setIsHeaderForwardedMessage(false);
+    item->makeSizeByWidth(250);
+    const double h = item->viewSize().height;
+    cell->setItem(item);
+    EXPECT_EQ(cell->textView()->frame().origin, (plat::Point{129, 6}));
+    EXPECT_EQ(part->avatar()->frame().origin, (plat::Point{12, h - 36 - 8}));
+    EXPECT_EQ(part->nameFrame().origin, (plat::Point{59, h - 24}));
+    EXPECT_DOUBLE_EQ(part->barHeight(), h);
+    EXPECT_TRUE(cell->forwardHeaderTextFrame().isEmpty());
+
+    item->setIsForwadedMessage(false);
+    cell->setItem(item);
+    EXPECT_TRUE(part->isHidden());
     EXPECT_EQ(cell->textView()->frame().origin, (plat::Point{79, 6}));
 }
 

@@ -149,6 +149,14 @@ Face faceFor(std::string_view name) {
         face.fill = name == "ComposeCheckActive" ? Color::rgb255(0x1D, 0x80, 0xCC) : Color::rgb255(0xDE, 0xDE, 0xDE);
         return face;
     }
+    if (name == "broadcastSendingGray") {
+        // Beside the time of a message sent to a broadcast list.
+        face.side = 14;
+        face.round = true;
+        face.glyph = "\u21C9";
+        face.fill = Color::rgb255(0x9B, 0x9B, 0x9B);
+        return face;
+    }
     if (name == "ContactsAddContact") {
         face.side = 24;
         face.round = true;

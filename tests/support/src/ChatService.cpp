@@ -89,6 +89,7 @@ struct ChatService::Impl : std::enable_shared_from_this<ChatService::Impl> {
     std::vector<Post> posts;
     std::vector<GroupAdd> groupAdds;
     GroupReply groupReply = GroupReply::Created;
+    bool refusePosts = false;
     uint64_t groupsMade = 0;
     std::vector<std::shared_ptr<Socket>> sockets;
     size_t closeFrames = 0;
@@ -267,7 +268,14 @@ struct ChatService::Impl : std::enable_shared_from_this<ChatService::Impl> {
         post.body = body;
         post.json = plat::readJson(body).value_or(plat::Value::value_t::discarded);
         plat::Value reply;
-        if (post.json.is_object() && post.json.value("message", plat::Value()).is_string()) {
+        bool refuse = false;
+        {
+            std::lock_guard guard(mutex);
+            refuse = refusePosts;
+        }
+        if (refuse && post.json.is_object()) {
+            reply = plat::Value{{"response", {{"status", "refused"}}}};
+        } else if (post.json.is_object() && post.json.value("message", plat::Value()).is_string()) {
             plat::Value sent = plat::readJson(base64Decoded(post.json.at("message").get<std::string>())).value_or(plat::Value::value_t::discarded);
             if (sent.is_object() && sent.contains("message") && sent.at("message").is_object()) {
                 plat::Value message = sent.at("message");
@@ -402,6 +410,11 @@ size_t ChatService::closeFramesReceived() const {
 std::vector<ChatService::Post> ChatService::posts() const {
     std::lock_guard guard(impl_->mutex);
     return impl_->posts;
+}
+
+void ChatService::setRefusePosts(bool refuse) {
+    std::lock_guard guard(impl_->mutex);
+    impl_->refusePosts = refuse;
 }
 
 void ChatService::setGroupReply(GroupReply reply) {

@@ -330,10 +330,6 @@ plat::ViewPtr MessagesViewController::viewForRow(plat::TableView& table, size_t 
         cell->setIdentifier(identifier);
     }
     const auto started = std::chrono::steady_clock::now();
-    std::weak_ptr<MessagesViewController> weak = std::static_pointer_cast<MessagesViewController>(shared_from_this());
-    cell->setResendAction([weak](const MessageTableItemPtr& failed) {
-        if (auto self = weak.lock()) self->resendItem(failed);
-    });
     cell->setItem(item);
     cell->setEditable(state_ == kStateSelection, false);
     prepareCellActions(*cell, item);

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "MessagesPicking.h"
+#include "MessagesSending.h"
 #include "chat/engine/ConversationRules.h"
 #include "chat/engine/DialogExtensions.h"
 #include "chat/store/Storage.h"
@@ -21,6 +22,9 @@ void MessagesViewController::prepareCellActions(MessageTableCellContainerView& c
     if (!picking_)
         picking_ = std::make_shared<MessagesPicking>(std::static_pointer_cast<MessagesViewController>(shared_from_this()));
     cell.setPicking(picking_);
+    if (!sending_)
+        sending_ = std::make_shared<MessagesSending>(std::static_pointer_cast<MessagesViewController>(shared_from_this()));
+    cell.setSending(sending_);
     auto marked = searchMarks_.find(item.get());
     if (marked == searchMarks_.end()) return;
     if (auto* text = dynamic_cast<MessageTableCellTextView*>(&cell)) text->addMarks(marked->second->marks());

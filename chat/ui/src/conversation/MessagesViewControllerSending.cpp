@@ -232,6 +232,7 @@ void MessagesViewController::setDelivery(const MessageTableItemPtr& item, Messag
 
 void MessagesViewController::resendItem(const MessageTableItemPtr& item) {
     if (!item || indexOfObject(item.get()) == size_t(-1)) return;
+    if (item->messageSender()) return resendSchemaItem(item);
     if (retryUpload(item)) return;
     if (item->delivery() != MessageTableItem::Delivery::Failed || item->sentJson().empty() || !item->message1()) {
         LUM_LOG_INFO("only a failed own service message is sent again");

@@ -1,5 +1,8 @@
 #include "chat/ui/messagecells/MessageTableCellContainerView.h"
 
+#include "chat/ui/messagecells/MessageForwardedView.h"
+#include "foundation/LocalizedStringTable.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -27,6 +30,10 @@ MessageTableCellContainerView::MessageTableCellContainerView(plat::Rect frame) :
     avatar_ = OVView::make<MessageAvatarView>(plat::Rect{{29, 0}, {MessageAvatarView::kSize, MessageAvatarView::kSize}});
     avatar_->setHidden(true);
     addSubview(avatar_);
+    fwd_ = OVView::make<MessageForwardedView>(plat::Rect{});
+    fwd_->setHidden(true);
+    addSubview(fwd_);
+    buildSendMarks();
 }
 
 MessageTableCellContainerView::~MessageTableCellContainerView() = default;
@@ -54,6 +61,12 @@ void MessageTableCellContainerView::setItem(const MessageTableItemPtr& item) {
     avatar_->setFrameOrigin({29, height - 43});
     avatar_->setHidden(!item || !item->isHeaderMessage());
     loadAvatar();
+    layoutForwarded();
+    layoutRightView();
+    setRightLayerToEditablePosition(editable_);
+    followSender();
+    checkActionState(true);
+    setSelected(item && item->isSelected(), false);
     setNeedsDisplay(true);
 }
 
@@ -77,23 +90,6 @@ void MessageTableCellContainerView::loadAvatar() {
     std::const_pointer_cast<lumDirectoryUser>(user)->getHeadImage(answer);
 }
 
-void MessageTableCellContainerView::setEditable(bool editable, bool) {
-    if (editable == editable_) return;
-    editable_ = editable;
-    editableChanged();
-    setNeedsDisplay(true);
-}
-
-void MessageTableCellContainerView::setSelected(bool selected, bool) {
-    if (item_) item_->setIsSelected(selected);
-    setNeedsDisplay(true);
-}
-
-void MessageTableCellContainerView::checkActionState(bool) {
-    ++actionChecks_;
-    setNeedsDisplay(true);
-}
-
 void MessageTableCellContainerView::searchSelection() {
     searchSelected_ = true;
     setNeedsDisplay(true);
@@ -110,30 +106,17 @@ plat::Rect MessageTableCellContainerView::deliveryMarkRect() const {
     return {{b.width() - 20, top - 15}, {14, 14}};
 }
 
-// Sending: a grey ring; failed: a red disc with "!" (a click sends again).
+// An own service message on its way: a grey ring (a failed one shows the
+// error button instead).
 void MessageTableCellContainerView::drawDeliveryMark(plat::GraphicsContext& context) const {
-    const auto delivery = item_->delivery();
-    const plat::Rect mark = deliveryMarkRect();
-    if (delivery == MessageTableItem::Delivery::Sending) {
-        context.strokeRoundedRect(mark, 7, plat::Color::rgb255(190, 190, 190));
-    } else if (delivery == MessageTableItem::Delivery::Failed) {
-        context.fillEllipse(mark, plat::Color::rgb255(222, 60, 50));
-        plat::TextAttributes bang;
-        bang.font = plat::Font::named("HelveticaNeue", 11);
-        bang.color = plat::Color::rgb255(255, 255, 255);
-        bang.alignment = plat::TextAlignment::Center;
-        context.drawText("!", mark, bang);
-    }
+    if (item_->delivery() == MessageTableItem::Delivery::Sending)
+        context.strokeRoundedRect(deliveryMarkRect(), 7, plat::Color::rgb255(190, 190, 190));
 }
 
 void MessageTableCellContainerView::mouseDown(const plat::Event& e) {
+    // A message being sent (or failed) can be neither picked nor open the selection mode.
+    if (item_ && item_->messageSender()) return;
     const plat::Point at = convertPointFromWindow(e.locationInWindow);
-    const plat::Rect mark = deliveryMarkRect();
-    const bool onMark = mark.insetBy(-4, -4).contains(at);
-    if (onMark && item_ && item_->delivery() == MessageTableItem::Delivery::Failed && resend_) {
-        resend_(item_);
-        return;
-    }
     auto picking = picking_.lock();
     if (picking && item_ && (editable_ || checkZoneRect().contains(at))) {
         pickPressed_ = true;
@@ -167,8 +150,35 @@ void MessageTableCellContainerView::mouseUp(const plat::Event& e) {
     OVView::mouseUp(e);
 }
 
+namespace {
+plat::TextAttributes forwardHeaderAttributes() {
+    plat::TextAttributes header;
+    header.font = plat::Font::named("HelveticaNeue", 13);
+    header.color = plat::Color::rgb255(155, 155, 155);
+    return header;
+}
+}  // namespace
+
+void MessageTableCellContainerView::layoutForwarded() {
+    const bool forwarded = item_ && item_->isForwadedMessage();
+    fwd_->setHidden(!forwarded);
+    if (!forwarded) return;
+    const double H = item_->viewSize().height;
+    fwd_->setFrame({{MessageForwardedView::kX, 0}, {std::max(0.0, bounds().width() - 160), H}});
+    fwd_->layoutFor(H, item_->isHeaderMessage(), item_->isHeaderForwardedMessage(),
+                    item_->forwardMessageAttributedString());
+}
+
+plat::Rect MessageTableCellContainerView::forwardHeaderTextFrame() const {
+    if (!item_ || !item_->isForwadedMessage() || !item_->isHeaderForwardedMessage()) return {};
+    const plat::Size size = forwardHeaderAttributes().font.sizeOfText(LocalizedStringTable::lookup("Messages.ForwardedMessages"));
+    const double H = item_->viewSize().height;
+    const double h = std::ceil(size.height);
+    return {{80, H - h - (item_->isHeaderMessage() ? 30 : 12)}, {std::ceil(size.width), h}};
+}
+
 plat::Rect MessageTableCellContainerView::contentRect() const {
-    constexpr double kContentX = 79;
+    const double kContentX = item_ && item_->isForwadedMessage() ? 129 : 79;
     const plat::Rect b = bounds();
     const bool header = item_ && item_->isHeaderMessage();
     const double height = item_ ? item_->contentSize().height : 0;
@@ -180,8 +190,8 @@ void MessageTableCellContainerView::drawRect(const plat::Rect& dirty) {
     auto* context = plat::GraphicsContext::current();
     if (!context || !item_) return;
     const plat::Rect b = bounds();
-    context->fillRect(b, searchSelected_ ? plat::Color::rgb255(244, 244, 244) : plat::Color::rgb255(255, 255, 255));
-    const double top = b.height() - MessageTableItem::kContentPadding;
+    const int ground = searchSelected_ ? 244 : selected_ ? 250 : 255;
+    context->fillRect(b, plat::Color::rgb255(ground, ground, ground));
     if (item_->isHeaderMessage()) {
         plat::TextAttributes name;
         name.font = plat::Font::named("HelveticaNeue", 13);
@@ -194,13 +204,13 @@ void MessageTableCellContainerView::drawRect(const plat::Rect& dirty) {
     time.font = plat::Font::named("HelveticaNeue", 11);
     time.color = plat::Color::rgb255(160, 160, 160);
     time.alignment = plat::TextAlignment::Right;
-    context->drawText(item_->timeText(), {{b.width() - 70, top - 16}, {50, 14}}, time);
+    const plat::Rect right = rightView_->frame();
+    const double timeWidth = std::max(item_->dateSize().width, 50.0);
+    const double timeX = right.minX() + kOffsetUnreadMark + item_->dateSize().width - timeWidth;
+    context->drawText(item_->timeText(), {{timeX, right.maxY() - 16}, {timeWidth, 14}}, time);
     drawDeliveryMark(*context);
-    if (editable_) {
-        const plat::Rect box{{20, std::round((b.height() - kCheckBoxSize) / 2)}, {kCheckBoxSize, kCheckBoxSize}};
-        if (item_->isSelected()) context->fillEllipse(box, plat::Color::rgb255(29, 128, 204));
-        else context->strokeRoundedRect(box, kCheckBoxSize / 2, plat::Color::rgb255(200, 200, 200));
-    }
+    if (const plat::Rect header = forwardHeaderTextFrame(); !header.isEmpty())
+        context->drawText(LocalizedStringTable::lookup("Messages.ForwardedMessages"), header, forwardHeaderAttributes());
     drawContent(contentRect());
     (void)dirty;
 }

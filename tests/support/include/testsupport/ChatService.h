@@ -87,6 +87,9 @@ public:
     size_t closeFramesReceived() const;
 
     std::vector<Post> posts() const;
+    // From now on posts are recorded but not delivered, and answered
+    // {"response": {"status": "refused"}}, as the service turns a text down.
+    void setRefusePosts(bool refuse);
 
     // "POST /v1.4/instant/messaging/group/add" ({"name", "todo"}): recorded
     // with its headers; answered as the reply mode says, by default with

@@ -193,6 +193,7 @@
     X(chat) \
     X(chatHighlighted) \
     X(ChatMessageError) \
+    X(broadcastSendingGray) \
     X(compose) \
     X(composeActive) \
     X(composeHover) \

@@ -55,6 +55,7 @@ class OVImageButton;
 class businessCardUtils;
 class MessagesScreenLink;
 class MessagesPicking;
+class MessagesSending;
 class MessageTableCellContainerView;
 
 class MessagesViewController : public OVViewController,
@@ -193,8 +194,13 @@ public:
     // `callback` runs once the new item is in the list (not for a kind that
     // sends nothing).
     void sendMessage(const std::string& text, std::function<void()> callback);
-    // A failed own service message is posted again, with the same wire text.
+    // A failed own service message is posted again, with the same wire text;
+    // a chat message with a sender gets the current time, is saved, moves to
+    // the newest end (index 1) and its sender sends again.
     void resendItem(const MessageTableItemPtr& item);
+    // A failed message deleted from its alert: its stored row (the chat
+    // store's message, or the local store's row) and its list row go.
+    void deleteFailedItem(const MessageTableItemPtr& item);
     // A finished voice recording: copied into the voice-message folder as
     // "voicemsg_<uuid>.m4a", shown at once, uploaded to the file store and,
     // once stored there, sent. The recorder's own file is left alone.
@@ -393,6 +399,8 @@ private:
     std::map<const MessageTableItem*, std::shared_ptr<SearchSelectItem>> searchMarks_;
     std::shared_ptr<int32_t> searchHit_;
     std::shared_ptr<MessagesPicking> picking_;
+    std::shared_ptr<MessagesSending> sending_;
+    void resendSchemaItem(const MessageTableItemPtr& item);
     void searchMessages(const std::string& text);
     void clearSearchHits();
     void showCurrentSearchHit();
