@@ -38,7 +38,7 @@ TEST(NamedImages, ConcurrentFirstCallsLookUpOnce) {
 TEST(NamedImages, EveryNameHasAnImageOfNonZeroSize) {
     auto names = namedImageNames();
     auto accessors = namedImageAccessors();
-    ASSERT_EQ(names.size(), 203u);
+    ASSERT_EQ(names.size(), 204u);
     ASSERT_EQ(accessors.size(), names.size());
     std::set<std::string_view> distinct(names.begin(), names.end());
     EXPECT_EQ(distinct.size(), names.size());

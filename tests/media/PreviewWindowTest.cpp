@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "ViewerFixture.h"
@@ -86,6 +87,13 @@ protected:
         if (!image) return {};
         return image->pixelFromTop(left + width / 2, top + (height - 44) / 2);
     }
+    // The centre once a screenshot shows what `shown` expects: the probe names a
+    // page before the X server has its frame, which a loaded machine shows late.
+    plat::Color centreOnce(const std::string& shot, const std::function<bool(const plat::Color&)>& shown) {
+        plat::Color colour;
+        testsupport::waitFor([&] { return shown(colour = centre(shot)); }, 15);
+        return colour;
+    }
 
     testsupport::Xvfb x;
     testsupport::TempDir files;
@@ -97,20 +105,20 @@ protected:
 
 TEST_F(PreviewWindowTest, PicturesPdfPagesAndVideoFramesShowAndClicksPageOnce) {
     ASSERT_EQ(waitFor("SHOWING 0 picture"), "SHOWING 0 picture 400x300");
-    plat::Color blue = centre("preview-png.png");
+    plat::Color blue = centreOnce("preview-png.png", [](const plat::Color& c) { return c.blue > 0.9; });
     EXPECT_GT(blue.blue, 0.9);
     EXPECT_LT(blue.red, 0.1);
 
     click();
     ASSERT_FALSE(waitFor("SHOWING 1 picture").empty()) << "a click in the area pages";
-    plat::Color page = centre("preview-pdf.png");
+    plat::Color page = centreOnce("preview-pdf.png", [](const plat::Color& c) { return c.red + c.green + c.blue > 2.7; });
     EXPECT_GT(page.red + page.green + page.blue, 2.7) << "the PDF's first page is white";
 
     click(10);  // the top band: no paging
     click();
     const std::string third = waitFor("SHOWING");
     EXPECT_EQ(third.rfind("SHOWING 2 picture", 0), 0u) << third;
-    plat::Color red = centre("preview-video.png");
+    plat::Color red = centreOnce("preview-video.png", [](const plat::Color& c) { return c.red > 0.8; });
     EXPECT_GT(red.red, 0.8);
     EXPECT_LT(red.green, 0.2);
 
