@@ -199,6 +199,14 @@ TEST_F(ConversationScreenTest, InsertionPositionsAreClampedPerPath) {
     range = screen->insertMessageTableItemsToList1({serviceText("c", kBaseTime - 9000)}, 10, false);
     EXPECT_EQ(range.location, 3u);
     EXPECT_EQ(screen->messagesCount(), 4u);
+    // A closed conversation's emptied list, which a late arrival still
+    // reaches, takes it at its start on either path.
+    screen->drop();
+    range = screen->insertMessageTableItemsToList({serviceText("d", kBaseTime)}, 1, true);
+    EXPECT_EQ(range.location, 0u);
+    range = screen->insertMessageTableItemsToList1({serviceText("e", kBaseTime)}, 7, false);
+    EXPECT_EQ(range.location, 1u);
+    EXPECT_EQ(screen->messagesCount(), 2u);
 }
 
 TEST_F(ConversationScreenTest, HeadersFollowTheAuthorAndTheSixHundredMillisecondWindow) {

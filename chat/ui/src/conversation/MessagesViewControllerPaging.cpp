@@ -5,6 +5,7 @@
 #include <cassert>
 
 #include "MessagesScreenLink.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -349,7 +350,9 @@ int64_t clampPosition(int64_t position, size_t count, bool servicePath) {
     if (position < 0) position = 0;
     if (position > int64_t(count)) position = servicePath ? int64_t(count) : int64_t(count) - 1;
     if (position == 0) position = 1;
-    return position;
+    // An emptied list (a closed conversation that a late arrival still
+    // reaches) has no typing row to keep below the newest message.
+    return std::min(std::max<int64_t>(position, 0), int64_t(count));
 }
 }  // namespace
 
