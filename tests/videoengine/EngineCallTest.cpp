@@ -119,6 +119,8 @@ TEST(EngineCallTest, AVideoCallRunsOnConferenceStreamsBehindTheEngine)
     EXPECT_EQ(pjsua_vid_get_is_primary(callId), 1);
     EXPECT_EQ(get_primary_session_callid(), callId);
     ASSERT_TRUE(waitFor([] { return videoengine::StreamGroup::shared().secondaryCount() == 1; }));
+    // A sending thread names itself once it runs, which a loaded machine delays.
+    waitFor([] { return threadsNamed("viddelivery") >= 2; }, 15);
     EXPECT_EQ(threadsNamed("viddelivery"), 2) << "one sending thread per stream";
 
     std::atomic<int> pictures{0};
