@@ -93,7 +93,9 @@ TEST_F(ProcessTest, AReceivedPhotoShowsItsOwnFolderFileAndANameReachingOutShowsT
         if (!screen) return false;
         magenta = areaOf(*screen, window, nearMagenta);
         green = areaOf(*screen, window, nearGreen);
-        return magenta.width() >= 249 && magenta.height() >= 124;
+        // Rows slide in as they arrive: a shot taken while they move holds
+        // the block twice or in part, so the list counts once it settled.
+        return std::abs(magenta.width() - 250) <= 1 && std::abs(magenta.height() - 125) <= 1;
     }, 20)) << "magenta " << magenta.width() << "x" << magenta.height() << "\n" << run.log();
     // One block of 250 x 125 points, filled, and nothing of the other folder's file.
     EXPECT_NEAR(magenta.width(), 250, 1);
