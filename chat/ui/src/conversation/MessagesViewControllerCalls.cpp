@@ -25,20 +25,6 @@ void MessagesViewController::buildActionButton() {
     normalNavigationRightView_->addSubview(rightButton_);
 }
 
-void MessagesViewController::showActionMenu() {
-    const auto items = callMenuItems();
-    if (items.empty()) {
-        LUM_LOG_INFO("the conversation on screen has no actions");
-        return;
-    }
-    actionMenu_ = std::make_shared<plat::Menu>(LocalizedStringTable::lookup("Settings"));
-    for (const auto& [titleKey, action] : items)
-        actionMenu_->addItem(menuItemWithTitle(LocalizedStringTable::lookup(titleKey),
-                                               [action = action](std::any) { action(); }));
-    popUpForView(*actionMenu_, *rightButton_);
-    LUM_LOG_INFO("the conversation's action menu is open");
-}
-
 std::vector<std::pair<std::string, std::function<void()>>> MessagesViewController::callMenuItems() {
     if (!callPeer()) return {};
     return {{"Voice Call", [this] { voiceCallItem(); }},
