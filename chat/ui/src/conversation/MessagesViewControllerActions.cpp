@@ -31,10 +31,9 @@ namespace {
 enum class MenuKind { SchemaGroup, OneToOneService, ServiceGroup, Conference, Other };
 
 MenuKind menuKindOf(const TL_conversation& dialog) {
-    if (type(dialog) == dialog_type::kChat) {
-        const auto group = chat(dialog);
-        if (group && FullChatManager::sharedManager().find(group->n_id)) return MenuKind::SchemaGroup;
-    }
+    if (type(dialog) == dialog_type::kChat && dialog.peer &&
+        FullChatManager::sharedManager().find(dialog.peer->chat_id))
+        return MenuKind::SchemaGroup;
     switch (dialog.wType) {
         case 1: return MenuKind::OneToOneService;
         case 3: return MenuKind::ServiceGroup;
@@ -66,8 +65,9 @@ std::vector<MessagesViewController::ActionItem> MessagesViewController::actionMe
     std::vector<ActionItem> items;
     switch (menuKindOf(*dialog_)) {
         case MenuKind::SchemaGroup: {
+            // A chat record missing from the cache counts as an empty one.
             const auto group = chat(*dialog_);
-            if (type(group) == 0)
+            if (group && type(group) == 0)
                 items.push_back({group->left ? "Conversation.Actions.ReturnToGroup" : "Conversation.Actions.LeaveGroup",
                                  [this] { leaveOrReturn(dialog_); }});
             items.push_back({"Conversation.ShowMedia", nullptr, true});

@@ -64,9 +64,12 @@ void MessagesViewController::buildTopBars(unsigned barMask) {
 
 void MessagesViewController::openTopBars() {
     if (auto bar = messagesTopInfoView()) bar->setConversation(dialog_ && dialog_->wType == 0 ? dialog_ : nullptr);
-    // Nothing else takes the banner out of its starting "connecting": the
-    // opening tells it the conversation is there.
-    if (auto shown = banner()) shown->setState(ConnectionStatusViewControllerView::Connected);
+    auto shown = banner();
+    if (!shown || !dialog_) return;
+    // A service conversation is connected once open; a chat-store one has
+    // nothing else to take the banner out of its starting "connecting".
+    if (dialog_->wType != 0 || shown->state() == ConnectionStatusViewControllerView::Connecting)
+        shown->setState(ConnectionStatusViewControllerView::Connected);
 }
 
 void MessagesViewController::shareContact(const std::shared_ptr<SVUser>& user,

@@ -25,7 +25,8 @@ struct Confirmation {
 
 // A normal group chat is left as it is deleted; any other conversation is only deleted.
 Confirmation deleteConfirmationFor(const TL_conversation* conversation) {
-    if (conversation && type(*conversation) == dialog_type::kChat && type(chat(*conversation)) == 0)
+    const auto group = conversation && type(*conversation) == dialog_type::kChat ? chat(*conversation) : nullptr;
+    if (group && type(group) == 0)
         return {"Conversation.Confirm.LeaveAndClear", "Conversation.DeleteAndExit"};
     return {"Conversation.Confirm.DeleteAndClear", "Conversation.Delete"};
 }
