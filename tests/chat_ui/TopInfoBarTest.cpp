@@ -33,7 +33,6 @@ protected:
         settle();
         bar = screen->messagesTopInfoView();
         ASSERT_TRUE(bar);
-        screen->banner()->setState(ConnectionStatusViewControllerView::Connected);
         waitForBannerGone();
     }
     void TearDown() override {

@@ -1,6 +1,7 @@
 // The two views that slide in over the top of the list: the information
 // bar (40 points) and the connection banner (20 points, which wins: the
-// bar waits behind it and comes back when it leaves). Each move gives the
+// bar waits behind it and comes back when it leaves). The banner shows
+// what the calls started here set. Each move gives the
 // list the height left under what is shown, the open search bar included.
 // Sizes slide over 0.3 s; origins and the banner's alpha are set at once.
 
@@ -59,17 +60,13 @@ void MessagesViewController::buildTopBars(unsigned barMask) {
     banner->setController(bannerHost_.get());
     connectionController_ = banner;
     view()->addSubview(banner);
-    showConnectionController(false);
+    // No connection of this client is reported here, so the banner does not
+    // start on "connecting": it is out until a call sets its state.
+    banner->hide(false);
 }
 
 void MessagesViewController::openTopBars() {
     if (auto bar = messagesTopInfoView()) bar->setConversation(dialog_ && dialog_->wType == 0 ? dialog_ : nullptr);
-    auto shown = banner();
-    if (!shown || !dialog_) return;
-    // A service conversation is connected once open; a chat-store one has
-    // nothing else to take the banner out of its starting "connecting".
-    if (dialog_->wType != 0 || shown->state() == ConnectionStatusViewControllerView::Connecting)
-        shown->setState(ConnectionStatusViewControllerView::Connected);
 }
 
 void MessagesViewController::shareContact(const std::shared_ptr<SVUser>& user,
