@@ -53,8 +53,11 @@ TEST_F(ProcessTest, ComposeMenusNewGroupChatCreatesTheTeamAtTheServiceAndOpensIt
     ASSERT_TRUE(app.waitForLog("the compose picker lists 2 users, up to 199 to check", 20)) << app.log();
 
     // Bob and carol checked, Done ("Next").
-    clickInWindow(*window, kComposeRightPaneX + kPickerCheckX, kPickerFirstUserRowY);
-    ASSERT_TRUE(app.waitForLog("the compose picker has 1 chosen", 10)) << app.log();
+    // A click while the picker is still sliding in misses: clicked again until taken.
+    ASSERT_TRUE(waitFor([&] {
+        clickInWindow(*window, kComposeRightPaneX + kPickerCheckX, kPickerFirstUserRowY);
+        return app.waitForLog("the compose picker has 1 chosen", 2);
+    }, 20)) << app.log();
     clickInWindow(*window, kComposeRightPaneX + kPickerCheckX, kPickerFirstUserRowY + kPickerUserRowHeight);
     ASSERT_TRUE(app.waitForLog("the compose picker has 2 chosen", 10)) << app.log();
     ASSERT_TRUE(shoot("process-compose-picker.png"));
