@@ -181,6 +181,9 @@ TEST_F(ConversationActionsTest, EachKindOfConversationOffersItsItems) {
     EXPECT_EQ(filters->items()[0]->title(), LocalizedStringTable::lookup("Conversation.Filter.Photos"));
     EXPECT_EQ(filters->items()[3]->title(), LocalizedStringTable::lookup("Conversation.Filter.Audio"));
     acting->showActionMenu();
+    acting->setCurrentConversation(schemaDialog(TL_peerBroadcast::create(9)));
+    settle();
+    acting->showActionMenu();
 }
 
 TEST_F(ConversationActionsTest, LeavingAServiceGroupAsksTheServiceAndThePbxToDropTheOwnId) {
