@@ -5,13 +5,10 @@
 #include "schema/local/TL_conversation.h"
 #include "chat/ui/conversation/ConnectionStatusViewControllerView.h"
 #include "chat/ui/conversation/MessagesViewController.h"
-#include "foundation/LocalizedStringTable.h"
 #include "foundation/images/BundleImage.h"
 #include "platform/core/Log.h"
-#include "platform/ui/Menu.h"
 #include "store/DirectoryUserRecord.h"
 #include "uikit/controls/OVImageButton.h"
-#include "uikit/menus/MenuAdditions.h"
 
 namespace lumoro {
 
