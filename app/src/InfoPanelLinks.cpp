@@ -7,6 +7,7 @@
 #include "chat/engine/UserDisplayTexts.h"
 #include "chat/ui/compose/ComposeActionAddGroupMembersBehavior.h"
 #include "chat/ui/conversation/ConversationLinks.h"
+#include "chat/ui/conversation/MessagesViewController.h"
 #include "chat/store/HistoryFilters.h"
 #include "platform/core/Log.h"
 #include "schema/Schema.h"
@@ -49,7 +50,8 @@ ChatInfoLinks paneInfoLinks(std::function<void(const std::shared_ptr<OVView>&)> 
             right->showByDialog(dialog, 0, PhotoHistoryFilter::filterClass().name(), std::any());
     };
     links.deleteDialog = [](const std::shared_ptr<TL_conversation>& dialog) {
-        LUM_LOG_INFO("deleting a chat-store conversation (%s) is not offered yet", dialog ? "held" : "none");
+        if (auto screen = MessagesViewController::paneScreen()) screen->deleteDialog(dialog);
+        else LUM_LOG_INFO("no conversation screen to delete the conversation");
     };
     links.isLeftPopoverShown = [] {
         auto* left = dynamic_cast<LeftViewController*>(Sorvanta::leftViewController());

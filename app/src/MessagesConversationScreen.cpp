@@ -19,7 +19,10 @@ const HistoryFilterClass* filterNamed(const std::string& name) {
 }  // namespace
 
 MessagesConversationScreen::MessagesConversationScreen(plat::Rect frame, ConversationLinks links)
-    : ConversationScreen(frame), screen_(OVViewController::make<MessagesViewController>(frame, std::move(links))) {}
+    : ConversationScreen(frame), screen_(OVViewController::make<MessagesViewController>(frame, std::move(links))) {
+    // The self-destruct timer menu and the panels' deletions act on this one.
+    MessagesViewController::setPaneScreen(screen_);
+}
 
 void MessagesConversationScreen::loadView() {
     setView(screen_->view());

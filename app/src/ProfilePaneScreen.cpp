@@ -3,7 +3,9 @@
 #include "app/RightViewController.h"
 #include "app/Sorvanta.h"
 #include "app/neighbours/ShellChat.h"
+#include "chat/engine/DialogExtensions.h"
 #include "chat/engine/UserDisplayTexts.h"
+#include "chat/ui/conversation/MessagesViewController.h"
 #include "chat/engine/UsersManager.h"
 #include "platform/core/Log.h"
 
@@ -25,6 +27,16 @@ ProfilePaneScreen::ProfilePaneScreen(plat::Rect frame)
             right->showCollectionPage(conversation);
         else
             LUM_LOG_WARN("shared media: no right pane");
+    };
+    // A secret chat's key screen, by the chat's id.
+    links.showEncryptionKey = [](const std::shared_ptr<TL_conversation>& conversation) {
+        auto* right = dynamic_cast<RightViewController*>(Sorvanta::rightViewController());
+        auto secret = conversation ? encryptedChat(*conversation) : nullptr;
+        if (right && secret) right->showEncryptedKeyWindow(secret->n_id);
+        else LUM_LOG_INFO("the key screen: no secret chat to show");
+    };
+    links.clearHistory = [](const std::shared_ptr<TL_conversation>& conversation) {
+        if (auto screen = MessagesViewController::paneScreen()) screen->clearHistory(conversation);
     };
     screen_->setLinks(std::move(links));
     screen_->setRightViewObserver([this](const std::shared_ptr<OVView>& view) { setRightNavigationBarView(view); });

@@ -11,6 +11,7 @@
 #include "app/ProfilePaneScreen.h"
 #include "app/RightViewController.h"
 #include "app/SharedMediaPaneScreen.h"
+#include "app/EncryptedKeyPaneScreen.h"
 #include "app/Sorvanta.h"
 #include "chat/engine/UserDisplayTexts.h"
 #include "chat/engine/UsersManager.h"
@@ -158,6 +159,7 @@ std::shared_ptr<SearchScreen> ShellPaneScreens::makeSearch(plat::Rect frame) {
 
 std::shared_ptr<RightPaneScreen> ShellPaneScreens::makeScreen(RightScreen screen, plat::Rect frame) {
     if (screen == RightScreen::Collection) return OVViewController::make<SharedMediaPaneScreen>(frame);
+    if (screen == RightScreen::EncryptedKey) return OVViewController::make<EncryptedKeyPaneScreen>(frame);
     if (screen == RightScreen::ChatInfo || screen == RightScreen::BroadcastInfo)
         return OVViewController::make<ChatInfoPaneScreen>(frame, screen == RightScreen::BroadcastInfo);
     if (screen == RightScreen::ComposePicker)
@@ -203,6 +205,10 @@ std::shared_ptr<ConversationScreen> ShellPaneScreens::makeConversation(plat::Rec
     if (!links.closeAllPopovers)
         links.closeAllPopovers = [] {
             if (Sorvanta* sorvanta = SorvantaInstance()) sorvanta->firstController().closeAllPopovers();
+        };
+    if (!links.showNotSelected)
+        links.showNotSelected = [] {
+            if (auto* right = rightPane()) right->showNotSelectedDialog();
         };
     return OVViewController::make<MessagesConversationScreen>(frame, links);
 }

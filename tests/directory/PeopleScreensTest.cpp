@@ -412,6 +412,13 @@ public:
     }
     std::optional<bool> isMuted() const override { return muted; }
     void toggleMute() override { muted = !muted.value_or(false); ++toggles; }
+    void chooseSelfDestructTimer(plat::View& button, std::function<void()> click, std::function<void()> done) override {
+        timerButton = &button;
+        timerClick = std::move(click);
+        timerDone = std::move(done);
+    }
+    plat::View* timerButton = nullptr;
+    std::function<void()> timerClick, timerDone;
     bool secret = false;
     bool answerLater = false;
     std::function<void(bool)> pending;
@@ -472,6 +479,22 @@ TEST(ProfilePanelTest, TheStartSecretChatRowUnlocksWhenItsOperationAnswers) {
     ASSERT_TRUE(screen.pending);
     screen.pending(true);
     EXPECT_FALSE(panel->startSecretChatButton()->locked());
+}
+
+TEST(ProfilePanelTest, TheTimerRowPopsTheMenuUpAtItselfLocksOnAChoiceAndUnlocksOnceItActed) {
+    PanelScreen screen;
+    screen.secret = true;
+    auto panel = OVView::make<UserInfoContainerView>(plat::Rect{0, 0, 700, 600});
+    panel->setController(&screen);
+    panel->setUser({1, UserInfoPanelUser::kContact, std::string("Ann"), std::nullopt});
+    panel->setTTLButton()->performClick();
+    EXPECT_EQ(screen.timerButton, panel->setTTLButton().get());
+    ASSERT_TRUE(screen.timerClick && screen.timerDone);
+    EXPECT_FALSE(panel->setTTLButton()->locked()) << "popping the menu up locks nothing";
+    screen.timerClick();
+    EXPECT_TRUE(panel->setTTLButton()->locked());
+    screen.timerDone();
+    EXPECT_FALSE(panel->setTTLButton()->locked());
 }
 
 TEST(ProfilePanelTest, TheNotificationsSwitchTogglesOnlyADisagreeingDialog) {

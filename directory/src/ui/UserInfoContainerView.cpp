@@ -68,7 +68,13 @@ void UserInfoContainerView::initialize() {
     });
     encryptedKey_ = row("Profile.ShowEncryptedKey", [this] { if (controller_) controller_->showEncryptionKey(); });
     encryptedKey_->setRightContainerOffset({-8, 3});
-    setTTL_ = row("Profile.SetEncryptedTTL", nullptr);
+    setTTL_ = row("Profile.SetEncryptedTTL", [this] {
+        if (!controller_) return;
+        std::weak_ptr<int> alive = alive_;
+        controller_->chooseSelfDestructTimer(
+            *setTTL_, [this, alive] { if (!alive.expired()) setTTL_->setLocked(true); },
+            [this, alive] { if (!alive.expired()) setTTL_->setLocked(false); });
+    });
     setTTL_->setRightContainerOffset({0, 2});
     phone_ = OVView::make<OVView>(plat::Rect{30, 0, width - 60, kPhoneRowHeight});
     auto phoneLabel = panelLabel({0, 36, 200, 18}, plat::Font::named("HelveticaNeue-Medium", 13), plat::Color::rgb255(161, 161, 161));

@@ -96,12 +96,7 @@ void MessagesViewController::loadView() {
     base->addSubview(jumpToBottomButton_);
 
     const unsigned barMask = MinXMargin | WidthSizable | MaxXMargin | MinYMargin;
-    topInfoView_ = OVView::make<OVView>(plat::Rect{{0, b.height()}, {b.width(), kBarHeight}});
-    topInfoView_->setAutoresizingMask(barMask);
-    base->addSubview(topInfoView_);
-    connectionController_ = OVView::make<OVView>(plat::Rect{});
-    connectionController_->setHidden(true);
-    base->addSubview(connectionController_);
+    buildTopBars(barMask);
     searchMessagesView_ = OVView::make<SearchMessagesView>(plat::Rect{{0, b.height()}, {b.width(), kBarHeight}});
     searchMessagesView_->setAutoresizingMask(barMask);
     base->addSubview(searchMessagesView_);

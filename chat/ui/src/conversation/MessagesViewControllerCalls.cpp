@@ -5,13 +5,10 @@
 #include "schema/local/TL_conversation.h"
 #include "chat/ui/conversation/ConnectionStatusViewControllerView.h"
 #include "chat/ui/conversation/MessagesViewController.h"
-#include "foundation/LocalizedStringTable.h"
 #include "foundation/images/BundleImage.h"
 #include "platform/core/Log.h"
-#include "platform/ui/Menu.h"
 #include "store/DirectoryUserRecord.h"
 #include "uikit/controls/OVImageButton.h"
-#include "uikit/menus/MenuAdditions.h"
 
 namespace lumoro {
 
@@ -23,20 +20,6 @@ void MessagesViewController::buildActionButton() {
     rightButton_->setBackgroundImage(imageNamed("actionsActive"), OVImageButton::State::Pressed);
     rightButton_->addClickHandler([this](OVImageButton&) { showActionMenu(); });
     normalNavigationRightView_->addSubview(rightButton_);
-}
-
-void MessagesViewController::showActionMenu() {
-    const auto items = callMenuItems();
-    if (items.empty()) {
-        LUM_LOG_INFO("the conversation on screen has no actions");
-        return;
-    }
-    actionMenu_ = std::make_shared<plat::Menu>(LocalizedStringTable::lookup("Settings"));
-    for (const auto& [titleKey, action] : items)
-        actionMenu_->addItem(menuItemWithTitle(LocalizedStringTable::lookup(titleKey),
-                                               [action = action](std::any) { action(); }));
-    popUpForView(*actionMenu_, *rightButton_);
-    LUM_LOG_INFO("the conversation's action menu is open");
 }
 
 std::vector<std::pair<std::string, std::function<void()>>> MessagesViewController::callMenuItems() {

@@ -46,6 +46,7 @@ void MessagesViewController::resetForOpening() {
     if (auto scroll = scrollView()) scroll->dropScrollData();
     jumpToBottomButton_->setHidden(true);
     hideSearchBox(false);
+    openTopBars();
 }
 
 void MessagesViewController::setCurrentConversation(const std::shared_ptr<TL_conversation>& conversation, int32_t jump,

@@ -15,6 +15,7 @@
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/Window.h"
+#include "chat/ui/conversation/OVSharedMediaButton.h"
 #include "uikit/text/OVHyperlinkTextField.h"
 #include "uikit/text/OVMutableAttributedString.h"
 #include "uikit/text/OVTextField.h"
@@ -61,7 +62,9 @@ void ChatInfoHeaderView::initialize() {
     setPhoto_ = headerRow("Profile.SetGroupPhoto", [] { LUM_LOG_INFO("a group photo cannot be chosen here yet"); },
                           {170, H - 146, C, 42});
     addMembers_ = headerRow("Group.AddMembers", [this] { addMembers(); }, {170, H - 188, C, 42});
-    sharedMedia_ = headerRow("Profile.SharedMedia", [this] { showSharedMedia(); }, {170, H - 260, C, 42});
+    sharedMedia_ = OVSharedMediaButton::buttonWithText(LocalizedStringTable::lookup("Profile.SharedMedia"),
+                                                       [this] { showSharedMedia(); });
+    sharedMedia_->setFrame({170, H - 260, C, 42});
     notifications_ = OVView::make<ChatInfoNotificationView>(plat::Rect{30, H - 320, W - 60, 40});
     notifications_->switchControl()->setDidChangeHandler([this](bool on) { notificationSwitched(on); });
     for (const plat::ViewPtr& view : std::initializer_list<plat::ViewPtr>{
@@ -105,6 +108,7 @@ void ChatInfoHeaderView::reload() {
     createdBy_->setFrameOrigin({nameFrame.minX(), nameFrame.minY() - createdBy_->frame().height() - 3});
     auto dialog = chatDialog();
     notifications_->switchControl()->setOn(!(dialog && isMute(*dialog)), true);
+    if (auto media = std::dynamic_pointer_cast<OVSharedMediaButton>(sharedMedia_)) media->setConversation(dialog);
 }
 
 void ChatInfoHeaderView::setType(int32_t type) {

@@ -4,7 +4,10 @@
 #include "chat/engine/UserCategory.h"
 #include "chat/engine/UserDisplayTexts.h"
 #include "chat/engine/UsersManager.h"
+#include "chat/ui/conversation/MessagesViewController.h"
 #include "chat/ui/conversation/UserInfoEditContainerView.h"
+#include "platform/ui/Menu.h"
+#include "uikit/menus/MenuAdditions.h"
 #include "chat/ui/profile/UserInfoPhoneView.h"
 #include "chat/engine/ConversationRules.h"
 #include "chat/engine/DialogsManager.h"
@@ -53,6 +56,11 @@ public:
     void showEncryptionKey() override {
         if (screen_.links_.showEncryptionKey) screen_.links_.showEncryptionKey(screen_.conversation_);
     }
+    void chooseSelfDestructTimer(plat::View& button, std::function<void()> click, std::function<void()> done) override {
+        timerMenu_ = MessagesViewController::destructMenu(std::move(done), std::move(click));
+        popUpForView(*timerMenu_, button);
+        LUM_LOG_INFO("the self-destruct timer menu is open");
+    }
     std::optional<bool> isMuted() const override {
         auto dialog = userDialog();
         if (!dialog) return std::nullopt;
@@ -67,6 +75,7 @@ private:
         return screen_.user_ ? DialogsManager::sharedManager().findByUserId(screen_.user_->n_id) : nullptr;
     }
     UserInfoViewController& screen_;
+    std::shared_ptr<plat::Menu> timerMenu_;
 };
 
 UserInfoViewController::UserInfoViewController(plat::Rect frame, UsersManager* users, NewContactsManager* contacts)

@@ -10,6 +10,10 @@
 #include <optional>
 #include <string>
 
+namespace plat {
+class View;
+}
+
 namespace lumoro {
 
 // The chat model's user kinds the panel tells apart.
@@ -39,6 +43,13 @@ public:
     virtual void startSecretChat(std::function<void(bool started)> done) { done(false); }
     virtual void deleteSecretChat(std::function<void()> done) { done(); }
     virtual void showEncryptionKey() {}
+    // Pops the self-destruct timer menu up at `button`: `click` when an item
+    // is chosen, `done` once it acted. A screen without the menu does nothing.
+    virtual void chooseSelfDestructTimer(plat::View& button, std::function<void()> click, std::function<void()> done) {
+        (void)button;
+        (void)click;
+        (void)done;
+    }
     // The user's dialog muted or not; none when there is no dialog.
     virtual std::optional<bool> isMuted() const { return std::nullopt; }
     virtual void toggleMute() {}

@@ -70,6 +70,8 @@ struct ConversationLinks {
     std::function<void(const std::shared_ptr<SVChat>& chat)> showChatInfo;
     std::function<void(int32_t broadcastId)> showBroadcastInfo;
     std::function<void()> closeAllPopovers;
+    // The right pane's empty screen, once the conversation on screen was deleted.
+    std::function<void()> showNotSelected;
     // The call items of a one-to-one service conversation (none: they are only logged).
     std::shared_ptr<ConversationCalls> calls;
 };

@@ -40,6 +40,7 @@
 #include "chat/ui/messagelist/NoMessagesView.h"
 #include "conference/links/ConferenceHostScreen.h"
 #include "foundation/NotificationEvent.h"
+#include "platform/ui/AttributedString.h"
 #include "uikit/controls/OVTextButton.h"
 #include "uikit/screens/OVViewController.h"
 
@@ -57,6 +58,12 @@ class MessagesScreenLink;
 class MessagesPicking;
 class MessagesSending;
 class MessageTableCellContainerView;
+class MessagesTopInfoView;
+class ConnectionStatusViewControllerView;
+class ConnectionStatusHost;
+class SVUser;
+class BlockAlert;
+class lumRestfulAPI;
 
 class MessagesViewController : public OVViewController,
                                public ConferenceHostScreen,
@@ -258,6 +265,61 @@ public:
     const std::shared_ptr<OVImageButton>& rightButton() const { return rightButton_; }
     void showActionMenu();
 
+    // ---- The action menu (MessagesViewControllerActions.cpp) ----
+    // One item of the action button's menu: its title key, and what
+    // choosing it does; the media item carries the filter menu instead.
+    struct ActionItem {
+        std::string titleKey;
+        std::function<void()> action;
+        bool mediaFilters = false;
+    };
+    // The items for the conversation on screen, as its kind offers them.
+    std::vector<ActionItem> actionMenuItems();
+    // The four media filters; a choice narrows the history to that kind.
+    std::shared_ptr<plat::Menu> filterMenu();
+    // The filtered state's title: the text in blue, the drop-down arrow, centred.
+    static plat::AttributedString stringForSharedMedia(const std::string& text);
+    // A service group chat: the own id leaves the group at the service and the PBX room.
+    void leaveGroup();
+    // A service group chat: the group is fetched again and, below the member
+    // limit, the member picker opens on it.
+    void editGroup();
+    // A conference: its detail screen is asked to delete it (it asks first).
+    void leaveConference();
+
+    // ---- Clearing, deleting, leaving (MessagesViewControllerDeletion.cpp) ----
+    // Each asks first (a secret chat's deletion does not) and acts on the
+    // chat engine's completion; the conversation need not be the one on screen.
+    void clearHistory(const std::shared_ptr<TL_conversation>& conversation);
+    // `callback` runs only after the conversation on screen was deleted.
+    void deleteDialog(const std::shared_ptr<TL_conversation>& conversation, std::function<void()> callback = nullptr);
+    // Nothing carries the schema's leave and return requests: logged only.
+    void leaveOrReturn(const std::shared_ptr<TL_conversation>& conversation);
+    // The last confirmation asked (for its answer in tests and the log).
+    const std::shared_ptr<BlockAlert>& lastAlert() const { return lastAlert_; }
+
+    // ---- Secret chats (MessagesViewControllerSecret.cpp) ----
+    // The self-destruct timer menu: seven items whose choice calls `click`
+    // and then the pane screen's `sendSecretTTL` with `completion`.
+    static std::shared_ptr<plat::Menu> destructMenu(std::function<void()> completion, std::function<void()> click);
+    // The seconds of the timer menu's items, in order.
+    static const std::vector<std::pair<const char*, int32_t>>& destructTimes();
+    // The right pane's conversation screen, which the timer menu acts on.
+    static void setPaneScreen(std::weak_ptr<MessagesViewController> screen);
+    static std::shared_ptr<MessagesViewController> paneScreen();
+    void sendSecretTTL(int32_t seconds, std::function<void()> callback = nullptr);
+
+    // ---- The information bar and the connection banner (MessagesViewControllerBars.cpp) ----
+    void showTopInfoView(bool animated);
+    void hideTopInfoView(bool animated);
+    void showConnectionController(bool animated);
+    void hideConnectionController(bool animated);
+    // The bar and the banner, as their own types.
+    std::shared_ptr<MessagesTopInfoView> messagesTopInfoView() const;
+    std::shared_ptr<ConnectionStatusViewControllerView> banner() const;
+    // Sends the user's own card into the conversation.
+    void shareContact(const std::shared_ptr<SVUser>& user, const std::shared_ptr<TL_conversation>& conversation);
+
     // ---- Events ----
     void changeDialogSelectionNotification(const NotificationEvent& event);
     void updateChat(const NotificationEvent& event);
@@ -400,6 +462,18 @@ private:
     std::shared_ptr<int32_t> searchHit_;
     std::shared_ptr<MessagesPicking> picking_;
     std::shared_ptr<MessagesSending> sending_;
+    std::shared_ptr<BlockAlert> lastAlert_;
+    std::shared_ptr<ConnectionStatusHost> bannerHost_;
+    void buildTopBars(unsigned barMask);
+    void openTopBars();
+    double listHeightUnder(double barHeight);
+    void slideBars(bool animated, const std::function<void()>& origins, double barHeight,
+                   std::function<void()> completion);
+    void askToDelete(const std::shared_ptr<TL_conversation>& conversation, std::function<void()> deleteStep);
+    void openEditedGroup(const plat::Value& reply);
+    // The own directory id naming the sender of group posts (none: the own id).
+    std::string ownDirectoryId() const;
+    lumRestfulAPI& api() const;
     void resendSchemaItem(const MessageTableItemPtr& item);
     void searchMessages(const std::string& text);
     void clearSearchHits();

@@ -1,0 +1,159 @@
+// The two views that slide in over the top of the list: the information
+// bar (40 points) and the connection banner (20 points, which wins: the
+// bar waits behind it and comes back when it leaves). The banner shows
+// what the calls started here set. Each move gives the
+// list the height left under what is shown, the open search bar included.
+// Sizes slide over 0.3 s; origins and the banner's alpha are set at once.
+
+#include "chat/engine/ShareContactSenterItem.h"
+#include "chat/ui/conversation/ConnectionStatusViewControllerView.h"
+#include "chat/ui/conversation/MessagesTopInfoView.h"
+#include "chat/ui/conversation/MessagesViewController.h"
+#include "platform/core/Log.h"
+#include "schema/Schema.h"
+#include "schema/local/TL_conversation.h"
+#include "uikit/text/ViewFrameAnimation.h"
+
+namespace lumoro {
+
+namespace {
+
+constexpr double kBarSlideSeconds = 0.3;
+constexpr double kBannerStripHeight = 20;
+
+// Hands the banner's show and hide to the screen, without keeping it alive.
+class BannerHost : public ConnectionStatusHost {
+public:
+    explicit BannerHost(std::weak_ptr<MessagesViewController> screen) : screen_(std::move(screen)) {}
+    void showConnectionController(bool animated) override {
+        if (auto screen = screen_.lock()) screen->showConnectionController(animated);
+    }
+    void hideConnectionController(bool animated) override {
+        if (auto screen = screen_.lock()) screen->hideConnectionController(animated);
+    }
+
+private:
+    std::weak_ptr<MessagesViewController> screen_;
+};
+
+}  // namespace
+
+std::shared_ptr<MessagesTopInfoView> MessagesViewController::messagesTopInfoView() const {
+    return std::dynamic_pointer_cast<MessagesTopInfoView>(topInfoView_);
+}
+
+std::shared_ptr<ConnectionStatusViewControllerView> MessagesViewController::banner() const {
+    return std::dynamic_pointer_cast<ConnectionStatusViewControllerView>(connectionController_);
+}
+
+void MessagesViewController::buildTopBars(unsigned barMask) {
+    const plat::Rect b = view()->bounds();
+    auto self = std::static_pointer_cast<MessagesViewController>(shared_from_this());
+    auto bar = OVView::make<MessagesTopInfoView>(plat::Rect{{0, b.height()}, {b.width(), MessagesTopInfoView::kHeight}});
+    bar->setAutoresizingMask(barMask);
+    bar->setController(self);
+    topInfoView_ = bar;
+    view()->addSubview(bar);
+    bannerHost_ = std::make_shared<BannerHost>(self);
+    auto banner = OVView::make<ConnectionStatusViewControllerView>(plat::Rect{});
+    banner->setAutoresizingMask(barMask);
+    banner->setController(bannerHost_.get());
+    connectionController_ = banner;
+    view()->addSubview(banner);
+    // No connection of this client is reported here, so the banner does not
+    // start on "connecting": it is out until a call sets its state.
+    banner->hide(false);
+}
+
+void MessagesViewController::openTopBars() {
+    if (auto bar = messagesTopInfoView()) bar->setConversation(dialog_ && dialog_->wType == 0 ? dialog_ : nullptr);
+}
+
+void MessagesViewController::shareContact(const std::shared_ptr<SVUser>& user,
+                                          const std::shared_ptr<TL_conversation>& conversation) {
+    if (!user || !conversation) {
+        LUM_LOG_WARN("sharing the own card: no signed-in user or no conversation");
+        return;
+    }
+    auto sender = ShareContactSenterItem::initWithContact(*user, conversation);
+    if (sender) sender->send();
+    LUM_LOG_INFO("the own contact card is shared into the conversation");
+}
+
+double MessagesViewController::listHeightUnder(double barHeight) {
+    const bool searching = searchMessagesView_ && !searchMessagesView_->isHidden();
+    const double height = view()->bounds().height() - lastBottomOffsetY_ - (searching ? SearchMessagesView::kHeight : barHeight);
+    return std::max(0.0, height);
+}
+
+void MessagesViewController::slideBars(bool animated, const std::function<void()>& origins, double barHeight,
+                                       std::function<void()> completion) {
+    auto scroll = scrollView();
+    const plat::Size listSize{scroll->frame().width(), listHeightUnder(barHeight)};
+    if (!animated) {
+        origins();
+        scroll->setFrameSize(listSize);
+        if (completion) completion();
+        return;
+    }
+    ViewFrameAnimation::runAnimationGroup(
+        kBarSlideSeconds, plat::TimingFunction::Default,
+        [&] {
+            origins();
+            ViewFrameAnimation::setFrameSize(*scroll, listSize);
+        },
+        std::move(completion));
+}
+
+void MessagesViewController::showTopInfoView(bool animated) {
+    if (!connectionController_->isHidden()) return;
+    const plat::Rect b = view()->bounds();
+    auto bar = topInfoView_;
+    slideBars(animated, [&] {
+        bar->setFrame({{0, b.height() - MessagesTopInfoView::kHeight}, {b.width(), MessagesTopInfoView::kHeight}});
+        bar->setNeedsDisplay(true);
+    }, MessagesTopInfoView::kHeight, nullptr);
+    LUM_LOG_INFO("the information bar is shown");
+}
+
+void MessagesViewController::hideTopInfoView(bool animated) {
+    if (!connectionController_->isHidden()) return;
+    const double height = view()->bounds().height();
+    auto bar = topInfoView_;
+    slideBars(animated, [&] {
+        bar->setFrameOrigin({0, height});
+        bar->setNeedsDisplay(true);
+    }, 0, nullptr);
+}
+
+void MessagesViewController::showConnectionController(bool animated) {
+    hideTopInfoView(false);
+    auto shown = connectionController_;
+    shown->setAlphaValue(0);
+    shown->setHidden(false);
+    const plat::Rect b = view()->bounds();
+    slideBars(animated, [&] {
+        shown->setFrame({{0, b.height() - kBannerStripHeight}, {b.width(), kBannerStripHeight}});
+        shown->setAlphaValue(1);
+    }, kBannerStripHeight, nullptr);
+}
+
+void MessagesViewController::hideConnectionController(bool animated) {
+    auto shown = connectionController_;
+    shown->setAlphaValue(1);
+    shown->setHidden(false);
+    const double height = view()->bounds().height();
+    std::weak_ptr<MessagesViewController> weak = std::static_pointer_cast<MessagesViewController>(shared_from_this());
+    slideBars(animated, [&] {
+        shown->setFrameOrigin({0, height});
+        shown->setAlphaValue(0);
+    }, 0, [weak, animated] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->connectionController_->setHidden(true);
+        auto bar = self->messagesTopInfoView();
+        if (bar && bar->isShown()) self->showTopInfoView(animated);
+    });
+}
+
+}  // namespace lumoro
