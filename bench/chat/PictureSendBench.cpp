@@ -1,0 +1,197 @@
+// Prints, in the shared form of benchsupport/Report.h, offscreen at 700 by
+// 600: a 12-megapixel (4000 by 3000) JPEG sent by path into a group
+// conversation, from the send to its sent mark (scaled to 800, encoded at
+// 0.7, uploaded encrypted to the loopback file store, then posted to the
+// group): the longest stretch the main thread went without turning its
+// loop, the worst of five sends. Beside it, in the same run, the picture's
+// decode and its 0.7 encode alone: what the main thread would hold if it
+// did that work itself.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "benchsupport/Report.h"
+#include "bizcard/businessCardUtils.h"
+#include "chat/engine/ASQueue.h"
+#include "chat/engine/ChatEngine.h"
+#include "chat/engine/ChatManagersLink.h"
+#include "chat/store/ChatHistoryController.h"
+#include "chat/store/Storage.h"
+#include "chat/ui/conversation/MessagesViewController.h"
+#include "chat/ui/messagelist/MessageTableItem.h"
+#include "conference/lumConference.h"
+#include "foundation/BundleStringTable.h"
+#include "foundation/images/ImageUtils.h"
+#include "media/filestore/qorbUtils.h"
+#include "platform/core/MainQueue.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
+#include "service/HttpClient.h"
+#include "service/lumRestfulAPI.h"
+#include "store/SecretStore.h"
+#include "store/sqlBase.h"
+#include "testsupport/TestEnvironment.h"
+#include "testsupport/TestService.h"
+
+using namespace lumoro;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kSends = 5;
+constexpr const char* kPictureGroup = "0123456789abcdef0123456789abcdef";
+const plat::Rect kFrame{{0, 0}, {700, 600}};
+
+double msBetween(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+void settlePictureBench() {
+    for (int round = 0; round < 2; ++round) {
+        ASQueue::dispatchOnStageQueue([] {}, true);
+        bool posted = false;
+        plat::dispatchMain([&] { posted = true; });
+        testsupport::pumpUntil([&] { return posted; }, 20);
+    }
+}
+
+// The decode and the 0.7 encode of the picture, on this thread, as a send
+// that did them on the main thread would.
+double decodeAndEncodeAlone(const std::filesystem::path& picture) {
+    const auto begin = Clock::now();
+    plat::ImagePtr image = imageFromFile(picture);
+    const auto jpeg = image ? compressImage(*image, 0.7f) : std::nullopt;
+    const double ms = msBetween(begin, Clock::now());
+    if (!jpeg) std::printf("the reference could not decode or encode the picture\n");
+    return ms;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    plat::Application app(argc, argv);
+    testsupport::setMainLoopPump([&app](const std::function<bool()>& condition, double seconds) {
+        return app.runUntil(condition, seconds);
+    });
+    BundleStringTable::installFromBundle();
+    ChatEngine::start();
+    testsupport::TempDir dir;
+
+    // A camera-sized picture with detail in it (a flat one decodes far faster).
+    const std::filesystem::path picture = dir / "camera.jpg";
+    const auto made = testsupport::runCommand("ffmpeg -loglevel error -f lavfi -i testsrc2=size=4000x3000 -frames:v 1 "
+                                              "-q:v 3 '" + picture.string() + "'");
+    if (made.status != 0) {
+        std::fprintf(stderr, "ffmpeg could not make the picture: %s\n", made.output.c_str());
+        return 3;
+    }
+
+    testsupport::TestService service(testsupport::TestService::Scheme::Http);
+    service.reply("POST", "/web/ConferenceMessage", testsupport::Reply::json({{"status", "ok"}}));
+    service.handleOthers([](const testsupport::RecordedRequest& request) {
+        if (request.method == "POST" && !request.files.empty()) return testsupport::Reply::json({{"errcode", 0}});
+        return testsupport::Reply::json({{"error", "no route"}}, 404);
+    });
+    lumRestfulAPI api;
+    api.setMUrlRoot(service.url("/restapi/"));
+    api.setMWebRoot(service.url("/web/"));
+    api.setMToken("token-1");
+    HttpClient http;
+    qorbUtils fileStore(http);
+    fileStore.setMUrlRoot(service.url("/%@/%@"));
+    businessCardUtils::Parts parts;
+    parts.applicationFolder = dir / "Lumoro Phone";
+    parts.downloadsFolder = dir / "Downloads";
+    parts.fileStore = &fileStore;
+    parts.api = &api;
+    parts.http = &http;
+    parts.callId = [] { return std::string("alice"); };
+    businessCardUtils cards(std::move(parts));
+    fileStore.setFolderOfKind([&cards](int kind) { return cards.getFolderPathForFileType(kind); });
+    cards.createLocalFileBucket();
+
+    plat::UserDefaults defaults(dir / "defaults.json");
+    std::filesystem::create_directories(dir / "local");
+    sqlBase local(dir / "local", SecretStore::openFile(dir / "s.dat", dir / "s.key"));
+    local.setUserid(1);
+    local.setMCallId("alice");
+    StorageSettings settings;
+    settings.databaseFolder = dir / "database";
+    settings.accountId = [] { return std::string("1001"); };
+    settings.defaults = &defaults;
+    auto chat = std::make_unique<Storage>(settings);
+    ChatEngine::install(std::shared_ptr<ChatStoreLink>(chat.get(), [](ChatStoreLink*) {}),
+                        std::make_shared<ChatManagersLink>());
+
+    ConversationLinks links;
+    links.store = &local;
+    links.chatStorage = chat.get();
+    links.ownId = [] { return std::optional<std::string>("alice"); };
+    links.ownDirectoryId = [] { return std::string("7880001"); };
+    links.api = &api;
+    links.cards = &cards;
+    auto screen = OVViewController::make<MessagesViewController>(kFrame, links);
+    plat::Window window(kFrame);
+    window.setContentView(screen->view());
+    window.makeKeyAndOrderFront();
+    auto dialog = TL_conversation::create(TL_peerUser::create(0), 0, 0, 0, nullptr, 0, 0, 0);
+    dialog->wType = 3;
+    dialog->conference = lumConference::initWithNewUUID(kPictureGroup);
+    dialog->conference->password = "pw";
+    dialog->mRemoteUUID = kPictureGroup;
+    screen->setCurrentConversation1(dialog);
+    settlePictureBench();
+
+    // The main loop's turns, timed between two checks of the pump's condition.
+    std::vector<double> sends, stalls;
+    for (int i = 0; i < kSends; ++i) {
+        const size_t before = screen->messagesCount();
+        const auto begin = Clock::now();
+        auto lastTurn = begin;
+        double longest = 0;
+        screen->sendImage(picture.string(), std::nullopt);
+        const bool sent = app.runUntil([&] {
+            const auto now = Clock::now();
+            longest = std::max(longest, msBetween(lastTurn, now));
+            lastTurn = now;
+            return screen->messagesCount() > before &&
+                   screen->objectAtIndex(1)->delivery() == MessageTableItem::Delivery::Sent;
+        }, 60);
+        if (!sent) {
+            std::fprintf(stderr, "send %d did not end sent\n", i + 1);
+            return 3;
+        }
+        window.displayIfNeeded();
+        sends.push_back(msBetween(begin, Clock::now()));
+        stalls.push_back(longest);
+    }
+    std::vector<double> alone;
+    for (int i = 0; i < kSends; ++i) alone.push_back(decodeAndEncodeAlone(picture));
+    std::sort(alone.begin(), alone.end());
+
+    std::printf("sends, send to sent (ms):");
+    for (double ms : sends) std::printf(" %.1f", ms);
+    std::printf("\nlongest main-thread stretch per send (ms):");
+    for (double ms : stalls) std::printf(" %.2f", ms);
+    std::printf("\ndecode and 0.7 encode alone (ms):");
+    for (double ms : alone) std::printf(" %.1f", ms);
+    std::printf("\n");
+
+    using benchsupport::report;
+    report({"chat.picture_send_main_stall_max", *std::max_element(stalls.begin(), stalls.end()), "ms",
+            alone[alone.size() / 2], "decode and 0.7 encode of the 12-megapixel JPEG alone (median)",
+            benchsupport::valueBelow(16)});
+    std::sort(sends.begin(), sends.end());
+    report({"chat.picture_send_to_sent", sends[sends.size() / 2], "ms", alone[alone.size() / 2],
+            "decode and 0.7 encode alone (median)", benchsupport::Target{"none"}});
+    screen->drop();
+    ChatHistoryController::dropAll();
+    settlePictureBench();
+    ChatEngine::install(nullptr, nullptr);
+    return 0;
+}
