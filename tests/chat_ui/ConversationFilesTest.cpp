@@ -290,6 +290,8 @@ TEST_F(ConversationFiles, FilesOfAGibibyteAreRefusedUnreadAndNoFilesAreNotSent) 
     // Pasted alone, whatever its name: the alert before any question, nothing
     // read. Two pasted files are asked about, then both named in one alert.
     screen->takeFiles();
+    // The fake picture's document may still be on its way: only the pastes count.
+    ASSERT_TRUE(uitest::pumpUntil([&] { return uploads("msgfile").size() == 1; }, 15));
     const fs::path hugePicture = files.path() / "huge.png";
     fs::create_hard_link(huge, hugePicture);
     const struct {
@@ -316,7 +318,7 @@ TEST_F(ConversationFiles, FilesOfAGibibyteAreRefusedUnreadAndNoFilesAreNotSent) 
     EXPECT_TRUE(asked.empty());
     EXPECT_EQ(screen->messagesCount(), 2u);
     EXPECT_TRUE(uploads("msgimage").empty());
-    EXPECT_TRUE(uploads("msgfile").empty());
+    EXPECT_EQ(uploads("msgfile").size(), 1u);
     FileUtilsHost::install(nullptr);
 }
 

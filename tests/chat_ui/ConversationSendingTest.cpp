@@ -126,7 +126,7 @@ TEST_F(OneToOneSending, RepliesThatAreNoJsonOrMistypedLeaveTheTextFailed) {
         testsupport::Reply::json({{"response", "ok"}}),
         testsupport::Reply::json({{"response", {{"status", 1}}}}),
         testsupport::Reply::json(plat::Value::array({"ok"})),
-        testsupport::Reply::json({{"response", {{"status", "ok"}}}}, 500),
+        testsupport::Reply::json({{"status", "error"}}, 500),
     };
     service.replySequence("POST", kPost, replies);
     screen->setCurrentConversation1(bobsConversation());
@@ -262,7 +262,7 @@ TEST_F(GroupSending, APostTheGroupTakesIsStoredSentOthersStayFailedUntilSentAgai
     settle();
 
     // Over the one-to-one limit, a group text still goes. Its letters make
-    // "+" in the Base64 of the wire text, which the form must keep.
+    // "+" in the Base64 of the content, which the form must keep.
     const std::string longText = repeated("g~>?\u00FC", 1000);
     ASSERT_EQ(utf16Units(longText), 5000u);
     type(longText);
@@ -276,9 +276,9 @@ TEST_F(GroupSending, APostTheGroupTakesIsStoredSentOthersStayFailedUntilSentAgai
     EXPECT_EQ(posts[0].field("group_uuid").value_or(""), kGroup);
     EXPECT_EQ(posts[0].field("password").value_or(""), "Gr0up+Pass");
     EXPECT_EQ(posts[0].field("token").value_or(""), "token-1");
-    EXPECT_NE(posts[0].field("message").value_or("").find('+'), std::string::npos);
     const auto wire = postedMessage(posts[0]);
     ASSERT_TRUE(wire);
+    EXPECT_NE(wire->field("msg_content").value_or("").find('+'), std::string::npos);
     EXPECT_EQ(contentOf(*wire), longText);
     EXPECT_EQ(wire->mToGroupUUID.value_or(""), kGroup);
     EXPECT_EQ(wire->mFromUserId.value_or(""), "alice");
