@@ -4,8 +4,8 @@
 // 0.7, uploaded encrypted to the loopback file store, then posted to the
 // group): the longest stretch the main thread went without turning its
 // loop, the worst of five sends. Beside it, in the same run, the picture's
-// decode and its 0.7 encode alone: what the main thread would hold if it
-// did that work itself.
+// decode and the 0.7 encode of its fitted copy alone: what the main thread
+// would hold if it did that work itself.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -59,15 +59,24 @@ void settlePictureBench() {
     }
 }
 
-// The decode and the 0.7 encode of the picture, on this thread, as a send
-// that did them on the main thread would.
-double decodeAndEncodeAlone(const std::filesystem::path& picture) {
+// The picture's decode, and the 0.7 encode of what the send uploads (the
+// picture fitted into 800), on this thread, as a send that did that work
+// on the main thread would hold it.
+struct AloneTimes {
+    double decode = 0, encode = 0;
+};
+AloneTimes decodeAndEncodeAlone(const std::filesystem::path& picture) {
+    AloneTimes times;
     const auto begin = Clock::now();
     plat::ImagePtr image = imageFromFile(picture);
-    const auto jpeg = image ? compressImage(*image, 0.7f) : std::nullopt;
-    const double ms = msBetween(begin, Clock::now());
+    const auto decoded = Clock::now();
+    times.decode = msBetween(begin, decoded);
+    plat::ImagePtr fitted = image ? strongResize(image, 800) : nullptr;
+    const auto fittedAt = Clock::now();
+    const auto jpeg = fitted ? compressImage(*fitted, 0.7f) : std::nullopt;
+    times.encode = msBetween(fittedAt, Clock::now());
     if (!jpeg) std::printf("the reference could not decode or encode the picture\n");
-    return ms;
+    return times;
 }
 
 }  // namespace
@@ -170,21 +179,28 @@ int main(int argc, char** argv) {
         sends.push_back(msBetween(begin, Clock::now()));
         stalls.push_back(longest);
     }
-    std::vector<double> alone;
-    for (int i = 0; i < kSends; ++i) alone.push_back(decodeAndEncodeAlone(picture));
+    std::vector<double> alone, decodes, encodes;
+    for (int i = 0; i < kSends; ++i) {
+        const AloneTimes times = decodeAndEncodeAlone(picture);
+        decodes.push_back(times.decode);
+        encodes.push_back(times.encode);
+        alone.push_back(times.decode + times.encode);
+    }
     std::sort(alone.begin(), alone.end());
 
     std::printf("sends, send to sent (ms):");
     for (double ms : sends) std::printf(" %.1f", ms);
     std::printf("\nlongest main-thread stretch per send (ms):");
     for (double ms : stalls) std::printf(" %.2f", ms);
-    std::printf("\ndecode and 0.7 encode alone (ms):");
-    for (double ms : alone) std::printf(" %.1f", ms);
+    std::printf("\ndecode alone (ms):");
+    for (double ms : decodes) std::printf(" %.1f", ms);
+    std::printf("\n0.7 encode of the fitted picture alone (ms):");
+    for (double ms : encodes) std::printf(" %.1f", ms);
     std::printf("\n");
 
     using benchsupport::report;
     report({"chat.picture_send_main_stall_max", *std::max_element(stalls.begin(), stalls.end()), "ms",
-            alone[alone.size() / 2], "decode and 0.7 encode of the 12-megapixel JPEG alone (median)",
+            alone[alone.size() / 2], "decode of the 12-megapixel JPEG and 0.7 encode of its fitted copy, alone (median)",
             benchsupport::valueBelow(16)});
     std::sort(sends.begin(), sends.end());
     report({"chat.picture_send_to_sent", sends[sends.size() / 2], "ms", alone[alone.size() / 2],
