@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ConversationBenchStores.h"
 #include "benchsupport/Report.h"
 #include "chat/engine/ASQueue.h"
 #include "chat/engine/ChatEngine.h"
@@ -52,15 +53,6 @@ public:
     std::string lumUserId() const override { return "carol"; }
 };
 
-void settle() {
-    for (int round = 0; round < 2; ++round) {
-        ASQueue::dispatchOnStageQueue([] {}, true);
-        bool posted = false;
-        plat::dispatchMain([&] { posted = true; });
-        testsupport::pumpUntil([&] { return posted; }, 20);
-    }
-}
-
 std::string loadedText(int i) { return "a searched text, number " + std::to_string(i) + ", seen at least twice"; }
 
 // Every occurrence of the letter in each text, by the kit's search alone.
@@ -90,23 +82,8 @@ int main(int argc, char** argv) {
     BundleStringTable::installFromBundle();
     ChatEngine::start();
     testsupport::TempDir dir;
-    plat::UserDefaults defaults(dir / "defaults.json");
-    std::filesystem::create_directories(dir / "local");
-    sqlBase local(dir / "local", SecretStore::openFile(dir / "s.dat", dir / "s.key"));
-    local.setUserid(1);
-    local.setMCallId("alice");
-    StorageSettings settings;
-    settings.databaseFolder = dir / "database";
-    settings.accountId = [] { return std::string("1001"); };
-    settings.defaults = &defaults;
-    auto chat = std::make_unique<Storage>(settings);
-    ChatEngine::install(std::shared_ptr<ChatStoreLink>(chat.get(), [](ChatStoreLink*) {}),
-                        std::make_shared<ChatManagersLink>());
-
-    ConversationLinks links;
-    links.store = &local;
-    links.chatStorage = chat.get();
-    links.ownId = [] { return std::optional<std::string>("alice"); };
+    benchchat::ConversationBenchStores stores(dir.path());
+    ConversationLinks links = stores.links();
     auto screen = OVViewController::make<MessagesViewController>(kFrame, links);
     plat::Window window(kFrame);
     window.setContentView(screen->view());
@@ -117,7 +94,7 @@ int main(int argc, char** argv) {
     dialog->mRemoteUUID = "33333333-aaaa-bbbb-cccc-000000000003";
     attachLumUser(dialog, std::make_shared<SearchBenchPerson>());
     screen->setCurrentConversation1(dialog);
-    settle();
+    benchchat::settleConversationBench();
 
     HistoryItems page;
     std::vector<std::u16string> texts;
@@ -166,8 +143,5 @@ int main(int argc, char** argv) {
     report({"chat.conversation_search_keystroke_p99_time", percentile(keystrokes, 0.99), "ms", std::nullopt, "",
             benchsupport::valueBelow(16)});
     screen->drop();
-    ChatHistoryController::dropAll();
-    settle();
-    ChatEngine::install(nullptr, nullptr);
     return 0;
 }

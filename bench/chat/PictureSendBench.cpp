@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ConversationBenchStores.h"
 #include "benchsupport/Report.h"
 #include "bizcard/businessCardUtils.h"
 #include "chat/engine/ASQueue.h"
@@ -48,15 +49,6 @@ const plat::Rect kFrame{{0, 0}, {700, 600}};
 
 double msBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-void settlePictureBench() {
-    for (int round = 0; round < 2; ++round) {
-        ASQueue::dispatchOnStageQueue([] {}, true);
-        bool posted = false;
-        plat::dispatchMain([&] { posted = true; });
-        testsupport::pumpUntil([&] { return posted; }, 20);
-    }
 }
 
 // The picture's decode, and the 0.7 encode of what the send uploads (the
@@ -124,23 +116,8 @@ int main(int argc, char** argv) {
     fileStore.setFolderOfKind([&cards](int kind) { return cards.getFolderPathForFileType(kind); });
     cards.createLocalFileBucket();
 
-    plat::UserDefaults defaults(dir / "defaults.json");
-    std::filesystem::create_directories(dir / "local");
-    sqlBase local(dir / "local", SecretStore::openFile(dir / "s.dat", dir / "s.key"));
-    local.setUserid(1);
-    local.setMCallId("alice");
-    StorageSettings settings;
-    settings.databaseFolder = dir / "database";
-    settings.accountId = [] { return std::string("1001"); };
-    settings.defaults = &defaults;
-    auto chat = std::make_unique<Storage>(settings);
-    ChatEngine::install(std::shared_ptr<ChatStoreLink>(chat.get(), [](ChatStoreLink*) {}),
-                        std::make_shared<ChatManagersLink>());
-
-    ConversationLinks links;
-    links.store = &local;
-    links.chatStorage = chat.get();
-    links.ownId = [] { return std::optional<std::string>("alice"); };
+    benchchat::ConversationBenchStores stores(dir.path());
+    ConversationLinks links = stores.links();
     links.ownDirectoryId = [] { return std::string("7880001"); };
     links.api = &api;
     links.cards = &cards;
@@ -154,7 +131,7 @@ int main(int argc, char** argv) {
     dialog->conference->password = "pw";
     dialog->mRemoteUUID = kPictureGroup;
     screen->setCurrentConversation1(dialog);
-    settlePictureBench();
+    benchchat::settleConversationBench();
 
     // The main loop's turns, timed between two checks of the pump's condition.
     std::vector<double> sends, stalls;
@@ -206,8 +183,5 @@ int main(int argc, char** argv) {
     report({"chat.picture_send_to_sent", sends[sends.size() / 2], "ms", alone[alone.size() / 2],
             "decode and 0.7 encode alone (median)", benchsupport::Target{"none"}});
     screen->drop();
-    ChatHistoryController::dropAll();
-    settlePictureBench();
-    ChatEngine::install(nullptr, nullptr);
     return 0;
 }

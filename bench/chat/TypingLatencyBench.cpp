@@ -18,6 +18,7 @@
 #include <QEvent>
 #include <QPlainTextEdit>
 
+#include "ConversationBenchStores.h"
 #include "benchsupport/Report.h"
 #include "chat/engine/ASQueue.h"
 #include "chat/engine/ChatEngine.h"
@@ -63,15 +64,6 @@ class TypingBenchPerson : public DirectoryUserRecord {
 public:
     std::string lumUserId() const override { return "carol"; }
 };
-
-void settleTypingBench() {
-    for (int round = 0; round < 2; ++round) {
-        ASQueue::dispatchOnStageQueue([] {}, true);
-        bool posted = false;
-        plat::dispatchMain([&] { posted = true; });
-        testsupport::pumpUntil([&] { return posted; }, 20);
-    }
-}
 
 // Counts the paints of every widget of the process.
 class PaintCounter : public QObject {
@@ -144,23 +136,8 @@ int main(int argc, char** argv) {
     BundleStringTable::installFromBundle();
     ChatEngine::start();
     testsupport::TempDir dir;
-    plat::UserDefaults defaults(dir / "defaults.json");
-    std::filesystem::create_directories(dir / "local");
-    sqlBase local(dir / "local", SecretStore::openFile(dir / "s.dat", dir / "s.key"));
-    local.setUserid(1);
-    local.setMCallId("alice");
-    StorageSettings settings;
-    settings.databaseFolder = dir / "database";
-    settings.accountId = [] { return std::string("1001"); };
-    settings.defaults = &defaults;
-    auto chat = std::make_unique<Storage>(settings);
-    ChatEngine::install(std::shared_ptr<ChatStoreLink>(chat.get(), [](ChatStoreLink*) {}),
-                        std::make_shared<ChatManagersLink>());
-
-    ConversationLinks links;
-    links.store = &local;
-    links.chatStorage = chat.get();
-    links.ownId = [] { return std::optional<std::string>("alice"); };
+    benchchat::ConversationBenchStores stores(dir.path());
+    ConversationLinks links = stores.links();
     auto screen = OVViewController::make<MessagesViewController>(kFrame, links);
     plat::Window window(kFrame);
     window.setTitle("typing-bench-conversation");
@@ -172,7 +149,7 @@ int main(int argc, char** argv) {
     dialog->mRemoteUUID = "33333333-aaaa-bbbb-cccc-000000000003";
     attachLumUser(dialog, std::make_shared<TypingBenchPerson>());
     screen->setCurrentConversation1(dialog);
-    settleTypingBench();
+    benchchat::settleConversationBench();
     HistoryItems page;
     for (int i = kLoadedTexts; i >= 1; --i) {
         lumMessage message = lumMessage::initTextMessageWithContent("a loaded text, number " + std::to_string(i));
@@ -236,8 +213,5 @@ int main(int argc, char** argv) {
             benchsupport::valueBelow(16)});
     qApp->removeEventFilter(&counter);
     screen->drop();
-    ChatHistoryController::dropAll();
-    settleTypingBench();
-    ChatEngine::install(nullptr, nullptr);
     return 0;
 }
