@@ -3,9 +3,13 @@
 // conversation, from the send to its sent mark (scaled to 800, encoded at
 // 0.7, uploaded encrypted to the loopback file store, then posted to the
 // group): the longest stretch the main thread went without turning its
-// loop, the worst of five sends. Beside it, in the same run, the picture's
-// decode and the 0.7 encode of its fitted copy alone: what the main thread
-// would hold if it did that work itself.
+// loop, the worst of five sends, on the wall clock and in the main
+// thread's own CPU time (a loaded machine stretches the first). Beside
+// it, in the same run, the picture's decode and the 0.7 encode of its
+// fitted copy alone: what the main thread would hold if it did that work
+// itself.
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -46,6 +50,12 @@ namespace {
 constexpr int kSends = 5;
 constexpr const char* kPictureGroup = "0123456789abcdef0123456789abcdef";
 const plat::Rect kFrame{{0, 0}, {700, 600}};
+
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 double msBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
@@ -133,18 +143,24 @@ int main(int argc, char** argv) {
     screen->setCurrentConversation1(dialog);
     benchchat::settleConversationBench();
 
-    // The main loop's turns, timed between two checks of the pump's condition.
-    std::vector<double> sends, stalls;
+    // The main loop's turns, timed between two checks of the pump's
+    // condition: on the wall clock, and in the main thread's own CPU time
+    // (on a loaded machine a turn can wait for a core without working).
+    std::vector<double> sends, stalls, busyStalls;
     for (int i = 0; i < kSends; ++i) {
         const size_t before = screen->messagesCount();
         const auto begin = Clock::now();
         auto lastTurn = begin;
-        double longest = 0;
+        double lastCpu = threadCpuMs();
+        double longest = 0, longestBusy = 0;
         screen->sendImage(picture.string(), std::nullopt);
         const bool sent = app.runUntil([&] {
             const auto now = Clock::now();
+            const double cpu = threadCpuMs();
             longest = std::max(longest, msBetween(lastTurn, now));
+            longestBusy = std::max(longestBusy, cpu - lastCpu);
             lastTurn = now;
+            lastCpu = cpu;
             return screen->messagesCount() > before &&
                    screen->objectAtIndex(1)->delivery() == MessageTableItem::Delivery::Sent;
         }, 60);
@@ -155,6 +171,7 @@ int main(int argc, char** argv) {
         window.displayIfNeeded();
         sends.push_back(msBetween(begin, Clock::now()));
         stalls.push_back(longest);
+        busyStalls.push_back(longestBusy);
     }
     std::vector<double> alone, decodes, encodes;
     for (int i = 0; i < kSends; ++i) {
@@ -169,6 +186,8 @@ int main(int argc, char** argv) {
     for (double ms : sends) std::printf(" %.1f", ms);
     std::printf("\nlongest main-thread stretch per send (ms):");
     for (double ms : stalls) std::printf(" %.2f", ms);
+    std::printf("\nits main-thread CPU time, longest per send (ms):");
+    for (double ms : busyStalls) std::printf(" %.2f", ms);
     std::printf("\ndecode alone (ms):");
     for (double ms : decodes) std::printf(" %.1f", ms);
     std::printf("\n0.7 encode of the fitted picture alone (ms):");
@@ -179,6 +198,8 @@ int main(int argc, char** argv) {
     report({"chat.picture_send_main_stall_max", *std::max_element(stalls.begin(), stalls.end()), "ms",
             alone[alone.size() / 2], "decode of the 12-megapixel JPEG and 0.7 encode of its fitted copy, alone (median)",
             benchsupport::valueBelow(16)});
+    report({"chat.picture_send_main_busy_max", *std::max_element(busyStalls.begin(), busyStalls.end()), "ms",
+            alone[alone.size() / 2], "decode and 0.7 encode alone (median)", benchsupport::valueBelow(16)});
     std::sort(sends.begin(), sends.end());
     report({"chat.picture_send_to_sent", sends[sends.size() / 2], "ms", alone[alone.size() / 2],
             "decode and 0.7 encode alone (median)", benchsupport::Target{"none"}});
