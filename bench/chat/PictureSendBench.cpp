@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "ConversationBenchStores.h"
+#include "ConversationBenchSupport.h"
 #include "benchsupport/Report.h"
 #include "bizcard/businessCardUtils.h"
 #include "chat/engine/ASQueue.h"

@@ -18,7 +18,7 @@
 #include <QEvent>
 #include <QPlainTextEdit>
 
-#include "ConversationBenchStores.h"
+#include "ConversationBenchSupport.h"
 #include "benchsupport/Report.h"
 #include "chat/engine/ASQueue.h"
 #include "chat/engine/ChatEngine.h"
@@ -54,16 +54,6 @@ constexpr int kKeysPerRound = 30;
 const plat::Rect kFrame{{0, 0}, {700, 600}};
 
 double msSince(Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); }
-
-double percentile(std::vector<double> values, double p) {
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, size_t(p * double(values.size())))];
-}
-
-class TypingBenchPerson : public DirectoryUserRecord {
-public:
-    std::string lumUserId() const override { return "carol"; }
-};
 
 // Counts the paints of every widget of the process.
 class PaintCounter : public QObject {
@@ -147,19 +137,10 @@ int main(int argc, char** argv) {
     dialog->wType = 1;
     dialog->mLocalUUID = "11111111-aaaa-bbbb-cccc-000000000001";
     dialog->mRemoteUUID = "33333333-aaaa-bbbb-cccc-000000000003";
-    attachLumUser(dialog, std::make_shared<TypingBenchPerson>());
+    attachLumUser(dialog, std::make_shared<benchchat::Carol>());
     screen->setCurrentConversation1(dialog);
     benchchat::settleConversationBench();
-    HistoryItems page;
-    for (int i = kLoadedTexts; i >= 1; --i) {
-        lumMessage message = lumMessage::initTextMessageWithContent("a loaded text, number " + std::to_string(i));
-        message.mCreateTime = 1700000000000 + int64_t(i) * 60000;
-        message.mFromUserId = "carol";
-        auto item = MessageTableItem::messageItemFromObject1(message);
-        item->setLumUser(std::make_shared<TypingBenchPerson>());
-        page.push_back(item);
-    }
-    screen->messagesLoadedTryToInsert(page, int64_t(screen->messagesCount()), true);
+    benchchat::loadCarolsTexts(*screen, kLoadedTexts, [](int i) { return "a loaded text, number " + std::to_string(i); });
     auto input = screen->bottomView()->input();
     window.makeFirstResponder(input.get());
     app.runFor(0.5);
@@ -205,11 +186,11 @@ int main(int argc, char** argv) {
 
     using benchsupport::report;
     const char* reference = "a bare Qt text edit taking the same keys";
-    report({"chat.composer_key_to_frame", percentile(ours, 0.5), "ms", percentile(plain, 0.5), reference,
+    report({"chat.composer_key_to_frame", benchchat::percentileOf(ours, 0.5), "ms", benchchat::percentileOf(plain, 0.5), reference,
             benchsupport::Target{}});
-    report({"chat.composer_key_to_frame_p99", percentile(ours, 0.99), "ms", percentile(plain, 0.99), reference,
+    report({"chat.composer_key_to_frame_p99", benchchat::percentileOf(ours, 0.99), "ms", benchchat::percentileOf(plain, 0.99), reference,
             benchsupport::ratioAtMost(1.5)});
-    report({"chat.composer_key_to_frame_p99_time", percentile(ours, 0.99), "ms", std::nullopt, "",
+    report({"chat.composer_key_to_frame_p99_time", benchchat::percentileOf(ours, 0.99), "ms", std::nullopt, "",
             benchsupport::valueBelow(16)});
     qApp->removeEventFilter(&counter);
     screen->drop();
