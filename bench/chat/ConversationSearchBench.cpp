@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ConversationBenchSupport.h"
 #include "benchsupport/Report.h"
 #include "chat/engine/ASQueue.h"
 #include "chat/engine/ChatEngine.h"
@@ -42,25 +43,6 @@ const plat::Rect kFrame{{0, 0}, {700, 600}};
 
 double msSince(Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); }
 
-double percentile(std::vector<double> values, double p) {
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, size_t(p * double(values.size())))];
-}
-
-class SearchBenchPerson : public DirectoryUserRecord {
-public:
-    std::string lumUserId() const override { return "carol"; }
-};
-
-void settle() {
-    for (int round = 0; round < 2; ++round) {
-        ASQueue::dispatchOnStageQueue([] {}, true);
-        bool posted = false;
-        plat::dispatchMain([&] { posted = true; });
-        testsupport::pumpUntil([&] { return posted; }, 20);
-    }
-}
-
 std::string loadedText(int i) { return "a searched text, number " + std::to_string(i) + ", seen at least twice"; }
 
 // Every occurrence of the letter in each text, by the kit's search alone.
@@ -90,23 +72,8 @@ int main(int argc, char** argv) {
     BundleStringTable::installFromBundle();
     ChatEngine::start();
     testsupport::TempDir dir;
-    plat::UserDefaults defaults(dir / "defaults.json");
-    std::filesystem::create_directories(dir / "local");
-    sqlBase local(dir / "local", SecretStore::openFile(dir / "s.dat", dir / "s.key"));
-    local.setUserid(1);
-    local.setMCallId("alice");
-    StorageSettings settings;
-    settings.databaseFolder = dir / "database";
-    settings.accountId = [] { return std::string("1001"); };
-    settings.defaults = &defaults;
-    auto chat = std::make_unique<Storage>(settings);
-    ChatEngine::install(std::shared_ptr<ChatStoreLink>(chat.get(), [](ChatStoreLink*) {}),
-                        std::make_shared<ChatManagersLink>());
-
-    ConversationLinks links;
-    links.store = &local;
-    links.chatStorage = chat.get();
-    links.ownId = [] { return std::optional<std::string>("alice"); };
+    benchchat::ConversationBenchStores stores(dir.path());
+    ConversationLinks links = stores.links();
     auto screen = OVViewController::make<MessagesViewController>(kFrame, links);
     plat::Window window(kFrame);
     window.setContentView(screen->view());
@@ -115,22 +82,13 @@ int main(int argc, char** argv) {
     dialog->wType = 1;
     dialog->mLocalUUID = "11111111-aaaa-bbbb-cccc-000000000001";
     dialog->mRemoteUUID = "33333333-aaaa-bbbb-cccc-000000000003";
-    attachLumUser(dialog, std::make_shared<SearchBenchPerson>());
+    attachLumUser(dialog, std::make_shared<benchchat::Carol>());
     screen->setCurrentConversation1(dialog);
-    settle();
+    benchchat::settleConversationBench();
 
-    HistoryItems page;
+    benchchat::loadCarolsTexts(*screen, kLoadedTexts, loadedText);
     std::vector<std::u16string> texts;
-    for (int i = kLoadedTexts; i >= 1; --i) {
-        lumMessage message = lumMessage::initTextMessageWithContent(loadedText(i));
-        message.mCreateTime = 1700000000000 + int64_t(i) * 60000;
-        message.mFromUserId = "carol";
-        auto item = MessageTableItem::messageItemFromObject1(message);
-        item->setLumUser(std::make_shared<SearchBenchPerson>());
-        page.push_back(item);
-        texts.push_back(plat::AttributedString::fromUtf8(loadedText(i)));
-    }
-    screen->messagesLoadedTryToInsert(page, int64_t(screen->messagesCount()), true);
+    for (int i = kLoadedTexts; i >= 1; --i) texts.push_back(plat::AttributedString::fromUtf8(loadedText(i)));
     window.displayIfNeeded();
     screen->hideSearchBox(false);
     screen->showSearchBox();
@@ -159,15 +117,12 @@ int main(int argc, char** argv) {
 
     using benchsupport::report;
     const char* reference = "findCaseInsensitive over the 5,000 texts alone";
-    report({"chat.conversation_search_keystroke", percentile(keystrokes, 0.5), "ms", percentile(finds, 0.5), reference,
+    report({"chat.conversation_search_keystroke", benchchat::percentileOf(keystrokes, 0.5), "ms", benchchat::percentileOf(finds, 0.5), reference,
             benchsupport::ratioAtMost(2)});
-    report({"chat.conversation_search_keystroke_p99", percentile(keystrokes, 0.99), "ms", percentile(finds, 0.99),
+    report({"chat.conversation_search_keystroke_p99", benchchat::percentileOf(keystrokes, 0.99), "ms", benchchat::percentileOf(finds, 0.99),
             reference, benchsupport::ratioAtMost(2)});
-    report({"chat.conversation_search_keystroke_p99_time", percentile(keystrokes, 0.99), "ms", std::nullopt, "",
+    report({"chat.conversation_search_keystroke_p99_time", benchchat::percentileOf(keystrokes, 0.99), "ms", std::nullopt, "",
             benchsupport::valueBelow(16)});
     screen->drop();
-    ChatHistoryController::dropAll();
-    settle();
-    ChatEngine::install(nullptr, nullptr);
     return 0;
 }

@@ -16,6 +16,7 @@
 
 #include "ConversationSipFixture.h"
 #include "bizcard/businessCardUtils.h"
+#include "chat/engine/MessageSender.h"
 #include "chat/ui/conversation/FileMessageTexts.h"
 #include "conference/lumConference.h"
 #include "foundation/AesHelpers.h"
@@ -178,7 +179,8 @@ TEST_F(ConversationFiles, APictureByPathIsScaledEncryptedUploadedThenSentAndData
     ASSERT_TRUE(uploaded);
     EXPECT_EQ(uploaded->pixelWidth(), 800);
     EXPECT_EQ(uploaded->pixelHeight(), 400);
-    EXPECT_TRUE(fs::exists(cards->getFolderPathForFileType(3) / file.filename));
+    const fs::path kept = cards->getFolderPathForFileType(3) / file.filename;
+    EXPECT_EQ(testsupport::runCommand("identify -format %wx%h '" + kept.string() + "'").output, "800x400");
     // The message names the uploaded file, only after it was stored.
     const auto posts = service.requestsTo("POST", kFilesOneToOnePost);
     ASSERT_EQ(posts.size(), 1u);
@@ -282,9 +284,42 @@ TEST_F(ConversationFiles, FilesOfAGibibyteAreRefusedUnreadAndNoFilesAreNotSent) 
     settle();
     EXPECT_EQ(screen->messagesCount(), 2u) << "only the fake picture's document is shown";
     EXPECT_TRUE(uploads("msgimage").empty());
-    FileUtilsHost::install(nullptr);
     ASSERT_EQ(alerts->texts.size(), 1u);
     EXPECT_NE(alerts->texts[0].find("huge.bin"), std::string::npos) << "the refused file is named";
+
+    // Pasted alone, whatever its name: the alert before any question, nothing
+    // read. Two pasted files are asked about, then both named in one alert.
+    screen->takeFiles();
+    // The fake picture's document may still be on its way: only the pastes count.
+    ASSERT_TRUE(uitest::pumpUntil([&] { return uploads("msgfile").size() == 1; }, 15));
+    const fs::path hugePicture = files.path() / "huge.png";
+    fs::create_hard_link(huge, hugePicture);
+    const struct {
+        std::vector<std::string> paths;
+        size_t questions;
+    } pastes[] = {{{huge.string()}, 0}, {{hugePicture.string()}, 0}, {{hugePicture.string(), huge.string()}, 1}};
+    for (const auto& paste : pastes) {
+        asked.clear();
+        const size_t before = alerts->texts.size();
+        plat::Pasteboard::general().setFilePaths(paste.paths);
+        EXPECT_TRUE(screen->bottomView()->pasteTaken());
+        ASSERT_TRUE(uitest::pumpUntil([&] { return alerts->texts.size() == before + 1; }, 15)) << paste.paths.size();
+        EXPECT_EQ(asked.size(), paste.questions);
+        for (const auto& path : paste.paths)
+            EXPECT_NE(alerts->texts.back().find(fs::path(path).filename().string()), std::string::npos);
+    }
+    // A FIFO or a folder pasted alone: nothing asked, nothing read.
+    asked.clear();
+    for (const fs::path& odd : {fifo, files.path()}) {
+        plat::Pasteboard::general().setFilePaths({odd.string()});
+        EXPECT_TRUE(screen->bottomView()->pasteTaken());
+    }
+    settle();
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(screen->messagesCount(), 2u);
+    EXPECT_TRUE(uploads("msgimage").empty());
+    EXPECT_EQ(uploads("msgfile").size(), 1u);
+    FileUtilsHost::install(nullptr);
 }
 
 TEST_F(ConversationFiles, AGroupPictureIsStampedInMillisecondsAndPostedToTheGroup) {
@@ -301,6 +336,52 @@ TEST_F(ConversationFiles, AGroupPictureIsStampedInMillisecondsAndPostedToTheGrou
     EXPECT_EQ(wire->mType, 2);
     EXPECT_EQ(wire->mToGroupUUID.value_or(""), kFilesGroup);
     EXPECT_EQ(uploads("msgimage").size(), 1u);
+}
+
+TEST_F(ConversationFiles, AVoiceMessageIsStampedInMillisecondsUploadedThenPostedToTheGroup) {
+    service.reply("POST", kFilesGroupPost, testsupport::Reply::json({{"status", "ok"}}));
+    screen->setCurrentConversation1(groupConversation());
+    settle();
+    const int64_t before = sqlBase::getCurrentTimeMsg();
+    screen->sendAudio(fileOf("recording.m4a", 4000).string());
+    ASSERT_TRUE(waitForItems(2));
+    ASSERT_TRUE(waitForDelivery(newest(), Delivery::Sent));
+    EXPECT_GE(newest()->message1()->mCreateTime, before);
+    const auto wire = postedMessage(service.requestsTo("POST", kFilesGroupPost).at(0));
+    ASSERT_TRUE(wire);
+    EXPECT_EQ(wire->mType, 1);
+    EXPECT_GE(wire->mCreateTime, before) << "milliseconds on the wire too";
+    ASSERT_EQ(uploads("msgvoice").size(), 1u);
+    EXPECT_EQ(decrypted(uploads("msgvoice")[0]), std::string(4000, 'd'));
+}
+
+// Dropped files go without a question, in order; a chat that cannot send takes none.
+TEST_F(ConversationFiles, DroppedFilesGoUnaskedAndAChatThatCannotSendRefusesThem) {
+    ASSERT_TRUE(setUpOnUdp());
+    service.reply("POST", kFilesOneToOnePost, testsupport::Reply::json({{"response", {{"status", "ok"}}}}));
+    service.reply("POST", kFilesGroupPost, testsupport::Reply::json({{"response", {{"status", "ok"}}}}));
+    auto bob = bobsConversation();
+    screen->setCurrentConversation1(bob);
+    screen->takeFiles();
+    settle();
+    DraggedFiles dropped;
+    dropped.fileNames = {picture("dropped.png", 50, 50).string(), fileOf("dropped.pdf", 300).string()};
+    EXPECT_TRUE(MessageSender::sendDraggedFiles(dropped, bob, false));
+    ASSERT_TRUE(waitForItems(3));
+    ASSERT_TRUE(uitest::pumpUntil([&] { return documentRows() == 1; }, 15));
+    EXPECT_TRUE(asked.empty()) << "a drop asks nothing";
+    std::vector<std::string> buckets;
+    for (const auto& request : service.requests())
+        if (!request.files.empty()) buckets.push_back(request.path.substr(1, request.path.find('/', 1) - 1));
+    EXPECT_EQ(buckets, (std::vector<std::string>{"msgimage", "msgfile"}));
+
+    // A secret chat whose key is not yet agreed cannot send: nothing goes.
+    service.clearRequests();
+    auto secret = TL_conversation::create(TL_peerSecret::create(9), 0, 0, 0, nullptr, 0, 0, 0);
+    EXPECT_FALSE(MessageSender::sendDraggedFiles(dropped, secret, false));
+    settle();
+    EXPECT_EQ(screen->messagesCount(), 3u);
+    EXPECT_TRUE(uploads("msgimage").empty());
 }
 
 TEST_F(ConversationFiles, TheAttachButtonsChosenFilesGoInOrderAndACancelSendsNothing) {

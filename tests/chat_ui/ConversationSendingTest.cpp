@@ -119,6 +119,29 @@ TEST_F(OneToOneSending, TheComposersTextIsCleanedSentAndMarkedSentOnTheServicesO
     EXPECT_EQ(service.requestsTo("POST", kPost).size(), 3u);
 }
 
+TEST_F(OneToOneSending, RepliesThatAreNoJsonOrMistypedLeaveTheTextFailed) {
+    ASSERT_TRUE(setUpOnUdp());
+    const std::vector<testsupport::Reply> replies = {
+        testsupport::Reply::text("<html>busy</html>", "text/html"),
+        testsupport::Reply::json({{"response", "ok"}}),
+        testsupport::Reply::json({{"response", {{"status", 1}}}}),
+        testsupport::Reply::json(plat::Value::array({"ok"})),
+        testsupport::Reply::json({{"status", "error"}}, 500),
+    };
+    service.replySequence("POST", kPost, replies);
+    screen->setCurrentConversation1(bobsConversation());
+    settle();
+    for (size_t i = 0; i < replies.size(); ++i) {
+        type("reply " + std::to_string(i));
+        screen->sendMessage();
+        ASSERT_TRUE(waitForItems(2 + i));
+        auto item = newest();
+        ASSERT_TRUE(waitForDelivery(item, Delivery::Failed)) << "reply " << i;
+        EXPECT_EQ(store->getMessageByID(item->storedRowId())->msgState, 4) << "reply " << i;
+    }
+    EXPECT_EQ(service.requestsTo("POST", kPost).size(), replies.size());
+}
+
 TEST_F(OneToOneSending, TwoThousandUnitsGoOneMoreShowsTheNoticeAndSendsNothing) {
     ASSERT_TRUE(setUpOnUdp());
     service.reply("POST", kPost, testsupport::Reply::json({{"response", {{"status", "ok"}}}}));
@@ -238,10 +261,10 @@ TEST_F(GroupSending, APostTheGroupTakesIsStoredSentOthersStayFailedUntilSentAgai
     screen->setCurrentConversation1(groupConversation(3));
     settle();
 
-    // Over the one-to-one limit, a group text still goes. (The test service's
-    // HTTP library refuses form bodies over 8 KiB, so 2,500 characters is
-    // what it can take here.)
-    const std::string longText = repeated("g", 2500);
+    // Over the one-to-one limit, a group text still goes. Its letters make
+    // "+" in the Base64 of the content, which the form must keep.
+    const std::string longText = repeated("g~>?\u00FC", 1000);
+    ASSERT_EQ(utf16Units(longText), 5000u);
     type(longText);
     screen->sendMessage();
     ASSERT_TRUE(waitForItems(2));
@@ -255,6 +278,7 @@ TEST_F(GroupSending, APostTheGroupTakesIsStoredSentOthersStayFailedUntilSentAgai
     EXPECT_EQ(posts[0].field("token").value_or(""), "token-1");
     const auto wire = postedMessage(posts[0]);
     ASSERT_TRUE(wire);
+    EXPECT_NE(wire->field("msg_content").value_or("").find('+'), std::string::npos);
     EXPECT_EQ(contentOf(*wire), longText);
     EXPECT_EQ(wire->mToGroupUUID.value_or(""), kGroup);
     EXPECT_EQ(wire->mFromUserId.value_or(""), "alice");

@@ -34,6 +34,14 @@ struct ManualClock {
     }
 };
 
+// The string table's text of `key` with the names in its "%@".
+std::string filled(const std::string& key, const std::string& names) {
+    std::string format = LocalizedStringTable::lookup(key);
+    EXPECT_NE(format.find("%@"), std::string::npos) << key << " has a text with a place for the names";
+    const size_t at = format.find("%@");
+    return at == std::string::npos ? format : format.replace(at, 2, names);
+}
+
 TEST_F(ConversationTypingTest, OneNoticeIsDuePerOpeningAndNoneAfterASend) {
     screen->setCurrentConversation1(bobsConversation());
     settle();
@@ -83,9 +91,7 @@ TEST_F(ConversationTypingTest, TheLineNamesWhoTypesAndItsDotsPulseEverySixteenHu
     line->setScheduler(clock.scheduler());
 
     line->redrawByArray({5});
-    const std::string one = LocalizedStringTable::lookup("Typing.IsTyping");
-    EXPECT_NE(line->text().find(fullName(ada)), std::string::npos) << line->text();
-    EXPECT_NE(line->text(), one);
+    EXPECT_EQ(line->text(), filled("Typing.IsTyping", fullName(ada)));
     EXPECT_TRUE(line->isActive());
     EXPECT_TRUE(line->isAnimating());
     EXPECT_EQ(line->litColumn(), 0) << "one pulse at once";
@@ -103,7 +109,7 @@ TEST_F(ConversationTypingTest, TheLineNamesWhoTypesAndItsDotsPulseEverySixteenHu
 
     // Two users: both names, in the set's order, joined by ", "; the pulse goes on.
     line->redrawByArray({6, 5});
-    EXPECT_NE(line->text().find(fullName(alan) + ", " + fullName(ada)), std::string::npos) << line->text();
+    EXPECT_EQ(line->text(), filled("Typing.AreTyping", fullName(alan) + ", " + fullName(ada)));
     EXPECT_EQ(clock.tasks.size(), 1u) << "a running pulse is not started twice";
 
     // An unknown single user: dots, no text.

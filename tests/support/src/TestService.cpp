@@ -122,6 +122,33 @@ std::vector<std::pair<std::string, std::string>> parseFormText(const std::string
 
 // ---- TestService -----------------------------------------------------------
 
+namespace {
+
+// The request with its body, or its multipart parts, read in full.
+httplib::Request readWhole(const httplib::Request& request, const httplib::ContentReader& reader) {
+    httplib::Request whole = request;
+    if (request.is_multipart_form_data()) {
+        auto part = whole.files.end();
+        reader(
+            [&](const httplib::MultipartFormData& header) {
+                part = whole.files.emplace(header.name, header);
+                return true;
+            },
+            [&](const char* data, size_t length) {
+                if (part != whole.files.end()) part->second.content.append(data, length);
+                return true;
+            });
+    } else {
+        reader([&](const char* data, size_t length) {
+            whole.body.append(data, length);
+            return true;
+        });
+    }
+    return whole;
+}
+
+}  // namespace
+
 struct TestService::Impl {
     Scheme scheme;
     std::unique_ptr<httplib::Server> server;
@@ -210,7 +237,12 @@ TestService::TestService(Scheme scheme) : impl_(std::make_unique<Impl>()) {
         impl->serve(request, response);
     };
     impl_->server->Get(".*", serve);
-    impl_->server->Post(".*", serve);
+    // Posts are read through a content reader: the library's own reading
+    // refuses form bodies over 8 KiB, which group texts pass.
+    impl_->server->Post(".*", [impl = impl_.get()](const httplib::Request& request, httplib::Response& response,
+                                                   const httplib::ContentReader& reader) {
+        impl->serve(readWhole(request, reader), response);
+    });
     impl_->server->Put(".*", serve);
     impl_->server->Patch(".*", serve);
     impl_->server->Delete(".*", serve);

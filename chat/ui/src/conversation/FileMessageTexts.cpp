@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include "foundation/FileUtils.h"
 #include "bizcard/businessCardUtils.h"
 
@@ -46,6 +48,12 @@ SentFileKind FileMessageTexts::kindOfPath(const std::string& path) {
     if (mime.rfind("image/", 0) == 0) return SentFileKind::Picture;
     if (mime.rfind("video/", 0) == 0) return SentFileKind::Video;
     return SentFileKind::File;
+}
+
+bool FileMessageTexts::isSendableFile(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return false;
+    return S_ISREG(info.st_mode);
 }
 
 }  // namespace lumoro

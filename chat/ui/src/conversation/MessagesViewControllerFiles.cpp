@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
 
 #include "bizcard/businessCardUtils.h"
 #include "chat/engine/MessageSender.h"
@@ -60,13 +59,6 @@ std::function<void()> once(std::function<void()> completion) {
     };
 }
 
-// A regular file that can be opened: folders, FIFOs and vanished files are not.
-bool isSendableFile(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return false;
-    return S_ISREG(info.st_mode);
-}
-
 std::optional<std::string> readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
@@ -80,7 +72,7 @@ std::optional<std::string> readFile(const std::string& path) {
 // scaled to fit the bound first.
 std::optional<std::string> pictureJpeg(const std::optional<std::string>& path, const std::optional<std::string>& data) {
     if (data) return compressImage(*data, kJpegQuality);
-    if (!path || !isSendableFile(*path)) return std::nullopt;
+    if (!path || !FileMessageTexts::isSendableFile(*path)) return std::nullopt;
     plat::ImagePtr picture = imageFromFile(*path);
     if (!picture || !picture->isValid()) return std::nullopt;
     plat::ImagePtr scaled = strongResize(picture, kPictureBound);
@@ -298,7 +290,7 @@ void MessagesViewController::sendDocument(const std::string& path) { sendDocumen
 void MessagesViewController::sendDocument(const std::string& path, std::function<void()> completion) {
     auto done = once(std::move(completion));
     if (!dialog_) return done();
-    if (!isSendableFile(path)) {
+    if (!FileMessageTexts::isSendableFile(path)) {
         LUM_LOG_ERROR("the document is no readable file: nothing is sent");
         return done();
     }

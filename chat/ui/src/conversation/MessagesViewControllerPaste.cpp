@@ -3,12 +3,15 @@
 // files go through the message sender one after the other; one file goes by
 // its kind (a picture by its data, a GIF and any other file as a document);
 // a picture without a file goes by its data. Anything else is pasted as
-// text by the field itself.
+// text by the field itself. A single file that is no regular file, or is
+// too large to send, is refused before it is read or asked about.
 #include <cstdio>
+#include <filesystem>
 
 #include "chat/engine/MessageSender.h"
 #include "chat/ui/conversation/FileMessageTexts.h"
 #include "chat/ui/conversation/MessagesViewController.h"
+#include "foundation/FileUtils.h"
 #include "foundation/LocalizedStringTable.h"
 #include "foundation/images/ImageUtils.h"
 #include "platform/core/Log.h"
@@ -88,6 +91,16 @@ bool MessagesViewController::pasteOneFile(const std::string& path) {
             if (self && self->dialog_ == dialog) send(*self);
         };
     };
+    // Looked at before anything is read: a FIFO would hold the main thread,
+    // a file of 1 GiB or more is refused at once rather than after a question.
+    if (!FileMessageTexts::isSendableFile(path)) {
+        LUM_LOG_WARN("a pasted path is no readable file: nothing is pasted");
+        return true;
+    }
+    if (!check_file_size(path)) {
+        alert_bad_files({std::filesystem::path(path).filename().string()});
+        return true;
+    }
     auto asDocument = inThisConversation([path](MessagesViewController& self) { self.sendDocument(path); });
     switch (FileMessageTexts::kindOfPath(path)) {
         case SentFileKind::Picture:

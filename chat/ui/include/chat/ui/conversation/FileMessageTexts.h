@@ -23,6 +23,8 @@ struct FileMessageTexts {
     // "imagemsg_<uuid>.jpg", lower-cased.
     static std::string imageFileName();
     static SentFileKind kindOfPath(const std::string& path);
+    // A regular file (links followed): folders, FIFOs and vanished files are not.
+    static bool isSendableFile(const std::string& path);
 };
 
 }  // namespace lumoro
