@@ -1,8 +1,11 @@
-// The compose menu's group chat flow in the running program: alice, signed
-// in through kamailio with the directory served, picks bob and carol on
-// the member picker, names the group "Team" and creates it; the chat
-// service records one group/add, the local store keeps the "hello" row
-// sent to the new group and the group's conversation is open.
+// The compose menu's flows in the running program: alice, signed in
+// through kamailio with the directory served, picks bob and carol on the
+// member picker, names the group "Team" and creates it; the chat service
+// records one group/add, the local store keeps the "hello" row sent to the
+// new group and the group's conversation is open. "New Conference" runs the
+// conference behaviour on the same picker and the conference creation
+// screen: the room is reserved, the record and its members posted, the
+// conference row stored and its conversation open.
 
 #include <string>
 
@@ -26,6 +29,9 @@ constexpr int kNewGroupChatItemX = 250, kNewGroupChatItemY = 175;
 constexpr int kComposeRightPaneX = 280;
 constexpr int kPickerFirstUserRowY = 110 + 50 + 25, kPickerUserRowHeight = 50, kPickerCheckX = 120;
 constexpr int kComposeDoneFromRight = 47, kComposeDoneY = 85;
+// The conference creation screen's name input, in its 100-point header
+// under the bar (from the right pane's left edge and the window's top).
+constexpr int kConferenceNameX = 90 + 60, kConferenceNameY = 110 + 44;
 
 TEST_F(ProcessTest, ComposeMenusNewGroupChatCreatesTheTeamAtTheServiceAndOpensIt) {
     if (!testsupport::Kamailio::available() || !hasTool("sqlite3"))
@@ -85,6 +91,60 @@ TEST_F(ProcessTest, ComposeMenusNewGroupChatCreatesTheTeamAtTheServiceAndOpensIt
         << stored;
     EXPECT_TRUE(app.waitForLog("group chat " + group + " created and opened", 5)) << app.log();
     ASSERT_TRUE(shoot("process-compose-group-open.png"));
+
+    xdotool("key ctrl+q");
+    EXPECT_EQ(app.wait(30), 0) << app.log();
+}
+
+TEST_F(ProcessTest, ComposeMenusNewConferenceReservesARoomStoresTheConferenceAndOpensIt) {
+    if (!testsupport::Kamailio::available() || !hasTool("sqlite3"))
+        GTEST_SKIP() << "kamailio or sqlite3 is not installed";
+    AliceOrganisation org(true);
+    ASSERT_TRUE(org.start()) << org.kamailio.error();
+    org.organisation->setCompanyDirectory(aliceBobAndCarol());
+    Home home;
+    useOrganisation(home, *org.organisation);
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
+    ASSERT_TRUE(app.waitForLog("company directory of 3 users loaded", 20)) << app.log();
+    const auto window = windowGeometry();
+    ASSERT_TRUE(window);
+
+    // The compose menu, then its first item, "New Conference", from the keyboard.
+    ASSERT_TRUE(waitFor([&] {
+        clickInWindow(*window, kComposeMenuButtonX, kComposeMenuButtonY);
+        return app.waitForLog("compose menu shown", 2);
+    }, 20)) << app.log();
+    xdotool("key Down Return");
+    ASSERT_TRUE(app.waitForLog("the compose picker lists 2 users, up to 199 to check", 20)) << app.log();
+
+    clickInWindow(*window, kComposeRightPaneX + kPickerCheckX, kPickerFirstUserRowY);
+    ASSERT_TRUE(app.waitForLog("the compose picker has 1 chosen", 10)) << app.log();
+    ASSERT_TRUE(shoot("process-conference-picker.png"));
+    clickInWindow(*window, (*window)[2] - kComposeDoneFromRight, kComposeDoneY);
+    ASSERT_TRUE(app.waitForLog("the conference creation screen shows 1 members", 20)) << app.log();
+
+    // "Weekly", Done ("Create").
+    clickInWindow(*window, kComposeRightPaneX + kConferenceNameX, kConferenceNameY);
+    xdotool("type --delay 60 'Weekly'");
+    ASSERT_TRUE(shoot("process-conference-named.png"));
+    clickInWindow(*window, (*window)[2] - kComposeDoneFromRight, kComposeDoneY);
+
+    ASSERT_TRUE(app.waitForLog("created and opened", 20)) << app.log();
+    const auto reserved = org.service.requestsTo("GET", "/restapi/conference/");
+    EXPECT_EQ(reserved.size(), 1u);
+    const auto posted = org.service.requestsTo("POST", "/web/Conference/");
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].field("conf_name"), "Weekly");
+    EXPECT_EQ(posted[0].field("server_conf_name"), "room-7881000001");
+    EXPECT_EQ(org.service.requestsTo("POST", "/web/AddConferenceMembers/").size(), 1u);
+
+    auto sql = [&](const std::string& statement) { return storeQuery(home, statement); };
+    EXPECT_TRUE(waitFor([&] { return sql("select Conf_Name from ConferenceInfoTab") == "Weekly"; }, 20))
+        << sql("select Conf_Name, Group_UUID from ConferenceInfoTab");
+    const std::string group = sql("select Group_UUID from ConferenceInfoTab");
+    EXPECT_TRUE(app.waitForLog("conference " + group + " created and opened", 5)) << app.log();
+    ASSERT_TRUE(shoot("process-conference-open.png"));
 
     xdotool("key ctrl+q");
     EXPECT_EQ(app.wait(30), 0) << app.log();

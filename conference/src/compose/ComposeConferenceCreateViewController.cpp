@@ -2,6 +2,7 @@
 
 #include "conference/compose/SelectedUserRowView1.h"
 #include "foundation/LocalizedStringTable.h"
+#include "platform/core/Log.h"
 #include "uikit/screens/OVBackButton.h"
 
 namespace lumoro {
@@ -105,6 +106,7 @@ void ComposeConferenceCreateViewController::viewWillAppear(bool) {
     tableView_->insert(headerItem_, 0, false);
     tableView_->insert(members, 1, false);
     tableView_->reloadData();
+    LUM_LOG_INFO("the conference creation screen shows %zu members", members.size());
 }
 
 void ComposeConferenceCreateViewController::viewDidDisappear(bool) {
