@@ -17,7 +17,9 @@
 #include "chat/engine/PeerExtensions.h"
 #include "chat/engine/UsersManager.h"
 #include "chat/ui/compose/ComposeActionAddBroadcastMembersBehavior.h"
+#include "chat/ui/compose/ComposeActionAddGroupMembersBehavior.h"
 #include "chat/ui/compose/ComposeActionBroadcastBehavior.h"
+#include "chat/ui/compose/ComposeAddMembersAction.h"
 #include "chat/ui/compose/ComposePickerViewController.h"
 #include "chat/ui/compose/ComposeUserIds.h"
 #include "chat/ui/compose/NewConversationNameField.h"
@@ -296,6 +298,36 @@ TEST_F(NewConversationTest, NinetyFiveMembersAllowFiveMore) {
     EXPECT_EQ(action->behavior().limit(), 5u);
     list->participants.resize(100, 1);
     EXPECT_EQ(action->behavior().limit(), 0u);
+}
+
+// The information headers hand their members' chat ids: the picker leaves
+// out those users by their account ids (Bob by his chat user, Dan by his
+// directory id), for a group chat and for a broadcast list alike.
+TEST_F(NewConversationTest, AddingMembersLeavesOutTheMembersByTheirAccountIds) {
+    const std::vector<int32_t> members{kBobChatId, 4};
+    const std::vector<std::string> leftOut{"8001", "8003"};
+    auto group = composeAddMembersAction(
+        links, members, TL_chatFull::create(9, TL_chatParticipants::create(9, 1, {}, 1), nullptr, nullptr));
+    ASSERT_TRUE(group);
+    EXPECT_TRUE(dynamic_cast<ComposeActionAddGroupMembersBehavior*>(&group->behavior()));
+    EXPECT_EQ(group->filter(), leftOut);
+    EXPECT_EQ(group->behavior().limit(), 197u);
+
+    auto list = TL_broadcast::create(77, members, "", chatstoretest::kNow);
+    auto broadcast = composeAddMembersAction(links, members, list);
+    ASSERT_TRUE(broadcast);
+    EXPECT_TRUE(dynamic_cast<ComposeActionAddBroadcastMembersBehavior*>(&broadcast->behavior()));
+    EXPECT_EQ(broadcast->filter(), leftOut);
+    EXPECT_EQ(broadcast->behavior().limit(), 98u);
+
+    auto picker = OVViewController::make<ComposePickerViewController>(plat::Rect{0, 0, 400, 500}, links);
+    (void)picker->view();
+    picker->setAction(broadcast);
+    std::vector<std::string> listed;
+    for (const auto& item : picker->tableView()->items()) listed.push_back(item->lumUser->lumUserId());
+    EXPECT_EQ(listed, (std::vector<std::string>{"8002", "8004"})) << "members are never offered again";
+
+    EXPECT_FALSE(composeAddMembersAction(links, members, nullptr)) << "neither a group chat nor a list";
 }
 
 TEST_F(NewConversationTest, TheOnlineCountFollowsMembersAfterTheFirstCountAndNeverOthers) {
