@@ -21,17 +21,16 @@ using testsupport::waitFor;
 
 // From the main window's top left: the left column's compose button.
 constexpr int kComposeMenuButtonX = 250, kComposeMenuButtonY = 86;
-// The compose menu's second item, "New Group Chat", hanging below the button.
+// The compose menu's second item, "New Group Chat", hanging below the button,
+// and its first, "New Conference", one 36-point item above it.
 constexpr int kNewGroupChatItemX = 250, kNewGroupChatItemY = 175;
+constexpr int kNewConferenceItemY = kNewGroupChatItemY - 36;
 // From the right pane's left edge and the window's top: the picker's first
 // user row's check button, the rows' height, and the bar's Done button
 // (from the window's right edge).
 constexpr int kComposeRightPaneX = 280;
 constexpr int kPickerFirstUserRowY = 110 + 50 + 25, kPickerUserRowHeight = 50, kPickerCheckX = 120;
 constexpr int kComposeDoneFromRight = 47, kComposeDoneY = 85;
-// The conference creation screen's name input, in its 100-point header
-// under the bar (from the right pane's left edge and the window's top).
-constexpr int kConferenceNameX = 90 + 60, kConferenceNameY = 110 + 44;
 
 TEST_F(ProcessTest, ComposeMenusNewGroupChatCreatesTheTeamAtTheServiceAndOpensIt) {
     if (!testsupport::Kamailio::available() || !hasTool("sqlite3"))
@@ -57,6 +56,8 @@ TEST_F(ProcessTest, ComposeMenusNewGroupChatCreatesTheTeamAtTheServiceAndOpensIt
     ASSERT_TRUE(shoot("process-compose-menu.png"));
     clickInWindow(*window, kNewGroupChatItemX, kNewGroupChatItemY);
     ASSERT_TRUE(app.waitForLog("the compose picker lists 2 users, up to 199 to check", 20)) << app.log();
+    ASSERT_TRUE(app.waitForLog("the compose picker is shown", 20)) << app.log();
+    ASSERT_TRUE(shoot("process-compose-picker-open.png"));
 
     // Bob and carol checked, Done ("Next").
     clickInWindow(*window, kComposeRightPaneX + kPickerCheckX, kPickerFirstUserRowY);
@@ -110,14 +111,16 @@ TEST_F(ProcessTest, ComposeMenusNewConferenceReservesARoomStoresTheConferenceAnd
     const auto window = windowGeometry();
     ASSERT_TRUE(window);
 
-    // The compose menu, then its first item, "New Conference", from the keyboard.
+    // The compose menu, then its first item, "New Conference".
     ASSERT_TRUE(waitFor([&] {
         clickInWindow(*window, kComposeMenuButtonX, kComposeMenuButtonY);
         return app.waitForLog("compose menu shown", 2);
     }, 20)) << app.log();
-    xdotool("key Down Return");
+    clickInWindow(*window, kNewGroupChatItemX, kNewConferenceItemY);
     ASSERT_TRUE(app.waitForLog("the compose picker lists 2 users, up to 199 to check", 20)) << app.log();
+    ASSERT_TRUE(app.waitForLog("the compose picker is shown", 20)) << app.log();
 
+    ASSERT_TRUE(shoot("process-conference-picker-open.png"));
     clickInWindow(*window, kComposeRightPaneX + kPickerCheckX, kPickerFirstUserRowY);
     ASSERT_TRUE(app.waitForLog("the compose picker has 1 chosen", 10)) << app.log();
     ASSERT_TRUE(shoot("process-conference-picker.png"));
@@ -125,25 +128,30 @@ TEST_F(ProcessTest, ComposeMenusNewConferenceReservesARoomStoresTheConferenceAnd
     ASSERT_TRUE(app.waitForLog("the conference creation screen shows 1 members", 20)) << app.log();
 
     // "Weekly", Done ("Create").
-    clickInWindow(*window, kComposeRightPaneX + kConferenceNameX, kConferenceNameY);
+    ASSERT_TRUE(app.waitForLog("the conference name input has the keyboard", 20)) << app.log();
     xdotool("type --delay 60 'Weekly'");
+    ASSERT_TRUE(app.waitForLog("conference name typed: 6 characters", 10)) << app.log();
     ASSERT_TRUE(shoot("process-conference-named.png"));
     clickInWindow(*window, (*window)[2] - kComposeDoneFromRight, kComposeDoneY);
 
     ASSERT_TRUE(app.waitForLog("created and opened", 20)) << app.log();
+    // The first reservation is the creation's (no video); the opened
+    // conference's call control may reserve again for its call.
     const auto reserved = org.service.requestsTo("GET", "/restapi/conference/");
-    EXPECT_EQ(reserved.size(), 1u);
-    const auto posted = org.service.requestsTo("POST", "/web/Conference/");
+    ASSERT_FALSE(reserved.empty());
+    EXPECT_EQ(reserved[0].rawQuery, "src=pbx&fac=1&video=0");
+    const auto posted = org.service.requestsTo("POST", "/php/Conference/");
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].field("conf_name"), "Weekly");
     EXPECT_EQ(posted[0].field("server_conf_name"), "room-7881000001");
-    EXPECT_EQ(org.service.requestsTo("POST", "/web/AddConferenceMembers/").size(), 1u);
+    EXPECT_EQ(org.service.requestsTo("POST", "/php/AddConferenceMembers/").size(), 1u);
 
     auto sql = [&](const std::string& statement) { return storeQuery(home, statement); };
     EXPECT_TRUE(waitFor([&] { return sql("select Conf_Name from ConferenceInfoTab") == "Weekly"; }, 20))
         << sql("select Conf_Name, Group_UUID from ConferenceInfoTab");
     const std::string group = sql("select Group_UUID from ConferenceInfoTab");
     EXPECT_TRUE(app.waitForLog("conference " + group + " created and opened", 5)) << app.log();
+    EXPECT_TRUE(app.waitForLog("stored messages of the conversation are read", 10)) << app.log();
     ASSERT_TRUE(shoot("process-conference-open.png"));
 
     xdotool("key ctrl+q");

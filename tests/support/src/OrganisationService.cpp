@@ -249,8 +249,8 @@ Reply OrganisationService::answer(const RecordedRequest& request) const {
         return Reply::json({{"conference",
                              {{"name", "room-" + user->phone}, {"dialin_number", "4000"}, {"host_access", "1111"},
                               {"guest_access", "2222"}}}});
-    if (path == "/web/Conference/" && request.method == "POST") return Reply::json({{"status", "ok"}});
-    if (path == "/web/AddConferenceMembers/") return Reply::json({{"response", {{"status", "ok"}}}});
+    if (path == "/php/Conference/" && request.method == "POST") return Reply::json({{"status", "ok"}});
+    if (path == "/php/AddConferenceMembers/") return Reply::json({{"response", {{"status", "ok"}}}});
     if (startsWith(path, "/lumoroapi/") || startsWith(path, "/messaging"))
         return Reply::json({{"status", "ok"}, {"results", plat::Value::array()}});
     return Reply::json({{"error", "not found"}}, 404);
