@@ -1,5 +1,7 @@
 // Done on the group-naming screen to the new group's conversation opening,
 // the loopback service answering group/add at once, median and p99 of 30,
+// with no SIP registration (the first message is handed to the telephony
+// service, which does not send it without one),
 // beside the same group/add round trip alone (the REST call to its reply),
 // sampled in turn in the same run. The figure that is bounded is the median
 // of what Done costs beyond its round trip.
@@ -100,7 +102,6 @@ int main(int argc, char** argv) {
         screen->viewWillAppear(false);
         screen->headerView()->textView()->setStringValue(std::string("Team"));
         screen->headerView()->setName();
-        const size_t posts = service.requestsTo("POST", kMessagingPost).size();
         const int before = opened;
         const Clock::time_point pressed = Clock::now();
         screen->done();
@@ -109,8 +110,6 @@ int main(int argc, char** argv) {
             return 1;
         }
         doneMs.push_back(msBetween(pressed, Clock::now()));
-        // The first message's post ends before the next sample.
-        app.runUntil([&] { return service.requestsTo("POST", kMessagingPost).size() > posts; }, 10);
 
         bool answered = false;
         const Clock::time_point asked = Clock::now();
