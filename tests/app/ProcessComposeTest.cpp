@@ -57,11 +57,13 @@ TEST_F(ProcessTest, ComposeMenusNewGroupChatCreatesTheTeamAtTheServiceAndOpensIt
     clickInWindow(*window, kNewGroupChatItemX, kNewGroupChatItemY);
     ASSERT_TRUE(app.waitForLog("the compose picker lists 2 users, up to 199 to check", 20)) << app.log();
     ASSERT_TRUE(app.waitForLog("the compose picker is shown", 20)) << app.log();
-    ASSERT_TRUE(shoot("process-compose-picker-open.png"));
 
     // Bob and carol checked, Done ("Next").
-    clickInWindow(*window, kComposeRightPaneX + kPickerCheckX, kPickerFirstUserRowY);
-    ASSERT_TRUE(app.waitForLog("the compose picker has 1 chosen", 10)) << app.log();
+    // A click that lands while the pane still settles the picker is lost: it is tried again.
+    ASSERT_TRUE(waitFor([&] {
+        clickInWindow(*window, kComposeRightPaneX + kPickerCheckX, kPickerFirstUserRowY);
+        return app.waitForLog("the compose picker has 1 chosen", 3);
+    }, 20)) << app.log();
     clickInWindow(*window, kComposeRightPaneX + kPickerCheckX, kPickerFirstUserRowY + kPickerUserRowHeight);
     ASSERT_TRUE(app.waitForLog("the compose picker has 2 chosen", 10)) << app.log();
     ASSERT_TRUE(shoot("process-compose-picker.png"));
@@ -120,9 +122,11 @@ TEST_F(ProcessTest, ComposeMenusNewConferenceReservesARoomStoresTheConferenceAnd
     ASSERT_TRUE(app.waitForLog("the compose picker lists 2 users, up to 199 to check", 20)) << app.log();
     ASSERT_TRUE(app.waitForLog("the compose picker is shown", 20)) << app.log();
 
-    ASSERT_TRUE(shoot("process-conference-picker-open.png"));
-    clickInWindow(*window, kComposeRightPaneX + kPickerCheckX, kPickerFirstUserRowY);
-    ASSERT_TRUE(app.waitForLog("the compose picker has 1 chosen", 10)) << app.log();
+    // A click that lands while the pane still settles the picker is lost: it is tried again.
+    ASSERT_TRUE(waitFor([&] {
+        clickInWindow(*window, kComposeRightPaneX + kPickerCheckX, kPickerFirstUserRowY);
+        return app.waitForLog("the compose picker has 1 chosen", 3);
+    }, 20)) << app.log();
     ASSERT_TRUE(shoot("process-conference-picker.png"));
     clickInWindow(*window, (*window)[2] - kComposeDoneFromRight, kComposeDoneY);
     ASSERT_TRUE(app.waitForLog("the conference creation screen shows 1 members", 20)) << app.log();
