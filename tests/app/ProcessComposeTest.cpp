@@ -49,14 +49,10 @@ TEST_F(ProcessTest, ComposeMenusNewGroupChatCreatesTheTeamAtTheServiceAndOpensIt
     ASSERT_TRUE(shoot("process-compose-signed-in.png"));
 
     // The compose menu, then its "New Group Chat".
-    ASSERT_TRUE(waitFor([&] {
-        clickInWindow(*window, kComposeMenuButtonX, kComposeMenuButtonY);
-        return app.waitForLog("compose menu shown", 2);
-    }, 20)) << app.log();
-    ASSERT_TRUE(shoot("process-compose-menu.png"));
-    clickInWindow(*window, kNewGroupChatItemX, kNewGroupChatItemY);
+    ASSERT_TRUE(startComposeFlow(app, *window, {kComposeMenuButtonX, kComposeMenuButtonY},
+                                 {kNewGroupChatItemX, kNewGroupChatItemY}, "process-compose-menu.png"))
+        << app.log();
     ASSERT_TRUE(app.waitForLog("the compose picker lists 2 users, up to 199 to check", 20)) << app.log();
-    ASSERT_TRUE(app.waitForLog("the compose picker is shown", 20)) << app.log();
 
     // Bob and carol checked, Done ("Next").
     // A click that lands while the pane still settles the picker is lost: it is tried again.
@@ -114,13 +110,10 @@ TEST_F(ProcessTest, ComposeMenusNewConferenceReservesARoomStoresTheConferenceAnd
     ASSERT_TRUE(window);
 
     // The compose menu, then its first item, "New Conference".
-    ASSERT_TRUE(waitFor([&] {
-        clickInWindow(*window, kComposeMenuButtonX, kComposeMenuButtonY);
-        return app.waitForLog("compose menu shown", 2);
-    }, 20)) << app.log();
-    clickInWindow(*window, kNewGroupChatItemX, kNewConferenceItemY);
+    ASSERT_TRUE(startComposeFlow(app, *window, {kComposeMenuButtonX, kComposeMenuButtonY},
+                                 {kNewGroupChatItemX, kNewConferenceItemY}))
+        << app.log();
     ASSERT_TRUE(app.waitForLog("the compose picker lists 2 users, up to 199 to check", 20)) << app.log();
-    ASSERT_TRUE(app.waitForLog("the compose picker is shown", 20)) << app.log();
 
     // A click that lands while the pane still settles the picker is lost: it is tried again.
     ASSERT_TRUE(waitFor([&] {
