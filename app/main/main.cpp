@@ -298,6 +298,7 @@ int main(int argc, char** argv) {
     accountTabLinks.openRemoteControl = [&api] { lumoro::openRemoteControlSheet(&api); };
     lumoro::addOwnPhotoLinks(accountTabLinks, fileStore);
     conversationScreens.setAccountContext(&accountContext, std::move(accountTabLinks));
+    conversationScreens.setConferenceLinks(conference);
 
     lumoro::ShellContext context;
     context.api = &api;

@@ -26,6 +26,12 @@ void showComposeAlert(const std::string& title, const std::string& text) {
 
 }  // namespace
 
+ComposePaneScreen::ComposePaneScreen(plat::Rect frame, std::shared_ptr<ComposeViewController> screen)
+    : ComposePaneScreen(frame, screen, [screen = std::weak_ptr<ComposeViewController>(screen)](
+                                           const std::shared_ptr<ComposeAction>& action) {
+          if (auto shown = screen.lock()) shown->setAction(action);
+      }) {}
+
 void ComposePaneScreen::loadView() {
     setView(screen_->view());
     takeNavigationViews();
@@ -41,7 +47,7 @@ void ComposePaneScreen::setSubject(const PaneSubject& subject) {
     subject_ = subject;
     (void)view();
     auto action = std::const_pointer_cast<ComposeAction>(std::static_pointer_cast<const ComposeAction>(subject.object));
-    screen_->setAction(action);
+    setAction_(action);
     takeNavigationViews();
 }
 
@@ -61,6 +67,9 @@ ComposeLinks composePaneLinks(const ConversationLinks& conversation) {
     ComposeLinks links;
     links.showComposeCreateChat = [](const std::shared_ptr<ComposeAction>& action) {
         if (auto* right = composeRightPane()) right->showComposeCreateChat(action);
+    };
+    links.showComposePicker = [](const std::shared_ptr<ComposeAction>& action) {
+        if (auto* right = composeRightPane()) right->showComposeWithAction(action);
     };
     links.goBack = [] {
         if (auto* right = composeRightPane()) right->navigationGoBack();

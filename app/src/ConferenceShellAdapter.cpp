@@ -1,21 +1,32 @@
 #include "app/ConferenceShellAdapter.h"
 
+#include "app/RightViewController.h"
 #include "app/Sorvanta.h"
 #include "platform/core/Log.h"
 #include "uikit/screens/OVViewController.h"
 
 namespace lumoro {
 
-void ConferenceShellAdapter::showComposeCreateConference(const std::shared_ptr<ComposeAction>&) {
-    LUM_LOG_WARN("the conference creation screen is not joined to the right pane");
+namespace {
+
+RightViewController* conferenceRightPane(const char* what) {
+    auto* right = dynamic_cast<RightViewController*>(Sorvanta::rightViewController());
+    if (!right) LUM_LOG_WARN("no right pane for %s", what);
+    return right;
 }
 
-void ConferenceShellAdapter::showComposeWithAction(const std::shared_ptr<ComposeAction>&) {
-    LUM_LOG_WARN("the member picker is not joined to the right pane");
+}  // namespace
+
+void ConferenceShellAdapter::showComposeCreateConference(const std::shared_ptr<ComposeAction>& action) {
+    if (auto* right = conferenceRightPane("the conference creation screen")) right->showComposeCreateConference(action);
 }
 
-void ConferenceShellAdapter::showMessagesFromDialog(const std::shared_ptr<TL_conversation>&, const void*) {
-    LUM_LOG_WARN("conference conversations are not joined to the right pane");
+void ConferenceShellAdapter::showComposeWithAction(const std::shared_ptr<ComposeAction>& action) {
+    if (auto* right = conferenceRightPane("the member picker")) right->showComposeWithAction(action);
+}
+
+void ConferenceShellAdapter::showMessagesFromDialog(const std::shared_ptr<TL_conversation>& dialog, const void*) {
+    if (auto* right = conferenceRightPane("the conference's conversation")) right->showByDialog1(dialog, std::any());
 }
 
 plat::View* ConferenceShellAdapter::rightPaneView() {

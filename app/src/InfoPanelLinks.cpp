@@ -5,7 +5,7 @@
 #include "app/RightViewController.h"
 #include "app/Sorvanta.h"
 #include "chat/engine/UserDisplayTexts.h"
-#include "chat/ui/compose/ComposeActionAddGroupMembersBehavior.h"
+#include "chat/ui/compose/ComposeAddMembersAction.h"
 #include "chat/ui/conversation/ConversationLinks.h"
 #include "chat/ui/conversation/MessagesViewController.h"
 #include "chat/store/HistoryFilters.h"
@@ -29,21 +29,10 @@ ChatInfoLinks paneInfoLinks(std::function<void(const std::shared_ptr<OVView>&)> 
     links.navigationGoBack = [] {
         if (auto* right = infoRightPane()) right->navigationGoBack();
     };
-    links.addMembers = [](const std::vector<int32_t>& filter, const std::shared_ptr<TLObject>& object) {
+    links.addMembers = [](const std::vector<int32_t>& members, const std::shared_ptr<TLObject>& object) {
         auto* right = infoRightPane();
-        if (!right || !std::dynamic_pointer_cast<SVChatFull>(object)) {
-            LUM_LOG_INFO("adding members to a broadcast list is not built: %zu members would be left out", filter.size());
-            return;
-        }
-        std::vector<std::string> members;
-        for (int32_t id : filter) members.push_back(std::to_string(id));
-        const size_t count = members.size();
-        right->showComposeWithAction(ComposeAction::initWithBehaviorClass(
-            [count](ComposeAction& action) {
-                return std::make_unique<ComposeActionAddGroupMembersBehavior>(
-                    action, composePaneLinks(ConversationLinks{}), count);
-            },
-            std::move(members), object));
+        auto action = composeAddMembersAction(composePaneLinks(ConversationLinks{}), members, object);
+        if (right && action) right->showComposeWithAction(action);
     };
     links.showPhotos = [](const std::shared_ptr<TL_conversation>& dialog) {
         if (auto* right = infoRightPane(); right && dialog)

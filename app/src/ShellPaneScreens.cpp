@@ -22,6 +22,8 @@
 #include "chat/ui/dialogs/DialogsViewController.h"
 #include "chat/ui/search/LocalStoreMessageSource.h"
 #include "chat/ui/search/OneToOneDialog.h"
+#include "conference/compose/ComposeActionConferenceBehavior.h"
+#include "conference/compose/ComposeConferenceCreateViewController.h"
 #include "directory/model/DirectoryHolder.h"
 #include "directory/ui/ContactsViewController.h"
 #include "foundation/LocalizedStringTable.h"
@@ -168,12 +170,21 @@ std::shared_ptr<RightPaneScreen> ShellPaneScreens::makeScreen(RightScreen screen
     if (screen == RightScreen::ComposeChatCreate)
         return OVViewController::make<ComposePaneScreen>(
             frame, OVViewController::make<ComposeChatCreateViewController>(frame, composePaneLinks(links_)));
+    if (screen == RightScreen::ComposeConferenceCreate) {
+        auto create = OVViewController::make<ComposeConferenceCreateViewController>(frame);
+        return OVViewController::make<ComposePaneScreen>(
+            frame, create,
+            [weak = std::weak_ptr<ComposeConferenceCreateViewController>(create)](
+                const std::shared_ptr<ComposeAction>& action) {
+                if (auto shown = weak.lock()) shown->setAction(action);
+            });
+    }
     if (screen != RightScreen::UserInfo) return PlaceholderPaneScreens::makeScreen(screen, frame);
     return OVViewController::make<ProfilePaneScreen>(frame);
 }
 
 std::shared_ptr<ComposeAction> ShellPaneScreens::makeComposeAction(ComposeFlow flow) {
-    if (flow != ComposeFlow::GroupChat) return PlaceholderPaneScreens::makeComposeAction(flow);
+    if (flow == ComposeFlow::Conference) return ComposeAction::make<ComposeActionConferenceBehavior>(conference_);
     return ComposeAction::make<ComposeActionGroupBehavior>(composePaneLinks(links_));
 }
 

@@ -12,6 +12,15 @@
 #include "app/LeftViewController.h"
 #include "app/MainViewController.h"
 #include "app/PaneListViewController.h"
+#include "app/ShellSettingsWindow.h"
+#include "account/tab/BlockedTableController.h"
+#include "account/tab/SettingsWindowController.h"
+#include "chat/engine/BlockedUsersManager.h"
+#include "chat/engine/ChatEngine.h"
+#include "chat/engine/ChatManagersLink.h"
+#include "chat/engine/UsersManager.h"
+#include "store/SettingsArchiver.h"
+#include "testsupport/TestEnvironment.h"
 #include "app/SVWindowArchiver.h"
 #include "app/standins/PlaceholderPaneScreens.h"
 #include "uikit/menus/OVMenuPopoverWindow.h"
@@ -262,6 +271,51 @@ TEST_F(PanesTest, NewConversationPopoverHangsFromTheVisibleComposeButton) {
     chooser.choose({9});
     EXPECT_EQ(chosen, std::vector<int32_t>{9});
     left().newConversationPopover()->close();
+}
+
+// The settings window's add button of the blocked users opens the left
+// pane's popover in its choosing mode (300 by 400) without the users
+// already blocked, and the blocked list blocks the users it hands back.
+TEST_F(PanesTest, TheBlockedListsAddOpensTheChoosingPopoverWithoutTheBlockedAndBlocksThePicks) {
+    openMainWindow();
+    lumoro::ChatEngine::install(nullptr, std::make_shared<lumoro::ChatManagersLink>());
+    lumoro::UsersManager::sharedManager().add(
+        {lumoro::TL_userContact::create(5, "Ann", "Lee", 0, "4930111", nullptr, nullptr),
+         lumoro::TL_userContact::create(6, "Bo", "Ek", 0, "4930222", nullptr, nullptr)});
+    lumoro::BlockedUsersManager& blocked = lumoro::BlockedUsersManager::sharedManager();
+    blocked.add({lumoro::TL_contactBlocked::create(5, 1700000000)});
+    int blocks = 0;
+    blocked.setCarrier([&](bool block, std::shared_ptr<lumoro::TLApiObject>, lumoro::BlockedUsersManager::Completion done) {
+        blocks += block ? 1 : 0;
+        done(true);
+    });
+    testsupport::TempDir folder;
+    plat::UserDefaults settingsDefaults(folder / "defaults.json");
+    lumoro::SettingsArchiver archive(settingsDefaults,
+                                     std::make_shared<lumoro::LaunchAtLogin>(folder / "autostart", "/usr/bin/lumoro-phone"));
+    auto settings = lumoro::makeShellSettingsWindow(archive);
+    settings->showWindowWithAction(2);
+    settings->addToBlocksButton().performClick();
+
+    auto popover = left().newConversationPopover();
+    ASSERT_TRUE(popover && popover->isShown());
+    auto& chooser = static_cast<lumoro::PlaceholderNewConversationScreen&>(*popover->viewController());
+    EXPECT_EQ(chooser.frameInit().size, plat::Size(300, 400));
+    EXPECT_EQ(chooser.currentAction(), LeftViewController::kChooseUsers);
+    EXPECT_EQ(chooser.filter, (std::vector<int32_t>{5})) << "the blocked users are left out";
+    EXPECT_EQ(chooser.chooseTitle, lumoro::LocalizedStringTable::lookup("Settings.BlockUsers"));
+    chooser.choose({6});
+    EXPECT_EQ(blocks, 1);
+    auto& table = settings->blockedTableView();
+    ASSERT_TRUE(uitest::pumpUntil([&] { return table.blockedList().size() == 2; }, 15));
+    EXPECT_EQ(table.blockedList()[1]->user_id, 6) << "the pick is blocked";
+    EXPECT_FALSE(table.isLocked());
+    popover->close();
+    if (settings->window()) settings->window()->orderOut();
+    blocked.setCarrier(nullptr);
+    blocked.drop();
+    lumoro::UsersManager::sharedManager().drop();
+    lumoro::ChatEngine::install(nullptr, nullptr);
 }
 
 TEST_F(PanesTest, ControlLogoutRequestLogsOutOnceWithEveryColumnLoaded) {

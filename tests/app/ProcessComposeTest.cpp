@@ -1,8 +1,11 @@
-// The compose menu's group chat flow in the running program: alice, signed
-// in through kamailio with the directory served, picks bob and carol on
-// the member picker, names the group "Team" and creates it; the chat
-// service records one group/add, the local store keeps the "hello" row
-// sent to the new group and the group's conversation is open.
+// The compose menu's flows in the running program: alice, signed in
+// through kamailio with the directory served, picks bob and carol on the
+// member picker, names the group "Team" and creates it; the chat service
+// records one group/add, the local store keeps the "hello" row sent to the
+// new group and the group's conversation is open. "New Conference" runs the
+// conference behaviour on the same picker and the conference creation
+// screen: the room is reserved, the record and its members posted, the
+// conference row stored and its conversation open.
 
 #include <string>
 
@@ -18,8 +21,10 @@ using testsupport::waitFor;
 
 // From the main window's top left: the left column's compose button.
 constexpr int kComposeMenuButtonX = 250, kComposeMenuButtonY = 86;
-// The compose menu's second item, "New Group Chat", hanging below the button.
+// The compose menu's second item, "New Group Chat", hanging below the button,
+// and its first, "New Conference", one 36-point item above it.
 constexpr int kNewGroupChatItemX = 250, kNewGroupChatItemY = 175;
+constexpr int kNewConferenceItemY = kNewGroupChatItemY - 36;
 // From the right pane's left edge and the window's top: the picker's first
 // user row's check button, the rows' height, and the bar's Done button
 // (from the window's right edge).
@@ -53,12 +58,9 @@ TEST_F(ProcessTest, ComposeMenusNewGroupChatCreatesTheTeamAtTheServiceAndOpensIt
     ASSERT_TRUE(shoot("process-compose-signed-in.png"));
 
     // The compose menu, then its "New Group Chat".
-    ASSERT_TRUE(waitFor([&] {
-        clickInWindow(*window, kComposeMenuButtonX, kComposeMenuButtonY);
-        return app.waitForLog("compose menu shown", 2);
-    }, 20)) << app.log();
-    ASSERT_TRUE(shoot("process-compose-menu.png"));
-    clickInWindow(*window, kNewGroupChatItemX, kNewGroupChatItemY);
+    ASSERT_TRUE(startComposeFlow(app, *window, {kComposeMenuButtonX, kComposeMenuButtonY},
+                                 {kNewGroupChatItemX, kNewGroupChatItemY}, "process-compose-menu.png"))
+        << app.log();
     ASSERT_TRUE(app.waitForLog("the compose picker lists 2 users, up to 199 to check", 20)) << app.log();
 
     // Bob and carol checked, Done ("Next"). The picker slides in: a click it
@@ -100,6 +102,66 @@ TEST_F(ProcessTest, ComposeMenusNewGroupChatCreatesTheTeamAtTheServiceAndOpensIt
         << stored;
     EXPECT_TRUE(app.waitForLog("group chat " + group + " created and opened", 5)) << app.log();
     ASSERT_TRUE(shoot("process-compose-group-open.png"));
+
+    xdotool("key ctrl+q");
+    EXPECT_EQ(app.wait(30), 0) << app.log();
+}
+
+TEST_F(ProcessTest, ComposeMenusNewConferenceReservesARoomStoresTheConferenceAndOpensIt) {
+    if (!testsupport::Kamailio::available() || !hasTool("sqlite3"))
+        GTEST_SKIP() << "kamailio or sqlite3 is not installed";
+    AliceOrganisation org(true);
+    ASSERT_TRUE(org.start()) << org.kamailio.error();
+    org.organisation->setCompanyDirectory(aliceBobAndCarol());
+    Home home;
+    useOrganisation(home, *org.organisation);
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
+    ASSERT_TRUE(app.waitForLog("company directory of 3 users loaded", 20)) << app.log();
+    const auto window = windowGeometry();
+    ASSERT_TRUE(window);
+
+    // The compose menu, then its first item, "New Conference".
+    ASSERT_TRUE(startComposeFlow(app, *window, {kComposeMenuButtonX, kComposeMenuButtonY},
+                                 {kNewGroupChatItemX, kNewConferenceItemY}))
+        << app.log();
+    ASSERT_TRUE(app.waitForLog("the compose picker lists 2 users, up to 199 to check", 20)) << app.log();
+
+    // A click that lands while the pane still settles the picker is lost: it is tried again.
+    ASSERT_TRUE(waitFor([&] {
+        clickInWindow(*window, kComposeRightPaneX + kPickerCheckX, kPickerFirstUserRowY);
+        return app.waitForLog("the compose picker has 1 chosen", 3);
+    }, 20)) << app.log();
+    ASSERT_TRUE(shoot("process-conference-picker.png"));
+    clickInWindow(*window, (*window)[2] - kComposeDoneFromRight, kComposeDoneY);
+    ASSERT_TRUE(app.waitForLog("the conference creation screen shows 1 members", 20)) << app.log();
+
+    // "Weekly", Done ("Create").
+    ASSERT_TRUE(app.waitForLog("the conference name input has the keyboard", 20)) << app.log();
+    xdotool("type --delay 60 'Weekly'");
+    ASSERT_TRUE(app.waitForLog("conference name typed: 6 characters", 10)) << app.log();
+    ASSERT_TRUE(shoot("process-conference-named.png"));
+    clickInWindow(*window, (*window)[2] - kComposeDoneFromRight, kComposeDoneY);
+
+    ASSERT_TRUE(app.waitForLog("created and opened", 20)) << app.log();
+    // The first reservation is the creation's (no video); the opened
+    // conference's call control may reserve again for its call.
+    const auto reserved = org.service.requestsTo("GET", "/restapi/conference/");
+    ASSERT_FALSE(reserved.empty());
+    EXPECT_EQ(reserved[0].rawQuery, "src=pbx&fac=1&video=0");
+    const auto posted = org.service.requestsTo("POST", "/php/Conference/");
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].field("conf_name"), "Weekly");
+    EXPECT_EQ(posted[0].field("server_conf_name"), "room-7881000001");
+    EXPECT_EQ(org.service.requestsTo("POST", "/php/AddConferenceMembers/").size(), 1u);
+
+    auto sql = [&](const std::string& statement) { return storeQuery(home, statement); };
+    EXPECT_TRUE(waitFor([&] { return sql("select Conf_Name from ConferenceInfoTab") == "Weekly"; }, 20))
+        << sql("select Conf_Name, Group_UUID from ConferenceInfoTab");
+    const std::string group = sql("select Group_UUID from ConferenceInfoTab");
+    EXPECT_TRUE(app.waitForLog("conference " + group + " created and opened", 5)) << app.log();
+    EXPECT_TRUE(app.waitForLog("stored messages of the conversation are read", 10)) << app.log();
+    ASSERT_TRUE(shoot("process-conference-open.png"));
 
     xdotool("key ctrl+q");
     EXPECT_EQ(app.wait(30), 0) << app.log();

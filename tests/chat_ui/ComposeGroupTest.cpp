@@ -10,6 +10,11 @@
 #include "TelephonyFixture.h"
 #include "chat/ui/compose/ComposeActionAddGroupMembersBehavior.h"
 #include "chat/ui/compose/ComposeActionGroupBehavior.h"
+#include "chat/ui/compose/ComposeActionSecretChatBehavior.h"
+#include "chat/engine/ChatEngine.h"
+#include "chat/engine/ChatManagersLink.h"
+#include "chat/engine/UsersManager.h"
+#include "platform/core/Log.h"
 #include "chat/ui/compose/ComposeChatCreateViewController.h"
 #include "chat/ui/compose/ComposePickerViewController.h"
 #include "directory/model/lumCompanyDirectory.h"
@@ -159,6 +164,29 @@ TEST_F(ComposePickerTest, DoneFollowsTheChosenAndTheTitleAndIsOffWhileTheBehavio
     EXPECT_FALSE(picker->backButton()->disabled());
     picker->done();
     EXPECT_EQ(behaviorOf(action).dones, 1);
+}
+
+// The secret-chat flow: a plain list, never a Done; one chosen person
+// starts the chat, and the engine's one answer ends the picker's work.
+TEST_F(ComposePickerTest, TheSecretChatFlowNeverHasADoneAndTheEnginesAnswerEndsItsWork) {
+    ChatEngine::install(nullptr, std::make_shared<ChatManagersLink>());
+    UsersManager::sharedManager().add({TL_userContact::create(20, "Bob", "Lee", 0, "8001", nullptr, nullptr)});
+    auto action = ComposeAction::make<ComposeActionSecretChatBehavior>();
+    picker->setAction(action);
+    picker->viewWillAppear(false);
+    EXPECT_EQ(picker->tableView()->selectLimit(), 0u) << "no check marks";
+    EXPECT_EQ(picker->centerTextField()->stringValue(), LocalizedStringTable::lookup("Compose.SecretChat"));
+    EXPECT_FALSE(doneOn());
+
+    action->result().multiObjects = {std::make_shared<SelectUserItem>(directory->users->at(1))};
+    plat::log::Capture capture;
+    action->behavior().composeDidChangeSelected();
+    EXPECT_TRUE(capture.contains("secret chats cannot be started"));
+    EXPECT_FALSE(picker->isWorking()) << "the engine answered";
+    EXPECT_FALSE(picker->backButton()->disabled());
+    EXPECT_FALSE(doneOn()) << "never a Done for a secret chat";
+    UsersManager::sharedManager().drop();
+    ChatEngine::install(nullptr, nullptr);
 }
 
 TEST(ComposeGroupRules, MembersAreOneIdPerRowAndRowsWithoutAnIdAreLeftOut) {

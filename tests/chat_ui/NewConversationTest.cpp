@@ -17,7 +17,9 @@
 #include "chat/engine/PeerExtensions.h"
 #include "chat/engine/UsersManager.h"
 #include "chat/ui/compose/ComposeActionAddBroadcastMembersBehavior.h"
+#include "chat/ui/compose/ComposeActionAddGroupMembersBehavior.h"
 #include "chat/ui/compose/ComposeActionBroadcastBehavior.h"
+#include "chat/ui/compose/ComposeAddMembersAction.h"
 #include "chat/ui/compose/ComposePickerViewController.h"
 #include "chat/ui/compose/ComposeUserIds.h"
 #include "chat/ui/compose/NewConversationNameField.h"
@@ -29,7 +31,12 @@
 #include "foundation/LocalizedStringTable.h"
 #include "foundation/Notification.h"
 #include "foundation/NotificationNames.h"
+#include "platform/core/UserDefaults.h"
+#include "service/ServiceSettings.h"
+#include "service/lumRestfulAPI.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/TestService.h"
+#include "platform/ui/Window.h"
 #include "uikit/menus/OVPopover.h"
 
 namespace {
@@ -115,6 +122,16 @@ protected:
         ADD_FAILURE() << userId << " is not listed";
     }
     // The search field's top and bottom edges, measured down from the top.
+    // A shown window's view for the popover to hang from.
+    std::shared_ptr<plat::View> anchorView() {
+        if (!window) {
+            window = std::make_unique<plat::Window>(plat::Rect{0, 0, 400, 600});
+            anchor = std::make_shared<plat::View>(plat::Rect{10, 560, 30, 30});
+            window->contentView()->addSubview(anchor);
+            window->makeKeyAndOrderFront();
+        }
+        return anchor;
+    }
     std::pair<double, double> searchBelowTop() const {
         const plat::Rect field = screen->searchTextField()->frame();
         const double H = screen->normalSize().height;
@@ -150,6 +167,8 @@ protected:
     std::vector<std::vector<int32_t>> chosen;
     std::vector<int32_t> statuses;
     std::shared_ptr<int> token = std::make_shared<int>(0);
+    std::unique_ptr<plat::Window> window;
+    std::shared_ptr<plat::View> anchor;
 };
 
 TEST_F(NewConversationTest, EachModeHasItsSizeAndSearchFieldPlace) {
@@ -211,6 +230,51 @@ TEST_F(NewConversationTest, OpenedForAGroupItTakesTheGroupLimitAndCountsTheMarks
     EXPECT_FALSE(screen->createButton()->disabled());
     mark("8003");
     EXPECT_EQ(screen->textField()->stringValue(), heading + " - 2/199");
+}
+
+// The popover's Create takes the group road: the service makes the group,
+// its conversation opens and the popover closes; a refusal alerts and
+// leaves the popover open.
+TEST_F(NewConversationTest, CreateMakesTheGroupAtTheServiceAndARefusalKeepsThePopover) {
+    testsupport::TestService service(testsupport::TestService::Scheme::Https);
+    plat::UserDefaults::standard().set(settings::kCaFile, service.caFile().string());
+    lumRestfulAPI api;
+    api.setMUim(service.hostAndPort());
+    api.setMToken("token-1");
+    links.api = &api;
+    const std::string groupAdd = "/v1.4/instant/messaging/group/add";
+    struct Case {
+        const char* name;
+        testsupport::Reply reply;
+        bool made;
+    };
+    const Case cases[] = {
+        {"a refusal", testsupport::Reply::json({{"group_id", std::string(32, 'a')}}, 500), false},
+        {"a new group", testsupport::Reply::json({{"group_id", std::string(32, 'b')}}), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.reply("POST", groupAdd, c.reply);
+        opened.clear();
+        alerts.clear();
+        if (popover) popover->close();
+        open(1);
+        mark("8001");
+        mark("8004");
+        screen->nameField()->setStringValue(std::string("Team"));
+        screen->nameField()->textDidChange();
+        popover->showRelativeToView(*anchorView());
+        screen->createGroupChat();
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !opened.empty() || !alerts.empty(); }, 15));
+        EXPECT_EQ(opened.size(), c.made ? 1u : 0u);
+        EXPECT_EQ(alerts.size(), c.made ? 0u : 1u);
+        if (c.made) EXPECT_EQ(opened[0]->mLocalUUID, std::string(32, 'b'));
+        EXPECT_EQ(popover->isShown(), !c.made);
+        EXPECT_FALSE(screen->createButton()->disabled()) << "the request has ended";
+    }
+    const auto asked = service.requestsTo("POST", groupAdd);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].json(), Value({{"name", "Team"}, {"todo", {"+8001", "+8004"}}}));
 }
 
 TEST_F(NewConversationTest, FilteredUsersAreNeverListedAndChoosingHandsOneChatIdPerUser) {
@@ -296,6 +360,36 @@ TEST_F(NewConversationTest, NinetyFiveMembersAllowFiveMore) {
     EXPECT_EQ(action->behavior().limit(), 5u);
     list->participants.resize(100, 1);
     EXPECT_EQ(action->behavior().limit(), 0u);
+}
+
+// The information headers hand their members' chat ids: the picker leaves
+// out those users by their account ids (Bob by his chat user, Dan by his
+// directory id), for a group chat and for a broadcast list alike.
+TEST_F(NewConversationTest, AddingMembersLeavesOutTheMembersByTheirAccountIds) {
+    const std::vector<int32_t> members{kBobChatId, 4};
+    const std::vector<std::string> leftOut{"8001", "8003"};
+    auto group = composeAddMembersAction(
+        links, members, TL_chatFull::create(9, TL_chatParticipants::create(9, 1, {}, 1), nullptr, nullptr));
+    ASSERT_TRUE(group);
+    EXPECT_TRUE(dynamic_cast<ComposeActionAddGroupMembersBehavior*>(&group->behavior()));
+    EXPECT_EQ(group->filter(), leftOut);
+    EXPECT_EQ(group->behavior().limit(), 197u);
+
+    auto list = TL_broadcast::create(77, members, "", chatstoretest::kNow);
+    auto broadcast = composeAddMembersAction(links, members, list);
+    ASSERT_TRUE(broadcast);
+    EXPECT_TRUE(dynamic_cast<ComposeActionAddBroadcastMembersBehavior*>(&broadcast->behavior()));
+    EXPECT_EQ(broadcast->filter(), leftOut);
+    EXPECT_EQ(broadcast->behavior().limit(), 98u);
+
+    auto picker = OVViewController::make<ComposePickerViewController>(plat::Rect{0, 0, 400, 500}, links);
+    (void)picker->view();
+    picker->setAction(broadcast);
+    std::vector<std::string> listed;
+    for (const auto& item : picker->tableView()->items()) listed.push_back(item->lumUser->lumUserId());
+    EXPECT_EQ(listed, (std::vector<std::string>{"8002", "8004"})) << "members are never offered again";
+
+    EXPECT_FALSE(composeAddMembersAction(links, members, nullptr)) << "neither a group chat nor a list";
 }
 
 TEST_F(NewConversationTest, TheOnlineCountFollowsMembersAfterTheFirstCountAndNeverOthers) {

@@ -1,10 +1,12 @@
 #pragma once
 // The right pane's compose screens as the shell drives them: the subject's
-// object is the flow's `ComposeAction`, handed to the chat screens'
-// compose screen, whose navigation views become the pane screen's; the
-// appearing and disappearing calls are passed on. `composePaneLinks` gives
+// object is the flow's `ComposeAction`, handed to the compose screen (the
+// chat screens' or the conference creation screen), whose navigation views
+// become the pane screen's; the appearing and disappearing calls are
+// passed on. `composePaneLinks` gives
 // the flows the running program's right pane, services and alert.
 
+#include <functional>
 #include <memory>
 
 #include "app/screens/RightPaneScreen.h"
@@ -17,19 +19,24 @@ struct ConversationLinks;
 
 class ComposePaneScreen : public RightPaneScreen {
 public:
-    ComposePaneScreen(plat::Rect frame, std::shared_ptr<ComposeViewController> screen)
-        : RightPaneScreen(frame), screen_(std::move(screen)) {}
+    using ActionSetter = std::function<void(const std::shared_ptr<ComposeAction>& action)>;
+
+    ComposePaneScreen(plat::Rect frame, std::shared_ptr<ComposeViewController> screen);
+    // Any screen that takes a flow through `setAction`.
+    ComposePaneScreen(plat::Rect frame, std::shared_ptr<OVViewController> screen, ActionSetter setAction)
+        : RightPaneScreen(frame), screen_(std::move(screen)), setAction_(std::move(setAction)) {}
     void loadView() override;
     void setSubject(const PaneSubject& subject) override;
     const PaneSubject& subject() const override { return subject_; }
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
-    const std::shared_ptr<ComposeViewController>& screen() const { return screen_; }
+    const std::shared_ptr<OVViewController>& screen() const { return screen_; }
 
 private:
     void takeNavigationViews();
-    std::shared_ptr<ComposeViewController> screen_;
+    std::shared_ptr<OVViewController> screen_;
+    ActionSetter setAction_;
     PaneSubject subject_;
 };
 

@@ -1,9 +1,9 @@
 #pragma once
-// The conference screens' way into the shell: the right pane the
-// meeting-key popover hangs from, alerts and questions as sheets on the main
-// window, going back in the right pane. The creation screen, the member
-// picker and conference conversations are not joined to the panes yet:
-// asking for them is logged.
+// The conference screens' way into the shell: the right pane's member
+// picker and conference creation screen, the conversation screen for a new
+// conference, the right pane the meeting-key popover hangs from, alerts and
+// questions as sheets on the main window, going back in the right pane.
+// Without a main window a request is logged.
 
 #include "conference/links/ConferenceShell.h"
 

@@ -10,6 +10,7 @@
 #include "account/tab/AccountTabLinks.h"
 #include "app/standins/PlaceholderPaneScreens.h"
 #include "chat/ui/conversation/ConversationLinks.h"
+#include "conference/links/ConferenceLinks.h"
 
 namespace lumoro {
 
@@ -41,11 +42,14 @@ public:
     const std::shared_ptr<DocumentsWindow>& documents() const { return documents_; }
     // The global search over the company directory and the local store's texts.
     std::shared_ptr<SearchScreen> makeSearch(plat::Rect frame) override;
-    // The profile screen, the group chat and broadcast list information screens
-    // and the shared-media page; the others stay the placeholders.
+    // The profile screen, the group chat and broadcast list information screens,
+    // the shared-media page and the compose screens (picker, group and
+    // conference creation); the others stay the placeholders.
     std::shared_ptr<RightPaneScreen> makeScreen(RightScreen screen, plat::Rect frame) override;
-    // The compose menu's group chat flow (`ComposeActionGroupBehavior`); the others the placeholders'.
+    // The compose menu's flows: group chat (`ComposeActionGroupBehavior`) and
+    // conference (`ComposeActionConferenceBehavior` on the conference links).
     std::shared_ptr<ComposeAction> makeComposeAction(ComposeFlow flow) override;
+    void setConferenceLinks(ConferenceLinks links) { conference_ = std::move(links); }
     // The left pane's new-conversation popover (`NewConversationViewController`).
     std::shared_ptr<NewConversationScreen> makeNewConversation(plat::Rect frame) override;
     const std::shared_ptr<DialogsViewController>& dialogs() const { return dialogs_; }
@@ -59,6 +63,7 @@ private:
     sqlBase* store_;
     ShellDirectory* directory_;
     std::shared_ptr<DialogsViewController> dialogs_;
+    ConferenceLinks conference_;
     AccountContext* accountContext_ = nullptr;
     AccountTabLinks accountLinks_;
     std::shared_ptr<DocumentsWindow> documents_;

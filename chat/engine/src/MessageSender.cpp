@@ -97,8 +97,9 @@ std::shared_ptr<TLApiObject> MessageSender::requestForFlushEncryptedHistory(cons
 
 void MessageSender::startEncryptedChat(const std::shared_ptr<SVUser>& user, std::function<void()> callback) {
     (void)user;
-    (void)callback;
     LUM_LOG_INFO("secret chats cannot be started in this system");
+    // Answered once, at once: a caller waiting on it must not stay busy.
+    if (callback) callback();
 }
 
 void MessageSender::drop() {

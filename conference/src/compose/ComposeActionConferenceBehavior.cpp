@@ -135,8 +135,12 @@ void ComposeActionConferenceBehavior::openConversation() {
     dialog->conference = conference_;
     dialog->setLast_message_date(conference_->createTime);
     dialog->content = LocalizedStringTable::lookup("[Conference]");
-    if (links_.shell) links_.shell->showMessagesFromDialog(dialog, this);
-    else LUM_LOG_ERROR("no shell to open the new conference's conversation");
+    if (links_.shell) {
+        links_.shell->showMessagesFromDialog(dialog, this);
+        LUM_LOG_INFO("conference %s created and opened", conference_->groupUuid.value_or("").c_str());
+    } else {
+        LUM_LOG_ERROR("no shell to open the new conference's conversation");
+    }
     Notification::performData(DIALOG_TO_TOP, std::make_shared<UserInfo>(UserInfo{{"dialog", dialog}}));
 }
 

@@ -2,6 +2,8 @@
 
 #include "conference/compose/SelectedUserRowView1.h"
 #include "foundation/LocalizedStringTable.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Window.h"
 #include "uikit/screens/OVBackButton.h"
 
 namespace lumoro {
@@ -75,7 +77,9 @@ void ComposeConferenceCreateViewController::done() {
 
 void ComposeConferenceCreateViewController::updateCompose() {
     if (!headerView_) return;
-    if (doneButton_) doneButton_->setDisable(headerView_->textView()->stringValue().empty());
+    const std::string typed = headerView_->textView()->stringValue();
+    if (doneButton_) doneButton_->setDisable(typed.empty());
+    LUM_LOG_INFO("conference name typed: %zu characters", typed.size());
     if (!action_) return;
     action_->result().singleObject = headerView_->chat()->title;
     action_->result().isVideoConf = headerView_->hasVideo();
@@ -105,6 +109,15 @@ void ComposeConferenceCreateViewController::viewWillAppear(bool) {
     tableView_->insert(headerItem_, 0, false);
     tableView_->insert(members, 1, false);
     tableView_->reloadData();
+    LUM_LOG_INFO("the conference creation screen shows %zu members", members.size());
+}
+
+void ComposeConferenceCreateViewController::viewDidAppear(bool animated) {
+    OVViewController::viewDidAppear(animated);
+    if (plat::Window* window = view()->window(); window && headerView_) {
+        window->makeFirstResponder(headerView_->textView().get());
+        LUM_LOG_INFO("the conference name input has the keyboard");
+    }
 }
 
 void ComposeConferenceCreateViewController::viewDidDisappear(bool) {

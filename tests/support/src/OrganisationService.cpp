@@ -244,6 +244,13 @@ Reply OrganisationService::answer(const RecordedRequest& request) const {
     }
     if (path == "/php/CreateRingGroup" || path == "/php/UpdateRingGroup" || path == "/php/DeleteRingGroup")
         return Reply::json({{"status", "ok"}, {"code", "1"}});
+    // A conference: its reserved room, the record and its member list.
+    if (path == "/restapi/conference/")
+        return Reply::json({{"conference",
+                             {{"name", "room-" + user->phone}, {"dialin_number", "4000"}, {"host_access", "1111"},
+                              {"guest_access", "2222"}}}});
+    if (path == "/php/Conference/" && request.method == "POST") return Reply::json({{"status", "ok"}});
+    if (path == "/php/AddConferenceMembers/") return Reply::json({{"response", {{"status", "ok"}}}});
     if (startsWith(path, "/lumoroapi/") || startsWith(path, "/messaging"))
         return Reply::json({{"status", "ok"}, {"results", plat::Value::array()}});
     return Reply::json({{"error", "not found"}}, 404);

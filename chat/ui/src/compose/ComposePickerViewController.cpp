@@ -43,6 +43,11 @@ void ComposePickerViewController::viewWillAppear(bool) {
     updateDone();
 }
 
+void ComposePickerViewController::viewDidAppear(bool animated) {
+    ComposeViewController::viewDidAppear(animated);
+    LUM_LOG_INFO("the compose picker is shown");
+}
+
 void ComposePickerViewController::viewDidDisappear(bool) {
     if (action_) action_->behavior().composeDidCancel();
 }

@@ -32,6 +32,8 @@ public:
     void behaviorDidEndRequest() override { hideModalProgress(); }
 
     void viewWillAppear(bool animated) override;
+    // The name input takes the keyboard: the name is what the user types next.
+    void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
     // Done button and compose result from the header.
     void updateCompose();

@@ -53,7 +53,8 @@ public:
     static std::shared_ptr<TLApiObject> requestForDeleteEncryptedMessages(const std::vector<int64_t>& randomIds,
                                                                           const TL_conversation& dialog);
     static std::shared_ptr<TLApiObject> requestForFlushEncryptedHistory(const TL_conversation& dialog);
-    // Starting a secret chat does nothing in this system; `callback` is not called.
+    // Starting a secret chat does nothing in this system; `callback` is
+    // called once, at once, so a caller's working state ends.
     static void startEncryptedChat(const std::shared_ptr<SVUser>& user, std::function<void()> callback);
 
     // --- Videos ---------------------------------------------------------

@@ -26,6 +26,8 @@ public:
     void loadView() override;
     void setAction(const std::shared_ptr<ComposeAction>& action) override;
     void viewWillAppear(bool animated) override;
+    // Logged once the pane's push has ended, so rows are where they are drawn.
+    void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
 
     void selectTableDidChangedItem(const std::shared_ptr<picker::SelectUserItem>& item) override;
