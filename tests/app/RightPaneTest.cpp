@@ -22,6 +22,8 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/NotificationNames.h"
 #include "platform/ui/DragDestination.h"
+#include "platform/ui/DragSource.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Layer.h"
 #include "uikit/text/OVTextField.h"
 #include "platform/ui/ModalSession.h"
@@ -488,6 +490,26 @@ TEST_F(DropTest, FilesDraggedFromAnotherProgramTakeTheToolkitsRoad) {
     EXPECT_FALSE(screen().sentFiles()[0].asDocument);
     EXPECT_TRUE(screen().sentFiles()[1].asDocument);
     EXPECT_FALSE(overlay());
+}
+
+TEST_F(DropTest, APhotoDraggedOutOfTheListAndDroppedBackShowsNoOverlay) {
+    // What a photo cell's drag carries: its file, the path as text, TIFF and the own pasteboard.
+    const std::string png = file("photo.png", 300);
+    plat::DragContents photo;
+    photo.pasteboardName = "SVImagePasteType";
+    photo.filenames = {png};
+    photo.text = png;
+    photo.tiff = plat::Image::filled({4, 4}, plat::Color::rgb255(255, 0, 0))->tiffData();
+    plat::Window& window = *delegate->mainWindow();
+    const plat::Rect box = pane().view()->bounds();
+    const plat::Point middle = pane().view()->convertPointToWindow({box.midX(), box.midY()});
+    EXPECT_FALSE(plat::synth::dragContents(window, middle, photo, true));
+    EXPECT_FALSE(overlay());
+    EXPECT_TRUE(screen().sentFiles().empty());
+    // The same file from another program still gets the overlay.
+    photo.pasteboardName.clear();
+    EXPECT_FALSE(plat::synth::dragContents(window, middle, photo, false));
+    EXPECT_TRUE(overlay());
 }
 
 class RemoteControlTest : public RightPaneTest {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 
+#include "chat/ui/messagecells/MediaCellState.h"
 #include "foundation/images/BundleImage.h"
 #include "media/images/SVImageView.h"
 #include "platform/core/Log.h"
@@ -79,14 +80,7 @@ void MessageTableCellGifView::showStill() {
 }
 
 void MessageTableCellGifView::updateCellState() {
-    auto gif = gifItem();
-    if (!gif) return;
-    const auto& download = gif->downloadItem();
-    const auto state = download ? download->downloadState() : DownloadItem::New;
-    if (gif->isset()) setCellState(Present);
-    else if (state == DownloadItem::Downloading || state == DownloadItem::Paused) setCellState(Downloading);
-    else if (state == DownloadItem::Cancelled) setCellState(Cancelled);
-    else setCellState(Absent);
+    if (auto gif = gifItem()) setCellState(media_cell::stateOf(*gif, gif->isset()));
 }
 
 void MessageTableCellGifView::click() {

@@ -46,8 +46,8 @@ void MessageTableCellPhotoView::setItem(const MessageTableItemPtr& item) {
     auto photo = photoItem();
     if (!photo) return;
     imageView_->setFrame({contentRect().origin, photo->blockSize()});
+    // The rounded copy is what the view shows, and what its blur switch shows again.
     imageView_->setPhoto(photo->originImage());
-    imageView_->setImage(photo->originImage());
     updateCellState();
 }
 

@@ -61,7 +61,7 @@ private:
 
     std::shared_ptr<OVImageButton> attachButton_;
     std::shared_ptr<BluredPhotoImageView> thumbView_;
-    std::shared_ptr<plat::View> icon_;
+    std::shared_ptr<plat::ImageView> icon_;
     std::shared_ptr<OVTextField> fileName_;
     std::shared_ptr<OVTextField> fileSize_;
     std::shared_ptr<OVHyperlinkTextField> actions_;
