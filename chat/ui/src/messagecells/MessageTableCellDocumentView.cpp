@@ -87,6 +87,7 @@ const plat::AttributedString& docStateLoaded() {
 std::shared_ptr<OVTextField> plainLabel(const plat::Font& font, const plat::Color& color) {
     auto field = OVTextField::defaultTextField();
     field->setBordered(false);
+    field->setBezeled(false);
     field->setEditable(false);
     field->setSelectable(false);
     field->setDrawsBackground(false);
@@ -131,6 +132,7 @@ void MessageTableCellDocumentView::initialize() {
     addSubview(fileSize_);
     actions_ = std::make_shared<OVHyperlinkTextField>(plat::Rect{0, 14, 200, 20});
     actions_->setBordered(false);
+    actions_->setBezeled(false);
     actions_->setDrawsBackground(false);
     relay_ = std::make_shared<DocumentLinkRelay>(weak);
     actions_->setUrlDelegate(relay_);
