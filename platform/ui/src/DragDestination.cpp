@@ -163,7 +163,9 @@ DragOperation beginDrag(View& source, const DragContents& contents, const ImageP
     auto* drag = new QDrag(widget);
     drag->setMimeData(mimeOf(contents).release());
     if (image && image->isValid()) {
-        drag->setPixmap(QPixmap::fromImage(image->impl().image));
+        QPixmap pixmap = QPixmap::fromImage(image->impl().image);
+        pixmap.setDevicePixelRatio(image->scale());  // shown at the image's size in points
+        drag->setPixmap(pixmap);
         drag->setHotSpot(QPoint(int(hotSpot.x), int(hotSpot.y)));
     }
     switch (drag->exec(Qt::CopyAction | Qt::LinkAction, Qt::CopyAction)) {

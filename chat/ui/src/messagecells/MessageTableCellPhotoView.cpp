@@ -89,7 +89,8 @@ void MessageTableCellPhotoView::mouseDragged(const plat::Event& e) {
     if (!imageView_->frame().contains(at)) return;
     const auto contents = dragContents();
     if (!contents) return;
-    plat::beginDrag(*this, *contents, imageView_->image(), {0, 0});
+    const plat::Size size = imageView_->frame().size;
+    plat::beginDrag(*this, *contents, imageView_->image(), {size.width / 2, size.height / 2});
 }
 
 void MessageTableCellPhotoView::drawContent(const plat::Rect&) {
