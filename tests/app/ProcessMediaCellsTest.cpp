@@ -34,31 +34,16 @@ lumoro::lumMessage fileMessage(int32_t type, const std::string& content, const s
     return message;
 }
 
-// The pixels of one colour inside the message list's part of the window.
-struct Area {
-    int count = 0, minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1;
-};
-
-template <typename Near>
-Area areaIn(const ScreenPixels& screen, const std::array<int, 4>& window, Near near, int top = 100) {
-    Area area;
-    const int left = window[0] + 300, right = window[0] + window[2] - 10;
-    for (int y = std::max(0, window[1] + top); y < std::min(screen.height(), window[1] + window[3] - 70); ++y)
-        for (int x = std::max(0, left); x < std::min(screen.width(), right); ++x) {
-            const plat::Color c = screen.at(x, y);
-            if (!near(c.red * 255, c.green * 255, c.blue * 255)) continue;
-            ++area.count;
-            area.minX = std::min(area.minX, x), area.maxX = std::max(area.maxX, x);
-            area.minY = std::min(area.minY, y), area.maxY = std::max(area.maxY, y);
-        }
-    return area;
+// The message list's part of the window: right of the left pane, between
+// the conversation's title and the composer.
+std::array<int, 4> listPart(const std::array<int, 4>& window) {
+    return {window[0] + 300, window[1] + 100, window[2] - 310, window[3] - 170};
 }
 
 // The links' colour (29, 128, 204), not the file icon's lighter blue.
 bool linkBlue(double r, double g, double b) {
     return std::abs(r - 29) < 14 && std::abs(g - 128) < 14 && std::abs(b - 204) < 14;
 }
-bool magenta(double r, double g, double b) { return r > 215 && g < 40 && b > 215; }
 
 // The lowest line of link-blue text in the list, and where its last word
 // group (after the widest gap: "Open", three spaces, then "Show in folder") lies.
@@ -149,11 +134,11 @@ TEST_F(ProcessTest, AReceivedDocumentShowsInTheFileManagerAndADraggedPhotoDroppe
     EXPECT_NE(strings[0].find("/Lumoro%20Phone/msgfile/plan.pdf"), std::string::npos) << strings[0];
 
     // The photo, dragged out of its cell and dropped back onto the list.
-    Area photo;
+    ColourArea photo;
     ASSERT_TRUE(waitFor([&] {
         auto screen = shoot("process-photo-cell.png");
         if (!screen) return false;
-        photo = areaIn(*screen, window, magenta);
+        photo = areaOf(*screen, listPart(window), nearMagenta);
         return photo.count > 1000;
     }, 20)) << run.log();
     const int fromX = (photo.minX + photo.maxX) / 2, fromY = (photo.minY + photo.maxY) / 2;
@@ -168,7 +153,7 @@ TEST_F(ProcessTest, AReceivedDocumentShowsInTheFileManagerAndADraggedPhotoDroppe
     // Nothing of the overlay's white panels with their grey borders over the list.
     auto after = shoot("process-photo-dropped-back.png");
     ASSERT_TRUE(after);
-    EXPECT_GT(areaIn(*after, window, magenta).count, 1000);
+    EXPECT_GT(areaOf(*after, listPart(window), nearMagenta).count, 1000);
     EXPECT_EQ(run.log().find("sendDraggedFiles"), std::string::npos);
     xdotool("key ctrl+q");
     EXPECT_EQ(run.wait(30), 0) << run.log();

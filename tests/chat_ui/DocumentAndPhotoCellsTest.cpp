@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "MediaCellFixture.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,7 +18,6 @@
 #include <vector>
 
 #include "chat/ui/messagecells/MediaCellState.h"
-#include "chat/ui/messagecells/MessageMediaViewer.h"
 #include "chat/ui/messagecells/MessageTableCellDocumentView.h"
 #include "chat/ui/messagecells/MessageTableCellPhotoView.h"
 #include "chat/ui/messagelist/MessageTableItemDocument.h"
@@ -62,30 +63,8 @@ std::shared_ptr<MessageTableItemDocument> schemaDocument(bool withThumb) {
     return std::dynamic_pointer_cast<MessageTableItemDocument>(MessageTableItem::messageItemFromObject(message));
 }
 
-// The files the viewer was asked to show.
-struct RecordingViewer : MessageMediaViewer {
-    std::vector<fs::path> shown;
-    void show(const fs::path& file) override { shown.push_back(file); }
-};
-
-class DocumentAndPhotoCellsTest : public ::testing::Test {
+class DocumentAndPhotoCellsTest : public MediaCellTest {
 protected:
-    void SetUp() override {
-        for (const char* name : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "DBUS_SESSION_BUS_ADDRESS"}) {
-            if (const char* old = std::getenv(name)) old_[name] = old;
-        }
-        setenv("XDG_DATA_HOME", dir_.path().c_str(), 1);
-        setenv("XDG_CACHE_HOME", dir_.path().c_str(), 1);
-        viewer_ = std::make_shared<RecordingViewer>();
-        MessageMediaViewer::install(viewer_);
-    }
-    void TearDown() override {
-        MessageMediaViewer::install(nullptr);
-        for (const char* name : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "DBUS_SESSION_BUS_ADDRESS"}) {
-            if (old_.count(name)) setenv(name, old_[name].c_str(), 1);
-            else unsetenv(name);
-        }
-    }
     // A file in a card folder (3 "msgimage", 13 "msgfile").
     static fs::path folderFile(int kind, const std::string& name, const std::string& bytes = "data") {
         const fs::path file = card_folders::getFolderPathForFileType(kind) / name;
@@ -101,16 +80,6 @@ protected:
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         return file;
     }
-    template <typename Cell>
-    static std::shared_ptr<Cell> cellFor(const MessageTableItemPtr& item) {
-        auto cell = OVView::make<Cell>(plat::Rect(0, 0, 700, item->viewSize().height));
-        cell->setItem(item);
-        return cell;
-    }
-
-    testsupport::TempDir dir_;
-    std::map<std::string, std::string> old_;
-    std::shared_ptr<RecordingViewer> viewer_;
 };
 
 TEST_F(DocumentAndPhotoCellsTest, ThumbnailsOf100_50And38PutTheTextsAt114_64And52) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "MediaCellFixture.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +17,6 @@
 
 #include "chat/engine/UsersManager.h"
 #include "chat/ui/messagecells/MediaCellState.h"
-#include "chat/ui/messagecells/MessageMediaViewer.h"
 #include "chat/ui/messagecells/MessageTableCellContactView.h"
 #include "chat/ui/messagecells/MessageTableCellVideoView.h"
 #include "chat/ui/messagecells/VideoTimeView.h"
@@ -43,28 +44,8 @@ std::shared_ptr<TL_localMessage> messageOf(std::shared_ptr<SVMessageMedia> media
                                    TL_localMessage::kDelivered);
 }
 
-struct RecordingViewer : MessageMediaViewer {
-    std::vector<fs::path> shown;
-    void show(const fs::path& file) override { shown.push_back(file); }
-};
-
-class VideoAndContactCellsTest : public ::testing::Test {
+class VideoAndContactCellsTest : public MediaCellTest {
 protected:
-    void SetUp() override {
-        for (const char* name : {"XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
-            if (const char* old = std::getenv(name)) old_[name] = old;
-            setenv(name, dir_.path().c_str(), 1);
-        }
-        viewer_ = std::make_shared<RecordingViewer>();
-        MessageMediaViewer::install(viewer_);
-    }
-    void TearDown() override {
-        MessageMediaViewer::install(nullptr);
-        for (const char* name : {"XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
-            if (old_.count(name)) setenv(name, old_[name].c_str(), 1);
-            else unsetenv(name);
-        }
-    }
     std::shared_ptr<MessageTableItemVideo> videoItem(int64_t id, bool present, int32_t dc) {
         const std::string bytes(2048, 'v');
         auto thumb = TL_photoCachedSize::create("s", TL_fileLocation::create(1, 2, 3, 4), 160, 90, {});
@@ -77,16 +58,6 @@ protected:
         }
         return item;
     }
-    template <typename Cell>
-    static std::shared_ptr<Cell> cellFor(const MessageTableItemPtr& item) {
-        auto cell = OVView::make<Cell>(plat::Rect(0, 0, 700, item->viewSize().height));
-        cell->setItem(item);
-        return cell;
-    }
-
-    testsupport::TempDir dir_;
-    std::map<std::string, std::string> old_;
-    std::shared_ptr<RecordingViewer> viewer_;
 };
 
 TEST_F(VideoAndContactCellsTest, APresentVideoOpensAndAnAbsentOneThatCannotDownloadDoesNothing) {

@@ -8,7 +8,6 @@
 #include "chat/ui/messagecells/VideoTimeView.h"
 #include "foundation/images/BundleImage.h"
 #include "media/images/SVImageView.h"
-#include "platform/core/MainQueue.h"
 #include "uikit/controls/OVImageButton.h"
 
 namespace lumoro {
@@ -90,14 +89,7 @@ void MessageTableCellVideoView::setCellState(int32_t state) {
 }
 
 void MessageTableCellVideoView::fadeButton(double alpha) {
-    const uint64_t fade = ++fades_;
-    playButton_->setHidden(false);
-    playButton_->setAlphaValue(alpha);
-    std::weak_ptr<plat::View> weak = shared_from_this();
-    plat::dispatchMainAfter(kButtonFadeSeconds, [weak, fade, alpha] {
-        auto self = std::static_pointer_cast<MessageTableCellVideoView>(weak.lock());
-        if (self && self->fades_ == fade) self->playButton_->setHidden(alpha == 0);
-    });
+    media_cell::fadeButton(shared_from_this(), *playButton_, alpha, fades_);
 }
 
 void MessageTableCellVideoView::action() {

@@ -20,7 +20,6 @@ class VideoTimeView;
 
 class MessageTableCellVideoView : public MessageTableCellContainerView {
 public:
-    static constexpr double kButtonFadeSeconds = 0.1;
 
     explicit MessageTableCellVideoView(plat::Rect frame = {});
     void initialize() override;
