@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "chat/engine/UsersManager.h"
+#include "chat/ui/messagecells/EncryptedKeyWindow.h"
 #include "chat/ui/messagecells/MediaCellState.h"
 #include "chat/ui/messagecells/MessageTableCellContactView.h"
 #include "chat/ui/messagecells/MessageTableCellVideoView.h"
@@ -30,6 +31,7 @@
 #include "testsupport/TestEnvironment.h"
 #include "uikit/controls/OVImageButton.h"
 #include "uikit/controls/OVTextButton.h"
+#include "uikit/text/OVHyperlinkTextField.h"
 
 namespace chatuitest {
 namespace {
@@ -143,6 +145,14 @@ TEST_F(VideoAndContactCellsTest, LockAttachmentsAreMadeOnceAndSevenPointsWiderTh
         EXPECT_EQ(first->image()->size().width, picture->size().width + 7) << c.image;
         EXPECT_EQ(first->image()->size().height, picture->size().height) << c.image;
     }
+}
+
+TEST_F(VideoAndContactCellsTest, TheKeyWindowIsOneWithItsPictureAsFarFromTheLeftAsFromTheBottom) {
+    EncryptedKeyWindow& window = EncryptedKeyWindow::sharedManager();
+    EXPECT_EQ(&EncryptedKeyWindow::sharedManager(), &window);
+    EXPECT_EQ(window.imageView()->frame(), plat::Rect(33, 33, 264, 264));
+    EXPECT_EQ(window.textField()->frame(), plat::Rect(337, 33, 300, 264));
+    EXPECT_EQ(window.textField()->hardYOffset(), 25);
 }
 
 }  // namespace videocontacttest
