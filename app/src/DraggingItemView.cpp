@@ -6,6 +6,7 @@
 #include "app/DraggingControllerView.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Layer.h"
+#include "platform/ui/TextLayout.h"
 #include "uikit/text/OVTextField.h"
 
 namespace lumoro {
@@ -25,6 +26,22 @@ plat::AttributedString centredText(const std::string& text, const plat::Color& c
     return plat::AttributedString(text, style);
 }
 
+// The panel's text: the title over the subtitle, each line centred, in one field.
+class DropPanelField : public OVTextField {
+public:
+    using OVTextField::OVTextField;
+    void drawRect(const plat::Rect&) override {
+        auto* context = plat::GraphicsContext::current();
+        if (!context) return;
+        const plat::AttributedString text = attributedStringValue();
+        const plat::Rect box = bounds();
+        const plat::TextLayout layout(text, {box.width(), box.height()});
+        // Centred in height as well; the layout runs from the top of its rectangle.
+        const double used = layout.usedSize().height;
+        layout.draw(*context, {box.minX(), box.minY() + (box.height() - used) / 2, box.width(), used});
+    }
+};
+
 }  // namespace
 
 DraggingItemView::DraggingItemView(plat::Rect frame, int type) : OVView(frame), type_(type) {}
@@ -34,7 +51,10 @@ void DraggingItemView::initialize() {
     layer()->setMasksToBounds(true);
     setBackgroundColor(plat::Color::rgb255(255, 255, 255));
     const double width = frame().width();
-    field_ = OVTextField::defaultTextField();
+    field_ = OVTextField::defaultTextField<DropPanelField>();
+    field_->setBordered(false);
+    field_->setBezeled(false);
+    field_->setDrawsBackground(false);
     field_->setFrame({0, double(std::round(float(width / 2))) - 25, width, 50});
     using namespace plat::Autoresizing;
     field_->setAutoresizingMask(WidthSizable | MinYMargin | MaxYMargin);
