@@ -62,7 +62,11 @@ DraggedFilesSender::Outcome DraggedFilesSender::sendDraggedFiles(const std::vect
                                                                  ConversationScreen& screen, bool asDocument) {
     Outcome outcome;
     const ConversationPtr dialog = screen.dialog();
-    if (!dialog || (dialog->peer && !canSendMessage(*dialog))) return outcome;
+    if (!dialog || (dialog->peer && !canSendMessage(*dialog))) {
+        LUM_LOG_INFO("a drop into a conversation that cannot take messages sends nothing");
+        return outcome;
+    }
+    outcome.accepted = true;
     std::vector<std::string> ready;
     for (const std::string& path : paths) {
         switch (check(path)) {

@@ -8,6 +8,7 @@
 #include "app/DraggingControllerView.h"
 #include "app/RightViewController.h"
 #include "foundation/FileUtils.h"
+#include "platform/core/Log.h"
 
 namespace lumoro {
 
@@ -38,13 +39,19 @@ private:
 
 void RightViewController::registerForDrops() {
     dropTarget_ = std::make_shared<PaneDropTarget>(*this);
-    plat::registerForDraggedTypes(*view(), {plat::kFilenamesPboardType, plat::kStringPboardType}, dropTarget_);
+    plat::registerForDraggedTypes(*view(), {plat::kFilenamesPboardType, plat::kTIFFPboardType, plat::kStringPboardType},
+                                  dropTarget_);
 }
 
 plat::DragOperation RightViewController::draggingEntered(const plat::DraggingInfo& drag) {
     (void)view();
     if (!messages_->dialog() || !isActiveDialog()) return plat::DragOperation::None;
-    if (drag.pasteboardName == kSVImagePType) return plat::DragOperation::None;
+    if (drag.pasteboardName == kSVImagePType) {
+        std::string kinds;
+        for (const std::string& kind : drag.types) kinds += (kinds.empty() ? "" : ", ") + kind;
+        LUM_LOG_INFO("a photo dragged out of the list (%s) is not dropped back into it", kinds.c_str());
+        return plat::DragOperation::None;
+    }
     const bool files = drag.hasType(plat::kFilenamesPboardType);
     if (!files && !drag.hasType(plat::kTIFFPboardType)) return plat::DragOperation::None;
     if (files) {

@@ -34,30 +34,6 @@ std::string pushedPhoto(const std::string& fileName, const std::string& localId,
     return plat::writeJson(frame);
 }
 
-struct ColourArea {
-    int count = 0;
-    int minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1;
-    int width() const { return count ? maxX - minX + 1 : 0; }
-    int height() const { return count ? maxY - minY + 1 : 0; }
-};
-
-// The pixels of a window that are near the colour (JPEG and scaling move
-// solid colours by a few steps), and their bounding box.
-template <class Near>
-ColourArea areaOf(const ScreenPixels& screen, const std::array<int, 4>& window, Near near) {
-    ColourArea area;
-    for (int y = std::max(0, window[1]); y < std::min(screen.height(), window[1] + window[3]); ++y)
-        for (int x = std::max(0, window[0]); x < std::min(screen.width(), window[0] + window[2]); ++x) {
-            const plat::Color c = screen.at(x, y);
-            if (!near(c.red * 255, c.green * 255, c.blue * 255)) continue;
-            ++area.count;
-            area.minX = std::min(area.minX, x), area.maxX = std::max(area.maxX, x);
-            area.minY = std::min(area.minY, y), area.maxY = std::max(area.maxY, y);
-        }
-    return area;
-}
-
-bool nearMagenta(double r, double g, double b) { return r > 215 && g < 40 && b > 215; }
 bool nearGreen(double r, double g, double b) { return g > 100 && r < 90 && b < 90 && g > r + 60; }
 
 TEST_F(ProcessTest, AReceivedPhotoShowsItsOwnFolderFileAndANameReachingOutShowsTheFallback) {

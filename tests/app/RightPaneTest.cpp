@@ -22,6 +22,10 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/NotificationNames.h"
 #include "platform/ui/DragDestination.h"
+#include "platform/ui/DragSource.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Layer.h"
+#include "uikit/text/OVTextField.h"
 #include "platform/ui/ModalSession.h"
 #include "platform/ui/Sheet.h"
 #include "platform/ui/Window.h"
@@ -314,6 +318,101 @@ TEST_F(DropTest, OverlayZonesFollowWhatIsDragged) {
     EXPECT_FALSE(overlay());
 }
 
+TEST_F(DropTest, ZonesStackInHalvesOfThePaneLessTheGaps) {
+    using lumoro::DraggingControllerView;
+    DraggingControllerView::setType(DraggingControllerView::kBothZones);
+    auto both = DraggingControllerView::view({0, 0, 500, 600});
+    EXPECT_EQ(both->frame(), plat::Rect(0, 0, 500, 600));
+    EXPECT_EQ(both->mediaZone()->frame(), plat::Rect(10, 10, 480, 285));
+    EXPECT_EQ(both->documentZone()->frame(), plat::Rect(10, 305, 480, 285));
+    DraggingControllerView::setType(DraggingControllerView::kDocumentsOnly);
+    auto one = DraggingControllerView::view({0, 0, 500, 600});
+    EXPECT_TRUE(one->mediaZone()->isHidden());
+    EXPECT_EQ(one->documentZone()->frame(), plat::Rect(10, 10, 480, 580));
+
+    // The pane's own drags: one PDF gives the document zone from 10 to H - 10,
+    // one ".JPG" or three files of any kind both zones.
+    struct Case {
+        std::vector<std::string> names;
+        bool both;
+    };
+    for (const Case& c : {Case{{"report.pdf"}, false}, Case{{"IMG_1.JPG"}, true},
+                          Case{{"a.pdf", "b.txt", "c.zip"}, true}}) {
+        std::vector<std::string> paths;
+        for (const auto& name : c.names) paths.push_back(file(name));
+        pane().draggingEntered(plat::DraggingInfo::files(paths));
+        ASSERT_TRUE(overlay()) << c.names[0];
+        const double height = pane().view()->bounds().height();
+        const double zone = double(float((height - 30) / 2));
+        EXPECT_EQ(!overlay()->mediaZone()->isHidden(), c.both) << c.names[0];
+        const plat::Rect document = overlay()->documentZone()->frame();
+        if (c.both) {
+            EXPECT_EQ(overlay()->mediaZone()->frame().minY(), 10) << c.names[0];
+            EXPECT_EQ(overlay()->mediaZone()->frame().height(), zone) << c.names[0];
+            EXPECT_EQ(document.minY(), 20 + zone) << c.names[0];
+            EXPECT_EQ(document.height(), zone) << c.names[0];
+        } else {
+            EXPECT_EQ(document.minY(), 10);
+            EXPECT_EQ(document.maxY(), height - 10);
+        }
+        lumoro::DraggingControllerView::dismiss();
+    }
+}
+
+TEST_F(DropTest, PanelsLightUpForFilesOnlyAndSendByTheirKind) {
+    const std::string one = file("one.png", 100), two = file("two.png", 200);
+    const plat::DraggingInfo pngs = plat::DraggingInfo::files({one, two});
+    pane().draggingEntered(pngs);
+    ASSERT_TRUE(overlay());
+    lumoro::DraggingItemView& media = *overlay()->mediaZone();
+    lumoro::DraggingItemView& documents = *overlay()->documentZone();
+    EXPECT_EQ(media.type(), lumoro::DraggingItemView::kMediaZone);
+    EXPECT_EQ(documents.type(), lumoro::DraggingItemView::kDocumentZone);
+    EXPECT_EQ(media.field()->attributedStringValue().utf8(),
+              localized("Conversation.DropTitle") + "\n" + localized("Conversation.DropQuickDescription"));
+    EXPECT_EQ(media.layer()->borderColor(), plat::Color::rgb255(222, 222, 222));
+    EXPECT_DOUBLE_EQ(media.layer()->opacity(), 0.97);
+
+    // Plain text and the application's own photo drag are refused and change nothing.
+    plat::DraggingInfo text;
+    text.types = {plat::kStringPboardType};
+    plat::DraggingInfo ownPhoto = plat::DraggingInfo::files({one});
+    ownPhoto.pasteboardName = "SVImagePasteType";
+    for (const plat::DraggingInfo& drag : {text, ownPhoto}) {
+        EXPECT_EQ(media.draggingEntered(drag), plat::DragOperation::None);
+        EXPECT_FALSE(media.dragEntered());
+    }
+    EXPECT_EQ(media.draggingEntered(pngs), plat::DragOperation::Link);
+    EXPECT_EQ(media.layer()->borderColor(), plat::Color::rgb255(72, 184, 237));
+    EXPECT_DOUBLE_EQ(media.layer()->opacity(), 1.0);
+    media.draggingExited();
+    EXPECT_FALSE(media.dragEntered());
+
+    // Two PNGs on the media zone: two photos; on the document zone: two documents.
+    EXPECT_TRUE(media.performDragOperation(pngs));
+    EXPECT_TRUE(documents.performDragOperation(pngs));
+    ASSERT_EQ(screen().sentFiles().size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(screen().sentFiles()[i].path, i % 2 ? two : one) << i;
+        EXPECT_EQ(screen().sentFiles()[i].asDocument, i >= 2) << i;
+    }
+    // Ending the drag without a drop still takes the overlay away.
+    media.draggingEnded();
+    EXPECT_FALSE(overlay());
+}
+
+TEST_F(DropTest, AConversationThatCannotSendAnswersTheDropFalse) {
+    ASSERT_TRUE(pane().showByDialog(conversationWith(lumoro::TL_peerSecret::create(77)), {}));
+    settle();
+    const plat::DraggingInfo drag = plat::DraggingInfo::files({file("a.png"), file("b.pdf")});
+    pane().draggingEntered(drag);
+    ASSERT_TRUE(overlay());
+    EXPECT_FALSE(overlay()->mediaZone()->performDragOperation(drag));
+    EXPECT_FALSE(overlay()->documentZone()->performDragOperation(drag));
+    EXPECT_TRUE(screen().sentFiles().empty());
+    EXPECT_TRUE(alerts->alerts.empty());
+}
+
 TEST_F(DropTest, OneGibFileIsRefusedAndNamedWhileTheRestIsSent) {
     const std::string pdf = file("report.pdf", 1000), png = file("photo.png", 2000);
     const fs::path huge = dir / "huge.iso";
@@ -323,7 +422,7 @@ TEST_F(DropTest, OneGibFileIsRefusedAndNamedWhileTheRestIsSent) {
     pane().draggingEntered(drag);
     ASSERT_TRUE(overlay());
     lumoro::DraggingItemView& media = *overlay()->mediaZone();
-    EXPECT_EQ(media.draggingEntered(drag), plat::DragOperation::Copy);
+    EXPECT_EQ(media.draggingEntered(drag), plat::DragOperation::Link);
     EXPECT_TRUE(media.performDragOperation(drag));
     media.draggingEnded();
     EXPECT_FALSE(overlay());
@@ -391,6 +490,26 @@ TEST_F(DropTest, FilesDraggedFromAnotherProgramTakeTheToolkitsRoad) {
     EXPECT_FALSE(screen().sentFiles()[0].asDocument);
     EXPECT_TRUE(screen().sentFiles()[1].asDocument);
     EXPECT_FALSE(overlay());
+}
+
+TEST_F(DropTest, APhotoDraggedOutOfTheListAndDroppedBackShowsNoOverlay) {
+    // What a photo cell's drag carries: its file, the path as text, TIFF and the own pasteboard.
+    const std::string png = file("photo.png", 300);
+    plat::DragContents photo;
+    photo.pasteboardName = "SVImagePasteType";
+    photo.filenames = {png};
+    photo.text = png;
+    photo.tiff = plat::Image::filled({4, 4}, plat::Color::rgb255(255, 0, 0))->tiffData();
+    plat::Window& window = *delegate->mainWindow();
+    const plat::Rect box = pane().view()->bounds();
+    const plat::Point middle = pane().view()->convertPointToWindow({box.midX(), box.midY()});
+    EXPECT_FALSE(plat::synth::dragContents(window, middle, photo, true));
+    EXPECT_FALSE(overlay());
+    EXPECT_TRUE(screen().sentFiles().empty());
+    // The same file from another program still gets the overlay.
+    photo.pasteboardName.clear();
+    EXPECT_FALSE(plat::synth::dragContents(window, middle, photo, false));
+    EXPECT_TRUE(overlay());
 }
 
 class RemoteControlTest : public RightPaneTest {

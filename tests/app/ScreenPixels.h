@@ -6,6 +6,7 @@
 // that is meant to be read at these sizes).
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -117,5 +118,31 @@ private:
     }
     plat::ImagePtr image_;
 };
+
+struct ColourArea {
+    int count = 0;
+    int minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1;
+    int width() const { return count ? maxX - minX + 1 : 0; }
+    int height() const { return count ? maxY - minY + 1 : 0; }
+};
+
+// The pixels of a part of the screen ({x, y, width, height}, as a window's
+// geometry) that are near the colour (JPEG and scaling move solid colours
+// by a few steps), and their bounding box.
+template <class Near>
+ColourArea areaOf(const ScreenPixels& screen, const std::array<int, 4>& part, Near near) {
+    ColourArea area;
+    for (int y = std::max(0, part[1]); y < std::min(screen.height(), part[1] + part[3]); ++y)
+        for (int x = std::max(0, part[0]); x < std::min(screen.width(), part[0] + part[2]); ++x) {
+            const plat::Color c = screen.at(x, y);
+            if (!near(c.red * 255, c.green * 255, c.blue * 255)) continue;
+            ++area.count;
+            area.minX = std::min(area.minX, x), area.maxX = std::max(area.maxX, x);
+            area.minY = std::min(area.minY, y), area.maxY = std::max(area.maxY, y);
+        }
+    return area;
+}
+
+inline bool nearMagenta(double r, double g, double b) { return r > 215 && g < 40 && b > 215; }
 
 }  // namespace apptest

@@ -45,6 +45,19 @@ TEST(ChildProcess, ReportsExitCodeEnvironmentAndOutput) {
     EXPECT_NE(error.find("not installed"), std::string::npos) << error;
 }
 
+TEST(ChildProcess, ALaterEnvironmentEntryReplacesAnEarlierOne) {
+    testsupport::TempDir dir;
+    ChildProcess peer;
+    std::string error;
+    ASSERT_TRUE(peer.start({.argv = {"sh", "-c", "echo \"word=$PEER_WORD\"; env | grep -c '^PEER_WORD='"},
+                            .environment = {"PEER_WORD=first", "PEER_WORD=second"},
+                            .logFile = dir / "out.log"},
+                           error))
+        << error;
+    EXPECT_EQ(peer.waitForExit(10), 0);
+    EXPECT_EQ(peer.log(), "word=second\n1\n");
+}
+
 TEST(ChildProcess, ReadsTheGivenInputAndReportsItsProcessorTime) {
     testsupport::TempDir dir;
     int fds[2];

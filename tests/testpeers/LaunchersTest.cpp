@@ -17,6 +17,7 @@
 #include "testsupport/LineProcess.h"
 #include "testsupport/Probes.h"
 #include "testsupport/RtspSource.h"
+#include "testsupport/SessionBusMonitor.h"
 #include "testsupport/Sipp.h"
 #include "testsupport/TestEnvironment.h"
 #include "testsupport/Xvfb.h"
@@ -54,6 +55,19 @@ TEST(Launchers, TwoXServersRunSideBySide) {
     peertest::expectStopsCleanly(first);
     EXPECT_EQ(runCommand(second.env() + "xmodmap -pm").status, 0);
     peertest::expectStopsCleanly(second);
+}
+
+TEST(Launchers, SessionBusMonitorRecordsAMethodCallOnItsBus) {
+    if (!SessionBusMonitor::available()) GTEST_SKIP() << "dbus-run-session or dbus-monitor is missing";
+    SessionBusMonitor bus;
+    ASSERT_TRUE(bus.start()) << bus.error();
+    EXPECT_EQ(bus.address().rfind("unix:", 0), 0u) << bus.address();
+    runCommand("DBUS_SESSION_BUS_ADDRESS='" + bus.address() +
+                                 "' dbus-send --session --type=method_call --dest=org.freedesktop.DBus "
+                                 "/org/freedesktop/DBus org.freedesktop.DBus.GetNameOwner string:'peer.check'");
+    ASSERT_TRUE(waitFor([&] { return !bus.methodCalls("GetNameOwner").empty(); }, 15));
+    EXPECT_EQ(SessionBusMonitor::strings(bus.methodCalls("GetNameOwner").front()),
+              std::vector<std::string>{"peer.check"});
 }
 
 TEST(Launchers, SippClientCallsSippServer) {

@@ -22,6 +22,8 @@ public:
     enum class Check { Ready, Missing, NotRegular, Unreadable, TooLarge };
 
     struct Outcome {
+        // False when the conversation cannot take messages: nothing was looked at.
+        bool accepted = false;
         std::vector<std::string> sent;
         std::vector<std::string> tooLarge;  // file names
         std::vector<std::string> refused;   // file names

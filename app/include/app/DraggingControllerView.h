@@ -1,12 +1,15 @@
 #pragma once
 // The drop overlay laid over the right pane while files are dragged onto an
-// open conversation: type 0 shows a media zone and a document zone side by
-// side, type 1 the document zone alone. One overlay serves the process; its
-// type stays until a drag with file names sets it again.
+// open conversation: type 0 stacks the document zone over the media zone,
+// each (H - 30) / 2 high with 10-point gaps; type 1 shows the document zone
+// alone over the whole pane less the gaps. One overlay serves the process;
+// its type stays until a drag with file names sets it again. The mouse
+// leaving it takes it away.
 
 #include <memory>
 
 #include "app/DraggingItemView.h"
+#include "platform/ui/TrackingArea.h"
 #include "uikit/views/OVView.h"
 
 namespace lumoro {
@@ -17,6 +20,8 @@ class DraggingControllerView : public OVView {
 public:
     static constexpr int kBothZones = 0;
     static constexpr int kDocumentsOnly = 1;
+    static constexpr double kGap = 10;
+    static constexpr double kPanelSide = 300;
 
     static void setType(int type);
     static int type();
@@ -27,8 +32,11 @@ public:
 
     using OVView::OVView;
     void initialize() override;
-    void layoutZones();
+    // Lays the overlay and its zones out over the pane's frame.
+    void configure(plat::Rect paneFrame);
     void drawRect(const plat::Rect& dirty) override;
+    void updateTrackingAreas() override;
+    void mouseExited(const plat::Event& e) override;
 
     const std::shared_ptr<DraggingItemView>& mediaZone() const { return media_; }
     const std::shared_ptr<DraggingItemView>& documentZone() const { return document_; }
@@ -40,6 +48,7 @@ public:
 private:
     std::shared_ptr<DraggingItemView> media_;
     std::shared_ptr<DraggingItemView> document_;
+    plat::TrackingAreaPtr trackingArea_;
     std::weak_ptr<ConversationScreen> screen_;
 };
 

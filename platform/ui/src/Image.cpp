@@ -97,6 +97,52 @@ std::string Image::pngData() const {
     return bytes.toStdString();
 }
 
+namespace {
+
+void putLittle(std::string& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(char((value >> (8 * i)) & 0xff));
+}
+
+}  // namespace
+
+std::string Image::tiffData() const {
+    if (impl_->image.isNull()) return {};
+    const QImage rgba = impl_->image.convertToFormat(QImage::Format_RGBA8888);
+    const uint32_t width = uint32_t(rgba.width()), height = uint32_t(rgba.height());
+    const uint32_t stripBytes = width * height * 4;
+    // Header, then the bits-per-sample values, then the directory, then the strip.
+    constexpr uint16_t kEntries = 11;
+    const uint32_t bitsAt = 8, directoryAt = bitsAt + 8;
+    const uint32_t stripAt = directoryAt + 2 + kEntries * 12 + 4;
+    std::string out = "II";
+    putLittle(out, 42, 2);
+    putLittle(out, directoryAt, 4);
+    for (int i = 0; i < 4; ++i) putLittle(out, 8, 2);
+    putLittle(out, kEntries, 2);
+    auto entry = [&out](uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
+        putLittle(out, tag, 2);
+        putLittle(out, type, 2);
+        putLittle(out, count, 4);
+        putLittle(out, value, 4);
+    };
+    constexpr uint16_t kShort = 3, kLong = 4;
+    entry(256, kLong, 1, width);           // ImageWidth
+    entry(257, kLong, 1, height);          // ImageLength
+    entry(258, kShort, 4, bitsAt);         // BitsPerSample 8, 8, 8, 8
+    entry(259, kShort, 1, 1);              // Compression: none
+    entry(262, kShort, 1, 2);              // Photometric: RGB
+    entry(273, kLong, 1, stripAt);         // StripOffsets
+    entry(277, kShort, 1, 4);              // SamplesPerPixel
+    entry(278, kLong, 1, height);          // RowsPerStrip
+    entry(279, kLong, 1, stripBytes);      // StripByteCounts
+    entry(284, kShort, 1, 1);              // PlanarConfiguration: chunky
+    entry(338, kShort, 1, 2);              // ExtraSamples: unassociated alpha
+    putLittle(out, 0, 4);                  // no further directory
+    for (int row = 0; row < rgba.height(); ++row)
+        out.append(reinterpret_cast<const char*>(rgba.constScanLine(row)), size_t(width) * 4);
+    return out;
+}
+
 ImagePtr Image::cropped(const Rect& rect) const {
     auto out = make(rect.size, impl_->scale);
     if (!out->isValid() || rect.isEmpty()) return out;

@@ -1,5 +1,7 @@
 #include "platform/ui/Workspace.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDesktopServices>
 #include <QProcess>
 #include <QStringList>
@@ -71,6 +73,33 @@ bool openFile(const std::string& path) {
 void setFileOpener(std::function<bool(const std::string&)> opener) {
     std::lock_guard guard(openerMutex());
     installedFileOpener() = std::move(opener);
+}
+
+bool showItemInFileManager(const std::string& path) {
+    std::error_code error;
+    if (path.empty() || !std::filesystem::exists(path, error)) return false;
+    const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    if (address.isEmpty()) {
+        LUM_LOG_WARN("no session bus: the file manager cannot be asked to show a file");
+        return false;
+    }
+    // One connection per bus address, so a bus named later (a new session) is reached too.
+    QDBusConnection bus = QDBusConnection::connectToBus(address, "lumoro-workspace:" + address);
+    if (!bus.isConnected()) {
+        LUM_LOG_WARN("the session bus cannot be reached: the file manager is not asked");
+        return false;
+    }
+    const std::string absolute = std::filesystem::absolute(path, error).lexically_normal().string();
+    const QString uri = QUrl::fromLocalFile(QString::fromStdString(absolute)).toString(QUrl::FullyEncoded);
+    QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+                                                       "org.freedesktop.FileManager1", "ShowItems");
+    call << QStringList{uri} << QString();
+    call.setAutoStartService(true);
+    if (!bus.send(call)) {
+        LUM_LOG_WARN("the file manager could not be asked to show a file");
+        return false;
+    }
+    return true;
 }
 
 }  // namespace plat::workspace

@@ -8,6 +8,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -34,7 +35,13 @@ std::vector<std::string> mergedEnvironment(const std::vector<std::string>& chang
         for (const auto& change : changes) replaced = replaced || nameOf(change) == nameOf(text);
         if (!replaced) merged.push_back(text);
     }
-    merged.insert(merged.end(), changes.begin(), changes.end());
+    // A later change of the same name replaces an earlier one (the first would win in getenv).
+    for (const auto& change : changes) {
+        auto same = std::find_if(merged.begin(), merged.end(),
+                                 [&](const std::string& entry) { return nameOf(entry) == nameOf(change); });
+        if (same != merged.end()) *same = change;
+        else merged.push_back(change);
+    }
     return merged;
 }
 

@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "testsupport/SessionBusMonitor.h"
+
 namespace testsupport {
 
 namespace {
@@ -25,21 +27,8 @@ std::vector<std::string> monitorMessages(const std::string& log, const std::stri
     return messages;
 }
 
-// The string arguments of one message, in order. dbus-monitor prints a
-// string raw between quotes, so a value may span lines; it ends at a quote
-// that closes its line.
-std::vector<std::string> stringArguments(const std::string& message) {
-    std::vector<std::string> values;
-    const std::string opening = "string \"";
-    for (size_t at = message.find(opening); at != std::string::npos; at = message.find(opening, at)) {
-        const size_t start = at + opening.size();
-        const size_t end = message.find("\"\n", start);
-        if (end == std::string::npos) break;
-        values.push_back(message.substr(start, end - start));
-        at = end;
-    }
-    return values;
-}
+// The string arguments of one message, in order.
+std::vector<std::string> stringArguments(const std::string& message) { return SessionBusMonitor::strings(message); }
 
 }  // namespace
 

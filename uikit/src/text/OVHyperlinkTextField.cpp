@@ -137,11 +137,14 @@ std::optional<std::string> OVHyperlinkTextField::urlAtPoint(Point inField) const
 }
 
 void OVHyperlinkTextField::mouseDown(const plat::Event& e) {
+    // A click may come before the window's cursor pass has laid the links out.
+    if (!layout_) buildLayout();
     clickedURL_ = urlAtMouse(e);
     if (!clickedURL_) OVTextField::mouseDown(e);
 }
 
 void OVHyperlinkTextField::mouseUp(const plat::Event& e) {
+    if (!layout_) buildLayout();
     const std::optional<std::string> url = urlAtMouse(e);
     LUM_LOG_RAW(plat::log::Level::Debug, "%s [Line %d]  %s", __func__, __LINE__, url ? url->c_str() : "(null)");
     if (url && url == clickedURL_) {

@@ -9,7 +9,8 @@
 #include "chat/engine/DialogExtensions.h"
 #include "chat/store/HistoryFilter.h"
 #include "chat/ui/messagecells/MessageTableCellAudioView.h"
-#include "chat/ui/messagecells/MessageTableCellMediaView.h"
+#include "chat/ui/messagecells/MessageTableCellDocumentView.h"
+#include "chat/ui/messagecells/MessageTableCellPhotoView.h"
 #include "chat/ui/messagecells/MessageTableCellTextView.h"
 #include "chat/ui/messagelist/SVMultipleSelectTextView.h"
 #include "chat/ui/messagelist/MessageTableItemMedia.h"
@@ -321,7 +322,8 @@ plat::ViewPtr MessagesViewController::viewForRow(plat::TableView& table, size_t 
     if (!cell) {
         if (identifier == "text") cell = OVView::make<MessageTableCellTextView>(view()->bounds());
         else if (identifier == "audio") cell = OVView::make<MessageTableCellAudioView>(view()->bounds());
-        else cell = OVView::make<MessageTableCellMediaView>(view()->bounds());
+        else if (identifier == "photo") cell = OVView::make<MessageTableCellPhotoView>(view()->bounds());
+        else cell = OVView::make<MessageTableCellDocumentView>(view()->bounds());
         cell->setIdentifier(identifier);
     }
     const auto started = std::chrono::steady_clock::now();

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <map>
 
+#include "chat/ui/messagecells/MediaCellState.h"
 #include "foundation/images/BundleImage.h"
 #include "media/images/SVImageView.h"
 #include "platform/core/Log.h"
-#include "platform/core/MainQueue.h"
 #include "uikit/controls/OVImageButton.h"
 #include "uikit/images/SVModernAnimatedImagePlayer.h"
 
@@ -79,14 +79,7 @@ void MessageTableCellGifView::showStill() {
 }
 
 void MessageTableCellGifView::updateCellState() {
-    auto gif = gifItem();
-    if (!gif) return;
-    const auto& download = gif->downloadItem();
-    const auto state = download ? download->downloadState() : DownloadItem::New;
-    if (gif->isset()) setCellState(Present);
-    else if (state == DownloadItem::Downloading || state == DownloadItem::Paused) setCellState(Downloading);
-    else if (state == DownloadItem::Cancelled) setCellState(Cancelled);
-    else setCellState(Absent);
+    if (auto gif = gifItem()) setCellState(media_cell::stateOf(*gif, gif->isset()));
 }
 
 void MessageTableCellGifView::click() {
@@ -168,17 +161,9 @@ void MessageTableCellGifView::setCellState(int32_t state) {
 
 void MessageTableCellGifView::fadeButton(double alpha) {
     // The button fades to its opacity, then hides when it is gone or the GIF plays.
-    const uint64_t fade = ++fades_;
-    playButton_->setHidden(false);
-    playButton_->setAlphaValue(alpha);
-    std::weak_ptr<View> weak = shared_from_this();
-    plat::dispatchMainAfter(kButtonFadeSeconds, [weak, fade, alpha] {
-        auto self = std::static_pointer_cast<MessageTableCellGifView>(weak.lock());
-        if (!self || self->fades_ != fade) return;
-        const bool playing = self->animatedPlayer_ && self->animatedPlayer_->isPlaying();
-        self->playButton_->setHidden(alpha == 0 || playing);
+    media_cell::fadeButton(shared_from_this(), *playButton_, alpha, fades_, [this] {
+        return animatedPlayer_ && animatedPlayer_->isPlaying();
     });
-    if (animatedPlayer_ && animatedPlayer_->isPlaying()) playButton_->setHidden(true);
 }
 
 void MessageTableCellGifView::drawContent(const plat::Rect&) {}

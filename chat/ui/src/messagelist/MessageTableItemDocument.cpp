@@ -88,6 +88,24 @@ bool MessageTableItemDocument::isset() const {
     return file && isPathExists(*file) && FileUtils::checkNormalizedSize(*file, size());
 }
 
+std::optional<std::filesystem::path> MessageTableItemDocument::localFile() const {
+    if (!message1()) {
+        if (!isset()) return std::nullopt;
+        return path();
+    }
+    std::error_code error;
+    auto existing = [&error](const std::optional<std::filesystem::path>& file) {
+        return file && std::filesystem::is_regular_file(*file, error);
+    };
+    if (auto named = messageFile(kDocumentFolder, message1()->mFilename); existing(named)) return named;
+    const std::string content = message1()->mContent.value_or("");
+    const size_t colon = content.rfind(':');
+    if (colon == std::string::npos) return std::nullopt;
+    if (auto fromContent = messageFile(kDocumentFolder, content.substr(colon + 1)); existing(fromContent))
+        return fromContent;
+    return std::nullopt;
+}
+
 bool MessageTableItemDocument::canDownload() const { return document() && document()->dc_id != 0; }
 
 }  // namespace lumoro

@@ -25,6 +25,9 @@ struct DraggingInfo {
     std::vector<std::string> filenames;  // absolute paths, in drag order
     std::vector<uint8_t> tiffData;
     Point locationInWindow;
+    // The DragOperation bits the drag's source allows.
+    unsigned allowedOperations = unsigned(DragOperation::Copy) | unsigned(DragOperation::Link) |
+                                 unsigned(DragOperation::Generic) | unsigned(DragOperation::Move);
 
     bool hasType(const std::string& type) const {
         for (const std::string& t : types)

@@ -52,6 +52,9 @@ public:
 
     bool writePNG(const std::filesystem::path& path) const;
     std::string pngData() const;
+    // The pixels as a baseline TIFF: one uncompressed strip of 8-bit RGBA
+    // (alpha unassociated), the rows from the top; empty for no pixels.
+    std::string tiffData() const;
 
     // A new image of the part of this one inside `rect` (y-up, in points),
     // drawn with the copy operation; an empty image when `rect` is empty.

@@ -1,7 +1,8 @@
 #pragma once
 // Hands an address to the desktop: a web page opens in the user's default
 // browser. Only http and https addresses are handed on. A local file opens in
-// the desktop's default application for its type (xdg-open).
+// the desktop's default application for its type (xdg-open), or is shown
+// selected in the file manager.
 
 #include <functional>
 #include <string>
@@ -22,5 +23,12 @@ bool openFile(const std::string& path);
 
 // Replaces what openFile does (nothing: xdg-open again).
 void setFileOpener(std::function<bool(const std::string&)> opener);
+
+// Shows an existing file selected in the desktop's file manager: one
+// org.freedesktop.FileManager1 ShowItems call with the file's file:// URI on
+// the session bus (the one DBUS_SESSION_BUS_ADDRESS names when called; the
+// bus starts the file manager when none runs). False for a missing path or
+// when there is no session bus.
+bool showItemInFileManager(const std::string& path);
 
 }  // namespace plat::workspace

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "chat/ui/messagecells/MediaCellState.h"
 #include "chat/ui/messagecells/MessageTableCellContainerView.h"
 #include "chat/ui/messagelist/MessageTableItemGif.h"
 
@@ -22,7 +23,7 @@ class SVModernAnimatedImagePlayer;
 class MessageTableCellGifView : public MessageTableCellContainerView {
 public:
     enum CellState : int32_t { Present = 2, Sending = 4, Cancelled = 8, Downloading = 16, Absent = 32 };
-    static constexpr double kButtonFadeSeconds = 0.1;
+    static constexpr double kButtonFadeSeconds = media_cell::kButtonFadeSeconds;
 
     explicit MessageTableCellGifView(plat::Rect frame = {});
     ~MessageTableCellGifView() override;

@@ -37,6 +37,11 @@ public:
     bool isHasThumb() const;
     int32_t size() const;
     std::optional<std::string> path() const;
+    // The file on disk: a schema document's cached file once complete; a
+    // service document's file named by the record ("file_name"), else the
+    // name its content ends with, each a bare name in the "msgfile" folder.
+    // None when neither is there.
+    std::optional<std::filesystem::path> localFile() const;
     bool isset() const override;
     bool canDownload() const override;
     bool needUploader() const override { return true; }

@@ -1,0 +1,20 @@
+#pragma once
+// Where the media cells open a message's file: the installed viewer, or the
+// desktop's default application for the file (tests install their own).
+
+#include <filesystem>
+#include <memory>
+
+namespace lumoro {
+
+class MessageMediaViewer {
+public:
+    virtual ~MessageMediaViewer() = default;
+    virtual void show(const std::filesystem::path& file) = 0;
+
+    static void install(std::shared_ptr<MessageMediaViewer> viewer);
+    // Hands the file to the installed viewer, else to the desktop.
+    static void open(const std::filesystem::path& file);
+};
+
+}  // namespace lumoro

@@ -1,0 +1,163 @@
+// Received documents and photos in the built program, signed in as alice
+// through kamailio and the test service, on a session bus of its own that
+// dbus-monitor records: the document cell's "show in folder" link asks the
+// file manager once with the file's URI in "msgfile", and a photo dragged
+// out of the list and dropped back onto the conversation brings up no drop
+// overlay (the application's own photo pasteboard, named in the log with
+// the kinds the drag carried).
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "ProcessFixture.h"
+#include "PushedFiles.h"
+#include "ScreenPixels.h"
+#include "store/lumMessage.h"
+#include "testsupport/ChatService.h"
+#include "testsupport/Kamailio.h"
+#include "testsupport/SessionBusMonitor.h"
+
+namespace apptest {
+namespace {
+
+using testsupport::waitFor;
+
+lumoro::lumMessage fileMessage(int32_t type, const std::string& content, const std::string& name) {
+    lumoro::lumMessage message;
+    message.mType = type;
+    message.mContent = content;
+    message.mFilename = name;
+    return message;
+}
+
+// The message list's part of the window: right of the left pane, between
+// the conversation's title and the composer.
+std::array<int, 4> listPart(const std::array<int, 4>& window) {
+    return {window[0] + 300, window[1] + 100, window[2] - 310, window[3] - 170};
+}
+
+// The links' colour (29, 128, 204), not the file icon's lighter blue.
+bool linkBlue(double r, double g, double b) {
+    return std::abs(r - 29) < 14 && std::abs(g - 128) < 14 && std::abs(b - 204) < 14;
+}
+
+// The lowest line of link-blue text in the list, and where its last word
+// group (after the widest gap: "Open", three spaces, then "Show in folder") lies.
+struct LinkLine {
+    int y = -1, lastGroupLeft = -1, right = -1;
+};
+
+LinkLine lowestLinkLine(const ScreenPixels& screen, const std::array<int, 4>& window) {
+    LinkLine line;
+    const int left = window[0] + 300, rightEdge = window[0] + window[2] - 10;
+    int bottomRow = -1, topRow = -1;
+    for (int y = std::min(screen.height(), window[1] + window[3] - 70) - 1; y > window[1] + 100; --y) {
+        bool blue = false;
+        for (int x = left; x < rightEdge && !blue; ++x) {
+            const plat::Color c = screen.at(x, y);
+            blue = linkBlue(c.red * 255, c.green * 255, c.blue * 255);
+        }
+        if (blue && bottomRow < 0) bottomRow = y;
+        if (!blue && bottomRow >= 0) {
+            topRow = y + 1;
+            break;
+        }
+    }
+    if (bottomRow < 0 || topRow < 0) return line;
+    std::vector<int> columns;
+    for (int x = left; x < rightEdge; ++x)
+        for (int y = topRow; y <= bottomRow; ++y) {
+            const plat::Color c = screen.at(x, y);
+            if (linkBlue(c.red * 255, c.green * 255, c.blue * 255)) {
+                columns.push_back(x);
+                break;
+            }
+        }
+    int widest = 0;
+    for (size_t i = 1; i < columns.size(); ++i)
+        if (columns[i] - columns[i - 1] > widest) widest = columns[i] - columns[i - 1], line.lastGroupLeft = columns[i];
+    line.y = (topRow + bottomRow) / 2;
+    line.right = columns.empty() ? -1 : columns.back();
+    return line;
+}
+
+TEST_F(ProcessTest, AReceivedDocumentShowsInTheFileManagerAndADraggedPhotoDroppedBackBringsNoOverlay) {
+    if (!testsupport::Kamailio::available() || !hasTool("sqlite3") || !hasTool("convert") ||
+        !testsupport::SessionBusMonitor::available())
+        GTEST_SKIP() << "kamailio, sqlite3, ImageMagick, dbus-run-session or dbus-monitor is not installed";
+    testsupport::SessionBusMonitor bus;
+    ASSERT_TRUE(bus.start()) << bus.error();
+    AliceOrganisation org(true);
+    ASSERT_TRUE(org.start()) << org.kamailio.error();
+    testsupport::ChatService& chat = *org.chat;
+    Home home;
+    const fs::path app = home.dir / ".local/share/Lumoro Phone";
+    fs::create_directories(app / "msgimage");
+    fs::create_directories(app / "msgfile");
+    ASSERT_EQ(std::system(("convert -size 400x300 xc:magenta '" + (app / "msgimage/p.png").string() + "'").c_str()), 0);
+    std::ofstream(app / "msgfile/plan.pdf", std::ios::binary) << "%PDF-1.4\n%%EOF\n";
+    useOrganisation(home, *org.organisation);
+    AppRun run(LUMORO_APP_PATH, {}, home, x.display(), {}, {"DBUS_SESSION_BUS_ADDRESS=" + bus.address()});
+    ASSERT_NO_FATAL_FAILURE(signInThrough(org, run));
+
+    ASSERT_TRUE(chat.push("7881000001", pushedFromBob(fileMessage(2, "", "p.png"), "bob-photo", 1765000001000)));
+    ASSERT_TRUE(waitFor([&] { return storeQuery(home, "select count(*) from MessagesTab where Message_Type = 2") == "1"; }, 30))
+        << run.log();
+    std::array<int, 4> window{};
+    ASSERT_NO_FATAL_FAILURE(openBobsConversation(chat, run, window));
+    // The document arrives last, at the bottom of the open list.
+    ASSERT_TRUE(chat.push("7881000001", pushedFromBob(fileMessage(3, "E-FILE-SIZE:0.02KB E-FILE-PATH:plan.pdf", "plan.pdf"),
+                                                      "bob-plan", 1900000000000)));
+
+    // The same place on two shots in a row: the row has stopped sliding in.
+    LinkLine links, previous;
+    ASSERT_TRUE(waitFor([&] {
+        auto screen = shoot("process-document-cell.png");
+        if (!screen) return false;
+        previous = links;
+        links = lowestLinkLine(*screen, window);
+        return links.lastGroupLeft > 0 && links.right - links.lastGroupLeft > 20 && links.y == previous.y &&
+               links.lastGroupLeft == previous.lastGroupLeft;
+    }, 20)) << run.log();
+    clickAt((links.lastGroupLeft + links.right) / 2, links.y);
+    ASSERT_TRUE(waitFor([&] { return !bus.methodCalls("ShowItems").empty(); }, 15))
+        << "clicked at " << (links.lastGroupLeft + links.right) / 2 << "," << links.y << "\n" << run.log();
+    const auto calls = bus.methodCalls("ShowItems");
+    ASSERT_EQ(calls.size(), 1u);
+    const auto strings = testsupport::SessionBusMonitor::strings(calls[0]);
+    ASSERT_FALSE(strings.empty());
+    EXPECT_NE(strings[0].find("file://"), std::string::npos) << strings[0];
+    EXPECT_NE(strings[0].find("/Lumoro%20Phone/msgfile/plan.pdf"), std::string::npos) << strings[0];
+
+    // The photo, dragged out of its cell and dropped back onto the list.
+    ColourArea photo;
+    ASSERT_TRUE(waitFor([&] {
+        auto screen = shoot("process-photo-cell.png");
+        if (!screen) return false;
+        photo = areaOf(*screen, listPart(window), nearMagenta);
+        return photo.count > 1000;
+    }, 20)) << run.log();
+    const int fromX = (photo.minX + photo.maxX) / 2, fromY = (photo.minY + photo.maxY) / 2;
+    xdotool("mousemove " + std::to_string(fromX) + " " + std::to_string(fromY) + " mousedown 1");
+    for (int step = 1; step <= 6; ++step)
+        xdotool("mousemove " + std::to_string(fromX + 8 * step) + " " + std::to_string(fromY + 6 * step) + " sleep 0.05");
+    ASSERT_TRUE(run.waitForLog("a photo dragged out of the list", 15)) << run.log();
+    shoot("process-photo-drag.png");
+    xdotool("mouseup 1");
+    EXPECT_NE(run.log().find("NSFilenamesPboardType, NSTIFFPboardType, NSStringPboardType"), std::string::npos)
+        << run.log();
+    // Nothing of the overlay's white panels with their grey borders over the list.
+    auto after = shoot("process-photo-dropped-back.png");
+    ASSERT_TRUE(after);
+    EXPECT_GT(areaOf(*after, listPart(window), nearMagenta).count, 1000);
+    EXPECT_EQ(run.log().find("sendDraggedFiles"), std::string::npos);
+    xdotool("key ctrl+q");
+    EXPECT_EQ(run.wait(30), 0) << run.log();
+}
+
+}  // namespace
+}  // namespace apptest
