@@ -133,7 +133,7 @@ TEST_F(ConversationSelectionTest, DeletingServicePicksTakesTheirStoredRowsAndRow
     clickCheckZone(1);
     clickCheckZone(3);
     ASSERT_EQ(screen->selectedMessages().size(), 2u);
-    screen->bottomView()->deleteButton()->performClick();
+    screen->bottomView()->deleteButton()->mouseDown(plat::Event{});
     EXPECT_EQ(storedTexts(), 3);
     EXPECT_EQ(screen->messagesCount(), 4u);
     EXPECT_EQ(screen->indexOfObject(first.get()), size_t(-1));

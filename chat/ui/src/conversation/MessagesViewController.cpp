@@ -182,6 +182,7 @@ HistoryLinks MessagesViewController::historyLinks() {
 void MessagesViewController::bottomViewChangeSize(int32_t height, bool animated) {
     if (height == lastBottomOffsetY_) return;
     lastBottomOffsetY_ = height;
+    LUM_LOG_INFO("the composer bar is now %d high", height);
     const plat::Rect b = view()->bounds();
     const bool searching = searchMessagesView_ && !searchMessagesView_->isHidden();
     const double listHeight = std::max(0.0, b.height() - height - (searching ? SearchMessagesView::kHeight : 0));

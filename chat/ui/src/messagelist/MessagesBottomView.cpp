@@ -78,6 +78,11 @@ std::shared_ptr<OVView> stateView(plat::Size bar, double lower) {
     return view;
 }
 
+// The key exchange of a secret chat's conversation (its peer's chat id).
+std::shared_ptr<EncryptedParams> secretParams(const TL_conversation& dialog) {
+    return EncryptedParams::findAndCreate(dialog.peer ? dialog.peer->chat_id : 0);
+}
+
 // The count format's one "%lu" filled in.
 std::string withCount(std::string format, uint64_t count) {
     const size_t at = format.find("%lu");
@@ -244,10 +249,7 @@ const std::shared_ptr<OVView>& MessagesBottomView::secretInfoView() {
 int32_t MessagesBottomView::effectiveState(int32_t requested) const {
     if (requested != BottomStateNormal || !dialog_) return requested;
     const int32_t kind = type(*dialog_);
-    if (kind == dialog_type::kSecret) {
-        auto secret = encryptedChat(*dialog_);
-        if (!secret || EncryptedParams::findAndCreate(secret->n_id)->state() != 1) return BottomStateSecretPending;
-    }
+    if (kind == dialog_type::kSecret && secretParams(*dialog_)->state() != 1) return BottomStateSecretPending;
     if (kind == dialog_type::kChat && !canSendMessage(*dialog_)) return BottomStateCannotSend;
     return requested;
 }
@@ -312,10 +314,8 @@ void MessagesBottomView::setDialog(std::shared_ptr<TL_conversation> dialog) {
 // A key state of the secret chat applies state 0 again, while the bar still
 // shows that same conversation.
 void MessagesBottomView::watchSecretChat() {
-    auto secret = encryptedChat(*dialog_);
-    if (!secret) return;
     secretHash_ = ConversationHistoryController::cacheHash(*dialog_);
-    auto params = EncryptedParams::findAndCreate(secret->n_id);
+    auto params = secretParams(*dialog_);
     std::weak_ptr<MessagesBottomView> weak = self();
     const uint64_t hash = secretHash_;
     auto handler = [weak, hash](int32_t) {

@@ -50,7 +50,7 @@ void MessagesBottomView::buildRecordLayers(const std::shared_ptr<OVView>& view, 
     recordDurationLayer_->setString("00:34");
     recordDurationLayer_->sizeToFit();
     const double h = recordDurationLayer_->frame().height();
-    setFrameOrigin(*recordDurationLayer_, {52, roundedHalfAway((bar.height - h) / 2) - 1});
+    lumoro::setFrameOrigin(*recordDurationLayer_, {52, roundedHalfAway((bar.height - h) / 2) - 1});
     view->layer()->addSublayer(recordDurationLayer_);
 
     recordHelpLayer_ = recordTextLayer(scale);
@@ -71,7 +71,7 @@ void MessagesBottomView::setRecordHelperStringValue(const std::string& text) {
     recordHelpLayer_->sizeToFit();
     const plat::Size hint = recordHelpLayer_->frame().size;
     const plat::Size bar = bounds().size;
-    setFrameOrigin(*recordHelpLayer_,
+    lumoro::setFrameOrigin(*recordHelpLayer_,
                    {roundedHalfAway((bar.width - hint.width) / 2), roundedHalfAway((bar.height - hint.height) / 2) - 1});
 }
 
@@ -98,7 +98,7 @@ void MessagesBottomView::startRecord() {
         ++bar->recordTime_;
         bar->recordDurationLayer_->setString(durationTransformedValue(bar->recordTime_));
     };
-    recordTimer_ = recordTimerMaker_ ? recordTimerMaker_(tick) : SVTimer::create(1.0, true, tick, plat::mainQueue());
+    recordTimer_ = recordTimerMaker_ ? recordTimerMaker_(tick) : SVTimer::create(1.0, true, tick, plat::DispatchQueue::main());
     recordTimer_->start();
 
     OVAudioRecorder& recorder = OVAudioRecorder::sharedInstance();
