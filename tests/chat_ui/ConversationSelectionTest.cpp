@@ -201,7 +201,8 @@ TEST_F(SecretSelectionTest, RemovingTheLastPickPutsTheComposerBackWhileTheStateS
     ASSERT_EQ(screen->bottomView()->state(), 1);
     screen->deleteMessages({screen->objectAtIndex(1)->message()->n_id, 12345});
     EXPECT_TRUE(screen->selectedMessages().empty());
-    EXPECT_EQ(screen->bottomView()->state(), 0);
+    // Out of selection mode: a secret chat without its key shows the waiting line.
+    EXPECT_EQ(screen->bottomView()->state(), MessagesBottomView::BottomStateSecretPending);
     EXPECT_EQ(screen->state(), MessagesViewController::kStateSelection);
 }
 

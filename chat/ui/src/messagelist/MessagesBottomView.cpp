@@ -395,7 +395,7 @@ void MessagesBottomView::inputDidChange() {
     if (!inputMessageTextField_) return;
     const std::string text = inputMessageString();
     const bool sendable = !trim(text).empty();
-    if (sendable && typing_) typing_();
+    if (sendable && typing_ && !settingText_) typing_();
     setSendButtonLook(!text.empty(), sendable);
 }
 
@@ -423,10 +423,13 @@ void MessagesBottomView::sendButtonAction() {
 
 void MessagesBottomView::setInputMessageString(const std::string& text, bool disableAnimations) {
     normalView();
+    // A text put in by the screen (a draft, the emptied input) is no typing of the user's.
+    settingText_ = true;
     inputMessageTextField_->setString(text);
     inputMessageTextField_->setDisableAnimation(disableAnimations);
     inputMessageTextField_->textDidChange();
     inputMessageTextField_->setDisableAnimation(true);
+    settingText_ = false;
 }
 
 std::string MessagesBottomView::inputMessageString() const {

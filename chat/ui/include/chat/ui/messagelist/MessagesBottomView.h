@@ -201,6 +201,7 @@ private:
     plat::TrackingAreaPtr trackingArea_;
     uint64_t selectedCount_ = 0;
     uint64_t secretHash_ = 0;
+    bool settingText_ = false;
 };
 
 }  // namespace lumoro
