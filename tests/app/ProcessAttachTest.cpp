@@ -61,7 +61,7 @@ TEST_F(ProcessTest, APictureChosenThroughTheAttachButtonIsUploadedEncryptedAndTh
         xdotool("mousemove " + std::to_string(window[0] + attach->first + 40) + " " + std::to_string(window[1] + attach->second) +
                 " mousemove " + std::to_string(window[0] + attach->first) + " " + std::to_string(window[1] + attach->second));
         return app.waitForLog("the attach menu is shown", 2);
-    }, 30)) << app.log();
+    }, 30)) << (shoot("process-attach-hover.png"), app.log());
     const auto item = loggedPoint(app.log(), "its first item is");
     ASSERT_TRUE(item) << app.log();
     shoot("process-attach-menu.png");

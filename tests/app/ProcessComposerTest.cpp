@@ -29,15 +29,21 @@ std::vector<int> composerHeights(const std::string& log) {
     return heights;
 }
 
-// Dark pixels (typed text) in the input box of a composer of `barHeight`,
-// from the attach button's right to 120 points short of the window's right.
-int typedPixels(const ScreenPixels& shot, const std::array<int, 4>& window, int attachX, int barHeight) {
+// The lines of typed (dark) text in the input box of a composer of
+// `barHeight`: runs of screen rows with dark pixels, from the attach
+// button's right to 120 points short of the window's right.
+int typedLines(const ScreenPixels& shot, const std::array<int, 4>& window, int attachX, int barHeight) {
     const int bottom = window[1] + window[3];
-    int dark = 0;
-    for (int y = bottom - barHeight + 8; y < bottom - 12; ++y)
-        for (int x = window[0] + attachX + 40; x < window[0] + window[2] - 120; ++x)
-            if (relativeLuminance(shot.at(x, y)) < 0.2) ++dark;
-    return dark;
+    int lines = 0;
+    bool inLine = false;
+    for (int y = bottom - barHeight + 4; y < bottom - 8; ++y) {
+        bool dark = false;
+        for (int x = window[0] + attachX + 40; x < window[0] + window[2] - 120 && !dark; ++x)
+            dark = relativeLuminance(shot.at(x, y)) < 0.2;
+        if (dark && !inLine) ++lines;
+        inLine = dark;
+    }
+    return lines;
 }
 
 TEST_F(ProcessTest, TwoLinesGrowTheComposerReturnSendsThemAsOnePostAndTheBarIsBackAt58) {
@@ -69,23 +75,17 @@ TEST_F(ProcessTest, TwoLinesGrowTheComposerReturnSendsThemAsOnePostAndTheBarIsBa
         grown = heights.empty() ? 0 : heights.back();
         return grown > 58;
     }, 20)) << app.log();
-    // One more line of HelveticaNeue 13, the bar's height even.
-    EXPECT_GE(grown, 58 + 12);
+    // The input's least height (33) holds one line: the second one grows it a little, the bar's height even.
     EXPECT_LE(grown, 58 + 20);
     EXPECT_EQ(grown % 2, 0);
     std::optional<ScreenPixels> twoLines;
     EXPECT_TRUE(waitFor([&] {
         twoLines = shoot("process-composer-two-lines.png");
-        return twoLines && typedPixels(*twoLines, window, attachX, grown) > 10;
-    }, 20)) << "no typed text in the grown composer";
+        return twoLines && typedLines(*twoLines, window, attachX, grown) == 2;
+    }, 20)) << "no two typed lines in the grown composer";
 
     xdotool("key Return");
-    auto postsToBob = [&] {
-        std::vector<PostedText> texts;
-        for (const auto& post : chat.posts())
-            if (const auto text = postedText(post); text && text->to == "7881000002") texts.push_back(*text);
-        return texts;
-    };
+    auto postsToBob = [&] { return postedTextsTo(chat, "7881000002"); };
     ASSERT_TRUE(waitFor([&] { return postsToBob().size() == 1; }, 20)) << app.log();
     EXPECT_EQ(postsToBob().front().text, "a\nb") << postsToBob().front().wire;
 
@@ -97,7 +97,7 @@ TEST_F(ProcessTest, TwoLinesGrowTheComposerReturnSendsThemAsOnePostAndTheBarIsBa
     std::optional<ScreenPixels> emptied;
     EXPECT_TRUE(waitFor([&] {
         emptied = shoot("process-composer-sent.png");
-        return emptied && typedPixels(*emptied, window, attachX, 58) == 0;
+        return emptied && typedLines(*emptied, window, attachX, 58) == 0;
     }, 20)) << "the input still shows text after the send";
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(postsToBob().size(), 1u) << "one Return posts once";

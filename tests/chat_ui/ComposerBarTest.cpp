@@ -17,6 +17,8 @@
 #include "platform/ui/Window.h"
 #include "sipengine/video/CameraCatalog.h"
 #include "store/SettingsArchiver.h"
+#include "uikit/menus/OVMenuPopover.h"
+#include "uikit/menus/OVMenuPopoverWindow.h"
 #include "testsupport/TestEnvironment.h"
 
 namespace chatuitest {
@@ -155,6 +157,18 @@ TEST_F(ComposerBarTest, ASecretChatWaitsInStateTwoUntilItsKeyStateIsOneThenShows
     EXPECT_TRUE(bar->secretInfoView()->isHidden());
     EXPECT_TRUE(bar->normalView()->layer()->animationKeys().empty()) << "no fade";
     EXPECT_EQ(window->firstResponder(), bar->input().get());
+}
+
+TEST_F(ComposerBarTest, ThePointerOnTheAttachButtonOpensTheAttachMenuAboveItWithoutAClick) {
+    const auto& attach = *bar->attachButton();
+    EXPECT_EQ(attach.frame().origin.x, 21);
+    plat::synth::mouseMove(*window, bar->convertPointToWindow({200, 20}));
+    plat::synth::mouseMove(*window, attach.convertPointToWindow({12, 12}));
+    ASSERT_TRUE(bar->menuPopover());
+    EXPECT_TRUE(bar->menuPopover()->isShown());
+    EXPECT_TRUE(attach.isSelected());
+    EXPECT_GT(bar->menuPopover()->popoverWindow()->contentRect().minY(), window->contentRect().minY() + 40);
+    bar->menuPopover()->close();
 }
 
 TEST_F(ComposerBarTest, TheCameraEntryTakesOneStillOfAtMost640AndIsOffWithoutACamera) {

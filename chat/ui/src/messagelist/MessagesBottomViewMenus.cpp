@@ -46,6 +46,7 @@ plat::MenuPtr MessagesBottomView::attachMenu() {
 }
 
 void MessagesBottomView::attachButtonPressed() {
+    LUM_LOG_INFO("the pointer is on the composer's attach button");
     attachButton_->setSelected(true);
     if (!menuPopover_) {
         menuPopover_ = OVMenuPopover::make(attachMenu());
