@@ -22,7 +22,7 @@ namespace {
 
 using testsupport::waitFor;
 
-// A point the program logged, from the main window's top left.
+// A point the program logged, from the main window's bottom left.
 std::optional<std::pair<int, int>> loggedPoint(const std::string& log, const std::string& before) {
     std::smatch found;
     if (!std::regex_search(log, found, std::regex(before + " at ([0-9]+),([0-9]+)"))) return std::nullopt;
@@ -58,15 +58,16 @@ TEST_F(ProcessTest, APictureChosenThroughTheAttachButtonIsUploadedEncryptedAndTh
     const auto attach = loggedPoint(app.log(), "its attach button is");
     ASSERT_TRUE(attach) << app.log();
     ASSERT_TRUE(waitFor([&] {
-        xdotool("mousemove " + std::to_string(window[0] + attach->first + 40) + " " + std::to_string(window[1] + attach->second) +
-                " mousemove " + std::to_string(window[0] + attach->first) + " " + std::to_string(window[1] + attach->second));
+        const int y = window[1] + window[3] - attach->second;
+        xdotool("mousemove " + std::to_string(window[0] + attach->first + 40) + " " + std::to_string(y) + " mousemove " +
+                std::to_string(window[0] + attach->first) + " " + std::to_string(y));
         return app.waitForLog("the attach menu is shown", 2);
-    }, 30)) << (shoot("process-attach-hover.png"), app.log());
+    }, 30)) << app.log();
     const auto item = loggedPoint(app.log(), "its first item is");
     ASSERT_TRUE(item) << app.log();
     shoot("process-attach-menu.png");
     ASSERT_TRUE(waitFor([&] {
-        clickAt(window[0] + item->first, window[1] + item->second);
+        clickAt(window[0] + item->first, window[1] + window[3] - item->second);
         return app.waitForLog("open panel shown", 2);
     }, 30)) << app.log();
     ASSERT_TRUE(waitFor([&] {

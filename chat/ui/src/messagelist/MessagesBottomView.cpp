@@ -369,9 +369,8 @@ bool MessagesBottomView::becomeFirstResponder() {
     if (w->makeFirstResponder(inputMessageTextField_.get()) && !had) {
         const plat::Point attach = attachButton_->convertPointToWindow(
             {attachButton_->frame().width() / 2, attachButton_->frame().height() / 2});
-        const plat::Size content = w->contentView()->bounds().size;
-        LUM_LOG_INFO("the composer has the keyboard; its attach button is at %d,%d from the window's top left",
-                     int(attach.x), int(content.height - attach.y));
+        LUM_LOG_INFO("the composer has the keyboard; its attach button is at %d,%d from the window's bottom left",
+                     int(attach.x), int(attach.y));
     }
     return true;
 }

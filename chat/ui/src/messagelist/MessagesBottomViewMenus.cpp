@@ -46,7 +46,6 @@ plat::MenuPtr MessagesBottomView::attachMenu() {
 }
 
 void MessagesBottomView::attachButtonPressed() {
-    LUM_LOG_INFO("the pointer is on the composer's attach button");
     attachButton_->setSelected(true);
     if (!menuPopover_) {
         menuPopover_ = OVMenuPopover::make(attachMenu());
@@ -63,9 +62,9 @@ void MessagesBottomView::attachButtonPressed() {
     if (!main || !shown) return;
     // Where the first item stands, for whoever drives the menu from outside.
     const plat::Rect menuFrame = shown->contentRect(), mainFrame = main->contentRect();
-    LUM_LOG_INFO("the attach menu is shown; its first item is at %d,%d from the window's top left",
+    LUM_LOG_INFO("the attach menu is shown; its first item is at %d,%d from the window's bottom left",
                  int(menuFrame.minX() - mainFrame.minX() + menuFrame.width() / 2),
-                 int(mainFrame.maxY() - menuFrame.maxY() + OVMenuItemView::kHeight / 2 + 4));
+                 int(menuFrame.maxY() - mainFrame.minY() - OVMenuItemView::kHeight / 2 - 4));
 }
 
 bool MessagesBottomView::takePhoto() {
