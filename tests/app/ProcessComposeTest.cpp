@@ -27,6 +27,15 @@ constexpr int kComposeRightPaneX = 280;
 constexpr int kPickerFirstUserRowY = 110 + 50 + 25, kPickerUserRowHeight = 50, kPickerCheckX = 120;
 constexpr int kComposeDoneFromRight = 47, kComposeDoneY = 85;
 
+// The picker's last "has N chosen" line, from its start to the word "chosen".
+std::string lastChosen(const std::string& log) {
+    const std::string start = "the compose picker has ";
+    const size_t at = log.rfind(start);
+    if (at == std::string::npos) return {};
+    const size_t end = log.find(" chosen", at);
+    return end == std::string::npos ? std::string() : log.substr(at, end + 7 - at);
+}
+
 TEST_F(ProcessTest, ComposeMenusNewGroupChatCreatesTheTeamAtTheServiceAndOpensIt) {
     if (!testsupport::Kamailio::available() || !hasTool("sqlite3"))
         GTEST_SKIP() << "kamailio or sqlite3 is not installed";
@@ -52,11 +61,17 @@ TEST_F(ProcessTest, ComposeMenusNewGroupChatCreatesTheTeamAtTheServiceAndOpensIt
     clickInWindow(*window, kNewGroupChatItemX, kNewGroupChatItemY);
     ASSERT_TRUE(app.waitForLog("the compose picker lists 2 users, up to 199 to check", 20)) << app.log();
 
-    // Bob and carol checked, Done ("Next").
-    clickInWindow(*window, kComposeRightPaneX + kPickerCheckX, kPickerFirstUserRowY);
-    ASSERT_TRUE(app.waitForLog("the compose picker has 1 chosen", 10)) << app.log();
-    clickInWindow(*window, kComposeRightPaneX + kPickerCheckX, kPickerFirstUserRowY + kPickerUserRowHeight);
-    ASSERT_TRUE(app.waitForLog("the compose picker has 2 chosen", 10)) << app.log();
+    // Bob and carol checked, Done ("Next"). The picker slides in: a click it
+    // did not take while moving is given again.
+    const auto check = [&](int rowY, size_t chosen) {
+        const std::string said = "the compose picker has " + std::to_string(chosen) + " chosen";
+        return waitFor([&] {
+            clickInWindow(*window, kComposeRightPaneX + kPickerCheckX, rowY);
+            return waitFor([&] { return lastChosen(app.log()) == said; }, 3);
+        }, 20);
+    };
+    ASSERT_TRUE(check(kPickerFirstUserRowY, 1)) << app.log();
+    ASSERT_TRUE(check(kPickerFirstUserRowY + kPickerUserRowHeight, 2)) << app.log();
     ASSERT_TRUE(shoot("process-compose-picker.png"));
     clickInWindow(*window, (*window)[2] - kComposeDoneFromRight, kComposeDoneY);
     ASSERT_TRUE(app.waitForLog("the group name input has the keyboard", 20)) << app.log();
