@@ -11,6 +11,7 @@
 #include "uikit/lists/OVTableView.h"
 #include "uikit/menus/OVMenuPopover.h"
 #include "uikit/menus/OVMenuPopoverWindow.h"
+#include "uikit/text/EmojiExtension.h"
 #include "uikit/text/OVSearchTextField.h"
 #include "uikit/text/OVTextField.h"
 
@@ -73,6 +74,12 @@ bool sideArrowActsOnPane(plat::Responder* focus) {
     const FocusKind kind = kindOf(focus);
     if (kind == FocusKind::Other) return true;
     return isEmpty(focus);
+}
+
+// A text view whose superview's superview is a search box edits that box.
+bool isInSearchBox(const plat::RichTextView& textView) {
+    const plat::View* parent = textView.superview();
+    return parent && dynamic_cast<const OVSearchTextField*>(parent->superview());
 }
 
 // Closes the popover whose window the event belongs to; true when there was one.
@@ -172,6 +179,8 @@ std::optional<plat::Event> KeyAndMouseRouter::shortcuts(const plat::Event& event
     if (holds(event, Flag::Control | Flag::Command) && event.keyCode == plat::KeyCode::Space) {
         auto* field = dynamic_cast<OVTextField*>(focus);
         if (field && !dynamic_cast<OVSearchInnerTextField*>(focus)) field->showEmoji();
+        else if (auto* textView = dynamic_cast<plat::RichTextView*>(focus); textView && !isInSearchBox(*textView))
+            EmojiExtension::showEmoji(*textView);
         return std::nullopt;
     }
     if (holds(event, Flag::Command) && event.keyCode == plat::KeyCode::F) {

@@ -9,6 +9,11 @@
 #include "app/KeyAndMouseRouter.h"
 #include "app/MainWindow.h"
 #include "app/RoutedPanes.h"
+#include "chat/ui/messagelist/MessagesBottomView.h"
+#include "uikit/menus/OVPopover.h"
+#include "uikit/screens/OVViewController.h"
+#include "uikit/text/EmojiExtension.h"
+#include "uikit/text/EmojiPicker.h"
 #include "platform/ui/EventSynthesis.h"
 #include "platform/ui/FieldEditor.h"
 #include "platform/core/UserDefaults.h"
@@ -184,6 +189,39 @@ TEST_F(KeyRoutingTest, TheFilledFieldGetsItsArrowAndEscapeClearsTheSearchText) {
     plat::synth::keyDown(*window, Key::Escape);
     EXPECT_EQ(search->stringValue(), "");
     EXPECT_TRUE(panes.calls.empty());
+}
+
+class OneScreenPicker : public lumoro::EmojiPicker {
+public:
+    std::shared_ptr<lumoro::OVViewController> viewController() override { return screen; }
+    void setInsertEmoji(InsertEmoji callback) override { insert = std::move(callback); }
+    bool hasRecentlyUsedEmoji() const override { return false; }
+    void selectBottomTab(Tab) override {}
+    std::shared_ptr<lumoro::OVViewController> screen = lumoro::OVViewController::make(plat::Rect(0, 0, 300, 200));
+    InsertEmoji insert;
+};
+
+TEST_F(KeyRoutingTest, CtrlSuperSpaceOpensThePickerInTheComposerButNotInTheSearchBox) {
+    auto picker = std::make_shared<OneScreenPicker>();
+    lumoro::EmojiPicker::setMaker([picker] { return picker; });
+    auto bar = lumoro::OVView::make<lumoro::MessagesBottomView>(plat::Rect(0, 200, 600, 60));
+    window->contentView()->addSubview(bar);
+    focusOn(Focus::SearchEditor);
+    plat::synth::keyDown(*window, Key::Space, Flag::Command | Flag::Control);
+    EXPECT_FALSE(picker->screen->popover()) << "no picker over the search box";
+
+    bar->becomeFirstResponder();
+    ASSERT_EQ(window->firstResponder(), bar->input().get());
+    plat::synth::keyDown(*window, Key::Space, Flag::Command | Flag::Control);
+    auto popover = lumoro::EmojiExtension::emojiPopover(*bar->input());
+    ASSERT_TRUE(popover);
+    EXPECT_TRUE(popover->isShown());
+    EXPECT_EQ(picker->screen->popover(), popover);
+    ASSERT_TRUE(picker->insert);
+    picker->insert("😀");
+    EXPECT_EQ(bar->inputMessageString(), "😀");
+    popover->close();
+    lumoro::EmojiPicker::setMaker(nullptr);
 }
 
 TEST_F(KeyRoutingTest, NothingIsReroutedWhileTheNavigationMoves) {

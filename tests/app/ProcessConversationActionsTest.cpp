@@ -145,8 +145,8 @@ TEST_F(ProcessTest, CtrlFMarksBobsHelloAndTwoPickedTextsLeaveTheStoreAndTheList)
     clickAt(viewRight - 45, bands[2]);
     ASSERT_TRUE(app.waitForLog("2 messages picked", 10)) << app.log();
     shoot("process-conversation-two-picked.png");
-    // The composer's delete button, 60 from the right and 29 from the bottom.
-    clickAt(viewRight - 60, top + height - 29);
+    // The composer's delete button, 30 from the conversation's left, centred in the bar.
+    clickAt(viewLeft + 45, top + height - 29);
     ASSERT_TRUE(app.waitForLog("2 picked service messages deleted", 10)) << app.log();
     EXPECT_EQ(bobsRows(), 3);
     EXPECT_TRUE(waitFor([&] {

@@ -155,6 +155,14 @@ inline std::optional<PostedText> postedText(const testsupport::ChatService::Post
     return posted;
 }
 
+// The texts posted to `to` so far (other posts, such as the login notice, left out).
+inline std::vector<PostedText> postedTextsTo(const testsupport::ChatService& chat, const std::string& to) {
+    std::vector<PostedText> texts;
+    for (const auto& post : chat.posts())
+        if (const auto text = postedText(post); text && text->to == to) texts.push_back(*text);
+    return texts;
+}
+
 // A user of the company directory's reply, reached at `phone`.
 inline plat::Value directoryUser(int id, const std::string& phone, const std::string& first, const std::string& last) {
     plat::Value entry{{"phoneLabel", "lumorophone"}, {"phoneNumber", phone}};

@@ -47,12 +47,7 @@ TEST_F(ProcessTest, AlicesTypedAnswerGoesToBobAndShowsSentAboveTheComposer) {
 
     // Alice's login notice goes to the same service, a few seconds after
     // the sign-in: only posts to bob count.
-    auto postsToBob = [&] {
-        std::vector<PostedText> texts;
-        for (const auto& post : chat.posts())
-            if (const auto text = postedText(post); text && text->to == "7881000002") texts.push_back(*text);
-        return texts;
-    };
+    auto postsToBob = [&] { return postedTextsTo(chat, "7881000002"); };
     ASSERT_TRUE(waitFor([&] { return postsToBob().size() == 1; }, 20)) << app.log();
     const PostedText posted = postsToBob().front();
     EXPECT_EQ(posted.text, "a \u2014 b \u00ABc\u00BB") << posted.wire;

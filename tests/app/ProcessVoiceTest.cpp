@@ -30,7 +30,7 @@ namespace {
 using testsupport::waitFor;
 
 // The record button's centre from the main window's bottom-right corner.
-constexpr std::pair<int, int> kRecordButtonFromCorner{123, 29};
+constexpr std::pair<int, int> kRecordButtonFromCorner{38, 28};
 
 std::string trimmedOutput(const std::string& command) {
     std::string out = testsupport::runCommand(command).output;

@@ -385,6 +385,8 @@ TEST_F(ConversationFiles, DroppedFilesGoUnaskedAndAChatThatCannotSendRefusesThem
 }
 
 TEST_F(ConversationFiles, TheAttachButtonsChosenFilesGoInOrderAndACancelSendsNothing) {
+    // The attach menu's first entry, "Local Picture", as a click in the menu runs it.
+    auto chooseLocalPicture = [&] { screen->bottomView()->attachMenu()->items().at(0)->action()(std::any()); };
     service.reply("POST", kFilesGroupPost, testsupport::Reply::json({{"status", "ok"}}));
     screen->setCurrentConversation1(groupConversation());
     settle();
@@ -393,13 +395,13 @@ TEST_F(ConversationFiles, TheAttachButtonsChosenFilesGoInOrderAndACancelSendsNot
         if (answer.empty()) panel.cancel();
         else panel.choose(answer);
     });
-    screen->bottomView()->attachButton()->performClick();
+    chooseLocalPicture();
     ASSERT_TRUE(uitest::pumpUntil([&] { return screen->attachPanel() && !screen->attachPanel()->isVisible(); }, 15));
     settle();
     EXPECT_EQ(screen->messagesCount(), 1u);
 
     answer = {picture("a.png", 20, 20), picture("b.png", 20, 20)};
-    screen->bottomView()->attachButton()->performClick();
+    chooseLocalPicture();
     ASSERT_TRUE(waitForItems(3));
     ASSERT_TRUE(uitest::pumpUntil([&] { return service.requestsTo("POST", kFilesGroupPost).size() == 2; }, 15));
     plat::OpenPanel::setShownHandler({});

@@ -133,7 +133,7 @@ TEST_F(ConversationSelectionTest, DeletingServicePicksTakesTheirStoredRowsAndRow
     clickCheckZone(1);
     clickCheckZone(3);
     ASSERT_EQ(screen->selectedMessages().size(), 2u);
-    screen->bottomView()->deleteButton()->performClick();
+    screen->bottomView()->deleteButton()->mouseDown(plat::Event{});
     EXPECT_EQ(storedTexts(), 3);
     EXPECT_EQ(screen->messagesCount(), 4u);
     EXPECT_EQ(screen->indexOfObject(first.get()), size_t(-1));
@@ -201,7 +201,8 @@ TEST_F(SecretSelectionTest, RemovingTheLastPickPutsTheComposerBackWhileTheStateS
     ASSERT_EQ(screen->bottomView()->state(), 1);
     screen->deleteMessages({screen->objectAtIndex(1)->message()->n_id, 12345});
     EXPECT_TRUE(screen->selectedMessages().empty());
-    EXPECT_EQ(screen->bottomView()->state(), 0);
+    // Out of selection mode: a secret chat without its key shows the waiting line.
+    EXPECT_EQ(screen->bottomView()->state(), MessagesBottomView::BottomStateSecretPending);
     EXPECT_EQ(screen->state(), MessagesViewController::kStateSelection);
 }
 

@@ -25,6 +25,7 @@
 #include "platform/ui/Event.h"
 #include "platform/ui/Pasteboard.h"
 #include "telephony/TelephonyNames.h"
+#include "uikit/text/ViewFrameAnimation.h"
 
 namespace lumoro {
 
@@ -84,7 +85,11 @@ void MessagesViewController::loadView() {
         if (auto bar = composer.lock()) bar->setInputMessageString(quote, true);
     });
     bottomView_->setDeleteCallback([this] { deleteSelectedMessages(); });
-    bottomViewChangeSize(MessagesBottomView::kHeight);
+    bottomView_->setImageCallback([this](const std::optional<std::string>& path, const std::optional<std::string>& data) {
+        sendImage(path, data);
+    });
+    bottomView_->setHeightCallback([this](int32_t height, bool animated) { bottomViewChangeSize(height, animated); });
+    bottomViewChangeSize(int32_t(MessagesBottomView::kHeight), false);
     base->addSubview(bottomView_);
 
     base->addSubview(noMessagesView());
@@ -170,13 +175,25 @@ HistoryLinks MessagesViewController::historyLinks() {
     return links;
 }
 
-void MessagesViewController::bottomViewChangeSize(double height) {
-    lastBottomOffsetY_ = int32_t(height);
+void MessagesViewController::bottomViewChangeSize(int32_t height, bool animated) {
+    if (height == lastBottomOffsetY_) return;
+    lastBottomOffsetY_ = height;
+    LUM_LOG_INFO("the composer bar is now %d high", height);
     const plat::Rect b = view()->bounds();
-    const plat::Rect above{{0, height}, {b.width(), b.height() - height}};
-    table_->scrollView()->setFrame(above);
-    noMessagesView()->setFrame(above);
-    bottomView_->setFrameSize({b.width(), height});
+    const bool searching = searchMessagesView_ && !searchMessagesView_->isHidden();
+    const double listHeight = std::max(0.0, b.height() - height - (searching ? SearchMessagesView::kHeight : 0));
+    const plat::Rect above{{0, double(height)}, {table_->scrollView()->frame().width(), listHeight}};
+    if (animated) {
+        // Inside the input's shrinking group: the sizes follow with its timing.
+        for (plat::View* moved : {static_cast<plat::View*>(table_->scrollView().get()), static_cast<plat::View*>(noMessagesView().get())}) {
+            moved->setFrameOrigin(above.origin);
+            ViewFrameAnimation::setFrameSize(*moved, above.size);
+        }
+    } else {
+        table_->scrollView()->setFrame(above);
+        noMessagesView()->setFrame(above);
+    }
+    if (jumpToBottomButton_) jumpToBottomButtonDisplay();
 }
 
 std::shared_ptr<NoMessagesView> MessagesViewController::noMessagesView() {

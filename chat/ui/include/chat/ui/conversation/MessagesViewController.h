@@ -156,6 +156,10 @@ public:
     int32_t ignoredCount() const { return ignoredCount_; }
     void updateScrollBtn();
     void jumpToBottomButtonDisplay();
+    // The composer's new height: the list (and the empty-conversation view)
+    // start above it, animated when the composer shrank after a send; the
+    // same height again changes nothing.
+    void bottomViewChangeSize(int32_t height, bool animated);
     void messageReadNotification(const NotificationEvent& event);
     void tryRead() {}
     bool isOwnMessage(const MessageTableItem& item) const;
@@ -386,7 +390,6 @@ private:
     void findServiceJump();
     void highlightItem(const MessageTableItemPtr& target);
     void slideRows(HistoryRange range, double height);
-    void bottomViewChangeSize(double height);
     MessageTableItemPtr fileServiceItem(const lumMessage& message, std::function<void()> callback);
     void sendOneToOne(const std::string& text, std::function<void()> callback);
     void sendToGroup(const std::string& text, std::function<void()> callback);
