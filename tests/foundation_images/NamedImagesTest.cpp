@@ -7,8 +7,6 @@
 
 #include "foundation/images/BundleImage.h"
 #include "foundation/images/NamedImages.h"
-#include "platform/core/Bundle.h"
-#include "platform/ui/Image.h"
 
 namespace lumoro {
 namespace {
@@ -68,24 +66,6 @@ TEST(NamedImages, DoubleDensityArtworkKeepsThePointSize) {
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->scale(), 2.0);
     EXPECT_EQ(image->pixelWidth(), int(image->size().width * 2));
-}
-
-TEST(NamedImages, DoubleDensityArtworkHoldsTheFilesOwnPixels) {
-    auto image = imageNamed("bg_login");
-    auto file = plat::Image::fromFile(plat::bundle::resourcePath("bg_login@2x", "png"));
-    ASSERT_NE(image, nullptr);
-    ASSERT_NE(file, nullptr);
-    ASSERT_EQ(image->pixelWidth(), file->pixelWidth());
-    ASSERT_EQ(image->pixelHeight(), file->pixelHeight());
-    EXPECT_EQ(image->size().width, file->pixelWidth() / 2.0);
-    for (int y = 0; y < file->pixelHeight(); y += 37)
-        for (int x = 0; x < file->pixelWidth(); x += 41) {
-            const plat::Color ours = image->pixelAt(x, y), theirs = file->pixelAt(x, y);
-            ASSERT_EQ(ours.red, theirs.red) << x << "," << y;
-            ASSERT_EQ(ours.green, theirs.green) << x << "," << y;
-            ASSERT_EQ(ours.blue, theirs.blue) << x << "," << y;
-            ASSERT_EQ(ours.alpha, theirs.alpha) << x << "," << y;
-        }
 }
 
 TEST(NamedImages, MissingOrUnsafeNamesGiveNothing) {

@@ -23,10 +23,10 @@ Image::Image(const Image& other) : impl_(std::make_unique<Impl>(*other.impl_)) {
 
 Image::~Image() = default;
 
-ImagePtr Image::fromFile(const std::filesystem::path& path, double scale) {
+ImagePtr Image::fromFile(const std::filesystem::path& path) {
     QImage loaded(QString::fromStdString(path.string()));
     if (loaded.isNull()) return nullptr;
-    auto image = std::make_shared<Image>(Size{}, scale);
+    auto image = std::make_shared<Image>();
     // In place where the depths allow (an opaque 32-bit decode): a large
     // photo is not held twice while it converts.
     loaded.convertTo(QImage::Format_ARGB32_Premultiplied);
