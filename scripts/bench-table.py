@@ -9,6 +9,7 @@ a figure that misses its target is news, not a failed run."""
 import json
 import re
 import shlex
+import signal
 import sys
 from pathlib import Path
 
@@ -98,8 +99,27 @@ def rows_of(results):
     return rows, runs
 
 
-# timeout(1)'s status for a program it stopped, and for one it had to kill.
-TIMED_OUT = (124, 137)
+# timeout(1)'s status for a program it stopped, and for one it had to kill
+# (which is also the status of one killed by anything else, such as the
+# kernel's out-of-memory killer, before its time was up).
+STOPPED, KILLED = 124, 137
+
+
+def why_failed(status, seconds, timeout):
+    """The reason a run with this exit status did not count, or None."""
+    limit = number(timeout)
+    if status == STOPPED or (status == KILLED and (limit is None or seconds >= limit)):
+        return f"timed out after {timeout} s" if timeout else f"timed out (exit {status})"
+    if status > 128:
+        number_of_signal = status - 128
+        try:
+            name = signal.Signals(number_of_signal).name
+        except ValueError:
+            name = "an unknown signal"
+        return f"exit {status}, killed by signal {number_of_signal} ({name})"
+    if status != 0:
+        return f"exit {status}"
+    return None
 
 
 def failures_of(results, runs, timeout):
@@ -111,14 +131,13 @@ def failures_of(results, runs, timeout):
         if name not in runs:
             failed.append((name, "never ran"))
             continue
-        status, _ = runs[name]
+        status, seconds = runs[name]
         log = results / f"{name}.log"
         lines = log.read_text(errors="replace").splitlines() if log.exists() else []
         figures = sum(1 for line in lines if parse_line(line.strip()))
-        if status in TIMED_OUT:
-            failed.append((name, f"timed out after {timeout} s" if timeout else f"timed out (exit {status})"))
-        elif status != 0:
-            failed.append((name, f"exit {status}"))
+        why = why_failed(status, seconds, timeout)
+        if why:
+            failed.append((name, why))
         elif figures == 0:
             failed.append((name, "no figure"))
     return listed, failed

@@ -9,7 +9,10 @@
 //     its libraries costs before main() runs, the floor under the first two;
 //   - resident memory at the idle main window, signed in through the control
 //     interface's /login against the test organisation and kamailio on
-//     loopback, one second after the main window was shown.
+//     loopback, one second after the main window was shown;
+//   - watched only: the bare window's first frame and memory at rest while
+//     it carries (LD_PRELOAD) every library our program loads, none of our
+//     code run: the libraries' own share of the figures above.
 
 #include <signal.h>
 #include <spawn.h>
@@ -126,6 +129,34 @@ double runToExit(const std::vector<std::string>& argv, const std::vector<std::st
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// The shared libraries the dynamic loader maps for `program` (its whole
+// DT_NEEDED closure, as ldd lists it), less the loader itself.
+std::vector<std::string> loadedLibraries(const char* program) {
+    std::vector<std::string> libraries;
+    const std::string command = std::string("LD_TRACE_LOADED_OBJECTS=1 '") + program + "' 2>/dev/null";
+    FILE* listing = popen(command.c_str(), "r");
+    if (!listing) return libraries;
+    char line[1024];
+    while (std::fgets(line, sizeof line, listing)) {
+        const std::string text = line;
+        const size_t arrow = text.find("=> /");
+        if (arrow == std::string::npos) continue;
+        const std::string path = text.substr(arrow + 3, text.find(" (", arrow) - arrow - 3);
+        if (path.find("ld-linux") == std::string::npos) libraries.push_back(path);
+    }
+    pclose(listing);
+    return libraries;
+}
+
+// `env` with LD_PRELOAD naming `libraries`: the bare window made to load and
+// initialise what our program loads before main(), and nothing of ours.
+std::vector<std::string> withPreloaded(std::vector<std::string> env, const std::vector<std::string>& libraries) {
+    std::string preload = "LD_PRELOAD=";
+    for (const auto& library : libraries) preload += library + ":";
+    env.push_back(preload);
+    return env;
+}
+
 // The environment with HOME and the XDG folders inside `home`.
 std::vector<std::string> environmentFor(const fs::path& home) {
     std::vector<std::string> env;
@@ -228,9 +259,12 @@ int main() {
     const std::vector<std::string> warmEnv = environmentFor(warm);
     launch({APP_PATH, "--first-frame"}, warmEnv, false);  // makes the warm HOME's store
 
-    std::vector<double> bare, empty, warmed, loading, bareMemory, appMemory;
+    const std::vector<std::string> libraries = loadedLibraries(APP_PATH);
+    const std::vector<std::string> carryingEnv = withPreloaded(bareEnv, libraries);
+    std::vector<double> bare, carrying, empty, warmed, loading, bareMemory, carryingMemory, appMemory;
     for (int i = 0; i < runs; ++i) {
         bare.push_back(launch({BARE_WINDOW_PATH}, bareEnv, false).firstFrameMs);
+        carrying.push_back(launch({BARE_WINDOW_PATH}, carryingEnv, false).firstFrameMs);
         const fs::path fresh = root / ("empty-" + std::to_string(i));
         empty.push_back(launch({APP_PATH, "--first-frame"}, environmentFor(fresh), false).firstFrameMs);
         fs::remove_all(fresh);
@@ -239,6 +273,7 @@ int main() {
     }
     for (int i = 0; i < 3; ++i) {
         bareMemory.push_back(launch({BARE_WINDOW_PATH, "--hold"}, bareEnv, true).residentMb);
+        carryingMemory.push_back(launch({BARE_WINDOW_PATH, "--hold"}, carryingEnv, true).residentMb);
         appMemory.push_back(launch({APP_PATH, "--first-frame"}, warmEnv, true).residentMb);
     }
     std::vector<double> signedInMemory;
@@ -258,6 +293,13 @@ int main() {
                               benchsupport::ratioAtMost(3)});
     // Only watched: the part of the first two that comes before main().
     benchsupport::report({"app.loading_before_main", median(loading), "ms", b, bareWindow, {}});
+    // Only watched: the bare window carrying the libraries our program loads
+    // (loaded and initialised before its main(), none of our code run), so
+    // the libraries' own share of the figures above shows beside ours.
+    std::printf("the bare window carrying our program's %zu libraries\n", libraries.size());
+    benchsupport::report({"app.bare_window_with_our_libraries_first_frame", median(carrying), "ms", b, bareWindow, {}});
+    benchsupport::report({"app.bare_window_with_our_libraries_rss", median(carryingMemory), "MB", m,
+                          "a bare Qt window at rest", {}});
     fs::remove_all(root);
     return 0;
 }

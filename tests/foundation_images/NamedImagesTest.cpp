@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <barrier>
 #include <set>
 #include <thread>
@@ -7,6 +8,9 @@
 
 #include "foundation/images/BundleImage.h"
 #include "foundation/images/NamedImages.h"
+#include "platform/core/Bundle.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/PixelImages.h"
 
 namespace lumoro {
 namespace {
@@ -66,6 +70,24 @@ TEST(NamedImages, DoubleDensityArtworkKeepsThePointSize) {
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->scale(), 2.0);
     EXPECT_EQ(image->pixelWidth(), int(image->size().width * 2));
+}
+
+TEST(NamedImages, DoubleDensityArtworkHoldsTheFilesOwnPixels) {
+    auto image = imageNamed("bg_login");
+    auto file = plat::Image::fromFile(plat::bundle::resourcePath("bg_login@2x", "png"));
+    ASSERT_NE(image, nullptr);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(image->scale(), 2.0);
+    EXPECT_EQ(image->size().width, file->pixelWidth() / 2.0);
+    const plat::PremultipliedBgra ours = plat::premultipliedBgraOf(*image);
+    const plat::PremultipliedBgra theirs = plat::premultipliedBgraOf(*file);
+    ASSERT_EQ(ours.width, theirs.width);
+    ASSERT_EQ(ours.height, theirs.height);
+    for (int row = 0; row < ours.height; ++row)
+        ASSERT_TRUE(std::equal(ours.bytes.begin() + ptrdiff_t(row) * ours.stride,
+                               ours.bytes.begin() + ptrdiff_t(row) * ours.stride + ours.width * 4,
+                               theirs.bytes.begin() + ptrdiff_t(row) * theirs.stride))
+            << "row " << row;
 }
 
 TEST(NamedImages, MissingOrUnsafeNamesGiveNothing) {

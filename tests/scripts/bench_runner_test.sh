@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/bench-run with stand-in programs: one that fails, one that needs
-# standard input, one that reads all of it, one silent, one past its time
-# limit. The runner must run every listed program, name each that gave no
+# standard input, one that reads all of it, one that crashes, one killed
+# outright before its time is up (as the out-of-memory killer would), one
+# silent, one past its time limit. The runner must run every listed program, name each that gave no
 # figures and why, say how many ran, and exit non-zero; a list whose
 # programs all give figures exits 0.
 set -uo pipefail
@@ -28,12 +29,14 @@ program first_bench "$figure"
 program failing_bench 'echo "about to fail"; exit 3'
 program needs_input_bench 'read -r line || exit 4; '"$figure"
 program reads_all_bench 'cat > /dev/null; '"$figure"
+program crashing_bench 'echo "about to crash"; kill -SEGV $$'
+program killed_bench 'echo "killed from outside"; kill -KILL $$'
 program silent_bench 'echo "no figures here"'
 program slow_bench 'sleep 60; '"$figure"
 program last_bench "$figure"
 
 # The runner's own standard input carries lines a leaking program would take.
-output="$(printf 'one\ntwo\nthree\n' | LUMORO_BENCH_TIMEOUT=2 bash "$root/scripts/bench-run" "$work/list.txt" "$work/results" 2>&1)"
+output="$(printf 'one\ntwo\nthree\n' | LUMORO_BENCH_TIMEOUT=5 bash "$root/scripts/bench-run" "$work/list.txt" "$work/results" 2>&1)"
 status=$?
 echo "$output"
 
@@ -42,12 +45,14 @@ expect() { grep -qF -- "$1" <<< "$output" || fail "no line with: $1"; }
 refuse() { ! grep -qF -- "$1" <<< "$output" || fail "a line with: $1"; }
 expect "bench: failing_bench did not run: exit 3"
 expect "bench: needs_input_bench did not run: exit 4"
+expect "bench: crashing_bench did not run: exit 139, killed by signal 11 (SIGSEGV)"
+expect "bench: killed_bench did not run: exit 137, killed by signal 9 (SIGKILL)"
 expect "bench: silent_bench did not run: no figure"
-expect "bench: slow_bench did not run: timed out after 2 s"
+expect "bench: slow_bench did not run: timed out after 5 s"
 refuse "bench: first_bench did not run"
 refuse "bench: reads_all_bench did not run"
 refuse "bench: last_bench did not run"
-[ "$(tail -n 1 <<< "$output")" = "bench: 3 of 7 listed programs ran" ] || fail "last line: $(tail -n 1 <<< "$output")"
+[ "$(tail -n 1 <<< "$output")" = "bench: 3 of 9 listed programs ran" ] || fail "last line: $(tail -n 1 <<< "$output")"
 for name in first_bench reads_all_bench last_bench; do
   grep -q "^BENCH fake.$name " "$work/results/$name.log" || fail "$name gave no figure"
 done

@@ -1,18 +1,18 @@
 #include "foundation/images/BundleImage.h"
 
 #include "platform/core/Bundle.h"
-#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/PixelImages.h"
 
 namespace lumoro {
 namespace {
 
+// The same pixels, counted two a point. Copied, not drawn: a drawing of a
+// picture this large is split over Qt's thread pool, whose first use starts
+// threads that stay (the login window's background was the first).
 plat::ImagePtr doubleDensity(const plat::ImagePtr& pixels) {
-    plat::Size points{pixels->pixelWidth() / 2.0, pixels->pixelHeight() / 2.0};
-    auto image = plat::Image::make(points, 2.0);
-    if (!image->isValid()) return pixels;
-    plat::GraphicsContext context(*image);
-    pixels->drawInRect(context, plat::Rect({0, 0}, points), plat::Rect(), plat::CompositeOp::Copy, 1.0);
-    return image;
+    const plat::PremultipliedBgra bytes = plat::premultipliedBgraOf(*pixels);
+    auto image = plat::imageFromPremultipliedBgra(bytes.bytes.data(), bytes.width, bytes.height, bytes.stride, 2.0);
+    return image ? image : pixels;
 }
 
 }  // namespace

@@ -3,11 +3,41 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
+#include <QRgb>
 #include <cmath>
 
 #include "Backend.h"
 
 namespace plat {
+
+namespace {
+
+// Qt converts a picture of more than 64 KiB in segments on its global thread
+// pool, whose first use starts a thread a core (eight here) that stay, with
+// their stacks and heaps, for as long as the pool keeps them: the login
+// window's background alone started them. A picture of up to a million
+// pixels converts here, on the calling thread, with Qt's own arithmetic.
+constexpr qsizetype kPixelsConvertedHere = 1024 * 1024;
+
+void makePremultiplied(QImage& image) {
+    const qsizetype pixels = qsizetype(image.width()) * image.height();
+    if (pixels <= kPixelsConvertedHere && image.format() == QImage::Format_RGB32) {
+        // Opaque: every alpha byte is already 0xff.
+        image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+        return;
+    }
+    if (pixels <= kPixelsConvertedHere && image.format() == QImage::Format_ARGB32) {
+        for (int y = 0; y < image.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) row[x] = qPremultiply(row[x]);
+        }
+        image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+        return;
+    }
+    image.convertTo(QImage::Format_ARGB32_Premultiplied);
+}
+
+}  // namespace
 
 Image::Image(Size size, double scale) : impl_(std::make_unique<Impl>()) {
     impl_->scale = scale > 0 ? scale : 1;
@@ -29,7 +59,7 @@ ImagePtr Image::fromFile(const std::filesystem::path& path) {
     auto image = std::make_shared<Image>();
     // In place where the depths allow (an opaque 32-bit decode): a large
     // photo is not held twice while it converts.
-    loaded.convertTo(QImage::Format_ARGB32_Premultiplied);
+    makePremultiplied(loaded);
     image->impl_->image = std::move(loaded);
     return image;
 }
@@ -47,7 +77,7 @@ ImagePtr Image::fromFileScaled(const std::filesystem::path& path, Size size) {
     QImage loaded = reader.read();
     if (loaded.isNull()) return nullptr;
     auto image = std::make_shared<Image>();
-    loaded.convertTo(QImage::Format_ARGB32_Premultiplied);
+    makePremultiplied(loaded);
     image->impl_->image = std::move(loaded);
     return image;
 }
@@ -56,7 +86,7 @@ ImagePtr Image::fromData(const std::string& bytes) {
     QImage loaded;
     if (!loaded.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()))) return nullptr;
     auto image = std::make_shared<Image>();
-    loaded.convertTo(QImage::Format_ARGB32_Premultiplied);
+    makePremultiplied(loaded);
     image->impl_->image = std::move(loaded);
     return image;
 }
