@@ -20,6 +20,7 @@
 #include "chat/ui/messagelist/MessageTableItemUnreadMark.h"
 #include "chat/ui/messagelist/MessageTableItemText.h"
 #include "chat/ui/messagelist/SVMultipleSelectTextView.h"
+#include "chat/ui/messagelist/SelectTextManager.h"
 #include "directory/model/DirectoryHolder.h"
 #include "directory/model/lumDirectoryUser.h"
 #include "media/images/SVImageView.h"
@@ -200,6 +201,36 @@ TEST(MessageCellContainer, ALateAvatarOfTheCellsEarlierAuthorIsDropped) {
     cell->setItem(nobodys);
     EXPECT_EQ(cell->avatarImageView()->image(), MessageTableCellContainerView::avatarPlaceholder());
     DirectoryHolder::install(nullptr);
+}
+
+// Texts a peer may send that the cell must draw, select and copy without
+// reading past them: 100,000 characters without a break, right-to-left runs,
+// UTF-8 of lone surrogates and broken bytes, and ranges past their ends.
+TEST(MessageCellContainer, LongRightToLeftAndBrokenTextsDrawSelectAndCopyInsideTheirText) {
+    const std::vector<std::string> texts = {
+        std::string(100000, 'x'),
+        "abc \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7 end",
+        "lone \xed\xa0\x80 high, lone \xed\xb0\x80 low, broken \xff\xfe\xc3",
+        "\xe2\x80\xae reversed \xe2\x80\xac",
+    };
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text.substr(0, 40));
+        SelectTextManager::clear();
+        auto item = std::make_shared<MessageTableItemText>(text);
+        item->makeSizeByWidth(250);
+        const auto length = int64_t(item->selectableText().size());
+        SelectTextManager::addRange({length / 2, 1 << 30}, item);
+        const plat::TextRange kept = SelectTextManager::rangeForItem(item);
+        EXPECT_LE(kept.location + kept.length, length);
+        auto cell = OVView::make<MessageTableCellTextView>(plat::Rect(0, 0, 400, std::min(item->viewSize().height, 4000.0)));
+        cell->setItem(item);
+        cell->addMarks({SVCTextMark{{length - 1, 500}, std::nullopt, false}, SVCTextMark{{length + 10, 5}, std::nullopt, false}});
+        EXPECT_TRUE(cell->snapshot());
+        EXPECT_LE(cell->textView()->selectRange().location + cell->textView()->selectRange().length, length);
+        EXPECT_LE(SelectTextManager::fullString().size(), text.size() * 3 + 1);
+        EXPECT_FALSE(SVMultipleSelectTextView::quoteText().empty());
+    }
+    SelectTextManager::clear();
 }
 
 }  // namespace containertest
