@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "PhotoChangeItem.h"
+
 #include <chrono>
 #include <map>
 #include <string>
@@ -287,12 +289,7 @@ TEST(ServiceMessageCell, ATextWithoutPhotoIsCentredEightPointsUp) {
 }
 
 TEST(ServiceMessageCell, APhotoChangeShowsThePhotoUnderTheText) {
-    TLObjectList sizes{TL_photoSize::create("s", TL_fileLocation::create(1, 1, 1, 1), 90, 90, 10),
-                       TL_photoSize::create("m", TL_fileLocation::create(1, 2, 2, 2), 640, 480, 100)};
-    auto action = TL_messageActionChatEditPhoto::create(TL_photo::create(1, 1, 0, 0, "", nullptr, sizes));
-    auto message = TL_localMessageService::create(3, 7, TL_peerChat::create(9), false, false, 1500000000, action, 0,
-                                                  0, TL_localMessage::kDelivered);
-    auto item = std::dynamic_pointer_cast<MessageTableItemServiceMessage>(MessageTableItem::messageItemFromObject(message));
+    auto item = chatuitest::photoChangeItem();
     ASSERT_TRUE(item);
     ASSERT_EQ(item->photoSize(), plat::Size(250, 188));
     auto cell = serviceCell(item);
