@@ -1,10 +1,13 @@
 // The message list under scrolling and a live resize, in a 360 by 600
 // window:
 // - 10,000 real text cells (texts of 20 to 500 characters, every fourth one
-//   a header row) scrolled in row-height steps and in page steps, each step
+//   a header row, runs of three forwarded messages, the first with the
+//   run's header) scrolled in row-height steps and in page steps, each step
 //   to its drawn frame; beside, in the same run, a kit table of labels with
 //   the same texts in rows of the same heights taking the same steps; both
-//   take the same unmeasured steps first.
+//   take the same unmeasured steps first. Beside the wall-clock figures,
+//   the main thread's own CPU time per step: on a loaded machine a step's
+//   wall time also holds the time the thread waited for a core.
 // - one live-resize step of the list with about 30 rows in sight (a window
 //   1,000 points high: one-line rows are 33 points) (the
 //   visible rows measured again, their heights changed in place, their text
@@ -15,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,6 +42,13 @@ using namespace lumoro;
 using Clock = std::chrono::steady_clock;
 constexpr int kCells = 10000;
 const plat::Rect kFrame{100, 100, 360, 600};
+
+// The calling thread's CPU time.
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 double msSince(Clock::time_point begin) { return std::chrono::duration<double, std::milli>(Clock::now() - begin).count(); }
 
@@ -122,18 +133,28 @@ public:
     OVTableView& table;
 };
 
+// Whether message `i` is forwarded, and whether it opens its run.
+bool isForwarded(int i) { return i % 20 >= 10 && i % 20 < 13; }
+bool opensForwardedRun(int i) { return i % 20 == 10; }
+
+struct StepTimes {
+    std::vector<double> wall, cpu;
+};
+
 // Each step to its drawn frame, 300 steps down from the newest end.
 template <typename Scroll>
-std::vector<double> steps(plat::Window& window, double documentHeight, const std::vector<double>& sizes, Scroll&& scrollTo) {
-    std::vector<double> times;
+StepTimes steps(plat::Window& window, double documentHeight, const std::vector<double>& sizes, Scroll&& scrollTo) {
+    StepTimes times;
     double y = 0;
     for (int i = 0; i < 300; ++i) {
         y = std::clamp(y + sizes[size_t(i) % sizes.size()], 0.0, documentHeight);
         const auto begin = Clock::now();
+        const double cpuBegin = threadCpuMs();
         scrollTo(y);
         window.displayIfNeeded();
         window.snapshot();
-        times.push_back(msSince(begin));
+        times.wall.push_back(msSince(begin));
+        times.cpu.push_back(threadCpuMs() - cpuBegin);
     }
     return times;
 }
@@ -152,6 +173,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < kCells; ++i) {
         auto item = std::make_shared<MessageTableItemText>(textOf(i));
         item->setIsHeaderMessage(i % 4 == 0);
+        item->setIsForwadedMessage(isForwarded(i));
+        item->setIsHeaderForwardedMessage(opensForwardedRun(i));
         item->setCreateTime(int64_t(kCells - i) * 1000);
         item->makeSizeByWidth(width);
         host.items.push_back(item);
@@ -220,14 +243,16 @@ int main(int argc, char** argv) {
     resized->reloadData();
     resizeWindow.displayIfNeeded();
     const size_t inSight = resized->visibleRows().second;
-    std::vector<double> resizeSteps, layoutSteps;
+    std::vector<double> resizeSteps, resizeCpu, layoutSteps;
     for (int i = 0; i < 40; ++i) {
         const double newWidth = 360 - double(i % 20) * 4;
         auto begin = Clock::now();
+        const double cpuBegin = threadCpuMs();
         plat::synth::userResize(resizeWindow, {newWidth, resizeFrame.size.height});
         resizeWindow.displayIfNeeded();
         resizeWindow.snapshot();
         resizeSteps.push_back(msSince(begin));
+        resizeCpu.push_back(threadCpuMs() - cpuBegin);
         begin = Clock::now();
         for (size_t row = 0; row < inSight; ++row) {
             plat::TextLayout layout(MessageTableCellTextView::attributedTextOf(*shortHost.items[row]),
@@ -241,14 +266,25 @@ int main(int argc, char** argv) {
 
     using benchsupport::report;
     const char* plainName = "a kit table of labels with the same texts and heights taking the same steps";
-    report({"chat.message_list_row_step_ms", mean(cellRows), "ms", mean(plainRows), plainName, benchsupport::ratioAtMost(2)});
-    report({"chat.message_list_row_step_p99", percentile(cellRows, 0.99), "ms", percentile(plainRows, 0.99), plainName,
-            benchsupport::valueBelow(8)});
-    report({"chat.message_list_page_step_ms", mean(cellPages), "ms", mean(plainPages), plainName, benchsupport::ratioAtMost(2)});
-    report({"chat.message_list_page_step_p99", percentile(cellPages, 0.99), "ms", percentile(plainPages, 0.99), plainName,
-            benchsupport::valueBelow(8)});
+    report({"chat.message_list_row_step_ms", mean(cellRows.wall), "ms", mean(plainRows.wall), plainName,
+            benchsupport::ratioAtMost(2)});
+    report({"chat.message_list_row_step_p99", percentile(cellRows.wall, 0.99), "ms", percentile(plainRows.wall, 0.99),
+            plainName, benchsupport::valueBelow(8)});
+    report({"chat.message_list_page_step_ms", mean(cellPages.wall), "ms", mean(plainPages.wall), plainName,
+            benchsupport::ratioAtMost(2)});
+    report({"chat.message_list_page_step_p99", percentile(cellPages.wall, 0.99), "ms", percentile(plainPages.wall, 0.99),
+            plainName, benchsupport::valueBelow(8)});
+    // The same p99s in the main thread's CPU time: what is left of a step
+    // once the waits for a core on a loaded machine are taken out.
+    const char* plainCpuName = "the kit table of labels' steps in its thread's CPU time";
+    report({"chat.message_list_row_step_cpu_p99", percentile(cellRows.cpu, 0.99), "ms", percentile(plainRows.cpu, 0.99),
+            plainCpuName, benchsupport::Target{}});
+    report({"chat.message_list_page_step_cpu_p99", percentile(cellPages.cpu, 0.99), "ms", percentile(plainPages.cpu, 0.99),
+            plainCpuName, benchsupport::Target{}});
     report({"chat.message_list_live_resize_step", percentile(resizeSteps, 0.5), "ms", percentile(layoutSteps, 0.5),
             "the texts in sight laid out alone with plat::TextLayout", benchsupport::valueBelow(16)});
+    report({"chat.message_list_live_resize_step_cpu", percentile(resizeCpu, 0.5), "ms", percentile(layoutSteps, 0.5),
+            "the texts in sight laid out alone with plat::TextLayout", benchsupport::Target{}});
     table->setDataSource(nullptr);
     resized->setDataSource(nullptr);
     plain->setDelegate(nullptr);

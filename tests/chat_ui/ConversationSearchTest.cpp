@@ -155,5 +155,24 @@ TEST_F(ConversationSearchTest, OddTextsFindNothingAndBreakNothing) {
     EXPECT_TRUE(screen->searchItems().empty());
 }
 
+
+// Hits are found in what the row shows: the text trimmed and its runs of
+// spaces folded, and only the shown beginning of an over-long text.
+TEST_F(ConversationSearchTest, HitsAreMarkedOnTheShownTextNotTheReceivedOne) {
+    const std::string longText = std::string(MessageTableItemText::kLongestShownText + 100, 'x') + " needle";
+    ASSERT_NO_FATAL_FAILURE(openWith({"   say   hello  ", longText}));
+    search("hello");
+    ASSERT_EQ(screen->searchItems().size(), 1u);
+    const auto& entry = screen->searchItems()[0];
+    ASSERT_EQ(entry->marks().size(), 1u);
+    const std::u16string shown = entry->item()->selectableText();
+    const plat::TextRange range = entry->marks()[0].range;
+    ASSERT_LE(range.location + range.length, int64_t(shown.size()));
+    EXPECT_EQ(shown.substr(size_t(range.location), size_t(range.length)), u"hello");
+
+    search("needle");
+    EXPECT_TRUE(screen->searchItems().empty()) << "a hit past the shown text";
+}
+
 }  // namespace
 }  // namespace chatuitest

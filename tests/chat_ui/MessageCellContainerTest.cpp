@@ -6,17 +6,29 @@
 
 #include <gtest/gtest.h>
 
+#include "PhotoChangeItem.h"
+
 #include <chrono>
+#include <map>
+#include <string>
 #include <cmath>
 #include <vector>
 
 #include "chat/ui/messagecells/MessageForwardedView.h"
+#include "chat/ui/messagecells/MessageTableCellServiceMessage.h"
 #include "chat/ui/messagecells/MessageTableCellTextView.h"
 #include "chat/ui/messagecells/MessageTableCellUnreadMarkView.h"
+#include "chat/ui/messagelist/MessageTableItemServiceMessage.h"
 #include "chat/ui/messagelist/MessageTableItemUnreadMark.h"
 #include "chat/ui/messagelist/MessageTableItemText.h"
 #include "chat/ui/messagelist/SVMultipleSelectTextView.h"
+#include "chat/ui/messagelist/SelectTextManager.h"
+#include "directory/model/DirectoryHolder.h"
+#include "directory/model/lumDirectoryUser.h"
+#include "media/images/SVImageView.h"
+#include "platform/core/MainQueue.h"
 #include "platform/ui/Image.h"
+#include "schema/local/LocalMessages.h"
 #include "testsupport/TestEnvironment.h"
 
 namespace chatuitest {
@@ -119,6 +131,110 @@ TEST(MessageCellContainer, AReusedCellShowsThePlaceholderNotTheLastAuthorsPictur
     EXPECT_EQ(cell->avatarImageView()->image(), MessageTableCellContainerView::avatarPlaceholder());
 }
 
+// A directory whose pictures arrive when the test says, to show an answer
+// landing after its cell moved on to another author.
+class LateAnswerDirectory : public DirectoryHolder {
+public:
+    std::shared_ptr<lumCompanyDirectory> companyDirectory() const override { return nullptr; }
+    void setCompanyDirectory(std::shared_ptr<lumCompanyDirectory>) override {}
+    std::shared_ptr<lumDirectoryUser> getUserInfo(const std::string&) override { return nullptr; }
+    void getGroupInfo(const std::string&, GroupAnswer) override {}
+    plat::ImagePtr getDirectoryImageFromFileOrDownload(const std::string& path, ImageAnswer answer) override {
+        waiting[path] = std::move(answer);
+        return nullptr;
+    }
+    void refreshCompanyDirectory(Done) override {}
+    void getCompanyDirectory(Done) override {}
+    void clear() override {}
+
+    void answer(const std::string& path, const plat::Color& colour) {
+        auto picture = plat::Image::make({36, 36});
+        picture->fill(colour);
+        waiting.at(path)(picture);
+    }
+    std::map<std::string, ImageAnswer> waiting;
+};
+
+MessageTableItemPtr headerTextBy(const std::string& id) {
+    auto item = std::make_shared<MessageTableItemText>("from " + id);
+    auto user = std::make_shared<lumDirectoryUser>();
+    user->lumUserId_ = id;
+    user->firstname = id;
+    user->headimage_ = "/images/" + id + ".png";
+    item->setLumUser(user);
+    item->setIsHeaderMessage(true);
+    item->makeSizeByWidth(250);
+    return item;
+}
+
+// The colour in the middle of the avatar's picture.
+plat::Color avatarMiddle(const MessageTableCellTextView& cell) {
+    const auto& image = cell.avatarImageView()->image();
+    if (!image) return {};
+    return image->pixelAt(int(image->pixelWidth() / 2), int(image->pixelHeight() / 2));
+}
+
+TEST(MessageCellContainer, ALateAvatarOfTheCellsEarlierAuthorIsDropped) {
+    LateAnswerDirectory directory;
+    DirectoryHolder::install(&directory);
+    auto alices = headerTextBy("alice");
+    auto cell = OVView::make<MessageTableCellTextView>(plat::Rect(0, 0, 400, alices->viewSize().height));
+    cell->setItem(alices);
+    EXPECT_EQ(cell->avatarImageView()->image(), MessageTableCellContainerView::avatarPlaceholder());
+    auto bobs = headerTextBy("bob");
+    cell->setItem(bobs);
+    ASSERT_EQ(directory.waiting.size(), 2u);
+
+    directory.answer("/images/alice.png", plat::Color::rgb255(255, 0, 0));
+    bool pumped = false;
+    plat::dispatchMain([&] { pumped = true; });
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return pumped; }));
+    EXPECT_EQ(cell->avatarImageView()->image(), MessageTableCellContainerView::avatarPlaceholder())
+        << "alice's picture landed on bob's row";
+
+    directory.answer("/images/bob.png", plat::Color::rgb255(0, 0, 255));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return distance(avatarMiddle(*cell), 0, 0, 255) < 12; }))
+        << "bob's own picture did not come";
+
+    // A row without a directory user shows the placeholder, not bob's picture.
+    auto nobodys = std::make_shared<MessageTableItemText>("no user");
+    nobodys->setIsHeaderMessage(true);
+    nobodys->makeSizeByWidth(250);
+    cell->setItem(nobodys);
+    EXPECT_EQ(cell->avatarImageView()->image(), MessageTableCellContainerView::avatarPlaceholder());
+    DirectoryHolder::install(nullptr);
+}
+
+// Texts a peer may send that the cell must draw, select and copy without
+// reading past them: 100,000 characters without a break, right-to-left runs,
+// UTF-8 of lone surrogates and broken bytes, and ranges past their ends.
+TEST(MessageCellContainer, LongRightToLeftAndBrokenTextsDrawSelectAndCopyInsideTheirText) {
+    const std::vector<std::string> texts = {
+        std::string(100000, 'x'),
+        "abc \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7 end",
+        "lone \xed\xa0\x80 high, lone \xed\xb0\x80 low, broken \xff\xfe\xc3",
+        "\xe2\x80\xae reversed \xe2\x80\xac",
+    };
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text.substr(0, 40));
+        SelectTextManager::clear();
+        auto item = std::make_shared<MessageTableItemText>(text);
+        item->makeSizeByWidth(250);
+        const auto length = int64_t(item->selectableText().size());
+        SelectTextManager::addRange({length / 2, 1 << 30}, item);
+        const plat::TextRange kept = SelectTextManager::rangeForItem(item);
+        EXPECT_LE(kept.location + kept.length, length);
+        auto cell = OVView::make<MessageTableCellTextView>(plat::Rect(0, 0, 400, std::min(item->viewSize().height, 4000.0)));
+        cell->setItem(item);
+        cell->addMarks({SVCTextMark{{length - 1, 500}, std::nullopt, false}, SVCTextMark{{length + 10, 5}, std::nullopt, false}});
+        EXPECT_TRUE(cell->snapshot());
+        EXPECT_LE(cell->textView()->selectRange().location + cell->textView()->selectRange().length, length);
+        EXPECT_LE(SelectTextManager::fullString().size(), text.size() * 3 + 1);
+        EXPECT_FALSE(SVMultipleSelectTextView::quoteText().empty());
+    }
+    SelectTextManager::clear();
+}
+
 }  // namespace containertest
 }  // namespace
 }  // namespace chatuitest
@@ -145,5 +261,61 @@ TEST(UnreadMarkCell, AGivenMarkIsDeletedFiveSecondsLaterEvenWhenTheCellMovedOn) 
 }
 
 }  // namespace unreadmarktest
+}  // namespace
+}  // namespace chatuitest
+
+namespace chatuitest {
+namespace {
+namespace servicecelltest {
+
+using namespace lumoro;
+
+constexpr double kCellWidth = 600;
+
+std::shared_ptr<MessageTableCellServiceMessage> serviceCell(const MessageTableItemPtr& item) {
+    auto cell = OVView::make<MessageTableCellServiceMessage>(plat::Rect(0, 0, kCellWidth, item->viewSize().height));
+    cell->setItem(item);
+    return cell;
+}
+
+TEST(ServiceMessageCell, ATextWithoutPhotoIsCentredEightPointsUp) {
+    auto item = std::make_shared<MessageTableItemServiceMessage>();
+    item->setBlockSize({180, 17});
+    auto cell = serviceCell(item);
+    EXPECT_EQ(cell->textField()->frame(), (plat::Rect{{210, 8}, {180, 17}}));
+    EXPECT_TRUE(cell->photoImageView()->isHidden());
+    // The field stays centred when the row widens.
+    EXPECT_EQ(cell->textField()->autoresizingMask(), plat::Autoresizing::MinXMargin | plat::Autoresizing::MaxXMargin);
+}
+
+TEST(ServiceMessageCell, APhotoChangeShowsThePhotoUnderTheText) {
+    auto item = chatuitest::photoChangeItem();
+    ASSERT_TRUE(item);
+    ASSERT_EQ(item->photoSize(), plat::Size(250, 188));
+    auto cell = serviceCell(item);
+    EXPECT_FALSE(cell->photoImageView()->isHidden());
+    EXPECT_EQ(cell->photoImageView()->frame(), (plat::Rect{{175, 5}, {250, 188}}));
+    EXPECT_EQ(cell->photoImageView()->object(), item->imageObject());
+    EXPECT_EQ(cell->textField()->frame().minY(), 201);
+    EXPECT_EQ(cell->textField()->frame().minX(), std::round((kCellWidth - item->blockSize().width) / 2));
+
+    // The cell reused for a text without a photo hides the photo.
+    auto plain = std::make_shared<MessageTableItemServiceMessage>();
+    plain->setBlockSize({180, 17});
+    cell->setItem(plain);
+    EXPECT_TRUE(cell->photoImageView()->isHidden());
+    EXPECT_EQ(cell->textField()->frame().origin, (plat::Point{210, 8}));
+}
+
+TEST(ServiceMessageCell, ADateRowPutsItsTextAtSeventyFourEight) {
+    auto item = std::make_shared<MessageTableItemServiceMessage>();
+    item->initWithDate(1500000000);
+    auto cell = serviceCell(item);
+    EXPECT_EQ(cell->textField()->frame(), (plat::Rect{{74, 8}, item->blockSize()}));
+    EXPECT_EQ(cell->textField()->attributedStringValue().text(), item->messageAttributedString().text());
+    EXPECT_TRUE(cell->photoImageView()->isHidden());
+}
+
+}  // namespace servicecelltest
 }  // namespace
 }  // namespace chatuitest

@@ -175,7 +175,9 @@ TEST_F(MessageCellSendStateTest, ASendEndingWithinHalfASecondNeverShowsTheSpinne
 TEST_F(MessageCellSendStateTest, ASendLastingASecondShowsTheSpinnerAndAFailureTheErrorButton) {
     auto sender = sendRow(1);
     auto* shown = cell(1);
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return spinnerShown(*shown); })) << "no spinner while sending";
+    // A second of sending: the half-second check has run by then.
+    pumpPast(1.0);
+    ASSERT_TRUE(spinnerShown(*shown)) << "no spinner after a second of sending";
     const auto& item = *screen->objectAtIndex(1);
     const double W = shown->bounds().width(), H = item.viewSize().height;
     const double top = item.isHeaderMessage() ? 29 : 5;

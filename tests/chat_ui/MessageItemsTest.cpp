@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "PhotoChangeItem.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -149,12 +151,7 @@ TEST_F(MessageItemsTest, ServiceMessageRowsHoldTheTextAndThePhoto) {
     EXPECT_EQ(photo, plat::Size(250, 188));
     EXPECT_EQ(MessageTableItemServiceMessage::rowSize({180, 17}, photo).height, 231);
 
-    TLObjectList sizes{TL_photoSize::create("s", TL_fileLocation::create(1, 1, 1, 1), 90, 90, 10),
-                       TL_photoSize::create("m", TL_fileLocation::create(1, 2, 2, 2), 640, 480, 100)};
-    auto action = TL_messageActionChatEditPhoto::create(TL_photo::create(1, 1, 0, 0, "", nullptr, sizes));
-    auto message = TL_localMessageService::create(3, 7, TL_peerChat::create(9), false, false, 1500000000, action, 0,
-                                                  0, TL_localMessage::kDelivered);
-    auto item = std::dynamic_pointer_cast<MessageTableItemServiceMessage>(MessageTableItem::messageItemFromObject(message));
+    auto item = chatuitest::photoChangeItem();
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->photoSize(), plat::Size(250, 188));
     EXPECT_EQ(item->viewSize().height, item->blockSize().height + 16 + 188 + 10);

@@ -20,12 +20,15 @@ constexpr double kSearchSlideSeconds = 0.3;
 
 plat::Color searchMarkColor() { return plat::Color::rgb255(229, 191, 41, 0.3); }
 
-// The service text a hit can be in; none for every other kind of row.
-const std::string* searchableText(const MessageTableItem& item) {
-    if (!dynamic_cast<const MessageTableItemText*>(&item)) return nullptr;
-    auto message = item.message1();
-    if (!message || !message->mContent || message->mContent->empty()) return nullptr;
-    return &*message->mContent;
+// The text a hit can be in: what the row shows of a service text (trimmed,
+// folded and perhaps cut), so that marks land on the characters drawn. None
+// for every other kind of row.
+std::optional<std::u16string> searchableText(const MessageTableItem& item) {
+    const auto* text = dynamic_cast<const MessageTableItemText*>(&item);
+    if (!text || !item.message1()) return std::nullopt;
+    std::u16string shown = text->selectableText();
+    if (shown.empty()) return std::nullopt;
+    return shown;
 }
 bool searchTextIsAscii(const std::u16string& text) {
     return std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; });
@@ -147,9 +150,9 @@ void MessagesViewController::searchMessages(const std::string& text) {
     const bool asciiNeedle = searchTextIsAscii(needle);
     std::set<size_t> found;
     for (size_t row = messages_.size(); row-- > 0;) {
-        const std::string* content = searchableText(*messages_[row]);
+        const std::optional<std::u16string> content = searchableText(*messages_[row]);
         if (!content) continue;
-        const std::u16string haystack = plat::AttributedString::fromUtf8(*content);
+        const std::u16string& haystack = *content;
         const bool ascii = asciiNeedle && searchTextIsAscii(haystack);
         auto entry = std::make_shared<SearchSelectItem>(std::static_pointer_cast<MessageTableItemText>(messages_[row]));
         size_t from = 0;
