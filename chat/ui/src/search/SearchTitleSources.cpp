@@ -10,24 +10,16 @@ namespace lumoro {
 
 namespace {
 
-class ChatTitle : public OVNameChat {
+// A group chat or broadcast list under its dialog-row title.
+template <class Source, class Object>
+class RowTitle : public Source {
 public:
-    explicit ChatTitle(std::shared_ptr<SVChat> chat) : chat_(std::move(chat)) {}
-    int32_t n_id() const override { return chat_->n_id; }
-    std::shared_ptr<plat::AttributedString> title(OVTitleSelector) const override { return dialogTitle(chat_); }
+    explicit RowTitle(std::shared_ptr<Object> object) : object_(std::move(object)) {}
+    int32_t n_id() const override { return object_->n_id; }
+    std::shared_ptr<plat::AttributedString> title(OVTitleSelector) const override { return dialogTitle(object_); }
 
 private:
-    std::shared_ptr<SVChat> chat_;
-};
-
-class BroadcastTitle : public OVNameBroadcast {
-public:
-    explicit BroadcastTitle(std::shared_ptr<TL_broadcast> broadcast) : broadcast_(std::move(broadcast)) {}
-    int32_t n_id() const override { return broadcast_->n_id; }
-    std::shared_ptr<plat::AttributedString> title(OVTitleSelector) const override { return dialogTitle(broadcast_); }
-
-private:
-    std::shared_ptr<TL_broadcast> broadcast_;
+    std::shared_ptr<Object> object_;
 };
 
 // The secret-chat look: the lock, then the name in green.
@@ -63,7 +55,7 @@ private:
 }  // namespace
 
 OVNameChatPtr searchTitleOf(const std::shared_ptr<SVChat>& chat) {
-    return chat ? std::make_shared<ChatTitle>(chat) : nullptr;
+    return chat ? std::make_shared<RowTitle<OVNameChat, SVChat>>(chat) : nullptr;
 }
 
 OVNameUserPtr searchSecretTitleOf(const std::shared_ptr<SVUser>& user) {
@@ -71,7 +63,7 @@ OVNameUserPtr searchSecretTitleOf(const std::shared_ptr<SVUser>& user) {
 }
 
 OVNameBroadcastPtr searchTitleOf(const std::shared_ptr<TL_broadcast>& broadcast) {
-    return broadcast ? std::make_shared<BroadcastTitle>(broadcast) : nullptr;
+    return broadcast ? std::make_shared<RowTitle<OVNameBroadcast, TL_broadcast>>(broadcast) : nullptr;
 }
 
 }  // namespace lumoro
