@@ -4,6 +4,7 @@
 // row, in the same run.
 
 #include <algorithm>
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <vector>
@@ -121,12 +122,15 @@ int main(int argc, char** argv) {
     app.runFor(0.3);
 
     std::vector<double> panelMs, plainMs;
+    const uint64_t viewsBefore = panel->tableView()->rowViewsMade();
     for (int i = 0; i < kSamples; ++i) {
         panelMs.push_back(sample(app, [] {
             Notification::performData(CHAT_STATUS, std::make_shared<UserInfo>(UserInfo{{KEY_CHAT_ID, kChat}}));
         }));
         plainMs.push_back(sample(app, [&] { plain.refill(); }));
     }
+    std::printf("row views made by the %d rebuilds: %llu\n", kSamples,
+                static_cast<unsigned long long>(panel->tableView()->rowViewsMade() - viewsBefore));
     benchsupport::report({"chat.info_panel_rebuild_median", at(panelMs, 0.5), "ms", at(plainMs, 0.5),
                           "an OVTableView of 1,000 plain rows refilled", benchsupport::ratioAtMost(2)});
     benchsupport::report({"chat.info_panel_rebuild_p99", at(panelMs, 0.99), "ms", at(plainMs, 0.99),

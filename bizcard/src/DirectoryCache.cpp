@@ -4,6 +4,7 @@
 // folder; the signed-in user's own record; group records; and the pictures
 // of directory paths cached under the MD5 of their path.
 
+#include <cctype>
 #include <fstream>
 
 #include "bizcard/businessCardUtils.h"
@@ -48,6 +49,17 @@ bool isPlainId(const std::string& text) {
     for (const char c : text)
         if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20) return false;
     return true;
+}
+
+// A picture path of the directory goes after the service's download root:
+// letters, digits, "-", "_", "." and "/" only, and no ".." step, so no
+// directory entry steers the request elsewhere.
+bool isFetchablePicturePath(const std::string& path) {
+    if (path.empty()) return false;
+    for (const char c : path)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.' || c == '/')) return false;
+    const std::string framed = "/" + path + "/";
+    return framed.find("/../") == std::string::npos;
 }
 
 std::string pictureExtension(const std::string& path) {
@@ -148,6 +160,7 @@ void businessCardUtils::getCompanyDirectory(Done done) {
 
 void businessCardUtils::clear() {
     ++session_;
+    picturesFailed_.clear();
     setCompanyDirectory(nullptr);
     setMLumoroUserInfo(nullptr);
     groups_.clear();
@@ -234,6 +247,12 @@ plat::ImagePtr businessCardUtils::getDirectoryImageFromFileOrDownload(const std:
         if (answer) answer(image);
         return image;
     }
+    if (!isFetchablePicturePath(path) || picturesFailed_.contains(path)) {
+        if (!isFetchablePicturePath(path))
+            LUM_LOG_WARN("a directory picture path of %zu characters is not fetched: not a plain path", path.size());
+        if (answer) answer(nullptr);
+        return nullptr;
+    }
     auto& waiting = picturesInFlight_[path];
     waiting.push_back(std::move(answer));
     if (waiting.size() == 1) fetchDirectoryPicture(path, file);
@@ -241,13 +260,15 @@ plat::ImagePtr businessCardUtils::getDirectoryImageFromFileOrDownload(const std:
 }
 
 // Only a 2xx answer whose bytes make a picture is kept: an error page never
-// becomes a user's picture, and a failed fetch is tried again next time.
+// becomes a user's picture. A failed fetch is not tried again this session,
+// so rows drawn again and again do not ask again and again.
 void businessCardUtils::fetchDirectoryPicture(const std::string& path, const fs::path& file) {
     HttpRequest request;
     request.url = getUserHeadImageURL(path);
     request.timeoutSeconds = 20;
     std::weak_ptr<int> alive = alive_;
-    auto finish = [this, alive, path, file](const HttpResponse& response, const std::optional<RestError>& error) {
+    const uint64_t session = session_;
+    auto finish = [this, alive, session, path, file](const HttpResponse& response, const std::optional<RestError>& error) {
         if (alive.expired()) return;
         plat::ImagePtr image;
         if (error) {
@@ -263,6 +284,7 @@ void businessCardUtils::fetchDirectoryPicture(const std::string& path, const fs:
             plat::moveIntoPlace(partial, file, failed);
             if (failed) LUM_LOG_ERROR("the picture %s could not be cached: %s", path.c_str(), failed.message().c_str());
         }
+        if (!image && session == session_) picturesFailed_.insert(path);
         std::vector<ImageAnswer> waiting = std::move(picturesInFlight_[path]);
         picturesInFlight_.erase(path);
         for (const ImageAnswer& answer : waiting)

@@ -2,8 +2,10 @@
 // alice, signed in through kamailio with the directory served, opens the
 // popover with Ctrl+N, takes "New Broadcast List", marks bob and creates
 // the list; t70's broadcasts table holds it with one member, its
-// conversation opens, Right Arrow shows the list's panel, and the next
-// run of the program loads the list again.
+// conversation opens, Right Arrow shows the list's panel; Edit, a new
+// title and Return store the title, the member row's kick button takes bob
+// out of the stored list (read back with tlcodec), and the next run of the
+// program loads the list again.
 
 #include <filesystem>
 #include <string>
@@ -26,6 +28,27 @@ constexpr int kPopoverWidth = 300, kPopoverHeight = 500;
 constexpr int kBroadcastRowX = 150, kBroadcastRowY = 62;
 constexpr int kFirstUserX = 150, kFirstUserY = 80 + 50 + 25;
 constexpr int kCreateBroadcastX = 150, kCreateBroadcastY = 480;
+// In the main window, from its top left: the panel's Edit button, its name
+// field, and the kick button of its first member row (the header is 250
+// high under the 50-point navigation bar; rows are 56 high).
+constexpr int kEditX = 634, kEditY = 84;
+constexpr int kPanelNameX = 520, kPanelNameY = 210;
+constexpr int kFirstKickX = 690, kFirstKickY = 110 + 250 + 28;
+
+// The stored list as tlcodec reads its blob.
+std::string storedBroadcastDump(const fs::path& t70) {
+    return testsupport::runCommand("sqlite3 '" + t70.string() + "' \"select hex(serialized) from broadcasts\" | '" +
+                                   std::string(LUMORO_TLCODEC_PATH) + "' decode")
+        .output;
+}
+
+// The member ids of such a dump, as it writes them: "1, 2".
+std::string participantsIn(const std::string& dump) {
+    const size_t field = dump.find("participants");
+    const size_t open = dump.find('[', field), close = dump.find(']', open);
+    if (field == std::string::npos || open == std::string::npos || close == std::string::npos) return "(none)";
+    return dump.substr(open + 1, close - open - 1);
+}
 
 TEST_F(ProcessTest, TheNewConversationPopoverMakesABroadcastListWhosePanelRightArrowOpens) {
     if (!testsupport::Kamailio::available() || !hasTool("sqlite3"))
@@ -80,6 +103,34 @@ TEST_F(ProcessTest, TheNewConversationPopoverMakesABroadcastListWhosePanelRightA
         return app.waitForLog("the panel of broadcast list " + id + " shows 1 members", 2);
     }, 20)) << app.log();
     ASSERT_TRUE(shoot("process-broadcast-panel.png"));
+
+    // Edit, a new title and Return: the list is stored under that title.
+    ASSERT_TRUE(waitFor([&] {
+        clickInWindow(*window, kEditX, kEditY);
+        clickInWindow(*window, kPanelNameX, kPanelNameY);
+        xdotool("key ctrl+a");
+        xdotool("type --delay 50 Friends");
+        xdotool("key Return");
+        return app.waitForLog("broadcast list " + id + " saved with a title of 7 bytes", 3);
+    }, 30)) << app.log();
+    EXPECT_TRUE(waitFor([&] { return chatStoreQuery(t70, "select title from broadcasts") == "Friends"; }, 20))
+        << chatStoreQuery(t70, "select n_id, title from broadcasts");
+    ASSERT_TRUE(shoot("process-broadcast-panel-titled.png"));
+
+    // The kick button of bob's row: the row goes and the stored list no
+    // longer holds him.
+    const std::string before = storedBroadcastDump(t70);
+    ASSERT_TRUE(waitFor([&] {
+        clickInWindow(*window, kFirstKickX, kFirstKickY);
+        return app.waitForLog("broadcast list " + id + " keeps 0 members", 3);
+    }, 20)) << app.log();
+    ASSERT_TRUE(shoot("process-broadcast-panel-kicked.png"));
+    EXPECT_TRUE(waitFor([&] { return storedBroadcastDump(t70) != before; }, 20)) << before;
+    const std::string after = storedBroadcastDump(t70);
+    EXPECT_NE(after.find("Friends"), std::string::npos) << after;
+    const std::string bob = participantsIn(before);
+    EXPECT_FALSE(bob.empty() || bob == "(none)") << before;
+    EXPECT_EQ(participantsIn(after), "") << before << "\n" << after;
 
     xdotool("key ctrl+q");
     ASSERT_EQ(app.wait(30), 0) << app.log();

@@ -164,3 +164,35 @@ TEST_F(DirectoryCacheTest, APictureIsFetchedOnceAndOnlyWhenItIsOne) {
 }
 
 }  // namespace bizcardtest
+
+namespace bizcardtest {
+
+// A picture whose fetch failed is not fetched again this session, and a
+// path that is not plain (a ".." step, a query, a scheme) is never fetched.
+TEST_F(DirectoryCacheTest, AFailedPictureIsAskedOnceAndOddPathsNever) {
+    service.reply("GET", "/web/images/u/404.png", testsupport::Reply::text("<html>gone</html>", "text/html", 404));
+    int answered = 0;
+    for (int i = 0; i < 3; ++i) {
+        cards->getDirectoryImageFromFileOrDownload("/images/u/404.png", [&](plat::ImagePtr image) {
+            EXPECT_FALSE(image);
+            ++answered;
+        });
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return answered == i + 1; })) << i;
+    }
+    EXPECT_EQ(service.requestsTo("GET", "/web/images/u/404.png").size(), 1u);
+
+    const size_t before = service.requestCount();
+    for (const char* odd : {"/images/../secret.png", "../u/7.png", "/images/u/7.png?x=1", "/images/u/7.png#x",
+                            "https://elsewhere/7.png", "/images/u/\n7.png", ".."}) {
+        bool done = false;
+        cards->getDirectoryImageFromFileOrDownload(odd, [&](plat::ImagePtr image) {
+            EXPECT_FALSE(image) << odd;
+            done = true;
+        });
+        EXPECT_TRUE(done) << odd;
+    }
+    testsupport::pumpFor(0.2);
+    EXPECT_EQ(service.requestCount(), before);
+}
+
+}  // namespace bizcardtest

@@ -17,6 +17,7 @@
 #include "chat/ui/dialogs/DialogTableItemView.h"
 #include "chat/ui/dialogs/DialogTableView.h"
 #include "chat/ui/dialogs/DialogsHistoryController.h"
+#include "chat/ui/dialogs/SummaryContent.h"
 #include "chat/ui/dialogs/DialogsViewController.h"
 #include "conference/lumConference.h"
 #include "directory/model/PlainDirectoryHolder.h"
@@ -140,17 +141,17 @@ TEST_F(DialogListTest, TheSourceSkipsIdlessAndOwnSummariesAndOrdersNewestFirst) 
     EXPECT_EQ(dialogs[0]->wType, kDialogGroupChat);
     EXPECT_EQ(dialogs[0]->unread_count, 0);
     EXPECT_EQ(dialogs[0]->mLocalUUID, kOwnId);
-    EXPECT_EQ(dialogs[0]->content, "[Group Chat]");
+    EXPECT_EQ(lastContentOf(*dialogs[0]), "[Group Chat]");
     EXPECT_EQ(dialogs[1]->wType, kDialogConference);
     EXPECT_EQ(dialogs[1]->unread_count, 4);
     ASSERT_TRUE(dialogs[1]->conference);
     EXPECT_EQ(dialogs[1]->conference->hasRead, 4);
     EXPECT_EQ(dialogs[2]->mRemoteUUID, "7881000003");
-    EXPECT_EQ(dialogs[2]->content, "");
+    EXPECT_EQ(lastContentOf(*dialogs[2]), "");
     EXPECT_EQ(dialogs[2]->last_message_date, kSecond + 9);
     EXPECT_EQ(dialogs[3]->mRemoteUUID, "7881000002");
     EXPECT_EQ(dialogs[3]->unread_count, 5);
-    EXPECT_EQ(dialogs[3]->content, "hi");
+    EXPECT_EQ(lastContentOf(*dialogs[3]), "hi");
     ASSERT_TRUE(lumUserOf(*dialogs[3]));
     EXPECT_EQ(lumUserOf(*dialogs[3])->getName(), "Bob Test");
     // The own-id summary with a 32-character local id: an entry, no user asked.

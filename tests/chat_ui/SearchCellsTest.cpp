@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "chat/engine/UserDisplayTexts.h"
 #include "chat/ui/search/SearchItem.h"
 #include "chat/ui/search/SearchTableCell.h"
 #include "directory/model/lumDirectoryUser.h"
@@ -67,6 +68,49 @@ TEST(SearchCellsTest, AMessageResultLeavesRoomForItsDateAndWithoutAUserHasNoTitl
     EXPECT_GT(dateWidth, 0);
     EXPECT_EQ(cell->titleTextField()->frame().size.width, 300 - dateWidth - 75);
     EXPECT_EQ(cell->dateTextField()->frame().origin.x, 300 - dateWidth - 10);
+}
+
+// A chat-store message result is named by its conversation's kind: the
+// group chat, the secret chat's other party in green, the broadcast list;
+// a kind whose object is gone falls back to the title the item was made with.
+TEST(SearchCellsTest, AMessageResultIsNamedByItsGroupSecretChatOrBroadcastList) {
+    auto ada = TL_userContact::create(5, "Ada", "Lovelace", 0, "", nullptr, nullptr);
+    rebuildNames(ada);
+    struct Case {
+        int32_t dialogType;
+        std::shared_ptr<SVChat> chat;
+        std::shared_ptr<SVUser> user;
+        std::shared_ptr<TL_broadcast> broadcast;
+        std::string title;
+    };
+    const std::vector<Case> cases{
+        {1, TL_chat::create(17, "Team", nullptr, 3, 0, false, 1), nullptr, nullptr, "Team"},
+        {2, nullptr, ada, nullptr, "Ada Lovelace"},
+        {3, nullptr, nullptr, TL_broadcast::create(9, {5}, "Friends", 1000), "Friends"},
+        {1, nullptr, nullptr, nullptr, "as made"},
+        {3, nullptr, nullptr, nullptr, "as made"},
+    };
+    auto cell = OVView::make<SearchTableCell>(plat::Rect{0, 0, 300, SearchTableCell::kHeight});
+    for (const Case& c : cases) {
+        auto item = std::make_shared<SearchItem>();
+        item->type = SearchItem::MessageResult;
+        item->title->appendString("as made", plat::Color::rgb(0, 0, 0));
+        item->dialogType = c.dialogType;
+        item->chat = c.chat;
+        item->user = c.user;
+        item->broadcast = c.broadcast;
+        cell->setItem(item, false);
+        std::string shown = cell->titleTextField()->stringValue();
+        // The secret chat's lock stands in front of the name.
+        if (const size_t at = shown.find(c.title); at != std::string::npos && at > 0) shown = shown.substr(at);
+        EXPECT_EQ(shown, c.title) << "kind " << c.dialogType;
+        if (c.user) {
+            const plat::AttributedString title = cell->titleTextField()->attributedStringValue();
+            EXPECT_EQ(title.styleAt(int64_t(title.text().size()) - 1).foregroundColor,
+                      plat::Color::rgb255(0x45, 0x8B, 0x42))
+                << "the secret-chat look";
+        }
+    }
 }
 
 TEST(SearchCellsTest, HeadersCountWithTheRightNameAndTheMoreLinkRunsItsBlock) {

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -303,6 +304,8 @@ private:
     std::map<std::string, GroupRecord> groups_;
     // Directory pictures being fetched, with the answers waiting for them.
     std::map<std::string, std::vector<ImageAnswer>> picturesInFlight_;
+    // Directory pictures whose fetch failed this session: not asked again.
+    std::set<std::string> picturesFailed_;
     // Group pictures being composed, by group UUID, with the answers waiting.
     std::map<std::string, std::vector<ImageAnswer>> groupPicturesInFlight_;
     std::unordered_map<std::string, std::string> inboxLookup_;

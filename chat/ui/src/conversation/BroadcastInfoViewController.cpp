@@ -7,6 +7,7 @@
 #include "chat/ui/conversation/BroadcastInfoHeaderView.h"
 #include "foundation/Notification.h"
 #include "foundation/NotificationNames.h"
+#include "platform/core/Log.h"
 
 namespace lumoro {
 
@@ -68,6 +69,7 @@ void BroadcastInfoViewController::save() {
         broadcast_->setTitle(headerView()->title());
         announceTitle(broadcast_);
         if (auto store = ChatEngine::store()) store->insertBroadcast(broadcast_);
+        LUM_LOG_INFO("broadcast list %d saved with a title of %zu bytes", broadcast_->n_id, broadcast_->title.size());
     }
     setType(0);
     buildRightView();
@@ -79,6 +81,7 @@ void BroadcastInfoViewController::kickParticipantByItem(const std::shared_ptr<Ch
     removeParticipant(broadcast_, item->userId());
     tableView()->removeItem(item);
     reloadParticipants();
+    LUM_LOG_INFO("broadcast list %d keeps %zu members", broadcast_->n_id, broadcast_->participants.size());
     Notification::performData(BROADCAST_STATUS, std::make_shared<UserInfo>(UserInfo{{KEY_CHAT_ID, broadcast_->n_id}}));
     announceTitle(broadcast_);
 }

@@ -5,6 +5,7 @@
 
 #include "chat/engine/MessagesUtils.h"
 #include "chat/ui/conversation/ConversationUser.h"
+#include "chat/ui/dialogs/SummaryContent.h"
 #include "conference/lumConference.h"
 #include "foundation/Notification.h"
 #include "foundation/NotificationNames.h"
@@ -77,7 +78,8 @@ void DialogTableItem::notificationChangeMessage(bool event) {
     // as one without a last message.
     isRead_ = true;
     isNotRead_ = false;
-    if (dialog_ && !dialog_->content.empty()) messageText_ = MessagesUtils::conversationLastText1(dialog_->content, dialog_.get());
+    const std::string content = dialog_ ? lastContentOf(*dialog_) : std::string();
+    if (!content.empty()) messageText_ = MessagesUtils::conversationLastText1(content, dialog_.get());
     else messageText_ = MessagesUtils::conversationLastText1(std::nullopt, dialog_.get());
     if (!messageText_) messageText_ = std::make_shared<OVMutableAttributedString>();
     generateDate();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "chat/ui/conversation/ConversationUser.h"
+#include "chat/ui/dialogs/SummaryContent.h"
 #include "conference/lumConference.h"
 #include "directory/model/DirectoryHolder.h"
 #include "directory/model/lumDirectoryUser.h"
@@ -86,7 +87,7 @@ DialogsHistoryController::Dialogs DialogsHistoryController::buildDialogs() const
             if (summary.remoteUuid == ownId && !groupLocal) continue;
             auto dialog = emptyDialog(kDialogOneToOne);
             dialog->setLast_message_date(inSeconds(summary.createTime));
-            dialog->content = lumMessage::contentOf(summary.content).value_or("");
+            attachSummaryContent(dialog, summary.content);
             dialog->mLocalUUID = summary.localUuid;
             dialog->mRemoteUUID = summary.remoteUuid;
             dialog->setUnread_count(summary.hasRead);

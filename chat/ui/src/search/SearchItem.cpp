@@ -79,6 +79,10 @@ std::shared_ptr<SearchItem> SearchItem::initWithMessageItem(const SearchMessage&
     item->type = MessageResult;
     item->message = message;
     item->dialog = message.dialog;
+    item->dialogType = message.dialogType;
+    item->chat = message.chat;
+    item->user = message.user;
+    item->broadcast = message.broadcast;
     item->lumUser = message.lumUser;
     item->title->appendString(message.title, kTitle);
 

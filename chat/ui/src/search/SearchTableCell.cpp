@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "SearchTitleSources.h"
+#include "chat/engine/DialogExtensions.h"
 #include "chat/ui/search/SearchItem.h"
 #include "directory/model/lumDirectoryUser.h"
 #include "foundation/LocalizedStringTable.h"
@@ -111,6 +113,16 @@ void SearchTableCell::showUser(const std::shared_ptr<SearchItem>& item) {
     status_->setAttributedStringValue(text);
 }
 
+// A chat-store conversation is named by its group chat, its secret chat's
+// other party or its broadcast list; anything else, or one the caches no
+// longer hold, by `name`.
+void SearchTableCell::showTitle(const SearchItem& item, const std::string& name) {
+    if (item.dialogType == dialog_type::kChat && item.chat) title_->setChat(searchTitleOf(item.chat));
+    else if (item.dialogType == dialog_type::kSecret && item.user) title_->setUser(searchSecretTitleOf(item.user), true);
+    else if (item.dialogType == dialog_type::kBroadcast && item.broadcast) title_->setBroadcast(searchTitleOf(item.broadcast));
+    else title_->setName(name);
+}
+
 void SearchTableCell::redrawRow() {
     OVRowView::redrawRow();
     auto item = searchItem();
@@ -119,7 +131,7 @@ void SearchTableCell::redrawRow() {
     std::string name = item->lumUser ? trim(item->lumUser->getName()) : std::string();
     // A message row names its chat or the other party as it was made.
     if (item->type == SearchItem::MessageResult && item->title && item->title->length() > 0) name = trim(item->title->utf8());
-    title_->setName(name);
+    showTitle(*item, name);
     title_->sizeToFit();
     if (item->type == SearchItem::MessageResult) {
         if (item->status) status_->setAttributedStringValue(*item->status);

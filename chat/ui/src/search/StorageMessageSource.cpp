@@ -1,6 +1,9 @@
 #include "chat/ui/search/StorageMessageSource.h"
 
 #include "chat/engine/ASQueue.h"
+#include "chat/engine/BroadcastManager.h"
+#include "chat/engine/DialogExtensions.h"
+#include "chat/engine/EncryptedChatExtensions.h"
 #include "chat/engine/ChatsManager.h"
 #include "chat/engine/MessageCategory.h"
 #include "chat/engine/MessagesManager.h"
@@ -11,6 +14,25 @@
 namespace lumoro {
 
 namespace {
+
+// Stage queue: what the result's title names, by the dialog's kind.
+void nameTheDialog(SearchMessage& found) {
+    const TL_conversation& shown = *found.dialog;
+    found.dialogType = type(shown);
+    switch (found.dialogType) {
+    case dialog_type::kChat:
+        found.chat = chat(shown);
+        return;
+    case dialog_type::kSecret:
+        if (auto secret = encryptedChat(shown)) found.user = peerUser(*secret);
+        return;
+    case dialog_type::kBroadcast:
+        if (auto peer = shown.peer) found.broadcast = BroadcastManager::sharedManager().find(peer->chat_id);
+        return;
+    default:
+        return;
+    }
+}
 
 // Stage queue: the caches' look-ups run there inline.
 SearchMessage describe(const std::shared_ptr<TL_localMessage>& message, int32_t own) {
@@ -33,6 +55,7 @@ SearchMessage describe(const std::shared_ptr<TL_localMessage>& message, int32_t 
     if (!found.fromSelf)
         if (auto sender = users.find(message->from_id)) found.senderName = dialogFullName(*sender);
     found.dialog = dialog(message);
+    if (found.dialog) nameTheDialog(found);
     return found;
 }
 

@@ -41,6 +41,11 @@ public:
 
     int32_t type = UserResult;
     std::shared_ptr<TL_conversation> dialog;
+    // The dialog's kind and the objects its title names (see SearchMessage).
+    int32_t dialogType = 0;
+    std::shared_ptr<SVChat> chat;
+    std::shared_ptr<SVUser> user;
+    std::shared_ptr<TL_broadcast> broadcast;
     std::optional<SearchMessage> message;
     std::shared_ptr<lumDirectoryUser> lumUser;
     std::shared_ptr<OVMutableAttributedString> title, status, date;

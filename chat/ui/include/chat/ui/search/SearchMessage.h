@@ -29,6 +29,13 @@ struct SearchMessage {
     // The sender's short name when it is not the signed-in user.
     std::string senderName;
     std::shared_ptr<TL_conversation> dialog;
+    // The chat store's kind of the dialog (0 a user or the service path, 1 a
+    // group chat, 2 a secret chat, 3 a broadcast list) and what its title
+    // names: the group chat, the secret chat's other party or the list.
+    int32_t dialogType = 0;
+    std::shared_ptr<SVChat> chat;
+    std::shared_ptr<SVUser> user;
+    std::shared_ptr<TL_broadcast> broadcast;
     // The other party in the directory, when known.
     std::shared_ptr<lumDirectoryUser> lumUser;
 };

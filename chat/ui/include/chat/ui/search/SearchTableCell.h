@@ -44,6 +44,7 @@ public:
 private:
     std::shared_ptr<SearchItem> searchItem() const;
     void showUser(const std::shared_ptr<SearchItem>& item);
+    void showTitle(const SearchItem& item, const std::string& name);
 
     std::shared_ptr<OVNameTextField> title_;
     std::shared_ptr<OVTextField> status_, date_;
