@@ -17,11 +17,7 @@ namespace {
 
 using testsupport::waitFor;
 
-size_t occurrences(const std::string& text, const std::string& fragment) {
-    size_t count = 0;
-    for (size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1)) ++count;
-    return count;
-}
+using testsupport::occurrences;
 
 // The action button at the right end of the conversation's navigation bar,
 // from the main window's top right.

@@ -318,10 +318,15 @@ protected:
         const auto geometry = windowGeometry();
         ASSERT_TRUE(geometry);
         window = *geometry;
+        const std::string placed = "the conversation screen is in place";
+        const size_t placedBefore = testsupport::occurrences(app.log(), placed);
         ASSERT_TRUE(testsupport::waitFor([&] {
             clickAt(window[0] + kFirstConversationRow.first, window[1] + kFirstConversationRow.second);
             return app.waitForLog("conversation with 7881000002 opened from the list", 2);
         }, 30)) << app.log();
+        // The screen slides in: clicks and shots wait until it stands still.
+        ASSERT_TRUE(testsupport::waitFor([&] { return testsupport::occurrences(app.log(), placed) > placedBefore; }, 20))
+            << app.log();
     }
     void xdotool(const std::string& arguments) const { testsupport::runCommand(x.env() + "xdotool " + arguments); }
     void clickAt(int screenX, int screenY) const {

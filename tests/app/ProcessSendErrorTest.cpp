@@ -19,11 +19,7 @@ namespace {
 
 using testsupport::waitFor;
 
-size_t occurrences(const std::string& text, const std::string& fragment) {
-    size_t count = 0;
-    for (size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1)) ++count;
-    return count;
-}
+using testsupport::occurrences;
 
 // The error button's red face, found in the window's right half.
 std::optional<std::pair<int, int>> errorButtonIn(const ScreenPixels& shot, const std::array<int, 4>& window) {

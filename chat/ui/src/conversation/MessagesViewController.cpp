@@ -276,6 +276,8 @@ void MessagesViewController::viewWillAppear(bool animated) {
 
 void MessagesViewController::viewDidAppear(bool animated) {
     OVViewController::viewDidAppear(animated);
+    // Once here the screen has stopped sliding: clicks land where its views are.
+    LUM_LOG_INFO("the conversation screen is in place");
     becomeFirstResponder();
     tryRead();
     takeVoiceMessages();
