@@ -22,10 +22,7 @@ constexpr const char* kTeam = "5eb0c0ffee5eb0c0ffee5eb0c0ffee00";
 constexpr std::pair<int, int> kGroupActionButtonFromTopRight{45, 85};
 
 size_t menuOpenings(const std::string& log) {
-    const std::string line = "the conversation's action menu is open";
-    size_t count = 0;
-    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
-    return count;
+    return testsupport::occurrences(log, "the conversation's action menu is open");
 }
 
 TEST_F(ProcessTest, AServiceGroupsLeaveItemReachesTheServiceAndItsEditItemFetchesTheGroup) {
