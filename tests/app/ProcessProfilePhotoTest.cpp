@@ -66,6 +66,8 @@ TEST_F(ProcessTest, ProfilePhotoRowPicksAFileThroughThePickerAndStoresItAsTheHea
     xdotool("type --delay 20 '" + photo.string() + "'");
     xdotool("key Return");
     ASSERT_TRUE(waitFor([&] { return windowGeometries("^Open$").empty(); }, 20)) << app.log();
+    // The picker holds the file once the taker has read it, which may come after the dialog closed.
+    ASSERT_TRUE(app.waitForLog("the picture taker took the chosen picture")) << app.log();
 
     const auto shown = windowGeometries("^Web Search$");
     ASSERT_FALSE(shown.empty()) << app.log();

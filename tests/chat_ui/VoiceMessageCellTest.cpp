@@ -277,7 +277,9 @@ TEST_F(VoiceMessageCellTest, SchemaMessagesOfThreeSixAndTenSecondsGiveBarsOf160_
 }
 
 TEST_F(VoiceMessageCellTest, AReusedCellLeavesItsNewMessageAloneWhenTheOldOneEnds) {
-    auto a = serviceVoice(opusFile("old.ogg", 1));
+    // A lasts long enough to be still playing when the cell is reused, even
+    // when the pulled sound runs ahead of the cell's timer on a loaded machine.
+    auto a = serviceVoice(opusFile("old.ogg", 3));
     auto b = serviceVoice(opusFile("new.ogg", 1));
     auto cell = cellFor(a);
     cell->playerButton()->click();

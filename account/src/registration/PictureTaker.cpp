@@ -60,6 +60,7 @@ void PictureTaker::beginPictureTakerSheet(plat::Window*, const Options& options,
             if (completion) completion(kReturnCancel, nullptr);
             return;
         }
+        LUM_LOG_INFO("the picture taker took the chosen picture");
         if (completion) completion(kReturnOK, picture);
     });
 }
