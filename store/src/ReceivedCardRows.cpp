@@ -68,6 +68,18 @@ std::optional<std::string> utf16ToUtf8(const std::string& bytes) {
     return out;
 }
 
+// A card's rows (the older version's removal, the card, its tag and its
+// contact details) go in as one write: one commit in place of several, and
+// no reader on another thread sees the card without its details.
+template <class Write>
+int32_t asOneWrite(SqlConnection& connection, Write&& write) {
+    auto held = connection.lock();
+    const bool saving = !connection.startSavePoint("received_card");
+    const int32_t result = write();
+    if (saving) connection.releaseSavePoint("received_card");
+    return result;
+}
+
 }  // namespace
 
 std::filesystem::path sqlBase::cardFolder() const {
@@ -123,14 +135,17 @@ int32_t sqlBase::saveReceiveBizcard(const std::string& filename) {
         return 0;
     }
     card->orgUUID = std::string();
-    int32_t replaced = deleteOlderCard(card->bizcardFile.value_or(std::string()), std::string(),
-                                       bizcard_kind::kReceived);
-    int32_t rowId = insertBizCardTab(*card, 0, bizcard_kind::kReceived, card->updateTime);
-    if (rowId != 0) {
-        insertBizcardTagTab(rowId, "new");
-        // The card file carries its contact details as a dictionary only.
-        saveBizcardContactInfo(rowId, getContactInfoArrayFromContactDetails(userid(), rowId, card->contactInfo));
-    }
+    const int32_t replaced = asOneWrite(connection_, [&] {
+        const int32_t deleted = deleteOlderCard(card->bizcardFile.value_or(std::string()), std::string(),
+                                                bizcard_kind::kReceived);
+        const int32_t rowId = insertBizCardTab(*card, 0, bizcard_kind::kReceived, card->updateTime);
+        if (rowId != 0) {
+            insertBizcardTagTab(rowId, "new");
+            // The card file carries its contact details as a dictionary only.
+            saveBizcardContactInfo(rowId, getContactInfoArrayFromContactDetails(userid(), rowId, card->contactInfo));
+        }
+        return deleted;
+    });
     if (replaced == 0) {
         if (auto service = cardService()) {
             service->receiveBizcard(card->lumUserId.value_or(std::string()), "message",
@@ -151,21 +166,23 @@ int32_t sqlBase::saveReceiveOrgBizcard(const std::string& filename, int32_t bizc
         LUM_LOG_ERROR("Error!!!!!!! Bizcard json file is invalid. Maybe file corrupted.");
         return 0;
     }
-    int32_t abrecrodId = saveBizcardToAddressBook(*card);
-    std::optional<lumBizcardRecord> stored = getBizcardRecordByFilename(card_folders::bareFileName(filename));
-    int32_t kind = bizcardType == bizcard_kind::kMyOrganisation ? bizcard_kind::kOthersOrganisation : bizcardType;
-    card->type = kind;
-    int32_t rowId = 0;
-    if (stored) {
-        card->ID = stored->ID;
-        updateBizcard(*card);
-        execSql("DELETE FROM BizCardContactInfoTab WHERE Bizcard_ID = ?", {int64_t{stored->ID}});
-        rowId = stored->ID;
-    } else {
-        rowId = insertBizCardTab(*card, abrecrodId, kind, card->updateTime);
-    }
-    if (rowId != 0) saveBizcardContactInfo(rowId, card->contactInfoArray);
-    return 1;
+    return asOneWrite(connection_, [&] {
+        int32_t abrecrodId = saveBizcardToAddressBook(*card);
+        std::optional<lumBizcardRecord> stored = getBizcardRecordByFilename(card_folders::bareFileName(filename));
+        int32_t kind = bizcardType == bizcard_kind::kMyOrganisation ? bizcard_kind::kOthersOrganisation : bizcardType;
+        card->type = kind;
+        int32_t rowId = 0;
+        if (stored) {
+            card->ID = stored->ID;
+            updateBizcard(*card);
+            execSql("DELETE FROM BizCardContactInfoTab WHERE Bizcard_ID = ?", {int64_t{stored->ID}});
+            rowId = stored->ID;
+        } else {
+            rowId = insertBizCardTab(*card, abrecrodId, kind, card->updateTime);
+        }
+        if (rowId != 0) saveBizcardContactInfo(rowId, card->contactInfoArray);
+        return 1;
+    });
 }
 
 int32_t sqlBase::saveMemberOrInvitationCard(const std::string& filename, int32_t bizcardType,
@@ -178,10 +195,12 @@ int32_t sqlBase::saveMemberOrInvitationCard(const std::string& filename, int32_t
     std::optional<lumBizcardRecord> organisation = getOrgBizcardRecordByOrgUUID(orgUUID);
     card->orgUUID = organisation ? organisation->orgUUID : std::nullopt;
     card->company = organisation ? organisation->company : std::nullopt;
-    deleteOlderCard(card->bizcardFile.value_or(std::string()), card->orgUUID, bizcardType);
-    int32_t rowId = insertBizCardTab(*card, 0, bizcardType, card->updateTime);
-    if (rowId != 0) saveBizcardContactInfo(rowId, card->contactInfoArray);
-    return 1;
+    return asOneWrite(connection_, [&] {
+        deleteOlderCard(card->bizcardFile.value_or(std::string()), card->orgUUID, bizcardType);
+        int32_t rowId = insertBizCardTab(*card, 0, bizcardType, card->updateTime);
+        if (rowId != 0) saveBizcardContactInfo(rowId, card->contactInfoArray);
+        return 1;
+    });
 }
 
 int32_t sqlBase::saveReceiveJoinOrgBizcard(const std::string& filename, int32_t bizcardType,
