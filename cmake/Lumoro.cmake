@@ -74,9 +74,14 @@ function(lumoro_tests label)
     LUMORO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
     LUMORO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     LUMORO_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  set(test_properties LABELS ${label} TIMEOUT ${ARG_TIMEOUT})
+  if(LUMORO_TSAN)
+    # Qt's libraries are not built with ThreadSanitizer; see docs/tests.md.
+    list(APPEND test_properties ENVIRONMENT "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/tsan-suppressions.txt")
+  endif()
   gtest_discover_tests(${exe}
     DISCOVERY_TIMEOUT 120
-    PROPERTIES LABELS ${label} TIMEOUT ${ARG_TIMEOUT})
+    PROPERTIES ${test_properties})
   # Tests whose far end must answer within a frame or two run alone: on a
   # loaded machine a descheduled peer turns a resend into a loss.
   if(ARG_SERIAL)
