@@ -226,7 +226,7 @@ TEST_F(ProcessTest, AnIncomingCallIsAnsweredFromThePromptAndHasItsWindow) {
     // The prompt: a 250 by 150 panel in front.
     ASSERT_TRUE(waitFor([&] { return showsWindowOfSize(250, 150); }, 30)) << app.log() << bob.log();
     x.screenshot(shots() + "/process-incoming-prompt.png");
-    testsupport::runCommand(x.env() + "xdotool key Return");
+    EXPECT_TRUE(answerThePromptWithReturn()) << "the prompt never took the keyboard";
     EXPECT_TRUE(bob.waitForLog("Call established", 20)) << bob.log() << app.log();
     // The call window: 600 points wide at the top of the screen; the prompt is gone.
     EXPECT_TRUE(waitFor([&] { return showsWindowOfSize(600) && !showsWindowOfSize(250, 150); }, 10)) << app.log();
@@ -362,7 +362,7 @@ protected:
     void bobCallsAndIsAnswered(testsupport::Baresip& bob, AppRun& app) {
         ASSERT_TRUE(bob.command("dial", "sip:7881000001@" + kamailio.domain()));
         ASSERT_TRUE(waitFor([&] { return showsWindowOfSize(250, 150); }, 30)) << app.log() << bob.log();
-        testsupport::runCommand(x.env() + "xdotool key Return");
+        EXPECT_TRUE(answerThePromptWithReturn()) << "the prompt never took the keyboard";
         ASSERT_TRUE(waitFor([&] { return showsWindowOfSize(600) && !showsWindowOfSize(250, 150); }, 20))
             << app.log();
     }
@@ -627,7 +627,7 @@ TEST_F(ProcessTest, TheCollapsedCallWindowShowsTheCallAndExpandsOnAClick) {
     ASSERT_TRUE(bob.start()) << bob.error();
     ASSERT_TRUE(bob.command("dial", "sip:7881000001@" + kamailio.domain()));
     ASSERT_TRUE(waitFor([&] { return showsWindowOfSize(250, 150); }, 30)) << app.log() << bob.log();
-    xdotool("key Return");
+    EXPECT_TRUE(answerThePromptWithReturn()) << "the prompt never took the keyboard";
     ASSERT_TRUE(bob.waitForLog("Call established", 20)) << bob.log() << app.log();
     ASSERT_TRUE(waitFor([&] { return showsWindowOfSize(600) && !showsWindowOfSize(250, 150); }, 10)) << app.log();
 

@@ -154,6 +154,8 @@ void MessagesTableView::mouseDown(const plat::Event& e) {
     const plat::Point at = convertPointFromWindow(e.locationInWindow);
     const long row = rowUnder(at);
     firstSelectItem_ = row >= 0 ? itemByPosition(size_t(row)) : nullptr;
+    LUM_LOG_INFO("the message list took a press at %.0f,%.0f on row %ld of %zu", at.x, at.y, row,
+                 host_ ? host_->messagesCount() : size_t(0));
     clearSelection();
     startSelectPosition_ = at;
     SelectTextManager::clear();
