@@ -83,9 +83,12 @@ TEST_F(ProcessTest, ADragFromBetaIntoGammaAndCtrlCCopyBothPartsAndARightClickEmp
     ASSERT_TRUE(chat.push("7881000001", pushedText("7881000002", "7881000001", "gamma delta", "bob-2", 1765000002000)));
     ASSERT_TRUE(waitFor([&] { return sql("select count(*) from MessagesTab") == "3"; }, 30)) << app.log();
 
-    // The list's text column, right of the conversations column and above
-    // the composer; its two lowest lines of two words are the two texts.
-    const ScreenRect column{window[0] + window[2] * 45 / 100, window[1] + 80, window[2] * 30 / 100, window[3] - 80 - 70};
+    // The list's text column, right of the avatars (29 to 63 in the right
+    // pane, which starts 280 from the window's left; the texts at 79) and
+    // above the composer; its two lowest lines of two words are the two
+    // texts. An avatar drawn beside a text's line would read as a word.
+    const int textsLeft = 280 + 70;
+    const ScreenRect column{window[0] + textsLeft, window[1] + 80, window[2] * 75 / 100 - textsLeft, window[3] - 80 - 70};
     // Two shots in a row that agree: the pane has settled.
     std::vector<TextLine> texts;
     std::vector<std::pair<int, int>> lastStarts;
