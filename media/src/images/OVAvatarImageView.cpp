@@ -322,8 +322,6 @@ void OVAvatarImageView::drawTextPicture(uint64_t key) {
     TextAvatarLook look{frame().size, font_, offsetTextY_, colorIndexForId(record_ ? record_->n_id : 0), text_};
     std::weak_ptr<OVAvatarImageView> weak = std::static_pointer_cast<OVAvatarImageView>(shared_from_this());
     plat::DispatchQueue::global()->async([weak, look = std::move(look), key] {
-        // A view gone (a closed list, a process ending) wants no drawing.
-        if (weak.expired()) return;
         plat::ImagePtr picture = drawTextAvatar(look);
         plat::dispatchMain([weak, picture, key] {
             auto view = weak.lock();
