@@ -272,57 +272,16 @@ void OVAvatarImageView::rebuild(bool animated) {
     else drawTextPicture(key);
 }
 
-namespace {
-
-struct TextAvatarLook {
-    plat::Size size;
-    plat::Font font;
-    int32_t offsetTextY = 0;
-    int32_t colorIndex = -1;
-    std::string text;
-};
-
-plat::ImagePtr drawTextAvatar(const TextAvatarLook& look) {
-    const plat::Size size = look.size;
-    const int32_t colorIndex = look.colorIndex;
-    const std::string& text = look.text;
-    auto image = plat::Image::make(size);
-    {
-        plat::GraphicsContext context(*image);
-        const plat::Rect bounds(0, 0, size.width, size.height);
-        plat::Color textColor = plat::Color::rgb(1, 1, 1);
-        if (colorIndex != -1) {
-            // Bottom to top: the second colour at the bottom edge, the first at the top.
-            context.fillLinearGradient(bounds, OVAvatarImageView::gradientBottom(colorIndex), OVAvatarImageView::gradientTop(colorIndex), 90);
-        } else {
-            double radius = std::round(size.width / 2);
-            plat::Rect ring(size.width / 2 - radius, size.height / 2 - radius, radius * 2, radius * 2);
-            context.strokePath(plat::BezierPath::oval(ring), plat::Color::rgb255(222, 222, 222));
-            textColor = plat::Color::rgb255(200, 200, 200);
-        }
-        const std::string shown = upperCased(text);
-        plat::Size measured = sizeWithWidth(shown, static_cast<float>(size.width), look.font);
-        double y = std::round((size.height - measured.height) / 2 + look.offsetTextY);
-        plat::TextAttributes attributes;
-        attributes.font = look.font;
-        attributes.color = textColor;
-        attributes.alignment = plat::TextAlignment::Center;
-        context.drawText(shown, plat::Rect(0, y, size.width, measured.height), attributes);
-    }
-    return OVImageUtils::roundedImageNew(image, size);
-}
-
-}  // namespace
-
 void OVAvatarImageView::drawTextPicture(uint64_t key) {
-    // Everything the drawing needs is read here, on the main thread: the
-    // global queue neither reads the view, which the main thread goes on
-    // laying out, nor holds it, so the view is never released off the main
-    // thread.
-    TextAvatarLook look{frame().size, font_, offsetTextY_, colorIndexForId(record_ ? record_->n_id : 0), text_};
-    std::weak_ptr<OVAvatarImageView> weak = std::static_pointer_cast<OVAvatarImageView>(shared_from_this());
-    plat::DispatchQueue::global()->async([weak, look = std::move(look), key] {
-        plat::ImagePtr picture = drawTextAvatar(look);
+    const int32_t index = colorIndexForId(record_ ? record_->n_id : 0);
+    const std::string text = text_;
+    const int32_t kind = kind_;
+    auto self = std::static_pointer_cast<OVAvatarImageView>(shared_from_this());
+    std::weak_ptr<OVAvatarImageView> weak = self;
+    plat::DispatchQueue::global()->async([weak, index, text, kind, key] {
+        auto view = weak.lock();
+        if (!view) return;
+        plat::ImagePtr picture = view->generateTextAvatar(index, text, kind);
         plat::dispatchMain([weak, picture, key] {
             auto view = weak.lock();
             if (!view) return;
@@ -333,7 +292,31 @@ void OVAvatarImageView::drawTextPicture(uint64_t key) {
 }
 
 plat::ImagePtr OVAvatarImageView::generateTextAvatar(int32_t colorIndex, const std::string& text, int32_t) const {
-    return drawTextAvatar({frame().size, font_, offsetTextY_, colorIndex, text});
+    const plat::Size size = frame().size;
+    auto image = plat::Image::make(size);
+    {
+        plat::GraphicsContext context(*image);
+        const plat::Rect bounds(0, 0, size.width, size.height);
+        plat::Color textColor = plat::Color::rgb(1, 1, 1);
+        if (colorIndex != -1) {
+            // Bottom to top: the second colour at the bottom edge, the first at the top.
+            context.fillLinearGradient(bounds, gradientBottom(colorIndex), gradientTop(colorIndex), 90);
+        } else {
+            double radius = std::round(size.width / 2);
+            plat::Rect ring(size.width / 2 - radius, size.height / 2 - radius, radius * 2, radius * 2);
+            context.strokePath(plat::BezierPath::oval(ring), plat::Color::rgb255(222, 222, 222));
+            textColor = plat::Color::rgb255(200, 200, 200);
+        }
+        const std::string shown = upperCased(text);
+        plat::Size measured = sizeWithWidth(shown, static_cast<float>(size.width), font_);
+        double y = std::round((size.height - measured.height) / 2 + offsetTextY_);
+        plat::TextAttributes attributes;
+        attributes.font = font_;
+        attributes.color = textColor;
+        attributes.alignment = plat::TextAlignment::Center;
+        context.drawText(shown, plat::Rect(0, y, size.width, measured.height), attributes);
+    }
+    return OVImageUtils::roundedImageNew(image, size);
 }
 
 void OVAvatarImageView::startDownload(const SVPictureLocationPtr& location, uint64_t key, bool animated) {
