@@ -69,8 +69,8 @@ TEST_F(ProcessTest, ProfilePhotoRowPicksAFileThroughThePickerAndStoresItAsTheHea
     // The picker holds the file once the taker has read it, which may come after the dialog closed.
     ASSERT_TRUE(app.waitForLog("the picture taker took the chosen picture")) << app.log();
 
-    const auto shown = windowGeometries("^Web Search$");
-    ASSERT_FALSE(shown.empty()) << app.log();
+    std::vector<std::array<int, 4>> shown;
+    ASSERT_TRUE(waitFor([&] { return !(shown = windowGeometries("^Web Search$")).empty(); }, 20)) << app.log();
     clickAt(shown.front()[0] + shown.front()[2] - kDoneFromRight, shown.front()[1] + shown.front()[3] - kDoneFromBottom);
     ASSERT_TRUE(app.waitForLog("photo update started")) << app.log();
 

@@ -126,6 +126,8 @@ TEST_F(QueueListTest, TransferFailureCodesShowTheirTextsAlsoAfterTheWindowClosed
         alert->pressButton(0);
         EXPECT_TRUE(lumoro::callcenter::shownAlerts().empty());
     }
+    // The status replies come on their own: the last may follow its transfer's alert.
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return reports.size() >= cases.size(); }));
     EXPECT_EQ(reports, (std::vector<int>(cases.size(), 0))) << "each refused status request reports 0";
 }
 
