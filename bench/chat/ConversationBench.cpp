@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "benchsupport/ApplicationPump.h"
 #include "benchsupport/Report.h"
 #include "chat/engine/ASQueue.h"
 #include "chat/engine/ChatEngine.h"
@@ -290,10 +291,7 @@ std::vector<double> steps(plat::Window& window, double documentHeight, double st
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     plat::Application app(argc, argv);
-    // The waits below run the application's loop, which holds the main queue.
-    testsupport::setMainLoopPump([&app](const std::function<bool()>& condition, double seconds) {
-        return app.runUntil(condition, seconds);
-    });
+    benchsupport::pumpThroughApplication(app);
     if (argc > 1) kPerConversation = std::max(100, std::atoi(argv[1]));
     BundleStringTable::installFromBundle();
     ChatEngine::start();

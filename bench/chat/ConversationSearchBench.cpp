@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "benchsupport/ApplicationPump.h"
 #include "ConversationBenchSupport.h"
 #include "benchsupport/Report.h"
 #include "chat/engine/ASQueue.h"
@@ -66,9 +67,7 @@ double findOnly(const std::vector<std::u16string>& texts, const std::u16string& 
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     plat::Application app(argc, argv);
-    testsupport::setMainLoopPump([&app](const std::function<bool()>& condition, double seconds) {
-        return app.runUntil(condition, seconds);
-    });
+    benchsupport::pumpThroughApplication(app);
     BundleStringTable::installFromBundle();
     ChatEngine::start();
     testsupport::TempDir dir;

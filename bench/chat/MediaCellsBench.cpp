@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "benchsupport/ApplicationPump.h"
 #include "benchsupport/Report.h"
 #include "benchsupport/ResidentMemory.h"
 #include "chat/ui/messagecells/MessageTableCellAudioView.h"
@@ -196,9 +197,7 @@ bool gifBench(const fs::path& dir) {
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     plat::Application app(argc, argv);
-    testsupport::setMainLoopPump([&app](const std::function<bool()>& condition, double seconds) {
-        return app.runUntil(condition, seconds);
-    });
+    benchsupport::pumpThroughApplication(app);
     testsupport::TempDir data;
     setenv("XDG_DATA_HOME", data.path().c_str(), 1);
     setenv("XDG_CACHE_HOME", data.path().c_str(), 1);

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "benchsupport/ApplicationPump.h"
 #include "ConversationBenchSupport.h"
 #include "benchsupport/Report.h"
 #include "bizcard/businessCardUtils.h"
@@ -86,9 +87,7 @@ AloneTimes decodeAndEncodeAlone(const std::filesystem::path& picture) {
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     plat::Application app(argc, argv);
-    testsupport::setMainLoopPump([&app](const std::function<bool()>& condition, double seconds) {
-        return app.runUntil(condition, seconds);
-    });
+    benchsupport::pumpThroughApplication(app);
     BundleStringTable::installFromBundle();
     ChatEngine::start();
     testsupport::TempDir dir;

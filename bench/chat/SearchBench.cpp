@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "benchsupport/ApplicationPump.h"
 #include "benchsupport/Report.h"
 #include "chat/engine/ASQueue.h"
 #include "chat/engine/ChatEngine.h"
@@ -115,10 +116,7 @@ int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     const int rounds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 50;
     plat::Application app(argc, argv);
-    // The waits below run the application's loop, which holds the main queue.
-    testsupport::setMainLoopPump([&app](const std::function<bool()>& condition, double seconds) {
-        return app.runUntil(condition, seconds);
-    });
+    benchsupport::pumpThroughApplication(app);
     testsupport::TempDir dir;
     plat::UserDefaults defaults(dir / "defaults.json");
     StorageSettings settings;

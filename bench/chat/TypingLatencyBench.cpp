@@ -18,6 +18,7 @@
 #include <QEvent>
 #include <QPlainTextEdit>
 
+#include "benchsupport/ApplicationPump.h"
 #include "ConversationBenchSupport.h"
 #include "benchsupport/Report.h"
 #include "chat/engine/ASQueue.h"
@@ -118,9 +119,7 @@ int main(int argc, char** argv) {
     setenv("DISPLAY", x.display().c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     plat::Application app(argc, argv);
-    testsupport::setMainLoopPump([&app](const std::function<bool()>& condition, double seconds) {
-        return app.runUntil(condition, seconds);
-    });
+    benchsupport::pumpThroughApplication(app);
     PaintCounter counter;
     qApp->installEventFilter(&counter);
     BundleStringTable::installFromBundle();
