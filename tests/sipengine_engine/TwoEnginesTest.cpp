@@ -10,6 +10,7 @@
 #include <mutex>
 #include <random>
 
+#include "DisplayAndProxy.h"
 #include "EnginePeer.h"
 #include "EngineRecorder.h"
 #include "TraceCapture.h"
@@ -124,24 +125,10 @@ class TwoEnginesTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        if (!testsupport::Xvfb::available() || !testsupport::Kamailio::available()) {
-            setupError_ = "skip";
-            return;
-        }
-        xvfb_ = new testsupport::Xvfb();
-        if (!xvfb_->start(1024, 768)) {
-            setupError_ = xvfb_->error();
-            return;
-        }
-        ::setenv("DISPLAY", xvfb_->display().c_str(), 1);
-        plat::UserDefaults::standard().set(
-            video::kVirtualCamerasKey,
+        setupError_ = startDisplayAndProxy(
+            xvfb_, kamailio_,
             plat::Value::array({plat::Value{{"name", "Test Camera"}, {"pattern", "testsrc2=size=320x240:rate=15"}}}));
-        kamailio_ = new testsupport::Kamailio();
-        if (!kamailio_->start()) {
-            setupError_ = kamailio_->error();
-            return;
-        }
+        if (!setupError_.empty()) return;
         peer_ = new EnginePeer();
         if (!peer_->start("bob", kamailio_->password(), kamailio_->domain(), kamailio_->udpPort(),
                           xvfb_->display())) {
@@ -206,12 +193,7 @@ protected:
         engine_set_sound_device_catalog({});
         delete peer_;
         peer_ = nullptr;
-        delete kamailio_;
-        kamailio_ = nullptr;
-        plat::UserDefaults::standard().remove(video::kVirtualCamerasKey);
-        ::unsetenv("DISPLAY");
-        delete xvfb_;
-        xvfb_ = nullptr;
+        stopDisplayAndProxy(xvfb_, kamailio_);
     }
 
     void SetUp() override

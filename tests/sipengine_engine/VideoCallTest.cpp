@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <regex>
 
+#include "DisplayAndProxy.h"
 #include "EngineRecorder.h"
 #include "platform/core/UserDefaults.h"
 #include "sipengine/engine/BufferRing.h"
@@ -77,25 +78,11 @@ class VideoCallTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        if (!testsupport::Xvfb::available() || !testsupport::Kamailio::available()) {
-            setupError_ = "skip";
-            return;
-        }
-        xvfb_ = new testsupport::Xvfb();
-        if (!xvfb_->start(1024, 768)) {
-            setupError_ = xvfb_->error();
-            return;
-        }
-        ::setenv("DISPLAY", xvfb_->display().c_str(), 1);
-        plat::UserDefaults::standard().set(
-            video::kVirtualCamerasKey,
+        setupError_ = startDisplayAndProxy(
+            xvfb_, kamailio_,
             plat::Value::array({plat::Value{{"name", "FaceTime HD Camera"}, {"pattern", "testsrc2=size=320x240:rate=15"}},
                                 plat::Value{{"name", "Back Camera"}, {"pattern", "smptebars=size=320x240:rate=15"}}}));
-        kamailio_ = new testsupport::Kamailio();
-        if (!kamailio_->start()) {
-            setupError_ = kamailio_->error();
-            return;
-        }
+        if (!setupError_.empty()) return;
         EngineRecorder::shared().install();
         testsupport::useSilentSoundDevices();
         far_ = new FarEnd();
@@ -122,12 +109,7 @@ protected:
         engine_set_sound_device_catalog({});
         delete far_;
         far_ = nullptr;
-        delete kamailio_;
-        kamailio_ = nullptr;
-        plat::UserDefaults::standard().remove(video::kVirtualCamerasKey);
-        ::unsetenv("DISPLAY");
-        delete xvfb_;
-        xvfb_ = nullptr;
+        stopDisplayAndProxy(xvfb_, kamailio_);
     }
     void SetUp() override
     {
