@@ -32,6 +32,13 @@ void makeLabel(OVTextField& field) {
     field.setDrawsBackground(false);
 }
 
+// A field sized to its attributed text (runs of their own fonts and pictures).
+void sizeToText(OVTextField& field) {
+    const plat::Size text = field.attributedStringValue().size();
+    field.setFrameSize({std::ceil(text.width) + 2 * plat::TextField::kTextInsetX,
+                        std::ceil(text.height) + 2 * plat::TextField::kTextInsetY});
+}
+
 AvatarRecordPtr avatarOf(const std::shared_ptr<TL_broadcast>& broadcast) {
     auto record = std::make_shared<AvatarRecord>();
     record->n_id = broadcast->n_id;
@@ -90,7 +97,7 @@ void ComposeBroadcastTableItemView::redrawRow() {
     else descField_->setStringValue(std::string());
     descField_->setAlignment(plat::TextAlignment::Left);
     dateTextField_->setAttributedStringValue(item->date());
-    dateTextField_->sizeToFit();
+    sizeToText(*dateTextField_);
     const double width = bounds().width();
     dateTextField_->setFrameOrigin({width - dateTextField_->frame().width() - kDateRightMargin, 34});
     descField_->setFrameOrigin({kTextsLeft, 15});
@@ -108,7 +115,7 @@ void ComposeBroadcastTableItemView::setFrame(const plat::Rect& frame) {
 void ComposeBroadcastTableItemView::fitTexts() {
     const double widest = std::floor(bounds().width() - kTextsMargin);
     for (OVTextField* field : {static_cast<OVTextField*>(titleTextField_.get()), descField_.get()}) {
-        field->sizeToFit();
+        sizeToText(*field);
         if (field->frame().width() > widest) field->setFrameSize({std::max(0.0, widest), field->frame().height()});
     }
 }
