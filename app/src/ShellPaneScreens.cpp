@@ -16,6 +16,8 @@
 #include "chat/engine/UserDisplayTexts.h"
 #include "chat/engine/UsersManager.h"
 #include "chat/ui/compose/ComposeActionGroupBehavior.h"
+#include "chat/ui/compose/ComposeActionBroadcastBehavior.h"
+#include "chat/ui/compose/ComposeBroadcastListViewController.h"
 #include "chat/ui/compose/ComposeChatCreateViewController.h"
 #include "chat/ui/compose/ComposePickerViewController.h"
 #include "chat/ui/dialogs/DialogsHistoryController.h"
@@ -170,6 +172,9 @@ std::shared_ptr<RightPaneScreen> ShellPaneScreens::makeScreen(RightScreen screen
     if (screen == RightScreen::ComposeChatCreate)
         return OVViewController::make<ComposePaneScreen>(
             frame, OVViewController::make<ComposeChatCreateViewController>(frame, composePaneLinks(links_)));
+    if (screen == RightScreen::ComposeBroadcastList)
+        return OVViewController::make<ComposePaneScreen>(
+            frame, OVViewController::make<ComposeBroadcastListViewController>(frame, composePaneLinks(links_)));
     if (screen == RightScreen::ComposeConferenceCreate) {
         auto create = OVViewController::make<ComposeConferenceCreateViewController>(frame);
         return OVViewController::make<ComposePaneScreen>(
@@ -185,6 +190,8 @@ std::shared_ptr<RightPaneScreen> ShellPaneScreens::makeScreen(RightScreen screen
 
 std::shared_ptr<ComposeAction> ShellPaneScreens::makeComposeAction(ComposeFlow flow) {
     if (flow == ComposeFlow::Conference) return ComposeAction::make<ComposeActionConferenceBehavior>(conference_);
+    if (flow == ComposeFlow::BroadcastList)
+        return ComposeAction::make<ComposeActionBroadcastBehavior>(composePaneLinks(links_));
     return ComposeAction::make<ComposeActionGroupBehavior>(composePaneLinks(links_));
 }
 

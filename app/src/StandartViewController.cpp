@@ -109,7 +109,10 @@ plat::MenuPtr StandartViewController::attachMenu() {
         return [this, flow](std::any) {
             MainViewController* main = Sorvanta::mainViewController();
             RightViewController* right = main ? main->rightViewController() : nullptr;
-            if (right) right->showComposeWithAction(screens_.makeComposeAction(flow));
+            if (!right) return;
+            // Broadcast lists open on the screen that lists them; the others on the member picker.
+            if (flow == ComposeFlow::BroadcastList) right->showComposeBroadcastList(screens_.makeComposeAction(flow));
+            else right->showComposeWithAction(screens_.makeComposeAction(flow));
         };
     };
     struct Entry {
@@ -120,6 +123,7 @@ plat::MenuPtr StandartViewController::attachMenu() {
     const Entry entries[] = {
         {"New Conference", "ComposeMenuNewConference", compose(ComposeFlow::Conference)},
         {"New Group Chat", "ComposeMenuNewGroupChat", compose(ComposeFlow::GroupChat)},
+        {"ComposeMenu.Broadcast", "newConversationBroadcast", compose(ComposeFlow::BroadcastList)},
         {"Log Out", "ComposeMenuLogout", [](std::any) { LogOut(); }},
     };
     for (const Entry& entry : entries) {

@@ -5,12 +5,16 @@
 // new group and the group's conversation is open. "New Conference" runs the
 // conference behaviour on the same picker and the conference creation
 // screen: the room is reserved, the record and its members posted, the
-// conference row stored and its conversation open.
+// conference row stored and its conversation open. "Broadcast Lists" shows
+// the lists' screen, whose "New List" leads to the picker: bob and carol
+// make a list that t70's broadcasts table holds, and the screen, opened
+// again, lists it and opens its conversation.
 
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "ChatStoreFiles.h"
 #include "ProcessFixture.h"
 #include "testsupport/ChatService.h"
 
@@ -25,12 +29,16 @@ constexpr int kComposeMenuButtonX = 250, kComposeMenuButtonY = 86;
 // and its first, "New Conference", one 36-point item above it.
 constexpr int kNewGroupChatItemX = 250, kNewGroupChatItemY = 175;
 constexpr int kNewConferenceItemY = kNewGroupChatItemY - 36;
+// Its third, "Broadcast Lists", one item below "New Group Chat".
+constexpr int kBroadcastListsItemY = kNewGroupChatItemY + 36;
 // From the right pane's left edge and the window's top: the picker's first
 // user row's check button, the rows' height, and the bar's Done button
 // (from the window's right edge).
 constexpr int kComposeRightPaneX = 280;
 constexpr int kPickerFirstUserRowY = 110 + 50 + 25, kPickerUserRowHeight = 50, kPickerCheckX = 120;
 constexpr int kComposeDoneFromRight = 47, kComposeDoneY = 85;
+// The broadcast lists' screen's first row (66 high), from the same places.
+constexpr int kFirstBroadcastRowX = 200, kFirstBroadcastRowY = 110 + 33;
 
 // The picker's last "has N chosen" line, from its start to the word "chosen".
 std::string lastChosen(const std::string& log) {
@@ -162,6 +170,87 @@ TEST_F(ProcessTest, ComposeMenusNewConferenceReservesARoomStoresTheConferenceAnd
     EXPECT_TRUE(app.waitForLog("conference " + group + " created and opened", 5)) << app.log();
     EXPECT_TRUE(app.waitForLog("stored messages of the conversation are read", 10)) << app.log();
     ASSERT_TRUE(shoot("process-conference-open.png"));
+
+    xdotool("key ctrl+q");
+    EXPECT_EQ(app.wait(30), 0) << app.log();
+}
+
+TEST_F(ProcessTest, ComposeMenusBroadcastListsMakeAListThatTheirScreenThenOpens) {
+    if (!testsupport::Kamailio::available() || !hasTool("sqlite3"))
+        GTEST_SKIP() << "kamailio or sqlite3 is not installed";
+    AliceOrganisation org(true);
+    ASSERT_TRUE(org.start()) << org.kamailio.error();
+    org.organisation->setCompanyDirectory(aliceBobAndCarol());
+    Home home;
+    useOrganisation(home, *org.organisation);
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
+    ASSERT_TRUE(app.waitForLog("company directory of 3 users loaded", 20)) << app.log();
+    ASSERT_TRUE(app.waitForLog("the broadcast cache holds 0 stored lists", 20)) << app.log();
+    const auto window = windowGeometry();
+    ASSERT_TRUE(window);
+
+    // The compose menu's "Broadcast Lists": the screen, with no list yet.
+    ASSERT_TRUE(startComposeFlow(app, *window, {kComposeMenuButtonX, kComposeMenuButtonY},
+                                 {kNewGroupChatItemX, kBroadcastListsItemY}, "process-compose-menu-broadcast.png",
+                                 "the broadcast lists screen lists 0 lists"))
+        << app.log();
+    // The pane makes each of its screens appear once at the start: these
+    // screens have appeared once more when they are in front.
+    const auto appeared = [&](const std::string& screen, size_t times) {
+        return waitFor([&] { return testsupport::occurrences(app.log(), screen + " is shown") >= times; }, 20);
+    };
+    ASSERT_TRUE(appeared("the broadcast lists screen", 2)) << app.log();
+    ASSERT_TRUE(shoot("process-broadcast-lists-empty.png"));
+
+    // Done ("New List"): the member picker of the same flow, up to 100 people.
+    ASSERT_TRUE(waitFor([&] {
+        clickInWindow(*window, (*window)[2] - kComposeDoneFromRight, kComposeDoneY);
+        return app.waitForLog("the compose picker lists 2 users, up to 100 to check", 3);
+    }, 20)) << app.log();
+    ASSERT_TRUE(appeared("the compose picker", 2)) << app.log();
+    const auto check = [&](int rowY, size_t chosen) {
+        const std::string said = "the compose picker has " + std::to_string(chosen) + " chosen";
+        return waitFor([&] {
+            clickInWindow(*window, kComposeRightPaneX + kPickerCheckX, rowY);
+            return waitFor([&] { return lastChosen(app.log()) == said; }, 3);
+        }, 20);
+    };
+    ASSERT_TRUE(check(kPickerFirstUserRowY, 1)) << app.log();
+    ASSERT_TRUE(check(kPickerFirstUserRowY + kPickerUserRowHeight, 2)) << app.log();
+    ASSERT_TRUE(shoot("process-broadcast-picker.png"));
+
+    // Done ("Create"): the list is made and stored.
+    clickInWindow(*window, (*window)[2] - kComposeDoneFromRight, kComposeDoneY);
+    ASSERT_TRUE(app.waitForLog("made with 2 members", 20)) << app.log();
+    ASSERT_TRUE(waitFor([&] { return chatStoreFileUnder(home.dir.path()).has_value(); }, 20));
+    const fs::path t70 = *chatStoreFileUnder(home.dir.path());
+    ASSERT_TRUE(waitFor([&] { return chatStoreQuery(t70, "select count(*) from broadcasts") == "1"; }, 20))
+        << chatStoreQuery(t70, "select n_id, title, date from broadcasts");
+    const std::string id = chatStoreQuery(t70, "select n_id from broadcasts");
+    ASSERT_TRUE(shoot("process-broadcast-made.png"));
+
+    // The screen again lists the list; its row opens the list's
+    // conversation, whose panel (Right Arrow) shows both members.
+    ASSERT_TRUE(startComposeFlow(app, *window, {kComposeMenuButtonX, kComposeMenuButtonY},
+                                 {kNewGroupChatItemX, kBroadcastListsItemY}, {},
+                                 "the broadcast lists screen lists 1 lists"))
+        << app.log();
+    ASSERT_TRUE(appeared("the broadcast lists screen", 3)) << app.log();
+    ASSERT_TRUE(shoot("process-broadcast-lists-one.png"));
+    ASSERT_TRUE(waitFor([&] {
+        clickInWindow(*window, kComposeRightPaneX + kFirstBroadcastRowX, kFirstBroadcastRowY);
+        return app.waitForLog("the broadcast lists screen opens list " + id, 3);
+    }, 20)) << app.log();
+    ASSERT_TRUE(shoot("process-broadcast-lists-opened.png"));
+    ASSERT_TRUE(waitFor([&] {
+        clickInWindow(*window, (*window)[2] - 200, (*window)[3] / 2);
+        return waitForKeyboardFocus(2);
+    }, 20));
+    ASSERT_TRUE(waitFor([&] {
+        xdotool("key Right");
+        return app.waitForLog("the panel of broadcast list " + id + " shows 2 members", 2);
+    }, 20)) << app.log();
 
     xdotool("key ctrl+q");
     EXPECT_EQ(app.wait(30), 0) << app.log();

@@ -350,9 +350,11 @@ protected:
     }
     // The list column's compose menu (its button at `button`, from the
     // window's top left), photographed as `menuShot` when named, then its
-    // item at `item`: true once the member picker the item starts is shown.
+    // item at `item`: true once the program logs `started` (by default, the
+    // member picker the item starts is shown).
     bool startComposeFlow(AppRun& app, const std::array<int, 4>& window, std::array<int, 2> button,
-                          std::array<int, 2> item, const std::string& menuShot = {}) {
+                          std::array<int, 2> item, const std::string& menuShot = {},
+                          const std::string& started = "the compose picker is shown") {
         if (!testsupport::waitFor([&] {
                 clickInWindow(window, button[0], button[1]);
                 return app.waitForLog("compose menu shown", 2);
@@ -360,7 +362,7 @@ protected:
             return false;
         if (!menuShot.empty() && !shoot(menuShot)) return false;
         clickInWindow(window, item[0], item[1]);
-        return app.waitForLog("the compose picker is shown", 20);
+        return app.waitForLog(started, 20);
     }
     // The first shown window of that title, without waiting for one.
     bool firstShownWindow(const std::string& title, std::optional<std::array<int, 4>>& geometry) const {

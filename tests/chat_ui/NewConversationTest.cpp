@@ -2,7 +2,8 @@
 // search-field place, the member counter, filtered users never listed, the
 // chat id kept per user; broadcast lists made from the popover and from the
 // compose flow stored in the chat store file and back after a reopening, the
-// add-members limit, and the online counter's announcements.
+// broadcast lists' screen and its new-list flow, the add-members limit, and
+// the online counter's announcements.
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,12 @@
 #include "chat/engine/UsersManager.h"
 #include "chat/ui/compose/ComposeActionAddBroadcastMembersBehavior.h"
 #include "chat/ui/compose/ComposeActionAddGroupMembersBehavior.h"
+#include "chat/ui/compose/BroadcastCreation.h"
 #include "chat/ui/compose/ComposeActionBroadcastBehavior.h"
 #include "chat/ui/compose/ComposeAddMembersAction.h"
+#include "chat/ui/compose/ComposeBroadcastListViewController.h"
+#include "chat/ui/compose/ComposeBroadcastTableItem.h"
+#include "chat/ui/compose/ComposeBroadcastTableItemView.h"
 #include "chat/ui/compose/ComposePickerViewController.h"
 #include "chat/ui/compose/ComposeUserIds.h"
 #include "chat/ui/compose/NewConversationNameField.h"
@@ -37,6 +42,7 @@
 #include "testsupport/TestEnvironment.h"
 #include "testsupport/TestService.h"
 #include "platform/ui/Window.h"
+#include "uikit/text/OVNameTextField.h"
 #include "uikit/menus/OVPopover.h"
 
 namespace {
@@ -348,6 +354,89 @@ TEST_F(NewConversationTest, ABroadcastFromTheComposeFlowIsStoredAndNewIdsNeverCl
     const auto loaded = restartAndLoad();
     ASSERT_EQ(loaded.size(), 1u);
     EXPECT_EQ(loaded[0]->participants, (std::vector<int32_t>{kCarolChatId, 4}));
+}
+
+// The broadcast lists' screen lists the held lists in their order and opens
+// the chosen one's conversation; its Done leads to the member picker of the
+// same flow, whose Done makes, stores and opens the new list, which the
+// screen lists when it gets its next flow.
+TEST_F(NewConversationTest, TheBroadcastListsScreenOpensAListAndLeadsToANewOne) {
+    BroadcastManager& lists = BroadcastManager::sharedManager();
+    auto first = createBroadcastList({kBobChatId});
+    auto second = createBroadcastList({kCarolChatId, 4});
+    ASSERT_TRUE(first && second);
+    std::vector<std::shared_ptr<ComposeAction>> pickerShown;
+    links.showComposePicker = [&](const std::shared_ptr<ComposeAction>& action) { pickerShown.push_back(action); };
+
+    auto screen = OVViewController::make<ComposeBroadcastListViewController>(plat::Rect{0, 0, 400, 500}, links);
+    auto action = ComposeAction::make<ComposeActionBroadcastBehavior>(links);
+    screen->setAction(action);
+    screen->viewWillAppear(false);
+    EXPECT_EQ(action->currentViewController(), screen);
+    EXPECT_EQ(action->behavior().delegate(), nullptr) << "the lists' screen is not the behaviour's delegate";
+    EXPECT_EQ(screen->centerTextField()->stringValue(), LocalizedStringTable::lookup("ComposeMenu.Broadcast"));
+    EXPECT_EQ(screen->doneButton()->stringValue(), LocalizedStringTable::lookup("Compose.NewBroadcastList"));
+    EXPECT_FALSE(screen->doneButton()->disable()) << "Done is never off here";
+    const auto& table = screen->tableView();
+    ASSERT_EQ(table->count(), 2u);
+    EXPECT_EQ(table->itemAtPosition(0)->hash(), ComposeBroadcastTableItem::hashOfBroadcast(first->peer->chat_id));
+    EXPECT_EQ(table->itemAtPosition(1)->hash(), ComposeBroadcastTableItem::hashOfBroadcast(second->peer->chat_id));
+
+    table->selectRow(1);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0]->peer->chat_id, second->peer->chat_id);
+    screen->viewWillAppear(false);
+    EXPECT_FALSE(table->selectedItem()) << "shown again, no row stays chosen";
+
+    screen->done();
+    ASSERT_EQ(pickerShown.size(), 1u);
+    EXPECT_EQ(pickerShown[0], action) << "the same flow goes on on the picker";
+    auto picker = OVViewController::make<ComposePickerViewController>(plat::Rect{0, 0, 400, 500}, links);
+    picker->setAction(action);
+    picker->viewWillAppear(false);
+    EXPECT_EQ(action->behavior().doneTitle(), LocalizedStringTable::lookup("Compose.Create"));
+    EXPECT_TRUE(picker->doneButton()->disable()) << "no one chosen";
+    action->result().multiObjects = {std::make_shared<SelectUserItem>(directory->users->at(1)),
+                                     std::make_shared<SelectUserItem>(directory->users->at(4))};
+    action->behavior().composeDidDone();
+    EXPECT_EQ(pickerShown.size(), 1u) << "Done on the picker makes the list";
+    ASSERT_EQ(opened.size(), 2u);
+    const int32_t made = opened[1]->peer->chat_id;
+    waitForQueue();
+    EXPECT_EQ(sqlite("select count(*) from broadcasts"), "3");
+    ASSERT_TRUE(lists.find(made));
+    EXPECT_EQ(lists.find(made)->participants, (std::vector<int32_t>{kBobChatId, 5}));
+
+    screen->setAction(ComposeAction::make<ComposeActionBroadcastBehavior>(links));
+    ASSERT_EQ(table->count(), 3u);
+    EXPECT_EQ(table->itemAtPosition(2)->hash(), ComposeBroadcastTableItem::hashOfBroadcast(made));
+}
+
+// A row keeps its date 20 points from the right edge and cuts a long title
+// and member line to the row width minus 88.
+TEST_F(NewConversationTest, ABroadcastRowCutsLongTextsAndKeepsItsDateRight) {
+    auto list = TL_broadcast::create(91, {kBobChatId, kCarolChatId}, "", chatstoretest::kNow);
+    list->setTitle(std::string(50, 'W'));
+    struct Case {
+        double width;
+    };
+    for (const Case& c : {Case{400}, Case{250}}) {
+        SCOPED_TRACE(c.width);
+        auto row = OVView::make<ComposeBroadcastTableItemView>(plat::Rect{0, 0, c.width, 66});
+        row->setItem(std::make_shared<ComposeBroadcastTableItem>(list), false);
+        const plat::Rect date = row->dateTextField()->frame();
+        EXPECT_GT(date.width(), 0);
+        EXPECT_DOUBLE_EQ(date.maxX(), c.width - ComposeBroadcastTableItemView::kDateRightMargin);
+        EXPECT_LE(row->titleTextField()->frame().width(), c.width - 88);
+        EXPECT_LE(row->descField()->frame().width(), c.width - 88);
+        EXPECT_EQ(row->titleTextField()->frame().origin, (plat::Point{68, 33}));
+        EXPECT_EQ(row->descField()->frame().origin, (plat::Point{68, 15}));
+    }
+    auto row = OVView::make<ComposeBroadcastTableItemView>(plat::Rect{0, 0, 400, 66});
+    row->setItem(std::make_shared<ComposeBroadcastTableItem>(list), false);
+    EXPECT_EQ(row->descField()->stringValue(), "C20, C30") << "the members' first names";
+    EXPECT_NE(row->titleTextField()->stringValue().find(std::string(50, 'W')), std::string::npos)
+        << row->titleTextField()->stringValue();
 }
 
 TEST_F(NewConversationTest, NinetyFiveMembersAllowFiveMore) {

@@ -106,6 +106,26 @@ TEST_F(PickerTest, ThirtyRowsAtOnceAndTheRestLaterWithoutTheOwnEntry) {
     EXPECT_EQ(picker->count(), 31u);
 }
 
+// The users after the first rows are sorted out later, on the chat stage
+// queue: an id already listed among the first rows, an exception or the own
+// entry is still never listed twice or at all.
+TEST_F(PickerTest, TheLaterRowsKeepOneRowPerIdAndLeaveOutTheExceptions) {
+    std::vector<Value> users = numberedColleagues(40);
+    users.push_back(colleague(3, "Again"));    // 7003, among the first rows
+    users.push_back(colleague(35, "Twice"));  // 7035, among the later rows
+    users.push_back(colleague(5, "Own"));     // the own entry
+    directory = pickerDirectory(std::move(users));
+    picker->setExceptions({"7038"});
+    picker->ready();
+    ASSERT_EQ(picker->count(), 31u);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return picker->count() > 31; }));
+    const auto ids = listedIds();
+    EXPECT_EQ(ids.size(), 38u) << "40 colleagues without the own entry and the exception";
+    for (const char* id : {"7003", "7035"}) EXPECT_EQ(std::count(ids.begin(), ids.end(), id), 1) << id;
+    for (const char* id : {"7005", "7038"}) EXPECT_EQ(std::count(ids.begin(), ids.end(), id), 0) << id;
+    EXPECT_EQ(ids.back(), "7040");
+}
+
 TEST_F(PickerTest, ARefillDropsTheInsertionPendingFromTheFillBefore) {
     directory = pickerDirectory(numberedColleagues(40));
     picker->ready();

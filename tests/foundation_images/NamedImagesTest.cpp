@@ -90,6 +90,20 @@ TEST(NamedImages, DoubleDensityArtworkHoldsTheFilesOwnPixels) {
             << "row " << row;
 }
 
+// A picture is decoded once, yet every caller gets pixels of its own: a
+// change to one leaves the next lookup as the file has it.
+TEST(NamedImages, EachLookupGetsItsOwnPixels) {
+    auto first = imageNamed("ComposeCheck");
+    ASSERT_NE(first, nullptr);
+    const plat::Color before = first->pixelAt(first->pixelWidth() / 2, first->pixelHeight() / 2);
+    first->fill(plat::Color::rgb255(0x12, 0x34, 0x56));
+    auto second = imageNamed("ComposeCheck");
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second.get(), first.get());
+    EXPECT_EQ(second->size(), first->size());
+    EXPECT_EQ(second->pixelAt(second->pixelWidth() / 2, second->pixelHeight() / 2), before);
+}
+
 TEST(NamedImages, MissingOrUnsafeNamesGiveNothing) {
     EXPECT_EQ(imageNamed("no_such_image"), nullptr);
     EXPECT_EQ(imageNamed(""), nullptr);

@@ -27,6 +27,14 @@ std::shared_ptr<OVTextField> pickerRowLabel(const char* font) {
     return field;
 }
 
+// Every row without a picture of its own shows the same rounded contacts
+// icon, made once (kept to the end of the process, past the statics that draw).
+const plat::ImagePtr& defaultAvatar() {
+    static const plat::ImagePtr* rounded = new plat::ImagePtr(
+        OVImageUtils::roundedImageNew(imageNamed("TabIconContacts"), {SelectUserRowView::kAvatarSide, SelectUserRowView::kAvatarSide}));
+    return *rounded;
+}
+
 }  // namespace
 
 void SelectUserRowView::initialize() {
@@ -98,7 +106,7 @@ void SelectUserRowView::requestPicture() {
     auto shown = item();
     if (!shown || !shown->lumUser) return;
     if (!shown->lumUser->headimage() || shown->lumUser->headimage()->empty()) {
-        avatar_ = OVImageUtils::roundedImageNew(imageNamed("TabIconContacts"), {kAvatarSide, kAvatarSide});
+        avatar_ = defaultAvatar();
         return;
     }
     std::weak_ptr<SelectUserRowView> weakRow = std::static_pointer_cast<SelectUserRowView>(shared_from_this());

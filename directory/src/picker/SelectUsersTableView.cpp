@@ -40,30 +40,47 @@ SelectUsersTableView::SelectUsersTableView(plat::Rect frame) : OVTableView(frame
 
 SelectUsersTableView::~SelectUsersTableView() { setDelegate(nullptr); }
 
-std::vector<std::shared_ptr<lumDirectoryUser>> SelectUsersTableView::usersToList() const {
-    std::vector<std::shared_ptr<lumDirectoryUser>> users;
-    const auto directory = directorySource_ ? directorySource_() : nullptr;
-    if (!directory || !directory->users) return users;
-    const std::string ownId = ownIdSource_ ? ownIdSource_() : std::string();
-    // One row per account id: a second user of the same id would share the first one's hash.
-    std::unordered_set<std::string> listed;
-    for (const auto& user : *directory->users) {
-        if (!user) continue;
-        const std::string id = user->lumUserId();
-        if (id == ownId && !ownId.empty()) continue;
-        if (!listed.insert(id).second) continue;
-        if (std::find(exceptions_.begin(), exceptions_.end(), id) != exceptions_.end()) continue;
-        users.push_back(user);
+// The directory's users one fill lists, in order: one per account id (a
+// second user of an id would share the first one's hash), without the
+// signed-in account and the exceptions. Read in portions: the first rows on
+// the main thread, the rest on the stage queue, which alone touches it then.
+class SelectUsersTableView::Listing {
+public:
+    Listing(std::shared_ptr<lumCompanyDirectory> directory, std::string ownId, const std::vector<std::string>& exceptions)
+        : directory_(std::move(directory)), ownId_(std::move(ownId)), leftOut_(exceptions.begin(), exceptions.end()) {}
+
+    // Up to `most` more users.
+    std::vector<std::shared_ptr<lumDirectoryUser>> take(size_t most) {
+        std::vector<std::shared_ptr<lumDirectoryUser>> users;
+        if (!directory_ || !directory_->users) return users;
+        const auto& all = *directory_->users;
+        for (; next_ < all.size() && users.size() < most; ++next_) {
+            const auto& user = all[next_];
+            if (!user) continue;
+            const std::string& id = user->lumUserIdText();
+            if (id == ownId_ && !ownId_.empty()) continue;
+            if (!listed_.insert(id).second) continue;
+            if (leftOut_.count(id)) continue;
+            users.push_back(user);
+        }
+        return users;
     }
-    return users;
-}
+    bool finished() const { return !directory_ || !directory_->users || next_ >= directory_->users->size(); }
+
+private:
+    std::shared_ptr<lumCompanyDirectory> directory_;
+    std::string ownId_;
+    std::unordered_set<std::string> leftOut_, listed_;
+    size_t next_ = 0;
+};
 
 void SelectUsersTableView::ready() {
     ++fill_;  // an insertion still pending from the fill before is dropped
-    std::vector<std::shared_ptr<lumDirectoryUser>> users = usersToList();
+    auto listing = std::make_shared<Listing>(directorySource_ ? directorySource_() : nullptr,
+                                             ownIdSource_ ? ownIdSource_() : std::string(), exceptions_);
+    std::vector<std::shared_ptr<lumDirectoryUser>> first = listing->take(kFirstRows);
     items_.clear();
-    const size_t first = std::min(users.size(), kFirstRows);
-    for (size_t i = 0; i < first; ++i) items_.push_back(std::make_shared<picker::SelectUserItem>(users[i]));
+    for (const auto& user : first) items_.push_back(std::make_shared<picker::SelectUserItem>(user));
     setDelegate(this);
     removeAllItems(false);
     searchItem_ = std::make_shared<SelectUsersSearchItem>();
@@ -71,13 +88,12 @@ void SelectUsersTableView::ready() {
     insert(searchItem_, 0, false);
     insert(listed(), 1, false);
     reloadData();
-    if (users.size() <= kFirstRows) return;
-    std::vector<std::shared_ptr<lumDirectoryUser>> rest(users.begin() + long(kFirstRows), users.end());
+    if (listing->finished()) return;
     std::weak_ptr<int> alive = alive_;
     const uint64_t fill = fill_;
-    plat::dispatchMainAfter(kDeferredSeconds, [this, alive, fill, rest = std::move(rest)]() mutable {
+    plat::dispatchMainAfter(kDeferredSeconds, [this, alive, fill, listing] {
         if (alive.expired() || fill != fill_) return;
-        insertOther(std::move(rest), fill);
+        insertOther(listing, fill);
     });
 }
 
@@ -85,9 +101,10 @@ std::vector<OVRowItemPtr> SelectUsersTableView::listed() const {
     return std::vector<OVRowItemPtr>(items_.begin(), items_.end());
 }
 
-void SelectUsersTableView::insertOther(std::vector<std::shared_ptr<lumDirectoryUser>> users, uint64_t fill) {
+void SelectUsersTableView::insertOther(std::shared_ptr<Listing> listing, uint64_t fill) {
     std::weak_ptr<int> alive = alive_;
-    ASQueue::dispatchOnStageQueue([this, alive, fill, users = std::move(users)] {
+    ASQueue::dispatchOnStageQueue([this, alive, fill, listing] {
+        const std::vector<std::shared_ptr<lumDirectoryUser>> users = listing->take(SIZE_MAX);
         auto made = std::make_shared<std::vector<picker::SelectUserItemPtr>>();
         made->reserve(users.size());
         for (const auto& user : users) made->push_back(std::make_shared<picker::SelectUserItem>(user));

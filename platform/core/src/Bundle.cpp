@@ -16,16 +16,23 @@ fs::path executableFolder() {
     return error ? fs::path() : exe.parent_path();
 }
 
-}  // namespace
-
-fs::path resourcesFolder() {
-    if (const char* env = std::getenv("LUMORO_RESOURCES_DIR"); env && *env) return fs::path(env);
+// Beside the executable, installed, or the source tree's.
+fs::path folderBesideExecutable() {
     std::error_code error;
     fs::path exeDir = executableFolder();
     for (const fs::path& candidate : {exeDir / "resources", exeDir / "../share/lumoro-phone/resources"}) {
         if (!exeDir.empty() && fs::is_directory(candidate, error)) return fs::weakly_canonical(candidate, error);
     }
     return fs::path(LUMORO_SOURCE_RESOURCES);
+}
+
+}  // namespace
+
+fs::path resourcesFolder() {
+    if (const char* env = std::getenv("LUMORO_RESOURCES_DIR"); env && *env) return fs::path(env);
+    // The executable does not move while it runs: looked for once.
+    static const fs::path besideExecutable = folderBesideExecutable();
+    return besideExecutable;
 }
 
 fs::path resourcePath(const std::string& name, const std::string& type) {

@@ -35,7 +35,7 @@ enum class RightScreen {
     EncryptedKey,
 };
 
-enum class ComposeFlow { Conference, GroupChat };
+enum class ComposeFlow { Conference, GroupChat, BroadcastList };
 
 class PaneScreenSource {
 public:

@@ -59,6 +59,11 @@ public:
 
     // DirectoryUserRecord / OVNameDirectoryUser
     std::string lumUserId() const override { return lumUserId_.value_or(""); }
+    // The same without a copy.
+    const std::string& lumUserIdText() const {
+        static const std::string none;
+        return lumUserId_ ? *lumUserId_ : none;
+    }
     // "first last", then " (display name)" when there is a display name.
     std::string getName() const override;
     std::optional<std::string> headimage() const override { return headimage_; }

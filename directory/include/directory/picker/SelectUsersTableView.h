@@ -87,8 +87,8 @@ public:
     void selectionDidChange(int64_t row, const OVRowItemPtr& item) override;
 
 private:
-    std::vector<std::shared_ptr<lumDirectoryUser>> usersToList() const;
-    void insertOther(std::vector<std::shared_ptr<lumDirectoryUser>> users, uint64_t fill);
+    class Listing;
+    void insertOther(std::shared_ptr<Listing> listing, uint64_t fill);
     std::vector<OVRowItemPtr> listed() const;
 
     DirectorySource directorySource_;
