@@ -3,7 +3,9 @@
 // sealed with AES-256-GCM; the random 256-bit key lives in its own 0600 file in
 // another folder, so the data folder alone reveals nothing. The file is read
 // for every operation (another process may have changed it) and replaced
-// atomically on every change.
+// atomically (temporary file, fsync, rename) on every change, or once at the
+// end of a batch, which holds the items in memory meanwhile. Storing a
+// secret that is already there writes nothing.
 
 #include <cstdint>
 #include <filesystem>
@@ -25,6 +27,10 @@ public:
     bool remove(const std::string& service, const std::string& account) override;
     std::string backendName() const override { return "file"; }
 
+protected:
+    void beginBatch() override;
+    bool endBatch() override;
+
 private:
     // The stored items ({service: {account: secret}}). A file that is damaged
     // or does not open with our key is moved aside and answers no items;
@@ -33,11 +39,16 @@ private:
     std::optional<plat::Value> load();
     bool setAside(const std::filesystem::path& file, const char* reason);
     bool save(const plat::Value& items);
+    // Saves now, or keeps the items for the end of the open batch.
+    bool commit(plat::Value items);
     std::optional<std::vector<uint8_t>> key(bool createWhenMissing);
 
     std::filesystem::path secretsFile_;
     std::filesystem::path keyFile_;
     std::mutex mutex_;
+    int openBatches_ = 0;
+    // The items changed in the open batch, not written yet.
+    std::optional<plat::Value> held_;
 };
 
 }  // namespace lumoro
