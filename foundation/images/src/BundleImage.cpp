@@ -1,29 +1,52 @@
 #include "foundation/images/BundleImage.h"
 
+#include <future>
+#include <optional>
+#include <map>
+#include <mutex>
+
 #include "platform/core/Bundle.h"
-#include "platform/ui/PixelImages.h"
 
 namespace lumoro {
 namespace {
 
-// The same pixels, counted two a point. Copied, not drawn: a drawing of a
-// picture this large is split over Qt's thread pool, whose first use starts
-// threads that stay (the login window's background was the first).
-plat::ImagePtr doubleDensity(const plat::ImagePtr& pixels) {
-    const plat::PremultipliedBgra bytes = plat::premultipliedBgraOf(*pixels);
-    auto image = plat::imageFromPremultipliedBgra(bytes.bytes.data(), bytes.width, bytes.height, bytes.stride, 2.0);
-    return image ? image : pixels;
+std::mutex gPrefetchMutex;
+// Decodes started and not taken yet, by name.
+std::map<std::string, std::future<plat::ImagePtr>> gPrefetched;
+
+plat::ImagePtr loadNamed(const std::string& name) {
+    // The same pixels, counted two a point.
+    if (auto path = plat::bundle::resourcePath(name + "@2x", "png"); !path.empty()) {
+        if (auto pixels = plat::Image::fromFile(path, 2.0)) return pixels;
+    }
+    if (auto path = plat::bundle::resourcePath(name, "png"); !path.empty()) return plat::Image::fromFile(path);
+    return nullptr;
 }
+
+std::optional<std::future<plat::ImagePtr>> takePrefetched(const std::string& name) {
+    std::lock_guard lock(gPrefetchMutex);
+    auto found = gPrefetched.find(name);
+    if (found == gPrefetched.end()) return std::nullopt;
+    std::future<plat::ImagePtr> decode = std::move(found->second);
+    gPrefetched.erase(found);
+    return decode;
+}
+
+bool isBundleName(const std::string& name) { return !name.empty() && name.find('/') == std::string::npos; }
 
 }  // namespace
 
 plat::ImagePtr imageNamed(const std::string& name) {
-    if (name.empty() || name.find('/') != std::string::npos) return nullptr;
-    if (auto path = plat::bundle::resourcePath(name + "@2x", "png"); !path.empty()) {
-        if (auto pixels = plat::Image::fromFile(path)) return doubleDensity(pixels);
-    }
-    if (auto path = plat::bundle::resourcePath(name, "png"); !path.empty()) return plat::Image::fromFile(path);
-    return nullptr;
+    if (!isBundleName(name)) return nullptr;
+    if (auto decode = takePrefetched(name)) return decode->get();
+    return loadNamed(name);
+}
+
+void prefetchImageNamed(const std::string& name) {
+    if (!isBundleName(name)) return;
+    std::lock_guard lock(gPrefetchMutex);
+    if (gPrefetched.count(name)) return;
+    gPrefetched.emplace(name, std::async(std::launch::async, loadNamed, name));
 }
 
 }  // namespace lumoro
