@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <utility>
 
 #include "store/AesGcm.h"
 #include "platform/core/Log.h"
@@ -92,6 +93,13 @@ bool FileSecretStore::setAside(const fs::path& file, const char* reason) {
 
 std::optional<plat::Value> FileSecretStore::load() {
     if (held_) return held_;
+    auto items = readItems();
+    // Inside a batch the file is read once.
+    if (items && openBatches_ > 0) held_ = items;
+    return items;
+}
+
+std::optional<plat::Value> FileSecretStore::readItems() {
     std::error_code error;
     if (!fs::exists(secretsFile_, error)) return plat::Value::object();
     keepPrivate(secretsFile_);
@@ -140,6 +148,7 @@ bool FileSecretStore::save(const plat::Value& items) {
 bool FileSecretStore::commit(plat::Value items) {
     if (openBatches_ == 0) return save(items);
     held_ = std::move(items);
+    heldChanged_ = true;
     return true;
 }
 
@@ -153,9 +162,11 @@ bool FileSecretStore::endBatch() {
     if (--openBatches_ > 0 || !held_) return true;
     const plat::Value items = std::move(*held_);
     held_.reset();
+    const bool changed = std::exchange(heldChanged_, false);
     // Changes that undid each other (a secret removed and stored again) leave
     // the file as it is.
-    if (auto onDisk = load(); onDisk && *onDisk == items) return true;
+    if (!changed) return true;
+    if (auto onDisk = readItems(); onDisk && *onDisk == items) return true;
     return save(items);
 }
 

@@ -4,7 +4,8 @@
 // another folder, so the data folder alone reveals nothing. The file is read
 // for every operation (another process may have changed it) and replaced
 // atomically (temporary file, fsync, rename) on every change, or once at the
-// end of a batch, which holds the items in memory meanwhile. Storing a
+// end of a batch, which reads the file once and holds the items in memory
+// meanwhile. Storing a
 // secret that is already there writes nothing.
 
 #include <cstdint>
@@ -37,6 +38,8 @@ private:
     // nullopt when the file cannot be read at all or moved (nothing is then
     // written over it).
     std::optional<plat::Value> load();
+    // The items as the file holds them now.
+    std::optional<plat::Value> readItems();
     bool setAside(const std::filesystem::path& file, const char* reason);
     bool save(const plat::Value& items);
     // Saves now, or keeps the items for the end of the open batch.
@@ -47,8 +50,10 @@ private:
     std::filesystem::path keyFile_;
     std::mutex mutex_;
     int openBatches_ = 0;
-    // The items changed in the open batch, not written yet.
+    // The items as the open batch sees them (read once), and whether the
+    // batch changed them and has not written them yet.
     std::optional<plat::Value> held_;
+    bool heldChanged_ = false;
 };
 
 }  // namespace lumoro
