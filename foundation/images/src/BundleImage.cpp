@@ -1,11 +1,14 @@
 #include "foundation/images/BundleImage.h"
 
+#include <exception>
 #include <future>
-#include <optional>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
 
 #include "platform/core/Bundle.h"
+#include "platform/core/DispatchQueue.h"
 
 namespace lumoro {
 namespace {
@@ -38,7 +41,13 @@ bool isBundleName(const std::string& name) { return !name.empty() && name.find('
 
 plat::ImagePtr imageNamed(const std::string& name) {
     if (!isBundleName(name)) return nullptr;
-    if (auto decode = takePrefetched(name)) return decode->get();
+    if (auto decode = takePrefetched(name)) {
+        try {
+            return decode->get();
+        } catch (const std::exception&) {
+            // A decode that did not finish is made again here.
+        }
+    }
     return loadNamed(name);
 }
 
@@ -46,7 +55,11 @@ void prefetchImageNamed(const std::string& name) {
     if (!isBundleName(name)) return;
     std::lock_guard lock(gPrefetchMutex);
     if (gPrefetched.count(name)) return;
-    gPrefetched.emplace(name, std::async(std::launch::async, loadNamed, name));
+    // On the global queue, whose thread the start makes anyway, rather than
+    // on a thread of its own whose stack would stay cached after it ended.
+    auto decoded = std::make_shared<std::promise<plat::ImagePtr>>();
+    gPrefetched.emplace(name, decoded->get_future());
+    plat::DispatchQueue::global()->async([decoded, name] { decoded->set_value(loadNamed(name)); });
 }
 
 }  // namespace lumoro
