@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "account/login/AccountControlLinks.h"
+#include "account/login/NewLoginViewController.h"
 #include "app/AccountLoginScreens.h"
 #include "app/AppDelegate.h"
 #include "app/BizcardShellDirectory.h"
@@ -161,6 +162,8 @@ int main(int argc, char** argv) {
     }
 
     plat::Application app(argc, argv);
+    // Decoded while the services below are made, ready for the login window.
+    lumoro::NewLoginViewController::prefetchArtwork();
     lumoro::BundleStringTable::installFromBundle();
     LUM_LOG_INFO("Lumoro Phone %s started", LUMORO_VERSION);
 

@@ -71,7 +71,14 @@ public:
                                     {"uim", service.hostAndPort()},
                                     {"download", service.url("/files/")}};
         answer("POST", kLookup, {{"response", {{"status", "ok"}, {"domains", plat::Value::array({domain})}}}});
-        answer("POST", kToken, {{"access_token", "Bench-Token"}, {"token_type", "Bearer"}, {"expires_in", 3600}});
+        // A new token for every login, as a real service gives: what the
+        // login keeps changes each time.
+        service.handle("POST", kToken, [this](const testsupport::RecordedRequest&) {
+            std::lock_guard guard(mutex);
+            arrivals[kToken] = Clock::now();
+            const std::string token = "Bench-Token-" + std::to_string(++tokensGiven);
+            return Reply::json({{"access_token", token}, {"token_type", "Bearer"}, {"expires_in", 3600}});
+        });
         answer("GET", kProvisioning,
                {{"phone", kIdentifier},
                 {"username", "bench.user"},
@@ -101,6 +108,7 @@ public:
     testsupport::TestService service{testsupport::TestService::Scheme::Https};
     std::mutex mutex;
     std::map<std::string, Clock::time_point> arrivals;
+    int tokensGiven = 0;
 };
 
 struct Session {

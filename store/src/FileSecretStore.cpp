@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <utility>
 
 #include "store/AesGcm.h"
 #include "platform/core/Log.h"
@@ -91,6 +92,14 @@ bool FileSecretStore::setAside(const fs::path& file, const char* reason) {
 }
 
 std::optional<plat::Value> FileSecretStore::load() {
+    if (held_) return held_;
+    auto items = readItems();
+    // Inside a batch the file is read once.
+    if (items && openBatches_ > 0) held_ = items;
+    return items;
+}
+
+std::optional<plat::Value> FileSecretStore::readItems() {
     std::error_code error;
     if (!fs::exists(secretsFile_, error)) return plat::Value::object();
     keepPrivate(secretsFile_);
@@ -136,12 +145,42 @@ bool FileSecretStore::save(const plat::Value& items) {
     return true;
 }
 
+bool FileSecretStore::commit(plat::Value items) {
+    if (openBatches_ == 0) return save(items);
+    held_ = std::move(items);
+    heldChanged_ = true;
+    return true;
+}
+
+void FileSecretStore::beginBatch() {
+    std::lock_guard guard(mutex_);
+    ++openBatches_;
+}
+
+bool FileSecretStore::endBatch() {
+    std::lock_guard guard(mutex_);
+    if (--openBatches_ > 0 || !held_) return true;
+    const plat::Value items = std::move(*held_);
+    held_.reset();
+    const bool changed = std::exchange(heldChanged_, false);
+    // Changes that undid each other (a secret removed and stored again) leave
+    // the file as it is.
+    if (!changed) return true;
+    if (auto onDisk = readItems(); onDisk && *onDisk == items) return true;
+    return save(items);
+}
+
 bool FileSecretStore::store(const std::string& service, const std::string& account, const std::string& secret) {
     std::lock_guard guard(mutex_);
     auto items = load();
     if (!items) return false;
-    (*items)[service][account] = secret;
-    return save(*items);
+    plat::Value& group = (*items)[service];
+    if (group.is_object()) {
+        auto kept = group.find(account);
+        if (kept != group.end() && kept->is_string() && kept->get<std::string>() == secret) return true;
+    }
+    group[account] = secret;
+    return commit(std::move(*items));
 }
 
 std::optional<std::string> FileSecretStore::find(const std::string& service, const std::string& account) {
@@ -163,7 +202,7 @@ bool FileSecretStore::remove(const std::string& service, const std::string& acco
     if (group == items->end() || !group->is_object() || !group->contains(account)) return true;
     group->erase(account);
     if (group->empty()) items->erase(service);
-    return save(*items);
+    return commit(std::move(*items));
 }
 
 }  // namespace lumoro

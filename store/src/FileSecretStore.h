@@ -3,7 +3,10 @@
 // sealed with AES-256-GCM; the random 256-bit key lives in its own 0600 file in
 // another folder, so the data folder alone reveals nothing. The file is read
 // for every operation (another process may have changed it) and replaced
-// atomically on every change.
+// atomically (temporary file, fsync, rename) on every change, or once at the
+// end of a batch, which reads the file once and holds the items in memory
+// meanwhile. Storing a
+// secret that is already there writes nothing.
 
 #include <cstdint>
 #include <filesystem>
@@ -25,19 +28,32 @@ public:
     bool remove(const std::string& service, const std::string& account) override;
     std::string backendName() const override { return "file"; }
 
+protected:
+    void beginBatch() override;
+    bool endBatch() override;
+
 private:
     // The stored items ({service: {account: secret}}). A file that is damaged
     // or does not open with our key is moved aside and answers no items;
     // nullopt when the file cannot be read at all or moved (nothing is then
     // written over it).
     std::optional<plat::Value> load();
+    // The items as the file holds them now.
+    std::optional<plat::Value> readItems();
     bool setAside(const std::filesystem::path& file, const char* reason);
     bool save(const plat::Value& items);
+    // Saves now, or keeps the items for the end of the open batch.
+    bool commit(plat::Value items);
     std::optional<std::vector<uint8_t>> key(bool createWhenMissing);
 
     std::filesystem::path secretsFile_;
     std::filesystem::path keyFile_;
     std::mutex mutex_;
+    int openBatches_ = 0;
+    // The items as the open batch sees them (read once), and whether the
+    // batch changed them and has not written them yet.
+    std::optional<plat::Value> held_;
+    bool heldChanged_ = false;
 };
 
 }  // namespace lumoro

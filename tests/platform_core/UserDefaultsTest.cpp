@@ -66,6 +66,50 @@ TEST(UserDefaults, EachChangeIsWrittenOnceAndAFailedWriteIsCaughtUpBySynchronize
     EXPECT_EQ(plat::UserDefaults(blocked).integer("count"), 7);
 }
 
+// Changes made inside a batch stay in memory (the file keeps the state
+// before it, whole) and the outermost batch writes them in one go; a set that
+// leaves the value as it was writes nothing.
+TEST(UserDefaults, ABatchWritesItsChangesOnceAtItsEndAndUnchangedValuesAreNotWritten) {
+    testsupport::TempDir dir;
+    const fs::path file = dir / "defaults.json";
+    plat::UserDefaults defaults(file);
+    defaults.set("username", "alice");
+    const auto before = fs::last_write_time(file) - std::chrono::hours(1);
+    fs::last_write_time(file, before);
+    defaults.set("username", "alice");
+    defaults.remove("never-set");
+    EXPECT_EQ(fs::last_write_time(file), before) << "an unchanged value is not written again";
+    {
+        plat::UserDefaults::Batch outer(defaults);
+        defaults.set("username", "bob");
+        {
+            plat::UserDefaults::Batch inner(defaults);
+            defaults.set("myPhone", "7881000001");
+            defaults.remove("username");
+            defaults.set("username", "carol");
+        }
+        EXPECT_FALSE(defaults.isSaved());
+        EXPECT_EQ(defaults.string("myPhone"), "7881000001");
+        plat::UserDefaults onDisk(file);
+        EXPECT_EQ(onDisk.string("username"), "alice");
+        EXPECT_FALSE(onDisk.has("myPhone"));
+        EXPECT_EQ(fs::last_write_time(file), before) << "nothing is written while a batch is open";
+    }
+    EXPECT_TRUE(defaults.isSaved());
+    EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+    plat::UserDefaults reopened(file);
+    EXPECT_EQ(reopened.string("username"), "carol");
+    EXPECT_EQ(reopened.string("myPhone"), "7881000001");
+
+    const auto written = fs::last_write_time(file) - std::chrono::hours(1);
+    fs::last_write_time(file, written);
+    {
+        plat::UserDefaults::Batch unchanged(defaults);
+        defaults.set("username", "carol");
+    }
+    EXPECT_EQ(fs::last_write_time(file), written) << "a batch without a change writes nothing";
+}
+
 TEST(UserDefaults, RegisteredDefaultsAnswerUntilOverridden) {
     testsupport::TempDir dir;
     plat::UserDefaults defaults(dir / "d.json");

@@ -1,5 +1,6 @@
 // Both secret-store backends, for real.
 
+#include <chrono>
 #include <fstream>
 
 #include "StoreFixture.h"
@@ -28,6 +29,51 @@ TEST(FileSecrets, StoreFindRemoveAcrossInstances) {
     EXPECT_TRUE(second->remove("svc", "1"));
     EXPECT_TRUE(second->remove("svc", "1"));  // nothing left to remove is fine
     EXPECT_FALSE(first->find("svc", "1"));
+}
+
+// Changes inside a batch are seen by finds at once but reach the file only
+// when the outermost batch ends, in one write; until then the file (as
+// another instance reads it) keeps what was stored before, whole. A secret
+// stored again unchanged writes nothing.
+TEST(FileSecrets, ABatchWritesItsChangesOnceAtItsEndAndLeavesTheFileWholeUntilThen) {
+    testsupport::TempDir dir;
+    const fs::path data = dir / "data/secrets.dat";
+    auto secrets = SecretStore::openFile(data, dir / "config/secrets.key");
+    auto reader = SecretStore::openFile(data, dir / "config/secrets.key");
+    ASSERT_TRUE(secrets->store("svc", "1", "alpha"));
+    const auto before = fs::last_write_time(data) - std::chrono::hours(1);
+    fs::last_write_time(data, before);
+    EXPECT_TRUE(secrets->store("svc", "1", "alpha"));
+    EXPECT_EQ(fs::last_write_time(data), before) << "an unchanged secret is not written again";
+    {
+        SecretStore::Batch outer(*secrets);
+        EXPECT_TRUE(secrets->store("svc", "1", "beta"));
+        {
+            SecretStore::Batch inner(*secrets);
+            EXPECT_TRUE(secrets->store("token", "1", "t-1"));
+            EXPECT_TRUE(secrets->store("sip", "1", "s-1"));
+            EXPECT_TRUE(secrets->remove("sip", "1"));
+            EXPECT_TRUE(secrets->store("sip", "1", "s-2"));
+        }
+        EXPECT_EQ(secrets->find("svc", "1"), "beta");
+        EXPECT_EQ(secrets->find("sip", "1"), "s-2");
+        EXPECT_EQ(reader->find("svc", "1"), "alpha");
+        EXPECT_FALSE(reader->find("token", "1"));
+        EXPECT_EQ(fs::last_write_time(data), before) << "nothing is written while a batch is open";
+    }
+    EXPECT_FALSE(fs::exists(data.string() + ".tmp"));
+    EXPECT_EQ(reader->find("svc", "1"), "beta");
+    EXPECT_EQ(reader->find("token", "1"), "t-1");
+    EXPECT_EQ(reader->find("sip", "1"), "s-2");
+
+    const auto written = fs::last_write_time(data) - std::chrono::hours(1);
+    fs::last_write_time(data, written);
+    {
+        SecretStore::Batch unchanged(*secrets);
+        EXPECT_TRUE(secrets->store("svc", "1", "beta"));
+        EXPECT_TRUE(secrets->remove("other", "1"));
+    }
+    EXPECT_EQ(fs::last_write_time(data), written) << "a batch without a change writes nothing";
 }
 
 std::vector<fs::path> setAsideBeside(const fs::path& file) {

@@ -1,6 +1,7 @@
 #include "account/login/LoginChain.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "ChainSteps.h"
 #include "ReplyReading.h"
@@ -15,6 +16,7 @@
 #include "service/bizcardRestfullAPI.h"
 #include "service/control/ResponseAgentStatus.h"
 #include "service/lumRestfulAPI.h"
+#include "store/SecretStore.h"
 #include "store/sqlBase.h"
 #include "telephony/phoneCallCenter.h"
 
@@ -391,25 +393,32 @@ void LoginChain::provisioningReply(uint64_t attempt, const std::string& accessTo
 
 // The typed texts go to the user defaults and the remembered password; the
 // account row and the SIP row are stored (the row of a temporary guest
-// login is not: the next start would sign in as the guest).
+// login is not: the next start would sign in as the guest). The secrets (the
+// remembered password, the account's password and tokens, the SIP password)
+// are written in one go, as are the defaults.
 void LoginChain::keepAccount(const plat::Value& reply, const std::string& phone) {
     sqlBase& store = *context_.store;
     auto screen = host();
     const std::string typedName = screen ? screen->userNameFieldText() : loginUserInfo().userName;
     const std::string typedPassword = screen ? screen->passwordFieldText() : loginUserInfo().userPassword;
-    if (context_.defaults) {
-        context_.defaults->set("username", typedName);
-        context_.defaults->set("myPhone", phone);
-    }
-    remembered_password::remember(context_, typedName, typedPassword);
-    store.setMCallId(phone);
+    {
+        std::optional<plat::UserDefaults::Batch> defaultsTogether;
+        if (context_.defaults) {
+            defaultsTogether.emplace(*context_.defaults);
+            context_.defaults->set("username", typedName);
+            context_.defaults->set("myPhone", phone);
+        }
+        SecretStore::Batch secretsTogether(store.secrets());
+        remembered_password::remember(context_, typedName, typedPassword);
+        store.setMCallId(phone);
 
-    lumUserInfo& record = loginUserInfo();
-    record.phoneNumber = phone;
-    if (std::string name = reply::text(reply, "username"); !name.empty()) record.userName = name;
-    if (auto row = store.getUserInfoByPhone(phone)) record.ID = row->ID;
-    if (kind_ == Kind::PbxWindow || !store.IsTemporaryLogin()) store.setUserId(store.saveUserInfo(record));
-    store.saveSipInfoFromDictionary(reply, typedName);
+        lumUserInfo& record = loginUserInfo();
+        record.phoneNumber = phone;
+        if (std::string name = reply::text(reply, "username"); !name.empty()) record.userName = name;
+        if (auto row = store.getUserInfoByPhone(phone)) record.ID = row->ID;
+        if (kind_ == Kind::PbxWindow || !store.IsTemporaryLogin()) store.setUserId(store.saveUserInfo(record));
+        store.saveSipInfoFromDictionary(reply, typedName);
+    }
     if (context_.defaults) context_.defaults->synchronize();
 }
 

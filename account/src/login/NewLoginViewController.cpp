@@ -41,6 +41,8 @@ std::string userInfoText(const NotificationEvent& event, const char* key) {
     return {};
 }
 
+constexpr const char* kBackgroundImage = "bg_login";
+
 }  // namespace
 
 NewLoginViewController::NewLoginViewController(plat::Rect frame, const AccountContext* context)
@@ -93,6 +95,8 @@ std::shared_ptr<LoginFormButton> NewLoginViewController::makeButton(plat::Rect f
     return button;
 }
 
+void NewLoginViewController::prefetchArtwork() { prefetchImageNamed(kBackgroundImage); }
+
 void NewLoginViewController::loadView() {
     // A login screen is never the guest's temporary login.
     if (context_.store) context_.store->setIsTemporaryLogin(false);
@@ -106,7 +110,7 @@ void NewLoginViewController::loadView() {
     view()->addSubview(panel_);
 
     background_ = std::make_shared<plat::ImageView>(plat::Rect(0, 0, kPanelWidth, kPanelHeight));
-    background_->setImage(imageNamed("bg_login"));
+    background_->setImage(imageNamed(kBackgroundImage));
     panel_->addSubview(background_);
     logo_ = std::make_shared<plat::ImageView>(plat::Rect(0, kPanelHeight, 0, 0));
     panel_->addSubview(logo_);

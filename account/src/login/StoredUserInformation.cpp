@@ -125,6 +125,7 @@ bool StoredUserInformation::write(const plat::Value& user) const {
         if (!ok) LUM_LOG_ERROR("the TURN credentials of the user information could not be kept");
     }
     std::string text = plat::writeJson(kept);
+    if (readWholeFile(target) == text) return true;  // already there: no durable write to wait for
     if (!writePrivateFileAtomically(target, text)) {
         LUM_LOG_ERROR("could not write %s", target.c_str());
         return false;

@@ -153,19 +153,37 @@ std::vector<uint8_t> UserDefaults::data(const std::string& key) const {
     return decode64(v.get<std::string>());
 }
 
+UserDefaults::Batch::Batch(UserDefaults& defaults) : defaults_(defaults) {
+    std::lock_guard lock(defaults_.mutex_);
+    ++defaults_.openBatches_;
+}
+
+UserDefaults::Batch::~Batch() {
+    std::lock_guard lock(defaults_.mutex_);
+    if (--defaults_.openBatches_ == 0 && defaults_.unsaved_) defaults_.writeLocked();
+}
+
 void UserDefaults::set(const std::string& key, const Value& value) {
     std::lock_guard lock(mutex_);
+    auto current = values_.find(key);
+    const bool unchanged = value.is_null() ? current == values_.end() : current != values_.end() && *current == value;
+    if (unchanged && !unsaved_) return;
     if (value.is_null()) values_.erase(key);
     else values_[key] = value;
-    writeLocked();
+    changedLocked();
+}
+
+void UserDefaults::changedLocked() {
+    if (openBatches_ > 0) unsaved_ = true;
+    else writeLocked();
 }
 
 void UserDefaults::setData(const std::string& key, const std::vector<uint8_t>& bytes) { set(key, encode64(bytes)); }
 
 void UserDefaults::remove(const std::string& key) {
     std::lock_guard lock(mutex_);
-    values_.erase(key);
-    writeLocked();
+    if (values_.erase(key) == 0 && !unsaved_) return;
+    changedLocked();
 }
 
 bool UserDefaults::synchronize() {

@@ -53,14 +53,33 @@ Image::Image(const Image& other) : impl_(std::make_unique<Impl>(*other.impl_)) {
 
 Image::~Image() = default;
 
-ImagePtr Image::fromFile(const std::filesystem::path& path) {
-    QImage loaded(QString::fromStdString(path.string()));
+namespace {
+
+// A file named .png is read as PNG first (Qt's own decoder), which spares
+// loading and asking every image-format plugin what the file is; a file
+// that is something else after all is read as its content says.
+QImage readImageFile(const std::filesystem::path& path) {
+    const QString name = QString::fromStdString(path.string());
+    if (path.extension() == ".png") {
+        QImageReader png(name, "png");
+        png.setAutoDetectImageFormat(false);
+        QImage loaded = png.read();
+        if (!loaded.isNull()) return loaded;
+    }
+    return QImage(name);
+}
+
+}  // namespace
+
+ImagePtr Image::fromFile(const std::filesystem::path& path, double scale) {
+    QImage loaded = readImageFile(path);
     if (loaded.isNull()) return nullptr;
     auto image = std::make_shared<Image>();
     // In place where the depths allow (an opaque 32-bit decode): a large
     // photo is not held twice while it converts.
     makePremultiplied(loaded);
     image->impl_->image = std::move(loaded);
+    image->impl_->scale = scale > 0 ? scale : 1;
     return image;
 }
 

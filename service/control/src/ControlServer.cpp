@@ -43,6 +43,7 @@ struct ControlServer::Impl {
     std::thread listener;
     std::atomic<int> port{0};
     std::atomic<bool> running{false};
+    std::atomic<bool> listenerDone{false};
 
     void handle(const httplib::Request& request, httplib::Response& response) {
         if (!isLoopbackHost(request.get_header_value("Host"), port.load())) {
@@ -95,10 +96,12 @@ bool ControlServer::start(int port) {
     impl.server.widenBacklog();
     impl.port = bound;
     impl.running = true;
-    impl.listener = std::thread([&impl] { impl.server.listen_after_bind(); });
-    // stop() only reaches a server that is already listening.
-    for (int i = 0; i < 500 && !impl.server.is_running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // The socket listens from here on: connections wait in its backlog until
+    // the thread takes them, so the start does not wait for the thread.
+    impl.listener = std::thread([&impl] {
+        impl.server.listen_after_bind();
+        impl.listenerDone = true;
+    });
     LUM_LOG_INFO("control interface listening on %s:%d", kLoopbackAddress, bound);
     return true;
 }
@@ -106,6 +109,10 @@ bool ControlServer::start(int port) {
 void ControlServer::stop() {
     if (!impl_ || !impl_->running.exchange(false)) return;
     impl_->stopSignal->stop();
+    // The server's stop reaches only a loop that is running: a thread that
+    // has not begun it yet is waited for.
+    for (int i = 0; i < 500 && !impl_->server.is_running() && !impl_->listenerDone; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     impl_->server.stop();
     if (impl_->listener.joinable()) impl_->listener.join();
 }

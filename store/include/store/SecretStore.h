@@ -40,6 +40,21 @@ public:
     // "secret-service" or "file".
     virtual std::string backendName() const = 0;
 
+    // Several changes kept together: a backend that rewrites all its secrets
+    // for every change holds the changes made while a batch is open (finds
+    // see them) and writes them in one durable write when the outermost batch
+    // ends; until then what was stored before stays as it was.
+    class Batch {
+    public:
+        explicit Batch(SecretStore& secrets) : secrets_(secrets) { secrets_.beginBatch(); }
+        ~Batch() { secrets_.endBatch(); }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        SecretStore& secrets_;
+    };
+
     // The Secret Service when it is usable now, otherwise the file backend at
     // its standard place.
     static std::shared_ptr<SecretStore> openDefault();
@@ -49,6 +64,12 @@ public:
 
     static std::filesystem::path defaultSecretsFile();  // <data>/Lumoro Phone/secrets.dat
     static std::filesystem::path defaultKeyFile();      // <config>/Lumoro Phone/secrets.key
+
+protected:
+    // Each item of the desktop's store is written on its own: nothing to hold.
+    virtual void beginBatch() {}
+    // Answers false (and logs) when the held changes could not be written.
+    virtual bool endBatch() { return true; }
 };
 
 }  // namespace lumoro

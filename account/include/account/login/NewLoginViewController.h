@@ -107,6 +107,9 @@ public:
 
     // The text the screen shows for a failure.
     static std::string failureText(LoginFailure failure);
+    // Starts decoding the screen's background artwork, the largest picture
+    // of the login window, while the rest of the start runs.
+    static void prefetchArtwork();
 
 private:
     std::shared_ptr<SignUpTextField> makeField(plat::Rect frame, const std::string& placeholder);

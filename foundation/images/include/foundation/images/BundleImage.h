@@ -11,4 +11,9 @@ namespace lumoro {
 
 plat::ImagePtr imageNamed(const std::string& name);
 
+// Starts decoding the named image on the global queue, so that a large
+// picture the first window needs is decoded while the rest of the start
+// runs; the next imageNamed of that name waits for it and takes it.
+void prefetchImageNamed(const std::string& name);
+
 }  // namespace lumoro

@@ -5,10 +5,12 @@
 // that were never set; built-in settings (service roots, credentials) are
 // registered defaults that a user or a test may override.
 //
-// Each change is one durable write (temporary file, fsync, rename).
-// synchronize() writes only when the file lags behind (an earlier write
-// failed) or does not exist yet, so a change followed by synchronize()
-// costs one write, not two.
+// Each change is one durable write (temporary file, fsync, rename); a set
+// that leaves the value as it was writes nothing. While a `Batch` is open,
+// changes stay in memory and the last batch to close writes them all at
+// once. synchronize() writes only when the file lags behind (an earlier
+// write failed, or a batch is open) or does not exist yet, so a change
+// followed by synchronize() costs one write, not two.
 
 #include <cstdint>
 #include <filesystem>
@@ -24,6 +26,19 @@ namespace plat {
 class UserDefaults {
 public:
     static UserDefaults& standard();
+
+    // Holds the changes made while it lives and writes them in one durable
+    // write when the outermost batch ends.
+    class Batch {
+    public:
+        explicit Batch(UserDefaults& defaults);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        UserDefaults& defaults_;
+    };
 
     explicit UserDefaults(std::filesystem::path file);
 
@@ -53,12 +68,15 @@ public:
 
 private:
     bool writeLocked();
+    // A write now, or at the end of the open batch.
+    void changedLocked();
 
     std::filesystem::path file_;
     mutable std::mutex mutex_;
     Value values_ = Value::object();
     Value registered_ = Value::object();
     bool unsaved_ = false;
+    int openBatches_ = 0;
 };
 
 }  // namespace plat

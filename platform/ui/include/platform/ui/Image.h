@@ -26,8 +26,9 @@ public:
     virtual ~Image();
 
     static ImagePtr make(Size size, double scale = 1.0) { return std::make_shared<Image>(size, scale); }
-    // Loads a PNG, JPEG or other bitmap file; none when it cannot be read.
-    static ImagePtr fromFile(const std::filesystem::path& path);
+    // Loads a PNG, JPEG or other bitmap file at `scale` pixels per point;
+    // none when it cannot be read.
+    static ImagePtr fromFile(const std::filesystem::path& path, double scale = 1.0);
     static ImagePtr fromData(const std::string& bytes);
     // The pixel size a file's header declares, without decoding it; (0, 0)
     // when the file is not a picture.
