@@ -94,6 +94,9 @@ void sqlBase::createMessageIndexes() {
     connection_.execSql(
         "CREATE INDEX IF NOT EXISTS GroupMessageTab_Group ON GroupMessageTab (UserId, Group_UUID, Create_Time)");
     connection_.execSql("CREATE INDEX IF NOT EXISTS HistoryTab_Account ON HistoryTab (UserId, Create_Time)");
+    // The dialog list's first rows are an account's newest summaries.
+    connection_.execSql(
+        "CREATE INDEX IF NOT EXISTS MessageSummaryTab_Account ON MessageSummaryTab (UserId, Create_Time)");
 }
 
 void sqlBase::postUnreadChanged() { Notification::performObject(kOnUnreadChanged); }

@@ -184,7 +184,17 @@ std::optional<std::vector<lumMessageRecord>> sqlBase::getSummaryMessages() {
     int32_t owner = userid();
     const int64_t expected =
         connection_.queryInteger("SELECT COUNT(*) FROM MessageSummaryTab WHERE UserId = ?", {int64_t{owner}});
-    return readSummaries(connection_, select("WHERE UserId = ? ORDER BY Create_Time DESC"), {int64_t{owner}}, expected);
+    // Every row is read: one pass over the table and a sort beat a walk of
+    // the account index, so the index is kept out of this plan ("+").
+    return readSummaries(connection_, select("WHERE +UserId = ? ORDER BY +Create_Time DESC"), {int64_t{owner}},
+                         expected);
+}
+
+std::optional<std::vector<lumMessageRecord>> sqlBase::getNewestSummaryMessages(int32_t count) {
+    int32_t owner = userid();
+    count = std::max(count, 0);
+    return readSummaries(connection_, select("WHERE UserId = ? ORDER BY Create_Time DESC LIMIT ?"),
+                         {int64_t{owner}, int64_t{count}}, count);
 }
 
 std::optional<std::vector<lumMessageRecord>> sqlBase::getSummaryMessagesWithRemoteUUID(const std::string& remoteUuid) {

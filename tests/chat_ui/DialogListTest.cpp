@@ -181,6 +181,44 @@ TEST_F(DialogListTest, EveryRebuildGivesOneRowPerEntryAndBadgesShortenLargeCount
     EXPECT_FALSE(itemAt(*list, 0)->unreadTextCount());
 }
 
+// Longer than the rows read at once: the newest come before the screen is
+// made, the whole list follows in the source's order, and a rebuild or a
+// logout before it arrives leaves nothing late behind.
+TEST_F(DialogListTest, ALongListShowsItsNewestRowsAtOnceAndTheRestAfter) {
+    const int total = DialogsHistoryController::kNewestAtOnce + 12;
+    for (int i = 0; i < total; ++i) summary("l" + std::to_string(i), std::to_string(7881000100 + i), kSecond - i, i);
+    // The store dates the group chat now: it leads the list.
+    groupChat(std::string(32, 'a'), "Team", int32_t(kSecond));
+    const auto whole = source.buildDialogs();
+    ASSERT_EQ(whole.size(), size_t(total + 1));
+
+    auto list = screen();
+    const size_t atOnce = list->tableView()->count();
+    EXPECT_EQ(atOnce, size_t(DialogsHistoryController::kNewestAtOnce) + 1);
+    for (size_t i = 0; i < atOnce; ++i) EXPECT_EQ(itemAt(*list, i)->dialog()->mRemoteUUID, whole[i]->mRemoteUUID) << i;
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return list->tableView()->count() == whole.size(); }));
+    for (size_t i = 0; i < whole.size(); ++i) {
+        EXPECT_EQ(itemAt(*list, i)->dialog()->mRemoteUUID, whole[i]->mRemoteUUID) << i;
+        EXPECT_EQ(itemAt(*list, i)->dialog()->wType, whole[i]->wType) << i;
+    }
+
+    // Rebuilds and a logout before the rest arrives: the list ends as the
+    // store's latest whole list, each conversation once.
+    Notification::performObject(WHATSUP_UPDATE);
+    summary("late", "7881000099", kSecond + 5, 0);
+    Notification::performObject(WHATSUP_UPDATE);
+    Notification::performObject(LOGOUT_EVENT);
+    EXPECT_EQ(list->tableView()->count(), 0u);
+    Notification::performObject(WHATSUP_UPDATE);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return list->tableView()->count() == whole.size() + 1; }));
+    const auto latest = source.buildDialogs();
+    ASSERT_EQ(latest.size(), whole.size() + 1);
+    for (size_t i = 0; i < latest.size(); ++i) EXPECT_EQ(itemAt(*list, i)->dialog()->mRemoteUUID, latest[i]->mRemoteUUID) << i;
+    std::set<uint64_t> rows;
+    for (size_t i = 0; i < list->tableView()->count(); ++i) rows.insert(itemAt(*list, i)->hash());
+    EXPECT_EQ(rows.size(), whole.size() + 1);
+}
+
 TEST_F(DialogListTest, TwoGroupChatsOfOneSecondStayTwoRows) {
     groupChat(std::string(32, 'a'), "One", int32_t(kSecond));
     groupChat(std::string(32, 'b'), "Two", int32_t(kSecond));

@@ -131,3 +131,59 @@ TEST(FrameTicker, RunsToOneOnTheMainThreadAndStopsWhenAsked) {
     EXPECT_EQ(stopped.progress.size(), seen);
     EXPECT_FALSE(stopped.ended);
 }
+
+namespace {
+// Rows whose source lets a reload leave views where they are, and can give
+// row 1 a view of its own instead of a pooled one.
+class KeptRows : public Rows {
+public:
+    bool keepsReloadedViewsInPlace(TableView&) override { return true; }
+    ViewPtr viewForRow(TableView& table, size_t row) override {
+        if (row == 1 && rowOne) return rowOne;
+        return Rows::viewForRow(table, row);
+    }
+    ViewPtr rowOne;
+};
+}  // namespace
+
+TEST(Table, AReloadInPlaceLeavesEachShownRowItsViewAndTakesOutWhatNoRowTook) {
+    KeptRows rows;
+    auto scroll = std::make_shared<ScrollView>(Rect(0, 0, 200, 90));
+    auto table = std::make_shared<TableView>();
+    table->setDataSource(&rows);
+    scroll->setDocumentView(table);
+    rows.count = 10;
+    table->reloadData();
+    std::vector<View*> views, containers;
+    for (size_t row = 0; row < 3; ++row) {
+        views.push_back(table->viewAtRow(row));
+        containers.push_back(table->rowViewAtRow(row));
+    }
+    table->reloadData();
+    for (size_t row = 0; row < 3; ++row) {
+        EXPECT_EQ(table->viewAtRow(row), views[row]) << row;
+        EXPECT_EQ(table->rowViewAtRow(row), containers[row]) << row;
+        EXPECT_EQ(views[row]->superview(), containers[row]) << row;
+    }
+    EXPECT_EQ(rows.made, 3);
+
+    // Row 1 takes a view of its own: its container holds that one alone, and
+    // the pooled view no shown row took is out of the table.
+    rows.rowOne = View::make();
+    rows.rowOne->setIdentifier("own");
+    table->reloadData();
+    EXPECT_EQ(table->viewAtRow(1), rows.rowOne.get());
+    ASSERT_EQ(table->rowViewAtRow(1)->subviews().size(), 1u);
+    EXPECT_EQ(table->rowViewAtRow(1)->subviews().front(), rows.rowOne);
+    size_t inTable = 0;
+    for (View* view : views) inTable += view->superview() != nullptr;
+    EXPECT_EQ(inTable, 2u);
+    for (size_t row = 0; row < 3; ++row) EXPECT_EQ(table->viewAtRow(row)->superview(), table->rowViewAtRow(row));
+
+    // Fewer rows: the rows gone leave the table with their containers.
+    rows.count = 1;
+    table->reloadData();
+    EXPECT_EQ(table->shownRowCount(), 1u);
+    EXPECT_EQ(table->subviews().size(), 1u);
+    EXPECT_EQ(rows.rowOne->superview(), nullptr);
+}

@@ -130,12 +130,20 @@ std::optional<std::string> lumDirectoryUser::getPhone() const {
     return ext;
 }
 
+namespace {
+// The stand-in picture, read once for every user without one.
+plat::ImagePtr standInHead() {
+    static const plat::ImagePtr image = imageNamed("TabIconContacts");
+    return image;
+}
+}  // namespace
+
 plat::ImagePtr lumDirectoryUser::getHeadImage(std::function<void(plat::ImagePtr)> completion) {
     DirectoryHolder* holder = DirectoryHolder::installed();
     if (!headimage_ || headimage_->empty() || !holder) {
         if (completion) completion(nullptr);
         imageLoaded = false;
-        return imageNamed("TabIconContacts");
+        return standInHead();
     }
     std::weak_ptr<lumDirectoryUser> weak = weak_from_this();
     auto image = holder->getDirectoryImageFromFileOrDownload(*headimage_, [weak, completion](plat::ImagePtr got) {
@@ -144,7 +152,7 @@ plat::ImagePtr lumDirectoryUser::getHeadImage(std::function<void(plat::ImagePtr)
         completion(got);
     });
     imageLoaded = image != nullptr;
-    return image ? image : imageNamed("TabIconContacts");
+    return image ? image : standInHead();
 }
 
 void lumDirectoryUser::setUserEndpointStatusWithDictionary(const plat::Value& json) {

@@ -87,12 +87,46 @@ void TableView::reloadRows(const std::set<size_t>& rows) {
 }
 
 void TableView::reloadData() {
-    for (auto& [row, shown] : shown_) recycle(shown);
+    const bool inPlace = source_ && source_->keepsReloadedViewsInPlace(*this);
+    if (inPlace) {
+        // The views stay where they are, offered again through the pool:
+        // the lowest row's on top, so each row that asks in turn for a view
+        // of its kind gets its own back.
+        releaseKept();
+        kept_ = std::move(shown_);
+        for (auto it = kept_.rbegin(); it != kept_.rend(); ++it)
+            if (it->second.view) pool_[it->second.view->identifier()].push_back(it->second.view);
+    } else {
+        for (auto& [row, shown] : shown_) recycle(shown);
+    }
     shown_.clear();
     rowCount_ = source_ ? source_->numberOfRows(*this) : 0;
     if (selectedRow_ >= long(rowCount_)) selectedRow_ = -1;
     pending_ = true;
     relayout();
+    releaseKept();
+}
+
+ViewPtr TableView::takeKeptContainer(size_t row, const ViewPtr& view) {
+    auto it = kept_.find(row);
+    if (it == kept_.end()) return nullptr;
+    Shown was = std::move(it->second);
+    kept_.erase(it);
+    if (was.view && was.view != view && was.view->superview() == was.container.get()) was.view->removeFromSuperview();
+    return was.container;
+}
+
+// What a reload left in place and no row took: out of the table, the
+// views (already pooled) and their containers free again.
+void TableView::releaseKept() {
+    for (auto& [row, shown] : kept_) {
+        if (shown.view && shown.view->superview() == shown.container.get()) shown.view->removeFromSuperview();
+        if (shown.container) {
+            shown.container->removeFromSuperview();
+            containerPool_.push_back(shown.container);
+        }
+    }
+    kept_.clear();
 }
 
 void TableView::relayout() {
@@ -205,8 +239,9 @@ void TableView::recycle(Shown& shown) {
 void TableView::showRow(size_t row, uint64_t animation) {
     if (!source_) return;
     ViewPtr view = source_->viewForRow(*this, row);
-    ViewPtr container;
-    if (!containerPool_.empty()) {
+    ViewPtr container = takeKeptContainer(row, view);
+    if (container) {
+    } else if (!containerPool_.empty()) {
         container = containerPool_.back();
         containerPool_.pop_back();
     } else {
@@ -218,9 +253,9 @@ void TableView::showRow(size_t row, uint64_t animation) {
     if (view) {
         view->setFrame({{0, 0}, rect.size});
         view->setAutoresizingMask(Autoresizing::WidthSizable | Autoresizing::HeightSizable);
-        container->addSubview(view);
+        if (view->superview() != container.get()) container->addSubview(view);
     }
-    addSubview(container);
+    if (container->superview() != this) addSubview(container);
     if (animation == RowAnimation::Fade || animation == RowAnimation::SlideUp || animation == RowAnimation::SlideDown) {
         container->setWantsLayer(true);
         auto fade = BasicAnimation::make("opacity");

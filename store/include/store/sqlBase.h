@@ -249,6 +249,8 @@ public:
     std::optional<lumMessageRecord> getSummaryMessageWithLocalAndRemoteUUid(const std::string& localUuid,
                                                                             const std::string& remoteUuid);
     std::optional<std::vector<lumMessageRecord>> getSummaryMessages();
+    // The `count` summaries of the latest stored times, latest first.
+    std::optional<std::vector<lumMessageRecord>> getNewestSummaryMessages(int32_t count);
     std::optional<std::vector<lumMessageRecord>> getSummaryMessagesWithRemoteUUID(const std::string& remoteUuid);
     std::optional<std::vector<lumMessageRecord>> searchMessageSummaryTab(const std::optional<SqlQuery>& statement);
     bool resetSummaryHasRead(const std::string& localUuid, const std::string& remoteUuid);

@@ -204,6 +204,8 @@ plat::ViewPtr OVTableView::viewForRow(plat::TableView&, size_t row) {
     const OVRowItemPtr& item = list_[row];
     auto view = delegate_->viewForRow(row, item);
     if (!view) return nullptr;
+    // Still in its place from before a reload: nothing else redraws it.
+    if (view->superview() && view->needsDisplayWhenReloadedWith(item)) view->setNeedsDisplay(true);
     view->setRow(row);
     view->setHover(int64_t(row) == mouseOverRow_, false);
     view->setItem(item, item->hash() == selectedHash_);

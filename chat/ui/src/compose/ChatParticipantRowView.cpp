@@ -74,10 +74,8 @@ std::shared_ptr<ChatParticipantItem> ChatParticipantRowView::participant() const
     return std::dynamic_pointer_cast<ChatParticipantItem>(rowItem());
 }
 
-void ChatParticipantRowView::setItem(const OVRowItemPtr& item, bool selected) {
-    OVRowView::setItem(item, selected);
-    redrawRow();
-}
+// The base's setItem refills the row through redrawRow.
+void ChatParticipantRowView::setItem(const OVRowItemPtr& item, bool selected) { OVRowView::setItem(item, selected); }
 
 void ChatParticipantRowView::redrawRow() {
     auto item = participant();

@@ -180,11 +180,10 @@ std::vector<std::shared_ptr<ChatParticipantItem>> ChatInfoViewController::makePa
 // not one per member; the look-ups run there inline.
 ChatInfoViewController::Members ChatInfoViewController::membersOf(const std::vector<int32_t>& ids) {
     Members found;
-    found.users.reserve(ids.size());
     ASQueue::dispatchOnStageQueue(
         [&] {
             found.me = UsersManager::currentUserId();
-            for (int32_t id : ids) found.users.push_back(UsersManager::sharedManager().find(id));
+            found.users = UsersManager::sharedManager().findEach(ids);
         },
         true);
     return found;
@@ -205,15 +204,23 @@ bool ChatInfoViewController::wasBlocking(const ChatParticipantItem& item) const 
 
 // The order of compareParticipants, each row's key read once rather than at
 // every comparison: a's key before b's when a comes first both ways round.
+// Small keys with the rows' places are sorted, not the rows themselves.
 std::vector<std::pair<ChatInfoViewController::OrderKey, std::shared_ptr<ChatParticipantItem>>>
 ChatInfoViewController::sortedByOrder(std::vector<std::shared_ptr<ChatParticipantItem>> items, int32_t me) {
+    struct Placed {
+        OrderKey key;
+        uint32_t place;
+    };
+    std::vector<Placed> order;
+    order.reserve(items.size());
+    for (uint32_t i = 0; i < items.size(); ++i) order.push_back({{idOf(*items[i]) == me, lastSeenOf(*items[i])}, i});
+    std::stable_sort(order.begin(), order.end(), [](const Placed& a, const Placed& b) {
+        if (a.key.isMe != b.key.isMe) return a.key.isMe;
+        return !a.key.isMe && a.key.lastSeen > b.key.lastSeen;
+    });
     std::vector<std::pair<OrderKey, std::shared_ptr<ChatParticipantItem>>> keyed;
     keyed.reserve(items.size());
-    for (auto& item : items) keyed.push_back({{idOf(*item) == me, lastSeenOf(*item)}, std::move(item)});
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-        if (a.first.isMe != b.first.isMe) return a.first.isMe;
-        return !a.first.isMe && a.first.lastSeen > b.first.lastSeen;
-    });
+    for (const Placed& placed : order) keyed.emplace_back(placed.key, std::move(items[placed.place]));
     return keyed;
 }
 
@@ -223,11 +230,21 @@ int ChatInfoViewController::compareParticipants(const ChatParticipantItem& a, co
     return lastSeenOf(a) > lastSeenOf(b) ? -1 : 1;
 }
 
-void ChatInfoViewController::refill(std::vector<std::shared_ptr<ChatParticipantItem>> items) {
-    // A user listed twice is one row: the first record stays.
+// A user listed twice is one row: the first record stays. Lists seldom
+// repeat anyone, so a sorted copy of the ids says first whether any does.
+void ChatInfoViewController::dropRepeatedUsers(std::vector<std::shared_ptr<ChatParticipantItem>>& items) {
+    std::vector<uint64_t> hashes;
+    hashes.reserve(items.size());
+    for (const auto& item : items) hashes.push_back(item->hash());
+    std::sort(hashes.begin(), hashes.end());
+    if (std::adjacent_find(hashes.begin(), hashes.end()) == hashes.end()) return;
     std::unordered_set<uint64_t> seen;
     seen.reserve(items.size());
     std::erase_if(items, [&](const std::shared_ptr<ChatParticipantItem>& item) { return !seen.insert(item->hash()).second; });
+}
+
+void ChatInfoViewController::refill(std::vector<std::shared_ptr<ChatParticipantItem>> items) {
+    dropRepeatedUsers(items);
     const int32_t me = items.empty() || !items.front()->selfId() ? UsersManager::currentUserId() : *items.front()->selfId();
     std::vector<OVRowItemPtr> rows;
     rows.reserve(items.size());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "chat/ui/dialogs/DialogShortUnreadCount.h"
 #include "chat/ui/dialogs/DialogSwipeTableControll.h"
@@ -31,9 +32,20 @@ const plat::Rect kAvatarFrame{10, 8, 50, 50};
 
 plat::Color rgb(int value) { return plat::Color::rgb255((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF); }
 
+// The placeholder avatars are read and rounded once, not for every row
+// that shows one (rows run on the main thread only).
 plat::ImagePtr rounded(const std::string& name) {
+    static std::unordered_map<std::string, plat::ImagePtr> made;
+    if (auto found = made.find(name); found != made.end()) return found->second;
     auto image = imageNamed(name);
-    return image ? OVImageUtils::roundedImageNew(image, kAvatarFrame.size) : nullptr;
+    auto round = image ? OVImageUtils::roundedImageNew(image, kAvatarFrame.size) : nullptr;
+    made.emplace(name, round);
+    return round;
+}
+
+plat::ImagePtr conferenceAvatar() {
+    static const plat::ImagePtr image = imageNamed("icon_conference_invite_head");
+    return image;
 }
 
 std::shared_ptr<OVTextField> label() {
@@ -187,7 +199,7 @@ void DialogTableItemView::setTitleAndAvatar(const std::shared_ptr<DialogTableIte
         return;
     case kDialogConference:
         title_->setName(item->conference() ? item->conference()->confName.value_or("") : "");
-        avatar_ = imageNamed("icon_conference_invite_head");
+        avatar_ = conferenceAvatar();
         return;
     default:
         return;

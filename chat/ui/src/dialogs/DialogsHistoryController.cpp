@@ -1,6 +1,8 @@
 #include "chat/ui/dialogs/DialogsHistoryController.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 
 #include "chat/ui/conversation/ConversationUser.h"
 #include "chat/ui/dialogs/SummaryContent.h"
@@ -8,7 +10,9 @@
 #include "directory/model/DirectoryHolder.h"
 #include "directory/model/lumDirectoryUser.h"
 #include "foundation/LocalizedStringTable.h"
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
+#include "platform/core/MainQueue.h"
 #include "store/lumMessage.h"
 #include "store/sqlBase.h"
 
@@ -40,7 +44,38 @@ std::shared_ptr<TL_conversation> groupDialog(int32_t kind, const ConferenceRow& 
     return dialog;
 }
 
+// The whole-list reads of every source, one after another.
+const plat::DispatchQueuePtr& readQueue() {
+    static const plat::DispatchQueuePtr queue = plat::DispatchQueue::serial("dialog list store reads");
+    return queue;
+}
+
 }  // namespace
+
+// What a whole-list read on the queue needs of its source. The lock is held
+// through a read, so the source's end waits for one under way; a newer
+// request only counts up, without waiting.
+struct DialogsHistoryController::Pending {
+    std::mutex mutex;
+    const DialogsHistoryController* source = nullptr;
+    std::atomic<uint64_t> request = 0;
+
+    bool isCurrent(uint64_t asked) const { return source && request == asked; }
+};
+
+DialogsHistoryController::DialogsHistoryController() : pending_(std::make_shared<Pending>()) {
+    pending_->source = this;
+}
+
+DialogsHistoryController::~DialogsHistoryController() {
+    std::lock_guard lock(pending_->mutex);
+    pending_->source = nullptr;
+}
+
+void DialogsHistoryController::drop() {
+    state_ = 0;
+    ++pending_->request;
+}
 
 DialogsHistoryController& DialogsHistoryController::sharedController() {
     static DialogsHistoryController shared;
@@ -70,15 +105,61 @@ void DialogsHistoryController::loadremote(int32_t offset, int32_t limit, const C
     LUM_LOG_INFO("%s [Line %d] load remote!!! offset %d", "loadremote", 113, offset);
 }
 
+DialogsHistoryController::StoreReads DialogsHistoryController::read(sqlBase& store, std::optional<int32_t> newest) {
+    StoreReads reads;
+    reads.summaries = newest ? store.getNewestSummaryMessages(*newest) : store.getSummaryMessages();
+    reads.groupChats = store.getGroupChatInfos();
+    reads.conferences = store.getConferenceInfos();
+    return reads;
+}
+
 DialogsHistoryController::Dialogs DialogsHistoryController::buildDialogs() const {
+    return dialogsFrom(read(store(), std::nullopt));
+}
+
+void DialogsHistoryController::nextNewestFirst(const Callback& newest, const Callback& whole) {
+    isLoading_ = true;
+    const uint64_t request = ++pending_->request;
+    const StoreReads reads = read(store(), kNewestAtOnce);
+    const bool allRead = reads.summaries && reads.summaries->size() < size_t(kNewestAtOnce);
+    if (newest) newest(dialogsFrom(reads));
+    if (!allRead && whole) readWholeLater(request, whole);
+}
+
+// The whole read starts once the main queue has shown the newest rows, so
+// it does not hold the store while they are read and drawn.
+void DialogsHistoryController::readWholeLater(uint64_t request, const Callback& whole) {
+    plat::dispatchMain([pending = pending_, request, whole] {
+        if (pending->request != request) return;
+        readQueue()->async([pending, request, whole] {
+            auto reads = std::make_shared<StoreReads>();
+            {
+                std::lock_guard lock(pending->mutex);
+                if (!pending->isCurrent(request)) return;
+                *reads = read(pending->source->store(), std::nullopt);
+            }
+            plat::dispatchMain([pending, request, whole, reads] {
+                const DialogsHistoryController* source = nullptr;
+                {
+                    std::lock_guard lock(pending->mutex);
+                    if (!pending->isCurrent(request)) return;
+                    source = pending->source;
+                }
+                whole(source->dialogsFrom(*reads));
+            });
+        });
+    });
+}
+
+DialogsHistoryController::Dialogs DialogsHistoryController::dialogsFrom(const StoreReads& reads) const {
     sqlBase& local = store();
     const std::string ownId = local.mCallId().value_or("");
     DirectoryHolder* directory = directory_ ? directory_ : DirectoryHolder::installed();
     // Ordered by milliseconds, so two texts of one second keep their order.
     std::vector<std::pair<int64_t, std::shared_ptr<TL_conversation>>> ordered;
-    const auto summaries = local.getSummaryMessages();
-    const auto groupChats = local.getGroupChatInfos();
-    const auto conferences = local.getConferenceInfos();
+    const auto& summaries = reads.summaries;
+    const auto& groupChats = reads.groupChats;
+    const auto& conferences = reads.conferences;
     if (summaries) {
         ordered.reserve(summaries->size());
         for (const auto& summary : *summaries) {

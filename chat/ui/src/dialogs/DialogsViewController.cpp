@@ -85,13 +85,40 @@ void DialogsViewController::observe() {
     };
 }
 
+// The newest rows come at once; a longer list follows whole.
 void DialogsViewController::loadhistory(int32_t limit) {
+    (void)limit;
     tableView_->removeAllItems(true);
     std::weak_ptr<DialogsViewController> weak = weak_from_this();
-    historyController_.next(static_cast<int32_t>(tableView_->count()), limit,
-                            [weak](const std::vector<std::shared_ptr<TL_conversation>>& dialogs) {
-                                if (auto self = weak.lock()) self->insertAll(dialogs);
-                            });
+    historyController_.nextNewestFirst(
+        [weak](const std::vector<std::shared_ptr<TL_conversation>>& dialogs) {
+            if (auto self = weak.lock()) self->insertAll(dialogs);
+        },
+        [weak](const std::vector<std::shared_ptr<TL_conversation>>& dialogs) {
+            if (auto self = weak.lock()) self->insertRest(dialogs);
+        });
+}
+
+// The whole list after its newest rows: when the rows shown are its head,
+// in its order, the rest goes after them; otherwise the list is refilled.
+void DialogsViewController::insertRest(const std::vector<std::shared_ptr<TL_conversation>>& dialogs) {
+    std::vector<OVRowItemPtr> rows;
+    rows.reserve(dialogs.size());
+    for (const auto& dialog : dialogs) rows.push_back(DialogTableItem::initWithDialogItem(dialog));
+    const size_t shown = tableView_->count();
+    bool isHead = shown <= rows.size();
+    for (size_t i = 0; isHead && i < shown; ++i) isHead = tableView_->itemAtPosition(i)->hash() == rows[i]->hash();
+    if (!isHead) {
+        tableView_->removeAllItems(true);
+        insertAll(dialogs);
+        return;
+    }
+    rows.erase(rows.begin(), rows.begin() + long(shown));
+    const uint64_t animation = tableView_->defaultAnimation;
+    tableView_->defaultAnimation = plat::RowAnimation::None;
+    tableView_->insert(rows, shown, true);
+    tableView_->defaultAnimation = animation;
+    logRows();
 }
 
 void DialogsViewController::insertAll(const std::vector<std::shared_ptr<TL_conversation>>& dialogs) {

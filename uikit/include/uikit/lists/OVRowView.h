@@ -15,6 +15,10 @@ public:
 
     virtual void setItem(const OVRowItemPtr& item, bool selected);
     virtual void setHover(bool hover, bool redraw);
+    // A reload that leaves this view in its row hands it `item`: whether
+    // it must draw again. Yes by default; a view that draws only from its
+    // own fields can say no when it keeps its item.
+    virtual bool needsDisplayWhenReloadedWith(const OVRowItemPtr& item) const { return true; }
     void redrawRow() override { checkSelected(isSelected_); }
     void changeSelected(bool) override {}
     void checkSelected(bool) override {}

@@ -104,6 +104,9 @@ public:
     bool isGroupRow(plat::TableView&, size_t row) override;
     plat::ViewPtr viewForRow(plat::TableView&, size_t row) override;
     void selectionDidChange(plat::TableView&) override;
+    // A reload leaves shown rows' views in place; viewForRow marks them for
+    // redrawing.
+    bool keepsReloadedViewsInPlace(plat::TableView&) override { return true; }
 
     // Hover tracking: while set, the row under the pointer shows its hover state.
     bool hoverCells() const { return hoverCells_; }

@@ -75,6 +75,18 @@ public:
         ASQueue::dispatchOnStageQueue([&] { found = heldUnder(key); }, true);
         return found;
     }
+    // Waiting once for all the keys: the object held under each, or null.
+    template <class Key>
+    List findEach(const std::vector<Key>& keys) const {
+        List found;
+        found.reserve(keys.size());
+        ASQueue::dispatchOnStageQueue(
+            [&] {
+                for (const Key& key : keys) found.push_back(heldUnder(static_cast<int64_t>(key)));
+            },
+            true);
+        return found;
+    }
     // Waiting: a copy of the list, in its order.
     List all() const {
         List copy;

@@ -36,6 +36,11 @@ public:
     virtual bool isGroupRow(TableView& table, size_t row) { return false; }
     // The table's own selection changed (by a click or by selectRow).
     virtual void selectionDidChange(TableView& table) {}
+    // Whether reloadData may leave a shown row's view where it is when the
+    // row is given that view again, rather than taking it out and putting
+    // it back (which redraws it whole). Such a source marks the views it
+    // hands out for redrawing itself.
+    virtual bool keepsReloadedViewsInPlace(TableView& table) { return false; }
 };
 
 class TableView : public View {
@@ -102,6 +107,10 @@ private:
     void relayout();
     void recycle(Shown& shown);
     void showRow(size_t row, uint64_t animation);
+    // The container a reload left in place for the row, if any; a view of
+    // its own that the row does not take back leaves it.
+    ViewPtr takeKeptContainer(size_t row, const ViewPtr& view);
+    void releaseKept();
     Rect visibleRect() const;
     std::pair<size_t, size_t> rowsIn(const Rect& rect) const;
 
@@ -109,6 +118,8 @@ private:
     size_t rowCount_ = 0;
     std::vector<double> tops_;  // rowCount_ + 1 offsets
     std::map<size_t, Shown> shown_;
+    // During an in-place reload: the rows shown before it, not yet taken.
+    std::map<size_t, Shown> kept_;
     std::map<std::string, std::vector<ViewPtr>> pool_;
     std::vector<ViewPtr> containerPool_;
     std::set<size_t> animatedRows_;

@@ -137,6 +137,7 @@ protected:
 private:
     void chatStatusNotification(const NotificationEvent& event);
     void putOffReload();
+    static void dropRepeatedUsers(std::vector<std::shared_ptr<ChatParticipantItem>>& items);
 
     int32_t type_ = 0;
     std::shared_ptr<OVTableView> tableView_;

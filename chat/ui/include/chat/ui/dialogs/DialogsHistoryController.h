@@ -4,13 +4,20 @@
 // made into a dialog record, newest first, handed over in one callback
 // before the request returns. Paging is not done: every request gives the
 // whole list. Main thread only.
+//
+// The list screen asks with nextNewestFirst instead: the newest dialogs come
+// at once, and a longer list follows whole from a store read made on the
+// source's own queue, so a screen of rows is not held up by reading them all.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "schema/Schema.h"
+#include "store/ConferenceRow.h"
+#include "store/lumMessageRecord.h"
 
 namespace lumoro {
 
@@ -28,6 +35,13 @@ class DialogsHistoryController {
 public:
     using Dialogs = std::vector<std::shared_ptr<TL_conversation>>;
     using Callback = std::function<void(const Dialogs&)>;
+    // How many of the newest summaries nextNewestFirst reads at once.
+    static constexpr int32_t kNewestAtOnce = 30;
+
+    DialogsHistoryController();
+    ~DialogsHistoryController();
+    DialogsHistoryController(const DialogsHistoryController&) = delete;
+    DialogsHistoryController& operator=(const DialogsHistoryController&) = delete;
 
     static DialogsHistoryController& sharedController();
 
@@ -41,7 +55,12 @@ public:
     void loadlocal(int32_t offset, int32_t limit, const Callback& callback);
     // Logs and does nothing: there is no remote list.
     void loadremote(int32_t offset, int32_t limit, const Callback& callback);
-    void drop() { state_ = 0; }
+    void drop();
+    // The dialogs of the newest summaries (with every group chat and
+    // conference) to `newest` before returning. When that read may have
+    // left summaries out, the whole list goes to `whole` later on the main
+    // queue; a newer request, a drop or the source's end cancels it.
+    void nextNewestFirst(const Callback& newest, const Callback& whole);
 
     int32_t state() const { return state_; }
     void setState(int32_t state) { state_ = state; }
@@ -52,12 +71,23 @@ public:
     Dialogs buildDialogs() const;
 
 private:
+    // The three reads a list is made from.
+    struct StoreReads {
+        std::optional<std::vector<lumMessageRecord>> summaries;
+        std::optional<std::vector<ConferenceRow>> groupChats, conferences;
+    };
+    struct Pending;
+    // All summaries, or the newest `newest` of them.
+    static StoreReads read(sqlBase& store, std::optional<int32_t> newest);
+    Dialogs dialogsFrom(const StoreReads& reads) const;
+    void readWholeLater(uint64_t request, const Callback& whole);
     sqlBase& store() const;
 
     sqlBase* store_ = nullptr;
     DirectoryHolder* directory_ = nullptr;
     int32_t state_ = 0;
     bool isLoading_ = false;
+    std::shared_ptr<Pending> pending_;
 };
 
 }  // namespace lumoro

@@ -35,6 +35,8 @@ public:
 
     void loadhistory(int32_t limit);
     void insertAll(const std::vector<std::shared_ptr<TL_conversation>>& dialogs);
+    // The whole list, once its newest rows are in.
+    void insertRest(const std::vector<std::shared_ptr<TL_conversation>>& dialogs);
     void move(size_t position, const std::shared_ptr<TL_conversation>& dialog);
     void notificationLogout();
     // The unread total to the left column and the launcher.

@@ -47,6 +47,9 @@ public:
     ChatInfoHeaderOwner* controller() const { return controller_; }
     // Fills the header from the panel's chat and its full information.
     virtual void reload();
+    // The header draws from its own fields, which reload() refills: a list
+    // rebuild that hands it its fixed row again leaves it as it is.
+    bool needsDisplayWhenReloadedWith(const OVRowItemPtr& item) const override { return item != rowItem(); }
     // 0 viewing, 1 editing the title.
     void setType(int32_t type);
     int32_t type() const { return type_; }
