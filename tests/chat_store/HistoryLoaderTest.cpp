@@ -1,6 +1,7 @@
 // The history loader: filing into the kind caches, positions and order,
 // received messages of the service, pages both ways with their bounds and
 // states, senders re-attached to a delivered page, deletes, flushes and drops.
+#include <functional>
 #include <thread>
 
 #include "HistoryLoaderFixture.h"
@@ -161,6 +162,59 @@ TEST_F(HistoryLoaderTest, MessagesPostedFromSeveralThreadsAllReachTheList) {
     ASSERT_TRUE(testsupport::pumpUntil([&] { return delegate->count() == 100; }, 30));
     settle();
     EXPECT_EQ(cached(plainKind()), 100u);
+}
+
+// A message of the service as pushed and as stored, named by its sender
+// and local id (none when empty).
+std::string namedWire(int type, const std::string& from, const std::string& localId, const std::string& group = "") {
+    plat::Value message = plat::readJson(wire(type, from, group)).value();
+    if (!localId.empty()) message["message"]["local_msg_id"] = localId;
+    return plat::writeJson(message);
+}
+
+// A received message is stored before it is announced, so a conversation
+// opened in between reads it from the store and then hears of it, or hears
+// of it and then reads it. Either way it is listed once; another sender's
+// message with the same local id is another message.
+TEST_F(HistoryLoaderTest, AMessageReadFromTheStoreAndAnnouncedIsListedOnce) {
+    struct Case {
+        const char* what;
+        std::string stored, announced;
+        bool announcedFirst;
+        size_t filed;
+        std::vector<std::string> calls;
+        size_t listedByTheRead;
+    };
+    const std::string photo = namedWire(2, "bob", "bob-p");
+    const std::vector<Case> cases = {
+        {"read, then announced", photo, photo, false, 1, {"receivedMessageList"}, 1},
+        {"announced, then read", photo, photo, true, 1, {"receivedMessage", "receivedMessageList"}, 0},
+        {"another local id", photo, namedWire(2, "bob", "bob-g"), false, 2, {"receivedMessageList", "receivedMessage"}, 1},
+        {"no local id", wire(2, "bob"), wire(2, "bob"), false, 2, {"receivedMessageList", "receivedMessage"}, 1},
+        {"the same local id of another member", namedWire(2, "bob", "m-1", "group-1"),
+         namedWire(2, "carol", "m-1", "group-1"), false, 2, {"receivedMessageList", "receivedMessage"}, 1},
+    };
+    screen->groupUuid = "group-1";
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.what);
+        for (auto& earlier : loaders) earlier->drop(false);
+        ChatHistoryController::dropAll();
+        auto loader = open(dialogWith(kOpenUser));
+        const size_t before = delegate->count();
+        const std::function<void()> read = [&] { loader->addItems1({std::make_shared<TestItem>(lumMessage::initWithContentString(row.stored))}, nullptr); };
+        const std::function<void()> announce = [&] { Notification::performData(MESSAGE_RECEIVE_EVENT, received("bob", row.announced)); };
+        (row.announcedFirst ? announce : read)();
+        settle();
+        (row.announcedFirst ? read : announce)();
+        settle();
+        EXPECT_EQ(cached(plainKind()), row.filed);
+        const auto calls = delegate->calls();
+        std::vector<std::string> names;
+        for (size_t i = before; i < calls.size(); ++i) names.push_back(calls[i].name);
+        EXPECT_EQ(names, row.calls);
+        for (size_t i = before; i < calls.size(); ++i)
+            if (calls[i].name == "receivedMessageList") EXPECT_EQ(calls[i].items.size(), row.listedByTheRead);
+    }
 }
 
 // ---- Paging ----

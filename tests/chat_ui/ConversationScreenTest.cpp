@@ -37,11 +37,16 @@ MessageTableItemPtr serviceText(const std::string& text, int64_t time, const std
     return item;
 }
 
-void postArrival(const std::string& text, int64_t time, const std::string& from = "bob") {
+// The announcement of a received message in its wire form.
+void postArrivalOf(const std::string& wire, const std::string& from = "bob") {
     auto info = std::make_shared<UserInfo>();
     info->set("number", from);
-    info->set(KEY_MESSAGE, textFrom(from, text, time));
+    info->set(KEY_MESSAGE, wire);
     Notification::performData(MESSAGE_RECEIVE_EVENT, info);
+}
+
+void postArrival(const std::string& text, int64_t time, const std::string& from = "bob") {
+    postArrivalOf(textFrom(from, text, time), from);
 }
 
 class ConversationScreenTest : public ConversationTest {
@@ -176,6 +181,24 @@ TEST_F(ConversationScreenTest, AnArrivalBetweenBatchesShowsOnce) {
     EXPECT_EQ(shown.front(), "message 96");
     EXPECT_EQ(std::count(shown.begin(), shown.end(), "message 6"), 1);
     EXPECT_EQ(shown.back(), "message 1");
+}
+
+// A received message is stored before it is announced (a photo's
+// announcement waits for its download): a conversation opened in between
+// reads it from the store, hears of it afterwards and shows it once.
+TEST_F(ConversationScreenTest, AMessageReadBeforeItsAnnouncementShowsOnce) {
+    const int64_t time = kBaseTime + 60000;
+    const std::string pushed = textFrom("bob", "stored first", time);
+    local->insertMessagesTab(0, kLocal, kRemote, 0, 0, 3, time, "bob", "alice", pushed, std::nullopt, 200, "");
+    screen->setCurrentConversation1(bobsConversation());
+    waitForBatches();
+    ASSERT_EQ(texts(), std::vector<std::string>{"stored first"});
+    postArrivalOf(pushed);
+    // Announcements are handled in turn: once the next one shows, the first was handled.
+    postArrival("announced next", time + 60000);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !texts().empty() && texts().front() == "announced next"; }, 15));
+    settle();
+    EXPECT_EQ(texts(), (std::vector<std::string>{"announced next", "stored first"}));
 }
 
 // The first request asks for one item per 30 points of the list's height

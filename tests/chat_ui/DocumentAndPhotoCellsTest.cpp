@@ -199,6 +199,39 @@ TEST_F(DocumentAndPhotoCellsTest, StateFourBlursAPhotoTwoClearsItAndOthersLeaveI
     EXPECT_LT(sharp.red, 0.1);
 }
 
+// One cell shown again for other rows: each photo's own picture at its own
+// size, the fallback for a name that reaches out, and nothing without a photo.
+TEST_F(DocumentAndPhotoCellsTest, AReusedPhotoCellShowsOnlyItsItemsPicture) {
+    photoFile("p.png");
+    auto photo = std::dynamic_pointer_cast<MessageTableItemPhoto>(
+        MessageTableItem::messageItemFromObject1(serviceMessage(2, "", "p.png")));
+    auto outside = std::dynamic_pointer_cast<MessageTableItemPhoto>(
+        MessageTableItem::messageItemFromObject1(serviceMessage(2, "", "../msgfile/p.png")));
+    ASSERT_TRUE(photo && outside);
+    ASSERT_NE(photo->blockSize(), outside->blockSize());
+    auto cell = cellFor<MessageTableCellPhotoView>(photo);
+    const auto& view = cell->imageView();
+    const auto leftOfMiddle = [&] {
+        const auto& shown = view->image();
+        return shown->pixelAt(shown->pixelWidth() / 4, shown->pixelHeight() / 2);
+    };
+    ASSERT_TRUE(view->image());
+    EXPECT_GT(leftOfMiddle().blue, 0.9);
+
+    cell->setItem(outside);
+    EXPECT_EQ(view->photo(), MessageTableItemPhoto::fallbackPicture());
+    EXPECT_EQ(view->frame().size, outside->blockSize());
+    ASSERT_TRUE(view->image());
+    EXPECT_LT(leftOfMiddle().blue, 0.9) << "the fallback's grey-blue, not the photo's blue half";
+
+    cell->setItem(photo);
+    EXPECT_EQ(view->photo(), photo->originImage());
+    EXPECT_EQ(view->frame().size, photo->blockSize());
+    cell->setItem(nullptr);
+    EXPECT_FALSE(view->photo());
+    EXPECT_FALSE(view->image());
+}
+
 TEST_F(DocumentAndPhotoCellsTest, APhotoDragOffersItsFileTextTiffAndTheOwnPasteboard) {
     const fs::path file = photoFile("drag.png");
     auto photo = std::dynamic_pointer_cast<MessageTableItemPhoto>(

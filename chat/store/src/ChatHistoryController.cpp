@@ -1,6 +1,7 @@
 #include "chat/store/ChatHistoryController.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "chat/engine/ASQueue.h"
 #include "chat/engine/ChatEngine.h"
@@ -11,6 +12,7 @@
 #include "HistoryItemFacts.h"
 #include "foundation/Notification.h"
 #include "foundation/NotificationNames.h"
+#include "platform/core/Log.h"
 
 namespace lumoro {
 
@@ -184,10 +186,32 @@ void ChatHistoryController::toSelfDestruct(const std::vector<std::shared_ptr<TL_
 // ---- Filing ----
 
 void ChatHistoryController::rememberKeyless(const HistoryItemPtr& item) {
-    if (!contains(keylessFiled_, item)) keylessFiled_.push_back(item);
+    if (contains(keylessFiled_, item)) return;
+    keylessFiled_.push_back(item);
+    if (auto name = serviceMessageNameOf(*item)) heldServiceMessages_.insert_or_assign(std::move(*name), item);
+}
+
+bool ChatHistoryController::holdsServiceMessage(const HistoryItem& item) const {
+    const std::optional<std::string> name = serviceMessageNameOf(item);
+    if (!name) return false;
+    const auto held = heldServiceMessages_.find(*name);
+    if (held == heldServiceMessages_.end() || held->second.get() == &item) return false;
+    // An item the caches let go of (a drop of every kind) no longer counts.
+    return contains(HistoryFilter::filterClass().messageItems(), held->second);
 }
 
 HistoryItems ChatHistoryController::filterAndAdd(const HistoryItems& items, bool isLates) {
+    HistoryItems fresh;
+    std::unordered_set<std::string> named;
+    for (const HistoryItemPtr& item : items) {
+        if (!item) continue;
+        const std::optional<std::string> name = serviceMessageNameOf(*item);
+        if (name && (holdsServiceMessage(*item) || !named.insert(*name).second)) {
+            LUM_LOG_INFO("history: a service message already listed is not filed again");
+            continue;
+        }
+        fresh.push_back(item);
+    }
     HistoryItems answer;
     const HistoryFilterClass& active = activeKind();
     const bool plainActive = &active == &HistoryFilter::filterClass();
@@ -195,7 +219,7 @@ HistoryItems ChatHistoryController::filterAndAdd(const HistoryItems& items, bool
         const bool plainKind = kind == &HistoryFilter::filterClass();
         HistoryItems& list = kind->messageItems();
         HistoryKeys& keys = kind->messageKeys();
-        for (const HistoryItemPtr& item : items) {
+        for (const HistoryItemPtr& item : fresh) {
             if (!item) continue;
             const bool accepted = plainKind ? (plainActive || isLates) : (filterTypeOf(*item) & kind->type()) != 0;
             if (!accepted) continue;
@@ -392,6 +416,7 @@ void ChatHistoryController::forgetKeylessItems() {
     onStage([this] {
         removeItemsFromEveryKind(keylessFiled_);
         keylessFiled_.clear();
+        heldServiceMessages_.clear();
     }, true);
 }
 

@@ -88,6 +88,11 @@ void ChatHistoryController::n_receiveMessageNotification(const NotificationEvent
         if (made.empty() || !made.back()) return;
         const HistoryItemPtr item = made.back();
         if (number && self->links_.directory) item->setLumUser(self->links_.directory->getUserInfo(*number));
+        // Read from the store while its announcement was on the way: listed already.
+        if (self->holdsServiceMessage(*item)) {
+            LUM_LOG_INFO("history: a received message the list already holds is not listed again");
+            return;
+        }
         const HistoryItems filed = self->filterAndAdd({item}, true);
 
         auto dialog = self->conversation();

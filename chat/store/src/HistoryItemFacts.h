@@ -33,6 +33,16 @@ inline bool isNewer(const HistoryItem& item, int32_t date, int32_t id) {
     return itemDate > date || (itemDate == date && idOf(item) > id);
 }
 
+// What names a service item's message: its sender and the "local_msg_id"
+// the sender drew for it. None for a schema item or a message without one.
+inline std::optional<std::string> serviceMessageNameOf(const HistoryItem& item) {
+    auto message = item.message1();
+    if (!message) return std::nullopt;
+    const std::optional<std::string> localId = message->field("local_msg_id");
+    if (!localId || localId->empty()) return std::nullopt;
+    return message->mFromUserId.value_or("") + '\n' + *localId;
+}
+
 // Whether a message of the service's format belongs to the conversation
 // with that party or of that conference: a group message by its group
 // UUID, another by either end's number.

@@ -44,7 +44,11 @@ std::shared_ptr<MessageTableItemPhoto> MessageTableCellPhotoView::photoItem() co
 void MessageTableCellPhotoView::setItem(const MessageTableItemPtr& item) {
     MessageTableCellContainerView::setItem(item);
     auto photo = photoItem();
-    if (!photo) return;
+    if (!photo) {
+        // A reused cell shows nothing of the photo it showed before.
+        imageView_->setPhoto(nullptr);
+        return;
+    }
     imageView_->setFrame({contentRect().origin, photo->blockSize()});
     // The rounded copy is what the view shows, and what its blur switch shows again.
     imageView_->setPhoto(photo->originImage());

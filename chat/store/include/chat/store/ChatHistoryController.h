@@ -15,12 +15,19 @@
 // Items without a message id (service items, unsent ones) have no key and
 // would stay in the caches until logout; a loader takes the ones it filed
 // out of every list again when it is dropped.
+//
+// A service message is filed once per loader: a received message is stored
+// before it is announced (a photo's announcement waits for its download),
+// so a screen opened in between reads it from the store and then hears of
+// it again, or the other way round. Its sender and "local_msg_id" name it.
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -79,8 +86,12 @@ public:
 
     // ---- Filing (stage queue) ----
     // Files the items into every kind of the filing list that takes them;
-    // answers the items newly in the active kind's list.
+    // answers the items newly in the active kind's list. A service item of a
+    // message the loader already holds is left out.
     HistoryItems filterAndAdd(const HistoryItems& items, bool isLates);
+    // Whether a filed item of this loader still in the plain history shows
+    // the same service message as `item` (another object).
+    bool holdsServiceMessage(const HistoryItem& item) const;
     bool isFiltredAccepted(int32_t mask) const;
     // The conversation's cached schema items, newest first.
     HistoryItems selectAllItems() const;
@@ -201,6 +212,8 @@ private:
     std::shared_ptr<int> observerToken_ = std::make_shared<int>(0);
     // Stage queue only: the keyless items this loader filed.
     std::vector<HistoryItemPtr> keylessFiled_;
+    // Stage queue only: those of them that show a named service message, by its name.
+    std::unordered_map<std::string, HistoryItemPtr> heldServiceMessages_;
 
     std::atomic<bool> isProccessing_{false};
     std::atomic<bool> needSaveToDb_{true};
