@@ -105,9 +105,11 @@ int main(int argc, char** argv) {
         window.displayIfNeeded();
         window.snapshot();
         keystrokes.push_back(msSince(begin));
-        shownHits = screen->searchItems().size();
         finds.push_back(findOnly(texts, plat::AttributedString::fromUtf8(letter), foundHits));
     }
+    // Read once, after the keystrokes: the hit list's entries are made for
+    // whoever asks for them, which no keystroke does.
+    shownHits = screen->searchItems().size();
     std::printf("hits: %zu shown, %zu found by the kit alone, over %zu rows\n", shownHits, foundHits,
                 screen->messagesCount());
     std::printf("keystrokes (ms):");

@@ -6,17 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
 #include "ConversationFixture.h"
 #include "chat/engine/PreviewObject.h"
 #include "chat/store/HistoryFilters.h"
+#include "chat/ui/conversation/HeaderMediaIcon.h"
 #include "chat/ui/conversation/OVSharedMediaButton.h"
 #include "foundation/LocalizedStringTable.h"
 #include "foundation/Notification.h"
 #include "foundation/NotificationNames.h"
 #include "media/viewer/OVMediaController.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Menu.h"
 #include "uikit/menus/MenuAdditions.h"
 #include "uikit/text/OVTextField.h"
@@ -136,6 +139,39 @@ TEST_F(SharedMediaButtonTest, PhotosChosenTwiceReloadOnceAndTheTitleIsBlueWithTh
     blockActionWrapper(*menu->items().at(0), {});
     settle();
     EXPECT_EQ(screen->historyController()->filter(), first) << "the same filter is not made again";
+
+    // On screen: the centre of the bar is the photo filter's name in blue,
+    // followed by the arrow.
+    ASSERT_EQ(screen->centerNavigationBarView().get(), screen->filtredNavigationCenterView()->superview());
+    const auto& titleButton = *screen->filtredNavigationCenterView();
+    const std::string photos = LocalizedStringTable::lookup("Conversation.Filter.Photos");
+    EXPECT_EQ(titleButton.attributedStringValue().text(),
+              MessagesViewController::stringForSharedMedia(photos).text());
+    const auto arrowImage = headerMediaIcon()->image();
+    ASSERT_TRUE(arrowImage);
+    const double nameWidth = plat::AttributedString(photos, titleButton.attributedStringValue().styleAt(0)).size().width;
+    EXPECT_GE(titleButton.frame().width(), nameWidth + arrowImage->size().width) << "the title has no room for the arrow";
+    const auto shot = screen->filtredNavigationCenterView()->snapshot();
+    ASSERT_TRUE(shot);
+    // The arrow's ground, beside its glyph, 4 points into the picture.
+    const plat::Color arrowFill =
+        arrowImage->pixelAt(int(arrowImage->scale() * (5 + 4)), arrowImage->pixelHeight() / 2);
+    auto near = [](const plat::Color& a, const plat::Color& b) {
+        return std::abs(a.red - b.red) * 255 < 12 && std::abs(a.green - b.green) * 255 < 12 &&
+               std::abs(a.blue - b.blue) * 255 < 12 && a.alpha > 0.9;
+    };
+    int bluePixels = 0, arrowPixels = 0;
+    const int nameEnd = int(shot->scale() * (nameWidth + 2));
+    for (int y = 0; y < shot->pixelHeight(); ++y)
+        for (int x = 0; x < shot->pixelWidth(); ++x) {
+            const plat::Color c = shot->pixelAt(x, y);
+            if (x < nameEnd && near(c, plat::Color::rgb255(29, 128, 204))) ++bluePixels;
+            if (x >= nameEnd && near(c, arrowFill)) ++arrowPixels;
+        }
+    EXPECT_GT(bluePixels, 10) << "the name is not drawn in (29, 128, 204)";
+    // At least a quarter of the picture without its room on either side.
+    const double arrowArea = (arrowImage->size().width - 9) * arrowImage->size().height;
+    EXPECT_GT(arrowPixels, int(shot->scale() * shot->scale() * arrowArea / 4)) << "no arrow after the name";
 
     const std::string audio = LocalizedStringTable::lookup("Conversation.Filter.Audio");
     const auto title = MessagesViewController::stringForSharedMedia(audio);

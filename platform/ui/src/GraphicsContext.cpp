@@ -166,6 +166,8 @@ void GraphicsContext::drawAttributedString(const AttributedString& text, const R
         ascent = std::max(ascent, m.ascent());
         if (run.style.attachment && run.style.attachment->image()) {
             const Size s = run.style.attachment->image()->size();
+            // An attachment stands on the baseline: a tall one lowers the line.
+            ascent = std::max(ascent, s.height);
             lineWidth += s.width * double(run.length);
             advances.push_back(s.width);
         } else {

@@ -1,5 +1,8 @@
 #include "uikit/controls/OVTextButton.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/ui/Window.h"
 
 namespace lumoro {
@@ -25,6 +28,14 @@ void OVTextButton::updateTrackingAreas() {
     if (trackingArea_) removeTrackingArea(trackingArea_);
     trackingArea_ = std::make_shared<plat::TrackingArea>(bounds(), kTrackingOptions, this);
     addTrackingArea(trackingArea_);
+}
+
+void OVTextButton::sizeToFit() {
+    OVTextField::sizeToFit();
+    const plat::Size title = attributedStringValue().size();
+    const plat::Size fitted = frame().size;
+    setFrameSize({std::max(fitted.width, std::ceil(title.width) + 2 * kTextInsetX),
+                  std::max(fitted.height, std::ceil(title.height) + 2 * kTextInsetY)});
 }
 
 void OVTextButton::setTextColor(const plat::Color& color) {

@@ -205,6 +205,7 @@ void MessagesTopInfoView::setConversation(const std::shared_ptr<TL_conversation>
     }
     show(false);
     setAction(action);
+    LUM_LOG_INFO("the information bar's notice for peer %d is %u", peerId(), action);
 }
 
 void MessagesTopInfoView::didChangeUserBlock(const NotificationEvent& event) {

@@ -23,8 +23,10 @@
 #include "foundation/NotificationNames.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Event.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/Pasteboard.h"
 #include "telephony/TelephonyNames.h"
+#include "uikit/menus/MenuAdditions.h"
 #include "uikit/text/ViewFrameAnimation.h"
 
 namespace lumoro {
@@ -127,6 +129,10 @@ void MessagesViewController::buildNavigationViews() {
     filtredNavigationCenterView_->setFont(plat::Font::named("HelveticaNeue", 14));
     filtredNavigationCenterView_->setAlignment(plat::TextAlignment::Center);
     filtredNavigationCenterView_->setTextColor(plat::Color::rgb255(29, 128, 204));
+    filtredNavigationCenterView_->setTapBlock([this] {
+        filterPopup_ = filterMenu();
+        popUpForView(*filterPopup_, *filtredNavigationCenterView_, true);
+    });
 
     filtredNavigationLeftView_ =
         OVTextButton::standartMessageNavigationButtonWithTitle(LocalizedStringTable::lookup("Profile.Cancel"));
@@ -240,7 +246,8 @@ void MessagesViewController::setState(int32_t requested, bool animated) {
     default:
         left = normalLeftBar_;
         if (filter && filter->kind().titleKey()) {
-            filtredNavigationCenterView_->setStringValue(LocalizedStringTable::lookup(filter->kind().titleKey()));
+            filtredNavigationCenterView_->setAttributedStringValue(
+                stringForSharedMedia(LocalizedStringTable::lookup(filter->kind().titleKey())));
             filtredNavigationCenterView_->sizeToFit();
             filtredCenterBar_->setFrameSize(filtredNavigationCenterView_->frame().size);
         }

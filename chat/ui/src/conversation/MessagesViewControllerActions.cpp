@@ -7,6 +7,7 @@
 #include "chat/engine/DialogExtensions.h"
 #include "chat/engine/FullChatManager.h"
 #include "chat/store/HistoryFilters.h"
+#include "chat/ui/conversation/HeaderMediaIcon.h"
 #include "chat/ui/conversation/MessagesViewController.h"
 #include "conference/compose/ComposeAction.h"
 #include "conference/compose/ComposeActionAddConferenceMembersBehavior.h"
@@ -15,7 +16,6 @@
 #include "foundation/LocalizedStringTable.h"
 #include "foundation/Notification.h"
 #include "foundation/NotificationNames.h"
-#include "foundation/images/BundleImage.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
 #include "platform/ui/Menu.h"
@@ -108,7 +108,7 @@ plat::AttributedString MessagesViewController::stringForSharedMedia(const std::s
     style.alignment = int(plat::TextAlignment::Center);
     plat::AttributedString title(text, style);
     plat::TextStyle arrow;
-    arrow.attachment = std::make_shared<plat::TextAttachment>(imageNamed("selectPopup"));
+    arrow.attachment = headerMediaIcon();
     arrow.alignment = int(plat::TextAlignment::Center);
     title.appendText(u"\uFFFC", arrow);
     return title;

@@ -109,11 +109,14 @@ void MessagesViewController::showTopInfoView(bool animated) {
     if (!connectionController_->isHidden()) return;
     const plat::Rect b = view()->bounds();
     auto bar = topInfoView_;
+    const plat::Rect place{{0, b.height() - MessagesTopInfoView::kHeight}, {b.width(), MessagesTopInfoView::kHeight}};
     slideBars(animated, [&] {
-        bar->setFrame({{0, b.height() - MessagesTopInfoView::kHeight}, {b.width(), MessagesTopInfoView::kHeight}});
+        bar->setFrame(place);
         bar->setNeedsDisplay(true);
     }, MessagesTopInfoView::kHeight, nullptr);
-    LUM_LOG_INFO("the information bar is shown");
+    const plat::Rect inWindow = view()->convertRectTo(place, nullptr);
+    LUM_LOG_INFO("the information bar is shown at (%g, %g, %g, %g) of the window", inWindow.minX(), inWindow.minY(),
+                 inWindow.width(), inWindow.height());
 }
 
 void MessagesViewController::hideTopInfoView(bool animated) {

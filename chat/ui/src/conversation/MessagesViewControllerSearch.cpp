@@ -23,15 +23,17 @@ plat::Color searchMarkColor() { return plat::Color::rgb255(229, 191, 41, 0.3); }
 // The text a hit can be in: what the row shows of a service text (trimmed,
 // folded and perhaps cut), so that marks land on the characters drawn. None
 // for every other kind of row.
-std::optional<std::u16string> searchableText(const MessageTableItem& item) {
+const std::u16string* searchableText(const MessageTableItem& item) {
     const auto* text = dynamic_cast<const MessageTableItemText*>(&item);
-    if (!text || !item.message1()) return std::nullopt;
-    std::u16string shown = text->selectableText();
-    if (shown.empty()) return std::nullopt;
-    return shown;
+    if (!text || !item.message1()) return nullptr;
+    const std::u16string& shown = text->textAttributed().text();
+    return shown.empty() ? nullptr : &shown;
 }
 bool searchTextIsAscii(const std::u16string& text) {
-    return std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; });
+    // One pass without branches: the compiler folds it into wide words.
+    char16_t bits = 0;
+    for (char16_t c : text) bits |= c;
+    return bits < 0x80;
 }
 
 char16_t searchLowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
@@ -131,52 +133,108 @@ void MessagesViewController::placeSearchBar(bool open, bool animated) {
         });
 }
 
-void MessagesViewController::clearSearchHits() {
-    std::vector<const MessageTableItem*> marked;
-    for (const auto& [item, entry] : searchMarks_) {
-        entry->clear();
-        marked.push_back(item);
+// Only the rows on screen have cells to draw marks again: a row shown later
+// gets its marks when its cell is made.
+std::set<size_t> MessagesViewController::shownMarkedRows() const {
+    std::set<size_t> rows;
+    if (!table_ || searchRuns_.empty()) return rows;
+    for (size_t row : table_->shownRows())
+        if (row < messages_.size() && searchRunOf(messages_[row].get())) rows.insert(row);
+    return rows;
+}
+
+const MessagesViewController::SearchHitRun* MessagesViewController::searchRunOf(const MessageTableItem* item) const {
+    auto at = std::lower_bound(searchRunOfItem_.begin(), searchRunOfItem_.end(), item,
+                               [](const auto& run, const MessageTableItem* key) { return run.first < key; });
+    return at != searchRunOfItem_.end() && at->first == item ? &searchRuns_[at->second] : nullptr;
+}
+
+size_t MessagesViewController::searchRunIndexOfHit(size_t hit) const {
+    auto after = std::upper_bound(searchRuns_.begin(), searchRuns_.end(), hit,
+                                  [](size_t key, const SearchHitRun& run) { return key < run.first; });
+    return size_t(after - searchRuns_.begin()) - 1;
+}
+
+std::vector<SVCTextMark> MessagesViewController::searchMarksOf(const MessageTableItem* item) const {
+    std::vector<SVCTextMark> marks;
+    const SearchHitRun* run = searchRunOf(item);
+    if (!run) return marks;
+    marks.reserve(run->count);
+    for (size_t hit = run->first; hit < run->first + run->count; ++hit)
+        marks.push_back({searchRanges_[hit], searchMarkColor()});
+    return marks;
+}
+
+const std::vector<std::shared_ptr<SearchSelectItem>>& MessagesViewController::searchItems() const {
+    if (!searchEntries_.empty() || searchRuns_.empty()) return searchItems_;
+    const size_t current = searchHit_ && *searchHit_ >= 0 ? searchRunIndexOfHit(size_t(*searchHit_)) : size_t(-1);
+    searchEntries_.reserve(searchRuns_.size());
+    searchItems_.reserve(searchRanges_.size());
+    for (const SearchHitRun& run : searchRuns_) {
+        auto entry = std::make_shared<SearchSelectItem>(run.item);
+        for (const SVCTextMark& mark : searchMarksOf(run.item.get())) entry->addMark(mark);
+        entry->setIsCurrent(searchEntries_.size() == current);
+        searchItems_.insert(searchItems_.end(), run.count, entry);
+        searchEntries_.push_back(std::move(entry));
     }
+    return searchItems_;
+}
+
+void MessagesViewController::dropSearchHits() {
+    for (const auto& entry : searchEntries_) entry->clear();
+    searchEntries_.clear();
     searchItems_.clear();
-    searchMarks_.clear();
-    reloadItemRows(marked);
+    searchRuns_.clear();
+    searchRanges_.clear();
+    searchRunOfItem_.clear();
     if (searchHit_) *searchHit_ = -1;
 }
 
+void MessagesViewController::clearSearchHits() {
+    const std::set<size_t> rows = shownMarkedRows();
+    dropSearchHits();
+    if (!rows.empty()) table_->reloadRows(rows);
+}
+
 void MessagesViewController::searchMessages(const std::string& text) {
-    clearSearchHits();
+    // The rows that lose their marks and those that gain some are drawn
+    // again once, after the walk.
+    std::set<size_t> rows = shownMarkedRows();
+    dropSearchHits();
     const std::u16string needle = plat::AttributedString::fromUtf8(text);
-    if (needle.empty()) return;
-    const bool asciiNeedle = searchTextIsAscii(needle);
-    std::set<size_t> found;
-    for (size_t row = messages_.size(); row-- > 0;) {
-        const std::optional<std::u16string> content = searchableText(*messages_[row]);
-        if (!content) continue;
-        const std::u16string& haystack = *content;
-        const bool ascii = asciiNeedle && searchTextIsAscii(haystack);
-        auto entry = std::make_shared<SearchSelectItem>(std::static_pointer_cast<MessageTableItemText>(messages_[row]));
-        size_t from = 0;
-        while (from < haystack.size()) {
-            auto hit = findSearchHitFrom(haystack, needle, from, ascii);
-            if (!hit) break;
-            const int64_t location = hit->location;
-            entry->addMark({{location, hit->length}, searchMarkColor()});
-            searchItems_.push_back(entry);
-            from = size_t(location) + 1;
-        }
-        if (entry->marks().empty()) continue;
-        searchMarks_[messages_[row].get()] = entry;
-        found.insert(row);
-    }
-    if (!found.empty()) table_->reloadRows(found);
-    if (searchItems_.empty() || !searchHit_) return;
+    if (!needle.empty()) findSearchHits(needle);
+    rows.merge(shownMarkedRows());
+    if (!rows.empty()) table_->reloadRows(rows);
+    if (searchRanges_.empty() || !searchHit_) return;
     *searchHit_ += 1;
     showCurrentSearchHit();
 }
 
+void MessagesViewController::findSearchHits(const std::u16string& needle) {
+    const bool asciiNeedle = searchTextIsAscii(needle);
+    for (size_t row = messages_.size(); row-- > 0;) {
+        const std::u16string* content = searchableText(*messages_[row]);
+        if (!content) continue;
+        const std::u16string& haystack = *content;
+        const bool ascii = asciiNeedle && searchTextIsAscii(haystack);
+        const size_t first = searchRanges_.size();
+        for (auto hit = findSearchHitFrom(haystack, needle, 0, ascii); hit;) {
+            searchRanges_.push_back(*hit);
+            const size_t from = size_t(hit->location) + 1;
+            hit = from < haystack.size() ? findSearchHitFrom(haystack, needle, from, ascii) : std::nullopt;
+        }
+        if (searchRanges_.size() == first) continue;
+        searchRunOfItem_.emplace_back(messages_[row].get(), searchRuns_.size());
+        searchRuns_.push_back({std::static_pointer_cast<MessageTableItemText>(messages_[row]), first,
+                               searchRanges_.size() - first});
+    }
+    std::sort(searchRunOfItem_.begin(), searchRunOfItem_.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
 void MessagesViewController::stepSearchHit(int32_t step) {
-    if (!searchHit_ || searchItems_.empty()) return;
-    const auto count = int32_t(searchItems_.size());
+    if (!searchHit_ || searchRanges_.empty()) return;
+    const auto count = int32_t(searchRanges_.size());
     int32_t& hit = *searchHit_;
     hit += step;
     if (hit >= count) hit = 0;
@@ -185,25 +243,15 @@ void MessagesViewController::stepSearchHit(int32_t step) {
 }
 
 void MessagesViewController::showCurrentSearchHit() {
-    if (searchItems_.empty() || !searchHit_ || *searchHit_ < 0 || *searchHit_ >= int32_t(searchItems_.size())) return;
-    const auto& entry = searchItems_[size_t(*searchHit_)];
-    for (const auto& other : searchItems_) other->setIsCurrent(other == entry);
+    if (searchRanges_.empty() || !searchHit_ || *searchHit_ < 0 || *searchHit_ >= int32_t(searchRanges_.size())) return;
+    const size_t current = searchRunIndexOfHit(size_t(*searchHit_));
+    for (size_t run = 0; run < searchEntries_.size(); ++run) searchEntries_[run]->setIsCurrent(run == current);
     table_->deselectAll();
-    const size_t row = indexOfObject(entry->item().get());
+    const size_t row = indexOfObject(searchRuns_[current].item.get());
     if (row == size_t(-1)) return;
     const plat::Rect rect = table_->rectOfRow(row);
     scrollView()->scrollToPoint(rect.origin, false);
     scrollToRect(rect, true);
-}
-
-// One pass over the list finds the rows of all the items.
-void MessagesViewController::reloadItemRows(const std::vector<const MessageTableItem*>& items) {
-    if (items.empty() || !table_) return;
-    const std::set<const MessageTableItem*> wanted(items.begin(), items.end());
-    std::set<size_t> rows;
-    for (size_t row = 0; row < messages_.size(); ++row)
-        if (wanted.count(messages_[row].get())) rows.insert(row);
-    if (!rows.empty()) table_->reloadRows(rows);
 }
 
 }  // namespace lumoro

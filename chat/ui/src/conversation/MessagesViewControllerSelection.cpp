@@ -25,9 +25,8 @@ void MessagesViewController::prepareCellActions(MessageTableCellContainerView& c
     if (!sending_)
         sending_ = std::make_shared<MessagesSending>(std::static_pointer_cast<MessagesViewController>(shared_from_this()));
     cell.setSending(sending_);
-    auto marked = searchMarks_.find(item.get());
-    if (marked == searchMarks_.end()) return;
-    if (auto* text = dynamic_cast<MessageTableCellTextView*>(&cell)) text->addMarks(marked->second->marks());
+    if (!searchRunOf(item.get())) return;
+    if (auto* text = dynamic_cast<MessageTableCellTextView*>(&cell)) text->addMarks(searchMarksOf(item.get()));
 }
 
 void MessagesViewController::setSelectedMessage(const MessageTableItemPtr& item, bool selected) {

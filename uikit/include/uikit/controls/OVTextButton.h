@@ -30,6 +30,9 @@ public:
 
     void initialize();
     void updateTrackingAreas() override;
+    // Also room for an attributed title's own fonts and pictures (a title
+    // may end in an arrow).
+    void sizeToFit() override;
     // While enabled the colour is also the one restored on enabling.
     void setTextColor(const plat::Color& color) override;
     void setDisable(bool disable);

@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -184,7 +185,10 @@ public:
     void showSearchBox();
     // Closes it, drops every mark and gives the list its height back.
     void hideSearchBox(bool animated);
-    const std::vector<std::shared_ptr<SearchSelectItem>>& searchItems() const { return searchItems_; }
+    // One entry per hit, top to bottom; a message's hits share its entry.
+    // The entries are made when first asked for after a search: the cells
+    // on screen take their marks from the hits themselves.
+    const std::vector<std::shared_ptr<SearchSelectItem>>& searchItems() const;
     // The hit shown (-1 after a search without hits or with the bar hidden).
     int32_t currentSearchHit() const { return searchHit_ ? *searchHit_ : -1; }
 
@@ -460,8 +464,18 @@ private:
     std::shared_ptr<plat::OpenPanel> attachPanel_;
     // The search's hits (one entry per occurrence), the marked items, and
     // the hit index the opening's callbacks share.
-    std::vector<std::shared_ptr<SearchSelectItem>> searchItems_;
-    std::map<const MessageTableItem*, std::shared_ptr<SearchSelectItem>> searchMarks_;
+    // The hits of the last search: one run a message, top to bottom, over
+    // the ranges of all of them in order; the runs by the item's address.
+    struct SearchHitRun {
+        std::shared_ptr<MessageTableItemText> item;
+        size_t first = 0;
+        size_t count = 0;
+    };
+    std::vector<SearchHitRun> searchRuns_;
+    std::vector<plat::TextRange> searchRanges_;
+    std::vector<std::pair<const MessageTableItem*, size_t>> searchRunOfItem_;
+    mutable std::vector<std::shared_ptr<SearchSelectItem>> searchItems_;
+    mutable std::vector<std::shared_ptr<SearchSelectItem>> searchEntries_;
     std::shared_ptr<int32_t> searchHit_;
     std::shared_ptr<MessagesPicking> picking_;
     std::shared_ptr<MessagesSending> sending_;
@@ -482,7 +496,12 @@ private:
     void clearSearchHits();
     void showCurrentSearchHit();
     void stepSearchHit(int32_t step);
-    void reloadItemRows(const std::vector<const MessageTableItem*>& items);
+    std::set<size_t> shownMarkedRows() const;
+    const SearchHitRun* searchRunOf(const MessageTableItem* item) const;
+    size_t searchRunIndexOfHit(size_t hit) const;
+    std::vector<SVCTextMark> searchMarksOf(const MessageTableItem* item) const;
+    void dropSearchHits();
+    void findSearchHits(const std::u16string& needle);
     void placeSearchBar(bool open, bool animated);
     // What the search and the picking add to a cell the table is handed.
     void prepareCellActions(MessageTableCellContainerView& cell, const MessageTableItemPtr& item);
@@ -508,6 +527,8 @@ private:
     std::shared_ptr<OVView> normalNavigationRightView_;
     std::shared_ptr<OVImageButton> rightButton_;
     std::shared_ptr<plat::Menu> actionMenu_;
+    // The filter menu popped up under the filtered title.
+    std::shared_ptr<plat::Menu> filterPopup_;
     std::shared_ptr<OVTextButton> filtredNavigationLeftView_;
     std::shared_ptr<OVTextButton> filtredNavigationCenterView_;
     std::shared_ptr<OVTextButton> selectedNagivationLeftView_;
