@@ -511,8 +511,8 @@ void qorbUtils::finishUpload(const std::shared_ptr<Request>& request, const Http
 }
 
 // Judges the reply and puts the file in place: decrypted in the reply's own
-// buffer, written beside its destination and moved there. Runs on the
-// global queue, downloads side by side.
+// buffer, written beside its destination and moved there. Runs away from
+// the main thread, as the HTTP client's work on a finished reply.
 qorbUtils::DownloadResult qorbUtils::storeDownload(const DownloadPlan& plan, HttpResponse& response,
                                                    const std::optional<RestError>& error) {
     if (error) {

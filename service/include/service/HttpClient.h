@@ -61,11 +61,11 @@ struct HttpRequest {
     // When not 0, a body kept in memory that grows beyond this many bytes
     // ends the request with a write error.
     size_t maxBodyBytes = 0;
-    // When set, runs on the global queue with the finished reply, before the
-    // completion is queued to the main queue; requests run it side by side.
+    // When set, runs with the finished reply before the completion is queued
+    // to the main queue: on the transfer thread for a small body, on the
+    // global queue (side by side with other requests') for a large one.
     HttpReplyWork offMainWork = nullptr;
 };
-
 
 using HttpCompletion = std::function<void(const HttpResponse& response, const std::optional<RestError>& error)>;
 
