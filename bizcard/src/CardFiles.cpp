@@ -75,6 +75,14 @@ void businessCardUtils::uploadImageFileASI(const std::string& name, const std::s
                                 });
 }
 
+void businessCardUtils::uploadFileFromPath(const std::string& name, const fs::path& source, int number,
+                                           const std::string& key, FileDone done) {
+    getBaseS3().uploadlocalFile(name, source, number, key,
+                                [name, done](const plat::Value&, const std::optional<FileStoreError>& error) {
+                                    if (done) done(name, error);
+                                });
+}
+
 // A picture or card file already in its folder is not fetched again; that
 // counts as success. A JSON file is always fetched (it may be a newer version).
 void businessCardUtils::downloadImage(const std::string& name, int category, int kind, const std::string& key,

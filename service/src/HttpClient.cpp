@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
 #include "platform/core/MoveIntoPlace.h"
@@ -31,6 +33,14 @@ bool iequalsPrefix(const std::string& header, const char* name) {
     return true;
 }
 
+// A streamed part's body while it is sent: the reader of the current pass
+// and how far it has come.
+struct StreamedBody {
+    std::shared_ptr<const HttpBodyStream> body;
+    HttpBodyStream::Reader reader;
+    uint64_t given = 0;
+};
+
 // One request while it runs: the easy handle and everything it points into.
 struct Transfer {
     HttpRequest request;
@@ -40,6 +50,7 @@ struct Transfer {
     curl_mime* mime = nullptr;
     FILE* download = nullptr;
     fs::path partialFile;
+    std::vector<std::unique_ptr<StreamedBody>> streams;
     HttpResponse response;
     char errorText[CURL_ERROR_SIZE] = {};
 
@@ -50,6 +61,11 @@ struct Transfer {
         if (easy) curl_easy_cleanup(easy);
     }
 };
+
+// Work on a reply up to this size runs on the transfer thread at once (no
+// hand-over costs more than it); larger ones go to the global queue so that
+// the other transfers go on meanwhile.
+constexpr size_t kMostWorkedHere = 1024 * 1024;
 
 // A body announced up to this size is given its room at once.
 constexpr curl_off_t kMostReservedBody = 64 * 1024 * 1024;
@@ -72,6 +88,38 @@ size_t writeToMemory(char* data, size_t size, size_t count, void* user) {
 size_t writeToFile(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
     return std::fwrite(data, size, count, transfer->download) * size;
+}
+
+// Hands libcurl the next piece of a streamed part, never more than the
+// announced size; a reader that fails or ends early aborts the request.
+size_t readStreamed(char* buffer, size_t size, size_t count, void* user) {
+    auto* streamed = static_cast<StreamedBody*>(user);
+    const uint64_t left = streamed->body->size - streamed->given;
+    if (left == 0) return 0;
+    if (!streamed->reader) streamed->reader = streamed->body->open ? streamed->body->open() : nullptr;
+    if (!streamed->reader) return CURL_READFUNC_ABORT;
+    const size_t room = static_cast<size_t>(std::min<uint64_t>(left, size * count));
+    std::optional<size_t> got = streamed->reader(buffer, room);
+    if (!got || *got == 0 || *got > room) return CURL_READFUNC_ABORT;
+    streamed->given += *got;
+    return *got;
+}
+
+// Starting over (a resent request) opens a fresh reader and skips to the offset.
+int seekStreamed(void* user, curl_off_t offset, int origin) {
+    auto* streamed = static_cast<StreamedBody*>(user);
+    if (origin != SEEK_SET || offset < 0 || static_cast<uint64_t>(offset) > streamed->body->size)
+        return CURL_SEEKFUNC_CANTSEEK;
+    streamed->reader = nullptr;
+    streamed->given = 0;
+    char skipped[16384];
+    for (curl_off_t left = offset; left > 0;) {
+        const size_t piece = static_cast<size_t>(std::min<curl_off_t>(left, sizeof skipped));
+        const size_t got = readStreamed(skipped, 1, piece, streamed);
+        if (got == 0 || got == CURL_READFUNC_ABORT) return CURL_SEEKFUNC_FAIL;
+        left -= static_cast<curl_off_t>(got);
+    }
+    return CURL_SEEKFUNC_OK;
 }
 
 void deliver(HttpCompletion completion, HttpResponse response, std::optional<RestError> error) {
@@ -127,6 +175,14 @@ std::optional<RestError> prepare(Transfer& t) {
                 if (!fs::is_regular_file(part.file, ec))
                     return RestError{CURLE_READ_ERROR, "cannot read the file to upload: " + part.file.string()};
                 curl_mime_filedata(p, part.file.c_str());
+                if (!part.contentType.empty()) curl_mime_type(p, part.contentType.c_str());
+            } else if (part.stream) {
+                auto streamed = std::make_unique<StreamedBody>();
+                streamed->body = part.stream;
+                curl_mime_data_cb(p, static_cast<curl_off_t>(part.stream->size), readStreamed, seekStreamed, nullptr,
+                                  streamed.get());
+                t.streams.push_back(std::move(streamed));
+                if (!part.fileName.empty()) curl_mime_filename(p, part.fileName.c_str());
                 if (!part.contentType.empty()) curl_mime_type(p, part.contentType.c_str());
             } else {
                 curl_mime_data(p, part.value.data(), part.value.size());
@@ -277,7 +333,17 @@ struct HttpClient::Worker {
     void complete(Transfer& t, std::optional<RestError> error) {
         if (error) t.response = HttpResponse{};
         --inFlight;
-        deliver(std::move(t.completion), std::move(t.response), std::move(error));
+        if (!t.request.offMainWork) return deliver(std::move(t.completion), std::move(t.response), std::move(error));
+        if (t.response.body.size() <= kMostWorkedHere) {
+            t.request.offMainWork(t.response, error);
+            return deliver(std::move(t.completion), std::move(t.response), std::move(error));
+        }
+        plat::DispatchQueue::global()->async([work = std::move(t.request.offMainWork),
+                                              completion = std::move(t.completion), response = std::move(t.response),
+                                              error = std::move(error)]() mutable {
+            work(response, error);
+            deliver(std::move(completion), std::move(response), std::move(error));
+        });
     }
 };
 

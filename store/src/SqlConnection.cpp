@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "DatabaseFile.h"
+#include "SqlStatementCache.h"
 
 #include "platform/core/Log.h"
 #include "store/SqlValue.h"
@@ -10,13 +11,20 @@
 namespace lumoro {
 namespace {
 
-// Finalises its statement however the operation ends.
+// A statement of the connection's cache, or newly prepared; handed back to
+// the cache (reset) however the operation ends.
 class PreparedStatement {
 public:
-    PreparedStatement(sqlite3* db, const std::string& sql) {
-        if (db) status_ = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &statement_, nullptr);
+    PreparedStatement(sqlite3* db, SqlStatementCache& cache, const std::string& sql) : cache_(cache), sql_(sql) {
+        if (!db) return;
+        statement_ = cache.take(sql);
+        if (statement_) status_ = SQLITE_OK;
+        else status_ = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &statement_, nullptr);
     }
-    ~PreparedStatement() { sqlite3_finalize(statement_); }
+    ~PreparedStatement() {
+        if (statement_ && status_ == SQLITE_OK) cache_.give(sql_, statement_);
+        else sqlite3_finalize(statement_);
+    }
     PreparedStatement(const PreparedStatement&) = delete;
     PreparedStatement& operator=(const PreparedStatement&) = delete;
 
@@ -53,6 +61,8 @@ private:
         return std::visit(Binder{statement_, position}, value);
     }
 
+    SqlStatementCache& cache_;
+    std::string sql_;
     sqlite3_stmt* statement_ = nullptr;
     int status_ = SQLITE_ERROR;
 };
@@ -88,7 +98,10 @@ std::span<const uint8_t> SqlRow::blobView(int column) const {
     return {bytes, static_cast<size_t>(sqlite3_column_bytes(statement_, column))};
 }
 
+SqlConnection::SqlConnection() : statements_(std::make_unique<SqlStatementCache>()) {}
+
 SqlConnection::~SqlConnection() {
+    statements_->clear();
     if (db_) sqlite3_close_v2(db_);
 }
 
@@ -142,6 +155,7 @@ bool SqlConnection::isOpen() const {
 
 void SqlConnection::close() {
     auto guard = lock();
+    statements_->clear();
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
 }
@@ -156,7 +170,7 @@ SqlConnection::ChangeMark SqlConnection::changeMark() const {
     ChangeMark mark;
     if (!db_) return mark;
     mark.own = sqlite3_total_changes64(db_);
-    PreparedStatement version(db_, "PRAGMA data_version");
+    PreparedStatement version(db_, *statements_, "PRAGMA data_version");
     if (version.ok() && sqlite3_step(version.get()) == SQLITE_ROW) mark.others = sqlite3_column_int64(version.get(), 0);
     return mark;
 }
@@ -164,7 +178,7 @@ SqlConnection::ChangeMark SqlConnection::changeMark() const {
 std::string SqlConnection::errorText() const { return db_ ? sqlite3_errmsg(db_) : "no database connection"; }
 
 std::optional<int> SqlConnection::run(const std::string& sql, const SqlBinds& binds) {
-    PreparedStatement statement(db_, sql);
+    PreparedStatement statement(db_, *statements_, sql);
     if (!statement.ok() || !statement.bind(binds)) return std::nullopt;
     int status = sqlite3_step(statement.get());
     if (status != SQLITE_DONE && status != SQLITE_ROW) return std::nullopt;
@@ -195,7 +209,7 @@ int64_t SqlConnection::insert(const std::string& sql, const SqlBinds& binds) {
 bool SqlConnection::query(const std::string& sql, const SqlBinds& binds,
                           const std::function<bool(const SqlRow&)>& onRow, bool logFailure) {
     auto guard = lock();
-    PreparedStatement statement(db_, sql);
+    PreparedStatement statement(db_, *statements_, sql);
     if (!statement.ok() || !statement.bind(binds)) {
         if (logFailure) LUM_LOG_ERROR("DB operation failure! Error message: %s", errorText().c_str());
         return false;

@@ -139,6 +139,10 @@ public:
     void uploadImageFileASI(const std::string& name, int category, int kind, const std::string& key, FileDone done);
     void uploadImageFileASI(const std::string& name, const std::string& data, const std::string& directory, int number,
                             const std::string& key, FileDone done);
+    // The file at `source` uploaded sealed under `name`, read from disk as it
+    // goes out (documents, which may be large).
+    void uploadFileFromPath(const std::string& name, const std::filesystem::path& source, int number,
+                            const std::string& key, FileDone done);
     // Fetches a named file into its kind folder; `done` once: YES, or NO.
     void downloadImage(const std::string& name, int category, int kind, const std::string& key, Flag done);
     static std::string contentTypeForUpload(const std::string& name);

@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <fstream>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "foundation/AesHelpers.h"
 #include "foundation/StringUtils.h"
 #include "media/filestore/FileStoreReply.h"
+#include "media/filestore/FileUploadStream.h"
 #include "media/filestore/FileStoreSettings.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
@@ -34,12 +36,22 @@ struct qorbUtils::Request {
     Completion completion;
     std::string objectPath;      // inside the bucket
     std::string bucket;
-    std::string body;            // upload body, encrypted where the kind asks it
+    std::string body;            // upload body held in memory, encrypted where the kind asks it
+    std::shared_ptr<const HttpBodyStream> stream;  // upload body read from a local file as it goes out
     int localKind = 0;
     fs::path localFolder;        // downloads
     std::string remoteName;      // document downloads: the name in the store
     bool isDocument = false;
     std::string url;
+};
+
+// What a download needs once its reply is in, copied out of the request so
+// that it can be worked on away from the main thread.
+struct qorbUtils::DownloadPlan {
+    std::string filename;
+    fs::path localFolder;
+    bool encrypted = false;
+    ByteBuffer key;
 };
 
 namespace {
@@ -53,22 +65,13 @@ std::string lower(std::string text) {
 
 bool has(const std::string& haystack, const char* needle) { return haystack.find(needle) != std::string::npos; }
 
-std::optional<std::string> readWhole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return std::nullopt;
-    const std::streamoff size = in.tellg();
-    if (size < 0) return std::nullopt;
-    std::string data(static_cast<size_t>(size), '\0');
-    in.seekg(0);
-    if (!in.read(data.data(), size) || in.gcount() != size) return std::nullopt;
-    return data;
-}
-
 // Written beside the file and put in its place when whole, so a reader
 // never sees half of it.
 bool writeInPlace(const fs::path& path, const char* data, size_t size) {
+    // Two downloads of one name may be written at once: each has its own.
+    static std::atomic<unsigned> written{0};
     fs::path temporary = path;
-    temporary += ".part";
+    temporary += "." + std::to_string(++written) + ".part";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out.write(data, static_cast<std::streamsize>(size));
@@ -258,24 +261,14 @@ bool qorbUtils::uploadNamed(const std::string& name, int localKind, const std::s
         return true;
     }
     fs::path path = folderOf(localKind) / name;
-    std::optional<std::string> data = readWhole(path);
-    if (!data) {
+    request->stream = FileUploadStream::of(path, encrypt ? std::optional(bytesOf(fileKey(name, ownerId))) : std::nullopt);
+    if (!request->stream) {
         LUM_LOG_ERROR("file store: cannot read %s to upload it", path.string().c_str());
         fail(request, {0, FileStoreError::kUnreadable});
         return true;
     }
-    if (encrypt) {
-        std::optional<ByteBuffer> sealed = encryptedDataUsingAESKey1(bytesOf(*data), bytesOf(fileKey(name, ownerId)));
-        if (!sealed) {
-            LUM_LOG_ERROR("file store: %s cannot be encrypted", name.c_str());
-            fail(request, {0, FileStoreError::kUnreadable});
-            return true;
-        }
-        data->assign(sealed->begin(), sealed->end());
-    }
     request->bucket = bucket;
     request->objectPath = objectPathOf(folder, name);
-    request->body = std::move(*data);
     send(request);
     return true;
 }
@@ -318,6 +311,30 @@ bool qorbUtils::uploadlocalFile(const std::string& name, const std::string& seco
         fail(request, {0, FileStoreError::kBadName});
         return true;
     }
+    send(request);
+    return true;
+}
+
+bool qorbUtils::uploadlocalFile(const std::string& name, const fs::path& source, int localKind,
+                                const std::string& ownerId, Completion completion) {
+    auto request = std::make_shared<Request>();
+    request->type = Request::Upload;
+    request->completion = std::move(completion);
+    request->localKind = localKind;
+    request->filename = name;
+    if (!isBareName(name)) {
+        LUM_LOG_ERROR("file store: refused to upload a name that is no bare file name");
+        fail(request, {0, FileStoreError::kBadName});
+        return true;
+    }
+    request->stream = FileUploadStream::of(source, bytesOf(fileKey(name, ownerId)));
+    if (!request->stream) {
+        LUM_LOG_ERROR("file store: the file to upload as %s cannot be read", name.c_str());
+        fail(request, {0, FileStoreError::kUnreadable});
+        return true;
+    }
+    request->bucket = getFileBucket(name);
+    request->objectPath = objectPathOf(getFolderString(ownerId, name), name);
     send(request);
     return true;
 }
@@ -396,7 +413,8 @@ void qorbUtils::sendUpload(const std::shared_ptr<Request>& request) {
     part.name = "myfile";
     part.fileName = request->filename;
     part.contentType = contentTypeForName(request->filename);
-    part.value = request->body;
+    if (request->stream) part.stream = request->stream;
+    else part.value = request->body;
     http.formParts.push_back(std::move(part));
     http.basicAuth = account();
     http.timeoutSeconds = kUploadTimeoutSeconds;
@@ -428,10 +446,21 @@ void qorbUtils::sendDownload(const std::shared_ptr<Request>& request) {
     http.url = request->url;
     http.basicAuth = account();
     http.caFile = settings::stringSetting(settings::kCaFile);
-    // The body comes into memory: it is judged and decrypted there and only
-    // the finished file is written, once.
-    http_.start(std::move(http), [this, request](const HttpResponse& response, const std::optional<RestError>& error) {
-        finishDownload(request, response, error);
+    // The body comes into memory: it is judged and decrypted there, off the
+    // main thread, and only the finished file is written, once.
+    auto plan = std::make_shared<DownloadPlan>();
+    plan->filename = request->filename;
+    plan->localFolder = request->localFolder;
+    plan->encrypted = isEncryptedKind(request->filename) || request->isDocument;
+    if (plan->encrypted)
+        plan->key = bytesOf(fileKey(request->isDocument ? request->remoteName : request->filename, request->key));
+    auto result = std::make_shared<DownloadResult>();
+    http.offMainWork = [plan, result](HttpResponse& response, std::optional<RestError>& error) {
+        *result = storeDownload(*plan, response, error);
+        std::string().swap(response.body);  // it is in its file now
+    };
+    http_.start(std::move(http), [this, request, result](const HttpResponse&, const std::optional<RestError>&) {
+        finishDownload(request, *result);
     });
 }
 
@@ -481,45 +510,46 @@ void qorbUtils::finishUpload(const std::shared_ptr<Request>& request, const Http
     if (request->completion) request->completion(judged.parsed, std::nullopt);
 }
 
-void qorbUtils::finishDownload(const std::shared_ptr<Request>& request, const HttpResponse& response,
-                               const std::optional<RestError>& error) {
+// Judges the reply and puts the file in place: decrypted in the reply's own
+// buffer, written beside its destination and moved there. Runs away from
+// the main thread, as the HTTP client's work on a finished reply.
+qorbUtils::DownloadResult qorbUtils::storeDownload(const DownloadPlan& plan, HttpResponse& response,
+                                                   const std::optional<RestError>& error) {
     if (error) {
-        LUM_LOG_ERROR("file store: download of %s failed: %s", request->filename.c_str(), error->message.c_str());
-        return fail(request, {error->code, FileStoreError::kTransport}, plat::Value::object());
+        LUM_LOG_ERROR("file store: download of %s failed: %s", plan.filename.c_str(), error->message.c_str());
+        return {FileStoreError{error->code, FileStoreError::kTransport}, plat::Value::object()};
     }
-    const std::string& body = response.body;
-    const bool encrypted = isEncryptedKind(request->filename) || request->isDocument;
-    if (encrypted || !isSuccessStatus(response.status)) {
+    std::string& body = response.body;
+    if (plan.encrypted || !isSuccessStatus(response.status)) {
         filestore::JudgedReply judged = filestore::judgeReply(body);
         if (judged.error) {
-            LUM_LOG_ERROR("file store: download of %s answered error %d", request->filename.c_str(), judged.error->code);
-            return fail(request, *judged.error);
+            LUM_LOG_ERROR("file store: download of %s answered error %d", plan.filename.c_str(), judged.error->code);
+            return {std::move(judged.error), nullptr};
         }
     }
     if (!isSuccessStatus(response.status)) {
-        LUM_LOG_ERROR("file store: download of %s answered HTTP %ld", request->filename.c_str(), response.status);
-        return fail(request, {static_cast<int>(response.status), FileStoreError::kHttpStatus});
+        LUM_LOG_ERROR("file store: download of %s answered HTTP %ld", plan.filename.c_str(), response.status);
+        return {FileStoreError{static_cast<int>(response.status), FileStoreError::kHttpStatus}, nullptr};
     }
-    const fs::path path = request->localFolder / request->filename;
-    bool written = false;
-    if (encrypted) {
-        const std::string& keyName = request->isDocument ? request->remoteName : request->filename;
-        auto plain = std::make_unique_for_overwrite<uint8_t[]>(std::max<size_t>(body.size(), 1));
-        std::optional<size_t> length = decryptUsingAESKey1Into(reinterpret_cast<const uint8_t*>(body.data()),
-                                                               body.size(), bytesOf(fileKey(keyName, request->key)),
-                                                               plain.get());
-        if (!length) {
-            LUM_LOG_ERROR("file store: %s does not decrypt; the download is dropped", request->filename.c_str());
-            return fail(request, {0, FileStoreError::kUndecryptable});
+    size_t length = body.size();
+    if (plan.encrypted) {
+        auto* bytes = reinterpret_cast<uint8_t*>(body.data());
+        std::optional<size_t> plain = decryptUsingAESKey1Into(bytes, body.size(), plan.key, bytes);
+        if (!plain) {
+            LUM_LOG_ERROR("file store: %s does not decrypt; the download is dropped", plan.filename.c_str());
+            return {FileStoreError{0, FileStoreError::kUndecryptable}, nullptr};
         }
-        written = writeInPlace(path, reinterpret_cast<const char*>(plain.get()), *length);
-    } else {
-        written = writeInPlace(path, body.data(), body.size());
+        length = *plain;
     }
-    if (!written) {
-        LUM_LOG_ERROR("file store: %s could not be written into its folder", request->filename.c_str());
-        return fail(request, {0, FileStoreError::kUnwritable});
+    if (!writeInPlace(plan.localFolder / plan.filename, body.data(), length)) {
+        LUM_LOG_ERROR("file store: %s could not be written into its folder", plan.filename.c_str());
+        return {FileStoreError{0, FileStoreError::kUnwritable}, nullptr};
     }
+    return {};
+}
+
+void qorbUtils::finishDownload(const std::shared_ptr<Request>& request, const DownloadResult& result) {
+    if (result.error) return fail(request, *result.error, result.reply);
     take(request);
     if (request->completion) request->completion(nullptr, std::nullopt);
 }

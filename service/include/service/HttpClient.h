@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "service/HttpBodyStream.h"
 #include "service/RestError.h"
 
 namespace lumoro {
@@ -24,10 +25,23 @@ struct HttpFormPart {
     std::string value;                // text fields; the body of a file sent from memory
     std::filesystem::path file;       // file fields (value unused)
     std::string contentType;          // file fields; empty lets the client choose
-    // A file field whose body is `value`: the part's file name.
+    // A file field whose body is `value` or `stream`: the part's file name.
     std::string fileName;
+    // When set, the part's body is read from here as it is sent (value unused).
+    std::shared_ptr<const HttpBodyStream> stream = nullptr;
     bool isFile() const { return !file.empty(); }
 };
+
+struct HttpResponse {
+    long status = 0;
+    std::string contentType;
+    std::string body;
+};
+
+// Work on a finished reply that should not hold up the main thread (the
+// decryption and writing of a downloaded file). It may change the reply and
+// the error that the completion then gets.
+using HttpReplyWork = std::function<void(HttpResponse& response, std::optional<RestError>& error)>;
 
 struct HttpRequest {
     std::string method = "GET";
@@ -47,12 +61,10 @@ struct HttpRequest {
     // When not 0, a body kept in memory that grows beyond this many bytes
     // ends the request with a write error.
     size_t maxBodyBytes = 0;
-};
-
-struct HttpResponse {
-    long status = 0;
-    std::string contentType;
-    std::string body;
+    // When set, runs with the finished reply before the completion is queued
+    // to the main queue: on the transfer thread for a small body, on the
+    // global queue (side by side with other requests') for a large one.
+    HttpReplyWork offMainWork = nullptr;
 };
 
 using HttpCompletion = std::function<void(const HttpResponse& response, const std::optional<RestError>& error)>;

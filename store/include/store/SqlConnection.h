@@ -1,12 +1,13 @@
 #pragma once
 // The store's one SQLite connection, guarded so that the main thread, the chat
 // stage queue and the SIP worker thread may all use it: each operation holds
-// the connection's lock from prepare to finalise, so statements never overlap
+// the connection's lock from prepare to reset, so statements never overlap
 // and an insert reads back its own row id.
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -19,6 +20,8 @@ struct sqlite3_stmt;
 struct sqlite3_value;
 
 namespace lumoro {
+
+class SqlStatementCache;
 
 // The current row of a stepped statement, read by column position.
 class SqlRow {
@@ -67,7 +70,7 @@ using SqlFunction = std::function<SqlValue(std::span<const SqlArgument> argument
 
 class SqlConnection {
 public:
-    SqlConnection() = default;
+    SqlConnection();
     ~SqlConnection();
     SqlConnection(const SqlConnection&) = delete;
     SqlConnection& operator=(const SqlConnection&) = delete;
@@ -143,6 +146,7 @@ private:
 
     mutable std::recursive_mutex mutex_;
     sqlite3* db_ = nullptr;
+    std::unique_ptr<SqlStatementCache> statements_;  // kept prepared between uses
 };
 
 }  // namespace lumoro

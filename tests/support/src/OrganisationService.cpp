@@ -109,7 +109,9 @@ std::optional<Reply> OrganisationService::answerFileStore(const std::string& pat
         if (part == request.files.end())
             return Reply::json({{"errcode", 3}, {"detail", {{"message", "no file part myfile"}}}}, 400);
         std::lock_guard lock(files_->mutex);
-        files_->files[path] = part->second.content;
+        // A part too large to keep is taken, but there is nothing to give back.
+        if (part->second.contentKept()) files_->files[path] = part->second.content;
+        else files_->files.erase(path);
         return Reply::json({{"errcode", 0}});
     }
     std::optional<std::string> stored = storedFile(path);

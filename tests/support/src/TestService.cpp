@@ -124,20 +124,63 @@ std::vector<std::pair<std::string, std::string>> parseFormText(const std::string
 
 namespace {
 
-// The request with its body, or its multipart parts, read in full.
-httplib::Request readWhole(const httplib::Request& request, const httplib::ContentReader& reader) {
+struct DigestFree {
+    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+};
+
+// A file part as it comes in: bytes kept up to the limit, every byte counted
+// and digested.
+struct PartTally {
+    uint64_t size = 0;
+    std::string sha256;
+};
+
+std::string hexOf(const unsigned char* bytes, unsigned int length) {
+    static const char* digits = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < length; ++i) {
+        hex += digits[bytes[i] >> 4];
+        hex += digits[bytes[i] & 15];
+    }
+    return hex;
+}
+
+// The request with its body, or its multipart parts, read in full (large
+// file parts by size and digest only).
+httplib::Request readWhole(const httplib::Request& request, const httplib::ContentReader& reader,
+                           std::map<std::string, PartTally>& tallies) {
     httplib::Request whole = request;
     if (request.is_multipart_form_data()) {
         auto part = whole.files.end();
+        PartTally* tally = nullptr;
+        std::unique_ptr<EVP_MD_CTX, DigestFree> digest;
+        auto close = [&] {
+            if (!tally || !digest) return;
+            unsigned char value[EVP_MAX_MD_SIZE];
+            unsigned int length = 0;
+            EVP_DigestFinal_ex(digest.get(), value, &length);
+            tally->sha256 = hexOf(value, length);
+            digest.reset();
+        };
         reader(
             [&](const httplib::MultipartFormData& header) {
+                close();
                 part = whole.files.emplace(header.name, header);
+                tally = &tallies[header.name];
+                *tally = PartTally{};
+                digest.reset(EVP_MD_CTX_new());
+                EVP_DigestInit_ex(digest.get(), EVP_sha256(), nullptr);
                 return true;
             },
             [&](const char* data, size_t length) {
-                if (part != whole.files.end()) part->second.content.append(data, length);
+                if (part == whole.files.end()) return true;
+                tally->size += length;
+                EVP_DigestUpdate(digest.get(), data, length);
+                if (tally->size <= UploadedFile::kKeptBytes) part->second.content.append(data, length);
+                else std::string().swap(part->second.content);
                 return true;
             });
+        close();
     } else {
         reader([&](const char* data, size_t length) {
             whole.body.append(data, length);
@@ -162,7 +205,7 @@ struct TestService::Impl {
 
     static std::string routeKey(const std::string& method, const std::string& path) { return method + " " + path; }
 
-    RecordedRequest record(const httplib::Request& request) {
+    RecordedRequest record(const httplib::Request& request, const std::map<std::string, PartTally>& tallies = {}) {
         RecordedRequest made;
         made.method = request.method;
         made.path = request.path;
@@ -174,9 +217,29 @@ struct TestService::Impl {
         made.body = request.body;
         for (const auto& [key, part] : request.files) {
             if (part.filename.empty()) made.multipartFields.emplace_back(key, part.content);
-            else made.files[key] = UploadedFile{part.filename, part.content_type, part.content};
+            else made.files[key] = uploadedFile(part, tallies);
         }
         return made;
+    }
+
+    static UploadedFile uploadedFile(const httplib::MultipartFormData& part,
+                                     const std::map<std::string, PartTally>& tallies) {
+        UploadedFile file;
+        file.filename = part.filename;
+        file.contentType = part.content_type;
+        file.content = part.content;
+        auto tally = tallies.find(part.name);
+        if (tally != tallies.end()) {
+            file.size = tally->second.size;
+            file.sha256 = tally->second.sha256;
+        } else {
+            file.size = part.content.size();
+            unsigned char value[EVP_MAX_MD_SIZE];
+            unsigned int length = 0;
+            EVP_Digest(part.content.data(), part.content.size(), value, &length, EVP_sha256(), nullptr);
+            file.sha256 = hexOf(value, length);
+        }
+        return file;
     }
 
     Reply answer(const RecordedRequest& request) {
@@ -202,8 +265,9 @@ struct TestService::Impl {
         return Reply::json({{"error", "no reply scripted for " + request.method + " " + request.path}}, 404);
     }
 
-    void serve(const httplib::Request& request, httplib::Response& response) {
-        RecordedRequest made = record(request);
+    void serve(const httplib::Request& request, httplib::Response& response,
+               const std::map<std::string, PartTally>& tallies = {}) {
+        RecordedRequest made = record(request, tallies);
         {
             std::lock_guard lock(mutex);
             recorded.push_back(made);
@@ -241,7 +305,9 @@ TestService::TestService(Scheme scheme) : impl_(std::make_unique<Impl>()) {
     // refuses form bodies over 8 KiB, which group texts pass.
     impl_->server->Post(".*", [impl = impl_.get()](const httplib::Request& request, httplib::Response& response,
                                                    const httplib::ContentReader& reader) {
-        impl->serve(readWhole(request, reader), response);
+        std::map<std::string, PartTally> tallies;
+        const httplib::Request whole = readWhole(request, reader, tallies);
+        impl->serve(whole, response, tallies);
     });
     impl_->server->Put(".*", serve);
     impl_->server->Patch(".*", serve);

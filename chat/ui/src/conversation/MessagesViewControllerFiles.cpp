@@ -12,7 +12,6 @@
 // the send has ended either way, so a list of files always goes on.
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "bizcard/businessCardUtils.h"
 #include "chat/engine/MessageSender.h"
@@ -57,15 +56,6 @@ std::function<void()> once(std::function<void()> completion) {
         *pending = nullptr;
         run();
     };
-}
-
-std::optional<std::string> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return bytes.str();
 }
 
 // The JPEG of a picture: given data is re-encoded as it is; a file is
@@ -329,35 +319,23 @@ void MessagesViewController::uploadDocument(const std::string& path, const std::
     auto retry = [weak, path, fileName, item, message] {
         if (auto self = weak.lock()) self->uploadDocument(path, fileName, item, message, nullptr);
     };
-    plat::DispatchQueue::global()->async([weak, path, fileName, item, message, done, retry] {
-        std::optional<std::string> data = readFile(path);
-        plat::dispatchMain([weak, path, fileName, item, message, done, retry, data = std::move(data)] {
+    // Read from disk piece by piece as it goes out: a document is never held whole.
+    cards().uploadFileFromPath(
+        fileName, path, kDocumentFolderKind, ownId(),
+        [weak, item, message, done, retry](const std::string& uploaded, const std::optional<FileStoreError>& error) {
             auto self = weak.lock();
-            if (!self) return done ? done() : void();
-            if (!data) {
-                LUM_LOG_ERROR("Upload image failed, error: the document could not be read");
-                self->uploadFailed(item, retry);
+            if (error) {
+                LUM_LOG_ERROR("Upload image failed, error: %s %d", error->domain.c_str(), error->code);
+                if (self) self->uploadFailed(item, retry);
                 return done ? done() : void();
             }
-            self->cards().uploadImageFileASI(
-                fileName, *data, path, kDocumentFolderKind, self->ownId(),
-                [weak, item, message, done, retry](const std::string& uploaded,
-                                                   const std::optional<FileStoreError>& error) {
-                    auto self = weak.lock();
-                    if (error) {
-                        LUM_LOG_ERROR("Upload image failed, error: %s %d", error->domain.c_str(), error->code);
-                        if (self) self->uploadFailed(item, retry);
-                        return done ? done() : void();
-                    }
-                    LUM_LOG_INFO("Upload image successful");
-                    if (!self) return done ? done() : void();
-                    lumMessage sent = message;
-                    sent.mFilename = uploaded;
-                    self->postDocument(item, sent);
-                    if (done) done();
-                });
+            LUM_LOG_INFO("Upload image successful");
+            if (!self) return done ? done() : void();
+            lumMessage sent = message;
+            sent.mFilename = uploaded;
+            self->postDocument(item, sent);
+            if (done) done();
         });
-    });
 }
 
 void MessagesViewController::postDocument(const MessageTableItemPtr& item, lumMessage message) {

@@ -77,6 +77,10 @@ public:
     // remote file name and the data goes out as given.
     bool uploadlocalFile(const std::string& name, const std::string& second, int localKind, const std::string& ownerId,
                          const ByteBuffer& data, Completion completion);
+    // The file at `source` uploaded sealed under `name` (as the data above
+    // with a kind other than 12), read from disk in pieces as it goes out.
+    bool uploadlocalFile(const std::string& name, const std::filesystem::path& source, int localKind,
+                         const std::string& ownerId, Completion completion);
     bool downloadFile(const std::string& name, const std::string& type, int localKind, const std::string& ownerId,
                       Completion completion);
     bool downloadFile(const std::string& name, const std::string& type, int localKind, int category,
@@ -117,8 +121,14 @@ private:
     void sendDownload(const std::shared_ptr<Request>& request);
     void finishUpload(const std::shared_ptr<Request>& request, const HttpResponse& response,
                       const std::optional<RestError>& error);
-    void finishDownload(const std::shared_ptr<Request>& request, const HttpResponse& response,
-                        const std::optional<RestError>& error);
+    struct DownloadPlan;
+    struct DownloadResult {
+        std::optional<FileStoreError> error;
+        plat::Value reply;
+    };
+    static DownloadResult storeDownload(const DownloadPlan& plan, HttpResponse& response,
+                                        const std::optional<RestError>& error);
+    void finishDownload(const std::shared_ptr<Request>& request, const DownloadResult& result);
     void fail(const std::shared_ptr<Request>& request, FileStoreError error, plat::Value reply = nullptr);
     void take(const std::shared_ptr<Request>& request);
     std::filesystem::path folderOf(int kind) const;

@@ -11,7 +11,9 @@
 // ("…/%@/%@": bucket, then object path): a POST with the multipart file
 // "myfile" and the file-store account stores the part's bytes under its path
 // and answers {"errcode":0}; a GET answers them back, or a 404 with a JSON
-// error ("errcode" 4) when nothing is stored there.
+// error ("errcode" 4) when nothing is stored there. A part larger than the
+// test service keeps (UploadedFile::kKeptBytes) is accepted and recorded by
+// its size and digest, and nothing is stored for it.
 // The domain's instant-messaging host is an instant-messaging service of its
 // own (ChatService): the push channel opens for a user's own token and is
 // refused (401) for any other, and the message post is answered as the

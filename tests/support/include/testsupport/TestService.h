@@ -14,6 +14,7 @@
 // client must trust to accept it.
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -28,10 +29,17 @@
 
 namespace testsupport {
 
+// A file part of a multipart body. Its bytes are kept up to kKeptBytes; a
+// larger part is recorded by its size and digest alone, so that a large
+// upload does not fill the test's own memory.
 struct UploadedFile {
+    static constexpr uint64_t kKeptBytes = 16ull << 20;
     std::string filename;
     std::string contentType;
-    std::string content;
+    std::string content;  // empty when the part was larger than kKeptBytes
+    uint64_t size = 0;
+    std::string sha256;   // lower-case hexadecimal, over every byte received
+    bool contentKept() const { return size <= kKeptBytes; }
 };
 
 struct RecordedRequest {

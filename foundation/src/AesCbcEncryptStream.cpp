@@ -1,0 +1,72 @@
+#include "foundation/AesCbcEncryptStream.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "foundation/AesHelpers.h"
+
+namespace lumoro {
+
+struct AesCbcEncryptStream::Context {
+    EVP_CIPHER_CTX* cipher = EVP_CIPHER_CTX_new();
+    ~Context() { EVP_CIPHER_CTX_free(cipher); }
+};
+
+namespace {
+
+const EVP_CIPHER* cbcCipherForKeySize(size_t keySize) {
+    switch (keySize) {
+        case 16: return EVP_aes_128_cbc();
+        case 24: return EVP_aes_192_cbc();
+        case 32: return EVP_aes_256_cbc();
+        default: return nullptr;
+    }
+}
+
+// OpenSSL counts in int: larger pieces go through in slices.
+constexpr size_t kMostPerCall = size_t{INT_MAX} / 2;
+
+}  // namespace
+
+AesCbcEncryptStream::AesCbcEncryptStream(std::unique_ptr<Context> context) : context_(std::move(context)) {}
+
+AesCbcEncryptStream::~AesCbcEncryptStream() = default;
+
+std::unique_ptr<AesCbcEncryptStream> AesCbcEncryptStream::withFileStoreVector(const ByteBuffer& key) {
+    std::optional<ByteBuffer> iv = fileStoreInitVector();
+    if (!iv) return nullptr;
+    return withVector(key, *iv);
+}
+
+std::unique_ptr<AesCbcEncryptStream> AesCbcEncryptStream::withVector(const ByteBuffer& key, const ByteBuffer& iv) {
+    const EVP_CIPHER* cipher = cbcCipherForKeySize(key.size());
+    if (!cipher || iv.size() != kBlock) return nullptr;
+    auto context = std::make_unique<Context>();
+    if (!context->cipher || EVP_EncryptInit_ex(context->cipher, cipher, nullptr, key.data(), iv.data()) != 1)
+        return nullptr;
+    return std::unique_ptr<AesCbcEncryptStream>(new AesCbcEncryptStream(std::move(context)));
+}
+
+std::optional<size_t> AesCbcEncryptStream::update(const uint8_t* in, size_t size, uint8_t* out) {
+    size_t written = 0;
+    while (size > 0) {
+        const size_t slice = std::min(size, kMostPerCall);
+        int count = 0;
+        if (EVP_EncryptUpdate(context_->cipher, out + written, &count, in, static_cast<int>(slice)) != 1)
+            return std::nullopt;
+        written += static_cast<size_t>(count);
+        in += slice;
+        size -= slice;
+    }
+    return written;
+}
+
+std::optional<size_t> AesCbcEncryptStream::finish(uint8_t* out) {
+    int count = 0;
+    if (EVP_EncryptFinal_ex(context_->cipher, out, &count) != 1) return std::nullopt;
+    return static_cast<size_t>(count);
+}
+
+}  // namespace lumoro
