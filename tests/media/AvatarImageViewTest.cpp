@@ -1,6 +1,6 @@
 // The avatar view offscreen: initials on the gradient of the record's id,
-// the grey ring of id -1, the notifications icon, and a late photo for a
-// record that was replaced.
+// the grey ring of id -1, the notifications icon, a late photo for a record
+// that was replaced, and pictures of the size the view is laid out to.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,8 @@
 #include "foundation/NotificationNames.h"
 #include "foundation/images/NamedImages.h"
 #include "media/images/OVAvatarImageView.h"
+#include "platform/core/DispatchQueue.h"
+#include "platform/core/MainQueue.h"
 #include "platform/ui/Image.h"
 #include "schema/Schema.h"
 #include "testsupport/TestEnvironment.h"
@@ -237,4 +239,60 @@ TEST_F(AvatarTest, EventBusChangesOfTheShownRecordRebuildIt) {
     ASSERT_TRUE(testsupport::pumpUntil([&] { return chatView->text() == "b"; }));
     ASSERT_TRUE(drawn(chatView));
     EXPECT_EQ(view->fileLocation()->volume_id, 9101) << "the user view is left alone";
+}
+
+namespace {
+
+// Lets every picture queued so far be drawn and handed back: the global
+// queue runs dry, then a marker posted after its answers comes round.
+void settleDrawing() {
+    plat::DispatchQueue::drainGlobal();
+    bool marker = false;
+    plat::dispatchMain([&marker] { marker = true; });
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return marker; }));
+}
+
+}  // namespace
+
+TEST_F(AvatarTest, APictureIsDrawnAtTheSizeTheViewIsLaidOutTo) {
+    struct Case {
+        const char* layout;
+        plat::Size before;                 // when the user is set
+        std::vector<plat::Size> whileDrawn;  // right after, while the picture is drawn
+        std::vector<plat::Size> later;       // once all drawing has settled
+        plat::Size final;
+    };
+    const Case cases[] = {
+        {"no size, laid out later", {0, 0}, {}, {{36, 36}}, {36, 36}},
+        {"no size, laid out while drawn", {0, 0}, {{40, 40}}, {}, {40, 40}},
+        {"grown while drawn", {36, 36}, {{48, 48}}, {}, {48, 48}},
+        {"no size while drawn, laid out later", {36, 36}, {{0, 0}}, {{44, 44}}, {44, 44}},
+    };
+    int32_t id = 40;
+    char initial = 'K';
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        auto view = OVAvatarImageView::standartMessageTableAvatar();
+        view->setFrame({0, 0, c.before.width, c.before.height});
+        auto user = std::make_shared<AvatarRecord>();
+        user->n_id = ++id;
+        user->first_name = std::string(1, ++initial);  // a key of its own in the shared cache
+        user->last_name = "q";
+        view->setUser(user);
+        for (plat::Size size : c.whileDrawn) view->setFrameSize(size);
+        ASSERT_NO_FATAL_FAILURE(settleDrawing());
+        const uint64_t key = view->currentHash();
+        if (auto cached = view->cacheDictionary()->roundImageFromMemoryByHash(key))
+            EXPECT_GT(cached->size().width * cached->size().height, 0) << "no empty picture is cached";
+        for (plat::Size size : c.later) view->setFrameSize(size);
+
+        ASSERT_TRUE(testsupport::pumpUntil([&] {
+            auto shown = view->image();
+            return shown && shown->size() == c.final && view->cacheDictionary()->roundImageFromMemoryByHash(key) == shown;
+        })) << "shown " << (view->image() ? view->image()->size().width : -1);
+        auto picture = view->image();
+        const plat::Color top = OVAvatarImageView::gradientTop(OVAvatarImageView::colorIndexForId(id));
+        const plat::Color atTop = picture->pixelFromTop(static_cast<int>(c.final.width / 2), 1);
+        EXPECT_TRUE(near(atTop, top, 14.0 / 255)) << hex(atTop) << " for " << hex(top);
+    }
 }

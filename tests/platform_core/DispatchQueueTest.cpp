@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -81,4 +82,20 @@ TEST(TimerSource, RepeatsUntilCancelledAndOneShotFiresOnce) {
     testsupport::pumpFor(0.05);
     EXPECT_EQ(repeats.load(), atCancel);
     EXPECT_EQ(once.load(), 1);
+}
+
+TEST(DispatchQueue, DrainingTheGlobalQueueWaitsForItsTasksAndTheTasksTheyQueue) {
+    auto finished = std::make_shared<std::atomic<int>>(0);
+    std::atomic<int> started{0};
+    constexpr int kTasks = 2;  // the pool holds at least two threads
+    for (int i = 0; i < kTasks; ++i)
+        plat::DispatchQueue::global()->async([finished, &started] {
+            ++started;
+            // Both at work at once, then more work queued.
+            while (started < kTasks) std::this_thread::yield();
+            plat::DispatchQueue::global()->async([finished] { ++*finished; });
+            ++*finished;
+        });
+    plat::DispatchQueue::drainGlobal();
+    EXPECT_EQ(finished->load(), 2 * kTasks);
 }

@@ -1,9 +1,11 @@
 // The window toolbar: the delegate's default items in order, the standard
 // items made by the toolbar, the content keeping its size, items inserted
-// and removed by index, and a click on an image item sending its action.
+// and removed by index, a click on an image item sending its action, and an
+// item's new image drawn on its button.
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/Color.h"
 #include "platform/ui/EventSynthesis.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Toolbar.h"
@@ -84,6 +86,25 @@ TEST(ToolbarTest, DefaultItemsLaidOutAboveTheContentWhichKeepsItsSize) {
     plat::Toolbar::setWindowToolbar(window, nullptr);
     EXPECT_EQ(window.contentRect().size.height, 300);
     EXPECT_FALSE(toolbar->barView()->window());
+}
+
+TEST(ToolbarTest, AnImageGivenToAnItemOnTheBarIsDrawnAtOnce) {
+    plat::Window window({100, 100, 600, 300});
+    window.makeKeyAndOrderFront();
+    Delegate delegate;
+    auto toolbar = plat::Toolbar::make("T");
+    toolbar->setDelegate(&delegate);
+    plat::Toolbar::setWindowToolbar(window, toolbar);
+    const plat::ToolbarItemPtr& item = toolbar->items()[0];
+    const plat::ViewPtr button = item->barView();
+    ASSERT_TRUE(uitest::pumpUntil([&] { return button->drawCount() > 0; }));
+    // Nothing else asks the bar to draw again: a picture made later (an
+    // avatar drawn off the main thread) shows only if the item says so.
+    ASSERT_TRUE(uitest::pumpUntil([&] { return !button->needsDisplay(); }));
+    const uint64_t drawn = button->drawCount();
+    item->setImage(plat::Image::filled({24, 24}, plat::Color::rgb255(200, 30, 30)));
+    EXPECT_TRUE(uitest::pumpUntil([&] { return button->drawCount() > drawn; }));
+    plat::Toolbar::setWindowToolbar(window, nullptr);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/core/Log.h"
 #include "schema/Schema.h"
 #include "platform/core/MainQueue.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/BezierPath.h"
 #include "platform/ui/GraphicsContext.h"
 #include "uikit/images/OVImageUtils.h"
@@ -74,6 +75,49 @@ std::string upperCased(std::string text) {
     for (char& c : text)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return text;
+}
+
+bool hasArea(plat::Size size) { return size.width > 0 && size.height > 0; }
+
+// Everything a text picture is drawn from, read on the main thread: the
+// global queue that draws it never reads the view, which the main thread
+// may be laying out meanwhile.
+struct TextPictureLook {
+    plat::Size size;
+    double scale = 1;
+    plat::Font font;
+    int32_t offsetTextY = 0;
+    int32_t colorIndex = -1;
+    std::string text;
+};
+
+plat::ImagePtr paintTextPicture(const TextPictureLook& look) {
+    const plat::Size size = look.size;
+    auto image = plat::Image::make(size);
+    {
+        plat::GraphicsContext context(*image);
+        const plat::Rect bounds(0, 0, size.width, size.height);
+        plat::Color textColor = plat::Color::rgb(1, 1, 1);
+        if (look.colorIndex != -1) {
+            // Bottom to top: the second colour at the bottom edge, the first at the top.
+            context.fillLinearGradient(bounds, OVAvatarImageView::gradientBottom(look.colorIndex),
+                                       OVAvatarImageView::gradientTop(look.colorIndex), 90);
+        } else {
+            double radius = std::round(size.width / 2);
+            plat::Rect ring(size.width / 2 - radius, size.height / 2 - radius, radius * 2, radius * 2);
+            context.strokePath(plat::BezierPath::oval(ring), plat::Color::rgb255(222, 222, 222));
+            textColor = plat::Color::rgb255(200, 200, 200);
+        }
+        const std::string shown = upperCased(look.text);
+        plat::Size measured = sizeWithWidth(shown, static_cast<float>(size.width), look.font);
+        double y = std::round((size.height - measured.height) / 2 + look.offsetTextY);
+        plat::TextAttributes attributes;
+        attributes.font = look.font;
+        attributes.color = textColor;
+        attributes.alignment = plat::TextAlignment::Center;
+        context.drawText(shown, plat::Rect(0, y, size.width, measured.height), attributes);
+    }
+    return OVImageUtils::roundedImageNew(image, size, look.scale);
 }
 
 plat::ImagePtr placeholderImage(plat::Size size) {
@@ -237,6 +281,7 @@ void OVAvatarImageView::show(const plat::ImagePtr& image) {
 
 void OVAvatarImageView::rebuild(bool animated) {
     removeAnimationForKey("contents");
+    waitsForSize_ = false;
     const plat::Size size = frame().size;
     if (kind_ == User && record_ && record_->n_id == kNotificationsUserId && size.width == 50) {
         show(image_SorvantaNotifications());
@@ -254,69 +299,71 @@ void OVAvatarImageView::rebuild(bool animated) {
         if (auto cached = cacheDictionary_->roundImageFromMemoryByHash(key)) return show(cached);
     }
     ImageCache& photos = takeBigPhoto_ ? photosBigCache() : photosSmallCache();
-    if (auto photo = photos.roundImageFromMemoryByHash(key)) {
+    auto photo = photos.roundImageFromMemoryByHash(key);
+    if (photo && hasArea(size)) {
         auto round = OVImageUtils::roundedImageNew(photo, size);
         if (cacheDictionary_) cacheDictionary_->setRoundImageToMemory(round, key);
         return show(round);
     }
     // Something at once while the picture is made.
     plat::ImagePtr interim;
-    if (takeBigPhoto_ && fileLocationSmall_)
+    if (takeBigPhoto_ && fileLocationSmall_ && hasArea(size))
         if (auto small = photosSmallCache().roundImageFromMemoryByHash(fileLocationSmall_->hashCacheKey()))
             interim = OVImageUtils::roundedImageNew(small, size);
     if (!interim && isNeedPlaceholder_ && cacheDictionary_)
         interim = cacheDictionary_->roundImageFromMemoryByHash(kPlaceholderKey);
     show(interim);
 
+    if (!hasArea(size)) {
+        // Nothing is drawn at no size: the view rebuilds once it is given one.
+        // Its photo is fetched meanwhile.
+        waitsForSize_ = true;
+        if (location && !photo) startDownload(location, key, animated);
+        return;
+    }
     if (location) startDownload(location, key, animated);
     else drawTextPicture(key);
 }
 
+void OVAvatarImageView::setFrame(const plat::Rect& frame) {
+    BTRImageView::setFrame(frame);
+    if (waitsForSize_ && hasArea(frame.size)) rebuild(false);
+}
+
 void OVAvatarImageView::drawTextPicture(uint64_t key) {
-    const int32_t index = colorIndexForId(record_ ? record_->n_id : 0);
-    const std::string text = text_;
-    const int32_t kind = kind_;
-    auto self = std::static_pointer_cast<OVAvatarImageView>(shared_from_this());
-    std::weak_ptr<OVAvatarImageView> weak = self;
-    plat::DispatchQueue::global()->async([weak, index, text, kind, key] {
-        auto view = weak.lock();
-        if (!view) return;
-        plat::ImagePtr picture = view->generateTextAvatar(index, text, kind);
-        plat::dispatchMain([weak, picture, key] {
-            auto view = weak.lock();
-            if (!view) return;
-            if (view->cacheDictionary_) view->cacheDictionary_->setRoundImageToMemory(picture, key);
-            if (view->currentHash_ == key) view->show(picture);
+    TextPictureLook look{frame().size, plat::mainScreenBackingScale(), font_, offsetTextY_,
+                         colorIndexForId(record_ ? record_->n_id : 0), text_};
+    // The job holds the view weakly: a view is only ever released on the main thread.
+    std::weak_ptr<OVAvatarImageView> weak = std::static_pointer_cast<OVAvatarImageView>(shared_from_this());
+    plat::DispatchQueue::global()->async([weak, look = std::move(look), key] {
+        if (weak.expired()) return;  // a closed list wants no drawing
+        plat::ImagePtr picture = paintTextPicture(look);
+        plat::dispatchMain([weak, picture, size = look.size, key] {
+            if (auto view = weak.lock()) view->textPictureDrawn(picture, size, key);
         });
     });
 }
 
-plat::ImagePtr OVAvatarImageView::generateTextAvatar(int32_t colorIndex, const std::string& text, int32_t) const {
-    const plat::Size size = frame().size;
-    auto image = plat::Image::make(size);
-    {
-        plat::GraphicsContext context(*image);
-        const plat::Rect bounds(0, 0, size.width, size.height);
-        plat::Color textColor = plat::Color::rgb(1, 1, 1);
-        if (colorIndex != -1) {
-            // Bottom to top: the second colour at the bottom edge, the first at the top.
-            context.fillLinearGradient(bounds, gradientBottom(colorIndex), gradientTop(colorIndex), 90);
-        } else {
-            double radius = std::round(size.width / 2);
-            plat::Rect ring(size.width / 2 - radius, size.height / 2 - radius, radius * 2, radius * 2);
-            context.strokePath(plat::BezierPath::oval(ring), plat::Color::rgb255(222, 222, 222));
-            textColor = plat::Color::rgb255(200, 200, 200);
-        }
-        const std::string shown = upperCased(text);
-        plat::Size measured = sizeWithWidth(shown, static_cast<float>(size.width), font_);
-        double y = std::round((size.height - measured.height) / 2 + offsetTextY_);
-        plat::TextAttributes attributes;
-        attributes.font = font_;
-        attributes.color = textColor;
-        attributes.alignment = plat::TextAlignment::Center;
-        context.drawText(shown, plat::Rect(0, y, size.width, measured.height), attributes);
+void OVAvatarImageView::textPictureDrawn(const plat::ImagePtr& picture, plat::Size drawnSize, uint64_t key) {
+    if (frame().size != drawnSize) {
+        // Laid out again while it was drawn: the picture is of a size the view
+        // no longer has, and would be cached for views of another size.
+        if (currentHash_ != key) return;
+        if (hasArea(frame().size)) drawTextPicture(key);
+        else waitsForSize_ = true;
+        return;
     }
-    return OVImageUtils::roundedImageNew(image, size);
+    if (!picture || !hasArea(picture->size())) {
+        LUM_LOG_WARN("the text avatar \"%s\" could not be drawn at %.0fx%.0f", text_.c_str(), drawnSize.width,
+                     drawnSize.height);
+        return;
+    }
+    if (cacheDictionary_) cacheDictionary_->setRoundImageToMemory(picture, key);
+    if (currentHash_ == key) show(picture);
+}
+
+plat::ImagePtr OVAvatarImageView::generateTextAvatar(int32_t colorIndex, const std::string& text, int32_t) const {
+    return paintTextPicture({frame().size, plat::mainScreenBackingScale(), font_, offsetTextY_, colorIndex, text});
 }
 
 void OVAvatarImageView::startDownload(const SVPictureLocationPtr& location, uint64_t key, bool animated) {
@@ -354,14 +401,17 @@ void OVAvatarImageView::downloadCompleted(const DownloadItemPtr& item, uint64_t 
     };
     if (!data || data->empty()) return forget();
     const plat::Size size = frame().size;
+    const double scale = plat::mainScreenBackingScale();
     const bool big = takeBigPhoto_;
     std::weak_ptr<OVAvatarImageView> weak = std::static_pointer_cast<OVAvatarImageView>(shared_from_this());
-    plat::DispatchQueue::global()->async([weak, data, size, big, key, animated] {
+    plat::DispatchQueue::global()->async([weak, data, size, scale, big, key, animated] {
         plat::ImagePtr photo = plat::Image::fromData(*data);
-        plat::ImagePtr round = photo ? OVImageUtils::roundedImageNew(photo, size) : nullptr;
-        plat::dispatchMain([weak, photo, round, big, key, animated] {
+        // At no size there is nothing to round yet: the view rounds the
+        // cached photo once it has a size.
+        plat::ImagePtr round = photo && hasArea(size) ? OVImageUtils::roundedImageNew(photo, size, scale) : nullptr;
+        plat::dispatchMain([weak, photo, round, size, big, key, animated] {
             auto view = weak.lock();
-            if (!round) {
+            if (!photo) {
                 if (view && view->currentHash_ == key) {
                     view->fileLocationSmall_.reset();
                     view->fileLocationBig_.reset();
@@ -372,6 +422,11 @@ void OVAvatarImageView::downloadCompleted(const DownloadItemPtr& item, uint64_t 
             // A late picture still fills the caches.
             (big ? photosBigCache() : photosSmallCache()).setRoundImageToMemory(photo, key);
             if (!view) return;
+            if (!round || view->frame().size != size) {
+                // Laid out while it was decoded: rounded again at the size the view has now.
+                if (view->currentHash_ == key && view->isNeedPlaceholder_) view->rebuild(animated);
+                return;
+            }
             if (view->cacheDictionary_) view->cacheDictionary_->setRoundImageToMemory(round, key);
             if (view->currentHash_ == key && view->isNeedPlaceholder_) view->show(round);
         });

@@ -9,6 +9,7 @@
 
 #include "DelayScheduler.h"
 #include "PostAndWait.h"
+#include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
 #include "platform/core/ThreadName.h"
 
@@ -118,6 +119,11 @@ public:
 
     bool isCurrent() const override { return tCurrentRaw == this; }
 
+    void drain() {
+        std::unique_lock lock(mutex_);
+        drained_.wait(lock, [&] { return tasks_.empty() && running_ == 0; });
+    }
+
 private:
     void work() {
         setCurrentThreadName("lumoro.global");
@@ -129,18 +135,23 @@ private:
             --idle_;
             Task task = std::move(tasks_.front());
             tasks_.pop_front();
+            ++running_;
             lock.unlock();
             task();
-            task = nullptr;
+            task = nullptr;  // release captures off the lock, still counted as running
             lock.lock();
+            --running_;
+            if (running_ == 0 && tasks_.empty()) drained_.notify_all();
         }
     }
 
     const unsigned limit_;
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable drained_;
     std::deque<Task> tasks_;
     size_t idle_ = 0;
+    size_t running_ = 0;
     unsigned started_ = 0;
 };
 
@@ -186,9 +197,23 @@ std::shared_ptr<DispatchQueue> DispatchQueue::main() {
     return *instance;
 }
 
-std::shared_ptr<DispatchQueue> DispatchQueue::global() {
-    static auto* instance = new std::shared_ptr<DispatchQueue>(std::make_shared<GlobalQueue>());
+namespace {
+
+const std::shared_ptr<GlobalQueue>& globalQueue() {
+    static auto* instance = new std::shared_ptr<GlobalQueue>(std::make_shared<GlobalQueue>());
     return *instance;
+}
+
+}  // namespace
+
+std::shared_ptr<DispatchQueue> DispatchQueue::global() { return globalQueue(); }
+
+void DispatchQueue::drainGlobal() {
+    if (globalQueue()->isCurrent()) {
+        LUM_LOG_ERROR("the global queue cannot be drained from one of its own tasks");
+        return;
+    }
+    globalQueue()->drain();
 }
 
 std::shared_ptr<DispatchQueue> DispatchQueue::current() {

@@ -1,6 +1,7 @@
 #include "platform/core/MainQueue.h"
 
 #include "PostAndWait.h"
+#include "platform/core/Log.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -82,7 +83,8 @@ void dispatchMainSync(const Task& task) {
         task();
         return;
     }
-    detail::postAndWait([](Task wrapped) { dispatchMain(std::move(wrapped)); }, task);
+    if (!detail::postAndWait([](Task wrapped) { dispatchMain(std::move(wrapped)); }, task))
+        LUM_LOG_WARN("a task for the main thread was not run: the main queue has gone");
 }
 
 void runOnMainQueue(Task task) {

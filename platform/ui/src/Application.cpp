@@ -10,6 +10,7 @@
 #include "Backend.h"
 #include "FontWarmup.h"
 #include "QtMainLoop.h"
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
 #include "platform/ui/Event.h"
@@ -42,6 +43,10 @@ Application::~Application() {
     // Posts after this point are dropped by the main queue.
     installMainLoop(nullptr);
     impl_->loop.reset();
+    // Tasks on the global queue draw with the toolkit's fonts and images: let
+    // every one queued so far finish while the toolkit is still there. A task
+    // waiting for the main thread finds its post dropped and goes on.
+    DispatchQueue::drainGlobal();
     gApplication = nullptr;
     qt::clearQFontCache();
     impl_->app.reset();

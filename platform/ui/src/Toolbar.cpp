@@ -99,6 +99,11 @@ double itemHeight(const ToolbarItem& item) {
 
 }  // namespace
 
+void ToolbarItem::setImage(ImagePtr image) {
+    image_ = std::move(image);
+    if (barView_) barView_->setNeedsDisplay(true);
+}
+
 void ToolbarItem::performAction() {
     if (auto action = action_) action(*this);
 }

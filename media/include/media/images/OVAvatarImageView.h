@@ -5,7 +5,8 @@
 // caches keyed by a hash (of the photo location or of the initials), so a row
 // shown again needs no drawing; drawing and decoding run on a global queue
 // and the result is shown on the main queue only while `currentHash` still
-// names it. Main thread.
+// names it. The drawing reads nothing of the view: its size, font and colour
+// are read on the main thread. Main thread.
 
 #include <cstdint>
 #include <functional>
@@ -55,9 +56,13 @@ public:
     // The same text as shown does nothing.
     void setText(const std::string& text);
     void rebuild(bool animated);
+    // A view that was given its first size (or one after none) rebuilds: a
+    // view without a size draws nothing and caches nothing.
+    void setFrame(const plat::Rect& frame) override;
 
     // The initials (or the text) drawn on the colour of `colorIndex` (-1: a
-    // grey ring and grey text), made round at the view's size. Any thread.
+    // grey ring and grey text), made round at the view's size. Main thread:
+    // the view's own drawing reads its size there and draws on the global queue.
     plat::ImagePtr generateTextAvatar(int32_t colorIndex, const std::string& text, int32_t kind) const;
     // The placeholder text of a user: two initials, "A" without any name.
     static std::string userInitials(const AvatarRecord& user);
@@ -104,6 +109,7 @@ private:
     void startDownload(const SVPictureLocationPtr& location, uint64_t key, bool animated);
     void downloadCompleted(const DownloadItemPtr& item, uint64_t key, bool animated);
     void drawTextPicture(uint64_t key);
+    void textPictureDrawn(const plat::ImagePtr& picture, plat::Size drawnSize, uint64_t key);
     std::string placeholderText() const;
 
     Kind kind_ = User;
@@ -113,6 +119,7 @@ private:
     int32_t offsetTextY_ = 0;
     bool takeBigPhoto_ = false;
     bool isNeedPlaceholder_ = true;
+    bool waitsForSize_ = false;  // rebuilt with no size: rebuilds again once it has one
     ImageCachePtr cacheDictionary_;
     SVPictureLocationPtr fileLocationBig_;
     SVPictureLocationPtr fileLocationSmall_;

@@ -24,6 +24,11 @@ public:
     static std::shared_ptr<DispatchQueue> serial(std::string label);
     static std::shared_ptr<DispatchQueue> main();
     static std::shared_ptr<DispatchQueue> global();
+    // Blocks until the global queue has no task left, queued or running,
+    // counting the tasks its tasks queue meanwhile. A process calls it before
+    // it takes down what those tasks may use (the toolkit, as the
+    // application ends). Never from a task of the global queue itself.
+    static void drainGlobal();
     // The serial queue running the calling thread's task, or nullptr.
     static std::shared_ptr<DispatchQueue> current();
 

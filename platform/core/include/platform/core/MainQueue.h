@@ -30,7 +30,7 @@ bool hasMainLoop();
 // Always asynchronous, also from the main thread.
 void dispatchMain(Task task);
 void dispatchMainAfter(double seconds, Task task);
-// Runs inline on the main thread; elsewhere blocks until the task has run there.
+// Runs inline on the main thread; elsewhere blocks until it ran there (or a gone main queue dropped it).
 void dispatchMainSync(const Task& task);
 // Inline when already on the main thread, queued otherwise.
 void runOnMainQueue(Task task);

@@ -1,6 +1,8 @@
 #pragma once
 // The application object: owns the toolkit, runs its event loop and makes
-// that loop the main queue (plat::dispatchMain and friends).
+// that loop the main queue (plat::dispatchMain and friends). Its end drops
+// the main queue, then waits for the global queue's tasks before the toolkit
+// goes, so no task draws with a toolkit that has gone.
 
 #include <functional>
 

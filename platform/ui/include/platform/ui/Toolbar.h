@@ -40,7 +40,8 @@ public:
     const std::string& toolTip() const { return toolTip_; }
     void setToolTip(std::string tip) { toolTip_ = std::move(tip); }
     const ImagePtr& image() const { return image_; }
-    void setImage(ImagePtr image) { image_ = std::move(image); }
+    // The item's button on the bar draws the new image at once.
+    void setImage(ImagePtr image);
     // An item with a view shows it instead of an image button.
     const ViewPtr& view() const { return view_; }
     void setView(ViewPtr view) { view_ = std::move(view); }
