@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -65,6 +67,15 @@ protected:
         bool posted = false;
         plat::dispatchMain([&] { posted = true; });
         ASSERT_TRUE(testsupport::pumpUntil([&] { return posted; }));
+    }
+
+    // Holds the database queue until the answered function is called, so
+    // that what is queued meanwhile runs only after the caller has moved on.
+    std::function<void()> holdQueue() {
+        auto release = std::make_shared<std::promise<void>>();
+        std::shared_future<void> released = release->get_future().share();
+        store->queue()->inDatabase([released](SqlConnection&) { released.wait(); });
+        return [release] { release->set_value(); };
     }
 
     // Runs an operation and waits for its completion on the main queue.

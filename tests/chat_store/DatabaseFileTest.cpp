@@ -61,6 +61,10 @@ TEST_F(ChatStoreTest, SearchTextFoldsCaseAndAnswersNullForWhatIsNoText) {
         {SqlNull{}, std::string("a"), std::nullopt},   {int64_t{5}, std::string("a"), std::nullopt},
         {Blob{'a'}, std::string("a"), std::nullopt},   {std::string("Größe"), std::string("GRÖSSE"), 1},
         {std::string("ÉCOLE"), std::string("école"), 1}, {std::string("Hello"), SqlNull{}, std::nullopt},
+        // Plain letters on one side only still fold as the other side does.
+        {std::string("\xEF\xAC\x81le"), std::string("FILE"), 1}, {std::string("\xE2\x84\xAA" "elvin"), std::string("kelvin"), 1},
+        {std::string("STRASSE"), std::string("ß"), 1},           {std::string("Hello, World"), std::string("o, w"), 1},
+        {std::string("Hello"), std::string("hello!"), 0},
     };
     for (size_t at = 0; at < cases.size(); ++at) {
         std::optional<int64_t> result = -1;

@@ -66,6 +66,30 @@ TEST_F(DialogRowsTest, ARecordTheListWouldNotShowIsNotWrittenAndAReplacedRowLose
               1);
 }
 
+// Settings replaced right after the save do not reach the stored row.
+TEST_F(DialogRowsTest, ARowHoldsTheNotificationSettingsTheDialogHadWhenSaved) {
+    auto dialog = dialogOf(TL_peerUser::create(5), 1, kNow);
+    auto other = dialogOf(TL_peerUser::create(6), 1, kNow);
+    auto release = holdQueue();
+    dialog->notify_settings = TL_peerNotifySettings::create(kNow + 60, "default", true, 0);
+    store->updateDialog(dialog);
+    other->notify_settings = TL_peerNotifySettings::create(kNow + 120, "default", true, 0);
+    store->insertDialogs({other}, nullptr);
+    dialog->notify_settings = TL_peerNotifySettings::create(0, "none", false, 0);
+    other->notify_settings = nullptr;
+    dialog->top_message = 9;
+    release();
+    waitForQueue();
+    for (auto [peerId, until] : {std::pair{5, kNow + 60}, std::pair{6, kNow + 120}}) {
+        auto stored = store->selectConversation(*TL_peerUser::create(peerId));
+        ASSERT_NE(stored, nullptr) << peerId;
+        EXPECT_EQ(stored->top_message, 1) << peerId;
+        auto settings = std::dynamic_pointer_cast<TL_peerNotifySettings>(stored->notify_settings);
+        ASSERT_NE(settings, nullptr) << peerId;
+        EXPECT_EQ(settings->mute_until, until) << peerId;
+    }
+}
+
 TEST_F(DialogRowsTest, ReadsJoinTheTopMessageAndOrderByTheirOwnDates) {
     auto peerA = TL_peerUser::create(5), peerB = TL_peerUser::create(6);
     store->insertMessage(textMessage(10, kNow, peerA), nullptr);

@@ -40,6 +40,33 @@ TEST_F(MessageRowsTest, AServerIdReplacesItsLocalRowButNeverAnotherMessage) {
     EXPECT_EQ(count("select fake_id from messages where n_id = 78"), 1500000005);
 }
 
+// The owner may change a message as soon as it is handed over: the row
+// holds the message as it was then, whenever the queue gets to it.
+TEST_F(MessageRowsTest, ARowHoldsTheMessageAsItWasWhenHandedOver) {
+    auto inserted = textMessage(1, kNow, peer, "as sent");
+    auto updated = textMessage(2, kNow, peer, "first");
+    store->insertMessage(updated, nullptr);
+    waitForQueue();
+    auto release = holdQueue();
+    store->insertMessages({inserted}, nullptr);
+    updated->message = "edited";
+    store->updateMessages({updated});
+    store->insertMedia(inserted);
+    inserted->message = "changed afterwards";
+    inserted->unread = false;
+    updated->message = "changed afterwards";
+    release();
+    waitForQueue();
+    EXPECT_EQ(count("select count(*) from messages where n_id = 1 and message_text = 'as sent' and unread = 1"), 1);
+    EXPECT_EQ(count("select count(*) from messages where n_id = 2 and message_text = 'edited'"), 1);
+    auto first = store->messageById(1), second = store->messageById(2);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->message, "as sent");
+    EXPECT_EQ(second->message, "edited");
+    EXPECT_EQ(count("select count(*) from media where message_id = 1"), 1);
+}
+
 TEST_F(MessageRowsTest, DestructTimeIsTheLargestIntUntilATimeIsSet) {
     auto destructing = [&](int32_t id, int32_t time) {
         return TL_destructMessage::create(id, 5, peer, false, true, kNow, "x", TL_messageMediaEmpty::create(), time,

@@ -1,6 +1,8 @@
 // The dialogs table: saving conversation records, the joined reads with
 // their top messages, the chats as one list, and removing a dialog with
 // everything stored for it.
+#include <optional>
+
 #include "StorageSupport.h"
 #include "chat/engine/ConversationRules.h"
 #include "chat/engine/DialogExtensions.h"
@@ -71,28 +73,35 @@ void parseDialogs(SqlConnection& db, const std::string& sql, const SqlBinds& bin
     });
 }
 
-}  // namespace
-
-void Storage::executeSaveConversation(const TL_conversation& dialog, SqlConnection& db) {
-    if (!isAddToList(dialog) || !dialog.peer) return;
-    db.execSql(kSaveDialog, {int64_t{peer_id(*dialog.peer)}, int64_t{dialog.top_message}, dialog.last_message_date,
-                             int64_t{dialog.unread_count}, int64_t{static_cast<uint32_t>(type(dialog))},
-                             storage::blobOf(dialog.notify_settings, "notification settings"),
-                             int64_t{dialog.last_marked_message}, int64_t{dialog.sync_message_id},
-                             dialog.last_marked_date, dialog.last_real_message_date});
+// A dialog's row, read on the thread that owns the dialog (its notification
+// settings included): the database queue writes only these values. None for
+// a dialog the list does not keep.
+std::optional<SqlBinds> savedDialogRow(const TL_conversation& dialog) {
+    if (!isAddToList(dialog) || !dialog.peer) return std::nullopt;
+    return SqlBinds{int64_t{peer_id(*dialog.peer)}, int64_t{dialog.top_message}, dialog.last_message_date,
+                    int64_t{dialog.unread_count}, int64_t{static_cast<uint32_t>(type(dialog))},
+                    storage::blobOf(dialog.notify_settings, "notification settings"),
+                    int64_t{dialog.last_marked_message}, int64_t{dialog.sync_message_id}, dialog.last_marked_date,
+                    dialog.last_real_message_date};
 }
+
+}  // namespace
 
 void Storage::updateDialog(const DialogPtr& dialog) {
     if (!dialog) return;
-    async([dialog](SqlConnection& db) { executeSaveConversation(*dialog, db); });
+    auto row = savedDialogRow(*dialog);
+    if (!row) return;
+    async([row = std::move(*row)](SqlConnection& db) { db.execSql(kSaveDialog, row); });
 }
 
 void Storage::insertDialogs(const DialogList& dialogs, FlagCompletion completion) {
-    async([dialogs, completion = std::move(completion)](SqlConnection& db) {
+    std::vector<SqlBinds> rows;
+    for (const auto& dialog : dialogs)
+        if (dialog)
+            if (auto row = savedDialogRow(*dialog)) rows.push_back(std::move(*row));
+    async([rows = std::move(rows), completion = std::move(completion)](SqlConnection& db) {
         db.beginTransaction();
-        for (const auto& dialog : dialogs) {
-            if (dialog) executeSaveConversation(*dialog, db);
-        }
+        for (const SqlBinds& row : rows) db.execSql(kSaveDialog, row);
         db.commit();
         onMain(completion, true);
     });

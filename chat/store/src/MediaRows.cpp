@@ -36,10 +36,11 @@ void Storage::insertEncryptedChat(const std::shared_ptr<SVEncryptedChat>& chat) 
 
 void Storage::insertMedia(const MessagePtr& message) {
     if (!message) return;
-    async([message](SqlConnection& db) {
-        db.execSql("insert or replace into media (message_id,peer_id,serialized,date) values (?,?,?,?)",
-                   {int64_t{message->n_id}, int64_t{peer_id(*message)}, storage::blobOf(message, "message"),
-                    int64_t{storage::now()}});
+    // Read here, on the message's own thread, not on the database queue.
+    SqlBinds row{int64_t{message->n_id}, int64_t{peer_id(*message)}, storage::blobOf(message, "message"),
+                 int64_t{storage::now()}};
+    async([row = std::move(row)](SqlConnection& db) {
+        db.execSql("insert or replace into media (message_id,peer_id,serialized,date) values (?,?,?,?)", row);
     });
 }
 

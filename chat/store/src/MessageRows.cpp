@@ -1,5 +1,6 @@
 // The messages table: storing, paging, lookups, read marks, deletes, search.
 #include <climits>
+#include <optional>
 
 #include "StorageSupport.h"
 #include "chat/engine/DialogExtensions.h"
@@ -40,15 +41,33 @@ MessageList readMessages(SqlConnection& db, const std::string& sql, const SqlBin
     return messages;
 }
 
-void storeMessage(SqlConnection& db, const TL_localMessage& message) {
-    if (message.n_id < TL_localMessage::kFirstLocalId) {
-        db.execSql("delete from messages where n_id = ?", {int64_t{message.fakeId}});
-    }
-    db.execSql(kInsertMessage,
-               {int64_t{message.n_id}, int64_t{message.date}, int64_t{message.from_id}, int64_t{message.unread},
-                int64_t{message.n_out}, int64_t{peer_id(message)}, blobOfMessage(message), destructTime(message),
-                message.message, int64_t{filterType(message)}, int64_t{message.fakeId},
-                int64_t{static_cast<uint32_t>(message.dstate)}, message.randomId});
+// A message's row, read on the thread that owns the message: the database
+// queue writes these values, never the message another thread may change.
+struct MessageRowValues {
+    std::optional<int64_t> replacedFakeId;
+    SqlBinds insert;
+};
+
+MessageRowValues rowValuesOf(const TL_localMessage& message) {
+    MessageRowValues row;
+    if (message.n_id < TL_localMessage::kFirstLocalId) row.replacedFakeId = int64_t{message.fakeId};
+    row.insert = {int64_t{message.n_id}, int64_t{message.date}, int64_t{message.from_id}, int64_t{message.unread},
+                  int64_t{message.n_out}, int64_t{peer_id(message)}, blobOfMessage(message), destructTime(message),
+                  message.message, int64_t{filterType(message)}, int64_t{message.fakeId},
+                  int64_t{static_cast<uint32_t>(message.dstate)}, message.randomId};
+    return row;
+}
+
+SqlBinds updateValuesOf(const TL_localMessage& message) {
+    return {message.message, int64_t{message.unread}, int64_t{message.n_out}, int64_t{message.from_id},
+            int64_t{peer_id(message)}, int64_t{message.date}, blobOfMessage(message), message.randomId,
+            destructTime(message), int64_t{filterType(message)}, int64_t{message.fakeId},
+            int64_t{static_cast<uint32_t>(message.dstate)}, int64_t{message.n_id}};
+}
+
+void storeMessage(SqlConnection& db, const MessageRowValues& row) {
+    if (row.replacedFakeId) db.execSql("delete from messages where n_id = ?", {*row.replacedFakeId});
+    db.execSql(kInsertMessage, row.insert);
 }
 
 }  // namespace
@@ -132,15 +151,12 @@ void Storage::updateTopMessage(const TL_conversation& dialog, FlagCompletion com
 }
 
 void Storage::updateMessages(const MessageList& messages) {
-    async([messages](SqlConnection& db) {
-        for (const auto& message : messages) {
-            if (!message) continue;
-            db.execSql(kUpdateMessage,
-                       {message->message, int64_t{message->unread}, int64_t{message->n_out}, int64_t{message->from_id},
-                        int64_t{peer_id(*message)}, int64_t{message->date}, blobOfMessage(*message), message->randomId,
-                        destructTime(*message), int64_t{filterType(*message)}, int64_t{message->fakeId},
-                        int64_t{static_cast<uint32_t>(message->dstate)}, int64_t{message->n_id}});
-        }
+    std::vector<SqlBinds> rows;
+    rows.reserve(messages.size());
+    for (const auto& message : messages)
+        if (message) rows.push_back(updateValuesOf(*message));
+    async([rows = std::move(rows)](SqlConnection& db) {
+        for (const SqlBinds& row : rows) db.execSql(kUpdateMessage, row);
     });
 }
 
@@ -149,13 +165,15 @@ void Storage::insertMessage(const MessagePtr& message, Completion completion) {
 }
 
 void Storage::insertMessages(const MessageList& messages, Completion completion) {
-    async([messages, completion = std::move(completion)](SqlConnection& db) {
+    std::vector<MessageRowValues> rows;
+    rows.reserve(messages.size());
+    for (const auto& message : messages)
+        if (message) rows.push_back(rowValuesOf(*message));
+    async([rows = std::move(rows), completion = std::move(completion)](SqlConnection& db) {
         // One transaction for the batch: each statement still stands or
         // fails on its own, but the batch costs one commit.
         const bool batch = db.beginTransaction();
-        for (const auto& message : messages) {
-            if (message) storeMessage(db, *message);
-        }
+        for (const MessageRowValues& row : rows) storeMessage(db, row);
         if (batch) db.commit();
         onMain(completion);
     });

@@ -28,6 +28,12 @@ std::optional<std::string>* phoneFieldOf(lumDirectoryUser& user, const std::stri
     return &user.lumorophone;
 }
 
+// Read from the bundle once: every user without a picture of their own shows it.
+const plat::ImagePtr& placeholderHead() {
+    static const plat::ImagePtr picture = imageNamed("TabIconContacts");
+    return picture;
+}
+
 // Fills the four phone fields from the entries, then drops from the list
 // one entry of each label whose field was sent empty.
 void readPhones(lumDirectoryUser& user, const plat::Value& list) {
@@ -130,20 +136,12 @@ std::optional<std::string> lumDirectoryUser::getPhone() const {
     return ext;
 }
 
-namespace {
-// The stand-in picture, read once for every user without one.
-plat::ImagePtr standInHead() {
-    static const plat::ImagePtr image = imageNamed("TabIconContacts");
-    return image;
-}
-}  // namespace
-
 plat::ImagePtr lumDirectoryUser::getHeadImage(std::function<void(plat::ImagePtr)> completion) {
     DirectoryHolder* holder = DirectoryHolder::installed();
     if (!headimage_ || headimage_->empty() || !holder) {
         if (completion) completion(nullptr);
         imageLoaded = false;
-        return standInHead();
+        return placeholderHead();
     }
     std::weak_ptr<lumDirectoryUser> weak = weak_from_this();
     auto image = holder->getDirectoryImageFromFileOrDownload(*headimage_, [weak, completion](plat::ImagePtr got) {
@@ -152,7 +150,7 @@ plat::ImagePtr lumDirectoryUser::getHeadImage(std::function<void(plat::ImagePtr)
         completion(got);
     });
     imageLoaded = image != nullptr;
-    return image ? image : standInHead();
+    return image ? image : placeholderHead();
 }
 
 void lumDirectoryUser::setUserEndpointStatusWithDictionary(const plat::Value& json) {

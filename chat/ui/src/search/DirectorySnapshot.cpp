@@ -44,8 +44,11 @@ std::vector<size_t> DirectorySnapshot::filter(const std::string& text) const {
     const std::u16string typed = plat::AttributedString::fromUtf8(text);
     const std::u16string plain = foldCase(typed);
     if (plain.empty()) return found;
-    const std::u16string cyrillic = foldCase(transliterate(typed, "Latin-Cyrillic"));
-    const std::u16string latin = foldCase(transliterate(typed, "Cyrillic-Latin"));
+    // A form the transform left as typed is looked for once, as the text.
+    std::u16string cyrillic = foldCase(transliterate(typed, "Latin-Cyrillic"));
+    std::u16string latin = foldCase(transliterate(typed, "Cyrillic-Latin"));
+    if (cyrillic == plain) cyrillic.clear();
+    if (latin == plain || latin == cyrillic) latin.clear();
     for (size_t i = 0; i < entries_.size(); ++i) {
         const Entry& e = entries_[i];
         const bool match = holds(e.firstname, plain) || holds(e.lastname, plain) || holds(e.ext, plain) ||

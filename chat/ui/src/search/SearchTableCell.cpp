@@ -49,6 +49,12 @@ std::string replaceFirst(std::string format, const std::string& placeholder, con
     return format;
 }
 
+// Read from the bundle once: every row shows it until its own picture comes.
+const plat::ImagePtr& contactIcon() {
+    static const plat::ImagePtr icon = imageNamed("contact_icon");
+    return icon;
+}
+
 }  // namespace
 
 // ---- Result ----
@@ -90,7 +96,7 @@ void SearchTableCell::setFrame(const plat::Rect& frame) {
 
 void SearchTableCell::showUser(const std::shared_ptr<SearchItem>& item) {
     const auto& user = item->lumUser;
-    avatar_ = imageNamed("contact_icon");
+    avatar_ = contactIcon();
     if (!user) {
         status_->setStringValue(std::string());
         return;
@@ -103,7 +109,7 @@ void SearchTableCell::showUser(const std::shared_ptr<SearchItem>& item) {
             auto wanted = weakItem.lock();
             // Only the cell that still shows this item takes the picture.
             if (!cell || !wanted || cell->searchItem() != wanted) return;
-            cell->avatar_ = image ? OVImageUtils::roundedImageNew(image, kAvatarFrame.size) : imageNamed("contact_icon");
+            cell->avatar_ = image ? OVImageUtils::roundedImageNew(image, kAvatarFrame.size) : contactIcon();
             cell->setNeedsDisplay(true);
         });
     });
@@ -145,7 +151,7 @@ void SearchTableCell::redrawRow() {
         date_->setHidden(false);
         title_->setFrameSize({std::max(0.0, width - item->dateSize.width - 75), title_->frame().size.height});
         date_->setFrameOrigin({width - item->dateSize.width - 10, 34});
-        avatar_ = imageNamed("contact_icon");
+        avatar_ = contactIcon();
     } else {
         showUser(item);
         title_->setFrameSize({std::max(0.0, width - 75), title_->frame().size.height});

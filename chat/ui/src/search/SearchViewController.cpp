@@ -322,17 +322,20 @@ void SearchViewController::scrollViewDocumentOffsetChanged() {
     else localSearch(params);
 }
 
-// Who the list shows, never what the messages say.
+// Who the list shows, never what the messages say; a long list names only
+// its first rows, so that a page costs no more than the rows it adds.
 void SearchViewController::logRows() const {
+    constexpr size_t kNamedRows = 20;
     std::string rows;
     size_t shown = 0;
     for (const auto& item : tableView_->list()) {
-        auto result = std::dynamic_pointer_cast<SearchItem>(item);
+        auto* result = dynamic_cast<SearchItem*>(item.get());
         if (!result) continue;
-        ++shown;
+        if (++shown > kNamedRows) continue;
         if (!rows.empty()) rows += ", ";
         rows += (result->message ? "message in " : "user ") + (result->title ? result->title->utf8() : std::string());
     }
+    if (shown > kNamedRows) rows += ", ...";
     LUM_LOG_INFO("search lists %zu rows: %s", shown, rows.c_str());
 }
 

@@ -149,6 +149,8 @@ public:
     // The newest message of the peer that has not expired (the greater id at equal dates).
     void lastMessageForPeer(const SVPeer& peer, MessageCompletion completion) override;
     void updateTopMessage(const TL_conversation& dialog, FlagCompletion completion);
+    // Writing messages: their rows are read on the calling thread, which owns
+    // them; the database queue never reads a message another thread changes.
     void updateMessages(const MessageList& messages);
     void insertMessage(const MessagePtr& message, Completion completion);
     // One transaction; a message with a server id first drops its local id's row.
@@ -165,9 +167,9 @@ public:
                                       std::function<void(int32_t count, MessageList)> completion);
 
     // --- Dialogs ---------------------------------------------------------
-    // On a connection already on the queue; a record the dialog list would
-    // not show (`isAddToList` false) is not written.
-    static void executeSaveConversation(const TL_conversation& dialog, SqlConnection& db);
+    // The rows are read on the calling thread, which owns the dialogs; a
+    // record the dialog list would not show (`isAddToList` false) is not
+    // written.
     void updateDialog(const DialogPtr& dialog) override;
     void insertDialogs(const DialogList& dialogs, FlagCompletion completion);
     void dialogsWithOffset(int32_t offset, int32_t limit, DialogsCompletion completion);
