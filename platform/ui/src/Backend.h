@@ -78,6 +78,8 @@ namespace qt {
 QColor toQColor(const Color& c);
 QPainterPath toQPainterPath(const BezierPath& path);
 QFont toQFont(const Font& font);
+// QFontMetricsF(toQFont(font)).ascent(), measured once per font.
+double ascentOf(const Font& font);
 // The same font built without waiting for the font warm-up, for the
 // application's default font set while Qt starts.
 QFont applicationQFont(const Font& font);

@@ -77,7 +77,7 @@ Size Font::sizeOfText(const std::string& utf8) const {
     return {metrics.horizontalAdvance(QString::fromStdString(utf8)), metrics.height()};
 }
 
-double Font::ascender() const { return QFontMetricsF(qt::toQFont(*this)).ascent(); }
+double Font::ascender() const { return qt::ascentOf(*this); }
 double Font::descender() const { return -QFontMetricsF(qt::toQFont(*this)).descent(); }
 double Font::lineHeight() const { return QFontMetricsF(qt::toQFont(*this)).height(); }
 
@@ -85,8 +85,14 @@ namespace qt {
 
 namespace {
 
-std::unordered_map<std::string, QFont>& qfontCache() {
-    thread_local std::unordered_map<std::string, QFont> cache;
+// A resolved font and, once asked, its ascent (constant for the font).
+struct CachedQFont {
+    QFont font;
+    double ascent = -1;
+};
+
+std::unordered_map<std::string, CachedQFont>& qfontCache() {
+    thread_local std::unordered_map<std::string, CachedQFont> cache;
     return cache;
 }
 
@@ -108,9 +114,7 @@ QFont buildQFont(const Font& font, double dpi) {
     return q;
 }
 
-}  // namespace
-
-QFont toQFont(const Font& font) {
+CachedQFont& cachedQFont(const Font& font) {
     awaitFontWarmup();
     // A screen uses a handful of fonts many times over: resolve each once per
     // thread. Copies share Qt's resolved font data, so the engine found for
@@ -124,7 +128,17 @@ QFont toQFont(const Font& font) {
     key.append(reinterpret_cast<const char*>(&dpi), sizeof dpi);
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     if (cache.size() >= 256) cache.clear();
-    return cache.emplace(std::move(key), buildQFont(font, dpi)).first->second;
+    return cache.emplace(std::move(key), CachedQFont{buildQFont(font, dpi)}).first->second;
+}
+
+}  // namespace
+
+QFont toQFont(const Font& font) { return cachedQFont(font).font; }
+
+double ascentOf(const Font& font) {
+    CachedQFont& cached = cachedQFont(font);
+    if (cached.ascent < 0) cached.ascent = QFontMetricsF(cached.font).ascent();
+    return cached.ascent;
 }
 
 QFont applicationQFont(const Font& font) { return buildQFont(font, logicalDpi()); }

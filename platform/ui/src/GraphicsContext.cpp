@@ -152,25 +152,33 @@ void GraphicsContext::drawAttributedString(const AttributedString& text, const R
         p->translate(rect.minX(), rect.minY());
     }
     // Each run is measured once; its width places the line and the next run.
-    // The line width adds up exactly as AttributedString::size() does.
+    // The line width adds up exactly as AttributedString::size() does. A
+    // left-aligned line needs no width for its last run.
     const auto& runs = text.runs();
+    const bool leftAligned =
+        runs.empty() || (runs.front().style.alignment.value_or(0) != int(TextAlignment::Center) &&
+                         runs.front().style.alignment.value_or(0) != int(TextAlignment::Right));
     std::vector<QFont> fonts;
     std::vector<double> advances;
     fonts.reserve(runs.size());
     advances.reserve(runs.size());
     double lineWidth = 0, ascent = 0;
     int64_t index = 0;
-    for (const auto& run : runs) {
-        fonts.push_back(qt::toQFont(run.style.font.value_or(Font::systemFont(12))));
-        QFontMetricsF m(fonts.back());
-        ascent = std::max(ascent, m.ascent());
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const auto& run = runs[i];
+        const Font font = run.style.font.value_or(Font::systemFont(12));
+        fonts.push_back(qt::toQFont(font));
+        ascent = std::max(ascent, qt::ascentOf(font));
         if (run.style.attachment && run.style.attachment->image()) {
             const Size s = run.style.attachment->image()->size();
             lineWidth += s.width * double(run.length);
             advances.push_back(s.width);
+        } else if (leftAligned && i + 1 == runs.size()) {
+            advances.push_back(0);
         } else {
             std::u16string piece = text.text().substr(size_t(index), size_t(run.length));
-            advances.push_back(m.horizontalAdvance(QString::fromUtf16(piece.data(), qsizetype(piece.size()))));
+            advances.push_back(
+                QFontMetricsF(fonts.back()).horizontalAdvance(QString::fromUtf16(piece.data(), qsizetype(piece.size()))));
             lineWidth += advances.back();
         }
         index += run.length;
