@@ -10,6 +10,7 @@
 #include "Backend.h"
 #include "FontWarmup.h"
 #include "QtMainLoop.h"
+#include "ShapedLineCache.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
 #include "platform/ui/Event.h"
@@ -43,6 +44,7 @@ Application::~Application() {
     installMainLoop(nullptr);
     impl_->loop.reset();
     gApplication = nullptr;
+    qt::clearShapedLines();
     qt::clearQFontCache();
     impl_->app.reset();
     delete impl_;

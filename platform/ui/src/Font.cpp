@@ -72,9 +72,21 @@ std::string Font::resolvedFamily() const {
 FontWeight Font::weight() const { return resolve(name_).weight; }
 bool Font::italic() const { return resolve(name_).italic; }
 
+// Labels are measured again each time their view is made or drawn: each
+// font and text's size is kept.
 Size Font::sizeOfText(const std::string& utf8) const {
+    thread_local std::unordered_map<std::string, Size> measured;
+    const double dpi = logicalDpi();
+    std::string key = name_;
+    key.push_back('\0');
+    key.append(reinterpret_cast<const char*>(&pointSize_), sizeof pointSize_);
+    key.append(reinterpret_cast<const char*>(&dpi), sizeof dpi);
+    key.append(utf8);
+    if (auto found = measured.find(key); found != measured.end()) return found->second;
     QFontMetricsF metrics(qt::toQFont(*this));
-    return {metrics.horizontalAdvance(QString::fromStdString(utf8)), metrics.height()};
+    const Size size{metrics.horizontalAdvance(QString::fromStdString(utf8)), metrics.height()};
+    if (measured.size() >= 1024) measured.clear();
+    return measured.emplace(std::move(key), size).first->second;
 }
 
 double Font::ascender() const { return qt::ascentOf(*this); }

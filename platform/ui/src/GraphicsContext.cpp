@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Backend.h"
+#include "ShapedLineCache.h"
 #include "platform/ui/AttributedString.h"
 
 namespace plat {
@@ -16,6 +17,27 @@ thread_local GraphicsContext* gCurrent = nullptr;
 
 
 QRectF toQ(const Rect& r) { return QRectF(r.minX(), r.minY(), r.width(), r.height()); }
+
+// A text of one style is drawn from its kept shaped line, placed as the
+// painted string would be: the same baseline, the same left edge.
+bool drawShapedLine(QPainter* p, const AttributedString& text, double width) {
+    const auto& runs = text.runs();
+    if (runs.size() != 1 || runs.front().style.attachment) return false;
+    const TextStyle& style = runs.front().style;
+    const Font font = style.font.value_or(Font::systemFont(12));
+    const QFont qfont = qt::toQFont(font);
+    const QString q = QString::fromUtf16(text.text().data(), qsizetype(text.text().size()));
+    const qt::ShapedLine* line = qt::shapedLine(font, qfont, p->device(), p->layoutDirection(), q);
+    if (!line) return false;
+    double x = 0;
+    const int align = style.alignment.value_or(0);
+    if (align == int(TextAlignment::Center)) x = (width - line->advance) / 2;
+    else if (align == int(TextAlignment::Right)) x = width - line->advance;
+    p->setFont(qfont);
+    p->setPen(qt::toQColor(style.foregroundColor.value_or(Color::black())));
+    line->layout.draw(p, QPointF(x, qt::ascentOf(font) - line->lineAscent));
+    return true;
+}
 
 }  // namespace
 
@@ -150,6 +172,10 @@ void GraphicsContext::drawAttributedString(const AttributedString& text, const R
         p->scale(1, -1);
     } else {
         p->translate(rect.minX(), rect.minY());
+    }
+    if (drawShapedLine(p, text, rect.width())) {
+        p->restore();
+        return;
     }
     // Each run is measured once; its width places the line and the next run.
     // The line width adds up exactly as AttributedString::size() does. A

@@ -72,11 +72,8 @@ plat::TextAttributes OVButton::getAttributes() const {
 
 plat::Size OVButton::sizeOfText() const {
     if (!text_) return {};
-    const plat::Font font = textFont_.value_or(plat::Font::systemFont(12));
-    if (measured_ && measured_->text == *text_ && measured_->font == font) return measured_->size;
-    const plat::Size s = font.sizeOfText(*text_);
-    measured_ = MeasuredText{*text_, font, {std::ceil(s.width), std::ceil(s.height)}};
-    return measured_->size;
+    plat::Size s = getAttributes().font.sizeOfText(*text_);
+    return {std::ceil(s.width), std::ceil(s.height)};
 }
 
 void OVButton::chooseStateLook() {

@@ -90,13 +90,6 @@ private:
     std::shared_ptr<void> target_;
     Action selector_;
     plat::Size textOffset_;
-    // The text's size as last measured, kept while the text and font stay.
-    struct MeasuredText {
-        std::string text;
-        plat::Font font;
-        plat::Size size;
-    };
-    mutable std::optional<MeasuredText> measured_;
 };
 
 }  // namespace lumoro
