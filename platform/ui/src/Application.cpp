@@ -10,7 +10,6 @@
 #include "Backend.h"
 #include "FontWarmup.h"
 #include "QtMainLoop.h"
-#include "ShapedLineCache.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
 #include "platform/ui/Event.h"
@@ -44,7 +43,6 @@ Application::~Application() {
     installMainLoop(nullptr);
     impl_->loop.reset();
     gApplication = nullptr;
-    qt::clearShapedLines();
     qt::clearQFontCache();
     impl_->app.reset();
     delete impl_;

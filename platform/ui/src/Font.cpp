@@ -12,6 +12,7 @@
 
 #include "Backend.h"
 #include "FontWarmup.h"
+#include "ShapedLineCache.h"
 
 namespace plat {
 
@@ -155,7 +156,11 @@ double ascentOf(const Font& font) {
 
 QFont applicationQFont(const Font& font) { return buildQFont(font, logicalDpi()); }
 
-void clearQFontCache() { qfontCache().clear(); }
+// The kept shaped lines hold fonts too: they go first.
+void clearQFontCache() {
+    clearShapedLines();
+    qfontCache().clear();
+}
 
 QColor toQColor(const Color& c) { return QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.alpha)); }
 
