@@ -355,9 +355,12 @@ protected:
     bool startComposeFlow(AppRun& app, const std::array<int, 4>& window, std::array<int, 2> button,
                           std::array<int, 2> item, const std::string& menuShot = {},
                           const std::string& started = "the compose picker is shown") {
+        // A menu shown earlier in the run does not count: this click's must.
+        const size_t shownBefore = testsupport::occurrences(app.log(), "compose menu shown");
         if (!testsupport::waitFor([&] {
                 clickInWindow(window, button[0], button[1]);
-                return app.waitForLog("compose menu shown", 2);
+                return testsupport::waitFor(
+                    [&] { return testsupport::occurrences(app.log(), "compose menu shown") > shownBefore; }, 2);
             }, 20))
             return false;
         if (!menuShot.empty() && !shoot(menuShot)) return false;

@@ -78,10 +78,13 @@ namespace qt {
 QColor toQColor(const Color& c);
 QPainterPath toQPainterPath(const BezierPath& path);
 QFont toQFont(const Font& font);
+// QFontMetricsF(toQFont(font)).ascent(), measured once per font.
+double ascentOf(const Font& font);
 // The same font built without waiting for the font warm-up, for the
 // application's default font set while Qt starts.
 QFont applicationQFont(const Font& font);
-// Drops this thread's resolved fonts (the application object is going away).
+// Drops this thread's resolved fonts and shaped lines (the application
+// object is going away).
 void clearQFontCache();
 Qt::CursorShape toShape(Cursor::Kind kind);
 // Draws a view's own content (layer background, drawRect, border, sublayers)

@@ -12,6 +12,7 @@
 
 #include "Backend.h"
 #include "FontWarmup.h"
+#include "ShapedLineCache.h"
 
 namespace plat {
 
@@ -72,12 +73,24 @@ std::string Font::resolvedFamily() const {
 FontWeight Font::weight() const { return resolve(name_).weight; }
 bool Font::italic() const { return resolve(name_).italic; }
 
+// Labels are measured again each time their view is made or drawn: each
+// font and text's size is kept.
 Size Font::sizeOfText(const std::string& utf8) const {
+    thread_local std::unordered_map<std::string, Size> measured;
+    const double dpi = logicalDpi();
+    std::string key = name_;
+    key.push_back('\0');
+    key.append(reinterpret_cast<const char*>(&pointSize_), sizeof pointSize_);
+    key.append(reinterpret_cast<const char*>(&dpi), sizeof dpi);
+    key.append(utf8);
+    if (auto found = measured.find(key); found != measured.end()) return found->second;
     QFontMetricsF metrics(qt::toQFont(*this));
-    return {metrics.horizontalAdvance(QString::fromStdString(utf8)), metrics.height()};
+    const Size size{metrics.horizontalAdvance(QString::fromStdString(utf8)), metrics.height()};
+    if (measured.size() >= 1024) measured.clear();
+    return measured.emplace(std::move(key), size).first->second;
 }
 
-double Font::ascender() const { return QFontMetricsF(qt::toQFont(*this)).ascent(); }
+double Font::ascender() const { return qt::ascentOf(*this); }
 double Font::descender() const { return -QFontMetricsF(qt::toQFont(*this)).descent(); }
 double Font::lineHeight() const { return QFontMetricsF(qt::toQFont(*this)).height(); }
 
@@ -85,8 +98,14 @@ namespace qt {
 
 namespace {
 
-std::unordered_map<std::string, QFont>& qfontCache() {
-    thread_local std::unordered_map<std::string, QFont> cache;
+// A resolved font and, once asked, its ascent (constant for the font).
+struct CachedQFont {
+    QFont font;
+    double ascent = -1;
+};
+
+std::unordered_map<std::string, CachedQFont>& qfontCache() {
+    thread_local std::unordered_map<std::string, CachedQFont> cache;
     return cache;
 }
 
@@ -108,9 +127,7 @@ QFont buildQFont(const Font& font, double dpi) {
     return q;
 }
 
-}  // namespace
-
-QFont toQFont(const Font& font) {
+CachedQFont& cachedQFont(const Font& font) {
     awaitFontWarmup();
     // A screen uses a handful of fonts many times over: resolve each once per
     // thread. Copies share Qt's resolved font data, so the engine found for
@@ -124,12 +141,26 @@ QFont toQFont(const Font& font) {
     key.append(reinterpret_cast<const char*>(&dpi), sizeof dpi);
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     if (cache.size() >= 256) cache.clear();
-    return cache.emplace(std::move(key), buildQFont(font, dpi)).first->second;
+    return cache.emplace(std::move(key), CachedQFont{buildQFont(font, dpi)}).first->second;
+}
+
+}  // namespace
+
+QFont toQFont(const Font& font) { return cachedQFont(font).font; }
+
+double ascentOf(const Font& font) {
+    CachedQFont& cached = cachedQFont(font);
+    if (cached.ascent < 0) cached.ascent = QFontMetricsF(cached.font).ascent();
+    return cached.ascent;
 }
 
 QFont applicationQFont(const Font& font) { return buildQFont(font, logicalDpi()); }
 
-void clearQFontCache() { qfontCache().clear(); }
+// The kept shaped lines hold fonts too: they go first.
+void clearQFontCache() {
+    clearShapedLines();
+    qfontCache().clear();
+}
 
 QColor toQColor(const Color& c) { return QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.alpha)); }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Backend.h"
+#include "ShapedLineCache.h"
 #include "platform/ui/AttributedString.h"
 
 namespace plat {
@@ -16,6 +17,27 @@ thread_local GraphicsContext* gCurrent = nullptr;
 
 
 QRectF toQ(const Rect& r) { return QRectF(r.minX(), r.minY(), r.width(), r.height()); }
+
+// A text of one style is drawn from its kept shaped line, placed as the
+// painted string would be: the same baseline, the same left edge.
+bool drawShapedLine(QPainter* p, const AttributedString& text, double width) {
+    const auto& runs = text.runs();
+    if (runs.size() != 1 || runs.front().style.attachment) return false;
+    const TextStyle& style = runs.front().style;
+    const Font font = style.font.value_or(Font::systemFont(12));
+    const QFont qfont = qt::toQFont(font);
+    const QString q = QString::fromUtf16(text.text().data(), qsizetype(text.text().size()));
+    const qt::ShapedLine* line = qt::shapedLine(font, qfont, p->device(), p->layoutDirection(), q);
+    if (!line) return false;
+    double x = 0;
+    const int align = style.alignment.value_or(0);
+    if (align == int(TextAlignment::Center)) x = (width - line->advance) / 2;
+    else if (align == int(TextAlignment::Right)) x = width - line->advance;
+    p->setFont(qfont);
+    p->setPen(qt::toQColor(style.foregroundColor.value_or(Color::black())));
+    line->layout.draw(p, QPointF(x, qt::ascentOf(font) - line->lineAscent));
+    return true;
+}
 
 }  // namespace
 
@@ -151,28 +173,40 @@ void GraphicsContext::drawAttributedString(const AttributedString& text, const R
     } else {
         p->translate(rect.minX(), rect.minY());
     }
+    if (drawShapedLine(p, text, rect.width())) {
+        p->restore();
+        return;
+    }
     // Each run is measured once; its width places the line and the next run.
-    // The line width adds up exactly as AttributedString::size() does.
+    // The line width adds up exactly as AttributedString::size() does. A
+    // left-aligned line needs no width for its last run.
     const auto& runs = text.runs();
+    const bool leftAligned =
+        runs.empty() || (runs.front().style.alignment.value_or(0) != int(TextAlignment::Center) &&
+                         runs.front().style.alignment.value_or(0) != int(TextAlignment::Right));
     std::vector<QFont> fonts;
     std::vector<double> advances;
     fonts.reserve(runs.size());
     advances.reserve(runs.size());
     double lineWidth = 0, ascent = 0;
     int64_t index = 0;
-    for (const auto& run : runs) {
-        fonts.push_back(qt::toQFont(run.style.font.value_or(Font::systemFont(12))));
-        QFontMetricsF m(fonts.back());
-        ascent = std::max(ascent, m.ascent());
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const auto& run = runs[i];
+        const Font font = run.style.font.value_or(Font::systemFont(12));
+        fonts.push_back(qt::toQFont(font));
+        ascent = std::max(ascent, qt::ascentOf(font));
         if (run.style.attachment && run.style.attachment->image()) {
             const Size s = run.style.attachment->image()->size();
             // An attachment stands on the baseline: a tall one lowers the line.
             ascent = std::max(ascent, s.height);
             lineWidth += s.width * double(run.length);
             advances.push_back(s.width);
+        } else if (leftAligned && i + 1 == runs.size()) {
+            advances.push_back(0);
         } else {
             std::u16string piece = text.text().substr(size_t(index), size_t(run.length));
-            advances.push_back(m.horizontalAdvance(QString::fromUtf16(piece.data(), qsizetype(piece.size()))));
+            advances.push_back(
+                QFontMetricsF(fonts.back()).horizontalAdvance(QString::fromUtf16(piece.data(), qsizetype(piece.size()))));
             lineWidth += advances.back();
         }
         index += run.length;

@@ -49,7 +49,9 @@ Image::Image(Size size, double scale) : impl_(std::make_unique<Impl>()) {
     }
 }
 
-Image::Image(const Image& other) : impl_(std::make_unique<Impl>(*other.impl_)) { impl_->image.detach(); }
+// Qt copies the pixels when either image is first changed (filled, painted
+// on, written row by row), so a copy that is only drawn costs no pixels.
+Image::Image(const Image& other) : impl_(std::make_unique<Impl>(*other.impl_)) {}
 
 Image::~Image() = default;
 

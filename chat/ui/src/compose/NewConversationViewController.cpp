@@ -97,30 +97,10 @@ void NewConversationViewController::loadView() {
     actionsOffset_ = {{kMenu, 194}, {kGroupChat, 160}, {kSecretChat, 160}, {kChooseUsers, 40}, {kAddContact, 240}, {kBroadcast, 160}};
     root->setBackgroundColor(plat::Color::white(1));
 
-    createChatTopView_ = titledTopView(actionsOffset_[kGroupChat], "NewConversation.CreatingGroupChat", &textField_);
-    createSecretChatTopView_ = titledTopView(actionsOffset_[kSecretChat], "NewConversation.CreatingSecretChat", nullptr);
-    defaultTopView_ = topViewForDefault(actionsOffset_[kMenu]);
-    bottomViewForGroupChat_ = createBottomViewForGroupChat();
-    addContactContainerView_ = createAddContactView(actionsOffset_[kAddContact]);
-    addMembersBottomView_ = createBottomViewForAddMembers();
-    broadcastBottomView_ = createBottomViewForBroadcast();
+    makePanelsFor(currentAction_);
+    currentTopView_ = topPanelFor(currentAction_);
+    if (currentAction_ == kGroupChat) currentBottomView_ = bottomViewForGroupChat_;
     updateTopTitle();
-
-    switch (currentAction_) {
-        case kGroupChat:
-            currentTopView_ = createChatTopView_;
-            currentBottomView_ = bottomViewForGroupChat_;
-            break;
-        case kSecretChat: currentTopView_ = createSecretChatTopView_; break;
-        case kChooseUsers: currentBottomView_ = addMembersBottomView_; break;
-        case kAddContact: currentTopView_ = addContactContainerView_; break;
-        default: currentTopView_ = defaultTopView_; break;
-    }
-    for (const auto& panel : {createChatTopView_, createSecretChatTopView_, addContactContainerView_})
-        panel->setHidden(true);
-    for (const auto& panel : {defaultTopView_, createChatTopView_, createSecretChatTopView_, bottomViewForGroupChat_,
-                              addMembersBottomView_, addContactContainerView_, broadcastBottomView_})
-        root->addSubview(panel);
 
     const double offset = actionsOffset_[currentAction_];
     searchTextField_ = OVSearchTextField::make(plat::Rect(14, H - offset + 6, W - 30, kSearchHeight));
@@ -151,6 +131,54 @@ void NewConversationViewController::loadView() {
     prevTopView_ = defaultTopView_;
     if (currentAction_ == kGroupChat) tableView_->setSelectLimit(kGroupLimit);
     startAnimation(kMenu);
+}
+
+// Each mode's panels are made when the mode is first entered: most
+// popovers show one or two of the modes.
+void NewConversationViewController::makePanelsFor(int action) {
+    switch (action) {
+        case kMenu:
+            if (!defaultTopView_) addPanel(defaultTopView_ = topViewForDefault(actionsOffset_[kMenu]), false);
+            break;
+        case kGroupChat:
+        case kBroadcast:
+            if (!createChatTopView_)
+                addPanel(createChatTopView_ = titledTopView(actionsOffset_[kGroupChat], "NewConversation.CreatingGroupChat", &textField_),
+                         true);
+            if (action == kGroupChat && !bottomViewForGroupChat_) addPanel(bottomViewForGroupChat_ = createBottomViewForGroupChat(), false);
+            if (action == kBroadcast && !broadcastBottomView_) addPanel(broadcastBottomView_ = createBottomViewForBroadcast(), false);
+            break;
+        case kSecretChat:
+            if (!createSecretChatTopView_)
+                addPanel(createSecretChatTopView_ = titledTopView(actionsOffset_[kSecretChat], "NewConversation.CreatingSecretChat", nullptr),
+                         true);
+            break;
+        case kChooseUsers:
+            if (!addMembersBottomView_) addPanel(addMembersBottomView_ = createBottomViewForAddMembers(), false);
+            break;
+        case kAddContact:
+            if (!addContactContainerView_) addPanel(addContactContainerView_ = createAddContactView(actionsOffset_[kAddContact]), true);
+            break;
+        default: break;
+    }
+}
+
+// The panels lie under the search field and the picker.
+void NewConversationViewController::addPanel(const std::shared_ptr<OVView>& panel, bool hidden) {
+    panel->setHidden(hidden);
+    if (searchTextField_) view()->addSubview(panel, plat::WindowOrder::Below, searchTextField_.get());
+    else view()->addSubview(panel);
+}
+
+std::shared_ptr<OVView> NewConversationViewController::topPanelFor(int action) const {
+    switch (action) {
+        case kGroupChat:
+        case kBroadcast: return createChatTopView_;
+        case kSecretChat: return createSecretChatTopView_;
+        case kChooseUsers: return nullptr;
+        case kAddContact: return addContactContainerView_;
+        default: return defaultTopView_;
+    }
 }
 
 std::shared_ptr<OVView> NewConversationViewController::topViewForDefault(double height) {
@@ -320,7 +348,6 @@ std::shared_ptr<OVView> NewConversationViewController::createBottomViewForAddMem
     auto panel = OVView::make(plat::Rect(0, 0, W, 40));
     panel->setBackgroundColor(kPanelBackground);
     panel->setAutoresizingMask(plat::Autoresizing::WidthSizable);
-    panel->setHidden(currentAction_ != kChooseUsers);
     std::weak_ptr<OVViewController> weakSelf = weak_from_this();
     addMembersButton_ = panelButton(plat::Rect(0, 2, W, 40), chooseMembersTitle_, [weakSelf] {
         if (auto screen = std::static_pointer_cast<NewConversationViewController>(weakSelf.lock())) screen->chooseMembers();
@@ -331,6 +358,7 @@ std::shared_ptr<OVView> NewConversationViewController::createBottomViewForAddMem
 
 void NewConversationViewController::setCurrentAction(int action) {
     currentAction_ = action;
+    if (tableView_ && action == kChooseUsers) makePanelsFor(action);
     if (addMembersBottomView_) addMembersBottomView_->setHidden(action != kChooseUsers);
 }
 
@@ -342,12 +370,13 @@ void NewConversationViewController::setChooseButtonTitle(const std::string& titl
     }
 }
 
-void NewConversationViewController::switchTo(int action, const std::shared_ptr<OVView>& top) {
+void NewConversationViewController::switchTo(int action) {
     (void)view();
+    makePanelsFor(action);
     updateTopTitle();
     prevTopView_ = currentTopView_;
     const int previous = currentAction_;
-    currentTopView_ = top;
+    currentTopView_ = topPanelFor(action);
     setCurrentAction(action);
     if (action == kGroupChat) {
         tableView_->setSelectLimit(kGroupLimit);
@@ -363,11 +392,11 @@ void NewConversationViewController::switchTo(int action, const std::shared_ptr<O
     startAnimation(previous);
 }
 
-void NewConversationViewController::actionGoBack() { switchTo(kMenu, defaultTopView_); }
-void NewConversationViewController::actionCreateChat() { switchTo(kGroupChat, createChatTopView_); }
-void NewConversationViewController::actionCreateSecretChat() { switchTo(kSecretChat, createSecretChatTopView_); }
-void NewConversationViewController::actionAddContact() { switchTo(kAddContact, addContactContainerView_); }
-void NewConversationViewController::actionCreateBroadcast() { switchTo(kBroadcast, createChatTopView_); }
+void NewConversationViewController::actionGoBack() { switchTo(kMenu); }
+void NewConversationViewController::actionCreateChat() { switchTo(kGroupChat); }
+void NewConversationViewController::actionCreateSecretChat() { switchTo(kSecretChat); }
+void NewConversationViewController::actionAddContact() { switchTo(kAddContact); }
+void NewConversationViewController::actionCreateBroadcast() { switchTo(kBroadcast); }
 
 // The mode's panels and sizes are put in place at once: the platform has no
 // animation context, so the 0.2 second cross-fade is a plain switch.
@@ -390,6 +419,7 @@ void NewConversationViewController::startAnimation(int previousAction) {
     if (auto popover = shownPopover()) popover->setContentSize(mode == kAddContact ? addContactSize_ : normalSize_);
     const bool slidIn = mode == kGroupChat || mode == kChooseUsers || mode == kBroadcast;
     for (const auto& bottom : {bottomViewForGroupChat_, broadcastBottomView_}) {
+        if (!bottom) continue;
         const double height = bottom->frame().height();
         bottom->setFrameOrigin({0, bottom == currentBottomView_ && slidIn ? 0 : -height});
     }

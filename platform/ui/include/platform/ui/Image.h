@@ -21,7 +21,7 @@ class Image {
 public:
     // A transparent image of `size` points at `scale` pixels per point.
     explicit Image(Size size = {}, double scale = 1.0);
-    Image(const Image& other);  // a deep copy of the pixels
+    Image(const Image& other);  // pixels of its own: a change to one leaves the other as it was
     Image& operator=(const Image&) = delete;
     virtual ~Image();
 

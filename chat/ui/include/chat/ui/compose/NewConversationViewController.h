@@ -78,6 +78,7 @@ public:
     void behaviorDidStartRequest() override;
     void behaviorDidEndRequest() override;
 
+    // A mode's panels and their controls exist once the mode has been entered.
     const std::shared_ptr<SelectUsersTableView>& tableView() const { return tableView_; }
     const std::shared_ptr<OVSearchTextField>& searchTextField() const { return searchTextField_; }
     const std::shared_ptr<OVTextField>& textField() const { return textField_; }
@@ -104,7 +105,10 @@ private:
     std::shared_ptr<OVButton> backButton();
     std::shared_ptr<OVButton> panelButton(plat::Rect frame, const std::string& title, std::function<void()> clicked);
 
-    void switchTo(int action, const std::shared_ptr<OVView>& top);
+    void makePanelsFor(int action);
+    void addPanel(const std::shared_ptr<OVView>& panel, bool hidden);
+    std::shared_ptr<OVView> topPanelFor(int action) const;
+    void switchTo(int action);
     void startAnimation(int previousAction);
     void updateTopTitle();
     void checkCreateButton();

@@ -1,0 +1,76 @@
+#include "ShapedLineCache.h"
+
+#include <QFontMetricsF>
+#include <QTextLine>
+#include <QTextOption>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace plat::qt {
+namespace {
+
+constexpr size_t kMostLines = 512;
+constexpr double kUnboundedWidth = 100000;
+
+bool drawnAsOneLine(const QString& text) {
+    for (const QChar c : text)
+        if (c == u'\n' || c == u'\r' || c == u'\t' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            return false;
+    return true;
+}
+
+std::unordered_map<std::string, std::unique_ptr<ShapedLine>>& shapedLines() {
+    thread_local std::unordered_map<std::string, std::unique_ptr<ShapedLine>> lines;
+    return lines;
+}
+
+template <typename T>
+void appendBytes(std::string& key, const T& value) {
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+std::unique_ptr<ShapedLine> shape(const QFont& qfont, const QPaintDevice* device, Qt::LayoutDirection direction,
+                                  const QString& text) {
+    auto shaped = std::make_unique<ShapedLine>();
+    shaped->advance = QFontMetricsF(qfont).horizontalAdvance(text);
+    QTextLayout& layout = shaped->layout;
+    layout.setText(text);
+    layout.setFont(device ? QFont(qfont, device) : qfont);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(direction);
+    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) line.setLineWidth(kUnboundedWidth);
+    layout.endLayout();
+    if (layout.lineCount() != 1) return nullptr;
+    shaped->lineAscent = layout.lineAt(0).ascent();
+    return shaped;
+}
+
+}  // namespace
+
+const ShapedLine* shapedLine(const Font& font, const QFont& qfont, const QPaintDevice* device,
+                             Qt::LayoutDirection direction, const QString& text) {
+    if (!drawnAsOneLine(text)) return nullptr;
+    auto& lines = shapedLines();
+    std::string key = font.name();
+    key.push_back('\0');
+    appendBytes(key, font.pointSize());
+    appendBytes(key, device ? device->logicalDpiY() : 0);
+    appendBytes(key, int(direction));
+    key.append(reinterpret_cast<const char*>(text.utf16()), size_t(text.size()) * sizeof(char16_t));
+    if (auto found = lines.find(key); found != lines.end()) return found->second.get();
+    auto shaped = shape(qfont, device, direction, text);
+    if (!shaped) return nullptr;
+    if (lines.size() >= kMostLines) lines.clear();
+    return lines.emplace(std::move(key), std::move(shaped)).first->second.get();
+}
+
+void clearShapedLines() { shapedLines().clear(); }
+
+}  // namespace plat::qt

@@ -1,0 +1,31 @@
+#pragma once
+// Single lines of text shaped once and kept: shaping is most of what drawing
+// a label costs, and the same labels (rows, buttons, headings, names) are
+// drawn again at every redraw and every time their screen is made again.
+// Per thread: Qt's text layouts are not shared across threads.
+
+#include <QFont>
+#include <QPaintDevice>
+#include <QString>
+#include <QTextLayout>
+
+#include "platform/ui/Font.h"
+
+namespace plat::qt {
+
+struct ShapedLine {
+    QTextLayout layout;
+    double advance = 0;     // the text's width as QFontMetricsF measures it
+    double lineAscent = 0;  // the laid-out line's ascent
+};
+
+// The line of `text` in `font` (resolved for `device`), or none for a text
+// a single laid-out line would not draw as one painted string (line breaks,
+// tabs).
+const ShapedLine* shapedLine(const Font& font, const QFont& qfont, const QPaintDevice* device,
+                             Qt::LayoutDirection direction, const QString& text);
+
+// Drops this thread's lines (the application object is going away).
+void clearShapedLines();
+
+}  // namespace plat::qt
