@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ChatStoreFiles.h"
 #include "ScreenPixels.h"
 #include "Screenshots.h"
 #include "platform/core/Value.h"
@@ -339,6 +340,27 @@ protected:
         // The screen slides in: clicks and shots wait until it stands still.
         ASSERT_TRUE(testsupport::waitFor([&] { return testsupport::occurrences(app.log(), placed) > placedBefore; }, 20))
             << app.log();
+    }
+    // Signs alice in once and quits, so that her chat store (t70) exists
+    // for the test to seed before the program starts again.
+    void makeAlicesChatStore(const AliceOrganisation& org, const Home& home, fs::path& t70) const {
+        AppRun first(LUMORO_APP_PATH, {}, home, x.display());
+        ASSERT_NO_FATAL_FAILURE(signInThrough(org, first));
+        ASSERT_TRUE(first.waitForLog("the account's chat store is open")) << first.log();
+        ASSERT_TRUE(testsupport::waitFor([&] { return chatStoreFileUnder(home.dir.path()).has_value(); }, 20));
+        xdotool("key ctrl+q");
+        ASSERT_EQ(first.wait(30), 0) << first.log();
+        t70 = *chatStoreFileUnder(home.dir.path());
+    }
+    // Once `app` (signed in by its stored account) has loaded the stored
+    // users, a second copy hands it a msg link for `number`, which opens
+    // that person's conversation.
+    void openConversationByMsgLink(AppRun& app, const Home& home, const std::string& number) const {
+        ASSERT_TRUE(app.waitForLog("main window shown", 30)) << app.log();
+        ASSERT_TRUE(app.waitForLog("stored users", 20)) << app.log();
+        AppRun second(LUMORO_APP_PATH, {"sorvanta://msg?to=" + number}, home, x.display());
+        EXPECT_EQ(second.wait(), 0) << second.log();
+        ASSERT_TRUE(app.waitForLog("method msg", 20)) << app.log();
     }
     void xdotool(const std::string& arguments) const { testsupport::runCommand(x.env() + "xdotool " + arguments); }
     void clickAt(int screenX, int screenY) const {

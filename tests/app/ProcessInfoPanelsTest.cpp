@@ -56,25 +56,14 @@ TEST_F(ProcessTest, ARightArrowOpensBobsPageWhoseBlockRowFailsVisiblyAndUnlocks)
     ASSERT_TRUE(org.start()) << org.kamailio.error();
     Home home;
     useOrganisation(home, *org.organisation);
-    {
-        AppRun first(LUMORO_APP_PATH, {}, home, x.display());
-        ASSERT_NO_FATAL_FAILURE(signInThrough(org, first));
-        ASSERT_TRUE(first.waitForLog("the account's chat store is open")) << first.log();
-        ASSERT_TRUE(waitFor([&] { return chatStoreFileUnder(home.dir.path()).has_value(); }, 20));
-        xdotool("key ctrl+q");
-        ASSERT_EQ(first.wait(30), 0) << first.log();
-    }
-    const fs::path t70 = *chatStoreFileUnder(home.dir.path());
+    fs::path t70;
+    ASSERT_NO_FATAL_FAILURE(makeAlicesChatStore(org, home, t70));
     chatStoreQuery(t70, "insert or replace into users (n_id, type, first_name, last_name, phone, access_hash, lastseen, "
                         "lastseen_update) values (42, 0, 'Bob', 'Builder', '7881000002', 0, 0, 0)");
     ASSERT_EQ(chatStoreQuery(t70, "select phone from users where n_id = 42"), "7881000002");
 
     AppRun app(LUMORO_APP_PATH, {}, home, x.display());
-    ASSERT_TRUE(app.waitForLog("main window shown", 30)) << app.log();
-    ASSERT_TRUE(app.waitForLog("stored users", 20)) << app.log();
-    AppRun second(LUMORO_APP_PATH, {"sorvanta://msg?to=7881000002"}, home, x.display());
-    EXPECT_EQ(second.wait(), 0) << second.log();
-    ASSERT_TRUE(app.waitForLog("method msg", 20)) << app.log();
+    ASSERT_NO_FATAL_FAILURE(openConversationByMsgLink(app, home, "7881000002"));
     ASSERT_TRUE(waitForKeyboardFocus());
 
     // Right Arrow: his page, then Edit (the blue title at the bar's right end) shows the panel.
