@@ -107,8 +107,7 @@ TEST_F(ProcessTest, TheConversationsTabListsTheDirectorysNamesAndASwipedRowIsDel
 
     // The main window takes the keyboard again, then quits.
     clickAt((*window)[0] + (*window)[2] * 3 / 4, (*window)[1] + (*window)[3] / 2);
-    xdotool("key ctrl+q");
-    EXPECT_EQ(app.wait(30), 0) << app.log();
+    EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
 }
 
 }  // namespace

@@ -131,8 +131,7 @@ TEST_F(ProcessTest, APictureChosenThroughTheAttachButtonIsUploadedEncryptedAndTh
         clickAt(window[0] + window[2] * 65 / 100, window[1] + window[3] - 29);
         return waitForKeyboardFocus(2);
     }, 20));
-    xdotool("key ctrl+q");
-    EXPECT_EQ(app.wait(30), 0) << app.log();
+    EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
 }
 
 }  // namespace

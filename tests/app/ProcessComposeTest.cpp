@@ -111,8 +111,7 @@ TEST_F(ProcessTest, ComposeMenusNewGroupChatCreatesTheTeamAtTheServiceAndOpensIt
     EXPECT_TRUE(app.waitForLog("group chat " + group + " created and opened", 5)) << app.log();
     ASSERT_TRUE(shoot("process-compose-group-open.png"));
 
-    xdotool("key ctrl+q");
-    EXPECT_EQ(app.wait(30), 0) << app.log();
+    EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
 }
 
 TEST_F(ProcessTest, ComposeMenusNewConferenceReservesARoomStoresTheConferenceAndOpensIt) {
@@ -171,8 +170,7 @@ TEST_F(ProcessTest, ComposeMenusNewConferenceReservesARoomStoresTheConferenceAnd
     EXPECT_TRUE(app.waitForLog("stored messages of the conversation are read", 10)) << app.log();
     ASSERT_TRUE(shoot("process-conference-open.png"));
 
-    xdotool("key ctrl+q");
-    EXPECT_EQ(app.wait(30), 0) << app.log();
+    EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
 }
 
 TEST_F(ProcessTest, ComposeMenusBroadcastListsMakeAListThatTheirScreenThenOpens) {
@@ -252,8 +250,7 @@ TEST_F(ProcessTest, ComposeMenusBroadcastListsMakeAListThatTheirScreenThenOpens)
         return app.waitForLog("the panel of broadcast list " + id + " shows 2 members", 2);
     }, 20)) << app.log();
 
-    xdotool("key ctrl+q");
-    EXPECT_EQ(app.wait(30), 0) << app.log();
+    EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
 }
 
 }  // namespace

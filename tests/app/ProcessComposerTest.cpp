@@ -102,8 +102,7 @@ TEST_F(ProcessTest, TwoLinesGrowTheComposerReturnSendsThemAsOnePostAndTheBarIsBa
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(postsToBob().size(), 1u) << "one Return posts once";
 
-    xdotool("key ctrl+q");
-    EXPECT_EQ(app.wait(30), 0) << app.log();
+    EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
 }
 
 }  // namespace

@@ -154,8 +154,7 @@ TEST_F(ProcessTest, CtrlFMarksBobsHelloAndTwoPickedTextsLeaveTheStoreAndTheList)
         return closed && timeBands(*closed, timeColumn).size() == 3;
     }, 20)) << "the list still shows the deleted texts";
 
-    xdotool("key ctrl+q");
-    EXPECT_EQ(app.wait(30), 0) << app.log();
+    EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
 }
 
 }  // namespace

@@ -341,6 +341,17 @@ protected:
         ASSERT_TRUE(testsupport::waitFor([&] { return testsupport::occurrences(app.log(), placed) > placedBefore; }, 20))
             << app.log();
     }
+    // Ctrl+Q, again until the program ends: a key pressed before its window
+    // holds the keyboard is lost. Its exit status, none if it never ended.
+    std::optional<int> quitWithCtrlQ(AppRun& app, double seconds = 30) const {
+        waitForKeyboardFocus(5);  // where the focus is elsewhere, the key goes there as before
+        std::optional<int> status;
+        testsupport::waitFor([&] {
+            xdotool("key ctrl+q");
+            return (status = app.wait(3)).has_value();
+        }, seconds);
+        return status;
+    }
     // Signs alice in once and quits, so that her chat store (t70) exists
     // for the test to seed before the program starts again.
     void makeAlicesChatStore(const AliceOrganisation& org, const Home& home, fs::path& t70) const {
@@ -348,8 +359,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(signInThrough(org, first));
         ASSERT_TRUE(first.waitForLog("the account's chat store is open")) << first.log();
         ASSERT_TRUE(testsupport::waitFor([&] { return chatStoreFileUnder(home.dir.path()).has_value(); }, 20));
-        xdotool("key ctrl+q");
-        ASSERT_EQ(first.wait(30), 0) << first.log();
+        ASSERT_EQ(quitWithCtrlQ(first), 0) << first.log();
         t70 = *chatStoreFileUnder(home.dir.path());
     }
     // Once `app` (signed in by its stored account) has loaded the stored

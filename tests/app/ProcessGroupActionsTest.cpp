@@ -87,8 +87,7 @@ TEST_F(ProcessTest, AServiceGroupsLeaveItemReachesTheServiceAndItsEditItemFetche
     EXPECT_TRUE(app.waitForLog("Call webGetConferenceInfo", 10)) << app.log();
     ASSERT_TRUE(shoot("process-group-after-edit.png"));
 
-    xdotool("key ctrl+q");
-    EXPECT_EQ(app.wait(30), 0) << app.log();
+    EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
 }
 
 }  // namespace

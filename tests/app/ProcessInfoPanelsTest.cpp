@@ -109,8 +109,7 @@ TEST_F(ProcessTest, ARightArrowOpensBobsPageWhoseBlockRowFailsVisiblyAndUnlocks)
     }, 10)) << "the failure does not show under the rows";
     EXPECT_EQ(chatStoreQuery(t70, "select count(*) from blocked_users"), "0");
 
-    xdotool("key ctrl+q");
-    EXPECT_EQ(app.wait(30), 0) << app.log();
+    EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
 }
 
 }  // namespace

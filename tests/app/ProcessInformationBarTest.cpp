@@ -99,8 +99,7 @@ TEST_F(ProcessTest, AConversationWithSomeoneWhoIsNoContactShowsTheAddContactNoti
     EXPECT_EQ(chatStoreQuery(t70, "select count(*) from contacts"), "0");
     EXPECT_EQ(chatStoreQuery(t70, "select type from users where n_id = 42"), "5");
 
-    xdotool("key ctrl+q");
-    EXPECT_EQ(app.wait(30), 0) << app.log();
+    EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
 }
 
 }  // namespace

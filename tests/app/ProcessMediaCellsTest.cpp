@@ -155,8 +155,7 @@ TEST_F(ProcessTest, AReceivedDocumentShowsInTheFileManagerAndADraggedPhotoDroppe
     ASSERT_TRUE(after);
     EXPECT_GT(areaOf(*after, listPart(window), nearMagenta).count, 1000);
     EXPECT_EQ(run.log().find("sendDraggedFiles"), std::string::npos);
-    xdotool("key ctrl+q");
-    EXPECT_EQ(run.wait(30), 0) << run.log();
+    EXPECT_EQ(quitWithCtrlQ(run), 0) << run.log();
 }
 
 }  // namespace

@@ -133,8 +133,7 @@ TEST_F(ProcessTest, ADragFromBetaIntoGammaAndCtrlCCopyBothPartsAndARightClickEmp
     ASSERT_TRUE(app.waitForLog("the message list's selection is empty", 10)) << app.log();
     EXPECT_EQ(clipboard(), "other");
 
-    xdotool("key ctrl+q");
-    EXPECT_EQ(app.wait(30), 0) << app.log();
+    EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
 }
 
 }  // namespace

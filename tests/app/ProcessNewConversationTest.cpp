@@ -132,15 +132,13 @@ TEST_F(ProcessTest, TheNewConversationPopoverMakesABroadcastListWhosePanelRightA
     EXPECT_FALSE(bob.empty() || bob == "(none)") << before;
     EXPECT_EQ(participantsIn(after), "") << before << "\n" << after;
 
-    xdotool("key ctrl+q");
-    ASSERT_EQ(app.wait(30), 0) << app.log();
+    ASSERT_EQ(quitWithCtrlQ(app), 0) << app.log();
 
     // The next run of the program holds the list again, from the store.
     AppRun again(LUMORO_APP_PATH, {}, home, x.display());
     ASSERT_TRUE(again.waitForLog("main window shown", 30)) << again.log();
     EXPECT_TRUE(again.waitForLog("the broadcast cache holds 1 stored lists", 20)) << again.log();
-    xdotool("key ctrl+q");
-    EXPECT_EQ(again.wait(30), 0) << again.log();
+    EXPECT_EQ(quitWithCtrlQ(again), 0) << again.log();
 }
 
 }  // namespace

@@ -93,8 +93,7 @@ TEST_F(ProcessTest, APastedFiveGibFileGetsTheSizeAlertAndTwoPastedFilesAreAskedA
     EXPECT_EQ(uploadedBuckets(service), (std::vector<std::string>{"msgimage", "msgfile"}));
 
     clickAt(window[0] + kFirstConversationRow.first, window[1] + kFirstConversationRow.second);
-    xdotool("key ctrl+q");
-    EXPECT_EQ(app.wait(30), 0) << app.log();
+    EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
 }
 
 }  // namespace

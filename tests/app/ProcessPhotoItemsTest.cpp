@@ -80,8 +80,7 @@ TEST_F(ProcessTest, AReceivedPhotoShowsItsOwnFolderFileAndANameReachingOutShowsT
     EXPECT_EQ(green.count, 0);
     // The file the second message named is still where it was, untouched.
     EXPECT_TRUE(fs::exists(app / "msgfile/g.jpg"));
-    xdotool("key ctrl+q");
-    EXPECT_EQ(run.wait(30), 0) << run.log();
+    EXPECT_EQ(quitWithCtrlQ(run), 0) << run.log();
 }
 
 }  // namespace

@@ -104,8 +104,7 @@ TEST_F(ProcessTest, TypedTextFindsAColleagueAndAStoredTextWhichOpensItsConversat
     }, 20)) << sql("select ID, Local_UUID, Remote_UUID, Partner_Contact from MessagesTab where ID > 41");
     ASSERT_TRUE(shoot("process-search-carol.png"));
 
-    xdotool("key ctrl+q");
-    EXPECT_EQ(app.wait(30), 0) << app.log();
+    EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
 }
 
 }  // namespace

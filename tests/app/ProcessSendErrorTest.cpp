@@ -121,8 +121,7 @@ TEST_F(ProcessTest, ARefusedTextShowsItsErrorAndTheAlertSendsItAgainOrDeletesIt)
     // Without a window manager the keyboard stays with the closed sheet: a
     // click gives it back to the main window.
     clickAt((*window)[0] + kFirstConversationRow.first, (*window)[1] + kFirstConversationRow.second);
-    xdotool("key ctrl+q");
-    EXPECT_EQ(app.wait(30), 0) << app.log();
+    EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
 }
 
 }  // namespace

@@ -101,8 +101,7 @@ TEST_F(ProcessTest, AReceivedVoiceMessagePlaysOnAClickAndItsCellEndsWithTheFile)
         return screen && voiceButtonIn(*screen, window).white >= 10;
     }, 10)) << run.log();
 
-    xdotool("key ctrl+q");
-    EXPECT_EQ(run.wait(30), 0) << run.log();
+    EXPECT_EQ(quitWithCtrlQ(run), 0) << run.log();
     // The sound output heard the tone (ffmpeg's sine is an eighth of full scale).
     ASSERT_TRUE(fs::exists(played)) << run.log();
     const std::string stat = testsupport::runCommand("sox '" + played.string() + "' -n stat 2>&1").output;

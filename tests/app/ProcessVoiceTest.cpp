@@ -140,8 +140,7 @@ TEST_F(ProcessTest, HoldingTheRecordButtonSendsAVoiceMessageThroughTheFileStore)
             " mousedown 1 sleep 0.3 mouseup 1");
     ASSERT_TRUE(app.waitForLog("audio stop. Need send NO", 20)) << app.log();
     // The hand-over would come through the main queue: a key handled after it shows it had its turn.
-    xdotool("key ctrl+q");
-    EXPECT_EQ(app.wait(30), 0) << app.log();
+    EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
     EXPECT_EQ(voiceUploads().size(), 1u);
     EXPECT_EQ(voicePosts().size(), 1u);
 }
