@@ -71,11 +71,12 @@ TEST(PreviewItemsTest, ADocumentOpensOnlyBareNamesInsideTheMessageFilesFolder) {
         const char* content;
         const char* opens;  // nullptr: no item
     };
+    const std::string outsideFile = (outside / "secret.txt").string();
     const Case cases[] = {
         {"missing.pdf", "file:report.pdf", "report.pdf"},
         {"named.pdf", "file:report.pdf", "named.pdf"},
         {"missing.pdf", "", nullptr},
-        {(outside / "secret.txt").c_str(), "", nullptr},
+        {outsideFile.c_str(), "", nullptr},
         {"../../../secret.txt", "", nullptr},
         {"missing.pdf", "file:../report.pdf", nullptr},
         {"missing.pdf", "x:/etc/passwd", nullptr},
