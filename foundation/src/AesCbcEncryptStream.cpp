@@ -1,5 +1,7 @@
 #include "foundation/AesCbcEncryptStream.h"
 
+#include "AesCipherForKey.h"
+
 #include <openssl/evp.h>
 
 #include <algorithm>
@@ -15,15 +17,6 @@ struct AesCbcEncryptStream::Context {
 };
 
 namespace {
-
-const EVP_CIPHER* cbcCipherForKeySize(size_t keySize) {
-    switch (keySize) {
-        case 16: return EVP_aes_128_cbc();
-        case 24: return EVP_aes_192_cbc();
-        case 32: return EVP_aes_256_cbc();
-        default: return nullptr;
-    }
-}
 
 // OpenSSL counts in int: larger pieces go through in slices.
 constexpr size_t kMostPerCall = size_t{INT_MAX} / 2;
@@ -41,7 +34,7 @@ std::unique_ptr<AesCbcEncryptStream> AesCbcEncryptStream::withFileStoreVector(co
 }
 
 std::unique_ptr<AesCbcEncryptStream> AesCbcEncryptStream::withVector(const ByteBuffer& key, const ByteBuffer& iv) {
-    const EVP_CIPHER* cipher = cbcCipherForKeySize(key.size());
+    const EVP_CIPHER* cipher = aesCbcCipherForKeySize(key.size());
     if (!cipher || iv.size() != kBlock) return nullptr;
     auto context = std::make_unique<Context>();
     if (!context->cipher || EVP_EncryptInit_ex(context->cipher, cipher, nullptr, key.data(), iv.data()) != 1)

@@ -1,5 +1,7 @@
 #include "foundation/AesHelpers.h"
 
+#include "AesCipherForKey.h"
+
 #include <fcntl.h>
 #include <openssl/evp.h>
 #include <unistd.h>
@@ -19,15 +21,6 @@ constexpr size_t kBlock = 16;
 // that a deployment can change it without a rebuild.
 constexpr const char* kBuiltInFileStoreInitVector = "wembrotuvqhegpyx";
 
-const EVP_CIPHER* cipherForKey(size_t keySize) {
-    switch (keySize) {
-        case 16: return EVP_aes_128_cbc();
-        case 24: return EVP_aes_192_cbc();
-        case 32: return EVP_aes_256_cbc();
-        default: return nullptr;
-    }
-}
-
 struct CipherContextFree {
     void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
 };
@@ -37,7 +30,7 @@ struct CipherContextFree {
 // back until the final step, which removes the padding).
 std::optional<size_t> runCipherInto(bool encrypt, const uint8_t* input, size_t inputSize, const ByteBuffer& key,
                                     const uint8_t* iv, uint8_t* out) {
-    const EVP_CIPHER* cipher = cipherForKey(key.size());
+    const EVP_CIPHER* cipher = aesCbcCipherForKeySize(key.size());
     if (!cipher || inputSize > static_cast<size_t>(INT32_MAX) - kBlock) return std::nullopt;
     std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree> context(EVP_CIPHER_CTX_new());
     if (!context) return std::nullopt;

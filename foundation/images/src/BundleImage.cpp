@@ -85,6 +85,11 @@ plat::ImagePtr imageNamed(const std::string& name) {
 
 void prefetchImageNamed(const std::string& name) {
     if (!isBundleName(name)) return;
+    {
+        DecodedImages& images = decodedImages();
+        std::lock_guard<std::mutex> held(images.lock);
+        if (images.folder == plat::bundle::resourcesFolder() && images.byName.count(name)) return;
+    }
     std::lock_guard lock(gPrefetchMutex);
     if (gPrefetched.count(name)) return;
     // On the global queue, whose thread the start makes anyway, rather than
