@@ -1,6 +1,7 @@
 #pragma once
 // The Qt widgets behind views and windows.
 
+#include <QColor>
 #include <QWidget>
 
 #include "platform/ui/Event.h"
@@ -17,6 +18,9 @@ uint64_t toModifierFlags(Qt::KeyboardModifiers modifiers);
 Qt::KeyboardModifiers toQtModifiers(uint64_t flags);
 uint16_t toKeyCode(int qtKey, Qt::KeyboardModifiers modifiers);
 int toQtKey(uint16_t keyCode);
+
+// Behind a window's views, and behind its menu bar and menus.
+inline constexpr QColor kWindowBackground{236, 236, 236};
 
 class ViewWidget : public QWidget {
 public:

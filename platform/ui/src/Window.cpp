@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QMenuBar>
 #include <QMoveEvent>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QResizeEvent>
 #include <QTimer>
 #include <algorithm>
@@ -281,9 +283,10 @@ WindowWidget::WindowWidget(Window* owner) : owner_(owner) {
     setAttribute(Qt::WA_InputMethodEnabled, true);
     setMouseTracking(true);
     setAttribute(Qt::WA_DeleteOnClose, false);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(236, 236, 236));
-    setPalette(p);
+    // The background is painted here, not set as the window's palette: a
+    // palette of its own would make every widget put into the window
+    // resolve and compare its palette again, the whole subtree at each
+    // re-parenting. The menu bar alone takes it as a palette.
     setAutoFillBackground(true);
 }
 
@@ -308,7 +311,8 @@ void WindowWidget::moveEvent(QMoveEvent*) {
     if (auto handler = owner_->backend().frameChangeHandler) handler();
 }
 
-void WindowWidget::paintEvent(QPaintEvent*) {
+void WindowWidget::paintEvent(QPaintEvent* event) {
+    if (autoFillBackground()) QPainter(this).fillRect(event->rect(), kWindowBackground);
     auto& b = owner_->backend();
     if (!b.firstFramePainted) {
         b.firstFramePainted = true;

@@ -5,6 +5,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
 #include <memory>
 
 #include "Backend.h"
@@ -85,6 +86,9 @@ void Window::setMainMenu(std::shared_ptr<Menu> menu, MenuValidator validator) {
     if (mainMenu_) {
         b.menuBar = new QMenuBar(b.widget);
         b.menuBar->setNativeMenuBar(false);
+        QPalette palette = b.menuBar->palette();
+        palette.setColor(QPalette::Window, kWindowBackground);
+        b.menuBar->setPalette(palette);
         for (const auto& top : mainMenu_->items()) {
             if (!top->hasSubmenu() || top->isHidden()) continue;
             QMenu* qmenu = b.menuBar->addMenu(QString::fromStdString(top->title()));
