@@ -2,10 +2,13 @@
 // (screen made, popover shown) to its first drawn frame, which holds the
 // picker's first 30 rows, median and p99 of 20, beside an OVPopover of an
 // empty screen shown to its first frame, in the same run.
+// For profiling: LUMORO_BENCH_SAMPLES sets the number of samples and
+// LUMORO_BENCH_ONLY=popover or =empty measures only that side.
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "benchsupport/Report.h"
@@ -23,6 +26,17 @@ using Clock = std::chrono::steady_clock;
 using namespace lumoro;
 constexpr int kSamples = 20;
 constexpr int kUsers = 5000;
+
+int samplesWanted() {
+    const char* text = std::getenv("LUMORO_BENCH_SAMPLES");
+    const int wanted = text ? std::atoi(text) : 0;
+    return wanted > 0 ? wanted : kSamples;
+}
+
+bool measures(const char* side) {
+    const char* only = std::getenv("LUMORO_BENCH_ONLY");
+    return !only || !*only || std::string(only) == side;
+}
 
 Clock::time_point gDrawnAt;
 uint64_t gDraws = 0;
@@ -89,12 +103,16 @@ int main(int argc, char** argv) {
     app.runFor(0.2);
 
     std::vector<double> popoverMs, emptyMs;
-    for (int i = 0; i < kSamples; ++i) {
-        popoverMs.push_back(sample(app, *anchor, [&] {
-            return OVViewController::make<NewConversationViewController>(plat::Rect{0, 0, 300, 500}, links);
-        }));
-        emptyMs.push_back(sample(app, *anchor, [] { return OVViewController::make<EmptyScreen>(plat::Rect{0, 0, 300, 500}); }));
+    for (int i = 0, samples = samplesWanted(); i < samples; ++i) {
+        if (measures("popover"))
+            popoverMs.push_back(sample(app, *anchor, [&] {
+                return OVViewController::make<NewConversationViewController>(plat::Rect{0, 0, 300, 500}, links);
+            }));
+        if (measures("empty"))
+            emptyMs.push_back(sample(app, *anchor, [] { return OVViewController::make<EmptyScreen>(plat::Rect{0, 0, 300, 500}); }));
     }
+    if (popoverMs.empty()) popoverMs.push_back(0);
+    if (emptyMs.empty()) emptyMs.push_back(0);
     benchsupport::report({"chat.new_conversation_popover_median", at(popoverMs, 0.5), "ms", at(emptyMs, 0.5),
                           "an OVPopover of an empty screen", benchsupport::ratioAtMost(2)});
     benchsupport::report({"chat.new_conversation_popover_p99", at(popoverMs, 0.99), "ms", at(emptyMs, 0.99),

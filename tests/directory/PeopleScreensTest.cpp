@@ -26,6 +26,7 @@
 #include "testsupport/TestEnvironment.h"
 #include "uikit/controls/OVTextButton.h"
 #include "uikit/menus/SorvantaPopover.h"
+#include "uikit/text/OVTextField.h"
 
 namespace {
 
@@ -195,6 +196,61 @@ TEST_F(PickerTest, TheSecondLineShowsTheExtensionOnlyWhenThereIsOne) {
     auto without = lumDirectoryUser::decodeDirectoryUserFromDictionary({{"userid", "7002"}, {"firstname", "<b>C</b>"}});
     EXPECT_EQ(picker::SelectUserItem::lastSeenOf(*without), "7002");
     EXPECT_EQ(picker::SelectUserItem(without).title, "<b>C</b> ");
+}
+
+// A row draws its name and id line itself: each line shows the pixels a
+// borderless label of that line's frame showed over the white row, clipped
+// the same way, with and without the check button and for a name longer
+// than its line.
+TEST_F(PickerTest, ARowDrawsItsTwoLinesAsTheLabelsOfThoseFramesDid) {
+    directory = pickerDirectory({colleague(1, "Ann"), colleague(2, std::string(60, 'W'), "Longname")});
+    picker->ready();
+    struct Case {
+        const char* name;
+        size_t row;
+        size_t limit;
+    };
+    const Case cases[] = {{"with the check button", 1, 1}, {"without it", 1, 0}, {"a name past its line", 2, 1}};
+    for (const Case& c : cases) {
+        picker->setSelectLimit(c.limit);
+        auto row = OVView::make<SelectUserRowView>(plat::Rect{0, 0, 300, 50});
+        row->setItem(picker->itemAtPosition(c.row), false);
+        auto item = row->item();
+        ASSERT_TRUE(item) << c.name;
+        auto labels = OVView::make(plat::Rect{0, 0, 300, 50});
+        labels->setBackgroundColor(plat::Color::rgb(1, 1, 1));
+        const struct {
+            plat::Rect frame;
+            std::string text;
+            const char* font;
+            plat::Color colour;
+        } lines[] = {{row->titleFrame(), item->title, "HelveticaNeue-Medium", plat::Color::rgb(0.2, 0.2, 0.2)},
+                     {row->lastSeenFrame(), item->lastSeen, "HelveticaNeue", plat::Color::rgb255(174, 174, 174)}};
+        for (const auto& line : lines) {
+            auto label = std::make_shared<OVTextField>(line.frame);
+            label->setEditable(false);
+            label->setSelectable(false);
+            label->setBordered(false);
+            label->setBezeled(false);
+            label->setDrawsBackground(false);
+            label->setFont(plat::Font::named(line.font, 12));
+            label->setTextColor(line.colour);
+            label->setStringValue(line.text);
+            labels->addSubview(label);
+        }
+        const plat::ImagePtr drawn = row->snapshot(), expected = labels->snapshot();
+        ASSERT_TRUE(drawn && expected) << c.name;
+        size_t inked = 0, differing = 0;
+        for (const auto& line : lines)
+            for (int y = int(line.frame.minY()); y < int(line.frame.maxY()); ++y)
+                for (int x = int(line.frame.minX()); x < 300; ++x) {  // what passes the line's end too
+                    const plat::Color want = expected->pixelAt(x, y);
+                    if (want != plat::Color::rgb(1, 1, 1)) ++inked;
+                    if (drawn->pixelAt(x, y) != want) ++differing;
+                }
+        EXPECT_GT(inked, 100u) << c.name << ": the labels show text";
+        EXPECT_EQ(differing, 0u) << c.name;
+    }
 }
 
 // ---- The contacts list ----

@@ -10,21 +10,28 @@
 #include "platform/core/MainQueue.h"
 #include "platform/ui/GraphicsContext.h"
 #include "uikit/images/OVImageUtils.h"
-#include "uikit/text/OVTextField.h"
+#include "platform/ui/TextField.h"
 
 namespace lumoro {
 
 namespace {
 
-std::shared_ptr<OVTextField> pickerRowLabel(const char* font) {
-    auto field = std::make_shared<OVTextField>(plat::Rect{0, 0, 100, 17});
-    field->setEditable(false);
-    field->setSelectable(false);
-    field->setBordered(false);
-    field->setBezeled(false);
-    field->setDrawsBackground(false);
-    field->setFont(plat::Font::named(font, 12));
-    return field;
+constexpr double kLineHeight = 17;
+const plat::Color kTitleColour = plat::Color::rgb(0.2, 0.2, 0.2);
+const plat::Color kLastSeenColour = plat::Color::rgb255(174, 174, 174);
+
+// One line of text as a borderless, transparent label of that frame draws it.
+void drawLine(plat::GraphicsContext& context, const std::string& text, const plat::Rect& frame, const plat::Font& font,
+              plat::Color colour) {
+    if (text.empty() || frame.width() <= 0) return;
+    using plat::TextField;
+    context.saveState();
+    context.clipToRect(frame);
+    context.drawText(text,
+                     {frame.minX() + TextField::kTextInsetX, frame.minY() + TextField::kTextInsetY,
+                      frame.width() - 2 * TextField::kTextInsetX, frame.height() - 2 * TextField::kTextInsetY},
+                     {font, colour, plat::TextAlignment::Left});
+    context.restoreState();
 }
 
 // Every row without a picture of its own shows the same rounded contacts
@@ -41,12 +48,6 @@ void SelectUserRowView::initialize() {
     OVRowView::initialize();
     selectedBackgroundColor = plat::Color::rgb255(250, 250, 250);
     normalBackgroundColor = plat::Color::rgb(1, 1, 1);
-    title_ = pickerRowLabel("HelveticaNeue-Medium");
-    title_->setTextColor(plat::Color::rgb(0.2, 0.2, 0.2));
-    addSubview(title_);
-    lastSeen_ = pickerRowLabel("HelveticaNeue");
-    lastSeen_->setTextColor(plat::Color::rgb255(174, 174, 174));
-    addSubview(lastSeen_);
 }
 
 std::shared_ptr<picker::SelectUserItem> SelectUserRowView::item() const {
@@ -92,11 +93,9 @@ void SelectUserRowView::redrawRow() {
     const double width = bounds().width();
     const plat::Point titleAt = editable ? shown->titlePoint : shown->noSelectTitlePoint;
     const plat::Point lineAt = editable ? shown->lastSeenPoint : shown->noSelectLastSeenPoint;
-    title_->setStringValue(shown->title);
-    lastSeen_->setStringValue(shown->lastSeen);
     const double textWidth = std::max(0.0, width - titleAt.x - shown->rightBorderMargin);
-    title_->setFrame({titleAt.x, titleAt.y, textWidth, 17});
-    lastSeen_->setFrame({lineAt.x, lineAt.y, textWidth, 17});
+    titleFrame_ = {titleAt.x, titleAt.y, textWidth, kLineHeight};
+    lastSeenFrame_ = {lineAt.x, lineAt.y, textWidth, kLineHeight};
     statusImage_ = presenceIconName(shown->lumUser ? shown->lumUser->endpoint.get() : nullptr);
     requestPicture();
     setNeedsDisplay(true);
@@ -138,6 +137,16 @@ void SelectUserRowView::drawPerson() {
     if (auto icon = imageNamed(statusImage_)) context->drawImage(*icon, {avatar.minX(), avatar.minY(), 12, 12});
 }
 
+void SelectUserRowView::drawTexts() {
+    auto* context = plat::GraphicsContext::current();
+    auto shown = item();
+    if (!context || !shown) return;
+    static const plat::Font titleFont = plat::Font::named("HelveticaNeue-Medium", 12);
+    static const plat::Font lineFont = plat::Font::named("HelveticaNeue", 12);
+    drawLine(*context, shown->title, titleFrame_, titleFont, kTitleColour);
+    drawLine(*context, shown->lastSeen, lastSeenFrame_, lineFont, kLastSeenColour);
+}
+
 void SelectUserRowView::drawRect(const plat::Rect&) {
     auto* context = plat::GraphicsContext::current();
     auto shown = item();
@@ -148,6 +157,7 @@ void SelectUserRowView::drawRect(const plat::Rect&) {
         if (auto check = imageNamed(shown->isSelected ? "ComposeCheckActive" : "ComposeCheck"))
             context->drawImage(*check, checkFrame());
     drawSeparator(separatorStartX(), shown->rightBorderMargin);
+    drawTexts();
 }
 
 bool SelectUserRowView::toggleByClick() {

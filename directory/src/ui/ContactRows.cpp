@@ -63,6 +63,7 @@ void ContactUserView::drawRect(const plat::Rect&) {
     drawSeparator(separatorStartX(), item()->rightBorderMargin);
     context->fillRect({0, 1, std::max(0.0, bounds().width() - 2), bounds().height()}, color());
     drawPerson();
+    drawTexts();
 }
 
 }  // namespace lumoro

@@ -4,6 +4,9 @@
 // round check button while the picker lets rows be checked, and the
 // separator. It lays itself out from its item's origins and carries out the
 // picker's click rule. 50 points high; reused for other items by the table.
+// The two text lines are drawn by the row itself, each clipped to its line's
+// frame as a label would be: a list shows many rows at once, and a label
+// per line would be two more widgets a row.
 
 #include <memory>
 #include <string>
@@ -14,7 +17,6 @@
 
 namespace lumoro {
 
-class OVTextField;
 namespace picker {
 class SelectUserItem;
 }
@@ -41,8 +43,9 @@ public:
     bool toggleByClick();
 
     std::shared_ptr<picker::SelectUserItem> item() const;
-    const std::shared_ptr<OVTextField>& titleTextField() const { return title_; }
-    const std::shared_ptr<OVTextField>& lastSeenTextField() const { return lastSeen_; }
+    // Where the name and the id line are drawn now (each 17 points high).
+    const plat::Rect& titleFrame() const { return titleFrame_; }
+    const plat::Rect& lastSeenFrame() const { return lastSeenFrame_; }
     const std::string& statusImageName() const { return statusImage_; }
     // Where the check button, avatar and separator are drawn now.
     plat::Rect checkFrame() const;
@@ -53,11 +56,12 @@ protected:
     SelectUsersTableView* picker() const;
     void drawSeparator(double startX, double rightMargin);
     void drawPerson();
+    void drawTexts();
 
 private:
     void requestPicture();
 
-    std::shared_ptr<OVTextField> title_, lastSeen_;
+    plat::Rect titleFrame_, lastSeenFrame_;
     plat::ImagePtr avatar_;
     std::string statusImage_ = "icon_offline";
 };
