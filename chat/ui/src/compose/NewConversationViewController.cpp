@@ -205,28 +205,25 @@ std::shared_ptr<OVView> NewConversationViewController::topViewForDefault(double 
         if (row.green) colourButton(*button, kGreen, kGreenHover, kGreenPressed);
         else colourButton(*button, kBlue, kBlueHover, kBluePressed);
         button->setAutoresizingMask(plat::Autoresizing::WidthSizable);
-        // The icon just left of the centred label, centred on it.
-        if (auto icon = imageNamed(row.icon)) {
-            const plat::Size text = button->sizeOfText(), side = icon->size();
-            auto iconView = std::make_shared<plat::ImageView>(plat::Rect(
-                std::round(frame.width() / 2 - text.width / 2 - side.width - 6),
-                std::round((row.height - side.height) / 2 + row.offset.height / 2), side.width, side.height));
-            iconView->setImage(icon);
-            iconView->setAutoresizingMask(plat::Autoresizing::MinXMargin | plat::Autoresizing::MaxXMargin);
-            button->addSubview(iconView);
-        }
         onClick(*button, [weakSelf, action = actions[i]] {
             if (auto self = std::static_pointer_cast<NewConversationViewController>(weakSelf.lock())) action(*self);
         });
-        if (row.separator) {
-            std::weak_ptr<OVButton> weakRow = button;
-            button->setDrawBlock([weakRow] {
-                auto self = weakRow.lock();
-                plat::GraphicsContext* context = plat::GraphicsContext::current();
-                if (self && context)
-                    context->fillRect(plat::Rect(15, 0, self->bounds().width() - 30, 1), plat::Color::rgb255(0xF4, 0xF4, 0xF4));
-            });
-        }
+        // The row draws its icon, just left of the centred label and centred
+        // on it, and its separator itself: no widgets of their own.
+        std::weak_ptr<OVButton> weakRow = button;
+        button->setDrawBlock([weakRow, icon = imageNamed(row.icon), text = button->sizeOfText(), row] {
+            auto self = weakRow.lock();
+            plat::GraphicsContext* context = plat::GraphicsContext::current();
+            if (!self || !context) return;
+            const double width = self->bounds().width();
+            if (icon) {
+                const plat::Size side = icon->size();
+                context->drawImage(*icon, plat::Rect(std::round(width / 2 - text.width / 2 - side.width - 6),
+                                                     std::round((row.height - side.height) / 2 + row.offset.height / 2),
+                                                     side.width, side.height));
+            }
+            if (row.separator) context->fillRect(plat::Rect(15, 0, width - 30, 1), plat::Color::rgb255(0xF4, 0xF4, 0xF4));
+        });
         panel->addSubview(button);
         menuRows_.push_back(button);
     }
