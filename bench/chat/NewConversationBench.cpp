@@ -2,8 +2,12 @@
 // (screen made, popover shown) to its first drawn frame, which holds the
 // picker's first 30 rows, median and p99 of 20, beside an OVPopover of an
 // empty screen shown to its first frame, in the same run.
+// Beside it, watched only: an OVPopover of a screen of as many plain filled
+// views as the popover's first frame shows, each of them a toolkit widget
+// too, which sets the popover's own drawing and making apart from what the
+// toolkit costs per widget.
 // For profiling: LUMORO_BENCH_SAMPLES sets the number of samples and
-// LUMORO_BENCH_ONLY=popover or =empty measures only that side.
+// LUMORO_BENCH_ONLY=popover, =empty or =plain measures only that side.
 
 #include <algorithm>
 #include <chrono>
@@ -57,6 +61,31 @@ public:
     using OVViewController::OVViewController;
 };
 
+// `count` plain views, each filling its small square.
+class PlainViewsScreen : public OVViewController {
+public:
+    PlainViewsScreen(plat::Rect frame, size_t count) : OVViewController(frame), count_(count) {}
+    void loadView() override {
+        OVViewController::loadView();
+        for (size_t i = 0; i < count_; ++i) {
+            auto plain = OVView::make(plat::Rect(double(i % 10) * 30, double(i / 10) * 30, 20, 20));
+            plain->setBackgroundColor(plat::Color::rgb255(0xF4, 0xF4, 0xF4));
+            view()->addSubview(plain);
+        }
+    }
+
+private:
+    size_t count_;
+};
+
+// The views of `view`'s tree that are shown, itself left out.
+size_t shownViewsUnder(const plat::View& view) {
+    size_t shown = 0;
+    for (const auto& sub : view.subviews())
+        if (!sub->isHidden()) shown += 1 + shownViewsUnder(*sub);
+    return shown;
+}
+
 std::shared_ptr<lumCompanyDirectory> directoryOf(int count) {
     plat::Value list = plat::Value::array();
     for (int id = 1; id <= count; ++id)
@@ -65,7 +94,10 @@ std::shared_ptr<lumCompanyDirectory> directoryOf(int count) {
     return lumCompanyDirectory::decodeCompanyDirectoryFromDictionary({{"response", {{"users", list}}}});
 }
 
-double sample(plat::Application& app, plat::View& anchor, const std::function<std::shared_ptr<OVViewController>()>& make) {
+// `shownViews`, when given, gets the number of views the first frame showed
+// besides the screen's own and the frame mark.
+double sample(plat::Application& app, plat::View& anchor, const std::function<std::shared_ptr<OVViewController>()>& make,
+              size_t* shownViews = nullptr) {
     const uint64_t before = gDraws;
     const Clock::time_point start = Clock::now();
     std::shared_ptr<OVViewController> screen = make();
@@ -75,6 +107,7 @@ double sample(plat::Application& app, plat::View& anchor, const std::function<st
     popover->showRelativeToView(anchor);
     app.runUntil([&] { return gDraws > before; }, 5);
     const double ms = std::chrono::duration<double, std::milli>(gDrawnAt - start).count();
+    if (shownViews) *shownViews = shownViewsUnder(*screen->view()) - 1;
     popover->close();
     app.runFor(0.02);
     return ms;
@@ -102,20 +135,29 @@ int main(int argc, char** argv) {
     window.makeKeyAndOrderFront();
     app.runFor(0.2);
 
-    std::vector<double> popoverMs, emptyMs;
+    const auto makePopoverScreen = [&] {
+        return OVViewController::make<NewConversationViewController>(plat::Rect{0, 0, 300, 500}, links);
+    };
+    size_t shownViews = 0;
+    if (!measures("popover") && measures("plain")) sample(app, *anchor, makePopoverScreen, &shownViews);
+    std::vector<double> popoverMs, emptyMs, plainMs;
     for (int i = 0, samples = samplesWanted(); i < samples; ++i) {
-        if (measures("popover"))
-            popoverMs.push_back(sample(app, *anchor, [&] {
-                return OVViewController::make<NewConversationViewController>(plat::Rect{0, 0, 300, 500}, links);
-            }));
+        if (measures("popover")) popoverMs.push_back(sample(app, *anchor, makePopoverScreen, &shownViews));
         if (measures("empty"))
             emptyMs.push_back(sample(app, *anchor, [] { return OVViewController::make<EmptyScreen>(plat::Rect{0, 0, 300, 500}); }));
+        if (measures("plain"))
+            plainMs.push_back(sample(app, *anchor, [&] {
+                return OVViewController::make<PlainViewsScreen>(plat::Rect{0, 0, 300, 500}, shownViews);
+            }));
     }
-    if (popoverMs.empty()) popoverMs.push_back(0);
-    if (emptyMs.empty()) emptyMs.push_back(0);
+    for (auto* samples : {&popoverMs, &emptyMs, &plainMs})
+        if (samples->empty()) samples->push_back(0);
     benchsupport::report({"chat.new_conversation_popover_median", at(popoverMs, 0.5), "ms", at(emptyMs, 0.5),
                           "an OVPopover of an empty screen", benchsupport::ratioAtMost(2)});
     benchsupport::report({"chat.new_conversation_popover_p99", at(popoverMs, 0.99), "ms", at(emptyMs, 0.99),
                           "an OVPopover of an empty screen", benchsupport::valueBelow(100)});
+    benchsupport::report({"chat.new_conversation_popover_beside_plain_views", at(popoverMs, 0.5), "ms", at(plainMs, 0.5),
+                          "an OVPopover of " + std::to_string(shownViews) + " plain views, as many as the popover shows",
+                          {}});
     return 0;
 }
