@@ -55,7 +55,8 @@ plat::Rect avatarRect(const plat::Image& picture) {
 void drawLine(plat::GraphicsContext& context, const std::string& text, double y, double width,
               const plat::Font& font, plat::Color color) {
     if (text.empty()) return;
-    const double lineHeight = std::ceil(font.sizeOfText(text).height);
+    // A label's line is as high as its font's line, whatever the text.
+    const double lineHeight = std::ceil(font.sizeOfText(std::string()).height);
     const plat::Rect area(kTextX + plat::TextField::kTextInsetX, y + plat::TextField::kTextInsetY, width, lineHeight);
     context.drawText(text, area, {font, color, plat::TextAlignment::Left});
 }
