@@ -1,8 +1,11 @@
-// Two figures, each beside a reference measured in the same run (medians):
+// Three figures, each beside a reference measured in the same run (medians):
 // - the conference detail screen with 200 members: from the moment the
 //   service sends the reload reply to the member list drawn, beside a kit
 //   list (OVTableView) of 200 plain rows filled and drawn (target: within
 //   twice the reference and under 100 ms);
+// - the same reload beside the same reply read through the same service
+//   layer into a kit list of 200 plain rows, drawn: the reply's transfer
+//   and reading are in both, so the ratio is the screen's own part;
 // - the owner's start of the conference call, from the press to the INVITE
 //   at kamailio, the service answering the reservation and the record update
 //   at once (20 starts; SIPp answers as the room), beside the telephony
@@ -14,6 +17,7 @@
 #include <cstdio>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "InviteWatch.h"
@@ -168,18 +172,61 @@ double memberListDrawn(plat::Application& app, Service& service, const Conferenc
     return msBetween(service.reloadsSent[before], drawn);
 }
 
+// The reload reply read as the screen reads it (the same request, service
+// layer and loop) into a kit list of plain rows, one per member, drawn.
+double replyReadIntoPlainList(plat::Application& app, Service& service) {
+    plat::Window window(plat::Rect(100, 100, 600, 700));
+    window.makeKeyAndOrderFront();
+    PlainRows rows;
+    auto table = OVTableView::make(plat::Rect(0, 0, 600, 700));
+    rows.table = table.get();
+    table->setDelegate(&rows);
+    window.contentView()->addSubview(table->containerView());
+    window.displayIfNeeded();
+    size_t before;
+    {
+        std::lock_guard guard(service.mutex);
+        before = service.reloadsSent.size();
+    }
+    bool filled = false;
+    ConferenceContext::current().api->webGetConferenceInfo(
+        "grp-bench", "pw", "7889999", [&](const plat::Value& reply, const std::optional<RestError>& error) {
+            size_t members = 0;
+            if (!error && reply.contains("conference") && reply.at("conference").contains("members"))
+                members = reply.at("conference").at("members").size();
+            std::vector<OVRowItemPtr> items;
+            for (size_t i = 0; i < members + 2; ++i) items.push_back(std::make_shared<PlainItem>(uint64_t(i + 1)));
+            table->insert(items, 0, false);
+            table->reloadData();
+            filled = true;
+        });
+    app.runUntil([&] { return filled; }, 10);
+    window.displayIfNeeded();
+    auto drawn = Clock::now();
+    table->setDelegate(nullptr);
+    std::lock_guard guard(service.mutex);
+    if (service.reloadsSent.size() <= before || table->count() != size_t(kMembers + 2)) return -1;
+    return msBetween(service.reloadsSent[before], drawn);
+}
+
 void benchReload(plat::Application& app, Service& service) {
     service.reload = conferenceObject(kMembers);
     ConferenceLinks links;
     memberListDrawn(app, service, links);  // warm fonts and the list's views
     plainListDrawn();
-    std::vector<double> list, plain;
+    replyReadIntoPlainList(app, service);
+    std::vector<double> list, plain, replyRead;
     for (int run = 0; run < kRuns; ++run) {
         list.push_back(memberListDrawn(app, service, links));
         plain.push_back(plainListDrawn());
+        replyRead.push_back(replyReadIntoPlainList(app, service));
     }
     benchsupport::report({"conference.detail_200_members_reply_to_list", median(list), "ms", median(plain),
                           "a kit list of 200 plain rows filled and drawn", benchsupport::ratioAtMost(2)});
+    benchsupport::report({"conference.detail_200_members_reply_to_list_beside_reply_read", median(list), "ms",
+                          median(replyRead),
+                          "the same reply read by the service layer into a kit list of 200 plain rows, drawn",
+                          benchsupport::ratioAtMost(2)});
 }
 
 int benchOwnersStart(plat::Application& app, Service& service, sqlBase& store, lumRestfulAPI& api,

@@ -112,9 +112,9 @@ TEST_F(DetailTest, AReloadAsksOnceAndListsTheOwnerFirstThenByDescendingDirectory
     EXPECT_FALSE(screen->isSelectable(7, table.itemAtPosition(7)));
     EXPECT_TRUE(screen->isSelectable(2, table.itemAtPosition(2)));
     ASSERT_TRUE(rowView(1) && rowView(2));
-    EXPECT_EQ(rowView(1)->statusTextField()->stringValue(), LocalizedStringTable::lookup("Conference.Creator"));
-    EXPECT_EQ(rowView(2)->statusTextField()->stringValue(), LocalizedStringTable::lookup("Conference.Member"));
-    EXPECT_EQ(rowView(2)->nameTextField()->stringValue(), "Bob High");
+    EXPECT_EQ(rowView(1)->statusText(), LocalizedStringTable::lookup("Conference.Creator"));
+    EXPECT_EQ(rowView(2)->statusText(), LocalizedStringTable::lookup("Conference.Member"));
+    EXPECT_EQ(rowView(2)->nameText(), "Bob High");
     EXPECT_FALSE(screen->mIsHost);
     ASSERT_EQ(host->shown.size(), 1u);
     EXPECT_EQ(host->shown[0], screen->mConference());
@@ -267,7 +267,7 @@ TEST_F(DetailTest, RepliesThatAreNotAConferenceLeaveTheListAsItWas) {
     ASSERT_TRUE(reloaded());
     ASSERT_EQ(screen->tableView()->count(), 4u);
     ASSERT_TRUE(rowView(2));
-    EXPECT_EQ(rowView(2)->nameTextField()->stringValue(), "7880003") << "an unknown service id shows as itself";
+    EXPECT_EQ(rowView(2)->nameText(), "7880003") << "an unknown service id shows as itself";
     auto shown = screen->mConference();
 
     std::vector<Reply> bad = {Reply::text("<html>down</html>", "text/html"),

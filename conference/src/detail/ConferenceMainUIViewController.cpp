@@ -181,9 +181,9 @@ void ConferenceMainUIViewController::reloadParticipants() {
             }
             const plat::Value* found = reply.contains("conference") ? &reply.at("conference") : nullptr;
             if (found && found->is_object() && conference_json::integerOf(*found, "conf_id") != 0) {
-                plat::Value conference = *found;
-                conference["lumoro_id"] = owner;
-                screen->conference_ = lumConference::decodeConfAndMembersFromDictionary(conference);
+                // The service leaves the owner out of its object: the record takes the one asked about.
+                screen->conference_ = lumConference::decodeConfAndMembersFromDictionary(*found);
+                screen->conference_->lumUserID = owner;
                 screen->conference_->isNew = false;  // it came from the service: saving updates it
                 if (auto host = screen->host_.lock()) host->setMConference(screen->conference_);
             } else {

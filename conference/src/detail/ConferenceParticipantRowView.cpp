@@ -1,5 +1,8 @@
 #include "conference/detail/ConferenceParticipantRowView.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "../screens/ConferenceScreenSupport.h"
 #include "conference/detail/ConferenceMainUIViewController.h"
 #include "conference/detail/ConferenceParticipantItem.h"
@@ -8,6 +11,7 @@
 #include "foundation/images/NamedImages.h"
 #include "platform/core/MainQueue.h"
 #include "platform/ui/GraphicsContext.h"
+#include "platform/ui/TextField.h"
 #include "uikit/images/OVImageUtils.h"
 
 namespace lumoro {
@@ -15,12 +19,46 @@ namespace {
 
 constexpr double kButtonSide = 30;
 constexpr double kParticipantAvatarSide = 44;
+constexpr double kTextX = 106;
+constexpr double kNameY = 26;
+constexpr double kStatusY = 7;
 
 // The picture of a member without one, read from the bundle once: every
 // shown row asks for it on each redraw.
 plat::ImagePtr placeholderPicture() {
     static const plat::ImagePtr picture = imageNamed("TabIconContacts");
     return picture;
+}
+
+const plat::Font& nameFont() {
+    static const plat::Font font = plat::Font::named("HelveticaNeue", 13);
+    return font;
+}
+
+const plat::Font& statusFont() {
+    static const plat::Font font = plat::Font::named("HelveticaNeue", 12);
+    return font;
+}
+
+// The picture fitted (never enlarged) and centred in the avatar's square.
+plat::Rect avatarRect(const plat::Image& picture) {
+    const plat::Rect square(50, 3, kParticipantAvatarSide, kParticipantAvatarSide);
+    const plat::Size size = picture.size();
+    const double k = std::min({1.0, square.width() / size.width, square.height() / size.height});
+    const plat::Size shown{size.width * k, size.height * k};
+    return plat::Rect(square.minX() + (square.width() - shown.width) / 2,
+                      square.minY() + (square.height() - shown.height) / 2, shown.width, shown.height);
+}
+
+// One line of text whose bottom edge is at `y`, set as a label one line
+// high would set it: the label's inset above and below the line.
+void drawLine(plat::GraphicsContext& context, const std::string& text, double y, double width,
+              const plat::Font& font, plat::Color color) {
+    if (text.empty()) return;
+    // A label's line is as high as its font's line, whatever the text.
+    const double lineHeight = std::ceil(font.sizeOfText(std::string()).height);
+    const plat::Rect area(kTextX + plat::TextField::kTextInsetX, y + plat::TextField::kTextInsetY, width, lineHeight);
+    context.drawText(text, area, {font, color, plat::TextAlignment::Left});
 }
 
 }  // namespace
@@ -35,14 +73,6 @@ void ConferenceParticipantRowView::initialize() {
             if (auto self = weak.lock()) ((*self).*method)();
         };
     };
-    avatar_ = std::make_shared<plat::ImageView>(plat::Rect(50, 3, kParticipantAvatarSide, kParticipantAvatarSide));
-    name_ = conference_screens::plainLabel();
-    name_->setFrame(plat::Rect(106, 26, 100, 20));
-    name_->setFont(plat::Font::named("HelveticaNeue", 13));
-    status_ = conference_screens::plainLabel();
-    status_->setFrame(plat::Rect(106, 7, 100, 18));
-    status_->setFont(plat::Font::named("HelveticaNeue", 12));
-    status_->setTextColor(plat::Color::rgb255(160, 160, 160));
     switchVideo_ = imageButton(plat::Rect(220, 10, kButtonSide, kButtonSide),
                                image_icon_conference_member_video_nor(), image_icon_conference_member_video_pressed(),
                                forward(&ConferenceParticipantRowView::switchVideoMemberPressed));
@@ -55,8 +85,7 @@ void ConferenceParticipantRowView::initialize() {
     reinvite_ = imageButton(plat::Rect(325, 10, kButtonSide, kButtonSide), image_icon_conference_member_invite_nor(),
                             image_icon_conference_member_invite_pressed(),
                             forward(&ConferenceParticipantRowView::inviteMemberPressed));
-    for (const plat::ViewPtr& view : std::initializer_list<plat::ViewPtr>{avatar_, name_, status_, mute_, kick_,
-                                                                          reinvite_, switchVideo_})
+    for (const plat::ViewPtr& view : std::initializer_list<plat::ViewPtr>{mute_, kick_, reinvite_, switchVideo_})
         addSubview(view);
 }
 
@@ -85,8 +114,8 @@ void ConferenceParticipantRowView::inviteMemberPressed() {
 }
 
 void ConferenceParticipantRowView::showPicture(plat::ImagePtr picture) {
-    if (picture) avatar_->setImage(OVImageUtils::roundedImageNew(picture, picture->size()));
-    else avatar_->setImage(placeholderPicture());
+    avatar_ = picture ? OVImageUtils::roundedImageNew(picture, picture->size()) : placeholderPicture();
+    setNeedsDisplay(true);
 }
 
 void ConferenceParticipantRowView::redrawRow() {
@@ -112,17 +141,21 @@ void ConferenceParticipantRowView::redrawRow() {
         });
     }
     // Names are shown as plain text: markup in a directory name stays as typed.
-    name_->setStringValue(item && item->user() ? item->user()->getName() : std::string());
-    name_->sizeToFit();
-    status_->setStringValue(LocalizedStringTable::lookup(row() == 1 ? "Conference.Creator" : "Conference.Member"));
-    status_->sizeToFit();
+    name_ = item && item->user() ? item->user()->getName() : std::string();
+    status_ = LocalizedStringTable::lookup(row() == 1 ? "Conference.Creator" : "Conference.Member");
     setNeedsDisplay(true);
 }
 
 void ConferenceParticipantRowView::drawRect(const plat::Rect& dirty) {
     OVRowView::drawRect(dirty);
-    if (auto* context = plat::GraphicsContext::current())
-        context->fillRect(plat::Rect(40, 0, frame().size.width - 80, 1), plat::Color::rgb255(230, 230, 230));
+    plat::GraphicsContext* context = plat::GraphicsContext::current();
+    if (!context) return;
+    const double width = frame().size.width;
+    context->fillRect(plat::Rect(40, 0, width - 80, 1), plat::Color::rgb255(230, 230, 230));
+    if (avatar_ && avatar_->size().width > 0 && avatar_->size().height > 0)
+        avatar_->drawInRect(*context, avatarRect(*avatar_));
+    drawLine(*context, name_, kNameY, width - kTextX, nameFont(), plat::Color::black());
+    drawLine(*context, status_, kStatusY, width - kTextX, statusFont(), plat::Color::rgb255(160, 160, 160));
 }
 
 }  // namespace lumoro

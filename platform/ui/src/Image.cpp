@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "Backend.h"
+#include "ScaledImageCache.h"
 
 namespace plat {
 
@@ -225,13 +226,14 @@ void Image::drawBitmap(GraphicsContext& context, const Rect& dest, const Rect& s
     if (op == CompositeOp::Copy) p.setCompositionMode(QPainter::CompositionMode_Source);
     else if (op == CompositeOp::Clear) p.setCompositionMode(QPainter::CompositionMode_Clear);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    QRectF target(dest.minX(), dest.minY(), dest.width(), dest.height());
     if (!context.isFlipped()) {
         p.translate(dest.minX(), dest.maxY());
         p.scale(1, -1);
-        p.drawImage(QRectF(0, 0, dest.width(), dest.height()), impl_->image, srcPixels);
-    } else {
-        p.drawImage(QRectF(dest.minX(), dest.minY(), dest.width(), dest.height()), impl_->image, srcPixels);
+        target = QRectF(0, 0, dest.width(), dest.height());
     }
+    if (op != CompositeOp::SourceOver || !qt::drawScaledRendition(p, target, impl_->image, srcPixels))
+        p.drawImage(target, impl_->image, srcPixels);
     p.restore();
 }
 

@@ -4,15 +4,16 @@
 // (switch the conference video to the member, mute or unmute, remove,
 // invite again) that hand the press to the screen owning the list, which
 // decides and acts. The mute button swaps its images while the member is
-// muted. Reused under the identifier "row".
+// muted. The row draws the avatar and both texts itself: only the buttons
+// are views of their own. Reused under the identifier "row".
 
 #include <memory>
+#include <string>
 
 #include "conference/links/ConferenceDirectory.h"
 #include "platform/ui/View.h"
 #include "uikit/controls/OVImageButton.h"
 #include "uikit/lists/OVRowView.h"
-#include "uikit/text/OVTextField.h"
 
 namespace lumoro {
 
@@ -38,9 +39,10 @@ public:
     void drawRect(const plat::Rect& dirty) override;
     void setBlocked(bool) {}
 
-    const std::shared_ptr<plat::ImageView>& avatarImageView() const { return avatar_; }
-    const std::shared_ptr<OVTextField>& nameTextField() const { return name_; }
-    const std::shared_ptr<OVTextField>& statusTextField() const { return status_; }
+    // The picture shown as the avatar: the member's own, rounded, or the placeholder.
+    const plat::ImagePtr& avatarImage() const { return avatar_; }
+    const std::string& nameText() const { return name_; }
+    const std::string& statusText() const { return status_; }
     const std::shared_ptr<OVImageButton>& muteMemberButton() const { return mute_; }
     const std::shared_ptr<OVImageButton>& kickMemberButton() const { return kick_; }
     const std::shared_ptr<OVImageButton>& reinviteMemberButton() const { return reinvite_; }
@@ -51,9 +53,9 @@ private:
     void showPicture(plat::ImagePtr picture);
 
     std::shared_ptr<ConferenceDirectory> directory_;
-    std::shared_ptr<plat::ImageView> avatar_;
-    std::shared_ptr<OVTextField> name_;
-    std::shared_ptr<OVTextField> status_;
+    plat::ImagePtr avatar_;
+    std::string name_;
+    std::string status_;
     std::shared_ptr<OVImageButton> mute_, kick_, reinvite_, switchVideo_;
     // Bumped by every redraw, so a picture that arrives for an earlier item is dropped.
     uint64_t pictureRequest_ = 0;
