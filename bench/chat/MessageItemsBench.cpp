@@ -1,11 +1,12 @@
 // Prints, in the shared form of benchsupport/Report.h:
 // - a page of message items: 50 photo items over 4000 by 3000 JPEGs and 50
 //   voice items over WAV recordings, made through the service factory as the
-//   history page makes them, median of 5; beside 50 full decodes of the same
+//   history page makes them (their pictures decode on the global queue
+//   afterwards), median of 5; beside 50 full decodes of the same
 //   JPEGs in the same run (the photo items must take at most half of that,
 //   and the whole page under 300 ms);
-// - the memory the page keeps (resident set after the page is made, minus
-//   before), under 100 MB.
+// - the memory the page keeps (resident set after the page is made and its
+//   pictures taken, minus before), under 100 MB.
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "benchsupport/ResidentMemory.h"
 #include "chat/ui/messagelist/MessageTableItem.h"
 #include "chat/ui/messagelist/MessageTableItemPhoto.h"
+#include "platform/core/DispatchQueue.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "store/CardFolders.h"
@@ -82,6 +84,9 @@ int main(int argc, char** argv) {
 
     std::vector<double> decodes, pages, photosOnly;
     for (int round = 0; round < 5; ++round) {
+        // The last round's pictures still decoding on the global queue would
+        // take cores from these decodes.
+        plat::DispatchQueue::drainGlobal();
         auto started = Clock::now();
         for (int i = 0; i < kPhotos; ++i) {
             auto full = plat::Image::fromFile(images / ("p" + std::to_string(i) + ".jpg"));
@@ -98,6 +103,10 @@ int main(int argc, char** argv) {
     }
     const double before = benchsupport::residentMegabytes();
     auto kept = page();
+    // The pictures decode on the global queue: the page keeps them once the
+    // cells that show them have taken them.
+    for (const auto& item : kept)
+        if (auto photo = std::dynamic_pointer_cast<MessageTableItemPhoto>(item)) (void)photo->originImage();
     const double keptMegabytes = benchsupport::residentMegabytes() - before;
     std::printf("a page of %d photos and %d voices: %zu items\n", kPhotos, kVoices, kept.size());
 

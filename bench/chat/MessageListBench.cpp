@@ -7,7 +7,9 @@
 //   the same texts in rows of the same heights taking the same steps; both
 //   take the same unmeasured steps first. Beside the wall-clock figures,
 //   the main thread's own CPU time per step: on a loaded machine a step's
-//   wall time also holds the time the thread waited for a core.
+//   wall time also holds the time the thread waited for a core. Beside the
+//   page steps also the texts each page step shows, laid out and drawn
+//   alone with plat::TextLayout: the part of a page step no cell can skip.
 // - one live-resize step of the list with about 30 rows in sight (a window
 //   1,000 points high: one-line rows are 33 points) (the
 //   visible rows measured again, their heights changed in place, their text
@@ -31,6 +33,8 @@
 #include "foundation/BundleStringTable.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/EventSynthesis.h"
+#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/TextLayout.h"
 #include "platform/ui/Window.h"
 #include "uikit/lists/OVTableView.h"
@@ -159,6 +163,32 @@ StepTimes steps(plat::Window& window, double documentHeight, const std::vector<d
     return times;
 }
 
+// The texts of the rows a page step shows, laid out and drawn alone with
+// plat::TextLayout into a window-sized image, for each of 300 page steps:
+// the text work a page step cannot skip, whoever draws the rows.
+std::vector<double> pageTextsAlone(const std::vector<MessageTableItemPtr>& items, double pageHeight,
+                                   double documentHeight) {
+    std::vector<double> tops{0};
+    for (const auto& item : items) tops.push_back(tops.back() + item->viewSize().height);
+    auto image = plat::Image::make({kFrame.size.width, pageHeight});
+    std::vector<double> times;
+    double y = 0;
+    for (int i = 0; i < 300; ++i) {
+        y = std::clamp(y + pageHeight, 0.0, documentHeight);
+        const auto begin = Clock::now();
+        plat::GraphicsContext context(*image, true);
+        context.fillRect({{0, 0}, image->size()}, plat::Color::white(1));
+        size_t row = size_t(std::upper_bound(tops.begin(), tops.end(), y) - tops.begin()) - 1;
+        for (; row < items.size() && tops[row] < y + pageHeight; ++row) {
+            const plat::Size size = items[row]->contentSize();
+            const plat::TextLayout layout(MessageTableCellTextView::attributedTextOf(*items[row]), size);
+            layout.draw(context, {{79, tops[row] - y + 8}, size});
+        }
+        times.push_back(msSince(begin));
+    }
+    return times;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -223,6 +253,7 @@ int main(int argc, char** argv) {
     warmUp(plainWindow, [&](double y) { plain->scrollView()->scrollToPoint({0, y}, false); });
     const auto plainRows = plainSteps(rowSteps);
     const auto plainPages = plainSteps(pageSteps);
+    const auto textsAlone = pageTextsAlone(host.items, kFrame.size.height, cellsHeight);
 
     // A live-resize step with about 30 short rows in sight.
     ListHost shortHost;
@@ -272,6 +303,8 @@ int main(int argc, char** argv) {
             plainName, benchsupport::valueBelow(8)});
     report({"chat.message_list_page_step_ms", mean(cellPages.wall), "ms", mean(plainPages.wall), plainName,
             benchsupport::ratioAtMost(2)});
+    report({"chat.message_list_page_step_texts_ms", mean(cellPages.wall), "ms", mean(textsAlone),
+            "the texts each page step shows laid out and drawn alone with plat::TextLayout", benchsupport::Target{}});
     report({"chat.message_list_page_step_p99", percentile(cellPages.wall, 0.99), "ms", percentile(plainPages.wall, 0.99),
             plainName, benchsupport::valueBelow(8)});
     // The same p99s in the main thread's CPU time: what is left of a step

@@ -22,6 +22,7 @@
 #include "chat/ui/messagelist/VoiceFileDuration.h"
 #include "foundation/LocalizedStringTable.h"
 #include "foundation/images/ImageUtils.h"
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/StandardFolders.h"
 #include "platform/ui/Pasteboard.h"
 #include "schema/local/LocalMessages.h"
@@ -177,6 +178,38 @@ TEST_F(MessageItemsTest, ServicePhotosAreSizedByTheirFiles) {
     const plat::Size fallback = MessageTableItemPhoto::listSize(MessageTableItemPhoto::fallbackPicture()->size());
     EXPECT_EQ(servicePhoto("missing.jpg")->blockSize(), fallback);
     EXPECT_EQ(servicePhoto("missing.jpg")->originImage(), MessageTableItemPhoto::fallbackPicture());
+}
+
+// A page's pictures decode side by side on the global queue: each item shows
+// its own file, whether its picture is taken at once or after the queue has
+// decoded every one.
+TEST_F(MessageItemsTest, APagesPhotosEachShowTheirOwnFile) {
+    const struct {
+        const char* name;
+        plat::Color colour;
+    } colours[] = {{"red", plat::Color::rgb255(255, 0, 0)},     {"lime", plat::Color::rgb255(0, 255, 0)},
+                   {"blue", plat::Color::rgb255(0, 0, 255)},    {"yellow", plat::Color::rgb255(255, 255, 0)},
+                   {"white", plat::Color::rgb255(255, 255, 255)}, {"black", plat::Color::rgb255(0, 0, 0)}};
+    constexpr size_t kItems = 24;
+    const auto nameOf = [](size_t i) { return "page" + std::to_string(i) + ".jpg"; };
+    for (size_t i = 0; i < kItems; ++i) picture(nameOf(i), 1600 + int(i) * 8, 1200, colours[i % 6].name);
+    std::vector<std::shared_ptr<MessageTableItemPhoto>> items;
+    for (size_t i = 0; i < kItems; ++i) items.push_back(servicePhoto(nameOf(i)));
+    const auto expectOwnPicture = [&](size_t i) {
+        const auto& shown = items[i]->originImage();
+        ASSERT_TRUE(shown) << nameOf(i);
+        ASSERT_NE(shown, MessageTableItemPhoto::fallbackPicture()) << nameOf(i);
+        EXPECT_LE(std::max(shown->pixelWidth(), shown->pixelHeight()), 800) << nameOf(i);
+        const plat::Color middle = shown->pixelAt(shown->pixelWidth() / 2, shown->pixelHeight() / 2);
+        const plat::Color& want = colours[i % 6].colour;
+        EXPECT_NEAR(middle.red, want.red, 0.05) << nameOf(i);
+        EXPECT_NEAR(middle.green, want.green, 0.05) << nameOf(i);
+        EXPECT_NEAR(middle.blue, want.blue, 0.05) << nameOf(i);
+    };
+    for (size_t i = 0; i < kItems; i += 2) expectOwnPicture(i);
+    plat::DispatchQueue::drainGlobal();
+    for (size_t i = 1; i < kItems; i += 2) expectOwnPicture(i);
+    for (size_t i = 0; i < kItems; ++i) EXPECT_EQ(items[i]->originImage(), items[i]->originImage()) << "taken once";
 }
 
 TEST_F(MessageItemsTest, APhotoNameWithAFolderHasNoFile) {

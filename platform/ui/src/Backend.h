@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "KeptDrawing.h"
 #include "platform/ui/BezierPath.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Cursor.h"
@@ -53,6 +54,7 @@ struct View::Backend {
     Point windowOffset;
     QGraphicsOpacityEffect* effect = nullptr;
     std::vector<std::pair<Rect, Cursor>> cursorRects;
+    KeptDrawing kept;
 };
 
 struct Window::Backend {

@@ -154,10 +154,13 @@ void PreviewPanel::updateController() {
 bool PreviewPanel::isVisible() const { return impl_->window->isVisible(); }
 
 void PreviewPanel::makeKeyAndOrderFront() {
+    const int shownBefore = showCount_;
     updateController();
     impl_->window->makeKeyAndOrderFront();
     impl_->window->makeFirstResponder(impl_->content.get());
-    setCurrentPreviewItemIndex(index_);
+    // A controller that took the panel has shown its current item already:
+    // showing it again would read (and scale) the same picture twice.
+    if (showCount_ == shownBefore) setCurrentPreviewItemIndex(index_);
 }
 
 void PreviewPanel::orderOut() { impl_->window->orderOut(); }

@@ -58,6 +58,9 @@ TextLayout::TextLayout(const AttributedString& text, Size containerSize, double 
     QTextOption option(toQtAlignment(text_));
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
+    // The shaped glyphs stay for drawing and hit testing, which would
+    // otherwise shape every line again each time.
+    layout.setCacheEnabled(true);
 
     const double lineWidth = std::max(1.0, containerSize.width - 2 * padding_);
     layout.beginLayout();

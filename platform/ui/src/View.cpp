@@ -232,12 +232,34 @@ void View::syncOpacity() {
 
 void View::setNeedsDisplay(bool flag) {
     needsDisplay_ = flag;
-    if (flag) backend_->widget->update();
+    if (!flag) return;
+    backend_->kept.forget();
+    backend_->widget->update();
 }
 
 void View::setNeedsDisplayInRect(const Rect& rect) {
     needsDisplay_ = true;
+    backend_->kept.forget();
     backend_->widget->update(qt::toWidgetRect(*this, rect));
+}
+
+void View::setKeepsDrawing(bool keeps) {
+    keepsDrawing_ = keeps;
+    backend_->kept.forget();
+}
+
+bool View::drawKept(GraphicsContext& context) {
+    QPainter* painter = context.impl().painter;
+    if (!painter) return false;
+    const Rect b = bounds();
+    return backend_->kept.draw(*painter, QRectF(b.minX(), b.minY(), b.width(), b.height()), [&](QPainter& copy) {
+        auto impl = std::make_unique<GraphicsContext::Impl>();
+        impl->painter = &copy;
+        impl->flipped = context.isFlipped();
+        impl->height = context.impl().height;
+        GraphicsContext into(std::move(impl));
+        drawRect(b);
+    });
 }
 
 void View::displayIfNeeded() {
@@ -261,7 +283,7 @@ void View::paintInContext(GraphicsContext& context, const Rect& dirty) {
         context.restoreState();
     }
     context.saveState();
-    drawRect(dirty);
+    if (!keepsDrawing_ || !drawKept(context)) drawRect(dirty);
     context.restoreState();
     if (layer_) {
         for (auto& sub : std::vector<LayerPtr>(layer_->sublayers())) sub->drawInContext(context);

@@ -14,6 +14,9 @@ MessageTableCellTextView::MessageTableCellTextView(plat::Rect frame) : MessageTa
 }
 
 plat::AttributedString MessageTableCellTextView::attributedTextOf(const MessageTableItem& item) {
+    // A text item made this same text, links marked, once when it was made:
+    // a cell filled again while the list scrolls does not look for links again.
+    if (const auto* text = dynamic_cast<const MessageTableItemText*>(&item)) return text->textAttributed();
     plat::TextStyle style;
     style.font = MessageTableItemText::textFont();
     style.foregroundColor = plat::Color::rgb255(6, 6, 6);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ServicePhotoDecode.h"
 #include "foundation/images/ImageUtils.h"
 #include "media/images/AvatarRecordOf.h"
 #include "platform/core/Bundle.h"
@@ -38,14 +39,19 @@ plat::Size MessageTableItemPhoto::reducedSize(plat::Size natural) {
     return size;
 }
 
-plat::ImagePtr MessageTableItemPhoto::decodeServicePhoto(const std::filesystem::path& path) {
-    const plat::Size natural = plat::Image::fileImageSize(path);
-    if (natural.width < 1 || natural.height < 1) return nullptr;
+bool MessageTableItemPhoto::isShowable(const std::filesystem::path& path, plat::Size natural) {
+    if (natural.width < 1 || natural.height < 1) return false;
     if (natural.width * natural.height > kLargestPixelCount) {
         LUM_LOG_WARN("the photo %s is %.0fx%.0f pixels: too large to show", path.string().c_str(), natural.width,
                      natural.height);
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+plat::ImagePtr MessageTableItemPhoto::decodeServicePhoto(const std::filesystem::path& path) {
+    const plat::Size natural = plat::Image::fileImageSize(path);
+    if (!isShowable(path, natural)) return nullptr;
     // The list shows the picture at most 250 points a side: it is decoded at
     // twice its list size (the decoder then skips most of a large photo's
     // detail), never above the reduced size the list size is taken from.
@@ -63,18 +69,35 @@ std::optional<std::filesystem::path> MessageTableItemPhoto::mediaPath() const {
 void MessageTableItemPhoto::initWithObject1(const lumMessage& message) {
     MessageTableItemMedia::initWithObject1(message);
     setFileName(message.mFilename.value_or(""));
+    // The file's header alone gives the list size; its pixels are decoded
+    // off this thread, by the time a cell shows them.
     const auto path = mediaPath();
-    plat::ImagePtr picture = path ? decodeServicePhoto(*path) : nullptr;
-    const bool fallback = !picture;
-    if (fallback) picture = fallbackPicture();
-    originImage_ = picture;
-    // Sized by the picture as reduced, whatever detail the decoder kept of it.
-    const plat::Size size = listSize(fallback ? picture->size() : reducedSize(plat::Image::fileImageSize(*path)));
-    if (fallback)
+    const plat::Size natural = path ? plat::Image::fileImageSize(*path) : plat::Size{};
+    plat::Size size;
+    if (path && isShowable(*path, natural)) {
+        size = listSize(reducedSize(natural));
+        decode_ = ServicePhotoDecode::start(*path, &MessageTableItemPhoto::decodeServicePhoto);
+    } else {
+        originImage_ = fallbackPicture();
+        size = listSize(originImage_->size());
         LUM_LOG_INFO("a photo message's file cannot be shown: the fallback picture stands in at %.0fx%.0f", size.width,
                      size.height);
+    }
     setBlockSize(size);
     setPreviewSize(size);
+}
+
+const plat::ImagePtr& MessageTableItemPhoto::originImage() const {
+    if (decode_) {
+        originImage_ = decode_->picture();
+        decode_.reset();
+        if (!originImage_) {
+            // A header that read well over pixels that do not: the block keeps its size.
+            LUM_LOG_INFO("a photo message's file cannot be decoded: the fallback picture stands in");
+            originImage_ = fallbackPicture();
+        }
+    }
+    return originImage_;
 }
 
 void MessageTableItemPhoto::initWithObject(const std::shared_ptr<TL_localMessage>& message) {

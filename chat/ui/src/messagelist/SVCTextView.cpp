@@ -26,7 +26,12 @@ bool isAlphanumeric(char16_t c) {
 
 }  // namespace
 
-SVCTextView::SVCTextView(plat::Rect frame) : OVView(frame) { setWantsLayer(true); }
+SVCTextView::SVCTextView(plat::Rect frame) : OVView(frame) {
+    setWantsLayer(true);
+    // Every change of what is drawn (text, marks, selection, colours) asks
+    // for display: a list scrolling past an unchanged text puts its pixels back.
+    setKeepsDrawing(true);
+}
 
 void SVCTextView::setAttributedString(const plat::AttributedString& text) {
     text_ = text;
@@ -144,8 +149,7 @@ void SVCTextView::drawRect(const plat::Rect&) {
     painted_.clear();
     // Nothing to lay out before a text is given: the background alone.
     if (!hasText_) return;
-    layout_ = std::make_unique<plat::TextLayout>(text_, bounds().size);
-    layout_->draw(*context, bounds());
+    layout().draw(*context, bounds());
     if (!editable_) return;
     selectRange_ = kNoSelection;
     for (const auto& mark : std::vector<SVCTextMark>(marks_)) paintMark(context, mark);

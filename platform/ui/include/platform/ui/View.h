@@ -98,6 +98,13 @@ public:
     void drawOverlayOnce(std::function<void(GraphicsContext&)> overlay);
     // How many times the backend has drawn this view.
     uint64_t drawCount() const { return drawCount_; }
+    // Keeps what drawRect drew as pixels and puts them back at the next
+    // redraws until the view needs display again (or changes size or pixel
+    // scale): for a view whose drawing follows only what it marks for
+    // display, drawn again and again unchanged (a row's text while its list
+    // scrolls). Off by default.
+    void setKeepsDrawing(bool keeps);
+    bool keepsDrawing() const { return keepsDrawing_; }
 
     // Layers.
     bool wantsLayer() const { return layer_ != nullptr; }
@@ -150,6 +157,8 @@ private:
     friend class Window;
     friend class ViewWidget;
     void paintInContext(GraphicsContext& context, const Rect& dirty);
+    // Draws the kept pixels of drawRect's drawing; false when it is to be drawn directly.
+    bool drawKept(GraphicsContext& context);
     void placeWidget();
     void placeSubviews();
     void attachTo(View* superview, Window* window);
@@ -166,6 +175,7 @@ private:
     bool hidden_ = false;
     double alpha_ = 1;
     bool needsDisplay_ = false;
+    bool keepsDrawing_ = false;
     uint64_t drawCount_ = 0;
     LayerPtr layer_;
     std::vector<TrackingAreaPtr> trackingAreas_;

@@ -1,8 +1,9 @@
 #pragma once
 // A photo message. The list shows the photo's natural size brought between
 // 40 and 250 points a side. A service photo is the file the message names in
-// the "msgimage" folder, sized as if reduced to 800 pixels a side and decoded
-// at no more than twice its list size; a missing,
+// the "msgimage" folder, sized by its header as if reduced to 800 pixels a
+// side and decoded on the global queue at no more than twice its list size
+// (taken, or decoded then, by the first call of originImage); a missing,
 // unreadable or oversized file shows the bundle's fallback picture
 // "bg_login.jpg" instead. A schema photo is loaded by its location through an
 // image object, with the embedded small picture as placeholder.
@@ -16,6 +17,8 @@
 #include "uikit/images/SVImageObject.h"
 
 namespace lumoro {
+
+class ServicePhotoDecode;
 
 class MessageTableItemPhoto : public MessageTableItemMedia {
 public:
@@ -44,15 +47,20 @@ public:
     std::optional<std::filesystem::path> mediaPath() const;
     int32_t photoSize() const { return photoSize_; }
     const std::shared_ptr<SVImageObject>& imageObject() const { return imageObject_; }
-    const plat::ImagePtr& originImage() const { return originImage_; }
+    // The picture shown; a service photo's decode is waited for here when not yet done.
+    const plat::ImagePtr& originImage() const;
     // The schema photo's placeholder as shown (cropped to the banner's middle strip when wide).
     const plat::ImagePtr& placeholder() const { return placeholder_; }
     bool needUploader() const override { return true; }
 
 private:
+    // Whether a picture of that natural size is decoded at all.
+    static bool isShowable(const std::filesystem::path& path, plat::Size natural);
+
     int32_t photoSize_ = 0;
     std::shared_ptr<SVImageObject> imageObject_;
-    plat::ImagePtr originImage_;
+    mutable plat::ImagePtr originImage_;
+    mutable std::shared_ptr<ServicePhotoDecode> decode_;
     plat::ImagePtr placeholder_;
 };
 
