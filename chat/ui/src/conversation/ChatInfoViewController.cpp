@@ -162,6 +162,9 @@ void ChatInfoViewController::reloadParticipants() {
         return;
     }
     ++listings_;
+    lastItems_ = std::move(items_);
+    items_.clear();
+    items_.reserve(lastItems_.size());
     refill(makeParticipantItems());
 }
 
@@ -169,14 +172,14 @@ std::vector<std::shared_ptr<ChatParticipantItem>> ChatInfoViewController::makePa
     std::vector<std::shared_ptr<ChatParticipantItem>> items;
     if (!fullChat_ || !fullChat_->participants) return items;
     const TLObjectList& listed = fullChat_->participants->participants;
-    std::vector<std::shared_ptr<const SVChatParticipant>> records;
+    std::vector<const SVChatParticipant*> records;
     std::vector<int32_t> ids;
     records.reserve(listed.size());
     ids.reserve(listed.size());
     for (const auto& object : listed)
         if (const SVChatParticipant* participant = participantOf(object.get())) {
             ids.push_back(participant->user_id);
-            records.emplace_back(object, participant);
+            records.push_back(participant);
         }
     auto [me, users] = membersOf(ids);
     const bool admin = fullChat_->participants->admin_id == me;
@@ -205,7 +208,8 @@ ChatInfoViewController::Members ChatInfoViewController::membersOf(const std::vec
 
 std::shared_ptr<ChatParticipantItem> ChatInfoViewController::makeItem(std::shared_ptr<SVUser> user, int32_t userId,
                                                                       int32_t me) {
-    auto item = listedItemOf(userId);
+    auto item = lastItemAt(items_.size(), userId);
+    if (!item) item = listedItemOf(userId);
     if (item && item->listing() != listings_) {
         item->setUser(std::move(user));
         item->setIsCanKicked(false);
@@ -218,7 +222,15 @@ std::shared_ptr<ChatParticipantItem> ChatInfoViewController::makeItem(std::share
     item->setIsBlocking(wasBlocking(*item));
     item->setSelfId(me);
     item->setViewController(this);
+    items_.push_back(item);
     return item;
+}
+
+// Most rebuilds list the same members in the same order as the last one:
+// the item made at that place then, when it stands for the same member.
+std::shared_ptr<ChatParticipantItem> ChatInfoViewController::lastItemAt(size_t place, int32_t userId) const {
+    if (place >= lastItems_.size() || lastItems_[place]->userId() != userId) return nullptr;
+    return lastItems_[place];
 }
 
 std::shared_ptr<ChatParticipantItem> ChatInfoViewController::listedItemOf(int32_t userId) const {

@@ -126,6 +126,8 @@ protected:
     bool wasBlocking(const ChatParticipantItem& item) const;
     // The row item of that member now in the table, if any.
     std::shared_ptr<ChatParticipantItem> listedItemOf(int32_t userId) const;
+    // The item the last rebuild made at that place, if it is that member's.
+    std::shared_ptr<ChatParticipantItem> lastItemAt(size_t place, int32_t userId) const;
     // A row of this panel for that member: its busy mark kept, `me` noted.
     // The member's row now listed is taken again, filled anew, rather than
     // made: a status change rebuilds the whole list and most of it stays.
@@ -155,8 +157,10 @@ private:
     std::vector<std::shared_ptr<OVTextButton>> rightButtons_;
     std::vector<std::string> rightKeys_;
     bool reloadWaiting_ = false;
-    // The rebuilds of the list so far (what makeItem marks its rows with).
+    // The rebuilds of the list so far (what makeItem marks its rows with),
+    // and the items the last one and this one made, in the order made.
     uint64_t listings_ = 0;
+    std::vector<std::shared_ptr<ChatParticipantItem>> lastItems_, items_;
     // The user ids of the rows whose removal is under way.
     std::unordered_set<int32_t> busy_;
     std::shared_ptr<int> busToken_ = std::make_shared<int>(0);
