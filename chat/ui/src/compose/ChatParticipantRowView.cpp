@@ -48,6 +48,22 @@ void drawLine(plat::GraphicsContext& context, const std::string& text, const pla
     context.restoreState();
 }
 
+// A count text ending at `right`. A text of one style is drawn right-aligned,
+// so the line it draws gives its width; measuring it first would shape it
+// a second time at every redraw.
+void drawCountText(plat::GraphicsContext& context, const OVMutableAttributedString& text, double right, double y) {
+    const auto& runs = text.runs();
+    if (runs.size() == 1 && !runs.front().style.attachment) {
+        plat::TextStyle style = runs.front().style;
+        style.alignment = int(plat::TextAlignment::Right);
+        const double height = style.font.value_or(plat::Font::systemFont(12)).lineHeight();
+        context.drawAttributedString(plat::AttributedString(text.text(), style), plat::Rect{0, y, right, height});
+        return;
+    }
+    const plat::Size size = text.size();
+    context.drawAttributedString(text, plat::Rect{right - size.width, y, size.width, size.height});
+}
+
 }  // namespace
 
 void ChatParticipantRowView::setFrame(const plat::Rect& frame) {
@@ -157,13 +173,8 @@ void ChatParticipantRowView::drawRect(const plat::Rect& dirty) {
     drawLine(*context, status_, statusFrame(), statusFont(), statusColor_);
     if (!drawsCounts()) return;
     auto item = participant();
-    auto draw = [&](const std::optional<OVMutableAttributedString>& text, double y) {
-        if (!text) return;
-        const plat::Size size = text->size();
-        context->drawAttributedString(*text, plat::Rect{kCountsRight - size.width, y, size.width, size.height});
-    };
-    draw(item->membersCount(), 28);
-    draw(item->onlineCount(), 10);
+    if (item->membersCount()) drawCountText(*context, *item->membersCount(), kCountsRight, 28);
+    if (item->onlineCount()) drawCountText(*context, *item->onlineCount(), kCountsRight, 10);
 }
 
 }  // namespace lumoro
