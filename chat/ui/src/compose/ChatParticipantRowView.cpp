@@ -1,6 +1,7 @@
 #include "chat/ui/compose/ChatParticipantRowView.h"
 
 #include <algorithm>
+#include <map>
 
 #include "chat/engine/UserDisplayTexts.h"
 #include "chat/engine/UsersManager.h"
@@ -8,6 +9,7 @@
 #include "foundation/LocalizedStringTable.h"
 #include "foundation/images/NamedImages.h"
 #include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/TextField.h"
 #include "uikit/controls/OVButton.h"
 
@@ -34,6 +36,21 @@ const plat::Font& statusFont() {
 plat::Size kickSize() {
     auto image = image_kick();
     return image ? image->size() : plat::Size{16, 16};
+}
+
+// The avatar placeholder, filled once per pixel scale: a list redraws a
+// row at every rebuild, and copying the circle's pixels costs far less than
+// filling the circle's path each time. Main thread only, as drawing is.
+plat::Image& avatarPicture(double scale) {
+    static std::map<double, plat::ImagePtr> pictures;
+    plat::ImagePtr& picture = pictures[scale];
+    if (!picture) {
+        const plat::Rect frame = ChatParticipantRowView::avatarFrame();
+        picture = plat::Image::make(frame.size, scale);
+        plat::GraphicsContext context(*picture);
+        context.fillEllipse({{0, 0}, frame.size}, kAvatarColor);
+    }
+    return *picture;
 }
 
 // One line as a borderless label would draw it: inset inside its frame and
@@ -165,10 +182,8 @@ void ChatParticipantRowView::drawRect(const plat::Rect& dirty) {
     OVRowView::drawRect(dirty);
     auto* context = plat::GraphicsContext::current();
     if (!context) return;
-    context->saveState();
-    context->setAlpha(avatarAlpha());
-    context->fillEllipse(avatarFrame(), kAvatarColor);
-    context->restoreState();
+    context->drawImage(avatarPicture(context->pixelScale()), avatarFrame(), {}, plat::CompositeOp::SourceOver,
+                       avatarAlpha());
     drawLine(*context, name_, nameFrame(), nameFont(), nameColor());
     drawLine(*context, status_, statusFrame(), statusFont(), statusColor_);
     if (!drawsCounts()) return;
