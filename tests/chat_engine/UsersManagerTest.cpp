@@ -71,6 +71,22 @@ TEST_F(UsersManagerTest, OnlyAMoveBetweenOnlineAndOfflineCountsYetEveryStatusIsA
     EXPECT_EQ(lastSeenUpdate(users.find(5)), kNow);
 }
 
+// The signed-in user counts whatever the status; others while the clock is
+// before their status time; ids not held count as offline.
+TEST_F(UsersManagerTest, AnOnlineCountTakesTheSignedInUserAlwaysAndOthersUntilTheirStatusTime) {
+    users.add({TL_userSelf::create(1, "Me", "", "", nullptr, TL_userStatusOffline::create(kNow - 100), false),
+               TL_userContact::create(2, "Ann", "", 0, "", nullptr, TL_userStatusOnline::create(kNow + 60)),
+               TL_userContact::create(3, "Bo", "", 0, "", nullptr, TL_userStatusOffline::create(kNow - 5)),
+               contact(4, "Cy", "")});
+    const std::vector<int32_t> ids{1, 2, 3, 4, 404};
+    EXPECT_EQ(users.onlineCount(ids), 2);
+    now = kNow + 59;
+    EXPECT_EQ(users.onlineCount(ids), 2);
+    now = kNow + 60;
+    EXPECT_EQ(users.onlineCount(ids), 1) << "online until the status time, not at it";
+    EXPECT_EQ(users.onlineCount({}), 0);
+}
+
 TEST_F(UsersManagerTest, NamesAreEscapedAndCutAtACharacterInListsButWholeInTheSecretTitle) {
     const std::string forty(40, 'x');
     // 29 units, then a character of two units that a cut at 30 would split.

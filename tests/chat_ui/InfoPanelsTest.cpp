@@ -229,12 +229,103 @@ TEST_F(InfoPanelsTest, TheMembersCountTakesItsSuffixAndOnlyTheFirstMemberRowDraw
     view->setRow(1);
     view->setItem(panel->tableView()->itemAtPosition(1), false);
     EXPECT_TRUE(view->drawsCounts());
-    EXPECT_TRUE(view->kickButton()->isHidden()) << "no remove button on the own row";
+    EXPECT_FALSE(view->showsKickButton()) << "no remove button on the own row";
     view->setRow(2);
     view->setItem(panel->tableView()->itemAtPosition(2), false);
     EXPECT_FALSE(view->drawsCounts());
-    EXPECT_FALSE(view->kickButton()->isHidden());
+    ASSERT_TRUE(view->showsKickButton());
     EXPECT_EQ(view->kickButton()->frame().maxX(), 700 - 34);
+}
+
+// Each rebuild fills every member's row anew from the list and the users
+// cache, whatever the row held before.
+TEST_F(InfoPanelsTest, ARebuildFillsEachMembersRowAnewAndAUserListedTwiceKeepsTheFirstRecordsRow) {
+    auto list = [&](std::vector<std::shared_ptr<SVChatParticipant>> records) {
+        panel->setFullChat(TL_chatFull::create(
+            kChat, TL_chatParticipants::create(kChat, 9, TLObjectList(records.begin(), records.end()), 1), nullptr, nullptr));
+        postChatStatus(kChat);
+    };
+    showChat(groupChat({member(3, kMe), member(2, 9)}, 9));
+    // Without the user: 3 (seen at 900), then 2 (at 500), then 78, whom the cache does not know.
+    list({member(3, kMe), member(2, 9), member(2, kMe), member(78, kMe)});
+    auto rows = panel->participantRows();
+    ASSERT_EQ(rowIds(*panel), (std::vector<int32_t>{3, 2, 78}));
+    EXPECT_TRUE(rows[0]->membersCount());
+    EXPECT_TRUE(rows[0]->isCanKicked());
+    EXPECT_FALSE(rows[1]->isCanKicked()) << "2's first record stays";
+    EXPECT_FALSE(rows[2]->user());
+
+    // 2 is now seen later than 3, whom someone else invited; 78 is known; 2 is still listed twice.
+    UsersManager::sharedManager().add({user(2, 1000), user(78, 50)});
+    UsersManager::sharedManager().settle();
+    list({member(3, 9), member(2, 9), member(2, kMe), member(78, kMe)});
+    rows = panel->participantRows();
+    ASSERT_EQ(rowIds(*panel), (std::vector<int32_t>{2, 3, 78}));
+    EXPECT_TRUE(rows[0]->membersCount() && rows[0]->onlineCount()) << "the counts go to the new first row";
+    EXPECT_FALSE(rows[1]->membersCount() || rows[1]->onlineCount()) << "and leave the old one";
+    EXPECT_FALSE(rows[0]->isCanKicked()) << "2's first record stays across rebuilds";
+    EXPECT_FALSE(rows[1]->isCanKicked());
+    EXPECT_TRUE(rows[2]->isCanKicked());
+    ASSERT_TRUE(rows[2]->user());
+    EXPECT_EQ(rows[2]->user()->n_id, 78);
+}
+
+// The row draws its avatar, name and status line itself: each text in its
+// colour inside its frame and cut at the frame's edge; a busy row greys.
+TEST_F(InfoPanelsTest, AMemberRowDrawsItsAvatarNameAndStatusItselfAndGreysWhileBusy) {
+    std::vector<ChatInfoLinks::Done> pending;
+    links.removeMember = [&](const std::shared_ptr<SVChat>&, int32_t, ChatInfoLinks::Done done) { pending.push_back(done); };
+    showChat(groupChat({member(kMe, 2), member(2, kMe)}, 9));
+    auto near = [](const plat::Color& c, const plat::Color& want) {
+        return std::abs(c.red - want.red) < 0.06 && std::abs(c.green - want.green) < 0.06 &&
+               std::abs(c.blue - want.blue) < 0.06 && std::abs(c.alpha - want.alpha) < 0.06;
+    };
+    // Pixels near `want` inside the area (y up, as the row draws).
+    auto count = [&](const plat::Image& shot, const plat::Rect& area, const plat::Color& want) {
+        int found = 0;
+        for (int y = int(area.minY()); y < int(area.maxY()); ++y)
+            for (int x = int(area.minX()); x < int(area.maxX()); ++x) found += near(shot.pixelAt(x, y), want);
+        return found;
+    };
+    const plat::Color dark = plat::Color::rgb255(0x33, 0x33, 0x33), grey = plat::Color::rgb255(0xAE, 0xAE, 0xAE),
+                      blue = plat::Color::rgb255(0x1D, 0x80, 0xCC), avatar = plat::Color::rgb255(0xC8, 0xD6, 0xE5);
+    auto view = panel->tableView()->cacheViewForClass<ChatParticipantRowView>("row", {700, 56});
+    view->setRow(2);
+    view->setItem(panel->tableView()->itemAtPosition(2), false);
+    const auto bob = UsersManager::sharedManager().find(2);
+    EXPECT_EQ(view->nameText(), fullName(bob));
+    EXPECT_EQ(view->statusText(), lastSeen(bob, kMe));
+    auto shot = view->snapshot();
+    ASSERT_TRUE(shot);
+    const plat::Rect centre = ChatParticipantRowView::avatarFrame().insetBy(18, 18);
+    EXPECT_EQ(count(*shot, centre, avatar), 64);
+    EXPECT_GT(count(*shot, view->nameFrame(), dark), 5) << "no name";
+    EXPECT_GT(count(*shot, view->statusFrame(), grey), 5) << "no last-seen line";
+    EXPECT_EQ(count(*shot, {0, 0, 180, 56}, dark) + count(*shot, {0, 0, 180, 56}, grey), 0);
+
+    // Busy: the avatar at half opacity (the row has no background of its own), the name grey, the button greyed.
+    view->kickPressed();
+    ASSERT_EQ(pending.size(), 1u);
+    shot = view->snapshot();
+    const plat::Color halfAvatar{avatar.red, avatar.green, avatar.blue, 0.5};
+    EXPECT_EQ(count(*shot, centre, halfAvatar), 64);
+    EXPECT_EQ(count(*shot, view->nameFrame(), dark), 0);
+    EXPECT_GT(count(*shot, view->nameFrame(), grey), 5);
+    ASSERT_TRUE(view->showsKickButton());
+    EXPECT_EQ(view->kickButton()->alphaValue(), 0.5);
+    pending[0](true);
+
+    // The own row, online, in a row too narrow for its name: the text ends at its frame.
+    view = panel->tableView()->cacheViewForClass<ChatParticipantRowView>("row", {300, 56});
+    view->setRow(1);
+    view->setItem(panel->tableView()->itemAtPosition(1), false);
+    EXPECT_FALSE(view->showsKickButton());
+    shot = view->snapshot();
+    const plat::Rect name = view->nameFrame(), status = view->statusFrame();
+    EXPECT_GT(count(*shot, status, blue), 2) << "online in blue";
+    EXPECT_GT(count(*shot, name, dark), 2);
+    EXPECT_EQ(count(*shot, {name.maxX(), name.minY(), 300 - name.maxX(), name.height()}, dark), 0) << "cut at the frame";
+    EXPECT_EQ(count(*shot, {status.maxX(), status.minY(), 300 - status.maxX(), status.height()}, blue), 0);
 }
 
 TEST_F(InfoPanelsTest, ChatStatusRebuildsOnceAndWaitsWhileTheLeftPopoverShows) {
@@ -254,7 +345,7 @@ TEST_F(InfoPanelsTest, ChatStatusRebuildsOnceAndWaitsWhileTheLeftPopoverShows) {
     view->setItem(panel->tableView()->itemAtPosition(2), false);
     view->kickPressed();
     EXPECT_TRUE(view->isBlocked());
-    EXPECT_EQ(view->avatarImageView()->alphaValue(), 0.5);
+    EXPECT_EQ(view->avatarAlpha(), 0.5);
     postChatStatus(kChat);
     ASSERT_EQ(pending.size(), 1u);
     EXPECT_TRUE(panel->participantRows()[1]->isBlocking()) << "still busy after the rebuild";
@@ -438,24 +529,24 @@ TEST_F(InfoPanelsTest, TenThousandMembersWithUnknownTwiceListedAndOddNamesGiveOn
     window.makeKeyAndOrderFront();
     window.displayIfNeeded();
 
-    // Each name shows as the user's cut display name, in a field inside its row.
+    // Each name shows as the user's cut display name, drawn inside its row.
     auto view = panel->tableView()->cacheViewForClass<ChatParticipantRowView>("row", {700, 56});
     for (const auto& shown : known) {
         if (shown->n_id > kFirst + 7) break;
         auto item = std::find_if(rows.begin(), rows.end(), [&](const auto& row) { return row->userId() == shown->n_id; });
         ASSERT_NE(item, rows.end());
         view->setItem(*item, false);
-        const std::string text = view->nameTextField()->stringValue();
+        const std::string text = view->nameText();
         EXPECT_EQ(text, fullName(shown));
         EXPECT_LE(plat::AttributedString::fromUtf8(text).size(), kUserNameLength) << text;
-        EXPECT_LE(view->nameTextField()->frame().maxX(), 700) << text;
+        EXPECT_LE(view->nameFrame().maxX(), 700) << text;
     }
 
     // An unknown member's row: no name, and it opens nothing.
     auto unknown = std::find_if(rows.begin(), rows.end(), [](const auto& row) { return !row->user(); });
     ASSERT_NE(unknown, rows.end());
     view->setItem(*unknown, false);
-    EXPECT_EQ(view->nameTextField()->stringValue(), "");
+    EXPECT_EQ(view->nameText(), "");
     panel->selectionDidChange(1, *unknown);
     EXPECT_TRUE(opened.empty());
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "chat/engine/ASQueue.h"
-#include "chat/engine/UserDisplayTexts.h"
 #include "chat/engine/UsersManager.h"
 #include "foundation/Notification.h"
 
@@ -39,10 +38,8 @@ void BroadcastMemberChecker::reloadParticipants() {
 void BroadcastMemberChecker::calcOnline() {
     const int32_t oldOnline = onlineCount_;
     const uint64_t oldAll = allCount_;
-    onlineCount_ = 0;
     allCount_ = uids_.size();
-    for (int32_t id : uids_)
-        if (isOnline(UsersManager::sharedManager().find(id))) ++onlineCount_;
+    onlineCount_ = UsersManager::sharedManager().onlineCount(uids_);
     if (onlineCount_ == oldOnline && allCount_ == oldAll && isFirstCall_) return;
     performNotification();
 }

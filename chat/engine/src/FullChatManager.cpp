@@ -5,7 +5,6 @@
 #include "chat/engine/ChatEngine.h"
 #include "chat/engine/ChatFullCategory.h"
 #include "chat/engine/ChatsManager.h"
-#include "chat/engine/UserDisplayTexts.h"
 #include "chat/engine/UsersManager.h"
 #include "foundation/Notification.h"
 #include "platform/core/Log.h"
@@ -186,11 +185,11 @@ void FullChatMembersChecker::reloadParticipants() {
 void FullChatMembersChecker::calcOnline() {
     const int32_t oldOnline = onlineCount_;
     const size_t oldAll = allCount_;
-    onlineCount_ = 0;
     allCount_ = participantCount(*chatFull_);
-    eachParticipant(*chatFull_, [&](const SVChatParticipant& participant) {
-        if (isOnline(UsersManager::sharedManager().find(participant.user_id))) ++onlineCount_;
-    });
+    std::vector<int32_t> ids;
+    ids.reserve(allCount_);
+    eachParticipant(*chatFull_, [&](const SVChatParticipant& participant) { ids.push_back(participant.user_id); });
+    onlineCount_ = UsersManager::sharedManager().onlineCount(ids);
     if (onlineCount_ == oldOnline && allCount_ == oldAll) return;
     performNotification();
 }

@@ -65,10 +65,14 @@ bool isOnline(const std::shared_ptr<SVUser>& user) {
 }
 
 bool isOnline(const std::shared_ptr<SVUser>& user, int32_t selfId) {
+    return user && isOnline(user, selfId, ChatEngine::now());
+}
+
+bool isOnline(const std::shared_ptr<SVUser>& user, int32_t selfId, int32_t now) {
     if (!user) return false;
     if (selfId != 0 && user->n_id == selfId) return true;
     const int32_t seen = user->status ? lastSeenTime(*user->status) : 0;
-    return ChatEngine::now() < seen;
+    return now < seen;
 }
 
 std::string lastSeen(const std::shared_ptr<SVUser>& user) {

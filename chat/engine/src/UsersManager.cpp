@@ -55,6 +55,19 @@ std::shared_ptr<SVUser> UsersManager::userSelf() const {
     return self;
 }
 
+int32_t UsersManager::onlineCount(const std::vector<int32_t>& ids) const {
+    int32_t count = 0;
+    ASQueue::dispatchOnStageQueue(
+        [&] {
+            const int32_t self = userSelf_ ? userSelf_->n_id : 0;
+            const int32_t now = ChatEngine::now();
+            for (int32_t id : ids)
+                if (isOnline(heldUnder(id), self, now)) ++count;
+        },
+        true);
+    return count;
+}
+
 void UsersManager::add(const List& users, KeyOf keyOf) { add(users, std::move(keyOf), true); }
 
 void UsersManager::addFromDB(const List& users) { add(users, defaultKey(), false); }

@@ -42,6 +42,8 @@ struct GraphicsContext::Impl {
     std::unique_ptr<QPainter> ownedPainter;
     bool flipped = false;
     double height = 0;
+    // Device pixels per point when drawing into an image (0: ask the device).
+    double scale = 0;
 };
 
 class ViewWidget;

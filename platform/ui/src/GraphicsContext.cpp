@@ -44,6 +44,7 @@ bool drawShapedLine(QPainter* p, const AttributedString& text, double width) {
 GraphicsContext::GraphicsContext(Image& image, bool flipped) : impl_(std::make_unique<Impl>()) {
     impl_->flipped = flipped;
     impl_->height = image.size().height;
+    impl_->scale = image.scale();
     if (image.isValid()) {
         impl_->ownedPainter = std::make_unique<QPainter>(&image.impl().image);
         impl_->painter = impl_->ownedPainter.get();
@@ -69,6 +70,16 @@ GraphicsContext* GraphicsContext::current() { return gCurrent; }
 
 bool GraphicsContext::isFlipped() const { return impl_->flipped; }
 double GraphicsContext::height() const { return impl_->height; }
+
+// A view's painter may be redirected (a snapshot at another density): its
+// transform to device pixels says the density, not the widget's own ratio.
+double GraphicsContext::pixelScale() const {
+    if (impl_->scale > 0) return impl_->scale;
+    if (!impl_->painter) return 1.0;
+    const QTransform toDevice = impl_->painter->deviceTransform();
+    const double scale = std::hypot(toDevice.m11(), toDevice.m12());
+    return scale > 0 ? scale : 1.0;
+}
 
 #define PAINTER                          \
     QPainter* p = impl_->painter;        \

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 #include <unordered_set>
 
 #include "chat/engine/ASQueue.h"
@@ -30,6 +31,14 @@ int32_t lastSeenOf(const ChatParticipantItem& item) {
 }
 
 int32_t idOf(const ChatParticipantItem& item) { return item.user() ? item.user()->n_id : 0; }
+
+// Member records are TL_chatParticipant objects: their exact type spares
+// the dynamic cast's walk, a good part of rebuilding a big member list.
+const SVChatParticipant* participantOf(const TLObject* object) {
+    if (!object) return nullptr;
+    if (typeid(*object) == typeid(TL_chatParticipant)) return static_cast<const TL_chatParticipant*>(object);
+    return dynamic_cast<const SVChatParticipant*>(object);
+}
 
 // The "chat_id" of a status event, whatever number type the poster used.
 std::optional<int64_t> chatIdOf(const NotificationEvent& event) {
@@ -152,24 +161,32 @@ void ChatInfoViewController::reloadParticipants() {
         putOffReload();
         return;
     }
+    ++listings_;
+    lastItems_ = std::move(items_);
+    items_.clear();
+    items_.reserve(lastItems_.size());
     refill(makeParticipantItems());
 }
 
 std::vector<std::shared_ptr<ChatParticipantItem>> ChatInfoViewController::makeParticipantItems() {
     std::vector<std::shared_ptr<ChatParticipantItem>> items;
     if (!fullChat_ || !fullChat_->participants) return items;
-    std::vector<std::shared_ptr<SVChatParticipant>> records;
+    const TLObjectList& listed = fullChat_->participants->participants;
+    std::vector<const SVChatParticipant*> records;
     std::vector<int32_t> ids;
-    for (const auto& object : fullChat_->participants->participants)
-        if (auto participant = std::dynamic_pointer_cast<SVChatParticipant>(object)) {
+    records.reserve(listed.size());
+    ids.reserve(listed.size());
+    for (const auto& object : listed)
+        if (const SVChatParticipant* participant = participantOf(object.get())) {
             ids.push_back(participant->user_id);
-            records.push_back(std::move(participant));
+            records.push_back(participant);
         }
-    const auto [me, users] = membersOf(ids);
+    auto [me, users] = membersOf(ids);
     const bool admin = fullChat_->participants->admin_id == me;
+    items.reserve(records.size());
     for (size_t i = 0; i < records.size(); ++i) {
         const SVChatParticipant& participant = *records[i];
-        auto item = makeItem(users[i], participant.user_id, me);
+        auto item = makeItem(std::move(users[i]), participant.user_id, me);
         item->setIsCanKicked((participant.inviter_id == me || admin) && participant.user_id != me);
         items.push_back(std::move(item));
     }
@@ -191,11 +208,36 @@ ChatInfoViewController::Members ChatInfoViewController::membersOf(const std::vec
 
 std::shared_ptr<ChatParticipantItem> ChatInfoViewController::makeItem(std::shared_ptr<SVUser> user, int32_t userId,
                                                                       int32_t me) {
-    auto item = std::make_shared<ChatParticipantItem>(std::move(user), userId);
+    auto item = lastItemAt(items_.size(), userId);
+    if (!item) item = listedItemOf(userId);
+    if (item && item->listing() != listings_) {
+        item->setUser(std::move(user));
+        item->setIsCanKicked(false);
+        item->setMembersCount(std::nullopt);
+        item->setOnlineCount(std::nullopt);
+    } else {
+        item = std::make_shared<ChatParticipantItem>(std::move(user), userId);
+    }
+    item->setListing(listings_);
     item->setIsBlocking(wasBlocking(*item));
     item->setSelfId(me);
     item->setViewController(this);
+    items_.push_back(item);
     return item;
+}
+
+// Most rebuilds list the same members in the same order as the last one:
+// the item made at that place then, when it stands for the same member.
+std::shared_ptr<ChatParticipantItem> ChatInfoViewController::lastItemAt(size_t place, int32_t userId) const {
+    if (place >= lastItems_.size() || lastItems_[place]->userId() != userId) return nullptr;
+    return lastItems_[place];
+}
+
+std::shared_ptr<ChatParticipantItem> ChatInfoViewController::listedItemOf(int32_t userId) const {
+    const OVRowItemPtr listed = tableView_->itemByHash(ChatParticipantItem::hashOfUser(userId));
+    if (!listed) return nullptr;
+    if (typeid(*listed) == typeid(ChatParticipantItem)) return std::static_pointer_cast<ChatParticipantItem>(listed);
+    return std::dynamic_pointer_cast<ChatParticipantItem>(listed);
 }
 
 bool ChatInfoViewController::wasBlocking(const ChatParticipantItem& item) const {

@@ -39,6 +39,8 @@ std::string lastSeen(const std::shared_ptr<SVUser>& user);
 // The same with the signed-in user's id already at hand, for lists that
 // would otherwise ask the stage queue for it once per row.
 bool isOnline(const std::shared_ptr<SVUser>& user, int32_t selfId);
+// The same at a time already read, for counting a whole list at one instant.
+bool isOnline(const std::shared_ptr<SVUser>& user, int32_t selfId, int32_t now);
 std::string lastSeen(const std::shared_ptr<SVUser>& user, int32_t selfId);
 
 // The request object naming the user, by its kind.

@@ -32,6 +32,11 @@ public:
     static std::shared_ptr<SVUser> currentUser();
     static int32_t currentUserId();
     std::shared_ptr<SVUser> userSelf() const;
+    // Waiting once: how many of these ids are held users online now (the
+    // signed-in user always is; an id not held is not). Member lists recount
+    // on every status change of a member, so the signed-in user and the time
+    // are read once per count, not once per member.
+    int32_t onlineCount(const std::vector<int32_t>& ids) const;
 
     using SharedManager<SVUser>::add;
     // Queued merge, writing what changed to the store.

@@ -38,6 +38,9 @@ public:
     bool isFlipped() const;
     // Height of the drawing area in the context's coordinates.
     double height() const;
+    // Device pixels per point where this context draws (2 on a double-density
+    // screen): the scale a picture made for it needs to be copied pixel for pixel.
+    double pixelScale() const;
 
     void saveState();
     void restoreState();

@@ -38,6 +38,8 @@ public:
     int32_t userId() const { return userId_; }
 
     const std::shared_ptr<SVUser>& user() const { return user_; }
+    // The same member's user as found again (an unknown one may be known now).
+    void setUser(std::shared_ptr<SVUser> user) { user_ = std::move(user); }
     ChatParticipantOwner* viewController() const { return viewController_; }
     void setViewController(ChatParticipantOwner* owner) { viewController_ = owner; }
     bool isBlocking() const { return isBlocking_; }
@@ -52,6 +54,9 @@ public:
     // view asks the users cache).
     const std::optional<int32_t>& selfId() const { return selfId_; }
     void setSelfId(int32_t id) { selfId_ = id; }
+    // Which rebuild of its panel's list last made or took this row (0: none).
+    uint64_t listing() const { return listing_; }
+    void setListing(uint64_t listing) { listing_ = listing; }
 
     // The hash of the row of that user id.
     static uint64_t hashOfUser(int32_t userId);
@@ -64,6 +69,7 @@ private:
     bool isCanKicked_ = false;
     std::optional<OVMutableAttributedString> membersCount_, onlineCount_;
     std::optional<int32_t> selfId_;
+    uint64_t listing_ = 0;
 };
 
 }  // namespace lumoro

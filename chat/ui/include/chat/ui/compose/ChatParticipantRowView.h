@@ -4,18 +4,24 @@
 // ("Account.Online" in #1D80CC, else the last-seen text in #AEAEAE), the
 // remove button ("kick") 10 points above the bottom and 34 from the right
 // edge, shown only when the item offers it. While the item is busy the row
-// is greyed: avatar and button at half opacity, the button disabled. On
-// table row 1 it also draws the item's two count texts ending at x 160.
+// is greyed: avatar and button at half opacity, the name grey, the button
+// disabled. On table row 1 it also draws the item's two count texts ending
+// at x 160.
+//
+// Lists of members run to thousands of rows, rebuilt at every status
+// change: the row draws its avatar and texts itself rather than keeping a
+// view for each, and makes its remove button only once it shows one.
 
 #include <memory>
+#include <string>
 
+#include "platform/ui/Color.h"
 #include "uikit/lists/OVRowView.h"
 
 namespace lumoro {
 
 class ChatParticipantItem;
 class OVButton;
-class OVTextField;
 
 class ChatParticipantRowView : public OVRowView {
 public:
@@ -23,9 +29,7 @@ public:
     static constexpr double kCountsRight = 160;
 
     using OVRowView::OVRowView;
-    void initialize() override;
     void setFrame(const plat::Rect& frame) override;
-    void setItem(const OVRowItemPtr& item, bool selected) override;
     void redrawRow() override;
     void drawRect(const plat::Rect& dirty) override;
 
@@ -36,16 +40,30 @@ public:
     // True when this row draws count texts (it is table row 1 with texts).
     bool drawsCounts() const;
 
-    const std::shared_ptr<OVView>& avatarImageView() const { return avatar_; }
-    const std::shared_ptr<OVTextField>& nameTextField() const { return name_; }
-    const std::shared_ptr<OVTextField>& statusTextField() const { return status_; }
+    // What the row draws: each text in its frame (cut at the frame's edge).
+    const std::string& nameText() const { return name_; }
+    const std::string& statusText() const { return status_; }
+    plat::Color nameColor() const;
+    plat::Color statusColor() const { return statusColor_; }
+    plat::Rect nameFrame() const;
+    plat::Rect statusFrame() const;
+    static plat::Rect avatarFrame();
+    double avatarAlpha() const { return blocked_ ? 0.5 : 1; }
+    // The remove button once this view has shown one (none before), and
+    // whether it shows now.
     const std::shared_ptr<OVButton>& kickButton() const { return kick_; }
+    bool showsKickButton() const;
     std::shared_ptr<ChatParticipantItem> participant() const;
 
 private:
     void layout();
-    std::shared_ptr<OVView> avatar_;
-    std::shared_ptr<OVTextField> name_, status_;
+    void showKickButton(bool shown);
+    void makeKickButton();
+    void applyBlockedToKick();
+    double textWidth() const;
+
+    std::string name_, status_;
+    plat::Color statusColor_;
     std::shared_ptr<OVButton> kick_;
     bool blocked_ = false;
 };

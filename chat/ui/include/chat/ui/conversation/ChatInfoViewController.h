@@ -124,7 +124,15 @@ protected:
     void refill(std::vector<std::shared_ptr<ChatParticipantItem>> items);
     // The busy mark of the row of that item's user now in the table.
     bool wasBlocking(const ChatParticipantItem& item) const;
+    // The row item of that member now in the table, if any.
+    std::shared_ptr<ChatParticipantItem> listedItemOf(int32_t userId) const;
+    // The item the last rebuild made at that place, if it is that member's.
+    std::shared_ptr<ChatParticipantItem> lastItemAt(size_t place, int32_t userId) const;
     // A row of this panel for that member: its busy mark kept, `me` noted.
+    // The member's row now listed is taken again, filled anew, rather than
+    // made: a status change rebuilds the whole list and most of it stays.
+    // A user listed twice gets a new item the second time, so the first
+    // record's row is the one kept.
     std::shared_ptr<ChatParticipantItem> makeItem(std::shared_ptr<SVUser> user, int32_t userId, int32_t me);
     void setBlocking(const std::shared_ptr<ChatParticipantItem>& item, bool blocking);
     void deleteDialog();
@@ -149,6 +157,10 @@ private:
     std::vector<std::shared_ptr<OVTextButton>> rightButtons_;
     std::vector<std::string> rightKeys_;
     bool reloadWaiting_ = false;
+    // The rebuilds of the list so far (what makeItem marks its rows with),
+    // and the items the last one and this one made, in the order made.
+    uint64_t listings_ = 0;
+    std::vector<std::shared_ptr<ChatParticipantItem>> lastItems_, items_;
     // The user ids of the rows whose removal is under way.
     std::unordered_set<int32_t> busy_;
     std::shared_ptr<int> busToken_ = std::make_shared<int>(0);
