@@ -42,6 +42,9 @@ constexpr int kAutoCycleStyle = 21;
 constexpr int64_t kAutoCycleMs = 4000;
 constexpr int64_t kSilentCameraMs = 50000;
 constexpr int kHiddenWindowSide = 3;
+// How often the render thread, with no picture to compose, looks for silent
+// cameras and the auto-cycle's next switch (both counted in seconds).
+constexpr std::chrono::milliseconds kTimedChecksPeriod{50};
 
 std::atomic<ViewerClock> viewerClock{nullptr};
 
@@ -376,7 +379,7 @@ void renderLoop()
         bool ready = false;
         {
             std::unique_lock lock(v.readyLock);
-            v.readySignal.wait_for(lock, std::chrono::milliseconds(10), [&] { return v.frameReady || !v.started; });
+            v.readySignal.wait_for(lock, kTimedChecksPeriod, [&] { return v.frameReady || !v.started; });
             ready = v.frameReady;
             v.frameReady = false;
         }
