@@ -7,7 +7,9 @@
 //    the figure by design);
 //  - the CPU the camera preview spends per second on that camera, beside
 //    `ffmpeg -rtsp_transport tcp -i URL -f null -` decoding the same stream
-//    for the same time (target: at most 1.2 times ffmpeg's).
+//    for the same time (target: at most 1.2 times ffmpeg's), and beside
+//    ffmpeg also scaling the pictures to the preview's 1920 x 1080 display
+//    picture, as the preview's composition does.
 
 #include <algorithm>
 #include <chrono>
@@ -126,6 +128,13 @@ int main()
     ffmpeg.start({"-rtsp_transport", "tcp", "-i", url, "-t", std::to_string(kSeconds), "-f", "null", "-"});
     if (!ffmpeg.waitForExit(kSeconds + 30)) ffmpeg.interrupt();
     const double ffmpegCpu = ffmpeg.cpuMilliseconds() / 1000.0 / kSeconds;
+    // The preview also scales every picture into its 1920 x 1080 display
+    // picture: ffmpeg doing the same scaling isolates what our own code adds.
+    testsupport::FfmpegProcess scaling;
+    scaling.start({"-rtsp_transport", "tcp", "-i", url, "-t", std::to_string(kSeconds), "-vf",
+                   "scale=1920:1080:flags=bilinear", "-f", "null", "-"});
+    if (!scaling.waitForExit(kSeconds + 30)) scaling.interrupt();
+    const double ffmpegScalingCpu = scaling.cpuMilliseconds() / 1000.0 / kSeconds;
     const double decodeMs = bareDecodeMs(url, 150);
 
     std::printf("rtsp camera 1280x720@15: %lld pictures in %d s; the slot's ring holds each frame until the next "
@@ -135,6 +144,9 @@ int main()
                           "a bare H.264 decoder's median time per frame of the same stream", {}});
     benchsupport::report({"sipengine.rtsp_camera_cpu_720p15", ownCpu, "cpu s/s", ffmpegCpu,
                           "ffmpeg -rtsp_transport tcp -i URL -f null - for the same time",
+                          benchsupport::ratioAtMost(1.2)});
+    benchsupport::report({"sipengine.rtsp_camera_cpu_720p15_beside_scaling", ownCpu, "cpu s/s", ffmpegScalingCpu,
+                          "ffmpeg decoding the same stream and scaling it to 1920 x 1080 (bilinear) for the same time",
                           benchsupport::ratioAtMost(1.2)});
     return 0;
 }

@@ -4,8 +4,12 @@
 //   boxes (p95 per frame), beside ffmpeg scaling and stacking the same raw
 //   sources (xstack) per frame;
 // - the window's convert, upload and present of a 1920 x 1080 picture on
-//   the main thread under Xvfb (p95), beside the ARGB conversion alone.
+//   the main thread under Xvfb (p95), beside the ARGB conversion alone, and
+//   beside a bare SDL program converting and presenting the same picture
+//   with the best of SDL's render drivers (the X server's own cost of a
+//   present, which no window drawing through it can go under).
 
+#include <SDL2/SDL.h>
 #include <libyuv.h>
 
 #include <algorithm>
@@ -126,8 +130,55 @@ double ffmpegXstackPerFrame(int frames)
     return perFrame;
 }
 
+// The p95 of the plain SDL loop (convert, update the texture, clear, copy,
+// present) on the same picture, for the render driver that does it fastest.
+// Run after the engine's window, on the same display.
+double sdlBestDriverPresent(int frames)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
+    const auto picture = gradient(1920, 1080, 3);
+    const uint8_t* y = picture.data();
+    const uint8_t* u = y + 1920 * 1080;
+    const uint8_t* v = u + 960 * 540;
+    std::vector<uint8_t> argb(size_t(1920) * 1080 * 4);
+    double best = 0;
+    for (int driver = 0; driver < SDL_GetNumRenderDrivers(); ++driver) {
+        SDL_RendererInfo info{};
+        SDL_GetRenderDriverInfo(driver, &info);
+        SDL_Window* window = SDL_CreateWindow("present reference", 0, 0, 1920, 1080, SDL_WINDOW_SHOWN);
+        SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, driver, 0) : nullptr;
+        SDL_Texture* texture =
+            renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 1920, 1080)
+                     : nullptr;
+        // Drawn at its own size: unfiltered, whatever scale hint the process set before.
+        if (texture) SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+        std::vector<double> times;
+        for (int f = 0; texture && f < frames + 5; ++f) {
+            const auto start = Clock::now();
+            libyuv::I420ToARGB(y, 1920, u, 960, v, 960, argb.data(), 4 * 1920, 1920, 1080);
+            SDL_UpdateTexture(texture, nullptr, argb.data(), 4 * 1920);
+            SDL_RenderClear(renderer);
+            SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+            SDL_RenderPresent(renderer);
+            if (f >= 5) times.push_back(ms(Clock::now() - start));
+            SDL_PumpEvents();
+        }
+        if (!times.empty()) {
+            const double p95 = percentile(times, 0.95);
+            std::printf("SDL driver %s: convert and present p95 %.3f ms\n", info.name, p95);
+            if (best == 0 || p95 < best) best = p95;
+        }
+        if (texture) SDL_DestroyTexture(texture);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return best;
+}
+
 struct WindowTimes {
     std::vector<double> present, convert;
+    double sdlBest = 0;
 };
 
 WindowTimes windowPresent(int frames)
@@ -162,6 +213,7 @@ WindowTimes windowPresent(int frames)
     factory.release(window);
     factory.destroy();
     LayoutState::shared().vidCallStarted = 0;
+    t.sdlBest = sdlBestDriverPresent(frames);
     return t;
 }
 
@@ -185,6 +237,11 @@ int main(int argc, char** argv)
     if (!window.present.empty()) {
         report({"videoengine.window_present_1080p_p95", percentile(window.present, 0.95), "ms",
                 percentile(window.convert, 0.95), "the ARGB conversion alone", benchsupport::valueBelow(5)});
+    }
+    if (!window.present.empty() && window.sdlBest > 0) {
+        report({"videoengine.window_present_1080p_beside_sdl_p95", percentile(window.present, 0.95), "ms",
+                window.sdlBest, "a bare SDL loop converting and presenting the same picture, its best driver",
+                benchsupport::ratioAtMost(1.0)});
     }
     return 0;
 }

@@ -135,3 +135,33 @@ TEST(JitterBuffer, PrefetchGrowsWithBurstsWithinItsLimits)
     EXPECT_GE(stats.prefetchFrames, 6u);
     EXPECT_LE(stats.prefetchFrames, 9u);
 }
+
+// Steady streams, each a repeated pattern of how many frames arrive before
+// a turn: the start-up prefetch drains until the tightest turn of a second
+// finds its own frame and one spare waiting, and no turn is lost on the way.
+TEST(JitterBuffer, ASteadyStreamDrainsTheStartUpPrefetchToOneSpareFrame)
+{
+    struct Case {
+        unsigned initialPrefetchMs;
+        std::string arrivals;  // frames put before each turn, repeated
+        int startBehind;       // frames in after the one played, at the most: at the start
+        int settledBehind;     // and once settled
+    };
+    for (const Case& c : {Case{60, "1", 2, 1}, Case{100, "1", 4, 1}, Case{100, "20", 5, 2},
+                          Case{60, "1111102", 2, 2}}) {
+        SCOPED_TRACE("prefetch " + std::to_string(c.initialPrefetchMs) + " ms, arrivals " + c.arrivals);
+        JitterBuffer jb({20, 20, 180, c.initialPrefetchMs, 380});
+        int64_t next = 0;
+        std::vector<int> behind;
+        for (int turn = 0; turn < 500; ++turn) {
+            for (int i = 0; i < c.arrivals[size_t(turn) % c.arrivals.size()] - '0'; ++i, ++next) jb.put(next, tagged(next));
+            AudioFrame frame;
+            const JitterResult result = jb.get(frame);
+            ASSERT_NE(result, JitterResult::Lost) << "turn " << turn;
+            if (result == JitterResult::Frame) behind.push_back(uint8_t(uint8_t(next - 1) - frame.bytes[0]));
+        }
+        ASSERT_GT(behind.size(), 400u);
+        EXPECT_EQ(*std::max_element(behind.begin(), behind.begin() + 10), c.startBehind);
+        EXPECT_EQ(*std::max_element(behind.end() - 100, behind.end()), c.settledBehind);
+    }
+}

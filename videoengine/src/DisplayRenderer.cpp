@@ -14,6 +14,16 @@ namespace {
 constexpr size_t kScratchBytes = 3657600;
 constexpr int kSmallest = 10;
 
+// Blackens the canvas outside `r`: the bars beside a picture of another shape.
+void fillAround(const I420Picture& canvas, TileRect r)
+{
+    const int right = r.x + r.width, bottom = r.y + r.height;
+    canvas.fillBlack({0, 0, canvas.width, r.y});
+    canvas.fillBlack({0, bottom, canvas.width, canvas.height - bottom});
+    canvas.fillBlack({0, r.y, r.x, r.height});
+    canvas.fillBlack({right, r.y, canvas.width - right, r.height});
+}
+
 }  // namespace
 
 TileRect fittedRect(int w, int h)
@@ -69,7 +79,7 @@ bool DisplayRenderer::render(const I420Picture& picture)
     } else {
         TileRect r = fittedRect(picture.width, picture.height);
         r.width &= ~1, r.height &= ~1, r.x &= ~1, r.y &= ~1;
-        canvas.fillBlack();
+        fillAround(canvas, r);
         if (I420ScaleKeepRatio(picture.y(), picture.u(), picture.v(), picture.width, picture.height, scratch_.data(),
                                canvas.data, r.width, r.height, kCanvasWidth, kCanvasHeight, r.x, r.y) != 0) {
             return false;

@@ -312,7 +312,16 @@ void VideoWindowStream::drawOnMain(const uint8_t* data, size_t size)
         libyuv::YUY2ToARGB(data, 2 * w, argb_.data(), 4 * w, w, h);
     }
     SDL_UpdateTexture(sdl_->texture, nullptr, argb_.data(), 4 * w);
-    SDL_RenderClear(sdl_->renderer);
+    // Filtering only changes a picture drawn at another size; at its own size
+    // it costs a software renderer as much as a scaled draw. Clearing is only
+    // needed where the picture does not cover the window.
+    const SDL_Rect& shown = sdl_->display;
+    SDL_SetTextureScaleMode(sdl_->texture, shown.w == w && shown.h == h ? SDL_ScaleModeNearest : SDL_ScaleModeBest);
+    int outputWidth = 0, outputHeight = 0;
+    SDL_GetRendererOutputSize(sdl_->renderer, &outputWidth, &outputHeight);
+    if (shown.x > 0 || shown.y > 0 || shown.x + shown.w < outputWidth || shown.y + shown.h < outputHeight) {
+        SDL_RenderClear(sdl_->renderer);
+    }
     const SDL_Rect frame{0, 0, w, h};
     SDL_RenderCopy(sdl_->renderer, sdl_->texture, &frame, &sdl_->display);
     SDL_RenderPresent(sdl_->renderer);

@@ -42,6 +42,9 @@ constexpr int kAutoCycleStyle = 21;
 constexpr int64_t kAutoCycleMs = 4000;
 constexpr int64_t kSilentCameraMs = 50000;
 constexpr int kHiddenWindowSide = 3;
+// How often the render thread, with no picture to compose, looks for silent
+// cameras and the auto-cycle's next switch (both counted in seconds).
+constexpr std::chrono::milliseconds kTimedChecksPeriod{50};
 
 std::atomic<ViewerClock> viewerClock{nullptr};
 
@@ -63,6 +66,10 @@ struct Decoder {
     // kept across a reopen of the decoder and given to it where it needs them.
     video::H264ParameterSetKeeper parameterSets;
     video::VideoFrame picture;
+    // The decoder's own picture, held instead of a copy when its planes are
+    // laid out as the composition reads them (rows of the width, chroma of
+    // half); `picture` is used otherwise.
+    AVFrame* held = av_frame_alloc();
     bool pictureAvailable = false;
     // The packet clock: the viewer's time of the camera's last unit, and
     // whether its stream has begun (a picture after its parameter sets).
@@ -71,7 +78,11 @@ struct Decoder {
     CameraViewerSlot stats;
     std::deque<double> latencies;
 
-    ~Decoder() { close(); }
+    ~Decoder()
+    {
+        close();
+        av_frame_free(&held);
+    }
     bool open(bool useH265)
     {
         close();
@@ -89,7 +100,7 @@ struct Decoder {
         packet = av_packet_alloc();
         h265 = useH265;
         parameterSets.decoderNeedsSets();
-        return frame && packet;
+        return frame && held && packet;
     }
     void close()
     {
@@ -141,12 +152,27 @@ Viewer& viewer()
     return *v;
 }
 
-// Copies the decoded picture into the slot's I420 buffer (converting other layouts).
+bool laidOutAsComposed(const AVFrame* f)
+{
+    const auto format = AVPixelFormat(f->format);
+    return (format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P) && f->width % 2 == 0 &&
+           f->linesize[0] == f->width && f->linesize[1] == f->width / 2 && f->linesize[2] == f->width / 2;
+}
+
+// Keeps the decoded picture for the composition: the decoder's own when its
+// layout allows, else a copy in the slot's I420 buffer (converting other layouts).
 bool keepPicture(Decoder& d)
 {
-    const AVFrame* f = d.frame;
+    AVFrame* f = d.frame;
     if (f->width <= 0 || f->height <= 0) return false;
     std::lock_guard guard(d.lock);
+    av_frame_unref(d.held);
+    if (laidOutAsComposed(f)) {
+        av_frame_move_ref(d.held, f);
+        d.stats.width = d.held->width;
+        d.stats.height = d.held->height;
+        return true;
+    }
     if (d.picture.width != f->width || d.picture.height != f->height) d.picture = video::VideoFrame::make(f->width, f->height);
     uint8_t* planes[4] = {d.picture.y(), d.picture.u(), d.picture.v(), nullptr};
     int strides[4] = {f->width, f->width / 2, f->width / 2, 0};
@@ -275,8 +301,13 @@ void compose(video::VideoFrame& display, ComposeBuffers& buffers, int tiles, boo
         Decoder* d = v.decoders[size_t(index)].get();
         if (!d) return;
         std::lock_guard guard(d->lock);
-        if (!d->pictureAvailable || !d->picture.valid()) return;
-        I420ScaleKeepRatio2(planesOf(d->picture), buffers.scaled.data(), buffers.region.data(), planesOf(display), tile,
+        if (!d->pictureAvailable) return;
+        const bool held = d->held && d->held->data[0];
+        if (!held && !d->picture.valid()) return;
+        const I420Planes source = held ? I420Planes{d->held->data[0], d->held->data[1], d->held->data[2],
+                                                    d->held->width, d->held->height}
+                                       : planesOf(d->picture);
+        I420ScaleKeepRatio2(source, buffers.scaled.data(), buffers.region.data(), planesOf(display), tile,
                             drawMode, zoomX, zoomY);
     };
     if (tiles <= 1 || shown >= 0) {
@@ -376,7 +407,7 @@ void renderLoop()
         bool ready = false;
         {
             std::unique_lock lock(v.readyLock);
-            v.readySignal.wait_for(lock, std::chrono::milliseconds(10), [&] { return v.frameReady || !v.started; });
+            v.readySignal.wait_for(lock, kTimedChecksPeriod, [&] { return v.frameReady || !v.started; });
             ready = v.frameReady;
             v.frameReady = false;
         }

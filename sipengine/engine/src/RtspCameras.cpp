@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -34,6 +35,8 @@ constexpr int kDeliverySlots = 12;
 constexpr int kRingFrames = 20;
 constexpr int kVideoFrameLimit = 500000;
 constexpr int kAudioFrameLimit = 2000;
+// The delivery threads sleep until a frame is queued; this bounds one wait.
+constexpr std::chrono::milliseconds kIdleDeliveryWait{1000};
 constexpr int kSingleStreamSlot = 9;  // cameras take slots 0 to 8
 constexpr int kHoldOffFrames = 30;
 constexpr int64_t kProbeAfterStartMs = 60000;
@@ -176,6 +179,7 @@ void startSlot(CallCameras& cameras, int callId, int index, const std::string& a
 
 struct FrameRing {
     std::mutex lock;  // a buffer is filled and emptied whole
+    std::condition_variable arrived;  // a frame was queued
     BufferPool pool;
     gqueue ring;
     bool ready = false;
@@ -226,7 +230,7 @@ void dropOldestWhenFull(FrameRing& ring, bool video)
 
 void enqueue(FrameRing& ring, bool video, int callId, const uint8_t* bytes, int length, int slot)
 {
-    std::lock_guard guard(ring.lock);
+    std::unique_lock guard(ring.lock);
     if (!ring.ready) {
         printfTrace(video ? "enqueue_rtsp_frame, init buffer queue\n" : "enqueue_rtsp_audio_frame, init buffer queue\n");
         if (video) init_vid_encoded_buf_queue(&ring.ring, kRingFrames, &ring.pool);
@@ -248,6 +252,8 @@ void enqueue(FrameRing& ring, bool video, int callId, const uint8_t* bytes, int 
     buffer->user[0] = slot;
     buffer->user[1] = callId;
     if (video) stampReceived(*buffer, video::steadyMs());
+    guard.unlock();
+    ring.arrived.notify_one();
 }
 
 struct TakenFrame {
@@ -257,11 +263,13 @@ struct TakenFrame {
     int64_t receivedMs = 0;
 };
 
-// The oldest frame, copied out; false when the ring holds `keep` frames or fewer.
-bool take(FrameRing& ring, TakenFrame& out, int keep)
+// The oldest frame, copied out, once the ring holds more than `keep` frames;
+// false when it still holds no more after a wait of `patience`.
+bool take(FrameRing& ring, TakenFrame& out, int keep, std::chrono::milliseconds patience)
 {
-    std::lock_guard guard(ring.lock);
-    if (!ring.ready || get_queue_count(&ring.ring) <= keep) return false;
+    std::unique_lock guard(ring.lock);
+    const auto enough = [&] { return ring.ready && get_queue_count(&ring.ring) > keep; };
+    if (!ring.arrived.wait_for(guard, patience, enough)) return false;
     auto* buffer = static_cast<FrameBuffer*>(gdequeue(&ring.ring));
     if (!buffer) return false;
     ring.overrun = false;
@@ -286,10 +294,7 @@ void runVideoDelivery(int slot)
     frame.bytes.reserve(kVideoFrameLimit);
     for (;;) {
         // The newest frame stays queued until a newer one arrives.
-        if (!take(ring, frame, 1)) {
-            sleepMs(10);
-            continue;
-        }
+        if (!take(ring, frame, 1, kIdleDeliveryWait)) continue;
         if (frame.length <= 0) continue;
         if (frame.callId == kPreviewCallId) {
             const int call = get_first_non_preview_call_id();
@@ -318,10 +323,7 @@ void runAudioDelivery(int slot)
     FrameRing& ring = delivery().audio[size_t(slot)];
     TakenFrame frame;
     for (;;) {
-        if (!take(ring, frame, 0) || frame.length <= 0) {
-            sleepMs(2);
-            continue;
-        }
+        if (!take(ring, frame, 0, kIdleDeliveryWait) || frame.length <= 0) continue;
         // Camera audio is not played.
         if (frame.callId >= 0 && !get_session(frame.callId)) break;
     }

@@ -9,6 +9,8 @@ namespace {
 constexpr unsigned kAdaptPeriod = 50;
 // A gap this long in frames means the sender restarted or jumped: start over.
 constexpr int64_t kResyncGap = 200;
+// Frames beyond a turn's own kept waiting at the tightest turn of a period.
+constexpr unsigned kSpareFrames = 1;
 // This many turns in a row with nothing to play ends the talk spurt.
 constexpr unsigned kLostBeforeRebuffer = 10;
 
@@ -68,13 +70,17 @@ void JitterBuffer::adapt()
         --prefetch_;
     }
     burst_ = 0;
-    // Drop one frame when well above the level, so latency comes back down
-    // after a burst has passed.
-    const size_t spanFrames = frames_.empty() ? 0 : static_cast<size_t>(frames_.rbegin()->first - *next_ + 1);
-    if (!prefetching_ && spanFrames > prefetch_ + 2 && !frames_.empty()) {
-        frames_.erase(frames_.begin());
-        ++stats_.discarded;
-        next_ = frames_.empty() ? next_ : std::optional<int64_t>(frames_.begin()->first);
+    // The start-up prefetch (or a burst since) can leave more queued than the
+    // arrivals need, and playout alone never drains it. When every turn of
+    // the last period played and found more waiting than its own frame and
+    // one spare (or the least prefetch, if more), the next turn's frame is
+    // dropped: the delay comes down a frame a period to one frame of slack.
+    const unsigned shallowest = shallowestSpan_;
+    shallowestSpan_ = kNoTurnYet;
+    const unsigned keep = std::max(framesFor(limits_.minPrefetchMs), 1 + kSpareFrames);
+    if (!prefetching_ && shallowest != kNoTurnYet && shallowest > keep) {
+        if (frames_.erase(*next_)) ++stats_.discarded;
+        ++*next_;
     }
 }
 
@@ -87,12 +93,20 @@ JitterResult JitterBuffer::get(AudioFrame& out)
         getsSinceAdapt_ = 0;
         if (next_) adapt();
     }
-    if (!next_) return JitterResult::Buffering;
+    if (!next_) {
+        shallowestSpan_ = 0;
+        return JitterResult::Buffering;
+    }
     if (prefetching_) {
         const int64_t span = frames_.empty() ? 0 : frames_.rbegin()->first - *next_ + 1;
-        if (span < static_cast<int64_t>(prefetch_)) return JitterResult::Buffering;
+        if (span < static_cast<int64_t>(prefetch_)) {
+            shallowestSpan_ = 0;
+            return JitterResult::Buffering;
+        }
         prefetching_ = false;
     }
+    const int64_t waiting = frames_.empty() ? 0 : frames_.rbegin()->first - *next_ + 1;
+    shallowestSpan_ = std::min(shallowestSpan_, static_cast<unsigned>(std::max<int64_t>(0, waiting)));
     auto it = frames_.find(*next_);
     ++*next_;
     if (it == frames_.end()) {
@@ -119,6 +133,7 @@ void JitterBuffer::reset()
     frames_.clear();
     next_.reset();
     prefetching_ = true;
+    shallowestSpan_ = 0;
 }
 
 JitterStats JitterBuffer::stats() const

@@ -62,6 +62,11 @@ private:
     unsigned burst_ = 0;          // most puts seen between two gets lately
     unsigned getsSinceAdapt_ = 0;
     unsigned consecutiveLost_ = 0;
+    // The fewest frames waiting (the turn's own included) at a turn of the
+    // current adapt period, 0 once a turn of it buffered: a period that
+    // buffered keeps its delay.
+    static constexpr unsigned kNoTurnYet = ~0u;
+    unsigned shallowestSpan_ = 0;
     JitterStats stats_;
 };
 
