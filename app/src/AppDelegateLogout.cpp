@@ -12,10 +12,10 @@
 #include "foundation/LoopingUtils.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
+#include "platform/core/UserDefaults.h"
 #include "service/LogRedactor.h"
 #include "service/bizcardRestfullAPI.h"
 #include "service/lumRestfulAPI.h"
-#include "platform/core/UserDefaults.h"
 #include "store/SecretStore.h"
 #include "store/sqlBase.h"
 

@@ -1,5 +1,7 @@
 #include "platform/core/WriteQueue.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <memory>
 
@@ -8,11 +10,17 @@
 namespace plat {
 namespace {
 
-// Made on first use and kept to the end: an exit handler drains it.
+pid_t gMaker = 0;
+
+// Made on first use and kept to the end: an exit handler drains it. A child
+// forked meanwhile has no thread of the queue's and, ending, leaves it.
 DispatchQueue& writeQueue() {
     static DispatchQueue* queue = [] {
         auto* made = new std::shared_ptr<DispatchQueue>(DispatchQueue::serial("lumoro.write"));
-        std::atexit([] { WriteQueue::drain(); });
+        gMaker = ::getpid();
+        std::atexit([] {
+            if (::getpid() == gMaker) WriteQueue::drain();
+        });
         return made->get();
     }();
     return *queue;
