@@ -66,6 +66,7 @@
 #include "service/bizcardRestfullAPI.h"
 #include "service/lumRestfulAPI.h"
 #include "sipengine/engine/Accounts.h"
+#include "store/SecretStore.h"
 #include "store/sqlBase.h"
 #include "telephony/TelephonyControlAdapter.h"
 #include "telephony/phoneCallCenter.h"
@@ -358,6 +359,10 @@ int main(int argc, char** argv) {
         center.setLinks({});
     }
     lumoro::DirectoryHolder::install(nullptr);
+    // Writes still on the write queue (the last sign-in's secrets and
+    // settings) are in their files before the program ends.
+    accountContext.store->secrets().flush();
+    defaults.synchronize();
     LUM_LOG_INFO("Lumoro Phone stopped");
     return status;
 }

@@ -12,9 +12,11 @@
 #include "foundation/LoopingUtils.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
+#include "platform/core/UserDefaults.h"
 #include "service/LogRedactor.h"
 #include "service/bizcardRestfullAPI.h"
 #include "service/lumRestfulAPI.h"
+#include "store/SecretStore.h"
 #include "store/sqlBase.h"
 
 namespace lumoro {
@@ -30,6 +32,10 @@ void AppDelegate::logout(std::any) { logoutWithForce(false); }
 
 void AppDelegate::logoutWithForce(bool) {
     LUM_LOG_INFO("logout");
+    // The sign-in's secrets and settings may still be on the write queue:
+    // they reach their files before this session's are taken away.
+    store().secrets().flush();
+    if (context_.defaults) context_.defaults->synchronize();
     if (context_.api) {
         context_.api->setQuibUserStatus("3", [](const plat::Value& reply, const std::optional<RestError>&) {
             if (AppDelegate* delegate = AppDelegate::shared()) delegate->logoutStatusReply(reply);

@@ -3,8 +3,10 @@
 // service on loopback, median of 20 logins, split by step (the time from one
 // request's arrival at the service to the next one's). Beside it, in the
 // same run, the same REST requests sent alone one after the other: the
-// chain should add at most 20 % to the sum of its round trips. Offscreen;
-// prints its figures in the shared form.
+// chain should add at most 20 % to the sum of its round trips; and the same
+// again with each round begun after a login's pause, to isolate our own
+// part from the machine's waking up. Offscreen; prints its figures in the
+// shared form.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -37,6 +39,10 @@ using testsupport::Reply;
 namespace {
 
 constexpr int kLogins = 20;
+// The login loop's pauses: for the secondary-account reply after a login,
+// and on the fresh screen before the button is pressed.
+constexpr double kSettleAfterLogin = 0.02;
+constexpr double kPauseBeforePress = 0.01;
 const std::string kIdentifier = "7881234567";
 const std::string kPassword = "Bench-Pa55";
 
@@ -157,7 +163,7 @@ LoginTimes timeLogins(plat::Application& app, Service& peer, Session& session) {
         window.makeKeyAndOrderFront();
         screen->usernameTextField()->setStringValue(kIdentifier);
         screen->passwordTextField()->setStringValue(kPassword);
-        app.runFor(0.01);
+        app.runFor(kPauseBeforePress);
         peer.takeArrivals();
         const Clock::time_point pressed = Clock::now();
         screen->loginButton()->performClick();
@@ -166,7 +172,7 @@ LoginTimes timeLogins(plat::Application& app, Service& peer, Session& session) {
             std::exit(1);
         }
         auto arrivals = peer.takeArrivals();
-        app.runFor(0.02);  // the secondary-account reply
+        app.runFor(kSettleAfterLogin);  // the secondary-account reply
         if (round == 0 || !mainWindow) continue;  // the first login warms the connections up
         times.toMainWindow.push_back(msBetween(pressed, mainWindowAt));
         times.toCodecStep.push_back(msBetween(pressed, codecStepAt));
@@ -181,8 +187,9 @@ LoginTimes timeLogins(plat::Application& app, Service& peer, Session& session) {
 }
 
 // Each of the chain's requests alone, the next sent from the previous one's
-// completion as the chain does; median round trip per request.
-std::map<std::string, double> timeRoundTrips(plat::Application& app, Session& session) {
+// completion as the chain does; median round trip per request. With a
+// `pause`, each round starts after that long idle, as a login does.
+std::map<std::string, double> timeRoundTrips(plat::Application& app, Session& session, double pause = 0) {
     lumRestfulAPI& api = session.api;
     std::map<std::string, std::vector<double>> trips;
     for (int round = 0; round <= kLogins; ++round) {
@@ -199,6 +206,7 @@ std::map<std::string, double> timeRoundTrips(plat::Application& app, Session& se
             request(mark(step));
             app.runUntil([&] { return ended.count(step) > 0; }, 10);
         };
+        if (pause > 0) app.runFor(pause);
         send(kLookup, [&](RestCallback cb) { api.getUserDomainInfo(kIdentifier, std::move(cb)); });
         send(kToken, [&](RestCallback cb) { api.authToken(kIdentifier, kPassword, std::move(cb)); });
         send(kProvisioning, [&](RestCallback cb) { api.provisioning(std::move(cb)); });
@@ -229,20 +237,34 @@ int main(int argc, char** argv) {
         Session session(peer);
         LoginTimes logins = timeLogins(app, peer, session);
         std::map<std::string, double> trips = timeRoundTrips(app, session);
+        std::map<std::string, double> tripsAfterPause =
+            timeRoundTrips(app, session, kSettleAfterLogin + kPauseBeforePress);
 
-        double tripsToMainWindow = 0, tripsToCodecStep = 0;
+        double tripsToMainWindow = 0, tripsToCodecStep = 0, pausedToMainWindow = 0, pausedToCodecStep = 0;
         for (size_t i = 0; i < kSteps.size(); ++i) {
             tripsToCodecStep += trips[kSteps[i]];
+            pausedToCodecStep += tripsAfterPause[kSteps[i]];
             if (i < 3) tripsToMainWindow += trips[kSteps[i]];
+            if (i < 3) pausedToMainWindow += tripsAfterPause[kSteps[i]];
         }
-        std::printf("per step (median ms, from the previous request's arrival; round trip alone):\n");
+        std::printf("per step (median ms, from the previous request's arrival; round trip alone; after a pause):\n");
         for (const std::string& step : kSteps)
-            std::printf("  %-40s %8.3f   alone %8.3f\n", step.c_str(), median(logins.perStep[step]), trips[step]);
+            std::printf("  %-40s %8.3f   alone %8.3f   paused %8.3f\n", step.c_str(), median(logins.perStep[step]),
+                        trips[step], tripsAfterPause[step]);
         std::printf("  %-40s %8.3f\n", "codec reply to engine step", median(logins.perStep["codec reply to engine step"]));
         benchsupport::report({"account.login_to_main_window", median(logins.toMainWindow), "ms", tripsToMainWindow,
                               "lookup, token and provisioning round trips alone", benchsupport::ratioAtMost(1.2)});
         benchsupport::report({"account.login_to_codec_step", median(logins.toCodecStep), "ms", tripsToCodecStep,
                               "the chain's five round trips alone", benchsupport::ratioAtMost(1.2)});
+        // Our own part: the round trips above come back to back, with every
+        // thread awake; a login starts from a screen at rest, and the first
+        // request after a pause costs the machine its waking up.
+        benchsupport::report({"account.login_to_main_window_from_rest", median(logins.toMainWindow), "ms",
+                              pausedToMainWindow, "the same round trips alone, each round after a login's pause",
+                              benchsupport::ratioAtMost(1.2)});
+        benchsupport::report({"account.login_to_codec_step_from_rest", median(logins.toCodecStep), "ms",
+                              pausedToCodecStep, "the five round trips alone, each round after a login's pause",
+                              benchsupport::ratioAtMost(1.2)});
     }
     testsupport::removeSandbox();
     return status;

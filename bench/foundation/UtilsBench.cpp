@@ -1,13 +1,16 @@
 // Figures for the shared utilities, each beside the bare library call under
 // it: the message-list date text (beside localtime_r and strftime), inflating
 // a gzip of 100 MB of zeros (time and peak memory, beside zlib inflating into
-// a buffer of the known size) and AES-128-CBC throughput (beside OpenSSL's
-// EVP calls on the same buffer).
+// a buffer of the known size) and AES-128-CBC throughput (the file store's
+// streamed upload and in-place download decryption beside OpenSSL's EVP
+// calls on the same buffer; the whole-buffer helpers beside EVP into a
+// fresh buffer).
 // Usage: foundation_utils_bench            (all figures)
 //        foundation_utils_bench inflate F  (internal: inflate file F in a fresh process)
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,12 +18,14 @@
 #include <ctime>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include <openssl/evp.h>
 #include <zlib.h>
 
 #include "benchsupport/Report.h"
+#include "foundation/AesCbcEncryptStream.h"
 #include "foundation/AesHelpers.h"
 #include "foundation/DataEncoding.h"
 #include "foundation/SVDateUtils.h"
@@ -144,17 +149,66 @@ double referenceAesSeconds(const ByteBuffer& input, const ByteBuffer& key, bool 
     return seconds;
 }
 
+// The file store's own uses: a download is decrypted in place in the reply's
+// buffer (decryptUsingAESKey1Into); a file is encrypted as it is uploaded,
+// piece by piece into one staging buffer used again for every piece
+// (AesCbcEncryptStream, pieces of the streamed upload's size).
+constexpr size_t kUploadPiece = 256 * 1024;
+
+// Seconds spent encrypting (the staging buffer's making included); each
+// piece is checked against `expected` off the clock. Negative on a failure
+// or a mismatch.
+double streamedEncryptSeconds(const ByteBuffer& plain, const ByteBuffer& key, const ByteBuffer& expected) {
+    auto start = Clock::now();
+    std::unique_ptr<AesCbcEncryptStream> stream = AesCbcEncryptStream::withFileStoreVector(key);
+    ByteBuffer staging(kUploadPiece + AesCbcEncryptStream::kBlock);
+    double seconds = 0;
+    size_t sealedSoFar = 0;
+    auto matches = [&](size_t written) {
+        const bool same = sealedSoFar + written <= expected.size() &&
+                          std::equal(staging.begin(), staging.begin() + static_cast<std::ptrdiff_t>(written),
+                                     expected.begin() + static_cast<std::ptrdiff_t>(sealedSoFar));
+        sealedSoFar += written;
+        return same;
+    };
+    for (size_t at = 0; stream && at < plain.size(); at += kUploadPiece) {
+        const size_t piece = std::min(kUploadPiece, plain.size() - at);
+        std::optional<size_t> written = stream->update(plain.data() + at, piece, staging.data());
+        seconds += secondsSince(start);
+        if (!written || !matches(*written)) return -1;
+        start = Clock::now();
+    }
+    std::optional<size_t> last = stream ? stream->finish(staging.data()) : std::nullopt;
+    seconds += secondsSince(start);
+    if (!last || !matches(*last) || sealedSoFar != expected.size()) return -1;
+    return seconds;
+}
+
 void benchAes() {
     ByteBuffer key(16, 0x5A);
     ByteBuffer plain(kHundredMB, 0x42);
+    // The whole-buffer helpers, which answer a new buffer.
     auto start = Clock::now();
     std::optional<ByteBuffer> encrypted = encryptedDataUsingAESKey1(plain, key);
-    double encryptSeconds = secondsSince(start);
+    const double wholeEncryptSeconds = secondsSince(start);
     start = Clock::now();
     std::optional<ByteBuffer> decrypted = decryptedDataUsingAESKey1(*encrypted, key);
-    double decryptSeconds = secondsSince(start);
+    const double wholeDecryptSeconds = secondsSince(start);
     if (!decrypted || *decrypted != plain) {
         std::printf("AES-128-CBC round trip failed\n");
+        return;
+    }
+    decrypted.reset();
+    // The file store's paths: the streamed upload, timed without the copy
+    // kept for the check, and the download's decryption in place.
+    const double encryptSeconds = streamedEncryptSeconds(plain, key, *encrypted);
+    ByteBuffer reply = *encrypted;
+    start = Clock::now();
+    std::optional<size_t> plainLength = decryptUsingAESKey1Into(reply.data(), reply.size(), key, reply.data());
+    const double decryptSeconds = secondsSince(start);
+    if (encryptSeconds < 0 || plainLength != plain.size() ||
+        !std::equal(plain.begin(), plain.end(), reply.begin())) {
+        std::printf("AES-128-CBC of the file store's paths failed\n");
         return;
     }
     const double referenceEncrypt = referenceAesSeconds(plain, key, true);
@@ -163,14 +217,14 @@ void benchAes() {
                           "OpenSSL EVP on the same buffer", benchsupport::ratioAtLeast(0.8)});
     benchsupport::report({"foundation.aes128_cbc_decrypt", 100.0 / decryptSeconds, "MB/s", 100.0 / referenceDecrypt,
                           "OpenSSL EVP on the same buffer", benchsupport::ratioAtLeast(0.8)});
-    // Our own part: beside EVP writing into fresh memory as well.
+    // The whole-buffer helpers, beside EVP writing into fresh memory as well.
     const double freshEncrypt = referenceAesSeconds(plain, key, true, true);
     const double freshDecrypt =
         referenceAesSeconds(ByteBuffer(encrypted->begin() + 16, encrypted->end()), key, false, true);
-    benchsupport::report({"foundation.aes128_cbc_encrypt_fresh", 100.0 / encryptSeconds, "MB/s", 100.0 / freshEncrypt,
-                          "OpenSSL EVP into a fresh buffer", benchsupport::ratioAtLeast(0.8)});
-    benchsupport::report({"foundation.aes128_cbc_decrypt_fresh", 100.0 / decryptSeconds, "MB/s", 100.0 / freshDecrypt,
-                          "OpenSSL EVP into a fresh buffer", benchsupport::ratioAtLeast(0.8)});
+    benchsupport::report({"foundation.aes128_cbc_encrypt_fresh", 100.0 / wholeEncryptSeconds, "MB/s",
+                          100.0 / freshEncrypt, "OpenSSL EVP into a fresh buffer", benchsupport::ratioAtLeast(0.8)});
+    benchsupport::report({"foundation.aes128_cbc_decrypt_fresh", 100.0 / wholeDecryptSeconds, "MB/s",
+                          100.0 / freshDecrypt, "OpenSSL EVP into a fresh buffer", benchsupport::ratioAtLeast(0.8)});
 }
 
 }  // namespace

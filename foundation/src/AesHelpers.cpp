@@ -46,7 +46,7 @@ std::optional<size_t> runCipherInto(bool encrypt, const uint8_t* input, size_t i
 std::optional<ByteBuffer> runCipher(bool encrypt, const uint8_t* input, size_t inputSize, const ByteBuffer& key,
                                     const uint8_t* iv) {
     if (inputSize > static_cast<size_t>(INT32_MAX) - kBlock) return std::nullopt;
-    ByteBuffer out(encrypt ? (inputSize / kBlock + 1) * kBlock : inputSize + kBlock);
+    ByteBuffer out(encrypt ? sealedSizeOf(inputSize) : inputSize + kBlock);
     std::optional<size_t> written = runCipherInto(encrypt, input, inputSize, key, iv, out.data());
     if (!written) return std::nullopt;
     out.resize(*written);
@@ -111,6 +111,13 @@ std::optional<size_t> decryptUsingAESKey1Into(const uint8_t* ciphertext, size_t 
     std::optional<ByteBuffer> iv = fileStoreInitVector();
     if (!iv || size < kBlock || size % kBlock != 0) return std::nullopt;
     return runCipherInto(false, ciphertext, size, key, iv->data(), plaintext);
+}
+
+std::optional<size_t> encryptUsingAESKey1Into(const uint8_t* plaintext, size_t size, const ByteBuffer& key,
+                                              uint8_t* ciphertext) {
+    std::optional<ByteBuffer> iv = fileStoreInitVector();
+    if (!iv) return std::nullopt;
+    return runCipherInto(true, plaintext, size, key, iv->data(), ciphertext);
 }
 
 std::optional<ByteBuffer> encryptedDataUsingAESKey(const ByteBuffer& plaintext, const ByteBuffer& key) {

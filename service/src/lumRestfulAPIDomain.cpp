@@ -109,12 +109,26 @@ bool writeFileAtomically(const fs::path& path, const std::string& content) {
     return !ec;
 }
 
-std::optional<plat::Value> readDomainFile(const fs::path& path) {
+std::optional<std::string> readWholeFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::stringstream buffer;
     buffer << in.rdbuf();
-    return detail::readStringDictionaryPlist(buffer.str());
+    return buffer.str();
+}
+
+std::optional<plat::Value> readDomainFile(const fs::path& path) {
+    std::optional<std::string> text = readWholeFile(path);
+    if (!text) return std::nullopt;
+    return detail::readStringDictionaryPlist(*text);
+}
+
+// Every sign-in looks the domain up again and mostly gets the same record:
+// a file that holds it already is left alone (replacing a file costs the
+// disk a flush).
+bool saveDomainFile(const fs::path& path, const std::string& document) {
+    if (readWholeFile(path) == document) return true;
+    return writeFileAtomically(path, document);
 }
 
 }  // namespace
@@ -205,7 +219,7 @@ void lumRestfulAPI::updateUserDomainInfo(const std::string& identifier, const st
     if (domainDict && domainDict->is_object()) {
         auto document = detail::writeStringDictionaryPlist(*domainDict);
         if (!document) LUM_LOG_ERROR("the domain record holds a value that is not text; the file is kept as it was");
-        else if (!file.empty() && writeFileAtomically(file, *document)) LUM_LOG_INFO("save domain dict success...");
+        else if (!file.empty() && saveDomainFile(file, *document)) LUM_LOG_INFO("save domain dict success...");
         else if (!file.empty()) LUM_LOG_ERROR("cannot write the domain file %s", file.c_str());
         setRootsFromRecord(*domainDict);
         if (callback) callback(true, std::nullopt);

@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SetAside.h"
 #include "platform/core/StandardFolders.h"
+#include "platform/core/WriteQueue.h"
 
 namespace fs = std::filesystem;
 
@@ -61,6 +62,8 @@ void keepPrivate(const fs::path& file) {
 FileSecretStore::FileSecretStore(fs::path secretsFile, fs::path keyFile)
     : secretsFile_(std::move(secretsFile)), keyFile_(std::move(keyFile)) {}
 
+FileSecretStore::~FileSecretStore() { flush(); }
+
 std::optional<std::vector<uint8_t>> FileSecretStore::key(bool createWhenMissing) {
     if (auto bytes = readFile(keyFile_)) {
         keepPrivate(keyFile_);
@@ -93,9 +96,9 @@ bool FileSecretStore::setAside(const fs::path& file, const char* reason) {
 
 std::optional<plat::Value> FileSecretStore::load() {
     if (held_) return held_;
-    auto items = readItems();
+    auto items = unwritten_ ? unwritten_ : readItems();
     // Inside a batch the file is read once.
-    if (items && openBatches_ > 0) held_ = items;
+    if (items && openBatches_ > 0) held_ = heldAsRead_ = items;
     return items;
 }
 
@@ -128,7 +131,7 @@ std::optional<plat::Value> FileSecretStore::readItems() {
     return plat::Value::object();
 }
 
-bool FileSecretStore::save(const plat::Value& items) {
+bool FileSecretStore::writeItems(const plat::Value& items) {
     auto secretKey = key(true);
     if (!secretKey) return false;
     auto sealed = aesgcm::seal(*secretKey, plat::writeJson(items), kAssociatedData);
@@ -145,6 +148,47 @@ bool FileSecretStore::save(const plat::Value& items) {
     return true;
 }
 
+bool FileSecretStore::save(const plat::Value& items) {
+    const uint64_t write = ++writesBegun_;
+    std::lock_guard file(fileMutex_);
+    if (!writeItems(items)) return false;
+    lastWritten_ = write;
+    unwritten_.reset();
+    return true;
+}
+
+void FileSecretStore::saveBehind(plat::Value items) {
+    const uint64_t write = ++writesBegun_;
+    unwritten_ = items;
+    ++queuedWrites_;
+    plat::WriteQueue::async([this, write, items = std::move(items)] {
+        bool written = true;
+        {
+            std::lock_guard file(fileMutex_);
+            if (lastWritten_ < write) {
+                written = writeItems(items);
+                if (written) lastWritten_ = write;
+            }
+        }
+        std::lock_guard guard(mutex_);
+        if (!written)
+            LUM_LOG_ERROR("secrets are held in memory only until the secret file %s can be written again",
+                          secretsFile_.c_str());
+        else if (writesBegun_ == write) unwritten_.reset();
+        --queuedWrites_;
+        queuedWritesEnded_.notify_all();
+    });
+}
+
+bool FileSecretStore::flush() {
+    std::unique_lock guard(mutex_);
+    if (!plat::WriteQueue::isCurrent())
+        queuedWritesEnded_.wait(guard, [&] { return queuedWrites_ == 0; });
+    if (!unwritten_) return true;
+    const plat::Value items = *unwritten_;
+    return save(items);
+}
+
 bool FileSecretStore::commit(plat::Value items) {
     if (openBatches_ == 0) return save(items);
     held_ = std::move(items);
@@ -157,17 +201,19 @@ void FileSecretStore::beginBatch() {
     ++openBatches_;
 }
 
-bool FileSecretStore::endBatch() {
+bool FileSecretStore::endBatch(Batch::Write write) {
     std::lock_guard guard(mutex_);
     if (--openBatches_ > 0 || !held_) return true;
     const plat::Value items = std::move(*held_);
     held_.reset();
+    const std::optional<plat::Value> asRead = std::exchange(heldAsRead_, std::nullopt);
     const bool changed = std::exchange(heldChanged_, false);
     // Changes that undid each other (a secret removed and stored again) leave
     // the file as it is.
-    if (!changed) return true;
-    if (auto onDisk = readItems(); onDisk && *onDisk == items) return true;
-    return save(items);
+    if (!changed || asRead == items) return true;
+    if (write == Batch::Write::Now) return save(items);
+    saveBehind(items);
+    return true;
 }
 
 bool FileSecretStore::store(const std::string& service, const std::string& account, const std::string& secret) {

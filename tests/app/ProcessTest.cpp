@@ -206,6 +206,32 @@ TEST_F(ProcessTest, MainWindowComesBackWhereItWasAfterARestart) {
     EXPECT_EQ(again.stop(), 0);
 }
 
+// The sign-in's secrets and settings are written behind the main window:
+// a quit the moment the main window shows still leaves them in their files,
+// so the next start signs in on its own with the stored password.
+TEST_F(ProcessTest, AQuitRightAfterTheSignInKeepsTheAccountForTheNextStart) {
+    testsupport::TestService service(testsupport::TestService::Scheme::Https);
+    testsupport::OrganisationService organisation(service, {{"alice", "alice-pw", "7881000001"}}, {});
+    Home home;
+    useOrganisation(home, organisation);
+    {
+        AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+        ASSERT_NO_FATAL_FAILURE(signInAsAlice(app));
+        EXPECT_EQ(app.stop(), 0) << app.log();
+        EXPECT_EQ(app.log().find("held in memory only"), std::string::npos) << app.log();
+        EXPECT_EQ(app.log().find("lag behind"), std::string::npos) << app.log();
+    }
+    EXPECT_TRUE(fs::exists(home.dir / ".local/share/Lumoro Phone/secrets.dat"));
+    EXPECT_EQ(plat::UserDefaults(home.dir / ".config/Lumoro Phone/user-defaults.json").string("username"), "alice");
+    const size_t tokensBefore = service.requestsTo("POST", "/restapi/oauth/token/pbx/").size();
+    AppRun again(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_TRUE(again.waitForLog("main window shown")) << again.log();
+    const auto tokens = service.requestsTo("POST", "/restapi/oauth/token/pbx/");
+    ASSERT_EQ(tokens.size(), tokensBefore + 1);
+    EXPECT_EQ(tokens.back().field("password").value_or(""), "alice-pw") << tokens.back().body;
+    EXPECT_EQ(again.stop(), 0);
+}
+
 // A colleague calls the signed-in user: the incoming-call prompt comes up in
 // front, Return answers it, the call window opens and the far end hears the
 // answer; its hang-up closes the window again.

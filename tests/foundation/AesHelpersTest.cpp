@@ -128,6 +128,24 @@ TEST(AesHelpersTest, RandomBytesAndPadding) {
     EXPECT_EQ(buffer.size(), 35u);
 }
 
+// Sealing into the caller's buffer gives the whole-buffer form's bytes and
+// fills exactly the announced room.
+TEST(AesHelpersTest, EncryptionIntoABufferMatchesTheWholeBufferForm) {
+    for (size_t size : {size_t(0), size_t(15), size_t(16), size_t(17), size_t(100000)}) {
+        SCOPED_TRACE(size);
+        ByteBuffer plain = initWithRandomBytes(static_cast<int32_t>(size));
+        ByteBuffer out(sealedSizeOf(size) + 1, 0xEE);
+        std::optional<size_t> length = encryptUsingAESKey1Into(plain.data(), plain.size(), kKey16, out.data());
+        ASSERT_TRUE(length);
+        EXPECT_EQ(*length, sealedSizeOf(size));
+        EXPECT_EQ(out.back(), 0xEE) << "nothing written past the room";
+        out.resize(*length);
+        EXPECT_EQ(out, *encryptedDataUsingAESKey1(plain, kKey16));
+    }
+    ByteBuffer out(32);
+    EXPECT_FALSE(encryptUsingAESKey1Into(out.data(), 5, bytes("short key"), out.data())) << "a key of no AES size";
+}
+
 TEST(AesHelpersTest, DecryptionIntoABufferMatchesTheWholeBufferFormInPlaceToo) {
     for (size_t size : {size_t(0), size_t(15), size_t(16), size_t(100000)}) {
         SCOPED_TRACE(size);

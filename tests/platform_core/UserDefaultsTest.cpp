@@ -8,6 +8,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/StandardFolders.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/core/WriteQueue.h"
+#include "testsupport/WriteQueueGate.h"
 #include "testsupport/TestEnvironment.h"
 
 namespace fs = std::filesystem;
@@ -108,6 +110,67 @@ TEST(UserDefaults, ABatchWritesItsChangesOnceAtItsEndAndUnchangedValuesAreNotWri
         defaults.set("username", "carol");
     }
     EXPECT_EQ(fs::last_write_time(file), written) << "a batch without a change writes nothing";
+}
+
+// A batch written behind: the values answer at once and the file follows
+// on the write queue (a missing file is written too); synchronize() waits
+// for it. A change written now meanwhile is not undone by the older queued
+// write, and a queued write that fails is logged and caught up later.
+TEST(UserDefaults, ABatchWrittenBehindAnswersAtOnceAndSynchronizeWaitsForIt) {
+    testsupport::TempDir dir;
+    const fs::path file = dir / "defaults.json";
+    plat::UserDefaults defaults(file);
+    {
+        testsupport::WriteQueueGate gate;
+        {
+            plat::UserDefaults::Batch together(defaults, plat::UserDefaults::Batch::Write::Behind);
+            defaults.set("username", "alice");
+        }
+        EXPECT_EQ(defaults.string("username"), "alice");
+        EXPECT_FALSE(defaults.isSaved());
+        EXPECT_FALSE(fs::exists(file)) << "the file is written behind";
+    }
+    EXPECT_TRUE(defaults.isSaved());
+    EXPECT_EQ(plat::UserDefaults(file).string("username"), "alice");
+
+    fs::remove(file);
+    {
+        testsupport::WriteQueueGate gate;
+        { plat::UserDefaults::Batch unchanged(defaults, plat::UserDefaults::Batch::Write::Behind); }
+    }
+    EXPECT_EQ(plat::UserDefaults(file).string("username"), "alice") << "a missing file is written again";
+
+    {
+        testsupport::WriteQueueGate gate;
+        {
+            plat::UserDefaults::Batch together(defaults, plat::UserDefaults::Batch::Write::Behind);
+            defaults.set("myPhone", "7881000001");
+        }
+        defaults.set("count", 7);
+        EXPECT_TRUE(defaults.isSaved());
+    }
+    plat::UserDefaults reread(file);
+    EXPECT_EQ(reread.string("myPhone"), "7881000001");
+    EXPECT_EQ(reread.integer("count"), 7) << "the older queued write did not replace the newer file";
+
+    const fs::path blocked = dir / "blocked" / "defaults.json";
+    std::ofstream(dir / "blocked") << "a file where the folder should be";
+    plat::UserDefaults stuck(blocked);
+    {
+        plat::log::Capture capture;
+        {
+            plat::UserDefaults::Batch together(stuck, plat::UserDefaults::Batch::Write::Behind);
+            stuck.set("count", 8);
+        }
+        plat::WriteQueue::drain();
+        EXPECT_TRUE(capture.contains("cannot write user defaults"));
+        EXPECT_TRUE(capture.contains("the values stay in memory"));
+        EXPECT_EQ(stuck.integer("count"), 8);
+        EXPECT_FALSE(stuck.isSaved());
+    }
+    fs::remove(dir / "blocked");
+    EXPECT_TRUE(stuck.synchronize());
+    EXPECT_EQ(plat::UserDefaults(blocked).integer("count"), 8);
 }
 
 TEST(UserDefaults, RegisteredDefaultsAnswerUntilOverridden) {

@@ -1,11 +1,15 @@
 // Pictures loaded from files: a small one is premultiplied on the calling
-// thread, a large one by Qt's converter; both must give the same pixels.
+// thread, a large one by Qt's converter; both must give the same pixels. A
+// file is read by its content whatever its name says; one that holds no
+// picture gives none.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -65,6 +69,43 @@ TEST(ImageFile, SmallAndLargePicturesLoadToTheSamePremultipliedPixels) {
                     ++differing;
         EXPECT_EQ(differing, 0);
     }
+    fs::remove_all(folder);
+}
+
+std::string fileBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(ImageFile, AFileIsReadByItsContentWhateverItsNameAndOneWithoutAPictureGivesNone) {
+    const fs::path folder = fs::temp_directory_path() / ("lumoro-image-names-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string jpeg = fileBytes(PLATFORM_UI_SAMPLE_JPEG);
+    ASSERT_FALSE(jpeg.empty());
+    const std::vector<uint8_t> pixels = pattern(40, 30, true);
+    const std::string png = plat::imageFromPremultipliedBgra(pixels.data(), 40, 30, 40 * 4)->pngData();
+    struct Case {
+        const char* name;
+        std::string content;
+        double width;  // 0: no picture
+    };
+    const Case cases[] = {
+        {"photo.jpg", jpeg, 800},       {"photo.png", jpeg, 800},         {"PHOTO.JPG", jpeg, 800},
+        {"picture.jpg", png, 40},       {"picture", png, 40},             {"picture.png", png, 40},
+        {"cut.jpg", jpeg.substr(0, 20), 0}, {"words.png", "not a picture", 0}, {"empty.jpg", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(folder / c.name, std::ios::binary) << c.content;
+        auto loaded = plat::Image::fromFile(folder / c.name);
+        if (c.width == 0) {
+            EXPECT_TRUE(!loaded || !loaded->isValid());
+            continue;
+        }
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(loaded->size().width, c.width);
+    }
+    EXPECT_EQ(plat::Image::fromFile(folder / "missing.jpg"), nullptr);
     fs::remove_all(folder);
 }
 

@@ -5,6 +5,8 @@
 
 #include "StoreFixture.h"
 #include "platform/core/Log.h"
+#include "platform/core/WriteQueue.h"
+#include "testsupport/WriteQueueGate.h"
 
 namespace storetest {
 namespace {
@@ -74,6 +76,76 @@ TEST(FileSecrets, ABatchWritesItsChangesOnceAtItsEndAndLeavesTheFileWholeUntilTh
         EXPECT_TRUE(secrets->remove("other", "1"));
     }
     EXPECT_EQ(fs::last_write_time(data), written) << "a batch without a change writes nothing";
+}
+
+// A batch written behind answers its secrets at once, from memory, while
+// the file (as another instance reads it) still holds what was stored
+// before, whole; flush() waits for the write. A secret stored outside a
+// batch meanwhile writes everything held at once, and the queued write,
+// older, does not undo it.
+TEST(FileSecrets, ABatchWrittenBehindAnswersAtOnceAndReachesTheFileOnFlush) {
+    testsupport::TempDir dir;
+    const fs::path data = dir / "data/secrets.dat";
+    auto secrets = SecretStore::openFile(data, dir / "config/secrets.key");
+    ASSERT_TRUE(secrets->store("svc", "1", "alpha"));
+    {
+        testsupport::WriteQueueGate gate;
+        {
+            SecretStore::Batch together(*secrets, SecretStore::Batch::Write::Behind);
+            EXPECT_TRUE(secrets->store("svc", "1", "beta"));
+            EXPECT_TRUE(secrets->store("token", "1", "t-1"));
+        }
+        EXPECT_EQ(secrets->find("svc", "1"), "beta");
+        EXPECT_EQ(secrets->find("token", "1"), "t-1");
+        auto reader = SecretStore::openFile(data, dir / "config/secrets.key");
+        EXPECT_EQ(reader->find("svc", "1"), "alpha") << "the file is written behind";
+        EXPECT_FALSE(reader->find("token", "1"));
+    }
+    EXPECT_TRUE(secrets->flush());
+    auto reader = SecretStore::openFile(data, dir / "config/secrets.key");
+    EXPECT_EQ(reader->find("svc", "1"), "beta");
+    EXPECT_EQ(reader->find("token", "1"), "t-1");
+
+    {
+        testsupport::WriteQueueGate gate;
+        {
+            SecretStore::Batch together(*secrets, SecretStore::Batch::Write::Behind);
+            EXPECT_TRUE(secrets->store("token", "1", "t-2"));
+        }
+        EXPECT_TRUE(secrets->store("sip", "1", "s-1"));
+        auto now = SecretStore::openFile(data, dir / "config/secrets.key");
+        EXPECT_EQ(now->find("token", "1"), "t-2") << "a write now carries what was held for later";
+        EXPECT_EQ(now->find("sip", "1"), "s-1");
+    }
+    EXPECT_TRUE(secrets->flush());
+    auto last = SecretStore::openFile(data, dir / "config/secrets.key");
+    EXPECT_EQ(last->find("token", "1"), "t-2");
+    EXPECT_EQ(last->find("sip", "1"), "s-1") << "the older queued write did not replace the newer file";
+    EXPECT_FALSE(fs::exists(data.string() + ".tmp"));
+}
+
+// A write behind that fails is logged, the secrets stay answered from
+// memory, and flush() writes them once the file can be written again.
+TEST(FileSecrets, AFailedWriteBehindIsLoggedKeptInMemoryAndWrittenByFlush) {
+    testsupport::TempDir dir;
+    const fs::path data = dir / "blocked/secrets.dat";
+    auto secrets = SecretStore::openFile(data, dir / "config/secrets.key");
+    std::ofstream(dir / "blocked") << "a file where the folder should be";
+    {
+        plat::log::Capture capture;
+        {
+            SecretStore::Batch together(*secrets, SecretStore::Batch::Write::Behind);
+            EXPECT_TRUE(secrets->store("svc", "1", "alpha"));
+        }
+        plat::WriteQueue::drain();
+        EXPECT_TRUE(capture.contains("cannot write the secret file"));
+        EXPECT_TRUE(capture.contains("secrets are held in memory only"));
+        EXPECT_EQ(secrets->find("svc", "1"), "alpha");
+        EXPECT_FALSE(secrets->flush());
+    }
+    fs::remove(dir / "blocked");
+    EXPECT_TRUE(secrets->flush());
+    EXPECT_EQ(SecretStore::openFile(data, dir / "config/secrets.key")->find("svc", "1"), "alpha");
 }
 
 std::vector<fs::path> setAsideBeside(const fs::path& file) {

@@ -395,7 +395,9 @@ void LoginChain::provisioningReply(uint64_t attempt, const std::string& accessTo
 // account row and the SIP row are stored (the row of a temporary guest
 // login is not: the next start would sign in as the guest). The secrets (the
 // remembered password, the account's password and tokens, the SIP password)
-// are written in one go, as are the defaults.
+// are written in one go, as are the defaults, both on the write queue: the
+// stores answer the new values at once, so the main window need not wait for
+// the files, which are in place before a sign-out or the program's end.
 void LoginChain::keepAccount(const plat::Value& reply, const std::string& phone) {
     sqlBase& store = *context_.store;
     auto screen = host();
@@ -404,11 +406,11 @@ void LoginChain::keepAccount(const plat::Value& reply, const std::string& phone)
     {
         std::optional<plat::UserDefaults::Batch> defaultsTogether;
         if (context_.defaults) {
-            defaultsTogether.emplace(*context_.defaults);
+            defaultsTogether.emplace(*context_.defaults, plat::UserDefaults::Batch::Write::Behind);
             context_.defaults->set("username", typedName);
             context_.defaults->set("myPhone", phone);
         }
-        SecretStore::Batch secretsTogether(store.secrets());
+        SecretStore::Batch secretsTogether(store.secrets(), SecretStore::Batch::Write::Behind);
         remembered_password::remember(context_, typedName, typedPassword);
         store.setMCallId(phone);
 
@@ -419,7 +421,6 @@ void LoginChain::keepAccount(const plat::Value& reply, const std::string& phone)
         if (kind_ == Kind::PbxWindow || !store.IsTemporaryLogin()) store.setUserId(store.saveUserInfo(record));
         store.saveSipInfoFromDictionary(reply, typedName);
     }
-    if (context_.defaults) context_.defaults->synchronize();
 }
 
 // ---- User information, codecs, SIP engine, secondary accounts, notice -------------

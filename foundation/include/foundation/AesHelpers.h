@@ -38,6 +38,13 @@ std::optional<ByteBuffer> decryptedDataUsingAESKey1(const ByteBuffer& ciphertext
 // bytes (in place when both are the same); the plain length, or none.
 std::optional<size_t> decryptUsingAESKey1Into(const uint8_t* ciphertext, size_t size, const ByteBuffer& key,
                                               uint8_t* plaintext);
+// The encryption above into the caller's buffer (an upload's own body):
+// `size` bytes at `plaintext` into `ciphertext`, which has room for
+// sealedSizeOf(size) bytes; the sealed length, or none.
+std::optional<size_t> encryptUsingAESKey1Into(const uint8_t* plaintext, size_t size, const ByteBuffer& key,
+                                              uint8_t* ciphertext);
+// The length of the CBC/PKCS#7 encryption of `plainSize` bytes.
+inline size_t sealedSizeOf(size_t plainSize) { return (plainSize / 16 + 1) * 16; }
 std::optional<ByteBuffer> encryptedDataUsingAESKey(const ByteBuffer& plaintext, const ByteBuffer& key);
 std::optional<ByteBuffer> decryptedDataUsingAESKey(const ByteBuffer& ivAndCiphertext, const ByteBuffer& key);
 

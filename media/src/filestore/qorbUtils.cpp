@@ -298,14 +298,17 @@ bool qorbUtils::uploadlocalFile(const std::string& name, const std::string& seco
         request->body.assign(data.begin(), data.end());
     } else {
         request->filename = name;
-        std::optional<ByteBuffer> sealed = encryptedDataUsingAESKey1(data, bytesOf(fileKey(name, ownerId)));
+        // Sealed straight into the request's body: no second buffer of the file's size.
+        request->body.resize(sealedSizeOf(data.size()));
+        std::optional<size_t> sealed = encryptUsingAESKey1Into(
+            data.data(), data.size(), bytesOf(fileKey(name, ownerId)), reinterpret_cast<uint8_t*>(request->body.data()));
         if (!sealed) {
             fail(request, {0, FileStoreError::kUnreadable});
             return true;
         }
+        request->body.resize(*sealed);
         request->bucket = getFileBucket(name);
         request->objectPath = objectPathOf(getFolderString(ownerId, name), name);
-        request->body.assign(sealed->begin(), sealed->end());
     }
     if (!isBareName(request->filename)) {
         fail(request, {0, FileStoreError::kBadName});

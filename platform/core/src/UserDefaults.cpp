@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SetAside.h"
 #include "platform/core/StandardFolders.h"
+#include "platform/core/WriteQueue.h"
 
 namespace fs = std::filesystem;
 
@@ -73,8 +74,19 @@ UserDefaults& UserDefaults::standard() {
 
 UserDefaults::UserDefaults(fs::path file) : file_(std::move(file)) { reload(); }
 
+UserDefaults::~UserDefaults() {
+    std::unique_lock lock(mutex_);
+    awaitQueuedWrites(lock);
+}
+
+void UserDefaults::awaitQueuedWrites(std::unique_lock<std::mutex>& lock) {
+    if (WriteQueue::isCurrent()) return;  // a queued write of ours could not end meanwhile
+    queuedWritesEnded_.wait(lock, [&] { return queuedWrites_ == 0; });
+}
+
 void UserDefaults::reload() {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    awaitQueuedWrites(lock);
     values_ = Value::object();
     unsaved_ = false;
     std::ifstream in(file_);
@@ -153,14 +165,20 @@ std::vector<uint8_t> UserDefaults::data(const std::string& key) const {
     return decode64(v.get<std::string>());
 }
 
-UserDefaults::Batch::Batch(UserDefaults& defaults) : defaults_(defaults) {
+UserDefaults::Batch::Batch(UserDefaults& defaults, Write write) : defaults_(defaults), write_(write) {
     std::lock_guard lock(defaults_.mutex_);
     ++defaults_.openBatches_;
 }
 
 UserDefaults::Batch::~Batch() {
     std::lock_guard lock(defaults_.mutex_);
-    if (--defaults_.openBatches_ == 0 && defaults_.unsaved_) defaults_.writeLocked();
+    if (--defaults_.openBatches_ > 0) return;
+    if (write_ == Write::Now) {
+        if (defaults_.unsaved_) defaults_.writeLocked();
+        return;
+    }
+    std::error_code error;
+    if (defaults_.unsaved_ || !fs::exists(defaults_.file_, error)) defaults_.writeBehindLocked();
 }
 
 void UserDefaults::set(const std::string& key, const Value& value) {
@@ -187,7 +205,8 @@ void UserDefaults::remove(const std::string& key) {
 }
 
 bool UserDefaults::synchronize() {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    awaitQueuedWrites(lock);
     std::error_code error;
     if (!unsaved_ && fs::exists(file_, error)) return true;
     return writeLocked();
@@ -198,14 +217,46 @@ bool UserDefaults::isSaved() const {
     return !unsaved_;
 }
 
-// Writes a temporary file beside the real one and renames it over, so a crash
-// never leaves a half-written defaults file.
 bool UserDefaults::writeLocked() {
     unsaved_ = true;
+    const uint64_t write = ++writesBegun_;
+    const std::string text = writeJson(values_, 2);
+    std::lock_guard file(fileMutex_);
+    if (!writeFile(text)) return false;
+    lastWritten_ = write;
+    unsaved_ = false;
+    return true;
+}
+
+void UserDefaults::writeBehindLocked() {
+    unsaved_ = true;
+    const uint64_t write = ++writesBegun_;
+    ++queuedWrites_;
+    WriteQueue::async([this, write, text = writeJson(values_, 2)] {
+        bool written = true;
+        {
+            std::lock_guard file(fileMutex_);
+            if (lastWritten_ < write) {
+                written = writeFile(text);
+                if (written) lastWritten_ = write;
+            }
+        }
+        std::lock_guard lock(mutex_);
+        if (!written)
+            LUM_LOG_ERROR("user defaults %s lag behind: the values stay in memory until a later write succeeds",
+                          file_.c_str());
+        else if (writesBegun_ == write) unsaved_ = false;
+        --queuedWrites_;
+        queuedWritesEnded_.notify_all();
+    });
+}
+
+// Writes a temporary file beside the real one and renames it over, so a crash
+// never leaves a half-written defaults file.
+bool UserDefaults::writeFile(const std::string& text) {
     folders::ensure(file_.parent_path());
     fs::path temp = file_;
     temp += ".tmp";
-    std::string text = writeJson(values_, 2);
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
         LUM_LOG_ERROR("cannot write user defaults %s", temp.c_str());
@@ -224,7 +275,6 @@ bool UserDefaults::writeLocked() {
         ::unlink(temp.c_str());
         return false;
     }
-    unsaved_ = false;
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QFile>
 #include <QImageReader>
 #include <QRgb>
 #include <cmath>
@@ -22,8 +23,10 @@ constexpr qsizetype kPixelsConvertedHere = 1024 * 1024;
 
 void makePremultiplied(QImage& image) {
     const qsizetype pixels = qsizetype(image.width()) * image.height();
-    if (pixels <= kPixelsConvertedHere && image.format() == QImage::Format_RGB32) {
-        // Opaque: every alpha byte is already 0xff.
+    if (image.format() == QImage::Format_RGB32) {
+        // Opaque (every alpha byte is already 0xff, whatever the size): the
+        // pixels are premultiplied as they are, so a large photo is not
+        // walked through at all.
         image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
         return;
     }
@@ -58,18 +61,29 @@ Image::~Image() = default;
 
 namespace {
 
-// A file named .png is read as PNG first (Qt's own decoder), which spares
-// loading and asking every image-format plugin what the file is; a file
-// that is something else after all is read as its content says.
+// The file is read whole and decoded from memory: Qt's JPEG reader then
+// hands the decoder the whole picture at once, where from a file it reads
+// 4 KiB at a time and the decoder leaves its fast path at every piece's end
+// (a tenth more work on a large photo). A file is read first as its name's
+// suffix says (for a .png, Qt's own decoder), which spares asking every
+// image-format plugin what the file is, then as its content says.
 QImage readImageFile(const std::filesystem::path& path) {
-    const QString name = QString::fromStdString(path.string());
-    if (path.extension() == ".png") {
-        QImageReader png(name, "png");
-        png.setAutoDetectImageFormat(false);
-        QImage loaded = png.read();
+    QFile file(QString::fromStdString(path.string()));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QByteArray bytes = file.readAll();
+    file.close();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const std::string suffix = path.extension().string();
+    if (suffix.size() > 1) {
+        QImageReader named(&buffer, suffix == ".png" ? QByteArray("png") : QByteArray(suffix.c_str() + 1).toLower());
+        named.setAutoDetectImageFormat(false);
+        QImage loaded = named.read();
         if (!loaded.isNull()) return loaded;
+        buffer.seek(0);
     }
-    return QImage(name);
+    QImageReader byContent(&buffer);
+    return byContent.read();
 }
 
 }  // namespace

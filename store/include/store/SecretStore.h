@@ -43,17 +43,28 @@ public:
     // Several changes kept together: a backend that rewrites all its secrets
     // for every change holds the changes made while a batch is open (finds
     // see them) and writes them in one durable write when the outermost batch
-    // ends; until then what was stored before stays as it was.
+    // ends; until then what was stored before stays as it was. A batch ending
+    // `Behind` hands that write to the write queue (plat::WriteQueue): finds
+    // answer the new secrets at once, and flush() waits for the file.
     class Batch {
     public:
-        explicit Batch(SecretStore& secrets) : secrets_(secrets) { secrets_.beginBatch(); }
-        ~Batch() { secrets_.endBatch(); }
+        enum class Write { Now, Behind };
+        explicit Batch(SecretStore& secrets, Write write = Write::Now) : secrets_(secrets), write_(write) {
+            secrets_.beginBatch();
+        }
+        ~Batch() { secrets_.endBatch(write_); }
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
 
     private:
         SecretStore& secrets_;
+        Write write_;
     };
+
+    // Waits for the writes handed to the write queue; a write that failed
+    // there is tried once more. Answers false (and logs) when the secrets
+    // held in memory are still not stored.
+    virtual bool flush() { return true; }
 
     // The Secret Service when it is usable now, otherwise the file backend at
     // its standard place.
@@ -69,7 +80,7 @@ protected:
     // Each item of the desktop's store is written on its own: nothing to hold.
     virtual void beginBatch() {}
     // Answers false (and logs) when the held changes could not be written.
-    virtual bool endBatch() { return true; }
+    virtual bool endBatch(Batch::Write) { return true; }
 };
 
 }  // namespace lumoro

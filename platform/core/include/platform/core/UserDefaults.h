@@ -11,7 +11,14 @@
 // once. synchronize() writes only when the file lags behind (an earlier
 // write failed, or a batch is open) or does not exist yet, so a change
 // followed by synchronize() costs one write, not two.
+//
+// A batch may hand its write to the write queue (`Batch::Write::Behind`):
+// the values answer from memory at once, the file follows a moment later,
+// and synchronize() (or the end of the process) waits for it. A write that
+// fails there is logged and the file is written again by the next change or
+// synchronize().
 
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -31,16 +38,25 @@ public:
     // write when the outermost batch ends.
     class Batch {
     public:
-        explicit Batch(UserDefaults& defaults);
+        // How the outermost batch writes at its end: before the end returns,
+        // or on the write queue (writing a missing file too, as synchronize()
+        // would).
+        enum class Write { Now, Behind };
+        explicit Batch(UserDefaults& defaults, Write write = Write::Now);
         ~Batch();
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
 
     private:
         UserDefaults& defaults_;
+        Write write_;
     };
 
     explicit UserDefaults(std::filesystem::path file);
+    // Waits for the writes it handed to the write queue.
+    ~UserDefaults();
+    UserDefaults(const UserDefaults&) = delete;
+    UserDefaults& operator=(const UserDefaults&) = delete;
 
     void registerDefaults(const Value& values);
 
@@ -56,8 +72,9 @@ public:
     void setData(const std::string& key, const std::vector<uint8_t>& bytes);
     void remove(const std::string& key);
 
-    // Writes the file when it lags behind the values in memory (an earlier
-    // write failed) or is missing; answers false (and logs) when it cannot.
+    // Waits for the writes handed to the write queue, then writes the file
+    // when it still lags behind the values in memory (an earlier write
+    // failed) or is missing; answers false (and logs) when it cannot.
     bool synchronize();
     // Whether the file holds every change made so far.
     bool isSaved() const;
@@ -68,6 +85,10 @@ public:
 
 private:
     bool writeLocked();
+    // The values as they are now, written on the write queue.
+    void writeBehindLocked();
+    bool writeFile(const std::string& text);
+    void awaitQueuedWrites(std::unique_lock<std::mutex>& lock);
     // A write now, or at the end of the open batch.
     void changedLocked();
 
@@ -77,6 +98,14 @@ private:
     Value registered_ = Value::object();
     bool unsaved_ = false;
     int openBatches_ = 0;
+    // Writes are numbered as they begin; one handed to the write queue is
+    // skipped when a later one reached the file first.
+    uint64_t writesBegun_ = 0;
+    int queuedWrites_ = 0;
+    std::condition_variable queuedWritesEnded_;
+    // One write of the file at a time; mutex_ is never taken while it is held.
+    std::mutex fileMutex_;
+    uint64_t lastWritten_ = 0;
 };
 
 }  // namespace plat
