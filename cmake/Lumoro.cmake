@@ -45,6 +45,9 @@ function(lumoro_library target)
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
                                        PRIVATE ${ARG_SOURCES_DIR})
   target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${LUMORO_WARNINGS}>)
+  # A section per function, so that a program can place the functions its
+  # start runs side by side (lumoro_start_order).
+  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:C,CXX>:-ffunction-sections>)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   lumoro_unity_build(${target})
 endfunction()

@@ -162,6 +162,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // Read while the application object is made, ready for the login window's texts.
+    lumoro::BundleStringTable::prefetchFromBundle();
     plat::Application app(argc, argv);
     // Decoded while the services below are made, ready for the login window.
     lumoro::NewLoginViewController::prefetchArtwork();

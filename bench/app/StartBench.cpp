@@ -12,7 +12,9 @@
 //     loopback, one second after the main window was shown;
 //   - watched only: the bare window's first frame and memory at rest while
 //     it carries (LD_PRELOAD) every library our program loads, none of our
-//     code run: the libraries' own share of the figures above.
+//     code run: the libraries' own share of the figures above; and its first
+//     frame when that frame draws one line of text (--text): Qt's font
+//     set-up, which the empty window never pays and any window with text does.
 
 #include <signal.h>
 #include <spawn.h>
@@ -261,9 +263,10 @@ int main() {
 
     const std::vector<std::string> libraries = loadedLibraries(APP_PATH);
     const std::vector<std::string> carryingEnv = withPreloaded(bareEnv, libraries);
-    std::vector<double> bare, carrying, empty, warmed, loading, bareMemory, carryingMemory, appMemory;
+    std::vector<double> bare, carrying, withText, empty, warmed, loading, bareMemory, carryingMemory, appMemory;
     for (int i = 0; i < runs; ++i) {
         bare.push_back(launch({BARE_WINDOW_PATH}, bareEnv, false).firstFrameMs);
+        withText.push_back(launch({BARE_WINDOW_PATH, "--text"}, bareEnv, false).firstFrameMs);
         carrying.push_back(launch({BARE_WINDOW_PATH}, carryingEnv, false).firstFrameMs);
         const fs::path fresh = root / ("empty-" + std::to_string(i));
         empty.push_back(launch({APP_PATH, "--first-frame"}, environmentFor(fresh), false).firstFrameMs);
@@ -300,6 +303,9 @@ int main() {
     benchsupport::report({"app.bare_window_with_our_libraries_first_frame", median(carrying), "ms", b, bareWindow, {}});
     benchsupport::report({"app.bare_window_with_our_libraries_rss", median(carryingMemory), "MB", m,
                           "a bare Qt window at rest", {}});
+    // Only watched: the bare window drawing one line of text in its first
+    // frame, Qt's font set-up that the login window's texts need too.
+    benchsupport::report({"app.bare_window_with_a_text_line_first_frame", median(withText), "ms", b, bareWindow, {}});
     fs::remove_all(root);
     return 0;
 }

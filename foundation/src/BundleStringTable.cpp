@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/core/Bundle.h"
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "platform/core/Value.h"
 
@@ -40,6 +41,10 @@ std::shared_ptr<BundleStringTable> BundleStringTable::load(const std::filesystem
 const BundleStringTable& BundleStringTable::shared() { return *bundleTable(); }
 
 void BundleStringTable::installFromBundle() { install(bundleTable()); }
+
+void BundleStringTable::prefetchFromBundle() {
+    plat::DispatchQueue::global()->async([] { bundleTable(); });
+}
 
 std::optional<std::string> BundleStringTable::text(const std::string& key) const {
     auto it = texts_.find(key);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <barrier>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -88,6 +89,32 @@ TEST(NamedImages, DoubleDensityArtworkHoldsTheFilesOwnPixels) {
                                ours.bytes.begin() + ptrdiff_t(row) * ours.stride + ours.width * 4,
                                theirs.bytes.begin() + ptrdiff_t(row) * theirs.stride))
             << "row " << row;
+}
+
+// Asked for a screen's density, the lookup takes the file drawn for it, and
+// the other file where only that one is there; prefetched or not, the
+// pixels are the file's own.
+TEST(NamedImages, TheScreensDensityChoosesTheFile) {
+    struct Case {
+        const char* name;
+        double screenScale;
+        const char* file;
+        double scale;
+        bool prefetched;
+    };
+    for (const Case& c : {Case{"bg_login", 1.0, "bg_login", 1.0, false}, Case{"bg_login", 1.0, "bg_login", 1.0, true},
+                          Case{"bg_login", 2.0, "bg_login@2x", 2.0, false},
+                          Case{"bg_login", 1.5, "bg_login@2x", 2.0, true}}) {
+        SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.screenScale));
+        if (c.prefetched) prefetchImageNamed(c.name, c.screenScale);
+        auto image = imageNamed(c.name, c.screenScale);
+        auto file = plat::Image::fromFile(plat::bundle::resourcePath(c.file, "png"));
+        ASSERT_NE(image, nullptr);
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(image->scale(), c.scale);
+        EXPECT_EQ(image->size(), plat::Size(500, 300));
+        EXPECT_EQ(plat::premultipliedBgraOf(*image).bytes, plat::premultipliedBgraOf(*file).bytes);
+    }
 }
 
 // A picture is decoded once, yet every caller gets pixels of its own: a

@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/Workspace.h"
 #include "service/LogRedactor.h"
@@ -42,6 +43,11 @@ std::string userInfoText(const NotificationEvent& event, const char* key) {
 }
 
 constexpr const char* kBackgroundImage = "bg_login";
+
+// The background at the density of the screens: the single-density file
+// on ordinary screens is a quarter of the double one's pixels to decode
+// before the first frame and to keep, and is drawn unscaled.
+double backgroundScale() { return plat::largestScreenBackingScale(); }
 
 }  // namespace
 
@@ -95,7 +101,7 @@ std::shared_ptr<LoginFormButton> NewLoginViewController::makeButton(plat::Rect f
     return button;
 }
 
-void NewLoginViewController::prefetchArtwork() { prefetchImageNamed(kBackgroundImage); }
+void NewLoginViewController::prefetchArtwork() { prefetchImageNamed(kBackgroundImage, backgroundScale()); }
 
 void NewLoginViewController::loadView() {
     // A login screen is never the guest's temporary login.
@@ -110,7 +116,7 @@ void NewLoginViewController::loadView() {
     view()->addSubview(panel_);
 
     background_ = std::make_shared<plat::ImageView>(plat::Rect(0, 0, kPanelWidth, kPanelHeight));
-    background_->setImage(imageNamed(kBackgroundImage));
+    background_->setImage(imageNamed(kBackgroundImage, backgroundScale()));
     panel_->addSubview(background_);
     logo_ = std::make_shared<plat::ImageView>(plat::Rect(0, kPanelHeight, 0, 0));
     panel_->addSubview(logo_);

@@ -21,6 +21,10 @@ public:
     static const BundleStringTable& shared();
     // Installs the bundle's table for the whole application.
     static void installFromBundle();
+    // Starts reading the bundle's table on the global queue, so that it is
+    // read while the start makes the application object; the first
+    // `shared()` or `installFromBundle()` waits for it.
+    static void prefetchFromBundle();
 
     std::optional<std::string> text(const std::string& key) const override;
 

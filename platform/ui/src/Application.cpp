@@ -1,5 +1,7 @@
 #include "platform/ui/Application.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QScreen>
@@ -84,6 +86,13 @@ double mainScreenBackingScale() {
     if (!QCoreApplication::instance()) return 1;
     if (QScreen* s = QGuiApplication::primaryScreen()) return s->devicePixelRatio();
     return 1;
+}
+
+double largestScreenBackingScale() {
+    if (!QCoreApplication::instance()) return 1;
+    double largest = 1;
+    for (QScreen* screen : QGuiApplication::screens()) largest = std::max(largest, double(screen->devicePixelRatio()));
+    return largest;
 }
 
 namespace {

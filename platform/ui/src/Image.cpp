@@ -21,6 +21,12 @@ namespace {
 // pixels converts here, on the calling thread, with Qt's own arithmetic.
 constexpr qsizetype kPixelsConvertedHere = 1024 * 1024;
 
+bool isOpaqueRow(const QRgb* row, int width) {
+    QRgb all = 0xffffffffu;
+    for (int x = 0; x < width; ++x) all &= row[x];
+    return qAlpha(all) == 0xff;
+}
+
 void makePremultiplied(QImage& image) {
     const qsizetype pixels = qsizetype(image.width()) * image.height();
     if (image.format() == QImage::Format_RGB32) {
@@ -31,9 +37,12 @@ void makePremultiplied(QImage& image) {
         return;
     }
     if (pixels <= kPixelsConvertedHere && image.format() == QImage::Format_ARGB32) {
-        for (int y = 0; y < image.height(); ++y) {
+        const int width = image.width(), height = image.height();
+        for (int y = 0; y < height; ++y) {
             auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < image.width(); ++x) row[x] = qPremultiply(row[x]);
+            // Opaque rows (all of most artwork) are already premultiplied.
+            if (isOpaqueRow(row, width)) continue;
+            for (int x = 0; x < width; ++x) row[x] = qPremultiply(row[x]);
         }
         image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
         return;

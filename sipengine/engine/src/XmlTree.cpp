@@ -6,6 +6,21 @@
 #include <libxml/tree.h>
 
 namespace lumoro::engine {
+namespace {
+
+// libxml2's strings go back through its own free function, asked for with
+// xmlMemGet rather than read from its xmlFree variable: reached only
+// through functions, the library is loaded by the first document read
+// instead of before the program starts.
+void freeXmlString(xmlChar* text)
+{
+    if (!text) return;
+    xmlFreeFunc release = nullptr;
+    xmlMemGet(&release, nullptr, nullptr, nullptr);
+    if (release) release(text);
+}
+
+}  // namespace
 
 XmlTree::XmlTree(const char* bytes, size_t size)
 {
@@ -80,7 +95,7 @@ std::string XmlTree::text(Node node)
     if (!node) return {};
     xmlChar* content = xmlNodeGetContent(node);
     std::string out = content ? reinterpret_cast<const char*>(content) : "";
-    xmlFree(content);
+    freeXmlString(content);
     const size_t first = out.find_first_not_of(" \t\r\n");
     if (first == std::string::npos) return {};
     const size_t last = out.find_last_not_of(" \t\r\n");
@@ -92,7 +107,7 @@ std::string XmlTree::attribute(Node node, const char* attributeName)
     if (!node) return {};
     xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(attributeName));
     std::string out = value ? reinterpret_cast<const char*>(value) : "";
-    xmlFree(value);
+    freeXmlString(value);
     return out;
 }
 

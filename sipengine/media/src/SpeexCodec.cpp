@@ -6,12 +6,19 @@
 namespace lumoro::media {
 namespace {
 
+// The modes are asked of libspeex by number rather than read from its
+// variables: reached only through functions, the library is loaded by the
+// first call that needs it instead of before the program starts. The
+// parentheses call the function itself, not speex.h's macro of the same
+// name, which reads the narrow-band variable.
+const SpeexMode* modeOfId(int id) { return (speex_lib_get_mode)(id); }
+
 const SpeexMode* modeFor(unsigned rate)
 {
     switch (rate) {
-    case 8000: return &speex_nb_mode;
-    case 16000: return &speex_wb_mode;
-    case 32000: return &speex_uwb_mode;
+    case 8000: return modeOfId(SPEEX_MODEID_NB);
+    case 16000: return modeOfId(SPEEX_MODEID_WB);
+    case 32000: return modeOfId(SPEEX_MODEID_UWB);
     default: return nullptr;
     }
 }

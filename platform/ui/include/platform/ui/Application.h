@@ -36,6 +36,10 @@ private:
 // Pixels per point of the main screen.
 double mainScreenBackingScale();
 
+// Pixels per point of the densest screen attached (1 without the
+// application): what artwork chosen once for every window should match.
+double largestScreenBackingScale();
+
 // Sounds the system alert beep (nothing without the application object).
 void beep();
 // How many times beep() has been asked for in this process.
