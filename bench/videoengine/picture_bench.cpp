@@ -4,10 +4,11 @@
 //   boxes (p95 per frame), beside ffmpeg scaling and stacking the same raw
 //   sources (xstack) per frame;
 // - the window's convert, upload and present of a 1920 x 1080 picture on
-//   the main thread under Xvfb (p95), beside the ARGB conversion alone, and
-//   beside a bare SDL program converting and presenting the same picture
-//   with the best of SDL's render drivers (the X server's own cost of a
-//   present, which no window drawing through it can go under).
+//   the main thread under Xvfb (p95), beside the ARGB conversion alone
+//   (watched), and beside a bare SDL program converting and presenting the
+//   same picture with the best of SDL's render drivers (the X server's own
+//   cost of a present, which no window drawing through it can go under:
+//   the figure held to its target).
 
 #include <SDL2/SDL.h>
 #include <libyuv.h>
@@ -236,7 +237,7 @@ int main(int argc, char** argv)
             "one frame at 45 fps", benchsupport::valueBelow(1000.0 / 45)});
     if (!window.present.empty()) {
         report({"videoengine.window_present_1080p_p95", percentile(window.present, 0.95), "ms",
-                percentile(window.convert, 0.95), "the ARGB conversion alone", benchsupport::valueBelow(5)});
+                percentile(window.convert, 0.95), "the ARGB conversion alone", {}});
     }
     if (!window.present.empty() && window.sdlBest > 0) {
         report({"videoengine.window_present_1080p_beside_sdl_p95", percentile(window.present, 0.95), "ms",
