@@ -1,5 +1,7 @@
 #include "chat/ui/search/DirectorySnapshot.h"
 
+#include <string.h>
+
 #include <algorithm>
 
 #include "directory/model/lumCompanyDirectory.h"
@@ -10,33 +12,76 @@
 namespace lumoro {
 
 namespace {
+
+constexpr char kEndOfText = '\xFF';
+
 std::u16string folded(const std::optional<std::string>& text) {
     return text ? foldCase(plat::AttributedString::fromUtf8(*text)) : std::u16string();
 }
-bool holds(const std::u16string& field, const std::u16string& part) {
-    return !part.empty() && field.find(part) != std::u16string::npos;
-}
+
+std::string foldedUtf8(const std::u16string& text) { return plat::AttributedString::toUtf8(text); }
+
+struct Folded {
+    std::shared_ptr<lumDirectoryUser> user;
+    std::u16string firstname;
+    std::string texts[5];  // first name, id, last name, extension, display name
+};
+
 }  // namespace
 
 std::shared_ptr<const DirectorySnapshot> DirectorySnapshot::of(const lumCompanyDirectory* directory) {
     auto snapshot = std::make_shared<DirectorySnapshot>();
     if (!directory || !directory->users) return snapshot;
-    snapshot->entries_.reserve(directory->users->size());
+    std::vector<Folded> users;
+    users.reserve(directory->users->size());
     for (const auto& user : *directory->users) {
         if (!user) continue;
-        Entry entry;
+        Folded entry;
         entry.user = user;
-        entry.name = user->getName();
         entry.firstname = folded(user->firstname);
-        entry.lastname = folded(user->lastname);
-        entry.ext = folded(user->ext);
-        entry.displayname = folded(user->displayname);
-        entry.userId = folded(user->lumUserId_);
-        snapshot->entries_.push_back(std::move(entry));
+        entry.texts[0] = foldedUtf8(entry.firstname);
+        entry.texts[1] = foldedUtf8(folded(user->lumUserId_));
+        entry.texts[2] = foldedUtf8(folded(user->lastname));
+        entry.texts[3] = foldedUtf8(folded(user->ext));
+        entry.texts[4] = foldedUtf8(folded(user->displayname));
+        users.push_back(std::move(entry));
     }
-    std::stable_sort(snapshot->entries_.begin(), snapshot->entries_.end(),
-                     [](const Entry& a, const Entry& b) { return a.firstname < b.firstname; });
+    std::stable_sort(users.begin(), users.end(), [](const Folded& a, const Folded& b) { return a.firstname < b.firstname; });
+    snapshot->entries_.reserve(users.size());
+    snapshot->spans_.reserve(users.size());
+    std::string& all = snapshot->texts_;
+    for (const Folded& user : users) {
+        snapshot->entries_.push_back({user.user, user.user->getName()});
+        Span span{all.size(), 0, 0};
+        for (int field = 0; field < 5; ++field) {
+            all += user.texts[field];
+            all += kEndOfText;
+            if (field == 1) span.namesEnd = all.size();
+        }
+        span.end = all.size();
+        snapshot->spans_.push_back(span);
+    }
     return snapshot;
+}
+
+// Marks every entry holding `part`, in its first name or id only when
+// `namesOnly`. A match never spans two texts: `part` is UTF-8, which never
+// holds the byte ending each text.
+void DirectorySnapshot::markHolders(const std::string& part, bool namesOnly, std::vector<char>& marked) const {
+    if (part.empty()) return;
+    const char* const start = texts_.data();
+    size_t from = 0;
+    while (from < texts_.size()) {
+        const void* hit = memmem(start + from, texts_.size() - from, part.data(), part.size());
+        if (!hit) return;
+        const size_t at = size_t(static_cast<const char*>(hit) - start);
+        const auto holder = std::upper_bound(spans_.begin(), spans_.end(), at,
+                                             [](size_t position, const Span& span) { return position < span.begin; }) -
+                            1;
+        const size_t index = size_t(holder - spans_.begin());
+        if (!namesOnly || at < holder->namesEnd) marked[index] = 1;
+        from = holder->end;
+    }
 }
 
 std::vector<size_t> DirectorySnapshot::filter(const std::string& text) const {
@@ -49,13 +94,12 @@ std::vector<size_t> DirectorySnapshot::filter(const std::string& text) const {
     std::u16string latin = foldCase(transliterate(typed, "Cyrillic-Latin"));
     if (cyrillic == plain) cyrillic.clear();
     if (latin == plain || latin == cyrillic) latin.clear();
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        const Entry& e = entries_[i];
-        const bool match = holds(e.firstname, plain) || holds(e.lastname, plain) || holds(e.ext, plain) ||
-                           holds(e.displayname, plain) || holds(e.userId, plain) || holds(e.firstname, cyrillic) ||
-                           holds(e.userId, cyrillic) || holds(e.firstname, latin) || holds(e.userId, latin);
-        if (match) found.push_back(i);
-    }
+    std::vector<char> marked(entries_.size(), 0);
+    markHolders(foldedUtf8(plain), false, marked);
+    markHolders(foldedUtf8(cyrillic), true, marked);
+    markHolders(foldedUtf8(latin), true, marked);
+    for (size_t i = 0; i < marked.size(); ++i)
+        if (marked[i]) found.push_back(i);
     return found;
 }
 
