@@ -1,8 +1,9 @@
 #include "chat/ui/search/DirectorySnapshot.h"
 
-#include <string.h>
+#include <cstring>
 
 #include <algorithm>
+#include <iterator>
 
 #include "directory/model/lumCompanyDirectory.h"
 #include "directory/model/lumDirectoryUser.h"
@@ -64,42 +65,62 @@ std::shared_ptr<const DirectorySnapshot> DirectorySnapshot::of(const lumCompanyD
     return snapshot;
 }
 
-// Marks every entry holding `part`, in its first name or id only when
-// `namesOnly`. A match never spans two texts: `part` is UTF-8, which never
-// holds the byte ending each text.
-void DirectorySnapshot::markHolders(const std::string& part, bool namesOnly, std::vector<char>& marked) const {
-    if (part.empty()) return;
-    const char* const start = texts_.data();
+namespace {
+
+// Where `part` next lies in `texts` from `from` on (npos: nowhere); a
+// first-byte scan, since most texts hold no byte of the search at all.
+size_t findFrom(const std::string& texts, size_t from, const std::string& part) {
+    const char* const all = texts.data();
+    const char* const end = all + texts.size();
+    const char* at = all + from;
+    while (size_t(end - at) >= part.size()) {
+        at = static_cast<const char*>(memchr(at, part[0], size_t(end - at) - part.size() + 1));
+        if (!at) return std::string::npos;
+        if (memcmp(at, part.data(), part.size()) == 0) return size_t(at - all);
+        ++at;
+    }
+    return std::string::npos;
+}
+
+}  // namespace
+
+// The entries holding `part`, in their first name or id only when
+// `namesOnly`, in order. A match never spans two texts: `part` is UTF-8,
+// which never holds the byte ending each text.
+std::vector<size_t> DirectorySnapshot::holders(const std::string& part, bool namesOnly) const {
+    std::vector<size_t> found;
+    if (part.empty()) return found;
     size_t from = 0;
     while (from < texts_.size()) {
-        const void* hit = memmem(start + from, texts_.size() - from, part.data(), part.size());
-        if (!hit) return;
-        const size_t at = size_t(static_cast<const char*>(hit) - start);
+        const size_t at = findFrom(texts_, from, part);
+        if (at == std::string::npos) break;
         const auto holder = std::upper_bound(spans_.begin(), spans_.end(), at,
                                              [](size_t position, const Span& span) { return position < span.begin; }) -
                             1;
-        const size_t index = size_t(holder - spans_.begin());
-        if (!namesOnly || at < holder->namesEnd) marked[index] = 1;
+        if (!namesOnly || at < holder->namesEnd) found.push_back(size_t(holder - spans_.begin()));
         from = holder->end;
     }
+    return found;
 }
 
 std::vector<size_t> DirectorySnapshot::filter(const std::string& text) const {
-    std::vector<size_t> found;
     const std::u16string typed = plat::AttributedString::fromUtf8(text);
     const std::u16string plain = foldCase(typed);
-    if (plain.empty()) return found;
+    if (plain.empty()) return {};
     // A form the transform left as typed is looked for once, as the text.
     std::u16string cyrillic = foldCase(transliterate(typed, "Latin-Cyrillic"));
     std::u16string latin = foldCase(transliterate(typed, "Cyrillic-Latin"));
     if (cyrillic == plain) cyrillic.clear();
     if (latin == plain || latin == cyrillic) latin.clear();
-    std::vector<char> marked(entries_.size(), 0);
-    markHolders(foldedUtf8(plain), false, marked);
-    markHolders(foldedUtf8(cyrillic), true, marked);
-    markHolders(foldedUtf8(latin), true, marked);
-    for (size_t i = 0; i < marked.size(); ++i)
-        if (marked[i]) found.push_back(i);
+    std::vector<size_t> found = holders(foldedUtf8(plain), false);
+    for (const std::u16string* form : {&cyrillic, &latin}) {
+        if (form->empty()) continue;
+        const std::vector<size_t> more = holders(foldedUtf8(*form), true);
+        std::vector<size_t> both;
+        both.reserve(found.size() + more.size());
+        std::set_union(found.begin(), found.end(), more.begin(), more.end(), std::back_inserter(both));
+        found = std::move(both);
+    }
     return found;
 }
 

@@ -40,7 +40,7 @@ private:
     struct Span {
         size_t begin, namesEnd, end;
     };
-    void markHolders(const std::string& part, bool namesOnly, std::vector<char>& marked) const;
+    std::vector<size_t> holders(const std::string& part, bool namesOnly) const;
 
     std::vector<Entry> entries_;
     std::vector<Span> spans_;
