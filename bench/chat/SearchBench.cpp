@@ -4,7 +4,9 @@
 // - search as you type: the last key to the first message page drawn, the
 //   two 0.1 s waits left out (a clock the program advances), median and p95
 //   of 50, beside the same page's SELECT with searchText on the SQLite C API,
-//   its blobs decoded, in the same run;
+//   its blobs decoded, in the same run; and beside that SELECT followed by
+//   the visible rows' texts drawn by a bare Qt widget of the list's size,
+//   one draw call per text (the part of the drawing Qt alone costs);
 // - the directory filter of one text (median of 50) beside a plain
 //   substring scan of the users' names.
 // `chat_search_bench [rounds]`.
@@ -12,10 +14,16 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include <QFont>
+#include <QPainter>
+#include <QWidget>
+
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <deque>
 #include <span>
 #include <string>
@@ -82,6 +90,70 @@ void searchText(sqlite3_context* context, int, sqlite3_value** values) {
     auto folded = icu::UnicodeString::fromUTF8(text).foldCase(U_FOLD_CASE_DEFAULT);
     auto wanted = icu::UnicodeString::fromUTF8(pattern).foldCase(U_FOLD_CASE_DEFAULT);
     sqlite3_result_int(context, folded.indexOf(wanted) >= 0 ? 1 : 0);
+}
+
+// A visible row's texts as a plain program would draw them.
+struct RowTexts {
+    std::string status, date;
+};
+
+// Draws the rows as the search list places them (66 high, texts from 66
+// points in), each text in its font with one draw call, on white.
+class BareRows final : public QWidget {
+public:
+    BareRows() {
+        status_.setFamily("Liberation Sans");
+        status_.setPixelSize(13);
+        status_.setHintingPreference(QFont::PreferNoHinting);
+        date_ = status_;
+        date_.setPixelSize(11);
+        date_.setWeight(QFont::Light);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    std::vector<RowTexts> rows;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const double top = double(i) * 66;
+            painter.setFont(status_);
+            painter.setPen(QColor(0x9B, 0x9B, 0x9B));
+            painter.drawText(QPointF(66, top + 40), QString::fromStdString(rows[i].status));
+            painter.setFont(date_);
+            painter.setPen(QColor(0xAE, 0xAE, 0xAE));
+            painter.drawText(QPointF(width() - 40, top + 20), QString::fromStdString(rows[i].date));
+        }
+    }
+
+private:
+    QFont status_, date_;
+};
+
+// The texts of the page's first `count` rows, read the way the page is.
+std::vector<RowTexts> pageTexts(sqlite3* db, const std::string& text, size_t count) {
+    std::vector<RowTexts> rows;
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db,
+                       "select serialized from messages where searchText(message_text, ?) and destruct_time > ? "
+                       "order by date desc limit ?",
+                       -1, &statement, nullptr);
+    sqlite3_bind_text(statement, 1, text.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(statement, 2, kNow);
+    sqlite3_bind_int64(statement, 3, int64_t(count));
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(statement, 0));
+        std::span<const uint8_t> blob(bytes, size_t(sqlite3_column_bytes(statement, 0)));
+        auto message = std::dynamic_pointer_cast<TL_message>(TLClassStore::sharedManager().deserialize(blob));
+        if (!message) continue;
+        const time_t when = message->date;
+        char date[32];
+        std::strftime(date, sizeof date, "%d.%m.%y", std::gmtime(&when));
+        rows.push_back({message->message, date});
+    }
+    sqlite3_finalize(statement);
+    return rows;
 }
 
 size_t plainPage(sqlite3* db, const std::string& text) {
@@ -156,7 +228,13 @@ int main(int argc, char** argv) {
     sqlite3_open_v2((dir / "database" / "1001" / "t70").c_str(), &plain, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_create_function(plain, "searchText", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, searchText, nullptr, nullptr);
 
-    std::vector<double> typed, reference;
+    BareRows bare;
+    bare.resize(int(frame.width()), int(frame.height()));
+    bare.show();
+    bare.repaint();
+    const size_t visibleRows = size_t(std::ceil(frame.height() / 66));
+
+    std::vector<double> typed, reference, referenceDrawn;
     const std::string texts[] = {"card", "CARD", "car", "card g"};
     for (int round = 0; round < rounds; ++round) {
         const std::string& text = texts[round % 4];
@@ -172,6 +250,10 @@ int main(int argc, char** argv) {
         const auto plainBegin = Clock::now();
         if (plainPage(plain, text) == 0) std::fprintf(stderr, "empty reference page\n");
         reference.push_back(msSince(plainBegin));
+        bare.rows = pageTexts(plain, text, visibleRows);
+        const auto drawBegin = Clock::now();
+        bare.repaint();
+        referenceDrawn.push_back(reference.back() + msSince(drawBegin));
     }
     sqlite3_close_v2(plain);
 
@@ -197,6 +279,9 @@ int main(int argc, char** argv) {
     using benchsupport::report;
     report({"chat.search_first_page_p50", percentile(typed, 50), "ms", percentile(reference, 50),
             "the same searchText page on the SQLite C API", benchsupport::ratioAtMost(1.5)});
+    report({"chat.search_first_page_drawn_p50", percentile(typed, 50), "ms", percentile(referenceDrawn, 50),
+            "the same searchText page, then its visible rows' texts drawn by a bare Qt widget",
+            benchsupport::ratioAtMost(1.5)});
     report({"chat.search_first_page_p95", percentile(typed, 95), "ms", percentile(reference, 95),
             "the same searchText page on the SQLite C API", benchsupport::valueBelow(150)});
     report({"chat.search_directory_filter", percentile(filter, 50), "ms", percentile(scan, 50),

@@ -70,6 +70,41 @@ TEST(SearchCellsTest, AMessageResultLeavesRoomForItsDateAndWithoutAUserHasNoTitl
     EXPECT_EQ(cell->dateTextField()->frame().origin.x, 300 - dateWidth - 10);
 }
 
+// Ink (anything but the white background) inside `area` of the picture.
+size_t inkIn(const plat::Image& picture, const plat::Rect& area) {
+    size_t dark = 0;
+    for (int x = int(area.minX()); x < int(area.maxX()); ++x)
+        for (int y = int(area.minY()); y < int(area.maxY()); ++y)
+            if (picture.pixelAt(x, y).red < 0.8) ++dark;
+    return dark;
+}
+
+// The cell draws its title, status line and date where their frames lie,
+// also after the list's width changes: the date keeps to the right edge.
+TEST(SearchCellsTest, AResultDrawsItsTextsAtTheirFramesAlsoAfterAWidthChange) {
+    auto item = std::make_shared<SearchItem>();
+    item->type = SearchItem::MessageResult;
+    item->title->appendString("Bob Builder", plat::Color::rgb(0.1, 0.1, 0.1));
+    item->status = std::make_shared<OVMutableAttributedString>();
+    item->status->appendString("found text", plat::Color::rgb(0.2, 0.2, 0.2));
+    item->date = std::make_shared<OVMutableAttributedString>();
+    item->date->appendString("16.12.26", plat::Color::rgb(0.3, 0.3, 0.3));
+    auto cell = cellFor<SearchTableCell>(item, SearchTableCell::kHeight);
+    for (double width : {300.0, 400.0}) {
+        cell->setFrameSize({width, SearchTableCell::kHeight});
+        auto picture = cell->snapshot();
+        ASSERT_TRUE(picture);
+        const plat::Rect title = cell->titleTextField()->frame(), status = cell->statusTextField()->frame(),
+                         date = cell->dateTextField()->frame();
+        EXPECT_EQ(date.maxX(), width - 10) << width;
+        EXPECT_GT(inkIn(*picture, title), 10u) << width;
+        EXPECT_GT(inkIn(*picture, status), 10u) << width;
+        EXPECT_GT(inkIn(*picture, date), 10u) << width;
+        // Between the status line's end and the cell's edge nothing is drawn.
+        EXPECT_EQ(inkIn(*picture, {status.maxX() + 1, 0, width - status.maxX() - 3, date.minY()}), 0u) << width;
+    }
+}
+
 // A chat-store message result is named by its conversation's kind: the
 // group chat, the secret chat's other party in green, the broadcast list;
 // a kind whose object is gone falls back to the title the item was made with.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/ui/AttributedString.h"
@@ -71,3 +72,36 @@ TEST(TextDrawing, AKeptLineDrawsThePixelsOfItsFirstDrawingAndOfItsRuns) {
                     }
                 }
 }
+
+namespace {
+
+// Runs of one font in different colours: the ink lies where the line drawn
+// in one colour has it, and each run's ink is in its own colour.
+TEST(TextDrawing, RunsOfOneFontInTwoColoursInkTheLinesPixelsEachInItsColour) {
+    const Color red = Color::rgb(1, 0, 0), blue = Color::rgb(0, 0, 1);
+    for (const bool flipped : {false, true}) {
+        SCOPED_TRACE(flipped ? "flipped" : "upright");
+        const plat::TextStyle style{Font::named("HelveticaNeue", 13), red, {}, {}, {}, int(TextAlignment::Left)};
+        AttributedString coloured("Create Group Chat", style);
+        coloured.setForegroundColor(blue, {7, 5});
+        ASSERT_EQ(coloured.runs().size(), 3u);
+        const auto two = drawn(coloured, flipped);
+        const auto one = drawn(AttributedString("Create Group Chat", style), flipped);
+        int redMin = int(kWidth), redMax = -1, blueMin = int(kWidth), blueMax = -1;
+        for (int y = 0; y < two->pixelHeight(); ++y)
+            for (int x = 0; x < two->pixelWidth(); ++x) {
+                const Color a = two->pixelAt(x, y), b = one->pixelAt(x, y);
+                const bool inkedTwo = a.green < 0.5, inkedOne = b.green < 0.5;
+                EXPECT_EQ(inkedTwo, inkedOne) << x << "," << y;
+                if (!inkedTwo) continue;
+                if (a.blue > a.red) blueMin = std::min(blueMin, x), blueMax = std::max(blueMax, x);
+                else redMin = std::min(redMin, x), redMax = std::max(redMax, x);
+            }
+        ASSERT_GE(blueMax, 0);
+        ASSERT_GE(redMax, 0);
+        EXPECT_LT(redMin, blueMin);
+        EXPECT_LT(blueMax, redMax);
+    }
+}
+
+}  // namespace

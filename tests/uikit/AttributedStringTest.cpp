@@ -138,6 +138,13 @@ TEST(AttributedSearch, LengthChangingCaseMappingsStayInsideTheText) {
         {"xİ", "i", {1, 1}},
         {"STRAẞE", "straße", {0, 6}},
         {"ẞ", "ss", {0, 1}},
+        // Plain ASCII on both sides.
+        {"About the CARD game", "card", {10, 4}},
+        {"aaab", "AAB", {1, 3}},
+        {"a_b%c", "_B%", {1, 3}},
+        // An ASCII search in a text whose letters fold to ASCII.
+        {"\u212Aelvin", "kelvin", {0, 6}},
+        {"o\uFB01le", "FI", {1, 1}},
     };
     for (const auto& c : cases) {
         OVMutableAttributedString s;

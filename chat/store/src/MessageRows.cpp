@@ -225,7 +225,15 @@ void Storage::deleteMessagesInDialog(const TL_conversation& dialog, Completion c
 
 void Storage::searchMessagesBySearchString(const std::string& text, int32_t offset,
                                            std::function<void(int32_t, MessageList)> completion) {
-    async([text, offset, completion = std::move(completion)](SqlConnection& db) {
+    searchMessagesBySearchString(text, offset, std::move(completion), [](std::function<void()> answer) {
+        plat::dispatchMain(std::move(answer));
+    });
+}
+
+void Storage::searchMessagesBySearchString(const std::string& text, int32_t offset,
+                                           std::function<void(int32_t, MessageList)> completion,
+                                           std::function<void(std::function<void()>)> answerOn) {
+    async([text, offset, completion = std::move(completion), answerOn = std::move(answerOn)](SqlConnection& db) {
         MessageList found;
         db.query("select serialized, n_id from messages where searchText(message_text, ?) and destruct_time > ? "
                  "order by date desc limit ? offset ?",
@@ -234,7 +242,8 @@ void Storage::searchMessagesBySearchString(const std::string& text, int32_t offs
                      return true;
                  });
         const auto foundCount = static_cast<int32_t>(found.size());
-        onMain(completion, foundCount, std::move(found));
+        if (!completion) return;
+        answerOn([completion, foundCount, found = std::move(found)]() mutable { completion(foundCount, std::move(found)); });
     });
 }
 

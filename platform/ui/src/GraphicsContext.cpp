@@ -1,5 +1,6 @@
 #include "platform/ui/GraphicsContext.h"
 
+#include <QGlyphRun>
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <cmath>
@@ -36,6 +37,34 @@ bool drawShapedLine(QPainter* p, const AttributedString& text, double width) {
     p->setFont(qfont);
     p->setPen(qt::toQColor(style.foregroundColor.value_or(Color::black())));
     line->layout.draw(p, QPointF(x, qt::ascentOf(font) - line->lineAscent));
+    return true;
+}
+
+// A text of several runs in one font (colours apart) is drawn from the kept
+// shaped line of the whole text, each run's glyphs in its colour: the same
+// glyphs at the same places as the runs painted one by one, shaped once.
+bool drawShapedRuns(QPainter* p, const AttributedString& text, double width) {
+    const auto& runs = text.runs();
+    if (runs.size() < 2) return false;
+    const Font font = runs.front().style.font.value_or(Font::systemFont(12));
+    for (const auto& run : runs)
+        if (run.style.attachment || !(run.style.font.value_or(Font::systemFont(12)) == font)) return false;
+    const QFont qfont = qt::toQFont(font);
+    const QString q = QString::fromUtf16(text.text().data(), qsizetype(text.text().size()));
+    const qt::ShapedLine* line = qt::shapedLine(font, qfont, p->device(), p->layoutDirection(), q);
+    if (!line) return false;
+    double x = 0;
+    const int align = runs.front().style.alignment.value_or(0);
+    if (align == int(TextAlignment::Center)) x = (width - line->advance) / 2;
+    else if (align == int(TextAlignment::Right)) x = width - line->advance;
+    const QPointF origin(x, qt::ascentOf(font) - line->lineAscent);
+    p->setFont(qfont);
+    int start = 0;
+    for (const auto& run : runs) {
+        p->setPen(qt::toQColor(run.style.foregroundColor.value_or(Color::black())));
+        for (const QGlyphRun& glyphs : line->layout.glyphRuns(start, int(run.length))) p->drawGlyphRun(origin, glyphs);
+        start += int(run.length);
+    }
     return true;
 }
 
@@ -184,7 +213,7 @@ void GraphicsContext::drawAttributedString(const AttributedString& text, const R
     } else {
         p->translate(rect.minX(), rect.minY());
     }
-    if (drawShapedLine(p, text, rect.width())) {
+    if (drawShapedLine(p, text, rect.width()) || drawShapedRuns(p, text, rect.width())) {
         p->restore();
         return;
     }

@@ -226,6 +226,21 @@ ImagePtr Image::cropped(const Rect& rect) const {
     return out;
 }
 
+namespace {
+
+// Whether `source` lands on whole device pixels of the same size (possibly
+// mirrored): then every pixel is copied as it is, and smoothing, which only
+// costs there, changes nothing.
+bool copiesPixelForPixel(const QTransform& transform, const QRectF& target, const QRectF& source) {
+    if (transform.type() > QTransform::TxScale) return false;
+    const QRectF device = transform.mapRect(target);
+    auto whole = [](double value) { return std::abs(value - std::round(value)) < 1e-6; };
+    return whole(device.x()) && whole(device.y()) && whole(source.x()) && whole(source.y()) &&
+           std::abs(device.width() - source.width()) < 1e-6 && std::abs(device.height() - source.height()) < 1e-6;
+}
+
+}  // namespace
+
 void Image::drawInRect(GraphicsContext& context, const Rect& dest) {
     drawInRect(context, dest, Rect(), CompositeOp::SourceOver, 1.0);
 }
@@ -248,14 +263,17 @@ void Image::drawBitmap(GraphicsContext& context, const Rect& dest, const Rect& s
     p.setOpacity(p.opacity() * fraction);
     if (op == CompositeOp::Copy) p.setCompositionMode(QPainter::CompositionMode_Source);
     else if (op == CompositeOp::Clear) p.setCompositionMode(QPainter::CompositionMode_Clear);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    QRectF target(dest.minX(), dest.minY(), dest.width(), dest.height());
+    QRectF target;
     if (!context.isFlipped()) {
         p.translate(dest.minX(), dest.maxY());
         p.scale(1, -1);
         target = QRectF(0, 0, dest.width(), dest.height());
+    } else {
+        target = QRectF(dest.minX(), dest.minY(), dest.width(), dest.height());
     }
-    if (op != CompositeOp::SourceOver || !qt::drawScaledRendition(p, target, impl_->image, srcPixels))
+    const bool pixelForPixel = copiesPixelForPixel(p.transform(), target, srcPixels);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, !pixelForPixel);
+    if (pixelForPixel || op != CompositeOp::SourceOver || !qt::drawScaledRendition(p, target, impl_->image, srcPixels))
         p.drawImage(target, impl_->image, srcPixels);
     p.restore();
 }

@@ -10,6 +10,7 @@
 #include "foundation/StringUtils.h"
 #include "foundation/images/BundleImage.h"
 #include "platform/core/MainQueue.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Spinner.h"
 #include "uikit/controls/OVTextButton.h"
@@ -49,9 +50,30 @@ std::string replaceFirst(std::string format, const std::string& placeholder, con
     return format;
 }
 
-// Read from the bundle once: every row shows it until its own picture comes.
+// Draws a field the cell holds but does not place as a view of its own, at
+// its frame and within it, as the field would draw itself there.
+void drawHeldField(plat::GraphicsContext& context, plat::View& field) {
+    if (field.isHidden()) return;
+    const plat::Rect frame = field.frame();
+    context.saveState();
+    context.translate(frame.minX(), frame.minY());
+    context.clipToRect(field.bounds());
+    field.drawRect(field.bounds());
+    context.restoreState();
+}
+
+// Read from the bundle once and drawn once at the avatar's size and the
+// screen's density: every row shows it until its own picture comes, copied
+// pixel for pixel rather than scaled at each drawing.
 const plat::ImagePtr& contactIcon() {
-    static const plat::ImagePtr icon = imageNamed("contact_icon");
+    static const plat::ImagePtr icon = [] {
+        plat::ImagePtr bundled = imageNamed("contact_icon");
+        if (!bundled) return bundled;
+        auto sized = plat::Image::make(kAvatarFrame.size, plat::mainScreenBackingScale());
+        plat::GraphicsContext context(*sized);
+        bundled->drawInRect(context, {{0, 0}, kAvatarFrame.size});
+        return sized;
+    }();
     return icon;
 }
 
@@ -59,6 +81,10 @@ const plat::ImagePtr& contactIcon() {
 
 // ---- Result ----
 
+// The three texts are drawn by the cell itself (`drawRect`), not placed as
+// views: a list shows many rows, and each view placed costs a window-system
+// widget drawn on its own. They keep their frames as if placed: the title
+// and the status line follow the cell's width, the date its right edge.
 void SearchTableCell::initialize() {
     using namespace plat::Autoresizing;
     OVRowView::initialize();
@@ -67,14 +93,11 @@ void SearchTableCell::initialize() {
     title_->setBezeled(false);
     title_->setDrawsBackground(false);
     title_->setAutoresizingMask(WidthSizable);
-    addSubview(title_);
     status_ = label({66, 14, 200, 20}, plat::Font::named("HelveticaNeue", 13));
     status_->setAutoresizingMask(WidthSizable);
-    addSubview(status_);
     date_ = label({0, 34, 0, 0}, plat::Font::named("Helvetica-Light", 11));
     date_->setAutoresizingMask(MinXMargin);
     date_->setHidden(true);
-    addSubview(date_);
 }
 
 std::shared_ptr<SearchItem> SearchTableCell::searchItem() const { return std::dynamic_pointer_cast<SearchItem>(rowItem()); }
@@ -90,8 +113,15 @@ void SearchTableCell::checkSelected(bool selected) {
 }
 
 void SearchTableCell::setFrame(const plat::Rect& frame) {
+    const double widthChange = frame.size.width - this->frame().size.width;
     OVRowView::setFrame(frame);
-    if (status_) status_->setFrameSize({std::max(0.0, frame.size.width - 110), status_->frame().size.height});
+    if (!status_) return;
+    if (widthChange != 0) {
+        const plat::Rect title = title_->frame();
+        title_->setFrameSize({std::max(0.0, title.size.width + widthChange), title.size.height});
+        date_->setFrameOrigin({date_->frame().minX() + widthChange, date_->frame().minY()});
+    }
+    status_->setFrameSize({std::max(0.0, frame.size.width - 110), status_->frame().size.height});
 }
 
 void SearchTableCell::showUser(const std::shared_ptr<SearchItem>& item) {
@@ -167,6 +197,9 @@ void SearchTableCell::drawRect(const plat::Rect&) {
     if (isSelected()) context->fillRect(all, rgb(0x5085BD));
     else if (!isHover()) context->fillRect({0, 0, all.width() - 2, all.height()}, plat::Color::rgb(1, 1, 1));
     if (avatar_) context->drawImage(*avatar_, kAvatarFrame);
+    for (plat::View* field : {static_cast<plat::View*>(title_.get()), static_cast<plat::View*>(status_.get()),
+                              static_cast<plat::View*>(date_.get())})
+        drawHeldField(*context, *field);
 }
 
 // ---- Section header ----

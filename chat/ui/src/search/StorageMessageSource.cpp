@@ -10,6 +10,7 @@
 #include "chat/engine/UserDisplayTexts.h"
 #include "chat/engine/UsersManager.h"
 #include "chat/store/Storage.h"
+#include "platform/core/MainQueue.h"
 
 namespace lumoro {
 
@@ -61,22 +62,24 @@ SearchMessage describe(const std::shared_ptr<TL_localMessage>& message, int32_t 
 
 }  // namespace
 
+// The page goes from the database queue to the stage queue, where the
+// message cache and the look-ups live, and from there once to the main queue.
 void StorageMessageSource::searchMessages(const std::string& text, int32_t offset, Answer answer) {
     Storage& storage = storage_ ? *storage_ : Storage::manager();
-    storage.searchMessagesBySearchString(text, offset, [answer = std::move(answer)](int32_t count, MessageList list) {
-        std::erase(list, nullptr);
-        MessagesManager::sharedManager().add(list);
-        std::vector<SearchMessage> page;
-        page.reserve(list.size());
-        // One wait on the stage queue for the page, not several per text.
-        ASQueue::dispatchOnStageQueue(
-            [&] {
-                const int32_t own = UsersManager::currentUserId();
-                for (const auto& message : list) page.push_back(describe(message, own));
-            },
-            true);
-        if (answer) answer(count, std::move(page));
-    });
+    storage.searchMessagesBySearchString(
+        text, offset,
+        [answer = std::move(answer)](int32_t count, MessageList list) {
+            std::erase(list, nullptr);
+            MessagesManager::sharedManager().add(list);
+            std::vector<SearchMessage> page;
+            page.reserve(list.size());
+            const int32_t own = UsersManager::currentUserId();
+            for (const auto& message : list) page.push_back(describe(message, own));
+            plat::dispatchMain([answer, count, page = std::move(page)]() mutable {
+                if (answer) answer(count, std::move(page));
+            });
+        },
+        [](std::function<void()> onStage) { ASQueue::dispatchOnStageQueue(std::move(onStage)); });
 }
 
 }  // namespace lumoro

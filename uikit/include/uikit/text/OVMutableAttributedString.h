@@ -12,12 +12,13 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
+#include "uikit/text/ColorPairs.h"
 
 namespace lumoro {
 
 class OVMutableAttributedString : public plat::AttributedString {
 public:
-    using ColorMap = std::map<plat::Color, plat::Color>;
+    using ColorMap = ColorPairs;
     using AttachmentMap = std::map<plat::TextAttachmentPtr, plat::TextAttachmentPtr>;
 
     OVMutableAttributedString() = default;

@@ -162,9 +162,14 @@ public:
     void deleteMessagesInDialog(const TL_conversation& dialog, Completion completion) override;
     // The self-destructing messages whose time has passed, with their media.
     void deleteExpiredMessages(Completion completion) override;
-    // All dialogs, newest first, 50 a page from `offset`; expired messages left out.
+    // The messages whose text holds `text` ignoring case, newest first, 50 a
+    // page from `offset`; expired messages left out. The answer comes on the
+    // main queue, or through `answerOn` (the queue that handles it next).
     void searchMessagesBySearchString(const std::string& text, int32_t offset,
                                       std::function<void(int32_t count, MessageList)> completion);
+    void searchMessagesBySearchString(const std::string& text, int32_t offset,
+                                      std::function<void(int32_t count, MessageList)> completion,
+                                      std::function<void(std::function<void()>)> answerOn);
 
     // --- Dialogs ---------------------------------------------------------
     // The rows are read on the calling thread, which owns the dialogs; a
