@@ -9,6 +9,7 @@
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
+#include "uitest/UiTestEnvironment.h"
 
 using namespace plat;
 
@@ -192,4 +193,38 @@ TEST(ViewGeometry, AlphaAndLayerOpacityBlendTheSubtree) {
     child->setWantsLayer(true);
     child->layer()->setOpacity(0.25);
     EXPECT_NEAR(parent->snapshot()->pixelAt(5, 5).red, 0.75, 0.03);
+}
+
+// A clear overlay hands its opacity to its subviews: they fade, and a change
+// of it repaints only what they cover, not the whole view beneath it.
+TEST(ViewGeometry, AViewPassingItsOpacityFadesOnlyItsSubviews) {
+    Window window(Rect(0, 0, 100, 100));
+    auto beneath = std::make_shared<FillView>(Rect(0, 0, 100, 100), Color::white(1));
+    auto corner = std::make_shared<FillView>(Rect(0, 0, 10, 10), Color::white(1));
+    auto overlay = std::make_shared<View>(Rect(0, 0, 100, 100));
+    overlay->setPassesOpacityToSubviews(true);
+    overlay->setWantsLayer(true);
+    auto square = std::make_shared<FillView>(Rect(40, 40, 20, 20), Color::black());
+    overlay->addSubview(square);
+    window.contentView()->addSubview(beneath);
+    window.contentView()->addSubview(corner);
+    window.contentView()->addSubview(overlay);
+    window.makeKeyAndOrderFront();
+    ASSERT_TRUE(uitest::pumpUntil([&] { return square->drawCount() > 0 && corner->drawCount() > 0; }));
+    overlay->layer()->setOpacity(0.5);
+    square->setAlphaValue(0.5);
+    auto shot = window.contentView()->snapshot();
+    EXPECT_NEAR(shot->pixelAt(50, 50).red, 0.75, 0.03);  // both opacities, multiplied
+    EXPECT_NEAR(shot->pixelAt(5, 95).red, 1.0, 0.03);     // the clear overlay shows nothing
+    ASSERT_TRUE(uitest::pumpUntil([&] { return !square->needsDisplay(); }));
+    const uint64_t squareDraws = square->drawCount(), cornerDraws = corner->drawCount();
+    overlay->layer()->setOpacity(0.25);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return square->drawCount() > squareDraws; }));
+    // The corner lies under the overlay but outside the square.
+    corner->setNeedsDisplay(true);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return corner->drawCount() > cornerDraws; }));
+    EXPECT_EQ(corner->drawCount(), cornerDraws + 1);
+    // Moved out of the overlay, it keeps only its own opacity.
+    window.contentView()->addSubview(square);
+    EXPECT_NEAR(window.contentView()->snapshot()->pixelAt(50, 50).red, 0.5, 0.03);
 }

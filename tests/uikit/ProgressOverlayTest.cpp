@@ -1,5 +1,7 @@
 // The modal progress overlay: one overlay however often it is shown, gone
-// after the fade out, and no click reaches the views beneath it.
+// after the fade out, and no click reaches the views beneath it; it fades in
+// from nothing and out from what it shows, and one hidden before its fade
+// drew anything leaves the views beneath undrawn.
 
 #include <gtest/gtest.h>
 
@@ -8,12 +10,20 @@
 #include "uikit/screens/OVKitShell.h"
 #include "uikit/screens/OVProgressModalView.h"
 #include "uikit/screens/OVViewController.h"
+#include "uitest/UiTestEnvironment.h"
 
 using namespace lumoro;
 using plat::AnimationEngine;
 using plat::Rect;
 
 namespace {
+
+class DrawCounter : public OVView {
+public:
+    using OVView::OVView;
+    void drawRect(const Rect&) override { ++draws; }
+    int draws = 0;
+};
 
 class ClickCounter : public OVView {
 public:
@@ -122,4 +132,78 @@ TEST_F(Overlay, BackOrCloseAsksTheRightPane) {
     screen->backOrClose();
     EXPECT_EQ(shell->hides, 1);
     EXPECT_EQ(shell->backs, 1);
+}
+
+TEST_F(Overlay, AProgressHiddenAtOnceDrawsNothing) {
+    auto marker = OVView::make<DrawCounter>(Rect(0, 0, 10, 10));
+    screen->view()->addSubview(marker);
+    window->makeKeyAndOrderFront();
+    ASSERT_TRUE(uitest::pumpUntil([&] { return marker->draws > 0 && target->drawCount() > 0; }));
+    const uint64_t beneath = target->drawCount();
+    screen->showModalProgress();
+    auto overlay = screen->progressView();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_DOUBLE_EQ(overlay->layer()->presentationOpacity(), 0.0);
+    screen->hideModalProgress();
+    EXPECT_EQ(overlays(), 0u);
+    EXPECT_EQ(screen->progressView(), nullptr);
+    advance(0);
+    advance(0.3);
+    // One paint pass draws every region asked for: once the marker has
+    // drawn again, anything the overlay had dirtied has been drawn too.
+    const int markerDraws = marker->draws;
+    marker->setNeedsDisplay(true);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return marker->draws > markerDraws; }));
+    EXPECT_EQ(target->drawCount(), beneath);
+    EXPECT_EQ(overlay->progressContainer()->drawCount(), 0u);
+    EXPECT_EQ(overlay->progressIndicator()->drawCount(), 0u);
+}
+
+TEST_F(Overlay, ItFadesInFromNothingAndOutFromWhatItShows) {
+    screen->showModalProgress();
+    plat::Layer* layer = screen->progressView()->layer();
+    // Before the fade's first step nothing shows, not the end value.
+    EXPECT_DOUBLE_EQ(layer->presentationOpacity(), 0.0);
+    EXPECT_TRUE(screen->progressView()->isHidden());
+    advance(0);
+    EXPECT_NEAR(layer->presentationOpacity(), 0.0, 1e-6);
+    EXPECT_FALSE(screen->progressView()->isHidden());
+    advance(0.05);
+    const double shown = layer->presentationOpacity();
+    ASSERT_GT(shown, 0.0);
+    ASSERT_LT(shown, 0.8);
+    screen->hideModalProgress();
+    EXPECT_DOUBLE_EQ(layer->presentationOpacity(), shown);
+    advance(0);
+    EXPECT_NEAR(layer->presentationOpacity(), shown, 1e-6);
+    double last = shown;
+    for (int step = 0; step < 20 && overlays() > 0; ++step) {
+        advance(0.01);
+        EXPECT_LE(layer->presentationOpacity(), last + 1e-6);
+        last = layer->presentationOpacity();
+    }
+    EXPECT_EQ(overlays(), 0u);
+    EXPECT_EQ(screen->progressView(), nullptr);
+}
+
+TEST_F(Overlay, AShowDuringTheFadeOutKeepsTheOverlay) {
+    screen->showModalProgress();
+    advance(0);
+    advance(0.3);
+    screen->hideModalProgress();
+    advance(0);
+    advance(0.05);
+    const double shown = screen->progressView()->layer()->presentationOpacity();
+    ASSERT_GT(shown, 0.0);
+    screen->hideModalProgress();
+    screen->showModalProgress();
+    EXPECT_DOUBLE_EQ(screen->progressView()->layer()->presentationOpacity(), shown);
+    advance(0);
+    advance(0.3);
+    EXPECT_EQ(overlays(), 1u);
+    EXPECT_NEAR(screen->progressView()->layer()->presentationOpacity(), 0.8, 1e-6);
+    screen->hideModalProgress();
+    advance(0);
+    advance(0.3);
+    EXPECT_EQ(overlays(), 0u);
 }

@@ -169,6 +169,7 @@ void View::addSubview(const ViewPtr& view, WindowOrder order, const View* relati
     // A re-parented widget is hidden; show it unless the view is hidden.
     w->setVisible(!view->hidden_);
     view->placeWidget();
+    if (passesOpacity_) view->syncOpacity();
     view->setWindow(window_);
     view->viewDidMoveToSuperview();
 }
@@ -182,6 +183,7 @@ void View::removeFromSuperview() {
     backend_->widget->setParent(nullptr);
     auto& subs = parent->subviews_;
     subs.erase(std::remove(subs.begin(), subs.end(), self), subs.end());
+    if (parent->passesOpacity_) syncOpacity();
     setWindow(nullptr);
     viewDidMoveToSuperview();
 }
@@ -212,8 +214,24 @@ void View::setAlphaValue(double alpha) {
     syncOpacity();
 }
 
+void View::setPassesOpacityToSubviews(bool flag) {
+    if (flag == passesOpacity_) return;
+    passesOpacity_ = flag;
+    syncOpacity();
+}
+
+double View::ownOpacity() const { return alpha_ * (layer_ ? layer_->presentationOpacity() : 1.0); }
+
+double View::opacityFromSuperviews() const {
+    double handed = 1.0;
+    for (const View* v = superview_; v && v->passesOpacity_; v = v->superview_) handed *= v->ownOpacity();
+    return handed;
+}
+
 void View::syncOpacity() {
-    double effective = alpha_ * (layer_ ? layer_->presentationOpacity() : 1.0);
+    double effective = passesOpacity_ ? 1.0 : ownOpacity() * opacityFromSuperviews();
+    if (passesOpacity_)
+        for (auto& sub : subviews_) sub->syncOpacity();
     ViewWidget* w = backend_->widget;
     // The opacity effect costs a render pass; keep it only while needed.
     if (effective < 1.0) {
@@ -353,6 +371,8 @@ void View::setLayer(const LayerPtr& layer) {
 void View::layerChanged() {
     placeWidget();
     syncOpacity();
+    // Such a view draws nothing itself: its subviews repaint what changed.
+    if (passesOpacity_) return;
     ViewWidget* w = backend_->widget;
     if (layer_ && layer_->masksToBounds() && layer_->cornerRadius() > 0) {
         QPainterPath path;

@@ -7,6 +7,9 @@ namespace lumoro {
 void OVProgressModalView::initialize() {
     using namespace plat::Autoresizing;
     setWantsLayer(true);
+    // The overlay itself is clear: its fade goes to the square and the
+    // spinner, so it repaints them and not the whole content beneath.
+    setPassesOpacityToSubviews(true);
     setAutoresizingMask(WidthSizable | HeightSizable);
     constexpr unsigned kKeepPlace = MinXMargin | MaxXMargin | MinYMargin | MaxYMargin;
 

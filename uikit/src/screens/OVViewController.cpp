@@ -76,14 +76,19 @@ std::shared_ptr<plat::BasicAnimation> OVViewController::popAnimationForProgress(
 }
 
 namespace {
+constexpr double kShownOpacity = 0.8;
+
 // Writes the fade's end value into the layer when it starts, so that the
-// layer keeps it, and runs a completion when it stops either way.
+// layer keeps it, and runs the callbacks when it starts and stops.
 class FadeDelegate : public plat::AnimationDelegate {
 public:
-    FadeDelegate(std::weak_ptr<plat::Layer> layer, double to, std::function<void()> done)
-        : layer_(std::move(layer)), to_(to), done_(std::move(done)) {}
+    FadeDelegate(std::weak_ptr<plat::Layer> layer, double to, std::function<void()> started,
+                 std::function<void()> done)
+        : layer_(std::move(layer)), to_(to), started_(std::move(started)), done_(std::move(done)) {}
     void animationDidStart(plat::Animation&) override {
         if (auto layer = layer_.lock()) layer->setOpacity(to_);
+        auto started = std::move(started_);
+        if (started) started();
     }
     void animationDidStop(plat::Animation&, bool) override {
         auto done = std::move(done_);
@@ -93,6 +98,7 @@ public:
 private:
     std::weak_ptr<plat::Layer> layer_;
     double to_;
+    std::function<void()> started_;
     std::function<void()> done_;
 };
 }  // namespace
@@ -105,37 +111,59 @@ void OVViewController::showModalProgress() {
     if (!progressView_ && content) {
         progressView_ = OVView::make<OVProgressModalView>(content->bounds());
         progressView_->layer()->setOpacity(0);
+        // Kept out of sight until the fade in draws its first step: a hide
+        // before then leaves nothing drawn and nothing to repaint.
+        progressView_->setHidden(true);
         setCenterByView(*progressView_, content);
         content->addSubview(progressView_);
     }
     if (auto* shell = kitShell()) shell->setMainWindowAcceptsEvents(false);
     if (!progressView_) return;
+    progressShown_ = true;
     plat::Layer* layer = progressView_->layer();
     double from = layer->presentationOpacity();
-    auto fade = popAnimationForProgress(float(from), 0.8f);
-    fade->setDelegate(std::make_shared<FadeDelegate>(progressView_->layerPtr(), 0.8, nullptr));
-    layer->setOpacity(0.8);
+    // Until the fade's first step the layer shows its model value.
+    layer->setOpacity(from);
+    auto fade = popAnimationForProgress(float(from), float(kShownOpacity));
+    std::weak_ptr<OVProgressModalView> weakOverlay = progressView_;
+    fade->setDelegate(std::make_shared<FadeDelegate>(
+        progressView_->layerPtr(), kShownOpacity,
+        [weakOverlay] {
+            if (auto overlay = weakOverlay.lock()) overlay->setHidden(false);
+        },
+        nullptr));
     layer->addAnimation(fade, "fade");
 }
 
 void OVViewController::hideModalProgress() {
     if (auto* shell = kitShell()) shell->setMainWindowAcceptsEvents(true);
-    if (!progressView_) return;
+    // No overlay, or one already fading out.
+    if (!progressView_ || !progressShown_) return;
+    progressShown_ = false;
     plat::Layer* layer = progressView_->layer();
-    layer->removeAnimation("fade");
-    layer->setOpacity(0.8);
-    auto fade = popAnimationForProgress(0.8f, 0.0f);
+    double from = progressView_->isHidden() ? 0.0 : layer->presentationOpacity();
+    if (from <= 0) {
+        auto overlay = std::move(progressView_);
+        overlay->layer()->removeAnimation("fade");
+        overlay->removeFromSuperview();
+        return;
+    }
+    layer->setOpacity(from);
+    auto fade = popAnimationForProgress(float(from), 0.0f);
+    // Out at the fade in's pace: what shows only faintly goes at once.
+    fade->setDuration(fade->duration() * from / kShownOpacity);
     std::weak_ptr<OVViewController> weakSelf = weak_from_this();
     std::weak_ptr<OVProgressModalView> weakOverlay = progressView_;
-    fade->setDelegate(std::make_shared<FadeDelegate>(progressView_->layerPtr(), 0.0, [weakSelf, weakOverlay] {
-        auto overlay = weakOverlay.lock();
-        if (!overlay) return;
-        auto self = weakSelf.lock();
-        // A show that came in during the fade owns the overlay again.
-        if (self && self->progressView_ == overlay && overlay->layer()->opacity() > 0) return;
-        overlay->removeFromSuperview();
-        if (self && self->progressView_ == overlay) self->progressView_.reset();
-    }));
+    fade->setDelegate(std::make_shared<FadeDelegate>(
+        progressView_->layerPtr(), 0.0, nullptr, [weakSelf, weakOverlay] {
+            auto overlay = weakOverlay.lock();
+            if (!overlay) return;
+            auto self = weakSelf.lock();
+            // A show that came in during the fade owns the overlay again.
+            if (self && self->progressView_ == overlay && self->progressShown_) return;
+            overlay->removeFromSuperview();
+            if (self && self->progressView_ == overlay) self->progressView_.reset();
+        }));
     layer->addAnimation(fade, "fade");
 }
 

@@ -82,6 +82,8 @@ private:
     OVNavigationController* navigation_ = nullptr;
     std::weak_ptr<OVPopover> popover_;
     std::shared_ptr<OVProgressModalView> progressView_;
+    // Between a show and the hide that ends it.
+    bool progressShown_ = false;
 };
 
 using OVViewControllerPtr = std::shared_ptr<OVViewController>;

@@ -80,6 +80,12 @@ public:
     void setAlphaValue(double alpha);
     // Lets the mouse through to the views beneath (an overlay that only draws).
     void setIgnoresMouseEvents(bool flag);
+    // For a view that draws nothing of its own (an overlay holding a few
+    // small views): its alpha and layer opacity go into each subview's own
+    // instead of rendering the whole view as one group, so a fade repaints
+    // only what the subviews cover, not everything beneath the view.
+    void setPassesOpacityToSubviews(bool flag);
+    bool passesOpacityToSubviews() const { return passesOpacity_; }
 
     // Drawing.
     virtual void drawRect(const Rect& dirty) {}
@@ -164,6 +170,8 @@ private:
     void attachTo(View* superview, Window* window);
     void setWindow(Window* window);
     void syncOpacity();
+    double ownOpacity() const;
+    double opacityFromSuperviews() const;
 
     Rect frame_;
     Point boundsOrigin_;
@@ -174,6 +182,7 @@ private:
     bool autoresizesSubviews_ = true;
     bool hidden_ = false;
     double alpha_ = 1;
+    bool passesOpacity_ = false;
     bool needsDisplay_ = false;
     bool keepsDrawing_ = false;
     uint64_t drawCount_ = 0;
