@@ -25,7 +25,7 @@ plat::Color searchMarkColor() { return plat::Color::rgb255(229, 191, 41, 0.3); }
 // for every other kind of row.
 const std::u16string* searchableText(const MessageTableItem& item) {
     const auto* text = dynamic_cast<const MessageTableItemText*>(&item);
-    if (!text || !item.message1()) return nullptr;
+    if (!text || !item.hasMessage1()) return nullptr;
     const std::u16string& shown = text->textAttributed().text();
     return shown.empty() ? nullptr : &shown;
 }

@@ -74,6 +74,8 @@ public:
     std::shared_ptr<SVMessage> message() const override { return message_; }
     const std::shared_ptr<TL_localMessage>& localMessage() const { return localMessage_; }
     std::shared_ptr<const lumMessage> message1() const override { return message1_; }
+    // Whether the item has a service record, without taking a share of it.
+    bool hasMessage1() const { return message1_ != nullptr; }
     void setMessage(std::shared_ptr<SVMessage> message) { message_ = std::move(message); }
     void setMessage1(std::shared_ptr<const lumMessage> message) { message1_ = std::move(message); }
     void setLumUser(std::shared_ptr<const DirectoryUserRecord> user) override { lumUser_ = std::move(user); }
