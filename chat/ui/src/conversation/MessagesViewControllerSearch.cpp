@@ -38,19 +38,34 @@ bool searchTextIsAscii(const std::u16string& text) {
 
 char16_t searchLowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
 
-// Where the text is, from `from` on: ASCII texts compare letter by letter,
-// any other goes through the kit's case folding.
-std::optional<plat::TextRange> findSearchHitFrom(const std::u16string& haystack, const std::u16string& needle, size_t from,
-                                        bool ascii) {
-    if (!ascii) {
-        auto hit = findCaseInsensitive(from == 0 ? haystack : haystack.substr(from), needle);
-        if (hit) hit->location += int64_t(from);
-        return hit;
+// Every place the needle starts in an ASCII text, overlapping ones too,
+// letter by letter without case; the needle comes lowered.
+void findAsciiSearchHits(const std::u16string& haystack, const std::u16string& lowerNeedle,
+                         std::vector<plat::TextRange>& hits) {
+    const size_t length = lowerNeedle.size();
+    if (length == 0 || haystack.size() < length) return;
+    const char16_t first = lowerNeedle[0];
+    const char16_t* text = haystack.data();
+    const size_t last = haystack.size() - length;
+    for (size_t at = 0; at <= last; ++at) {
+        if (searchLowerAscii(text[at]) != first) continue;
+        size_t matched = 1;
+        while (matched < length && searchLowerAscii(text[at + matched]) == lowerNeedle[matched]) ++matched;
+        if (matched == length) hits.push_back({int64_t(at), int64_t(length)});
     }
-    auto at = std::search(haystack.begin() + long(from), haystack.end(), needle.begin(), needle.end(),
-                          [](char16_t a, char16_t b) { return searchLowerAscii(a) == searchLowerAscii(b); });
-    if (at == haystack.end()) return std::nullopt;
-    return plat::TextRange{int64_t(at - haystack.begin()), int64_t(needle.size())};
+}
+
+// The same through the kit's case folding, for any other text.
+void findFoldedSearchHits(const std::u16string& haystack, const std::u16string& needle,
+                          std::vector<plat::TextRange>& hits) {
+    size_t from = 0;
+    while (from < haystack.size()) {
+        auto hit = findCaseInsensitive(from == 0 ? haystack : haystack.substr(from), needle);
+        if (!hit) return;
+        hit->location += int64_t(from);
+        hits.push_back(*hit);
+        from = size_t(hit->location) + 1;
+    }
 }
 }  // namespace
 
@@ -212,17 +227,17 @@ void MessagesViewController::searchMessages(const std::string& text) {
 
 void MessagesViewController::findSearchHits(const std::u16string& needle) {
     const bool asciiNeedle = searchTextIsAscii(needle);
+    std::u16string lowerNeedle = needle;
+    for (char16_t& c : lowerNeedle) c = searchLowerAscii(c);
     for (size_t row = messages_.size(); row-- > 0;) {
         const std::u16string* content = searchableText(*messages_[row]);
         if (!content) continue;
         const std::u16string& haystack = *content;
-        const bool ascii = asciiNeedle && searchTextIsAscii(haystack);
         const size_t first = searchRanges_.size();
-        for (auto hit = findSearchHitFrom(haystack, needle, 0, ascii); hit;) {
-            searchRanges_.push_back(*hit);
-            const size_t from = size_t(hit->location) + 1;
-            hit = from < haystack.size() ? findSearchHitFrom(haystack, needle, from, ascii) : std::nullopt;
-        }
+        if (asciiNeedle && searchTextIsAscii(haystack))
+            findAsciiSearchHits(haystack, lowerNeedle, searchRanges_);
+        else
+            findFoldedSearchHits(haystack, needle, searchRanges_);
         if (searchRanges_.size() == first) continue;
         searchRunOfItem_.emplace_back(messages_[row].get(), searchRuns_.size());
         searchRuns_.push_back({std::static_pointer_cast<MessageTableItemText>(messages_[row]), first,
