@@ -179,6 +179,7 @@ TEST_F(Overlay, ItFadesInFromNothingAndOutFromWhatItShows) {
     double last = shown;
     for (int step = 0; step < 20 && overlays() > 0; ++step) {
         advance(0.01);
+        if (overlays() == 0) break;  // the layer went with its view
         EXPECT_LE(layer->presentationOpacity(), last + 1e-6);
         last = layer->presentationOpacity();
     }

@@ -15,15 +15,15 @@ pid_t gMaker = 0;
 // Made on first use and kept to the end: an exit handler drains it. A child
 // forked meanwhile has no thread of the queue's and, ending, leaves it.
 DispatchQueue& writeQueue() {
-    static DispatchQueue* queue = [] {
+    static std::shared_ptr<DispatchQueue>* queue = [] {
         auto* made = new std::shared_ptr<DispatchQueue>(DispatchQueue::serial("lumoro.write"));
         gMaker = ::getpid();
         std::atexit([] {
             if (::getpid() == gMaker) WriteQueue::drain();
         });
-        return made->get();
+        return made;
     }();
-    return *queue;
+    return **queue;
 }
 
 }  // namespace

@@ -73,8 +73,9 @@ struct Popover::Watcher : QObject {
 };
 
 namespace {
+// Never destroyed: a popover kept in another static may end after it at exit.
 std::vector<Popover*>& livePopovers() {
-    static std::vector<Popover*> popovers;
+    static auto& popovers = *new std::vector<Popover*>();
     return popovers;
 }
 }  // namespace
