@@ -129,15 +129,24 @@ struct PlainItem : OVRowItem {
     uint64_t id_;
 };
 
-double plainListDrawn() {
-    plat::Window window(plat::Rect(100, 100, 600, 700));
-    window.makeKeyAndOrderFront();
+// A shown window holding an empty kit list of plain rows, drawn once.
+struct PlainListWindow {
+    plat::Window window{plat::Rect(100, 100, 600, 700)};
     PlainRows rows;
-    auto table = OVTableView::make(plat::Rect(0, 0, 600, 700));
-    rows.table = table.get();
-    table->setDelegate(&rows);
-    window.contentView()->addSubview(table->containerView());
-    window.displayIfNeeded();
+    std::shared_ptr<OVTableView> table = OVTableView::make(plat::Rect(0, 0, 600, 700));
+    PlainListWindow() {
+        window.makeKeyAndOrderFront();
+        rows.table = table.get();
+        table->setDelegate(&rows);
+        window.contentView()->addSubview(table->containerView());
+        window.displayIfNeeded();
+    }
+};
+
+double plainListDrawn() {
+    PlainListWindow list;
+    auto& table = list.table;
+    plat::Window& window = list.window;
     auto start = Clock::now();
     std::vector<OVRowItemPtr> items;
     for (int i = 0; i < kMembers + 2; ++i) items.push_back(std::make_shared<PlainItem>(uint64_t(i + 1)));
@@ -175,14 +184,9 @@ double memberListDrawn(plat::Application& app, Service& service, const Conferenc
 // The reload reply read as the screen reads it (the same request, service
 // layer and loop) into a kit list of plain rows, one per member, drawn.
 double replyReadIntoPlainList(plat::Application& app, Service& service) {
-    plat::Window window(plat::Rect(100, 100, 600, 700));
-    window.makeKeyAndOrderFront();
-    PlainRows rows;
-    auto table = OVTableView::make(plat::Rect(0, 0, 600, 700));
-    rows.table = table.get();
-    table->setDelegate(&rows);
-    window.contentView()->addSubview(table->containerView());
-    window.displayIfNeeded();
+    PlainListWindow list;
+    auto& table = list.table;
+    plat::Window& window = list.window;
     size_t before;
     {
         std::lock_guard guard(service.mutex);
