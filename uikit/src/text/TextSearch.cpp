@@ -52,22 +52,26 @@ Folded fold(const std::u16string& s) {
     return out;
 }
 
-bool isAscii(const std::u16string& s) {
-    for (char16_t unit : s)
-        if (unit >= 0x80) return false;
-    return true;
-}
-
 char16_t asciiLower(char16_t unit) { return unit >= u'A' && unit <= u'Z' ? char16_t(unit + 32) : unit; }
+
+}  // namespace
+
+bool isAsciiText(const std::u16string& text) {
+    // One pass without branches: the compiler folds it into wide words.
+    char16_t bits = 0;
+    for (char16_t unit : text) bits |= unit;
+    return bits < 0x80;
+}
 
 // Full case folding maps an ASCII letter to its lower case and nothing else
 // to ASCII within an ASCII text, and keeps every length: the match found
 // here is the one folding finds, at the same place.
-std::optional<plat::TextRange> findAsciiIgnoringCase(const std::u16string& haystack, const std::u16string& needle) {
-    if (needle.size() > haystack.size()) return std::nullopt;
+std::optional<plat::TextRange> findAsciiIgnoringCase(const std::u16string& haystack, const std::u16string& needle,
+                                                     size_t from) {
+    if (needle.empty() || needle.size() > haystack.size()) return std::nullopt;
     const size_t last = haystack.size() - needle.size();
     const char16_t first = asciiLower(needle[0]);
-    for (size_t at = 0; at <= last; ++at) {
+    for (size_t at = from; at <= last; ++at) {
         if (asciiLower(haystack[at]) != first) continue;
         size_t k = 1;
         while (k < needle.size() && asciiLower(haystack[at + k]) == asciiLower(needle[k])) ++k;
@@ -76,13 +80,11 @@ std::optional<plat::TextRange> findAsciiIgnoringCase(const std::u16string& hayst
     return std::nullopt;
 }
 
-}  // namespace
-
 std::u16string foldCase(const std::u16string& text) { return fold(text).text; }
 
 std::optional<plat::TextRange> findCaseInsensitive(const std::u16string& haystack, const std::u16string& needle) {
     if (needle.empty() || haystack.empty()) return std::nullopt;
-    if (isAscii(haystack) && isAscii(needle)) return findAsciiIgnoringCase(haystack, needle);
+    if (isAsciiText(haystack) && isAsciiText(needle)) return findAsciiIgnoringCase(haystack, needle);
     Folded h = fold(haystack);
     std::u16string n = fold(needle).text;
     size_t at = h.text.find(n);

@@ -29,30 +29,13 @@ const std::u16string* searchableText(const MessageTableItem& item) {
     const std::u16string& shown = text->textAttributed().text();
     return shown.empty() ? nullptr : &shown;
 }
-bool searchTextIsAscii(const std::u16string& text) {
-    // One pass without branches: the compiler folds it into wide words.
-    char16_t bits = 0;
-    for (char16_t c : text) bits |= c;
-    return bits < 0x80;
-}
 
-char16_t searchLowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
-
-// Every place the needle starts in an ASCII text, overlapping ones too,
-// letter by letter without case; the needle comes lowered.
-void findAsciiSearchHits(const std::u16string& haystack, const std::u16string& lowerNeedle,
+// Every place the needle starts in an ASCII text, overlapping ones too.
+void findAsciiSearchHits(const std::u16string& haystack, const std::u16string& needle,
                          std::vector<plat::TextRange>& hits) {
-    const size_t length = lowerNeedle.size();
-    if (length == 0 || haystack.size() < length) return;
-    const char16_t first = lowerNeedle[0];
-    const char16_t* text = haystack.data();
-    const size_t last = haystack.size() - length;
-    for (size_t at = 0; at <= last; ++at) {
-        if (searchLowerAscii(text[at]) != first) continue;
-        size_t matched = 1;
-        while (matched < length && searchLowerAscii(text[at + matched]) == lowerNeedle[matched]) ++matched;
-        if (matched == length) hits.push_back({int64_t(at), int64_t(length)});
-    }
+    for (auto hit = findAsciiIgnoringCase(haystack, needle); hit;
+         hit = findAsciiIgnoringCase(haystack, needle, size_t(hit->location) + 1))
+        hits.push_back(*hit);
 }
 
 // The same through the kit's case folding, for any other text.
@@ -226,16 +209,14 @@ void MessagesViewController::searchMessages(const std::string& text) {
 }
 
 void MessagesViewController::findSearchHits(const std::u16string& needle) {
-    const bool asciiNeedle = searchTextIsAscii(needle);
-    std::u16string lowerNeedle = needle;
-    for (char16_t& c : lowerNeedle) c = searchLowerAscii(c);
+    const bool asciiNeedle = isAsciiText(needle);
     for (size_t row = messages_.size(); row-- > 0;) {
         const std::u16string* content = searchableText(*messages_[row]);
         if (!content) continue;
         const std::u16string& haystack = *content;
         const size_t first = searchRanges_.size();
-        if (asciiNeedle && searchTextIsAscii(haystack))
-            findAsciiSearchHits(haystack, lowerNeedle, searchRanges_);
+        if (asciiNeedle && isAsciiText(haystack))
+            findAsciiSearchHits(haystack, needle, searchRanges_);
         else
             findFoldedSearchHits(haystack, needle, searchRanges_);
         if (searchRanges_.size() == first) continue;

@@ -15,6 +15,15 @@ namespace lumoro {
 // as a range of `haystack` (UTF-16 units, within its length).
 std::optional<plat::TextRange> findCaseInsensitive(const std::u16string& haystack, const std::u16string& needle);
 
+// Whether every unit of the text is ASCII.
+bool isAsciiText(const std::u16string& text);
+
+// For ASCII texts only: the first place at or after `from` where the needle
+// stands, ASCII letters compared without case. Within ASCII texts this is
+// the match `findCaseInsensitive` finds.
+std::optional<plat::TextRange> findAsciiIgnoringCase(const std::u16string& haystack, const std::u16string& needle,
+                                                     size_t from = 0);
+
 // The text by full case folding, as `findCaseInsensitive` compares it: texts
 // folded once can be searched with a plain find.
 std::u16string foldCase(const std::u16string& text);
