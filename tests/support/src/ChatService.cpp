@@ -92,6 +92,9 @@ struct ChatService::Impl : std::enable_shared_from_this<ChatService::Impl> {
     bool refusePosts = false;
     uint64_t groupsMade = 0;
     std::vector<std::shared_ptr<Socket>> sockets;
+    // Counts the stops, so that a connection accepted before a stop is dropped
+    // when its upgrade completes instead of joining the next run's sockets.
+    uint64_t stops = 0;
     size_t closeFrames = 0;
 
     void listen() {
@@ -115,20 +118,21 @@ struct ChatService::Impl : std::enable_shared_from_this<ChatService::Impl> {
 
     void serve(tcp::socket socket) {
         auto stream = std::make_shared<TlsStream>(std::move(socket), tls);
-        stream->async_handshake(ssl::stream_base::server, [self = shared_from_this(), stream](const ErrorCode& error) {
+        const uint64_t run = stops;
+        stream->async_handshake(ssl::stream_base::server, [self = shared_from_this(), stream, run](const ErrorCode& error) {
             if (error) return;  // e.g. a client that refused the certificate
             auto buffer = std::make_shared<beast::flat_buffer>();
             auto request = std::make_shared<http::request<http::string_body>>();
             http::async_read(*stream, *buffer, *request,
-                             [self, stream, buffer, request](const ErrorCode& error, size_t) {
-                                 if (!error) self->route(stream, *request);
+                             [self, stream, buffer, request, run](const ErrorCode& error, size_t) {
+                                 if (!error) self->route(stream, *request, run);
                              });
         });
     }
 
-    void route(const std::shared_ptr<TlsStream>& stream, http::request<http::string_body>& request) {
+    void route(const std::shared_ptr<TlsStream>& stream, http::request<http::string_body>& request, uint64_t run) {
         const std::string target(request.target());
-        if (websocket::is_upgrade(request) && target.rfind(kSocketPrefix, 0) == 0) return upgrade(stream, request);
+        if (websocket::is_upgrade(request) && target.rfind(kSocketPrefix, 0) == 0) return upgrade(stream, request, run);
         if (request.method() == http::verb::post && target == kGroupAddPath) return addGroup(stream, request);
         if (request.method() == http::verb::post && target.rfind(kPostPath, 0) == 0) {
             const plat::Value reply = takePost(request.body());
@@ -187,7 +191,7 @@ struct ChatService::Impl : std::enable_shared_from_this<ChatService::Impl> {
         });
     }
 
-    void upgrade(const std::shared_ptr<TlsStream>& stream, http::request<http::string_body>& request) {
+    void upgrade(const std::shared_ptr<TlsStream>& stream, http::request<http::string_body>& request, uint64_t run) {
         Upgrade record;
         record.target = std::string(request.target());
         const std::string path = record.target.substr(0, record.target.find('?'));
@@ -208,10 +212,15 @@ struct ChatService::Impl : std::enable_shared_from_this<ChatService::Impl> {
         auto socket = std::make_shared<Socket>();
         socket->phone = record.phone;
         socket->ws = std::make_unique<WsStream>(std::move(*stream));
-        socket->ws->async_accept(request, [self = shared_from_this(), socket, now](const ErrorCode& error) {
+        socket->ws->async_accept(request, [self = shared_from_this(), socket, now, run](const ErrorCode& error) {
             if (error) return;
             {
                 std::lock_guard guard(self->mutex);
+                if (self->stops != run) {
+                    ErrorCode ignored;
+                    beast::get_lowest_layer(*socket->ws).socket().close(ignored);
+                    return;
+                }
                 self->sockets.push_back(socket);
             }
             if (now == Mode::Accept) self->read(socket, std::make_shared<beast::flat_buffer>());
@@ -305,6 +314,7 @@ struct ChatService::Impl : std::enable_shared_from_this<ChatService::Impl> {
         std::vector<std::shared_ptr<Socket>> dropped;
         {
             std::lock_guard guard(mutex);
+            ++stops;
             dropped.swap(sockets);
         }
         for (auto& socket : dropped) {
