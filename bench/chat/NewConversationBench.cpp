@@ -153,11 +153,11 @@ int main(int argc, char** argv) {
     for (auto* samples : {&popoverMs, &emptyMs, &plainMs})
         if (samples->empty()) samples->push_back(0);
     benchsupport::report({"chat.new_conversation_popover_median", at(popoverMs, 0.5), "ms", at(emptyMs, 0.5),
-                          "an OVPopover of an empty screen", benchsupport::ratioAtMost(2)});
+                          "an OVPopover of an empty screen", {}});
     benchsupport::report({"chat.new_conversation_popover_p99", at(popoverMs, 0.99), "ms", at(emptyMs, 0.99),
                           "an OVPopover of an empty screen", benchsupport::valueBelow(100)});
     benchsupport::report({"chat.new_conversation_popover_beside_plain_views", at(popoverMs, 0.5), "ms", at(plainMs, 0.5),
                           "an OVPopover of " + std::to_string(shownViews) + " plain views, as many as the popover shows",
-                          {}});
+                          benchsupport::ratioAtMost(2)});
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "Backend.h"
+#include "FileDialogClosing.h"
 #include "FileDialogFilter.h"
 #include "Widgets.h"
 #include "platform/core/Log.h"
@@ -81,8 +82,7 @@ void OpenPanel::finish(std::vector<std::filesystem::path> chosen) {
     impl_->answered = true;
     if (QFileDialog* dialog = impl_->dialog) {
         dialog->disconnect();
-        dialog->hide();
-        dialog->deleteLater();
+        qt::putAwayFileDialog(*dialog);
     }
     impl_->dialog = nullptr;
     Completion completion = std::move(completion_);

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include "Backend.h"
+#include "FileDialogClosing.h"
 #include "FileDialogFilter.h"
 #include "Widgets.h"
 #include "platform/core/Log.h"
@@ -127,10 +128,7 @@ void SavePanel::finish(Response response) {
         else response = Response::Cancel;
     }
     if (impl_->filter) qApp->removeEventFilter(impl_->filter.get());
-    if (dialog) {
-        dialog->hide();
-        dialog->deleteLater();
-    }
+    if (dialog) qt::putAwayFileDialog(*dialog);
     impl_->dialog = nullptr;
     Completion completion = std::move(completion_);
     completion_ = nullptr;
