@@ -1,6 +1,7 @@
 // The application's end with work still on the global queue: the work runs
 // to its end while the toolkit is still there, also work that waits for the
-// main thread or queues more work.
+// main thread or queues more work; and windows kept in statics, which end
+// after the toolkit.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@
 #include "testsupport/TestEnvironment.h"
 
 TEST(ApplicationEnd, GlobalQueueWorkFinishesBeforeTheToolkitGoes) {
-    for (const char* mode : {"draw", "sync", "chain"}) {
+    for (const char* mode : {"draw", "sync", "chain", "window"}) {
         testsupport::ChildProcess program;
         std::string error;
         const auto log = testsupport::sandboxHome() / (std::string("application-end-") + mode + ".log");

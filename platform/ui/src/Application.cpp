@@ -120,5 +120,7 @@ bool ensureApplication() {
     return false;
 }
 
+bool toolkitGone() { return QCoreApplication::instance() == nullptr; }
+
 }  // namespace qt
 }  // namespace plat

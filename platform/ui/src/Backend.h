@@ -100,6 +100,9 @@ QRect toWidgetRect(const View& view, const Rect& rect);
 Rect fromWidgetRect(const View& view, const QRect& rect);
 Point fromWidgetPoint(const View& view, QPointF p);
 bool ensureApplication();
+// True once the application object has gone, at the end of the process:
+// widgets left then must not be touched (views kept in statics end after it).
+bool toolkitGone();
 
 }  // namespace qt
 }  // namespace plat

@@ -22,14 +22,18 @@ View::View(Rect frame) : frame_(frame), backend_(std::make_unique<Backend>()) {
 }
 
 View::~View() {
+    // A view kept in a static can end after the toolkit, as the process ends:
+    // its widgets are then left as they are.
+    const bool toolkitLive = !qt::toolkitGone();
     for (auto& sub : subviews_) {
         sub->superview_ = nullptr;
+        if (!toolkitLive) continue;
         sub->setWindow(nullptr);
         sub->backend_->widget->setParent(nullptr);
     }
     subviews_.clear();
     if (layer_) layer_->setHostView(nullptr);
-    delete backend_->widget;
+    if (toolkitLive) delete backend_->widget;
 }
 
 // ---- geometry ----

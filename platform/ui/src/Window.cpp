@@ -37,6 +37,7 @@ Window::Window(Rect contentRect, unsigned styleMask) : styleMask_(styleMask), ba
 
 Window::~Window() {
     if (gKeyWindow == this) gKeyWindow = nullptr;
+    if (qt::toolkitGone()) return;  // the process is ending: its widgets went with the toolkit
     detachWindowToolbar(*this);
     if (contentView_) {
         contentView_->setWindow(nullptr);

@@ -5,6 +5,8 @@
 //   platform_ui_application_end draw   the task draws text with the kit's fonts
 //   platform_ui_application_end sync   the task then waits for the main thread
 //   platform_ui_application_end chain  the task queues a second task that draws
+//   platform_ui_application_end window a shown window with views, kept in a
+//                                      static, ends after the application
 //
 // Prints "ran to its end" and exits 0 when the task ran to its end before the
 // application had gone; prints "cut short" and exits 1 otherwise.
@@ -20,6 +22,8 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
 
 namespace {
 
@@ -38,6 +42,20 @@ bool drawText() {
     return font.sizeOfText("AB").width > 0;
 }
 
+// What a sheet kept open until the user quits leaves to the end of the process.
+std::unique_ptr<plat::Window>& keptWindow() {
+    static std::unique_ptr<plat::Window> window;
+    return window;
+}
+
+void keepAShownWindow() {
+    keptWindow() = std::make_unique<plat::Window>(plat::Rect(0, 0, 200, 100));
+    auto inner = plat::View::make(plat::Rect(10, 10, 50, 50));
+    inner->addSubview(plat::View::make(plat::Rect(0, 0, 10, 10)));
+    keptWindow()->contentView()->addSubview(inner);
+    keptWindow()->makeKeyAndOrderFront();
+}
+
 void untilTheApplicationEnds() {
     while (plat::hasMainLoop()) std::this_thread::yield();
 }
@@ -46,6 +64,14 @@ void untilTheApplicationEnds() {
 
 int main(int argc, char** argv) {
     const char* mode = argc > 1 ? argv[1] : "draw";
+    if (std::strcmp(mode, "window") == 0) {
+        {
+            plat::Application app(argc, argv);
+            keepAShownWindow();
+        }
+        std::printf("ran to its end\n");
+        return 0;  // the kept window ends after this, with the statics
+    }
     {
         plat::Application app(argc, argv);
         std::atomic<bool> started{false};
