@@ -1,7 +1,8 @@
 // Launch to first frame of the gallery beside a bare Qt window (medians over
 // several runs, measured from just before the process is started until its
-// first-frame line arrives), and the cost of one full redraw of a tree of 200
-// views beside the same tree of plain Qt widgets rendered by Qt.
+// first-frame line arrives), and beside a bare Qt window drawing the gallery's
+// texts; and the cost of one full redraw of a tree of 200 views beside the
+// same tree of plain Qt widgets rendered by Qt.
 
 #include <spawn.h>
 #include <stdlib.h>
@@ -36,8 +37,33 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// Wall time from spawning `path` to reading its "first-frame" line, in ms.
-double launchToFirstFrame(const char* path, const char* arg) {
+// What the gallery's window draws in text, each line in the face, size (in
+// points that are pixels) and weight the kit resolves its font to. A bare Qt
+// window drawing these pays what Qt's text costs the gallery's first frame:
+// fontconfig's configuration, a font engine for each face and size, the
+// shaping and the glyphs. What the gallery spends beyond it is the kit's own
+// (its views, drawing and layout, and loading its libraries).
+const char* const kGalleryTexts[] = {
+    "Liberation Sans|11|400|y-up parent: child pinned by bottom margin",
+    "Liberation Sans|11|400|flipped parent",
+    "Liberation Sans|10|400|101x50 centred in 300x200: origin (100, 75)",
+    "Liberation Sans|12|500|Normal",
+    "Liberation Sans|12|500|Hover",
+    "Liberation Sans|12|500|Pressed",
+    "Liberation Sans|12|500|Both",
+    "Liberation Sans|12|500|Disabled",
+    "Liberation Sans|10|400|OVButton states 0, 1, 2, 3 and 4",
+    "Liberation Sans|14|400|Anna Petrova (online)",
+    "Liberation Sans|14|400|Anna Petrova (online)",
+    "Liberation Sans|14|400|Скажи Привет",
+    "Liberation Sans|11|400|search \"privet\"",
+    "Liberation Sans|14|400|İSTANBUL istanbul",
+    "Liberation Sans|11|400|search \"istanbul\"",
+};
+
+// Wall time from spawning `path` with `args` to reading its "first-frame"
+// line, in ms.
+double launchToFirstFrame(const char* path, const std::vector<std::string>& args) {
     int fds[2];
     if (pipe(fds) != 0) return -1;
     posix_spawn_file_actions_t actions;
@@ -45,7 +71,7 @@ double launchToFirstFrame(const char* path, const char* arg) {
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     std::vector<char*> argv{const_cast<char*>(path)};
-    if (arg) argv.push_back(const_cast<char*>(arg));
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     auto start = Clock::now();
     pid_t pid;
@@ -132,14 +158,22 @@ double medianRender(Render render) {
 int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     const int runs = 9;
-    std::vector<double> gallery, bare;
+    std::vector<std::string> textLines;
+    for (const char* text : kGalleryTexts) {
+        textLines.push_back("--line");
+        textLines.push_back(text);
+    }
+    std::vector<double> gallery, bare, bareWithTexts;
     for (int i = 0; i < runs; ++i) {
-        bare.push_back(launchToFirstFrame(BARE_WINDOW_PATH, nullptr));
-        gallery.push_back(launchToFirstFrame(GALLERY_PATH, "--first-frame"));
+        bare.push_back(launchToFirstFrame(BARE_WINDOW_PATH, {}));
+        gallery.push_back(launchToFirstFrame(GALLERY_PATH, {"--first-frame"}));
+        bareWithTexts.push_back(launchToFirstFrame(BARE_WINDOW_PATH, textLines));
     }
     double g = median(gallery), b = median(bare);
     std::printf("launch to first frame, median of %d (offscreen)\n", runs);
     benchsupport::report({"uikit.gallery_first_frame", g, "ms", b, "a bare Qt window", benchsupport::ratioAtMost(2)});
+    benchsupport::report({"uikit.gallery_first_frame_beside_its_texts", g, "ms", median(bareWithTexts),
+                          "a bare Qt window drawing the gallery's texts in its fonts", benchsupport::ratioAtMost(1.5)});
 
     plat::Application app(argc, argv);
     plat::Window window(plat::Rect(0, 0, 800, 600));

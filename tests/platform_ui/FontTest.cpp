@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "platform/ui/Font.h"
 
@@ -36,4 +37,19 @@ TEST(Fonts, PointSizesAreLogicalPixels) {
     EXPECT_NEAR(m.width, 24 * 0.833, 0.6);
     EXPECT_NEAR(f.lineHeight(), 24 * 1.15, 1.5);
     EXPECT_GT(Font::named("Helvetica", 24).sizeOfText("Hello").width, Font::named("Helvetica", 12).sizeOfText("Hello").width * 1.8);
+}
+
+// A measured text ends where the next character would start, its leading and
+// trailing spaces included: the width places the next run of a line and
+// centres a title in its button.
+TEST(Fonts, AMeasuredTextEndsWhereTheNextCharacterStarts) {
+    const char* texts[] = {"Anna Petrova ", "  lead", "trail  ", "(online)", "Скажи Привет", "İSTANBUL istanbul", "שלום"};
+    for (const Font& font : {Font::named("HelveticaNeue", 14), Font::named("HelveticaNeue-Medium", 12),
+                             Font::named("Lucida Grande", 11)})
+        for (const std::string text : texts) {
+            SCOPED_TRACE(font.name() + " '" + text + "'");
+            const double next = font.sizeOfText("0").width;
+            EXPECT_GT(font.sizeOfText(text).width, 0);
+            EXPECT_NEAR(font.sizeOfText(text + "0").width, font.sizeOfText(text).width + next, 0.01);
+        }
 }

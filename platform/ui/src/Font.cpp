@@ -74,7 +74,8 @@ FontWeight Font::weight() const { return resolve(name_).weight; }
 bool Font::italic() const { return resolve(name_).italic; }
 
 // Labels are measured again each time their view is made or drawn: each
-// font and text's size is kept.
+// font and text's size is kept. The width is that of the text's kept line,
+// which its drawing then finds shaped.
 Size Font::sizeOfText(const std::string& utf8) const {
     thread_local std::unordered_map<std::string, Size> measured;
     const double dpi = logicalDpi();
@@ -84,8 +85,11 @@ Size Font::sizeOfText(const std::string& utf8) const {
     key.append(reinterpret_cast<const char*>(&dpi), sizeof dpi);
     key.append(utf8);
     if (auto found = measured.find(key); found != measured.end()) return found->second;
-    QFontMetricsF metrics(qt::toQFont(*this));
-    const Size size{metrics.horizontalAdvance(QString::fromStdString(utf8)), metrics.height()};
+    const QFont qfont = qt::toQFont(*this);
+    const QString text = QString::fromStdString(utf8);
+    QFontMetricsF metrics(qfont);
+    const qt::ShapedLine* line = qt::shapedLine(*this, qfont, nullptr, Qt::LeftToRight, text);
+    const Size size{line ? line->advance : metrics.horizontalAdvance(text), metrics.height()};
     if (measured.size() >= 1024) measured.clear();
     return measured.emplace(std::move(key), size).first->second;
 }

@@ -1,6 +1,7 @@
 #include "ShapedLineCache.h"
 
-#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTextLine>
 #include <QTextOption>
 #include <memory>
@@ -30,10 +31,18 @@ void appendBytes(std::string& key, const T& value) {
     key.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
+// The resolution a font is resolved at on `device`; a font without a device
+// takes the primary screen's, so a text measured without a device shares its
+// line with a view drawing it on that screen.
+int resolutionOf(const QPaintDevice* device) {
+    if (device) return device->logicalDpiY();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) return qRound(screen->logicalDotsPerInchY());
+    return 0;
+}
+
 std::unique_ptr<ShapedLine> shape(const QFont& qfont, const QPaintDevice* device, Qt::LayoutDirection direction,
                                   const QString& text) {
     auto shaped = std::make_unique<ShapedLine>();
-    shaped->advance = QFontMetricsF(qfont).horizontalAdvance(text);
     QTextLayout& layout = shaped->layout;
     layout.setText(text);
     layout.setFont(device ? QFont(qfont, device) : qfont);
@@ -48,6 +57,9 @@ std::unique_ptr<ShapedLine> shape(const QFont& qfont, const QPaintDevice* device
     if (line.isValid()) line.setLineWidth(kUnboundedWidth);
     layout.endLayout();
     if (layout.lineCount() != 1) return nullptr;
+    // The laid-out line's advance is QFontMetricsF's width of the text (the
+    // same shaping): taking it here shapes the text once, not twice.
+    shaped->advance = layout.lineAt(0).horizontalAdvance();
     shaped->lineAscent = layout.lineAt(0).ascent();
     return shaped;
 }
@@ -61,7 +73,7 @@ const ShapedLine* shapedLine(const Font& font, const QFont& qfont, const QPaintD
     std::string key = font.name();
     key.push_back('\0');
     appendBytes(key, font.pointSize());
-    appendBytes(key, device ? device->logicalDpiY() : 0);
+    appendBytes(key, resolutionOf(device));
     appendBytes(key, int(direction));
     key.append(reinterpret_cast<const char*>(text.utf16()), size_t(text.size()) * sizeof(char16_t));
     if (auto found = lines.find(key); found != lines.end()) return found->second.get();

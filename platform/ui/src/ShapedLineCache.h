@@ -19,9 +19,9 @@ struct ShapedLine {
     double lineAscent = 0;  // the laid-out line's ascent
 };
 
-// The line of `text` in `font` (resolved for `device`), or none for a text
-// a single laid-out line would not draw as one painted string (line breaks,
-// tabs).
+// The line of `text` in `font` (resolved for `device`, or for the primary
+// screen without one), or none for a text a single laid-out line would not
+// draw as one painted string (line breaks, tabs).
 const ShapedLine* shapedLine(const Font& font, const QFont& qfont, const QPaintDevice* device,
                              Qt::LayoutDirection direction, const QString& text);
 
