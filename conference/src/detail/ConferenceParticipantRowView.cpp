@@ -163,8 +163,9 @@ void ConferenceParticipantRowView::mouseDown(const plat::Event& e) {
         if (!button->isDrawnByRowAt(at)) continue;
         // The row's widget keeps the mouse until the release: both go to the button.
         auto keep = shared_from_this();
-        pressedButton_ = button->view();
-        pressedButton_->mouseDown(e);
+        std::shared_ptr<OVImageButton> pressed = button->view();
+        pressedButton_ = pressed;
+        pressed->mouseDown(e);
         return;
     }
     OVRowView::mouseDown(e);
