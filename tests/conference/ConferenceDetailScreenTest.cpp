@@ -179,6 +179,98 @@ TEST_F(DetailTest, TheOwnersSwitchesAndMemberMuteSendTheirActionsInTurn) {
     EXPECT_EQ(sent[1].body, "action=unmute");
 }
 
+// The rows draw their buttons until one is used: the pixels are those of the
+// buttons' own views, and the mouse, the keyboard and code reach each button
+// as before, its view made when first needed.
+TEST_F(DetailTest, AMemberRowDrawsItsButtonsAsTheirViewsWouldAndMakesAViewWhereOneIsUsed) {
+    serve(conftest::conferenceObject(conftest::kOwnNumber, {{conftest::kOwnNumber, "Me"}, {"7880002", "Ann"},
+                                                            {"7880003", "Bob"}, {"7880004", "Cid"}}));
+    screen->setDialog(dialogOf(conftest::kOwnNumber));
+    ASSERT_TRUE(reloaded());
+    ASSERT_TRUE(screen->mIsHost);
+    shell->confirmAnswer = false;
+    ASSERT_TRUE(rowView(1) && rowView(2) && rowView(3) && rowView(4));
+    for (size_t row = 1; row <= 4; ++row) EXPECT_TRUE(rowView(row)->subviews().empty()) << "row " << row;
+
+    // Pixel for pixel, at one and two pixels per point.
+    ConferenceParticipantRowView& first = *rowView(1);
+    const std::vector<double> scales = {1.0, 2.0};
+    std::vector<plat::ImagePtr> drawnByRow;
+    for (double scale : scales) drawnByRow.push_back(first.snapshot(scale));
+    for (auto button : {&ConferenceParticipantRowView::switchVideoMemberButton,
+                        &ConferenceParticipantRowView::muteMemberButton, &ConferenceParticipantRowView::kickMemberButton,
+                        &ConferenceParticipantRowView::reinviteMemberButton})
+        ASSERT_TRUE((first.*button)());
+    EXPECT_EQ(first.subviews().size(), 4u);
+    window->displayIfNeeded();
+    for (size_t i = 0; i < scales.size(); ++i) {
+        SCOPED_TRACE(scales[i]);
+        auto drawnByViews = first.snapshot(scales[i]);
+        ASSERT_EQ(drawnByViews->pixelWidth(), drawnByRow[i]->pixelWidth());
+        ASSERT_EQ(drawnByViews->pixelHeight(), drawnByRow[i]->pixelHeight());
+        int differing = 0;
+        for (int y = 0; y < drawnByViews->pixelHeight(); ++y)
+            for (int x = 0; x < drawnByViews->pixelWidth(); ++x)
+                differing += !(drawnByViews->pixelAt(x, y) == drawnByRow[i]->pixelAt(x, y));
+        EXPECT_EQ(differing, 0);
+    }
+
+    // Where a button of another row is, in the window.
+    auto inWindow = [&](size_t row, const std::shared_ptr<OVImageButton>& sameButtonOfFirstRow) {
+        const plat::Rect frame = sameButtonOfFirstRow->frame();
+        return rowView(row)->convertPointToWindow({frame.midX(), frame.midY()});
+    };
+    auto event = [](plat::EventType type, plat::Point at) {
+        plat::Event e;
+        e.type = type;
+        e.locationInWindow = at;
+        return e;
+    };
+
+    // The mouse over a button: its view is made and shows its hover image.
+    window->sendEvent(event(plat::EventType::MouseMoved, inWindow(2, first.muteMemberButton())));
+    ASSERT_EQ(rowView(2)->subviews().size(), 1u);
+    auto hovered = rowView(2)->muteMemberButton();
+    EXPECT_EQ(rowView(2)->subviews().front(), hovered);
+    EXPECT_TRUE(hovered->isHovered());
+    EXPECT_EQ(hovered->currentImage(), image_icon_conference_member_mute_pressed());
+
+    // A press where the mouse was not seen before, sent to the row.
+    const plat::Point kick = inWindow(3, first.kickMemberButton());
+    window->sendEvent(event(plat::EventType::LeftMouseDown, kick));
+    window->sendEvent(event(plat::EventType::LeftMouseUp, kick));
+    EXPECT_EQ(shell->confirms, (std::vector<std::string>{LocalizedStringTable::lookup("Conference.Confirm.DeleteMember")}));
+    EXPECT_EQ(rowView(3)->subviews().size(), 1u);
+
+    // The row's widget keeps the mouse from the press to the release: the button hears of both.
+    ConferenceParticipantRowView& fourth = *rowView(4);
+    const plat::Point invite = inWindow(4, first.reinviteMemberButton());
+    fourth.mouseDown(event(plat::EventType::LeftMouseDown, invite));
+    ASSERT_EQ(fourth.subviews().size(), 1u);
+    EXPECT_TRUE(fourth.reinviteMemberButton()->isHighlighted());
+    fourth.mouseUp(event(plat::EventType::LeftMouseUp, invite));
+    EXPECT_FALSE(fourth.reinviteMemberButton()->isHighlighted());
+    ASSERT_EQ(shell->confirms.size(), 2u);
+    EXPECT_EQ(shell->confirms[1], LocalizedStringTable::lookup("Conference.Confirm.InviteMember"));
+
+    // The keyboard: a button given the focus takes Space.
+    auto video = fourth.switchVideoMemberButton();
+    ASSERT_TRUE(window->makeFirstResponder(video.get()));
+    plat::Event space = event(plat::EventType::KeyDown, {});
+    space.keyCode = plat::KeyCode::Space;
+    window->sendEvent(space);
+    auto sent = waitFor("7880002");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->body, "action=vcast");
+
+    // A disabled button stays as it is shown and takes no press.
+    auto mute = rowView(3)->muteMemberButton();
+    mute->setEnabled(false);
+    window->sendEvent(event(plat::EventType::LeftMouseDown, inWindow(3, first.muteMemberButton())));
+    uitest::pumpFor(0.2);
+    EXPECT_TRUE(requestsAt("7880004").empty());
+}
+
 TEST_F(DetailTest, AMemberWhoIsNotTheOwnerSendsNothingByTheOwnersControls) {
     serve(conftest::conferenceObject(kOtherOwner, {{kOtherOwner, "Owner"}, {conftest::kOwnNumber, "Me"}, {"7880003", "Bob"}}));
     screen->setDialog(dialogOf(kOtherOwner));

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "../screens/ConferenceScreenSupport.h"
 #include "conference/detail/ConferenceMainUIViewController.h"
 #include "conference/detail/ConferenceParticipantItem.h"
 #include "foundation/LocalizedStringTable.h"
@@ -65,28 +64,25 @@ void drawLine(plat::GraphicsContext& context, const std::string& text, double y,
 
 void ConferenceParticipantRowView::initialize() {
     OVRowView::initialize();
-    using conference_screens::imageButton;
+    switchVideo_ = makeButton(220, image_icon_conference_member_video_nor(), image_icon_conference_member_video_pressed(),
+                              &ConferenceParticipantRowView::switchVideoMemberPressed);
+    mute_ = makeButton(255, image_icon_conference_member_mute_nor(), image_icon_conference_member_mute_pressed(),
+                       &ConferenceParticipantRowView::muteMemberPressed);
+    kick_ = makeButton(290, image_icon_conference_member_delete_nor(), image_icon_conference_member_delete_pressed(),
+                       &ConferenceParticipantRowView::kickMemberPressed);
+    reinvite_ = makeButton(325, image_icon_conference_member_invite_nor(),
+                           image_icon_conference_member_invite_pressed(),
+                           &ConferenceParticipantRowView::inviteMemberPressed);
+}
+
+std::unique_ptr<ConferenceMemberButton> ConferenceParticipantRowView::makeButton(
+    double x, plat::ImagePtr normal, plat::ImagePtr others, void (ConferenceParticipantRowView::*pressed)()) {
     std::weak_ptr<ConferenceParticipantRowView> weak =
         std::static_pointer_cast<ConferenceParticipantRowView>(shared_from_this());
-    auto forward = [weak](void (ConferenceParticipantRowView::*method)()) {
-        return [weak, method] {
-            if (auto self = weak.lock()) ((*self).*method)();
-        };
-    };
-    switchVideo_ = imageButton(plat::Rect(220, 10, kButtonSide, kButtonSide),
-                               image_icon_conference_member_video_nor(), image_icon_conference_member_video_pressed(),
-                               forward(&ConferenceParticipantRowView::switchVideoMemberPressed));
-    mute_ = imageButton(plat::Rect(255, 10, kButtonSide, kButtonSide), image_icon_conference_member_mute_nor(),
-                        image_icon_conference_member_mute_pressed(),
-                        forward(&ConferenceParticipantRowView::muteMemberPressed));
-    kick_ = imageButton(plat::Rect(290, 10, kButtonSide, kButtonSide), image_icon_conference_member_delete_nor(),
-                        image_icon_conference_member_delete_pressed(),
-                        forward(&ConferenceParticipantRowView::kickMemberPressed));
-    reinvite_ = imageButton(plat::Rect(325, 10, kButtonSide, kButtonSide), image_icon_conference_member_invite_nor(),
-                            image_icon_conference_member_invite_pressed(),
-                            forward(&ConferenceParticipantRowView::inviteMemberPressed));
-    for (const plat::ViewPtr& view : std::initializer_list<plat::ViewPtr>{mute_, kick_, reinvite_, switchVideo_})
-        addSubview(view);
+    return std::make_unique<ConferenceMemberButton>(*this, plat::Rect(x, 10, kButtonSide, kButtonSide),
+                                                    std::move(normal), std::move(others), [weak, pressed] {
+                                                        if (auto self = weak.lock()) ((*self).*pressed)();
+                                                    });
 }
 
 std::shared_ptr<ConferenceParticipantItem> ConferenceParticipantRowView::participant() const {
@@ -121,11 +117,10 @@ void ConferenceParticipantRowView::showPicture(plat::ImagePtr picture) {
 void ConferenceParticipantRowView::redrawRow() {
     auto item = participant();
     kick_->setHidden(false);
-    using conference_screens::setImages;
     if (item && item->mIsMuted)
-        setImages(*mute_, image_icon_conference_member_mute_pressed(), image_icon_conference_member_mute_nor());
+        mute_->setImages(image_icon_conference_member_mute_pressed(), image_icon_conference_member_mute_nor());
     else
-        setImages(*mute_, image_icon_conference_member_mute_nor(), image_icon_conference_member_mute_pressed());
+        mute_->setImages(image_icon_conference_member_mute_nor(), image_icon_conference_member_mute_pressed());
 
     uint64_t request = ++pictureRequest_;
     showPicture(nullptr);
@@ -156,6 +151,32 @@ void ConferenceParticipantRowView::drawRect(const plat::Rect& dirty) {
         avatar_->drawInRect(*context, avatarRect(*avatar_));
     drawLine(*context, name_, kNameY, width - kTextX, nameFont(), plat::Color::black());
     drawLine(*context, status_, kStatusY, width - kTextX, statusFont(), plat::Color::rgb255(160, 160, 160));
+    // Over the texts, as the buttons' own views would be.
+    for (const auto* button : {switchVideo_.get(), mute_.get(), kick_.get(), reinvite_.get()})
+        button->drawInRow(*context);
+}
+
+void ConferenceParticipantRowView::mouseDown(const plat::Event& e) {
+    pressedButton_.reset();
+    const plat::Point at = convertPointFromWindow(e.locationInWindow);
+    for (auto* button : {switchVideo_.get(), mute_.get(), kick_.get(), reinvite_.get()}) {
+        if (!button->isDrawnByRowAt(at)) continue;
+        // The row's widget keeps the mouse until the release: both go to the button.
+        auto keep = shared_from_this();
+        std::shared_ptr<OVImageButton> pressed = button->view();
+        pressedButton_ = pressed;
+        pressed->mouseDown(e);
+        return;
+    }
+    OVRowView::mouseDown(e);
+}
+
+void ConferenceParticipantRowView::mouseUp(const plat::Event& e) {
+    if (auto pressed = std::move(pressedButton_)) {
+        pressed->mouseUp(e);
+        return;
+    }
+    OVRowView::mouseUp(e);
 }
 
 }  // namespace lumoro

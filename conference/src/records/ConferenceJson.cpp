@@ -38,16 +38,25 @@ int32_t leadingInteger(std::string_view text) {
 
 int32_t integerOf(const plat::Value& object, const char* key) {
     const plat::Value* value = member(object, key);
-    if (!value) return 0;
-    if (value->is_number_integer()) return held(static_cast<double>(value->get<int64_t>()));
-    if (value->is_number_unsigned()) return held(static_cast<double>(value->get<uint64_t>()));
-    if (value->is_number_float()) return held(value->get<double>());
-    if (value->is_boolean()) return value->get<bool>() ? 1 : 0;
-    if (value->is_string()) return leadingInteger(value->get_ref<const std::string&>());
+    return value ? integerFrom(*value) : 0;
+}
+
+int32_t integerFrom(const plat::Value& value) {
+    if (value.is_number_integer()) return held(static_cast<double>(value.get<int64_t>()));
+    if (value.is_number_unsigned()) return held(static_cast<double>(value.get<uint64_t>()));
+    if (value.is_number_float()) return held(value.get<double>());
+    if (value.is_boolean()) return value.get<bool>() ? 1 : 0;
+    if (value.is_string()) return leadingInteger(value.get_ref<const std::string&>());
     return 0;
 }
 
 std::string textOf(const plat::Value& object, const char* key) { return optionalTextOf(object, key).value_or(""); }
+
+std::string textFrom(const plat::Value& value) {
+    if (value.is_string()) return value.get_ref<const std::string&>();
+    if (value.is_boolean()) return std::string();
+    return textFromValue(value).value_or("");
+}
 
 std::optional<std::string> optionalTextOf(const plat::Value& object, const char* key) {
     const plat::Value* value = member(object, key);

@@ -19,10 +19,14 @@ int32_t leadingInteger(std::string_view text);
 // The integer under `key`: a number (held within 32 bits, fractions cut), a
 // text through leadingInteger, true as 1; 0 otherwise.
 int32_t integerOf(const plat::Value& object, const char* key);
+// The same read from the value itself.
+int32_t integerFrom(const plat::Value& value);
 
 // The text under `key`: a text as itself, a number as its decimal text;
 // the empty text otherwise.
 std::string textOf(const plat::Value& object, const char* key);
+// The same read from the value itself.
+std::string textFrom(const plat::Value& value);
 
 // The same for a value that may not be an object; none when it is missing or no text.
 std::optional<std::string> optionalTextOf(const plat::Value& object, const char* key);

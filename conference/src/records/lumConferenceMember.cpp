@@ -1,5 +1,7 @@
 #include "conference/lumConferenceMember.h"
 
+#include <string_view>
+
 #include "ConferenceJson.h"
 #include "conference/ConferenceContext.h"
 #include "conference/links/PersonContactRecord.h"
@@ -13,11 +15,9 @@
 namespace lumoro {
 namespace {
 
-using conference_json::integerOf;
 using conference_json::putWhenPresent;
 using conference_json::replyMessage;
 using conference_json::statusOk;
-using conference_json::textOf;
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -32,6 +32,21 @@ std::string trimmed(const std::string& text) {
 std::optional<std::string> firstEntry(const plat::Value& list, const char* key) {
     if (!list.is_array() || list.empty()) return std::nullopt;
     return conference_json::optionalTextOf(list.front(), key);
+}
+
+// One entry of the service's member object into its field; other keys are left alone.
+void readEntry(lumConferenceMember& member, std::string_view key, const plat::Value& value) {
+    using conference_json::integerFrom;
+    using conference_json::textFrom;
+    if (key == "id") member.ID = integerFrom(value);
+    else if (key == "conf_id") member.conferenceId = integerFrom(value);
+    else if (key == "user_id") member.userid = integerFrom(value);
+    else if (key == "group_uuid") member.groupUUID = textFrom(value);
+    else if (key == "lumoro_id") member.lumUserId = textFrom(value);
+    else if (key == "display_name") member.displayName = textFrom(value);
+    else if (key == "head_image") member.headImage = textFrom(value);
+    else if (key == "phone_number") member.phoneNumber = textFrom(value);
+    else if (key == "email") member.email = textFrom(value);
 }
 
 ConferenceMemberRecord postedRecord(const lumConferenceMember& m) {
@@ -101,15 +116,13 @@ lumConferenceMemberPtr lumConferenceMember::initWithDictionary(const plat::Value
     auto made = std::make_shared<lumConferenceMember>();
     lumConferenceMember& member = *made;
     member.isNewMember = true;
-    member.ID = integerOf(object, "id");
-    member.conferenceId = integerOf(object, "conf_id");
-    member.groupUUID = textOf(object, "group_uuid");
-    member.userid = integerOf(object, "user_id");
-    member.lumUserId = textOf(object, "lumoro_id");
-    member.displayName = textOf(object, "display_name");
-    member.headImage = textOf(object, "head_image");
-    member.phoneNumber = textOf(object, "phone_number");
-    member.email = textOf(object, "email");
+    // A key the object lacks reads as 0 or the empty text. The object's own
+    // entries are read in one pass: a reply lists hundreds of members.
+    for (Text* text : {&member.groupUUID, &member.lumUserId, &member.displayName, &member.headImage,
+                       &member.phoneNumber, &member.email})
+        *text = std::string();
+    if (object.is_object())
+        for (const auto& entry : object.items()) readEntry(member, entry.key(), entry.value());
     if (member.ID > 0) member.isNewMember = false;
     member.takeHeadImageOf(*member.lumUserId);
     member.isNativeMember = member.lumUserId->empty();

@@ -4,12 +4,14 @@
 // (switch the conference video to the member, mute or unmute, remove,
 // invite again) that hand the press to the screen owning the list, which
 // decides and acts. The mute button swaps its images while the member is
-// muted. The row draws the avatar and both texts itself: only the buttons
-// are views of their own. Reused under the identifier "row".
+// muted. The row draws the avatar, both texts and the buttons itself; a
+// button becomes a view of its own only once it is used (see
+// ConferenceMemberButton). Reused under the identifier "row".
 
 #include <memory>
 #include <string>
 
+#include "conference/detail/ConferenceMemberButton.h"
 #include "conference/links/ConferenceDirectory.h"
 #include "platform/ui/View.h"
 #include "uikit/controls/OVImageButton.h"
@@ -37,26 +39,34 @@ public:
 
     void redrawRow() override;
     void drawRect(const plat::Rect& dirty) override;
+    void mouseDown(const plat::Event& e) override;
+    void mouseUp(const plat::Event& e) override;
     void setBlocked(bool) {}
 
     // The picture shown as the avatar: the member's own, rounded, or the placeholder.
     const plat::ImagePtr& avatarImage() const { return avatar_; }
     const std::string& nameText() const { return name_; }
     const std::string& statusText() const { return status_; }
-    const std::shared_ptr<OVImageButton>& muteMemberButton() const { return mute_; }
-    const std::shared_ptr<OVImageButton>& kickMemberButton() const { return kick_; }
-    const std::shared_ptr<OVImageButton>& reinviteMemberButton() const { return reinvite_; }
-    const std::shared_ptr<OVImageButton>& switchVideoMemberButton() const { return switchVideo_; }
+    // The buttons' views, made when first asked for.
+    const std::shared_ptr<OVImageButton>& muteMemberButton() { return mute_->view(); }
+    const std::shared_ptr<OVImageButton>& kickMemberButton() { return kick_->view(); }
+    const std::shared_ptr<OVImageButton>& reinviteMemberButton() { return reinvite_->view(); }
+    const std::shared_ptr<OVImageButton>& switchVideoMemberButton() { return switchVideo_->view(); }
 
 private:
     std::shared_ptr<ConferenceParticipantItem> participant() const;
     void showPicture(plat::ImagePtr picture);
+    std::unique_ptr<ConferenceMemberButton> makeButton(double x, plat::ImagePtr normal, plat::ImagePtr others,
+                                                       void (ConferenceParticipantRowView::*pressed)());
 
     std::shared_ptr<ConferenceDirectory> directory_;
     plat::ImagePtr avatar_;
     std::string name_;
     std::string status_;
-    std::shared_ptr<OVImageButton> mute_, kick_, reinvite_, switchVideo_;
+    // In drawing order, left to right.
+    std::unique_ptr<ConferenceMemberButton> switchVideo_, mute_, kick_, reinvite_;
+    // A button the row was pressed in before it had a view: it hears of the release too.
+    std::shared_ptr<OVImageButton> pressedButton_;
     // Bumped by every redraw, so a picture that arrives for an earlier item is dropped.
     uint64_t pictureRequest_ = 0;
 };
