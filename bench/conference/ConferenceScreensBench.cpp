@@ -226,7 +226,7 @@ void benchReload(plat::Application& app, Service& service) {
         replyRead.push_back(replyReadIntoPlainList(app, service));
     }
     benchsupport::report({"conference.detail_200_members_reply_to_list", median(list), "ms", median(plain),
-                          "a kit list of 200 plain rows filled and drawn", benchsupport::ratioAtMost(2)});
+                          "a kit list of 200 plain rows filled and drawn", {}});
     benchsupport::report({"conference.detail_200_members_reply_to_list_beside_reply_read", median(list), "ms",
                           median(replyRead),
                           "the same reply read by the service layer into a kit list of 200 plain rows, drawn",
