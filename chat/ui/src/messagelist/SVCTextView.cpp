@@ -69,6 +69,28 @@ void SVCTextView::addMarks(const std::vector<SVCTextMark>& marks) {
     setNeedsDisplay(true);
 }
 
+void SVCTextView::replaceMarks(const std::vector<SVCTextMark>& marks) {
+    auto unreal = [](const SVCTextMark& m) { return !m.real; };
+    auto same = [](const SVCTextMark& a, const SVCTextMark& b) {
+        return a.range == b.range && a.color == b.color && a.real == b.real;
+    };
+    auto next = marks.begin();
+    bool changed = false;
+    for (const SVCTextMark& mark : marks_) {
+        if (!unreal(mark)) continue;
+        if (next == marks.end() || !same(mark, *next)) {
+            changed = true;
+            break;
+        }
+        ++next;
+    }
+    if (!changed && next == marks.end()) return;
+    // The selection first, then the new marks: the order a new item gives.
+    std::erase_if(marks_, unreal);
+    marks_.insert(marks_.end(), marks.begin(), marks.end());
+    setNeedsDisplay(true);
+}
+
 void SVCTextView::setBackgroundColor(const plat::Color& color) {
     background_ = color;
     setNeedsDisplay(true);

@@ -35,6 +35,9 @@ public:
     void setSelectionRange(plat::TextRange range);
     void addMark(const std::optional<SVCTextMark>& mark);
     void addMarks(const std::vector<SVCTextMark>& marks);
+    // Every mark but the selection replaced by these, in place: the text
+    // keeps its layout, and is drawn again only when the marks differ.
+    void replaceMarks(const std::vector<SVCTextMark>& marks);
     const std::vector<SVCTextMark>& marks() const { return marks_; }
     void setBackgroundColor(const plat::Color& color);
     plat::TextRange selectRange() const { return selectRange_; }
