@@ -21,15 +21,46 @@ constexpr double kSearchSlideSeconds = 0.3;
 
 plat::Color searchMarkColor() { return plat::Color::rgb255(229, 191, 41, 0.3); }
 
+MessageTableItemText* textItemOf(MessageTableItem& item) {
+    // The exact type first: a cast walks the class tree for every other row.
+    return typeid(item) == typeid(MessageTableItemText) ? static_cast<MessageTableItemText*>(&item)
+                                                         : dynamic_cast<MessageTableItemText*>(&item);
+}
+
 // The text item whose hits a search marks: a service text whose shown text
 // (trimmed, folded and perhaps cut) is not empty, so that marks land on the
 // characters drawn. None for every other kind of row.
 MessageTableItemText* searchableItem(MessageTableItem& item) {
-    // The exact type first: a cast walks the class tree for every other row.
-    auto* text = typeid(item) == typeid(MessageTableItemText) ? static_cast<MessageTableItemText*>(&item)
-                                                               : dynamic_cast<MessageTableItemText*>(&item);
+    MessageTableItemText* text = textItemOf(item);
     if (!text || !item.hasMessage1() || text->textAttributed().text().empty()) return nullptr;
     return text;
+}
+
+// A walk over the rows waits on memory more than it works: each row's item,
+// its text's record and the text's characters lie apart on the heap, each
+// read only once its pointer is in. So the rows ahead are asked for in
+// three steps, each once the step before has brought its pointer in: the
+// head of the item (its type and record, which may straddle two lines),
+// then the record of its text, then the characters. (Inlined: GCC takes a
+// function whose only effects are prefetches for one without any, and
+// drops its calls.)
+[[gnu::always_inline]] inline void prefetchRowsAhead(const std::vector<MessageTableItemPtr>& items, size_t row) {
+    constexpr size_t kItemAhead = 12, kRecordAhead = 8, kCharactersAhead = 4;
+    constexpr size_t kLine = 64;
+    if (row >= kItemAhead) {
+        const char* head = reinterpret_cast<const char*>(items[row - kItemAhead].get());
+        __builtin_prefetch(head);
+        __builtin_prefetch(head + kLine - 1);
+    }
+    if (row >= kRecordAhead)
+        if (const MessageTableItemText* text = textItemOf(*items[row - kRecordAhead]))
+            __builtin_prefetch(&text->textAttributed().text());
+    if (row >= kCharactersAhead)
+        if (const MessageTableItemText* text = textItemOf(*items[row - kCharactersAhead])) {
+            const std::u16string& characters = text->textAttributed().text();
+            __builtin_prefetch(characters.data());
+            if (characters.size() * sizeof(char16_t) > kLine) __builtin_prefetch(characters.data() + kLine / sizeof(char16_t));
+        }
 }
 
 // Each search's own number, so that the places it leaves on the items it
@@ -241,6 +272,7 @@ void MessagesViewController::findSearchHits(const std::u16string& needle) {
     const bool asciiNeedle = isAsciiText(needle);
     searchNumber_ = nextSearchNumber();
     for (size_t row = messages_.size(); row-- > 0;) {
+        prefetchRowsAhead(messages_, row);
         MessageTableItemText* text = searchableItem(*messages_[row]);
         if (!text) continue;
         const std::u16string& haystack = text->textAttributed().text();
