@@ -58,6 +58,7 @@ public:
     const std::vector<plat::Rect>& paintedRects() const { return painted_; }
 
     void drawRect(const plat::Rect& dirty) override;
+    void drawOverKeptDrawing(const plat::Rect& dirty) override;
     void mouseDown(const plat::Event& e) override;
     void mouseDragged(const plat::Event& e) override;
     void mouseUp(const plat::Event& e) override;
