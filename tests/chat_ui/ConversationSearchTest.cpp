@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "ConversationFixture.h"
 #include "chat/ui/messagecells/MessageTableCellTextView.h"
 #include "chat/ui/messagelist/MessageTableItemMedia.h"
 #include "chat/ui/messagelist/MessageTableItemText.h"
+#include "chat/ui/messagelist/SVMultipleSelectTextView.h"
 
 namespace chatuitest {
 namespace {
@@ -133,6 +136,51 @@ TEST_F(ConversationSearchTest, TheBarSlidesInAndAnotherOpeningClosesItWithoutMar
     screen->showSearchBox();
     EXPECT_TRUE(screen->searchItems().empty());
     (void)marked;
+}
+
+// Each keystroke gives the cells on screen the marks of their own text's
+// hits, and none to a text without any, keeping the cells that show.
+TEST_F(ConversationSearchTest, ShownCellsTakeTheMarksOfEachSearchInPlace) {
+    ASSERT_NO_FATAL_FAILURE(openWith({"cat and dog", "dog", "a cat, a cat", "bird"}));
+    // Every shown text cell, by the text it shows.
+    auto shownCells = [&] {
+        std::map<std::string, MessageTableCellTextView*> cells;
+        for (size_t row = 0; row < screen->messagesCount(); ++row)
+            if (auto* cell = dynamic_cast<MessageTableCellTextView*>(screen->cellForRow(row)))
+                if (auto text = std::dynamic_pointer_cast<MessageTableItemText>(cell->item())) cells[text->text()] = cell;
+        return cells;
+    };
+    // The start of every search mark a cell and its text view hold.
+    auto markStarts = [](const MessageTableCellTextView& cell) {
+        std::vector<int64_t> starts, drawn;
+        for (const auto& mark : cell.marks()) starts.push_back(mark.range.location);
+        for (const auto& mark : cell.textView()->marks())
+            if (!mark.real) drawn.push_back(mark.range.location);
+        EXPECT_EQ(starts, drawn) << "the cell's marks are its text view's";
+        return starts;
+    };
+    const auto before = shownCells();
+    ASSERT_EQ(before.size(), 4u);
+    const std::vector<std::pair<std::string, std::map<std::string, std::vector<int64_t>>>> searches = {
+        {"cat", {{"cat and dog", {0}}, {"dog", {}}, {"a cat, a cat", {2, 9}}, {"bird", {}}}},
+        {"dog", {{"cat and dog", {8}}, {"dog", {0}}, {"a cat, a cat", {}}, {"bird", {}}}},
+        {"A", {{"cat and dog", {1, 4}}, {"dog", {}}, {"a cat, a cat", {0, 3, 7, 10}}, {"bird", {}}}},
+        {"", {{"cat and dog", {}}, {"dog", {}}, {"a cat, a cat", {}}, {"bird", {}}}},
+    };
+    for (const auto& [needle, expected] : searches) {
+        screen->showSearchBox();
+        screen->searchMessagesView()->searchFieldTextChange(needle);
+        settle();
+        const auto cells = shownCells();
+        EXPECT_EQ(cells, before) << "\"" << needle << "\" keeps the cells";
+        for (const auto& [text, starts] : expected) {
+            ASSERT_TRUE(cells.count(text)) << text;
+            EXPECT_EQ(markStarts(*cells.at(text)), starts) << "\"" << needle << "\" in \"" << text << "\"";
+        }
+    }
+    screen->searchMessagesView()->searchFieldTextChange("cat");
+    screen->hideSearchBox(false);
+    for (const auto& [text, cell] : shownCells()) EXPECT_TRUE(markStarts(*cell).empty()) << "closed: " << text;
 }
 
 TEST_F(ConversationSearchTest, DroppingTheScreenClosesTheSearchAndEmptiesItsField) {

@@ -306,6 +306,38 @@ TEST_F(TextViewClicks, MarksPaintOneRectanglePerLineTheyTouchClampedToTheText) {
     EXPECT_EQ(clamped->selectRange(), (TextRange{1, 2}));
 }
 
+TEST_F(TextViewClicks, ReplacedMarksKeepTheSelectionAndDrawAgainOnlyWhenTheyChange) {
+    auto view = make("abc def");
+    view->setSelectionRange({0, 2});
+    view->addMark(SVCTextMark{{1, 1}, std::nullopt, false});
+    const SVCTextMark hit{{4, 3}, plat::Color::rgb255(229, 191, 41, 0.3), false};
+    view->replaceMarks({hit});
+    ASSERT_EQ(view->marks().size(), 2u);
+    EXPECT_TRUE(view->marks()[0].real) << "the selection first, as a new text has it";
+    EXPECT_EQ(view->marks()[0].range, (TextRange{0, 2}));
+    EXPECT_FALSE(view->marks()[1].real);
+    EXPECT_EQ(view->marks()[1].range, hit.range);
+    view->snapshot();
+    EXPECT_EQ(view->paintedRects().size(), 2u);
+    view->displayIfNeeded();
+    ASSERT_FALSE(view->needsDisplay());
+    view->replaceMarks({hit});
+    EXPECT_FALSE(view->needsDisplay()) << "the same marks again";
+    view->replaceMarks({hit, SVCTextMark{{5, 1}, hit.color, false}});
+    EXPECT_TRUE(view->needsDisplay()) << "one more mark";
+    view->displayIfNeeded();
+    view->replaceMarks({SVCTextMark{{5, 1}, hit.color, false}});
+    EXPECT_TRUE(view->needsDisplay()) << "one mark fewer";
+    view->displayIfNeeded();
+    view->replaceMarks({});
+    EXPECT_TRUE(view->needsDisplay());
+    ASSERT_EQ(view->marks().size(), 1u);
+    EXPECT_TRUE(view->marks()[0].real);
+    view->snapshot();
+    EXPECT_EQ(view->paintedRects().size(), 1u) << "the selection alone";
+    EXPECT_EQ(view->selectRange(), (TextRange{0, 2}));
+}
+
 TEST_F(TextViewClicks, ALineTwentyTwoPointsHighIsPaintedTwentyOne) {
     plat::Font found = MessageTableItemText::textFont();
     bool any = false;

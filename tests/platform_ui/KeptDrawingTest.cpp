@@ -36,6 +36,26 @@ private:
     bool flipped_;
 };
 
+// The same text with a translucent mark over it: painted over the kept
+// text, or in drawRect itself as the direct drawing to compare with.
+class MarkedTextView : public TextView {
+public:
+    MarkedTextView(Rect frame, bool flipped, bool keeps) : TextView(frame, flipped) { setKeepsDrawing(keeps); }
+    void drawRect(const Rect& dirty) override {
+        TextView::drawRect(dirty);
+        if (!keepsDrawing()) paintMark();
+    }
+    void drawOverKeptDrawing(const Rect&) override {
+        ++overDrawings;
+        paintMark();
+    }
+    Rect mark{{4, 4}, {60, 20}};
+    int overDrawings = 0;
+
+private:
+    void paintMark() { GraphicsContext::current()->fillRect(mark, Color::rgb255(229, 191, 41, 0.3)); }
+};
+
 int differingPixels(const Image& a, const Image& b) {
     if (a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight()) return -1;
     int differing = 0;
@@ -87,4 +107,34 @@ TEST(KeptDrawing, AViewThatDoesNotKeepItsDrawingDrawsEveryTime) {
     view->setKeepsDrawing(false);
     view->snapshot();
     EXPECT_EQ(view->drawings, 6);
+}
+
+TEST(KeptDrawing, WhatIsDrawnOverTheKeptPixelsChangesWithoutDrawingThemAgain) {
+    for (bool flipped : {false, true})
+        for (double scale : {1.0, 2.0}) {
+            const std::string where = std::string(flipped ? "flipped" : "upright") + " at " + std::to_string(scale);
+            auto directView = std::make_shared<MarkedTextView>(Rect(0, 0, 180, 60), flipped, false);
+            auto keptView = std::make_shared<MarkedTextView>(Rect(0, 0, 180, 60), flipped, true);
+            MarkedTextView& direct = *directView;
+            MarkedTextView& kept = *keptView;
+            for (int shot = 0; shot < 3; ++shot)
+                EXPECT_EQ(differingPixels(*kept.snapshot(scale), *direct.snapshot(scale)), 0) << where << ", shot " << shot;
+            EXPECT_EQ(kept.drawings, 2) << where;
+            EXPECT_EQ(kept.overDrawings, 3) << where << ": over every drawing, kept or direct";
+
+            // A mark moved: drawn over the same kept text.
+            kept.mark = direct.mark = Rect{{90, 30}, {40, 24}};
+            kept.setNeedsDisplayOverKeptDrawing();
+            EXPECT_TRUE(kept.needsDisplay());
+            direct.setNeedsDisplay(true);
+            EXPECT_EQ(differingPixels(*kept.snapshot(scale), *direct.snapshot(scale)), 0) << where << ", moved";
+            EXPECT_EQ(kept.drawings, 2) << where << ": the text is not drawn again";
+
+            // A change of the text itself still draws it again.
+            kept.fill = direct.fill = Color::rgb255(250, 230, 200);
+            kept.setNeedsDisplay(true);
+            direct.setNeedsDisplay(true);
+            EXPECT_EQ(differingPixels(*kept.snapshot(scale), *direct.snapshot(scale)), 0) << where << ", refilled";
+            EXPECT_EQ(kept.drawings, 3) << where;
+        }
 }

@@ -265,6 +265,11 @@ void View::setNeedsDisplayInRect(const Rect& rect) {
     backend_->widget->update(qt::toWidgetRect(*this, rect));
 }
 
+void View::setNeedsDisplayOverKeptDrawing() {
+    needsDisplay_ = true;
+    backend_->widget->update();
+}
+
 void View::setKeepsDrawing(bool keeps) {
     keepsDrawing_ = keeps;
     backend_->kept.forget();
@@ -307,6 +312,11 @@ void View::paintInContext(GraphicsContext& context, const Rect& dirty) {
     context.saveState();
     if (!keepsDrawing_ || !drawKept(context)) drawRect(dirty);
     context.restoreState();
+    if (keepsDrawing_) {
+        context.saveState();
+        drawOverKeptDrawing(dirty);
+        context.restoreState();
+    }
     if (layer_) {
         for (auto& sub : std::vector<LayerPtr>(layer_->sublayers())) sub->drawInContext(context);
         if (layer_->borderWidth() > 0 && layer_->borderColor())

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 #include <set>
+#include <typeinfo>
 
 #include "chat/ui/conversation/MessagesViewController.h"
 #include "chat/ui/messagecells/MessageTableCellTextView.h"
@@ -20,14 +21,53 @@ constexpr double kSearchSlideSeconds = 0.3;
 
 plat::Color searchMarkColor() { return plat::Color::rgb255(229, 191, 41, 0.3); }
 
-// The text a hit can be in: what the row shows of a service text (trimmed,
-// folded and perhaps cut), so that marks land on the characters drawn. None
-// for every other kind of row.
-const std::u16string* searchableText(const MessageTableItem& item) {
-    const auto* text = dynamic_cast<const MessageTableItemText*>(&item);
-    if (!text || !item.hasMessage1()) return nullptr;
-    const std::u16string& shown = text->textAttributed().text();
-    return shown.empty() ? nullptr : &shown;
+MessageTableItemText* textItemOf(MessageTableItem& item) {
+    // The exact type first: a cast walks the class tree for every other row.
+    return typeid(item) == typeid(MessageTableItemText) ? static_cast<MessageTableItemText*>(&item)
+                                                         : dynamic_cast<MessageTableItemText*>(&item);
+}
+
+// The text item whose hits a search marks: a service text whose shown text
+// (trimmed, folded and perhaps cut) is not empty, so that marks land on the
+// characters drawn. None for every other kind of row.
+MessageTableItemText* searchableItem(MessageTableItem& item) {
+    MessageTableItemText* text = textItemOf(item);
+    if (!text || !item.hasMessage1() || text->textAttributed().text().empty()) return nullptr;
+    return text;
+}
+
+// A walk over the rows waits on memory more than it works: each row's item,
+// its text's record and the text's characters lie apart on the heap, each
+// read only once its pointer is in. So the rows ahead are asked for in
+// three steps, each once the step before has brought its pointer in: the
+// head of the item (its type and record, which may straddle two lines),
+// then the record of its text, then the characters. (Inlined: GCC takes a
+// function whose only effects are prefetches for one without any, and
+// drops its calls.)
+[[gnu::always_inline]] inline void prefetchRowsAhead(const std::vector<MessageTableItemPtr>& items, size_t row) {
+    constexpr size_t kItemAhead = 12, kRecordAhead = 8, kCharactersAhead = 4;
+    constexpr size_t kLine = 64;
+    if (row >= kItemAhead) {
+        const char* head = reinterpret_cast<const char*>(items[row - kItemAhead].get());
+        __builtin_prefetch(head);
+        __builtin_prefetch(head + kLine - 1);
+    }
+    if (row >= kRecordAhead)
+        if (const MessageTableItemText* text = textItemOf(*items[row - kRecordAhead]))
+            __builtin_prefetch(&text->textAttributed().text());
+    if (row >= kCharactersAhead)
+        if (const MessageTableItemText* text = textItemOf(*items[row - kCharactersAhead])) {
+            const std::u16string& characters = text->textAttributed().text();
+            __builtin_prefetch(characters.data());
+            if (characters.size() * sizeof(char16_t) > kLine) __builtin_prefetch(characters.data() + kLine / sizeof(char16_t));
+        }
+}
+
+// Each search's own number, so that the places it leaves on the items it
+// found tell it from every earlier search of any screen.
+uint64_t nextSearchNumber() {
+    static uint64_t last = 0;
+    return ++last;
 }
 
 // Every place the needle starts in an ASCII text, overlapping ones too.
@@ -142,9 +182,13 @@ std::set<size_t> MessagesViewController::shownMarkedRows() const {
 }
 
 const MessagesViewController::SearchHitRun* MessagesViewController::searchRunOf(const MessageTableItem* item) const {
-    auto at = std::lower_bound(searchRunOfItem_.begin(), searchRunOfItem_.end(), item,
-                               [](const auto& run, const MessageTableItem* key) { return run.first < key; });
-    return at != searchRunOfItem_.end() && at->first == item ? &searchRuns_[at->second] : nullptr;
+    if (!item || searchNumber_ == 0) return nullptr;
+    const auto* text = dynamic_cast<const MessageTableItemText*>(item);
+    if (!text) return nullptr;
+    const MessageTableItemText::SearchPlace& place = text->searchPlace();
+    if (place.search != searchNumber_ || place.run >= searchRuns_.size()) return nullptr;
+    const SearchHitRun& run = searchRuns_[place.run];
+    return run.item.get() == item ? &run : nullptr;
 }
 
 size_t MessagesViewController::searchRunIndexOfHit(size_t hit) const {
@@ -184,14 +228,28 @@ void MessagesViewController::dropSearchHits() {
     searchItems_.clear();
     searchRuns_.clear();
     searchRanges_.clear();
-    searchRunOfItem_.clear();
+    searchNumber_ = 0;
     if (searchHit_) *searchHit_ = -1;
 }
 
 void MessagesViewController::clearSearchHits() {
     const std::set<size_t> rows = shownMarkedRows();
     dropSearchHits();
-    if (!rows.empty()) table_->reloadRows(rows);
+    remarkRows(rows);
+}
+
+// The cells of the rows take their marks in place, keeping their text's
+// layout; a row whose cell is not a text cell showing its item is made again.
+void MessagesViewController::remarkRows(const std::set<size_t>& rows) {
+    std::set<size_t> remade;
+    for (size_t row : rows) {
+        auto* cell = dynamic_cast<MessageTableCellTextView*>(cellForRow(row));
+        if (cell && row < messages_.size() && cell->item() == messages_[row])
+            cell->replaceMarks(searchMarksOf(messages_[row].get()));
+        else
+            remade.insert(row);
+    }
+    if (!remade.empty()) table_->reloadRows(remade);
 }
 
 void MessagesViewController::searchMessages(const std::string& text) {
@@ -202,30 +260,32 @@ void MessagesViewController::searchMessages(const std::string& text) {
     const std::u16string needle = plat::AttributedString::fromUtf8(text);
     if (!needle.empty()) findSearchHits(needle);
     rows.merge(shownMarkedRows());
-    if (!rows.empty()) table_->reloadRows(rows);
+    remarkRows(rows);
     if (searchRanges_.empty() || !searchHit_) return;
     *searchHit_ += 1;
     showCurrentSearchHit();
 }
 
+// The rows are walked top to bottom, so the hits come in the order they are
+// stepped through; each text found is told its place among them.
 void MessagesViewController::findSearchHits(const std::u16string& needle) {
     const bool asciiNeedle = isAsciiText(needle);
+    searchNumber_ = nextSearchNumber();
     for (size_t row = messages_.size(); row-- > 0;) {
-        const std::u16string* content = searchableText(*messages_[row]);
-        if (!content) continue;
-        const std::u16string& haystack = *content;
+        prefetchRowsAhead(messages_, row);
+        MessageTableItemText* text = searchableItem(*messages_[row]);
+        if (!text) continue;
+        const std::u16string& haystack = text->textAttributed().text();
         const size_t first = searchRanges_.size();
-        if (asciiNeedle && isAsciiText(haystack))
+        if (asciiNeedle && text->hasAsciiText())
             findAsciiSearchHits(haystack, needle, searchRanges_);
         else
             findFoldedSearchHits(haystack, needle, searchRanges_);
         if (searchRanges_.size() == first) continue;
-        searchRunOfItem_.emplace_back(messages_[row].get(), searchRuns_.size());
+        text->setSearchPlace({searchNumber_, searchRuns_.size()});
         searchRuns_.push_back({std::static_pointer_cast<MessageTableItemText>(messages_[row]), first,
                                searchRanges_.size() - first});
     }
-    std::sort(searchRunOfItem_.begin(), searchRunOfItem_.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 void MessagesViewController::stepSearchHit(int32_t step) {

@@ -41,6 +41,11 @@ void MessageTableCellTextView::addMarks(const std::vector<SVCTextMark>& marks) {
     textView_->addMarks(marks);
 }
 
+void MessageTableCellTextView::replaceMarks(const std::vector<SVCTextMark>& marks) {
+    marks_ = marks;
+    textView_->replaceMarks(marks);
+}
+
 plat::TextRange MessageTableCellTextView::selectionRange() const { return textView_->selectRange(); }
 
 void MessageTableCellTextView::setSelectionRange(plat::TextRange range) { textView_->setSelectionRange(range); }

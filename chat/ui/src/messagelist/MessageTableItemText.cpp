@@ -14,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/ui/TextLayout.h"
 #include "schema/local/LocalMessages.h"
+#include "uikit/text/TextSearch.h"
 
 namespace lumoro {
 
@@ -56,6 +57,7 @@ void MessageTableItemText::setText(const std::string& raw) {
     style.foregroundColor = plat::Color::rgb255(6, 6, 6);
     textAttributed_ = plat::AttributedString(shownText(), style);
     detectAndAddLinks(textAttributed_);
+    asciiText_ = isAsciiText(textAttributed_.text());
 }
 
 void MessageTableItemText::buildName(const std::string& name, int32_t userId) {

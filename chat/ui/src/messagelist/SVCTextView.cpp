@@ -29,7 +29,8 @@ bool isAlphanumeric(char16_t c) {
 SVCTextView::SVCTextView(plat::Rect frame) : OVView(frame) {
     setWantsLayer(true);
     // Every change of what is drawn (text, marks, selection, colours) asks
-    // for display: a list scrolling past an unchanged text puts its pixels back.
+    // for display: a list scrolling past an unchanged text puts its pixels
+    // back, and a change of marks or selection alone keeps the text's.
     setKeepsDrawing(true);
 }
 
@@ -40,11 +41,12 @@ void SVCTextView::setAttributedString(const plat::AttributedString& text) {
     marks_.clear();
     selectRange_ = kNoSelection;
     setSelectionRange(kNoSelection);
+    setNeedsDisplay(true);
 }
 
 void SVCTextView::setEditable(bool editable) {
     editable_ = editable;
-    setNeedsDisplay(true);
+    setNeedsDisplayOverKeptDrawing();
 }
 
 void SVCTextView::setSelectionRange(plat::TextRange range) {
@@ -54,19 +56,41 @@ void SVCTextView::setSelectionRange(plat::TextRange range) {
     if (real != marks_.end() && real->range == range && range == selectRange_) return;
     if (real != marks_.end()) marks_.erase(real);
     marks_.push_back({range, selectColor_, true});
-    setNeedsDisplay(true);
+    setNeedsDisplayOverKeptDrawing();
 }
 
 void SVCTextView::addMark(const std::optional<SVCTextMark>& mark) {
     if (!mark) return;
     marks_.push_back(*mark);
-    setNeedsDisplay(true);
+    setNeedsDisplayOverKeptDrawing();
 }
 
 void SVCTextView::addMarks(const std::vector<SVCTextMark>& marks) {
     if (marks.empty()) return;
     marks_.insert(marks_.end(), marks.begin(), marks.end());
-    setNeedsDisplay(true);
+    setNeedsDisplayOverKeptDrawing();
+}
+
+void SVCTextView::replaceMarks(const std::vector<SVCTextMark>& marks) {
+    auto unreal = [](const SVCTextMark& m) { return !m.real; };
+    auto same = [](const SVCTextMark& a, const SVCTextMark& b) {
+        return a.range == b.range && a.color == b.color && a.real == b.real;
+    };
+    auto next = marks.begin();
+    bool changed = false;
+    for (const SVCTextMark& mark : marks_) {
+        if (!unreal(mark)) continue;
+        if (next == marks.end() || !same(mark, *next)) {
+            changed = true;
+            break;
+        }
+        ++next;
+    }
+    if (!changed && next == marks.end()) return;
+    // The selection first, then the new marks: the order a new item gives.
+    std::erase_if(marks_, unreal);
+    marks_.insert(marks_.end(), marks.begin(), marks.end());
+    setNeedsDisplayOverKeptDrawing();
 }
 
 void SVCTextView::setBackgroundColor(const plat::Color& color) {
@@ -142,15 +166,22 @@ std::optional<std::string> SVCTextView::linkAtPoint(plat::Point point, bool* onT
     return text_.styleAt(index).link;
 }
 
+// The text is kept as pixels; the marks are painted over it at every
+// drawing, so a change of marks lays nothing out and draws no glyph.
 void SVCTextView::drawRect(const plat::Rect&) {
     auto* context = plat::GraphicsContext::current();
     if (!context) return;
     context->fillRect(bounds(), background_);
-    painted_.clear();
     // Nothing to lay out before a text is given: the background alone.
     if (!hasText_) return;
     layout().draw(*context, bounds());
-    if (!editable_) return;
+}
+
+void SVCTextView::drawOverKeptDrawing(const plat::Rect&) {
+    auto* context = plat::GraphicsContext::current();
+    if (!context) return;
+    painted_.clear();
+    if (!hasText_ || !editable_) return;
     selectRange_ = kNoSelection;
     for (const auto& mark : std::vector<SVCTextMark>(marks_)) paintMark(context, mark);
 }
@@ -247,7 +278,7 @@ void SVCTextView::mouseDownHook(const plat::Event& e) {
     setSelectionRange(kNoSelection);
     startSelectPosition = convertPointFromWindow(e.locationInWindow);
     currentSelectPosition = kUnset;
-    setNeedsDisplay(true);
+    setNeedsDisplayOverKeptDrawing();
 }
 
 void SVCTextView::mouseDragged(const plat::Event& e) {
@@ -259,7 +290,7 @@ void SVCTextView::mouseDragged(const plat::Event& e) {
 void SVCTextView::mouseDraggedHook(const plat::Event& e) {
     if (!editable_) return;
     currentSelectPosition = convertPointFromWindow(e.locationInWindow);
-    setNeedsDisplay(true);
+    setNeedsDisplayOverKeptDrawing();
 }
 
 void SVCTextView::mouseUp(const plat::Event& e) {

@@ -49,7 +49,7 @@ void SVMultipleSelectTextView::quote() {
 
 void SVMultipleSelectTextView::parentMouseDragged(const plat::Event& e) {
     currentSelectPosition = convertPointFromWindow(e.locationInWindow);
-    setNeedsDisplay(true);
+    setNeedsDisplayOverKeptDrawing();
 }
 
 bool SVMultipleSelectTextView::checkClickCount(const plat::Event& e) {

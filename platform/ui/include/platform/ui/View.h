@@ -111,6 +111,13 @@ public:
     // scrolls). Off by default.
     void setKeepsDrawing(bool keeps);
     bool keepsDrawing() const { return keepsDrawing_; }
+    // For a view that keeps its drawing: drawn at every redraw over what
+    // drawRect drew, kept or not, the part of the drawing that changes more
+    // often than the rest (marks over a text). Nothing by default.
+    virtual void drawOverKeptDrawing(const Rect& dirty) {}
+    // Asks for display of what drawOverKeptDrawing draws alone: the kept
+    // pixels of drawRect's drawing stay.
+    void setNeedsDisplayOverKeptDrawing();
 
     // Layers.
     bool wantsLayer() const { return layer_ != nullptr; }

@@ -465,7 +465,8 @@ private:
     // The search's hits (one entry per occurrence), the marked items, and
     // the hit index the opening's callbacks share.
     // The hits of the last search: one run a message, top to bottom, over
-    // the ranges of all of them in order; the runs by the item's address.
+    // the ranges of all of them in order. Each item found holds the place
+    // of its run under the search's number.
     struct SearchHitRun {
         std::shared_ptr<MessageTableItemText> item;
         size_t first = 0;
@@ -473,7 +474,7 @@ private:
     };
     std::vector<SearchHitRun> searchRuns_;
     std::vector<plat::TextRange> searchRanges_;
-    std::vector<std::pair<const MessageTableItem*, size_t>> searchRunOfItem_;
+    uint64_t searchNumber_ = 0;  // none while no hits are held
     mutable std::vector<std::shared_ptr<SearchSelectItem>> searchItems_;
     mutable std::vector<std::shared_ptr<SearchSelectItem>> searchEntries_;
     std::shared_ptr<int32_t> searchHit_;
@@ -502,6 +503,7 @@ private:
     std::vector<SVCTextMark> searchMarksOf(const MessageTableItem* item) const;
     void dropSearchHits();
     void findSearchHits(const std::u16string& needle);
+    void remarkRows(const std::set<size_t>& rows);
     void placeSearchBar(bool open, bool animated);
     // What the search and the picking add to a cell the table is handed.
     void prepareCellActions(MessageTableCellContainerView& cell, const MessageTableItemPtr& item);

@@ -23,6 +23,8 @@ public:
 
     void setItem(const MessageTableItemPtr& item) override;
     void addMarks(const std::vector<SVCTextMark>& marks);
+    // The marks replaced by these, the text and its layout kept.
+    void replaceMarks(const std::vector<SVCTextMark>& marks);
     const std::vector<SVCTextMark>& marks() const { return marks_; }
     // The selected range of the text (none: location kNotFound).
     plat::TextRange selectionRange() const;

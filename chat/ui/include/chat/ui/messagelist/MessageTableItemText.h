@@ -6,6 +6,7 @@
 // followed by an ellipsis: laying out a megabyte without a break opportunity
 // holds the main thread for a minute. `text` keeps the whole cleaned text.
 
+#include <cstdint>
 #include <string>
 
 #include "chat/ui/messagelist/MessageTableItem.h"
@@ -35,6 +36,18 @@ public:
     const plat::AttributedString& nameAttritutedString() const { return name_; }
     const plat::AttributedString& forwardAttributedString() const { return forward_; }
     std::u16string selectableText() const override { return textAttributed_.text(); }
+    // Whether every unit of the shown text is ASCII (worked out once, with the text).
+    bool hasAsciiText() const { return asciiText_; }
+
+    // Where the in-conversation search last found hits in this text: that
+    // search's number and the place of this text's hits among its hits.
+    // Only the search sets it; a later search leaves it stale.
+    struct SearchPlace {
+        uint64_t search = 0;
+        size_t run = 0;
+    };
+    const SearchPlace& searchPlace() const { return searchPlace_; }
+    void setSearchPlace(SearchPlace place) { searchPlace_ = place; }
 
     bool makeSizeByWidth(int32_t width) override;
     std::string identifier() const override { return "text"; }
@@ -46,6 +59,9 @@ private:
 
     std::string text_;
     std::string shown_;  // empty when the whole text shows
+    // Beside the shown text: a search walking every row reads them together.
+    SearchPlace searchPlace_;
+    bool asciiText_ = true;
     plat::AttributedString textAttributed_;
     plat::AttributedString name_;
     plat::AttributedString forward_;

@@ -35,6 +35,9 @@ public:
     void setSelectionRange(plat::TextRange range);
     void addMark(const std::optional<SVCTextMark>& mark);
     void addMarks(const std::vector<SVCTextMark>& marks);
+    // Every mark but the selection replaced by these, in place: the text
+    // keeps its layout, and is drawn again only when the marks differ.
+    void replaceMarks(const std::vector<SVCTextMark>& marks);
     const std::vector<SVCTextMark>& marks() const { return marks_; }
     void setBackgroundColor(const plat::Color& color);
     plat::TextRange selectRange() const { return selectRange_; }
@@ -55,6 +58,7 @@ public:
     const std::vector<plat::Rect>& paintedRects() const { return painted_; }
 
     void drawRect(const plat::Rect& dirty) override;
+    void drawOverKeptDrawing(const plat::Rect& dirty) override;
     void mouseDown(const plat::Event& e) override;
     void mouseDragged(const plat::Event& e) override;
     void mouseUp(const plat::Event& e) override;
