@@ -85,6 +85,31 @@ std::string fillDialogPattern(const std::string& pattern, const std::string& mon
     return out;
 }
 
+// `value` as printf's "%0<width>d" writes it: the sign, then zeros to the width.
+void appendPadded(std::string& out, int value, int width) {
+    const std::string digits = std::to_string(value < 0 ? -int64_t(value) : int64_t(value));
+    int used = int(digits.size());
+    if (value < 0) {
+        out += '-';
+        ++used;
+    }
+    for (; used < width; ++used) out += '0';
+    out += digits;
+}
+
+// The day as digits ("%d.%02d.%02d", or month first "%d/%d/%02d"), from a
+// time already broken down; a list of dates formats one per row.
+std::string numericDateOf(const std::tm& t, const DateTextLocale& facts) {
+    std::string out;
+    out.reserve(12);
+    appendPadded(out, facts.monthFirst ? t.tm_mon + 1 : t.tm_mday, 1);
+    out += facts.separator;
+    appendPadded(out, facts.monthFirst ? t.tm_mday : t.tm_mon + 1, facts.monthFirst ? 1 : 2);
+    out += facts.separator;
+    appendPadded(out, t.tm_year + 1900 - 2000, 2);
+    return out;
+}
+
 }  // namespace
 
 DateTextFormatter::DateTextFormatter(DateTextLocale facts, Clock now, std::shared_ptr<const LocalizedStringTable> table)
@@ -102,13 +127,7 @@ std::string DateTextFormatter::clock(int hour, int minute) const {
     return format("%d:%02d AM", hour == 0 ? 12 : hour, minute);
 }
 
-std::string DateTextFormatter::numericDate(int64_t time) const {
-    std::tm t = breakDown(time);
-    int year = t.tm_year + 1900 - 2000;
-    char c = facts_.separator;
-    if (facts_.monthFirst) return format("%d%c%d%c%02d", t.tm_mon + 1, c, t.tm_mday, c, year);
-    return format("%d%c%02d%c%02d", t.tm_mday, c, t.tm_mon + 1, c, year);
-}
+std::string DateTextFormatter::numericDate(int64_t time) const { return numericDateOf(breakDown(time), facts_); }
 
 const std::string& DateTextFormatter::monthNameGenShort(int32_t month) const {
     return facts_.monthNamesGenShort[static_cast<size_t>(std::clamp(month, 0, 11))];
@@ -163,10 +182,10 @@ std::string DateTextFormatter::formateDateStringToDate(int64_t time) const {
 std::string DateTextFormatter::stringForMessageListDate(int64_t time) const {
     std::tm t = breakDown(time);
     DayRelation relation = relate(t, breakDown(now()));
-    if (!relation.sameYear) return numericDate(time);
+    if (!relation.sameYear) return numericDateOf(t, facts_);
     if (relation.offset == 0) return clock(t.tm_hour, t.tm_min);
     if (relation.offset >= -6 && relation.offset <= -1) return weekdayNameShort(t.tm_wday);
-    return numericDate(time);
+    return numericDateOf(t, facts_);
 }
 
 std::string DateTextFormatter::stringForLastSeen(int64_t time) const {

@@ -1,5 +1,7 @@
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include "store/SqlConnection.h"
 
 namespace lumoro {
@@ -22,13 +24,25 @@ void setResult(sqlite3_context* context, const SqlValue& value) {
     std::visit(Setter{context}, value);
 }
 
+// A function runs once per row a statement reads: its few arguments are
+// wrapped on the stack, in a vector only past that.
 void callFunction(sqlite3_context* context, int count, sqlite3_value** values) {
+    constexpr int kHeldOnStack = 4;
     auto* body = static_cast<SqlFunction*>(sqlite3_user_data(context));
-    std::vector<SqlArgument> arguments;
-    arguments.reserve(static_cast<size_t>(count));
-    for (int index = 0; index < count; ++index) arguments.emplace_back(values[index]);
+    const size_t size = static_cast<size_t>(std::max(count, 0));
+    std::vector<SqlArgument> many;
+    SqlArgument few[kHeldOnStack] = {SqlArgument(nullptr), SqlArgument(nullptr), SqlArgument(nullptr),
+                                     SqlArgument(nullptr)};
+    SqlArgument* held = few;
+    if (count > kHeldOnStack) {
+        many.reserve(size);
+        for (int index = 0; index < count; ++index) many.emplace_back(values[index]);
+        held = many.data();
+    } else {
+        for (int index = 0; index < count; ++index) few[index] = SqlArgument(values[index]);
+    }
     try {
-        setResult(context, (*body)(arguments));
+        setResult(context, (*body)(std::span<const SqlArgument>(held, size)));
     } catch (const std::exception& error) {
         sqlite3_result_error(context, error.what(), -1);
     }
@@ -42,10 +56,12 @@ bool SqlArgument::isNull() const { return sqlite3_value_type(value_) == SQLITE_N
 bool SqlArgument::isText() const { return sqlite3_value_type(value_) == SQLITE_TEXT; }
 int64_t SqlArgument::integer() const { return sqlite3_value_int64(value_); }
 
-std::string SqlArgument::text() const {
+std::string SqlArgument::text() const { return std::string(textView()); }
+
+std::string_view SqlArgument::textView() const {
     auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(value_));
     if (!bytes) return {};
-    return std::string(bytes, static_cast<size_t>(sqlite3_value_bytes(value_)));
+    return std::string_view(bytes, static_cast<size_t>(sqlite3_value_bytes(value_)));
 }
 
 bool SqlConnection::createFunction(const std::string& name, int argumentCount, SqlFunction body) {

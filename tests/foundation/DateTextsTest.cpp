@@ -128,11 +128,14 @@ TEST_F(DateTextsTest, MessageListDate) {
                  {"seven days back", localTime(2026, 3, 4, 23, 59), "3/4/26"},
                  {"later this year", localTime(2026, 3, 20, 10, 0), "3/20/26"},
                  {"2009", localTime(2009, 1, 5, 10, 0), "1/5/09"},
-                 {"1999", localTime(1999, 7, 4, 10, 0), "7/4/-1"}},
+                 {"1999", localTime(1999, 7, 4, 10, 0), "7/4/-1"},
+                 {"1990", localTime(1990, 12, 25, 10, 0), "12/25/-10"},
+                 {"2105", localTime(2105, 11, 30, 10, 0), "11/30/105"}},
                 [&](int64_t t) { return f.stringForMessageListDate(t); });
     DateTextFormatter g = german();
     expectTable({{"today", localTime(2026, 3, 11, 9, 5), "09:05"}, {"seven days back", localTime(2026, 3, 4, 9, 0), "4.03.26"},
-                 {"2009", localTime(2009, 1, 5, 10, 0), "5.01.09"}},
+                 {"2009", localTime(2009, 1, 5, 10, 0), "5.01.09"}, {"1995", localTime(1995, 10, 31, 10, 0), "31.10.-5"},
+                 {"2100", localTime(2100, 2, 1, 10, 0), "1.02.100"}},
                 [&](int64_t t) { return g.stringForMessageListDate(t); });
     DateTextFormatter sweden = formatter("sv_SE", now);
     EXPECT_EQ(sweden.stringForMessageListDate(localTime(2026, 3, 4, 9, 0)), "3-4-26");

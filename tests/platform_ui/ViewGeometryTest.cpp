@@ -228,3 +228,27 @@ TEST(ViewGeometry, AViewPassingItsOpacityFadesOnlyItsSubviews) {
     window.contentView()->addSubview(square);
     EXPECT_NEAR(window.contentView()->snapshot()->pixelAt(50, 50).red, 0.5, 0.03);
 }
+
+// A holder of subviews paints nothing of its own: what lies beneath shows
+// through it around its subviews, which draw as ever; given a layer, it
+// draws the layer's background again.
+TEST(ViewGeometry, AViewHoldingSubviewsOnlyShowsThemAndWhatLiesBeneath) {
+    auto parent = std::make_shared<FillView>(Rect(0, 0, 40, 20), Color::pureBlue());
+    auto holder = View::make(Rect(0, 0, 40, 20));
+    holder->setHoldsSubviewsOnly(true);
+    auto cell = std::make_shared<FillView>(Rect(0, 0, 20, 20), kRed);
+    holder->addSubview(cell);
+    parent->addSubview(holder);
+    const uint64_t drawn = holder->drawCount();
+    auto shot = parent->snapshot();
+    EXPECT_TRUE(isColor(shot->pixelAt(5, 5), kRed));
+    EXPECT_TRUE(isColor(shot->pixelAt(30, 5), Color::pureBlue())) << "the holder draws nothing over its parent";
+    EXPECT_GT(holder->drawCount(), drawn) << "its redraw still counts";
+    EXPECT_FALSE(holder->needsDisplay());
+
+    holder->setWantsLayer(true);
+    holder->layer()->setBackgroundColor(Color::black());
+    shot = parent->snapshot();
+    EXPECT_TRUE(isColor(shot->pixelAt(30, 5), Color::black())) << "a holder with a layer draws it";
+    EXPECT_TRUE(isColor(shot->pixelAt(5, 5), kRed));
+}

@@ -68,6 +68,32 @@ TEST_F(SqlConnectionTest, RegisteredFunctionsSeeTheirArgumentsAndAnswerAnyValue)
     EXPECT_FALSE(db.query("SELECT describe(1, 2)", {}, [](const SqlRow&) { return true; }));
 }
 
+// Every argument reaches the body in order, however many a function takes.
+TEST_F(SqlConnectionTest, AFunctionOfAnyArityReadsEachArgumentInOrder) {
+    ASSERT_TRUE(db.createFunction("joined", -1, [](std::span<const lumoro::SqlArgument> args) -> lumoro::SqlValue {
+        std::string all = std::to_string(args.size()) + ":";
+        for (const auto& arg : args) all += (arg.isNull() ? std::string("-") : std::string(arg.textView())) + ",";
+        return all;
+    }));
+    const struct {
+        const char* call;
+        const char* joined;
+    } cases[] = {
+        {"SELECT joined()", "0:"},
+        {"SELECT joined('a', NULL)", "2:a,-,"},
+        {"SELECT joined('a', 'b', 'c', 'd')", "4:a,b,c,d,"},
+        {"SELECT joined('a', 'b', 'c', 'd', 'é', 6)", "6:a,b,c,d,é,6,"},
+    };
+    for (const auto& c : cases) {
+        std::string result = "<failed>";
+        EXPECT_TRUE(db.query(c.call, {}, [&](const SqlRow& row) {
+            result = row.text(0);
+            return false;
+        }));
+        EXPECT_EQ(result, c.joined) << c.call;
+    }
+}
+
 TEST_F(SqlConnectionTest, TransactionsCommitOrRollBackTogether) {
     ASSERT_TRUE(db.beginTransaction());
     EXPECT_TRUE(db.inTransaction());

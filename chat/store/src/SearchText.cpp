@@ -25,19 +25,20 @@ bool asciiContains(std::string_view text, std::string_view pattern) {
 
 }  // namespace
 
-bool searchTextMatches(const std::string& text, const std::string& pattern) {
+bool searchTextMatches(std::string_view text, std::string_view pattern) {
     if (pattern.empty()) return false;
     if (isAscii(pattern) && isAscii(text)) return asciiContains(text, pattern);
-    auto foldedPattern = icu::UnicodeString::fromUTF8(pattern).foldCase(U_FOLD_CASE_DEFAULT);
+    auto utf8 = [](std::string_view piece) { return icu::StringPiece(piece.data(), int32_t(piece.size())); };
+    auto foldedPattern = icu::UnicodeString::fromUTF8(utf8(pattern)).foldCase(U_FOLD_CASE_DEFAULT);
     if (foldedPattern.isEmpty()) return false;
-    auto foldedText = icu::UnicodeString::fromUTF8(text).foldCase(U_FOLD_CASE_DEFAULT);
+    auto foldedText = icu::UnicodeString::fromUTF8(utf8(text)).foldCase(U_FOLD_CASE_DEFAULT);
     return foldedText.indexOf(foldedPattern) >= 0;
 }
 
 bool registerSearchText(SqlConnection& db) {
     return db.createFunction(kSearchTextFunction, 2, [](std::span<const SqlArgument> arguments) -> SqlValue {
         if (!arguments[0].isText() || arguments[1].isNull()) return SqlNull{};
-        return int64_t{searchTextMatches(arguments[0].text(), arguments[1].text()) ? 1 : 0};
+        return int64_t{searchTextMatches(arguments[0].textView(), arguments[1].textView()) ? 1 : 0};
     });
 }
 

@@ -5,6 +5,7 @@
 // pattern is NULL).
 
 #include <string>
+#include <string_view>
 
 #include "store/SqlConnection.h"
 
@@ -12,7 +13,7 @@ namespace lumoro {
 
 inline constexpr const char* kSearchTextFunction = "searchText";
 
-bool searchTextMatches(const std::string& text, const std::string& pattern);
+bool searchTextMatches(std::string_view text, std::string_view pattern);
 bool registerSearchText(SqlConnection& db);
 
 }  // namespace lumoro

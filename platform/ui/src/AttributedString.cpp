@@ -32,11 +32,12 @@ void AttributedString::append(const AttributedString& other) {
     mergeRuns();
 }
 
+// The runs are always merged, so only the last one can take the new text.
 void AttributedString::appendText(const std::u16string& text, const TextStyle& style) {
     if (text.empty()) return;
     text_ += text;
-    runs_.push_back({int64_t(text.size()), style});
-    mergeRuns();
+    if (!runs_.empty() && runs_.back().style == style) runs_.back().length += int64_t(text.size());
+    else runs_.push_back({int64_t(text.size()), style});
 }
 
 void AttributedString::replaceAll(const std::u16string& text) {

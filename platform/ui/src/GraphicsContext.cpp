@@ -125,7 +125,35 @@ void GraphicsContext::setCompositeOp(CompositeOp op) {
                                                              : QPainter::CompositionMode_SourceOver);
 }
 
-void GraphicsContext::fillRect(const Rect& rect, Color color) { PAINTER p->fillRect(toQ(rect), qt::toQColor(color)); }
+namespace {
+
+// A rectangle kept upright whose edges land on device pixels covers each
+// pixel wholly or not at all, so antialiasing changes none of its pixels;
+// filled without it, the raster engine copies whole spans where its
+// rasterizer would walk every row's coverage.
+bool landsOnWholePixels(const QPainter& painter, const QRectF& rect) {
+    const QTransform& transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxScale) return false;
+    const QRectF mapped = transform.mapRect(rect);
+    constexpr double kTolerance = 1e-6;
+    for (double edge : {mapped.left(), mapped.top(), mapped.right(), mapped.bottom()})
+        if (std::abs(edge - std::round(edge)) > kTolerance) return false;
+    return true;
+}
+
+}  // namespace
+
+void GraphicsContext::fillRect(const Rect& rect, Color color) {
+    PAINTER
+    const QRectF area = toQ(rect);
+    if (p->testRenderHint(QPainter::Antialiasing) && landsOnWholePixels(*p, area)) {
+        p->setRenderHint(QPainter::Antialiasing, false);
+        p->fillRect(area, qt::toQColor(color));
+        p->setRenderHint(QPainter::Antialiasing, true);
+        return;
+    }
+    p->fillRect(area, qt::toQColor(color));
+}
 
 void GraphicsContext::strokeRect(const Rect& rect, Color color, double width) {
     PAINTER p->save();

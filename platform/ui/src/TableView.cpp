@@ -247,6 +247,7 @@ void TableView::showRow(size_t row, uint64_t animation) {
     } else {
         container = std::make_shared<View>();
         container->setAutoresizesSubviews(true);
+        container->setHoldsSubviewsOnly(true);
     }
     Rect rect = rectOfRow(row);
     container->setFrame(rect);

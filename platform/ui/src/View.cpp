@@ -546,6 +546,11 @@ ViewWidget::ViewWidget(View* owner) : owner_(owner) {
 }
 
 void ViewWidget::paintEvent(QPaintEvent* event) {
+    if (owner_->holdsSubviewsOnly_ && !owner_->layer_ && !owner_->overlay_) {
+        ++owner_->drawCount_;
+        owner_->needsDisplay_ = false;
+        return;
+    }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
     Rect b = owner_->bounds();

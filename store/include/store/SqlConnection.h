@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "store/SqlValue.h"
 
@@ -58,6 +59,8 @@ public:
     bool isNull() const;
     bool isText() const;  // of SQLite's text type (not NULL, a number or a blob)
     std::string text() const;  // UTF-8; NULL reads as empty text
+    // The same text without a copy, valid while the call lasts.
+    std::string_view textView() const;
     int64_t integer() const;
 
 private:

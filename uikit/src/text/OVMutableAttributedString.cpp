@@ -93,17 +93,21 @@ OVMutableAttributedString OVMutableAttributedString::attributedStringByImage(con
     return s;
 }
 
+// Matched by case folding on the original text, so the range always lies
+// within it, also where lower-casing would change lengths.
+std::optional<TextRange> OVMutableAttributedString::findSelection(const std::u16string& search,
+                                                                  const std::u16string& text) {
+    std::optional<TextRange> found = findCaseInsensitive(text, search);
+    if (!found) found = findCaseInsensitive(text, transliterate(search, "Latin-Cyrillic"));
+    if (!found) found = findCaseInsensitive(text, transliterate(search, "Cyrillic-Latin"));
+    return found;
+}
+
 TextRange OVMutableAttributedString::selectText(const std::optional<std::string>& search,
                                                 OVMutableAttributedString* text, const plat::Color& color) {
     TextRange notFound{TextRange::kNotFound, 0};
     if (!text || !search) return notFound;
-    std::u16string needle = fromUtf8(*search);
-    const std::u16string& haystack = text->text();
-    // Matched by case folding on the original text, so the range always
-    // lies within it, also where lower-casing would change lengths.
-    std::optional<TextRange> found = findCaseInsensitive(haystack, needle);
-    if (!found) found = findCaseInsensitive(haystack, transliterate(needle, "Latin-Cyrillic"));
-    if (!found) found = findCaseInsensitive(haystack, transliterate(needle, "Cyrillic-Latin"));
+    std::optional<TextRange> found = findSelection(fromUtf8(*search), text->text());
     if (!found) return notFound;
     plat::Color paint = color;
     if (text->isSelected()) {

@@ -75,9 +75,14 @@ int64_t cutBeforeMatch(std::u16string& text, plat::TextRange& match) {
 }
 
 std::shared_ptr<SearchItem> SearchItem::initWithMessageItem(const SearchMessage& message, const std::string& searchString) {
+    return initWithMessageItem(SearchMessage(message), searchString);
+}
+
+// The status line is made run by run: the sender's prefix, the text before
+// the match, the match and the rest, each appended once in its colour.
+std::shared_ptr<SearchItem> SearchItem::initWithMessageItem(SearchMessage&& message, const std::string& searchString) {
     auto item = std::make_shared<SearchItem>();
     item->type = MessageResult;
-    item->message = message;
     item->dialog = message.dialog;
     item->dialogType = message.dialogType;
     item->chat = message.chat;
@@ -87,28 +92,35 @@ std::shared_ptr<SearchItem> SearchItem::initWithMessageItem(const SearchMessage&
     item->title->appendString(message.title, kTitle);
 
     // Where the first match lies in the text, found as the kit colours it.
-    OVMutableAttributedString scratch;
-    scratch.appendString(message.text, kText);
-    plat::TextRange match = OVMutableAttributedString::selectText(searchString, &scratch, kMatch);
-    std::u16string body = scratch.text();
+    std::u16string body = plat::AttributedString::fromUtf8(message.text);
+    plat::TextRange match{plat::TextRange::kNotFound, 0};
+    if (auto found = OVMutableAttributedString::findSelection(plat::AttributedString::fromUtf8(searchString), body))
+        match = *found;
     cutBeforeMatch(body, match);
 
-    std::u16string prefix;
     if (message.group || message.fromOther || message.fromSelf) {
         const std::string name = message.fromSelf ? LocalizedStringTable::lookup("Profile.You") : message.senderName;
-        prefix = plat::AttributedString::fromUtf8(replaceFirst("%@: ", "%@", name));
+        item->status->appendString(replaceFirst("%@: ", "%@", name), kSender);
     }
-    if (!prefix.empty()) item->status->appendString(plat::AttributedString::toUtf8(prefix), kSender);
-    item->status->appendString(plat::AttributedString::toUtf8(body), kText);
-    if (match.location != plat::TextRange::kNotFound && match.length > 0)
-        item->status->setForegroundColor(kMatch, {int64_t(prefix.size()) + match.location, match.length});
+    plat::TextStyle text, matched;
+    text.foregroundColor = kText;
+    matched.foregroundColor = kMatch;
+    if (match.location != plat::TextRange::kNotFound && match.length > 0) {
+        const size_t at = size_t(match.location), length = size_t(match.length);
+        item->status->appendText(body.substr(0, at), text);
+        item->status->appendText(body.substr(at, length), matched);
+        item->status->appendText(body.substr(at + length), text);
+    } else {
+        item->status->appendText(body, text);
+    }
+    item->message = std::move(message);
 
     item->dateSize = {};
     item->date = std::make_shared<OVMutableAttributedString>();
     item->date->setSelectionColor(rgb(0xCBE1F0), kDate);
     item->date->setSelectionColor(rgb(0xCBE1F1), rgb(0x333333));
     item->date->setSelectionColor(rgb(0xCBE1F2), rgb(0x57A4E1));
-    item->date->appendString(SVDateUtils::stringForMessageListDate(message.date), kDate);
+    item->date->appendString(SVDateUtils::stringForMessageListDate(item->message->date), kDate);
     return item;
 }
 

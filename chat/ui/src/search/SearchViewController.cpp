@@ -262,9 +262,9 @@ void SearchViewController::localSearch(const SearchParamsPtr& params) {
                                         params->local_offset += count;
                                         params->messages_offset += count;
                                         params->messages_count += count;
-                                        for (const SearchMessage& message : page)
+                                        for (SearchMessage& message : page)
                                             params->messages.push_back(
-                                                SearchItem::initWithMessageItem(message, params->searchString));
+                                                SearchItem::initWithMessageItem(std::move(message), params->searchString));
                                         if (!params->messages.empty()) self->showMessagesResults(params);
                                         if (count < SearchMessageSource::kPageSize) {
                                             params->isStorageLoaded = true;

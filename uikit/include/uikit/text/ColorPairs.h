@@ -19,6 +19,7 @@ public:
 
     // The counterpart of `key`, made (default) when there is none yet.
     plat::Color& operator[](const plat::Color& key) {
+        if (pairs_.empty()) pairs_.reserve(kUsualPairs);
         auto at = lowerBound(key);
         if (at == pairs_.end() || at->first < key || key < at->first) at = pairs_.insert(at, {key, plat::Color{}});
         return at->second;
@@ -38,6 +39,10 @@ public:
     void clear() { pairs_.clear(); }
 
 private:
+    // Room made at the first pair: enough for the palettes a text usually
+    // has, in one allocation.
+    static constexpr size_t kUsualPairs = 4;
+
     iterator lowerBound(const plat::Color& key) {
         return std::lower_bound(pairs_.begin(), pairs_.end(), key,
                                 [](const value_type& pair, const plat::Color& wanted) { return pair.first < wanted; });

@@ -62,6 +62,8 @@ public:
     // location kNotFound with length 0.
     static plat::TextRange selectText(const std::optional<std::string>& search, OVMutableAttributedString* text,
                                       const plat::Color& color);
+    // The range `selectText` colours in `text`, found without colouring.
+    static std::optional<plat::TextRange> findSelection(const std::u16string& search, const std::u16string& text);
 
 private:
     bool selected_ = false;

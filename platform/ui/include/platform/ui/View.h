@@ -104,6 +104,11 @@ public:
     void drawOverlayOnce(std::function<void(GraphicsContext&)> overlay);
     // How many times the backend has drawn this view.
     uint64_t drawCount() const { return drawCount_; }
+    // A plain view that only holds others (a list row's holder) and draws
+    // nothing itself: while it has no layer, its widget paints nothing and
+    // opens no painter. Off by default.
+    void setHoldsSubviewsOnly(bool holds) { holdsSubviewsOnly_ = holds; }
+    bool holdsSubviewsOnly() const { return holdsSubviewsOnly_; }
     // Keeps what drawRect drew as pixels and puts them back at the next
     // redraws until the view needs display again (or changes size or pixel
     // scale): for a view whose drawing follows only what it marks for
@@ -192,6 +197,7 @@ private:
     bool passesOpacity_ = false;
     bool needsDisplay_ = false;
     bool keepsDrawing_ = false;
+    bool holdsSubviewsOnly_ = false;
     uint64_t drawCount_ = 0;
     LayerPtr layer_;
     std::vector<TrackingAreaPtr> trackingAreas_;

@@ -38,6 +38,7 @@ public:
     // status is the text (cut before a late match, after the sender prefix).
     static std::shared_ptr<SearchItem> initWithMessageItem(const SearchMessage& message,
                                                            const std::string& searchString);
+    static std::shared_ptr<SearchItem> initWithMessageItem(SearchMessage&& message, const std::string& searchString);
 
     int32_t type = UserResult;
     std::shared_ptr<TL_conversation> dialog;
