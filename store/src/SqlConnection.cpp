@@ -133,8 +133,11 @@ bool SqlConnection::open(const std::filesystem::path& file, int flags) {
 // A commit appends to the "-wal" file beside the database and syncs only at
 // checkpoints, instead of writing a rollback journal and syncing twice per
 // statement. A crash of the application loses nothing committed; a power cut
-// may lose the last commits but leaves the database whole.
+// may lose the last commits but leaves the database whole. The syncing is
+// lowered before the switch: a new file is switched by a transaction of its
+// own, which at the default level would sync its journal once more.
 void SqlConnection::useWriteAheadLog() {
+    execSql("PRAGMA synchronous = NORMAL");
     std::string mode;
     query("PRAGMA journal_mode = WAL", {}, [&](const SqlRow& row) {
         mode = row.text(0);
@@ -143,9 +146,8 @@ void SqlConnection::useWriteAheadLog() {
     if (mode != "wal") {
         LUM_LOG_WARN("[SQLITE] write-ahead log not available (journal mode \"%s\"), commits sync in full",
                      mode.c_str());
-        return;
+        execSql("PRAGMA synchronous = FULL");
     }
-    execSql("PRAGMA synchronous = NORMAL");
 }
 
 bool SqlConnection::isOpen() const {
