@@ -183,7 +183,8 @@ int main(int argc, char** argv) {
     lumoro::installMediaDownloadQueue();
     lumoro::bizcardRestfullAPI& bizcard = lumoro::bizcardRestfullAPI::shareMyRestfulAPI();
 
-    lumoro::ChatEngine::start();
+    // The engine's warm-up waits for the login window's first frame (below).
+    lumoro::ChatEngine::start(lumoro::ChatEngine::WarmUp::Later);
     // Both live as long as the process: a call's streams may still use them while it ends.
     auto& videoWindows = *new lumoro::videoengine::VideoWindowFactory();
     auto& videoEncoder = *new lumoro::video::HardwareEncodingBridge();
@@ -340,14 +341,18 @@ int main(int argc, char** argv) {
         lumoro::ChatEngine::installShell(chatShell);
         if (!instance.listen([&delegate](const std::string& message) { delegate.linkFromOtherCopy(message); }))
             LUM_LOG_ERROR("links from other programs cannot reach this copy");
-        if (arguments.firstFrame) {
-            if (auto* window = delegate.window()) {
-                window->setFirstFrameHandler([] {
+        // What the first window does not need starts once it is on screen.
+        if (auto* window = delegate.window()) {
+            window->setFirstFrameHandler([firstFrame = arguments.firstFrame] {
+                if (firstFrame) {
                     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - gStart).count();
                     std::printf("first-frame %.2f\n", ms);
                     std::fflush(stdout);
-                });
-            }
+                }
+                lumoro::ChatEngine::warmUp();
+            });
+        } else {
+            lumoro::ChatEngine::warmUp();
         }
         watchTerminationSignals();
         status = app.run();

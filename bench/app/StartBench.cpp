@@ -14,7 +14,9 @@
 //     it carries (LD_PRELOAD) every library our program loads, none of our
 //     code run: the libraries' own share of the figures above; and its first
 //     frame when that frame draws one line of text (--text): Qt's font
-//     set-up, which the empty window never pays and any window with text does.
+//     set-up, which the empty window never pays and any window with text does;
+//     and the warm start beside the bare window doing both (carrying the
+//     libraries and drawing the line): what our own code adds.
 
 #include <signal.h>
 #include <spawn.h>
@@ -263,11 +265,13 @@ int main() {
 
     const std::vector<std::string> libraries = loadedLibraries(APP_PATH);
     const std::vector<std::string> carryingEnv = withPreloaded(bareEnv, libraries);
-    std::vector<double> bare, carrying, withText, empty, warmed, loading, bareMemory, carryingMemory, appMemory;
+    std::vector<double> bare, carrying, withText, carryingWithText, empty, warmed, loading, bareMemory, carryingMemory,
+        appMemory;
     for (int i = 0; i < runs; ++i) {
         bare.push_back(launch({BARE_WINDOW_PATH}, bareEnv, false).firstFrameMs);
         withText.push_back(launch({BARE_WINDOW_PATH, "--text"}, bareEnv, false).firstFrameMs);
         carrying.push_back(launch({BARE_WINDOW_PATH}, carryingEnv, false).firstFrameMs);
+        carryingWithText.push_back(launch({BARE_WINDOW_PATH, "--text"}, carryingEnv, false).firstFrameMs);
         const fs::path fresh = root / ("empty-" + std::to_string(i));
         empty.push_back(launch({APP_PATH, "--first-frame"}, environmentFor(fresh), false).firstFrameMs);
         fs::remove_all(fresh);
@@ -306,6 +310,12 @@ int main() {
     // Only watched: the bare window drawing one line of text in its first
     // frame, Qt's font set-up that the login window's texts need too.
     benchsupport::report({"app.bare_window_with_a_text_line_first_frame", median(withText), "ms", b, bareWindow, {}});
+    // Only watched: the warm start beside the bare window carrying our
+    // libraries and drawing its line of text, the outside costs above
+    // together; the ratio is our own code's share.
+    benchsupport::report({"app.first_frame_warm_home_beside_libraries_and_text", median(warmed), "ms",
+                          median(carryingWithText), "a bare Qt window carrying our libraries, drawing a line of text",
+                          {}});
     fs::remove_all(root);
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "Schema.h"
 
+#include <set>
+#include <string>
 #include <string_view>
 
 #include "platform/core/Log.h"
@@ -88,11 +90,31 @@ constexpr TableDefinition kTables[] = {
      "Create LocalCameraInfoTable failed."},
 };
 
+// The names of the tables the file holds (none when they cannot be read:
+// every table is then created as if new, which keeps what exists).
+std::set<std::string, std::less<>> existingTables(SqlConnection& connection) {
+    std::set<std::string, std::less<>> names;
+    connection.query("SELECT name FROM sqlite_master WHERE type = 'table'", {}, [&names](const SqlRow& row) {
+        names.insert(row.text(0));
+        return true;
+    });
+    return names;
+}
+
+std::string_view tableNameOf(std::string_view statement) {
+    statement.remove_prefix(std::string_view("CREATE TABLE IF NOT EXISTS ").size());
+    return statement.substr(0, statement.find(' '));
+}
+
 }  // namespace
 
 void createSchema(SqlConnection& connection, const std::function<void()>& afterGroupMemberTable) {
+    // A table the file already holds is left alone without compiling its
+    // statement: at a start with an existing store, that is all of them.
+    const auto existing = existingTables(connection);
     for (const auto& table : kTables) {
-        if (!connection.execSql(table.statement)) LUM_LOG_ERROR("%s", table.failureLine);
+        if (!existing.contains(tableNameOf(table.statement)) && !connection.execSql(table.statement))
+            LUM_LOG_ERROR("%s", table.failureLine);
         if (std::string_view(table.operation) == "createGroupMemberTable" && afterGroupMemberTable) {
             afterGroupMemberTable();
         }
@@ -101,11 +123,7 @@ void createSchema(SqlConnection& connection, const std::function<void()>& afterG
 
 std::vector<std::string> schemaTableNames() {
     std::vector<std::string> names;
-    for (const auto& table : kTables) {
-        std::string_view statement = table.statement;
-        statement.remove_prefix(std::string_view("CREATE TABLE IF NOT EXISTS ").size());
-        names.emplace_back(statement.substr(0, statement.find(' ')));
-    }
+    for (const auto& table : kTables) names.emplace_back(tableNameOf(table.statement));
     return names;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The store's tables, created at every start with "CREATE TABLE IF NOT EXISTS".
+// The store's tables, each created with "CREATE TABLE IF NOT EXISTS" when the
+// file does not hold it yet.
 
 #include <functional>
 #include <string>

@@ -98,6 +98,17 @@ std::span<const uint8_t> SqlRow::blobView(int column) const {
     return {bytes, static_cast<size_t>(sqlite3_column_bytes(statement_, column))};
 }
 
+namespace {
+
+// A file that is missing or empty: the database this open would make.
+bool holdsNothing(const std::filesystem::path& file) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    return error ? !std::filesystem::exists(file, error) && !error : size == 0;
+}
+
+}  // namespace
+
 SqlConnection::SqlConnection() : statements_(std::make_unique<SqlStatementCache>()) {}
 
 SqlConnection::~SqlConnection() {
@@ -112,6 +123,8 @@ bool SqlConnection::open(const std::filesystem::path& file) {
 bool SqlConnection::open(const std::filesystem::path& file, int flags) {
     auto guard = lock();
     close();
+    const bool unsynced = (flags & sql_open::kUnsyncedWhileNew) && !(flags & sql_open::kReadOnly) && holdsNothing(file);
+    flags &= ~sql_open::kUnsyncedWhileNew;
     if (flags & sql_open::kReadWrite) database_file::keepPrivate(file, flags & sql_open::kCreate);
     sqlite3* handle = nullptr;
     int status = sqlite3_open_v2(file.c_str(), &handle, flags | SQLITE_OPEN_FULLMUTEX, nullptr);
@@ -120,7 +133,7 @@ bool SqlConnection::open(const std::filesystem::path& file, int flags) {
     if (status == SQLITE_OK) status = sqlite3_exec(handle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     if (status == SQLITE_OK) {
         db_ = handle;
-        if (!(flags & sql_open::kReadOnly)) useWriteAheadLog();
+        if (!(flags & sql_open::kReadOnly)) useWriteAheadLog(unsynced);
         return true;
     }
     LUM_LOG_ERROR("[SQLITE] Unable to open database!");
@@ -133,19 +146,28 @@ bool SqlConnection::open(const std::filesystem::path& file, int flags) {
 // A commit appends to the "-wal" file beside the database and syncs only at
 // checkpoints, instead of writing a rollback journal and syncing twice per
 // statement. A crash of the application loses nothing committed; a power cut
-// may lose the last commits but leaves the database whole.
-void SqlConnection::useWriteAheadLog() {
+// may lose the last commits but leaves the database whole. The syncing is
+// lowered before the switch: a new file is switched by a transaction of its
+// own, which at the default level would sync its journal once more. An
+// unsynced new file starts syncing at `startSyncing`.
+void SqlConnection::useWriteAheadLog(bool unsynced) {
+    execSql(unsynced ? "PRAGMA synchronous = OFF" : "PRAGMA synchronous = NORMAL");
     std::string mode;
     query("PRAGMA journal_mode = WAL", {}, [&](const SqlRow& row) {
         mode = row.text(0);
         return false;
     });
-    if (mode != "wal") {
+    writeAheadLog_ = mode == "wal";
+    if (!writeAheadLog_) {
         LUM_LOG_WARN("[SQLITE] write-ahead log not available (journal mode \"%s\"), commits sync in full",
                      mode.c_str());
-        return;
+        if (!unsynced) execSql("PRAGMA synchronous = FULL");
     }
-    execSql("PRAGMA synchronous = NORMAL");
+}
+
+void SqlConnection::startSyncing() {
+    auto guard = lock();
+    if (db_) execSql(writeAheadLog_ ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL");
 }
 
 bool SqlConnection::isOpen() const {

@@ -34,6 +34,10 @@ std::string percentEncoded(const std::string& text) {
     return encoded;
 }
 
+// A new store is made, and filled with its tables, without syncs (see
+// `sql_open::kUnsyncedWhileNew`): a first start no longer waits for them.
+constexpr int kOpenFlags = sql_open::kReadWrite | sql_open::kCreate | sql_open::kUnsyncedWhileNew;
+
 }  // namespace
 
 sqlBase& sqlBase::shareMyDdataBase() {
@@ -55,6 +59,8 @@ sqlBase::sqlBase(const fs::path& baseFolder, std::shared_ptr<SecretStore> secret
     createSchema(connection_, [this] { insertDefaultTemplate(); });
     createMessageIndexes();
     if (inTransaction && !connection_.execSql("COMMIT")) LUM_LOG_ERROR("the tables could not be committed");
+    // A new file was made without syncs; what the session writes is synced.
+    connection_.startSyncing();
 }
 
 void sqlBase::OpenMydabase(const fs::path& baseFolder) {
@@ -71,7 +77,7 @@ void sqlBase::OpenMydabase(const fs::path& baseFolder) {
     if (fs::is_directory(folder, error) && (fs::status(folder, error).permissions() & othersMay) != fs::perms::none)
         fs::permissions(folder, fs::perms::owner_all, error);
     databasePath_ = folder / kDatabaseFileName;
-    if (connection_.open(databasePath_) || !database_file::holdsNoDatabase(databasePath_)) return;
+    if (connection_.open(databasePath_, kOpenFlags) || !database_file::holdsNoDatabase(databasePath_)) return;
     // A file that is no database cannot hold anything we could read back:
     // it is kept aside with its log files and the store starts anew, so the
     // session can still keep its messages, history and accounts.
@@ -83,7 +89,7 @@ void sqlBase::OpenMydabase(const fs::path& baseFolder) {
     }
     LUM_LOG_ERROR("The database %s could not be read; it was kept as %s and a new one started",
                   databasePath_.c_str(), aside->c_str());
-    connection_.open(databasePath_);
+    connection_.open(databasePath_, kOpenFlags);
 }
 
 void sqlBase::deleteSql(const std::optional<SqlQuery>& statement) {

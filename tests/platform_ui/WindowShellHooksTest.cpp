@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <set>
+#include <string>
+
 #include "platform/ui/ActivationCenter.h"
 #include "platform/ui/EventSynthesis.h"
 #include "platform/ui/FieldEditor.h"
@@ -53,6 +57,32 @@ TEST(WindowShellHooks, MenuBarSitsAboveTheContentWhichKeepsItsPlaceAndSize) {
     window.setMainMenu(nullptr, nullptr);
     EXPECT_EQ(window.menuBarHeight(), 0);
     EXPECT_EQ(window.contentRect().size.height, 240);
+}
+
+// The shared objects of Qt's image format plugins this process has mapped.
+std::set<std::string> mappedImagePlugins() {
+    std::set<std::string> plugins;
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        const size_t at = line.find("/imageformats/");
+        if (at != std::string::npos) plugins.insert(line.substr(at));
+    }
+    return plugins;
+}
+
+// The bar's overflow button holds a standard icon it shows only when the
+// menus do not fit; reading that icon's pictures at once made Qt load every
+// image format plugin to ask it about them, for each window with a bar.
+TEST(WindowShellHooks, AMenuBarLoadsNoImagePlugin) {
+    const std::set<std::string> before = mappedImagePlugins();
+    plat::Window window(plat::Rect(0, 0, 400, 200));
+    int performed = 0;
+    window.setMainMenu(barWithOneMenu(performed), nullptr);
+    window.makeKeyAndOrderFront();
+    window.displayIfNeeded();
+    EXPECT_GT(window.menuBarHeight(), 0);
+    EXPECT_EQ(mappedImagePlugins(), before);
 }
 
 TEST(WindowShellHooks, CloseRequestAndFrameChanges) {

@@ -40,6 +40,27 @@ TEST_F(SqlConnectionTest, OpenFlagsDecideWhetherTheFileIsMadeAndWritten) {
     EXPECT_EQ(reader.queryInteger("SELECT count(*) FROM t"), 0);
 }
 
+// A file made without syncs must not stay so: once it holds its first
+// tables the caller starts syncing, and a file that held anything before is
+// never written unsynced (0 is SQLite's OFF, 1 its NORMAL).
+TEST_F(SqlConnectionTest, OnlyANewFileStartsUnsyncedAndSyncsOnceStarted) {
+    const int flags = lumoro::sql_open::kReadWrite | lumoro::sql_open::kCreate;
+    struct Case {
+        const char* file;
+        int flags;
+        int64_t atOpen;
+    };
+    for (const Case& c : {Case{"test.db", flags | lumoro::sql_open::kUnsyncedWhileNew, 1},
+                          Case{"new.db", flags | lumoro::sql_open::kUnsyncedWhileNew, 0}, Case{"plain.db", flags, 1}}) {
+        SqlConnection connection;
+        ASSERT_TRUE(connection.open(dir / c.file, c.flags)) << c.file;
+        EXPECT_EQ(connection.queryInteger("PRAGMA synchronous"), c.atOpen) << c.file;
+        EXPECT_TRUE(connection.execSql("CREATE TABLE IF NOT EXISTS t (v)")) << c.file;
+        connection.startSyncing();
+        EXPECT_EQ(connection.queryInteger("PRAGMA synchronous"), 1) << c.file;
+    }
+}
+
 TEST_F(SqlConnectionTest, NullIsBoundAsNullAndAbsentTextAsItsMarker) {
     ASSERT_TRUE(db.execSql("INSERT INTO t VALUES (?), (?)", {lumoro::SqlNull{}, lumoro::AbsentText{}}));
     EXPECT_EQ(db.queryInteger("SELECT count(*) FROM t WHERE v IS NULL"), 1);

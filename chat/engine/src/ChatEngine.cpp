@@ -47,9 +47,9 @@ void installSenderMakers() {
 
 }  // namespace
 
-void ChatEngine::start() {
+void ChatEngine::start(WarmUp warmUp) {
     static std::once_flag once;
-    std::call_once(once, [] {
+    std::call_once(once, [warmUp] {
         announceDeliveryStateChanges();
         ASQueue::globalQueue();
         MessageSender::prepareFakeMessageIds();
@@ -57,10 +57,15 @@ void ChatEngine::start() {
         installSenderMakers();
         // Links clicked in the kit's labels open the user they name.
         OVInAppLinks::install(std::make_shared<ChatInAppLinks>());
-        // A thread's first random draw seeds its generator (milliseconds):
-        // do it for the stage queue now rather than in its first page.
-        ASQueue::dispatchOnStageQueue([] { (void)rand_long(); });
+        if (warmUp == WarmUp::Now) ChatEngine::warmUp();
     });
+}
+
+void ChatEngine::warmUp() {
+    static std::once_flag once;
+    // A thread's first random draw seeds its generator (milliseconds): do it
+    // for the stage queue ahead of its first page.
+    std::call_once(once, [] { ASQueue::dispatchOnStageQueue([] { (void)rand_long(); }); });
 }
 
 void ChatEngine::install(std::shared_ptr<ChatStoreLink> store, std::shared_ptr<ChatModelLink> model) {

@@ -11,6 +11,7 @@
 
 #include "Backend.h"
 #include "FontWarmup.h"
+#include "PlatformStyle.h"
 #include "QtMainLoop.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
@@ -33,6 +34,7 @@ Application::Application(int& argc, char** argv) : impl_(new Impl) {
     qt::startFontWarmup();
     impl_->app = std::make_unique<QApplication>(argc, argv);
     qt::fontWarmupApplicationReady();
+    qt::installPlatformStyle();
     // Qt's own widgets take the application font; give them the kit's face.
     QApplication::setFont(qt::applicationQFont(Font::named("HelveticaNeue", 13)));
     impl_->loop = std::make_unique<QtMainLoop>();

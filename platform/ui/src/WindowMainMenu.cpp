@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "Backend.h"
+#include "FontWarmup.h"
 #include "Widgets.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Window.h"
@@ -95,6 +96,9 @@ void Window::setMainMenu(std::shared_ptr<Menu> menu, MenuValidator validator) {
             addItems(*qmenu, *top->submenu(), b);
             QObject::connect(qmenu, &QMenu::aboutToShow, qmenu, [qmenu, &b] { validate(*qmenu, b); });
         }
+        // The bar's size needs its font: wait for the fonts being loaded
+        // rather than load them a second time.
+        qt::awaitFontWarmup();
         b.menuBar->resize(b.widget->width(), b.menuBar->sizeHint().height());
         b.menuBar->show();
     }

@@ -50,6 +50,10 @@ namespace sql_open {
 inline constexpr int kReadOnly = 0x1;
 inline constexpr int kReadWrite = 0x2;
 inline constexpr int kCreate = 0x4;
+// Not SQLite's: a file this open makes is switched to the write-ahead log, and
+// written until `startSyncing`, without syncs. It holds nothing a power cut
+// could lose, and a new file left torn is set aside at the next open.
+inline constexpr int kUnsyncedWhileNew = 0x40000000;
 }  // namespace sql_open
 
 // One argument of a call of an SQL function registered with `createFunction`.
@@ -87,6 +91,9 @@ public:
     // keeps its journal mode.
     bool open(const std::filesystem::path& file, int flags);
     bool isOpen() const;
+    // Ends the unsynced start of a new file (`sql_open::kUnsyncedWhileNew`):
+    // commits sync from here as on any file. Harmless on any open file.
+    void startSyncing();
     void close();
     // How long a statement waits for another process's lock on the file
     // before it fails; 0 (the default) fails at once.
@@ -143,12 +150,13 @@ public:
 
 private:
     std::optional<int> run(const std::string& sql, const SqlBinds& binds);
-    void useWriteAheadLog();
+    void useWriteAheadLog(bool unsynced);
     std::string errorText() const;
     std::optional<std::string> savePointStep(const char* verb, const std::string& name);
 
     mutable std::recursive_mutex mutex_;
     sqlite3* db_ = nullptr;
+    bool writeAheadLog_ = false;
     std::unique_ptr<SqlStatementCache> statements_;  // kept prepared between uses
 };
 
