@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "videoengine/PictureScaler.h"
+
 namespace lumoro::videoengine {
 namespace {
 
@@ -60,8 +62,8 @@ bool placePicture(const I420Picture& src, TileRect part, const I420Picture& dst,
         libyuv::I420Copy(sy, src.width, su, sc, sv, sc, dy, dst.width, du, dc, dv, dc, to.width, to.height);
         return true;
     }
-    libyuv::I420Scale(sy, src.width, su, sc, sv, sc, from.width, from.height, dy, dst.width, du, dc, dv, dc, to.width,
-                      to.height, libyuv::kFilterBox);
+    scaleI420(sy, src.width, su, sc, sv, sc, from.width, from.height, dy, dst.width, du, dc, dv, dc, to.width,
+              to.height);
     return true;
 }
 

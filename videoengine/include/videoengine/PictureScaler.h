@@ -1,0 +1,22 @@
+#pragma once
+// Scaling of I420 planes as libyuv's I420Scale with its box filter does,
+// pixel for pixel. Its bilinear sizes (a plane made larger, or smaller by
+// less than half) work out each pixel's source place and weights once per
+// plane rather than once per pixel of every row, and filter eight pixels at
+// a time from them; the other sizes, and processors without SSSE3, are
+// handed to libyuv itself.
+
+#include <cstdint>
+
+namespace lumoro::videoengine {
+
+// One plane of `srcWidth` x `srcHeight` into `dstWidth` x `dstHeight`.
+void scalePlane(const uint8_t* src, int srcStride, int srcWidth, int srcHeight, uint8_t* dst, int dstStride,
+                int dstWidth, int dstHeight);
+
+// The three planes of an I420 picture; the chroma planes are half the size, rounded up.
+void scaleI420(const uint8_t* srcY, int srcStrideY, const uint8_t* srcU, int srcStrideU, const uint8_t* srcV,
+               int srcStrideV, int srcWidth, int srcHeight, uint8_t* dstY, int dstStrideY, uint8_t* dstU,
+               int dstStrideU, uint8_t* dstV, int dstStrideV, int dstWidth, int dstHeight);
+
+}  // namespace lumoro::videoengine
