@@ -1,6 +1,6 @@
 // The picture scaler against libyuv's I420Scale with its box filter: the
 // same pixels for the sizes the composition and the display use (larger,
-// smaller by less than half, and the sizes handed to libyuv), from a tile
+// smaller by less or more than half, and the sizes handed to libyuv), from a tile
 // of a larger picture into a tile of another, leaving every byte around the
 // tile as it was.
 
@@ -74,7 +74,14 @@ TEST(PictureScaler, EverySizeGivesLibyuvsBoxFilterPixelsAndTouchesNothingAroundT
     const std::vector<Sizes> cases = {
         {1280, 720, 1920, 1080},  // the composed picture into the display canvas
         {640, 360, 424, 238},     // a received picture into a tile of the grid of nine
-        {1280, 720, 424, 238},    // the local picture into its tile: below half, libyuv's own
+        {1280, 720, 424, 238},    // the local picture into its tile: below half, averaged boxes
+        {1920, 1080, 424, 238},
+        {1280, 720, 256, 144},    // boxes of a whole five pixels
+        {1280, 720, 320, 180},    // a quarter: libyuv's own
+        {1280, 720, 480, 270},    // three eighths: libyuv's own
+        {641, 361, 100, 57},
+        {1000, 600, 7, 3},
+        {1920, 1080, 212, 118},
         {640, 360, 1276, 718},    // a grid of four
         {1280, 720, 638, 358},
         {641, 361, 427, 241},     // odd sizes, odd chroma

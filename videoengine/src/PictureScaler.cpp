@@ -53,6 +53,51 @@ struct alignas(16) Lanes {
     uint8_t bytes[kLoad];
 };
 
+// The sizes libyuv's box filter averages whole boxes for (smaller than half
+// the source both ways), less those it has routines of its own for (a
+// quarter, three eighths).
+bool boxSizes(int sw, int sh, int dw, int dh)
+{
+    if (dw < 1 || dh < 1 || std::max(sw, sh) > kLargestSide) return false;
+    if (dw * 2 >= sw || dh * 2 >= sh) return false;
+    if (4 * dw == sw && 4 * dh == sh) return false;
+    if (8 * dw == 3 * sw && 8 * dh == 3 * sh) return false;
+    return true;
+}
+
+// The sum of a box's `width` column sums; spelt out for the narrow boxes a
+// picture's tiles take.
+int boxSum(const uint16_t* sums, int width)
+{
+    switch (width) {
+    case 2: return sums[0] + sums[1];
+    case 3: return sums[0] + sums[1] + sums[2];
+    case 4: return sums[0] + sums[1] + sums[2] + sums[3];
+    case 5: return sums[0] + sums[1] + sums[2] + sums[3] + sums[4];
+    case 6: return sums[0] + sums[1] + sums[2] + sums[3] + sums[4] + sums[5];
+    default: {
+        int sum = 0;
+        for (int c = 0; c < width; ++c) sum += sums[c];
+        return sum;
+    }
+    }
+}
+
+// Adds a row of pixels to the running sums of a box's rows.
+void addRow(uint16_t* sums, const uint8_t* row, int width)
+{
+    const __m128i zero = _mm_setzero_si128();
+    int x = 0;
+    for (; x + kLoad <= width; x += kLoad) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        __m128i* low = reinterpret_cast<__m128i*>(sums + x);
+        __m128i* high = reinterpret_cast<__m128i*>(sums + x + kBlock);
+        _mm_storeu_si128(low, _mm_add_epi16(_mm_loadu_si128(low), _mm_unpacklo_epi8(pixels, zero)));
+        _mm_storeu_si128(high, _mm_add_epi16(_mm_loadu_si128(high), _mm_unpackhi_epi8(pixels, zero)));
+    }
+    for (; x < width; ++x) sums[x] = uint16_t(sums[x] + row[x]);
+}
+
 uint8_t blend(const uint8_t* src, int index, int fraction)
 {
     return uint8_t(((128 - fraction) * src[index] + fraction * src[index + 1] + 64) >> 7);
@@ -167,6 +212,38 @@ void scaleDown(const uint8_t* src, int srcStride, int sw, int sh, uint8_t* dst, 
     }
 }
 
+// libyuv's box filter for a plane smaller than half the source both ways:
+// each pixel the mean of the source pixels its 16.16 box covers, the sums
+// of a box's rows first, then of its columns, scaled by a whole-number
+// reciprocal as libyuv does. The columns' places are worked out once.
+void scaleBox(const uint8_t* src, int srcStride, int sw, int sh, uint8_t* dst, int dstStride, int dw, int dh)
+{
+    const int64_t dx = (int64_t(sw) << 16) / dw, dy = (int64_t(sh) << 16) / dh;
+    const int64_t last = int64_t(sh) << 16;
+    std::vector<int> firstColumn(size_t(dw), 0), boxWidth(size_t(dw), 0);
+    int widest = 1;
+    for (int i = 0; i < dw; ++i) {
+        const int from = int((i * dx) >> 16);
+        firstColumn[size_t(i)] = from;
+        boxWidth[size_t(i)] = std::max(1, int(((i + 1) * dx) >> 16) - from);
+        widest = std::max(widest, boxWidth[size_t(i)]);
+    }
+    std::vector<uint16_t> sums(static_cast<size_t>(sw));
+    std::vector<int> scale(size_t(widest) + 1, 0);
+    for (int j = 0; j < dh; ++j) {
+        const int top = int(std::min(j * dy, last) >> 16);
+        const int rows = std::max(1, int(std::min((j + 1) * dy, last) >> 16) - top);
+        std::fill(sums.begin(), sums.end(), uint16_t(0));
+        for (int k = 0; k < rows; ++k) addRow(sums.data(), src + size_t(top + k) * size_t(srcStride), sw);
+        for (int w = 1; w <= widest; ++w) scale[size_t(w)] = 65536 / (w * rows);
+        uint8_t* out = dst + size_t(j) * size_t(dstStride);
+        for (int i = 0; i < dw; ++i) {
+            const int width = boxWidth[size_t(i)];
+            out[i] = uint8_t((boxSum(sums.data() + firstColumn[size_t(i)], width) * scale[size_t(width)]) >> 16);
+        }
+    }
+}
+
 bool columnFilterHere()
 {
     static const bool ssse3 = libyuv::TestCpuFlag(libyuv::kCpuHasSSSE3) != 0;
@@ -184,6 +261,10 @@ void scalePlane(const uint8_t* src, int srcStride, int srcWidth, int srcHeight, 
     if (columnFilterHere() && bilinearSizes(srcWidth, srcHeight, dstWidth, dstHeight)) {
         if (dstHeight > srcHeight) scaleUp(src, srcStride, srcWidth, srcHeight, dst, dstStride, dstWidth, dstHeight);
         else scaleDown(src, srcStride, srcWidth, srcHeight, dst, dstStride, dstWidth, dstHeight);
+        return;
+    }
+    if (boxSizes(srcWidth, srcHeight, dstWidth, dstHeight)) {
+        scaleBox(src, srcStride, srcWidth, srcHeight, dst, dstStride, dstWidth, dstHeight);
         return;
     }
 #endif

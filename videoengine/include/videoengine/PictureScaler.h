@@ -3,8 +3,9 @@
 // pixel for pixel. Its bilinear sizes (a plane made larger, or smaller by
 // less than half) work out each pixel's source place and weights once per
 // plane rather than once per pixel of every row, and filter eight pixels at
-// a time from them; the other sizes, and processors without SSSE3, are
-// handed to libyuv itself.
+// a time from them (with SSSE3); its box sizes (smaller than half) work out
+// each box's columns once and add its rows eight pixels at a time. The
+// sizes libyuv has routines of its own for are handed to libyuv itself.
 
 #include <cstdint>
 
