@@ -13,6 +13,7 @@
 #include "videoengine/LayoutControl.h"
 #include "videoengine/LayoutState.h"
 #include "videoengine/StreamGroup.h"
+#include "videoengine/TileGeometry.h"
 
 using namespace enginetest;
 using namespace lumoro::videoengine;
@@ -104,6 +105,29 @@ TEST_F(CompositionTest, TheGridPutsEveryVideoInAnEqualTile)
                     {640, 360, 640, 360, kSecondLeg}},
                 false);
     EXPECT_EQ(p.u()[0], 128);
+}
+
+// The grid draws this side's picture, the frame it composes into, as it was
+// before the frame turned black: the same pixels as the picture put from a
+// copy into its tile, and nothing else in a frame without other videos.
+TEST(GridOfThisSide, ThisSidesPictureIsDrawnFromTheFrameAsFromACopy)
+{
+    for (const int tiles : {1, 2, 4, 6, 9, 12, 16, 30}) {
+        SCOPED_TRACE(testing::Message() << tiles << " tiles");
+        std::vector<uint8_t> camera(I420Picture::bytes(1280, 720));
+        for (size_t i = 0; i < camera.size(); ++i) camera[i] = uint8_t((i * 7 + i / 1280 * 3) & 0xff);
+        std::vector<uint8_t> expected(camera.size());
+        const I420Picture wanted{expected.data(), 1280, 720};
+        wanted.fillBlack();
+        placePicture({camera.data(), 1280, 720}, {0, 0, 1280, 720}, wanted, gridTile(0, tiles, 1280, 720), kGridSeam);
+
+        CompositionScene scene;
+        scene.w = 640, scene.h = 360, scene.style = 6, scene.tiles = tiles, scene.showLabels = false;
+        scene.requested = {426, 240};
+        FrameComposer composer;
+        composer.composeGrid({camera.data(), 1280, 720}, scene);
+        EXPECT_TRUE(camera == expected);
+    }
 }
 
 TEST_F(CompositionTest, TheMainPictureFillsTheFrameWithSmallTilesAlongTheBottom)

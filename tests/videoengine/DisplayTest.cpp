@@ -2,6 +2,7 @@
 // boxes drawn over it, the pause switch, and the report of a silent stream.
 
 #include <gtest/gtest.h>
+#include <libyuv.h>
 
 #include <array>
 #include <cstring>
@@ -143,6 +144,57 @@ TEST_F(DisplayTest, TheEngineHandsTheLastComposedPictureAndDrawsTheApplicationsB
     lumoro::get_display_buf(&pixels, &width, &height, 0);
     EXPECT_NEAR(bgra(200, 101)[1], 191, 6);
     VideoEngine::shared().uninstall();
+    ComposedPicture::shared().forget();
+}
+
+// The display draws each canvas over the buffer the kept picture handed back
+// for the one before: pictures of other shapes and brightness, with and
+// without boxes, in turn. Each canvas put shows only its own picture (its
+// bars black, no box left over), and the kept picture is that canvas.
+TEST_F(DisplayTest, EachCanvasIsDrawnWholeOverTheBufferItTakesBackAndIsTheOneKept)
+{
+    struct Case {
+        int w, h;
+        uint8_t luma;
+        bool boxes;
+    };
+    const ColorBoxRecord box{900, 500, 120, 80, 2};
+    ComposedPicture::shared().forget();
+    for (const Case& c : {Case{1280, 720, 200, true}, Case{640, 480, 90, false}, Case{1920, 1080, 40, true},
+                          Case{480, 640, 170, false}, Case{1280, 480, 120, true}, Case{1280, 720, 60, false}}) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        ColorBoxes::shared().set(c.boxes ? &box : nullptr, c.boxes ? 1 : 0);
+        auto picture = solidFrame(c.w, c.h, c.luma);
+        ASSERT_TRUE(display.render({picture.data(), c.w, c.h}));
+        TileRect r = fittedRect(c.w, c.h);
+        r.width &= ~1, r.height &= ~1, r.x &= ~1, r.y &= ~1;
+        EXPECT_EQ(luma(r.x + r.width / 2, r.y + r.height / 4), c.luma);
+        const bool barsLeftAndRight = r.x > 0, barsAboveAndBelow = r.y > 0;
+        if (barsLeftAndRight) {
+            EXPECT_EQ(luma(r.x - 1, 540), 0);
+            EXPECT_EQ(luma(r.x + r.width, 540), 0);
+            EXPECT_EQ(chromaU(r.x - 2, 540), 128);
+        }
+        if (barsAboveAndBelow) {
+            EXPECT_EQ(luma(960, r.y - 1), 0);
+            EXPECT_EQ(luma(960, r.y + r.height), 0);
+        }
+        const bool boxEdge = luma(960, 500) != c.luma;
+        EXPECT_EQ(boxEdge, c.boxes);
+
+        const lumoro::DisplayBuffer kept = ComposedPicture::shared().bgra();
+        ASSERT_EQ(kept.width, kCanvasWidth);
+        ASSERT_EQ(kept.height, kCanvasHeight);
+        std::vector<uint8_t> expected(size_t(kCanvasWidth) * kCanvasHeight * 4);
+        const uint8_t* y = shown.data();
+        const uint8_t* u = y + size_t(kCanvasWidth) * kCanvasHeight;
+        const uint8_t* v = u + size_t(kCanvasWidth / 2) * (kCanvasHeight / 2);
+        libyuv::I420ToARGB(y, kCanvasWidth, u, kCanvasWidth / 2, v, kCanvasWidth / 2, expected.data(), 4 * kCanvasWidth,
+                           kCanvasWidth, kCanvasHeight);
+        EXPECT_EQ(std::memcmp(kept.pixels, expected.data(), expected.size()), 0);
+    }
+    EXPECT_EQ(puts, 6);
+    ColorBoxes::shared().set(nullptr, 0);
     ComposedPicture::shared().forget();
 }
 

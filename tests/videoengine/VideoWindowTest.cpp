@@ -6,6 +6,7 @@
 // and the render port's clock.
 
 #include <gtest/gtest.h>
+#include <libyuv.h>
 
 #include <cstring>
 #include <filesystem>
@@ -193,6 +194,63 @@ TEST_F(VideoWindowTest, KeypadPlusAndMinusResizeAndClicksReachTheHitTest)
     EXPECT_EQ(clicks[0][4], 600);  // window coordinates, outside the local inset: handed on as they are
     EXPECT_EQ(clicks[0][5], 400);
     factory.release(window);
+}
+
+// The renderer device's I420 and YUY2 pictures (left half an orange, right
+// half a blue) shown at their own size: the window's colours are the ones
+// libyuv's conversion gives, whatever byte order the texture takes them in.
+TEST_F(VideoWindowTest, TheRendererDeviceShowsI420AndYuy2PicturesInTheirOwnColours)
+{
+    constexpr int w = 320, h = 240;
+    const uint8_t lumas[2] = {150, 70}, us[2] = {60, 200}, vs[2] = {200, 110};
+    std::vector<uint8_t> i420 = solid(w, h, 0), yuy2(size_t(w) * h * 2);
+    uint8_t* u = i420.data() + size_t(w) * h;
+    uint8_t* v = u + size_t(w / 2) * (h / 2);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int side = x < w / 2 ? 0 : 1;
+            i420[size_t(y) * w + size_t(x)] = lumas[side];
+            if (x % 2 == 0 && y % 2 == 0) {
+                u[size_t(y / 2) * (w / 2) + size_t(x / 2)] = us[side];
+                v[size_t(y / 2) * (w / 2) + size_t(x / 2)] = vs[side];
+            }
+            uint8_t* pair = &yuy2[(size_t(y) * w + size_t(x & ~1)) * 2];
+            pair[x % 2 * 2] = lumas[side];
+            pair[1] = us[side], pair[3] = vs[side];
+        }
+    }
+    std::vector<uint8_t> argb(size_t(w) * h * 4);
+    libyuv::I420ToARGB(i420.data(), w, u, w / 2, v, w / 2, argb.data(), 4 * w, w, h);
+    auto expected = [&](int x) {
+        const uint8_t* p = &argb[(size_t(h / 2) * w + size_t(x)) * 4];
+        return std::to_string(p[2]) + "," + std::to_string(p[1]) + "," + std::to_string(p[0]);
+    };
+    const std::vector<std::string> want{expected(80), expected(240)};
+    ASSERT_NE(want[0], want[1]);
+    for (const WindowPixelFormat format : {WindowPixelFormat::I420, WindowPixelFormat::YUY2}) {
+        const bool asI420 = format == WindowPixelFormat::I420;
+        SCOPED_TRACE(asI420 ? "I420" : "YUY2");
+        const std::vector<uint8_t>& picture = asI420 ? i420 : yuy2;
+        VideoWindowParams params;
+        params.format = format, params.width = w, params.height = h;
+        std::shared_ptr<VideoWindowStream> window;
+        ASSERT_EQ(factory.open(params, window), 0);
+        window->start();
+        window->setPosition(0, 0);
+        window->setSize(w, h);
+        ASSERT_TRUE(pumpUntil([&] { return !windowId().empty(); }));
+        std::vector<std::string> seen;
+        EXPECT_TRUE(pumpUntil(
+            [&] {
+                window->putFrame(picture.data(), picture.size());
+                seen = windowColours("videowindow-renderer", {{80, h / 2}, {240, h / 2}});
+                return seen == want;
+            },
+            60))
+            << seen[0] << " / " << seen[1] << ", wanted " << want[0] << " / " << want[1];
+        factory.release(window);
+        ASSERT_TRUE(pumpUntil([&] { return windowId().empty(); }));
+    }
 }
 
 TEST_F(VideoWindowTest, TheOpenGlDeviceDrawsAnRgbaPictureOverTheWindow)

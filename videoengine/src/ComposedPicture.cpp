@@ -2,8 +2,6 @@
 
 #include <libyuv.h>
 
-#include <cstring>
-
 namespace lumoro::videoengine {
 
 ComposedPicture& ComposedPicture::shared()
@@ -12,15 +10,14 @@ ComposedPicture& ComposedPicture::shared()
     return *picture;
 }
 
-void ComposedPicture::keep(const I420Picture& canvas)
+void ComposedPicture::keep(std::vector<uint8_t>& canvas, int width, int height)
 {
-    if (!canvas.usable()) return;
-    const size_t bytes = I420Picture::bytes(canvas.width, canvas.height);
+    if (!I420Picture{canvas.data(), width, height}.usable() || canvas.size() < I420Picture::bytes(width, height))
+        return;
     std::lock_guard guard(lock_);
-    i420_.resize(bytes);
-    std::memcpy(i420_.data(), canvas.data, bytes);
-    width_ = canvas.width;
-    height_ = canvas.height;
+    i420_.swap(canvas);
+    width_ = width;
+    height_ = height;
 }
 
 void ComposedPicture::forget()

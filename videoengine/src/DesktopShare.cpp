@@ -8,6 +8,7 @@
 #include "videoengine/ControlCommand.h"
 #include "videoengine/LayoutControl.h"
 #include "videoengine/LayoutState.h"
+#include "videoengine/PictureScaler.h"
 #include "videoengine/SessionControlRecord.h"
 #include "videoengine/SpeakerControl.h"
 #include "videoengine/Status.h"
@@ -59,7 +60,7 @@ int DesktopSharePicture::setImage(int format, const uint8_t* pixels, int bytesPe
     uint8_t* dy = picture_.data();
     uint8_t* du = dy + size_t(w) * size_t(h);
     uint8_t* dv = du + size_t(w / 2) * size_t(h / 2);
-    libyuv::I420Scale(y, width, u, cw, v, cw, width, height, dy, w, du, w / 2, dv, w / 2, w, h, libyuv::kFilterBox);
+    scaleI420(y, width, u, cw, v, cw, width, height, dy, w, du, w / 2, dv, w / 2, w, h);
     length_ = out;
     return kSuccess;
 }

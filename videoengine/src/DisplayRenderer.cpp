@@ -67,15 +67,16 @@ bool DisplayRenderer::render(const I420Picture& picture)
         vtrace(4, "in_place_render, width or height too small, w: %d, h: %d", picture.width, picture.height);
         return false;
     }
-    if (canvas_.empty()) {  // made on the first picture shown: most streams never show one
-        canvas_.assign(I420Picture::bytes(kCanvasWidth, kCanvasHeight), 0);
-        scratch_.assign(kScratchBytes, 0);
-    }
+    const size_t canvasBytes = I420Picture::bytes(kCanvasWidth, kCanvasHeight);
+    // Made on the first picture shown (most streams never show one), and
+    // whenever the kept picture handed back no buffer in exchange.
+    if (canvas_.size() != canvasBytes) canvas_.assign(canvasBytes, 0);
+    if (scratch_.empty()) scratch_.assign(kScratchBytes, 0);
     lastWidth_ = picture.width;
     lastHeight_ = picture.height == 1088 ? 1080 : picture.height;
     const I420Picture canvas{canvas_.data(), kCanvasWidth, kCanvasHeight};
     if (picture.width == kCanvasWidth && picture.height == kCanvasHeight) {
-        std::memcpy(canvas.data, picture.data, canvas_.size());
+        std::memcpy(canvas.data, picture.data, canvasBytes);
     } else {
         TileRect r = fittedRect(picture.width, picture.height);
         r.width &= ~1, r.height &= ~1, r.x &= ~1, r.y &= ~1;
@@ -89,8 +90,10 @@ bool DisplayRenderer::render(const I420Picture& picture)
         draw_color_box_YUV420P(kCanvasWidth, kCanvasHeight, canvas.data, b.x, b.y, b.width, b.height, b.colour,
                                b.thickness);
     }
-    ComposedPicture::shared().keep(canvas);
     sink(canvas);
+    // Every pixel of the canvas is drawn again for the next picture, so the
+    // buffer handed back in exchange can be drawn over as it is.
+    ComposedPicture::shared().keep(canvas_, kCanvasWidth, kCanvasHeight);
     return true;
 }
 

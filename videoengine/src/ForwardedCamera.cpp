@@ -1,13 +1,12 @@
 #include "videoengine/ForwardedCamera.h"
 
-#include <libyuv.h>
-
 #include <cstring>
 
 #include "sipengine/video/H264Codec.h"
 #include "videoengine/ConferenceStream.h"
 #include "videoengine/I420Picture.h"
 #include "videoengine/LayoutState.h"
+#include "videoengine/PictureScaler.h"
 #include "videoengine/Status.h"
 #include "videoengine/StreamGroup.h"
 #include "videoengine/Trace.h"
@@ -82,8 +81,8 @@ void ForwardedCamera::decode(ConferenceStream& stream)
     const I420Picture src{decoded_.data(), out.width, out.height};
     const I420Picture dst{scaled_.data(), fw, fh};
     if (!src.usable() || bytes > kPictureBytes) return;
-    libyuv::I420Scale(src.y(), src.width, src.u(), src.width / 2, src.v(), src.width / 2, src.width, src.height, dst.y(),
-                      fw, dst.u(), fw / 2, dst.v(), fw / 2, fw, fh, libyuv::kFilterBox);
+    scaleI420(src.y(), src.width, src.u(), src.width / 2, src.v(), src.width / 2, src.width, src.height, dst.y(),
+              fw, dst.u(), fw / 2, dst.v(), fw / 2, fw, fh);
     std::memcpy(decoded_.data(), scaled_.data(), bytes);
     decodedBytes_ = bytes;
 }

@@ -110,14 +110,28 @@ I420Picture FrameComposer::keep(const I420Picture& frame)
     return {kept_.data(), frame.width, frame.height};
 }
 
+I420Picture FrameComposer::ownPictureForTile(const I420Picture& frame, TileRect tile)
+{
+    const TileRect to = placedRect(frame, tile, kGridSeam);
+    if (to.empty()) return {};
+    const size_t bytes = I420Picture::bytes(to.width, to.height);
+    if (ownTile_.size() < bytes) ownTile_.assign(bytes, 0);
+    const I420Picture own{ownTile_.data(), to.width, to.height};
+    // A grid's tile is at most half the frame: the frame is always scaled into it.
+    if (!placePicture(frame, {0, 0, frame.width, frame.height}, own, {0, 0, to.width, to.height}, {})) return {};
+    return own;
+}
+
 void FrameComposer::composeGrid(const I420Picture& frame, const CompositionScene& scene)
 {
     if (scene.requested.width == 0 || !frame.usable()) return;
     const int tiles = scene.tiles + (scene.docShare ? 1 : 0);
-    const I420Picture own = keep(frame);
-    frame.fillBlack();
     const TileRect first = gridTile(0, tiles, frame.width, frame.height);
-    placePicture(own, {0, 0, own.width, own.height}, frame, first, kGridSeam);
+    // This side's picture is the frame itself: drawn at its tile's size
+    // before the frame turns black, then copied into its tile.
+    const I420Picture own = ownPictureForTile(frame, first);
+    frame.fillBlack();
+    if (own.data) placePicture(own, {0, 0, own.width, own.height}, frame, placedRect(frame, first, kGridSeam), {});
     int e = 1;
     int labelX = first.x + kLabelInset;
     for (const TileSource& s : scene.sources) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "videoengine/PictureScaler.h"
+
 namespace lumoro::videoengine {
 namespace {
 
@@ -39,13 +41,18 @@ void I420Picture::fillBlack(TileRect rect) const
     libyuv::SetPlane(v() + size_t(r.y / 2) * size_t(c) + size_t(r.x / 2), c, r.width / 2, r.height / 2, 128);
 }
 
+TileRect placedRect(const I420Picture& dst, TileRect rect, TileMargin margin)
+{
+    return clipped({rect.x + margin.left, rect.y + margin.top, rect.width - margin.left - margin.right,
+                    rect.height - margin.top - margin.bottom},
+                   dst.width, dst.height);
+}
+
 bool placePicture(const I420Picture& src, TileRect part, const I420Picture& dst, TileRect rect, TileMargin margin)
 {
     if (!src.usable() || !dst.usable()) return false;
     const TileRect from = clipped(part, src.width, src.height);
-    const TileRect to = clipped({rect.x + margin.left, rect.y + margin.top, rect.width - margin.left - margin.right,
-                                 rect.height - margin.top - margin.bottom},
-                                dst.width, dst.height);
+    const TileRect to = placedRect(dst, rect, margin);
     if (from.empty() || to.empty() || from.width < 2 || to.width < 2) return false;
     const int sc = src.width / 2, dc = dst.width / 2;
     const uint8_t* sy = src.y() + size_t(from.y) * size_t(src.width) + size_t(from.x);
@@ -60,8 +67,8 @@ bool placePicture(const I420Picture& src, TileRect part, const I420Picture& dst,
         libyuv::I420Copy(sy, src.width, su, sc, sv, sc, dy, dst.width, du, dc, dv, dc, to.width, to.height);
         return true;
     }
-    libyuv::I420Scale(sy, src.width, su, sc, sv, sc, from.width, from.height, dy, dst.width, du, dc, dv, dc, to.width,
-                      to.height, libyuv::kFilterBox);
+    scaleI420(sy, src.width, su, sc, sv, sc, from.width, from.height, dy, dst.width, du, dc, dv, dc, to.width,
+              to.height);
     return true;
 }
 

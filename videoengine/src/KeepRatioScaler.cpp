@@ -1,9 +1,8 @@
 #include "videoengine/KeepRatioScaler.h"
 
-#include <libyuv.h>
-
 #include <cstring>
 
+#include "videoengine/PictureScaler.h"
 #include "videoengine/Trace.h"
 
 namespace lumoro::videoengine {
@@ -55,17 +54,17 @@ int I420ScaleKeepRatio(const uint8_t* srcY, const uint8_t* srcU, const uint8_t* 
         boxHeight % 2 == 0) {
         // Nothing is cut: scaled straight into the box.
         const size_t chroma = size_t(y / 2) * size_t(dstFullWidth / 2) + size_t(x / 2);
-        libyuv::I420Scale(srcY, srcWidth, srcU, (srcWidth + 1) / 2, srcV, (srcWidth + 1) / 2, srcWidth, srcHeight,
-                          dy + size_t(y) * size_t(dstFullWidth) + size_t(x), dstFullWidth, du + chroma,
-                          dstFullWidth / 2, dv + chroma, dstFullWidth / 2, boxWidth, boxHeight, libyuv::kFilterBox);
+        scaleI420(srcY, srcWidth, srcU, (srcWidth + 1) / 2, srcV, (srcWidth + 1) / 2, srcWidth, srcHeight,
+                  dy + size_t(y) * size_t(dstFullWidth) + size_t(x), dstFullWidth, du + chroma,
+                  dstFullWidth / 2, dv + chroma, dstFullWidth / 2, boxWidth, boxHeight);
         return 0;
     }
     const int cw = (plan.width + 1) / 2, ch = (plan.height + 1) / 2;
     uint8_t* sy = scratch;
     uint8_t* su = sy + size_t(plan.width) * plan.height;
     uint8_t* sv = su + size_t(cw) * ch;
-    libyuv::I420Scale(srcY, srcWidth, srcU, (srcWidth + 1) / 2, srcV, (srcWidth + 1) / 2, srcWidth, srcHeight, sy,
-                      plan.width, su, cw, sv, cw, plan.width, plan.height, libyuv::kFilterBox);
+    scaleI420(srcY, srcWidth, srcU, (srcWidth + 1) / 2, srcV, (srcWidth + 1) / 2, srcWidth, srcHeight, sy,
+              plan.width, su, cw, sv, cw, plan.width, plan.height);
     for (int row = 0; row < boxHeight; ++row) {
         std::memcpy(dy + size_t(y + row) * dstFullWidth + x, sy + size_t(plan.cutTop + row) * plan.width + plan.cutLeft,
                     size_t(boxWidth));

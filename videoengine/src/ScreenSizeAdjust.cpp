@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "videoengine/PictureScaler.h"
 #include "videoengine/Trace.h"
 
 namespace lumoro::videoengine {
@@ -41,8 +42,8 @@ void zoomTopLeft(const I420Picture& picture, int width, int height, int tw, int 
     if (scratch.size() < bytes) scratch.resize(bytes);
     const I420Picture scaled{scratch.data(), tw, th};
     const int c = picture.width / 2;
-    libyuv::I420Scale(picture.y(), picture.width, picture.u(), c, picture.v(), c, width, height, scaled.y(), tw,
-                      scaled.u(), tw / 2, scaled.v(), tw / 2, tw, th, libyuv::kFilterBox);
+    scaleI420(picture.y(), picture.width, picture.u(), c, picture.v(), c, width, height, scaled.y(), tw,
+              scaled.u(), tw / 2, scaled.v(), tw / 2, tw, th);
     picture.fillBlack();
     libyuv::I420Copy(scaled.y(), tw, scaled.u(), tw / 2, scaled.v(), tw / 2, picture.y(), picture.width, picture.u(), c,
                      picture.v(), c, tw, th);

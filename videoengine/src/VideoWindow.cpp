@@ -89,6 +89,7 @@ struct VideoWindowStream::Sdl {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     SDL_Rect display{0, 0, 0, 0};
+    bool redFirst = false;  // the texture's bytes: red, green, blue, alpha rather than blue first
     SDL_GLContext gl = nullptr;
     GLuint glTexture = 0;
     GlFunctions f;
@@ -130,8 +131,16 @@ int VideoWindowStream::createOnMain()
     }
     SDL_SetHint("SDL_RENDER_SCALE_QUALITY", "best");
     vtrace(4, "SDL_CreateTexture enter");
-    convertToArgb_ = true;  // both formats are shown through an ARGB texture
-    sdl->texture = SDL_CreateTexture(sdl->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, rectW_, rectH_);
+    convertToArgb_ = true;  // both formats are shown through a 32-bit RGB texture
+    // An OpenGL renderer takes red, green, blue, alpha bytes as they are; its
+    // blue-first texture costs a software OpenGL (a virtual display's) a swizzle
+    // of every pixel of every upload, about fifty times the copy. The software
+    // renderer keeps the window's own blue-first order.
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(sdl->renderer, &info);
+    sdl->redFirst = (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+    sdl->texture = SDL_CreateTexture(sdl->renderer, sdl->redFirst ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_STREAMING, rectW_, rectH_);
     if (!sdl->texture) {
         vtrace(2, "%s error: %s", "SDL_CreateTexture()", SDL_GetError());
         SDL_DestroyRenderer(sdl->renderer);
@@ -307,9 +316,11 @@ void VideoWindowStream::drawOnMain(const uint8_t* data, size_t size)
         const uint8_t* y = data;
         const uint8_t* u = y + size_t(w) * size_t(h);
         const uint8_t* v = u + size_t(w / 2) * size_t(h / 2);
-        libyuv::I420ToARGB(y, w, u, w / 2, v, w / 2, argb_.data(), 4 * w, w, h);
+        if (sdl_->redFirst) libyuv::I420ToABGR(y, w, u, w / 2, v, w / 2, argb_.data(), 4 * w, w, h);
+        else libyuv::I420ToARGB(y, w, u, w / 2, v, w / 2, argb_.data(), 4 * w, w, h);
     } else {
         libyuv::YUY2ToARGB(data, 2 * w, argb_.data(), 4 * w, w, h);
+        if (sdl_->redFirst) libyuv::ARGBToABGR(argb_.data(), 4 * w, argb_.data(), 4 * w, w, h);  // in place
     }
     SDL_UpdateTexture(sdl_->texture, nullptr, argb_.data(), 4 * w);
     // Filtering only changes a picture drawn at another size; at its own size

@@ -2,7 +2,9 @@
 // The last picture the display composed (the 1920 x 1080 canvas with its
 // colour boxes), kept for the application: `get_display_buf` hands it out
 // as blue, green, red, alpha, 4 x width bytes a row. Kept on the composing
-// thread (a copy of the canvas under a lock); converted only when asked.
+// thread: the canvas's buffer itself, taken under a lock in exchange for the
+// one kept before, which the display draws its next canvas into (a frame
+// copies no picture); converted only when asked.
 // Forgotten when the display loses its window, so nothing stale is handed
 // out after a call.
 
@@ -19,7 +21,9 @@ class ComposedPicture {
 public:
     static ComposedPicture& shared();
 
-    void keep(const I420Picture& canvas);
+    // Keeps `canvas` (an I420 picture of width x height) and hands back in it
+    // the buffer kept before: empty the first time and after `forget`.
+    void keep(std::vector<uint8_t>& canvas, int width, int height);
     void forget();
     bool empty() const;
     // The kept picture in BGRA; the pixels stay valid until the next call.

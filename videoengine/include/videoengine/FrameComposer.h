@@ -59,10 +59,14 @@ public:
 
 private:
     I420Picture keep(const I420Picture& frame);
+    // The frame as the grid draws it into `tile` less the seam, in a picture of
+    // that size of its own; empty when nothing would be drawn.
+    I420Picture ownPictureForTile(const I420Picture& frame, TileRect tile);
     // Slot 0's picture: the local picture at the small-tile size.
     void makeThumbnail(const I420Picture& own, ConferenceStream* primary);
     void drawSmallTiles(const I420Picture& frame, const CompositionScene& scene);
     std::vector<uint8_t> kept_;
+    std::vector<uint8_t> ownTile_;
     std::vector<uint8_t> thumbnail_;
     I420Picture thumb_;
 };

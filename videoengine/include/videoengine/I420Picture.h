@@ -36,6 +36,8 @@ struct TileMargin {
 inline constexpr TileMargin kGridSeam{0, 0, 2, 2};
 inline constexpr TileMargin kSmallTileBorder{2, 2, 2, 2};
 
+// Where `placePicture` draws into `dst`: `rect` less the margin, clipped to even places inside `dst`.
+TileRect placedRect(const I420Picture& dst, TileRect rect, TileMargin margin);
 // The part (sx, sy, sw, sh) of `src` into `rect` of `dst` less the margin: copied where the
 // sizes match, else scaled. The rectangle is clipped to `dst`; false when nothing was drawn.
 bool placePicture(const I420Picture& src, TileRect part, const I420Picture& dst, TileRect rect, TileMargin margin);
