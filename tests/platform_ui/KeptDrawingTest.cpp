@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/GraphicsContext.h"
@@ -88,38 +87,4 @@ TEST(KeptDrawing, AViewThatDoesNotKeepItsDrawingDrawsEveryTime) {
     view->setKeepsDrawing(false);
     view->snapshot();
     EXPECT_EQ(view->drawings, 6);
-}
-
-// A view half out of its superview's sight (the row at the edge of a page
-// step) draws directly twice, only what shows, and makes its copy at the
-// third drawing; a view in full sight makes it at the second. The pixels are
-// those of a view that draws every time, in the same place.
-TEST(KeptDrawing, AViewPartlyOutOfSightMakesItsCopyAtItsThirdDrawing) {
-    struct Case {
-        const char* name;
-        double top;
-        std::vector<int> drawingsAfterEachShot;
-    };
-    for (const Case& c : {Case{"in full sight", 0, {1, 2, 2, 2}}, Case{"half out of sight", -30, {1, 2, 3, 3}}}) {
-        auto keptHost = std::make_shared<View>(Rect(0, 0, 180, 60));
-        auto directHost = std::make_shared<View>(Rect(0, 0, 180, 60));
-        auto kept = std::make_shared<TextView>(Rect(0, c.top, 180, 60), true);
-        auto direct = std::make_shared<TextView>(Rect(0, c.top, 180, 60), true);
-        kept->setKeepsDrawing(true);
-        keptHost->addSubview(kept);
-        directHost->addSubview(direct);
-        const auto want = directHost->snapshot();
-        for (size_t shot = 0; shot < c.drawingsAfterEachShot.size(); ++shot) {
-            EXPECT_EQ(differingPixels(*keptHost->snapshot(), *want), 0) << c.name << ", shot " << shot;
-            EXPECT_EQ(kept->drawings, c.drawingsAfterEachShot[shot]) << c.name << ", shot " << shot;
-        }
-        // Brought into full sight, it is served from the copy it made.
-        if (c.top != 0) {
-            kept->setFrameOrigin({0, 0});
-            direct->setFrameOrigin({0, 0});
-            const int before = kept->drawings;
-            EXPECT_EQ(differingPixels(*keptHost->snapshot(), *directHost->snapshot()), 0) << c.name << ", moved";
-            EXPECT_EQ(kept->drawings, before) << c.name << ", moved";
-        }
-    }
 }

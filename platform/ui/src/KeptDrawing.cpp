@@ -1,7 +1,5 @@
 #include "KeptDrawing.h"
 
-#include <QPaintEngine>
-#include <QRegion>
 #include <cmath>
 
 namespace plat {
@@ -13,21 +11,11 @@ constexpr double kLargestKeptPixels = 2048.0 * 2048.0;
 
 bool whole(double value) { return std::abs(value - std::round(value)) < 1e-6; }
 
-// Whether every pixel of `area` (device pixels) can change now: inside the
-// painter's clip and the part of the device it was given (a widget's exposed part).
-bool wholeInSight(const QPainter& painter, const QRectF& area) {
-    if (const QPaintEngine* engine = painter.paintEngine()) {
-        const QRegion system = engine->systemClip();
-        if (!system.isEmpty() && !QRegion(area.toAlignedRect()).subtracted(system).isEmpty()) return false;
-    }
-    return !painter.hasClipping() || painter.deviceTransform().mapRect(painter.clipBoundingRect()).contains(area);
-}
-
 }  // namespace
 
 void KeptDrawing::forget() {
     pixels_ = QImage();
-    directDrawings_ = 0;
+    drawnOnce_ = false;
 }
 
 bool KeptDrawing::draw(QPainter& painter, const QRectF& bounds, const std::function<void(QPainter&)>& render) {
@@ -49,10 +37,8 @@ bool KeptDrawing::draw(QPainter& painter, const QRectF& bounds, const std::funct
         placement_ = placement;
     }
     if (pixels_.isNull()) {
-        // A view partly out of sight draws only what shows; its copy waits
-        // for a drawing in full sight, or its third drawing.
-        if (directDrawings_ == 0 || (directDrawings_ == 1 && !wholeInSight(painter, area))) {
-            ++directDrawings_;
+        if (!drawnOnce_) {
+            drawnOnce_ = true;
             return false;
         }
         pixels_ = QImage(int(std::lround(area.width())), int(std::lround(area.height())),

@@ -4,12 +4,9 @@
 // changes, not at every frame of a scroll. The first drawing after a change
 // goes straight to the target, so a view drawn only once (a row scrolled
 // past) pays nothing for the copy; the second drawing of the same content
-// makes it when the whole view is in sight. A view partly out of sight (the
-// row at the edge of a page step) draws only what shows: its copy waits for
-// a drawing in full sight, or its third drawing. Only a painter that maps
-// the view onto whole device pixels without rotation is served from the
-// copy: there the copy's pixels are the ones the direct drawing would have
-// made.
+// makes it. Only a painter that maps the view onto whole device pixels
+// without rotation is served from the copy: there the copy's pixels are the
+// ones the direct drawing would have made.
 
 #include <QImage>
 #include <QPainter>
@@ -31,7 +28,7 @@ private:
     QImage pixels_;
     QRectF bounds_;
     QTransform placement_;  // the device transform less its whole-pixel offset
-    int directDrawings_ = 0;  // since the content changed
+    bool drawnOnce_ = false;
 };
 
 }  // namespace plat
