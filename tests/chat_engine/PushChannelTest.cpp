@@ -38,6 +38,22 @@ TEST_F(PushTest, RegisteringOpensOneSocketWithThePhoneAndTokenAndHandsFramesOnUn
     EXPECT_FALSE(log.contains(kToken)) << log.joined();
 }
 
+// The channel logs a frame by its first 512 bytes and hands the frames on
+// whole and in order, short and long alike.
+TEST_F(PushTest, LongFramesAreHandedOnWholeAndLoggedByTheirFirst512Bytes) {
+    plat::log::Capture log;
+    openAndWait();
+    const std::vector<std::string> frames{std::string(512, 'a') + "-past-the-logged-part",
+                                          "short", std::string(70000, 'b') + "-end"};
+    for (const auto& frame : frames) ASSERT_TRUE(chat.push(kPhone, frame));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return received.count() == frames.size(); }));
+    EXPECT_EQ(received.texts(), frames);
+    EXPECT_TRUE(log.contains("message:" + std::string(512, 'a')));
+    EXPECT_FALSE(log.contains("-past-the-logged-part")) << "only the first 512 bytes are logged";
+    EXPECT_TRUE(log.contains("message:short"));
+    EXPECT_FALSE(log.contains("-end"));
+}
+
 TEST_F(PushTest, ACertificateOfAnotherAuthorityIsRefused) {
     ChatService stranger(testsupport::TestCertificate::makeAnother("other-authority"));
     plat::log::Capture log;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/Font.h"
+#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/TextLayout.h"
 
 using namespace plat;
@@ -68,4 +70,42 @@ TEST(TextLayout, PointsOutsideTheLinesAndEdgeTexts) {
     const auto r = e.rectsForRange({1, 2});
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(e.characterIndexAtPoint({r[0].maxX() - 1, centre(r[0]).y}), 1);
+}
+
+// A long text drawn through a band of clip inks there exactly what drawing it
+// whole inks, and nothing outside it, whichever way up the context is: lines
+// out of the clip may be left out, never a line whose ink shows.
+TEST(TextLayout, ALongTextDrawnThroughABandOfClipInksThereWhatTheWholeDrawingInks) {
+    constexpr int kSide = 300;
+    std::string words;
+    for (int i = 0; i < 40; ++i) words += "Ångström gjpqy ÉÖ wraps here ";
+    const TextLayout layout(text(words), {kSide - 20, 1e6});
+    ASSERT_GT(layout.lineCount(), 20);
+    const auto drawnThrough = [&](bool flipped, const Rect* band) {
+        auto image = Image::make({kSide, kSide});
+        GraphicsContext context(*image, flipped);
+        context.fillRect({0, 0, kSide, kSide}, Color::white(1));
+        if (band) context.clipToRect(*band);
+        layout.draw(context, {10, 10, kSide - 20, kSide - 20});
+        return image;
+    };
+    for (bool flipped : {false, true})
+        for (const Rect band : {Rect(0, 0, kSide, 40), Rect(0, 131, kSide, 17), Rect(0, 250, kSide, 50)}) {
+            const std::string where = std::string(flipped ? "flipped" : "upright") + ", band at " + std::to_string(int(band.minY()));
+            const auto whole = drawnThrough(flipped, nullptr);
+            const auto clipped = drawnThrough(flipped, &band);
+            // The band's rows of pixels: from the top when flipped, from the bottom when not.
+            const int top = flipped ? int(band.minY()) : kSide - int(band.maxY());
+            const int bottom = top + int(band.height());
+            int inked = 0, wrong = 0;
+            for (int y = 0; y < kSide; ++y)
+                for (int x = 0; x < kSide; ++x) {
+                    const bool inBand = y >= top && y < bottom;
+                    const Color want = inBand ? whole->pixelFromTop(x, y) : Color::white(1);
+                    if (!(clipped->pixelFromTop(x, y) == want)) ++wrong;
+                    if (inBand && want.red < 0.5) ++inked;
+                }
+            EXPECT_GT(inked, 0) << where;
+            EXPECT_EQ(wrong, 0) << where;
+        }
 }

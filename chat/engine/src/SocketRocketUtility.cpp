@@ -29,7 +29,7 @@ void onMain(const std::weak_ptr<SocketRocketUtility>& weak, Work work) {
         if (auto self = weak.lock()) work(*self);
         return;
     }
-    plat::dispatchMain([weak, work = std::move(work)] {
+    plat::dispatchMain([weak, work = std::move(work)]() mutable {
         if (auto self = weak.lock()) work(*self);
     });
 }
@@ -200,9 +200,10 @@ WebSocketConnection::Reports SocketRocketUtility::reportsFor(uint64_t socketId) 
             self.didReceivePong();
         });
     };
-    reports.message = [weak, current](const std::string& text) {
-        onMain(weak, [current, text](SocketRocketUtility& self) {
-            if (current(self)) self.didReceiveMessage(text);
+    // Each frame's text is moved, not copied, on its way to the main thread.
+    reports.message = [weak, current](std::string text) {
+        onMain(weak, [current, text = std::move(text)](SocketRocketUtility& self) mutable {
+            if (current(self)) self.didReceiveMessage(std::move(text));
         });
     };
     reports.dropped = [](const std::string& why) { LUM_LOG_WARN("The push channel dropped %s", why.c_str()); };
@@ -239,10 +240,12 @@ void SocketRocketUtility::didClose(int code, const std::string& reason, bool cle
 
 void SocketRocketUtility::didReceivePong() { pongDate_ = nowSeconds(); }
 
-void SocketRocketUtility::didReceiveMessage(const std::string& text) {
+void SocketRocketUtility::didReceiveMessage(std::string text) {
     LUM_LOG_RAW(plat::log::Level::Info, "************************** socket收到数据了************************** ");
-    LUM_LOG_RAW(plat::log::Level::Info, "message:%s", text.substr(0, kLoggedFrameBytes).c_str());
-    postDefault(kWebSocketdidReceiveMessageNote, text);
+    // The frame's first bytes, printed from the text itself: no copy is made for a line not written.
+    LUM_LOG_RAW(plat::log::Level::Info, "message:%.*s", static_cast<int>(std::min(text.size(), kLoggedFrameBytes)),
+                text.c_str());
+    postDefault(kWebSocketdidReceiveMessageNote, std::move(text));
 }
 
 }  // namespace lumoro

@@ -197,7 +197,7 @@ private:
         } else if (stream_->got_binary()) {
             if (reports_.dropped) reports_.dropped("a binary frame of " + std::to_string(text.size()) + " bytes");
         } else if (reports_.message) {
-            reports_.message(text);
+            reports_.message(std::move(text));
         }
     }
 

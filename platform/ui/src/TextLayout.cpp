@@ -1,10 +1,12 @@
 #include "platform/ui/TextLayout.h"
 
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "Backend.h"
 
@@ -27,6 +29,31 @@ Qt::Alignment toQtAlignment(const AttributedString& text) {
     if (align == int(TextAlignment::Center)) return Qt::AlignHCenter;
     if (align == int(TextAlignment::Right)) return Qt::AlignRight;
     return Qt::AlignLeft;
+}
+
+// Room kept around what can be painted: a glyph's ink may reach past its
+// line's box (accents above, descenders and marks below).
+constexpr double kInkMargin = 48;
+
+// What the painter can still change, in its present coordinates: its clip
+// and the part of the device it was given (a widget's exposed part),
+// widened by the ink margin; none when nothing bounds it or the painter
+// turns it, an empty rectangle when nothing can change.
+std::optional<QRectF> paintableRect(const QPainter& painter) {
+    const QTransform& device = painter.deviceTransform();
+    if (device.type() > QTransform::TxScale) return std::nullopt;
+    QRectF area;
+    if (const QPaintEngine* engine = painter.paintEngine()) {
+        const QRegion system = engine->systemClip();
+        if (!system.isEmpty()) area = device.inverted().mapRect(QRectF(system.boundingRect()));
+    }
+    if (painter.hasClipping()) {
+        const QRectF clip = painter.clipBoundingRect();
+        area = area.isValid() ? area.intersected(clip) : clip;
+        if (area.isEmpty()) return QRectF();
+    }
+    if (!area.isValid()) return std::nullopt;
+    return area.adjusted(-kInkMargin, -kInkMargin, kInkMargin, kInkMargin);
 }
 
 }  // namespace
@@ -175,7 +202,11 @@ void TextLayout::draw(GraphicsContext& context, const Rect& rect) const {
         painter->translate(rect.minX(), rect.minY());
     }
     painter->setPen(qt::toQColor(Color::black()));
-    impl_->layout.draw(painter, QPointF(0, 0));
+    // Lines wholly out of what can be painted are left out: a long text
+    // half scrolled out of sight places and looks up only the glyphs in sight.
+    const std::optional<QRectF> paintable = paintableRect(*painter);
+    if (!paintable) impl_->layout.draw(painter, QPointF(0, 0));
+    else if (!paintable->isEmpty()) impl_->layout.draw(painter, QPointF(0, 0), {}, *paintable);
     painter->restore();
 }
 

@@ -81,7 +81,7 @@ private:
     void didFail(const std::string& why);
     void didClose(int code, const std::string& reason, bool clean);
     void didReceivePong();
-    void didReceiveMessage(const std::string& text);
+    void didReceiveMessage(std::string text);
 
     std::shared_ptr<WebSocketConnection> socket_;
     uint64_t socketId_ = 0;       // reports of any other socket are ignored

@@ -39,7 +39,7 @@ public:
         std::function<void(const std::string& why)> failed;
         std::function<void(int code, const std::string& reason, bool clean)> closed;
         std::function<void(const std::string& payload)> pong;
-        std::function<void(const std::string& text)> message;
+        std::function<void(std::string text)> message;  // the frame's text, handed over
         std::function<void(const std::string& why)> dropped;
     };
 

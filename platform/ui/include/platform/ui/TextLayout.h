@@ -64,7 +64,9 @@ public:
     double offsetForIndex(int line, int64_t index) const;
 
     // Draws the text with the container's top-left corner at that of `rect`
-    // (in the context's coordinates); nothing is clipped.
+    // (in the context's coordinates); nothing is clipped. Lines wholly out
+    // of the context's clip (and of the part of a view being painted) are
+    // left out: they would change no pixel.
     void draw(GraphicsContext& context, const Rect& rect) const;
 
     struct Impl;
