@@ -246,7 +246,10 @@ void scaleBox(const uint8_t* src, int srcStride, int sw, int sh, uint8_t* dst, i
 
 bool columnFilterHere()
 {
-    static const bool ssse3 = libyuv::TestCpuFlag(libyuv::kCpuHasSSSE3) != 0;
+    // Asked of the compiler's run-time check rather than libyuv's flags,
+    // whose inline test reads a variable of the library and so would load
+    // libyuv at every start.
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
     return ssse3;
 }
 
