@@ -29,6 +29,7 @@ include(LumoroLinker)
 include(LumoroUnity)
 include(LumoroPrecompiled)
 include(LumoroLazyLibraries)
+include(LumoroArchives)
 
 # lumoro_library(<target> [DEPS <targets...>] [PRIVATE_DEPS <targets...>] [SOURCES_DIR <dir>])
 function(lumoro_library target)
