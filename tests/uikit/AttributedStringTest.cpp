@@ -159,6 +159,45 @@ TEST(AttributedSearch, LengthChangingCaseMappingsStayInsideTheText) {
     EXPECT_LE(r->end(), 2);
 }
 
+// Every hit found in one pass is what the first-hit search finds from the
+// start and again one past each hit: overlapping hits, both cases, signs
+// that only look like letters, needles as long as the text or longer.
+TEST(AttributedSearch, EveryAsciiHitInOnePassIsEachFirstHitInTurn) {
+    struct Case {
+        std::u16string text;
+        std::u16string needle;
+        std::vector<int64_t> starts;
+    };
+    const Case cases[] = {
+        {u"aaaa", u"aa", {0, 1, 2}},
+        {u"Banana BANANA", u"AnA", {1, 3, 8, 10}},
+        {u"a searched text, seen at least twice", u"E", {3, 8, 12, 18, 19, 26, 35}},
+        {u"[at] @ `a` {A}", u"@", {5}},
+        {u"[at] @ `a` {A}", u"a", {1, 8, 12}},
+        {u"x_y^z", u"_Y^", {1}},
+        {u"short", u"short", {0}},
+        {u"short", u"shorts", {}},
+        {u"abc", u"", {}},
+        {u"", u"a", {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<TextRange> once;
+        findEveryAsciiIgnoringCase(c.text, c.needle, once);
+        std::vector<TextRange> inTurn;
+        for (auto hit = findAsciiIgnoringCase(c.text, c.needle); hit;
+             hit = findAsciiIgnoringCase(c.text, c.needle, size_t(hit->location) + 1))
+            inTurn.push_back(*hit);
+        const std::string label = plat::AttributedString::toUtf8(c.text) + " / " + plat::AttributedString::toUtf8(c.needle);
+        EXPECT_EQ(once, inTurn) << label;
+        std::vector<int64_t> starts;
+        for (const auto& hit : once) {
+            starts.push_back(hit.location);
+            EXPECT_EQ(hit.length, int64_t(c.needle.size())) << label;
+        }
+        EXPECT_EQ(starts, c.starts) << label;
+    }
+}
+
 TEST(PathConversion, OpenTrianglesAreClosedOnceAndEmptyPathsGiveNone) {
     using Type = plat::BezierPath::ElementType;
     plat::BezierPath open;

@@ -53,6 +53,7 @@ Folded fold(const std::u16string& s) {
 }
 
 char16_t asciiLower(char16_t unit) { return unit >= u'A' && unit <= u'Z' ? char16_t(unit + 32) : unit; }
+char16_t asciiUpper(char16_t unit) { return unit >= u'a' && unit <= u'z' ? char16_t(unit - 32) : unit; }
 
 }  // namespace
 
@@ -78,6 +79,24 @@ std::optional<plat::TextRange> findAsciiIgnoringCase(const std::u16string& hayst
         if (k == needle.size()) return plat::TextRange{int64_t(at), int64_t(needle.size())};
     }
     return std::nullopt;
+}
+
+// The needle's first unit stands in both cases (once when it is no letter),
+// so most places are passed over by two comparisons.
+void findEveryAsciiIgnoringCase(const std::u16string& haystack, const std::u16string& needle,
+                                std::vector<plat::TextRange>& hits) {
+    const size_t length = needle.size();
+    if (length == 0 || length > haystack.size()) return;
+    const char16_t lower = asciiLower(needle[0]);
+    const char16_t upper = asciiUpper(lower);
+    const char16_t* text = haystack.data();
+    const size_t last = haystack.size() - length;
+    for (size_t at = 0; at <= last; ++at) {
+        if (text[at] != lower && text[at] != upper) continue;
+        size_t k = 1;
+        while (k < length && asciiLower(text[at + k]) == asciiLower(needle[k])) ++k;
+        if (k == length) hits.push_back({int64_t(at), int64_t(length)});
+    }
 }
 
 std::u16string foldCase(const std::u16string& text) { return fold(text).text; }

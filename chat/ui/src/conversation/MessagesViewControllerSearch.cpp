@@ -70,15 +70,9 @@ uint64_t nextSearchNumber() {
     return ++last;
 }
 
-// Every place the needle starts in an ASCII text, overlapping ones too.
-void findAsciiSearchHits(const std::u16string& haystack, const std::u16string& needle,
-                         std::vector<plat::TextRange>& hits) {
-    for (auto hit = findAsciiIgnoringCase(haystack, needle); hit;
-         hit = findAsciiIgnoringCase(haystack, needle, size_t(hit->location) + 1))
-        hits.push_back(*hit);
-}
-
-// The same through the kit's case folding, for any other text.
+// Every place the needle starts in a text, overlapping ones too, through
+// the kit's case folding (an ASCII text for an ASCII needle is searched in
+// one pass without it).
 void findFoldedSearchHits(const std::u16string& haystack, const std::u16string& needle,
                           std::vector<plat::TextRange>& hits) {
     size_t from = 0;
@@ -96,7 +90,7 @@ void findSearchHitsIn(const MessageTableItemText& text, const std::u16string& ne
                       std::vector<plat::TextRange>& hits) {
     const std::u16string& haystack = text.textAttributed().text();
     if (asciiNeedle && text.hasAsciiText())
-        findAsciiSearchHits(haystack, needle, hits);
+        findEveryAsciiIgnoringCase(haystack, needle, hits);
     else
         findFoldedSearchHits(haystack, needle, hits);
 }

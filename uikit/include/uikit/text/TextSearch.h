@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/AttributedString.h"
 
@@ -23,6 +24,12 @@ bool isAsciiText(const std::u16string& text);
 // the match `findCaseInsensitive` finds.
 std::optional<plat::TextRange> findAsciiIgnoringCase(const std::u16string& haystack, const std::u16string& needle,
                                                      size_t from = 0);
+
+// For ASCII texts only: every place where the needle stands, overlapping
+// ones too, in order, appended to `hits`: what `findAsciiIgnoringCase`
+// gives from the start and again one past each match, found in one pass.
+void findEveryAsciiIgnoringCase(const std::u16string& haystack, const std::u16string& needle,
+                                std::vector<plat::TextRange>& hits);
 
 // The text by full case folding, as `findCaseInsensitive` compares it: texts
 // folded once can be searched with a plain find.
