@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <iterator>
+#include <vector>
+
 #include "platform/core/Log.h"
 #include "uikit/text/OVMutableAttributedString.h"
 #include "uikit/text/PathConversion.h"
@@ -180,7 +184,23 @@ TEST(AttributedSearch, EveryAsciiHitInOnePassIsEachFirstHitInTurn) {
         {u"abc", u"", {}},
         {u"", u"a", {}},
     };
-    for (const auto& c : cases) {
+    // Longer texts, looked at several units at a time: hits at every place
+    // of such a group, across two groups and in the units left after them.
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    std::u16string pattern = u"xAbxaBxxxxab";
+    for (int i = 0; i < 5; ++i) pattern += pattern.substr(0, 7) + u"Ab";
+    for (const std::u16string needle : {u"ab", u"a", u"AbX", u"bxa"})
+        for (size_t cut : {pattern.size(), pattern.size() - 1, size_t(17), size_t(9), size_t(8)}) {
+            const std::u16string text = pattern.substr(0, cut);
+            std::vector<int64_t> starts;
+            for (size_t at = 0; at + needle.size() <= text.size(); ++at) {
+                size_t k = 0;
+                while (k < needle.size() && std::tolower(text[at + k]) == std::tolower(needle[k])) ++k;
+                if (k == needle.size()) starts.push_back(int64_t(at));
+            }
+            all.push_back({text, needle, starts});
+        }
+    for (const auto& c : all) {
         std::vector<TextRange> once;
         findEveryAsciiIgnoringCase(c.text, c.needle, once);
         std::vector<TextRange> inTurn;
