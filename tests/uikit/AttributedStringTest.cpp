@@ -202,7 +202,9 @@ TEST(AttributedSearch, EveryAsciiHitInOnePassIsEachFirstHitInTurn) {
         }
     for (const auto& c : all) {
         std::vector<TextRange> once;
-        findEveryAsciiIgnoringCase(c.text, c.needle, once);
+        const size_t count = findEveryAsciiIgnoringCase(c.text, c.needle, &once);
+        EXPECT_EQ(count, once.size());
+        EXPECT_EQ(findEveryAsciiIgnoringCase(c.text, c.needle), count) << "counted alone";
         std::vector<TextRange> inTurn;
         for (auto hit = findAsciiIgnoringCase(c.text, c.needle); hit;
              hit = findAsciiIgnoringCase(c.text, c.needle, size_t(hit->location) + 1))

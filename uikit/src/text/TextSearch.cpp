@@ -88,18 +88,22 @@ std::optional<plat::TextRange> findAsciiIgnoringCase(const std::u16string& hayst
 // The places that hold the needle's first unit in either case (once when it
 // is no letter) are the only ones compared further; eight units at a time
 // are looked at for them where the processor compares that many at once.
-void findEveryAsciiIgnoringCase(const std::u16string& haystack, const std::u16string& needle,
-                                std::vector<plat::TextRange>& hits) {
+size_t findEveryAsciiIgnoringCase(const std::u16string& haystack, const std::u16string& needle,
+                                  std::vector<plat::TextRange>* hits) {
     const size_t length = needle.size();
-    if (length == 0 || length > haystack.size()) return;
+    if (length == 0 || length > haystack.size()) return 0;
     const char16_t lower = asciiLower(needle[0]);
     const char16_t upper = asciiUpper(lower);
     const char16_t* text = haystack.data();
     const size_t last = haystack.size() - length;  // the last place a hit can start
-    const auto tryAt = [&](size_t at) {
+    size_t count = 0;
+    // Inlined at both places it is called from: it runs for every candidate.
+    const auto tryAt = [&](size_t at) __attribute__((always_inline)) {
         size_t k = 1;
         while (k < length && asciiLower(text[at + k]) == asciiLower(needle[k])) ++k;
-        if (k == length) hits.push_back({int64_t(at), int64_t(length)});
+        if (k < length) return;
+        ++count;
+        if (hits) hits->push_back({int64_t(at), int64_t(length)});
     };
     size_t at = 0;
 #if defined(__SSE2__)
@@ -118,6 +122,7 @@ void findEveryAsciiIgnoringCase(const std::u16string& haystack, const std::u16st
 #endif
     for (; at <= last; ++at)
         if (text[at] == lower || text[at] == upper) tryAt(at);
+    return count;
 }
 
 std::u16string foldCase(const std::u16string& text) { return fold(text).text; }

@@ -85,14 +85,24 @@ void findFoldedSearchHits(const std::u16string& haystack, const std::u16string& 
     }
 }
 
-// Every hit of the needle in a text, as the walk over the rows finds them.
-void findSearchHitsIn(const MessageTableItemText& text, const std::u16string& needle, bool asciiNeedle,
-                      std::vector<plat::TextRange>& hits) {
+// Every hit of the needle in a text, in order, appended to `hits`; the
+// number of them.
+size_t findSearchHitsIn(const MessageTableItemText& text, const std::u16string& needle, bool asciiNeedle,
+                        std::vector<plat::TextRange>& hits) {
     const std::u16string& haystack = text.textAttributed().text();
-    if (asciiNeedle && text.hasAsciiText())
-        findEveryAsciiIgnoringCase(haystack, needle, hits);
-    else
-        findFoldedSearchHits(haystack, needle, hits);
+    const size_t before = hits.size();
+    if (asciiNeedle && text.hasAsciiText()) return findEveryAsciiIgnoringCase(haystack, needle, &hits);
+    findFoldedSearchHits(haystack, needle, hits);
+    return hits.size() - before;
+}
+
+// The number of hits of the needle in a text, found as above: an ASCII text
+// is counted without its ranges, any other leaves them in `scratch`.
+size_t countSearchHitsIn(const MessageTableItemText& text, const std::u16string& needle, bool asciiNeedle,
+                         std::vector<plat::TextRange>& scratch) {
+    if (asciiNeedle && text.hasAsciiText()) return findEveryAsciiIgnoringCase(text.textAttributed().text(), needle);
+    scratch.clear();
+    return findSearchHitsIn(text, needle, asciiNeedle, scratch);
 }
 }  // namespace
 
@@ -283,17 +293,16 @@ void MessagesViewController::findSearchHits(const std::u16string& needle) {
     // never moved while the walk grows them (pages of that room that no run
     // reaches are never touched).
     searchRuns_.reserve(messages_.size());
-    std::vector<plat::TextRange> hits;
+    std::vector<plat::TextRange> scratch;
     for (size_t row = messages_.size(); row-- > 0;) {
         prefetchRowsAhead(messages_, row);
         MessageTableItemText* text = searchableItem(*messages_[row]);
         if (!text) continue;
-        hits.clear();
-        findSearchHitsIn(*text, needle, asciiNeedle, hits);
-        if (hits.empty()) continue;
+        const size_t count = countSearchHitsIn(*text, needle, asciiNeedle, scratch);
+        if (count == 0) continue;
         text->setSearchPlace({searchNumber_, searchRuns_.size()});
-        searchRuns_.push_back({std::static_pointer_cast<MessageTableItemText>(messages_[row]), searchHitCount_, hits.size()});
-        searchHitCount_ += hits.size();
+        searchRuns_.push_back({std::static_pointer_cast<MessageTableItemText>(messages_[row]), searchHitCount_, count});
+        searchHitCount_ += count;
     }
 }
 
