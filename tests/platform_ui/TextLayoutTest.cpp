@@ -109,3 +109,52 @@ TEST(TextLayout, ALongTextDrawnThroughABandOfClipInksThereWhatTheWholeDrawingInk
             EXPECT_EQ(wrong, 0) << where;
         }
 }
+
+// A text inks in the colour of its style, laid out in one style or in
+// several: the same red in two runs (the second a link, which inks nothing
+// of its own) inks exactly what one run does, and two colours each ink
+// their own part of the line.
+TEST(TextLayout, ATextInksInTheColoursOfItsStylesInOneRunOrSeveral) {
+    constexpr int kWidth = 200, kHeight = 40;
+    const auto styled = [](const std::string& s, Color color) {
+        TextStyle style;
+        style.font = Font::named("Helvetica", 14);
+        style.foregroundColor = color;
+        return AttributedString(s, style);
+    };
+    const auto drawn = [&](const AttributedString& s) {
+        auto image = Image::make({kWidth, kHeight});
+        GraphicsContext context(*image, true);
+        context.fillRect({0, 0, kWidth, kHeight}, Color::white(1));
+        TextLayout(s, {kWidth, 1e6}).draw(context, {0, 0, kWidth, kHeight});
+        return image;
+    };
+    const Color red = Color::rgb255(255, 0, 0), blue = Color::rgb255(0, 0, 255);
+    const auto oneRun = drawn(styled("HHHHHHHH", red));
+    AttributedString twoRuns = styled("HHHH", red);
+    AttributedString linked = styled("HHHH", red);
+    linked.setLink("https://example.org", {0, linked.length()});
+    twoRuns.append(linked);
+    ASSERT_EQ(twoRuns.runs().size(), 2u);
+    const auto split = drawn(twoRuns);
+    AttributedString twoColours = styled("HHHH", red);
+    twoColours.append(styled("HHHH", blue));
+    const auto mixed = drawn(twoColours);
+
+    const double middle = TextLayout(styled("HHHH", red), {kWidth, 1e6}).usedSize().width;
+    int inked = 0, differing = 0, offColour = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const Color one = oneRun->pixelFromTop(x, y);
+            if (!(split->pixelFromTop(x, y) == one)) ++differing;
+            if (one.green > 0.9) continue;  // white, or nearly
+            ++inked;
+            if (one.red < 0.9) ++offColour;
+            const Color two = mixed->pixelFromTop(x, y);
+            if (x < middle - 2 && two.red < 0.9) ++offColour;
+            if (x > middle + 2 && two.blue < 0.9) ++offColour;
+        }
+    EXPECT_GT(inked, 50);
+    EXPECT_EQ(differing, 0) << "one run and two runs of the same style";
+    EXPECT_EQ(offColour, 0);
+}

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <iterator>
+#include <vector>
+
 #include "platform/core/Log.h"
 #include "uikit/text/OVMutableAttributedString.h"
 #include "uikit/text/PathConversion.h"
@@ -157,6 +161,63 @@ TEST(AttributedSearch, LengthChangingCaseMappingsStayInsideTheText) {
     auto r = findCaseInsensitive(u"aİ", u"ai");
     ASSERT_TRUE(r);
     EXPECT_LE(r->end(), 2);
+}
+
+// Every hit found in one pass is what the first-hit search finds from the
+// start and again one past each hit: overlapping hits, both cases, signs
+// that only look like letters, needles as long as the text or longer.
+TEST(AttributedSearch, EveryAsciiHitInOnePassIsEachFirstHitInTurn) {
+    struct Case {
+        std::u16string text;
+        std::u16string needle;
+        std::vector<int64_t> starts;
+    };
+    const Case cases[] = {
+        {u"aaaa", u"aa", {0, 1, 2}},
+        {u"Banana BANANA", u"AnA", {1, 3, 8, 10}},
+        {u"a searched text, seen at least twice", u"E", {3, 8, 12, 18, 19, 26, 35}},
+        {u"[at] @ `a` {A}", u"@", {5}},
+        {u"[at] @ `a` {A}", u"a", {1, 8, 12}},
+        {u"x_y^z", u"_Y^", {1}},
+        {u"short", u"short", {0}},
+        {u"short", u"shorts", {}},
+        {u"abc", u"", {}},
+        {u"", u"a", {}},
+    };
+    // Longer texts, looked at several units at a time: hits at every place
+    // of such a group, across two groups and in the units left after them.
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    std::u16string pattern = u"xAbxaBxxxxab";
+    for (int i = 0; i < 5; ++i) pattern += pattern.substr(0, 7) + u"Ab";
+    for (const std::u16string needle : {u"ab", u"a", u"AbX", u"bxa"})
+        for (size_t cut : {pattern.size(), pattern.size() - 1, size_t(17), size_t(9), size_t(8)}) {
+            const std::u16string text = pattern.substr(0, cut);
+            std::vector<int64_t> starts;
+            for (size_t at = 0; at + needle.size() <= text.size(); ++at) {
+                size_t k = 0;
+                while (k < needle.size() && std::tolower(text[at + k]) == std::tolower(needle[k])) ++k;
+                if (k == needle.size()) starts.push_back(int64_t(at));
+            }
+            all.push_back({text, needle, starts});
+        }
+    for (const auto& c : all) {
+        std::vector<TextRange> once;
+        const size_t count = findEveryAsciiIgnoringCase(c.text, c.needle, &once);
+        EXPECT_EQ(count, once.size());
+        EXPECT_EQ(findEveryAsciiIgnoringCase(c.text, c.needle), count) << "counted alone";
+        std::vector<TextRange> inTurn;
+        for (auto hit = findAsciiIgnoringCase(c.text, c.needle); hit;
+             hit = findAsciiIgnoringCase(c.text, c.needle, size_t(hit->location) + 1))
+            inTurn.push_back(*hit);
+        const std::string label = plat::AttributedString::toUtf8(c.text) + " / " + plat::AttributedString::toUtf8(c.needle);
+        EXPECT_EQ(once, inTurn) << label;
+        std::vector<int64_t> starts;
+        for (const auto& hit : once) {
+            starts.push_back(hit.location);
+            EXPECT_EQ(hit.length, int64_t(c.needle.size())) << label;
+        }
+        EXPECT_EQ(starts, c.starts) << label;
+    }
 }
 
 TEST(PathConversion, OpenTrianglesAreClosedOnceAndEmptyPathsGiveNone) {

@@ -62,7 +62,21 @@ struct TextLayout::Impl {
     QTextLayout layout;
     double height = 0;
     double used = 0;
+    // The pen of a text in one style, which is laid out without formats.
+    QColor pen = qt::toQColor(Color::black());
 };
+
+namespace {
+
+// A text in one font and colour needs no formats: the layout's font is the
+// run's and the colour is the pen's. Formats cost a collection of their own
+// and a font to resolve for every piece of text shaped and drawn.
+bool isOneStyle(const AttributedString& text) {
+    const auto& runs = text.runs();
+    return runs.size() == 1 && runs.front().length == text.length();
+}
+
+}  // namespace
 
 TextLayout::TextLayout(const AttributedString& text, Size containerSize, double lineFragmentPadding)
     : text_(text), containerSize_(containerSize), padding_(lineFragmentPadding), impl_(std::make_unique<Impl>()) {
@@ -70,18 +84,22 @@ TextLayout::TextLayout(const AttributedString& text, Size containerSize, double 
     QTextLayout& layout = impl_->layout;
     layout.setText(toQString(text_.text()));
     layout.setFont(qt::toQFont(runs.empty() ? fallbackFont() : runs.front().style.font.value_or(fallbackFont())));
-    QList<QTextLayout::FormatRange> formats;
-    int64_t index = 0;
-    for (const auto& run : runs) {
-        QTextLayout::FormatRange range;
-        range.start = int(index);
-        range.length = int(run.length);
-        range.format.setFont(qt::toQFont(run.style.font.value_or(fallbackFont())));
-        if (run.style.foregroundColor) range.format.setForeground(qt::toQColor(*run.style.foregroundColor));
-        formats.append(range);
-        index += run.length;
+    if (isOneStyle(text_)) {
+        if (const auto& color = runs.front().style.foregroundColor) impl_->pen = qt::toQColor(*color);
+    } else {
+        QList<QTextLayout::FormatRange> formats;
+        int64_t index = 0;
+        for (const auto& run : runs) {
+            QTextLayout::FormatRange range;
+            range.start = int(index);
+            range.length = int(run.length);
+            range.format.setFont(qt::toQFont(run.style.font.value_or(fallbackFont())));
+            if (run.style.foregroundColor) range.format.setForeground(qt::toQColor(*run.style.foregroundColor));
+            formats.append(range);
+            index += run.length;
+        }
+        layout.setFormats(formats);
     }
-    layout.setFormats(formats);
     QTextOption option(toQtAlignment(text_));
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -201,7 +219,7 @@ void TextLayout::draw(GraphicsContext& context, const Rect& rect) const {
     } else {
         painter->translate(rect.minX(), rect.minY());
     }
-    painter->setPen(qt::toQColor(Color::black()));
+    painter->setPen(impl_->pen);
     // Lines wholly out of what can be painted are left out: a long text
     // half scrolled out of sight places and looks up only the glyphs in sight.
     const std::optional<QRectF> paintable = paintableRect(*painter);

@@ -6,6 +6,10 @@
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <map>
 #include <memory>
 #include <thread>
@@ -53,6 +57,7 @@ Folded fold(const std::u16string& s) {
 }
 
 char16_t asciiLower(char16_t unit) { return unit >= u'A' && unit <= u'Z' ? char16_t(unit + 32) : unit; }
+char16_t asciiUpper(char16_t unit) { return unit >= u'a' && unit <= u'z' ? char16_t(unit - 32) : unit; }
 
 }  // namespace
 
@@ -78,6 +83,46 @@ std::optional<plat::TextRange> findAsciiIgnoringCase(const std::u16string& hayst
         if (k == needle.size()) return plat::TextRange{int64_t(at), int64_t(needle.size())};
     }
     return std::nullopt;
+}
+
+// The places that hold the needle's first unit in either case (once when it
+// is no letter) are the only ones compared further; eight units at a time
+// are looked at for them where the processor compares that many at once.
+size_t findEveryAsciiIgnoringCase(const std::u16string& haystack, const std::u16string& needle,
+                                  std::vector<plat::TextRange>* hits) {
+    const size_t length = needle.size();
+    if (length == 0 || length > haystack.size()) return 0;
+    const char16_t lower = asciiLower(needle[0]);
+    const char16_t upper = asciiUpper(lower);
+    const char16_t* text = haystack.data();
+    const size_t last = haystack.size() - length;  // the last place a hit can start
+    size_t count = 0;
+    // Inlined at both places it is called from: it runs for every candidate.
+    const auto tryAt = [&](size_t at) __attribute__((always_inline)) {
+        size_t k = 1;
+        while (k < length && asciiLower(text[at + k]) == asciiLower(needle[k])) ++k;
+        if (k < length) return;
+        ++count;
+        if (hits) hits->push_back({int64_t(at), int64_t(length)});
+    };
+    size_t at = 0;
+#if defined(__SSE2__)
+    const __m128i lowers = _mm_set1_epi16(short(lower));
+    const __m128i uppers = _mm_set1_epi16(short(upper));
+    for (; at + 8 <= last + 1; at += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        const __m128i same = _mm_or_si128(_mm_cmpeq_epi16(units, lowers), _mm_cmpeq_epi16(units, uppers));
+        // Two bits a unit, in order of place.
+        for (unsigned bits = unsigned(_mm_movemask_epi8(same)); bits != 0;) {
+            const unsigned byte = unsigned(__builtin_ctz(bits));
+            tryAt(at + byte / 2);
+            bits &= ~(3u << byte);
+        }
+    }
+#endif
+    for (; at <= last; ++at)
+        if (text[at] == lower || text[at] == upper) tryAt(at);
+    return count;
 }
 
 std::u16string foldCase(const std::u16string& text) { return fold(text).text; }

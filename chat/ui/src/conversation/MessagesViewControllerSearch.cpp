@@ -70,15 +70,9 @@ uint64_t nextSearchNumber() {
     return ++last;
 }
 
-// Every place the needle starts in an ASCII text, overlapping ones too.
-void findAsciiSearchHits(const std::u16string& haystack, const std::u16string& needle,
-                         std::vector<plat::TextRange>& hits) {
-    for (auto hit = findAsciiIgnoringCase(haystack, needle); hit;
-         hit = findAsciiIgnoringCase(haystack, needle, size_t(hit->location) + 1))
-        hits.push_back(*hit);
-}
-
-// The same through the kit's case folding, for any other text.
+// Every place the needle starts in a text, overlapping ones too, through
+// the kit's case folding (an ASCII text for an ASCII needle is searched in
+// one pass without it).
 void findFoldedSearchHits(const std::u16string& haystack, const std::u16string& needle,
                           std::vector<plat::TextRange>& hits) {
     size_t from = 0;
@@ -89,6 +83,26 @@ void findFoldedSearchHits(const std::u16string& haystack, const std::u16string& 
         hits.push_back(*hit);
         from = size_t(hit->location) + 1;
     }
+}
+
+// Every hit of the needle in a text, in order, appended to `hits`; the
+// number of them.
+size_t findSearchHitsIn(const MessageTableItemText& text, const std::u16string& needle, bool asciiNeedle,
+                        std::vector<plat::TextRange>& hits) {
+    const std::u16string& haystack = text.textAttributed().text();
+    const size_t before = hits.size();
+    if (asciiNeedle && text.hasAsciiText()) return findEveryAsciiIgnoringCase(haystack, needle, &hits);
+    findFoldedSearchHits(haystack, needle, hits);
+    return hits.size() - before;
+}
+
+// The number of hits of the needle in a text, found as above: an ASCII text
+// is counted without its ranges, any other leaves them in `scratch`.
+size_t countSearchHitsIn(const MessageTableItemText& text, const std::u16string& needle, bool asciiNeedle,
+                         std::vector<plat::TextRange>& scratch) {
+    if (asciiNeedle && text.hasAsciiText()) return findEveryAsciiIgnoringCase(text.textAttributed().text(), needle);
+    scratch.clear();
+    return findSearchHitsIn(text, needle, asciiNeedle, scratch);
 }
 }  // namespace
 
@@ -201,9 +215,11 @@ std::vector<SVCTextMark> MessagesViewController::searchMarksOf(const MessageTabl
     std::vector<SVCTextMark> marks;
     const SearchHitRun* run = searchRunOf(item);
     if (!run) return marks;
-    marks.reserve(run->count);
-    for (size_t hit = run->first; hit < run->first + run->count; ++hit)
-        marks.push_back({searchRanges_[hit], searchMarkColor()});
+    std::vector<plat::TextRange> hits;
+    hits.reserve(run->count);
+    findSearchHitsIn(*run->item, searchNeedle_, isAsciiText(searchNeedle_), hits);
+    marks.reserve(hits.size());
+    for (const plat::TextRange& hit : hits) marks.push_back({hit, searchMarkColor()});
     return marks;
 }
 
@@ -211,7 +227,7 @@ const std::vector<std::shared_ptr<SearchSelectItem>>& MessagesViewController::se
     if (!searchEntries_.empty() || searchRuns_.empty()) return searchItems_;
     const size_t current = searchHit_ && *searchHit_ >= 0 ? searchRunIndexOfHit(size_t(*searchHit_)) : size_t(-1);
     searchEntries_.reserve(searchRuns_.size());
-    searchItems_.reserve(searchRanges_.size());
+    searchItems_.reserve(searchHitCount_);
     for (const SearchHitRun& run : searchRuns_) {
         auto entry = std::make_shared<SearchSelectItem>(run.item);
         for (const SVCTextMark& mark : searchMarksOf(run.item.get())) entry->addMark(mark);
@@ -227,7 +243,8 @@ void MessagesViewController::dropSearchHits() {
     searchEntries_.clear();
     searchItems_.clear();
     searchRuns_.clear();
-    searchRanges_.clear();
+    searchHitCount_ = 0;
+    searchNeedle_.clear();
     searchNumber_ = 0;
     if (searchHit_) *searchHit_ = -1;
 }
@@ -261,7 +278,7 @@ void MessagesViewController::searchMessages(const std::string& text) {
     if (!needle.empty()) findSearchHits(needle);
     rows.merge(shownMarkedRows());
     remarkRows(rows);
-    if (searchRanges_.empty() || !searchHit_) return;
+    if (searchHitCount_ == 0 || !searchHit_) return;
     *searchHit_ += 1;
     showCurrentSearchHit();
 }
@@ -271,26 +288,27 @@ void MessagesViewController::searchMessages(const std::string& text) {
 void MessagesViewController::findSearchHits(const std::u16string& needle) {
     const bool asciiNeedle = isAsciiText(needle);
     searchNumber_ = nextSearchNumber();
+    searchNeedle_ = needle;
+    // At most one run a row: room for all of them up front, so the runs are
+    // never moved while the walk grows them (pages of that room that no run
+    // reaches are never touched).
+    searchRuns_.reserve(messages_.size());
+    std::vector<plat::TextRange> scratch;
     for (size_t row = messages_.size(); row-- > 0;) {
         prefetchRowsAhead(messages_, row);
         MessageTableItemText* text = searchableItem(*messages_[row]);
         if (!text) continue;
-        const std::u16string& haystack = text->textAttributed().text();
-        const size_t first = searchRanges_.size();
-        if (asciiNeedle && text->hasAsciiText())
-            findAsciiSearchHits(haystack, needle, searchRanges_);
-        else
-            findFoldedSearchHits(haystack, needle, searchRanges_);
-        if (searchRanges_.size() == first) continue;
+        const size_t count = countSearchHitsIn(*text, needle, asciiNeedle, scratch);
+        if (count == 0) continue;
         text->setSearchPlace({searchNumber_, searchRuns_.size()});
-        searchRuns_.push_back({std::static_pointer_cast<MessageTableItemText>(messages_[row]), first,
-                               searchRanges_.size() - first});
+        searchRuns_.push_back({std::static_pointer_cast<MessageTableItemText>(messages_[row]), searchHitCount_, count});
+        searchHitCount_ += count;
     }
 }
 
 void MessagesViewController::stepSearchHit(int32_t step) {
-    if (!searchHit_ || searchRanges_.empty()) return;
-    const auto count = int32_t(searchRanges_.size());
+    if (!searchHit_ || searchHitCount_ == 0) return;
+    const auto count = int32_t(searchHitCount_);
     int32_t& hit = *searchHit_;
     hit += step;
     if (hit >= count) hit = 0;
@@ -299,7 +317,7 @@ void MessagesViewController::stepSearchHit(int32_t step) {
 }
 
 void MessagesViewController::showCurrentSearchHit() {
-    if (searchRanges_.empty() || !searchHit_ || *searchHit_ < 0 || *searchHit_ >= int32_t(searchRanges_.size())) return;
+    if (searchHitCount_ == 0 || !searchHit_ || *searchHit_ < 0 || *searchHit_ >= int32_t(searchHitCount_)) return;
     const size_t current = searchRunIndexOfHit(size_t(*searchHit_));
     for (size_t run = 0; run < searchEntries_.size(); ++run) searchEntries_[run]->setIsCurrent(run == current);
     table_->deselectAll();

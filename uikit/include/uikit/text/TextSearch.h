@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/AttributedString.h"
 
@@ -23,6 +24,13 @@ bool isAsciiText(const std::u16string& text);
 // the match `findCaseInsensitive` finds.
 std::optional<plat::TextRange> findAsciiIgnoringCase(const std::u16string& haystack, const std::u16string& needle,
                                                      size_t from = 0);
+
+// For ASCII texts only: the number of places where the needle stands,
+// overlapping ones too, and those places in order appended to `hits` when
+// given: what `findAsciiIgnoringCase` gives from the start and again one
+// past each match, found in one pass.
+size_t findEveryAsciiIgnoringCase(const std::u16string& haystack, const std::u16string& needle,
+                                  std::vector<plat::TextRange>* hits = nullptr);
 
 // The text by full case folding, as `findCaseInsensitive` compares it: texts
 // folded once can be searched with a plain find.

@@ -464,16 +464,20 @@ private:
     std::shared_ptr<plat::OpenPanel> attachPanel_;
     // The search's hits (one entry per occurrence), the marked items, and
     // the hit index the opening's callbacks share.
-    // The hits of the last search: one run a message, top to bottom, over
-    // the ranges of all of them in order. Each item found holds the place
-    // of its run under the search's number.
+    // The hits of the last search: one run a message, top to bottom, each
+    // with the number of the hits before it and its own. The ranges are
+    // found again, in the same way, only for a text whose marks are asked
+    // for (a row in sight, an entry of the hit list): the walk keeps no
+    // range of the thousands of hits a short needle gives. Each item found
+    // holds the place of its run under the search's number.
     struct SearchHitRun {
         std::shared_ptr<MessageTableItemText> item;
         size_t first = 0;
         size_t count = 0;
     };
     std::vector<SearchHitRun> searchRuns_;
-    std::vector<plat::TextRange> searchRanges_;
+    size_t searchHitCount_ = 0;
+    std::u16string searchNeedle_;  // what the last search looked for
     uint64_t searchNumber_ = 0;  // none while no hits are held
     mutable std::vector<std::shared_ptr<SearchSelectItem>> searchItems_;
     mutable std::vector<std::shared_ptr<SearchSelectItem>> searchEntries_;
