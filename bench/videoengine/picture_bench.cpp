@@ -8,7 +8,9 @@
 //   (watched), and beside a bare SDL program converting and presenting the
 //   same picture with the best of SDL's render drivers (the X server's own
 //   cost of a present, which no window drawing through it can go under:
-//   the figure held to its target).
+//   the figure held to its target), and (watched) beside a bare SDL loop
+//   presenting with SDL's software renderer into X shared-memory images, as
+//   the window does where OpenGL is drawn in software.
 
 #include <SDL2/SDL.h>
 #include <libyuv.h>
@@ -177,9 +179,58 @@ double sdlBestDriverPresent(int frames)
     return best;
 }
 
+// The p95 of the plain SDL loop with SDL's software renderer, its window's
+// framebuffer an X shared-memory image rather than an OpenGL texture, and a
+// texture in the window's own format, unblended.
+double sdlSoftwareOnXImagesPresent(int frames)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
+    const auto picture = gradient(1920, 1080, 3);
+    const uint8_t* y = picture.data();
+    const uint8_t* u = y + 1920 * 1080;
+    const uint8_t* v = u + 960 * 540;
+    std::vector<uint8_t> argb(size_t(1920) * 1080 * 4);
+    int software = -1;
+    for (int driver = 0; driver < SDL_GetNumRenderDrivers(); ++driver) {
+        SDL_RendererInfo info{};
+        if (SDL_GetRenderDriverInfo(driver, &info) == 0 && std::strcmp(info.name, "software") == 0) software = driver;
+    }
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Window* window = software >= 0 ? SDL_CreateWindow("present reference", 0, 0, 1920, 1080, SDL_WINDOW_SHOWN) : nullptr;
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, software, 0) : nullptr;
+    SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    const bool blueFirst = window && SDL_GetWindowPixelFormat(window) == SDL_PIXELFORMAT_RGB888;
+    SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, blueFirst ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888,
+                                                        SDL_TEXTUREACCESS_STREAMING, 1920, 1080)
+                                    : nullptr;
+    if (texture) {
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    }
+    std::vector<double> times;
+    for (int f = 0; texture && f < frames + 5; ++f) {
+        const auto start = Clock::now();
+        libyuv::I420ToARGB(y, 1920, u, 960, v, 960, argb.data(), 4 * 1920, 1920, 1080);
+        SDL_UpdateTexture(texture, nullptr, argb.data(), 4 * 1920);
+        SDL_RenderClear(renderer);
+        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+        SDL_RenderPresent(renderer);
+        if (f >= 5) times.push_back(ms(Clock::now() - start));
+        SDL_PumpEvents();
+    }
+    const double p95 = times.empty() ? 0 : percentile(times, 0.95);
+    if (p95 > 0) std::printf("SDL software renderer on X images: convert and present p95 %.3f ms\n", p95);
+    if (texture) SDL_DestroyTexture(texture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return p95;
+}
+
 struct WindowTimes {
     std::vector<double> present, convert;
     double sdlBest = 0;
+    double sdlSoftwareOnXImages = 0;
 };
 
 WindowTimes windowPresent(int frames)
@@ -215,6 +266,7 @@ WindowTimes windowPresent(int frames)
     factory.destroy();
     LayoutState::shared().vidCallStarted = 0;
     t.sdlBest = sdlBestDriverPresent(frames);
+    t.sdlSoftwareOnXImages = sdlSoftwareOnXImagesPresent(frames);
     return t;
 }
 
@@ -243,6 +295,12 @@ int main(int argc, char** argv)
         report({"videoengine.window_present_1080p_beside_sdl_p95", percentile(window.present, 0.95), "ms",
                 window.sdlBest, "a bare SDL loop converting and presenting the same picture, its best driver",
                 benchsupport::ratioAtMost(1.0)});
+    }
+    if (!window.present.empty() && window.sdlSoftwareOnXImages > 0) {
+        report({"videoengine.window_present_1080p_beside_sdl_software_ximage_p95", percentile(window.present, 0.95), "ms",
+                window.sdlSoftwareOnXImages,
+                "a bare SDL loop converting and presenting the same picture with the software renderer into X images",
+                {}});
     }
     return 0;
 }

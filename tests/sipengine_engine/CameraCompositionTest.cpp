@@ -125,6 +125,37 @@ TEST_F(CameraCompositionTest, APictureFillsItsTileAndTheOverflowIsCut)
               -1);
 }
 
+TEST_F(CameraCompositionTest, AScaledPictureKeepsItsShadesAndStaysInsideItsTile)
+{
+    // Around the tile the display holds a mark the scaler must not touch.
+    std::fill(display.bytes.begin(), display.bytes.begin() + size_t(display.width) * display.height, uint8_t(77));
+    std::fill(display.bytes.begin() + size_t(display.width) * display.height, display.bytes.end(), uint8_t(99));
+    // A camera whose luma rises by one every fifth column and whose blue difference by one every second row.
+    Picture camera(1280, 720, 0);
+    const I420Planes in = camera.planes();
+    for (int row = 0; row < 720; ++row)
+        for (int column = 0; column < 1280; ++column) in.y[size_t(row) * 1280 + size_t(column)] = uint8_t(column / 5);
+    for (int row = 0; row < 360; ++row) std::fill_n(in.u + size_t(row) * 640, 640, uint8_t(row / 2));
+    const ViewerTile tile{640, 360, 640, 360};
+    ASSERT_EQ(I420ScaleKeepRatio2(camera.planes(), scaled.data(), region.data(), display.planes(), tile, 1, 0, 0), 0);
+    for (int x : {0, 100, 320, 639}) {
+        const int expected = (2 * x) / 5;  // two source columns to one
+        EXPECT_NEAR(at(640 + x, 500), expected, 1) << "tile column " << x;
+    }
+    const I420Planes out = display.planes();
+    const auto blueAt = [&](int x, int y) { return out.u[size_t(y) * 960 + size_t(x)]; };
+    EXPECT_NEAR(blueAt(320 + 50, 180 + 100), 100, 1) << "chroma row 100 of the tile: source chroma row 200";
+    EXPECT_EQ(at(639, 500), 77) << "left of the tile";
+    EXPECT_EQ(at(1280, 500), 77) << "right of the tile";
+    EXPECT_EQ(at(900, 359), 77) << "above the tile";
+    EXPECT_EQ(at(900, 720), 77) << "below the tile";
+    EXPECT_EQ(blueAt(319, 250), 99);
+    EXPECT_EQ(blueAt(640, 250), 99);
+    EXPECT_EQ(blueAt(450, 179), 99);
+    EXPECT_EQ(blueAt(450, 360), 99);
+    EXPECT_EQ(out.v[size_t(250) * 960 + 640], 99);
+}
+
 TEST_F(CameraCompositionTest, TheZoomShowsAQuarterFromItsLimitedOrigin)
 {
     set_rtsp_scale_xy(2, 2000, 2000);

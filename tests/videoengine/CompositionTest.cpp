@@ -130,6 +130,53 @@ TEST(GridOfThisSide, ThisSidesPictureIsDrawnFromTheFrameAsFromACopy)
     }
 }
 
+// The grid draws black only where no picture goes: over a frame that is not
+// black anywhere, every seam, free tile, centring band and the columns the
+// tiles leave at the right are black, exactly as in a frame first made black
+// and then drawn into (received pictures each fill a tile of their own, some
+// left out as too small, some left without a picture).
+TEST(GridOfThisSide, TheGapsBetweenTheTilesStayBlackWhenOnlyTheTilesAreDrawn)
+{
+    struct Case {
+        int tiles, sources;
+    } cases[] = {{2, 1}, {4, 2}, {5, 4}, {9, 8}, {9, 5}, {12, 11}, {20, 18}, {30, 29}};
+    std::vector<std::vector<uint8_t>> pictures;
+    for (int i = 0; i < 29; ++i) pictures.push_back(solid(426, 240, uint8_t(30 + 7 * i)));
+    const auto tiny = solid(2, 2, 250);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tiles << " tiles, " << c.sources << " received");
+        std::vector<uint8_t> camera(I420Picture::bytes(1280, 720));
+        for (size_t i = 0; i < camera.size(); ++i) camera[i] = uint8_t(1 + (i * 5 + i / 1280) % 250);
+        CompositionScene scene;
+        scene.w = 640, scene.h = 360, scene.style = 6, scene.tiles = c.tiles, scene.showLabels = false;
+        scene.requested = {426, 240};
+        for (int i = 0; i < c.sources; ++i) {
+            TileSource source;
+            source.slot = i + 1;
+            source.picture = i == 1 ? I420Picture{const_cast<uint8_t*>(tiny.data()), 2, 2}
+                                    : I420Picture{pictures[size_t(i)].data(), 426, 240};
+            scene.sources.push_back(source);
+        }
+        std::vector<uint8_t> expected(camera.size());
+        const I420Picture wanted{expected.data(), 1280, 720};
+        wanted.fillBlack();
+        placePicture({camera.data(), 1280, 720}, {0, 0, 1280, 720}, wanted, gridTile(0, c.tiles, 1280, 720),
+                     kGridSeam);
+        for (int i = 0; i < c.sources; ++i) {
+            if (i == 1) continue;
+            placePicture(scene.sources[size_t(i)].picture, {0, 0, 426, 240}, wanted,
+                         gridTile(i + 1, c.tiles, 1280, 720), kGridSeam);
+        }
+        FrameComposer composer;
+        composer.composeGrid({camera.data(), 1280, 720}, scene);
+        size_t differing = 0, first = 0;
+        for (size_t i = 0; i < camera.size(); ++i) {
+            if (camera[i] != expected[i] && differing++ == 0) first = i;
+        }
+        EXPECT_EQ(differing, 0u) << "first at byte " << first << " (row " << first / 1280 << " of the luma plane)";
+    }
+}
+
 TEST_F(CompositionTest, TheMainPictureFillsTheFrameWithSmallTilesAlongTheBottom)
 {
     const I420Picture p = compose(2);

@@ -197,8 +197,9 @@ TEST_F(VideoWindowTest, KeypadPlusAndMinusResizeAndClicksReachTheHitTest)
 }
 
 // The renderer device's I420 and YUY2 pictures (left half an orange, right
-// half a blue) shown at their own size: the window's colours are the ones
-// libyuv's conversion gives, whatever byte order the texture takes them in.
+// half a blue) shown at their own size and stretched over a window twice as
+// large: the window's colours are the ones libyuv's conversion gives,
+// whatever byte order the texture takes them in and whichever renderer draws.
 TEST_F(VideoWindowTest, TheRendererDeviceShowsI420AndYuy2PicturesInTheirOwnColours)
 {
     constexpr int w = 320, h = 240;
@@ -248,6 +249,15 @@ TEST_F(VideoWindowTest, TheRendererDeviceShowsI420AndYuy2PicturesInTheirOwnColou
             },
             60))
             << seen[0] << " / " << seen[1] << ", wanted " << want[0] << " / " << want[1];
+        window->setSize(2 * w, 2 * h);
+        EXPECT_TRUE(pumpUntil(
+            [&] {
+                window->putFrame(picture.data(), picture.size());
+                seen = windowColours("videowindow-renderer", {{160, h}, {480, h}});
+                return seen == want;
+            },
+            60))
+            << "stretched: " << seen[0] << " / " << seen[1] << ", wanted " << want[0] << " / " << want[1];
         factory.release(window);
         ASSERT_TRUE(pumpUntil([&] { return windowId().empty(); }));
     }

@@ -57,6 +57,32 @@ std::shared_ptr<const TextImage> labelFor(const TileSource& s, int p)
     return size_t(p) < s.labels.size() ? s.labels[size_t(p)] : nullptr;
 }
 
+// One step of the grid, in drawing order: a picture put into its tile less the
+// margin, and then a label stamped (either may be absent).
+struct GridStep {
+    I420Picture picture;
+    TileRect part, tile;
+    TileMargin margin;
+    std::shared_ptr<const TextImage> label;
+    int labelX = 0, labelY = 0;
+    bool stamped = false;
+};
+
+// Only the places no picture covers are made black: the pictures draw over every pixel of theirs.
+void drawGrid(const I420Picture& frame, const std::vector<GridStep>& steps)
+{
+    std::vector<TileRect> covered;
+    for (const GridStep& step : steps) {
+        if (step.picture.data) covered.push_back(placedRect(frame, step.tile, step.margin));
+    }
+    frame.fillBlackOutside(covered);
+    for (const GridStep& step : steps) {
+        if (step.picture.data && !placePicture(step.picture, step.part, frame, step.tile, step.margin))
+            frame.fillBlack(placedRect(frame, step.tile, step.margin));
+        if (step.stamped) stampLabel(frame, step.label, step.labelX, step.labelY, 0);
+    }
+}
+
 }  // namespace
 
 CompositionScene gatherScene(ConferenceStream& primary, const GroupMembers& m)
@@ -128,32 +154,33 @@ void FrameComposer::composeGrid(const I420Picture& frame, const CompositionScene
     const int tiles = scene.tiles + (scene.docShare ? 1 : 0);
     const TileRect first = gridTile(0, tiles, frame.width, frame.height);
     // This side's picture is the frame itself: drawn at its tile's size
-    // before the frame turns black, then copied into its tile.
+    // before the frame is drawn over, then copied into its tile.
     const I420Picture own = ownPictureForTile(frame, first);
-    frame.fillBlack();
-    if (own.data) placePicture(own, {0, 0, own.width, own.height}, frame, placedRect(frame, first, kGridSeam), {});
+    std::vector<GridStep> steps;
+    if (own.data) steps.push_back({own, {0, 0, own.width, own.height}, placedRect(frame, first, kGridSeam), {}});
     int e = 1;
     int labelX = first.x + kLabelInset;
     for (const TileSource& s : scene.sources) {
         if (s.slot != 0) continue;
         if (scene.docShare && scene.dsShowVideo && s.picture.width > 60 && s.picture.height > 60) {
-            placePicture(s.picture, {0, 0, s.picture.width, s.picture.height}, frame,
-                         gridTile(1, tiles, frame.width, frame.height), kGridSeam);
+            steps.push_back({s.picture, {0, 0, s.picture.width, s.picture.height},
+                             gridTile(1, tiles, frame.width, frame.height), kGridSeam});
             labelX = first.width + kLabelInset;
         }
     }
     if (scene.docShare) e = 2;
-    if (scene.showLabels) stampLabel(frame, scene.localLabel, labelX, first.y + kLabelInset, 0);
+    if (scene.showLabels) steps.push_back({{}, {}, {}, {}, scene.localLabel, labelX, first.y + kLabelInset, true});
     for (const TileSource& s : scene.sources) {
         if (s.slot == 0) continue;
         for (int p = 0; p < s.pictures; ++p, ++e) {
             const TileRect tile = gridTile(e, tiles, frame.width, frame.height);
             if (tile.y + tile.height > frame.height) break;
             if (s.picture.width < kTinyPicture || s.picture.height < kTinyPicture) continue;
-            placePicture(s.picture, subPicture(s, p, scene.requested, frame.width), frame, tile, kGridSeam);
-            if (scene.showLabels) stampLabel(frame, labelFor(s, p), tile.x + kLabelInset, tile.y + kLabelInset, 0);
+            steps.push_back({s.picture, subPicture(s, p, scene.requested, frame.width), tile, kGridSeam,
+                             labelFor(s, p), tile.x + kLabelInset, tile.y + kLabelInset, scene.showLabels});
         }
     }
+    drawGrid(frame, steps);
 }
 
 int FrameComposer::composeMainPlusSmall(const I420Picture& frame, const CompositionScene& scene,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "videoengine/PictureScaler.h"
 
@@ -39,6 +40,38 @@ void I420Picture::fillBlack(TileRect rect) const
     const int c = width / 2;
     libyuv::SetPlane(u() + size_t(r.y / 2) * size_t(c) + size_t(r.x / 2), c, r.width / 2, r.height / 2, 128);
     libyuv::SetPlane(v() + size_t(r.y / 2) * size_t(c) + size_t(r.x / 2), c, r.width / 2, r.height / 2, 128);
+}
+
+void I420Picture::fillBlackOutside(std::span<const TileRect> kept) const
+{
+    if (!data) return;
+    if ((width | height) & 1) {
+        fillBlack();  // no even rectangle reaches the last row or column
+        return;
+    }
+    // Bands between the rectangles' top and bottom edges; in each, the runs between the rectangles crossing it.
+    std::vector<TileRect> rects;
+    std::vector<int> edges{0, height};
+    for (const TileRect& r : kept) {
+        const TileRect c = clipped(r, width, height);
+        if (c.empty()) continue;
+        rects.push_back(c);
+        edges.push_back(c.y);
+        edges.push_back(c.y + c.height);
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    std::sort(rects.begin(), rects.end(), [](const TileRect& a, const TileRect& b) { return a.x < b.x; });
+    for (size_t band = 0; band + 1 < edges.size(); ++band) {
+        const int top = edges[band], bottom = edges[band + 1];
+        int x = 0;
+        for (const TileRect& r : rects) {
+            if (r.y > top || r.y + r.height < bottom) continue;
+            if (r.x > x) fillBlack({x, top, r.x - x, bottom - top});
+            x = std::max(x, r.x + r.width);
+        }
+        if (x < width) fillBlack({x, top, width - x, bottom - top});
+    }
 }
 
 TileRect placedRect(const I420Picture& dst, TileRect rect, TileMargin margin)

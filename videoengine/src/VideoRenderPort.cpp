@@ -67,11 +67,12 @@ void VideoRenderPort::tick()
 {
     size_t length = 0;
     {
+        // The newest picture's buffer becomes the one drawn; the next picture is put into the other.
         std::lock_guard guard(frameLock_);
         if (!fresh_) return;
         fresh_ = false;
         length = length_;
-        std::memcpy(drawing_.data(), frame_.data(), length);
+        frame_.swap(drawing_);
     }
     device_->putFrame(drawing_.data(), length, &stopping_);
     ++put_;

@@ -14,6 +14,7 @@
 #include "videoengine/LayoutState.h"
 #include "videoengine/TileHitTest.h"
 #include "videoengine/Trace.h"
+#include "WindowRenderer.h"
 
 namespace lumoro::videoengine {
 namespace {
@@ -73,6 +74,28 @@ struct GlFunctions {
     }
 };
 
+// The texture's pixel format and whether its bytes run red, green, blue rather than blue first.
+struct TextureFormat {
+    Uint32 format;
+    bool redFirst;
+};
+
+// An OpenGL renderer takes red, green, blue, alpha bytes as they are; its
+// blue-first texture costs a software OpenGL (a virtual display's) a swizzle
+// of every pixel of every upload, about fifty times the copy. The software
+// renderer copies a picture in the window's own format row by row, where any
+// other format is converted pixel by pixel.
+TextureFormat textureFormatFor(SDL_Renderer* renderer, SDL_Window* window)
+{
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    if ((info.flags & SDL_RENDERER_SOFTWARE) == 0) return {SDL_PIXELFORMAT_ABGR8888, true};
+    const Uint32 windowFormat = SDL_GetWindowPixelFormat(window);
+    if (windowFormat == SDL_PIXELFORMAT_RGB888) return {windowFormat, false};
+    if (windowFormat == SDL_PIXELFORMAT_BGR888) return {windowFormat, true};
+    return {SDL_PIXELFORMAT_ARGB8888, false};
+}
+
 // A job handed to the main thread by a thread that may stop waiting for it (the
 // event thread at the factory's end): once the waiter gives up, the job never runs.
 struct MainJob {
@@ -123,7 +146,7 @@ int VideoWindowStream::createOnMain()
         return kVideoDeviceNotReady;
     }
     SDL_SetWindowPosition(sdl->window, 2000, 1800);
-    sdl->renderer = SDL_CreateRenderer(sdl->window, -1, 0);
+    sdl->renderer = createWindowRenderer(sdl->window);
     if (!sdl->renderer) {
         vtrace(2, "%s error: %s", "SDL_CreateRenderer()", SDL_GetError());
         SDL_DestroyWindow(sdl->window);
@@ -132,21 +155,17 @@ int VideoWindowStream::createOnMain()
     SDL_SetHint("SDL_RENDER_SCALE_QUALITY", "best");
     vtrace(4, "SDL_CreateTexture enter");
     convertToArgb_ = true;  // both formats are shown through a 32-bit RGB texture
-    // An OpenGL renderer takes red, green, blue, alpha bytes as they are; its
-    // blue-first texture costs a software OpenGL (a virtual display's) a swizzle
-    // of every pixel of every upload, about fifty times the copy. The software
-    // renderer keeps the window's own blue-first order.
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(sdl->renderer, &info);
-    sdl->redFirst = (info.flags & SDL_RENDERER_SOFTWARE) == 0;
-    sdl->texture = SDL_CreateTexture(sdl->renderer, sdl->redFirst ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_ARGB8888,
-                                     SDL_TEXTUREACCESS_STREAMING, rectW_, rectH_);
+    const TextureFormat texture = textureFormatFor(sdl->renderer, sdl->window);
+    sdl->redFirst = texture.redFirst;
+    sdl->texture = SDL_CreateTexture(sdl->renderer, texture.format, SDL_TEXTUREACCESS_STREAMING, rectW_, rectH_);
     if (!sdl->texture) {
         vtrace(2, "%s error: %s", "SDL_CreateTexture()", SDL_GetError());
         SDL_DestroyRenderer(sdl->renderer);
         SDL_DestroyWindow(sdl->window);
         return kVideoDeviceNotReady;
     }
+    // The pictures are opaque: drawn over the window, not blended with it.
+    SDL_SetTextureBlendMode(sdl->texture, SDL_BLENDMODE_NONE);
     sdl->display = {0, 0, rectW_, rectH_};
     windowId_ = SDL_GetWindowID(sdl->window);
     sdl_ = std::move(sdl);
@@ -310,19 +329,27 @@ void VideoWindowStream::drawOnMain(const uint8_t* data, size_t size)
         vtrace(3, "sdl_dev, frame of %zu bytes is smaller than the %dx%d picture, dropped", size, rectW_, rectH_);
         return;
     }
-    if (argb_.empty()) argb_.assign(kArgbBytes, 0);
     const int w = rectW_, h = rectH_;
+    // Converted straight into the texture's own pixels: the software renderer
+    // draws from them, an OpenGL one uploads them at the unlock.
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(sdl_->texture, nullptr, &pixels, &pitch) != 0) {
+        vtrace(3, "%s error: %s", "SDL_LockTexture()", SDL_GetError());
+        return;
+    }
+    uint8_t* rgb = static_cast<uint8_t*>(pixels);
     if (asI420) {
         const uint8_t* y = data;
         const uint8_t* u = y + size_t(w) * size_t(h);
         const uint8_t* v = u + size_t(w / 2) * size_t(h / 2);
-        if (sdl_->redFirst) libyuv::I420ToABGR(y, w, u, w / 2, v, w / 2, argb_.data(), 4 * w, w, h);
-        else libyuv::I420ToARGB(y, w, u, w / 2, v, w / 2, argb_.data(), 4 * w, w, h);
+        if (sdl_->redFirst) libyuv::I420ToABGR(y, w, u, w / 2, v, w / 2, rgb, pitch, w, h);
+        else libyuv::I420ToARGB(y, w, u, w / 2, v, w / 2, rgb, pitch, w, h);
     } else {
-        libyuv::YUY2ToARGB(data, 2 * w, argb_.data(), 4 * w, w, h);
-        if (sdl_->redFirst) libyuv::ARGBToABGR(argb_.data(), 4 * w, argb_.data(), 4 * w, w, h);  // in place
+        libyuv::YUY2ToARGB(data, 2 * w, rgb, pitch, w, h);
+        if (sdl_->redFirst) libyuv::ARGBToABGR(rgb, pitch, rgb, pitch, w, h);  // in place
     }
-    SDL_UpdateTexture(sdl_->texture, nullptr, argb_.data(), 4 * w);
+    SDL_UnlockTexture(sdl_->texture);
     // Filtering only changes a picture drawn at another size; at its own size
     // it costs a software renderer as much as a scaled draw. Clearing is only
     // needed where the picture does not cover the window.

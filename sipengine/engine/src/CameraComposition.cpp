@@ -4,9 +4,7 @@
 #include <atomic>
 #include <cstring>
 
-extern "C" {
-#include <libswscale/swscale.h>
-}
+#include <libyuv/scale.h>
 
 #include "sipengine/engine/CameraViewer.h"
 #include "sipengine/engine/DebugLog.h"
@@ -24,12 +22,6 @@ bool withinScalerBounds(int width, int height)
 {
     return width >= kSmallestSide && width <= kWidestSource && height >= kSmallestSide && height <= kTallestSource;
 }
-
-// Each composing thread keeps its scaler from one picture to the next.
-struct CachedScaler {
-    SwsContext* context = nullptr;
-    ~CachedScaler() { sws_freeContext(context); }
-};
 
 void copyRows(const uint8_t* source, int sourceStride, uint8_t* target, int targetStride, int width, int rows)
 {
@@ -112,20 +104,15 @@ int I420ScaleKeepRatio2(const I420Planes& source, uint8_t* scaled, uint8_t* regi
     if (scaledHeight) *scaledHeight = outH;
     (void)scaled;
     // Only the part that shows is scaled, straight into the tile: nothing outside it is computed.
-    thread_local CachedScaler scaler;
-    scaler.context = sws_getCachedContext(scaler.context, cropW, cropH, AV_PIX_FMT_YUV420P, tw, th,
-                                          AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!scaler.context) return -1;
     const size_t chromaOffset = size_t(cropY / 2) * size_t(sw / 2) + size_t(cropX / 2);
-    const uint8_t* in[3] = {y + size_t(cropY) * size_t(sw) + size_t(cropX), u + chromaOffset, v + chromaOffset};
-    const int inStrides[3] = {sw, sw / 2, sw / 2};
     const int dw = destination.width;
     const size_t chromaTarget = size_t(tile.y / 2) * size_t(dw / 2) + size_t(tile.x / 2);
-    uint8_t* out[3] = {destination.y + size_t(tile.y) * size_t(dw) + size_t(tile.x), destination.u + chromaTarget,
-                       destination.v + chromaTarget};
-    const int outStrides[3] = {dw, dw / 2, dw / 2};
-    sws_scale(scaler.context, in, inStrides, 0, cropH, out, outStrides);
-    return 0;
+    const int status = libyuv::I420Scale(y + size_t(cropY) * size_t(sw) + size_t(cropX), sw, u + chromaOffset, sw / 2,
+                                         v + chromaOffset, sw / 2, cropW, cropH,
+                                         destination.y + size_t(tile.y) * size_t(dw) + size_t(tile.x), dw,
+                                         destination.u + chromaTarget, dw / 2, destination.v + chromaTarget, dw / 2,
+                                         tw, th, libyuv::kFilterBilinear);
+    return status == 0 ? 0 : -1;
 }
 
 int viewerClickIndex(int tiles, int shown, int width, int height, int x, int y)

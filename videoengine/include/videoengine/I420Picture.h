@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "videoengine/TileGeometry.h"
 
@@ -25,6 +26,8 @@ struct I420Picture {
     void fillBlack() const;
     // One rectangle black, clipped to the picture.
     void fillBlack(TileRect rect) const;
+    // Everything black but `kept`: rectangles at even places, as `placedRect` gives them.
+    void fillBlackOutside(std::span<const TileRect> kept) const;
     uint8_t lumaAt(int x, int y) const { return data[size_t(y) * size_t(width) + size_t(x)]; }
 };
 

@@ -32,7 +32,8 @@ public:
 
     void start();
     void stop();
-    // The display's canvas: copied into the frame buffer under its lock, shown on the next tick.
+    // The display's canvas: copied into the frame buffer under its lock, shown on the next tick, which
+    // takes that buffer to draw from and leaves it its other one for the next picture.
     void put(const I420Picture& canvas);
     const std::shared_ptr<VideoWindowStream>& device() const { return device_; }
     PortRate rate() const { return rate_; }
@@ -52,7 +53,7 @@ private:
     std::vector<uint8_t> frame_;
     size_t length_ = 0;
     bool fresh_ = false;
-    std::vector<uint8_t> drawing_;
+    std::vector<uint8_t> drawing_;  // the clock thread's alone between ticks
     std::atomic<uint64_t> put_{0};
 };
 

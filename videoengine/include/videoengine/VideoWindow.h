@@ -101,7 +101,7 @@ private:
     VideoWindowParams params_;
     struct Sdl;
     std::unique_ptr<Sdl> sdl_;
-    std::vector<uint8_t> argb_;
+    std::vector<uint8_t> argb_;  // the OpenGL device's conversion of call pictures
     bool convertToArgb_ = false;
     int rectW_ = 0, rectH_ = 0;
     std::atomic<int> refCount_{1};
