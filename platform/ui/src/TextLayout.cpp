@@ -44,20 +44,7 @@ std::optional<QRectF> paintableRect(const QPainter& painter) {
     return area.adjusted(-kInkMargin, -kInkMargin, kInkMargin, kInkMargin);
 }
 
-}  // namespace
-
-struct TextLayout::Impl {
-    QTextLayout layout;
-    double height = 0;
-    double used = 0;
-};
-
-TextLayout::TextLayout(const AttributedString& text, Size containerSize, double lineFragmentPadding)
-    : text_(text), containerSize_(containerSize), padding_(lineFragmentPadding), impl_(std::make_unique<Impl>()) {
-    const auto& runs = text_.runs();
-    QTextLayout& layout = impl_->layout;
-    layout.setText(toQString(text_.text()));
-    layout.setFont(qt::toQFont(runs.empty() ? fallbackFont() : runs.front().style.font.value_or(fallbackFont())));
+QList<QTextLayout::FormatRange> formatsOf(const std::vector<AttributedString::Run>& runs) {
     QList<QTextLayout::FormatRange> formats;
     int64_t index = 0;
     for (const auto& run : runs) {
@@ -69,7 +56,33 @@ TextLayout::TextLayout(const AttributedString& text, Size containerSize, double 
         formats.append(range);
         index += run.length;
     }
-    layout.setFormats(formats);
+    return formats;
+}
+
+}  // namespace
+
+struct TextLayout::Impl {
+    QTextLayout layout;
+    // The colour of a text of one style, which needs no formats.
+    QColor pen = qt::toQColor(Color::black());
+    double height = 0;
+    double used = 0;
+};
+
+TextLayout::TextLayout(const AttributedString& text, Size containerSize, double lineFragmentPadding)
+    : text_(text), containerSize_(containerSize), padding_(lineFragmentPadding), impl_(std::make_unique<Impl>()) {
+    const auto& runs = text_.runs();
+    QTextLayout& layout = impl_->layout;
+    layout.setText(toQString(text_.text()));
+    layout.setFont(qt::toQFont(runs.empty() ? fallbackFont() : runs.front().style.font.value_or(fallbackFont())));
+    // A text of one style is the layout's font in one colour: formats would
+    // add a format collection to every layout and be looked up at every line
+    // drawn, for nothing.
+    if (runs.size() == 1) {
+        if (runs.front().style.foregroundColor) impl_->pen = qt::toQColor(*runs.front().style.foregroundColor);
+    } else {
+        layout.setFormats(formatsOf(runs));
+    }
     QTextOption option(toQtAlignment(text_));
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -189,7 +202,7 @@ void TextLayout::draw(GraphicsContext& context, const Rect& rect) const {
     } else {
         painter->translate(rect.minX(), rect.minY());
     }
-    painter->setPen(qt::toQColor(Color::black()));
+    painter->setPen(impl_->pen);
     // Lines wholly out of what can be painted are left out: a long text
     // half scrolled out of sight places and looks up only the glyphs in sight.
     const std::optional<QRectF> paintable = paintableRect(*painter);
