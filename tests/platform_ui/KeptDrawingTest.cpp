@@ -186,9 +186,10 @@ TEST(KeptDrawing, AViewShownAPartAtATimeDrawsEachPartOnce) {
                     << where << ", at " << y;
             }
             ASSERT_GE(kept->parts.size(), 2u) << where;
-            // After the first, direct, drawing every part goes into the copy once.
+            // After the first, direct, drawing every part goes into the copy
+            // once: what shows and at most a band of the copy (64 pixels) above and below.
             for (size_t i = 1; i < kept->parts.size(); ++i) {
-                EXPECT_LE(kept->parts[i].height(), 60 + 2 * 32 / scale) << where << ": only what shows, part " << i;
+                EXPECT_LE(kept->parts[i].height(), 60 + 2 * 64 / scale) << where << ": only what shows, part " << i;
                 for (size_t j = 1; j < i; ++j)
                     EXPECT_FALSE(overlap(kept->parts[i], kept->parts[j])) << where << ": parts " << j << " and " << i;
             }

@@ -24,7 +24,7 @@ namespace plat {
 class KeptDrawing {
 public:
     // Rows of the copy drawn together.
-    static constexpr int kBandHeight = 32;
+    static constexpr int kBandHeight = 64;
 
     // The content changed: the next drawing is made anew.
     void forget();
