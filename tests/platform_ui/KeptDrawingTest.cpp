@@ -138,3 +138,60 @@ TEST(KeptDrawing, WhatIsDrawnOverTheKeptPixelsChangesWithoutDrawingThemAgain) {
             EXPECT_EQ(kept.drawings, 3) << where;
         }
 }
+
+namespace {
+
+// A tall text view counting the parts its drawings were given.
+class TallTextView : public TextView {
+public:
+    TallTextView(Rect frame, bool flipped) : TextView(frame, flipped) {
+        text.clear();
+        for (int line = 0; line < 24; ++line) text += "line " + std::to_string(line) + " of a tall kept text, gjpqy ÅÉ\n";
+    }
+    void drawRect(const Rect& dirty) override {
+        parts.push_back(dirty);
+        TextView::drawRect(dirty);
+    }
+    std::vector<Rect> parts;
+};
+
+bool overlap(const Rect& a, const Rect& b) {
+    return a.minY() < b.maxY() && b.minY() < a.maxY() && a.minX() < b.maxX() && b.minX() < a.maxX();
+}
+
+}  // namespace
+
+// A view taller than what shows it, moved past it as a list scrolls: every
+// frame has the direct drawing's pixels, and each part of the view is drawn
+// into the copy once, when it first shows.
+TEST(KeptDrawing, AViewShownAPartAtATimeDrawsEachPartOnce) {
+    for (bool flipped : {false, true})
+        for (double scale : {1.0, 2.0}) {
+            const std::string where = std::string(flipped ? "flipped" : "upright") + " at " + std::to_string(scale);
+            auto directHolder = std::make_shared<View>(Rect(0, 0, 200, 60));
+            auto keptHolder = std::make_shared<View>(Rect(0, 0, 200, 60));
+            auto direct = std::make_shared<TallTextView>(Rect(0, 0, 200, 400), flipped);
+            auto kept = std::make_shared<TallTextView>(Rect(0, 0, 200, 400), flipped);
+            kept->setKeepsDrawing(true);
+            directHolder->addSubview(direct);
+            keptHolder->addSubview(kept);
+            // Down by steps of a third of the holder, then a page up, then down again.
+            std::vector<double> offsets;
+            for (double y = 0; y >= -340; y -= 20) offsets.push_back(y);
+            for (double y : {-280.0, -220.0, -100.0, -40.0}) offsets.push_back(y);
+            for (double y : offsets) {
+                direct->setFrameOrigin({0, y});
+                kept->setFrameOrigin({0, y});
+                EXPECT_EQ(differingPixels(*keptHolder->snapshot(scale), *directHolder->snapshot(scale)), 0)
+                    << where << ", at " << y;
+            }
+            ASSERT_GE(kept->parts.size(), 2u) << where;
+            // After the first, direct, drawing every part goes into the copy
+            // once: what shows and at most a band of the copy (64 pixels) above and below.
+            for (size_t i = 1; i < kept->parts.size(); ++i) {
+                EXPECT_LE(kept->parts[i].height(), 60 + 2 * 64 / scale) << where << ": only what shows, part " << i;
+                for (size_t j = 1; j < i; ++j)
+                    EXPECT_FALSE(overlap(kept->parts[i], kept->parts[j])) << where << ": parts " << j << " and " << i;
+            }
+        }
+}

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 #include "platform/ui/Font.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Image.h"
@@ -157,4 +161,62 @@ TEST(TextLayout, ATextInksInTheColoursOfItsStylesInOneRunOrSeveral) {
     EXPECT_GT(inked, 50);
     EXPECT_EQ(differing, 0) << "one run and two runs of the same style";
     EXPECT_EQ(offColour, 0);
+}
+
+namespace {
+
+// Red, blue or grey: what stays of an ink's colour where its edges blend
+// toward a white ground.
+enum class Hue { Red, Blue, Grey, Other };
+Hue hueOf(const Color& c) {
+    if (c.red - std::max(c.green, c.blue) > 0.15) return Hue::Red;
+    if (c.blue - std::max(c.red, c.green) > 0.15) return Hue::Blue;
+    if (std::max({c.red, c.green, c.blue}) - std::min({c.red, c.green, c.blue}) < 0.1) return Hue::Grey;
+    return Hue::Other;
+}
+
+}  // namespace
+
+// Each run inks in its own colour, a text of one style as much as one of
+// several, and a run without a colour in black.
+TEST(TextLayout, EachRunInksInItsOwnColour) {
+    struct Case {
+        const char* name;
+        std::vector<std::optional<Color>> colours;  // one run of "word " per colour
+    };
+    const Color red = Color::rgb255(220, 0, 0), blue = Color::rgb255(0, 0, 220);
+    const Case cases[] = {
+        {"one red run", {red}},
+        {"one run without a colour", {std::nullopt}},
+        {"red then blue", {red, blue}},
+        {"blue, none, red", {blue, std::nullopt, red}},
+    };
+    for (const Case& c : cases) {
+        AttributedString text;
+        for (const auto& colour : c.colours) {
+            TextStyle style;
+            style.font = Font::named("Helvetica", 20);
+            style.foregroundColor = colour;
+            text.append(AttributedString(std::string("Mwmw "), style));
+        }
+        const TextLayout layout(text, {400, 100});
+        auto image = Image::make({400, 60});
+        GraphicsContext context(*image, true);
+        context.fillRect({0, 0, 400, 60}, Color::white(1));
+        layout.draw(context, {0, 0, 400, 60});
+        for (size_t run = 0; run < c.colours.size(); ++run) {
+            const Rect box = layout.rectsForRange({int64_t(run) * 5, 4}).at(0);
+            const Color want = c.colours[run].value_or(Color::black());
+            int inked = 0, wrong = 0;
+            for (int y = int(box.minY()); y < int(box.maxY()); ++y)
+                for (int x = int(box.minX()) + 1; x < int(box.maxX()) - 1; ++x) {
+                    const Color got = image->pixelFromTop(x, y);
+                    if (std::min({got.red, got.green, got.blue}) > 0.6) continue;
+                    ++inked;
+                    if (hueOf(got) != hueOf(want)) ++wrong;
+                }
+            EXPECT_GT(inked, 20) << c.name << ", run " << run;
+            EXPECT_EQ(wrong, 0) << c.name << ", run " << run;
+        }
+    }
 }

@@ -1,6 +1,10 @@
 #include "KeptDrawing.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+
+#include "PaintableArea.h"
 
 namespace plat {
 
@@ -15,10 +19,12 @@ bool whole(double value) { return std::abs(value - std::round(value)) < 1e-6; }
 
 void KeptDrawing::forget() {
     pixels_ = QImage();
+    bandsDrawn_.clear();
     drawnOnce_ = false;
 }
 
-bool KeptDrawing::draw(QPainter& painter, const QRectF& bounds, const std::function<void(QPainter&)>& render) {
+bool KeptDrawing::draw(QPainter& painter, const QRectF& bounds,
+                       const std::function<void(QPainter&, const QRectF&)>& render) {
     const QTransform device = painter.deviceTransform();
     const QRectF area = device.mapRect(bounds);
     const bool servable = painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
@@ -45,19 +51,57 @@ bool KeptDrawing::draw(QPainter& painter, const QRectF& bounds, const std::funct
                          QImage::Format_ARGB32_Premultiplied);
         if (pixels_.isNull()) return false;
         pixels_.fill(Qt::transparent);
-        QPainter copy(&pixels_);
-        copy.setRenderHints(painter.renderHints());
-        copy.setTransform(placement);
-        render(copy);
+        bandsDrawn_.assign(size_t((pixels_.height() + kBandHeight - 1) / kBandHeight), false);
     }
+    const QRect needed = neededRows(painter, corner);
+    if (needed.isEmpty()) return true;
+    renderMissingBands(needed, painter, render);
     // The copy's pixels one to one onto the device's, at the whole-pixel offset.
     const QTransform world = painter.worldTransform();
     const QTransform toDevice = world.inverted() * device;
     painter.save();
     painter.setWorldTransform(QTransform::fromTranslate(corner.x(), corner.y()) * toDevice.inverted());
-    painter.drawImage(QPointF(0, 0), pixels_);
+    painter.drawImage(QPointF(needed.topLeft()), pixels_, QRectF(needed));
     painter.restore();
     return true;
+}
+
+QRect KeptDrawing::neededRows(const QPainter& painter, QPointF corner) const {
+    const QRect all = pixels_.rect();
+    const std::optional<QRectF> paintable = paintableDeviceRect(painter);
+    if (!paintable) return all;
+    const QRectF inCopy = paintable->translated(-corner);
+    const int top = std::max(0, int(std::floor(inCopy.top())));
+    const int bottom = std::min(all.height(), int(std::ceil(inCopy.bottom())));
+    if (bottom <= top || inCopy.right() <= 0 || inCopy.left() >= all.width()) return {};
+    return {0, top, all.width(), bottom - top};
+}
+
+void KeptDrawing::renderMissingBands(const QRect& needed, const QPainter& painter,
+                                     const std::function<void(QPainter&, const QRectF&)>& render) {
+    const QTransform toView = placement_.inverted();
+    std::optional<QPainter> copy;
+    const size_t last = size_t(needed.bottom() / kBandHeight);
+    for (size_t band = size_t(needed.top() / kBandHeight); band <= last;) {
+        if (bandsDrawn_[band]) {
+            ++band;
+            continue;
+        }
+        size_t end = band;
+        while (end <= last && !bandsDrawn_[end]) bandsDrawn_[end++] = true;
+        const int top = int(band) * kBandHeight;
+        const QRect rows(0, top, pixels_.width(), std::min(int(end) * kBandHeight, pixels_.height()) - top);
+        if (!copy) {
+            copy.emplace(&pixels_);
+            copy->setRenderHints(painter.renderHints());
+        }
+        copy->save();
+        copy->setClipRect(rows);
+        copy->setTransform(placement_);
+        render(*copy, toView.mapRect(QRectF(rows)));
+        copy->restore();
+        band = end;
+    }
 }
 
 }  // namespace plat

@@ -1,7 +1,6 @@
 #include "platform/ui/TextLayout.h"
 
 #include <QFontMetricsF>
-#include <QPaintEngine>
 #include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <optional>
 
 #include "Backend.h"
+#include "PaintableArea.h"
 
 namespace plat {
 
@@ -35,24 +35,12 @@ Qt::Alignment toQtAlignment(const AttributedString& text) {
 // line's box (accents above, descenders and marks below).
 constexpr double kInkMargin = 48;
 
-// What the painter can still change, in its present coordinates: its clip
-// and the part of the device it was given (a widget's exposed part),
-// widened by the ink margin; none when nothing bounds it or the painter
-// turns it, an empty rectangle when nothing can change.
+// What the painter can still change, in its present coordinates, widened
+// by the ink margin; none when nothing bounds it or it turns what it draws.
 std::optional<QRectF> paintableRect(const QPainter& painter) {
-    const QTransform& device = painter.deviceTransform();
-    if (device.type() > QTransform::TxScale) return std::nullopt;
-    QRectF area;
-    if (const QPaintEngine* engine = painter.paintEngine()) {
-        const QRegion system = engine->systemClip();
-        if (!system.isEmpty()) area = device.inverted().mapRect(QRectF(system.boundingRect()));
-    }
-    if (painter.hasClipping()) {
-        const QRectF clip = painter.clipBoundingRect();
-        area = area.isValid() ? area.intersected(clip) : clip;
-        if (area.isEmpty()) return QRectF();
-    }
-    if (!area.isValid()) return std::nullopt;
+    const std::optional<QRectF> device = paintableDeviceRect(painter);
+    if (!device || device->isEmpty()) return device;
+    const QRectF area = painter.deviceTransform().inverted().mapRect(*device);
     return area.adjusted(-kInkMargin, -kInkMargin, kInkMargin, kInkMargin);
 }
 

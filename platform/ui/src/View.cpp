@@ -279,13 +279,14 @@ bool View::drawKept(GraphicsContext& context) {
     QPainter* painter = context.impl().painter;
     if (!painter) return false;
     const Rect b = bounds();
-    return backend_->kept.draw(*painter, QRectF(b.minX(), b.minY(), b.width(), b.height()), [&](QPainter& copy) {
+    const QRectF kept(b.minX(), b.minY(), b.width(), b.height());
+    return backend_->kept.draw(*painter, kept, [&](QPainter& copy, const QRectF& part) {
         auto impl = std::make_unique<GraphicsContext::Impl>();
         impl->painter = &copy;
         impl->flipped = context.isFlipped();
         impl->height = context.impl().height;
         GraphicsContext into(std::move(impl));
-        drawRect(b);
+        drawRect(Rect(part.x(), part.y(), part.width(), part.height()));
     });
 }
 

@@ -113,7 +113,9 @@ public:
     // redraws until the view needs display again (or changes size or pixel
     // scale): for a view whose drawing follows only what it marks for
     // display, drawn again and again unchanged (a row's text while its list
-    // scrolls). Off by default.
+    // scrolls). The pixels are made a part at a time, as parts come into
+    // sight: drawRect is then given the part it draws, clipped to it, and
+    // must draw the same pixels there as a whole drawing would. Off by default.
     void setKeepsDrawing(bool keeps);
     bool keepsDrawing() const { return keepsDrawing_; }
     // For a view that keeps its drawing: drawn at every redraw over what
