@@ -16,6 +16,7 @@ extern "C" {
 #include <memory>
 #include <thread>
 
+#include "ParallelFrameScaler.h"
 #include "chat/engine/MessageSender.h"
 #include "foundation/FileUtils.h"
 #include "platform/core/DispatchQueue.h"
@@ -261,7 +262,6 @@ public:
         : source_(std::move(source)), target_(std::move(target)), progress_(std::move(progress)),
           progressQueue_(std::move(progressQueue)) {}
     ~Export() {
-        sws_freeContext(scale_);
         avcodec_free_context(&encoder_);
         if (output_) {
             if (!(output_->oformat->flags & AVFMT_NOFILE)) avio_closep(&output_->pb);
@@ -367,37 +367,46 @@ private:
             if (!fine) return failed("a frame could not be written");
         }
         avcodec_send_packet(decoder_.context, nullptr);
-        if (!drainDecoder(frame)) return false;
+        if (!drainDecoder(frame) || !encodeAllScaled()) return false;
         if (audio_ && !audio_->push(nullptr, [this](AVPacket* out) { return writePacket(out); })) {
             return failed("the sound could not be finished");
         }
         return encode(nullptr);
     }
 
+    // Decoded pictures go to the scaling workers; the scaled ones are encoded in order.
     bool drainDecoder(Frame& frame) {
         while (avcodec_receive_frame(decoder_.context, frame.frame) == 0) {
-            const bool fine = encodeScaled(*frame.frame);
+            const bool given = scaler().give(*frame.frame);
             av_frame_unref(frame.frame);
-            if (!fine) return false;
+            if (!given) return failed("no memory for a frame");
+            while (scaler().full()) {
+                if (!encodeOldestScaled()) return false;
+            }
         }
         return true;
     }
 
-    bool encodeScaled(const AVFrame& decoded) {
-        scale_ = sws_getCachedContext(scale_, decoded.width, decoded.height, static_cast<AVPixelFormat>(decoded.format),
-                                      encoder_->width, encoder_->height, encoder_->pix_fmt, SWS_BICUBIC, nullptr,
-                                      nullptr, nullptr);
-        if (!scale_) return failed("the picture cannot be scaled");
+    bool encodeAllScaled() {
+        while (scaler_ && !scaler_->empty()) {
+            if (!encodeOldestScaled()) return false;
+        }
+        return true;
+    }
+
+    bool encodeOldestScaled() {
         Frame scaled;
-        scaled.frame->format = encoder_->pix_fmt;
-        scaled.frame->width = encoder_->width;
-        scaled.frame->height = encoder_->height;
-        if (av_frame_get_buffer(scaled.frame, 0) < 0) return failed("no memory for a frame");
-        sws_scale(scale_, decoded.data, decoded.linesize, 0, decoded.height, scaled.frame->data,
-                  scaled.frame->linesize);
-        scaled.frame->pts = decoded.best_effort_timestamp != AV_NOPTS_VALUE ? decoded.best_effort_timestamp
-                                                                           : decoded.pts;
+        if (!scaler().takeOldest(*scaled.frame)) return failed("the picture cannot be scaled");
         return encode(scaled.frame);
+    }
+
+    ParallelFrameScaler& scaler() {
+        if (!scaler_) {
+            scaler_ = std::make_unique<ParallelFrameScaler>(
+                encoder_->width, encoder_->height, encoder_->pix_fmt,
+                ParallelFrameScaler::workersFor(std::thread::hardware_concurrency()));
+        }
+        return *scaler_;
     }
 
     bool encode(AVFrame* frame) {
@@ -442,7 +451,7 @@ private:
     AVCodecContext* encoder_ = nullptr;
     AVStream* outVideo_ = nullptr;
     AVStream* outAudio_ = nullptr;
-    SwsContext* scale_ = nullptr;
+    std::unique_ptr<ParallelFrameScaler> scaler_;
     std::unique_ptr<AudioTranscoder> audio_;
     int videoIndex_ = -1;
     int audioIndex_ = -1;
