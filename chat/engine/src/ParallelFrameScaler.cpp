@@ -28,7 +28,7 @@ ParallelFrameScaler::ParallelFrameScaler(int width, int height, AVPixelFormat fo
 ParallelFrameScaler::~ParallelFrameScaler() {
     {
         std::lock_guard lock(mutex_);
-        stopping_ = true;
+        closing_ = true;
     }
     jobGiven_.notify_all();
     for (auto& worker : workers_) worker.join();
@@ -40,36 +40,45 @@ bool ParallelFrameScaler::give(const AVFrame& decoded) {
     auto job = std::make_unique<Job>();
     if (!job->source || !job->scaled || av_frame_ref(job->source, &decoded) < 0) return false;
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        roomMade_.wait(lock, [this] { return stopped_ || jobs_.size() < window_; });
+        if (stopped_) return false;
         jobs_.push_back(std::move(job));
     }
     jobGiven_.notify_one();
     return true;
 }
 
-bool ParallelFrameScaler::full() const {
-    std::lock_guard lock(mutex_);
-    return jobs_.size() >= window_;
+void ParallelFrameScaler::finish() {
+    {
+        std::lock_guard lock(mutex_);
+        finished_ = true;
+    }
+    jobDone_.notify_all();
 }
 
-bool ParallelFrameScaler::empty() const {
-    std::lock_guard lock(mutex_);
-    return jobs_.empty();
-}
-
-bool ParallelFrameScaler::takeOldest(AVFrame& scaled) {
+ParallelFrameScaler::Taken ParallelFrameScaler::takeOldest(AVFrame& scaled) {
     std::unique_ptr<Job> job;
     {
         std::unique_lock lock(mutex_);
-        jobDone_.wait(lock, [this] { return jobs_.empty() || jobs_.front()->done; });
-        if (jobs_.empty()) return false;
+        jobDone_.wait(lock, [this] { return jobs_.empty() ? finished_ : jobs_.front()->done; });
+        if (jobs_.empty()) return Taken::Ended;
         job = std::move(jobs_.front());
         jobs_.pop_front();
         --started_;
     }
-    if (!job->scaledWell) return false;
+    roomMade_.notify_one();
+    if (!job->scaledWell) return Taken::Failed;
     av_frame_move_ref(&scaled, job->scaled);
-    return true;
+    return Taken::Picture;
+}
+
+void ParallelFrameScaler::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopped_ = true;
+    }
+    roomMade_.notify_all();
 }
 
 void ParallelFrameScaler::work(int width, int height, AVPixelFormat format) {
@@ -77,8 +86,8 @@ void ParallelFrameScaler::work(int width, int height, AVPixelFormat format) {
     VideoFrameScaler scaler(width, height, format);
     std::unique_lock lock(mutex_);
     while (true) {
-        jobGiven_.wait(lock, [this] { return stopping_ || started_ < jobs_.size(); });
-        if (stopping_) return;
+        jobGiven_.wait(lock, [this] { return closing_ || started_ < jobs_.size(); });
+        if (closing_) return;
         Job& job = *jobs_[started_++];
         lock.unlock();
         job.scaledWell = scaler.scale(*job.source, *job.scaled);

@@ -1,5 +1,5 @@
-// Decoded pictures scaled on worker threads while the next ones decode and
-// the scaled ones encode.
+// Decoded pictures scaled on worker threads between the thread that decodes
+// them and the thread that encodes them.
 #pragma once
 
 #include <condition_variable>
@@ -18,11 +18,13 @@ extern "C" {
 namespace lumoro {
 
 // Each worker scales whole pictures with a scaler of its own, so a picture
-// comes out exactly as scaled on one thread; pictures are handed back in the
-// order they were given. At most `window()` pictures are held at a time: the
-// caller takes the oldest out (waiting for it) before giving another.
+// comes out exactly as scaled on one thread; pictures are taken out in the
+// order they were given. At most `workers` times two pictures are held: the
+// giver waits for room, the taker for the oldest picture's scaling.
 class ParallelFrameScaler {
 public:
+    enum class Taken { Picture, Failed, Ended };
+
     ParallelFrameScaler(int width, int height, AVPixelFormat format, int workers);
     ~ParallelFrameScaler();
     ParallelFrameScaler(const ParallelFrameScaler&) = delete;
@@ -32,25 +34,31 @@ public:
     // fraction of an export's work, beside decoding and encoding.
     static int workersFor(unsigned processors);
 
-    // Keeps a reference to `decoded` for a worker; false without memory.
+    // Keeps a reference to `decoded` for a worker, once there is room; false
+    // without memory or once the taker stopped.
     bool give(const AVFrame& decoded);
-    bool full() const;
-    bool empty() const;
+    // The giver has no more pictures: the taker gets Ended after the last.
+    void finish();
     // Waits for the oldest picture given and moves its scaled copy into
-    // `scaled`; false when it could not be scaled.
-    bool takeOldest(AVFrame& scaled);
+    // `scaled` (Failed when it could not be scaled).
+    Taken takeOldest(AVFrame& scaled);
+    // The taker takes no more: a waiting or later `give` returns false.
+    void stop();
 
 private:
     struct Job;
     void work(int width, int height, AVPixelFormat format);
 
-    mutable std::mutex mutex_;
+    std::mutex mutex_;
     std::condition_variable jobGiven_;
     std::condition_variable jobDone_;
+    std::condition_variable roomMade_;
     std::deque<std::unique_ptr<Job>> jobs_;  // in the order given; the first `started_` are taken by workers
     size_t started_ = 0;
     size_t window_;
-    bool stopping_ = false;
+    bool finished_ = false;
+    bool stopped_ = false;
+    bool closing_ = false;
     std::vector<std::thread> workers_;
 };
 

@@ -14,6 +14,7 @@ extern "C" {
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "ParallelFrameScaler.h"
@@ -22,6 +23,7 @@ extern "C" {
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
+#include "platform/core/ThreadName.h"
 
 namespace lumoro {
 
@@ -343,9 +345,29 @@ private:
         return true;
     }
 
-    bool writePacket(AVPacket* packet) { return av_interleaved_write_frame(output_, packet) >= 0; }
+    // Sound is written on the reading thread and pictures on the encoding thread.
+    bool writePacket(AVPacket* packet) {
+        std::lock_guard lock(writing_);
+        return av_interleaved_write_frame(output_, packet) >= 0;
+    }
 
+    // Pictures are decoded on this thread and encoded on another, with the
+    // scaling workers between the two.
     bool transcode() {
+        scaler_ = std::make_unique<ParallelFrameScaler>(encoder_->width, encoder_->height, encoder_->pix_fmt,
+                                                        ParallelFrameScaler::workersFor(std::thread::hardware_concurrency()));
+        bool encoded = false;
+        std::thread encoding([this, &encoded] {
+            plat::setCurrentThreadName("video encoder");
+            encoded = encodeScaledPictures();
+        });
+        const bool read = readSource();
+        scaler_->finish();
+        encoding.join();
+        return read && encoded;
+    }
+
+    bool readSource() {
         Packet packet;
         Frame frame;
         while (av_read_frame(input_.format, packet.packet) >= 0) {
@@ -361,52 +383,41 @@ private:
                 av_packet_rescale_ts(packet.packet, input_.format->streams[audioIndex_]->time_base,
                                      outAudio_->time_base);
                 packet.packet->stream_index = outAudio_->index;
-                fine = av_interleaved_write_frame(output_, packet.packet) >= 0;
+                fine = writePacket(packet.packet);
             }
             av_packet_unref(packet.packet);
             if (!fine) return failed("a frame could not be written");
         }
         avcodec_send_packet(decoder_.context, nullptr);
-        if (!drainDecoder(frame) || !encodeAllScaled()) return false;
+        if (!drainDecoder(frame)) return false;
         if (audio_ && !audio_->push(nullptr, [this](AVPacket* out) { return writePacket(out); })) {
             return failed("the sound could not be finished");
         }
-        return encode(nullptr);
+        return true;
     }
 
-    // Decoded pictures go to the scaling workers; the scaled ones are encoded in order.
     bool drainDecoder(Frame& frame) {
         while (avcodec_receive_frame(decoder_.context, frame.frame) == 0) {
-            const bool given = scaler().give(*frame.frame);
+            const bool given = scaler_->give(*frame.frame);
             av_frame_unref(frame.frame);
-            if (!given) return failed("no memory for a frame");
-            while (scaler().full()) {
-                if (!encodeOldestScaled()) return false;
+            if (!given) return failed("a picture could not be passed on to the encoder");
+        }
+        return true;
+    }
+
+    // On the encoding thread: the scaled pictures in order, then the encoder's last packets.
+    bool encodeScaledPictures() {
+        using Taken = ParallelFrameScaler::Taken;
+        while (true) {
+            Frame scaled;
+            const Taken taken = scaler_->takeOldest(*scaled.frame);
+            if (taken == Taken::Ended) return encode(nullptr);
+            const bool fine = taken == Taken::Picture ? encode(scaled.frame) : failed("the picture cannot be scaled");
+            if (!fine) {
+                scaler_->stop();
+                return false;
             }
         }
-        return true;
-    }
-
-    bool encodeAllScaled() {
-        while (scaler_ && !scaler_->empty()) {
-            if (!encodeOldestScaled()) return false;
-        }
-        return true;
-    }
-
-    bool encodeOldestScaled() {
-        Frame scaled;
-        if (!scaler().takeOldest(*scaled.frame)) return failed("the picture cannot be scaled");
-        return encode(scaled.frame);
-    }
-
-    ParallelFrameScaler& scaler() {
-        if (!scaler_) {
-            scaler_ = std::make_unique<ParallelFrameScaler>(
-                encoder_->width, encoder_->height, encoder_->pix_fmt,
-                ParallelFrameScaler::workersFor(std::thread::hardware_concurrency()));
-        }
-        return *scaler_;
     }
 
     bool encode(AVFrame* frame) {
@@ -415,7 +426,7 @@ private:
         while (avcodec_receive_packet(encoder_, packet.packet) == 0) {
             av_packet_rescale_ts(packet.packet, encoder_->time_base, outVideo_->time_base);
             packet.packet->stream_index = outVideo_->index;
-            const bool written = av_interleaved_write_frame(output_, packet.packet) >= 0;
+            const bool written = writePacket(packet.packet);
             av_packet_unref(packet.packet);
             if (!written) return failed("a packet could not be written");
         }
@@ -452,6 +463,7 @@ private:
     AVStream* outVideo_ = nullptr;
     AVStream* outAudio_ = nullptr;
     std::unique_ptr<ParallelFrameScaler> scaler_;
+    std::mutex writing_;
     std::unique_ptr<AudioTranscoder> audio_;
     int videoIndex_ = -1;
     int audioIndex_ = -1;
