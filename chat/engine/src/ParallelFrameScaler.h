@@ -21,6 +21,8 @@ namespace lumoro {
 // comes out exactly as scaled on one thread; pictures are taken out in the
 // order they were given. At most `workers` times two pictures are held: the
 // giver waits for room, the taker for the oldest picture's scaling.
+// (The scaler's own threads split every picture into bands and wait for the
+// slowest band each time: on a busy machine that was slower than one thread.)
 class ParallelFrameScaler {
 public:
     enum class Taken { Picture, Failed, Ended };
