@@ -130,6 +130,49 @@ TEST_F(VideoTest, ExportWritesAnMp4WithinTheExportSizeAndASecondExportEndsAtOnce
     EXPECT_FALSE(again);
 }
 
+// Pictures are scaled several at a time: each must come out once, in its place.
+TEST_F(VideoTest, ExportKeepsEveryPictureInItsOrder) {
+    const auto ramp = *folder / "ramp.mp4";
+    constexpr int kFrames = 60;
+    auto brightnessOf = [](int frame) { return 16 + 3 * frame; };
+    {
+        testsupport::FfmpegProcess ffmpeg;
+        ASSERT_TRUE(ffmpeg.start({"-f", "lavfi", "-i",
+                                  "color=c=black:size=1280x720:rate=30:duration=2,format=yuv420p,"
+                                  "geq=lum='16+3*N':cb=128:cr=128",
+                                  "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", ramp.string()}));
+        ASSERT_TRUE(ffmpeg.waitForExit(60)) << ffmpeg.output();
+    }
+    const int64_t id = rand_long();
+    std::atomic<int> completions{0};
+    std::atomic<bool> made{false};
+    MessageSender::compressVideo(ramp.string(), id, [&](bool ok, const std::string&) {
+        made = ok;
+        ++completions;
+    }, nullptr);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return completions == 1; }, 60));
+    ASSERT_TRUE(made);
+
+    testsupport::FfmpegProcess ffprobe;
+    ASSERT_TRUE(ffprobe.start({"-v", "error", "-f", "lavfi", "-i",
+                               "movie=" + exportPath(static_cast<uint64_t>(id), "mp4") + ",signalstats",
+                               "-show_entries", "frame=width,height:frame_tags=lavfi.signalstats.YAVG", "-of",
+                               "csv=p=0"},
+                              "ffprobe"));
+    ASSERT_TRUE(ffprobe.waitForExit(30));
+    std::istringstream lines(ffprobe.output());
+    int frame = 0;
+    for (std::string line; std::getline(lines, line); ++frame) {
+        int width = 0, height = 0;
+        double brightness = -1;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%d,%d,%lf", &width, &height, &brightness), 3) << line;
+        EXPECT_EQ(width, 640);
+        EXPECT_EQ(height, 360);
+        EXPECT_NEAR(brightness, brightnessOf(frame), 1.0) << "picture " << frame;
+    }
+    EXPECT_EQ(frame, kFrames);
+}
+
 TEST_F(VideoTest, SoundTheMp4CannotTakeAsItIsIsMadeAac) {
     const auto withSound = *folder / "with-sound.mkv";
     {

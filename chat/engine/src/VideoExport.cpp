@@ -14,13 +14,16 @@ extern "C" {
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
+#include "ParallelFrameScaler.h"
 #include "chat/engine/MessageSender.h"
 #include "foundation/FileUtils.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
+#include "platform/core/ThreadName.h"
 
 namespace lumoro {
 
@@ -261,7 +264,6 @@ public:
         : source_(std::move(source)), target_(std::move(target)), progress_(std::move(progress)),
           progressQueue_(std::move(progressQueue)) {}
     ~Export() {
-        sws_freeContext(scale_);
         avcodec_free_context(&encoder_);
         if (output_) {
             if (!(output_->oformat->flags & AVFMT_NOFILE)) avio_closep(&output_->pb);
@@ -343,9 +345,29 @@ private:
         return true;
     }
 
-    bool writePacket(AVPacket* packet) { return av_interleaved_write_frame(output_, packet) >= 0; }
+    // Sound is written on the reading thread and pictures on the encoding thread.
+    bool writePacket(AVPacket* packet) {
+        std::lock_guard lock(writing_);
+        return av_interleaved_write_frame(output_, packet) >= 0;
+    }
 
+    // Pictures are decoded on this thread and encoded on another, with the
+    // scaling workers between the two.
     bool transcode() {
+        scaler_ = std::make_unique<ParallelFrameScaler>(encoder_->width, encoder_->height, encoder_->pix_fmt,
+                                                        ParallelFrameScaler::workersFor(std::thread::hardware_concurrency()));
+        bool encoded = false;
+        std::thread encoding([this, &encoded] {
+            plat::setCurrentThreadName("video encoder");
+            encoded = encodeScaledPictures();
+        });
+        const bool read = readSource();
+        scaler_->finish();
+        encoding.join();
+        return read && encoded;
+    }
+
+    bool readSource() {
         Packet packet;
         Frame frame;
         while (av_read_frame(input_.format, packet.packet) >= 0) {
@@ -361,7 +383,7 @@ private:
                 av_packet_rescale_ts(packet.packet, input_.format->streams[audioIndex_]->time_base,
                                      outAudio_->time_base);
                 packet.packet->stream_index = outAudio_->index;
-                fine = av_interleaved_write_frame(output_, packet.packet) >= 0;
+                fine = writePacket(packet.packet);
             }
             av_packet_unref(packet.packet);
             if (!fine) return failed("a frame could not be written");
@@ -371,33 +393,31 @@ private:
         if (audio_ && !audio_->push(nullptr, [this](AVPacket* out) { return writePacket(out); })) {
             return failed("the sound could not be finished");
         }
-        return encode(nullptr);
+        return true;
     }
 
     bool drainDecoder(Frame& frame) {
         while (avcodec_receive_frame(decoder_.context, frame.frame) == 0) {
-            const bool fine = encodeScaled(*frame.frame);
+            const bool given = scaler_->give(*frame.frame);
             av_frame_unref(frame.frame);
-            if (!fine) return false;
+            if (!given) return failed("a picture could not be passed on to the encoder");
         }
         return true;
     }
 
-    bool encodeScaled(const AVFrame& decoded) {
-        scale_ = sws_getCachedContext(scale_, decoded.width, decoded.height, static_cast<AVPixelFormat>(decoded.format),
-                                      encoder_->width, encoder_->height, encoder_->pix_fmt, SWS_BICUBIC, nullptr,
-                                      nullptr, nullptr);
-        if (!scale_) return failed("the picture cannot be scaled");
-        Frame scaled;
-        scaled.frame->format = encoder_->pix_fmt;
-        scaled.frame->width = encoder_->width;
-        scaled.frame->height = encoder_->height;
-        if (av_frame_get_buffer(scaled.frame, 0) < 0) return failed("no memory for a frame");
-        sws_scale(scale_, decoded.data, decoded.linesize, 0, decoded.height, scaled.frame->data,
-                  scaled.frame->linesize);
-        scaled.frame->pts = decoded.best_effort_timestamp != AV_NOPTS_VALUE ? decoded.best_effort_timestamp
-                                                                           : decoded.pts;
-        return encode(scaled.frame);
+    // On the encoding thread: the scaled pictures in order, then the encoder's last packets.
+    bool encodeScaledPictures() {
+        using Taken = ParallelFrameScaler::Taken;
+        while (true) {
+            Frame scaled;
+            const Taken taken = scaler_->takeOldest(*scaled.frame);
+            if (taken == Taken::Ended) return encode(nullptr);
+            const bool fine = taken == Taken::Picture ? encode(scaled.frame) : failed("the picture cannot be scaled");
+            if (!fine) {
+                scaler_->stop();
+                return false;
+            }
+        }
     }
 
     bool encode(AVFrame* frame) {
@@ -406,7 +426,7 @@ private:
         while (avcodec_receive_packet(encoder_, packet.packet) == 0) {
             av_packet_rescale_ts(packet.packet, encoder_->time_base, outVideo_->time_base);
             packet.packet->stream_index = outVideo_->index;
-            const bool written = av_interleaved_write_frame(output_, packet.packet) >= 0;
+            const bool written = writePacket(packet.packet);
             av_packet_unref(packet.packet);
             if (!written) return failed("a packet could not be written");
         }
@@ -442,7 +462,8 @@ private:
     AVCodecContext* encoder_ = nullptr;
     AVStream* outVideo_ = nullptr;
     AVStream* outAudio_ = nullptr;
-    SwsContext* scale_ = nullptr;
+    std::unique_ptr<ParallelFrameScaler> scaler_;
+    std::mutex writing_;
     std::unique_ptr<AudioTranscoder> audio_;
     int videoIndex_ = -1;
     int audioIndex_ = -1;
