@@ -63,6 +63,27 @@ TEST(DirectorySnapshotTest, TheTextAndItsTransliterationsAreLookedForInTheirFiel
     for (const Case& c : cases) EXPECT_EQ(firstNamesFound(*snapshot, c.text), c.found) << c.text;
 }
 
+// Where the directory holds one alphabet only, the form in the other finds
+// nothing and the form in its own still finds its users.
+TEST(DirectorySnapshotTest, ADirectoryOfOneAlphabetIsFoundByTheFormInThatAlphabet) {
+    auto latin = DirectorySnapshot::of(directoryOf({user(1, "7881000002", "Ivan", "Ng"), user(2, "7881000003", "Bob", "Ivanov")}).get());
+    auto cyrillic = DirectorySnapshot::of(directoryOf({user(1, "7881000002", "Иван", "Нг"), user(2, "7881000003", "Боб", "Иванов")}).get());
+    struct Case {
+        const DirectorySnapshot* snapshot;
+        const char* text;
+        std::vector<std::string> found;
+    };
+    const Case cases[] = {
+        {latin.get(), "ivan", {"Bob", "Ivan"}},
+        {latin.get(), "ИВАН", {"Ivan"}},  // its Latin form, in first names only
+        {latin.get(), "жж", {}},
+        {cyrillic.get(), "ivan", {"Иван"}},
+        {cyrillic.get(), "иван", {"Боб", "Иван"}},
+        {cyrillic.get(), "zz", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(firstNamesFound(*c.snapshot, c.text), c.found) << c.text;
+}
+
 TEST(DirectorySnapshotTest, ResultsAreInFirstNameOrderAndNoDirectoryFindsNothing) {
     auto directory = directoryOf({user(1, "1", "Carol", "Smith"), user(2, "2", "alice", "Smith"), user(3, "3", "Bob", "Smith")});
     EXPECT_EQ(firstNamesFound(*DirectorySnapshot::of(directory.get()), "smith"),

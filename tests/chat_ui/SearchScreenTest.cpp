@@ -174,6 +174,32 @@ TEST_F(SearchScreenTest, ExactlyAHundredMatchesTakeThreeQueriesTheLastOneEmpty) 
     EXPECT_EQ(source->asked, 3);
 }
 
+// From the directory rows to the end of the wait before the messages the
+// first page is already under way: scrolling the directory rows to their end
+// then asks for nothing, and the page comes once, without twin rows.
+TEST_F(SearchScreenTest, ScrollingBeforeTheFirstPageAsksForNoPageOfItsOwn) {
+    std::vector<plat::Value> many;
+    for (int i = 0; i < 300; ++i) many.push_back(directoryUser(i + 10, "78820" + std::to_string(10000 + i), "Name" + std::to_string(i), "Xabcx"));
+    directory = directoryOf(many);
+    storeMatches(60);
+    makeScreen();
+    search->searchByString("abc");
+    clock.advance();
+    settle();
+    ASSERT_EQ(search->tableView()->count(), 300u);
+    ASSERT_EQ(clock.stage.size(), 1u);
+    scrollNearTheEnd();
+    EXPECT_EQ(source->asked, 0);
+    clock.advance();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return source->answered == 1; }));
+    settle();
+    EXPECT_EQ(source->asked, 1);
+    EXPECT_EQ(messageRows(), 50u);
+    std::set<uint64_t> distinct;
+    for (const auto& item : search->tableView()->list()) distinct.insert(item->hash());
+    EXPECT_EQ(distinct.size(), search->tableView()->count());
+}
+
 TEST_F(SearchScreenTest, ThreeLettersWithinTheWaitRunOneDirectoryFilter) {
     makeScreen();
     search->searchByString("c");

@@ -62,6 +62,7 @@ std::shared_ptr<const DirectorySnapshot> DirectorySnapshot::of(const lumCompanyD
         span.end = all.size();
         snapshot->spans_.push_back(span);
     }
+    for (const char byte : all) snapshot->bytesHeld_.set(static_cast<unsigned char>(byte));
     return snapshot;
 }
 
@@ -90,6 +91,9 @@ size_t findFrom(const std::string& texts, size_t from, const std::string& part) 
 std::vector<size_t> DirectorySnapshot::holders(const std::string& part, bool namesOnly) const {
     std::vector<size_t> found;
     if (part.empty()) return found;
+    // A form with a byte no text holds (the other alphabet's) needs no scan.
+    for (const char byte : part)
+        if (!bytesHeld_.test(static_cast<unsigned char>(byte))) return found;
     size_t from = 0;
     while (from < texts_.size()) {
         const size_t at = findFrom(texts_, from, part);

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 #include "directory/model/lumDirectoryUser.h"
 #include "foundation/LocalizedStringTable.h"
@@ -30,14 +32,43 @@ std::string replaceFirst(std::string format, const std::string& placeholder, con
     return format;
 }
 
+// The colour pairs of one kind of text, the same for every result: made
+// once and copied into each text.
+class Palette {
+public:
+    Palette(std::initializer_list<std::pair<plat::Color, plat::Color>> selectedForNormal) {
+        OVMutableAttributedString made;
+        for (const auto& [selected, normal] : selectedForNormal) made.setSelectionColor(selected, normal);
+        normal_ = made.normalColors();
+        selected_ = made.selectedColors();
+    }
+    void applyTo(OVMutableAttributedString& text) const {
+        text.normalColors() = normal_;
+        text.selectedColors() = selected_;
+    }
+
+private:
+    ColorPairs normal_, selected_;
+};
+
+const Palette& titlePalette() {
+    static const Palette palette{{plat::Color::white(1), kTitle}, {rgb(0xFFFFFA), kMatch}};
+    return palette;
+}
+const Palette& statusPalette() {
+    static const Palette palette{{plat::Color::white(1), kMatch}, {rgb(0xFFFFFD), kSender}, {rgb(0xFFFFFE), kText}};
+    return palette;
+}
+const Palette& datePalette() {
+    static const Palette palette{{rgb(0xCBE1F0), kDate}, {rgb(0xCBE1F1), rgb(0x333333)}, {rgb(0xCBE1F2), rgb(0x57A4E1)}};
+    return palette;
+}
+
 }  // namespace
 
 SearchItem::SearchItem() : title(std::make_shared<OVMutableAttributedString>()), status(std::make_shared<OVMutableAttributedString>()) {
-    title->setSelectionColor(plat::Color::white(1), kTitle);
-    title->setSelectionColor(rgb(0xFFFFFA), kMatch);
-    status->setSelectionColor(plat::Color::white(1), kMatch);
-    status->setSelectionColor(rgb(0xFFFFFD), kSender);
-    status->setSelectionColor(rgb(0xFFFFFE), kText);
+    titlePalette().applyTo(*title);
+    statusPalette().applyTo(*status);
 }
 
 std::shared_ptr<SearchItem> SearchItem::initWithUserItem1(const std::shared_ptr<lumDirectoryUser>& user,
@@ -117,9 +148,7 @@ std::shared_ptr<SearchItem> SearchItem::initWithMessageItem(SearchMessage&& mess
 
     item->dateSize = {};
     item->date = std::make_shared<OVMutableAttributedString>();
-    item->date->setSelectionColor(rgb(0xCBE1F0), kDate);
-    item->date->setSelectionColor(rgb(0xCBE1F1), rgb(0x333333));
-    item->date->setSelectionColor(rgb(0xCBE1F2), rgb(0x57A4E1));
+    datePalette().applyTo(*item->date);
     item->date->appendString(SVDateUtils::stringForMessageListDate(item->message->date), kDate);
     return item;
 }

@@ -142,6 +142,7 @@ void SearchViewController::searchByString(const std::string& text) {
     setResultsHidden(false);
     if (text.empty()) {
         searchParams_.reset();
+        shownSearch_->store(nullptr);
         tableView_->removeAllItems(true);
         tableView_->addItem(std::make_shared<SearchLoaderItem>(), true);
         return;
@@ -149,6 +150,7 @@ void SearchViewController::searchByString(const std::string& text) {
     auto params = std::make_shared<SearchParams>();
     params->searchString = text;
     searchParams_ = params;
+    shownSearch_->store(params.get());
     std::weak_ptr<SearchViewController> weak = weakSelf();
     clock().afterOnMain(kWaitSeconds, [weak, params] {
         auto self = weak.lock();
@@ -194,12 +196,29 @@ void SearchViewController::directorySearch(const SearchParamsPtr& params, Direct
             }
             self->showSearchResults(params);
         }
-        if (type & kMessages)
-            self->clock().afterOnStage(kWaitSeconds, [weak, params] {
-                plat::dispatchMain([weak, params] {
-                    if (auto screen = weak.lock()) screen->localSearch(params);
-                });
-            });
+        if (type & kMessages) self->waitForFirstPage(params);
+    });
+}
+
+// The first page is under way from the start of the wait, so scrolling
+// meanwhile asks for no page of its own. The page is asked from the stage
+// queue when the wait ends, unless a newer text (or none) has replaced the
+// search by then; its answer reaches the main queue.
+void SearchViewController::waitForFirstPage(const SearchParamsPtr& params) {
+    if (!links_.messages) return;
+    params->isLoading = true;
+    std::weak_ptr<SearchViewController> weak = weakSelf();
+    clock().afterOnStage(kWaitSeconds, [weak, params, shown = shownSearch_, source = links_.messages] {
+        if (shown->load() != params.get()) return;
+        askForPage(weak, params, source, 0);
+    });
+}
+
+// Any thread: reads only the search's text, which never changes.
+void SearchViewController::askForPage(const std::weak_ptr<SearchViewController>& weak, const SearchParamsPtr& params,
+                                      const std::shared_ptr<SearchMessageSource>& source, int32_t offset) {
+    source->searchMessages(params->searchString, offset, [weak, params](int32_t count, std::vector<SearchMessage> page) {
+        if (auto self = weak.lock()) self->takePage(params, count, std::move(page));
     });
 }
 
@@ -253,25 +272,23 @@ void SearchViewController::showMore(int32_t section, bool animation) {
 void SearchViewController::localSearch(const SearchParamsPtr& params) {
     if (!isCurrent(params) || !links_.messages) return;
     params->isLoading = true;
-    std::weak_ptr<SearchViewController> weak = weakSelf();
-    links_.messages->searchMessages(params->searchString, params->local_offset,
-                                    [weak, params](int32_t count, std::vector<SearchMessage> page) {
-                                        auto self = weak.lock();
-                                        if (!self || !self->isCurrent(params)) return;
-                                        params->isLoading = false;
-                                        params->local_offset += count;
-                                        params->messages_offset += count;
-                                        params->messages_count += count;
-                                        for (SearchMessage& message : page)
-                                            params->messages.push_back(
-                                                SearchItem::initWithMessageItem(std::move(message), params->searchString));
-                                        if (!params->messages.empty()) self->showMessagesResults(params);
-                                        if (count < SearchMessageSource::kPageSize) {
-                                            params->isStorageLoaded = true;
-                                            params->messages_count = 0;
-                                            self->remoteSearch(params);
-                                        }
-                                    });
+    askForPage(weakSelf(), params, links_.messages, params->local_offset);
+}
+
+void SearchViewController::takePage(const SearchParamsPtr& params, int32_t count, std::vector<SearchMessage> page) {
+    if (!isCurrent(params)) return;
+    params->isLoading = false;
+    params->local_offset += count;
+    params->messages_offset += count;
+    params->messages_count += count;
+    for (SearchMessage& message : page)
+        params->messages.push_back(SearchItem::initWithMessageItem(std::move(message), params->searchString));
+    if (!params->messages.empty()) showMessagesResults(params);
+    if (count < SearchMessageSource::kPageSize) {
+        params->isStorageLoaded = true;
+        params->messages_count = 0;
+        remoteSearch(params);
+    }
 }
 
 // No service search exists: the flag stays set, which ends the paging.

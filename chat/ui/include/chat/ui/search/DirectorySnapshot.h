@@ -6,6 +6,7 @@
 // case-insensitive matching, all in one buffer, so that a search is one
 // scan of it per form of the typed text.
 
+#include <bitset>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -47,6 +48,8 @@ private:
     // UTF-8, each text followed by a byte that UTF-8 never holds, so no
     // match runs from one text into the next.
     std::string texts_;
+    // Every byte value `texts_` holds.
+    std::bitset<256> bytesHeld_;
 };
 
 using DirectorySnapshotPtr = std::shared_ptr<const DirectorySnapshot>;

@@ -7,8 +7,9 @@
 //
 // Each keystroke waits 0.1 s; the directory is filtered on the chat stage
 // queue over an immutable snapshot taken on the main thread, and 0.1 s
-// later the message source is asked. Every step applies only while its
-// `SearchParams` is still the current one. Main thread, except the filter.
+// later the stage queue asks the message source for the first page. Every
+// step applies only while its `SearchParams` is still the current one.
+// Main thread, except the filter and that first request.
 
 #include <atomic>
 #include <cstdint>
@@ -77,6 +78,10 @@ public:
 
 private:
     void directorySearch(const SearchParamsPtr& params, DirectorySnapshotPtr snapshot);
+    void waitForFirstPage(const SearchParamsPtr& params);
+    static void askForPage(const std::weak_ptr<SearchViewController>& weak, const SearchParamsPtr& params,
+                           const std::shared_ptr<SearchMessageSource>& source, int32_t offset);
+    void takePage(const SearchParamsPtr& params, int32_t count, std::vector<SearchMessage> page);
     DirectorySnapshotPtr snapshot();
     SearchClock& clock() const { return links_.clock ? *links_.clock : SearchClock::system(); }
     bool isCurrent(const SearchParamsPtr& params) const { return params && params == searchParams_; }
@@ -98,6 +103,9 @@ private:
     std::weak_ptr<lumCompanyDirectory> snapshotOf_;
     DirectorySnapshotPtr snapshot_;
     std::atomic<int32_t> directoryFilters_{0};
+    // The current search as the stage queue may read it (none while the
+    // field is empty); only compared, never followed.
+    std::shared_ptr<std::atomic<const SearchParams*>> shownSearch_ = std::make_shared<std::atomic<const SearchParams*>>(nullptr);
     std::shared_ptr<int> busToken_ = std::make_shared<int>(0);
 };
 
