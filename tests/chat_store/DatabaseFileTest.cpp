@@ -203,34 +203,6 @@ TEST_F(ChatStoreTest, BlocksRunOneAtATimeInOrderAndAWaitingReadFollowsWhatWasQue
     EXPECT_FALSE(overlapped);
 }
 
-// A read if idle takes the queue's turn on the caller's thread while nothing
-// is queued or running, runs inline inside a block of the queue, and runs
-// nothing while a block is under way.
-TEST_F(ChatStoreTest, AReadIfIdleRunsOnTheCallersThreadOnlyWhileTheQueueIsIdle) {
-    auto queue = store->queue();
-    waitForQueue();
-    std::thread::id ranOn;
-    EXPECT_TRUE(queue->inDatabaseIfIdle([&](SqlConnection&) { ranOn = std::this_thread::get_id(); }));
-    EXPECT_EQ(ranOn, std::this_thread::get_id());
-
-    std::promise<void> entered, release;
-    std::promise<bool> inlineRan;
-    queue->inDatabase([&](SqlConnection&) {
-        entered.set_value();
-        bool ran = false;
-        inlineRan.set_value(queue->inDatabaseIfIdle([&](SqlConnection&) { ran = true; }) && ran);
-        release.get_future().wait();
-    });
-    entered.get_future().wait();
-    bool ranWhileBusy = false;
-    EXPECT_FALSE(queue->inDatabaseIfIdle([&](SqlConnection&) { ranWhileBusy = true; }));
-    EXPECT_FALSE(ranWhileBusy);
-    release.set_value();
-    EXPECT_TRUE(inlineRan.get_future().get());
-    waitForQueue();
-    EXPECT_TRUE(queue->inDatabaseIfIdle([](SqlConnection&) {}));
-}
-
 TEST_F(ChatStoreTest, TransactionsAndSavePointsOfTheQueueRollBackWhatTheBlockAsks) {
     auto queue = store->queue();
     queue->inTransaction([](SqlConnection& db, bool& rollback) {

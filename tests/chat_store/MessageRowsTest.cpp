@@ -1,7 +1,5 @@
 // Stored messages: local and server ids, destruct times, pages by id and by
 // date under a mask, expired rows, lookups, read marks, deletes and search.
-#include <future>
-
 #include "ChatStoreFixture.h"
 
 namespace chatstoretest {
@@ -125,49 +123,6 @@ TEST_F(MessageRowsTest, AnExpiredMessageIsInNoPageSearchOrLastMessageButFoundByI
     ASSERT_NE(store->messageById(111), nullptr);
     EXPECT_EQ(idsOf(await<MessageList>([&](auto done) { store->messagesForIds({111}, false, false, done); })),
               (std::vector{111}));
-}
-
-// The page read here when the store is idle is answered at once on this
-// thread; with a block under way it is read in turn and answered through the
-// queue given. Both are the same page.
-TEST_F(MessageRowsTest, ASearchReadHereWhenIdleAnswersTheSamePageAsOneQueued) {
-    storeRun();
-    waitForQueue();
-    std::vector<int32_t> here;
-    int32_t hereCount = -1;
-    bool handedOn = false;
-    store->searchMessagesBySearchStringHereWhenIdle(
-        "HELLO", 5,
-        [&](int32_t count, MessageList list) {
-            hereCount = count;
-            here = idsOf(list);
-        },
-        [&](std::function<void()> answer) {
-            handedOn = true;
-            answer();
-        });
-    EXPECT_FALSE(handedOn);
-    EXPECT_EQ(hereCount, 16);
-    ASSERT_EQ(here.size(), 16u);
-    EXPECT_EQ(here.front(), 105);
-
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    store->queue()->inDatabase([released](SqlConnection&) { released.wait(); });
-    std::promise<std::pair<int32_t, std::vector<int32_t>>> queued;
-    store->searchMessagesBySearchStringHereWhenIdle(
-        "HELLO", 5, [&](int32_t count, MessageList list) { queued.set_value({count, idsOf(list)}); },
-        [&](std::function<void()> answer) {
-            handedOn = true;
-            answer();
-        });
-    release.set_value();
-    auto answer = queued.get_future();
-    ASSERT_EQ(answer.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-    EXPECT_TRUE(handedOn);
-    const auto [count, ids] = answer.get();
-    EXPECT_EQ(count, 16);
-    EXPECT_EQ(ids, here);
 }
 
 TEST_F(MessageRowsTest, MessagesThatExpiredWhileClosedAreGoneAtTheNextOpenWithTheirMedia) {

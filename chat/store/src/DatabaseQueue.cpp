@@ -107,18 +107,6 @@ void DatabaseQueue::inDatabaseWithDealocing(const Block& block) {
     queue_->sync([&] { run(block); });
 }
 
-bool DatabaseQueue::inDatabaseIfIdle(const Block& block) {
-    if (isCurrent()) {
-        block(database());
-        return true;
-    }
-    std::unique_lock lock(runMutex_, std::try_to_lock);
-    if (!lock.owns_lock() || pending_ != 0) return false;
-    RunningScope running(this);
-    block(database());
-    return true;
-}
-
 void DatabaseQueue::beginTransaction(bool deferred, const TransactionBlock& block) {
     inDatabaseWithDealocing([&](SqlConnection& db) {
         if (deferred) db.beginDeferredTransaction();

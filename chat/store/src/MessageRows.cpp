@@ -230,43 +230,21 @@ void Storage::searchMessagesBySearchString(const std::string& text, int32_t offs
     });
 }
 
-namespace {
-
-MessageList searchPage(SqlConnection& db, const std::string& text, int32_t offset) {
-    MessageList found;
-    db.query("select serialized, n_id from messages where searchText(message_text, ?) and destruct_time > ? "
-             "order by date desc limit ? offset ?",
-             {text, int64_t{storage::now()}, int64_t{Storage::kSearchPageSize}, int64_t{offset}}, [&](const SqlRow& row) {
-                 if (auto message = storage::readMessage(row, 0, -1, row.integer(1))) found.push_back(message);
-                 return true;
-             });
-    return found;
-}
-
-}  // namespace
-
 void Storage::searchMessagesBySearchString(const std::string& text, int32_t offset,
                                            std::function<void(int32_t, MessageList)> completion,
                                            std::function<void(std::function<void()>)> answerOn) {
     async([text, offset, completion = std::move(completion), answerOn = std::move(answerOn)](SqlConnection& db) {
-        MessageList found = searchPage(db, text, offset);
+        MessageList found;
+        db.query("select serialized, n_id from messages where searchText(message_text, ?) and destruct_time > ? "
+                 "order by date desc limit ? offset ?",
+                 {text, int64_t{storage::now()}, int64_t{kSearchPageSize}, int64_t{offset}}, [&](const SqlRow& row) {
+                     if (auto message = storage::readMessage(row, 0, -1, row.integer(1))) found.push_back(message);
+                     return true;
+                 });
         const auto foundCount = static_cast<int32_t>(found.size());
         if (!completion) return;
         answerOn([completion, foundCount, found = std::move(found)]() mutable { completion(foundCount, std::move(found)); });
     });
-}
-
-void Storage::searchMessagesBySearchStringHereWhenIdle(const std::string& text, int32_t offset,
-                                                       std::function<void(int32_t, MessageList)> completion,
-                                                       std::function<void(std::function<void()>)> answerOn) {
-    MessageList found;
-    auto current = queue();
-    if (current && current->inDatabaseIfIdle([&](SqlConnection& db) { found = searchPage(db, text, offset); })) {
-        const auto foundCount = static_cast<int32_t>(found.size());
-        if (completion) completion(foundCount, std::move(found));
-        return;
-    }
-    searchMessagesBySearchString(text, offset, std::move(completion), std::move(answerOn));
 }
 
 }  // namespace lumoro

@@ -62,28 +62,24 @@ SearchMessage describe(const std::shared_ptr<TL_localMessage>& message, int32_t 
 
 }  // namespace
 
-// The page is described on the stage queue, where the message cache and the
-// look-ups live, and goes from there once to the main queue. It is read on
-// the stage queue's own thread when the database queue is idle, which spares
-// the trips to the database queue and back; a busy database queue reads it
-// in turn and answers on the stage queue.
+// The page goes from the database queue to the stage queue, where the
+// message cache and the look-ups live, and from there once to the main queue.
 void StorageMessageSource::searchMessages(const std::string& text, int32_t offset, Answer answer) {
-    Storage* storage = storage_ ? storage_ : &Storage::manager();
-    auto describeOnStage = [answer = std::move(answer)](int32_t count, MessageList list) {
-        std::erase(list, nullptr);
-        MessagesManager::sharedManager().add(list);
-        std::vector<SearchMessage> page;
-        page.reserve(list.size());
-        const int32_t own = UsersManager::currentUserId();
-        for (const auto& message : list) page.push_back(describe(message, own));
-        plat::dispatchMain([answer, count, page = std::move(page)]() mutable {
-            if (answer) answer(count, std::move(page));
-        });
-    };
-    ASQueue::dispatchOnStageQueue([storage, text, offset, describeOnStage = std::move(describeOnStage)] {
-        storage->searchMessagesBySearchStringHereWhenIdle(
-            text, offset, describeOnStage, [](std::function<void()> onStage) { ASQueue::dispatchOnStageQueue(std::move(onStage)); });
-    });
+    Storage& storage = storage_ ? *storage_ : Storage::manager();
+    storage.searchMessagesBySearchString(
+        text, offset,
+        [answer = std::move(answer)](int32_t count, MessageList list) {
+            std::erase(list, nullptr);
+            MessagesManager::sharedManager().add(list);
+            std::vector<SearchMessage> page;
+            page.reserve(list.size());
+            const int32_t own = UsersManager::currentUserId();
+            for (const auto& message : list) page.push_back(describe(message, own));
+            plat::dispatchMain([answer, count, page = std::move(page)]() mutable {
+                if (answer) answer(count, std::move(page));
+            });
+        },
+        [](std::function<void()> onStage) { ASQueue::dispatchOnStageQueue(std::move(onStage)); });
 }
 
 }  // namespace lumoro

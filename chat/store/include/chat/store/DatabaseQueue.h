@@ -47,10 +47,6 @@ public:
     void close();
     void inDatabase(Block block);
     void inDatabaseWithDealocing(const Block& block);
-    // The block on the caller's thread, when nothing is queued or running
-    // (or inline in a block of this queue); false, with nothing run, when
-    // the queue is busy.
-    bool inDatabaseIfIdle(const Block& block);
 
     // Waiting: begins an exclusive (or deferred) transaction, runs the
     // block, then rolls back when it set `rollback`, else commits.

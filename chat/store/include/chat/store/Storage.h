@@ -170,12 +170,6 @@ public:
     void searchMessagesBySearchString(const std::string& text, int32_t offset,
                                       std::function<void(int32_t count, MessageList)> completion,
                                       std::function<void(std::function<void()>)> answerOn);
-    // The same page, read on the caller's thread when the database queue is
-    // idle (the completion then runs at once, on that thread), else queued
-    // and answered through `answerOn`.
-    void searchMessagesBySearchStringHereWhenIdle(const std::string& text, int32_t offset,
-                                                  std::function<void(int32_t count, MessageList)> completion,
-                                                  std::function<void(std::function<void()>)> answerOn);
 
     // --- Dialogs ---------------------------------------------------------
     // The rows are read on the calling thread, which owns the dialogs; a
