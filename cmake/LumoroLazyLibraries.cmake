@@ -5,7 +5,9 @@
 # call of any of its functions. <target> links with --as-needed, so a
 # library reached only through its stubs gets no DT_NEEDED entry and is not
 # loaded by the dynamic loader before main(). A library still reached in
-# another way (a data symbol) stays a normal dependency.
+# another way (a data symbol) stays a normal dependency. Libraries named after
+# OPEN_EARLY are stubbed alike, and open on a thread of their own when the
+# program calls lumoro_lazy_open_early().
 #
 # The heavy media stacks pull in about two hundred libraries of their own
 # (codecs, capture devices, filters), which cost the loader more than the
@@ -18,16 +20,26 @@ function(lumoro_lazy_libraries target)
   if(NOT CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
     return()
   endif()
+  cmake_parse_arguments(ARG "" "" "OPEN_EARLY" ${ARGN})
   set(paths)
-  foreach(name IN LISTS ARGN)
+  set(earlyPaths)
+  foreach(name IN LISTS ARG_UNPARSED_ARGUMENTS ARG_OPEN_EARLY)
     string(MAKE_C_IDENTIFIER "${name}" id)
     find_library(LUMORO_LAZY_${id} NAMES ${name} REQUIRED)
-    list(APPEND paths ${LUMORO_LAZY_${id}})
+    if(name IN_LIST ARG_OPEN_EARLY)
+      list(APPEND earlyPaths ${LUMORO_LAZY_${id}})
+    else()
+      list(APPEND paths ${LUMORO_LAZY_${id}})
+    endif()
   endforeach()
+  set(early)
+  if(earlyPaths)
+    set(early --open-early ${earlyPaths})
+  endif()
   set(prefix ${CMAKE_CURRENT_BINARY_DIR}/${target}_lazy_stubs)
   add_custom_command(OUTPUT ${prefix}.S ${prefix}.cpp
-    COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/scripts/lazy-stubs.py ${prefix} ${paths}
-    DEPENDS ${CMAKE_SOURCE_DIR}/scripts/lazy-stubs.py ${paths}
+    COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/scripts/lazy-stubs.py ${prefix} ${paths} ${early}
+    DEPENDS ${CMAKE_SOURCE_DIR}/scripts/lazy-stubs.py ${paths} ${earlyPaths}
     COMMENT "Lazy-loading stubs of ${target}'s heavy libraries"
     VERBATIM)
   target_sources(${target} PRIVATE ${prefix}.S ${prefix}.cpp)

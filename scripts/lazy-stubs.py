@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the lazy-loading stubs of a program's heavy shared libraries.
 
-    lazy-stubs.py OUT_PREFIX LIBRARY.so [LIBRARY.so ...]
+    lazy-stubs.py OUT_PREFIX LIBRARY.so [LIBRARY.so ...] [--open-early LIBRARY.so ...]
 
 For every function a library exports (global, default version) it writes a
 stub of the same name into OUT_PREFIX.S: a jump through a slot that, while
@@ -11,6 +11,11 @@ in the slot, so every later call is a load and one indirect jump. OUT_PREFIX.cpp
 names, the libraries and the binder. Linked into a program with --as-needed,
 the libraries are no longer loaded at start; a library the program reaches in
 any other way (a data symbol, a weak one) stays loaded as before.
+
+Libraries named after --open-early get stubs too, and
+lumoro_lazy_open_early() (in OUT_PREFIX.cpp) opens them on a thread of its
+own: the program calls it where its main thread has work to do that needs
+none of them, so that the first call later finds them loaded.
 
 x86-64 SysV only: the stubs use only %r11 (free at a call) and the binder
 keeps every argument register, so variadic functions and floating-point
@@ -61,7 +66,10 @@ def exported_functions(path):
 def main():
     if len(sys.argv) < 3:
         sys.exit(__doc__)
-    prefix, libraries = sys.argv[1], sys.argv[2:]
+    prefix, arguments = sys.argv[1], sys.argv[2:]
+    split = arguments.index("--open-early") if "--open-early" in arguments else len(arguments)
+    libraries = arguments[:split] + arguments[split + 1:]
+    early_indices = list(range(split, len(libraries)))
     symbols = []  # (name, library index)
     sonames = []
     seen = set()
@@ -141,7 +149,7 @@ lumoro_lazy_enter:
 
     with open(prefix + ".cpp", "w") as cpp:
         cpp.write("// Written by scripts/lazy-stubs.py; do not edit.\n")
-        cpp.write("#include <dlfcn.h>\n#include <cstdio>\n#include <cstdlib>\n#include <mutex>\n\n")
+        cpp.write("#include <dlfcn.h>\n#include <cstdio>\n#include <cstdlib>\n#include <mutex>\n#include <thread>\n\n")
         cpp.write("namespace {\n\nconst char* const kLibraries[] = {\n")
         for name in sonames:
             cpp.write(f"    \"{name}\",\n")
@@ -149,29 +157,49 @@ lumoro_lazy_enter:
         cpp.write("const LazySymbol kSymbols[] = {\n")
         for name, index in symbols:
             cpp.write(f"    {{\"{name}\", {index}}},\n")
-        cpp.write("};\n\nvoid* gHandles[sizeof kLibraries / sizeof *kLibraries];\nstd::mutex gBinding;\n\n")
+        cpp.write("};\n\nconst unsigned kOpenedEarly[] = {")
+        cpp.write(", ".join(str(i) for i in early_indices) if early_indices else "0")
+        cpp.write(f"}};\nconst unsigned kOpenedEarlyCount = {len(early_indices)};\n")
+        cpp.write("\nvoid* gHandles[sizeof kLibraries / sizeof *kLibraries];\nstd::mutex gBinding;\n\n")
+        cpp.write("""// The library's handle, opened on first need. A library missing at run time
+// (it was there at build time) is an installation fault the program cannot
+// go on from: said, then abort.
+void* handleOf(unsigned library) {
+    std::lock_guard<std::mutex> lock(gBinding);
+    void*& handle = gHandles[library];
+    if (!handle) handle = dlopen(kLibraries[library], RTLD_NOW | RTLD_GLOBAL);
+    if (!handle) {
+        std::fprintf(stderr, "lumoro: cannot load %s: %s\\n", kLibraries[library], dlerror());
+        std::abort();
+    }
+    return handle;
+}
+
+""")
         cpp.write("}  // namespace\n\n")
         cpp.write("""extern "C" void* lumoro_lazy_slots[];
 
 // The real address of stub `index`, its library opened on first need. A
-// library or function missing at run time (it was there at build time) is an
+// function missing at run time (it was there at build time) is an
 // installation fault the program cannot go on from: said, then abort.
 extern "C" __attribute__((visibility("hidden"))) void* lumoro_lazy_bind(unsigned long index) {
     const LazySymbol& symbol = kSymbols[index];
-    std::lock_guard<std::mutex> lock(gBinding);
-    void*& handle = gHandles[symbol.library];
-    if (!handle) handle = dlopen(kLibraries[symbol.library], RTLD_NOW | RTLD_GLOBAL);
-    if (!handle) {
-        std::fprintf(stderr, "lumoro: cannot load %s: %s\\n", kLibraries[symbol.library], dlerror());
-        std::abort();
-    }
-    void* address = dlsym(handle, symbol.name);
+    void* address = dlsym(handleOf(symbol.library), symbol.name);
     if (!address) {
         std::fprintf(stderr, "lumoro: %s has no %s\\n", kLibraries[symbol.library], symbol.name);
         std::abort();
     }
     __atomic_store_n(&lumoro_lazy_slots[index], address, __ATOMIC_RELEASE);
     return address;
+}
+
+// Opens the libraries marked to open early on a thread of its own; a first
+// call meanwhile waits for its library's opening to end.
+extern "C" void lumoro_lazy_open_early() {
+    if (kOpenedEarlyCount == 0) return;
+    std::thread([] {
+        for (unsigned i = 0; i < kOpenedEarlyCount; ++i) handleOf(kOpenedEarly[i]);
+    }).detach();
 }
 """)
 

@@ -75,6 +75,9 @@
 #include "videoengine/VideoEngine.h"
 #include "videoengine/VideoWindow.h"
 
+// Written with the lazily opened libraries' stubs (x86-64 builds only).
+extern "C" [[gnu::weak]] void lumoro_lazy_open_early();
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -165,6 +168,11 @@ int main(int argc, char** argv) {
     // Read while the application object is made, ready for the login window's texts.
     lumoro::BundleStringTable::prefetchFromBundle();
     plat::Application app(argc, argv);
+    // The control interface's HTTP and TLS libraries load meanwhile, while
+    // the services below are made; the interface's start then finds them.
+    // (Earlier, the application object's own plugin loading would wait for
+    // them: the loader takes one opening at a time.)
+    if (lumoro_lazy_open_early) lumoro_lazy_open_early();
     // Decoded while the services below are made, ready for the login window.
     lumoro::NewLoginViewController::prefetchArtwork();
     lumoro::BundleStringTable::installFromBundle();
