@@ -218,9 +218,15 @@ TEST_F(ProcessTest, ComposeMenusBroadcastListsMakeAListThatTheirScreenThenOpens)
     ASSERT_TRUE(check(kPickerFirstUserRowY + kPickerUserRowHeight, 2)) << app.log();
     ASSERT_TRUE(shoot("process-broadcast-picker.png"));
 
-    // Done ("Create"): the list is made and stored.
+    // Done ("Create"): the list is made and stored, and its conversation
+    // slides in. The pane takes no other screen while a slide runs, so the
+    // next step waits for it to end.
+    const size_t inPlaceBefore = testsupport::occurrences(app.log(), "the conversation screen is in place");
     clickInWindow(*window, (*window)[2] - kComposeDoneFromRight, kComposeDoneY);
     ASSERT_TRUE(app.waitForLog("made with 2 members", 20)) << app.log();
+    ASSERT_TRUE(waitFor([&] {
+        return testsupport::occurrences(app.log(), "the conversation screen is in place") > inPlaceBefore;
+    }, 20)) << app.log();
     ASSERT_TRUE(waitFor([&] { return chatStoreFileUnder(home.dir.path()).has_value(); }, 20));
     const fs::path t70 = *chatStoreFileUnder(home.dir.path());
     ASSERT_TRUE(waitFor([&] { return chatStoreQuery(t70, "select count(*) from broadcasts") == "1"; }, 20))
