@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "testsupport/TestEnvironment.h"
 
@@ -17,9 +18,15 @@ TEST(ProgramStart, TheLoaderOpensNoLibraryTheLoginWindowDoesNotNeed) {
     const auto listing = testsupport::runCommand("LD_TRACE_LOADED_OBJECTS=1 '" LUMORO_APP_PATH "'");
     ASSERT_EQ(listing.status, 0) << listing.output;
     ASSERT_NE(listing.output.find("libQt6Widgets.so"), std::string::npos) << listing.output;
-    for (const char* library : {"libcrypto.so", "libssl.so", "libcpp-httplib.so", "libsqlite3.so", "libre.so.",
-                                "librem.so.", "libspdlog.so", "libfmt.so", "libyuv.so", "libavcodec.so", "libSDL2",
-                                "libopencv_core.so", "libcurl", "libsecret-1.so"})
+    std::vector<std::string> notAtStart = {"libsqlite3.so", "libre.so.",     "librem.so.",        "libspdlog.so",
+                                           "libfmt.so",     "libyuv.so",     "libavcodec.so",     "libSDL2",
+                                           "libopencv_core.so", "libcurl", "libsecret-1.so"};
+#if !defined(LUMORO_UB_SANITIZED)
+    // A sanitized build keeps the control server's type information, which
+    // names the HTTP library's (service/control/CMakeLists.txt).
+    notAtStart.insert(notAtStart.end(), {"libcrypto.so", "libssl.so", "libcpp-httplib.so"});
+#endif
+    for (const std::string& library : notAtStart)
         EXPECT_EQ(listing.output.find(library), std::string::npos)
             << library << " is opened before main():\n" << listing.output;
 }
