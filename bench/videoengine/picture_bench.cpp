@@ -133,6 +133,30 @@ double ffmpegXstackPerFrame(int frames)
     return perFrame;
 }
 
+// The times of `frames` conversions of the 1920 x 1080 I420 `picture` to
+// ARGB, each uploaded to `texture` and presented, after five unmeasured
+// ones; none without a texture.
+std::vector<double> presentTimes(SDL_Renderer* renderer, SDL_Texture* texture, const std::vector<uint8_t>& picture,
+                                 int frames)
+{
+    const uint8_t* y = picture.data();
+    const uint8_t* u = y + 1920 * 1080;
+    const uint8_t* v = u + 960 * 540;
+    std::vector<uint8_t> argb(size_t(1920) * 1080 * 4);
+    std::vector<double> times;
+    for (int f = 0; texture && f < frames + 5; ++f) {
+        const auto start = Clock::now();
+        libyuv::I420ToARGB(y, 1920, u, 960, v, 960, argb.data(), 4 * 1920, 1920, 1080);
+        SDL_UpdateTexture(texture, nullptr, argb.data(), 4 * 1920);
+        SDL_RenderClear(renderer);
+        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+        SDL_RenderPresent(renderer);
+        if (f >= 5) times.push_back(ms(Clock::now() - start));
+        SDL_PumpEvents();
+    }
+    return times;
+}
+
 // The p95 of the plain SDL loop (convert, update the texture, clear, copy,
 // present) on the same picture, for the render driver that does it fastest.
 // Run after the engine's window, on the same display.
@@ -140,10 +164,6 @@ double sdlBestDriverPresent(int frames)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
     const auto picture = gradient(1920, 1080, 3);
-    const uint8_t* y = picture.data();
-    const uint8_t* u = y + 1920 * 1080;
-    const uint8_t* v = u + 960 * 540;
-    std::vector<uint8_t> argb(size_t(1920) * 1080 * 4);
     double best = 0;
     for (int driver = 0; driver < SDL_GetNumRenderDrivers(); ++driver) {
         SDL_RendererInfo info{};
@@ -155,17 +175,7 @@ double sdlBestDriverPresent(int frames)
                      : nullptr;
         // Drawn at its own size: unfiltered, whatever scale hint the process set before.
         if (texture) SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-        std::vector<double> times;
-        for (int f = 0; texture && f < frames + 5; ++f) {
-            const auto start = Clock::now();
-            libyuv::I420ToARGB(y, 1920, u, 960, v, 960, argb.data(), 4 * 1920, 1920, 1080);
-            SDL_UpdateTexture(texture, nullptr, argb.data(), 4 * 1920);
-            SDL_RenderClear(renderer);
-            SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-            SDL_RenderPresent(renderer);
-            if (f >= 5) times.push_back(ms(Clock::now() - start));
-            SDL_PumpEvents();
-        }
+        const std::vector<double> times = presentTimes(renderer, texture, picture, frames);
         if (!times.empty()) {
             const double p95 = percentile(times, 0.95);
             std::printf("SDL driver %s: convert and present p95 %.3f ms\n", info.name, p95);
@@ -186,10 +196,6 @@ double sdlSoftwareOnXImagesPresent(int frames)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
     const auto picture = gradient(1920, 1080, 3);
-    const uint8_t* y = picture.data();
-    const uint8_t* u = y + 1920 * 1080;
-    const uint8_t* v = u + 960 * 540;
-    std::vector<uint8_t> argb(size_t(1920) * 1080 * 4);
     int software = -1;
     for (int driver = 0; driver < SDL_GetNumRenderDrivers(); ++driver) {
         SDL_RendererInfo info{};
@@ -207,17 +213,7 @@ double sdlSoftwareOnXImagesPresent(int frames)
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
     }
-    std::vector<double> times;
-    for (int f = 0; texture && f < frames + 5; ++f) {
-        const auto start = Clock::now();
-        libyuv::I420ToARGB(y, 1920, u, 960, v, 960, argb.data(), 4 * 1920, 1920, 1080);
-        SDL_UpdateTexture(texture, nullptr, argb.data(), 4 * 1920);
-        SDL_RenderClear(renderer);
-        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-        SDL_RenderPresent(renderer);
-        if (f >= 5) times.push_back(ms(Clock::now() - start));
-        SDL_PumpEvents();
-    }
+    const std::vector<double> times = presentTimes(renderer, texture, picture, frames);
     const double p95 = times.empty() ? 0 : percentile(times, 0.95);
     if (p95 > 0) std::printf("SDL software renderer on X images: convert and present p95 %.3f ms\n", p95);
     if (texture) SDL_DestroyTexture(texture);
