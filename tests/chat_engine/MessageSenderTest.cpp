@@ -3,8 +3,10 @@
 // a time through the conversation screen.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "CachesOverStore.h"
@@ -67,6 +69,18 @@ protected:
         folder = nullptr;
     }
     static std::filesystem::path clip() { return *folder / "clip.mp4"; }
+    // Exports `source` as message `id` and waits for its one completion:
+    // whether the export says it made the file (nullopt when none came).
+    static std::optional<bool> exported(const std::filesystem::path& source, int64_t id) {
+        std::atomic<int> completions{0};
+        std::atomic<bool> made{false};
+        MessageSender::compressVideo(source.string(), id, [&](bool ok, const std::string&) {
+            made = ok;
+            ++completions;
+        }, nullptr);
+        if (!testsupport::pumpUntil([&] { return completions == 1; }, 60)) return std::nullopt;
+        return made.load();
+    }
     static testsupport::TempDir* folder;
 };
 testsupport::TempDir* VideoTest::folder = nullptr;
@@ -144,14 +158,7 @@ TEST_F(VideoTest, ExportKeepsEveryPictureInItsOrder) {
         ASSERT_TRUE(ffmpeg.waitForExit(60)) << ffmpeg.output();
     }
     const int64_t id = rand_long();
-    std::atomic<int> completions{0};
-    std::atomic<bool> made{false};
-    MessageSender::compressVideo(ramp.string(), id, [&](bool ok, const std::string&) {
-        made = ok;
-        ++completions;
-    }, nullptr);
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return completions == 1; }, 60));
-    ASSERT_TRUE(made);
+    ASSERT_EQ(exported(ramp, id), std::optional<bool>(true));
 
     testsupport::FfmpegProcess ffprobe;
     ASSERT_TRUE(ffprobe.start({"-v", "error", "-f", "lavfi", "-i",
@@ -183,14 +190,7 @@ TEST_F(VideoTest, SoundTheMp4CannotTakeAsItIsIsMadeAac) {
         ASSERT_TRUE(ffmpeg.waitForExit(60)) << ffmpeg.output();
     }
     const int64_t id = rand_long();
-    std::atomic<int> completions{0};
-    std::atomic<bool> made{false};
-    MessageSender::compressVideo(withSound.string(), id, [&](bool ok, const std::string&) {
-        made = ok;
-        ++completions;
-    }, nullptr);
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return completions == 1; }, 60));
-    ASSERT_TRUE(made);
+    ASSERT_EQ(exported(withSound, id), std::optional<bool>(true));
     testsupport::FfmpegProcess ffprobe;
     ASSERT_TRUE(ffprobe.start({"-v", "error", "-show_entries", "stream=codec_name:format=duration", "-of", "csv=p=0",
                                exportPath(static_cast<uint64_t>(id), "mp4")},
@@ -204,14 +204,7 @@ TEST_F(VideoTest, SoundTheMp4CannotTakeAsItIsIsMadeAac) {
 TEST_F(VideoTest, AnExportOfSomethingThatIsNoVideoFailsAndLeavesNoFile) {
     std::ofstream(*folder / "text.mp4") << "no video";
     const int64_t id = rand_long();
-    std::atomic<int> completions{0};
-    std::atomic<bool> made{true};
-    MessageSender::compressVideo((*folder / "text.mp4").string(), id, [&](bool ok, const std::string&) {
-        made = ok;
-        ++completions;
-    }, nullptr);
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return completions == 1; }, 60));
-    EXPECT_FALSE(made);
+    ASSERT_EQ(exported(*folder / "text.mp4", id), std::optional<bool>(false));
     EXPECT_FALSE(std::filesystem::exists(exportPath(static_cast<uint64_t>(id), "mp4")));
 }
 
