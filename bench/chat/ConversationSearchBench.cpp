@@ -92,6 +92,13 @@ int main(int argc, char** argv) {
     screen->hideSearchBox(false);
     screen->showSearchBox();
     testsupport::pumpUntil([&] { return screen->scrollView()->frame().height() <= kFrame.size.height - 98; }, 5);
+    // The slide's last frame is drawn before the first keystroke, and the
+    // frame grab's buffers are made (its first two grabs touch fresh pages):
+    // each keystroke's figure holds its own work alone.
+    for (int i = 0; i < 2; ++i) {
+        window.displayIfNeeded();
+        window.snapshot();
+    }
 
     // Two letters in turn, so that every keystroke changes the text: each is
     // in every text at least twice.
