@@ -6,8 +6,8 @@
 # library reached only through its stubs gets no DT_NEEDED entry and is not
 # loaded by the dynamic loader before main(). A library still reached in
 # another way (a data symbol) stays a normal dependency. Libraries named after
-# OPEN_EARLY are stubbed alike, and open on a thread of their own when the
-# program calls lumoro_lazy_open_early().
+# OPEN_EARLY are stubbed alike, and lumoro_lazy_open_early() opens them (the
+# program calls it on a thread of its own).
 #
 # The heavy media stacks pull in about two hundred libraries of their own
 # (codecs, capture devices, filters), which cost the loader more than the

@@ -13,9 +13,9 @@ the libraries are no longer loaded at start; a library the program reaches in
 any other way (a data symbol, a weak one) stays loaded as before.
 
 Libraries named after --open-early get stubs too, and
-lumoro_lazy_open_early() (in OUT_PREFIX.cpp) opens them on a thread of its
-own: the program calls it where its main thread has work to do that needs
-none of them, so that the first call later finds them loaded.
+lumoro_lazy_open_early() (in OUT_PREFIX.cpp) opens them in turn: the
+program calls it on a thread of its own while its main thread has work to
+do that needs none of them, so that the first call later finds them loaded.
 
 x86-64 SysV only: the stubs use only %r11 (free at a call) and the binder
 keeps every argument register, so variadic functions and floating-point
@@ -149,7 +149,7 @@ lumoro_lazy_enter:
 
     with open(prefix + ".cpp", "w") as cpp:
         cpp.write("// Written by scripts/lazy-stubs.py; do not edit.\n")
-        cpp.write("#include <dlfcn.h>\n#include <cstdio>\n#include <cstdlib>\n#include <mutex>\n#include <thread>\n\n")
+        cpp.write("#include <dlfcn.h>\n#include <cstdio>\n#include <cstdlib>\n#include <mutex>\n\n")
         cpp.write("namespace {\n\nconst char* const kLibraries[] = {\n")
         for name in sonames:
             cpp.write(f"    \"{name}\",\n")
@@ -193,13 +193,10 @@ extern "C" __attribute__((visibility("hidden"))) void* lumoro_lazy_bind(unsigned
     return address;
 }
 
-// Opens the libraries marked to open early on a thread of its own; a first
-// call meanwhile waits for its library's opening to end.
+// Opens the libraries marked to open early, in turn; a first call of one of
+// their functions meanwhile waits for its library's opening to end.
 extern "C" void lumoro_lazy_open_early() {
-    if (kOpenedEarlyCount == 0) return;
-    std::thread([] {
-        for (unsigned i = 0; i < kOpenedEarlyCount; ++i) handleOf(kOpenedEarly[i]);
-    }).detach();
+    for (unsigned i = 0; i < kOpenedEarlyCount; ++i) handleOf(kOpenedEarly[i]);
 }
 """)
 

@@ -5,6 +5,7 @@
 //
 //   lumoro-phone [--first-frame] [link]
 
+#include <openssl/crypto.h>
 #include <pthread.h>
 #include <signal.h>
 
@@ -172,7 +173,14 @@ int main(int argc, char** argv) {
     // the services below are made; the interface's start then finds them.
     // (Earlier, the application object's own plugin loading would wait for
     // them: the loader takes one opening at a time.)
-    if (lumoro_lazy_open_early) lumoro_lazy_open_early();
+    std::thread([] {
+        // OpenSSL cleans itself up from an exit handler unless told not to
+        // by its first set-up. Opened after the services, its handler would
+        // run before theirs, while their threads (the HTTP worker's TLS
+        // handshakes, the SIP stack) still use it.
+        OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+        if (lumoro_lazy_open_early) lumoro_lazy_open_early();
+    }).detach();
     // Decoded while the services below are made, ready for the login window.
     lumoro::NewLoginViewController::prefetchArtwork();
     lumoro::BundleStringTable::installFromBundle();
