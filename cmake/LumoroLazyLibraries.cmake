@@ -7,7 +7,9 @@
 # loaded by the dynamic loader before main(). A library still reached in
 # another way (a data symbol) stays a normal dependency. Libraries named after
 # OPEN_EARLY are stubbed alike, and lumoro_lazy_open_early() opens them (the
-# program calls it on a thread of its own).
+# program calls it on a thread of its own). After each opening the stubs
+# call the program's lumoro_lazy_library_opened(soname), if it defines one,
+# before any function of what was opened runs.
 #
 # The heavy media stacks pull in about two hundred libraries of their own
 # (codecs, capture devices, filters), which cost the loader more than the

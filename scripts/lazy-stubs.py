@@ -17,6 +17,10 @@ lumoro_lazy_open_early() (in OUT_PREFIX.cpp) opens them in turn: the
 program calls it on a thread of its own while its main thread has work to
 do that needs none of them, so that the first call later finds them loaded.
 
+After each opening the binder calls lumoro_lazy_library_opened(soname) if
+the program defines it (a weak reference), still holding the binding lock,
+so the program can set up what the opening brought in before any of it runs.
+
 x86-64 SysV only: the stubs use only %r11 (free at a call) and the binder
 keeps every argument register, so variadic functions and floating-point
 arguments pass through unchanged.
@@ -160,23 +164,36 @@ lumoro_lazy_enter:
         cpp.write("};\n\nconst unsigned kOpenedEarly[] = {")
         cpp.write(", ".join(str(i) for i in early_indices) if early_indices else "0")
         cpp.write(f"}};\nconst unsigned kOpenedEarlyCount = {len(early_indices)};\n")
-        cpp.write("\nvoid* gHandles[sizeof kLibraries / sizeof *kLibraries];\nstd::mutex gBinding;\n\n")
-        cpp.write("""// The library's handle, opened on first need. A library missing at run time
+        cpp.write("\nvoid* gHandles[sizeof kLibraries / sizeof *kLibraries];\n")
+        cpp.write("// Recursive: the program's hook below may call stubs of its own.\nstd::recursive_mutex gBinding;\n\n")
+        cpp.write("}  // namespace\n\n")
+        cpp.write("""// The program's own set-up of what an opening brought in, if it has one:
+// called after each library is opened, before any of its functions runs
+// (other threads' first calls wait meanwhile).
+extern "C" [[gnu::weak]] void lumoro_lazy_library_opened(const char* soname);
+
+namespace {
+
+// The library's handle, opened on first need. A library missing at run time
 // (it was there at build time) is an installation fault the program cannot
 // go on from: said, then abort.
 void* handleOf(unsigned library) {
-    std::lock_guard<std::mutex> lock(gBinding);
+    std::lock_guard<std::recursive_mutex> lock(gBinding);
     void*& handle = gHandles[library];
-    if (!handle) handle = dlopen(kLibraries[library], RTLD_NOW | RTLD_GLOBAL);
-    if (!handle) {
+    if (handle) return handle;
+    void* opened = dlopen(kLibraries[library], RTLD_NOW | RTLD_GLOBAL);
+    if (!opened) {
         std::fprintf(stderr, "lumoro: cannot load %s: %s\\n", kLibraries[library], dlerror());
         std::abort();
     }
+    handle = opened;
+    if (lumoro_lazy_library_opened) lumoro_lazy_library_opened(kLibraries[library]);
     return handle;
 }
 
+}  // namespace
+
 """)
-        cpp.write("}  // namespace\n\n")
         cpp.write("""extern "C" void* lumoro_lazy_slots[];
 
 // The real address of stub `index`, its library opened on first need. A

@@ -5,16 +5,20 @@
 //
 //   lumoro-phone [--first-frame] [link]
 
+#include <dlfcn.h>
 #include <openssl/crypto.h>
+#include <openssl/opensslv.h>
 #include <pthread.h>
 #include <signal.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "account/login/AccountControlLinks.h"
 #include "account/login/NewLoginViewController.h"
@@ -79,6 +83,22 @@
 // Written with the lazily opened libraries' stubs (x86-64 builds only).
 extern "C" [[gnu::weak]] void lumoro_lazy_open_early();
 
+// Called by those stubs after each library they open, before any of it runs.
+// OpenSSL cleans itself up from an exit handler unless told not to by its
+// first set-up; brought in after the services (libcurl's first request, the
+// SIP stack's TLS, the control interface's library), its handler would run
+// before theirs, while their threads (the HTTP worker's TLS handshakes, the
+// SIP stack) still use it. Whichever opening brings it in sets it up first.
+extern "C" void lumoro_lazy_library_opened(const char*) {
+    static std::atomic<bool> setUp{false};
+    if (setUp.load()) return;
+    const std::string crypto = "libcrypto.so." + std::to_string(OPENSSL_VERSION_MAJOR);
+    void* loaded = dlopen(crypto.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (!loaded) return;
+    dlclose(loaded);
+    if (!setUp.exchange(true)) OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+}
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -112,6 +132,41 @@ void blockTerminationSignals() {
     sigaddset(&set, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
+
+// Work the login window does not need, begun once its first frame is drawn
+// (or after a wait, should that frame never come): the control interface's
+// HTTP and TLS libraries open on a thread of their own, then the work handed
+// in (the interface's serving) runs on the main queue. Opened earlier, they
+// held the loader's lock while the start made its threads and loaded Qt's
+// plugins, and the first frame waited for them.
+class AfterFirstFrame {
+public:
+    void add(std::function<void()> task) {
+        if (begun_)
+            plat::dispatchMain(std::move(task));
+        else
+            tasks_.push_back(std::move(task));
+    }
+
+    void begin() {
+        if (begun_) return;
+        begun_ = true;
+        std::thread([tasks = std::move(tasks_)]() mutable {
+            OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+            if (lumoro_lazy_open_early) lumoro_lazy_open_early();
+            plat::dispatchMain([tasks = std::move(tasks)] {
+                for (const auto& task : tasks) task();
+            });
+        }).detach();
+    }
+
+private:
+    bool begun_ = false;
+    std::vector<std::function<void()>> tasks_;
+};
+
+// The longest the deferred work waits for the first frame.
+constexpr double kFirstFrameWait = 2.0;
 
 void watchTerminationSignals() {
     std::thread([] {
@@ -169,18 +224,6 @@ int main(int argc, char** argv) {
     // Read while the application object is made, ready for the login window's texts.
     lumoro::BundleStringTable::prefetchFromBundle();
     plat::Application app(argc, argv);
-    // The control interface's HTTP and TLS libraries load meanwhile, while
-    // the services below are made; the interface's start then finds them.
-    // (Earlier, the application object's own plugin loading would wait for
-    // them: the loader takes one opening at a time.)
-    std::thread([] {
-        // OpenSSL cleans itself up from an exit handler unless told not to
-        // by its first set-up. Opened after the services, its handler would
-        // run before theirs, while their threads (the HTTP worker's TLS
-        // handshakes, the SIP stack) still use it.
-        OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
-        if (lumoro_lazy_open_early) lumoro_lazy_open_early();
-    }).detach();
     // Decoded while the services below are made, ready for the login window.
     lumoro::NewLoginViewController::prefetchArtwork();
     lumoro::BundleStringTable::installFromBundle();
@@ -346,6 +389,8 @@ int main(int argc, char** argv) {
         if (auto* application = plat::Application::shared()) application->terminate(code);
     };
     context.controlPort = static_cast<int>(defaults.integer(kControlPortKey, 8000));
+    AfterFirstFrame afterFirstFrame;
+    context.afterFirstFrame = [&afterFirstFrame](std::function<void()> task) { afterFirstFrame.add(std::move(task)); };
 
     int status = 0;
     {
@@ -359,15 +404,18 @@ int main(int argc, char** argv) {
             LUM_LOG_ERROR("links from other programs cannot reach this copy");
         // What the first window does not need starts once it is on screen.
         if (auto* window = delegate.window()) {
-            window->setFirstFrameHandler([firstFrame = arguments.firstFrame] {
+            window->setFirstFrameHandler([firstFrame = arguments.firstFrame, &afterFirstFrame] {
                 if (firstFrame) {
                     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - gStart).count();
                     std::printf("first-frame %.2f\n", ms);
                     std::fflush(stdout);
                 }
+                afterFirstFrame.begin();
                 lumoro::ChatEngine::warmUp();
             });
+            plat::dispatchMainAfter(kFirstFrameWait, [&afterFirstFrame] { afterFirstFrame.begin(); });
         } else {
+            afterFirstFrame.begin();
             lumoro::ChatEngine::warmUp();
         }
         watchTerminationSignals();

@@ -98,7 +98,17 @@ void AppDelegate::startControlServer() {
     control.timings = context_.controlTimings;
     controlServer_ = std::make_unique<ControlServer>(control);
     // A port already taken is logged by the server; the launch goes on.
-    controlServer_->start(context_.controlPort);
+    if (!controlServer_->listen(context_.controlPort)) return;
+    // The port is the interface's from here on; requests wait in its backlog
+    // until it serves, which opens the HTTP library.
+    auto serve = [] {
+        if (auto* delegate = AppDelegate::shared(); delegate && delegate->controlServer_)
+            delegate->controlServer_->serve();
+    };
+    if (context_.afterFirstFrame)
+        context_.afterFirstFrame(serve);
+    else
+        serve();
 }
 
 void AppDelegate::showMainApplicationWindowForCrashManager() {

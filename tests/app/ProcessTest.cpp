@@ -13,9 +13,11 @@
 #include <cctype>
 #include <chrono>
 #include <optional>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -33,6 +35,7 @@
 #include "testsupport/ChildProcess.h"
 #include "testsupport/Kamailio.h"
 #include "testsupport/OrganisationService.h"
+#include "testsupport/RawHttpConnection.h"
 #include "testsupport/RawSipPeer.h"
 #include "testsupport/TestEnvironment.h"
 #include "testsupport/TestService.h"
@@ -96,6 +99,39 @@ TEST_F(ProcessTest, SecondCopyHandsItsLinkToTheRunningOne) {
     AppRun third(LUMORO_APP_PATH, {}, home, x.display());
     EXPECT_TRUE(third.waitForLog("login window shown")) << third.log();
     EXPECT_EQ(third.stop(), 0);
+}
+
+// The login window's first frame waits for nothing it does not draw: the
+// control interface's HTTP and TLS libraries open after it (the loader's
+// own record of each opening says when), and the interface, listening from
+// the start, then answers.
+TEST_F(ProcessTest, TheLoginWindowIsDrawnBeforeTheControlInterfaceOpensItsLibrariesAndThenAnswers) {
+#if !defined(__x86_64__) || defined(LUMORO_UB_SANITIZED)
+    GTEST_SKIP() << "the libraries are opened on first use on x86-64 builds without the sanitizers only";
+#endif
+    Home home;
+    home.setting(R"({"control.port": 0})");
+    AppRun app(LUMORO_APP_PATH, {"--first-frame"}, home, x.display(), {}, {"LD_DEBUG=files"});
+    ASSERT_TRUE(app.waitForLog("control interface listening on 127.0.0.1:")) << app.log();
+    const std::string listening = app.log().substr(position(app.log(), "control interface listening on 127.0.0.1:"));
+    const int port = std::atoi(listening.c_str() + std::strlen("control interface listening on 127.0.0.1:"));
+    ASSERT_GT(port, 0) << listening;
+    testsupport::RawHttpConnection control(port);
+    const auto reply = control.get("/agentStatus?");
+    EXPECT_EQ(reply.status, 200) << app.log();
+    const std::string log = app.log();
+    const size_t firstFrame = position(log, "first-frame ");
+    ASSERT_LT(firstFrame, log.size()) << log;
+    // The loader's "calling init: <path>" line of a library marks its loading
+    // (a mere look-up whether it is loaded names it too, with no such line).
+    const std::regex initialised(R"(calling init: \S*/(libcpp-httplib|libssl|libcrypto)\.so)");
+    std::set<std::string> seen;
+    for (auto line = std::sregex_iterator(log.begin(), log.end(), initialised); line != std::sregex_iterator(); ++line) {
+        seen.insert((*line)[1]);
+        EXPECT_GT(size_t(line->position()), firstFrame) << (*line)[1] << " was loaded before the first frame";
+    }
+    EXPECT_EQ(seen.size(), 3u) << "not every library of the interface was loaded";
+    EXPECT_EQ(app.stop(), 0);
 }
 
 bool portIsFree(int port) {

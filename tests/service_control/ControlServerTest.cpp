@@ -158,3 +158,41 @@ TEST(ControlServerPort, SecondServerOnTheSamePortFails) {
     EXPECT_FALSE(second.start(first.port())) << "the port must not be shared";
     EXPECT_TRUE(log.contains("Error starting HTTP Server: ")) << log.joined();
 }
+
+// A program listens at its start and serves later: the port is held from the
+// first moment, a request sent meanwhile waits in the backlog and is answered
+// once serving begins, and a server stopped before it served frees its port.
+TEST_F(ControlTest, AListeningServerHoldsItsPortAndAnswersWhatWaitedOnceItServes) {
+    server = std::make_unique<lumoro::ControlServer>(context);
+    ASSERT_TRUE(server->listen(0));
+    EXPECT_TRUE(server->isRunning());
+    {
+        plat::log::Capture log;
+        lumoro::ControlServer second(lumoro::ControlContext{});
+        EXPECT_FALSE(second.listen(server->port())) << "the port must be held before serving";
+        EXPECT_TRUE(log.contains("Error starting HTTP Server: ")) << log.joined();
+    }
+    auto early = std::async(std::launch::async, [port = server->port()] {
+        return RawConnection(port).get("/agentStatus?");
+    });
+    EXPECT_EQ(early.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout) << "answered before serving";
+    server->serve();
+    server->serve();  // once serving, asking again changes nothing
+    testsupport::pumpUntil([&] { return early.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 20.0);
+    const HttpReply reply = early.get();
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.body, utf16(R"({"header":300,"value":"Logout","code":0})"));
+    EXPECT_EQ(get("/agentStatus?").status, 200);
+}
+
+TEST(ControlServerPort, AServerStoppedBeforeItServedFreesItsPort) {
+    lumoro::ControlServer first(lumoro::ControlContext{});
+    ASSERT_TRUE(first.listen(0));
+    const int port = first.port();
+    first.stop();
+    EXPECT_FALSE(first.isRunning());
+    first.serve();  // after the stop: nothing to serve
+    lumoro::ControlServer second(lumoro::ControlContext{});
+    EXPECT_TRUE(second.start(port)) << "the stopped server still holds its port";
+    second.stop();
+}

@@ -62,6 +62,9 @@ struct ShellContext {
     std::function<void(int)> engineKeepAlive;
     // Ends the process's main loop with an exit status.
     std::function<void(int)> terminate;
+    // Takes work the first window does not need, to run once that window is
+    // on screen (none: the work runs at once).
+    std::function<void(std::function<void()>)> afterFirstFrame;
 
     // The loopback control interface's port (0: a free one).
     int controlPort = 8000;

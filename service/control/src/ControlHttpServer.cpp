@@ -1,9 +1,5 @@
 #include "ControlHttpServer.h"
 
-#include <sys/socket.h>
-
-#include "platform/core/Log.h"
-
 namespace lumoro::control {
 
 namespace {
@@ -36,17 +32,6 @@ ControlHttpServer::ControlHttpServer(ConnectionFactory makeConnection)
                  return LumoroConnection::mayWait(connection.stream.bufferedRequestTarget());
              }}) {
     new_task_queue = [this] { return new PoolHandOver(pool_); };
-}
-
-bool ControlHttpServer::widenBacklog() {
-    // Listening again on a listening socket only changes its backlog; the
-    // kernel caps it at net.core.somaxconn.
-    const socket_t sock = svr_sock_;
-    if (sock == INVALID_SOCKET || ::listen(sock, SOMAXCONN) != 0) {
-        LUM_LOG_WARN("control interface: backlog left at the library's default");
-        return false;
-    }
-    return true;
 }
 
 std::shared_ptr<LumoroConnection> ControlHttpServer::currentConnection() { return threadConnection; }

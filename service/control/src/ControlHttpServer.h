@@ -9,8 +9,6 @@
 // - Requests of a connection are answered one by one, in order, also when
 //   the client sends them without waiting for replies (pipelining) or shuts
 //   down its sending side after the last one (half-close).
-// - The listening socket's backlog is the system's maximum, so a burst of
-//   connections waits in the kernel instead of being dropped.
 // - Call events taken by "/getMessage" leave the queue only once the client's
 //   TCP has acknowledged the reply; a reply that is lost (reset, failed send,
 //   no acknowledgement when the connection ends) puts them back.
@@ -31,8 +29,9 @@ public:
 
     explicit ControlHttpServer(ConnectionFactory makeConnection);
 
-    // After binding: listen with the system's maximum backlog.
-    bool widenBacklog();
+    // Serves on `listening`, a socket already bound and listening (the
+    // server closes it when it stops).
+    void adopt(socket_t listening) { svr_sock_ = listening; }
 
     // The handler of the connection whose request this thread is answering;
     // null on any other thread.

@@ -1,12 +1,17 @@
 #include "service/control/ControlServer.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 #include "ControlHttpServer.h"
@@ -34,16 +39,53 @@ bool isLoopbackHost(const std::string& hostHeader, int port) {
     return false;
 }
 
+// The listening socket on 127.0.0.1:`port` (0: a free one, whose number
+// `port` then holds), or -1 with errno set.
+int listeningSocket(int& port) {
+    const int sock = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (sock < 0) return -1;
+    // No SO_REUSEPORT, which would let a second copy of the application
+    // listen on the same port and take half of the CRM's requests. Address
+    // reuse alone still allows a quick restart.
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    // Accepted connections inherit it: a reply written in parts on a
+    // kept-open connection does not wait for the client's delayed
+    // acknowledgement.
+    ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    ::inet_pton(AF_INET, kLoopbackAddress, &address.sin_addr);
+    socklen_t length = sizeof address;
+    // A burst of connections waits in the kernel instead of being dropped
+    // (the kernel caps the backlog at net.core.somaxconn).
+    if (::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(sock, SOMAXCONN) != 0 ||
+        ::getsockname(sock, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        const int reason = errno;
+        ::close(sock);
+        errno = reason;
+        return -1;
+    }
+    port = ntohs(address.sin_port);
+    return sock;
+}
+
 }  // namespace
 
 struct ControlServer::Impl {
     ControlContext context;
     std::shared_ptr<ControlStopSignal> stopSignal = std::make_shared<ControlStopSignal>();
-    control::ControlHttpServer server{[this] { return std::make_shared<LumoroConnection>(context, stopSignal); }};
     std::thread listener;
     std::atomic<int> port{0};
     std::atomic<bool> running{false};
     std::atomic<bool> listenerDone{false};
+    // Listening, not yet handed to the server.
+    int socket = -1;
+    // Made on the serving thread; set and read under the lock.
+    std::mutex lock;
+    std::unique_ptr<control::ControlHttpServer> server;
+    bool stopping = false;
 
     void handle(const httplib::Request& request, httplib::Response& response) {
         if (!isLoopbackHost(request.get_header_value("Host"), port.load())) {
@@ -56,6 +98,33 @@ struct ControlServer::Impl {
         response.status = 200;
         response.body = connection->httpResponseForMethod(request.method, request.target);
     }
+
+    std::unique_ptr<control::ControlHttpServer> makeServer() {
+        auto made = std::make_unique<control::ControlHttpServer>(
+            [this] { return std::make_shared<LumoroConnection>(context, stopSignal); });
+        // CRM pages poll "/getMessage" over one kept-open connection; the
+        // library's default of five requests per connection would cut their
+        // reply text off every few polls.
+        made->set_keep_alive_max_count(kKeepAliveRequests);
+        made->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+            handle(request, response);
+        });
+        return made;
+    }
+
+    // The serving thread: a stop that came first leaves the socket closed.
+    void serve() {
+        auto made = makeServer();
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            if (!stopping) {
+                made->adopt(socket);
+                server = std::move(made);
+            }
+        }
+        if (server) server->listen_after_bind();
+        listenerDone = true;
+    }
 };
 
 ControlServer::ControlServer(const ControlContext& context) : impl_(std::make_unique<Impl>()) {
@@ -65,56 +134,65 @@ ControlServer::ControlServer(const ControlContext& context) : impl_(std::make_un
 ControlServer::~ControlServer() { stop(); }
 
 bool ControlServer::start(int port) {
+    if (!listen(port)) return false;
+    serve();
+    return true;
+}
+
+bool ControlServer::listen(int port) {
     if (impl_->running) return true;
-    Impl& impl = *impl_;
-    // CRM pages poll "/getMessage" over one kept-open connection; the
-    // library's default of five requests per connection would cut their
-    // reply text off every few polls.
-    impl.server.set_keep_alive_max_count(kKeepAliveRequests);
-    // Headers and body go out in separate writes; without this each reply on
-    // a kept-open connection waits for the client's delayed acknowledgement.
-    impl.server.set_tcp_nodelay(true);
-    // The library's default also sets SO_REUSEPORT, which would let a second
-    // copy of the application listen on the same port and take half of the
-    // CRM's requests. Address reuse alone still allows a quick restart.
-    impl.server.set_socket_options([](socket_t sock) {
-        int yes = 1;
-        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-    impl.server.Get(".*", [&impl](const httplib::Request& request, httplib::Response& response) {
-        impl.handle(request, response);
-    });
     errno = 0;
-    int bound = port == 0 ? impl.server.bind_to_any_port(kLoopbackAddress)
-                          : (impl.server.bind_to_port(kLoopbackAddress, port) ? port : -1);
-    if (bound <= 0) {
-        int reason = errno;
+    int bound = port;
+    const int sock = listeningSocket(bound);
+    if (sock < 0) {
+        const int reason = errno;
         LUM_LOG_RAW(plat::log::Level::Error, "Error starting HTTP Server: cannot listen on %s:%d (%s)",
                     kLoopbackAddress, port, reason ? std::strerror(reason) : "address unavailable");
         return false;
     }
-    impl.server.widenBacklog();
-    impl.port = bound;
-    impl.running = true;
-    // The socket listens from here on: connections wait in its backlog until
-    // the thread takes them, so the start does not wait for the thread.
-    impl.listener = std::thread([&impl] {
-        impl.server.listen_after_bind();
-        impl.listenerDone = true;
-    });
+    {
+        std::lock_guard<std::mutex> guard(impl_->lock);
+        impl_->server.reset();
+        impl_->stopping = false;
+    }
+    impl_->listenerDone = false;
+    impl_->socket = sock;
+    impl_->port = bound;
+    impl_->running = true;
     LUM_LOG_INFO("control interface listening on %s:%d", kLoopbackAddress, bound);
     return true;
 }
 
+void ControlServer::serve() {
+    Impl& impl = *impl_;
+    if (!impl.running || impl.listener.joinable()) return;
+    impl.listener = std::thread([&impl] { impl.serve(); });
+}
+
 void ControlServer::stop() {
     if (!impl_ || !impl_->running.exchange(false)) return;
-    impl_->stopSignal->stop();
+    Impl& impl = *impl_;
+    impl.stopSignal->stop();
+    control::ControlHttpServer* server = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(impl.lock);
+        impl.stopping = true;
+        server = impl.server.get();
+    }
+    // Not handed to a server (never served, or the serving thread is still
+    // making it and will now leave it): the socket is still ours to close.
+    if (!server) {
+        ::close(impl.socket);
+        impl.socket = -1;
+        if (impl.listener.joinable()) impl.listener.join();
+        return;
+    }
     // The server's stop reaches only a loop that is running: a thread that
     // has not begun it yet is waited for.
-    for (int i = 0; i < 500 && !impl_->server.is_running() && !impl_->listenerDone; ++i)
+    for (int i = 0; i < 500 && !server->is_running() && !impl.listenerDone; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    impl_->server.stop();
-    if (impl_->listener.joinable()) impl_->listener.join();
+    server->stop();
+    if (impl.listener.joinable()) impl.listener.join();
 }
 
 bool ControlServer::isRunning() const { return impl_->running; }

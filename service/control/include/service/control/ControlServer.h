@@ -25,10 +25,19 @@ public:
     ControlServer(const ControlServer&) = delete;
     ControlServer& operator=(const ControlServer&) = delete;
 
-    // Binds 127.0.0.1:`port` (0: a free port) and serves on a thread of its
-    // own. When the port cannot be had it logs "Error starting HTTP Server: ..."
-    // and answers false; the caller goes on without the interface.
+    // listen(port), then serve().
     bool start(int port = kDefaultPort);
+    // Binds 127.0.0.1:`port` (0: a free port) and listens, with the system's
+    // largest backlog: from here on the port is the interface's, and
+    // connections wait in the kernel until serving begins. When the port
+    // cannot be had it logs "Error starting HTTP Server: ..." and answers
+    // false; the caller goes on without the interface.
+    bool listen(int port = kDefaultPort);
+    // Answers the waiting and later connections on a thread of its own; the
+    // HTTP library is first used there, so a program can listen at its start
+    // and leave opening the library to a moment when nothing waits for it.
+    // Does nothing unless listening, or when already serving.
+    void serve();
     // Stops accepting, cuts the fixed waits of running requests short and
     // waits for every connection thread. Safe to call more than once.
     void stop();
