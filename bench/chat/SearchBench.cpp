@@ -70,21 +70,18 @@ double percentile(std::vector<double> values, int percent) {
     return values[std::min(values.size() - 1, values.size() * size_t(percent) / 100)];
 }
 
+// The waits left out: the main queue's runs when the bench says so, the
+// stage queue's at once, on the stage queue that starts it.
 class ManualClock final : public SearchClock {
 public:
     void afterOnMain(double, plat::Task task) override { main.push_back(std::move(task)); }
-    void afterOnStage(double, plat::Task task) override { stage.push_back(std::move(task)); }
+    void afterOnStage(double, plat::Task task) override { task(); }
     void runMain() {
         auto due = std::move(main);
         main.clear();
         for (auto& task : due) task();
     }
-    void runStage() {
-        auto due = std::move(stage);
-        stage.clear();
-        for (auto& task : due) task();
-    }
-    std::deque<plat::Task> main, stage;
+    std::deque<plat::Task> main;
 };
 
 // The same fold the store's searchText uses, on the C API.
@@ -312,8 +309,6 @@ int main(int argc, char** argv) {
         const auto begin = Clock::now();
         search->searchByString(text);
         clock.runMain();
-        testsupport::pumpUntil([&] { return !clock.stage.empty(); }, 30);
-        clock.runStage();
         testsupport::pumpUntil([&] { return search->searchParams() && !search->searchParams()->messages.empty(); }, 30);
         window.displayIfNeeded();
         typed.push_back(msSince(begin));

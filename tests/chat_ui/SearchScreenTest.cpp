@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <deque>
+#include <mutex>
 #include <optional>
 #include <set>
 
@@ -23,20 +24,30 @@
 namespace chatuitest {
 namespace {
 
-// Waits that run only when the test says so.
+// Waits that run only when the test says so. The wait before the messages
+// starts on the stage queue, so the waits are taken under a lock.
 class ManualClock final : public SearchClock {
 public:
-    void afterOnMain(double, plat::Task task) override { main.push_back(std::move(task)); }
-    void afterOnStage(double, plat::Task task) override { stage.push_back(std::move(task)); }
-    // Runs every wait due now (not those the runs queue).
+    void afterOnMain(double, plat::Task task) override {
+        std::lock_guard lock(mutex);
+        main.push_back(std::move(task));
+    }
+    void afterOnStage(double, plat::Task task) override {
+        std::lock_guard lock(mutex);
+        stage.push_back(std::move(task));
+    }
+    // Runs every wait due now (not those the runs queue, on either queue).
     void advance() {
-        auto due = std::move(main);
-        main.clear();
+        std::deque<plat::Task> due, dueStage;
+        {
+            std::lock_guard lock(mutex);
+            due.swap(main);
+            dueStage.swap(stage);
+        }
         for (auto& task : due) task();
-        auto dueStage = std::move(stage);
-        stage.clear();
         for (auto& task : dueStage) task();
     }
+    std::mutex mutex;
     std::deque<plat::Task> main, stage;
 };
 
