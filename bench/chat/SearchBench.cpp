@@ -11,17 +11,24 @@
 //   costs); watched beside the same SELECT followed by only the status and
 //   date texts drawn;
 // - the directory filter of one text (median of 50) beside a plain
-//   substring scan of the users' names.
+//   substring scan of the users' names;
+// - watched: the program's own search of the service texts (the local
+//   store's 100,000 one-to-one texts, as many holding the searched text),
+//   the ask to its first page answered on the main queue (median of 50),
+//   beside the same page read on the SQLite C API: the rows newest first,
+//   each one's JSON parsed once, until 50 hold the text.
 // `chat_search_bench [rounds]`.
 #include <sqlite3.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include <QByteArray>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -30,6 +37,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <deque>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -45,6 +53,7 @@
 #include "chat/ui/dialogs/DialogTableView.h"
 #include "chat/ui/search/DirectorySnapshot.h"
 #include "chat/ui/search/SearchViewController.h"
+#include "chat/ui/search/LocalStoreMessageSource.h"
 #include "chat/ui/search/StorageMessageSource.h"
 #include "directory/model/lumCompanyDirectory.h"
 #include "platform/core/Bundle.h"
@@ -52,6 +61,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "schema/TLClassStore.h"
+#include "store/lumMessage.h"
+#include "store/sqlBase.h"
 #include "testsupport/TestEnvironment.h"
 
 using namespace lumoro;
@@ -228,6 +239,54 @@ size_t plainPage(sqlite3* db, const std::string& text) {
     return rows;
 }
 
+// The local store's one-to-one texts, as the telephony service stores
+// received ones: every tenth holds the searched text.
+void fillLocalStore(sqlBase& local) {
+    SqlConnection& db = local.connection();
+    auto guard = db.lock();
+    db.beginTransaction();
+    for (int i = 0; i < kMessages; ++i) {
+        const std::string peer = std::to_string(7882000000LL + i % 900);
+        const int64_t time = int64_t(kNow - kMessages + i) * 1000;
+        lumMessage message = lumMessage::initTextMessageWithContent(
+            i % 10 == 0 ? "about the card game " + std::to_string(i) : "an ordinary message " + std::to_string(i));
+        message.mFromUserId = peer;
+        db.insert("INSERT INTO MessagesTab (UserId, Local_UUID, Remote_UUID, Message_Id, Message_Type, Has_Read, "
+                  "Message_State, Create_Time, Partner_Contact, Current_Call_ID, Message_Content, Attachment_Name, "
+                  "Sip_Result_Code, Sip_Result_Text) VALUES (1, '7881000001', ?, 0, 0, 1, 3, ?, ?, 'me', ?, '', 200, '')",
+                  {peer, time, peer, message.encodeToString().value_or("")});
+    }
+    db.commit();
+}
+
+bool holds(const std::string& text, const icu::UnicodeString& wanted) {
+    return icu::UnicodeString::fromUTF8(text).foldCase(U_FOLD_CASE_DEFAULT).indexOf(wanted) >= 0;
+}
+
+// The first page of the local store's texts holding `text`, as a plain
+// program reads it: one statement newest first, each row's JSON parsed once.
+size_t plainLocalPage(sqlite3* db, const std::string& text) {
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db,
+                       "select Message_Content from MessagesTab where UserId = ? and Message_Type in (0, 17) "
+                       "order by Create_Time desc, ID desc",
+                       -1, &statement, nullptr);
+    sqlite3_bind_int64(statement, 1, 1);
+    const auto wanted = icu::UnicodeString::fromUTF8(text).foldCase(U_FOLD_CASE_DEFAULT);
+    size_t hits = 0;
+    while (hits < 50 && sqlite3_step(statement) == SQLITE_ROW) {
+        const auto* content = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        const auto json = nlohmann::json::parse(content ? content : "", nullptr, false);
+        if (!json.is_object() || !json.contains("message") || !json["message"].contains("msg_content")) continue;
+        const auto& body = json["message"]["msg_content"];
+        if (!body.is_string()) continue;
+        const QByteArray decoded = QByteArray::fromBase64(QByteArray::fromStdString(body.get<std::string>()));
+        if (holds(decoded.toStdString(), wanted)) ++hits;
+    }
+    sqlite3_finalize(statement);
+    return hits;
+}
+
 plat::Value directoryReply() {
     plat::Value users = plat::Value::array();
     for (int i = 0; i < kUsers; ++i)
@@ -329,6 +388,29 @@ int main(int argc, char** argv) {
     }
     sqlite3_close_v2(plain);
 
+    std::filesystem::create_directories(dir / "local");
+    sqlBase local(dir / "local", SecretStore::openFile(dir / "secrets", dir / "key"));
+    local.setUserid(1);
+    local.setMCallId("7881000001");
+    fillLocalStore(local);
+    LocalStoreMessageSource service(&local, nullptr);
+    sqlite3* plainLocal = nullptr;
+    sqlite3_open_v2(local.databasePath().c_str(), &plainLocal, SQLITE_OPEN_READONLY, nullptr);
+    std::vector<double> served, servedReference;
+    for (int round = 0; round < rounds; ++round) {
+        const std::string& text = texts[round % 4];
+        auto begin = Clock::now();
+        std::optional<int32_t> count;
+        service.searchMessages(text, 0, [&](int32_t n, std::vector<SearchMessage>) { count = n; });
+        testsupport::pumpUntil([&] { return count.has_value(); }, 30);
+        served.push_back(msSince(begin));
+        begin = Clock::now();
+        if (plainLocalPage(plainLocal, text) != size_t(count.value_or(-1))) std::fprintf(stderr, "the pages differ\n");
+        servedReference.push_back(msSince(begin));
+    }
+    sqlite3_close_v2(plainLocal);
+    std::printf("local store rows read: %lld\n", static_cast<long long>(service.rowsRead()));
+
     auto snapshot = DirectorySnapshot::of(directory.get());
     std::vector<double> filter, scan;
     std::vector<std::string> names;
@@ -366,6 +448,8 @@ int main(int argc, char** argv) {
             "the same searchText page on the SQLite C API", benchsupport::valueBelow(150)});
     report({"chat.search_directory_filter", percentile(filter, 50), "ms", percentile(scan, 50),
             "a plain substring scan of the names", benchsupport::valueBelow(20)});
+    report({"chat.search_local_store_first_page_p50", percentile(served, 50), "ms", percentile(servedReference, 50),
+            "the same page on the SQLite C API: the rows newest first, each one's JSON parsed once", {}});
     search->tableView()->setDelegate(nullptr);
     return 0;
 }
