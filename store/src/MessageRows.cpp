@@ -5,6 +5,7 @@
 
 #include "foundation/Notification.h"
 #include "platform/core/Log.h"
+#include "store/NewestMessagesWalk.h"
 #include "store/OlderMessagePages.h"
 #include "store/sqlBase.h"
 
@@ -83,12 +84,14 @@ void sqlBase::setMessageLinks(std::shared_ptr<CardDirectory> cards, std::shared_
 void sqlBase::createMessageIndexes() {
     // Paging reads one conversation (or group, or account) newest first (the
     // type is in the conversation index so rows skipped by a deep page are
-    // filtered without reading the table), and
+    // filtered without reading the table), the search walks all of an
+    // account's messages newest first, and
     // the duplicate check on receipt looks a message up by the id its sender
-    // gave it; without these both walk the whole table.
+    // gave it; without these each walks the whole table.
     connection_.execSql(
         "CREATE INDEX IF NOT EXISTS MessagesTab_Conversation ON MessagesTab "
         "(UserId, Local_UUID, Remote_UUID, Create_Time, Message_Type)");
+    connection_.execSql("CREATE INDEX IF NOT EXISTS MessagesTab_Account ON MessagesTab (UserId, Create_Time)");
     connection_.execSql(std::string("CREATE INDEX IF NOT EXISTS MessagesTab_LocalMsgId ON MessagesTab ") +
                         kLocalMsgIdExpression);
     connection_.execSql(
@@ -332,6 +335,93 @@ std::vector<lumMessageRecord> sqlBase::readMessagePage(const SqlQuery& query,
         return true;
     });
     return records;
+}
+
+namespace {
+
+// Where the next batch of a newest-first walk starts. After a row of an
+// integer time, past its (time, id): the row-value comparison orders those
+// rows as the ORDER BY does. Among the rows of no time, which sort last,
+// past its id. After any other time, by counting the rows read.
+class WalkPosition {
+public:
+    explicit WalkPosition(int32_t batchSize) : batchSize_(batchSize) {}
+
+    SqlQuery next(const SqlQuery& filter) const {
+        const std::string newestFirst = " ORDER BY Create_Time DESC, ID DESC LIMIT ?";
+        SqlQuery query{filter.sql, filter.binds};
+        switch (from_) {
+        case Start: query.sql += newestFirst; break;
+        case AfterKey:
+            query.sql += " AND (Create_Time, ID) < (?, ?)" + newestFirst;
+            query.binds.insert(query.binds.end(), {time_, id_});
+            break;
+        case Untimed:
+            query.sql += " AND Create_Time IS NULL AND ID < ? ORDER BY ID DESC LIMIT ?";
+            query.binds.push_back(id_);
+            break;
+        case Counted: query.sql += newestFirst + " OFFSET ?"; break;
+        }
+        query.binds.push_back(int64_t{batchSize_});
+        if (from_ == Counted) query.binds.push_back(read_);
+        query.sql = selectMessages(query.sql);
+        return query;
+    }
+
+    // Notes the last row of the batch being read.
+    void noteRow(const SqlRow& row) {
+        ++rows_;
+        lastTimed_ = row.isInteger(8);
+        lastUntimed_ = row.isNull(8);
+        lastTime_ = lastTimed_ ? row.integer(8) : 0;
+        lastId_ = row.integer(0);
+    }
+
+    // Moves past the batch just read; false when no row is left.
+    bool advance() {
+        const bool full = rows_ == batchSize_;
+        read_ += rows_;
+        rows_ = 0;
+        if (!full) {
+            // Past the last timed row come the rows of no time.
+            if (from_ != AfterKey) return false;
+            from_ = Untimed;
+            id_ = INT64_MAX;
+        } else if (from_ != Counted) {
+            from_ = lastTimed_ ? AfterKey : lastUntimed_ ? Untimed : Counted;
+            time_ = lastTime_;
+            id_ = lastId_;
+        }
+        return true;
+    }
+
+private:
+    enum From { Start, AfterKey, Untimed, Counted };
+    int32_t batchSize_;
+    From from_ = Start;
+    int64_t time_ = 0, id_ = 0, read_ = 0;
+    int32_t rows_ = 0;
+    bool lastTimed_ = false, lastUntimed_ = false;
+    int64_t lastTime_ = 0, lastId_ = 0;
+};
+
+}  // namespace
+
+void walkMessagesNewestFirst(sqlBase& store, const SqlQuery& filter, int32_t batchSize,
+                             const std::function<bool(const lumMessageRecord&)>& onRow) {
+    if (batchSize <= 0) return;
+    WalkPosition at(batchSize);
+    do {
+        const SqlQuery query = at.next(filter);
+        std::vector<lumMessageRecord> batch;
+        store.connection().query(query.sql, query.binds, [&](const SqlRow& row) {
+            batch.push_back(messageFromRow(row));
+            at.noteRow(row);
+            return true;
+        });
+        for (const lumMessageRecord& record : batch)
+            if (!onRow(record)) return;
+    } while (at.advance());
 }
 
 std::vector<lumMessageRecord> getMessageGroupBefore(sqlBase& store, const std::string& localUuid,

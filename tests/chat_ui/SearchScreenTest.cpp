@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <deque>
+#include <mutex>
 #include <optional>
 #include <set>
 
@@ -23,20 +24,30 @@
 namespace chatuitest {
 namespace {
 
-// Waits that run only when the test says so.
+// Waits that run only when the test says so. The wait before the messages
+// starts on the stage queue, so the waits are taken under a lock.
 class ManualClock final : public SearchClock {
 public:
-    void afterOnMain(double, plat::Task task) override { main.push_back(std::move(task)); }
-    void afterOnStage(double, plat::Task task) override { stage.push_back(std::move(task)); }
-    // Runs every wait due now (not those the runs queue).
+    void afterOnMain(double, plat::Task task) override {
+        std::lock_guard lock(mutex);
+        main.push_back(std::move(task));
+    }
+    void afterOnStage(double, plat::Task task) override {
+        std::lock_guard lock(mutex);
+        stage.push_back(std::move(task));
+    }
+    // Runs every wait due now (not those the runs queue, on either queue).
     void advance() {
-        auto due = std::move(main);
-        main.clear();
+        std::deque<plat::Task> due, dueStage;
+        {
+            std::lock_guard lock(mutex);
+            due.swap(main);
+            dueStage.swap(stage);
+        }
         for (auto& task : due) task();
-        auto dueStage = std::move(stage);
-        stage.clear();
         for (auto& task : dueStage) task();
     }
+    std::mutex mutex;
     std::deque<plat::Task> main, stage;
 };
 
@@ -390,6 +401,70 @@ TEST_F(SearchScreenTest, TheLocalStoresPagesCountTheirTexts) {
         ASSERT_TRUE(testsupport::pumpUntil([&] { return count.has_value(); }));
         EXPECT_EQ(*count, c.count) << c.text << " from " << c.offset;
         EXPECT_EQ(rows, size_t(c.count));
+    }
+}
+
+// Over a long history the local store's pages hold exactly the hits of the
+// whole history read newest first: the same rows in the same order, pages
+// from any offset, across runs of rows of one time, rows of no time (last)
+// and of a text time (first); rows of another account, of a file, of a
+// group or that do not read are passed over. A page whose hits come early
+// stops reading well before the end of the history.
+TEST_F(SearchScreenTest, TheLocalStoresPagesOverALongHistoryAreThoseOfTheWholeHistoryNewestFirst) {
+    std::set<int32_t> hits;
+    auto store = [&](int i, bool hit, int32_t type = 0, const char* localUuid = kLocal) {
+        const bool own = local->userid() == 1;
+        const int64_t time = kBaseTime + int64_t(i / 7) * 60000;  // runs of seven rows share a time
+        const std::string text = (hit ? "a NEEDLE " : "a haystack ") + std::to_string(i);
+        const int32_t row = local->insertMessagesTab(0, localUuid, kRemote, type, 0, 3, time, "bob", "alice",
+                                                     textFrom("bob", text, time), std::nullopt, 200, "");
+        if (own && hit && type == 0 && std::string(localUuid) == kLocal) hits.insert(row);
+        return row;
+    };
+    int32_t textRows = 0;
+    for (int i = 0; i < 480; ++i, ++textRows) store(i, i % 3 == 0);
+    for (int i = 0; i < 6; ++i) store(1000 + i, true, 1);  // files
+    for (int i = 0; i < 6; ++i, ++textRows) store(2000 + i, true, 0, "0123456789abcdef0123456789abcdef");  // a group
+    for (int i = 0; i < 4; ++i, ++textRows)
+        local->insertMessagesTab(0, kLocal, kRemote, 0, 0, 3, kBaseTime, "bob", "alice", "{not json NEEDLE", std::nullopt, 200, "");
+    local->setUserid(2);
+    for (int i = 0; i < 6; ++i) store(3000 + i, true);
+    local->setUserid(1);
+    for (int i = 0; i < 5; ++i) {
+        const int32_t untimed = store(4000 + i, true), texted = store(5000 + i, true);
+        textRows += 2;
+        local->execSql("UPDATE MessagesTab SET Create_Time = NULL WHERE ID = ?", {int64_t{untimed}});
+        local->execSql("UPDATE MessagesTab SET Create_Time = 'late' WHERE ID = ?", {int64_t{texted}});
+    }
+    // The whole history newest first, as one statement reads it.
+    const auto history = local->searchMessagesTab(SqlQuery{
+        "SELECT ID, UserId, Local_UUID, Remote_UUID, Message_Id, Message_Type, Has_Read, Message_State, Create_Time, "
+        "Partner_Contact, Current_Call_ID, Message_Content, Attachment_Name, Sip_Result_Code, Sip_Result_Text "
+        "FROM MessagesTab WHERE UserId = 1 ORDER BY Create_Time DESC, ID DESC",
+        {}});
+    ASSERT_TRUE(history);
+    std::vector<int32_t> expected;
+    for (const auto& row : *history)
+        if (hits.count(row.ID)) expected.push_back(row.ID);
+    ASSERT_EQ(expected.size(), hits.size());
+    ASSERT_GT(expected.size(), 150u);
+
+    LocalStoreMessageSource service(local.get(), nullptr);
+    auto page = [&](int32_t offset) {
+        std::optional<std::vector<int32_t>> ids;
+        service.searchMessages("needle", offset, [&](int32_t count, std::vector<SearchMessage> found) {
+            ids.emplace();
+            for (const auto& message : found) ids->push_back(message.id);
+            EXPECT_EQ(count, int32_t(found.size()));
+        });
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return ids.has_value(); }));
+        return ids.value_or(std::vector<int32_t>{});
+    };
+    EXPECT_EQ(page(0), std::vector<int32_t>(expected.begin(), expected.begin() + 50));
+    EXPECT_LT(service.rowsRead(), textRows / 2) << "the first page read the whole history";
+    for (size_t offset = 50; offset <= expected.size(); offset += 50) {
+        const auto from = expected.begin() + long(offset), to = expected.begin() + long(std::min(offset + 50, expected.size()));
+        EXPECT_EQ(page(int32_t(offset)), std::vector<int32_t>(from, to)) << "from " << offset;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "MessageTestLinks.h"
 #include "StoreFixture.h"
 #include "platform/core/Log.h"
+#include "store/NewestMessagesWalk.h"
 
 namespace storetest {
 namespace {
@@ -355,6 +356,44 @@ TEST_F(MessageRowsTest, PagesReadInTurnHoldTheRowsOfCountedPages) {
     // Out of turn, again, and with another page size.
     for (int batch : {12, 3, 3, 11, 12}) EXPECT_EQ(paged(batch, 7), counted(batch, 7)) << batch;
     for (int batch = 0; batch < 6; ++batch) EXPECT_EQ(paged(batch, 16), counted(batch, 16)) << batch;
+}
+
+// Whatever the batch, a walk hands over the rows one ordered read gives,
+// each once: across runs of one time, rows of no time (last), of a text
+// time (first) and of a fractional time; and it reads nothing after the row
+// it stops at.
+TEST_F(MessageRowsTest, AWalkNewestFirstHoldsTheRowsOfOneOrderedReadWhateverTheBatch) {
+    store->connection().execSql("PRAGMA synchronous = OFF");  // durability is not under test
+    for (int i = 0; i < 60; ++i) {
+        const int type = i % 5 == 0 ? 17 : i % 7 == 0 ? 1 : 0;
+        ASSERT_GT(received(type, i % 2 ? kRemote : kOtherRemote, kBaseTime + i / 4), 0);  // four share each time
+    }
+    store->setUserid(2);
+    for (int i = 0; i < 5; ++i) received(0, kRemote, kBaseTime + i);
+    store->setUserid(1);
+    store->execSql("UPDATE MessagesTab SET Create_Time = NULL WHERE ID IN (3, 4, 40, 41)");
+    store->execSql("UPDATE MessagesTab SET Create_Time = 'late' WHERE ID IN (50, 52)");
+    store->execSql("UPDATE MessagesTab SET Create_Time = Create_Time + 0.5 WHERE ID IN (20, 24)");
+    const lumoro::SqlQuery texts{"WHERE UserId = ? AND Message_Type IN (0, 17)", {int64_t{1}}};
+
+    std::vector<int32_t> ordered;
+    store->connection().query("SELECT ID FROM MessagesTab " + texts.sql + " ORDER BY Create_Time DESC, ID DESC", texts.binds,
+                              [&](const lumoro::SqlRow& row) {
+                                  ordered.push_back(row.int32(0));
+                                  return true;
+                              });
+    ASSERT_GT(ordered.size(), 40u);
+    for (int batch : {1, 2, 3, 4, 5, 7, 16, 100}) {
+        std::vector<int32_t> walked;
+        lumoro::walkMessagesNewestFirst(*store, texts, batch, [&](const lumoro::lumMessageRecord& row) {
+            walked.push_back(row.ID);
+            return true;
+        });
+        EXPECT_EQ(walked, ordered) << "batches of " << batch;
+        size_t handed = 0;
+        lumoro::walkMessagesNewestFirst(*store, texts, batch, [&](const lumoro::lumMessageRecord&) { return ++handed < 9; });
+        EXPECT_EQ(handed, 9u) << "batches of " << batch;
+    }
 }
 }  // namespace
 }  // namespace storetest

@@ -23,6 +23,18 @@ constexpr const char* kUpdateMessage =
     "update messages set message_text = ?, unread = ?, n_out = ?, from_id = ?, peer_id = ?, date = ?, "
     "serialized = ?, random_id = ?, destruct_time = ?, filter_mask = ?, fake_id = ?, dstate = ? where n_id = ?";
 
+// A page of the text search, newest first.
+MessageList searchPage(SqlConnection& db, const std::string& text, int32_t offset) {
+    MessageList found;
+    db.query("select serialized, n_id from messages where searchText(message_text, ?) and destruct_time > ? "
+             "order by date desc limit ? offset ?",
+             {text, int64_t{storage::now()}, int64_t{Storage::kSearchPageSize}, int64_t{offset}}, [&](const SqlRow& row) {
+                 if (auto message = storage::readMessage(row, 0, -1, row.integer(1))) found.push_back(message);
+                 return true;
+             });
+    return found;
+}
+
 int64_t destructTime(const TL_localMessage& message) {
     if (auto destruct = dynamic_cast<const TL_destructMessage*>(&message); destruct && destruct->destruction_time)
         return destruct->destruction_time;
@@ -234,17 +246,17 @@ void Storage::searchMessagesBySearchString(const std::string& text, int32_t offs
                                            std::function<void(int32_t, MessageList)> completion,
                                            std::function<void(std::function<void()>)> answerOn) {
     async([text, offset, completion = std::move(completion), answerOn = std::move(answerOn)](SqlConnection& db) {
-        MessageList found;
-        db.query("select serialized, n_id from messages where searchText(message_text, ?) and destruct_time > ? "
-                 "order by date desc limit ? offset ?",
-                 {text, int64_t{storage::now()}, int64_t{kSearchPageSize}, int64_t{offset}}, [&](const SqlRow& row) {
-                     if (auto message = storage::readMessage(row, 0, -1, row.integer(1))) found.push_back(message);
-                     return true;
-                 });
+        MessageList found = searchPage(db, text, offset);
         const auto foundCount = static_cast<int32_t>(found.size());
         if (!completion) return;
         answerOn([completion, foundCount, found = std::move(found)]() mutable { completion(foundCount, std::move(found)); });
     });
+}
+
+MessageList Storage::messagesBySearchString(const std::string& text, int32_t offset) {
+    MessageList found;
+    sync([&](SqlConnection& db) { found = searchPage(db, text, offset); });
+    return found;
 }
 
 }  // namespace lumoro

@@ -1,5 +1,7 @@
 #include "chat/ui/search/LocalStoreMessageSource.h"
 
+#include <optional>
+
 #include "chat/engine/ASQueue.h"
 #include "chat/ui/conversation/ConversationUser.h"
 #include "directory/model/DirectoryHolder.h"
@@ -8,6 +10,7 @@
 #include "platform/core/MainQueue.h"
 #include "platform/core/Utf8.h"
 #include "platform/ui/AttributedString.h"
+#include "store/NewestMessagesWalk.h"
 #include "store/lumMessage.h"
 #include "store/sqlBase.h"
 #include "uikit/text/TextSearch.h"
@@ -17,8 +20,9 @@ namespace lumoro {
 namespace {
 
 // The text kinds the conversation shows as text.
-constexpr const char* kTextRows =
-    "WHERE UserId = ? AND Message_Type IN (0, 17) ORDER BY Create_Time DESC, ID DESC";
+constexpr const char* kTextRows = "WHERE UserId = ? AND Message_Type IN (0, 17)";
+// Rows read at a time: a page whose hits come early reads one batch.
+constexpr int32_t kRowsABatch = 200;
 
 struct Hit {
     SearchMessage message;
@@ -27,39 +31,44 @@ struct Hit {
 
 int64_t inSeconds(int64_t time) { return time > 999999999999LL ? time / 1000 : time; }
 
-// Stage queue: the page of hits from `offset`, reading the rows through the
-// store's guarded connection; rows that do not read are skipped.
-std::vector<Hit> findPage(sqlBase& store, const std::string& text, int32_t offset) {
+// The row as a hit when its text holds the folded needle. The text alone,
+// read with one parse, decides; the rest of the message is read for a hit.
+std::optional<Hit> hitOf(const lumMessageRecord& row, const std::u16string& needle, const std::string& own) {
+    if (row.localUuid.size() == 32 || row.remoteUuid.empty()) return std::nullopt;
+    const auto content = lumMessage::contentOf(row.content);
+    if (!content || content->empty()) return std::nullopt;
+    std::string text = plat::utf8::valid(*content);
+    if (foldCase(plat::AttributedString::fromUtf8(text)).find(needle) == std::u16string::npos) return std::nullopt;
+    const auto message = lumMessage::parseMessage(row.content);
+    if (!message) return std::nullopt;
+    Hit hit;
+    hit.message.id = row.ID;
+    hit.message.text = std::move(text);
+    hit.message.date = inSeconds(row.createTime);
+    const std::string from = message->mFromUUID && !message->mFromUUID->empty() ? *message->mFromUUID
+                                                                                : message->mFromUserId.value_or("");
+    hit.message.fromSelf = !own.empty() && from == own;
+    hit.localUuid = row.localUuid;
+    hit.remoteUuid = row.remoteUuid;
+    return hit;
+}
+
+// Stage queue: the page of hits from `offset`, reading the rows newest
+// first through the store's guarded connection until the page is full;
+// rows that do not read are skipped. Counts the rows it reads.
+std::vector<Hit> findPage(sqlBase& store, const std::string& text, int32_t offset, std::atomic<int64_t>& rowsRead) {
     std::vector<Hit> hits;
     const std::u16string needle = foldCase(plat::AttributedString::fromUtf8(text));
     if (needle.empty()) return hits;
     const std::string own = store.mCallId().value_or("");
-    const auto rows = store.searchMessagesTab(SqlQuery{
-        std::string("SELECT ID, UserId, Local_UUID, Remote_UUID, Message_Id, Message_Type, Has_Read, Message_State, "
-                    "Create_Time, Partner_Contact, Current_Call_ID, Message_Content, Attachment_Name, Sip_Result_Code, "
-                    "Sip_Result_Text FROM MessagesTab ") + kTextRows,
-        {int64_t{store.userid()}}});
-    if (!rows) return hits;
     int32_t skipped = 0;
-    for (const auto& row : *rows) {
-        if (row.localUuid.size() == 32 || row.remoteUuid.empty()) continue;
-        const auto message = lumMessage::parseMessage(row.content);
-        if (!message || !message->mContent || message->mContent->empty()) continue;
-        const std::u16string body = foldCase(plat::AttributedString::fromUtf8(plat::utf8::valid(*message->mContent)));
-        if (body.find(needle) == std::u16string::npos) continue;
-        if (skipped++ < offset) continue;
-        Hit hit;
-        hit.message.id = row.ID;
-        hit.message.text = plat::utf8::valid(*message->mContent);
-        hit.message.date = inSeconds(row.createTime);
-        const std::string from = message->mFromUUID && !message->mFromUUID->empty() ? *message->mFromUUID
-                                                                                    : message->mFromUserId.value_or("");
-        hit.message.fromSelf = !own.empty() && from == own;
-        hit.localUuid = row.localUuid;
-        hit.remoteUuid = row.remoteUuid;
-        hits.push_back(std::move(hit));
-        if (hits.size() == size_t(SearchMessageSource::kPageSize)) break;
-    }
+    walkMessagesNewestFirst(store, SqlQuery{kTextRows, {int64_t{store.userid()}}}, kRowsABatch,
+                            [&](const lumMessageRecord& row) {
+                                ++rowsRead;
+                                auto hit = hitOf(row, needle, own);
+                                if (hit && skipped++ >= offset) hits.push_back(std::move(*hit));
+                                return hits.size() < size_t(SearchMessageSource::kPageSize);
+                            });
     return hits;
 }
 
@@ -68,8 +77,8 @@ std::vector<Hit> findPage(sqlBase& store, const std::string& text, int32_t offse
 void LocalStoreMessageSource::searchMessages(const std::string& text, int32_t offset, Answer answer) {
     sqlBase* store = store_ ? store_ : &sqlBase::shareMyDdataBase();
     DirectoryHolder* directory = directory_;
-    ASQueue::dispatchOnStageQueue([store, directory, text, offset, answer = std::move(answer)] {
-        std::vector<Hit> hits = findPage(*store, text, offset);
+    ASQueue::dispatchOnStageQueue([store, directory, text, offset, rowsRead = rowsRead_, answer = std::move(answer)] {
+        std::vector<Hit> hits = findPage(*store, text, offset, *rowsRead);
         plat::dispatchMain([directory, hits = std::move(hits), answer] {
             DirectoryHolder* names = directory ? directory : DirectoryHolder::installed();
             std::vector<SearchMessage> page;

@@ -165,7 +165,8 @@ void SearchViewController::searchByString(const std::string& text) {
 }
 
 // Stage queue: reads only the snapshot, the text and the type; the results
-// reach the search on the main queue.
+// reach the search on the main queue, and the wait before the messages
+// starts here, behind them.
 void SearchViewController::directorySearch(const SearchParamsPtr& params, DirectorySnapshotPtr snapshot) {
     ++directoryFilters_;
     const int32_t type = type_;
@@ -179,10 +180,12 @@ void SearchViewController::directorySearch(const SearchParamsPtr& params, Direct
         }
     }
     std::weak_ptr<SearchViewController> weak = weakSelf();
-    plat::dispatchMain([weak, params, type, contacts = std::move(contacts)]() mutable {
+    const bool messages = (type & kMessages) && links_.messages;
+    plat::dispatchMain([weak, params, type, messages, contacts = std::move(contacts)]() mutable {
         auto self = weak.lock();
         if (!self || !self->isCurrent(params)) return;
         params->isNeedRemoteLoad = (type & kMessages) != 0;
+        if (messages) params->isLoading = true;
         if (type & kDirectoryUsers) {
             params->users.clear();
             params->contacts = std::move(contacts);
@@ -196,17 +199,17 @@ void SearchViewController::directorySearch(const SearchParamsPtr& params, Direct
             }
             self->showSearchResults(params);
         }
-        if (type & kMessages) self->waitForFirstPage(params);
     });
+    if (messages) waitForFirstPage(params);
 }
 
-// The first page is under way from the start of the wait, so scrolling
-// meanwhile asks for no page of its own. The page is asked from the stage
-// queue when the wait ends, unless a newer text (or none) has replaced the
-// search by then; its answer reaches the main queue.
+// Stage queue. The first page is under way from the start of the wait (the
+// search marks it loading when the directory results reach it, before the
+// page can), so scrolling meanwhile asks for no page of its own. The page
+// is asked from the stage queue when the wait ends, unless a newer text (or
+// none) has replaced the search by then; its answer reaches the main queue
+// after the directory results, which were queued there first.
 void SearchViewController::waitForFirstPage(const SearchParamsPtr& params) {
-    if (!links_.messages) return;
-    params->isLoading = true;
     std::weak_ptr<SearchViewController> weak = weakSelf();
     clock().afterOnStage(kWaitSeconds, [weak, params, shown = shownSearch_, source = links_.messages] {
         if (shown->load() != params.get()) return;

@@ -62,24 +62,25 @@ SearchMessage describe(const std::shared_ptr<TL_localMessage>& message, int32_t 
 
 }  // namespace
 
-// The page goes from the database queue to the stage queue, where the
-// message cache and the look-ups live, and from there once to the main queue.
+// The page is read on the stage queue, where the message cache and the
+// look-ups live: the stage takes the database queue's turn itself while
+// nothing is queued there, so the page crosses threads once, to the main
+// queue.
 void StorageMessageSource::searchMessages(const std::string& text, int32_t offset, Answer answer) {
-    Storage& storage = storage_ ? *storage_ : Storage::manager();
-    storage.searchMessagesBySearchString(
-        text, offset,
-        [answer = std::move(answer)](int32_t count, MessageList list) {
-            std::erase(list, nullptr);
-            MessagesManager::sharedManager().add(list);
-            std::vector<SearchMessage> page;
-            page.reserve(list.size());
-            const int32_t own = UsersManager::currentUserId();
-            for (const auto& message : list) page.push_back(describe(message, own));
-            plat::dispatchMain([answer, count, page = std::move(page)]() mutable {
-                if (answer) answer(count, std::move(page));
-            });
-        },
-        [](std::function<void()> onStage) { ASQueue::dispatchOnStageQueue(std::move(onStage)); });
+    Storage* storage = storage_ ? storage_ : &Storage::manager();
+    ASQueue::dispatchOnStageQueue([storage, text, offset, answer = std::move(answer)] {
+        MessageList list = storage->messagesBySearchString(text, offset);
+        std::erase(list, nullptr);
+        MessagesManager::sharedManager().add(list);
+        const auto count = int32_t(list.size());
+        std::vector<SearchMessage> page;
+        page.reserve(list.size());
+        const int32_t own = UsersManager::currentUserId();
+        for (const auto& message : list) page.push_back(describe(message, own));
+        plat::dispatchMain([answer, count, page = std::move(page)]() mutable {
+            if (answer) answer(count, std::move(page));
+        });
+    });
 }
 
 }  // namespace lumoro

@@ -170,6 +170,9 @@ public:
     void searchMessagesBySearchString(const std::string& text, int32_t offset,
                                       std::function<void(int32_t count, MessageList)> completion,
                                       std::function<void(std::function<void()>)> answerOn);
+    // The same page, waiting: the caller's thread takes the queue's turn
+    // itself while nothing is queued, or waits behind what is.
+    MessageList messagesBySearchString(const std::string& text, int32_t offset);
 
     // --- Dialogs ---------------------------------------------------------
     // The rows are read on the calling thread, which owns the dialogs; a

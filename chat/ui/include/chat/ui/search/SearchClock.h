@@ -1,7 +1,7 @@
 #pragma once
 // The search's waits (0.1 s after a keystroke, 0.1 s before the messages):
-// on the main queue and on the chat stage queue. Tests install a clock they
-// advance by hand.
+// on the main queue, started there, and on the chat stage queue, started
+// there. Tests install a clock they advance by hand.
 
 #include "platform/core/Task.h"
 
