@@ -225,12 +225,17 @@ TEST_F(ConversationActionsTest, EditingOpensThePickerBelowTheLimitAndEndsTheProg
     size_t asked = 0;
     for (const auto& c : cases) {
         service.reply("GET", std::string("/web/Conference/") + kGroup + "/0", c.reply);
+        const size_t opened = shell->pickers.size();
         choose("Group.EditGroup");
         ++asked;
         ASSERT_TRUE(service.waitForRequest("GET", std::string("/web/Conference/") + kGroup + "/0", 15, asked)) << c.what;
+        // The request's arrival says nothing of its answer's handling: an
+        // answer that opens a picker is waited for by the picker itself.
+        if (c.pickers > opened)
+            ASSERT_TRUE(testsupport::pumpUntil([&] { return shell->pickers.size() >= c.pickers; }, 15)) << c.what;
         EXPECT_TRUE(progressEnded()) << c.what;
         settle();
-        EXPECT_EQ(shell->pickers.size(), c.pickers) << c.what;
+        ASSERT_EQ(shell->pickers.size(), c.pickers) << c.what;
         if (c.filtered) {
             auto* behavior =
                 dynamic_cast<ComposeActionAddConferenceMembersBehavior*>(&shell->pickers.back()->behavior());
