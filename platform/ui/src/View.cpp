@@ -342,10 +342,15 @@ void View::drawIntoImage(Image& image, const Rect& dirty) {
     paintInContext(context, dirty);
 }
 
+// A view grabbed at every frame (the tests and the benchmarks do) draws
+// into the same pixels each time: a new buffer of a window's size is
+// hundreds of pages, whose first touch can cost more than drawing the
+// frame. Pixels an image handed out earlier still holds are left to it.
 ImagePtr View::snapshot(double scale) {
     ViewWidget* w = backend_->widget;
-    QImage pixels(std::max(1, int(std::lround(w->width() * scale))), std::max(1, int(std::lround(w->height() * scale))),
-                  QImage::Format_ARGB32_Premultiplied);
+    const QSize size(std::max(1, int(std::lround(w->width() * scale))), std::max(1, int(std::lround(w->height() * scale))));
+    QImage& pixels = backend_->snapshotPixels;
+    if (pixels.size() != size || !pixels.isDetached()) pixels = QImage(size, QImage::Format_ARGB32_Premultiplied);
     pixels.setDevicePixelRatio(scale);
     pixels.fill(Qt::transparent);
     w->render(&pixels, QPoint(), QRegion(), QWidget::DrawChildren);
