@@ -57,9 +57,6 @@ struct View::Backend {
     QGraphicsOpacityEffect* effect = nullptr;
     std::vector<std::pair<Rect, Cursor>> cursorRects;
     KeptDrawing kept;
-    // The pixels of the last snapshot, written over by the next one of the
-    // same size once the image handed out is let go.
-    QImage snapshotPixels;
 };
 
 struct Window::Backend {
