@@ -147,6 +147,39 @@ TEST(ViewGeometry, HiddenViewsAndStackingOrder) {
     EXPECT_TRUE(isColor(parent->snapshot()->pixelAt(5, 5), Color::pureBlue()));
 }
 
+// A grab draws into the pixels of the one before only once no image holds
+// them: an image handed out keeps what it showed (even one drawn into
+// since), and a grab shows nothing of an earlier one.
+TEST(ViewGeometry, EachSnapshotShowsItsOwnDrawing) {
+    auto view = std::make_shared<FillView>(Rect(0, 0, 20, 20), kRed);
+    Color color = kRed;
+    double filled = 20;
+    view->paint = [&](GraphicsContext& context) { context.fillRect(Rect(0, 0, filled, 20), color); };
+    auto red = view->snapshot();
+    color = Color::pureBlue();
+    view->setNeedsDisplay(true);
+    auto blue = view->snapshot();
+    EXPECT_TRUE(isColor(red->pixelAt(15, 5), kRed));
+    EXPECT_TRUE(isColor(blue->pixelAt(15, 5), Color::pureBlue()));
+    {
+        GraphicsContext into(*blue);
+        into.fillRect(Rect(0, 0, 20, 20), Color::white(1));
+    }
+    EXPECT_TRUE(isColor(view->snapshot()->pixelAt(15, 5), Color::pureBlue()));
+    EXPECT_TRUE(isColor(blue->pixelAt(15, 5), Color::white(1)));
+    red.reset();
+    blue.reset();
+    filled = 10;
+    view->setNeedsDisplay(true);
+    auto half = view->snapshot();
+    EXPECT_TRUE(isColor(half->pixelAt(5, 5), Color::pureBlue()));
+    EXPECT_NEAR(half->pixelAt(15, 5).alpha, 0, 0.02);
+    auto doubled = view->snapshot(2);
+    EXPECT_EQ(doubled->pixelWidth(), 40);
+    EXPECT_TRUE(isColor(half->pixelAt(5, 5), Color::pureBlue()));
+    EXPECT_NEAR(half->pixelAt(15, 5).alpha, 0, 0.02);
+}
+
 TEST(ViewGeometry, HalfPointFramesRoundTheirEdges) {
     auto parent = std::make_shared<FillView>(Rect(0, 0, 40, 10), Color::white(1));
     parent->paint = [](GraphicsContext& c) { c.fillRect(Rect(0, 0, 40, 10), Color::white(1)); };

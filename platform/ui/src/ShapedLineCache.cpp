@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QTextLine>
 #include <QTextOption>
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -21,8 +22,17 @@ bool drawnAsOneLine(const QString& text) {
     return true;
 }
 
-std::unordered_map<std::string, std::unique_ptr<ShapedLine>>& shapedLines() {
-    thread_local std::unordered_map<std::string, std::unique_ptr<ShapedLine>> lines;
+// The lines by key, and their keys in the order they came: a full cache
+// lets its oldest line go for each new one, so no single drawing pays for
+// dropping hundreds of layouts at once (a list scrolling over new labels
+// would, every few hundred of them).
+struct ShapedLines {
+    std::unordered_map<std::string, std::unique_ptr<ShapedLine>> byKey;
+    std::deque<std::string> order;
+};
+
+ShapedLines& shapedLines() {
+    thread_local ShapedLines lines;
     return lines;
 }
 
@@ -69,7 +79,7 @@ std::unique_ptr<ShapedLine> shape(const QFont& qfont, const QPaintDevice* device
 const ShapedLine* shapedLine(const Font& font, const QFont& qfont, const QPaintDevice* device,
                              Qt::LayoutDirection direction, const QString& text) {
     if (!drawnAsOneLine(text)) return nullptr;
-    auto& lines = shapedLines();
+    auto& [lines, order] = shapedLines();
     std::string key = font.name();
     key.push_back('\0');
     appendBytes(key, font.pointSize());
@@ -79,10 +89,17 @@ const ShapedLine* shapedLine(const Font& font, const QFont& qfont, const QPaintD
     if (auto found = lines.find(key); found != lines.end()) return found->second.get();
     auto shaped = shape(qfont, device, direction, text);
     if (!shaped) return nullptr;
-    if (lines.size() >= kMostLines) lines.clear();
+    if (lines.size() >= kMostLines) {
+        lines.erase(order.front());
+        order.pop_front();
+    }
+    order.push_back(key);
     return lines.emplace(std::move(key), std::move(shaped)).first->second.get();
 }
 
-void clearShapedLines() { shapedLines().clear(); }
+void clearShapedLines() {
+    shapedLines().byKey.clear();
+    shapedLines().order.clear();
+}
 
 }  // namespace plat::qt

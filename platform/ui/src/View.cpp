@@ -342,13 +342,27 @@ void View::drawIntoImage(Image& image, const Rect& dirty) {
     paintInContext(context, dirty);
 }
 
+// A view grabbed at every frame (the tests and the benchmarks do) draws
+// into the same pixels each time: a new buffer of a window's size is
+// hundreds of pages, whose first touch can cost more than drawing the
+// frame. One buffer for all views (grabs are made on the main thread), so
+// no more is held than one grab's; pixels an image handed out earlier
+// still holds are left to it, and a grab made while another draws takes
+// its own.
 ImagePtr View::snapshot(double scale) {
     ViewWidget* w = backend_->widget;
-    QImage pixels(std::max(1, int(std::lround(w->width() * scale))), std::max(1, int(std::lround(w->height() * scale))),
-                  QImage::Format_ARGB32_Premultiplied);
+    const QSize size(std::max(1, int(std::lround(w->width() * scale))), std::max(1, int(std::lround(w->height() * scale))));
+    static QImage kept;
+    static bool grabbing = false;
+    QImage own;
+    QImage& pixels = grabbing ? own : kept;
+    if (pixels.size() != size || !pixels.isDetached()) pixels = QImage(size, QImage::Format_ARGB32_Premultiplied);
     pixels.setDevicePixelRatio(scale);
     pixels.fill(Qt::transparent);
+    const bool outer = !grabbing;
+    grabbing = true;
     w->render(&pixels, QPoint(), QRegion(), QWidget::DrawChildren);
+    if (outer) grabbing = false;
     auto image = std::make_shared<Image>();
     image->impl().image = pixels;
     image->impl().scale = scale;

@@ -301,7 +301,8 @@ void MessagesViewController::findSearchHits(const std::u16string& needle) {
         const size_t count = countSearchHitsIn(*text, needle, asciiNeedle, scratch);
         if (count == 0) continue;
         text->setSearchPlace({searchNumber_, searchRuns_.size()});
-        searchRuns_.push_back({std::static_pointer_cast<MessageTableItemText>(messages_[row]), searchHitCount_, count});
+        searchRuns_.push_back(
+            {std::static_pointer_cast<MessageTableItemText>(messages_[row]), uint32_t(searchHitCount_), uint32_t(count)});
         searchHitCount_ += count;
     }
 }

@@ -470,10 +470,13 @@ private:
     // for (a row in sight, an entry of the hit list): the walk keeps no
     // range of the thousands of hits a short needle gives. Each item found
     // holds the place of its run under the search's number.
+    // (The counts are 32 bits: 24 bytes a run, not 32, over as many runs as
+    // there are loaded texts, written into fresh pages by the first search;
+    // no loaded history holds 2^32 characters.)
     struct SearchHitRun {
         std::shared_ptr<MessageTableItemText> item;
-        size_t first = 0;
-        size_t count = 0;
+        uint32_t first = 0;
+        uint32_t count = 0;
     };
     std::vector<SearchHitRun> searchRuns_;
     size_t searchHitCount_ = 0;
