@@ -29,11 +29,13 @@
 #include "chat/store/Storage.h"
 #include "chat/ui/conversation/MessagesViewController.h"
 #include "chat/ui/messagelist/MessageTableItem.h"
+#include "chat/ui/messagelist/MessageTableItemPhoto.h"
 #include "conference/lumConference.h"
 #include "foundation/BundleStringTable.h"
 #include "foundation/images/ImageUtils.h"
 #include "media/filestore/qorbUtils.h"
 #include "platform/core/MainQueue.h"
+#include "platform/core/StandardFolders.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "service/HttpClient.h"
@@ -114,8 +116,11 @@ int main(int argc, char** argv) {
     HttpClient http;
     qorbUtils fileStore(http);
     fileStore.setMUrlRoot(service.url("/%@/%@"));
+    // The picture folder is the standard one, inside the benchmark's folder:
+    // the photo cell reads the sent file from there, as in the program.
+    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
     businessCardUtils::Parts parts;
-    parts.applicationFolder = dir / "Lumoro Phone";
+    parts.applicationFolder = plat::folders::applicationSupport() / plat::folders::kAppFolderName;
     parts.downloadsFolder = dir / "Downloads";
     parts.fileStore = &fileStore;
     parts.api = &api;
@@ -165,6 +170,11 @@ int main(int argc, char** argv) {
         }, 60);
         if (!sent) {
             std::fprintf(stderr, "send %d did not end sent\n", i + 1);
+            return 3;
+        }
+        const auto photo = std::dynamic_pointer_cast<MessageTableItemPhoto>(screen->objectAtIndex(1));
+        if (!photo || !photo->originImage() || photo->originImage() == MessageTableItemPhoto::fallbackPicture()) {
+            std::fprintf(stderr, "send %d does not show the sent photo's own file\n", i + 1);
             return 3;
         }
         window.displayIfNeeded();

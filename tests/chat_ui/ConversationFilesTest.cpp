@@ -18,6 +18,7 @@
 #include "bizcard/businessCardUtils.h"
 #include "chat/engine/MessageSender.h"
 #include "chat/ui/conversation/FileMessageTexts.h"
+#include "chat/ui/messagelist/MessageTableItemPhoto.h"
 #include "conference/lumConference.h"
 #include "foundation/AesHelpers.h"
 #include "foundation/DataEncoding.h"
@@ -77,8 +78,17 @@ protected:
             return testsupport::Reply::json({{"error", "no route"}}, 404);
         });
     }
+    void TearDown() override {
+        ConversationSipTest::TearDown();
+        if (oldDataHome_) setenv("XDG_DATA_HOME", oldDataHome_->c_str(), 1);
+        else unsetenv("XDG_DATA_HOME");
+    }
     void adjustLinks(ConversationLinks& links) override {
         fileStore.setMUrlRoot(service.url("/%@/%@"));
+        // The standard data folder is the test's own, as the program's cards
+        // and its message cells share it.
+        if (const char* old = std::getenv("XDG_DATA_HOME")) oldDataHome_ = old;
+        setenv("XDG_DATA_HOME", files.path().c_str(), 1);
         businessCardUtils::Parts parts;
         parts.applicationFolder = files.path() / "Lumoro Phone";
         parts.downloadsFolder = files.path() / "Downloads";
@@ -158,6 +168,7 @@ protected:
     std::atomic<int> failUploads_{0};
     std::vector<FileConfirmation> asked;
     bool sendOnConfirm = true;
+    std::optional<std::string> oldDataHome_;
 };
 
 TEST_F(ConversationFiles, APictureByPathIsScaledEncryptedUploadedThenSentAndDataIsSentUnscaled) {
@@ -181,6 +192,18 @@ TEST_F(ConversationFiles, APictureByPathIsScaledEncryptedUploadedThenSentAndData
     EXPECT_EQ(uploaded->pixelHeight(), 400);
     const fs::path kept = cards->getFolderPathForFileType(3) / file.filename;
     EXPECT_EQ(testsupport::runCommand("identify -format %wx%h '" + kept.string() + "'").output, "800x400");
+    // The cell shows the kept file, decoded at twice its 250 x 125 list size,
+    // with its rounded and blurred copies made before the item reached the list.
+    const auto photo = std::dynamic_pointer_cast<MessageTableItemPhoto>(item);
+    ASSERT_TRUE(photo && photo->originImage());
+    EXPECT_NE(photo->originImage(), MessageTableItemPhoto::fallbackPicture());
+    EXPECT_EQ(photo->originImage()->pixelWidth(), 500);
+    EXPECT_EQ(photo->originImage()->pixelHeight(), 250);
+    const PhotoPictures pictures = photo->pictures();
+    EXPECT_EQ(pictures.photo, photo->originImage());
+    EXPECT_TRUE(pictures.rounded && pictures.blurred);
+    EXPECT_EQ(pictures.look.frameSize, photo->blockSize());
+    EXPECT_EQ(pictures.look.roundSize, MessageTableItemPhoto::kCornerRadius);
     // The message names the uploaded file, only after it was stored.
     const auto posts = service.requestsTo("POST", kFilesOneToOnePost);
     ASSERT_EQ(posts.size(), 1u);

@@ -16,6 +16,7 @@
 #include "media/images/DiscreteKeyframeAnimation.h"
 #include "media/images/GifAnimationLayer.h"
 #include "media/images/MediaImageView.h"
+#include "media/images/PhotoPictures.h"
 #include "media/images/SVImageView.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/GraphicsContext.h"
@@ -311,6 +312,64 @@ TEST_F(ImageViewsTest, BlurSwitchShowsTheSamePictureBlurredThenSharp) {
     EXPECT_EQ(view->image(), blurred) << "the same value changes nothing";
     view->setIsAlwaysBlur(false);
     EXPECT_EQ(view->image(), sharp);
+}
+
+// Copies made ahead on another thread are shown as they are by a view of
+// their look, and are the very pixels the view would make itself; a view of
+// another look makes its own.
+TEST_F(ImageViewsTest, PhotoPicturesMadeAheadAreShownAsMadeAndMatchTheViewsOwnCopies) {
+    auto photo = plat::Image::make({500, 250});
+    {
+        plat::GraphicsContext context(*photo);
+        context.fillRect({0, 0, 250, 250}, plat::Color::rgb(0, 0, 1));
+        context.fillRect({250, 0, 250, 250}, plat::Color::rgb(1, 0, 0));
+    }
+    auto viewOf = [](plat::Rect frame) {
+        auto view = lumoro::BluredPhotoImageView::make(frame);
+        view->setRoundSize(4);
+        return view;
+    };
+    auto ahead = viewOf({0, 0, 250, 125});
+    auto own = viewOf({0, 0, 250, 125});
+    lumoro::PhotoPictures pictures = lumoro::PhotoPictures::make(photo, ahead->look(), true);
+    ASSERT_TRUE(pictures.rounded && pictures.blurred);
+    auto samePixels = [](const plat::ImagePtr& a, const plat::ImagePtr& b) {
+        if (!a || !b || a->pixelWidth() != b->pixelWidth() || a->pixelHeight() != b->pixelHeight()) return false;
+        for (int y = 0; y < a->pixelHeight(); y += 7)
+            for (int x = 0; x < a->pixelWidth(); x += 7)
+                if (!(a->pixelAt(x, y) == b->pixelAt(x, y))) return false;
+        // The rounded corner's pixels too.
+        return a->pixelAt(0, 0) == b->pixelAt(0, 0) && a->pixelAt(1, 1) == b->pixelAt(1, 1);
+    };
+
+    ahead->setPhotoPictures(pictures);
+    own->setPhoto(photo);
+    EXPECT_EQ(ahead->photo(), photo);
+    EXPECT_EQ(ahead->image(), pictures.rounded);
+    EXPECT_TRUE(samePixels(ahead->image(), own->image()));
+    ahead->setIsAlwaysBlur(true);
+    own->setIsAlwaysBlur(true);
+    EXPECT_EQ(ahead->image(), pictures.blurred);
+    EXPECT_TRUE(samePixels(ahead->image(), own->image()));
+    ahead->setIsAlwaysBlur(false);
+    EXPECT_EQ(ahead->image(), pictures.rounded);
+
+    // Another size: the view rounds and blurs the photo itself.
+    auto wider = viewOf({0, 0, 300, 150});
+    auto widerOwn = viewOf({0, 0, 300, 150});
+    wider->setPhotoPictures(pictures);
+    widerOwn->setPhoto(photo);
+    EXPECT_EQ(wider->photo(), photo);
+    EXPECT_NE(wider->image(), pictures.rounded);
+    EXPECT_TRUE(samePixels(wider->image(), widerOwn->image()));
+    wider->setIsAlwaysBlur(true);
+    widerOwn->setIsAlwaysBlur(true);
+    EXPECT_NE(wider->image(), pictures.blurred);
+    EXPECT_TRUE(samePixels(wider->image(), widerOwn->image()));
+    // No photo shows nothing.
+    wider->setPhotoPictures({});
+    EXPECT_FALSE(wider->photo());
+    EXPECT_FALSE(wider->image());
 }
 
 TEST_F(ImageViewsTest, DownloadsThatAreNoPictureLeaveThePlaceholderAndTheCacheAlone) {

@@ -187,6 +187,13 @@ TEST(RichTextView, HeightsGrowWithLinesAndHitTestingFindsCharacters) {
     view.setString("a long line of words that wraps inside the width");
     EXPECT_GT(view.heightForWidth(100), view.heightForWidth(1000));
     EXPECT_NEAR(view.heightForWidth(1000), oneLine, 1);
+    // Heights asked at other widths leave the text laid out at the view's own,
+    // and a new width lays it out again.
+    EXPECT_GT(view.usedRect().size.height, 1.5 * oneLine);
+    view.setFrame(Rect(0, 0, 2000, 40));
+    EXPECT_NEAR(view.usedRect().size.height, oneLine, 1);
+    view.setFrame(Rect(0, 0, 120, 40));
+    EXPECT_GT(view.usedRect().size.height, 1.5 * oneLine);
 
     view.setString("abc\ndef");
     for (int64_t i : {0, 2, 4, 6}) {

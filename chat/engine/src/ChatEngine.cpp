@@ -12,6 +12,8 @@
 #include "chat/engine/MessageSender.h"
 #include "chat/engine/SecretChatCipher.h"
 #include "chat/engine/VideoSenderItem.h"
+#include "foundation/TimeTool.h"
+#include "platform/core/DispatchQueue.h"
 #include "store/sqlBase.h"
 
 namespace lumoro {
@@ -64,8 +66,14 @@ void ChatEngine::start(WarmUp warmUp) {
 void ChatEngine::warmUp() {
     static std::once_flag once;
     // A thread's first random draw seeds its generator (milliseconds): do it
-    // for the stage queue ahead of its first page.
-    std::call_once(once, [] { ASQueue::dispatchOnStageQueue([] { (void)rand_long(); }); });
+    // for the stage queue ahead of its first page. The first date text of the
+    // process loads the locale's calendar data (milliseconds too): it is
+    // loaded on the global queue, ahead of the first message item made on the
+    // main thread (an own message just sent).
+    std::call_once(once, [] {
+        ASQueue::dispatchOnStageQueue([] { (void)rand_long(); });
+        plat::DispatchQueue::global()->async([] { (void)TimeTool::getTimeStringAutoShort2(TimeTool::getIOSDefaultDate(), true); });
+    });
 }
 
 void ChatEngine::install(std::shared_ptr<ChatStoreLink> store, std::shared_ptr<ChatModelLink> model) {

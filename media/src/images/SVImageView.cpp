@@ -110,11 +110,17 @@ plat::ImagePtr SVImageView::stripWindow(const plat::ImagePtr& image, plat::Size 
 }
 
 plat::ImagePtr SVImageView::roundedImage(const plat::ImagePtr& image, plat::Size size) const {
+    plat::ImagePtr result = roundedCopy(image, size, roundSize_, blurRadius_, plat::mainScreenBackingScale());
+    if (result && borderWidth_ == 0 && borderLayer_) borderLayer_->setBorderWidth(0);
+    return result;
+}
+
+plat::ImagePtr SVImageView::roundedCopy(const plat::ImagePtr& image, plat::Size size, int32_t roundSize,
+                                        int32_t blurRadius, double scale) {
     if (!image || !image->isValid() || !hasArea(size)) return nullptr;
-    const double scale = plat::mainScreenBackingScale();
     const plat::Size pixels{std::round(size.width * scale), std::round(size.height * scale)};
     plat::ImagePtr source = image;
-    if (blurRadius_ != 0) source = ImageUtils::blurImage(image, blurRadius_, pixels);
+    if (blurRadius != 0) source = ImageUtils::blurImage(image, blurRadius, pixels);
     if (!source || !source->isValid()) return nullptr;
     // A context of its own for each call: the stage queue and the main thread
     // may round at the same moment.
@@ -122,14 +128,19 @@ plat::ImagePtr SVImageView::roundedImage(const plat::ImagePtr& image, plat::Size
     {
         plat::GraphicsContext context(*result);
         const plat::Rect whole{0, 0, pixels.width, pixels.height};
-        const double radius = roundSize_ * scale;
+        const double radius = roundSize * scale;
         context.saveState();
         if (radius > 0) plat::clipToPath(context, plat::BezierPath::roundedRect(whole, radius, radius));
         source->drawBitmap(context, whole, {}, plat::CompositeOp::Copy, 1.0);
         context.restoreState();
     }
-    if (borderWidth_ == 0 && borderLayer_) borderLayer_->setBorderWidth(0);
     return result;
+}
+
+void SVImageView::showRoundedPhoto(plat::ImagePtr photo, plat::ImagePtr rounded) {
+    photo_ = std::move(photo);
+    if (photo_ && rounded && borderWidth_ == 0 && borderLayer_) borderLayer_->setBorderWidth(0);
+    showImage(photo_ ? std::move(rounded) : nullptr);
 }
 
 void SVImageView::mouseUp(const plat::Event& event) {

@@ -87,6 +87,14 @@ struct RichTextView::Impl {
 
     int64_t length() const { return std::max<int64_t>(0, document.characterCount() - 1); }
 
+    // Qt lays the whole document out again on every width set, even the
+    // width it has; the document keeps itself laid out through edits, so
+    // only a new width is set.
+    void fitWidth(double width) {
+        width = std::max(1.0, width);
+        if (document.textWidth() != width) document.setTextWidth(width);
+    }
+
     int attachmentId(const TextAttachmentPtr& attachment) {
         for (const auto& [id, known] : attachments)
             if (known == attachment) return id;
@@ -213,7 +221,7 @@ struct RichTextView::Impl {
 RichTextView::RichTextView(Rect frame) : View(frame), impl_(std::make_unique<Impl>()) {
     typing_.font = Font::systemFont(12);
     minSize_ = frame.size;
-    impl_->document.setTextWidth(std::max(1.0, frame.size.width));
+    impl_->fitWidth(frame.size.width);
 }
 
 void RichTextView::viewDidMoveToSuperview() {
@@ -514,7 +522,7 @@ Point RichTextView::textContainerOrigin() const { return {inset_.width, inset_.h
 
 Size RichTextView::usedSize() const {
     QTextDocument& doc = impl_->document;
-    doc.setTextWidth(std::max(1.0, frame().size.width - 2 * inset_.width));
+    impl_->fitWidth(frame().size.width - 2 * inset_.width);
     double width = 0;
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
         QTextLayout* layout = block.layout();
@@ -533,9 +541,9 @@ Rect RichTextView::usedRect() const {
 double RichTextView::heightForWidth(double width) const {
     QTextDocument& doc = impl_->document;
     double previous = doc.textWidth();
-    doc.setTextWidth(std::max(1.0, width));
+    impl_->fitWidth(width);
     double height = doc.documentLayout()->documentSize().height();
-    doc.setTextWidth(previous);
+    if (doc.textWidth() != previous) doc.setTextWidth(previous);
     return height;
 }
 
@@ -557,7 +565,7 @@ void RichTextView::setFrame(const Rect& frame) {
 }
 
 void RichTextView::textLaidOut() {
-    impl_->document.setTextWidth(std::max(1.0, frame().size.width - 2 * inset_.width));
+    impl_->fitWidth(frame().size.width - 2 * inset_.width);
     sizeToFit();
     setNeedsDisplay(true);
 }

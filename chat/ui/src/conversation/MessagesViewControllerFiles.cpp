@@ -17,6 +17,7 @@
 #include "chat/engine/MessageSender.h"
 #include "chat/ui/conversation/FileMessageTexts.h"
 #include "chat/ui/conversation/MessagesViewController.h"
+#include "chat/ui/messagelist/MessageTableItemPhoto.h"
 #include "conference/lumConference.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Notification.h"
@@ -27,6 +28,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/OpenPanel.h"
 #include "platform/ui/Window.h"
 #include "service/lumRestfulAPI.h"
@@ -167,11 +169,15 @@ void MessagesViewController::sendImage(const std::optional<std::string>& path, c
     const fs::path file = cards().getFolderPathForFileType(kImageFolderKind) / fileName;
     std::weak_ptr<MessagesViewController> weak = std::static_pointer_cast<MessagesViewController>(shared_from_this());
     auto dialog = dialog_;
-    plat::DispatchQueue::global()->async([weak, dialog, path, data, file, fileName, done] {
+    const double scale = plat::mainScreenBackingScale();
+    plat::DispatchQueue::global()->async([weak, dialog, path, data, file, fileName, scale, done] {
         const std::optional<std::string> jpeg = pictureJpeg(path, data);
-        const bool written = jpeg && writeAtomically(file, *jpeg);
-        plat::dispatchMain([weak, dialog, jpeg, written, fileName, done] {
-            if (!jpeg) {
+        const bool read = jpeg.has_value();
+        const bool written = read && writeAtomically(file, *jpeg);
+        // The cell's pictures too, so that the main thread only shows them.
+        PhotoPictures pictures = written ? MessageTableItemPhoto::sentPictures(file, scale) : PhotoPictures{};
+        plat::dispatchMain([weak, dialog, read, written, fileName, pictures = std::move(pictures), done]() mutable {
+            if (!read) {
                 LUM_LOG_ERROR("the picture cannot be read: nothing is sent");
                 return done();
             }
@@ -184,12 +190,13 @@ void MessagesViewController::sendImage(const std::optional<std::string>& path, c
                 LUM_LOG_WARN("the conversation changed while the picture was prepared: it is not sent");
                 return done();
             }
-            self->sendPreparedImage(fileName, done);
+            self->sendPreparedImage(fileName, std::move(pictures), done);
         });
     });
 }
 
-void MessagesViewController::sendPreparedImage(const std::string& fileName, std::function<void()> done) {
+void MessagesViewController::sendPreparedImage(const std::string& fileName, PhotoPictures pictures,
+                                               std::function<void()> done) {
     const std::string own = ownId();
     lumMessage message;
     if (dialog_->wType == 1) {
@@ -222,6 +229,7 @@ void MessagesViewController::sendPreparedImage(const std::string& fileName, std:
     }
     auto item = fileServiceItem(message, nullptr);
     if (!item) return done();
+    if (auto photo = std::dynamic_pointer_cast<MessageTableItemPhoto>(item)) photo->usePictures(std::move(pictures));
     item->setSentJson(*json);
     item->setDelivery(MessageTableItem::Delivery::Sending);
     uploadImage(fileName, item, message, std::move(done));

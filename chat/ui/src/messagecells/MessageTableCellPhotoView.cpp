@@ -27,7 +27,7 @@ void MessageTableCellPhotoView::initialize() {
     MessageTableCellContainerView::initialize();
     imageView_ = BluredPhotoImageView::make({0, 0, 20, 20});
     imageView_->setWantsLayer(true);
-    imageView_->setRoundSize(4);
+    imageView_->setRoundSize(MessageTableItemPhoto::kCornerRadius);
     imageView_->setBorderColor(plat::Color::rgb255(243, 243, 243));
     imageView_->setBorderWidth(1.0f);
     std::weak_ptr<plat::View> weak = shared_from_this();
@@ -51,7 +51,7 @@ void MessageTableCellPhotoView::setItem(const MessageTableItemPtr& item) {
     }
     imageView_->setFrame({contentRect().origin, photo->blockSize()});
     // The rounded copy is what the view shows, and what its blur switch shows again.
-    imageView_->setPhoto(photo->originImage());
+    imageView_->setPhotoPictures(photo->pictures());
     updateCellState();
 }
 

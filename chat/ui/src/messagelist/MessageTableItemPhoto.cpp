@@ -61,6 +61,13 @@ plat::ImagePtr MessageTableItemPhoto::decodeServicePhoto(const std::filesystem::
     return plat::Image::fromFileScaled(path, {std::ceil(reduced.width * shrink), std::ceil(reduced.height * shrink)});
 }
 
+PhotoPictures MessageTableItemPhoto::sentPictures(const std::filesystem::path& path, double scale) {
+    const plat::Size natural = plat::Image::fileImageSize(path);
+    if (!isShowable(path, natural)) return {};
+    const PhotoPictures::Look look{listSize(reducedSize(natural)), kCornerRadius, scale};
+    return PhotoPictures::make(decodeServicePhoto(path), look, true);
+}
+
 std::optional<std::filesystem::path> MessageTableItemPhoto::mediaPath() const {
     if (!message1()) return std::nullopt;
     return messageFile(kImageFolder, message1()->mFilename);
@@ -98,6 +105,22 @@ const plat::ImagePtr& MessageTableItemPhoto::originImage() const {
         }
     }
     return originImage_;
+}
+
+PhotoPictures MessageTableItemPhoto::pictures() const {
+    if (ready_.photo) return ready_;
+    PhotoPictures plain;
+    plain.photo = originImage();
+    return plain;
+}
+
+void MessageTableItemPhoto::usePictures(PhotoPictures pictures) {
+    // Pictures of another file (another list size) are not this item's.
+    if (!pictures.photo || pictures.look.frameSize != blockSize()) return;
+    // A decode the global queue has not begun is dropped with its handle.
+    decode_.reset();
+    originImage_ = pictures.photo;
+    ready_ = std::move(pictures);
 }
 
 void MessageTableItemPhoto::initWithObject(const std::shared_ptr<TL_localMessage>& message) {

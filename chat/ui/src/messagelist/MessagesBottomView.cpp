@@ -385,7 +385,9 @@ void MessagesBottomView::setSendButtonLook(bool hasText, bool sendable) {
     } else {
         sendButton_->setTextColor(plat::Color::rgb255(174, 174, 174), 0);
     }
-    sendButton_->setDisabled(!sendable);
+    // Set only on a change: each setting redraws the button and sets the
+    // pointer's shape, on every key typed.
+    if (sendButton_->disabled() == sendable) sendButton_->setDisabled(!sendable);
     sendButton_->setHidden(!hasText);
     recordAudioButton_->setHidden(hasText);
 }

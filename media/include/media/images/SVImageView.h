@@ -60,6 +60,9 @@ public:
     // blurred first when a blur radius is set, its corners rounded by the
     // round size; none for none or an empty size. Any thread.
     plat::ImagePtr roundedImage(const plat::ImagePtr& image, plat::Size size) const;
+    // The same for a round size, blur radius and screen density given. Any thread.
+    static plat::ImagePtr roundedCopy(const plat::ImagePtr& image, plat::Size size, int32_t roundSize,
+                                      int32_t blurRadius, double scale);
     // The middle 250 x 40 window of a picture wider than 250 whose object is
     // shown in exactly 250 x 40; otherwise the picture itself.
     static plat::ImagePtr stripWindow(const plat::ImagePtr& image, plat::Size realSize, plat::Size imageSize);
@@ -69,6 +72,8 @@ public:
 protected:
     // Every picture the view shows goes through here.
     virtual void showImage(plat::ImagePtr image) { setImage(std::move(image)); }
+    // Shows `rounded`, a rounded copy of `photo` made ahead, as setPhoto would show its own.
+    void showRoundedPhoto(plat::ImagePtr photo, plat::ImagePtr rounded);
 
 private:
     void roundDownloaded(std::shared_ptr<SVImageObject> object, plat::ImagePtr image);

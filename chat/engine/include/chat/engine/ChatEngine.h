@@ -19,7 +19,7 @@ class ChatEngine {
 public:
     // When the stage queue's random source is seeded (a few milliseconds of
     // the generator's set-up, which its first page would otherwise wait
-    // for): at start, or when the caller calls warmUp (the application,
+    // for) and the locale's date data loaded on the global queue: at start, or when the caller calls warmUp (the application,
     // once its first window is on screen).
     enum class WarmUp { Now, Later };
 
@@ -27,7 +27,7 @@ public:
     // on the event bus, makes the stage queue (handing it to the kit) and
     // gets the local-id counter and the stage queue's random source ready.
     static void start(WarmUp warmUp = WarmUp::Now);
-    // Seeds the stage queue's random source; only the first call does.
+    // Seeds the stage queue's random source and loads the date data; only the first call does.
     static void warmUp();
 
     // Either may be null: absent reads, dropped writes.

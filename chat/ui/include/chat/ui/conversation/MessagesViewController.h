@@ -38,6 +38,7 @@
 #include "chat/ui/messagelist/MessageTypingView.h"
 #include "chat/ui/messagelist/MessagesBottomView.h"
 #include "chat/ui/messagelist/MessagesTableView.h"
+#include "media/images/PhotoPictures.h"
 #include "chat/ui/messagelist/NoMessagesView.h"
 #include "conference/links/ConferenceHostScreen.h"
 #include "foundation/NotificationEvent.h"
@@ -402,7 +403,7 @@ private:
     void postToGroup(const MessageTableItemPtr& item);
     businessCardUtils& cards() const;
     void sendNextFile();
-    void sendPreparedImage(const std::string& fileName, std::function<void()> done);
+    void sendPreparedImage(const std::string& fileName, PhotoPictures pictures, std::function<void()> done);
     void uploadImage(const std::string& fileName, const MessageTableItemPtr& item, const lumMessage& message,
                      std::function<void()> done);
     void uploadDocument(const std::string& path, const std::string& fileName, const MessageTableItemPtr& item,
