@@ -172,7 +172,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.fillRect(rect(), Qt::white);
-        const double titleAscent = QFontMetricsF(title_).ascent(), textAscent = QFontMetricsF(text_).ascent();
+        const QFontMetricsF textMetrics(text_);
+        const double titleAscent = QFontMetricsF(title_).ascent(), textAscent = textMetrics.ascent();
         for (size_t i = 0; i < rows.size(); ++i) {
             const double top = double(i) * 66;
             painter.drawImage(QPointF(10, top + 8), avatar_);
@@ -183,7 +184,7 @@ protected:
             painter.setPen(QColor(0x9B, 0x9B, 0x9B));
             painter.drawText(QPointF(68, top + 33 + textAscent), QString::fromStdString(rows[i].status));
             const QString date = QString::fromStdString(rows[i].date);
-            const double dateWidth = std::ceil(QFontMetricsF(text_).horizontalAdvance(date));
+            const double dateWidth = std::ceil(textMetrics.horizontalAdvance(date));
             painter.setPen(QColor(0xAE, 0xAE, 0xAE));
             painter.drawText(QPointF(width() - 12 - dateWidth, top + 18 + textAscent), date);
         }
