@@ -28,7 +28,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -45,6 +44,7 @@
 
 #include "benchsupport/ApplicationPump.h"
 #include "benchsupport/Report.h"
+#include "platform/core/Value.h"
 #include "chat/engine/ASQueue.h"
 #include "chat/engine/ChatEngine.h"
 #include "chat/engine/MessageCategory.h"
@@ -277,9 +277,9 @@ size_t plainLocalPage(sqlite3* db, const std::string& text) {
     size_t hits = 0;
     while (hits < 50 && sqlite3_step(statement) == SQLITE_ROW) {
         const auto* content = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-        const auto json = nlohmann::json::parse(content ? content : "", nullptr, false);
-        if (!json.is_object() || !json.contains("message") || !json["message"].contains("msg_content")) continue;
-        const auto& body = json["message"]["msg_content"];
+        const auto read = plat::readJson(content ? content : "");
+        if (!read || !read->is_object() || !read->contains("message") || !(*read)["message"].contains("msg_content")) continue;
+        const auto& body = (*read)["message"]["msg_content"];
         if (!body.is_string()) continue;
         const QByteArray decoded = QByteArray::fromBase64(QByteArray::fromStdString(body.get<std::string>()));
         if (holds(decoded.toStdString(), wanted)) ++hits;
