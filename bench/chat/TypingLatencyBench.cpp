@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,14 +57,25 @@ const plat::Rect kFrame{{0, 0}, {700, 600}};
 
 double msSince(Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); }
 
-// Counts the paints of every widget of the process.
+// Counts the paints of every widget of the process, and notes when the
+// first key press since the last `expectKey` reached the process.
 class PaintCounter : public QObject {
 public:
     unsigned long paints = 0;
+    std::optional<Clock::time_point> keyArrived;
+    void expectKey() { keyArrived.reset(); }
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint) ++paints;
+        if (event->type() == QEvent::KeyPress && !keyArrived) keyArrived = Clock::now();
         return false;
     }
+};
+
+// One key's times: from xdotool's start, and from the key press reaching
+// the process (what our own code and Qt's delivery take), to the frame.
+struct KeyTimes {
+    double fromTypist = -1;
+    double fromArrival = -1;
 };
 
 // xdotool started, not waited for: the key is on its way when this returns.
@@ -81,10 +93,12 @@ void waitFor(pid_t pid) {
     if (pid > 0) waitpid(pid, &status, 0);
 }
 
-// One key typed into what `text` reads, to the end of the paint after it; ms, or -1.
+// One key typed into what `text` reads, to the end of the paint after it;
+// ms, or -1 where it was not shown.
 template <class Text>
-double keyToFrame(plat::Application& app, PaintCounter& counter, const std::string& key, Text text) {
+KeyTimes keyToFrame(plat::Application& app, PaintCounter& counter, const std::string& key, Text text) {
     const size_t before = text().size();
+    counter.expectKey();
     const auto begin = Clock::now();
     const pid_t typist = startXdotool({"key", key});
     unsigned long paintsAtChange = 0;
@@ -97,9 +111,12 @@ double keyToFrame(plat::Application& app, PaintCounter& counter, const std::stri
         }
         return changed && counter.paints > paintsAtChange;
     }, 5);
-    const double ms = msSince(begin);
+    const auto end = Clock::now();
     waitFor(typist);
-    return shown ? ms : -1;
+    if (!shown) return {};
+    const auto arrived = counter.keyArrived.value_or(begin);
+    return {std::chrono::duration<double, std::milli>(end - begin).count(),
+            std::chrono::duration<double, std::milli>(end - arrived).count()};
 }
 
 bool focusWindow(plat::Application& app, const std::string& windowId) {
@@ -158,38 +175,55 @@ int main(int argc, char** argv) {
         return 3;
     }
 
-    std::vector<double> ours, plain;
+    std::vector<double> ours, plain, oursFromArrival, plainFromArrival;
     auto oursText = [&] { return screen->bottomView()->inputMessageString(); };
     auto plainText = [&] { return bare.toPlainText().toStdString(); };
+    auto type = [&](auto text, std::vector<double>& fromTypist, std::vector<double>& fromArrival) {
+        for (int i = 0; i < kKeysPerRound; ++i) {
+            const KeyTimes times = keyToFrame(app, counter, std::string(1, char('a' + i % 26)), text);
+            fromTypist.push_back(times.fromTypist);
+            fromArrival.push_back(times.fromArrival);
+        }
+    };
     for (int round = 0; round < kRounds; ++round) {
         // Each round starts empty, so that the fields stay short.
         screen->bottomView()->setInputMessageString("", true);
         bare.clear();
         focusWindow(app, conversationWindow);
-        for (int i = 0; i < kKeysPerRound; ++i)
-            ours.push_back(keyToFrame(app, counter, std::string(1, char('a' + i % 26)), oursText));
+        type(oursText, ours, oursFromArrival);
         focusWindow(app, bareWindow);
-        for (int i = 0; i < kKeysPerRound; ++i)
-            plain.push_back(keyToFrame(app, counter, std::string(1, char('a' + i % 26)), plainText));
+        type(plainText, plain, plainFromArrival);
     }
     const bool lost = std::count(ours.begin(), ours.end(), -1.0) + std::count(plain.begin(), plain.end(), -1.0);
     if (lost) {
         std::fprintf(stderr, "a typed key was not shown within 5 s (composer \"%s\")\n", oursText().c_str());
         return 3;
     }
-    std::printf("ours (ms):");
-    for (double ms : ours) std::printf(" %.1f", ms);
-    std::printf("\nbare text edit (ms):");
-    for (double ms : plain) std::printf(" %.1f", ms);
-    std::printf("\n");
+    auto print = [](const char* name, const std::vector<double>& times) {
+        std::printf("%s (ms):", name);
+        for (double ms : times) std::printf(" %.1f", ms);
+        std::printf("\n");
+    };
+    print("ours", ours);
+    print("bare text edit", plain);
+    print("ours, from the key's arrival", oursFromArrival);
+    print("bare text edit, from the key's arrival", plainFromArrival);
 
     using benchsupport::report;
+    using benchchat::percentileOf;
     const char* reference = "a bare Qt text edit taking the same keys";
-    report({"chat.composer_key_to_frame", benchchat::percentileOf(ours, 0.5), "ms", benchchat::percentileOf(plain, 0.5), reference,
+    report({"chat.composer_key_to_frame", percentileOf(ours, 0.5), "ms", percentileOf(plain, 0.5), reference,
             benchsupport::Target{}});
-    report({"chat.composer_key_to_frame_p99", benchchat::percentileOf(ours, 0.99), "ms", benchchat::percentileOf(plain, 0.99), reference,
+    report({"chat.composer_key_to_frame_p99", percentileOf(ours, 0.99), "ms", percentileOf(plain, 0.99), reference,
             benchsupport::ratioAtMost(1.5)});
-    report({"chat.composer_key_to_frame_p99_time", benchchat::percentileOf(ours, 0.99), "ms", std::nullopt, "",
+    // From xdotool's start the bare text edit alone takes 11 ms at the
+    // median and about 20 ms at p99 here (the typist's process start and the
+    // X server's delivery): watched. The frame budget holds from the key
+    // press reaching the process.
+    report({"chat.composer_key_to_frame_p99_time", percentileOf(ours, 0.99), "ms", percentileOf(plain, 0.99), reference,
+            benchsupport::Target{}});
+    report({"chat.composer_key_arrival_to_frame_p99_time", percentileOf(oursFromArrival, 0.99), "ms",
+            percentileOf(plainFromArrival, 0.99), "a bare Qt text edit, from the same keys' arrival",
             benchsupport::valueBelow(16)});
     qApp->removeEventFilter(&counter);
     screen->drop();
