@@ -89,11 +89,21 @@ TEST(KeptDrawing, PutsBackThePixelsOfTheDirectDrawingAndDrawsAgainOnlyWhenAsked)
                 EXPECT_EQ(differingPixels(*kept->snapshot(scale), *changed), 0) << where << ", changed, shot " << shot;
             EXPECT_EQ(kept->drawings, 4) << where;
 
-            // A new size is a new drawing.
-            kept->setFrameSize({120, 80});
-            direct->setFrameSize({120, 80});
-            EXPECT_EQ(differingPixels(*kept->snapshot(scale), *direct->snapshot(scale)), 0) << where << ", resized";
-            EXPECT_EQ(kept->drawings, 5) << where;
+            // A new size is a new drawing; its copy is made in the bytes the
+            // last one held (a smaller copy) or in new ones (a larger), and
+            // nothing of the last copy shows through.
+            int drawings = 4;
+            for (Size size : {Size{120, 80}, Size{200, 90}}) {
+                kept->text = direct->text = "Drawn again at " + std::to_string(int(size.width)) + " points";
+                kept->setFrameSize(size);
+                direct->setFrameSize(size);
+                const auto resized = direct->snapshot(scale);
+                for (int shot = 0; shot < 3; ++shot)
+                    EXPECT_EQ(differingPixels(*kept->snapshot(scale), *resized), 0)
+                        << where << ", resized to " << size.width << ", shot " << shot;
+                drawings += 2;
+                EXPECT_EQ(kept->drawings, drawings) << where << ", resized to " << size.width;
+            }
         }
 }
 

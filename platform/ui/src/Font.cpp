@@ -13,6 +13,7 @@
 #include "Backend.h"
 #include "FontWarmup.h"
 #include "ShapedLineCache.h"
+#include "platform/ui/SharedTextLayouts.h"
 
 namespace plat {
 
@@ -160,9 +161,10 @@ double ascentOf(const Font& font) {
 
 QFont applicationQFont(const Font& font) { return buildQFont(font, logicalDpi()); }
 
-// The kept shaped lines hold fonts too: they go first.
+// The kept shaped lines and laid-out texts hold fonts too: they go first.
 void clearQFontCache() {
     clearShapedLines();
+    SharedTextLayouts::clear();
     qfontCache().clear();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <optional>
 
 #include "PaintableArea.h"
@@ -21,6 +22,22 @@ void KeptDrawing::forget() {
     pixels_ = QImage();
     bandsDrawn_.clear();
     drawnOnce_ = false;
+}
+
+// The copy's pixels over the bytes this drawing holds, grown only when a
+// larger copy is due: a row view filled again with another message makes
+// its copy in memory it already touched. Fresh memory is dear here (each
+// new page is faulted in), and the allocator gives a freed copy back to
+// the system, so a copy made anew at each fill paid for every page again.
+bool KeptDrawing::makePixels(int width, int height) {
+    const size_t bytes = size_t(width) * size_t(height) * 4;
+    if (bytes > storageBytes_) {
+        storage_.reset(new (std::nothrow) uchar[bytes]);
+        storageBytes_ = storage_ ? bytes : 0;
+        if (!storage_) return false;
+    }
+    pixels_ = QImage(storage_.get(), width, height, width * 4, QImage::Format_ARGB32_Premultiplied);
+    return !pixels_.isNull();
 }
 
 bool KeptDrawing::draw(QPainter& painter, const QRectF& bounds,
@@ -47,9 +64,7 @@ bool KeptDrawing::draw(QPainter& painter, const QRectF& bounds,
             drawnOnce_ = true;
             return false;
         }
-        pixels_ = QImage(int(std::lround(area.width())), int(std::lround(area.height())),
-                         QImage::Format_ARGB32_Premultiplied);
-        if (pixels_.isNull()) return false;
+        if (!makePixels(int(std::lround(area.width())), int(std::lround(area.height())))) return false;
         pixels_.fill(Qt::transparent);
         bandsDrawn_.assign(size_t((pixels_.height() + kBandHeight - 1) / kBandHeight), false);
     }

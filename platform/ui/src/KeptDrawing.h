@@ -17,6 +17,7 @@
 #include <QRectF>
 #include <QTransform>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace plat {
@@ -40,7 +41,12 @@ private:
     void renderMissingBands(const QRect& needed, const QPainter& painter,
                             const std::function<void(QPainter&, const QRectF&)>& render);
 
-    QImage pixels_;
+    // Makes the copy's image of this size over storage_ (grown if short).
+    bool makePixels(int width, int height);
+
+    std::unique_ptr<uchar[]> storage_;
+    size_t storageBytes_ = 0;
+    QImage pixels_;  // over storage_
     std::vector<bool> bandsDrawn_;
     QRectF bounds_;
     QTransform placement_;  // the device transform less its whole-pixel offset

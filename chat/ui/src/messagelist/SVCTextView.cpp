@@ -10,6 +10,7 @@
 #include "platform/ui/Event.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Pasteboard.h"
+#include "platform/ui/SharedTextLayouts.h"
 
 namespace lumoro {
 
@@ -106,8 +107,8 @@ plat::TextRange SVCTextView::measureSelection() {
     return selectRange_;
 }
 
-plat::TextLayout& SVCTextView::layout() {
-    if (!layout_ || layout_->containerSize() != bounds().size) layout_ = std::make_unique<plat::TextLayout>(text_, bounds().size);
+const plat::TextLayout& SVCTextView::layout() {
+    if (!layout_ || layout_->containerSize() != bounds().size) layout_ = plat::SharedTextLayouts::layout(text_, bounds().size);
     return *layout_;
 }
 

@@ -75,8 +75,9 @@ protected:
     virtual void resignFirstResponderHook();
     virtual bool checkClickCount(const plat::Event& e);
     virtual void copy();
-    // The layout of the last drawing (made now when there is none).
-    plat::TextLayout& layout();
+    // The layout of the last drawing (taken now when there is none): a text
+    // shown again shares the layout made for it before.
+    const plat::TextLayout& layout();
 
 private:
     struct LineBox {
@@ -98,7 +99,7 @@ private:
     bool hasText_ = false;
     bool editable_ = false;
     plat::Color background_ = plat::Color::rgb255(255, 255, 255);
-    std::unique_ptr<plat::TextLayout> layout_;
+    std::shared_ptr<const plat::TextLayout> layout_;
     plat::TextRange selectRange_{plat::TextRange::kNotFound, 0};
     plat::Color selectColor_ = plat::Color::rgb255(29, 128, 204, 0.5);
     std::vector<plat::Rect> painted_;
