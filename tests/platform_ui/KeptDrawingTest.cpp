@@ -80,19 +80,20 @@ TEST(KeptDrawing, PutsBackThePixelsOfTheDirectDrawingAndDrawsAgainOnlyWhenAsked)
                 EXPECT_EQ(differingPixels(*kept->snapshot(scale), *want), 0) << where << ", shot " << shot;
             EXPECT_EQ(kept->drawings, 2) << where;
 
-            // A change asks for display: the next shot shows it.
+            // A change asks for display: the next shot shows it, drawn once
+            // into the memory the copy had.
             kept->fill = Color::rgb255(250, 230, 200);
             kept->setNeedsDisplay(true);
             direct->fill = kept->fill;
             const auto changed = direct->snapshot(scale);
             for (int shot = 0; shot < 3; ++shot)
                 EXPECT_EQ(differingPixels(*kept->snapshot(scale), *changed), 0) << where << ", changed, shot " << shot;
-            EXPECT_EQ(kept->drawings, 4) << where;
+            EXPECT_EQ(kept->drawings, 3) << where;
 
-            // A new size is a new drawing; its copy is made in the bytes the
-            // last one held (a smaller copy) or in new ones (a larger), and
-            // nothing of the last copy shows through.
-            int drawings = 4;
+            // A new size the memory does not hold is a new drawing, drawn
+            // directly first and then into its copy; nothing of the last
+            // copy shows through.
+            int drawings = 3;
             for (Size size : {Size{120, 80}, Size{200, 90}}) {
                 kept->text = direct->text = "Drawn again at " + std::to_string(int(size.width)) + " points";
                 kept->setFrameSize(size);
@@ -104,6 +105,45 @@ TEST(KeptDrawing, PutsBackThePixelsOfTheDirectDrawingAndDrawsAgainOnlyWhenAsked)
                 drawings += 2;
                 EXPECT_EQ(kept->drawings, drawings) << where << ", resized to " << size.width;
             }
+        }
+}
+
+// A list's cell given another row keeps the memory of its copy: the next
+// content is drawn into it at its first drawing, over no pixel of the one
+// before (a translucent fill shows what lies under it), whether it is the
+// same size, a little smaller, or does not fit and is drawn anew.
+TEST(KeptDrawing, ANewDrawingInTheMemoryOfTheLastShowsNothingOfIt) {
+    struct Case {
+        const char* name;
+        Size size;
+        int drawingsOfTheNext;  // before its copy serves it
+    };
+    const Case cases[] = {
+        {"the same size", {180, 60}, 1},
+        {"a pixel narrower", {179, 60}, 1},
+        {"taller than the memory", {180, 70}, 2},
+        {"under half the memory", {80, 40}, 2},
+    };
+    for (bool flipped : {false, true})
+        for (const Case& c : cases) {
+            const std::string where = std::string(flipped ? "flipped, " : "upright, ") + c.name;
+            auto direct = std::make_shared<TextView>(Rect(0, 0, 180, 60), flipped);
+            auto kept = std::make_shared<TextView>(Rect(0, 0, 180, 60), flipped);
+            kept->setKeepsDrawing(true);
+            kept->text = "WWWWWWWWWWWW MMMMMMMMMMMMMM";
+            for (int shot = 0; shot < 3; ++shot) kept->snapshot();
+            ASSERT_EQ(kept->drawings, 2) << where;
+
+            for (auto& view : {direct, kept}) {
+                view->text = "i";
+                view->fill = Color::rgb255(40, 120, 200, 0.25);
+                view->setFrameSize(c.size);
+                view->setNeedsDisplay(true);
+            }
+            const auto want = direct->snapshot();
+            for (int shot = 0; shot < 3; ++shot)
+                EXPECT_EQ(differingPixels(*kept->snapshot(), *want), 0) << where << ", shot " << shot;
+            EXPECT_EQ(kept->drawings, 2 + c.drawingsOfTheNext) << where;
         }
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 #include <optional>
 
 #include "PaintableArea.h"
@@ -18,26 +17,36 @@ bool whole(double value) { return std::abs(value - std::round(value)) < 1e-6; }
 
 }  // namespace
 
+// The memory stays for the next copy that fits in it (see copyOfSize).
 void KeptDrawing::forget() {
-    pixels_ = QImage();
     bandsDrawn_.clear();
     drawnOnce_ = false;
 }
 
-// The copy's pixels over the bytes this drawing holds, grown only when a
-// larger copy is due: a row view filled again with another message makes
-// its copy in memory it already touched. Fresh memory is dear here (each
-// new page is faulted in), and the allocator gives a freed copy back to
-// the system, so a copy made anew at each fill paid for every page again.
-bool KeptDrawing::makePixels(int width, int height) {
-    const size_t bytes = size_t(width) * size_t(height) * 4;
-    if (bytes > storageBytes_) {
-        storage_.reset(new (std::nothrow) uchar[bytes]);
-        storageBytes_ = storage_ ? bytes : 0;
-        if (!storage_) return false;
+void KeptDrawing::release() {
+    forget();
+    pixels_ = QImage();
+    memory_ = QImage();
+}
+
+// A list's cell given another row draws its copy into the memory it had
+// when the copy fits there (a text a pixel narrower or wider than the last
+// one, within what was made): fresh memory costs a page fault for each page
+// first touched. Memory more than twice the copy's size is let go.
+bool KeptDrawing::memoryFits(QSize size) const {
+    const qint64 needed = qint64(size.width()) * size.height();
+    const qint64 held = qint64(memory_.width()) * memory_.height();
+    return !memory_.isNull() && size.width() <= memory_.width() && size.height() <= memory_.height() && held <= 2 * needed;
+}
+
+void KeptDrawing::copyOfSize(QSize size) {
+    if (!memoryFits(size)) memory_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    if (memory_.isNull()) {
+        pixels_ = QImage();
+        return;
     }
-    pixels_ = QImage(storage_.get(), width, height, width * 4, QImage::Format_ARGB32_Premultiplied);
-    return !pixels_.isNull();
+    pixels_ = QImage(memory_.bits(), size.width(), size.height(), memory_.bytesPerLine(),
+                     QImage::Format_ARGB32_Premultiplied);
 }
 
 bool KeptDrawing::draw(QPainter& painter, const QRectF& bounds,
@@ -59,13 +68,14 @@ bool KeptDrawing::draw(QPainter& painter, const QRectF& bounds,
         bounds_ = bounds;
         placement_ = placement;
     }
-    if (pixels_.isNull()) {
-        if (!drawnOnce_) {
+    if (bandsDrawn_.empty()) {
+        const QSize size(int(std::lround(area.width())), int(std::lround(area.height())));
+        if (!drawnOnce_ && !memoryFits(size)) {
             drawnOnce_ = true;
             return false;
         }
-        if (!makePixels(int(std::lround(area.width())), int(std::lround(area.height())))) return false;
-        pixels_.fill(Qt::transparent);
+        copyOfSize(size);
+        if (pixels_.isNull()) return false;
         bandsDrawn_.assign(size_t((pixels_.height() + kBandHeight - 1) / kBandHeight), false);
     }
     const QRect needed = neededRows(painter, corner);
@@ -112,6 +122,11 @@ void KeptDrawing::renderMissingBands(const QRect& needed, const QPainter& painte
         }
         copy->save();
         copy->setClipRect(rows);
+        // Each band is cleared as it is drawn: the memory may hold an
+        // earlier copy, and a band never drawn is never touched.
+        copy->setCompositionMode(QPainter::CompositionMode_Source);
+        copy->fillRect(rows, Qt::transparent);
+        copy->setCompositionMode(QPainter::CompositionMode_SourceOver);
         copy->setTransform(placement_);
         render(*copy, toView.mapRect(QRectF(rows)));
         copy->restore();

@@ -272,7 +272,7 @@ void View::setNeedsDisplayOverKeptDrawing() {
 
 void View::setKeepsDrawing(bool keeps) {
     keepsDrawing_ = keeps;
-    backend_->kept.forget();
+    backend_->kept.release();
 }
 
 bool View::drawKept(GraphicsContext& context) {

@@ -113,6 +113,7 @@ void MessagesViewController::showSearchBox() {
         return;
     }
     searchHit_ = std::make_shared<int32_t>(0);
+    makeRoomForSearchRuns();
     std::weak_ptr<MessagesViewController> weak = std::static_pointer_cast<MessagesViewController>(shared_from_this());
     searchMessagesView_->showSearchBox(
         [weak](const std::string& text) {
@@ -129,6 +130,15 @@ void MessagesViewController::showSearchBox() {
         });
     searchMessagesView_->setHidden(false);
     placeSearchBar(true, true);
+}
+
+// Room for a run a loaded row, written once while the bar slides in: the
+// first keystroke's walk then fills memory already touched, not fresh pages
+// (each costs a fault when first written).
+void MessagesViewController::makeRoomForSearchRuns() {
+    if (!searchRuns_.empty() || searchRuns_.capacity() >= messages_.size()) return;
+    searchRuns_.resize(messages_.size());
+    searchRuns_.clear();
 }
 
 void MessagesViewController::hideSearchBox(bool animated) {

@@ -511,6 +511,7 @@ private:
     std::vector<SVCTextMark> searchMarksOf(const MessageTableItem* item) const;
     void dropSearchHits();
     void findSearchHits(const std::u16string& needle);
+    void makeRoomForSearchRuns();
     void remarkRows(const std::set<size_t>& rows);
     void placeSearchBar(bool open, bool animated);
     // What the search and the picking add to a cell the table is handed.
