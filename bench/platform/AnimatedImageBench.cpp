@@ -1,8 +1,10 @@
 // Makes a 60-frame 240 x 240 GIF with ImageMagick's convert, then measures
-// how long listing it takes, what one frame costs to decode in order and after
-// a jump back, and the pixels held, each beside Qt's own GIF reader decoding
+// how long listing it takes (median of 21, beside Qt's reader counting the
+// frames, the two taking turns), what one frame costs to decode in order and
+// after a jump back, and the pixels held, beside Qt's own GIF reader decoding
 // every frame up front.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +26,11 @@ static double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+static double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 int main() {
     const int frames = 60;
     fs::path folder = fs::temp_directory_path() / ("bench-gif-" + std::to_string(::getpid()));
@@ -39,15 +46,32 @@ int main() {
         return 1;
     }
 
-    auto start = Clock::now();
-    auto image = plat::AnimatedImage::fromFile(gif);
-    double listMs = msSince(start);
+    // Listing takes well under a millisecond, so one run says more of the
+    // machine's moment than of the code: the median of rounds in which ours
+    // and Qt's reader take turns going first.
+    constexpr int kListRounds = 21;
+    std::vector<double> listTimes, qtListTimes;
+    plat::AnimatedImagePtr image;
+    int qtFrames = 0;
+    for (int round = 0; round < kListRounds; ++round) {
+        for (int turn = 0; turn < 2; ++turn) {
+            auto start = Clock::now();
+            if ((turn == 0) == (round % 2 == 0)) {
+                image = plat::AnimatedImage::fromFile(gif);
+                listTimes.push_back(msSince(start));
+            } else {
+                qtFrames = QImageReader(QString::fromStdString(gif.string())).imageCount();
+                qtListTimes.push_back(msSince(start));
+            }
+        }
+    }
+    const double listMs = median(listTimes), qtListMs = median(qtListTimes);
     if (image->frameCount() != size_t(frames)) {
         std::fprintf(stderr, "expected %d frames, got %zu\n", frames, image->frameCount());
         return 1;
     }
 
-    start = Clock::now();
+    auto start = Clock::now();
     for (int i = 0; i < frames; ++i) image->frameAtIndex(size_t(i));
     double sequentialMs = msSince(start);
 
@@ -55,11 +79,8 @@ int main() {
     image->frameAtIndex(frames / 2);
     double jumpBackMs = msSince(start);
 
-    // The reference: Qt's reader counting the frames, then decoding all of
-    // them in order and keeping them, as decoding up front would.
-    start = Clock::now();
-    const int qtFrames = QImageReader(QString::fromStdString(gif.string())).imageCount();
-    const double qtListMs = msSince(start);
+    // The reference: Qt's reader decoding all the frames in order and
+    // keeping them, as decoding up front would.
     QImageReader reader(QString::fromStdString(gif.string()));
     std::vector<QImage> decoded;
     start = Clock::now();
@@ -79,6 +100,10 @@ int main() {
                 uintmax_t(fs::file_size(gif)));
     using benchsupport::report;
     report({"platform.gif_list", listMs, "ms", qtListMs, "Qt's reader counting the frames", benchsupport::ratioAtMost(2)});
+    // Watched: each side's first listing of the process (ours went first, so
+    // the code and files both touch first fall on ours).
+    report({"platform.gif_list_first", listTimes.front(), "ms", qtListTimes.front(),
+            "Qt's reader counting the frames, its first time", {}});
     report({"platform.gif_decode_per_frame", sequentialMs / frames, "ms", qtPerFrame,
             "Qt's reader decoding in order", benchsupport::ratioAtMost(1.5)});
     // Going back decodes again from the start: frames 0..30 in Qt's reader's time.
