@@ -361,6 +361,11 @@ void LoginChain::provisioningReply(uint64_t attempt, const std::string& accessTo
     cacheData::shareCacheData().setMSipInfo(reply);
     if (context_.telephony) context_.telephony->awaitSetUp();
     const std::string phone = reply::text(reply, "phone");
+    // The user information is asked for before the account is written down,
+    // so that the writes overlap its round trip; its reply is handled on the
+    // main queue, after them. (The window's own chain asks for the codecs
+    // next, by the number the writes keep.)
+    if (kind_ != Kind::PbxWindow) getMobileCodecs(reply, phone);
     keepAccount(reply, phone);
     if (context_.cards) {
         context_.cards->setMToken(accessToken);
@@ -378,7 +383,6 @@ void LoginChain::provisioningReply(uint64_t attempt, const std::string& accessTo
         return;
     }
     const bool temporary = context_.store->IsTemporaryLogin();
-    getMobileCodecs(reply, phone);
     ResponseAgentStatus::shareInstance().updateCurrentStatus("None");
     if (temporary) {
         // The guest's login window stays behind the meeting's call window.
@@ -442,6 +446,9 @@ void LoginChain::requestUserInformation(const plat::Value& sipInfo, const std::s
     auto self = shared_from_this();
     const bool sessionValues = kind_ == Kind::LoginScreen;
     context_.api->getPbxLumoroUserInfo(phone, [self, sessionValues, then](const plat::Value& reply, const auto& error) {
+        // The next request goes out first, so that the user information's
+        // writes overlap its round trip; its reply comes after them.
+        if (then) then();
         if (error) {
             LUM_LOG_RAW(plat::log::Level::Error, "Call getLumoroUserInfo failed, %s",
                         redact::clean(error->message).c_str());
@@ -449,7 +456,6 @@ void LoginChain::requestUserInformation(const plat::Value& sipInfo, const std::s
             LUM_LOG_RAW(plat::log::Level::Info, "%s", reply::forLog(reply).c_str());
             user_information::applyReply(self->context_, reply, sessionValues);
         }
-        if (then) then();
     });
 }
 
