@@ -70,6 +70,32 @@ TEST(SearchCellsTest, AMessageResultLeavesRoomForItsDateAndWithoutAUserHasNoTitl
     EXPECT_EQ(cell->dateTextField()->frame().origin.x, 300 - dateWidth - 10);
 }
 
+// The date's field holds the whole date as it is drawn, in the date's own
+// font: a found message's date as the item makes it, and one given without
+// a font (drawn in the default one), none cut off at the field's edge.
+TEST(SearchCellsTest, TheDateFieldFitsTheDateInTheFontItIsDrawnIn) {
+    SearchMessage message;
+    message.id = 3;
+    message.text = "found text";
+    message.date = 1700000000;
+    message.title = "Bob Builder";
+    auto made = SearchItem::initWithMessageItem(message, "found");
+    auto byHand = std::make_shared<SearchItem>();
+    byHand->type = SearchItem::MessageResult;
+    byHand->date = std::make_shared<OVMutableAttributedString>();
+    byHand->date->appendString("16.12.2026", plat::Color::rgb(0.3, 0.3, 0.3));
+    for (const auto& item : {made, byHand}) {
+        auto cell = cellFor<SearchTableCell>(item, SearchTableCell::kHeight);
+        ASSERT_TRUE(item->date);
+        const plat::Size drawn = item->date->size();
+        const plat::Rect field = cell->dateTextField()->frame();
+        EXPECT_GE(field.width(), drawn.width + 2 * plat::TextField::kTextInsetX) << item->date->utf8();
+        EXPECT_GE(field.height(), drawn.height) << item->date->utf8();
+        EXPECT_EQ(field.maxX(), 300 - 10) << item->date->utf8();
+    }
+    EXPECT_EQ(made->date->styleAt(0).font, SearchItem::dateFont());
+}
+
 // Ink (anything but the white background) inside `area` of the picture.
 size_t inkIn(const plat::Image& picture, const plat::Rect& area) {
     size_t dark = 0;

@@ -56,9 +56,9 @@ TEST(SearchItemsTest, TheStatusLineIsCutBeforeALateMatchAtTheFirstSpaceWithinEig
     };
     for (const Case& c : cases) {
         auto item = SearchItem::initWithMessageItem(messageWith(c.text), "card");
-        EXPECT_EQ(item->status->utf8(), c.status) << c.text;
-        EXPECT_EQ(matched(*item->status), u"card") << c.text;
-        EXPECT_EQ(colourAt(*item->status, 0), rgb(0x9B9B9B));
+        EXPECT_EQ(item->statusText()->utf8(), c.status) << c.text;
+        EXPECT_EQ(matched(*item->statusText()), u"card") << c.text;
+        EXPECT_EQ(colourAt(*item->statusText(), 0), rgb(0x9B9B9B));
     }
 }
 
@@ -79,27 +79,27 @@ TEST(SearchItemsTest, TheSenderPrefixNamesAGroupMemberOrTheSignedInUser) {
     group.fromOther = true;
     group.senderName = "Carol";
     auto item = SearchItem::initWithMessageItem(group, "car");
-    EXPECT_EQ(item->status->utf8(), "Carol: card game");
-    for (int64_t i = 0; i < 7; ++i) EXPECT_EQ(colourAt(*item->status, i), rgb(0x333333)) << i;
-    EXPECT_EQ(matched(*item->status), u"car");
-    EXPECT_EQ(colourAt(*item->status, 10), rgb(0x9B9B9B));
+    EXPECT_EQ(item->statusText()->utf8(), "Carol: card game");
+    for (int64_t i = 0; i < 7; ++i) EXPECT_EQ(colourAt(*item->statusText(), i), rgb(0x333333)) << i;
+    EXPECT_EQ(matched(*item->statusText()), u"car");
+    EXPECT_EQ(colourAt(*item->statusText(), 10), rgb(0x9B9B9B));
 
     SearchMessage own = messageWith("card game");
     own.fromSelf = true;
     auto mine = SearchItem::initWithMessageItem(own, "car");
-    EXPECT_EQ(mine->status->utf8(), LocalizedStringTable::lookup("Profile.You") + ": card game");
+    EXPECT_EQ(mine->statusText()->utf8(), LocalizedStringTable::lookup("Profile.You") + ": card game");
     EXPECT_EQ(mine->title->utf8(), "Bob Builder");
 
     auto plain = SearchItem::initWithMessageItem(messageWith("card game"), "car");
-    EXPECT_EQ(plain->status->utf8(), "card game");
-    EXPECT_FALSE(plain->date->utf8().empty());
-    EXPECT_EQ(colourAt(*plain->date, 0), rgb(0xAEAEAE));
+    EXPECT_EQ(plain->statusText()->utf8(), "card game");
+    EXPECT_FALSE(plain->dateText()->utf8().empty());
+    EXPECT_EQ(colourAt(*plain->dateText(), 0), rgb(0xAEAEAE));
 }
 
 TEST(SearchItemsTest, OnlyTheFirstMatchIsColouredAlsoAcrossLatinAndCyrillic) {
     auto twice = SearchItem::initWithMessageItem(messageWith("car and car"), "car");
-    EXPECT_EQ(matched(*twice->status), u"car");
-    EXPECT_EQ(colourAt(*twice->status, 8), rgb(0x9B9B9B));
+    EXPECT_EQ(matched(*twice->statusText()), u"car");
+    EXPECT_EQ(colourAt(*twice->statusText(), 8), rgb(0x9B9B9B));
 
     struct Case {
         std::string first, typed;
@@ -133,14 +133,14 @@ TEST(SearchItemsTest, IdentitiesNameTheMessageOrTheUserAndSelectedColoursAllDiff
     EXPECT_EQ(header.hash(), same.hash());
 
     // Each text's selected colours map back to exactly one normal colour.
-    for (const auto& text : {message->title, message->status, message->date}) {
+    for (const auto& text : {message->title, message->statusText(), message->dateText()}) {
         std::set<plat::Color> selected;
         for (const auto& [normal, chosen] : text->normalColors()) selected.insert(chosen);
         EXPECT_EQ(selected.size(), text->normalColors().size());
         EXPECT_EQ(text->selectedColors().size(), text->normalColors().size());
     }
-    EXPECT_EQ(message->status->normalColors().size(), 3u);
-    EXPECT_EQ(message->date->normalColors().size(), 3u);
+    EXPECT_EQ(message->statusText()->normalColors().size(), 3u);
+    EXPECT_EQ(message->dateText()->normalColors().size(), 3u);
 }
 
 }  // namespace

@@ -197,7 +197,9 @@ TEST_F(SearchScreenTest, ScrollingBeforeTheFirstPageAsksForNoPageOfItsOwn) {
     search->searchByString("abc");
     clock.advance();
     settle();
-    ASSERT_EQ(search->tableView()->count(), 300u);
+    // The users and, at the end, the messages' loading row.
+    ASSERT_EQ(search->tableView()->count(), 301u);
+    EXPECT_EQ(search->tableView()->list().back(), search->messagesLoaderItem());
     ASSERT_EQ(clock.stage.size(), 1u);
     scrollNearTheEnd();
     EXPECT_EQ(source->asked, 0);
@@ -253,6 +255,33 @@ TEST_F(SearchScreenTest, ClearingLeavesOneLoaderRowAndALateAnswerChangesNothing)
     ASSERT_EQ(search->tableView()->count(), 1u);
     EXPECT_TRUE(std::dynamic_pointer_cast<SearchLoaderItem>(search->tableView()->itemAtPosition(0)));
     EXPECT_EQ(search->searchParams(), nullptr);
+}
+
+// A text no user matches shows the messages' loading row, never the
+// "nothing found" picture, until the first page answers; the page then
+// takes the row's place, or, when empty, the picture shows.
+TEST_F(SearchScreenTest, TheLoadingRowStaysUntilTheFirstMessagePageAnswers) {
+    storeMatches(3);
+    makeScreen();
+    for (const std::string& text : {std::string("abc"), std::string("zzz")}) {
+        search->searchByString(text);
+        clock.advance();
+        settle();
+        ASSERT_EQ(search->tableView()->count(), 1u) << text;
+        EXPECT_EQ(search->tableView()->list().front(), search->messagesLoaderItem()) << text;
+        EXPECT_FALSE(search->tableView()->containerView()->isHidden()) << text;
+        EXPECT_TRUE(search->noResultsImageView()->isHiddenOrHasHiddenAncestor()) << text;
+        const int answered = source->answered;
+        clock.advance();
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return source->answered == answered + 1; })) << text;
+        settle();
+        EXPECT_EQ(search->tableView()->positionOfItem(search->messagesLoaderItem().get()), OVTableView::kNotFound) << text;
+    }
+    EXPECT_TRUE(search->tableView()->containerView()->isHidden());
+    EXPECT_FALSE(search->noResultsImageView()->isHiddenOrHasHiddenAncestor());
+    runSearch("abc");
+    EXPECT_EQ(messageRows(), 3u);
+    EXPECT_EQ(search->tableView()->count(), 3u);
 }
 
 TEST_F(SearchScreenTest, NothingFoundHidesTheListAndShowsThePicture) {

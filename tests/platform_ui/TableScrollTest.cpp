@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/core/MainQueue.h"
@@ -79,6 +80,43 @@ TEST(Table, ScrollingReusesViewsAndInsertionsKeepShownRows) {
     // The old row 0 is row 1 now and keeps its view.
     EXPECT_EQ(f.table->viewAtRow(1), first);
     EXPECT_EQ(f.table->rectOfRow(1), Rect(0, 30, 200, 30));
+}
+
+// Rows that leave keep their views in their containers, hidden in the
+// table; rows shown again take them back with neither given a new parent,
+// each container holding one view, and only the shown rows are seen.
+TEST(Table, RowsShownAgainTakeBackTheirContainersAndViewsInPlace) {
+    Fixture f;
+    f.rows.count = 10;
+    f.table->reloadData();
+    std::vector<View*> views, containers;
+    for (size_t row = 0; row < 3; ++row) {
+        views.push_back(f.table->viewAtRow(row));
+        containers.push_back(f.table->rowViewAtRow(row));
+    }
+    f.rows.count = 0;
+    f.table->removeRows(0, 10, RowAnimation::None);
+    EXPECT_EQ(f.table->shownRowCount(), 0u);
+    for (View* container : containers) {
+        EXPECT_EQ(container->superview(), f.table.get());
+        EXPECT_TRUE(container->isHidden());
+    }
+    EXPECT_EQ(f.table->hitTest({100, 15}), f.table.get());
+
+    f.rows.count = 2;
+    f.table->insertRows(0, 2, RowAnimation::None);
+    EXPECT_EQ(f.rows.made, 3);
+    for (size_t row = 0; row < 2; ++row) {
+        View* container = f.table->rowViewAtRow(row);
+        EXPECT_FALSE(container->isHidden()) << row;
+        ASSERT_EQ(container->subviews().size(), 1u) << row;
+        EXPECT_EQ(container->subviews().front().get(), f.table->viewAtRow(row)) << row;
+        EXPECT_NE(std::find(containers.begin(), containers.end(), container), containers.end()) << row;
+        EXPECT_EQ(f.table->viewAtRow(row)->superview(), container) << row;
+    }
+    size_t hidden = 0;
+    for (const ViewPtr& child : f.table->subviews()) hidden += child->isHidden();
+    EXPECT_EQ(hidden, 1u);
 }
 
 TEST(Table, SelectionFollowsRemovalsAndClicksAreRowsFromTheTop) {

@@ -1,6 +1,5 @@
 #include "platform/ui/AttributedString.h"
 
-#include <QFontMetricsF>
 #include <QString>
 #include <algorithm>
 
@@ -128,10 +127,12 @@ Size AttributedString::size() const {
             width += s.width * double(run.length);
             height = std::max(height, s.height);
         } else {
-            QFontMetricsF m(qt::toQFont(run.style.font.value_or(Font::systemFont(12))));
-            std::u16string piece = text_.substr(size_t(index), size_t(run.length));
-            width += m.horizontalAdvance(QString::fromUtf16(piece.data(), qsizetype(piece.size())));
-            height = std::max(height, m.height());
+            // Measured as its font measures a label: kept, and shaped into
+            // the line its drawing then finds.
+            const Size piece = run.style.font.value_or(Font::systemFont(12))
+                                   .sizeOfText(toUtf8(text_.substr(size_t(index), size_t(run.length))));
+            width += piece.width;
+            height = std::max(height, piece.height);
         }
         index += run.length;
     }

@@ -19,8 +19,9 @@ thread_local GraphicsContext* gCurrent = nullptr;
 
 QRectF toQ(const Rect& r) { return QRectF(r.minX(), r.minY(), r.width(), r.height()); }
 
-// A text of one style is drawn from its kept shaped line, placed as the
-// painted string would be: the same baseline, the same left edge.
+// A text of one style is drawn from its kept shaped line's glyph runs,
+// placed as the painted string would be: the same baseline, the same left
+// edge.
 bool drawShapedLine(QPainter* p, const AttributedString& text, double width) {
     const auto& runs = text.runs();
     if (runs.size() != 1 || runs.front().style.attachment) return false;
@@ -36,7 +37,8 @@ bool drawShapedLine(QPainter* p, const AttributedString& text, double width) {
     else if (align == int(TextAlignment::Right)) x = width - line->advance;
     p->setFont(qfont);
     p->setPen(qt::toQColor(style.foregroundColor.value_or(Color::black())));
-    line->layout.draw(p, QPointF(x, qt::ascentOf(font) - line->lineAscent));
+    const QPointF origin(x, qt::ascentOf(font) - line->lineAscent);
+    for (const QGlyphRun& glyphs : line->glyphRuns(-1, -1)) p->drawGlyphRun(origin, glyphs);
     return true;
 }
 
@@ -62,7 +64,7 @@ bool drawShapedRuns(QPainter* p, const AttributedString& text, double width) {
     int start = 0;
     for (const auto& run : runs) {
         p->setPen(qt::toQColor(run.style.foregroundColor.value_or(Color::black())));
-        for (const QGlyphRun& glyphs : line->layout.glyphRuns(start, int(run.length))) p->drawGlyphRun(origin, glyphs);
+        for (const QGlyphRun& glyphs : line->glyphRuns(start, int(run.length))) p->drawGlyphRun(origin, glyphs);
         start += int(run.length);
     }
     return true;

@@ -76,6 +76,13 @@ std::unique_ptr<ShapedLine> shape(const QFont& qfont, const QPaintDevice* device
 
 }  // namespace
 
+const QList<QGlyphRun>& ShapedLine::glyphRuns(int from, int length) const {
+    for (const Piece& piece : pieces_)
+        if (piece.from == from && piece.length == length) return piece.runs;
+    pieces_.push_back({from, length, layout.glyphRuns(from, length)});
+    return pieces_.back().runs;
+}
+
 const ShapedLine* shapedLine(const Font& font, const QFont& qfont, const QPaintDevice* device,
                              Qt::LayoutDirection direction, const QString& text) {
     if (!drawnAsOneLine(text)) return nullptr;

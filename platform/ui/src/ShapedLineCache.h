@@ -5,9 +5,13 @@
 // Per thread: Qt's text layouts are not shared across threads.
 
 #include <QFont>
+#include <QGlyphRun>
+#include <QList>
 #include <QPaintDevice>
 #include <QString>
 #include <QTextLayout>
+
+#include <vector>
 
 #include "platform/ui/Font.h"
 
@@ -17,6 +21,18 @@ struct ShapedLine {
     QTextLayout layout;
     double advance = 0;     // the text's width as QFontMetricsF measures it
     double lineAscent = 0;  // the laid-out line's ascent
+
+    // The glyphs of the `length` characters from `from` (all of them for
+    // -1, -1), taken from the layout once and kept with the line: a label
+    // drawn again draws the same glyph runs without making them anew.
+    const QList<QGlyphRun>& glyphRuns(int from, int length) const;
+
+private:
+    struct Piece {
+        int from, length;
+        QList<QGlyphRun> runs;
+    };
+    mutable std::vector<Piece> pieces_;
 };
 
 // The line of `text` in `font` (resolved for `device`, or for the primary

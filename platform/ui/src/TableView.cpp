@@ -224,38 +224,56 @@ std::pair<size_t, size_t> TableView::rowsIn(const Rect& rect) const {
     return {std::min(begin, end), end};
 }
 
+// A row's view stays in its container and the container in the table,
+// hidden: a row shown again with a view of that kind takes both back as
+// they are, and no widget changes parent (each change costs the window
+// system a widget taken out and put back).
 void TableView::recycle(Shown& shown) {
-    if (shown.view) {
-        shown.view->removeFromSuperview();
-        pool_[shown.view->identifier()].push_back(shown.view);
-    }
+    if (shown.view) pool_[shown.view->identifier()].push_back(shown.view);
     if (shown.container) {
-        shown.container->removeFromSuperview();
+        shown.container->setHidden(true);
         containerPool_.push_back(shown.container);
     }
     shown = {};
+}
+
+// The pooled container that still holds `view`, else the last one pooled,
+// else a new one.
+ViewPtr TableView::takePooledContainer(const ViewPtr& view) {
+    auto holder = containerPool_.end();
+    if (view && view->superview())
+        holder = std::find_if(containerPool_.begin(), containerPool_.end(),
+                              [&](const ViewPtr& container) { return container.get() == view->superview(); });
+    if (holder == containerPool_.end() && !containerPool_.empty()) holder = std::prev(containerPool_.end());
+    if (holder != containerPool_.end()) {
+        ViewPtr container = *holder;
+        containerPool_.erase(holder);
+        return container;
+    }
+    auto container = std::make_shared<View>();
+    container->setAutoresizesSubviews(true);
+    container->setHoldsSubviewsOnly(true);
+    return container;
 }
 
 void TableView::showRow(size_t row, uint64_t animation) {
     if (!source_) return;
     ViewPtr view = source_->viewForRow(*this, row);
     ViewPtr container = takeKeptContainer(row, view);
-    if (container) {
-    } else if (!containerPool_.empty()) {
-        container = containerPool_.back();
-        containerPool_.pop_back();
-    } else {
-        container = std::make_shared<View>();
-        container->setAutoresizesSubviews(true);
-        container->setHoldsSubviewsOnly(true);
-    }
+    if (!container) container = takePooledContainer(view);
     Rect rect = rectOfRow(row);
     container->setFrame(rect);
     if (view) {
         view->setFrame({{0, 0}, rect.size});
         view->setAutoresizingMask(Autoresizing::WidthSizable | Autoresizing::HeightSizable);
-        if (view->superview() != container.get()) container->addSubview(view);
+        if (view->superview() != container.get()) {
+            // A pooled container may still hold the view of another row.
+            const std::vector<ViewPtr> held = container->subviews();
+            for (const ViewPtr& other : held) other->removeFromSuperview();
+            container->addSubview(view);
+        }
     }
+    if (container->isHidden()) container->setHidden(false);
     if (container->superview() != this) addSubview(container);
     if (animation == RowAnimation::Fade || animation == RowAnimation::SlideUp || animation == RowAnimation::SlideDown) {
         container->setWantsLayer(true);

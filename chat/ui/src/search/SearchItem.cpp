@@ -66,10 +66,7 @@ const Palette& datePalette() {
 
 }  // namespace
 
-SearchItem::SearchItem() : title(std::make_shared<OVMutableAttributedString>()), status(std::make_shared<OVMutableAttributedString>()) {
-    titlePalette().applyTo(*title);
-    statusPalette().applyTo(*status);
-}
+SearchItem::SearchItem() : title(std::make_shared<OVMutableAttributedString>()) { titlePalette().applyTo(*title); }
 
 std::shared_ptr<SearchItem> SearchItem::initWithUserItem1(const std::shared_ptr<lumDirectoryUser>& user,
                                                           const std::string& searchString) {
@@ -109,8 +106,8 @@ std::shared_ptr<SearchItem> SearchItem::initWithMessageItem(const SearchMessage&
     return initWithMessageItem(SearchMessage(message), searchString);
 }
 
-// The status line is made run by run: the sender's prefix, the text before
-// the match, the match and the rest, each appended once in its colour.
+// Only what the list needs to place and open the row: the status line and
+// the date wait for the row to show (statusText, dateText).
 std::shared_ptr<SearchItem> SearchItem::initWithMessageItem(SearchMessage&& message, const std::string& searchString) {
     auto item = std::make_shared<SearchItem>();
     item->type = MessageResult;
@@ -121,7 +118,37 @@ std::shared_ptr<SearchItem> SearchItem::initWithMessageItem(SearchMessage&& mess
     item->broadcast = message.broadcast;
     item->lumUser = message.lumUser;
     item->title->appendString(message.title, kTitle);
+    item->message = std::move(message);
+    item->searchString_ = searchString;
+    return item;
+}
 
+const std::shared_ptr<OVMutableAttributedString>& SearchItem::statusText() {
+    if (!status) {
+        status = std::make_shared<OVMutableAttributedString>();
+        statusPalette().applyTo(*status);
+        if (message) appendStatusLine(*message, searchString_, *status);
+    }
+    return status;
+}
+
+// Drawn in the font it is measured in: the date field's.
+const std::shared_ptr<OVMutableAttributedString>& SearchItem::dateText() {
+    if (!date && message) {
+        date = std::make_shared<OVMutableAttributedString>();
+        datePalette().applyTo(*date);
+        const auto range = date->appendString(SVDateUtils::stringForMessageListDate(message->date), kDate);
+        date->setFont(dateFont(), range);
+    }
+    return date;
+}
+
+plat::Font SearchItem::dateFont() { return plat::Font::named("Helvetica-Light", 11); }
+
+// Made run by run: the sender's prefix, the text before the match, the
+// match and the rest, each appended once in its colour.
+void SearchItem::appendStatusLine(const SearchMessage& message, const std::string& searchString,
+                                  OVMutableAttributedString& status) {
     // Where the first match lies in the text, found as the kit colours it.
     std::u16string body = plat::AttributedString::fromUtf8(message.text);
     plat::TextRange match{plat::TextRange::kNotFound, 0};
@@ -131,26 +158,19 @@ std::shared_ptr<SearchItem> SearchItem::initWithMessageItem(SearchMessage&& mess
 
     if (message.group || message.fromOther || message.fromSelf) {
         const std::string name = message.fromSelf ? LocalizedStringTable::lookup("Profile.You") : message.senderName;
-        item->status->appendString(replaceFirst("%@: ", "%@", name), kSender);
+        status.appendString(replaceFirst("%@: ", "%@", name), kSender);
     }
     plat::TextStyle text, matched;
     text.foregroundColor = kText;
     matched.foregroundColor = kMatch;
     if (match.location != plat::TextRange::kNotFound && match.length > 0) {
         const size_t at = size_t(match.location), length = size_t(match.length);
-        item->status->appendText(body.substr(0, at), text);
-        item->status->appendText(body.substr(at, length), matched);
-        item->status->appendText(body.substr(at + length), text);
+        status.appendText(body.substr(0, at), text);
+        status.appendText(body.substr(at, length), matched);
+        status.appendText(body.substr(at + length), text);
     } else {
-        item->status->appendText(body, text);
+        status.appendText(body, text);
     }
-    item->message = std::move(message);
-
-    item->dateSize = {};
-    item->date = std::make_shared<OVMutableAttributedString>();
-    datePalette().applyTo(*item->date);
-    item->date->appendString(SVDateUtils::stringForMessageListDate(item->message->date), kDate);
-    return item;
 }
 
 uint64_t SearchItem::hashOf(const std::string& key) { return std::hash<std::string>{}(key); }

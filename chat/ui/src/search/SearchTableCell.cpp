@@ -50,6 +50,14 @@ std::string replaceFirst(std::string format, const std::string& placeholder, con
     return format;
 }
 
+// The room a field needs for `text` as it draws it: in the text's own
+// fonts, not in the field's.
+plat::Size fittedSize(const plat::AttributedString& text) {
+    const plat::Size size = text.size();
+    return {std::ceil(size.width) + 2 * plat::TextField::kTextInsetX,
+            std::ceil(size.height) + 2 * plat::TextField::kTextInsetY};
+}
+
 // Draws a field the cell holds but does not place as a view of its own, at
 // its frame and within it, as the field would draw itself there.
 void drawHeldField(plat::GraphicsContext& context, plat::View& field) {
@@ -95,7 +103,7 @@ void SearchTableCell::initialize() {
     title_->setAutoresizingMask(WidthSizable);
     status_ = label({66, 14, 200, 20}, plat::Font::named("HelveticaNeue", 13));
     status_->setAutoresizingMask(WidthSizable);
-    date_ = label({0, 34, 0, 0}, plat::Font::named("Helvetica-Light", 11));
+    date_ = label({0, 34, 0, 0}, SearchItem::dateFont());
     date_->setAutoresizingMask(MinXMargin);
     date_->setHidden(true);
 }
@@ -109,7 +117,7 @@ std::string SearchTableCell::userStatusText(const lumDirectoryUser& user) {
 
 void SearchTableCell::checkSelected(bool selected) {
     title_->setSelected(selected);
-    if (auto item = searchItem(); item && item->date) item->date->setSelected(selected);
+    if (auto item = searchItem(); item && item->dateText()) item->date->setSelected(selected);
 }
 
 void SearchTableCell::setFrame(const plat::Rect& frame) {
@@ -170,13 +178,10 @@ void SearchTableCell::redrawRow() {
     showTitle(*item, name);
     title_->sizeToFit();
     if (item->type == SearchItem::MessageResult) {
-        if (item->status) status_->setAttributedStringValue(*item->status);
+        if (item->statusText()) status_->setAttributedStringValue(*item->status);
         else status_->setStringValue(std::string());
-        if (item->date) date_->setAttributedStringValue(*item->date);
-        if (item->dateSize.width == 0) {
-            date_->sizeToFit();
-            item->dateSize = date_->frame().size;
-        }
+        if (item->dateText()) date_->setAttributedStringValue(*item->date);
+        if (item->dateSize.width == 0 && item->date) item->dateSize = fittedSize(*item->date);
         date_->setFrameSize(item->dateSize);
         date_->setHidden(false);
         title_->setFrameSize({std::max(0.0, width - item->dateSize.width - 75), title_->frame().size.height});

@@ -96,7 +96,7 @@ void SearchViewController::loadView() {
 
     tableView_ = DialogTableView::make(box);
     tableView_->setDelegate(this);
-    tableView_->addItem(std::make_shared<SearchLoaderItem>(), false);
+    tableView_->addItem(messagesLoaderItem_, false);
     tableView_->reloadData();
     base->addSubview(tableView_->containerView());
     noResultsView_->setHidden(true);
@@ -143,8 +143,11 @@ void SearchViewController::searchByString(const std::string& text) {
     if (text.empty()) {
         searchParams_.reset();
         shownSearch_->store(nullptr);
+        // The loading row the next search's messages keep until their page.
+        tableView_->beginUpdates();
         tableView_->removeAllItems(true);
-        tableView_->addItem(std::make_shared<SearchLoaderItem>(), true);
+        tableView_->addItem(messagesLoaderItem_, true);
+        tableView_->endUpdates();
         return;
     }
     auto params = std::make_shared<SearchParams>();
@@ -227,8 +230,16 @@ void SearchViewController::askForPage(const std::weak_ptr<SearchViewController>&
 
 // ---- Directory results ----
 
+// While the first message page is under way its loading row stays at the
+// end, so a text that matches no user shows the loading row, never the
+// "nothing found" picture, until that page answers.
 void SearchViewController::showSearchResults(const SearchParamsPtr& params) {
     if (!isCurrent(params)) return;
+    const bool awaitingMessages = params->isLoading && params->messages.empty();
+    if (params->contacts.empty() && awaitingMessages && showsOnlyTheLoader()) {
+        setResultsHidden(false);
+        return;
+    }
     tableView_->removeAllItems(false);
     const auto& contacts = params->contacts;
     if (contacts.size() > kSectionRows) {
@@ -239,12 +250,17 @@ void SearchViewController::showSearchResults(const SearchParamsPtr& params) {
         std::vector<OVRowItemPtr> rows(contacts.begin(), contacts.end());
         tableView_->insert(rows, tableView_->count(), false);
     }
+    if (awaitingMessages) tableView_->addItem(messagesLoaderItem_, false);
     tableView_->reloadData();
     showMore(Contacts, false);
     setResultsHidden(tableView_->count() == 0);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - params->startDate).count();
     LUM_LOG_DEBUG("%s [Line %d] search time %f", "showSearchResults", __LINE__, seconds);
     logRows();
+}
+
+bool SearchViewController::showsOnlyTheLoader() const {
+    return tableView_->count() == 1 && tableView_->list().front() == messagesLoaderItem_;
 }
 
 void SearchViewController::showMore(int32_t section, bool animation) {
@@ -286,7 +302,7 @@ void SearchViewController::takePage(const SearchParamsPtr& params, int32_t count
     params->messages_count += count;
     for (SearchMessage& message : page)
         params->messages.push_back(SearchItem::initWithMessageItem(std::move(message), params->searchString));
-    if (!params->messages.empty()) showMessagesResults(params);
+    showMessagesResults(params);
     if (count < SearchMessageSource::kPageSize) {
         params->isStorageLoaded = true;
         params->messages_count = 0;
@@ -303,10 +319,13 @@ void SearchViewController::remoteSearch(const SearchParamsPtr& params) {
 void SearchViewController::showMessagesResults(const SearchParamsPtr& params) {
     if (!isCurrent(params)) return;
     tableView_->defaultAnimation = plat::RowAnimation::None;
+    // The loader leaves and the page comes in one layout of the list.
+    tableView_->beginUpdates();
     tableView_->removeItem(messagesLoaderItem_, true);
     if (params->messages.empty()) {
         tableView_->removeItem(messagesSeparator_, true);
         tableView_->removeItem(messagesLoadMoreItem_, true);
+        tableView_->endUpdates();
         setResultsHidden(tableView_->count() == 0);
         return;
     }
@@ -328,6 +347,7 @@ void SearchViewController::showMessagesResults(const SearchParamsPtr& params) {
     tableView_->defaultAnimation = loaded <= size_t(SearchMessageSource::kPageSize) ? plat::RowAnimation::None
                                                                                    : plat::RowAnimation::SlideUp;
     tableView_->insert(page, tableView_->count(), true);
+    tableView_->endUpdates();
     tableView_->defaultAnimation = plat::RowAnimation::None;
     LUM_LOG_DEBUG("%s [Line %d] count %lu", "showMessagesResults", __LINE__, static_cast<unsigned long>(tableView_->count()));
     logRows();

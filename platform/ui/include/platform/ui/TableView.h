@@ -106,6 +106,7 @@ private:
     void changed();
     void relayout();
     void recycle(Shown& shown);
+    ViewPtr takePooledContainer(const ViewPtr& view);
     void showRow(size_t row, uint64_t animation);
     // The container a reload left in place for the row, if any; a view of
     // its own that the row does not take back leaves it.

@@ -2,8 +2,9 @@
 // The row items of the search list as its cells read them: a result (a
 // directory user or a chat message) with its prepared texts, a section
 // header with its count, a "more" row and the loading row. A result makes
-// its title, status line and date once, with the first match of the search
-// text coloured and the colour pairs of the selected row registered.
+// its title with the item and a found message its status line and date when
+// its row first shows, each once, with the first match of the search text
+// coloured and the colour pairs of the selected row registered.
 
 #include <cstdint>
 #include <functional>
@@ -49,12 +50,25 @@ public:
     std::shared_ptr<TL_broadcast> broadcast;
     std::optional<SearchMessage> message;
     std::shared_ptr<lumDirectoryUser> lumUser;
+    // The title is made with the item; a found message's status line and
+    // date are made the first time they are asked for (its row shows), not
+    // for every result of a page. Either may be given by hand instead.
     std::shared_ptr<OVMutableAttributedString> title, status, date;
     plat::Size dateSize;
+    const std::shared_ptr<OVMutableAttributedString>& statusText();
+    const std::shared_ptr<OVMutableAttributedString>& dateText();
+    // The font the date is drawn and measured in.
+    static plat::Font dateFont();
 
     uint64_t hash() override;
     // The identity of an item of this class naming `key` ("message_%d", "user_<id>").
     static uint64_t hashOf(const std::string& key);
+
+private:
+    static void appendStatusLine(const SearchMessage& message, const std::string& searchString,
+                                 OVMutableAttributedString& status);
+
+    std::string searchString_;
 };
 
 class SearchSeparatorItem : public OVRowItem {

@@ -86,6 +86,8 @@ private:
     SearchClock& clock() const { return links_.clock ? *links_.clock : SearchClock::system(); }
     bool isCurrent(const SearchParamsPtr& params) const { return params && params == searchParams_; }
     void setResultsHidden(bool hidden);
+    // The list holds the messages' loading row and nothing else.
+    bool showsOnlyTheLoader() const;
     void logRows() const;
     std::weak_ptr<SearchViewController> weakSelf();
 
