@@ -149,8 +149,10 @@ void TextField::setAlignment(TextAlignment alignment) {
     setNeedsDisplay(true);
 }
 
+// Fits what the field draws: an attributed text in its own fonts (a run
+// without one is drawn in the system font, not the field's).
 void TextField::sizeToFit() {
-    Size text = font_.sizeOfText(stringValue_);
+    Size text = attributed_ && !concealsText_ ? attributed_->size() : font_.sizeOfText(stringValue_);
     setFrameSize({std::ceil(text.width) + 2 * kTextInsetX, std::ceil(text.height) + 2 * kTextInsetY});
 }
 

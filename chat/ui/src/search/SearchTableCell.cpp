@@ -50,14 +50,6 @@ std::string replaceFirst(std::string format, const std::string& placeholder, con
     return format;
 }
 
-// The room a field needs for `text` as it draws it: in the text's own
-// fonts, not in the field's.
-plat::Size fittedSize(const plat::AttributedString& text) {
-    const plat::Size size = text.size();
-    return {std::ceil(size.width) + 2 * plat::TextField::kTextInsetX,
-            std::ceil(size.height) + 2 * plat::TextField::kTextInsetY};
-}
-
 // Draws a field the cell holds but does not place as a view of its own, at
 // its frame and within it, as the field would draw itself there.
 void drawHeldField(plat::GraphicsContext& context, plat::View& field) {
@@ -117,7 +109,8 @@ std::string SearchTableCell::userStatusText(const lumDirectoryUser& user) {
 
 void SearchTableCell::checkSelected(bool selected) {
     title_->setSelected(selected);
-    if (auto item = searchItem(); item && item->dateText()) item->date->setSelected(selected);
+    if (auto item = searchItem())
+        if (const auto& date = item->dateText()) date->setSelected(selected);
 }
 
 void SearchTableCell::setFrame(const plat::Rect& frame) {
@@ -178,10 +171,12 @@ void SearchTableCell::redrawRow() {
     showTitle(*item, name);
     title_->sizeToFit();
     if (item->type == SearchItem::MessageResult) {
-        if (item->statusText()) status_->setAttributedStringValue(*item->status);
-        else status_->setStringValue(std::string());
-        if (item->dateText()) date_->setAttributedStringValue(*item->date);
-        if (item->dateSize.width == 0 && item->date) item->dateSize = fittedSize(*item->date);
+        status_->setAttributedStringValue(*item->statusText());
+        if (const auto& date = item->dateText()) date_->setAttributedStringValue(*date);
+        if (item->dateSize.width == 0) {
+            date_->sizeToFit();
+            item->dateSize = date_->frame().size;
+        }
         date_->setFrameSize(item->dateSize);
         date_->setHidden(false);
         title_->setFrameSize({std::max(0.0, width - item->dateSize.width - 75), title_->frame().size.height});
