@@ -8,8 +8,11 @@
 //   the visible rows drawn by a bare Qt widget of the list's size, one draw
 //   call per element: each row's title, status line, date and avatar
 //   picture, as a result row shows them (the part of the drawing Qt alone
-//   costs); watched beside the same SELECT followed by only the status and
-//   date texts drawn;
+//   costs); beside that SELECT run on a bare thread woken from the main
+//   thread, its rows handed back through the Qt main loop, then the same
+//   drawing: the two thread switches any page read off the main thread and
+//   shown on it pays (the bare switches' own medians are printed); watched
+//   beside the same SELECT followed by only the status and date texts drawn;
 // - the directory filter of one text (median of 50) beside a plain
 //   substring scan of the users' names;
 // - watched: the program's own search of the service texts (the local
@@ -23,6 +26,7 @@
 #include <unicode/unistr.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
@@ -32,13 +36,17 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <deque>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -240,6 +248,64 @@ size_t plainPage(sqlite3* db, const std::string& text) {
     return rows;
 }
 
+// The plain page read on a bare thread of its own (a mutex, a condition
+// variable and one task at a time), its answer handed to the main thread
+// through the Qt main loop: what a plain program pays to read off the main
+// thread and show on it. Each answer carries when the thread woke and when
+// it posted.
+class PlainPageThread {
+public:
+    struct Answer {
+        size_t rows = 0;
+        Clock::time_point woke, posted;
+    };
+
+    explicit PlainPageThread(sqlite3* db) : db_(db), thread_([this] { work(); }) {}
+    ~PlainPageThread() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+
+    void page(const std::string& text, std::function<void(Answer)> done) {
+        {
+            std::lock_guard lock(mutex_);
+            task_ = [this, text, done = std::move(done)] {
+                Answer answer;
+                answer.woke = Clock::now();
+                answer.rows = plainPage(db_, text);
+                answer.posted = Clock::now();
+                QMetaObject::invokeMethod(qApp, [done, answer] { done(answer); }, Qt::QueuedConnection);
+            };
+        }
+        wake_.notify_one();
+    }
+
+private:
+    void work() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stopping_ || task_; });
+            if (!task_) return;
+            auto task = std::move(task_);
+            task_ = nullptr;
+            lock.unlock();
+            task();
+            lock.lock();
+        }
+    }
+
+    sqlite3* db_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::function<void()> task_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
 // The local store's one-to-one texts, as the telephony service stores
 // received ones: every tenth holds the searched text.
 void fillLocalStore(sqlBase& local) {
@@ -361,7 +427,8 @@ int main(int argc, char** argv) {
     }
     const size_t visibleRows = size_t(std::ceil(frame.height() / 66));
 
-    std::vector<double> typed, reference, textsDrawn, rowsDrawn;
+    std::optional<PlainPageThread> pageThread(std::in_place, plain);
+    std::vector<double> typed, reference, textsDrawn, rowsDrawn, rowsOnThread, toThread, backToMain;
     const std::string texts[] = {"card", "CARD", "car", "card g"};
     for (int round = 0; round < rounds; ++round) {
         const std::string& text = texts[round % 4];
@@ -386,8 +453,22 @@ int main(int argc, char** argv) {
             else bareRows.repaint();
             (texts ? textsDrawn : rowsDrawn).push_back(reference.back() + msSince(drawBegin));
         }
+        std::optional<PlainPageThread::Answer> answer;
+        const auto askBegin = Clock::now();
+        pageThread->page(text, [&](PlainPageThread::Answer given) {
+            if (given.rows == 0) std::fprintf(stderr, "empty reference page\n");
+            answer = given;
+            toThread.push_back(std::chrono::duration<double, std::micro>(given.woke - askBegin).count());
+            backToMain.push_back(std::chrono::duration<double, std::micro>(Clock::now() - given.posted).count());
+        });
+        testsupport::pumpUntil([&] { return answer.has_value(); }, 30);
+        bareRows.repaint();
+        rowsOnThread.push_back(msSince(askBegin));
     }
+    pageThread.reset();
     sqlite3_close_v2(plain);
+    std::printf("bare thread switches: to the reading thread p50 %.1f us, back to the main loop p50 %.1f us\n",
+                percentile(toThread, 50), percentile(backToMain, 50));
 
     std::filesystem::create_directories(dir / "local");
     sqlBase local(dir / "local", SecretStore::openFile(dir / "secrets", dir / "key"));
@@ -441,9 +522,20 @@ int main(int argc, char** argv) {
     // the 1.5x.
     report({"chat.search_first_page_drawn_p50", percentile(typed, 50), "ms", percentile(textsDrawn, 50),
             "the same searchText page, then its visible rows' texts drawn by a bare Qt widget", {}});
+    // Watched: the page read on the main thread leaves out the two thread
+    // switches the search pays by design (the directory and the store are
+    // read off the main thread, the results shown on it); on this kind of
+    // machine waking a thread that has slept through the previous work
+    // costs tens of microseconds each way (printed above, bare). The
+    // `_beside_thread_p50` figure carries the 1.5x.
     report({"chat.search_first_page_drawn_rows_p50", percentile(typed, 50), "ms", percentile(rowsDrawn, 50),
             "the same searchText page, then its visible rows drawn by a bare Qt widget: each row's title, status, "
             "date and avatar picture, one draw call each",
+            {}});
+    report({"chat.search_first_page_drawn_rows_beside_thread_p50", percentile(typed, 50), "ms",
+            percentile(rowsOnThread, 50),
+            "the same searchText page read on a bare thread woken from the main thread and answered through the Qt "
+            "main loop, then its visible rows drawn by a bare Qt widget as in _drawn_rows_p50",
             benchsupport::ratioAtMost(1.5)});
     report({"chat.search_first_page_p95", percentile(typed, 95), "ms", percentile(reference, 95),
             "the same searchText page on the SQLite C API", benchsupport::valueBelow(150)});

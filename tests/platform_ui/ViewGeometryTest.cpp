@@ -285,3 +285,32 @@ TEST(ViewGeometry, AViewHoldingSubviewsOnlyShowsThemAndWhatLiesBeneath) {
     EXPECT_TRUE(isColor(shot->pixelAt(30, 5), Color::black())) << "a holder with a layer draws it";
     EXPECT_TRUE(isColor(shot->pixelAt(5, 5), kRed));
 }
+
+// A view hidden out of sight is neither drawn nor hit, wherever its frame
+// moves meanwhile, and shows at its frame when shown again; a view already
+// hidden stays hidden.
+TEST(ViewGeometry, AViewHiddenOutOfSightIsNeitherDrawnNorHitUntilShownAgain) {
+    auto parent = std::make_shared<FillView>(Rect(0, 0, 40, 40), Color::white(1));
+    auto child = std::make_shared<FillView>(Rect(0, 0, 20, 20), kRed);
+    parent->addSubview(child);
+    child->setHiddenOutOfSight();
+    EXPECT_TRUE(child->isHidden());
+    child->setFrame(Rect(20, 20, 20, 20));
+    auto hidden = parent->snapshot();
+    for (Point at : {Point{5, 5}, Point{30, 30}}) EXPECT_TRUE(isColor(hidden->pixelAt(at.x, at.y), Color::white(1)));
+    EXPECT_EQ(parent->hitTest({30, 30}), parent.get());
+
+    child->setHidden(false);
+    EXPECT_FALSE(child->isHidden());
+    auto shown = parent->snapshot();
+    EXPECT_TRUE(isColor(shown->pixelAt(30, 30), kRed));
+    EXPECT_TRUE(isColor(shown->pixelAt(5, 5), Color::white(1)));
+    EXPECT_EQ(parent->hitTest({30, 30}), child.get());
+
+    child->setHidden(true);
+    child->setHiddenOutOfSight();
+    child->setFrame(Rect(0, 0, 20, 20));
+    EXPECT_TRUE(isColor(parent->snapshot()->pixelAt(5, 5), Color::white(1)));
+    child->setHidden(false);
+    EXPECT_TRUE(isColor(parent->snapshot()->pixelAt(5, 5), kRed));
+}

@@ -225,13 +225,14 @@ std::pair<size_t, size_t> TableView::rowsIn(const Rect& rect) const {
 }
 
 // A row's view stays in its container and the container in the table,
-// hidden: a row shown again with a view of that kind takes both back as
-// they are, and no widget changes parent (each change costs the window
-// system a widget taken out and put back).
+// hidden out of sight: a row shown again with a view of that kind takes
+// both back as they are, no widget changes parent (each change costs the
+// window system a widget taken out and put back) and none is hidden and
+// shown again (each costs it events through the row's whole subtree).
 void TableView::recycle(Shown& shown) {
     if (shown.view) pool_[shown.view->identifier()].push_back(shown.view);
     if (shown.container) {
-        shown.container->setHidden(true);
+        shown.container->setHiddenOutOfSight();
         containerPool_.push_back(shown.container);
     }
     shown = {};

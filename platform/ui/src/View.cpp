@@ -89,7 +89,10 @@ void View::placeWidget() {
     // Round the edges, not the sizes, so that neighbours stay adjacent.
     long l = std::lround(left), t = std::lround(top);
     long r = std::lround(left + size.width), b = std::lround(top + size.height);
-    w->setGeometry(int(l), int(t), int(std::max(0L, r - l)), int(std::max(0L, b - t)));
+    const int width = int(std::max(0L, r - l)), height = int(std::max(0L, b - t));
+    // Above and left of the superview's widget, which clips it whole.
+    if (outOfSight_) w->setGeometry(-width - 1, -height - 1, width, height);
+    else w->setGeometry(int(l), int(t), width, height);
 }
 
 void View::placeSubviews() {
@@ -202,7 +205,18 @@ Window* View::window() const { return window_; }
 
 void View::setHidden(bool hidden) {
     hidden_ = hidden;
+    if (outOfSight_) {
+        outOfSight_ = false;
+        placeWidget();
+    }
     if (backend_->widget->parentWidget()) backend_->widget->setVisible(!hidden);
+}
+
+void View::setHiddenOutOfSight() {
+    if (outOfSight_ || (hidden_ && backend_->widget->isHidden())) return;
+    hidden_ = true;
+    outOfSight_ = true;
+    placeWidget();
 }
 
 bool View::isHiddenOrHasHiddenAncestor() const {

@@ -65,13 +65,12 @@ SearchMessage describe(const std::shared_ptr<TL_localMessage>& message, int32_t 
 // The page is read on the stage queue, where the message cache and the
 // look-ups live: the stage takes the database queue's turn itself while
 // nothing is queued there, so the page crosses threads once, to the main
-// queue.
+// queue; its messages join the cache once it is on its way.
 void StorageMessageSource::searchMessages(const std::string& text, int32_t offset, Answer answer) {
     Storage* storage = storage_ ? storage_ : &Storage::manager();
     ASQueue::dispatchOnStageQueue([storage, text, offset, answer = std::move(answer)] {
         MessageList list = storage->messagesBySearchString(text, offset);
         std::erase(list, nullptr);
-        MessagesManager::sharedManager().add(list);
         const auto count = int32_t(list.size());
         std::vector<SearchMessage> page;
         page.reserve(list.size());
@@ -80,6 +79,9 @@ void StorageMessageSource::searchMessages(const std::string& text, int32_t offse
         plat::dispatchMain([answer, count, page = std::move(page)]() mutable {
             if (answer) answer(count, std::move(page));
         });
+        // The page goes first: every read of the cache waits for the stage
+        // queue, so none sees the page's messages missing.
+        MessagesManager::sharedManager().add(list);
     });
 }
 

@@ -75,6 +75,12 @@ public:
 
     bool isHidden() const { return hidden_; }
     void setHidden(bool hidden);
+    // Hidden as setHidden hides (not drawn, not hit), while the window
+    // system's widget stays shown, placed outside its superview: for views
+    // hidden and shown again often, such as a list's rows, where each hide
+    // and each show costs the window system events for the whole subtree.
+    // setHidden(false) shows it again.
+    void setHiddenOutOfSight();
     bool isHiddenOrHasHiddenAncestor() const;
     double alphaValue() const { return alpha_; }
     void setAlphaValue(double alpha);
@@ -195,6 +201,7 @@ private:
     unsigned autoresizingMask_ = 0;
     bool autoresizesSubviews_ = true;
     bool hidden_ = false;
+    bool outOfSight_ = false;
     double alpha_ = 1;
     bool passesOpacity_ = false;
     bool needsDisplay_ = false;
