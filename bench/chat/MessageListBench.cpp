@@ -5,7 +5,11 @@
 //   run's header) scrolled in row-height steps and in page steps, each step
 //   to its drawn frame; beside, in the same run, a kit table of labels with
 //   the same texts in rows of the same heights taking the same steps; both
-//   take the same unmeasured steps first. Beside the wall-clock figures,
+//   take the same unmeasured steps first. The two tables then take turns in
+//   blocks of 25 steps, the one going first changing every round, each
+//   going on from where its last block left it: each takes the same steps
+//   as it would alone, and a moment the machine is slower falls on both
+//   alike. Beside the wall-clock figures,
 //   the main thread's own CPU time per step: on a loaded machine a step's
 //   wall time also holds the time the thread waited for a core. Beside the
 //   page steps also the texts each page step shows, laid out and drawn
@@ -145,22 +149,53 @@ struct StepTimes {
     std::vector<double> wall, cpu;
 };
 
-// Each step to its drawn frame, 300 steps down from the newest end.
-template <typename Scroll>
-StepTimes steps(plat::Window& window, double documentHeight, const std::vector<double>& sizes, Scroll&& scrollTo) {
-    StepTimes times;
+constexpr int kSteps = 300;
+constexpr int kBlock = 25;
+
+// One table's walk down from the newest end, each step to its drawn frame,
+// taken a block at a time: the walk keeps its place between blocks.
+struct Walk {
+    Walk(plat::Window& window, double documentHeight, const std::vector<double>& sizes,
+         std::function<void(double)> scrollTo)
+        : window(window), documentHeight(documentHeight), sizes(sizes), scrollTo(std::move(scrollTo)) {}
+
+    plat::Window& window;
+    double documentHeight;
+    const std::vector<double>& sizes;
+    std::function<void(double)> scrollTo;
     double y = 0;
-    for (int i = 0; i < 300; ++i) {
-        y = std::clamp(y + sizes[size_t(i) % sizes.size()], 0.0, documentHeight);
-        const auto begin = Clock::now();
-        const double cpuBegin = threadCpuMs();
-        scrollTo(y);
-        window.displayIfNeeded();
-        window.snapshot();
-        times.wall.push_back(msSince(begin));
-        times.cpu.push_back(threadCpuMs() - cpuBegin);
+    int taken = 0;
+    StepTimes times;
+
+    void take(int count) {
+        for (const int last = std::min(kSteps, taken + count); taken < last; ++taken) {
+            y = std::clamp(y + sizes[size_t(taken) % sizes.size()], 0.0, documentHeight);
+            const auto begin = Clock::now();
+            const double cpuBegin = threadCpuMs();
+            scrollTo(y);
+            window.displayIfNeeded();
+            window.snapshot();
+            times.wall.push_back(msSince(begin));
+            times.cpu.push_back(threadCpuMs() - cpuBegin);
+        }
     }
-    return times;
+};
+
+// The whole walk in one go.
+StepTimes steps(Walk walk) {
+    walk.take(kSteps);
+    return walk.times;
+}
+
+// Both walks in turns of a block each, the one going first changing every
+// round, so a slower stretch of the machine falls on both alike.
+void takeTurns(Walk& ours, Walk& reference) {
+    for (int round = 0; ours.taken < kSteps || reference.taken < kSteps; ++round) {
+        Walk& first = round % 2 == 0 ? ours : reference;
+        Walk& second = round % 2 == 0 ? reference : ours;
+        first.take(kBlock);
+        second.take(kBlock);
+    }
 }
 
 // The texts of the rows a page step shows, laid out and drawn alone with
@@ -220,21 +255,17 @@ int main(int argc, char** argv) {
     std::vector<double> rowSteps;
     for (int i = 0; i < 300; ++i) rowSteps.push_back(host.items[size_t(i)]->viewSize().height);
     const std::vector<double> pageSteps{kFrame.size.height};
-    auto cellSteps = [&](const std::vector<double>& sizes) {
-        return steps(window, cellsHeight, sizes, [&](double y) { scroll->scrollToPoint({0, y}, false); });
-    };
+    const auto cellsScroll = [&](double y) { scroll->scrollToPoint({0, y}, false); };
     // The process's one-time costs (the font database, glyph caches, the
     // window's first backing store, the first cells of the reuse queue) went
     // into the first steps of whichever table ran first: both tables take
     // the same unmeasured steps first and start again from the newest end.
     const auto warmUp = [&](plat::Window& shown, const std::function<void(double)>& scrollTo) {
-        (void)steps(shown, cellsHeight, rowSteps, scrollTo);
+        (void)steps(Walk{shown, cellsHeight, rowSteps, scrollTo});
         scrollTo(0);
         shown.displayIfNeeded();
     };
-    warmUp(window, [&](double y) { scroll->scrollToPoint({0, y}, false); });
-    const auto cellRows = cellSteps(rowSteps);
-    const auto cellPages = cellSteps(pageSteps);
+    warmUp(window, cellsScroll);
 
     plat::Window plainWindow(kFrame);
     auto plain = OVTableView::make(plat::Rect({0, 0}, kFrame.size));
@@ -247,12 +278,19 @@ int main(int argc, char** argv) {
     plainWindow.setContentView(plain->containerView());
     plainWindow.makeKeyAndOrderFront();
     plainWindow.displayIfNeeded();
-    auto plainSteps = [&](const std::vector<double>& sizes) {
-        return steps(plainWindow, cellsHeight, sizes, [&](double y) { plain->scrollView()->scrollToPoint({0, y}, false); });
-    };
-    warmUp(plainWindow, [&](double y) { plain->scrollView()->scrollToPoint({0, y}, false); });
-    const auto plainRows = plainSteps(rowSteps);
-    const auto plainPages = plainSteps(pageSteps);
+    const auto plainScroll = [&](double y) { plain->scrollView()->scrollToPoint({0, y}, false); };
+    warmUp(plainWindow, plainScroll);
+
+    Walk cellRowWalk{window, cellsHeight, rowSteps, cellsScroll};
+    Walk plainRowWalk{plainWindow, cellsHeight, rowSteps, plainScroll};
+    takeTurns(cellRowWalk, plainRowWalk);
+    Walk cellPageWalk{window, cellsHeight, pageSteps, cellsScroll};
+    Walk plainPageWalk{plainWindow, cellsHeight, pageSteps, plainScroll};
+    takeTurns(cellPageWalk, plainPageWalk);
+    const StepTimes& cellRows = cellRowWalk.times;
+    const StepTimes& plainRows = plainRowWalk.times;
+    const StepTimes& cellPages = cellPageWalk.times;
+    const StepTimes& plainPages = plainPageWalk.times;
     const auto textsAlone = pageTextsAlone(host.items, kFrame.size.height, cellsHeight);
 
     // A live-resize step with about 30 short rows in sight.

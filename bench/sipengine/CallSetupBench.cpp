@@ -1,6 +1,13 @@
-// Call set-up on loopback, INVITE to 200 with the ACK sent, median of 50
+// Call set-up on loopback, INVITE to 200 with the ACK sent, median of 200
 // calls and CPU per call: our stack layer beside libre's session API used
 // directly, in the same run, over UDP and TCP.
+//
+// The three ways take turns in 20 rounds of 10 calls. Each round starts new
+// endpoints, so new threads, and a set of threads sets its own pace: libre's
+// median alone moves between about 0.19 and 0.30 ms from one set to the
+// next, so a median pooled over five sets moved with them; twenty sets a
+// way hold it steadier. Both ends of a round stop at once, each waiting out
+// its own grace for the last requests on the wire, to keep the run short.
 
 #include <time.h>
 
@@ -22,8 +29,8 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int kCalls = 50;
-constexpr int kRounds = 5;
+constexpr int kCalls = 200;
+constexpr int kRounds = 20;
 
 double processCpuMs() {
     timespec ts{};
@@ -99,6 +106,11 @@ std::vector<double> layerSetupTimes(Transport transport, int calls, bool fromSta
         lock.unlock();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    // Each end gives its last requests a moment on the wire as it stops: the
+    // two wait theirs out side by side rather than one after the other.
+    std::thread calleeStopping([&] { callee.stop(); });
+    caller.stop();
+    calleeStopping.join();
     return times;
 }
 
@@ -124,7 +136,7 @@ void printRow(const char* transport, const char* name, const Pool& pool) {
 
 }  // namespace
 
-// SIPSTACK_BENCH_CALLS=<n> runs n calls per way instead of 50, so a profiler
+// SIPSTACK_BENCH_CALLS=<n> runs n calls per way instead of 200, so a profiler
 // (perf record) sees enough of them; SIPSTACK_BENCH_ONLY=libre, layer or
 // layer-api runs that way alone.
 int callsWanted() {
