@@ -129,19 +129,23 @@ public:
     std::shared_ptr<OVTextField> label;
 };
 
-class LabelRows : public OVTableViewDelegate {
+// A plain table's rows, none selectable: views of `Row` under `identifier`,
+// each `Item` as high as it says.
+template <typename Row, typename Item>
+class PlainRows : public OVTableViewDelegate {
 public:
-    explicit LabelRows(OVTableView& t) : table(t) {}
-    double rowHeight(uint64_t, const OVRowItemPtr& item) override {
-        return std::static_pointer_cast<LabelItem>(item)->height;
-    }
+    PlainRows(OVTableView& t, std::string identifier) : table(t), identifier_(std::move(identifier)) {}
+    double rowHeight(uint64_t, const OVRowItemPtr& item) override { return std::static_pointer_cast<Item>(item)->height; }
     std::shared_ptr<OVRowView> viewForRow(uint64_t, const OVRowItemPtr&) override {
-        return table.cacheViewForClass<LabelRow>("label", plat::Size{360, 40});
+        return table.cacheViewForClass<Row>(identifier_, plat::Size{360, 40});
     }
     bool isSelectable(int64_t, const OVRowItemPtr&) override { return false; }
     bool selectionWillChange(int64_t, const OVRowItemPtr&) override { return false; }
     void selectionDidChange(int64_t, const OVRowItemPtr&) override {}
     OVTableView& table;
+
+private:
+    std::string identifier_;
 };
 
 // A row drawing its message's whole text, laid out with plat::TextLayout
@@ -180,19 +184,6 @@ public:
 
 private:
     std::shared_ptr<TextItem> shown_;
-};
-
-class TextRows : public OVTableViewDelegate {
-public:
-    explicit TextRows(OVTableView& t) : table(t) {}
-    double rowHeight(uint64_t, const OVRowItemPtr& item) override { return std::static_pointer_cast<TextItem>(item)->height; }
-    std::shared_ptr<OVRowView> viewForRow(uint64_t, const OVRowItemPtr&) override {
-        return table.cacheViewForClass<TextRow>("text", plat::Size{360, 40});
-    }
-    bool isSelectable(int64_t, const OVRowItemPtr&) override { return false; }
-    bool selectionWillChange(int64_t, const OVRowItemPtr&) override { return false; }
-    void selectionDidChange(int64_t, const OVRowItemPtr&) override {}
-    OVTableView& table;
 };
 
 // Whether message `i` is forwarded, and whether it opens its run.
@@ -319,7 +310,7 @@ int main(int argc, char** argv) {
 
     plat::Window plainWindow(kFrame);
     auto plain = OVTableView::make(plat::Rect({0, 0}, kFrame.size));
-    LabelRows rows(*plain);
+    PlainRows<LabelRow, LabelItem> rows(*plain, "label");
     plain->setDelegate(&rows);
     std::vector<OVRowItemPtr> labels;
     for (int i = 0; i < kCells; ++i)
@@ -333,7 +324,7 @@ int main(int argc, char** argv) {
 
     plat::Window textWindow(kFrame);
     auto textTable = OVTableView::make(plat::Rect({0, 0}, kFrame.size));
-    TextRows textRows(*textTable);
+    PlainRows<TextRow, TextItem> textRows(*textTable, "text");
     textTable->setDelegate(&textRows);
     std::vector<OVRowItemPtr> texts;
     for (int i = 0; i < kCells; ++i) {

@@ -36,21 +36,19 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <deque>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "benchsupport/ApplicationPump.h"
+#include "benchsupport/BareThread.h"
 #include "benchsupport/Report.h"
 #include "platform/core/Value.h"
 #include "chat/engine/ASQueue.h"
@@ -248,11 +246,10 @@ size_t plainPage(sqlite3* db, const std::string& text) {
     return rows;
 }
 
-// The plain page read on a bare thread of its own (a mutex, a condition
-// variable and one task at a time), its answer handed to the main thread
-// through the Qt main loop: what a plain program pays to read off the main
-// thread and show on it. Each answer carries when the thread woke and when
-// it posted.
+// The plain page read on a bare thread of its own, its answer handed to the
+// main thread through the Qt main loop: what a plain program pays to read
+// off the main thread and show on it. Each answer carries when the thread
+// woke and when it posted.
 class PlainPageThread {
 public:
     struct Answer {
@@ -260,50 +257,21 @@ public:
         Clock::time_point woke, posted;
     };
 
-    explicit PlainPageThread(sqlite3* db) : db_(db), thread_([this] { work(); }) {}
-    ~PlainPageThread() {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        wake_.notify_one();
-        thread_.join();
-    }
+    explicit PlainPageThread(sqlite3* db) : db_(db) {}
 
     void page(const std::string& text, std::function<void(Answer)> done) {
-        {
-            std::lock_guard lock(mutex_);
-            task_ = [this, text, done = std::move(done)] {
-                Answer answer;
-                answer.woke = Clock::now();
-                answer.rows = plainPage(db_, text);
-                answer.posted = Clock::now();
-                QMetaObject::invokeMethod(qApp, [done, answer] { done(answer); }, Qt::QueuedConnection);
-            };
-        }
-        wake_.notify_one();
+        thread_.post([this, text, done = std::move(done)] {
+            Answer answer;
+            answer.woke = Clock::now();
+            answer.rows = plainPage(db_, text);
+            answer.posted = Clock::now();
+            QMetaObject::invokeMethod(qApp, [done, answer] { done(answer); }, Qt::QueuedConnection);
+        });
     }
 
 private:
-    void work() {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [&] { return stopping_ || task_; });
-            if (!task_) return;
-            auto task = std::move(task_);
-            task_ = nullptr;
-            lock.unlock();
-            task();
-            lock.lock();
-        }
-    }
-
     sqlite3* db_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::function<void()> task_;
-    bool stopping_ = false;
-    std::thread thread_;
+    benchsupport::BareThread thread_;
 };
 
 // The local store's one-to-one texts, as the telephony service stores

@@ -16,22 +16,19 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <deque>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "chat/engine/ChatEngine.h"
 #include "chat/engine/MessageCategory.h"
 #include "chat/engine/PeerExtensions.h"
+#include "benchsupport/BareThread.h"
 #include "benchsupport/Report.h"
 #include "chat/store/Storage.h"
 #include "platform/core/PlainMainLoop.h"
@@ -102,53 +99,22 @@ public:
     sqlite3* db_ = nullptr;
 };
 
-// The plain read on a thread of its own (a mutex, a condition variable and a
-// list of tasks), its list posted to the main loop and dropped there, as the
-// store's answer is.
+// The plain read on a bare thread of its own, its list posted to the main
+// loop and dropped there, as the store's answer is.
 class PlainReadThread {
 public:
-    PlainReadThread(const std::filesystem::path& file, plat::PlainMainLoop& loop)
-        : reader_(file), loop_(loop), thread_([this] { work(); }) {}
-    ~PlainReadThread() {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        wake_.notify_one();
-        thread_.join();
-    }
+    PlainReadThread(const std::filesystem::path& file, plat::PlainMainLoop& loop) : reader_(file), loop_(loop) {}
 
     void page(const char* sql, std::vector<int64_t> binds, std::function<void(size_t)> done) {
-        {
-            std::lock_guard lock(mutex_);
-            tasks_.push_back([this, sql, binds = std::move(binds), done = std::move(done)] {
-                loop_.post([done, messages = reader_.read(sql, binds)] { done(messages.size()); });
-            });
-        }
-        wake_.notify_one();
+        thread_.post([this, sql, binds = std::move(binds), done = std::move(done)] {
+            loop_.post([done, messages = reader_.read(sql, binds)] { done(messages.size()); });
+        });
     }
 
 private:
-    void work() {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [&] { return stopping_ || !tasks_.empty(); });
-            if (tasks_.empty()) return;
-            auto task = std::move(tasks_.front());
-            tasks_.pop_front();
-            lock.unlock();
-            task();
-            lock.lock();
-        }
-    }
-
     PlainReader reader_;
     plat::PlainMainLoop& loop_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::function<void()>> tasks_;
-    bool stopping_ = false;
-    std::thread thread_;
+    benchsupport::BareThread thread_;  // last: stops before the reader goes
 };
 
 constexpr const char* kByIdOlder =
