@@ -22,13 +22,18 @@ bool belongsTo(const Entry& entry, const TLObject* object) {
 
 }  // namespace
 
+const std::any* AttachedValues::findLocked(const TLObject* object, AttachedKey key) const {
+    auto found = entries_.find(object);
+    if (found == entries_.end() || !belongsTo(found->second, object)) return nullptr;
+    auto value = found->second.values.find(key);
+    return value == found->second.values.end() ? nullptr : &value->second;
+}
+
 std::any AttachedValues::get(const std::shared_ptr<const TLObject>& object, AttachedKey key) const {
     if (!object) return {};
     std::lock_guard lock(mutex_);
-    auto found = entries_.find(object.get());
-    if (found == entries_.end() || !belongsTo(found->second, object.get())) return {};
-    auto value = found->second.values.find(key);
-    return value == found->second.values.end() ? std::any() : value->second;
+    const std::any* held = findLocked(object.get(), key);
+    return held ? *held : std::any();
 }
 
 void AttachedValues::set(const std::shared_ptr<const TLObject>& object, AttachedKey key, std::any value) {

@@ -40,10 +40,12 @@ public:
     // Keeps the value on the object; an empty value removes it.
     void set(const std::shared_ptr<const TLObject>& object, AttachedKey key, std::any value);
 
+    // Copies only the typed value, under the lock (no copy of the std::any).
     template <typename T>
     std::optional<T> value(const std::shared_ptr<const TLObject>& object, AttachedKey key) const {
-        std::any held = get(object, key);
-        if (const T* typed = std::any_cast<T>(&held)) return *typed;
+        if (!object) return std::nullopt;
+        std::lock_guard lock(mutex_);
+        if (const T* typed = std::any_cast<T>(findLocked(object.get(), key))) return *typed;
         return std::nullopt;
     }
 
@@ -61,6 +63,9 @@ private:
         std::map<AttachedKey, std::any> values;
     };
     using Table = std::unordered_map<const TLObject*, Entry>;
+
+    // The value kept on the object under the key, or null; the lock is held.
+    const std::any* findLocked(const TLObject* object, AttachedKey key) const;
 
     // Drops the entries of objects that are gone; the values are handed
     // back so that they are released after the lock.

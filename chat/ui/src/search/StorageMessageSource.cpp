@@ -48,13 +48,14 @@ SearchMessage describe(const std::shared_ptr<TL_localMessage>& message, int32_t 
     // The row's user: the recipient of an own message, else the sender.
     const int32_t rowUserId = found.fromSelf && message->to_id ? message->to_id->user_id : message->from_id;
     found.fromOther = !found.fromSelf && message->from_id != rowUserId;
+    // The sender of another's message is also the row's user in a one-to-one dialog.
+    const auto sender = found.fromSelf ? nullptr : users.find(message->from_id);
     if (found.group) {
         if (auto chat = ChatsManager::sharedManager().findChat(chatId)) found.title = chat->title;
-    } else if (auto user = users.find(rowUserId)) {
+    } else if (auto user = found.fromSelf ? users.find(rowUserId) : sender) {
         found.title = fullName(user);
     }
-    if (!found.fromSelf)
-        if (auto sender = users.find(message->from_id)) found.senderName = dialogFullName(*sender);
+    if (sender) found.senderName = dialogFullName(*sender);
     found.dialog = dialog(message);
     if (found.dialog) nameTheDialog(found);
     return found;
