@@ -7,12 +7,19 @@
 //    a bare thread of its own and its list handed to the main loop, which
 //    pays what any read off the main thread pays outside our code (waking
 //    that thread and the main loop, and the first touch of the memory that
-//    thread's allocator arena takes for the list);
+//    thread's allocator arena takes for the list); the pages of 10,000 are
+//    taken twice, first with the threads where the scheduler puts them and
+//    the heaps as glibc trims them (p99s watched), then with the main
+//    thread, the store's queue and the bare thread kept on one CPU, every
+//    reader's heap kept, after a round that is not timed (p99s held);
 //  - storing 1,000 messages in one call (one transaction), on tmpfs when
 //    /dev/shm is there, beside the same inserts in one transaction on the
 //    SQLite C API.
 // `chat_store_bench [rounds]`.
+#include <malloc.h>
+#include <sched.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <optional>
 #include <random>
 #include <string>
@@ -51,6 +59,14 @@ double millisecondsSince(Clock::time_point start) {
 double percentile(std::vector<double> values, int percent) {
     std::sort(values.begin(), values.end());
     return values[std::min(values.size() - 1, values.size() * percent / 100)];
+}
+
+// Keeps the calling thread on that CPU alone.
+void keepOnCpu(int cpu) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    sched_setaffinity(0, sizeof set, &set);
 }
 
 void report(const std::string& name, double value, const char* unit, double reference,
@@ -105,6 +121,16 @@ class PlainReadThread {
 public:
     PlainReadThread(const std::filesystem::path& file, plat::PlainMainLoop& loop) : reader_(file), loop_(loop) {}
 
+    // Runs a task on the thread, waiting for it.
+    void runAndWait(std::function<void()> task) {
+        std::promise<void> ran;
+        thread_.post([&] {
+            task();
+            ran.set_value();
+        });
+        ran.get_future().wait();
+    }
+
     void page(const char* sql, std::vector<int64_t> binds, std::function<void(size_t)> done) {
         thread_.post([this, sql, binds = std::move(binds), done = std::move(done)] {
             loop_.post([done, messages = reader_.read(sql, binds)] { done(messages.size()); });
@@ -126,20 +152,43 @@ constexpr const char* kByDateOlder =
 
 struct Figures {
     std::vector<double> store, plain, plainOnThread;
+    long storeFaults = 0, plainFaults = 0, plainOnThreadFaults = 0;  // over all rounds
 };
 
+long faultsSoFar() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Times one read, counting the page faults the process took meanwhile.
+template <typename Read>
+void timed(std::vector<double>& times, long& faults, Read read) {
+    const long before = faultsSoFar();
+    const auto start = Clock::now();
+    read();
+    times.push_back(millisecondsSince(start));
+    faults += faultsSoFar() - before;
+}
+
+// Whether the p99s are held to their targets or only watched.
+enum class Watched { none, p99 };
+
 // p50 within 1.3 times the plain reader's; p99 the same, or under a bound of its own.
-void reportPair(const std::string& name, const Figures& figures, std::optional<double> p99Below) {
+void reportPair(const std::string& name, const Figures& figures, std::optional<double> p99Below,
+                Watched watched = Watched::none) {
     report(name + "_p50", percentile(figures.store, 50), "ms", percentile(figures.plain, 50),
            benchsupport::ratioAtMost(1.3));
+    benchsupport::Target p99 = p99Below ? benchsupport::valueBelow(*p99Below) : benchsupport::ratioAtMost(1.3);
     report(name + "_p99", percentile(figures.store, 99), "ms", percentile(figures.plain, 99),
-           p99Below ? benchsupport::valueBelow(*p99Below) : benchsupport::ratioAtMost(1.3));
+           watched == Watched::p99 ? benchsupport::Target{} : std::move(p99));
 }
 
 // By id the answer comes through the main loop from the store's thread: the
 // ratios are held beside the plain read doing that trip too; beside the read
 // on the main thread they are watched (p99 of the small page keeps its bound).
-void reportById(const std::string& name, const Figures& figures, std::optional<double> p99Below) {
+void reportById(const std::string& name, const Figures& figures, std::optional<double> p99Below,
+                Watched watched = Watched::none) {
     const char* onThread = "the same SELECT and decoding on the SQLite C API on a thread, answered through the main loop";
     benchsupport::report({"chat_store." + name + "_p50", percentile(figures.store, 50), "ms",
                           percentile(figures.plain, 50), "the same SELECT and decoding on the SQLite C API", {}});
@@ -150,71 +199,154 @@ void reportById(const std::string& name, const Figures& figures, std::optional<d
                           percentile(figures.plainOnThread, 50), onThread, benchsupport::ratioAtMost(1.3)});
     benchsupport::report({"chat_store." + name + "_beside_thread_p99", percentile(figures.store, 99), "ms",
                           percentile(figures.plainOnThread, 99), onThread,
-                          p99Below ? benchsupport::Target{} : benchsupport::ratioAtMost(1.3)});
+                          p99Below || watched == Watched::p99 ? benchsupport::Target{} : benchsupport::ratioAtMost(1.3)});
 }
 
-void measurePages(Storage& store, plat::PlainMainLoop& loop, const std::filesystem::path& file, int rounds) {
-    PlainReader plain(file);
-    PlainReadThread plainThread(file, loop);
-    std::mt19937 random(7);
-    auto peer = TL_peerUser::create(kPeer);
-    for (int limit : {50, kInConversation}) {
-        const int count = limit == 50 ? rounds : std::max(5, rounds / 20);
-        Figures byId, byDate;
-        for (int round = 0; round < count; ++round) {
-            // The newest page for the large one; anywhere in the conversation for the small one.
-            const int32_t maxId = limit == 50 ? static_cast<int32_t>(random() % kMessages) + 1 : kMessages + 1;
-            const int32_t maxDate = kFirstDate + maxId - 1;
+struct PageFigures {
+    Figures byId, byDate;
+};
 
-            size_t rows = 0;
-            auto storeById = [&] {
-                auto start = Clock::now();
+// The five reads of a page, each timed into its figures, in turns: each
+// goes first every other round, so neither reads pages the other has just
+// warmed.
+class PageRounds {
+public:
+    PageRounds(Storage& store, plat::PlainMainLoop& loop, const std::filesystem::path& file)
+        : store_(store), loop_(loop), plain_(file), plainThread_(file, loop) {
+        sched_getaffinity(0, sizeof mainCpus_, &mainCpus_);
+    }
+    // The main thread back on the CPUs it had, for what is measured next.
+    ~PageRounds() { sched_setaffinity(0, sizeof mainCpus_, &mainCpus_); }
+    PageRounds(const PageRounds&) = delete;
+    PageRounds& operator=(const PageRounds&) = delete;
+
+    // `count` rounds of pages of `limit`, after `warmUps` rounds of the same
+    // reads that are not timed.
+    PageFigures measure(int limit, int count, int warmUps) {
+        PageFigures untimed, figures;
+        for (int round = -warmUps; round < count; ++round) readRound(limit, round, round < 0 ? untimed : figures);
+        return figures;
+    }
+
+    // The main thread, the store's queue and the plain reader's thread
+    // from now on all on one CPU, the one the main thread is on.
+    void keepReadersOnOneCpu() {
+        const int cpu = sched_getcpu();
+        keepOnCpu(cpu);
+        plainThread_.runAndWait([cpu] { keepOnCpu(cpu); });
+        store_.queue()->inDatabase([cpu](SqlConnection&) { keepOnCpu(cpu); });
+        store_.queue()->inDatabaseWithDealocing([](SqlConnection&) {});
+    }
+
+private:
+    void readRound(int limit, int round, PageFigures& figures) {
+        // The newest page for the large one; anywhere in the conversation for the small one.
+        const int32_t maxId = limit == 50 ? static_cast<int32_t>(random_() % kMessages) + 1 : kMessages + 1;
+        const int32_t maxDate = kFirstDate + maxId - 1;
+        auto& byId = figures.byId;
+        auto& byDate = figures.byDate;
+        size_t rows = 0;
+        auto storeById = [&] {
+            timed(byId.store, byId.storeFaults, [&] {
                 bool done = false;
-                store.messages(*peer, maxId, limit, true, 2, [&](MessageList page) {
+                store_.messages(*peer_, maxId, limit, true, 2, [&](MessageList page) {
                     rows += page.size();
                     done = true;
                 });
-                loop.runUntil([&] { return done; }, 60);
-                byId.store.push_back(millisecondsSince(start));
-            };
-            auto plainById = [&] {
-                auto start = Clock::now();
-                rows += plain.page(kByIdOlder, {kNow, kPeer, maxId, 2, limit});
-                byId.plain.push_back(millisecondsSince(start));
-            };
-            auto plainOnThreadById = [&] {
-                auto start = Clock::now();
+                loop_.runUntil([&] { return done; }, 60);
+            });
+        };
+        auto plainById = [&] {
+            timed(byId.plain, byId.plainFaults, [&] { rows += plain_.page(kByIdOlder, {kNow, kPeer, maxId, 2, limit}); });
+        };
+        auto plainOnThreadById = [&] {
+            timed(byId.plainOnThread, byId.plainOnThreadFaults, [&] {
                 bool done = false;
-                plainThread.page(kByIdOlder, {kNow, kPeer, maxId, 2, limit}, [&](size_t page) {
+                plainThread_.page(kByIdOlder, {kNow, kPeer, maxId, 2, limit}, [&](size_t page) {
                     rows += page;
                     done = true;
                 });
-                loop.runUntil([&] { return done; }, 60);
-                byId.plainOnThread.push_back(millisecondsSince(start));
-            };
-            auto storeByDate = [&] {
-                auto start = Clock::now();
-                store.loadMessages(kPeer, 0, limit, true, maxDate, 2, [&](MessageList page) { rows += page.size(); });
-                byDate.store.push_back(millisecondsSince(start));
-            };
-            auto plainByDate = [&] {
-                auto start = Clock::now();
-                rows += plain.page(kByDateOlder, {kNow, kPeer, maxDate, 2, limit});
-                byDate.plain.push_back(millisecondsSince(start));
-            };
-            // Each goes first every other round, so neither reads pages the
-            // other has just warmed.
-            if (round % 2) {
-                storeById(), plainOnThreadById(), plainById(), storeByDate(), plainByDate();
-            } else {
-                plainById(), plainOnThreadById(), storeById(), plainByDate(), storeByDate();
-            }
-            if (rows == 0) std::fprintf(stderr, "empty pages at %d\n", maxId);
+                loop_.runUntil([&] { return done; }, 60);
+            });
+        };
+        auto storeByDate = [&] {
+            timed(byDate.store, byDate.storeFaults, [&] {
+                store_.loadMessages(kPeer, 0, limit, true, maxDate, 2, [&](MessageList page) { rows += page.size(); });
+            });
+        };
+        auto plainByDate = [&] {
+            timed(byDate.plain, byDate.plainFaults,
+                  [&] { rows += plain_.page(kByDateOlder, {kNow, kPeer, maxDate, 2, limit}); });
+        };
+        if (round % 2) {
+            storeById(), plainOnThreadById(), plainById(), storeByDate(), plainByDate();
+        } else {
+            plainById(), plainOnThreadById(), storeById(), plainByDate(), storeByDate();
         }
-        const std::string size = std::to_string(limit);
-        reportById("page" + size + "_by_id", byId, limit == 50 ? std::optional<double>(5) : std::nullopt);
-        reportPair("page" + size + "_by_date", byDate, limit == 50 ? std::optional<double>(5) : std::nullopt);
+        if (rows == 0) std::fprintf(stderr, "empty pages at %d\n", maxId);
     }
+
+    Storage& store_;
+    plat::PlainMainLoop& loop_;
+    cpu_set_t mainCpus_{};
+    PlainReader plain_;
+    PlainReadThread plainThread_;
+    std::mt19937 random_{7};
+    std::shared_ptr<TL_peerUser> peer_ = TL_peerUser::create(kPeer);
+};
+
+// For people reading the log: where the page faults of the large pages fell.
+void printFaults(const char* how, const PageFigures& figures) {
+    std::printf("pages of 10,000, %s: page faults over the rounds: store by id %ld, plain on a thread %ld, plain by "
+                "id %ld, store by date %ld, plain by date %ld\n",
+                how, figures.byId.storeFaults, figures.byId.plainOnThreadFaults, figures.byId.plainFaults,
+                figures.byDate.storeFaults, figures.byDate.plainFaults);
+}
+
+// glibc hands back to the system the freed top of a reading thread's heap
+// (3-5 MB, when the page freed on the main thread left it free) and the next
+// page faults it in again at 10-30 us a page here: rounds that come for
+// either reader wherever its blocks happened to fall. Held off, as glibc
+// does of itself once its thresholds have grown to their ceilings, while
+// the held figures are taken; the defaults are back afterwards.
+class HeapTrimmingHeldOff {
+public:
+    HeapTrimmingHeldOff() { setThresholds(64 << 20, 32 << 20); }
+    ~HeapTrimmingHeldOff() { setThresholds(128 << 10, 128 << 10); }
+    HeapTrimmingHeldOff(const HeapTrimmingHeldOff&) = delete;
+    HeapTrimmingHeldOff& operator=(const HeapTrimmingHeldOff&) = delete;
+
+private:
+    static void setThresholds(int trim, int mmap) {
+        mallopt(M_TRIM_THRESHOLD, trim);
+        mallopt(M_MMAP_THRESHOLD, mmap);
+    }
+};
+
+// The p99s of the large page are held to their targets with the readers on
+// one CPU and every reader's heap kept, after a round that is not timed: the
+// build machine's CPUs run the same work at speeds up to 1.5 times apart,
+// changing from one moment to the next, and its page faults cost 10-30 us
+// each, so with the threads where the scheduler puts them and glibc trimming
+// the heaps the p99 of 20 rounds told which thread sat on the slower CPU or
+// met the dearer faults (docs/bench.md). Taken that way first, as they were,
+// they stay printed, their p99s watched.
+void measurePages(Storage& store, plat::PlainMainLoop& loop, const std::filesystem::path& file, int rounds) {
+    PageRounds pages(store, loop, file);
+    auto small = pages.measure(50, rounds, 0);
+    reportById("page50_by_id", small.byId, 5);
+    reportPair("page50_by_date", small.byDate, 5);
+    const int count = std::max(5, rounds / 20);
+    auto asScheduled = pages.measure(kInConversation, count, 0);
+    printFaults("threads as scheduled, heaps trimmed", asScheduled);
+    reportById("page10000_as_scheduled_by_id", asScheduled.byId, std::nullopt, Watched::p99);
+    reportPair("page10000_as_scheduled_by_date", asScheduled.byDate, std::nullopt, Watched::p99);
+    HeapTrimmingHeldOff heldOff;
+    pages.keepReadersOnOneCpu();
+    auto held = pages.measure(kInConversation, count, 1);
+    printFaults("readers on one CPU, heaps kept", held);
+    reportById("page10000_by_id", held.byId, std::nullopt);
+    reportPair("page10000_by_date", held.byDate, std::nullopt);
 }
 
 // 1,000 messages in one call of the store, beside the same rows written in
