@@ -21,17 +21,13 @@ std::shared_ptr<lumDirectoryUser> standInUser(const std::string& value) {
 
 }  // namespace
 
-std::vector<RingGroupMember> membersOfValues(const std::vector<std::string>& values, const CallCenterContext& context) {
-    std::vector<RingGroupMember> members;
-    members.reserve(values.size());
-    for (const auto& value : values) {
-        auto user = context.findUser(value);
-        if (!user) user = standInUser(value);
-        const std::string ext = user->ext.value_or("");
-        members.push_back({user->getName(), ext.empty() ? value : ext, user->lumUserId()});
-    }
-    return members;
+RingGroupMember memberOfValue(const std::string& value, const CallCenterContext& context) {
+    auto user = context.findUser(value);
+    if (!user) user = standInUser(value);
+    const std::string ext = user->ext.value_or("");
+    return {user->getName(), ext.empty() ? value : ext, user->lumUserId()};
 }
+
 
 RingGroupMember memberOfUser(const lumDirectoryUser& user) {
     return {user.getName(), user.ext.value_or(""), user.lumUserId()};

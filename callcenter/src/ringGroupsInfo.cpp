@@ -4,7 +4,6 @@
 #include "callcenter/CallCenterPresenter.h"
 #include "callcenter/CallCenterRecords.h"
 #include "callcenter/CallCenterViews.h"
-#include "callcenter/RingGroupMembers.h"
 #include "callcenter/addRingGroups.h"
 #include "callcenter/ringGroupsInfoCell.h"
 #include "service/lumRestfulAPI.h"
@@ -57,7 +56,7 @@ void ringGroupsInfo::show() {
 }
 
 void ringGroupsInfo::getMemberData() {
-    members_ = callcenter::membersOfValues(record_->members, context_);
+    members_.setValues(record_->members);
     if (table_) table_->reloadData();
 }
 
@@ -69,7 +68,7 @@ std::string ringGroupsInfo::valueOf(const std::string& captionKey) const {
 plat::ViewPtr ringGroupsInfo::viewForRow(plat::TableView&, size_t row) {
     auto cell = std::make_shared<ringGroupsInfoCell>();
     cell->setIdentifier("GroupsLIst");
-    if (row < members_.size()) cell->setContent(members_[row], &holds_);
+    if (row < members_.size()) cell->setContent(members_.at(row), &holds_);
     return cell;
 }
 
@@ -82,7 +81,7 @@ void ringGroupsInfo::updata() {
     auto form = OVViewController::make<addRingGroups>(context_);
     form->setIsUpdate(true);
     form->setMRingGroupModel(record_);
-    form->setMembersArray(members_);
+    form->setMembersArray(members_.all());
     auto weak = weakSelf<ringGroupsInfo>();
     form->setMUpdateInfoCallBack(
         [weak](const std::string& name, const std::string& strategy, const std::vector<RingGroupMember>& members) {
@@ -93,9 +92,9 @@ void ringGroupsInfo::updata() {
 
 void ringGroupsInfo::showUpdated(const std::string& name, const std::string& strategy,
                                  const std::vector<RingGroupMember>& members) {
-    members_ = members;
+    members_.setEntries(members);
     record_->members.clear();
-    for (const auto& member : members_) record_->members.push_back(member.detail);
+    for (const auto& member : members) record_->members.push_back(member.detail);
     record_->call_ring_name = name;
     record_->call_ring_strategy = strategy;
     show();

@@ -6,9 +6,16 @@ namespace lumoro {
 
 ringGroupsInfoCell::ringGroupsInfoCell() : plat::View(plat::Rect{0, 0, 300, 44}) {
     name_ = callcenter::makeLabel({5, 20, 150, 20});
-    activityStatus_ = callcenter::makeLabel({5, 0, 150, 20});
     number_ = callcenter::makeLabel({250, 20, 150, 20}, "", callcenter::orange());
-    for (const auto& field : {name_, activityStatus_, number_}) addSubview(field);
+    for (const auto& field : {name_, number_}) addSubview(field);
+}
+
+const std::shared_ptr<plat::TextField>& ringGroupsInfoCell::activityStatus() {
+    if (!activityStatus_) {
+        activityStatus_ = callcenter::makeLabel({5, 0, 150, 20});
+        addSubview(activityStatus_, plat::WindowOrder::Above, name_.get());
+    }
+    return activityStatus_;
 }
 
 void ringGroupsInfoCell::setContent(const RingGroupMember& member, MemberPresence* presence) {
@@ -25,7 +32,7 @@ void ringGroupsInfoCell::setContent(const RingGroupMember& member, MemberPresenc
 
 void ringGroupsInfoCell::showActStatus(const std::string& userId, const std::string& userStatus) {
     if (userId.empty() || userId != lumoroId_) return;
-    callcenter::showActivity(*activityStatus_, userStatus);
+    callcenter::showActivity(*activityStatus(), userStatus);
 }
 
 }  // namespace lumoro

@@ -1,8 +1,9 @@
 // The ring-group list and detail: the list fills from the reply and empties
 // on an empty one, a create announces itself once and fetches again; the
 // detail names the strategy, gives a member the directory lacks a row of its
-// own, writes a confirmed update into the shared record and keeps the window
-// on a delete the service does not confirm. Members' presence: notes posted
+// own, looks members up as their rows show (the update form gets them all),
+// writes a confirmed update into the shared record and keeps the window on a
+// delete the service does not confirm. Members' presence: notes posted
 // on a worker thread reach every row of their user with the table's texts
 // and colours, reloads add no subscription, closing releases the window's
 // holds, and a note while the main thread is in an engine call does not hang.
@@ -107,6 +108,36 @@ TEST_F(RingGroupDetailTest, AMemberTheDirectoryLacksGetsARowNamedByItsValue) {
     ASSERT_TRUE(row);
     EXPECT_EQ(row->name()->stringValue(), "5555 ");
     EXPECT_EQ(row->number()->stringValue(), LocalizedStringTable::lookup("Ext") + ":5555");
+}
+
+TEST_F(RingGroupDetailTest, OpeningLooksUpTheMembersInSightAndTheUpdateFormGetsEveryMember) {
+    size_t lookups = 0;
+    context.userInfo = [&](const std::string& key) -> std::shared_ptr<lumoro::lumDirectoryUser> {
+        ++lookups;
+        for (const auto& user : users)
+            if (user->ext == key || user->lumUserId() == key) return user;
+        return nullptr;
+    };
+    plat::Value members = plat::Value::array();
+    for (int i = 0; i < 1000; ++i) members.push_back(i % 2 ? "1001" : "u2");
+    auto detail = openDetail(oneGroup(members));
+    ASSERT_TRUE(rowOf(*detail, 0));
+    const size_t shown = detail->tableView().shownRowCount();
+    EXPECT_LT(shown, 100u);
+    EXPECT_EQ(lookups, shown) << "one lookup per row in sight";
+    detail->tableView().scrollRowToVisible(999);
+    auto* last = rowOf(*detail, 999);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->name()->stringValue(), "Ann ");
+    detail->updata();
+    auto form = presenter.newest<lumoro::addRingGroups>();
+    ASSERT_TRUE(form);
+    ASSERT_EQ(form->membersArray().size(), 1000u);
+    for (size_t i = 0; i < 1000; ++i)
+        ASSERT_EQ(form->membersArray()[i], i % 2 ? (lumoro::RingGroupMember{"Ann ", "1001", "u1"})
+                                                 : (lumoro::RingGroupMember{"Ben ", "1002", "u2"}))
+            << i;
+    EXPECT_EQ(lookups, 1000u) << "a member looked up once";
 }
 
 TEST_F(RingGroupDetailTest, AConfirmedUpdateIsWrittenIntoTheSharedRecordAndTheListFetchesAgain) {

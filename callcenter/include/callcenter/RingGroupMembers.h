@@ -1,6 +1,6 @@
 #pragma once
-// The ring-group windows' work on member entries: entries from a record's
-// member values (through the directory lookup, a stand-in for a value it
+// The ring-group windows' work on member entries: the entry of a record's
+// member value (through the directory lookup, a stand-in for a value it
 // does not know), the picker's entry of a user, merging picked entries,
 // removing one, and the member list text the service is sent.
 
@@ -16,9 +16,9 @@ class lumDirectoryUser;
 
 namespace callcenter {
 
-// One entry per value, in order. A value the directory lacks is named by
-// itself (as a stand-in user "<value> ") and is its own extension.
-std::vector<RingGroupMember> membersOfValues(const std::vector<std::string>& values, const CallCenterContext& context);
+// The entry of one value. A value the directory lacks is named by itself
+// (as a stand-in user "<value> ") and is its own extension.
+RingGroupMember memberOfValue(const std::string& value, const CallCenterContext& context);
 // The picker's entry: the name, the extension as text (empty without one), the user id.
 RingGroupMember memberOfUser(const lumDirectoryUser& user);
 // Appends, in order, each picked entry whose "detail" the list does not hold yet.

@@ -4,8 +4,10 @@
 // form confirms is written into the shared record, shown, announced with
 // "Update successfully" and reported to the list; a delete the service
 // confirms ("ok", "1") reports 1 and closes; any other delete outcome keeps
-// the window as it is. The window holds its members' presence once per
-// account and gives up exactly those holds when it disappears.
+// the window as it is. A member is looked up in the directory when its row
+// first shows (or the whole list is needed). The window holds its members'
+// presence once per account and gives up exactly those holds when it
+// disappears.
 
 #include <functional>
 #include <map>
@@ -15,6 +17,7 @@
 
 #include "callcenter/CallCenterScreen.h"
 #include "callcenter/MemberPresence.h"
+#include "callcenter/RingGroupMemberList.h"
 #include "callcenter/ringGroupModel.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
@@ -45,7 +48,7 @@ public:
     plat::ViewPtr viewForRow(plat::TableView& table, size_t row) override;
 
     const ringGroupModelPtr& mRingGroupModel() const { return record_; }
-    const std::vector<RingGroupMember>& mMemberArr() const { return members_; }
+    const std::vector<RingGroupMember>& mMemberArr() const { return members_.all(); }
     plat::TableView& tableView() { return *table_; }
     // The value field of a caption key ("Ring Group Name", "Ring Strategy", ...).
     std::string valueOf(const std::string& captionKey) const;
@@ -59,7 +62,7 @@ private:
     ringGroupModelPtr record_ = std::make_shared<ringGroupModel>();
     Updated updated_;
     std::function<void(int)> deleted_;
-    std::vector<RingGroupMember> members_;
+    RingGroupMemberList members_{context_};
     MemberPresenceHolds holds_;
     std::map<std::string, std::shared_ptr<plat::TextField>> values_;
     std::shared_ptr<plat::TableView> table_;

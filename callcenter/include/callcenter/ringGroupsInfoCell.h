@@ -3,7 +3,9 @@
 // the member's activity as presence notes report it. The row observes the
 // notes from the moment it gets an entry with a user id until it goes; the
 // presence itself is held by the detail window (`MemberPresence`), once per
-// account.
+// account. The activity line, empty until a note for the member comes, is
+// made with that note (or when asked for): a row that never has one makes
+// none.
 
 #include <memory>
 #include <string>
@@ -27,7 +29,7 @@ public:
 
     const std::shared_ptr<plat::TextField>& name() const { return name_; }
     const std::shared_ptr<plat::TextField>& number() const { return number_; }
-    const std::shared_ptr<plat::TextField>& activityStatus() const { return activityStatus_; }
+    const std::shared_ptr<plat::TextField>& activityStatus();
     const std::string& lumoroId() const { return lumoroId_; }
     bool isObserving() const { return notes_.isObserving(); }
 
