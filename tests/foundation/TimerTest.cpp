@@ -97,9 +97,11 @@ TEST(SVTimer, RepeatingTimerWithoutCompletionKeepsRunning) {
 }
 
 TEST(SVTimer, ResetRestartsTheFullTimeoutFromTheCall) {
+    // A full second, so that a loaded machine stalling the first pump or the
+    // reset by a few hundred milliseconds cannot reach the first deadline.
     Clock::time_point firedAt;
     int fired = 0;
-    auto timer = SVTimer::create(0.2, false, [&] {
+    auto timer = SVTimer::create(1.0, false, [&] {
         firedAt = Clock::now();
         ++fired;
     }, plat::DispatchQueue::main());
@@ -107,11 +109,11 @@ TEST(SVTimer, ResetRestartsTheFullTimeoutFromTheCall) {
     testsupport::pumpFor(0.1);
     ASSERT_EQ(fired, 0);
     const auto resetAt = Clock::now();
-    timer->resetTimeout(0.2);
-    EXPECT_GT(timer->remainingTime(), 0.15);
+    timer->resetTimeout(1.0);
+    EXPECT_GT(timer->remainingTime(), 0.5);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return fired > 0; }));
     // Timers never fire early, so this lower bound cannot flake.
-    EXPECT_GE(secondsBetween(resetAt, firedAt), 0.19);
+    EXPECT_GE(secondsBetween(resetAt, firedAt), 0.99);
     testsupport::pumpFor(0.1);
     EXPECT_EQ(fired, 1);
 }
