@@ -48,6 +48,9 @@ private:
     std::thread thread_;
     std::thread::id threadId_;
     struct mqueue* queue_ = nullptr;
+    // Held by a pusher through its wake of the loop, and while the loop
+    // frees the queue; taken before queueMutex_.
+    std::mutex wakeMutex_;
     std::mutex queueMutex_;
     std::deque<std::function<void()>> pending_;
     std::atomic<bool> running_{false};
