@@ -3,9 +3,8 @@
 // directly, in the same run, over UDP and TCP.
 //
 // A call placed through the blocking public call from another thread also
-// waits for the stack thread's answer, and that waking of the calling thread
-// falls inside the set-up: it is held beside libre's call placed the same
-// way, a bare mqueue_push answered through a condition variable.
+// waits for the stack thread's answer. Watched beside it, libre's call placed
+// the same way: a bare mqueue_push, answered through a condition variable.
 //
 // The four ways take turns in 20 rounds of 10 calls. Each round starts new
 // endpoints, so new threads, and a set of threads sets its own pace: libre's
@@ -182,12 +181,12 @@ int main() {
             const std::string prefix = std::string("sipengine.stack_call_setup_") + name;
             report({prefix, median(posted.times), "ms", median(raw.times), "libre's session API used directly",
                     benchsupport::ratioAtMost(1.2)});
-            // Watched: the reference's caller never waits for its thread's answer.
             report({prefix + "_blocking_call", median(blocking.times), "ms", median(raw.times),
-                    "libre's session API used directly", benchsupport::Target{}});
+                    "libre's session API used directly", benchsupport::ratioAtMost(1.2)});
+            // Watched: the waiting for the answer costs a plain program about nothing.
             report({prefix + "_blocking_call_beside_waiting", median(blocking.times), "ms", median(rawWaiting.times),
                     "libre's session API placed from another thread, waiting for sipsess_connect's answer",
-                    benchsupport::ratioAtMost(1.2)});
+                    benchsupport::Target{}});
             report({prefix + "_cpu", cpuPerCall(posted), "ms", cpuPerCall(raw), "libre's session API used directly",
                     benchsupport::ratioAtMost(1.5)});
         }
