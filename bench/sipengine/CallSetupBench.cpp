@@ -2,7 +2,11 @@
 // calls and CPU per call: our stack layer beside libre's session API used
 // directly, in the same run, over UDP and TCP.
 //
-// The three ways take turns in 20 rounds of 10 calls. Each round starts new
+// A call placed through the blocking public call from another thread also
+// waits for the stack thread's answer. Watched beside it, libre's call placed
+// the same way: a bare mqueue_push, answered through a condition variable.
+//
+// The four ways take turns in 20 rounds of 10 calls. Each round starts new
 // endpoints, so new threads, and a set of threads sets its own pace: libre's
 // median alone moves between about 0.19 and 0.30 ms from one set to the
 // next, so a median pooled over five sets moved with them; twenty sets a
@@ -114,7 +118,7 @@ std::vector<double> layerSetupTimes(Transport transport, int calls, bool fromSta
     return times;
 }
 
-// Figures of several rounds pooled: the three ways take turns, so a busy
+// Figures of several rounds pooled: the four ways take turns, so a busy
 // moment of the machine hits all of them alike.
 struct Pool {
     std::vector<double> times;
@@ -137,8 +141,8 @@ void printRow(const char* transport, const char* name, const Pool& pool) {
 }  // namespace
 
 // SIPSTACK_BENCH_CALLS=<n> runs n calls per way instead of 200, so a profiler
-// (perf record) sees enough of them; SIPSTACK_BENCH_ONLY=libre, layer or
-// layer-api runs that way alone.
+// (perf record) sees enough of them; SIPSTACK_BENCH_ONLY=libre, libre-wait,
+// layer or layer-api runs that way alone.
 int callsWanted() {
     const char* text = std::getenv("SIPSTACK_BENCH_CALLS");
     const int wanted = text ? std::atoi(text) : 0;
@@ -155,29 +159,38 @@ int main() {
     int status = 0;
     for (Transport transport : {Transport::Udp, Transport::Tcp}) {
         const char* name = transport == Transport::Udp ? "udp" : "tcp";
-        Pool raw, posted, blocking;
+        Pool raw, rawWaiting, posted, blocking;
         const char* only = std::getenv("SIPSTACK_BENCH_ONLY");
         auto wanted = [&](const char* way) { return !only || std::strcmp(only, way) == 0; };
         for (int round = 0; round < kRounds; ++round) {
             if (wanted("libre")) addRound(raw, [&] { return rawLibreSetupTimes(name, kPerRound); });
+            if (wanted("libre-wait")) {
+                addRound(rawWaiting, [&] { return rawLibreSetupTimes(name, kPerRound, RawPlacing::Waiting); });
+            }
             if (wanted("layer")) addRound(posted, [&] { return layerSetupTimes(transport, kPerRound, true); });
             if (wanted("layer-api")) addRound(blocking, [&] { return layerSetupTimes(transport, kPerRound, false); });
         }
         printRow(name, "libre", raw);
+        printRow(name, "libre-wait", rawWaiting);
         printRow(name, "layer", posted);
         printRow(name, "layer-api", blocking);
         auto cpuPerCall = [](const Pool& pool) { return pool.times.empty() ? 0.0 : pool.cpuMs / double(pool.times.size()); };
-        if (!raw.times.empty() && !posted.times.empty() && !blocking.times.empty()) {
+        const bool complete = !raw.times.empty() && !rawWaiting.times.empty() && !posted.times.empty() && !blocking.times.empty();
+        if (complete) {
             using benchsupport::report;
             const std::string prefix = std::string("sipengine.stack_call_setup_") + name;
             report({prefix, median(posted.times), "ms", median(raw.times), "libre's session API used directly",
                     benchsupport::ratioAtMost(1.2)});
             report({prefix + "_blocking_call", median(blocking.times), "ms", median(raw.times),
                     "libre's session API used directly", benchsupport::ratioAtMost(1.2)});
+            // Watched: the waiting for the answer costs a plain program about nothing.
+            report({prefix + "_blocking_call_beside_waiting", median(blocking.times), "ms", median(rawWaiting.times),
+                    "libre's session API placed from another thread, waiting for sipsess_connect's answer",
+                    benchsupport::Target{}});
             report({prefix + "_cpu", cpuPerCall(posted), "ms", cpuPerCall(raw), "libre's session API used directly",
                     benchsupport::ratioAtMost(1.5)});
         }
-        for (const Pool* pool : {&raw, &posted, &blocking}) {
+        for (const Pool* pool : {&raw, &rawWaiting, &posted, &blocking}) {
             if (!pool->times.empty() && pool->times.size() != size_t(kPerRound * kRounds)) status = 1;
         }
     }

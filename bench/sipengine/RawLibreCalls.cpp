@@ -71,7 +71,10 @@ struct Agent {
             port = sa_port(&laddr);
             sip_listen(&lsnr, sip, true, [](const struct sip_msg* msg, void*) { noDelay(msg); return false; }, nullptr);
             sipsess_listen(&sock, sip, 32, connh, arg);
-            mqueue_alloc(&queue, [](int, void*, void* self) { static_cast<Agent*>(self)->drain(); }, this);
+            mqueue_alloc(&queue, [](int, void* data, void* self) {
+                if (data) return (*static_cast<std::function<void()>*>(data))();
+                static_cast<Agent*>(self)->drain();
+            }, this);
             ready.set_value();
             re_main(nullptr);
             sipsess_close_all(sock);
@@ -89,6 +92,9 @@ struct Agent {
         pending.push_back(std::move(work));
         mqueue_push(queue, 0, nullptr);
     }
+    // The bare hand-over: the queue's message carries `work`, which the
+    // caller keeps alive until it has run.
+    void send(std::function<void()>& work) { mqueue_push(queue, 0, &work); }
     void drain() {
         std::vector<std::function<void()>> work;
         {
@@ -129,13 +135,49 @@ struct Caller {
     struct sipsess* sess = nullptr;
     std::mutex mutex;
     std::condition_variable done;
+    bool connected = false;
+    int connectError = 0;
     bool established = false;
     Clock::time_point end;
 };
 
+int placeCall(Caller& caller, const std::string& uri) {
+    struct mbuf* offer = sdpBuffer();
+    int err = sipsess_connect(&caller.sess, caller.agent.sock, uri.c_str(), nullptr, "sip:caller@127.0.0.1", "caller",
+                              nullptr, 0, "application/sdp", offer, nullptr, nullptr, false, nullptr,
+                              [](const struct sip_msg*, void*) { return 0; },
+                              [](const struct sip_msg* msg, void*) { noDelay(msg); },
+                              [](const struct sip_msg* msg, void* arg) {
+                                  noDelay(msg);
+                                  auto* self = static_cast<Caller*>(arg);
+                                  std::lock_guard lock(self->mutex);
+                                  self->end = Clock::now();
+                                  self->established = true;
+                                  self->done.notify_all();
+                              },
+                              nullptr, nullptr, [](int, const struct sip_msg*, void*) {}, &caller, "X-Test: 1\r\n");
+    mem_deref(offer);
+    return err;
+}
+
+// Hands the call to the caller's thread and waits for sipsess_connect's answer.
+bool connectWaiting(Caller& caller, const std::string& uri) {
+    std::function<void()> work = [&] {
+        const int err = placeCall(caller, uri);
+        std::lock_guard lock(caller.mutex);
+        caller.connectError = err;
+        caller.connected = true;
+        caller.done.notify_all();
+    };
+    caller.agent.send(work);
+    std::unique_lock lock(caller.mutex);
+    caller.done.wait(lock, [&] { return caller.connected; });
+    return caller.connectError == 0;
+}
+
 }  // namespace
 
-std::vector<double> rawLibreSetupTimes(const std::string& transport, int calls) {
+std::vector<double> rawLibreSetupTimes(const std::string& transport, int calls, RawPlacing placing) {
     const enum sip_transp tp = transport == "tcp" ? SIP_TRANSP_TCP : SIP_TRANSP_UDP;
     Callee callee;
     callee.agent.start(tp, &onCalleeConnect, &callee);
@@ -147,26 +189,14 @@ std::vector<double> rawLibreSetupTimes(const std::string& transport, int calls) 
     for (int i = 0; i < calls; ++i) {
         {
             std::lock_guard lock(caller.mutex);
-            caller.established = false;
+            caller.established = caller.connected = false;
         }
         const auto start = Clock::now();
-        caller.agent.post([&] {
-            struct mbuf* offer = sdpBuffer();
-            sipsess_connect(&caller.sess, caller.agent.sock, uri.c_str(), nullptr, "sip:caller@127.0.0.1", "caller", nullptr,
-                            0, "application/sdp", offer, nullptr, nullptr, false, nullptr,
-                            [](const struct sip_msg*, void*) { return 0; },
-                            [](const struct sip_msg* msg, void*) { noDelay(msg); }, 
-                            [](const struct sip_msg* msg, void* arg) {
-                                noDelay(msg);
-                                auto* self = static_cast<Caller*>(arg);
-                                std::lock_guard lock(self->mutex);
-                                self->end = Clock::now();
-                                self->established = true;
-                                self->done.notify_all();
-                            },
-                            nullptr, nullptr, [](int, const struct sip_msg*, void*) {}, &caller, "X-Test: 1\r\n");
-            mem_deref(offer);
-        });
+        if (placing == RawPlacing::Waiting) {
+            if (!connectWaiting(caller, uri)) return {};
+        } else {
+            caller.agent.post([&] { placeCall(caller, uri); });
+        }
         std::unique_lock lock(caller.mutex);
         if (!caller.done.wait_for(lock, std::chrono::seconds(5), [&] { return caller.established; })) return {};
         times.push_back(std::chrono::duration<double, std::milli>(caller.end - start).count());

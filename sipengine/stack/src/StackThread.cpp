@@ -56,6 +56,7 @@ void StackThread::run(std::function<int()> setUp, std::promise<int>& started) {
     started.set_value(0);
     re_main(nullptr);
     {
+        std::lock_guard wakeLock(wakeMutex_);
         std::lock_guard lock(queueMutex_);
         running_ = false;
         queue_ = static_cast<struct mqueue*>(mem_deref(queue_));
@@ -75,15 +76,21 @@ void StackThread::stop(std::function<void(std::function<void()> done)> tearDown)
 }
 
 bool StackThread::push(std::function<void()> work) {
-    std::lock_guard lock(queueMutex_);
-    if (!running_ || !queue_) return false;
+    // Pushers take turns on wakeMutex_, so a failed wake still finds its
+    // work last in the list; the loop is woken with queueMutex_ free, since
+    // the woken loop takes it at once and, finding it held, would sleep
+    // again until the pusher let go.
+    std::lock_guard wakeLock(wakeMutex_);
+    std::unique_lock lock(queueMutex_);
+    if (!running_) return false;
     const bool wake = pending_.empty();
     pending_.push_back(std::move(work));
-    if (wake && mqueue_push(queue_, 0, nullptr) != 0) {
-        pending_.pop_back();
-        return false;
-    }
-    return true;
+    lock.unlock();
+    if (!wake || mqueue_push(queue_, 0, nullptr) == 0) return true;
+    lock.lock();
+    if (pending_.empty()) return true;  // the loop was awake and took it
+    pending_.pop_back();
+    return false;
 }
 
 void StackThread::post(std::function<void()> work) {

@@ -3,6 +3,7 @@
 // handed over through a libre message queue, which wakes the loop.
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <future>
@@ -16,6 +17,33 @@ struct mqueue;
 namespace lumoro::stack {
 
 class StackThread final : public StackLoop {
+    // Where a blocking call waits for its work's result. It lives on the
+    // caller's stack: the loop runs every work it took, even while closing,
+    // before the caller can return.
+    template <class T>
+    class Answer {
+    public:
+        void give(T value) {
+            // Told under the lock, so the caller cannot leave with the
+            // condition variable still being notified.
+            std::lock_guard lock(mutex_);
+            value_ = std::move(value);
+            given_ = true;
+            givenChanged_.notify_one();
+        }
+        T take() {
+            std::unique_lock lock(mutex_);
+            givenChanged_.wait(lock, [&] { return given_; });
+            return std::move(value_);
+        }
+
+    private:
+        std::mutex mutex_;
+        std::condition_variable givenChanged_;
+        T value_{};
+        bool given_ = false;
+    };
+
 public:
     ~StackThread() override;
 
@@ -33,10 +61,9 @@ public:
     template <class T>
     T call(std::function<T()> work, T whenStopped) {
         if (isStackThread()) return work();
-        auto promise = std::make_shared<std::promise<T>>();
-        auto future = promise->get_future();
-        if (!push([promise, work = std::move(work)] { promise->set_value(work()); })) return whenStopped;
-        return future.get();
+        Answer<T> answer;
+        if (!push([&answer, &work] { answer.give(work()); })) return whenStopped;
+        return answer.take();
     }
 
 private:
@@ -48,6 +75,9 @@ private:
     std::thread thread_;
     std::thread::id threadId_;
     struct mqueue* queue_ = nullptr;
+    // Held by a pusher through its wake of the loop, and while the loop
+    // frees the queue; taken before queueMutex_.
+    std::mutex wakeMutex_;
     std::mutex queueMutex_;
     std::deque<std::function<void()>> pending_;
     std::atomic<bool> running_{false};
