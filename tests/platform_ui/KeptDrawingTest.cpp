@@ -111,24 +111,29 @@ TEST(KeptDrawing, PutsBackThePixelsOfTheDirectDrawingAndDrawsAgainOnlyWhenAsked)
 // A list's cell given another row keeps the memory of its copy: the next
 // content is drawn into it at its first drawing, over no pixel of the one
 // before (a translucent fill shows what lies under it), whether it is the
-// same size, a little smaller, or does not fit and is drawn anew.
+// same size, smaller, or does not fit and is drawn anew. Small memory stays
+// for a copy of any smaller size; large memory only for one over half its
+// size.
 TEST(KeptDrawing, ANewDrawingInTheMemoryOfTheLastShowsNothingOfIt) {
     struct Case {
         const char* name;
+        Size first;
         Size size;
         int drawingsOfTheNext;  // before its copy serves it
     };
     const Case cases[] = {
-        {"the same size", {180, 60}, 1},
-        {"a pixel narrower", {179, 60}, 1},
-        {"taller than the memory", {180, 70}, 2},
-        {"under half the memory", {80, 40}, 2},
+        {"the same size", {180, 60}, {180, 60}, 1},
+        {"a pixel narrower", {180, 60}, {179, 60}, 1},
+        {"taller than the memory", {180, 60}, {180, 70}, 2},
+        {"under half of small memory", {180, 60}, {80, 40}, 1},
+        {"under half of large memory", {600, 400}, {80, 40}, 2},
+        {"over half of large memory", {600, 400}, {600, 300}, 1},
     };
     for (bool flipped : {false, true})
         for (const Case& c : cases) {
             const std::string where = std::string(flipped ? "flipped, " : "upright, ") + c.name;
-            auto direct = std::make_shared<TextView>(Rect(0, 0, 180, 60), flipped);
-            auto kept = std::make_shared<TextView>(Rect(0, 0, 180, 60), flipped);
+            auto direct = std::make_shared<TextView>(Rect({0, 0}, c.first), flipped);
+            auto kept = std::make_shared<TextView>(Rect({0, 0}, c.first), flipped);
             kept->setKeepsDrawing(true);
             kept->text = "WWWWWWWWWWWW MMMMMMMMMMMMMM";
             for (int shot = 0; shot < 3; ++shot) kept->snapshot();
@@ -145,6 +150,31 @@ TEST(KeptDrawing, ANewDrawingInTheMemoryOfTheLastShowsNothingOfIt) {
                 EXPECT_EQ(differingPixels(*kept->snapshot(), *want), 0) << where << ", shot " << shot;
             EXPECT_EQ(kept->drawings, 2 + c.drawingsOfTheNext) << where;
         }
+}
+
+// Memory made for a taller copy keeps the width of the wider one before it:
+// the wide copy comes back into it at its first drawing.
+TEST(KeptDrawing, NewMemoryHoldsTheLastCopysWidthAndTheNextOnesHeight) {
+    auto direct = std::make_shared<TextView>(Rect(0, 0, 180, 30), false);
+    auto kept = std::make_shared<TextView>(Rect(0, 0, 180, 30), false);
+    kept->setKeepsDrawing(true);
+    struct Step {
+        Size size;
+        int drawings;  // before its copy serves it
+    };
+    int drawings = 0;
+    for (const Step& step : {Step{{180, 30}, 2}, Step{{120, 90}, 2}, Step{{180, 90}, 1}, Step{{150, 60}, 1}}) {
+        for (auto& view : {direct, kept}) {
+            view->text = "At " + std::to_string(int(step.size.width)) + " by " + std::to_string(int(step.size.height));
+            view->setFrameSize(step.size);
+            view->setNeedsDisplay(true);
+        }
+        const auto want = direct->snapshot();
+        for (int shot = 0; shot < 3; ++shot)
+            EXPECT_EQ(differingPixels(*kept->snapshot(), *want), 0) << step.size.width << " by " << step.size.height;
+        drawings += step.drawings;
+        EXPECT_EQ(kept->drawings, drawings) << step.size.width << " by " << step.size.height;
+    }
 }
 
 TEST(KeptDrawing, AViewThatDoesNotKeepItsDrawingDrawsEveryTime) {

@@ -12,6 +12,10 @@ namespace {
 
 // A copy larger than this (16 MB) is not worth its memory.
 constexpr double kLargestKeptPixels = 2048.0 * 2048.0;
+// Memory up to this (512 KB) stays for any copy it holds, however small:
+// a list's cells take texts of one line and of ten in turn, and each cell's
+// memory grows to the largest of them instead of being made anew for each.
+constexpr qint64 kAlwaysKeptPixels = 512 * 256;
 
 bool whole(double value) { return std::abs(value - std::round(value)) < 1e-6; }
 
@@ -30,17 +34,26 @@ void KeptDrawing::release() {
 }
 
 // A list's cell given another row draws its copy into the memory it had
-// when the copy fits there (a text a pixel narrower or wider than the last
-// one, within what was made): fresh memory costs a page fault for each page
-// first touched. Memory more than twice the copy's size is let go.
+// when the copy fits there (a shorter or narrower text than one it showed
+// before): fresh memory costs a page fault for each page first touched.
+// Memory beyond kAlwaysKeptPixels and more than twice the copy's size is
+// let go.
 bool KeptDrawing::memoryFits(QSize size) const {
     const qint64 needed = qint64(size.width()) * size.height();
     const qint64 held = qint64(memory_.width()) * memory_.height();
-    return !memory_.isNull() && size.width() <= memory_.width() && size.height() <= memory_.height() && held <= 2 * needed;
+    return !memory_.isNull() && size.width() <= memory_.width() && size.height() <= memory_.height() &&
+           (held <= kAlwaysKeptPixels || held <= 2 * needed);
 }
 
+// New memory holds the last one's width and height too while that stays
+// within kAlwaysKeptPixels, so that a cell's memory stops growing once it
+// has held its widest and its tallest texts.
 void KeptDrawing::copyOfSize(QSize size) {
-    if (!memoryFits(size)) memory_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    if (!memoryFits(size)) {
+        const QSize both = size.expandedTo(memory_.size());
+        const bool keepBoth = !memory_.isNull() && qint64(both.width()) * both.height() <= kAlwaysKeptPixels;
+        memory_ = QImage(keepBoth ? both : size, QImage::Format_ARGB32_Premultiplied);
+    }
     if (memory_.isNull()) {
         pixels_ = QImage();
         return;

@@ -86,6 +86,10 @@ const QList<QGlyphRun>& ShapedLine::glyphRuns(int from, int length) const {
 const ShapedLine* shapedLine(const Font& font, const QFont& qfont, const QPaintDevice* device,
                              Qt::LayoutDirection direction, const QString& text) {
     if (!drawnAsOneLine(text)) return nullptr;
+    // A widget's own painter says Auto where a painter rendering it into an
+    // image says the widget's direction: an automatic direction is the
+    // text's own (as the layout would find it), so both share one line.
+    if (direction == Qt::LayoutDirectionAuto) direction = text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
     auto& [lines, order] = shapedLines();
     std::string key = font.name();
     key.push_back('\0');
