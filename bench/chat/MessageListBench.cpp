@@ -265,6 +265,16 @@ std::vector<double> pageTextsAlone(const std::vector<MessageTableItemPtr>& items
     return times;
 }
 
+// A reference table given its rows and shown alone in its window; answers
+// how to scroll it.
+std::function<void(double)> showRows(plat::Window& window, OVTableView& table, const std::vector<OVRowItemPtr>& rows) {
+    table.insert(rows, 0, true);
+    window.setContentView(table.containerView());
+    window.makeKeyAndOrderFront();
+    window.displayIfNeeded();
+    return [&table](double y) { table.scrollView()->scrollToPoint({0, y}, false); };
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -315,11 +325,7 @@ int main(int argc, char** argv) {
     std::vector<OVRowItemPtr> labels;
     for (int i = 0; i < kCells; ++i)
         labels.push_back(std::make_shared<LabelItem>(uint64_t(i), textOf(i), host.items[size_t(i)]->viewSize().height));
-    plain->insert(labels, 0, true);
-    plainWindow.setContentView(plain->containerView());
-    plainWindow.makeKeyAndOrderFront();
-    plainWindow.displayIfNeeded();
-    const auto plainScroll = [&](double y) { plain->scrollView()->scrollToPoint({0, y}, false); };
+    const auto plainScroll = showRows(plainWindow, *plain, labels);
     warmUp(plainWindow, plainScroll);
 
     plat::Window textWindow(kFrame);
@@ -332,11 +338,7 @@ int main(int argc, char** argv) {
         texts.push_back(std::make_shared<TextItem>(uint64_t(i), MessageTableCellTextView::attributedTextOf(item),
                                                    item.contentSize(), item.viewSize().height));
     }
-    textTable->insert(texts, 0, true);
-    textWindow.setContentView(textTable->containerView());
-    textWindow.makeKeyAndOrderFront();
-    textWindow.displayIfNeeded();
-    const auto textScroll = [&](double y) { textTable->scrollView()->scrollToPoint({0, y}, false); };
+    const auto textScroll = showRows(textWindow, *textTable, texts);
     warmUp(textWindow, textScroll);
 
     Walk cellRowWalk{window, cellsHeight, rowSteps, cellsScroll};

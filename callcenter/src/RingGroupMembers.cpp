@@ -28,7 +28,6 @@ RingGroupMember memberOfValue(const std::string& value, const CallCenterContext&
     return {user->getName(), ext.empty() ? value : ext, user->lumUserId()};
 }
 
-
 RingGroupMember memberOfUser(const lumDirectoryUser& user) {
     return {user.getName(), user.ext.value_or(""), user.lumUserId()};
 }
