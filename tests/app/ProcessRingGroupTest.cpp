@@ -3,7 +3,8 @@
 // the test service: the account tab's ring-group row lists the service's
 // group in a window of its own; the add button, a typed name and Save create
 // the group at the service, the list fetches again and "Create successfully"
-// is shown.
+// is shown; once it is answered, a click on the listed group opens its detail window, its member
+// row named from the company directory.
 
 #include <array>
 #include <optional>
@@ -30,6 +31,8 @@ constexpr int kRingGroupRowY = 459 + 2 * 42;
 constexpr int kAddX = 30, kAddY = 380 - 26;
 constexpr int kNameX = 250, kNameY = 24;
 constexpr int kSaveX = 460 - 70, kSaveY = 440 - 26;
+// The list's first row (22 points high, the table 10 points in).
+constexpr int kFirstGroupX = 60, kFirstGroupY = 10 + 11;
 
 TEST_F(ProcessTest, AdministratorCreatesARingGroupFromTheAccountTab) {
     if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
@@ -77,6 +80,15 @@ TEST_F(ProcessTest, AdministratorCreatesARingGroupFromTheAccountTab) {
     EXPECT_TRUE(app.waitForLog("alert \"Create successfully\" shown", 15)) << app.log();
     EXPECT_TRUE(waitFor([&] { return windowGeometries("^addRingGroups$").empty(); }, 10)) << app.log();
     shoot("process-ring-groups-created.png");
+
+    // Return answers the alert's OK; the list then takes clicks again.
+    xdotool("key Return");
+    std::optional<std::array<int, 4>> detail;
+    ASSERT_TRUE(waitFor([&] {
+        clickInWindow(*list, kFirstGroupX, kFirstGroupY);
+        return waitFor([&] { return firstShownWindow("^Ring Groups Detail$", detail); }, 2);
+    }, 15)) << app.log();
+    shoot("process-ring-groups-detail.png");
     EXPECT_EQ(app.stop(), 0) << app.log();
 }
 
