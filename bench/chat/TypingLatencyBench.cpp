@@ -3,12 +3,17 @@
 // texts, to the end of the frame that shows it (the composer's text has the
 // letter and a paint that followed has run), median and p99 of 120; beside a
 // bare Qt text edit of the same size taking the same keys, in turns, in the
-// same run. Both count xdotool's own start, alike.
+// same run. Each field takes its keys in turns from an xdotool started for
+// the key (its own start counted, alike for both) and from one xdotool kept
+// running that reads its keys from a pipe.
 #include <spawn.h>
 #include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -93,14 +98,48 @@ void waitFor(pid_t pid) {
     if (pid > 0) waitpid(pid, &status, 0);
 }
 
-// One key typed into what `text` reads, to the end of the paint after it;
-// ms, or -1 where it was not shown.
-template <class Text>
-KeyTimes keyToFrame(plat::Application& app, PaintCounter& counter, const std::string& key, Text text) {
+// One xdotool kept running, reading its commands from a pipe: a key written
+// to it is sent at once, with no process start in the way.
+class KeptTypist {
+public:
+    KeptTypist() {
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC) != 0) return;
+        // A typist gone is told by the keys it loses, not by a signal.
+        std::signal(SIGPIPE, SIG_IGN);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ends[0], 0);
+        posix_spawn_file_actions_addclose(&actions, ends[1]);
+        char* argv[] = {const_cast<char*>("xdotool"), const_cast<char*>("-"), nullptr};
+        if (posix_spawnp(&pid_, "xdotool", &actions, nullptr, argv, environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(ends[0]);
+        commands_ = ends[1];
+    }
+    ~KeptTypist() {
+        if (commands_ >= 0) close(commands_);
+        waitFor(pid_);
+    }
+    bool running() const { return pid_ > 0 && commands_ >= 0; }
+    void send(const std::string& command) {
+        const std::string line = command + "\n";
+        if (write(commands_, line.data(), line.size()) != ssize_t(line.size())) std::perror("typist");
+    }
+
+private:
+    pid_t pid_ = -1;
+    int commands_ = -1;
+};
+
+// One key sent by `sendKey` (which returns a typist process to wait for,
+// or -1) into what `text` reads, to the end of the paint after it.
+template <class SendKey, class Text>
+KeyTimes keyToFrame(plat::Application& app, PaintCounter& counter, SendKey sendKey, Text text) {
     const size_t before = text().size();
     counter.expectKey();
     const auto begin = Clock::now();
-    const pid_t typist = startXdotool({"key", key});
+    const pid_t typist = sendKey();
     unsigned long paintsAtChange = 0;
     bool changed = false;
     const bool shown = app.runUntil([&] {
@@ -118,6 +157,22 @@ KeyTimes keyToFrame(plat::Application& app, PaintCounter& counter, const std::st
     return {std::chrono::duration<double, std::milli>(end - begin).count(),
             std::chrono::duration<double, std::milli>(end - arrived).count()};
 }
+
+// The times of the keys one field took from one typist.
+struct KeySamples {
+    std::vector<double> fromTypist, fromArrival;
+    void add(const KeyTimes& times) {
+        fromTypist.push_back(times.fromTypist);
+        fromArrival.push_back(times.fromArrival);
+    }
+    bool lost() const { return std::count(fromTypist.begin(), fromTypist.end(), -1.0) > 0; }
+    // From the typist's start or write to the key press reaching the process.
+    std::vector<double> toArrival() const {
+        std::vector<double> times;
+        for (size_t i = 0; i < fromTypist.size(); ++i) times.push_back(fromTypist[i] - fromArrival[i]);
+        return times;
+    }
+};
 
 bool focusWindow(plat::Application& app, const std::string& windowId) {
     waitFor(startXdotool({"windowfocus", "--sync", windowId}));
@@ -175,14 +230,21 @@ int main(int argc, char** argv) {
         return 3;
     }
 
-    std::vector<double> ours, plain, oursFromArrival, plainFromArrival;
+    KeptTypist keptTypist;
+    if (!keptTypist.running()) {
+        std::fprintf(stderr, "xdotool reading its commands did not start\n");
+        return 3;
+    }
+    // Each field takes its keys in turns from the two typists, so that the
+    // machine's drift hits both alike.
+    KeySamples ours, plain, oursKept, plainKept;
     auto oursText = [&] { return screen->bottomView()->inputMessageString(); };
     auto plainText = [&] { return bare.toPlainText().toStdString(); };
-    auto type = [&](auto text, std::vector<double>& fromTypist, std::vector<double>& fromArrival) {
+    auto type = [&](auto text, KeySamples& spawned, KeySamples& kept) {
         for (int i = 0; i < kKeysPerRound; ++i) {
-            const KeyTimes times = keyToFrame(app, counter, std::string(1, char('a' + i % 26)), text);
-            fromTypist.push_back(times.fromTypist);
-            fromArrival.push_back(times.fromArrival);
+            const std::string key(1, char('a' + i % 26));
+            spawned.add(keyToFrame(app, counter, [&] { return startXdotool({"key", key}); }, text));
+            kept.add(keyToFrame(app, counter, [&] { keptTypist.send("key --delay 0 " + key); return pid_t(-1); }, text));
         }
     };
     for (int round = 0; round < kRounds; ++round) {
@@ -190,12 +252,11 @@ int main(int argc, char** argv) {
         screen->bottomView()->setInputMessageString("", true);
         bare.clear();
         focusWindow(app, conversationWindow);
-        type(oursText, ours, oursFromArrival);
+        type(oursText, ours, oursKept);
         focusWindow(app, bareWindow);
-        type(plainText, plain, plainFromArrival);
+        type(plainText, plain, plainKept);
     }
-    const bool lost = std::count(ours.begin(), ours.end(), -1.0) + std::count(plain.begin(), plain.end(), -1.0);
-    if (lost) {
+    if (ours.lost() || plain.lost() || oursKept.lost() || plainKept.lost()) {
         std::fprintf(stderr, "a typed key was not shown within 5 s (composer \"%s\")\n", oursText().c_str());
         return 3;
     }
@@ -204,26 +265,37 @@ int main(int argc, char** argv) {
         for (double ms : times) std::printf(" %.1f", ms);
         std::printf("\n");
     };
-    print("ours", ours);
-    print("bare text edit", plain);
-    print("ours, from the key's arrival", oursFromArrival);
-    print("bare text edit, from the key's arrival", plainFromArrival);
-
+    print("ours", ours.fromTypist);
+    print("bare text edit", plain.fromTypist);
+    print("ours, from the key's arrival", ours.fromArrival);
+    print("bare text edit, from the key's arrival", plain.fromArrival);
+    print("ours, kept typist", oursKept.fromTypist);
+    print("bare text edit, kept typist", plainKept.fromTypist);
+    print("ours, kept typist, from the key's arrival", oursKept.fromArrival);
+    print("bare text edit, kept typist, from the key's arrival", plainKept.fromArrival);
     using benchsupport::report;
     using benchchat::percentileOf;
+    std::printf("median of a started xdotool to the key's arrival: %.2f ms; of a kept one: %.2f ms\n",
+                percentileOf(plain.toArrival(), 0.5), percentileOf(plainKept.toArrival(), 0.5));
     const char* reference = "a bare Qt text edit taking the same keys";
-    report({"chat.composer_key_to_frame", percentileOf(ours, 0.5), "ms", percentileOf(plain, 0.5), reference,
-            benchsupport::Target{}});
-    report({"chat.composer_key_to_frame_p99", percentileOf(ours, 0.99), "ms", percentileOf(plain, 0.99), reference,
-            benchsupport::ratioAtMost(1.5)});
-    // From xdotool's start the bare text edit alone takes 11 ms at the
-    // median and about 20 ms at p99 here (the typist's process start and the
-    // X server's delivery): watched. The frame budget holds from the key
-    // press reaching the process.
-    report({"chat.composer_key_to_frame_p99_time", percentileOf(ours, 0.99), "ms", percentileOf(plain, 0.99), reference,
-            benchsupport::Target{}});
-    report({"chat.composer_key_arrival_to_frame_p99_time", percentileOf(oursFromArrival, 0.99), "ms",
-            percentileOf(plainFromArrival, 0.99), "a bare Qt text edit, from the same keys' arrival",
+    const char* keptReference = "a bare Qt text edit taking the same keys from the kept typist";
+    report({"chat.composer_key_to_frame", percentileOf(ours.fromTypist, 0.5), "ms", percentileOf(plain.fromTypist, 0.5),
+            reference, benchsupport::Target{}});
+    report({"chat.composer_key_to_frame_p99", percentileOf(ours.fromTypist, 0.99), "ms",
+            percentileOf(plain.fromTypist, 0.99), reference, benchsupport::Target{}});
+    report({"chat.composer_key_to_frame_kept_typist", percentileOf(oursKept.fromTypist, 0.5), "ms",
+            percentileOf(plainKept.fromTypist, 0.5), keptReference, benchsupport::Target{}});
+    report({"chat.composer_key_to_frame_kept_typist_p99", percentileOf(oursKept.fromTypist, 0.99), "ms",
+            percentileOf(plainKept.fromTypist, 0.99), keptReference, benchsupport::ratioAtMost(1.5)});
+    // From xdotool's start the bare text edit alone takes 10 ms at the
+    // median and 12 to 60 ms at p99 here, 9.5 ms of the median the typist's
+    // own start (a kept typist's key reaches the process in 0.7 ms): both
+    // figures from a started typist are watched; the ratio holds beside the
+    // kept typist, the frame budget from the key press reaching the process.
+    report({"chat.composer_key_to_frame_p99_time", percentileOf(ours.fromTypist, 0.99), "ms",
+            percentileOf(plain.fromTypist, 0.99), reference, benchsupport::Target{}});
+    report({"chat.composer_key_arrival_to_frame_p99_time", percentileOf(ours.fromArrival, 0.99), "ms",
+            percentileOf(plain.fromArrival, 0.99), "a bare Qt text edit, from the same keys' arrival",
             benchsupport::valueBelow(16)});
     qApp->removeEventFilter(&counter);
     screen->drop();

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "platform/ui/GraphicsContext.h"
+#include "platform/ui/RichTextView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 #include "uitest/UiTestEnvironment.h"
@@ -313,4 +314,39 @@ TEST(ViewGeometry, AViewHiddenOutOfSightIsNeitherDrawnNorHitUntilShownAgain) {
     EXPECT_TRUE(isColor(parent->snapshot()->pixelAt(5, 5), Color::white(1)));
     child->setHidden(false);
     EXPECT_TRUE(isColor(parent->snapshot()->pixelAt(5, 5), kRed));
+}
+
+// An opaque view changed alone is drawn without what lies behind it; made
+// translucent, it is drawn over what lies behind again. A text view drawing
+// its own opaque background is opaque.
+TEST(ViewGeometry, AnOpaqueViewRedrawsAloneUntilItIsTranslucent) {
+    Window window(Rect(0, 0, 100, 100));
+    auto beneath = std::make_shared<FillView>(Rect(0, 0, 100, 100), Color::white(1));
+    auto top = std::make_shared<FillView>(Rect(20, 20, 40, 40), Color::black());
+    top->setOpaque(true);
+    window.contentView()->addSubview(beneath);
+    window.contentView()->addSubview(top);
+    window.makeKeyAndOrderFront();
+    ASSERT_TRUE(uitest::pumpUntil([&] { return top->drawCount() > 0 && !beneath->needsDisplay(); }));
+    uint64_t beneathDraws = beneath->drawCount(), topDraws = top->drawCount();
+    top->setNeedsDisplay(true);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return top->drawCount() > topDraws; }));
+    EXPECT_EQ(beneath->drawCount(), beneathDraws);
+
+    top->setAlphaValue(0.5);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return top->drawCount() > topDraws + 1; }));
+    beneathDraws = beneath->drawCount();
+    topDraws = top->drawCount();
+    top->setNeedsDisplay(true);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return top->drawCount() > topDraws; }));
+    EXPECT_GT(beneath->drawCount(), beneathDraws);
+    EXPECT_NEAR(window.contentView()->snapshot()->pixelAt(40, 40).red, 0.5, 0.03);
+
+    RichTextView text(Rect(0, 0, 50, 20));
+    EXPECT_TRUE(text.isOpaque());
+    text.setBackgroundColor(Color::white(1, 0.5));
+    EXPECT_FALSE(text.isOpaque());
+    text.setBackgroundColor(Color::white(1));
+    text.setDrawsBackground(false);
+    EXPECT_FALSE(text.isOpaque());
 }

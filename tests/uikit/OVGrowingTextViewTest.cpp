@@ -248,3 +248,21 @@ TEST(OVGrowingTextView, FocusChangesAreReportedAndTheOriginCannotMove) {
     double expected = std::round((w.input->frame().height() - measured) / 2 - 1);
     EXPECT_DOUBLE_EQ(w.input->textContainerOrigin().y, expected);
 }
+
+// A typed letter draws the text alone: the scroll view is already inside
+// the border when the box would next draw, so no drawing moves it and asks
+// for the field again, and the opaque text hides the box behind it.
+TEST(OVGrowingTextView, ATypedLetterDrawsTheTextAndNotTheBoxBehindIt) {
+    InputInWindow w;
+    auto box = w.input->containerView();
+    ASSERT_TRUE(uitest::pumpUntil([&] { return box->drawCount() > 0 && !w.input->needsDisplay(); }));
+    for (const char* letter : {"a", "b", "c"}) {
+        const uint64_t boxDraws = box->drawCount(), textDraws = w.input->drawCount();
+        w.input->insertText(letter);
+        const Rect inside(2, 2, box->bounds().width() - 4, box->bounds().height() - 4);
+        EXPECT_EQ(w.input->scrollView()->frame(), inside);
+        ASSERT_TRUE(uitest::pumpUntil([&] { return w.input->drawCount() > textDraws; }));
+        EXPECT_EQ(box->drawCount(), boxDraws) << letter;
+    }
+    EXPECT_EQ(w.input->stringValue(), "abc");
+}

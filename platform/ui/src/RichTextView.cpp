@@ -222,7 +222,23 @@ RichTextView::RichTextView(Rect frame) : View(frame), impl_(std::make_unique<Imp
     typing_.font = Font::systemFont(12);
     minSize_ = frame.size;
     impl_->fitWidth(frame.size.width);
+    syncOpaque();
 }
+
+void RichTextView::setDrawsBackground(bool flag) {
+    drawsBackground_ = flag;
+    syncOpaque();
+    setNeedsDisplay(true);
+}
+
+void RichTextView::setBackgroundColor(const Color& color) {
+    backgroundColor_ = color;
+    syncOpaque();
+    setNeedsDisplay(true);
+}
+
+// Drawing its background, the view covers everything behind it.
+void RichTextView::syncOpaque() { setOpaque(drawsBackground_ && backgroundColor_.alpha >= 1); }
 
 void RichTextView::viewDidMoveToSuperview() {
     if (dynamic_cast<ClipView*>(superview())) sizeToFit();

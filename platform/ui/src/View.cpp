@@ -225,6 +225,11 @@ bool View::isHiddenOrHasHiddenAncestor() const {
     return false;
 }
 
+void View::setOpaque(bool opaque) {
+    opaque_ = opaque;
+    backend_->widget->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+}
+
 void View::setIgnoresMouseEvents(bool flag) { backend_->widget->setAttribute(Qt::WA_TransparentForMouseEvents, flag); }
 
 void View::setAlphaValue(double alpha) {

@@ -78,15 +78,26 @@ void OVGrowingTextView::drawBorder() {
     path.setLineWidth(1);
     context->strokePath(path, plat::Color::rgb255(222, 222, 222));
     context->fillPath(path, plat::Color::white(1));
-    if (scrollView_) {
-        Rect inside(2, 2, box.width - 4, box.height - 4);
-        if (scrollView_->frame() != inside) scrollView_->setFrame(inside);
-    }
+    placeScrollViewInsideBorder();
+}
+
+void OVGrowingTextView::placeScrollViewInsideBorder() {
+    if (!scrollView_ || !containerView_) return;
+    Size box = containerView_->bounds().size;
+    Rect inside(2, 2, box.width - 4, box.height - 4);
+    if (scrollView_->frame() != inside) scrollView_->setFrame(inside);
 }
 
 void OVGrowingTextView::settle(double boxHeight, double measured, bool animated) {
-    Rect scroll = scrollView_->frame();
-    scrollView_->setFrame(Rect(scroll.minX(), 1, scrollView_->bounds().size.width, boxHeight - 2));
+    if (animated) {
+        Rect scroll = scrollView_->frame();
+        scrollView_->setFrame(Rect(scroll.minX(), 1, scrollView_->bounds().size.width, boxHeight - 2));
+    } else {
+        // The box's next drawing puts the scroll view inside the border; put
+        // there now, that drawing moves nothing, where a move from within
+        // the drawing (or one to here and back) would draw the field twice.
+        placeScrollViewInsideBorder();
+    }
     if (measured != static_cast<double>(lastHeight_)) {
         if (growingDelegate_) growingDelegate_->growingTextViewHeightChanged(*this, static_cast<int>(boxHeight), animated);
         lastHeight_ = static_cast<uint64_t>(measured);

@@ -91,6 +91,7 @@ public:
 
 private:
     void drawBorder();
+    void placeScrollViewInsideBorder();
     void settle(double boxHeight, double measured, bool animated);
 
     std::shared_ptr<OVGrowingTextViewDelegate> growingDelegate_;

@@ -80,9 +80,9 @@ public:
     const Color& insertionPointColor() const { return insertionPointColor_; }
     void setInsertionPointColor(const Color& color) { insertionPointColor_ = color; }
     bool drawsBackground() const { return drawsBackground_; }
-    void setDrawsBackground(bool flag) { drawsBackground_ = flag; setNeedsDisplay(true); }
+    void setDrawsBackground(bool flag);
     const Color& backgroundColor() const { return backgroundColor_; }
-    void setBackgroundColor(const Color& color) { backgroundColor_ = color; setNeedsDisplay(true); }
+    void setBackgroundColor(const Color& color);
 
     bool isEditable() const { return editable_; }
     void setEditable(bool flag) { editable_ = flag; }
@@ -189,6 +189,7 @@ public:
 private:
     void userReplace(TextRange range, const AttributedString& with);
     void textLaidOut();
+    void syncOpaque();
 
     std::unique_ptr<Impl> impl_;
     RichTextViewDelegate* delegate_ = nullptr;

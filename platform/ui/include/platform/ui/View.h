@@ -115,6 +115,12 @@ public:
     // opens no painter. Off by default.
     void setHoldsSubviewsOnly(bool holds) { holdsSubviewsOnly_ = holds; }
     bool holdsSubviewsOnly() const { return holdsSubviewsOnly_; }
+    // A view whose drawRect covers all it is asked to draw in opaque colour:
+    // when it alone needs display, the views behind it are not drawn again
+    // (while its alpha is 1; a translucent view is drawn over them). Off by
+    // default.
+    void setOpaque(bool opaque);
+    bool isOpaque() const { return opaque_; }
     // Keeps what drawRect drew as pixels and puts them back at the next
     // redraws until the view needs display again (or changes size or pixel
     // scale): for a view whose drawing follows only what it marks for
@@ -207,6 +213,7 @@ private:
     bool needsDisplay_ = false;
     bool keepsDrawing_ = false;
     bool holdsSubviewsOnly_ = false;
+    bool opaque_ = false;
     uint64_t drawCount_ = 0;
     LayerPtr layer_;
     std::vector<TrackingAreaPtr> trackingAreas_;
