@@ -1,7 +1,7 @@
 // Prints, in the shared form of benchsupport/Report.h, under Xvfb: a key
 // typed by xdotool into the composer of a conversation with 5,000 loaded
 // texts, to the end of the frame that shows it (the composer's text has the
-// letter and a paint that followed has run), median and p99 of 120; beside a
+// letter and a paint that followed has run), median and p99 of 480; beside a
 // bare Qt text edit of the same size taking the same keys, in turns, in the
 // same run. Each field takes its keys in turns from an xdotool started for
 // the key (its own start counted, alike for both) and from one xdotool kept
@@ -56,7 +56,9 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr int kLoadedTexts = 5000;
-constexpr int kRounds = 4;
+// 480 keys each: of 120, the p99 was the second slowest key, and one stall
+// of the machine on either side took the ratio anywhere from 0.5x to 2x.
+constexpr int kRounds = 16;
 constexpr int kKeysPerRound = 30;
 const plat::Rect kFrame{{0, 0}, {700, 600}};
 
@@ -282,16 +284,15 @@ int main(int argc, char** argv) {
     report({"chat.composer_key_to_frame", percentileOf(ours.fromTypist, 0.5), "ms", percentileOf(plain.fromTypist, 0.5),
             reference, benchsupport::Target{}});
     report({"chat.composer_key_to_frame_p99", percentileOf(ours.fromTypist, 0.99), "ms",
-            percentileOf(plain.fromTypist, 0.99), reference, benchsupport::Target{}});
+            percentileOf(plain.fromTypist, 0.99), reference, benchsupport::ratioAtMost(1.5)});
     report({"chat.composer_key_to_frame_kept_typist", percentileOf(oursKept.fromTypist, 0.5), "ms",
             percentileOf(plainKept.fromTypist, 0.5), keptReference, benchsupport::Target{}});
     report({"chat.composer_key_to_frame_kept_typist_p99", percentileOf(oursKept.fromTypist, 0.99), "ms",
             percentileOf(plainKept.fromTypist, 0.99), keptReference, benchsupport::ratioAtMost(1.5)});
     // From xdotool's start the bare text edit alone takes 10 ms at the
     // median and 12 to 60 ms at p99 here, 9.5 ms of the median the typist's
-    // own start (a kept typist's key reaches the process in 0.7 ms): both
-    // figures from a started typist are watched; the ratio holds beside the
-    // kept typist, the frame budget from the key press reaching the process.
+    // own start (a kept typist's key reaches the process in 0.7 ms): watched.
+    // The frame budget holds from the key press reaching the process.
     report({"chat.composer_key_to_frame_p99_time", percentileOf(ours.fromTypist, 0.99), "ms",
             percentileOf(plain.fromTypist, 0.99), reference, benchsupport::Target{}});
     report({"chat.composer_key_arrival_to_frame_p99_time", percentileOf(ours.fromArrival, 0.99), "ms",
