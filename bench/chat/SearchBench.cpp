@@ -401,6 +401,9 @@ int main(int argc, char** argv) {
     for (int round = 0; round < rounds; ++round) {
         const std::string& text = texts[round % 4];
         search->searchByString("");
+        // What the emptied field shows (the loading row) is drawn before the
+        // next key, as it is for a user typing again.
+        window.displayIfNeeded();
         const auto begin = Clock::now();
         search->searchByString(text);
         clock.runMain();
