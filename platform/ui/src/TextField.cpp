@@ -22,9 +22,19 @@ AttributedString TextField::attributedStringValue() const {
     return AttributedString(stringValue_, style);
 }
 
+const std::string& TextField::stringValue() const {
+    if (stringValueStale_) {
+        stringValue_ = attributed_ ? attributed_->utf8() : std::string();
+        stringValueStale_ = false;
+    }
+    return stringValue_;
+}
+
+bool TextField::isEmpty() const { return stringValueStale_ ? attributed_->length() == 0 : stringValue_.empty(); }
+
 void TextField::setAttributedStringValue(const AttributedString& text) {
-    stringValue_ = text.utf8();
     attributed_ = text;
+    stringValueStale_ = true;
     if (FieldEditor* editor = currentEditor()) editor->beginEditing(this);
     setNeedsDisplay(true);
 }
@@ -36,6 +46,7 @@ void TextField::setPlaceholderAttributedString(const AttributedString& text) {
 
 void TextField::setStringValue(const std::string& utf8) {
     stringValue_ = utf8;
+    stringValueStale_ = false;
     attributed_.reset();
     if (FieldEditor* editor = currentEditor()) editor->beginEditing(this);
     setNeedsDisplay(true);
@@ -76,8 +87,10 @@ bool TextField::resignFirstResponder() {
 
 void TextField::endEditing() {
     if (!currentEditor()) return;
-    stringValue_ = editor_->stringValue();
-    if (attributed_ && attributed_->utf8() != stringValue_) attributed_.reset();
+    const std::string edited = editor_->stringValue();
+    if (attributed_ && attributed_->utf8() != edited) attributed_.reset();
+    stringValue_ = edited;
+    stringValueStale_ = false;
     editor_->endEditing();
     editor_->removeFromSuperview();
     if (clip_) clip_->removeFromSuperview();
@@ -130,6 +143,7 @@ bool TextField::editorDefaultCommand(const std::string& selector) {
 
 void TextField::editorTextDidChange(FieldEditor& editor) {
     stringValue_ = editor.stringValue();
+    stringValueStale_ = false;
     attributed_.reset();
     textDidChange();
 }
@@ -152,7 +166,7 @@ void TextField::setAlignment(TextAlignment alignment) {
 // Fits what the field draws: an attributed text in its own fonts (a run
 // without one is drawn in the system font, not the field's).
 void TextField::sizeToFit() {
-    Size text = attributed_ && !concealsText_ ? attributed_->size() : font_.sizeOfText(stringValue_);
+    Size text = attributed_ && !concealsText_ ? attributed_->size() : font_.sizeOfText(stringValue());
     setFrameSize({std::ceil(text.width) + 2 * kTextInsetX, std::ceil(text.height) + 2 * kTextInsetY});
 }
 
@@ -165,9 +179,9 @@ void TextField::drawRect(const Rect&) {
     if (currentEditor()) return;  // the editor draws the text being edited
     Rect textRect{{area.origin.x + kTextInsetX, area.origin.y + kTextInsetY},
                   {area.size.width - 2 * kTextInsetX, area.size.height - 2 * kTextInsetY}};
-    if (stringValue_.empty() && placeholder_) context->drawAttributedString(*placeholder_, textRect);
+    if (isEmpty() && placeholder_) context->drawAttributedString(*placeholder_, textRect);
     else if (attributed_ && !concealsText_) context->drawAttributedString(*attributed_, textRect);
-    else context->drawText(displayedText(stringValue_), textRect, {font_, textColor_, alignment_});
+    else context->drawText(displayedText(stringValue()), textRect, {font_, textColor_, alignment_});
 }
 
 }  // namespace plat

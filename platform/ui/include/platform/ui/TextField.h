@@ -33,7 +33,7 @@ public:
     explicit TextField(Rect frame = {});
     ~TextField() override;
 
-    const std::string& stringValue() const { return stringValue_; }
+    const std::string& stringValue() const;
     virtual void setStringValue(const std::string& utf8);
     // The text with its runs; a plain string set later replaces it by one
     // run in the field's font and colour.
@@ -112,8 +112,13 @@ public:
 private:
     void endEditing();
 
+    bool isEmpty() const;
+
     int endingMovement_ = TextMovement::Other;
-    std::string stringValue_;
+    // Set from an attributed text, the plain string is made when first read:
+    // a list's rows set their texts far more often than anything reads them.
+    mutable std::string stringValue_;
+    mutable bool stringValueStale_ = false;
     std::optional<AttributedString> attributed_;
     std::optional<AttributedString> placeholder_;
     Action action_;
