@@ -406,6 +406,15 @@ protected:
         geometry = found.front();
         return true;
     }
+    // Clicks that point of `window` until a window of that title shows (a
+    // click may land before the window takes clicks), within 15 s.
+    bool clickUntilWindowShows(const std::array<int, 4>& window, int left, int top, const std::string& title,
+                               std::optional<std::array<int, 4>>& geometry) const {
+        return testsupport::waitFor([&] {
+            clickInWindow(window, left, top);
+            return testsupport::waitFor([&] { return firstShownWindow(title, geometry); }, 2);
+        }, 15);
+    }
     testsupport::Xvfb x;
 };
 

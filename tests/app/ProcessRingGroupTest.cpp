@@ -3,8 +3,8 @@
 // the test service: the account tab's ring-group row lists the service's
 // group in a window of its own; the add button, a typed name and Save create
 // the group at the service, the list fetches again and "Create successfully"
-// is shown; once it is answered, a click on the listed group opens its detail window, its member
-// row named from the company directory.
+// is shown; once it is answered, a click on the listed group opens its
+// detail window, its member row named from the company directory.
 
 #include <array>
 #include <optional>
@@ -61,10 +61,7 @@ TEST_F(ProcessTest, AdministratorCreatesARingGroupFromTheAccountTab) {
     shoot("process-ring-groups-list.png");
 
     std::optional<std::array<int, 4>> form;
-    ASSERT_TRUE(waitFor([&] {
-        clickInWindow(*list, kAddX, kAddY);
-        return waitFor([&] { return firstShownWindow("^addRingGroups$", form); }, 2);
-    }, 15)) << app.log();
+    ASSERT_TRUE(clickUntilWindowShows(*list, kAddX, kAddY, "^addRingGroups$", form)) << app.log();
     clickInWindow(*form, kNameX, kNameY);
     xdotool("type --delay 40 'Sales'");
     shoot("process-ring-groups-form.png");
@@ -84,10 +81,7 @@ TEST_F(ProcessTest, AdministratorCreatesARingGroupFromTheAccountTab) {
     // Return answers the alert's OK; the list then takes clicks again.
     xdotool("key Return");
     std::optional<std::array<int, 4>> detail;
-    ASSERT_TRUE(waitFor([&] {
-        clickInWindow(*list, kFirstGroupX, kFirstGroupY);
-        return waitFor([&] { return firstShownWindow("^Ring Groups Detail$", detail); }, 2);
-    }, 15)) << app.log();
+    ASSERT_TRUE(clickUntilWindowShows(*list, kFirstGroupX, kFirstGroupY, "^Ring Groups Detail$", detail)) << app.log();
     shoot("process-ring-groups-detail.png");
     EXPECT_EQ(app.stop(), 0) << app.log();
 }
