@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "platform/core/MainQueue.h"
@@ -224,4 +226,75 @@ TEST(Table, AReloadInPlaceLeavesEachShownRowItsViewAndTakesOutWhatNoRowTook) {
     EXPECT_EQ(table->shownRowCount(), 1u);
     EXPECT_EQ(table->subviews().size(), 1u);
     EXPECT_EQ(rows.rowOne->superview(), nullptr);
+}
+
+namespace {
+// Rows of named kinds, each kind's views reused through the pool, reloaded
+// in place.
+class KindRows : public TableDataSource {
+public:
+    size_t numberOfRows(TableView&) override { return kinds.size(); }
+    double heightOfRow(TableView&, size_t) override { return 30; }
+    bool keepsReloadedViewsInPlace(TableView&) override { return true; }
+    ViewPtr viewForRow(TableView& table, size_t row) override {
+        ViewPtr view = table.makeViewWithIdentifier(kinds[row]);
+        if (!view) {
+            view = View::make();
+            view->setIdentifier(kinds[row]);
+        }
+        return view;
+    }
+    std::vector<std::string> kinds;
+};
+}  // namespace
+
+// A list that shows a loading row, then the rows found before it, then more
+// rows in its place, again and again: each view keeps the container it was
+// first shown in, and the table makes no more containers once each view has
+// one, though the reload moves the loading row's place to a row of another
+// kind.
+TEST(Table, ViewsReusedRoundAfterRoundKeepTheirOwnContainers) {
+    KindRows rows;
+    auto scroll = std::make_shared<ScrollView>(Rect(0, 0, 200, 300));
+    auto table = std::make_shared<TableView>();
+    table->setDataSource(&rows);
+    scroll->setDocumentView(table);
+    std::map<View*, View*> containerOf;
+    size_t moved = 0;
+    auto noteShownRows = [&] {
+        for (size_t row : table->shownRows()) {
+            View* view = table->viewAtRow(row);
+            auto [at, first] = containerOf.emplace(view, view->superview());
+            if (!first && at->second != view->superview()) ++moved, at->second = view->superview();
+        }
+    };
+    const std::vector<std::string> found(3, "cell");
+    std::vector<size_t> tableSubviews;
+    for (int round = 0; round < 4; ++round) {
+        table->beginUpdates();
+        table->removeRows(0, rows.kinds.size(), RowAnimation::None);
+        rows.kinds = {"loader"};
+        table->insertRows(0, 1, RowAnimation::None);
+        table->endUpdates();
+        noteShownRows();
+
+        rows.kinds = found;
+        rows.kinds.push_back("loader");
+        table->reloadData();
+        noteShownRows();
+
+        table->beginUpdates();
+        rows.kinds.pop_back();
+        table->removeRows(3, 1, RowAnimation::None);
+        rows.kinds.push_back("separator");
+        rows.kinds.insert(rows.kinds.end(), 8, "cell");
+        table->insertRows(3, 9, RowAnimation::None);
+        table->endUpdates();
+        noteShownRows();
+        if (round == 1) moved = 0;
+        tableSubviews.push_back(table->subviews().size());
+    }
+    EXPECT_EQ(moved, 0u);
+    EXPECT_EQ(tableSubviews[3], tableSubviews[1]);
+    for (size_t row : table->shownRows()) EXPECT_EQ(table->viewAtRow(row)->superview(), table->rowViewAtRow(row)) << row;
 }

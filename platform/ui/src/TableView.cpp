@@ -112,6 +112,14 @@ ViewPtr TableView::takeKeptContainer(size_t row, const ViewPtr& view) {
     if (it == kept_.end()) return nullptr;
     Shown was = std::move(it->second);
     kept_.erase(it);
+    if (was.view && was.view != view && pooledHolderOf(view) != containerPool_.end()) {
+        // The row shows a pooled view that still has its own container: the
+        // view kept here stays in this one, pooled with it, so neither
+        // changes parent.
+        was.container->setHiddenOutOfSight();
+        containerPool_.push_back(was.container);
+        return nullptr;
+    }
     if (was.view && was.view != view && was.view->superview() == was.container.get()) was.view->removeFromSuperview();
     return was.container;
 }
@@ -238,14 +246,22 @@ void TableView::recycle(Shown& shown) {
     shown = {};
 }
 
-// The pooled container that still holds `view`, else the last one pooled,
-// else a new one.
-ViewPtr TableView::takePooledContainer(const ViewPtr& view) {
-    auto holder = containerPool_.end();
-    if (view && view->superview())
+std::vector<ViewPtr>::iterator TableView::pooledHolderOf(const ViewPtr& view) {
+    if (!view || !view->superview()) return containerPool_.end();
+    return std::find_if(containerPool_.begin(), containerPool_.end(),
+                        [&](const ViewPtr& container) { return container.get() == view->superview(); });
+}
+
+// The pooled container that still holds `view`, else an empty one. A view
+// from the pool that lost its container gets a new one rather than another
+// pooled view's: that view would lose its own in turn, and so on down every
+// row shown after it. Any other view takes the last container pooled.
+ViewPtr TableView::takePooledContainer(const ViewPtr& view, bool reused) {
+    auto holder = pooledHolderOf(view);
+    if (holder == containerPool_.end())
         holder = std::find_if(containerPool_.begin(), containerPool_.end(),
-                              [&](const ViewPtr& container) { return container.get() == view->superview(); });
-    if (holder == containerPool_.end() && !containerPool_.empty()) holder = std::prev(containerPool_.end());
+                              [](const ViewPtr& container) { return container->subviews().empty(); });
+    if (holder == containerPool_.end() && !reused && !containerPool_.empty()) holder = std::prev(containerPool_.end());
     if (holder != containerPool_.end()) {
         ViewPtr container = *holder;
         containerPool_.erase(holder);
@@ -259,9 +275,11 @@ ViewPtr TableView::takePooledContainer(const ViewPtr& view) {
 
 void TableView::showRow(size_t row, uint64_t animation) {
     if (!source_) return;
+    lastReused_ = nullptr;
     ViewPtr view = source_->viewForRow(*this, row);
+    const bool reused = view && view.get() == lastReused_;
     ViewPtr container = takeKeptContainer(row, view);
-    if (!container) container = takePooledContainer(view);
+    if (!container) container = takePooledContainer(view, reused);
     Rect rect = rectOfRow(row);
     container->setFrame(rect);
     if (view) {
@@ -324,6 +342,7 @@ ViewPtr TableView::makeViewWithIdentifier(const std::string& identifier) {
     if (it == pool_.end() || it->second.empty()) return nullptr;
     ViewPtr view = it->second.back();
     it->second.pop_back();
+    lastReused_ = view.get();
     return view;
 }
 

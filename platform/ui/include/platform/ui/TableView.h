@@ -106,7 +106,9 @@ private:
     void changed();
     void relayout();
     void recycle(Shown& shown);
-    ViewPtr takePooledContainer(const ViewPtr& view);
+    std::vector<ViewPtr>::iterator pooledHolderOf(const ViewPtr& view);
+    // `reused`: the view came from the pool (makeViewWithIdentifier).
+    ViewPtr takePooledContainer(const ViewPtr& view, bool reused);
     void showRow(size_t row, uint64_t animation);
     // The container a reload left in place for the row, if any; a view of
     // its own that the row does not take back leaves it.
@@ -123,6 +125,8 @@ private:
     std::map<size_t, Shown> kept_;
     std::map<std::string, std::vector<ViewPtr>> pool_;
     std::vector<ViewPtr> containerPool_;
+    // The view the pool last gave out, to tell a reused view from a new one.
+    View* lastReused_ = nullptr;
     std::set<size_t> animatedRows_;
     long selectedRow_ = -1;
     int updateDepth_ = 0;
