@@ -4,7 +4,8 @@
 # outright before its time is up (as the out-of-memory killer would), one
 # silent, one past its time limit. The runner must run every listed program, name each that gave no
 # figures and why, say how many ran, and exit non-zero; a list whose
-# programs all give figures exits 0.
+# programs all give figures exits 0; each program runs on the processors the
+# stand-in bench_steady_cpus beside its list names.
 set -uo pipefail
 root="$1"
 work="$(mktemp -d)"
@@ -64,6 +65,22 @@ echo "$output"
 [ "$status" -eq 0 ] || fail "the runner exited $status for programs that all gave figures"
 [ "$(tail -n 1 <<< "$output")" = "bench: 2 of 2 listed programs ran" ] || fail "last line: $(tail -n 1 <<< "$output")"
 [ ! -e "$work/results/last_bench.log" ] || fail "a program not asked for ran"
+
+# Each program runs on the processors that bench_steady_cpus, beside the
+# list, names; what it says heads the program's log.
+cpu="$(python3 -c 'import os; print(min(os.sched_getaffinity(0)))')"
+mkdir "$work/steady"
+printf '#!/usr/bin/env bash\necho "processors: kept to %s" >&2\necho %s\n' "$cpu" "$cpu" > "$work/steady/bench_steady_cpus"
+printf '#!/usr/bin/env bash\ngrep Cpus_allowed_list /proc/self/status\n%s\n' "$figure" > "$work/steady/affinity_bench"
+chmod +x "$work/steady/bench_steady_cpus" "$work/steady/affinity_bench"
+printf 'affinity_bench\t%s\n' "$work/steady/affinity_bench" > "$work/steady/list.txt"
+output="$(bash "$root/scripts/bench-run" "$work/steady/list.txt" "$work/steady/results" 2>&1 < /dev/null)"
+status=$?
+echo "$output"
+log="$work/steady/results/affinity_bench.log"
+[ "$status" -eq 0 ] || fail "the runner exited $status for a program kept to processor $cpu"
+[ "$(head -n 1 "$log")" = "processors: kept to $cpu" ] || fail "the log starts: $(head -n 1 "$log")"
+grep -qP "^Cpus_allowed_list:\t$cpu\$" "$log" || fail "the program ran on: $(grep Cpus_allowed_list "$log")"
 
 [ "$failures" -eq 0 ] && echo "bench runner: all checks hold"
 exit "$failures"

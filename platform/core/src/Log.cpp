@@ -87,12 +87,18 @@ void vwritef(Level level, const char* format, va_list args) {
     if (level < reg.quickThreshold.load(std::memory_order_relaxed) &&
         reg.captureCount.load(std::memory_order_relaxed) == 0)
         return;
+    // Most lines fit the buffer and are formatted once.
+    char line[1024];
     va_list copy;
     va_copy(copy, args);
-    int needed = std::vsnprintf(nullptr, 0, format, copy);
+    const int needed = std::vsnprintf(line, sizeof line, format, copy);
     va_end(copy);
     if (needed < 0) {
         write(level, format);
+        return;
+    }
+    if (size_t(needed) < sizeof line) {
+        write(level, std::string_view(line, size_t(needed)));
         return;
     }
     std::string text(static_cast<size_t>(needed), '\0');

@@ -373,7 +373,9 @@ void SearchViewController::logRows() const {
         if (!result) continue;
         if (++shown > kNamedRows) continue;
         if (!rows.empty()) rows += ", ";
-        rows += (result->message ? "message in " : "user ") + (result->title ? result->title->utf8() : std::string());
+        // A message row's title is its message's, as read.
+        if (result->message) rows += "message in " + result->message->title;
+        else rows += "user " + (result->title ? result->title->utf8() : std::string());
     }
     if (shown > kNamedRows) rows += ", ...";
     LUM_LOG_INFO("search lists %zu rows: %s", shown, rows.c_str());
