@@ -6,6 +6,15 @@
 
 namespace {
 
+TEST(Log, MacrosKeepTheFunctionAndLineForm) {
+    plat::log::Capture capture;
+    LUM_LOG_ERROR("open failed %d", 5);
+    auto lines = capture.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("ERROR TestBody [Line ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("] open failed 5"), std::string::npos);
+}
+
 // Short lines are formatted in one go, long ones in two: either way the
 // whole line arrives, at the lengths around the switch too.
 TEST(Log, LinesOfAnyLengthArriveWhole) {

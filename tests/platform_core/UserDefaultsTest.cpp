@@ -268,12 +268,3 @@ TEST(StandardFolders, LiveUnderTheSandboxedXdgFolders) {
     EXPECT_TRUE(fs::is_directory(plat::folders::documents()));
     EXPECT_TRUE(fs::is_directory(plat::folders::downloads()));
 }
-
-TEST(Log, MacrosKeepTheFunctionAndLineForm) {
-    plat::log::Capture capture;
-    LUM_LOG_ERROR("open failed %d", 5);
-    auto lines = capture.lines();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].rfind("ERROR TestBody [Line ", 0), 0u) << lines[0];
-    EXPECT_NE(lines[0].find("] open failed 5"), std::string::npos);
-}
