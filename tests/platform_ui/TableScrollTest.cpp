@@ -40,14 +40,22 @@ public:
     std::vector<size_t> asked;
 };
 
-struct Fixture {
-    Fixture() : scroll(std::make_shared<ScrollView>(Rect(0, 0, 200, 90))), table(std::make_shared<TableView>()) {
-        table->setDataSource(&rows);
+// A table 200 wide in a scroll view `height` high, its rows from `source`.
+struct Listed {
+    Listed(TableDataSource& source, double height)
+        : scroll(std::make_shared<ScrollView>(Rect(0, 0, 200, height))), table(std::make_shared<TableView>()) {
+        table->setDataSource(&source);
         scroll->setDocumentView(table);
     }
-    Rows rows;
     std::shared_ptr<ScrollView> scroll;
     std::shared_ptr<TableView> table;
+};
+
+struct Fixture {
+    Rows rows;
+    Listed listed{rows, 90};
+    std::shared_ptr<ScrollView>& scroll = listed.scroll;
+    std::shared_ptr<TableView>& table = listed.table;
 };
 
 }  // namespace
@@ -188,10 +196,8 @@ public:
 
 TEST(Table, AReloadInPlaceLeavesEachShownRowItsViewAndTakesOutWhatNoRowTook) {
     KeptRows rows;
-    auto scroll = std::make_shared<ScrollView>(Rect(0, 0, 200, 90));
-    auto table = std::make_shared<TableView>();
-    table->setDataSource(&rows);
-    scroll->setDocumentView(table);
+    Listed listed(rows, 90);
+    const auto& table = listed.table;
     rows.count = 10;
     table->reloadData();
     std::vector<View*> views, containers;
@@ -255,10 +261,8 @@ public:
 // kind.
 TEST(Table, ViewsReusedRoundAfterRoundKeepTheirOwnContainers) {
     KindRows rows;
-    auto scroll = std::make_shared<ScrollView>(Rect(0, 0, 200, 300));
-    auto table = std::make_shared<TableView>();
-    table->setDataSource(&rows);
-    scroll->setDocumentView(table);
+    Listed listed(rows, 300);
+    const auto& table = listed.table;
     std::map<View*, View*> containerOf;
     size_t moved = 0;
     auto noteShownRows = [&] {
