@@ -112,15 +112,17 @@ ViewPtr TableView::takeKeptContainer(size_t row, const ViewPtr& view) {
     if (it == kept_.end()) return nullptr;
     Shown was = std::move(it->second);
     kept_.erase(it);
-    if (was.view && was.view != view && pooledHolderOf(view) != containerPool_.end()) {
-        // The row shows a pooled view that still has its own container: the
-        // view kept here stays in this one, pooled with it, so neither
-        // changes parent.
-        was.container->setHiddenOutOfSight();
-        containerPool_.push_back(was.container);
-        return nullptr;
+    if (was.view && was.view != view) {
+        if (pooledHolderOf(view) != containerPool_.end()) {
+            // The row shows a pooled view that still has its own container:
+            // the view kept here stays in this one, pooled with it, so
+            // neither changes parent.
+            was.container->setHiddenOutOfSight();
+            containerPool_.push_back(was.container);
+            return nullptr;
+        }
+        if (was.view->superview() == was.container.get()) was.view->removeFromSuperview();
     }
-    if (was.view && was.view != view && was.view->superview() == was.container.get()) was.view->removeFromSuperview();
     return was.container;
 }
 
