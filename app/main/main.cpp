@@ -38,6 +38,7 @@
 #include "app/ConferenceShellAdapter.h"
 #include "app/OwnPhotoLinks.h"
 #include "app/LoginWindow.h"
+#include "app/LinkCensus.h"
 #include "app/PushChannelRoots.h"
 #include "app/Sorvanta.h"
 #include "app/TelephonyCameraAdapter.h"
@@ -288,7 +289,9 @@ int main(int argc, char** argv) {
                                               std::shared_ptr<lumoro::ReceivedFileHandler>(&cards, unowned));
     }
     lumoro::AccountControlLinks accountLinks(accountContext);
-    lumoro::AccountLoginScreens loginScreens(accountContext, [&chat, &cards] {
+    // The links left unset, logged once each sign-in has made its screens.
+    lumoro::LinkCensus census;
+    lumoro::AccountLoginScreens loginScreens(accountContext, [&chat, &cards, &census] {
         chat.openAccountStore();
         if (auto* delegate = lumoro::AppDelegate::shared()) delegate->initializeMainWindow();
         plat::dispatchMain([] { lumoro::videoengine::prepareOfferedWindow(); });
@@ -297,6 +300,7 @@ int main(int argc, char** argv) {
             [](bool) { lumoro::Notification::performObject(lumoro::WHATSUP_UPDATE); });
         // The own-profile form shows the signed-in user's own record.
         cards.refreshPbxLumoroUserInfo(lumoro::sqlBase::shareMyDdataBase().mCallId().value_or(""), nullptr);
+        plat::dispatchMain([&census] { census.report(); });
     });
     lumoro::TelephonyLinks telephonyLinks;
     telephonyLinks.provisioning = loginScreens.provisioning();
@@ -365,6 +369,11 @@ int main(int argc, char** argv) {
     lumoro::addOwnPhotoLinks(accountTabLinks, fileStore);
     conversationScreens.setAccountContext(&accountContext, std::move(accountTabLinks));
     conversationScreens.setConferenceLinks(conference);
+    census.add([&] { return callScreenLinks.missing(); });
+    census.add([&] { return center.missingLinks(); });
+    census.add([&] { return conference.missing(); });
+    census.add([&] { return conversationScreens.missing(); });
+    census.add([&] { return accountContext.store->missingMessageLinks(); });
 
     lumoro::ShellContext context;
     context.api = &api;

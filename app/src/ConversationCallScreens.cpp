@@ -20,6 +20,19 @@ void alertCallFailed(const std::string& number) {
 ConversationCallScreens::ConversationCallScreens(CallScreenContext context, CallScreenLinks callLinks, Links links)
     : context_(context), callLinks_(std::move(callLinks)), links_(std::move(links)) {}
 
+UnsetLinks ConversationCallScreens::Links::missing() const {
+    UnsetLinks unset;
+    noteUnset(unset, "ConversationCallScreens.Links.directoryParty", directoryParty);
+    noteUnset(unset, "ConversationCallScreens.Links.shareDesktop", shareDesktop);
+    return unset;
+}
+
+UnsetLinks ConversationCallScreens::missing() const {
+    UnsetLinks unset = callLinks_.missing();
+    noteUnset(unset, links_.missing());
+    return unset;
+}
+
 std::shared_ptr<OutgoingCallActions> ConversationCallScreens::actionsFor(const ConversationCallPeer& peer) {
     OutgoingCallActions::Hooks hooks;
     hooks.askToCloseMeeting = links_.askToCloseMeeting;

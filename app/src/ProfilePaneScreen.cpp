@@ -11,8 +11,7 @@
 
 namespace lumoro {
 
-ProfilePaneScreen::ProfilePaneScreen(plat::Rect frame)
-    : RightPaneScreen(frame), screen_(OVViewController::make<UserInfoViewController>(frame)) {
+UserInfoLinks ProfilePaneScreen::userInfoLinks() {
     UserInfoLinks links;
     // Send message: the one-to-one conversation with the user, made when there is none.
     links.sendMessage = [](const std::shared_ptr<SVUser>& user) {
@@ -38,7 +37,12 @@ ProfilePaneScreen::ProfilePaneScreen(plat::Rect frame)
     links.clearHistory = [](const std::shared_ptr<TL_conversation>& conversation) {
         if (auto screen = MessagesViewController::paneScreen()) screen->clearHistory(conversation);
     };
-    screen_->setLinks(std::move(links));
+    return links;
+}
+
+ProfilePaneScreen::ProfilePaneScreen(plat::Rect frame)
+    : RightPaneScreen(frame), screen_(OVViewController::make<UserInfoViewController>(frame)) {
+    screen_->setLinks(userInfoLinks());
     screen_->setRightViewObserver([this](const std::shared_ptr<OVView>& view) { setRightNavigationBarView(view); });
 }
 

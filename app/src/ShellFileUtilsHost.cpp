@@ -26,4 +26,10 @@ void ShellFileUtilsHost::runOpenPanel(const std::vector<std::string>& allowedExt
     });
 }
 
+UnsetLinks ShellFileUtilsHost::missing() const {
+    return {"FileUtilsHost.documentsFolder",      "FileUtilsHost.soundNotification", "FileUtilsHost.checkMaskedSetting",
+            "FileUtilsHost.showModalProgress",    "FileUtilsHost.openURL",           "FileUtilsHost.confirm",
+            "FileUtilsHost.runChooseFolderPanel", "FileUtilsHost.closeMediaViewer",  "FileUtilsHost.playSound"};
+}
+
 }  // namespace lumoro

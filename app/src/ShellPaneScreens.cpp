@@ -5,6 +5,7 @@
 #include "app/ChatInfoPaneScreen.h"
 #include "app/ChatSearchScreen.h"
 #include "app/ComposePaneScreen.h"
+#include "app/InfoPanelLinks.h"
 #include "app/LeftViewController.h"
 #include "app/MessagesConversationScreen.h"
 #include "app/NewConversationPopoverScreen.h"
@@ -200,7 +201,7 @@ std::shared_ptr<NewConversationScreen> ShellPaneScreens::makeNewConversation(pla
 }
 
 // The peer's page opens only for a user the chat model knows.
-std::shared_ptr<ConversationScreen> ShellPaneScreens::makeConversation(plat::Rect frame) {
+ConversationLinks ShellPaneScreens::conversationLinks() const {
     ConversationLinks links = links_;
     if (!links.showUserInfo)
         links.showUserInfo = [](int32_t userId, const std::shared_ptr<TL_conversation>& conversation) {
@@ -228,11 +229,14 @@ std::shared_ptr<ConversationScreen> ShellPaneScreens::makeConversation(plat::Rec
         links.showNotSelected = [] {
             if (auto* right = rightPane()) right->showNotSelectedDialog();
         };
-    return OVViewController::make<MessagesConversationScreen>(frame, links);
+    return links;
 }
 
-OVViewControllerPtr ShellPaneScreens::makeAccountSettings(plat::Rect frame) {
-    if (!accountContext_) return PlaceholderPaneScreens::makeAccountSettings(frame);
+std::shared_ptr<ConversationScreen> ShellPaneScreens::makeConversation(plat::Rect frame) {
+    return OVViewController::make<MessagesConversationScreen>(frame, conversationLinks());
+}
+
+AccountTabLinks ShellPaneScreens::accountTabLinks() {
     AccountTabLinks links = accountLinks_;
     if (!links.openDocuments) {
         AccountContext* context = accountContext_;
@@ -243,7 +247,23 @@ OVViewControllerPtr ShellPaneScreens::makeAccountSettings(plat::Rect frame) {
             documents_ = documentController::presentInWindow(std::move(browser));
         };
     }
-    return OVViewController::make<AccountSettingsViewController>(frame, *accountContext_, std::move(links));
+    return links;
+}
+
+OVViewControllerPtr ShellPaneScreens::makeAccountSettings(plat::Rect frame) {
+    if (!accountContext_) return PlaceholderPaneScreens::makeAccountSettings(frame);
+    return OVViewController::make<AccountSettingsViewController>(frame, *accountContext_, accountTabLinks());
+}
+
+UnsetLinks ShellPaneScreens::missing() {
+    UnsetLinks unset = conversationLinks().missing();
+    noteUnset(unset, dialogListLinks(store_).missing());
+    noteUnset(unset, ProfilePaneScreen::userInfoLinks().missing());
+    noteUnset(unset, composePaneLinks(links_).missing());
+    noteUnset(unset, paneInfoLinks({}).missing());
+    if (!accountContext_) unset.emplace_back("ShellPaneScreens.accountContext");
+    else noteUnset(unset, accountTabLinks().missing());
+    return unset;
 }
 
 }  // namespace lumoro

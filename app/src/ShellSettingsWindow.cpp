@@ -38,7 +38,7 @@ void clearCache() {
 
 }  // namespace
 
-std::shared_ptr<SettingsWindowController> makeShellSettingsWindow(SettingsArchiver& archive) {
+SettingsWindowController::Links shellSettingsWindowLinks() {
     SettingsWindowController::Links links;
     links.confirm = confirmSettingsStep;
     links.logOut = [] {
@@ -60,7 +60,11 @@ std::shared_ptr<SettingsWindowController> makeShellSettingsWindow(SettingsArchiv
             },
             anchor, title);
     };
-    return SettingsWindowController::make(archive, std::move(links));
+    return links;
+}
+
+std::shared_ptr<SettingsWindowController> makeShellSettingsWindow(SettingsArchiver& archive) {
+    return SettingsWindowController::make(archive, shellSettingsWindowLinks());
 }
 
 }  // namespace lumoro

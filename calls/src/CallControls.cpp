@@ -22,6 +22,7 @@
 #include "uikit/controls/OVButton.h"
 #include "uikit/controls/OVImageButton.h"
 #include "uikit/screens/changeWindowController.h"
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 
@@ -182,8 +183,10 @@ std::string CallViewController::RemoveSpecialCharacter(const std::optional<std::
 }
 
 std::optional<CallParty> CallViewController::directoryUserOrPlaceholder(const std::string& number) const {
-    if (links_.directory)
-        if (std::optional<CallParty> found = links_.directory->userWithNumber(number)) return found;
+    if (!links_.directory)
+        logUnsetLink("CallScreenLinks.directory", "the directory user of a number");
+    else if (std::optional<CallParty> found = links_.directory->userWithNumber(number))
+        return found;
     if (number.size() <= 4 || number.rfind("788", 0) == 0 || number.rfind("799", 0) == 0)
         return CallParty{number, number, number, true};
     return std::nullopt;

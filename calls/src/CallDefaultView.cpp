@@ -18,6 +18,7 @@
 #include "uikit/images/OVImageUtils.h"
 #include "uikit/text/OVTextField.h"
 #include "uikit/views/ViewAdditions.h"
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 
@@ -104,7 +105,8 @@ void CallViewController::buildTopBar() {
 }
 
 void CallViewController::loadPicture() {
-    if (!user_ || !links_.directory) return;
+    if (!user_) return;
+    if (!links_.directory) return logUnsetLink("CallScreenLinks.directory", "the caller's picture");
     std::weak_ptr<CallViewController> weak = self();
     links_.directory->fetchPicture(*user_, [weak](plat::ImagePtr picture) {
         plat::runOnMainQueue([weak, picture] {

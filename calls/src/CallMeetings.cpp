@@ -20,6 +20,7 @@
 #include "telephony/phoneCallCenter.h"
 #include "uikit/controls/OVImageButton.h"
 #include "uikit/screens/BlockAlert.h"
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 
@@ -192,7 +193,10 @@ void CallViewController::joinMeetingReply(const std::string& key, const plat::Va
     request.meetingHostId = host;
     request.meetingKey = key;
     if (links_.windows) links_.windows->openCallWindow(request);
-    else openPlainCallWindow(request, context_, links_);
+    else {
+        logUnsetLink("CallScreenLinks.windows", "the meeting's call window (a plain one instead)");
+        openPlainCallWindow(request, context_, links_);
+    }
     Notification::performData(WHATSUP_UPDATE);
 
     defaults().set("meetingkey", key);
@@ -232,7 +236,7 @@ void CallViewController::doShowRemoteControlAction(const NotificationEvent& even
         ++me->moveDirectionWindows_;
         const std::string randomId = randomIdOf(message);
         if (me->links_.remoteControl) me->links_.remoteControl->openDirectionWindow(randomId, me->mCallPhone_);
-        else LUM_LOG_INFO("Remote-camera direction window for %s (session %s)", me->mCallPhone_.c_str(), randomId.c_str());
+        else logUnsetLink("CallScreenLinks.remoteControl", "the remote-camera direction window");
     });
 }
 
@@ -240,7 +244,7 @@ void CallViewController::doShowControl() {
     const std::string randomId = randomIdOf(remoteControlDict_);
     const std::string remote = memberText(remoteControlDict_, "from_uuid").value_or("");
     if (links_.remoteControl) links_.remoteControl->presentRemoteControlPad(randomId, remote);
-    else LUM_LOG_INFO("Remote-control pad for %s (session %s)", remote.c_str(), randomId.c_str());
+    else logUnsetLink("CallScreenLinks.remoteControl", "the remote-control pad");
 }
 
 void CallViewController::remoteControl(const NotificationEvent& event) {

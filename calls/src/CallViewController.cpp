@@ -28,6 +28,7 @@
 #include "uikit/controls/OVImageButton.h"
 #include "uikit/screens/changeWindowController.h"
 #include "uikit/text/OVTextField.h"
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 
@@ -103,7 +104,7 @@ void CallViewController::queueControlEvent(int32_t type, const std::string& valu
 
 void CallViewController::setBannerUpdated() {
     if (links_.shell) links_.shell->setConnectionBannerState(4);
-    else LUM_LOG_INFO("Connection banner: %s", localized("Connecting.Updated").c_str());
+    else logUnsetLink("CallScreenLinks.shell", "the connection banner's update");
 }
 
 void CallViewController::setMCallid(int32_t callId) {
@@ -256,7 +257,8 @@ void CallViewController::setupVideoOnce() {
 }
 
 void CallViewController::setOwnVideoLabel() {
-    if (!links_.directory || !context_.store) return;
+    if (!context_.store) return;
+    if (!links_.directory) return logUnsetLink("CallScreenLinks.directory", "the own video label");
     const std::optional<std::string> own = context_.store->mCallId();
     if (!own) return;
     const std::optional<CallParty> me = links_.directory->userWithNumber(*own);

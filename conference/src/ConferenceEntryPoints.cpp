@@ -5,6 +5,7 @@
 #include "foundation/LocalizedStringTable.h"
 #include "platform/core/Log.h"
 #include "uikit/menus/OVPopover.h"
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 
@@ -26,7 +27,7 @@ std::shared_ptr<OVPopover> showMeetingKey(const ConferenceLinks& links) {
 std::shared_ptr<ComposeAction> newConference(const ConferenceLinks& links) {
     auto action = ComposeAction::make<ComposeActionConferenceBehavior>(links);
     if (links.shell) links.shell->showComposeWithAction(action);
-    else LUM_LOG_ERROR("no shell to show the member picker");
+    else logUnsetLink("ConferenceLinks.shell", "the member picker");
     return action;
 }
 

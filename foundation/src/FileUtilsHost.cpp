@@ -4,6 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/StandardFolders.h"
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 namespace {
@@ -17,24 +18,31 @@ std::filesystem::path FileUtilsHost::documentsFolder() const { return plat::fold
 std::string FileUtilsHost::soundNotification() const { return {}; }
 bool FileUtilsHost::checkMaskedSetting(uint32_t) const { return false; }
 
-void FileUtilsHost::showModalProgress() { LUM_LOG_WARN("no modal progress view installed"); }
-void FileUtilsHost::openURL(const std::string& url, bool) { LUM_LOG_WARN("no link opener installed for %s", url.c_str()); }
-void FileUtilsHost::alert(const std::string& title, const std::string&) {
-    LUM_LOG_WARN("no alert presenter installed: %s", title.c_str());
+void FileUtilsHost::showModalProgress() { logUnsetLink("FileUtilsHost.showModalProgress", "the modal progress view"); }
+void FileUtilsHost::openURL(const std::string&, bool) { logUnsetLink("FileUtilsHost.openURL", "opening a link"); }
+void FileUtilsHost::alert(const std::string&, const std::string&) {
+    logUnsetLink("FileUtilsHost.alert", "an alert");
 }
-void FileUtilsHost::confirm(const std::string& title, const std::string&, std::function<void(bool)>) {
-    LUM_LOG_WARN("no alert presenter installed: %s", title.c_str());
+void FileUtilsHost::confirm(const std::string&, const std::string&, std::function<void(bool)>) {
+    logUnsetLink("FileUtilsHost.confirm", "a question");
 }
 void FileUtilsHost::runOpenPanel(const std::vector<std::string>&, std::function<void(std::vector<std::filesystem::path>)>) {
-    LUM_LOG_WARN("no open panel installed");
+    logUnsetLink("FileUtilsHost.runOpenPanel", "the open panel");
 }
 void FileUtilsHost::runChooseFolderPanel(std::function<void(std::filesystem::path)> chosen) {
-    LUM_LOG_WARN("no open panel installed");
+    logUnsetLink("FileUtilsHost.runChooseFolderPanel", "the folder chooser");
     if (chosen) chosen({});
 }
-void FileUtilsHost::closeMediaViewer() {}
-void FileUtilsHost::playSound(const std::string& name, const std::string&) {
-    LUM_LOG_DEBUG("no sound player installed for %s", name.c_str());
+void FileUtilsHost::closeMediaViewer() { logUnsetLink("FileUtilsHost.closeMediaViewer", "closing the media viewer"); }
+void FileUtilsHost::playSound(const std::string&, const std::string&) {
+    logUnsetLink("FileUtilsHost.playSound", "a sound");
+}
+
+UnsetLinks FileUtilsHost::missing() const {
+    return {"FileUtilsHost.documentsFolder",   "FileUtilsHost.soundNotification", "FileUtilsHost.checkMaskedSetting",
+            "FileUtilsHost.showModalProgress", "FileUtilsHost.openURL",           "FileUtilsHost.alert",
+            "FileUtilsHost.confirm",           "FileUtilsHost.runOpenPanel",      "FileUtilsHost.runChooseFolderPanel",
+            "FileUtilsHost.closeMediaViewer",  "FileUtilsHost.playSound"};
 }
 
 void FileUtilsHost::install(std::shared_ptr<FileUtilsHost> host) {

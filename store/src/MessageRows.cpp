@@ -8,6 +8,7 @@
 #include "store/NewestMessagesWalk.h"
 #include "store/OlderMessagePages.h"
 #include "store/sqlBase.h"
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 namespace {
@@ -79,6 +80,15 @@ void sqlBase::setMessageLinks(std::shared_ptr<CardDirectory> cards, std::shared_
     cards_ = std::move(cards);
     messageService_ = std::move(service);
     fileHandler_ = std::move(files);
+}
+
+UnsetLinks sqlBase::missingMessageLinks() const {
+    std::lock_guard guard(linksMutex_);
+    UnsetLinks unset;
+    noteUnset(unset, "sqlBase.setMessageLinks.cards", cards_);
+    noteUnset(unset, "sqlBase.setMessageLinks.service", messageService_);
+    noteUnset(unset, "sqlBase.setMessageLinks.files", fileHandler_);
+    return unset;
 }
 
 void sqlBase::createMessageIndexes() {

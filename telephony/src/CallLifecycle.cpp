@@ -11,6 +11,7 @@
 #include "sipengine/engine/Codecs.h"
 #include "sipengine/engine/EngineEvents.h"
 #include "store/sqlBase.h"
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 
@@ -26,8 +27,7 @@ void phoneCallCenter::onIncomingCall(const std::string& remoteNumber, const std:
         if (auto screens = TelephonyInternals::of(*self).screens()) {
             screens->showIncomingCallPrompt(prompt);
         } else {
-            LUM_LOG_INFO("Incoming call %s from %s: no screen to prompt", prompt.callId.c_str(),
-                         prompt.remoteNumber.c_str());
+            logUnsetLink("TelephonyLinks.screens", "the prompt of incoming call " + prompt.callId);
         }
     });
 }

@@ -14,6 +14,7 @@
 #include "service/lumRestfulAPI.h"
 #include "store/sqlBase.h"
 #include "telephony/TelephonyNames.h"
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 
@@ -45,7 +46,7 @@ void askToCloseMeeting(phoneCallCenter& center, const IncomingCallValues& call) 
     auto& impl = TelephonyInternals::of(center);
     auto screens = impl.screens();
     if (!screens) {
-        LUM_LOG_INFO("No screen to ask whether to close the meeting; the call keeps ringing");
+        logUnsetLink("TelephonyLinks.screens", "the open-meeting question (the call keeps ringing)");
         return;
     }
     std::weak_ptr<phoneCallCenter> weak = center.weak_from_this();

@@ -10,6 +10,7 @@
 #include "service/lumRestfulAPI.h"
 #include "store/sqlBase.h"
 #include "telephony/TelephonyNames.h"
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 
@@ -39,7 +40,7 @@ void openConferenceInvitation(phoneCallCenter& center, const lumMessage& message
                 if (auto screens = TelephonyInternals::of(center).screens()) {
                     screens->showConferenceInvitation(conference);
                 } else {
-                    LUM_LOG_INFO("A conference invitation arrived; no screen to show it");
+                    logUnsetLink("TelephonyLinks.screens", "the conference invitation");
                 }
             });
         });
@@ -48,10 +49,12 @@ void openConferenceInvitation(phoneCallCenter& center, const lumMessage& message
 void forcedLogout(phoneCallCenter& center, const lumMessage& message) {
     auto& impl = TelephonyInternals::of(center);
     auto directory = impl.directory();
+    if (!directory) logUnsetLink("TelephonyLinks.directory", "telling this session's own login notice");
     if (directory && message.mFromUUID && *message.mFromUUID == directory->loginUuid()) return;  // this session's own
     const std::optional<std::string> own = impl.context.store ? impl.context.store->mCallId() : std::nullopt;
     if (!message.mFromUserId || !own || *message.mFromUserId != *own) return;  // another user's notice
     if (auto screens = impl.screens()) screens->showForcedLogoutAlert();
+    else logUnsetLink("TelephonyLinks.screens", "the forced-logout alert");
     Notification::performData(LOGOUT_EVENT);
 }
 

@@ -3,6 +3,7 @@
 #include "CallCenterState.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Log.h"
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 
@@ -13,6 +14,8 @@ void phoneCallCenter::showNotification(const std::optional<std::string>& number,
         notice.title = "Anony User";
     } else if (auto directory = impl_->directory()) {
         notice.title = directory->displayNameForNumber(*number).value_or("");
+    } else {
+        logUnsetLink("TelephonyLinks.directory", "the notice's title");
     }
     notice.body = content.value_or("");
     notice.iconPath = plat::bundle::resourcePath("TabIconContacts", "png").string();
@@ -27,7 +30,7 @@ void phoneCallCenter::alertMsgWithTitle(const std::string& title, const std::str
     if (auto screens = impl_->screens()) {
         screens->alertMsgWithTitle(title, content);
     } else {
-        LUM_LOG_INFO("Alert (no screen to show it): %s: %s", title.c_str(), content.c_str());
+        logUnsetLink("TelephonyLinks.screens", "an alert");
     }
 }
 

@@ -18,6 +18,7 @@
 #include "sipengine/engine/RtspCameras.h"
 #include "sipengine/engine/SoundDevices.h"
 #include "sipengine/engine/UserAgent.h"
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 
@@ -26,7 +27,7 @@ namespace {
 // The video path, or none with a log line naming the refused operation.
 std::shared_ptr<CallVideoPath> videoFor(const phoneCallCenter& center, const char* operation) {
     auto video = TelephonyInternals::of(center).videoPath();
-    if (!video) LUM_LOG_INFO("%s: no video path is installed; nothing done", operation);
+    if (!video) logUnsetLink("phoneCallCenter.setVideoPath", operation);
     return video;
 }
 

@@ -16,6 +16,7 @@
 #include "store/MessageLinks.h"
 #include "store/sqlBase.h"
 #include "telephony/TelephonyNames.h"
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 
@@ -170,6 +171,13 @@ void phoneCallCenter::setVideoPath(std::shared_ptr<CallVideoPath> video) {
         impl_->video = video;
     }
     if (video) video->registerEncoderHooks();
+}
+
+UnsetLinks phoneCallCenter::missingLinks() const {
+    std::lock_guard guard(impl_->linksMutex);
+    UnsetLinks unset = impl_->links.missing();
+    noteUnset(unset, "phoneCallCenter.setVideoPath", impl_->video);
+    return unset;
 }
 
 void phoneCallCenter::setTimings(TelephonyTimings timings) { impl_->timings = timings; }

@@ -100,7 +100,7 @@ TEST_F(ProcessTest, ARightArrowOpensBobsPageWhoseBlockRowFailsVisiblyAndUnlocks)
 
     // The block row: locked, failed at once, unlocked, and the failure shows.
     clickAt(rows[2].midX(), rows[2].midY());
-    ASSERT_TRUE(app.waitForLog("user 42 was not blocked: nothing carries the request to the service", 10)) << app.log();
+    ASSERT_TRUE(app.waitForLog("unset link: BlockedUsersManager.setCarrier: blocking user 42", 10)) << app.log();
     EXPECT_TRUE(app.waitForLog("the block row of user 42 is unlocked: the change failed", 10)) << app.log();
     ASSERT_TRUE(waitFor([&] {
         const auto shot = shoot("process-user-page-block-failed.png");

@@ -15,6 +15,7 @@
 
 #include "chat/engine/UsersManager.h"
 #include "foundation/FileUtilsHost.h"
+#include "foundation/UnsetLinks.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/MainQueue.h"
 #include "service/LocalFolderSet.h"
@@ -40,7 +41,7 @@ std::string textOf(const plat::Value& user, const char* key) {
     return it != user.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-void logMissing(const char* what) { LUM_LOG_INFO("%s: not available in this build", what); }
+void logMissing(const char* link, const char* what) { logUnsetLink(link, what); }
 
 }  // namespace
 
@@ -138,8 +139,8 @@ std::shared_ptr<FlippedView> AccountSettingsViewController::defaultContainerView
     const bool administrator = store && store->permissionType() == 1;
     const bool callCenter = administrator && store->IsHaveCallCenter();
     const bool ringGroups = administrator && store->IsRingGroup();
-    auto link = [](const std::function<void()>& f, const char* what) {
-        return [f, what] { f ? f() : logMissing(what); };
+    auto link = [](const std::function<void()>& f, const char* name, const char* what) {
+        return [f, name, what] { f ? f() : logMissing(name, what); };
     };
     double y = 0;
     addRow(*list, y, "Account.EditProfile", [this] { enterClick(); });
@@ -148,30 +149,34 @@ std::shared_ptr<FlippedView> AccountSettingsViewController::defaultContainerView
     });
     addRow(*list, y, "Resolution", [this] { showMenu(ResolutionMenu(), "Resolution"); });
     addRow(*list, y, "Audio p2p", [this] { showMenu(AudioP2PMenu(), "Audio p2p"); });
-    addRow(*list, y, "Account.CallQueue", link(links_.openCallQueue, "call queues"));
-    addRow(*list, y, "Account.AutoCallPhone", link(links_.openAutoCallPhone, "auto-call books"));
-    if (callCenter) addRow(*list, y, "Account.CallCenterProject", link(links_.openCallCenterProject, "projects"));
-    if (ringGroups) addRow(*list, y, "Account.RingGroups", link(links_.openRingGroups, "ring groups"));
+    addRow(*list, y, "Account.CallQueue", link(links_.openCallQueue, "AccountTabLinks.openCallQueue", "the call queues"));
+    addRow(*list, y, "Account.AutoCallPhone", link(links_.openAutoCallPhone, "AccountTabLinks.openAutoCallPhone", "the auto-call books"));
+    if (callCenter) addRow(*list, y, "Account.CallCenterProject", link(links_.openCallCenterProject, "AccountTabLinks.openCallCenterProject", "the projects"));
+    if (ringGroups) addRow(*list, y, "Account.RingGroups", link(links_.openRingGroups, "AccountTabLinks.openRingGroups", "the ring groups"));
     addRow(*list, y, "Account.DoubleAccounts", [this] {
-        if (!context_.store || !context_.api) return logMissing("secondary accounts");
-        auto sheet = OVViewController::make<doubleAccountListController>(*context_.store, *context_.api);
-        if (links_.presentSheet) links_.presentSheet(sheet);
+        if (!context_.store || !context_.api) return logMissing("AccountContext.api", "the secondary accounts");
+        if (!links_.presentSheet) return logMissing("AccountTabLinks.presentSheet", "the secondary accounts sheet");
+        links_.presentSheet(OVViewController::make<doubleAccountListController>(*context_.store, *context_.api));
     });
     addRow(*list, y, "Document", [f = links_.openDocuments] {
         LUM_LOG_INFO("documentButton");
-        f ? f() : logMissing("documents");
+        f ? f() : logMissing("AccountTabLinks.openDocuments", "the documents");
     });
     addRow(*list, y, "upload file", [this] {
         LUM_LOG_INFO("uploadFileButton");
-        if (!links_.chooseFiles) return logMissing("file chooser");
+        if (!links_.chooseFiles) return logMissing("AccountTabLinks.chooseFiles", "the file upload");
         std::weak_ptr<OVViewController> weak = weak_from_this();
         links_.chooseFiles([weak](std::vector<std::string> paths) {
             if (auto self = std::static_pointer_cast<AccountSettingsViewController>(weak.lock())) self->uploadFiles(paths);
         });
     });
-    addRow(*list, y, "Account.Control", link(links_.openRemoteControl, "remote control"));
-    addRow(*list, y, "Account.ChatSettings", [f = links_.showSettingsWindow] { f ? f(0) : logMissing("settings"); });
-    addRow(*list, y, "Account.SecuritySettings", [f = links_.showSettingsWindow] { f ? f(1) : logMissing("settings"); });
+    addRow(*list, y, "Account.Control", link(links_.openRemoteControl, "AccountTabLinks.openRemoteControl", "the remote control"));
+    addRow(*list, y, "Account.ChatSettings", [f = links_.showSettingsWindow] {
+        f ? f(0) : logMissing("AccountTabLinks.showSettingsWindow", "the chat settings");
+    });
+    addRow(*list, y, "Account.SecuritySettings", [f = links_.showSettingsWindow] {
+        f ? f(1) : logMissing("AccountTabLinks.showSettingsWindow", "the security settings");
+    });
 
     const size_t n = rows_.size();
     for (size_t i : {size_t{0}, size_t{1}, n - 2, n - 1}) rows_[i]->setAutoresizingMask(mask::WidthSizable);
@@ -207,7 +212,7 @@ void AccountSettingsViewController::viewWillAppear(bool animated) {
 }
 
 void AccountSettingsViewController::askForHeadImage(const plat::Value& user) {
-    if (!context_.folders) return logMissing("card folder");
+    if (!context_.folders) return logMissing("AccountContext.folders", "the own picture");
     const std::string root = context_.api ? context_.api->mDownloadUrlRoot() : std::string();
     std::weak_ptr<OVViewController> weak = weak_from_this();
     AccountHeadImage::load(textOf(user, "headimage"), context_.folders->folderPathForFileType(1), root,
@@ -245,7 +250,7 @@ void AccountSettingsViewController::showUpdateChatPhotoBox() {
         if (self->links_.updateChatPhoto)
             self->links_.updateChatPhoto(picture);
         else
-            logMissing("photo update");
+            logMissing("AccountTabLinks.updateChatPhoto", "the photo update");
     });
 }
 
@@ -288,7 +293,7 @@ plat::MenuPtr AccountSettingsViewController::ResolutionMenu() {
     for (const auto& option : kVideoResolutionOptions) {
         const VideoResolutionOption chosen = option;
         menu->addItem(menuItemWithTitle(localizedText(option.text), [this, chosen](std::any) {
-            if (!context_.store || !context_.telephony) return logMissing("telephony");
+            if (!context_.store || !context_.telephony) return logMissing("AccountContext.telephony", "the video resolution");
             if (!resolutionChoice_) resolutionChoice_ = VideoResolutionChoice::make(*context_.store, *context_.telephony);
             resolutionChoice_->choose(chosen);
         }));
@@ -301,7 +306,7 @@ plat::MenuPtr AccountSettingsViewController::AudioP2PMenu() {
     for (const auto& item : kAudioP2PItems) {
         const AudioP2POption option = item.option;
         menu->addItem(menuItemWithTitle(localizedText(item.titleKey), [this, option](std::any) {
-            if (!context_.store || !context_.api) return logMissing("service");
+            if (!context_.store || !context_.api) return logMissing("AccountContext.api", "the audio p2p choice");
             chooseAudioP2P(option, *context_.store, *context_.api);
         }));
     }
@@ -331,7 +336,7 @@ void AccountSettingsViewController::showAudioP2PMenu() {
 }
 
 void AccountSettingsViewController::uploadFiles(const std::vector<std::string>& paths) {
-    if (!context_.api) return logMissing("service");
+    if (!context_.api) return logMissing("AccountContext.api", "the file upload");
     if (!upload_) upload_ = std::make_shared<PersonalFileUpload>(*context_.api);
     upload_->upload({paths.begin(), paths.end()});
 }

@@ -18,6 +18,7 @@
 #include "platform/ui/Timer.h"
 #include "store/SettingsArchiver.h"
 #include "uikit/screens/BlockAlert.h"
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 
@@ -174,7 +175,7 @@ void SettingsWindowController::buildSettingsTab(plat::View& v) {
         if (links_.clearCache)
             links_.clearCache();
         else
-            LUM_LOG_INFO("clearing the cache is not available in this build");
+            logUnsetLink("SettingsWindowController.Links.clearCache", "clearing the cache");
     });
     y += 2 * kRowStep;
     caption(v, 20, y, "Settings.sessions_desc");
@@ -222,7 +223,7 @@ void SettingsWindowController::addBlockedUser() {
     std::vector<int32_t> excluded;
     for (const auto& entry : blockedTable_->blockedList()) excluded.push_back(entry->user_id);
     if (!links_.pickUsers) {
-        LUM_LOG_INFO("the user picker is not available in this build");
+        logUnsetLink("SettingsWindowController.Links.pickUsers", "the user picker");
         return;
     }
     std::weak_ptr<SettingsWindowController> weak = weak_from_this();
@@ -417,6 +418,15 @@ SettingsToggle& SettingsWindowController::toggleForFlag(int32_t flag) {
     for (auto& [bits, toggle] : flagToggles_)
         if (bits == flag) return *toggle;
     return *launch_;
+}
+
+UnsetLinks SettingsWindowController::Links::missing() const {
+    UnsetLinks unset;
+    noteUnset(unset, "SettingsWindowController.Links.confirm", confirm);
+    noteUnset(unset, "SettingsWindowController.Links.logOut", logOut);
+    noteUnset(unset, "SettingsWindowController.Links.clearCache", clearCache);
+    noteUnset(unset, "SettingsWindowController.Links.pickUsers", pickUsers);
+    return unset;
 }
 
 }  // namespace lumoro

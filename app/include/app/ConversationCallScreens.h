@@ -14,6 +14,7 @@
 #include "calls/CallScreenLinks.h"
 #include "calls/OutgoingCallActions.h"
 #include "chat/ui/conversation/ConversationCalls.h"
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 
@@ -28,6 +29,8 @@ public:
         // Tells that a call could not be placed (unset: an alert).
         std::function<void(const std::string& number)> showFailure;
         std::shared_ptr<CallWindowEnvironment> environment;
+
+        UnsetLinks missing() const;
     };
 
     ConversationCallScreens(CallScreenContext context, CallScreenLinks callLinks, Links links);
@@ -37,6 +40,7 @@ public:
     void makeVideoCall(const ConversationCallPeer& peer) override;
     void monitorCall(const ConversationCallPeer& peer) override;
     void desktopShare(const ConversationCallPeer& peer) override;
+    UnsetLinks missing() const override;
 
     // The window of the last call placed, or none.
     std::shared_ptr<CallWindow> lastCallWindow() const;

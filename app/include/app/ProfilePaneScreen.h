@@ -13,6 +13,8 @@ namespace lumoro {
 class ProfilePaneScreen : public RightPaneScreen {
 public:
     explicit ProfilePaneScreen(plat::Rect frame);
+    // The links each profile screen gets.
+    static UserInfoLinks userInfoLinks();
     void loadView() override;
     void setSubject(const PaneSubject& subject) override;
     const PaneSubject& subject() const override { return subject_; }

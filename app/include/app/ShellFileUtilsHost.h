@@ -14,6 +14,7 @@ public:
     void alert(const std::string& title, const std::string& text) override;
     void runOpenPanel(const std::vector<std::string>& allowedExtensions,
                       std::function<void(std::vector<std::filesystem::path>)> chosen) override;
+    UnsetLinks missing() const override;
 };
 
 }  // namespace lumoro

@@ -53,11 +53,15 @@ public:
     // The left pane's new-conversation popover (`NewConversationViewController`).
     std::shared_ptr<NewConversationScreen> makeNewConversation(plat::Rect frame) override;
     const std::shared_ptr<DialogsViewController>& dialogs() const { return dialogs_; }
+    // The links the screens made here leave unset.
+    UnsetLinks missing();
     const std::shared_ptr<ContactsViewController>& contacts() const { return contacts_; }
     ShellDirectory* directory() const { return directory_; }
 
 private:
     std::shared_ptr<plat::View> makeContacts(plat::Rect frame);
+    ConversationLinks conversationLinks() const;
+    AccountTabLinks accountTabLinks();
 
     ConversationLinks links_;
     sqlBase* store_;

@@ -6,11 +6,13 @@
 
 #include <memory>
 
+#include "account/tab/SettingsWindowController.h"
+
 namespace lumoro {
 
 class SettingsArchiver;
-class SettingsWindowController;
 
+SettingsWindowController::Links shellSettingsWindowLinks();
 std::shared_ptr<SettingsWindowController> makeShellSettingsWindow(SettingsArchiver& archive);
 
 }  // namespace lumoro

@@ -16,6 +16,7 @@
 
 #include "platform/ui/DesktopSources.h"
 #include "platform/ui/Image.h"
+#include "foundation/UnsetLinks.h"
 
 namespace plat {
 class UserDefaults;
@@ -191,6 +192,9 @@ struct CallScreenLinks {
     std::shared_ptr<CallScreenDirectory> directory;
     std::shared_ptr<CallWindowOpener> windows;       // unset: a plain window of 600 by 140
     std::shared_ptr<RemoteControlScreens> remoteControl;
+
+    // The links whose absence leaves work undone (not those with a standard one).
+    UnsetLinks missing() const;
 };
 
 }  // namespace lumoro

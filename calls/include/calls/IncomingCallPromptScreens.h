@@ -15,6 +15,7 @@
 #include "calls/CallScreenLinks.h"
 #include "calls/CallWindow.h"
 #include "telephony/TelephonyLinks.h"
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 
@@ -37,6 +38,7 @@ public:
     void setPromptOpenedHandler(std::function<void(ConfirmIncomingCallViewController&)> handler) {
         opened_ = std::move(handler);
     }
+    UnsetLinks missing() const override;
     // The prompts not yet closed, oldest first.
     std::vector<std::shared_ptr<ConfirmIncomingCallViewController>> openPrompts();
 

@@ -5,6 +5,7 @@
 #include "foundation/Notification.h"
 #include "platform/core/Log.h"
 #include "store/SettingsArchiver.h"
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 
@@ -49,8 +50,8 @@ void BlockedUsersManager::block(bool blocked, int32_t userId, Completion complet
     else
         request = TLAPI_contacts_unblock::create(input);
     if (!carrier_) {
-        LUM_LOG_INFO("user %d was not %s: nothing carries the request to the service", userId,
-                     blocked ? "blocked" : "unblocked");
+        logUnsetLink("BlockedUsersManager.setCarrier",
+                     std::string(blocked ? "blocking" : "unblocking") + " user " + std::to_string(userId));
         if (completion) completion(false);
         return;
     }
@@ -58,6 +59,12 @@ void BlockedUsersManager::block(bool blocked, int32_t userId, Completion complet
         if (applied) updateBlocked(userId, blocked);
         if (completion) completion(applied);
     });
+}
+
+UnsetLinks BlockedUsersManager::missing() const {
+    UnsetLinks unset;
+    noteUnset(unset, "BlockedUsersManager.setCarrier", carrier_);
+    return unset;
 }
 
 void BlockedUsersManager::remoteLoad() {

@@ -7,6 +7,7 @@
 #include "chat/engine/MessagesManager.h"
 #include "chat/engine/UserDisplayTexts.h"
 #include "chat/engine/UsersManager.h"
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 namespace {
@@ -61,6 +62,10 @@ std::shared_ptr<SVEncryptedChat> ChatManagersLink::findEncryptedChat(int32_t cha
 
 int32_t ChatManagersLink::getOnlineCount(int32_t chatId) {
     return FullChatManager::sharedManager().getOnlineCount(chatId);
+}
+
+void ChatManagersLink::showUserInfoWithUserId(int32_t userId) {
+    logUnsetLink("ChatManagersLink.showUserInfoWithUserId", "the page of user " + std::to_string(userId));
 }
 
 std::shared_ptr<TL_broadcast> ChatManagersLink::findBroadcast(int32_t broadcastId) {

@@ -10,6 +10,7 @@
 #include "HexText.h"
 #include "platform/core/Log.h"
 #include "store/SecretStore.h"
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 
@@ -80,6 +81,12 @@ void EncryptedParams::install(std::shared_ptr<KeyStateStore> records, std::share
     std::lock_guard lock(registry().mutex);
     registry().records = std::move(records);
     registry().secrets = std::move(secrets);
+}
+
+UnsetLinks EncryptedParams::missing() {
+    std::lock_guard lock(registry().mutex);
+    if (registry().records && registry().secrets) return {};
+    return {"EncryptedParams.install"};
 }
 
 void EncryptedParams::dropCache() {
@@ -178,6 +185,7 @@ void EncryptedParams::save() {
         LUM_LOG_ERROR("the key of secret chat %s could not be kept", storeKey.c_str());
     OPENSSL_cleanse(secret.data(), secret.size());
     if (records) records->write(storeKey, object);
+    if (!records || !secrets) logUnsetLink("EncryptedParams.install", "keeping the key state of a secret chat");
 }
 
 int32_t EncryptedParams::n_id() const {

@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
 #include "platform/core/UserDefaults.h"
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 namespace {
@@ -36,6 +37,12 @@ std::shared_ptr<OVTaskRequest> OVTaskRequest::instance() {
 void OVTaskRequest::setStore(std::shared_ptr<TaskStoreLink> store) {
     std::lock_guard guard(neighbours().mutex);
     neighbours().store = std::move(store);
+}
+
+UnsetLinks OVTaskRequest::missing() {
+    UnsetLinks unset;
+    noteUnset(unset, "OVTaskRequest.setStore", store());
+    return unset;
 }
 
 void OVTaskRequest::setDefaults(plat::UserDefaults* defaults) {

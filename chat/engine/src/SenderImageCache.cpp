@@ -1,6 +1,7 @@
 #include "chat/engine/SenderImageCache.h"
 
 #include <mutex>
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 
@@ -22,13 +23,21 @@ void SenderImageCache::install(std::shared_ptr<SenderImageCache> cache) {
     installed() = std::move(cache);
 }
 
+UnsetLinks SenderImageCache::missing() {
+    std::lock_guard lock(cacheMutex());
+    UnsetLinks unset;
+    noteUnset(unset, "SenderImageCache.install", installed());
+    return unset;
+}
+
 void SenderImageCache::put(const plat::ImagePtr& image, const std::shared_ptr<SVFileLocation>& location) {
     std::shared_ptr<SenderImageCache> cache;
     {
         std::lock_guard lock(cacheMutex());
         cache = installed();
     }
-    if (cache && image && location) cache->setImage(image, *location);
+    if (!cache) logUnsetLink("SenderImageCache.install", "keeping a sender's thumbnail");
+    else if (image && location) cache->setImage(image, *location);
 }
 
 }  // namespace lumoro

@@ -14,6 +14,7 @@
 #include "schema/local/TL_conversation.h"
 #include "service/lumRestfulAPI.h"
 #include "store/sqlBase.h"
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 namespace {
@@ -40,7 +41,7 @@ plat::AttributedString ComposeActionConferenceBehavior::centerTitle() const {
 void ComposeActionConferenceBehavior::composeDidDone() {
     if (pickerShows()) {
         if (links_.shell) links_.shell->showComposeCreateConference(action().shared_from_this());
-        else LUM_LOG_ERROR("no shell to show the conference creation screen");
+        else logUnsetLink("ConferenceLinks.shell", "the conference creation screen");
         return;
     }
     if (auto delegate = this->delegate()) delegate->behaviorDidStartRequest();
@@ -139,7 +140,7 @@ void ComposeActionConferenceBehavior::openConversation() {
         links_.shell->showMessagesFromDialog(dialog, this);
         LUM_LOG_INFO("conference %s created and opened", conference_->groupUuid.value_or("").c_str());
     } else {
-        LUM_LOG_ERROR("no shell to open the new conference's conversation");
+        logUnsetLink("ConferenceLinks.shell", "the new conference's conversation");
     }
     Notification::performData(DIALOG_TO_TOP, std::make_shared<UserInfo>(UserInfo{{"dialog", dialog}}));
 }

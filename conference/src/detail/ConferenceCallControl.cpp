@@ -18,6 +18,7 @@
 #include "store/sqlBase.h"
 #include "telephony/phoneCallCenter.h"
 #include "uikit/screens/OVModalWindow.h"
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 namespace {
@@ -229,7 +230,7 @@ void ConferenceMainUIViewController::deleteConference() {
     // Only the owner may delete the conference; for anyone else the control does nothing.
     if (!mIsHost || !conference_) return;
     if (!links_.shell) {
-        LUM_LOG_ERROR("no shell to confirm the deletion of the conference");
+        logUnsetLink("ConferenceLinks.shell", "the deletion of the conference");
         return;
     }
     std::weak_ptr<ConferenceMainUIViewController> weak = self();

@@ -9,6 +9,7 @@
 #include "foundation/images/BundleImage.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Window.h"
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 namespace {
@@ -137,7 +138,7 @@ void ConferenceMainUIHeaderView::addMembers() {
     const ConferenceLinks& links = screen->links();
     auto action = ComposeAction::make<ComposeActionAddConferenceMembersBehavior>(links, conference_, ids);
     if (links.shell) links.shell->showComposeWithAction(action);
-    else LUM_LOG_ERROR("no shell to show the member picker");
+    else logUnsetLink("ConferenceLinks.shell", "the member picker");
 }
 
 void ConferenceMainUIHeaderView::mouseDown(const plat::Event&) {

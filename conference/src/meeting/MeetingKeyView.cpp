@@ -11,6 +11,7 @@
 #include "platform/ui/Window.h"
 #include "service/lumRestfulAPI.h"
 #include "store/sqlBase.h"
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 namespace {
@@ -282,7 +283,7 @@ void MeetingKeyView::joinInfoArrived(const plat::Value& reply) {
     request.mMeetingHostID = joinHost;
     request.mMeetingKey = key;
     if (links_.callScreens) links_.callScreens->openCallWindow(request);
-    else LUM_LOG_ERROR("no call screens to show the meeting call");
+    else logUnsetLink("ConferenceLinks.callScreens", "the call window of the meeting");
     Notification::performData(WHATSUP_UPDATE);
 
     defaults().set(keys::kMeetingKey, key);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 
@@ -42,6 +43,9 @@ public:
     virtual void closeMediaViewer();
     // Plays a bundle sound once.
     virtual void playSound(const std::string& name, const std::string& type);
+
+    // The operations this host leaves to the base's log lines and built-in values.
+    virtual UnsetLinks missing() const;
 
     static void install(std::shared_ptr<FileUtilsHost> host);
     // The installed host, or the base class when none is.

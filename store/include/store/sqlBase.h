@@ -43,6 +43,7 @@
 #include "store/lumBizcardRecord.h"
 #include "store/lumBizcardTemplate.h"
 #include "store/lumOrgGroup.h"
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 
@@ -197,6 +198,7 @@ public:
     // known, no lookup made, received cards and files not fetched).
     void setMessageLinks(std::shared_ptr<CardDirectory> cards, std::shared_ptr<MessageServiceLink> service,
                          std::shared_ptr<ReceivedFileHandler> files);
+    UnsetLinks missingMessageLinks() const;
 
     // One-to-one messages
     int32_t insertMessagesTab(int32_t msgId, const std::optional<std::string>& localUuid,
@@ -579,7 +581,7 @@ private:
     // Guarded by the connection's lock.
     MessagePageCursor messagePages_;
 
-    std::mutex linksMutex_;
+    mutable std::mutex linksMutex_;
     std::shared_ptr<CardDirectory> cards_;
     std::shared_ptr<MessageServiceLink> messageService_;
     std::shared_ptr<ReceivedFileHandler> fileHandler_;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/core/Value.h"
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 
@@ -44,6 +45,8 @@ public:
     virtual void showForcedLogoutAlert() = 0;
     // The unread total on the dock tile and the left column (0: no badge).
     virtual void showUnreadTotal(int32_t total) = 0;
+    // The links these screens leave unset.
+    virtual UnsetLinks missing() const { return {}; }
 };
 
 class TelephonyDirectory {

@@ -39,6 +39,7 @@
 #include "telephony/CallVideoPath.h"
 #include "telephony/PCMDataPlayer.h"
 #include "telephony/TelephonyLinks.h"
+#include "foundation/UnsetLinks.h"
 
 namespace plat {
 class UserDefaults;
@@ -69,6 +70,8 @@ struct TelephonyLinks {
     std::shared_ptr<TelephonyDirectory> directory;
     std::shared_ptr<SipProvisioningSource> provisioning;
     std::shared_ptr<plat::DesktopNotifications> notifications;  // unset: the process's standard one
+
+    UnsetLinks missing() const;
 };
 
 // Waits and delays; tests shorten them.
@@ -140,6 +143,8 @@ public:
     void setLinks(TelephonyLinks links);
     // Installs the video path (null: none) and lets it register its encoder hooks.
     void setVideoPath(std::shared_ptr<CallVideoPath> video);
+    // The links and the video path left unset.
+    UnsetLinks missingLinks() const;
     void setTimings(TelephonyTimings timings);
     // The clock of history rows and the keep-alive check (whole seconds since 1970).
     void setClock(std::function<int32_t()> now);

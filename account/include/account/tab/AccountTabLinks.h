@@ -11,6 +11,7 @@
 
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Image.h"
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 
@@ -43,6 +44,9 @@ struct AccountTabLinks {
     std::function<void(const AccountNames&)> updateOwnNames;
     // Picks files for the upload; the chosen paths (none on cancel).
     std::function<void(std::function<void(std::vector<std::string>)>)> chooseFiles;
+
+    // The links whose absence leaves a row doing nothing (not those with a default).
+    UnsetLinks missing() const;
 };
 
 }  // namespace lumoro

@@ -17,6 +17,7 @@
 #include "platform/ui/PushButton.h"
 #include "platform/ui/Window.h"
 #include "uikit/views/PlainViews.h"
+#include "foundation/UnsetLinks.h"
 
 namespace plat {
 class Timer;
@@ -61,6 +62,8 @@ public:
         // The chat model's lists; unset: the shared ones.
         BlockedUsersManager* blockedUsers = nullptr;
         UsersManager* users = nullptr;
+
+        UnsetLinks missing() const;
     };
 
     static std::shared_ptr<SettingsWindowController> make(SettingsArchiver& archive);

@@ -20,6 +20,7 @@
 #include "uikit/controls/OVTextButton.h"
 #include "uikit/screens/OVBackButton.h"
 #include "uikit/text/OVTextField.h"
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 
@@ -406,7 +407,7 @@ void ChatInfoViewController::kickParticipantByItem(const std::shared_ptr<ChatPar
         if (!removed) self->showFailure("Group.RemoveMemberFailed");
     };
     if (!links_.removeMember || !chat_) {
-        LUM_LOG_INFO("member %d was not removed: nothing carries the request to the service", item->userId());
+        logUnsetLink("ChatInfoLinks.removeMember", "removing a member");
         answered(false);
         return;
     }

@@ -28,6 +28,7 @@
 #include "telephony/TelephonyNames.h"
 #include "uikit/menus/MenuAdditions.h"
 #include "uikit/text/ViewFrameAnimation.h"
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 
@@ -307,6 +308,7 @@ void MessagesViewController::backOrClose() {
         return;
     }
     if (links_.goBack) links_.goBack();
+    else logUnsetLink("ConversationLinks.goBack", "going back");
 }
 
 void MessagesViewController::keyDown(const plat::Event& e) {

@@ -22,6 +22,7 @@
 #include "schema/local/TL_conversation.h"
 #include "service/lumRestfulAPI.h"
 #include "uikit/menus/MenuAdditions.h"
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 
@@ -202,7 +203,7 @@ void MessagesViewController::openEditedGroup(const plat::Value& reply) {
     if (ids.size() >= ComposeActionAddConferenceMembersBehavior::kMemberLimit) return;
     auto action = ComposeAction::make<ComposeActionAddConferenceMembersBehavior>(links_.conference, mConference_, ids);
     if (links_.conference.shell) links_.conference.shell->showComposeWithAction(action);
-    else LUM_LOG_INFO("no shell to show the member picker");
+    else logUnsetLink("ConversationLinks.conference.shell", "the member picker");
 }
 
 void MessagesViewController::leaveConference() {

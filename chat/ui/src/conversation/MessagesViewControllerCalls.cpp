@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "store/DirectoryUserRecord.h"
 #include "uikit/controls/OVImageButton.h"
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 
@@ -56,7 +57,7 @@ void runCallItem(const std::shared_ptr<ConversationCalls>& calls, const std::opt
         return;
     }
     if (!calls) {
-        LUM_LOG_INFO("%s: no call screens to call %s", item, peer->number.c_str());
+        logUnsetLink("ConversationLinks.calls", std::string("the call item ") + item);
         return;
     }
     ((*calls).*action)(*peer);

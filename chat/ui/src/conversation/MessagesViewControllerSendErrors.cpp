@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "schema/local/LocalMessages.h"
 #include "store/sqlBase.h"
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 
@@ -29,7 +30,8 @@ void MessagesViewController::resendSchemaItem(const MessageTableItemPtr& item) {
         messages_.insert(messages_.begin() + 1, item);
         table_->moveRow(from, 1);
     }
-    if (links_.senders && historyController_) links_.senders->listen(item, historyController_);
+    if (!links_.senders) logUnsetLink("ConversationLinks.senders", "following the resent message");
+    else if (historyController_) links_.senders->listen(item, historyController_);
     LUM_LOG_INFO("the failed message %d is sent again", message->n_id);
     sender->send();
 }

@@ -1,6 +1,7 @@
 #include "chat/ui/messagecells/MessageMediaViewer.h"
 
 #include "platform/ui/Workspace.h"
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 
@@ -15,9 +16,16 @@ std::shared_ptr<MessageMediaViewer>& installedViewer() {
 
 void MessageMediaViewer::install(std::shared_ptr<MessageMediaViewer> viewer) { installedViewer() = std::move(viewer); }
 
+UnsetLinks MessageMediaViewer::missing() {
+    UnsetLinks unset;
+    noteUnset(unset, "MessageMediaViewer.install", installedViewer());
+    return unset;
+}
+
 void MessageMediaViewer::open(const std::filesystem::path& file) {
-    if (const auto& viewer = installedViewer()) viewer->show(file);
-    else plat::workspace::openFile(file.string());
+    if (const auto& viewer = installedViewer()) return viewer->show(file);
+    logUnsetLink("MessageMediaViewer.install", "the media viewer (the desktop's program opens the file)");
+    plat::workspace::openFile(file.string());
 }
 
 }  // namespace lumoro

@@ -18,6 +18,7 @@
 #include "platform/core/Log.h"
 #include "uikit/controls/OVTextButton.h"
 #include "uikit/text/OVTextField.h"
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 
@@ -34,27 +35,38 @@ public:
     bool isSecretProfile() const override { return screen_.isSecretProfile(); }
     void sendMessage() override {
         if (screen_.links_.sendMessage) screen_.links_.sendMessage(screen_.user_);
+        else logUnsetLink("UserInfoLinks.sendMessage", "the conversation with the user");
     }
     void shareContact() override {
         if (screen_.links_.shareContact) screen_.links_.shareContact(screen_.user_);
+        else logUnsetLink("UserInfoLinks.shareContact", "sharing the contact");
     }
     void showSharedMedia() override {
         if (screen_.links_.showSharedMedia) screen_.links_.showSharedMedia(screen_.conversation_);
+        else logUnsetLink("UserInfoLinks.showSharedMedia", "the shared media");
     }
     void updateProfilePhoto() override {
         if (screen_.links_.updateProfilePhoto) screen_.links_.updateProfilePhoto();
+        else logUnsetLink("UserInfoLinks.updateProfilePhoto", "the photo update");
     }
     void importContacts(std::function<void()> synced) override { screen_.contacts().syncContacts(std::move(synced)); }
     void startSecretChat(std::function<void(bool)> done) override {
-        if (!screen_.links_.startSecretChat) return done(false);
+        if (!screen_.links_.startSecretChat) {
+            logUnsetLink("UserInfoLinks.startSecretChat", "the secret chat");
+            return done(false);
+        }
         screen_.links_.startSecretChat(screen_.user_, std::move(done));
     }
     void deleteSecretChat(std::function<void()> done) override {
-        if (!screen_.links_.deleteSecretChat) return done();
+        if (!screen_.links_.deleteSecretChat) {
+            logUnsetLink("UserInfoLinks.deleteSecretChat", "deleting the secret chat");
+            return done();
+        }
         screen_.links_.deleteSecretChat(screen_.conversation_, std::move(done));
     }
     void showEncryptionKey() override {
         if (screen_.links_.showEncryptionKey) screen_.links_.showEncryptionKey(screen_.conversation_);
+        else logUnsetLink("UserInfoLinks.showEncryptionKey", "the key screen");
     }
     void chooseSelfDestructTimer(plat::View& button, std::function<void()> click, std::function<void()> done) override {
         timerMenu_ = MessagesViewController::destructMenu(std::move(done), std::move(click));

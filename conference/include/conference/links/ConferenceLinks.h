@@ -11,6 +11,7 @@
 #include "conference/links/ConferenceShell.h"
 #include "conference/links/ConferenceTelephony.h"
 #include "conference/links/MeetingCallScreens.h"
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 
@@ -22,6 +23,7 @@ struct ConferenceLinks {
     std::shared_ptr<ConferenceClock> clock;  // unset: the main queue
 
     ConferenceClock& delays() const;
+    UnsetLinks missing() const;
 };
 
 }  // namespace lumoro

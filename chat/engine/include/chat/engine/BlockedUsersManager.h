@@ -11,6 +11,7 @@
 #include "chat/engine/ChatStoreLink.h"
 #include "chat/engine/SharedManager.h"
 #include "schema/Schema.h"
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 
@@ -37,6 +38,7 @@ public:
     using Carrier = std::function<void(bool block, std::shared_ptr<TLApiObject> request, Completion answer)>;
     // Main thread, before the actions.
     void setCarrier(Carrier carrier) { carrier_ = std::move(carrier); }
+    UnsetLinks missing() const;
     void block(int32_t userId, Completion completion);
     void unblock(int32_t userId, Completion completion);
     void block(bool blocked, int32_t userId, Completion completion);

@@ -26,7 +26,8 @@ public:
     int32_t getOnlineCount(int32_t chatId) override;
     std::shared_ptr<TL_broadcast> findBroadcast(int32_t broadcastId) override;
     std::optional<int32_t> secretChatState(int32_t) override { return std::nullopt; }
-    void showUserInfoWithUserId(int32_t) override {}
+    void showUserInfoWithUserId(int32_t userId) override;
+    UnsetLinks missing() const override { return {"ChatManagersLink.showUserInfoWithUserId"}; }
 };
 
 }  // namespace lumoro

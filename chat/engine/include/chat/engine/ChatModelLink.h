@@ -13,6 +13,7 @@
 #include <string>
 
 #include "schema/Schema.h"
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 
@@ -53,6 +54,9 @@ public:
 
     // The application shell: shows the information page of a known user.
     virtual void showUserInfoWithUserId(int32_t userId) = 0;
+
+    // What this link only logs.
+    virtual UnsetLinks missing() const { return {}; }
 };
 
 }  // namespace lumoro

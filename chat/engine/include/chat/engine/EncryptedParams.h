@@ -20,6 +20,7 @@
 #include "chat/engine/KeyStateStore.h"
 #include "platform/core/Value.h"
 #include "schema/SerializedData.h"
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 
@@ -35,6 +36,7 @@ public:
     // Where records are read from and written to. Null: nothing is read,
     // writes go nowhere (until the application installs its stores).
     static void install(std::shared_ptr<KeyStateStore> records, std::shared_ptr<SecretStore> secrets);
+    static UnsetLinks missing();
     // Forgets every cached record (a new account, the tests).
     static void dropCache();
 

@@ -16,6 +16,7 @@
 
 #include "chat/engine/ITaskRequest.h"
 #include "chat/engine/TaskStoreLink.h"
+#include "foundation/UnsetLinks.h"
 
 namespace plat {
 class UserDefaults;
@@ -32,6 +33,7 @@ public:
     // Where tasks are stored (null: nowhere) and where ids are counted
     // (null: the standard defaults).
     static void setStore(std::shared_ptr<TaskStoreLink> store);
+    static UnsetLinks missing();
     static void setDefaults(plat::UserDefaults* defaults);
 
     // Moved to the stage queue.

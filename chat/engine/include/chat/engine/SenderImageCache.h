@@ -7,6 +7,7 @@
 
 #include "platform/ui/Image.h"
 #include "schema/Schema.h"
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 
@@ -16,6 +17,7 @@ public:
     virtual void setImage(const plat::ImagePtr& image, const SVFileLocation& location) = 0;
 
     static void install(std::shared_ptr<SenderImageCache> cache);
+    static UnsetLinks missing();
     // Into the installed cache, if any.
     static void put(const plat::ImagePtr& image, const std::shared_ptr<SVFileLocation>& location);
 };

@@ -10,6 +10,7 @@
 
 #include "directory/picker/SelectUsersTableView.h"
 #include "directory/ui/AddContactViewController.h"
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 
@@ -38,6 +39,8 @@ struct ComposeLinks {
     SelectUsersTableView::OwnIdSource ownId;
     // The add-contact form's import (none: the contacts manager's).
     AddContactImporter importContact;
+
+    UnsetLinks missing() const;
 };
 
 }  // namespace lumoro

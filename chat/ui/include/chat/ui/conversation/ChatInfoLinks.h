@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "schema/Schema.h"
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 
@@ -43,6 +44,8 @@ struct ChatInfoLinks {
     // the panel for the pane takes it over).
     std::function<void(const std::shared_ptr<OVView>&)> rightViewChanged;
     std::shared_ptr<ChatInfoClock> clock;
+
+    UnsetLinks missing() const;
 };
 
 }  // namespace lumoro

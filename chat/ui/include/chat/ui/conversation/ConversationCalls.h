@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 
@@ -25,6 +26,8 @@ public:
     virtual void makeVideoCall(const ConversationCallPeer& peer) = 0;
     virtual void monitorCall(const ConversationCallPeer& peer) = 0;
     virtual void desktopShare(const ConversationCallPeer& peer) = 0;
+    // The links these call items leave unset.
+    virtual UnsetLinks missing() const { return {}; }
 };
 
 }  // namespace lumoro

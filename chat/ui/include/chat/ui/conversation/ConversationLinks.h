@@ -13,6 +13,7 @@
 #include "platform/ui/Image.h"
 #include "chat/store/HistorySenders.h"
 #include "conference/links/ConferenceLinks.h"
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 
@@ -74,6 +75,9 @@ struct ConversationLinks {
     std::function<void()> showNotSelected;
     // The call items of a one-to-one service conversation (none: they are only logged).
     std::shared_ptr<ConversationCalls> calls;
+
+    // The links whose absence leaves work undone (not those with a shared default).
+    UnsetLinks missing() const;
 };
 
 }  // namespace lumoro

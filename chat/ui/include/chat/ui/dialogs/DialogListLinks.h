@@ -10,6 +10,7 @@
 
 #include "platform/ui/Geometry.h"
 #include "schema/Schema.h"
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 
@@ -36,6 +37,8 @@ struct DialogListLinks {
     std::function<void(int32_t total)> setUnreadCount;
     // Remembers the column's size (once per live resize).
     std::function<void(plat::Size)> saveColumnSize;
+
+    UnsetLinks missing() const;
 };
 
 }  // namespace lumoro

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 
@@ -13,6 +14,7 @@ public:
     virtual void show(const std::filesystem::path& file) = 0;
 
     static void install(std::shared_ptr<MessageMediaViewer> viewer);
+    static UnsetLinks missing();
     // Hands the file to the installed viewer, else to the desktop.
     static void open(const std::filesystem::path& file);
 };

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "schema/Schema.h"
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 
@@ -22,6 +23,8 @@ struct UserInfoLinks {
     std::function<void(const std::shared_ptr<TL_conversation>&)> showEncryptionKey;
     // The conversation screen's clearing of the user's conversation (none when there is none).
     std::function<void(const std::shared_ptr<TL_conversation>&)> clearHistory;
+
+    UnsetLinks missing() const;
 };
 
 }  // namespace lumoro

@@ -1,0 +1,25 @@
+#include "chat/ui/conversation/ConversationLinks.h"
+
+#include "chat/ui/conversation/ConversationCalls.h"
+
+namespace lumoro {
+
+UnsetLinks ConversationLinks::missing() const {
+    UnsetLinks unset;
+    noteUnset(unset, "ConversationLinks.directory", directory);
+    noteUnset(unset, "ConversationLinks.senders", senders);
+    noteUnset(unset, conference.missing(), "ConversationLinks.conference");
+    noteUnset(unset, "ConversationLinks.goBack", goBack);
+    noteUnset(unset, "ConversationLinks.telephony", telephony);
+    noteUnset(unset, "ConversationLinks.groupInfo", groupInfo);
+    noteUnset(unset, "ConversationLinks.showUserInfo", showUserInfo);
+    noteUnset(unset, "ConversationLinks.showChatInfo", showChatInfo);
+    noteUnset(unset, "ConversationLinks.showBroadcastInfo", showBroadcastInfo);
+    noteUnset(unset, "ConversationLinks.closeAllPopovers", closeAllPopovers);
+    noteUnset(unset, "ConversationLinks.showNotSelected", showNotSelected);
+    noteUnset(unset, "ConversationLinks.calls", calls);
+    if (calls) noteUnset(unset, calls->missing());
+    return unset;
+}
+
+}  // namespace lumoro
