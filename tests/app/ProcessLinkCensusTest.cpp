@@ -1,8 +1,8 @@
 // The links the running program leaves unset: alice, signed in through
 // kamailio and the test service, opens each kind of screen once (a
-// one-to-one conversation and its user's page, a group and a conference
-// conversation, a call from bob's baresip, the calls tab, the account tab
-// and the settings window). The sign-in's "links left unset:" line, and
+// one-to-one conversation, a group and a conference conversation, a call
+// from bob's baresip, the calls tab, the account tab, bob's page and the
+// settings window). The sign-in's "links left unset:" line, and
 // every "unset link:" line of the run, may name only the links docs/app.md
 // lists as left out by design or not yet wired; each not-yet-wired link must
 // still be unset, so its line goes once it is wired.
@@ -103,15 +103,10 @@ TEST_F(ProcessTest, EveryScreenLeavesUnsetOnlyTheLinksListedAsLeftOutOrNotYetWir
     chatStoreQuery(t70, "insert or replace into users (n_id, type, first_name, last_name, phone, access_hash, lastseen, "
                         "lastseen_update) values (42, 0, 'Bob', 'Builder', '7881000002', 0, 0, 0)");
 
-    // A one-to-one conversation, opened by a msg link, and its user's page.
+    // A one-to-one conversation, opened by a msg link.
     AppRun app(LUMORO_APP_PATH, {}, home, x.display());
     ASSERT_NO_FATAL_FAILURE(openConversationByMsgLink(app, home, "7881000002"));
     ASSERT_TRUE(app.waitForLog("links left unset: ", 20)) << app.log();
-    ASSERT_TRUE(waitForKeyboardFocus());
-    ASSERT_TRUE(waitFor([&] {
-        xdotool("key Right");
-        return app.waitForLog("the page of user 42 is shown", 2);
-    }, 20)) << app.log();
 
     // A group conversation: the group joins the store, newest of all, and a text lists it first.
     ASSERT_TRUE(waitFor([&] { return chat.openSockets("7881000001") > 0; }, 30)) << app.log();
@@ -124,20 +119,27 @@ TEST_F(ProcessTest, EveryScreenLeavesUnsetOnlyTheLinksListedAsLeftOutOrNotYetWir
     ASSERT_TRUE(chat.push("7881000001", pushedText("7881000002", "7881000001", "second", "bob-second")));
     const auto window = windowGeometry();
     ASSERT_TRUE(window);
+    // The screen slides in: the next screen waits until it stands still.
+    const std::string placed = "the conversation screen is in place";
+    const size_t placedBefore = testsupport::occurrences(app.log(), placed);
     ASSERT_TRUE(waitFor([&] {
         clickInWindow(*window, kFirstConversationRow.first, kFirstConversationRow.second);
         return app.waitForLog(std::string("conversation with ") + kTeam + " opened from the list", 2);
     }, 30)) << app.log();
+    ASSERT_TRUE(waitFor([&] { return testsupport::occurrences(app.log(), placed) > placedBefore; }, 20)) << app.log();
 
     // A conference conversation, made through the compose menu with bob.
     ASSERT_TRUE(app.waitForLog("company directory of 3 users loaded", 20)) << app.log();
     ASSERT_TRUE(startComposeFlow(app, *window, {kComposeMenuButtonX, kComposeMenuButtonY},
                                  {kNewConferenceItemX, kNewConferenceItemY}))
         << app.log();
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(app.waitForLog("the compose picker lists 2 users, up to 199 to check", 20)) << app.log();
+    const bool chosen = waitFor([&] {
         clickInWindow(*window, kPickerFirstCheckX, kPickerFirstCheckY);
         return app.waitForLog("the compose picker has 1 chosen", 3);
-    }, 20)) << app.log();
+    }, 20);
+    shoot("process-link-census-picker.png");
+    ASSERT_TRUE(chosen) << app.log();
     clickInWindow(*window, (*window)[2] - kComposeDoneFromRight, kComposeDoneY);
     ASSERT_TRUE(app.waitForLog("the conference name input has the keyboard", 20)) << app.log();
     xdotool("type --delay 60 'Weekly'");
@@ -164,6 +166,19 @@ TEST_F(ProcessTest, EveryScreenLeavesUnsetOnlyTheLinksListedAsLeftOutOrNotYetWir
         clickInWindow(*window, kAccountTabX, (*window)[3] - kTabStripFromBottom);
         return app.waitForLog("account settings shown", 2);
     }, 20)) << app.log();
+
+    // Bob's page, from his conversation opened again by a msg link (the
+    // page stays in front of what the list opens later).
+    const size_t linksBefore = testsupport::occurrences(app.log(), "method msg");
+    AppRun second(LUMORO_APP_PATH, {"sorvanta://msg?to=7881000002"}, home, x.display());
+    EXPECT_EQ(second.wait(), 0) << second.log();
+    ASSERT_TRUE(waitFor([&] { return testsupport::occurrences(app.log(), "method msg") > linksBefore; }, 20))
+        << app.log();
+    ASSERT_TRUE(waitForKeyboardFocus());
+    ASSERT_TRUE(waitFor([&] {
+        xdotool("key Right");
+        return app.waitForLog("the page of user 42 is shown", 2);
+    }, 20)) << app.log();
     ASSERT_TRUE(waitFor([&] {
         clickInWindow(*window, kRightPaneX, kRightPaneY);
         xdotool("key ctrl+comma");
@@ -185,7 +200,7 @@ TEST_F(ProcessTest, EveryScreenLeavesUnsetOnlyTheLinksListedAsLeftOutOrNotYetWir
         EXPECT_TRUE(lists.byDesign.count(listed) || lists.notYetWired.count(listed))
             << "the run skipped work for want of " << name << ", which docs/app.md does not list";
     }
-    EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
+    EXPECT_EQ(app.stop(), 0) << app.log();
 }
 
 }  // namespace
