@@ -265,6 +265,7 @@ void ConferenceMainUIViewController::webDeleteArrived(const plat::Value& reply, 
     if (mIsAudioStarted) leaveAudioSession();
     isDeletedConference();
     if (links_.shell) links_.shell->backOrClose();
+    else logUnsetLink("ConferenceLinks.shell", "leaving the deleted conference's screen");
     Notification::performData(WHATSUP_UPDATE);
 }
 

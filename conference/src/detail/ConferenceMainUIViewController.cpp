@@ -17,6 +17,7 @@
 #include "uikit/controls/OVButton.h"
 #include "uikit/screens/OVBackButton.h"
 #include "uikit/screens/OVModalWindow.h"
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 namespace {
@@ -97,6 +98,7 @@ void ConferenceMainUIViewController::viewDidAppear(bool animated) {
 
 void ConferenceMainUIViewController::navigationGoBack() {
     if (links_.shell) links_.shell->navigationGoBack();
+    else logUnsetLink("ConferenceLinks.shell", "going back");
 }
 
 void ConferenceMainUIViewController::save() { type = 0; }

@@ -274,7 +274,7 @@ void MeetingKeyView::joinInfoArrived(const plat::Value& reply) {
         links_.telephony->videoSetSettings(size.width, size.height, 0, 0);
         callId = links_.telephony->call(joinHost, true, false, false, key);
     } else {
-        LUM_LOG_ERROR("no telephony service to join the meeting");
+        logUnsetLink("ConferenceLinks.telephony", "joining the meeting");
     }
 
     MeetingCallWindowRequest request;

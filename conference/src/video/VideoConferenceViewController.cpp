@@ -17,6 +17,7 @@
 #include "store/sqlBase.h"
 #include "telephony/phoneCallCenter.h"
 #include "uikit/screens/OVModalWindow.h"
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 namespace {
@@ -316,6 +317,7 @@ void VideoConferenceViewController::webDeleteArrived(const plat::Value& reply, b
     store.deleteGroupMessagesTab(mConference_->groupUuid.value_or(""));
     store.deleteConferenceInfo(mConference_->groupUuid.value_or(""));
     if (links_.shell) links_.shell->backOrClose();
+    else logUnsetLink("ConferenceLinks.shell", "leaving the deleted conference's screen");
     Notification::performData(WHATSUP_UPDATE);
 }
 
