@@ -25,6 +25,7 @@
 #include "app/AccountLoginScreens.h"
 #include "app/AppDelegate.h"
 #include "app/BizcardShellDirectory.h"
+#include "app/BizcardTelephonyDirectory.h"
 #include "app/EngineShellChat.h"
 #include "app/ProfileToolbarScreens.h"
 #include "app/ShellFileUtilsHost.h"
@@ -305,6 +306,8 @@ int main(int argc, char** argv) {
     lumoro::TelephonyLinks telephonyLinks;
     telephonyLinks.provisioning = loginScreens.provisioning();
     telephonyLinks.notifications = notifications;
+    // Caller names, notice titles and this session's own login notice.
+    telephonyLinks.directory = std::make_shared<lumoro::BizcardTelephonyDirectory>(cards);
     // An incoming call opens the call screens' prompt.
     telephonyLinks.screens =
         std::make_shared<lumoro::IncomingCallPromptScreens>(lumoro::CallScreenContext::shared(), callScreenLinks);
