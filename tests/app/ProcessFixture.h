@@ -206,6 +206,21 @@ struct AliceOrganisation {
     std::optional<testsupport::OrganisationService> organisation;
 };
 
+// The control interface's port, from the run's log.
+inline int controlPortOf(const AppRun& app) {
+    std::smatch m;
+    const std::string log = app.log();
+    if (!std::regex_search(log, m, std::regex("control interface listening on 127\\.0\\.0\\.1:(\\d+)"))) return 0;
+    return std::stoi(m[1]);
+}
+
+// A control-interface request as a CRM sends it; the HTTP status.
+inline int controlRequest(int port, const std::string& target) {
+    const auto result = testsupport::runCommand("curl -s -o /dev/null -w '%{http_code}' 'http://127.0.0.1:" +
+                                                std::to_string(port) + target + "'");
+    return result.output.empty() ? 0 : std::atoi(result.output.c_str());
+}
+
 inline size_t position(const std::string& text, const std::string& fragment) {
     const size_t at = text.find(fragment);
     return at == std::string::npos ? text.size() : at;
