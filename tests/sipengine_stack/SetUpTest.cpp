@@ -43,7 +43,8 @@ private:
 }  // namespace
 
 TEST(SetUpTest, ATakenSipPortFailsTheStartAndLeavesNothingBehind) {
-    for (const auto [type, socketType] : {std::pair{Transport::Udp, SOCK_DGRAM}, std::pair{Transport::Tcp, SOCK_STREAM}}) {
+    const std::pair<Transport, int> kinds[] = {{Transport::Udp, SOCK_DGRAM}, {Transport::Tcp, SOCK_STREAM}};
+    for (const auto& [type, socketType] : kinds) {
         SCOPED_TRACE(type == Transport::Udp ? "UDP" : "TCP");
         TakenPort taken(socketType);
         ASSERT_NE(taken.port(), 0);
