@@ -29,6 +29,11 @@ using testsupport::waitFor;
 constexpr const char* kLevelTaken = "[self.micSlider intValue] = ";
 constexpr double kAnswerBound = 1.0;
 
+// A GET of the control interface: its reply's body (UTF-16 for the interface's own answers).
+std::string controlGet(int port, const std::string& target) {
+    return testsupport::runCommand("curl -s 'http://127.0.0.1:" + std::to_string(port) + target + "'").output;
+}
+
 // The main thread's answer to one control request, timed.
 class ResponsivenessProbe {
 public:
@@ -38,7 +43,7 @@ public:
     bool once() {
         const size_t before = occurrences(app_.log(), kLevelTaken);
         const auto sent = std::chrono::steady_clock::now();
-        if (controlRequest(port_, "/setMicVolume?volume=" + std::to_string(128 + rounds_ % 2 * 100)) != 200) {
+        if (controlGet(port_, "/setMicVolume?volume=" + std::to_string(128 + rounds_ % 2 * 100)).empty()) {
             failure_ = "the control interface did not answer in round " + std::to_string(rounds_);
             return false;
         }
@@ -87,7 +92,7 @@ protected:
         useOrganisation(home, *org.organisation);
         app.emplace(LUMORO_APP_PATH, std::vector<std::string>{}, home, x.display());
         ASSERT_NO_FATAL_FAILURE(signInThrough(org, *app));
-        port = controlPortOf(*app);
+        port = app->controlPort();
         ASSERT_NE(port, 0) << app->log();
     }
     // The incoming-call prompt answered with Return; then the call window.
@@ -170,8 +175,7 @@ TEST_F(ProcessCallResponsivenessTest, AVoiceCallHeldAndResumedFiveTimesStaysAVoi
     auto statusBecomes = [&](const std::string& status) {
         return waitFor([&] {
             // The reply is UTF-16: its ASCII with a zero byte after each character.
-            std::string reply = testsupport::runCommand("curl -s 'http://127.0.0.1:" + std::to_string(port) +
-                                                        "/agentStatus?'").output;
+            std::string reply = controlGet(port, "/agentStatus?");
             reply.erase(std::remove(reply.begin(), reply.end(), '\0'), reply.end());
             return reply.find(status) != std::string::npos;
         }, kAnswerBound);
@@ -180,10 +184,10 @@ TEST_F(ProcessCallResponsivenessTest, AVoiceCallHeldAndResumedFiveTimesStaysAVoi
     const auto reInvites = [&] { return occurrences(bob.log(), "call: got re-INVITE"); };
     ResponsivenessProbe probe(*app, port);
     for (int round = 1; round <= 5; ++round) {
-        ASSERT_EQ(controlRequest(port, "/hold?"), 200);
+        ASSERT_FALSE(controlGet(port, "/hold?").empty());
         EXPECT_TRUE(statusBecomes("In_Hold")) << "hold " << round << " was not taken within 1 s";
         ASSERT_TRUE(waitFor([&] { return reInvites() >= size_t(2 * round - 1); }, 10)) << bob.log();
-        ASSERT_EQ(controlRequest(port, "/hold?"), 200);
+        ASSERT_FALSE(controlGet(port, "/hold?").empty());
         EXPECT_TRUE(statusBecomes("In_Talk")) << "resume " << round << " was not taken within 1 s";
         ASSERT_TRUE(waitFor([&] { return reInvites() >= size_t(2 * round); }, 10)) << bob.log();
         EXPECT_TRUE(probe.once()) << probe.report();

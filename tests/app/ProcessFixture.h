@@ -95,6 +95,15 @@ public:
         process_.stop(std::chrono::seconds(20), signal);
         return process_.exitCode();
     }
+    // Sends `signal` to the program alone and returns at once.
+    void signal(int signal) const { ::kill(process_.pid(), signal); }
+    // The control interface's port, from the log (0 before it listens).
+    int controlPort() const {
+        std::smatch m;
+        const std::string text = log();
+        if (!std::regex_search(text, m, std::regex("control interface listening on 127\\.0\\.0\\.1:(\\d+)"))) return 0;
+        return std::stoi(m[1]);
+    }
 
 private:
     static inline int counter_ = 0;
@@ -205,21 +214,6 @@ struct AliceOrganisation {
     std::optional<testsupport::ChatService> chat;
     std::optional<testsupport::OrganisationService> organisation;
 };
-
-// The control interface's port, from the run's log.
-inline int controlPortOf(const AppRun& app) {
-    std::smatch m;
-    const std::string log = app.log();
-    if (!std::regex_search(log, m, std::regex("control interface listening on 127\\.0\\.0\\.1:(\\d+)"))) return 0;
-    return std::stoi(m[1]);
-}
-
-// A control-interface request as a CRM sends it; the HTTP status.
-inline int controlRequest(int port, const std::string& target) {
-    const auto result = testsupport::runCommand("curl -s -o /dev/null -w '%{http_code}' 'http://127.0.0.1:" +
-                                                std::to_string(port) + target + "'");
-    return result.output.empty() ? 0 : std::atoi(result.output.c_str());
-}
 
 inline size_t position(const std::string& text, const std::string& fragment) {
     const size_t at = text.find(fragment);

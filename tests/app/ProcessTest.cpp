@@ -375,6 +375,16 @@ size_t countIn(const std::string& text, const std::string& fragment) {
     return count;
 }
 
+// The control interface's port, from the run's log.
+int controlPortOf(const AppRun& app) { return app.controlPort(); }
+
+// A control-interface request as a CRM sends it; the HTTP status.
+int controlRequest(int port, const std::string& target) {
+    const auto result = testsupport::runCommand("curl -s -o /dev/null -w '%{http_code}' 'http://127.0.0.1:" +
+                                                std::to_string(port) + target + "'");
+    return result.output.empty() ? 0 : std::atoi(result.output.c_str());
+}
+
 // A request from a raw peer through kamailio to the signed-in user.
 std::string rawRequest(const std::string& method, const std::string& id, const std::string& fromUser,
                        const std::string& domain, uint16_t rawPort, const std::string& extra, const std::string& body) {
