@@ -1,8 +1,8 @@
 // Calls that must leave the program responsive. Alice, signed in through
 // kamailio and the test service, answers a video call from a conference
-// engine process of ours (with a test camera, and with none on either side,
-// which her client ends after 30 s without pictures), and holds and resumes
-// a voice call from baresip five times. The probe, once a second: a
+// engine process of ours (with a test camera, for a minute, and with none
+// on either side, which her client ends after 30 s without pictures), and
+// holds and resumes a voice call from baresip five times. The probe, once a second: a
 // microphone level sent through the control interface, which the call
 // window takes on the main thread and logs; each must be taken within 1 s.
 // Before the stack's window hand-off was mended, the answer of a video call
@@ -114,21 +114,26 @@ protected:
                                            bob.domain, "--registrar", bob.registrar, "--proxy",
                                            org.kamailio.proxy("udp"), "--call", "sip:7881000001@" + bob.domain,
                                            "--seconds", "120"};
-        if (farCamera) arguments.insert(arguments.end(), {"--colour", "0xE08020"});
+        if (farCamera) arguments.insert(arguments.end(), {"--colour", "0xE08020", "--video-lines", "1"});
         else arguments.push_back("--no-camera");
         ASSERT_TRUE(far.start(arguments)) << far.error();
         ASSERT_NO_FATAL_FAILURE(answerFromThePrompt(*app));
         ASSERT_TRUE(far.waitForOutput("CONFIRMED", 20)) << far.output() << app->log();
         x.screenshot(shots() + (farCamera ? "/process-video-call-camera.png" : "/process-video-call-no-camera.png"));
 
-        // The probe runs for a minute, or until alice's client ends the call after 30 s without pictures
-        // on a line (a side without camera sends none).
         ResponsivenessProbe probe(*app, port);
         const auto ended = [&] { return app->log().find("onVideoReceiveTimeout:call_id=") != std::string::npos; };
-        EXPECT_TRUE(probe.forSeconds(60, ended)) << probe.report() << app->log();
-        if (!ended()) {
+        if (farCamera) {
+            // Pictures flow on the call's one video line: it stays up for the minute, then the far end ends it.
+            EXPECT_TRUE(probe.forSeconds(60)) << probe.report() << app->log();
+            EXPECT_FALSE(ended()) << "the call ended for want of pictures";
             EXPECT_TRUE(showsWindowOfSize(600)) << "the call is up after a minute";
+            x.screenshot(shots() + "/process-video-call-camera-minute.png");
             far.interrupt();
+        } else {
+            // Nothing to show: alice's client ends the call after 30 s without pictures; the probe runs up to then.
+            EXPECT_TRUE(probe.forSeconds(60, ended)) << probe.report() << app->log();
+            EXPECT_TRUE(ended()) << app->log();
         }
         EXPECT_TRUE(waitFor([&] { return !showsWindowOfSize(600); }, 20)) << app->log();
         EXPECT_TRUE(far.waitForOutput("DONE", 20)) << far.output();

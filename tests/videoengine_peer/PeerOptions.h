@@ -26,6 +26,7 @@ struct Options {
     // sip
     std::string user, password, domain, registrar, proxy;
     std::string call;         // the address to call once registered; empty: answer a call
+    int videoLines = 2;       // the video lines of that call: main and slides, or main alone
 };
 
 bool parse(int argc, char** argv, Options& options, std::string& error);

@@ -109,7 +109,7 @@ int runSip(const Options& o)
             return 1;
         }
         callId = answered;
-    } else if (endpoint.callMake(accountId, o.call, {}, &callId, 2) != 0) {
+    } else if (endpoint.callMake(accountId, o.call, {}, &callId, o.videoLines) != 0) {
         std::fprintf(stderr, "videoengine_peer: the call was not placed\n");
         return 1;
     }
