@@ -197,6 +197,95 @@ TEST(DirectCallTest, HoldAndUnholdByReinvite) {
     EXPECT_EQ(alice.endpoint.callHold(-3), kInvalidArgument);
 }
 
+// The video lines of an SDP that carry a port (a stream would start on them).
+int openVideoLines(const std::string& sdp) {
+    int count = 0;
+    for (const auto& line : SdpText::parse(sdp).media) count += line.type == "video" && line.port != 0 ? 1 : 0;
+    return count;
+}
+
+// Five holds and resumes of a call; answers the SDPs the far end was given by them.
+std::vector<std::string> holdAndResumeFiveTimes(StackPeer& holder, int callId, StackPeer& far, MediaProbe& farMedia) {
+    const size_t before = farMedia.remotes().size();
+    CallInfo info;
+    for (int round = 0; round < 5; ++round) {
+        EXPECT_EQ(holder.endpoint.callHold(callId), kSuccess) << round;
+        EXPECT_TRUE(far.waitFor([&] { return far.endpoint.callGetInfo(0, &info) == kSuccess && info.remoteHold; }));
+        EXPECT_TRUE(holder.waitFor([&] { return holder.endpoint.callGetInfo(callId, &info) == kSuccess && info.localHold; }));
+        EXPECT_EQ(holder.endpoint.callReinvite(callId, true), kSuccess) << round;
+        EXPECT_TRUE(far.waitFor([&] { return far.endpoint.callGetInfo(0, &info) == kSuccess && !info.remoteHold; }));
+    }
+    const auto remotes = farMedia.remotes();
+    return {remotes.begin() + std::ptrdiff_t(before), remotes.end()};
+}
+
+TEST(DirectCallTest, HoldAndResumeOfferWhatTheCallHas) {
+    // Caller's video lines, callee's answer, who holds, the open video lines expected throughout.
+    struct Case {
+        const char* name;
+        int offered;
+        int answered;
+        bool calleeHolds;
+        int openVideo;
+    };
+    const Case cases[] = {
+        {"voice call, the caller holds", 0, 0, false, 0},
+        {"video offer answered by voice, the caller holds", 2, 0, false, 0},
+        {"video offer answered by voice, the callee holds", 2, 0, true, 0},
+        {"video call, the caller holds", 2, 2, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto aliceMedia = std::make_shared<MediaProbe>();
+        auto bobMedia = std::make_shared<MediaProbe>();
+        StackPeer alice, bob;
+        startDirect(alice, "alice", aliceMedia);
+        startDirect(bob, "bob", bobMedia);
+        bob.onIncoming = [&c](StackPeer& self, const IncomingCall& call) {
+            EXPECT_EQ(self.endpoint.callAnswerWithVideo(call.callId, 200, c.answered), kSuccess);
+        };
+        int callId = -1;
+        ASSERT_EQ(alice.endpoint.callMake(0, uriOf(bob, "bob"), {}, &callId, c.offered), kSuccess);
+        ASSERT_TRUE(alice.waitForState(callId, InviteState::Confirmed));
+        ASSERT_TRUE(bob.waitForState(0, InviteState::Confirmed));
+        const auto seen = c.calleeHolds ? holdAndResumeFiveTimes(bob, 0, alice, *aliceMedia)
+                                        : holdAndResumeFiveTimes(alice, callId, bob, *bobMedia);
+        ASSERT_GE(seen.size(), 10u) << "one offer per hold and per resume";
+        for (const auto& sdp : seen) EXPECT_EQ(openVideoLines(sdp), c.openVideo) << sdp;
+        CallInfo info;
+        ASSERT_EQ(alice.endpoint.callGetInfo(callId, &info), kSuccess);
+        EXPECT_EQ(info.state, InviteState::Confirmed);
+        EXPECT_FALSE(info.localHold);
+        int active = 0;
+        for (const auto& line : info.media) active += line.type == "video" && line.active ? 1 : 0;
+        EXPECT_EQ(active, c.openVideo);
+    }
+}
+
+TEST(DirectCallTest, TheFarEndAddingVideoToAVoiceCallIsAnsweredAndLogged) {
+    auto aliceMedia = std::make_shared<MediaProbe>();
+    auto bobMedia = std::make_shared<MediaProbe>();
+    bobMedia->streamOperations = true;
+    StackPeer alice, bob;
+    startDirect(alice, "alice", aliceMedia);
+    startDirect(bob, "bob", bobMedia);
+    answerWith(bob, 200);
+    int callId = -1;
+    ASSERT_EQ(alice.endpoint.callMake(0, uriOf(bob, "bob"), {}, &callId, 0), kSuccess);
+    ASSERT_TRUE(alice.waitForState(callId, InviteState::Confirmed));
+    ASSERT_TRUE(bob.waitForState(0, InviteState::Confirmed));
+    plat::log::Capture log;
+    ASSERT_EQ(bob.endpoint.callSetVidStrm(0, int(VideoStreamOp::Add), nullptr), kSuccess);
+    EXPECT_TRUE(alice.waitFor([&] { return log.contains("re-INVITE offers video (1 line(s), 0 in use)"); }));
+    CallInfo info;
+    EXPECT_TRUE(alice.waitFor([&] {
+        if (alice.endpoint.callGetInfo(callId, &info) != kSuccess) return false;
+        for (const auto& line : info.media) if (line.type == "video" && line.active) return true;
+        return false;
+    }));
+    EXPECT_EQ(info.state, InviteState::Confirmed);
+}
+
 TEST(DirectCallTest, ThirtySixCallsAreTakenAndTheThirtySeventhRefused) {
     StackPeer alice, carol, bob;
     startDirect(alice, "alice");

@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "sipengine/stack/CallMediaHandler.h"
 
@@ -17,6 +19,14 @@ struct MediaProbe {
     std::atomic<int> stops{0};
     std::string initialOffer;  // replaces the initial offer's media sections when set
     std::string reOffer;       // replaces offers inside a call when set
+    bool streamOperations = false;  // video stream operations succeed (the stack then re-offers)
+
+    std::mutex lock;
+    std::vector<std::string> remoteSdps;  // what every media update was given as the peer's SDP
+    std::vector<std::string> remotes() {
+        std::lock_guard guard(lock);
+        return remoteSdps;
+    }
 };
 
 class ScriptedMedia final : public lumoro::stack::CallMediaHandler {
@@ -31,6 +41,10 @@ public:
         return inner_->localMedia(request);
     }
     void mediaUpdate(int callId, const std::string& local, const std::string& remote, bool first) override {
+        {
+            std::lock_guard guard(probe_->lock);
+            probe_->remoteSdps.push_back(remote);
+        }
         ++probe_->updates;
         inner_->mediaUpdate(callId, local, remote, first);
     }
@@ -45,6 +59,10 @@ public:
     int sendDtmf(int callId, const std::string& digits) override { return inner_->sendDtmf(callId, digits); }
     int audioLossRate(int callId) override { return inner_->audioLossRate(callId); }
     double averageAudioLossRate(int callId) override { return inner_->averageAudioLossRate(callId); }
+    int videoStreamOperation(int callId, lumoro::stack::VideoStreamOp op,
+                             const lumoro::stack::VideoStreamParam& param) override {
+        return probe_->streamOperations ? 0 : inner_->videoStreamOperation(callId, op, param);
+    }
 
 private:
     std::shared_ptr<MediaProbe> probe_;

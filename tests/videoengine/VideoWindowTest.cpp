@@ -3,13 +3,15 @@
 // dropped, the keypad's plus and minus, clicks reaching the hit test in
 // window coordinates (xdotool), a screenshot of a composed picture, the
 // OpenGL device, the render ports the engine's streams open on the window,
-// and the render port's clock.
+// the render port's clock, and the window made and closed from the SIP
+// stack's thread while the main thread waits for that thread.
 
 #include <gtest/gtest.h>
 #include <libyuv.h>
 
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <thread>
 
 #include "EngineTestSupport.h"
@@ -19,6 +21,7 @@
 #include "videoengine/FrameComposer.h"
 #include "videoengine/LayoutControl.h"
 #include "videoengine/LayoutState.h"
+#include "sipengine/stack/Endpoint.h"
 #include "sipengine/video/VideoStream.h"
 #include "videoengine/StreamGroup.h"
 #include "videoengine/TileHitTest.h"
@@ -380,6 +383,48 @@ TEST_F(VideoWindowTest, EveryReceivingStreamOpensTheSharedWindowThroughItsRender
     EXPECT_FALSE(made[0]->displayWindow()) << "a stream without a window hands none";
     made.clear();
     engine.uninstall();
+}
+
+// The main thread waits for a work it gave the stack thread, as it does in
+// every blocking call into the stack (answering, hanging up), without serving
+// its own queue; the work sets up, opens and closes the window as a video
+// call's streams do. Each must end while the main thread still waits; the
+// window itself comes and goes once the main thread is free again.
+TEST_F(VideoWindowTest, TheStackThreadNeverWaitsForAMainThreadThatWaitsForIt)
+{
+    lumoro::stack::Endpoint stack;
+    ASSERT_EQ(stack.start({}, {}, nullptr), 0);
+    auto onStackWhileMainWaits = [&stack](const char* what, std::function<void()> work) {
+        auto done = std::make_shared<std::promise<void>>();
+        auto ended = done->get_future();
+        stack.loop().post([done, work] {
+            work();
+            done->set_value();
+        });
+        const bool inTime = ended.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
+        EXPECT_TRUE(inTime) << what << " on the stack thread waited for the main thread";
+        if (!inTime) testsupport::mainLoop().runUntil([&] { return ended.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 30);
+    };
+
+    VideoWindowFactory late;  // set up by the first stream, as a meeting joined before sign-in does
+    int status = -1;
+    std::shared_ptr<VideoRenderPort> port;
+    onStackWhileMainWaits("setting up", [&] { status = late.init(); });
+    EXPECT_EQ(status, 0);
+    VideoWindowParams params;
+    params.width = 640, params.height = 360;
+    onStackWhileMainWaits("opening", [&] {
+        port = VideoRenderPort::create(late, params, 15, 1, status);
+        if (port) port->start();
+    });
+    ASSERT_TRUE(port) << status;
+    ASSERT_TRUE(pumpUntil([&] { return !windowId().empty(); })) << "the window is made once the main thread is free";
+    port->put({.data = solid(640, 360, 90).data(), .width = 640, .height = 360});
+    onStackWhileMainWaits("closing", [&] { port.reset(); });
+    EXPECT_FALSE(late.current());
+    EXPECT_TRUE(pumpUntil([&] { return windowId().empty(); })) << "the window closes once the main thread is free";
+    stack.stop();
+    late.destroy();
 }
 
 TEST(VideoPortClockTest, ARenderPortTicksAtLeastFortyFiveTimesASecond)

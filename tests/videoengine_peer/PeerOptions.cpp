@@ -27,11 +27,13 @@ bool parse(int argc, char** argv, Options& o, std::string& error)
     o.mode = argv[1];
     for (int i = 2; i < argc; ++i) {
         const std::string key = argv[i];
-        if (i + 1 >= argc && key != "--software-encoder") {
+        const bool flag = key == "--software-encoder" || key == "--no-camera";
+        if (i + 1 >= argc && !flag) {
             error = "missing value of " + key;
             return false;
         }
         if (key == "--software-encoder") o.softwareEncoder = true;
+        else if (key == "--no-camera") o.noCamera = true;
         else if (key == "--remote-port") o.remotePort = std::atoi(argv[++i]);
         else if (key == "--send") {
             if (!sizeOf(argv[++i], o.sendWidth, o.sendHeight)) {
@@ -53,6 +55,7 @@ bool parse(int argc, char** argv, Options& o, std::string& error)
         else if (key == "--registrar") o.registrar = argv[++i];
         else if (key == "--proxy") o.proxy = argv[++i];
         else if (key == "--call") o.call = argv[++i];
+        else if (key == "--video-lines") o.videoLines = std::atoi(argv[++i]);
         else {
             error = "unknown option " + key;
             return false;

@@ -2,7 +2,7 @@
 // The far side's command line: `rtp` runs one stream on loopback towards a
 // given port, `sip` registers a user and calls an address or, without
 // --call, answers the first call it gets (its camera a solid --colour when
-// given). Results go to
+// given, none with --no-camera). Results go to
 // standard error as "RESULT key=value ..." when the run ends (its time is
 // up, or SIGINT/SIGTERM).
 
@@ -19,12 +19,14 @@ struct Options {
     int encodeHeight = 720;
     int fps = 15;
     std::string colour;       // a solid camera picture of this colour (0xRRGGBB) instead of the test pattern
+    bool noCamera = false;    // sip: no camera at all (the call sends no pictures)
     int bitRate = 0;          // 0: the bridge's own rate
     double seconds = 10;
     bool softwareEncoder = false;
     // sip
     std::string user, password, domain, registrar, proxy;
     std::string call;         // the address to call once registered; empty: answer a call
+    int videoLines = 2;       // the video lines of that call: main and slides, or main alone
 };
 
 bool parse(int argc, char** argv, Options& options, std::string& error);

@@ -22,16 +22,17 @@ using namespace lumoro;
 namespace peer {
 namespace {
 
-// A settings folder of its own, with one virtual camera: the test pattern,
-// or a solid colour.
+// A settings folder of its own, with one virtual camera (the test pattern,
+// or a solid colour) or none.
 void useOwnSettings(const Options& o)
 {
     char folder[] = "/tmp/videoengine-peer-XXXXXX";
     if (::mkdtemp(folder)) ::setenv("XDG_CONFIG_HOME", folder, 1);
     const std::string pattern =
         o.colour.empty() ? "testsrc2=size=640x360:rate=15" : "color=c=" + o.colour + ":size=640x360:rate=15";
-    plat::UserDefaults::standard().set(video::kVirtualCamerasKey,
-                                       plat::Value::array({plat::Value{{"name", "Peer Camera"}, {"pattern", pattern}}}));
+    plat::Value cameras = plat::Value::array();
+    if (!o.noCamera) cameras = plat::Value::array({plat::Value{{"name", "Peer Camera"}, {"pattern", pattern}}});
+    plat::UserDefaults::standard().set(video::kVirtualCamerasKey, cameras);
 }
 
 bool waitUntil(const std::function<bool()>& condition, double seconds)
@@ -108,7 +109,7 @@ int runSip(const Options& o)
             return 1;
         }
         callId = answered;
-    } else if (endpoint.callMake(accountId, o.call, {}, &callId, 2) != 0) {
+    } else if (endpoint.callMake(accountId, o.call, {}, &callId, o.videoLines) != 0) {
         std::fprintf(stderr, "videoengine_peer: the call was not placed\n");
         return 1;
     }

@@ -522,7 +522,11 @@ std::string VideoWindowFactory::deviceName(int index)
 
 VideoWindowFactory::VideoWindowFactory() = default;
 
-VideoWindowFactory::~VideoWindowFactory() { destroy(); }
+VideoWindowFactory::~VideoWindowFactory()
+{
+    destroy();
+    alive_.reset();  // jobs still queued for the main thread find the factory gone
+}
 
 bool VideoWindowFactory::runOnMain(const std::function<void()>& job, const std::atomic<bool>* abandon)
 {
@@ -558,18 +562,36 @@ bool VideoWindowFactory::runOnMain(const std::function<void()>& job, const std::
     return true;
 }
 
+void VideoWindowFactory::postToMain(std::function<void()> job)
+{
+    if (plat::isMainThread()) {
+        job();
+        return;
+    }
+    if (!plat::hasMainLoop()) {
+        if (!mainLoopSeen.load()) job();  // a program that never runs a loop
+        return;
+    }
+    mainLoopSeen = true;
+    std::weak_ptr<int> alive = alive_;
+    plat::dispatchMain([alive, job = std::move(job)] {
+        if (alive.lock()) job();
+    });
+}
+
 int VideoWindowFactory::init()
 {
     if (initialised_) return 0;
-    int status = 0;
-    runOnMain([&] {
+    auto status = std::make_shared<std::atomic<int>>(0);
+    postToMain([status] {
         SDL_SetHint("SDL_RENDER_SCALE_QUALITY", "linear");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             vtrace(2, "%s error: %s", "SDL_Init()", SDL_GetError());
-            status = kSdlInitFailed;
+            vtrace(2, "the video window cannot be shown: conference pictures are not displayed");
+            *status = kSdlInitFailed;
         }
     });
-    if (status) return status;
+    if (*status) return *status;  // known at once only when it ran here
     initialised_ = true;
     quitting_ = false;
     thread_ = std::thread([this] { eventLoop(); });
@@ -629,6 +651,7 @@ void VideoWindowFactory::destroy()
         left.swap(streams_);
         shared_.reset();
     }
+    for (auto& s : left) s->released_ = true;  // a window still queued for making is not made
     initialised_ = false;
     auto quit = [&left] {
         for (auto& s : left) s->destroySdlOnMain();
@@ -651,9 +674,14 @@ int VideoWindowFactory::open(const VideoWindowParams& params, std::shared_ptr<Vi
         }
     }
     std::shared_ptr<VideoWindowStream> made(new VideoWindowStream(*this, params));
-    int status = 0;
-    runOnMain([&] { status = made->createOnMain(); });  // not under the list's lock: the main thread takes it
-    if (status) return status;
+    auto status = std::make_shared<std::atomic<int>>(0);
+    // Not under the list's lock: the main thread takes it.
+    postToMain([made, status] {
+        if (made->released_) return;
+        *status = made->createOnMain();
+        if (*status) vtrace(2, "the video window could not be made: %d; its pictures are not shown", status->load());
+    });
+    if (*status) return *status;  // known at once only when it was made here
     std::lock_guard guard(lock_);
     const bool wasEmpty = streams_.empty();
     streams_.push_back(made);
@@ -669,12 +697,21 @@ int VideoWindowFactory::release(const std::shared_ptr<VideoWindowStream>& stream
     if (stream->refCount_-- > 1) return 0;
     vtrace(3, "sdl_stream_destroy");
     stream->stop();
-    runOnMain([&] { stream->destroySdlOnMain(); });
-    std::lock_guard guard(lock_);
-    streams_.erase(std::remove(streams_.begin(), streams_.end(), stream), streams_.end());
-    if (shared_ == stream) shared_.reset();
+    stream->released_ = true;
+    {
+        std::lock_guard guard(lock_);
+        if (shared_ == stream) shared_.reset();  // the next opener makes a window of its own
+    }
+    postToMain([this, stream] { closeOnMain(stream); });
     vtrace(3, "sdl_stream_destroy, exit");
     return 0;
+}
+
+void VideoWindowFactory::closeOnMain(const std::shared_ptr<VideoWindowStream>& stream)
+{
+    stream->destroySdlOnMain();
+    std::lock_guard guard(lock_);
+    streams_.erase(std::remove(streams_.begin(), streams_.end(), stream), streams_.end());
 }
 
 std::shared_ptr<VideoWindowStream> VideoWindowFactory::current() const

@@ -130,6 +130,10 @@ stack::MediaSections StackMediaHandler::localMedia(const stack::MediaRequest& re
         result.text = media->audio->localSection({}, request.localHold ? "sendonly" : "sendrecv", status);
         const char* contents[] = {"main", "slides"};
         for (int i = 0; i < request.videoCount && i < stack::kMaxCalls - 1; ++i) {
+            if (request.videoLineClosed(i)) {
+                result.text += "m=video 0 RTP/AVP 97\r\n";
+                continue;
+            }
             if (VideoLine* line = openVideo(static_cast<size_t>(i))) {
                 const std::string direction = request.localHold ? "sendonly" : line->direction;
                 result.text += videoSection(*line, "97", i < 2 ? contents[i] : "", direction, size_t(i));

@@ -42,6 +42,22 @@ bool holdsUs(const SdpText& remoteSdp) {
     return false;
 }
 
+// Video lines both sides keep open (a port on each side).
+int videoLinesInUse(const SdpText& local, const SdpText& remote) {
+    int count = 0;
+    for (size_t i = 0; i < local.media.size() && i < remote.media.size(); ++i) {
+        const bool video = local.media[i].type == "video";
+        count += video && local.media[i].port != 0 && remote.media[i].port != 0 ? 1 : 0;
+    }
+    return count;
+}
+
+int videoLinesOffered(const SdpText& offer) {
+    int count = 0;
+    for (const auto& line : offer.media) count += line.type == "video" && line.port != 0 ? 1 : 0;
+    return count;
+}
+
 bool isUri(const std::string& uri) {
     std::string bare = !uri.empty() && uri.front() == '<' ? uri.substr(1) : uri;
     return (bare.rfind("sip:", 0) == 0 || bare.rfind("sips:", 0) == 0) && uri.find_first_of("\r\n") == std::string::npos;
@@ -185,11 +201,21 @@ std::string Endpoint::Impl::buildSdp(CallSlot& slot, SdpPurpose purpose, int* st
         request.remoteOffer = remoteOffer;
     }
     request.localHold = slot.localHold;
-    // Every offer inside a call asks for a video stream, also in a call that
-    // had none; lines already negotiated stay (an offer may not drop m-lines).
-    request.videoCount = purpose == SdpPurpose::ReOffer
-                             ? std::max({1, SdpText::parse(slot.localSdp).countOf("video"), slot.videoLinesWanted})
-                             : slot.videoCount;
+    // An offer inside a call offers what the call has: its negotiated lines
+    // stay (an offer may not drop m-lines), a voice call stays a voice call
+    // (hold and resume start no video), and a line is added only when asked.
+    if (purpose == SdpPurpose::ReOffer) {
+        const SdpText local = SdpText::parse(slot.localSdp);
+        const SdpText remote = SdpText::parse(slot.remoteSdp);
+        for (size_t i = 0; i < local.media.size(); ++i) {
+            if (local.media[i].type != "video") continue;
+            const bool refused = local.media[i].port == 0 || (i < remote.media.size() && remote.media[i].port == 0);
+            request.closedVideoLines.push_back(refused);
+        }
+        request.videoCount = std::max(int(request.closedVideoLines.size()), slot.videoLinesWanted);
+    } else {
+        request.videoCount = slot.videoCount;
+    }
     request.audioIce = MediaSwitches::audioP2p() != 0;
     request.videoIce = MediaSwitches::videoIce() != 0;
     MediaSections sections = media->localMedia(request);
@@ -451,6 +477,11 @@ int Endpoint::Impl::onOffer(struct mbuf** descp, const struct sip_msg* msg, void
     } else {
         const SdpText offer = SdpText::parse(body);
         impl->decideAudioPath(offer);
+        const int inUse = videoLinesInUse(SdpText::parse(slot->localSdp), SdpText::parse(slot->remoteSdp));
+        if (videoLinesOffered(offer) > inUse) {
+            LUM_LOG_INFO("Call %d: the far end's re-INVITE offers video (%d line(s), %d in use); answered as offered",
+                         slot->id, videoLinesOffered(offer), inUse);
+        }
         const std::string previousRemote = slot->remoteSdp;
         slot->remoteSdp = body;
         local = impl->buildSdp(*slot, SdpPurpose::ReAnswer, &status, &offer);

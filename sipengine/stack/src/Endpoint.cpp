@@ -47,6 +47,22 @@ int Endpoint::Impl::statusFromErrno(int err) {
 }
 
 int Endpoint::Impl::setUp() {
+    const int err = openStack();
+    if (err) dropFailedSetUp();
+    return err;
+}
+
+void Endpoint::Impl::dropFailedSetUp() {
+    requestListener = static_cast<struct sip_lsnr*>(mem_deref(requestListener));
+    eventSock = static_cast<struct sipevent_sock*>(mem_deref(eventSock));
+    sessSock = static_cast<struct sipsess_sock*>(mem_deref(sessSock));
+    firstListener = static_cast<struct sip_lsnr*>(mem_deref(firstListener));
+    if (sip) sip_close(sip, true);
+    sip = static_cast<struct sip*>(mem_deref(sip));
+    tls = static_cast<struct tls*>(mem_deref(tls));
+}
+
+int Endpoint::Impl::openStack() {
     // libre needs a resolver object even though we only use numeric hosts.
     struct sa nameServer;
     sa_set_str(&nameServer, "127.0.0.1", 53);

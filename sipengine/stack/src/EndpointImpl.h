@@ -112,6 +112,9 @@ public:
 
     // Lifecycle (Endpoint.cpp)
     int setUp();
+    int openStack();
+    // What a set-up that failed part way had made, let go on the stack thread.
+    void dropFailedSetUp();
     void tearDown(std::function<void()> done);
     int64_t nowMs() const;
     static int statusFromErrno(int err);

@@ -1,6 +1,7 @@
 // Negotiates audio and video lines without opening any media socket, so the
 // stack can be used (and tested) before a media core is attached.
 
+#include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
 #include <map>
@@ -118,6 +119,10 @@ private:
         append(result.text, {"m=audio ", audioPort, " RTP/AVP 0 8 101\r\n", kAudioFormats, "a=", dir, "\r\n"});
         const char* contents[] = {"main", "slides"};
         for (int i = 0; i < request.videoCount && i < 2; ++i) {
+            if (request.videoLineClosed(i)) {
+                result.text += "m=video 0 RTP/AVP 96\r\n";
+                continue;
+            }
             const std::string videoPort = std::to_string(nextPort());
             append(result.text, {"m=video ", videoPort, " RTP/AVP 96\r\n"});
             appendVideoFormats(result.text, "96");
@@ -133,6 +138,9 @@ private:
         MediaSections result;
         result.text.reserve(request.remoteSdp.size());
         bool audioUsable = false;
+        // A first answer carries at most the video lines the call asks for; an answer inside the call keeps
+        // what the offer holds.
+        int videoLeft = request.purpose == SdpPurpose::InitialAnswer ? std::clamp(request.videoCount, 0, 2) : kMaxCalls;
         for (const auto& line : remote.media) {
             if (line.type == "audio" && line.port != 0) {
                 std::string formats;
@@ -152,8 +160,10 @@ private:
                 const std::string port = std::to_string(nextPort());
                 const std::string dir = answerDirection(line.direction(), request.localHold);
                 append(result.text, {"m=audio ", port, " ", line.proto, formats, "\r\n", attributes, "a=", dir, "\r\n"});
-            } else if (const std::string pt = line.type == "video" && line.port != 0 ? h264Of(line) : std::string();
+            } else if (const std::string pt = line.type == "video" && line.port != 0 && videoLeft > 0 ? h264Of(line)
+                                                                                                     : std::string();
                        !pt.empty()) {
+                --videoLeft;
                 bool hasContent = false;
                 const std::string content = line.attribute("content", &hasContent);
                 const std::string port = std::to_string(nextPort());

@@ -120,6 +120,7 @@ bool Baresip::launchOnce() {
     writeFiles();
     ProcessSpec spec;
     spec.argv = {"baresip", "-f", folder_.path().string()};
+    if (options_.sipTrace) spec.argv.push_back("-s");
     spec.environment = {"HOME=" + folder_.path().string()};
     spec.logFile = folder_ / "baresip.log";
     if (!process_.start(spec, error_)) return false;

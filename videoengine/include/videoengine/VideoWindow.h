@@ -6,10 +6,17 @@
 // minus and plus keys shrink and enlarge the window by 5 %, and resizes and
 // closing are told to the stream's event callback.
 //
-// Threads: every SDL call runs on the main thread (plat::dispatchMainSync
-// from other threads, inline on the main thread). "sdl_thread" has the
-// window's events handled there every 50 ms while a stream is open. The
-// factory's end stops and joins that thread before anything it uses goes.
+// Threads: every SDL call runs on the main thread, inline when called there.
+// The factory's set-up, the window's making (open) and its closing (the last
+// release) are only queued there from other threads, never waited for: they
+// are called on the SIP stack's thread, which the main thread may be waiting
+// for. A window not made yet, or that could not be made, draws nothing.
+// Drawing a frame waits for the main thread, but gives up once its caller's
+// flag says so (a render port that stops); the capability calls wait too and
+// belong on the main thread (other threads post them there).
+// "sdl_thread" has the window's events handled there every 50 ms while a
+// stream is open. The factory's end stops and joins that thread before
+// anything it uses goes.
 
 #include <atomic>
 #include <condition_variable>
@@ -105,6 +112,7 @@ private:
     bool convertToArgb_ = false;
     int rectW_ = 0, rectH_ = 0;
     std::atomic<int> refCount_{1};
+    std::atomic<bool> released_{false};  // the last opener let go: a making still queued is skipped
     int framesSinceSwitch_ = 0;
     int callStartedSeen_ = 0;
     std::atomic<bool> running_{false};
@@ -119,7 +127,8 @@ public:
     VideoWindowFactory();
     ~VideoWindowFactory();
 
-    // sdl_factory_init: SDL's video on the main thread and the event thread; 520003 on failure.
+    // sdl_factory_init: SDL's video on the main thread and the event thread; 520003 on failure. From another
+    // thread SDL's set-up is queued to the main thread and 0 answered; a failure there is logged.
     int init();
     // sdl_factory_destroy: the event thread is stopped and joined first.
     void destroy();
@@ -127,9 +136,10 @@ public:
     // sdl_factory_get_dev_info: "SDL renderer" and "SDL openGL renderer"; empty for another index.
     static std::string deviceName(int index);
 
-    // sdl_factory_create_stream: the one stream of the process, shared by every opener.
+    // sdl_factory_create_stream: the one stream of the process, shared by every opener. On the main thread
+    // the window is made at once and a failure answered; from another thread its making is queued there.
     int open(const VideoWindowParams& params, std::shared_ptr<VideoWindowStream>& stream);
-    // sdl_stream_destroy: lets go of one opener; the last closes the window.
+    // sdl_stream_destroy: lets go of one opener; the last closes the window (queued from other threads).
     int release(const std::shared_ptr<VideoWindowStream>& stream);
     std::shared_ptr<VideoWindowStream> current() const;
     bool eventThreadRunning() const { return thread_.joinable(); }
@@ -139,6 +149,10 @@ private:
     void eventLoop();
     void handleEventsOnMain();
     bool runOnMain(const std::function<void()>& job, const std::atomic<bool>* abandon = nullptr);
+    // Inline on the main thread (or without any loop), else queued there; dropped once the loop has gone
+    // or the factory with it.
+    void postToMain(std::function<void()> job);
+    void closeOnMain(const std::shared_ptr<VideoWindowStream>& stream);
 
     std::mutex openLock_;                // one opening at a time
     mutable std::recursive_mutex lock_;  // "sdl_factory": the stream list and event handling
@@ -148,6 +162,7 @@ private:
     std::atomic<bool> quitting_{false};
     bool initialised_ = false;
     std::thread thread_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // what queued jobs check the factory by
 };
 
 }  // namespace lumoro::videoengine

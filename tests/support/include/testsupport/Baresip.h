@@ -34,6 +34,7 @@ public:
         bool autoAnswer = true;
         std::vector<std::string> codecModules = {"g711"};  // in order of preference ("opus", "g722", ...)
         std::vector<std::string> extraConfig{};  // more lines for baresip's config file
+        bool sipTrace = false;  // every SIP message sent and received goes to its log
     };
 
     Baresip() : Baresip(Options{}) {}

@@ -53,10 +53,17 @@ struct MediaRequest {
     // The call is on hold locally: offer audio and video as "sendonly"
     // (or "inactive" when the peer holds too).
     bool localHold = false;
-    // Video lines wanted in an offer. The stack always asks for at least one
-    // video stream in an offer inside a call; the initial offer carries the
-    // call's own count (0 audio only, 1 main, 2 main + slides).
+    // Video lines wanted in an offer. An offer inside a call keeps the
+    // call's video lines (and adds one only when a stream is added); the
+    // initial offer carries the call's own count (0 audio only, 1 main,
+    // 2 main + slides).
     int videoCount = 2;
+    // In an offer inside a call: the video lines (by their order) that either
+    // side refused, offered again with port 0 and given no stream.
+    std::vector<bool> closedVideoLines;
+    bool videoLineClosed(int index) const {
+        return index >= 0 && size_t(index) < closedVideoLines.size() && closedVideoLines[size_t(index)];
+    }
     // Audio lines use ICE (peer-to-peer audio) / video lines may use ICE.
     // Decided by the stack from the process-wide switches and, for an
     // incoming offer, from that offer's ice-ufrag/ice-pwd.
