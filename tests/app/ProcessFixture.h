@@ -95,6 +95,8 @@ public:
         process_.stop(std::chrono::seconds(20), signal);
         return process_.exitCode();
     }
+    // Sends `signal` to the program alone and returns at once.
+    void signal(int signal) const { ::kill(process_.pid(), signal); }
 
 private:
     static inline int counter_ = 0;

@@ -33,8 +33,7 @@ constexpr const char* kAlice = "7881000001";
 constexpr int kApplicationMenuX = 25;
 constexpr int kApplicationMenuY = 10;
 
-// The status button in the toolbar, from the main window's top left, and
-// the rows of the menu its popover shows under it.
+// The status button in the toolbar, from the main window's top left.
 constexpr int kStatusButtonX = 150;
 constexpr int kStatusButtonY = 21 + 20;
 
@@ -188,6 +187,53 @@ TEST_F(LifeCycleProcessTest, SignsInAgainAfterEachLogOut) {
     EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
 }
 
+// The status button in the toolbar, then the middle of the three rows of the
+// menu its popover shows ("On Break"): the status service holds the choice,
+// and its answer is what the toolbar and the control interface show.
+TEST_F(LifeCycleProcessTest, OnBreakFromTheStatusMenuIsSentAndShown) {
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
+    ASSERT_TRUE(app.waitForLog(R"(dict = {"status":"Available"})")) << app.log();
+    std::string mainId;
+    const auto window = largestWindow(&mainId);
+    ASSERT_TRUE(window);
+    const std::string before = runCommand(x.env() + "xdotool search --onlyvisible --class '.' 2>/dev/null").output;
+    std::optional<std::array<int, 4>> popover;
+    ASSERT_TRUE(waitFor([&] {
+        clickInWindow(*window, kStatusButtonX, kStatusButtonY);
+        return waitFor([&] {
+            const auto now = runCommand(x.env() + "xdotool search --onlyvisible --class '.' 2>/dev/null").output;
+            std::istringstream ids(now);
+            for (std::string id; ids >> id;) {
+                if (before.find(id) != std::string::npos) continue;
+                const auto g = geometryOf(
+                    runCommand(x.env() + "xdotool getwindowgeometry --shell " + id + " 2>/dev/null").output);
+                if (g && (*g)[3] >= 3 * 36) popover = g;
+            }
+            return popover.has_value();
+        }, 2);
+    }, 15)) << "the status menu never opened\n" << app.log();
+    x.screenshot(shots() + "/process-agent-status-menu.png");  // the dots show the three entries
+    clickAt((*popover)[0] + (*popover)[2] / 2, (*popover)[1] + (*popover)[3] / 2);
+    ASSERT_TRUE(waitFor([&] { return org.organisation->agentStatusOf(kAlice) == "On Break"; }, 10)) << app.log();
+    ASSERT_TRUE(app.waitForLog(R"(dict = {"status":"On Break"})")) << app.log();
+    // The control interface names the break as "/rest" does.
+    const int control = controlPortOfRun(app);
+    ASSERT_GT(control, 0) << app.log();
+    EXPECT_EQ(controlAnswer(control, "/agentStatus?"), R"({"header":300,"value":"Stop","code":0})");
+    // The status item shows the orange dot of "On Break", the green one no more.
+    const std::array<int, 4> statusItem{(*window)[0] + kStatusButtonX - 60, (*window)[1] + kStatusButtonY - 15, 120,
+                                        30};
+    const auto orange = [](double r, double g, double b) { return r > 220 && g > 140 && g < 180 && b < 80; };
+    const auto green = [](double r, double g, double b) { return r < 80 && g > 160 && b > 90 && b < 140; };
+    std::optional<ScreenPixels> shot;
+    EXPECT_TRUE(waitFor([&] {
+        shot = shoot("process-agent-status-on-break.png");
+        return shot && areaOf(*shot, statusItem, orange).count > 20 && areaOf(*shot, statusItem, green).count == 0;
+    }, 10)) << "the toolbar does not show On Break's dot";
+    EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
+}
+
 // How a test ends the program while its call is up or ringing.
 enum class Quit { Menu, CtrlQInCallWindow, Sigterm, SigtermWhileRinging };
 
@@ -217,7 +263,6 @@ TEST_P(QuitProcessTest, HangsUpAndUnregistersBeforeTheProcessEnds) {
     const size_t endsBefore = org.kamailio.countInLog(ended);
 
     const auto asked = Clock::now();
-    std::optional<int> status;
     switch (how) {
         case Quit::Menu:
             ASSERT_NO_FATAL_FAILURE(chooseFromApplicationMenu(1));
@@ -228,16 +273,15 @@ TEST_P(QuitProcessTest, HangsUpAndUnregistersBeforeTheProcessEnds) {
             break;
         case Quit::Sigterm:
         case Quit::SigtermWhileRinging:
-            status = app.stop(SIGTERM);
+            app.signal(SIGTERM);
             break;
     }
-    ASSERT_TRUE(waitFor([&] { return org.kamailio.countInLog(ended) > endsBefore; }, 10))
-        << org.kamailio.log() << app.log();
+    // baresip's line for the BYE or the CANCEL it answered.
+    ASSERT_TRUE(bob.waitForLog("session closed", 10)) << bob.log() << app.log();
     EXPECT_LT(Clock::now() - asked, std::chrono::seconds(2));
-    if (!status) status = app.wait(20);
-    EXPECT_EQ(status, 0) << app.log();
+    EXPECT_GT(org.kamailio.countInLog(ended), endsBefore) << org.kamailio.log();
+    EXPECT_EQ(app.wait(20), 0) << app.log();
     EXPECT_EQ(bindingsOfAlice(), 0u) << org.kamailio.log();
-    EXPECT_TRUE(bob.waitForLog(how == Quit::SigtermWhileRinging ? "terminated" : "terminated", 5)) << bob.log();
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, QuitProcessTest,
