@@ -97,6 +97,13 @@ public:
     }
     // Sends `signal` to the program alone and returns at once.
     void signal(int signal) const { ::kill(process_.pid(), signal); }
+    // The control interface's port, from the log (0 before it listens).
+    int controlPort() const {
+        std::smatch m;
+        const std::string text = log();
+        if (!std::regex_search(text, m, std::regex("control interface listening on 127\\.0\\.0\\.1:(\\d+)"))) return 0;
+        return std::stoi(m[1]);
+    }
 
 private:
     static inline int counter_ = 0;

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <chrono>
 #include <sstream>
-#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -36,13 +35,6 @@ constexpr int kApplicationMenuY = 10;
 // The status button in the toolbar, from the main window's top left.
 constexpr int kStatusButtonX = 150;
 constexpr int kStatusButtonY = 21 + 20;
-
-int controlPortOfRun(const AppRun& app) {
-    std::smatch m;
-    const std::string log = app.log();
-    if (!std::regex_search(log, m, std::regex("control interface listening on 127\\.0\\.0\\.1:(\\d+)"))) return 0;
-    return std::stoi(m[1]);
-}
 
 // The body of a control-interface answer (UTF-16 with a byte-order mark),
 // as plain ASCII.
@@ -218,7 +210,7 @@ TEST_F(LifeCycleProcessTest, OnBreakFromTheStatusMenuIsSentAndShown) {
     ASSERT_TRUE(waitFor([&] { return org.organisation->agentStatusOf(kAlice) == "On Break"; }, 10)) << app.log();
     ASSERT_TRUE(app.waitForLog(R"(dict = {"status":"On Break"})")) << app.log();
     // The control interface names the break as "/rest" does.
-    const int control = controlPortOfRun(app);
+    const int control = app.controlPort();
     ASSERT_GT(control, 0) << app.log();
     EXPECT_EQ(controlAnswer(control, "/agentStatus?"), R"({"header":300,"value":"Stop","code":0})");
     // The status item shows the orange dot of "On Break", the green one no more.
@@ -235,13 +227,15 @@ TEST_F(LifeCycleProcessTest, OnBreakFromTheStatusMenuIsSentAndShown) {
 }
 
 // How a test ends the program while its call is up or ringing.
-enum class Quit { Menu, CtrlQInCallWindow, Sigterm, SigtermWhileRinging };
+// Ringing: alice's call to bob, or bob's at alice's prompt.
+enum class Quit { Menu, CtrlQInCallWindow, Sigterm, SigtermWhileRinging, SigtermWhileThePromptRings };
 
 class QuitProcessTest : public LifeCycleProcessTest, public ::testing::WithParamInterface<Quit> {};
 
-// Quitting with a call: the far end hears the BYE (or, while it rings, the
-// CANCEL) within 2 s, the registrar holds no contact of alice afterwards
-// and the program ends with status 0.
+// Quitting with a call: the far end hears the BYE (while alice's call rings,
+// the CANCEL; while bob's rings at her prompt, the refusal) within 2 s, the
+// registrar holds no contact of alice afterwards and the program ends with
+// status 0.
 TEST_P(QuitProcessTest, HangsUpAndUnregistersBeforeTheProcessEnds) {
     AppRun app(LUMORO_APP_PATH, {}, home, x.display());
     ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
@@ -252,11 +246,15 @@ TEST_P(QuitProcessTest, HangsUpAndUnregistersBeforeTheProcessEnds) {
     const Quit how = GetParam();
     std::string ended = "REQ BYE";
     if (how == Quit::SigtermWhileRinging) {
-        const int control = controlPortOfRun(app);
+        const int control = app.controlPort();
         ASSERT_GT(control, 0) << app.log();
         controlAnswer(control, "/outbound?dst=7881000002");
         ASSERT_TRUE(bob.waitForLog("Incoming call", 20)) << bob.log() << app.log();
         ended = "REQ CANCEL";
+    } else if (how == Quit::SigtermWhileThePromptRings) {
+        ASSERT_TRUE(bob.command("dial", std::string("sip:") + kAlice + "@" + org.kamailio.domain()));
+        ASSERT_TRUE(waitFor([&] { return showsWindowOfSize(250, 150); }, 30)) << app.log() << bob.log();
+        ended = "INVITE]";  // the final answer to the INVITE, as kamailio relays it
     } else {
         ASSERT_NO_FATAL_FAILURE(bobCallsAndAliceAnswers(bob, app));
     }
@@ -273,6 +271,7 @@ TEST_P(QuitProcessTest, HangsUpAndUnregistersBeforeTheProcessEnds) {
             break;
         case Quit::Sigterm:
         case Quit::SigtermWhileRinging:
+        case Quit::SigtermWhileThePromptRings:
             app.signal(SIGTERM);
             break;
     }
@@ -286,13 +285,14 @@ TEST_P(QuitProcessTest, HangsUpAndUnregistersBeforeTheProcessEnds) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, QuitProcessTest,
                          ::testing::Values(Quit::Menu, Quit::CtrlQInCallWindow, Quit::Sigterm,
-                                           Quit::SigtermWhileRinging),
+                                           Quit::SigtermWhileRinging, Quit::SigtermWhileThePromptRings),
                          [](const ::testing::TestParamInfo<Quit>& info) {
                              switch (info.param) {
                                  case Quit::Menu: return std::string("Menu");
                                  case Quit::CtrlQInCallWindow: return std::string("CtrlQInTheCallWindow");
                                  case Quit::Sigterm: return std::string("Sigterm");
                                  case Quit::SigtermWhileRinging: return std::string("SigtermWhileRinging");
+                                 case Quit::SigtermWhileThePromptRings: return std::string("SigtermWhileThePromptRings");
                              }
                              return std::string();
                          });

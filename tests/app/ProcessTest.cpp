@@ -376,12 +376,7 @@ size_t countIn(const std::string& text, const std::string& fragment) {
 }
 
 // The control interface's port, from the run's log.
-int controlPortOf(const AppRun& app) {
-    std::smatch m;
-    const std::string log = app.log();
-    if (!std::regex_search(log, m, std::regex("control interface listening on 127\\.0\\.0\\.1:(\\d+)"))) return 0;
-    return std::stoi(m[1]);
-}
+int controlPortOf(const AppRun& app) { return app.controlPort(); }
 
 // A control-interface request as a CRM sends it; the HTTP status.
 int controlRequest(int port, const std::string& target) {
