@@ -4,6 +4,7 @@
 #include "foundation/LocalizedStringTable.h"
 #include "foundation/images/BundleImage.h"
 #include "platform/core/Log.h"
+#include "service/control/ResponseAgentStatus.h"
 #include "service/lumRestfulAPI.h"
 #include "uikit/images/BTRImageView.h"
 #include "uikit/menus/MenuAdditions.h"
@@ -29,6 +30,17 @@ const char* dotImageFor(const std::string& status) {
     if (status == "Available") return "availablestatus";
     if (status == "On Break") return "onbreakstatus";
     return "loggedoutstatus";
+}
+
+// The control interface's own word for an availability the status service
+// confirmed: those "/idle" and "/rest" set for an agent desk, and the
+// logged-out one; none for any other text.
+const std::string* controlStatusFor(const std::string& status) {
+    const ResponseAgentStatus& control = ResponseAgentStatus::shareInstance();
+    if (status == "Available") return &control.IDLE;
+    if (status == "On Break") return &control.STOP;
+    if (status == "Logged Out") return &control.LOGOUT;
+    return nullptr;
 }
 
 }  // namespace
@@ -80,24 +92,31 @@ void AgentStatusMenu::requestCurrentStatus() {
 
 void AgentStatusMenu::chooseStatus(const std::string& value) {
     std::weak_ptr<int> alive = alive_;
+    LUM_LOG_INFO("agent status %s chosen in the menu", value.c_str());
     api_.setQuibUserStatus(value, [this, alive](const plat::Value& reply, const std::optional<RestError>& error) {
-        if (alive.lock()) updateDisplay(reply, error);
+        if (!alive.lock()) return;
+        const std::optional<std::string> shown = updateDisplay(reply, error);
+        // An agent desk asking "/agentStatus" learns of the choice too, once
+        // the status service has taken it.
+        if (const std::string* control = shown ? controlStatusFor(*shown) : nullptr)
+            ResponseAgentStatus::shareInstance().updateCurrentStatus(*control);
     });
 }
 
-void AgentStatusMenu::updateDisplay(const plat::Value& reply, const std::optional<RestError>& error) {
+std::optional<std::string> AgentStatusMenu::updateDisplay(const plat::Value& reply,
+                                                          const std::optional<RestError>& error) {
     if (error) {
         LUM_LOG_WARN("agent status not changed: the status service did not answer (%s)", error->message.c_str());
-        return;
+        return std::nullopt;
     }
     if (!reply.is_object()) {
         LUM_LOG_WARN("agent status not changed: the status service's reply is no JSON object");
-        return;
+        return std::nullopt;
     }
     const auto found = reply.find("status");
     if (found != reply.end() && !found->is_string()) {
         LUM_LOG_WARN("agent status not changed: the reply's status is no text: %s", plat::writeJson(*found).c_str());
-        return;
+        return std::nullopt;
     }
     LUM_LOG_INFO("dict = %s", plat::writeJson(reply).c_str());
     const std::string status = found != reply.end() ? found->get<std::string>() : std::string();
@@ -105,6 +124,7 @@ void AgentStatusMenu::updateDisplay(const plat::Value& reply, const std::optiona
     if (dot_) dot_->setImage(imageNamed(dotName_));
     if (button_) button_->setTitleForState(status.empty() ? std::string() : LocalizedStringTable::lookup(status),
                                            AgentStatusButton::Normal);
+    return status;
 }
 
 }  // namespace lumoro

@@ -132,7 +132,18 @@ void AppDelegate::terminate() {
     }
     terminating_ = true;
     LUM_LOG_INFO("Lumoro Phone quits");
+    endSipSession();
     if (context_.terminate) context_.terminate(0);
+}
+
+// The calls still up are hung up (a BYE, or a CANCEL while one rings) and
+// every account is un-registered before the process ends, within the
+// tear-down's own bound: the far end is left in no dead call, and the
+// registrar hands this user's calls to no contact of a process gone.
+void AppDelegate::endSipSession() {
+    if (!context_.telephony) return;
+    LUM_LOG_INFO("the calls are ended and the accounts un-registered before the process ends");
+    context_.telephony->tearDownSip();
 }
 
 // ---- Windows ----

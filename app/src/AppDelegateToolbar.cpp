@@ -96,6 +96,7 @@ void AppDelegate::initializeKeyDownHandler() {
         else if (auto* standIn = dynamic_cast<StandInLoginScreen*>(screen.get())) standIn->doLogin();
     };
     links.panes = [this]() -> RoutedPanes* { return mainWindow_ ? routedPanes_.get() : nullptr; };
+    links.quit = [this] { terminate(); };
     router_ = std::make_unique<KeyAndMouseRouter>(std::move(links));
     router_->install();
 }

@@ -69,6 +69,13 @@ bool arrowMovesSelection(plat::Responder* focus, uint16_t key) {
     return true;
 }
 
+// Ctrl-Q in a window of ours without the menu bar, whose shortcut would
+// take it in the others.
+bool quitsWithoutMenu(const plat::Event& event) {
+    return heldKeys(event) == Flag::Command && event.keyCode == plat::KeyCode::Q && event.window &&
+           !event.window->mainMenu();
+}
+
 // Left and right act on the pane unless the focus holds text to move in.
 bool sideArrowActsOnPane(plat::Responder* focus) {
     const FocusKind kind = kindOf(focus);
@@ -121,6 +128,10 @@ std::optional<plat::Event> KeyAndMouseRouter::routeKey(const plat::Event& event)
     if (loginWindow && event.window == loginWindow && event.keyCode == Return) {
         if (!(links_.isSigningIn && links_.isSigningIn()) && links_.doLogin) links_.doLogin();
         return event;
+    }
+    if (quitsWithoutMenu(event)) {
+        if (links_.quit) links_.quit();
+        return std::nullopt;
     }
     MainWindow* mainWindow = links_.mainWindow ? links_.mainWindow() : nullptr;
     if (!mainWindow || event.window != static_cast<plat::Window*>(mainWindow)) {

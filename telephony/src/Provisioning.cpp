@@ -181,7 +181,8 @@ bool phoneCallCenter::tearDownSip() {
     if (!impl_->uacSetup) return true;
     stopOnvif();
     // The engine refuses to stop while a call is live: the calls end first.
-    if (get_session_count() > 0) {
+    if (const int live = get_session_count(); live > 0) {
+        LUM_LOG_INFO("tearDownSip: %d call(s) still up are ended first", live);
         for (const CallRecordPtr& record : callArray()) endCall(record->callId(), false);
     }
     const auto deadline =

@@ -225,5 +225,28 @@ TEST_F(ShellTest, QuitWithAWaitingMessageIsDeferredOnceAndSavesItAsFailed) {
     EXPECT_EQ(app.applicationShouldTerminate(), lumoro::AppDelegate::TerminateReply::Now);
 }
 
+// Ctrl+Q in a window without the menu bar (a call window's kind) quits as
+// the menu's shortcut does; the quit ends the calls and the registrations
+// (the SIP tear-down) before the process ends, once. Other Ctrl keys there
+// pass.
+TEST_F(ShellTest, CtrlQQuitsFromAWindowWithoutTheMenuAfterTheSipTearDown) {
+    auto& app = launch();
+    app.initializeMainWindow();
+    plat::Window callWindowLike(plat::Rect(0, 0, 600, 140));
+    callWindowLike.makeKeyAndOrderFront();
+    plat::synth::keyDown(callWindowLike, plat::KeyCode::W, plat::ModifierFlag::Command);
+    uitest::pumpFor(0.05);
+    EXPECT_TRUE(terminations.empty());
+    EXPECT_EQ(telephony.tearDowns, 0);
+
+    plat::synth::keyDown(callWindowLike, plat::KeyCode::Q, plat::ModifierFlag::Command);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return !terminations.empty(); }));
+    EXPECT_EQ(terminations, std::vector<int>{0});
+    EXPECT_EQ(telephony.tearDowns, 1);
+    app.terminate();
+    EXPECT_EQ(telephony.tearDowns, 1);
+    EXPECT_EQ(terminations.size(), 1u);
+}
+
 }  // namespace
 }  // namespace apptest

@@ -78,7 +78,7 @@ TEST_F(LogoutTest, LogoutTellsTheStatusServiceAndForgetsTheSession) {
     EXPECT_TRUE(terminations.empty());
     // The status reply colours the agent-status button.
     ASSERT_TRUE(uitest::pumpUntil([&] { return delegate->agentStatus().has_value(); }));
-    EXPECT_EQ(delegate->agentStatus()->title, "Available");
+    EXPECT_EQ(delegate->agentStatus()->title, "Logged Out");
 
     // Without its password the stored account signs in on its own no more.
     uitest::pumpFor(0.3);

@@ -17,6 +17,7 @@
 #include "platform/core/Log.h"
 #include "platform/ui/EventSynthesis.h"
 #include "platform/ui/Toolbar.h"
+#include "service/control/ResponseAgentStatus.h"
 #include "uikit/menus/MenuAdditions.h"
 #include "uikit/menus/OVMenuController.h"
 #include "uikit/menus/OVMenuPopover.h"
@@ -186,6 +187,36 @@ TEST_F(ToolbarTest, ABadStatusReplyLeavesTheDisplayAndLogsOnce) {
     EXPECT_EQ(log.count("agent status not changed"), 1u);
     EXPECT_EQ(statusTitle(), "On Break");
     EXPECT_EQ(status().imageStatusName(), "onbreakstatus");
+}
+
+// The availability the service confirmed for a menu choice becomes the
+// control interface's agent status in its own words; the plain read at
+// sign-in, another text and a bad reply leave it as it was.
+TEST_F(ToolbarTest, AConfirmedChoiceBecomesTheControlInterfacesStatus) {
+    auto& control = lumoro::ResponseAgentStatus::shareInstance();
+    signInWithStatus(Reply::json({{"status", "On Break"}}));
+    ASSERT_TRUE(waitForTitle("On Break"));
+    control.updateCurrentStatus("None");
+    struct Case {
+        Reply answer;
+        const char* control;
+    };
+    const Case cases[] = {
+        {Reply::json({{"status", "On Break"}}), "Stop"},
+        {Reply::json({{"status", "Available"}}), "IDLE"},
+        {Reply::json({{"status", "Gone fishing"}}), "IDLE"},
+        {Reply::json({{"status", 2}}), "IDLE"},
+        {Reply::json({{"status", "Logged Out"}}), "Logout"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        plat::log::Capture log;
+        service.reply("POST", kStatusPath, c.answer);
+        status().chooseStatus(lumoro::AgentStatusMenu::kOnBreak);
+        // The reply has been handled once the display update has logged it.
+        ASSERT_TRUE(uitest::pumpUntil([&] { return log.contains("dict = ") || log.contains("not changed"); }, 10));
+        EXPECT_EQ(control.getCurrentStatus(), c.control);
+    }
 }
 
 TEST_F(ToolbarTest, StatusRepliesOfOtherTextsShowTheLoggedOutDot) {

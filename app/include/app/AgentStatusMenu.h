@@ -43,10 +43,14 @@ public:
     void showUserStatus();
     // The plain read of the current status.
     void requestCurrentStatus();
-    // Posts the entry's value; the reply goes to the display update.
+    // Posts the entry's value; the reply goes to the display update, and the
+    // availability it names becomes the control interface's agent status
+    // ("IDLE" for "Available", "Stop" for "On Break", "Logout" for "Logged
+    // Out", the words "/idle" and "/rest" set; another text changes none).
     void chooseStatus(const std::string& value);
-    // The dot and title from a status-service reply.
-    void updateDisplay(const plat::Value& reply, const std::optional<RestError>& error);
+    // The dot and title from a status-service reply; the status shown, or
+    // none when the display was left as it was.
+    std::optional<std::string> updateDisplay(const plat::Value& reply, const std::optional<RestError>& error);
 
     const std::shared_ptr<OVMenuPopover>& menuPopover() const { return menuPopover_; }
     const std::shared_ptr<AgentStatusButton>& userstatusToolbarItem() const { return button_; }

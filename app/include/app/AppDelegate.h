@@ -150,6 +150,7 @@ private:
     void joinMeetingWithReply(const std::string& key, const plat::Value& reply);
     void logoutStatusReply(const plat::Value& reply);
     void finishLogout();
+    void endSipSession();
 
     ShellContext context_;
     std::unique_ptr<Sorvanta> sorvanta_;

@@ -5,8 +5,10 @@
 // closes a popover on Escape, gives the list tables arrow-key navigation
 // while a text field has the focus, makes Escape and the left and right
 // arrows back, close and forward in the right pane, and adds Ctrl-Super-
-// Space (emoji) and Ctrl-F (the conversation's search box); Ctrl plays the
-// Command key's part and Super the Control key's. The pane rules apply to
+// Space (emoji) and Ctrl-F (the conversation's search box), and takes
+// Ctrl-Q (quit) in the windows without the menu bar (the call windows, for
+// one), as the menu's shortcut does in the others; Ctrl plays the Command
+// key's part and Super the Control key's. The pane rules apply to
 // the main window's own events only, with that window's focus; other
 // windows keep their keys (their focus is their own). The mouse monitor
 // drops clicks on the main window's content while it does not accept
@@ -37,6 +39,8 @@ public:
         std::function<void()> doLogin;
         // The main window's panes (none while there is no main window).
         std::function<RoutedPanes*()> panes;
+        // The menu's Quit.
+        std::function<void()> quit;
     };
 
     explicit KeyAndMouseRouter(Links links) : links_(std::move(links)) {}

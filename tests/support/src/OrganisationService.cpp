@@ -170,6 +170,26 @@ plat::Value OrganisationService::organisationPhoneStatus(const OrganisationUser&
     return {{"response", {{"status", "ok"}, {"endpoints", endpoints}}}};
 }
 
+// The status service keeps each agent's availability: a post sets it by its
+// value ("1", "2", "3"), a read answers it ("Available" until set).
+std::string OrganisationService::agentStatus(const OrganisationUser& user, const RecordedRequest& request) const {
+    static const std::map<std::string, std::string> kNames = {
+        {"1", "Available"}, {"2", "On Break"}, {"3", "Logged Out"}};
+    std::lock_guard lock(statusMutex_);
+    std::string& status = agentStatuses_.try_emplace(user.phone, "Available").first->second;
+    if (request.method == "POST") {
+        const auto named = kNames.find(request.field("status").value_or(""));
+        if (named != kNames.end()) status = named->second;
+    }
+    return status;
+}
+
+std::string OrganisationService::agentStatusOf(const std::string& phone) const {
+    std::lock_guard lock(statusMutex_);
+    const auto found = agentStatuses_.find(phone);
+    return found == agentStatuses_.end() ? "Available" : found->second;
+}
+
 Reply OrganisationService::answer(const RecordedRequest& request) const {
     // Roots ending in "/" joined to paths starting with one give "//".
     std::string path = request.path;
@@ -233,7 +253,7 @@ Reply OrganisationService::answer(const RecordedRequest& request) const {
         return Reply::json({{"status", "ok"},
                             {"results", {{"join_host", "7000"}, {"origin_host", "7000"}, {"resolution", resolution_}}}});
     if (path == "/new/rest/app/token/meeting/updateJoinMeetingInfo") return Reply::json({{"status", "ok"}});
-    if (path == "/v1.4/quibcc/") return Reply::json({{"status", "Available"}});
+    if (path == "/v1.4/quibcc/") return Reply::json({{"status", agentStatus(*user, request)}});
     if (path == "/php/CallQueueList/" + user->phone + "/0")
         return Reply::json({{"status", "ok"}, {"call_queue_lists", callQueueProjects()}});
     if (path == "/php/UpdateCallQueueStatus" || path == "/php/ChangeQueueAcfpStatus")

@@ -4,6 +4,7 @@
 // roots all point back at the service), the access token for each user's
 // password, SIP provisioning towards a registrar, the user information, the
 // codec list, the secondary accounts, offline messages, the status service
+// (each agent's availability as last posted, "Available" until then)
 // and the meeting join, the organisation's device states (the asking user's
 // mobile online, every other device offline) and the own-profile update
 // (accepted). Anything else gets the service's default 404.
@@ -24,7 +25,9 @@
 //   ... write organisation.settings() into the client's user defaults ...
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -102,6 +105,9 @@ public:
     // and deletes are answered "ok", code "1".
     void grantRingGroups() { ringGroups_ = true; }
 
+    // The availability the status service holds for the user of that phone.
+    std::string agentStatusOf(const std::string& phone) const;
+
     static std::string randomPassword();
 
     // The file store's account (user name and password), in settings().
@@ -116,6 +122,7 @@ private:
     std::optional<OrganisationUser> userOfToken(const RecordedRequest& request) const;
     Reply answer(const RecordedRequest& request) const;
     plat::Value organisationPhoneStatus(const OrganisationUser& asking) const;
+    std::string agentStatus(const OrganisationUser& user, const RecordedRequest& request) const;
     std::optional<Reply> answerFileStore(const std::string& path, const RecordedRequest& request) const;
     struct StoredFiles;
 
@@ -132,6 +139,8 @@ private:
     std::optional<plat::Value> directory_;
     std::optional<plat::Value> callQueues_;
     bool ringGroups_ = false;
+    mutable std::mutex statusMutex_;
+    mutable std::map<std::string, std::string> agentStatuses_;
 };
 
 }  // namespace testsupport
