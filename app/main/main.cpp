@@ -13,8 +13,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -170,6 +172,27 @@ private:
 // The longest the deferred work waits for the first frame.
 constexpr double kFirstFrameWait = 2.0;
 
+// The longest a termination signal waits for the main thread to take it up.
+constexpr auto kMainThreadAnswer = std::chrono::seconds(10);
+
+// A main thread that never takes up the signal's quit is stuck: the process
+// then ends by the signal itself rather than staying on as a frozen window.
+void endIfMainThreadIsStuck(int signal, std::shared_ptr<std::atomic<bool>> answered) {
+    std::thread([signal, answered] {
+        const auto deadline = Clock::now() + kMainThreadAnswer;
+        while (!answered->load() && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (answered->load()) return;
+        LUM_LOG_ERROR("the main thread did not take up signal %d within %lld s; the process ends by it", signal,
+                      static_cast<long long>(kMainThreadAnswer.count()));
+        std::signal(signal, SIG_DFL);
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, signal);
+        pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+        raise(signal);
+    }).detach();
+}
+
 void watchTerminationSignals() {
     std::thread([] {
         sigset_t set;
@@ -179,9 +202,12 @@ void watchTerminationSignals() {
         while (true) {
             int signal = 0;
             if (sigwait(&set, &signal) != 0) return;
-            plat::dispatchMain([] {
+            auto answered = std::make_shared<std::atomic<bool>>(false);
+            plat::dispatchMain([answered] {
+                answered->store(true);
                 if (auto* delegate = lumoro::AppDelegate::shared()) delegate->terminate();
             });
+            endIfMainThreadIsStuck(signal, answered);
         }
     }).detach();
 }
