@@ -128,7 +128,6 @@ void CallViewController::loadView() {
     setAgentStatus(agentStatus().OUT_RING);
     view()->setBackgroundColor(plat::Color::white(1));
     loadDefaultView();
-    StartTimer();
     IsMute_ = false;
     mIsSharing_ = false;
     isMuteAll_ = false;
@@ -267,6 +266,9 @@ void CallViewController::setOwnVideoLabel() {
 void CallViewController::changeCallStatus(const NotificationEvent& event) {
     CallRecordPtr record = recordOf(event);
     if (!record || !isOwnCall(record->callId())) return;
+    // The first answer starts the clock; later confirmations (a leg, a
+    // renewed offer) leave it running.
+    if (!mConnected_ && !closed_) StartTimer();
     if (mCallType_ == kIncoming) {
         mIsInCall_ = false;
         setAgentStatus(agentStatus().IN_TALK);
@@ -384,6 +386,7 @@ void CallViewController::StartTimer() {
     CallClock::shared().start([weak] {
         if (auto me = weak.lock()) me->timerTick();
     });
+    runsClock_ = true;
 }
 
 void CallViewController::timerTick() {
@@ -405,7 +408,9 @@ void CallViewController::timerTick() {
 }
 
 void CallViewController::StopTimer() {
-    CallClock::shared().stop();
+    // A screen whose call was never answered leaves another call's clock alone.
+    if (runsClock_) CallClock::shared().stop();
+    runsClock_ = false;
     orientationNotifyCount_ = 0;
     setString("00:00");
 }

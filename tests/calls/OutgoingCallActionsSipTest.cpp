@@ -6,9 +6,12 @@
 
 #include "SipFarEndsFixture.h"
 #include "calls/CallLegEntry.h"
+#include "calls/CallScreenNames.h"
 #include "calls/OutgoingCallActions.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/NotificationNames.h"
+#include "telephony/CallRecord.h"
+#include "uikit/text/OVTextField.h"
 
 using namespace calltest;
 using lumoro::MeetingCloseChoice;
@@ -235,4 +238,84 @@ TEST_F(OutgoingCallActionsSipTest, DesktopShareOpensThePickerAfterTheMeetingQues
     questions.back()(MeetingCloseChoice::Confirm);
     ASSERT_TRUE(uitest::pumpUntil([&] { return shares.size() == 2; }, 5));
     EXPECT_EQ(newWindows(), 0u) << "the picker places its call itself";
+}
+
+// Kamailio refuses a number it holds no binding for with an immediate 404,
+// often before the placement has listed the call: each time the window
+// closes within 2 s, without its clock having run, and the call leaves
+// neither a record nor an engine session behind.
+TEST_F(OutgoingCallActionsSipTest, ACallToANumberTheRegistrarDoesNotKnowClosesItsWindowAtThe404) {
+    auto actions = makeActions();
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        actions->voiceCall("5550100100");
+        const auto window = actions->lastCallWindow();
+        ASSERT_TRUE(window) << "the placement opens its window";
+        const auto screen = window->callViewController();
+        ASSERT_TRUE(uitest::pumpUntil([&] { return !window->isVisible(); }, 2)) << kamailio_->log();
+        EXPECT_FALSE(screen->mConnected());
+        EXPECT_EQ(screen->statusTextField()->stringValue(), "00:00") << "the clock never ran";
+        EXPECT_TRUE(uitest::pumpUntil([&] { return screen->isFinished(); }, 2));
+        EXPECT_TRUE(center->callArray().empty());
+        EXPECT_TRUE(uitest::pumpUntil([&] { return center->getSessionCount() == 0; }, 2))
+            << center->getSessionCount() << " engine sessions left";
+    }
+}
+
+// Bob's phone rings (180), then refuses (404): the ringing window closes.
+TEST_F(OutgoingCallActionsSipTest, ARefusalAfterRingingClosesTheRingingWindow) {
+    const size_t before = invitesAt(bob());
+    auto actions = makeActions();
+    actions->voiceCall("bob");
+    ASSERT_TRUE(farSees(bob(), [&] { return bob().incoming.size() > before; })) << kamailio_->log();
+    const auto window = actions->lastCallWindow();
+    ASSERT_TRUE(window);
+    const int32_t callId = window->callViewController()->mCallid();
+    int farCall = -1;
+    {
+        std::lock_guard lock(bob().mutex);
+        farCall = bob().incoming.back().callId;
+    }
+    bob().endpoint.callAnswer(farCall, 180);
+    ASSERT_TRUE(uitest::pumpUntil([&] {
+        const auto record = center->getCallInfo(callId);
+        return record && record->text(lumoro::CallRecord::kCallState) == "early";
+    }, 5));
+    EXPECT_TRUE(window->isVisible()) << "ringing keeps the window";
+    bob().endpoint.callAnswer(farCall, 404);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return !window->isVisible(); }, 2));
+    EXPECT_FALSE(window->callViewController()->mConnected());
+    EXPECT_FALSE(center->getCallInfo(callId));
+    EXPECT_TRUE(uitest::pumpUntil([&] { return center->getSessionCount() == 0; }, 2));
+}
+
+// The far end's BYE crosses the one the end button sends: the window
+// closes once, and nothing of the call stays.
+TEST_F(OutgoingCallActionsSipTest, AHangUpCrossingTheFarEndsClosesTheWindowOnce) {
+    const size_t before = invitesAt(bob());
+    auto actions = makeActions();
+    actions->voiceCall("bob");
+    ASSERT_TRUE(farSees(bob(), [&] { return bob().incoming.size() > before; })) << kamailio_->log();
+    const auto window = actions->lastCallWindow();
+    ASSERT_TRUE(window);
+    const auto screen = window->callViewController();
+    int farCall = -1;
+    {
+        std::lock_guard lock(bob().mutex);
+        farCall = bob().incoming.back().callId;
+    }
+    bob().endpoint.callAnswer(farCall, 200);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return screen->mConnected(); }, 5));
+    int closed = 0;
+    auto token = std::make_shared<int>(0);
+    lumoro::NotificationCenter::defaultCenter().addObserver(token, lumoro::CLOSEWINDOW,
+                                                            [&](const lumoro::NotificationEvent&) { ++closed; });
+    bob().endpoint.callHangup(farCall);
+    screen->doExitCall();
+    ASSERT_TRUE(uitest::pumpUntil([&] { return screen->isFinished(); }, 12));
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(center->callArray().empty());
+    EXPECT_TRUE(uitest::pumpUntil([&] { return center->getSessionCount() == 0; }, 2));
+    lumoro::NotificationCenter::defaultCenter().removeObserver(token.get());
 }
