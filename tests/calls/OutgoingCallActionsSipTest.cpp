@@ -306,6 +306,7 @@ TEST_F(OutgoingCallActionsSipTest, AHangUpCrossingTheFarEndsClosesTheWindowOnce)
     }
     bob().endpoint.callAnswer(farCall, 200);
     ASSERT_TRUE(uitest::pumpUntil([&] { return screen->mConnected(); }, 5));
+    takeControlEvents();
     int closed = 0;
     auto token = std::make_shared<int>(0);
     lumoro::NotificationCenter::defaultCenter().addObserver(token, lumoro::CLOSEWINDOW,
@@ -315,6 +316,8 @@ TEST_F(OutgoingCallActionsSipTest, AHangUpCrossingTheFarEndsClosesTheWindowOnce)
     ASSERT_TRUE(uitest::pumpUntil([&] { return screen->isFinished(); }, 12));
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(closed, 1);
+    uitest::pumpFor(0.3);  // the other BYE's report
+    EXPECT_EQ(takeControlEvents(), (std::vector<std::string>{"104 bob"})) << "the end is reported once";
     EXPECT_TRUE(center->callArray().empty());
     EXPECT_TRUE(uitest::pumpUntil([&] { return center->getSessionCount() == 0; }, 2));
     lumoro::NotificationCenter::defaultCenter().removeObserver(token.get());
