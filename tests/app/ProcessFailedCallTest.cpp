@@ -1,7 +1,8 @@
 // A call the registrar refuses, in the running program: alice, signed in
 // through kamailio and the test service, calls bob from his conversation
 // while bob has no binding; kamailio answers the INVITE with 404 at once,
-// and each time the call window is gone within 2 s of it.
+// and each time the call window is gone within 2 s of it, and the
+// conversation's banner no longer says it is in a call.
 
 #include <chrono>
 #include <string>
@@ -16,6 +17,17 @@ namespace {
 
 using testsupport::occurrences;
 using testsupport::waitFor;
+
+// The conversation's connection banner in its red call state ("In a Voice
+// Chat"), sampled along its strip under the navigation bar.
+bool showsCallBanner(const ScreenPixels& shot, const std::array<int, 4>& window) {
+    int red = 0;
+    for (int x = window[0] + 300; x < window[0] + window[2] - 20; x += 10) {
+        const plat::Color c = shot.at(x, window[1] + 112);
+        if (c.red > 0.9 && c.green < 0.15 && c.blue < 0.15) ++red;
+    }
+    return red > 10;
+}
 
 TEST_F(ProcessTest, ACallToANumberWithoutBindingClosesItsWindowWithinTwoSecondsOfThe404) {
     if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
@@ -48,6 +60,11 @@ TEST_F(ProcessTest, ACallToANumberWithoutBindingClosesItsWindowWithinTwoSecondsO
         ASSERT_TRUE(gone) << "the call window stayed " << after << " s after the 404\n" << app.log();
         EXPECT_TRUE(waitFor([&] { return occurrences(app.log(), "disconnected: 404") >= size_t(round); }, 5))
             << app.log();
+        // The conversation stops saying it is in a call ("Updated", then hidden).
+        EXPECT_TRUE(waitFor([&] {
+            const auto shot = shoot("process-refused-call-banner.png");
+            return shot && !showsCallBanner(*shot, window);
+        }, 5)) << "the conversation still shows the call";
     }
     EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
 }
