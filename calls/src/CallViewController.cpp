@@ -317,13 +317,9 @@ void CallViewController::dismissWindow(const NotificationEvent& event) {
         }
         if (context_.store) context_.store->setIsVideoCalling(false);
         StopTimer();
-        // A screen an exit closed already (its BYE crossed the far end's)
-        // does not close its window twice.
-        if (!closed_) {
-            if (callWindow_) callWindow_->close();
-            if (context_.store) context_.store->setWindowSize({kWindowWidth, kWindowHeight});
-            NotificationCenter::defaultCenter().post(CLOSEWINDOW);
-        }
+        if (callWindow_) callWindow_->close();
+        if (context_.store) context_.store->setWindowSize({kWindowWidth, kWindowHeight});
+        NotificationCenter::defaultCenter().post(CLOSEWINDOW);
         NotificationCenter::defaultCenter().removeObserver(observer_->monitor.get());
         clearMeetingDefaults();
         mConnected_ = false;
