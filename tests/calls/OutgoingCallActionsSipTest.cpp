@@ -2,7 +2,9 @@
 // through kamailio: the open-meeting question and stop, peer-to-peer audio
 // from the peer's client parameters, the monitor call's purpose header, a
 // further leg of a running video call, the banner and window of a placed
-// call, and a refused call that opens no window.
+// call, a refused call that opens no window, a call the registrar or the
+// far end refuses (at once, or after ringing) that closes its window, and
+// a hang-up whose BYE crosses the far end's.
 
 #include "SipFarEndsFixture.h"
 #include "calls/CallLegEntry.h"
