@@ -60,6 +60,17 @@ protected:
         std::lock_guard lock(end.mutex);
         return end.incoming.size();
     }
+    // A voice call to bob from the actions, ringing at his end: its window
+    // and bob's id of the call.
+    void callBob(OutgoingCallActions& actions, std::shared_ptr<lumoro::CallWindow>& window, int& farCall) {
+        const size_t before = invitesAt(bob());
+        actions.voiceCall("bob");
+        ASSERT_TRUE(farSees(bob(), [&] { return bob().incoming.size() > before; })) << kamailio_->log();
+        window = actions.lastCallWindow();
+        ASSERT_TRUE(window);
+        std::lock_guard lock(bob().mutex);
+        farCall = bob().incoming.back().callId;
+    }
 
     size_t windowsBefore = 0;
     std::vector<std::function<void(MeetingCloseChoice)>> questions;
@@ -265,18 +276,11 @@ TEST_F(OutgoingCallActionsSipTest, ACallToANumberTheRegistrarDoesNotKnowClosesIt
 
 // Bob's phone rings (180), then refuses (404): the ringing window closes.
 TEST_F(OutgoingCallActionsSipTest, ARefusalAfterRingingClosesTheRingingWindow) {
-    const size_t before = invitesAt(bob());
     auto actions = makeActions();
-    actions->voiceCall("bob");
-    ASSERT_TRUE(farSees(bob(), [&] { return bob().incoming.size() > before; })) << kamailio_->log();
-    const auto window = actions->lastCallWindow();
-    ASSERT_TRUE(window);
-    const int32_t callId = window->callViewController()->mCallid();
+    std::shared_ptr<lumoro::CallWindow> window;
     int farCall = -1;
-    {
-        std::lock_guard lock(bob().mutex);
-        farCall = bob().incoming.back().callId;
-    }
+    ASSERT_NO_FATAL_FAILURE(callBob(*actions, window, farCall));
+    const int32_t callId = window->callViewController()->mCallid();
     bob().endpoint.callAnswer(farCall, 180);
     ASSERT_TRUE(uitest::pumpUntil([&] {
         const auto record = center->getCallInfo(callId);
@@ -293,18 +297,11 @@ TEST_F(OutgoingCallActionsSipTest, ARefusalAfterRingingClosesTheRingingWindow) {
 // The far end's BYE crosses the one the end button sends: the window
 // closes, the end is reported once, and nothing of the call stays.
 TEST_F(OutgoingCallActionsSipTest, AHangUpCrossingTheFarEndsClosesTheWindowOnce) {
-    const size_t before = invitesAt(bob());
     auto actions = makeActions();
-    actions->voiceCall("bob");
-    ASSERT_TRUE(farSees(bob(), [&] { return bob().incoming.size() > before; })) << kamailio_->log();
-    const auto window = actions->lastCallWindow();
-    ASSERT_TRUE(window);
-    const auto screen = window->callViewController();
+    std::shared_ptr<lumoro::CallWindow> window;
     int farCall = -1;
-    {
-        std::lock_guard lock(bob().mutex);
-        farCall = bob().incoming.back().callId;
-    }
+    ASSERT_NO_FATAL_FAILURE(callBob(*actions, window, farCall));
+    const auto screen = window->callViewController();
     bob().endpoint.callAnswer(farCall, 200);
     ASSERT_TRUE(uitest::pumpUntil([&] { return screen->mConnected(); }, 5));
     takeControlEvents();
