@@ -37,6 +37,7 @@
 #include "callcenter/CallCenterEntry.h"
 #include "app/CallHistoryPaneScreens.h"
 #include "app/CallScreensShellAdapter.h"
+#include "app/ConversationBannerShell.h"
 #include "app/ConversationCallScreens.h"
 #include "app/ConferenceShellAdapter.h"
 #include "app/OwnPhotoLinks.h"
@@ -291,6 +292,7 @@ int main(int argc, char** argv) {
     // Shared: the meeting-key panel's joins open the same call windows.
     // The call windows' remote pads for monitoring and room devices.
     lumoro::CallScreenLinks callScreenLinks;
+    callScreenLinks.shell = std::make_shared<lumoro::ConversationBannerShell>();
     callScreenLinks.remoteControl = std::make_shared<lumoro::MonitoringRemoteControl>(
         lumoro::PeerCommandLinks{&api, &lumoro::sqlBase::shareMyDdataBase(), {}});
     auto callScreens =

@@ -1,5 +1,7 @@
 #include "app/MessagesConversationScreen.h"
 
+#include "chat/ui/conversation/ConnectionStatusViewControllerView.h"
+
 #include "chat/store/HistoryFilter.h"
 #include "chat/ui/conversation/ConversationUser.h"
 #include "foundation/StringUtils.h"
@@ -98,6 +100,10 @@ void MessagesConversationScreen::setStringValueToTextField(const std::string& te
 
 std::string MessagesConversationScreen::inputText() const {
     return screen_->isViewLoaded() ? screen_->bottomView()->inputMessageString() : std::string();
+}
+
+void MessagesConversationScreen::setConnectionBannerState(int state) {
+    if (auto banner = screen_->banner()) banner->setState(state);
 }
 
 void MessagesConversationScreen::drop() {

@@ -96,6 +96,10 @@ void SorvantaRoutedPanes::showSearchBox() {
 
 void ConversationScreen::showSearchBox() { LUM_LOG_INFO("the conversation has no search box yet"); }
 
+void ConversationScreen::setConnectionBannerState(int state) {
+    LUM_LOG_INFO("connection banner state %d: the conversation has no banner", state);
+}
+
 void SorvantaRoutedPanes::focusLeftPane() {
     OVViewController* screen = screenOf(Sorvanta::leftViewController());
     if (screen && screen->isViewLoaded()) focusView(screen->view().get());

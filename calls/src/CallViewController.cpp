@@ -129,7 +129,6 @@ void CallViewController::loadView() {
     setAgentStatus(agentStatus().OUT_RING);
     view()->setBackgroundColor(plat::Color::white(1));
     loadDefaultView();
-    StartTimer();
     IsMute_ = false;
     mIsSharing_ = false;
     isMuteAll_ = false;
@@ -269,6 +268,9 @@ void CallViewController::setOwnVideoLabel() {
 void CallViewController::changeCallStatus(const NotificationEvent& event) {
     CallRecordPtr record = recordOf(event);
     if (!record || !isOwnCall(record->callId())) return;
+    // The first answer starts the clock; later confirmations (a leg, a
+    // renewed offer) leave it running.
+    if (!mConnected_ && !closed_) StartTimer();
     if (mCallType_ == kIncoming) {
         mIsInCall_ = false;
         setAgentStatus(agentStatus().IN_TALK);
@@ -386,6 +388,7 @@ void CallViewController::StartTimer() {
     CallClock::shared().start([weak] {
         if (auto me = weak.lock()) me->timerTick();
     });
+    runsClock_ = true;
 }
 
 void CallViewController::timerTick() {
@@ -407,7 +410,9 @@ void CallViewController::timerTick() {
 }
 
 void CallViewController::StopTimer() {
-    CallClock::shared().stop();
+    // A screen whose call was never answered leaves another call's clock alone.
+    if (runsClock_) CallClock::shared().stop();
+    runsClock_ = false;
     orientationNotifyCount_ = 0;
     setString("00:00");
 }

@@ -270,6 +270,13 @@ bool sqlBase::updateSendMessageState(int32_t rowId, int32_t state) {
     return updated;
 }
 
+std::vector<lumMessageRecord> sqlBase::getUnansweredSendMessages() {
+    const int32_t owner = userid();
+    return searchMessagesTab(SqlQuery{selectMessages("WHERE UserId = ? AND Message_State = 1 ORDER BY ID"),
+                                      {int64_t{owner}}})
+        .value_or(std::vector<lumMessageRecord>{});
+}
+
 bool sqlBase::updateSendMessageStatus(int32_t rowId, int32_t sendStatus, const std::string& resultCode,
                                       const std::string& contact, const std::string& resultText) {
     LUM_LOG_INFO("updateSendMessageStatus contact: %s", contact.c_str());

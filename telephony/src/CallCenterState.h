@@ -46,6 +46,10 @@ struct phoneCallCenter::Impl {
     std::atomic<int32_t> lastRegisterSuccess{0}, incomingTimes{0}, incomingReadState{0};
     // When a login last said its set-up of the agent is coming (0: none awaited).
     std::atomic<int32_t> setUpAwaitedSince{0};
+    // Call events raised by the engine so far (incoming calls and state
+    // changes), counted on its thread: tells a call's events from those of
+    // an earlier call with the same id (CallRecord::eventMark).
+    std::atomic<uint64_t> callEvents{0};
 
     // Texts and dictionaries.
     mutable std::mutex stateMutex;
@@ -106,8 +110,10 @@ struct TelephonyInternals {
 
 // Adds the record of a placed call, saves the last number and, for a call
 // with the purpose header, notes its peer as one that may steer the user's
-// calls. Answers the call id.
-int32_t recordOutgoingCall(phoneCallCenter& center, int32_t callId, const std::string& number, bool hasHeader);
+// calls. `eventMark` is the service's count of call events read before the
+// engine was asked to place it. Answers the call id.
+int32_t recordOutgoingCall(phoneCallCenter& center, int32_t callId, const std::string& number, bool hasHeader,
+                           uint64_t eventMark);
 
 // Makes the service the receiver of the engine's events.
 void registerAsEngineTarget(phoneCallCenter& center);

@@ -142,9 +142,10 @@ int32_t phoneCallCenter::videoCallConference(const std::string& number) {
 }
 
 int32_t phoneCallCenter::makecallWithNumber(const std::string& number) {
+    const uint64_t eventMark = impl_->callEvents.load();
     const int32_t callId = lumoro::makecallWithNumber(number.c_str());
     if (callId < 0) return callId;
-    return recordOutgoingCall(*this, callId, number, false);
+    return recordOutgoingCall(*this, callId, number, false, eventMark);
 }
 
 }  // namespace lumoro

@@ -20,7 +20,8 @@ const char* purposeValue(bool hasMonitor) { return hasMonitor ? "remote_monitor"
 
 }  // namespace
 
-int32_t recordOutgoingCall(phoneCallCenter& center, int32_t callId, const std::string& number, bool hasHeader) {
+int32_t recordOutgoingCall(phoneCallCenter& center, int32_t callId, const std::string& number, bool hasHeader,
+                           uint64_t eventMark) {
     auto& impl = TelephonyInternals::of(center);
     LUM_LOG_RAW(plat::log::Level::Info, "calling number() %s", number.c_str());
     plat::Value fields{{CallRecord::kCallId, callId},
@@ -32,7 +33,9 @@ int32_t recordOutgoingCall(phoneCallCenter& center, int32_t callId, const std::s
                        {CallRecord::kHoldState, "NO"}};
     const std::string own = impl.ownNumber();
     if (!own.empty()) fields[CallRecord::kLocalPhone] = own;
-    impl.appendCall(CallRecord::make(std::move(fields)));
+    CallRecordPtr record = CallRecord::make(std::move(fields));
+    record->setEventMark(eventMark);
+    impl.appendCall(record);
     if (hasHeader) {
         std::lock_guard guard(impl.listMutex);
         impl.remoteSessionPeers.emplace_back(callId, sqlBase::getPhoneNumber(number));
@@ -69,6 +72,7 @@ int32_t phoneCallCenter::call(const std::string& number, bool hasVideo, bool has
     const std::string own = impl_->ownNumber();
     enableIce(true);
     const std::string realm = impl_->realm();
+    const uint64_t eventMark = impl_->callEvents.load();
     int32_t callId = -1;
     if (hasHeader) {
         callId = makecallwithheader(number.c_str(), own.c_str(), realm.c_str(), hasVideo, kPurposeHeader,
@@ -94,7 +98,7 @@ int32_t phoneCallCenter::call(const std::string& number, bool hasVideo, bool has
         }
         return callId;
     }
-    return recordOutgoingCall(*this, callId, number, hasHeader);
+    return recordOutgoingCall(*this, callId, number, hasHeader, eventMark);
 }
 
 int32_t phoneCallCenter::callAgain(const std::string& number, bool hasVideo, bool hasHeader, bool hasMonitor, bool) {
@@ -102,11 +106,12 @@ int32_t phoneCallCenter::callAgain(const std::string& number, bool hasVideo, boo
     const std::string own = impl_->ownNumber();
     enableIce(true);
     const std::string realm = impl_->realm();
+    const uint64_t eventMark = impl_->callEvents.load();
     const int32_t callId = hasHeader ? makecallwithheader(number.c_str(), own.c_str(), realm.c_str(), hasVideo,
                                                           kPurposeHeader, purposeValue(hasMonitor))
                                      : makecall(number.c_str(), own.c_str(), realm.c_str(), hasVideo, 0);
     if (callId < 0) return callId;
-    return recordOutgoingCall(*this, callId, number, hasHeader);
+    return recordOutgoingCall(*this, callId, number, hasHeader, eventMark);
 }
 
 int32_t phoneCallCenter::call(const std::string& number, bool hasVideo, bool hasHeader, bool hasMonitor,
@@ -114,12 +119,13 @@ int32_t phoneCallCenter::call(const std::string& number, bool hasVideo, bool has
     const std::string own = impl_->ownNumber();
     enableIce(true);
     const std::string realm = impl_->realm();
+    const uint64_t eventMark = impl_->callEvents.load();
     const int32_t callId =
         hasHeader ? makecallwithheader2(number.c_str(), own.c_str(), realm.c_str(), hasVideo, kPurposeHeader,
                                         purposeValue(hasMonitor), 0, confNumber.c_str())
                   : makecall2(number.c_str(), own.c_str(), realm.c_str(), hasVideo, 0, confNumber.c_str());
     if (callId < 0) return callId;
-    return recordOutgoingCall(*this, callId, number, hasHeader);
+    return recordOutgoingCall(*this, callId, number, hasHeader, eventMark);
 }
 
 void phoneCallCenter::transfer(int32_t callId, const std::string& number) {

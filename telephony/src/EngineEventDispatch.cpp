@@ -36,6 +36,7 @@ void postOnBus(const char* name, const CallRecordPtr& record) {
 struct IncomingCallValues {
     std::string caller, own, callId, headerCardUuid, foundCardUuid, conferenceNumber;
     int32_t video = 0;
+    uint64_t eventMark = 0;
 };
 
 void presentCall(phoneCallCenter& center, const IncomingCallValues& call, int32_t meeting) {
@@ -141,6 +142,7 @@ void incomingCallOnMain(phoneCallCenter& center, const IncomingCallValues& call)
                                              {CallRecord::kRecordId, 0},
                                              {CallRecord::kCallState, "init"},
                                              {CallRecord::kHoldState, "NO"}});
+    record->setEventMark(call.eventMark);
     impl.appendCall(record);
     if (presentByMeetingRules(center, call)) impl.pushControlEvent(ResponseMessage::kIncomingCall, call.caller);
     saveIncomingHistory(center, call, record);
@@ -155,9 +157,16 @@ void saveHistoryOnce(phoneCallCenter::Impl& impl, const CallRecordPtr& record) {
     record->set(CallRecord::kRecordId, rowId);
 }
 
-void callStateOnMain(phoneCallCenter& center, const CallRecordPtr& record, const std::string& state,
+// One state change of a call as the engine reports it.
+struct CallStateReport {
+    int32_t callId;
+    std::string state, statusCode, statusText;
+};
+
+void callStateOnMain(phoneCallCenter& center, const CallRecordPtr& record, const CallStateReport& report,
                      const std::string& video) {
     auto& impl = TelephonyInternals::of(center);
+    const std::string& state = report.state;
     if (state == "early") {
         saveHistoryOnce(impl, record);
     } else if (state == "confirmed") {
@@ -171,6 +180,8 @@ void callStateOnMain(phoneCallCenter& center, const CallRecordPtr& record, const
         }
         postOnBus(CALL_STATE_CONFIRMED, record);
     } else if (state == "disconnected") {
+        LUM_LOG_INFO("Call %d disconnected: %s %s", report.callId, report.statusCode.c_str(),
+                     report.statusText.c_str());
         impl.isConf = false;
         impl.onSpeaker = false;
         impl.onMute = false;
@@ -186,6 +197,35 @@ void callStateOnMain(phoneCallCenter& center, const CallRecordPtr& record, const
     postOnBus(CALL_STATE_CHANGE, record);
 }
 
+
+// The state on the call's record; a call that ended leaves the list at
+// once, so a later call that reuses the engine's id gets a record of its own.
+void noteCallState(phoneCallCenter::Impl& impl, const CallRecordPtr& record, const CallStateReport& report) {
+    record->set(CallRecord::kCallState, report.state);
+    record->set(CallRecord::kStatusCode, report.statusCode);
+    record->set(CallRecord::kStatusMsg, report.statusText);
+    record->set(CallRecord::kHasVideo, "0");
+    if (report.state == "disconnected") {
+        std::lock_guard guard(impl.listMutex);
+        std::erase(impl.calls, record);
+        const int32_t callId = report.callId;
+        std::erase_if(impl.remoteSessionPeers, [callId](const auto& entry) { return entry.first == callId; });
+    }
+    postDefault(CHANECALLSTATE, CallRecord::userInfoFor(record));
+}
+
+// A placed call's first answer can come before the placement has listed
+// its record (a registrar refuses a number at once): on the main queue,
+// after the placement, the record is there. Only a record made before the
+// event counts; an older event with a reused id is not this call's.
+CallRecordPtr recordMadeAfter(phoneCallCenter& center, const CallStateReport& report, uint64_t event) {
+    auto& impl = TelephonyInternals::of(center);
+    CallRecordPtr record = center.getCallInfo(report.callId);
+    if (!record || record->eventMark() >= event) return nullptr;
+    LUM_LOG_INFO("Call %d was %s before its record was listed", report.callId, report.state.c_str());
+    noteCallState(impl, record, report);
+    return record;
+}
 }  // namespace
 
 namespace dispatch {
@@ -201,6 +241,7 @@ void incomingCallNotice(phoneCallCenter& center, const char* const* p) {
 void incomingCall(phoneCallCenter& center, const char* const* p) {
     auto& impl = TelephonyInternals::of(center);
     IncomingCallValues call;
+    call.eventMark = ++impl.callEvents;
     // Outside text, cut by the engine wherever it was long: valid UTF-8 from here on.
     call.caller = plat::utf8::repaired(userPart(p[0]));
     call.own = plat::utf8::repaired(userPart(p[1]));
@@ -217,30 +258,20 @@ void incomingCall(phoneCallCenter& center, const char* const* p) {
 
 void callState(phoneCallCenter& center, const char* const* p) {
     auto& impl = TelephonyInternals::of(center);
-    const int32_t callId = toInt(p[1], -1);
-    const std::string state = p[0];
-    CallRecordPtr record = center.getCallInfo(callId);
-    if (record) {
-        record->set(CallRecord::kCallState, state);
-        record->set(CallRecord::kStatusCode, std::string(p[2]));
-        record->set(CallRecord::kStatusMsg, std::string(p[3]));
-        record->set(CallRecord::kHasVideo, "0");
-        // A call that ended leaves the list at once, so a later call that
-        // reuses the engine's id gets a record of its own.
-        if (state == "disconnected") {
-            std::lock_guard guard(impl.listMutex);
-            std::erase(impl.calls, record);
-            std::erase_if(impl.remoteSessionPeers, [callId](const auto& entry) { return entry.first == callId; });
-        }
-        postDefault(CHANECALLSTATE, CallRecord::userInfoFor(record));
-    }
+    const uint64_t event = ++impl.callEvents;
+    CallStateReport report{toInt(p[1], -1), p[0], p[2], p[3]};
+    CallRecordPtr record = center.getCallInfo(report.callId);
+    if (record) noteCallState(impl, record, report);
     if (impl.isConf) {
-        postDefault(CONFCHANGECALLSTATE, userInfoOf({{"callstate", state},
-                                                     {"statuscode", std::string(p[2])},
-                                                     {"statusmsg", std::string(p[3])}}));
+        postDefault(CONFCHANGECALLSTATE, userInfoOf({{"callstate", report.state},
+                                                     {"statuscode", report.statusCode},
+                                                     {"statusmsg", report.statusText}}));
     }
     const std::string video = p[4];
-    onMain(center, [record, state, video](phoneCallCenter& self) { callStateOnMain(self, record, state, video); });
+    onMain(center, [record, report, event, video](phoneCallCenter& self) {
+        const CallRecordPtr found = record ? record : recordMadeAfter(self, report, event);
+        callStateOnMain(self, found, report, video);
+    });
 }
 
 void registrationStatus(phoneCallCenter& center, const char* const* p) {

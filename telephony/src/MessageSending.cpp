@@ -1,6 +1,8 @@
 // Sending one-to-one instant messages: stored first, kept in the sending
 // list, posted to the instant-messaging service; the service's answer marks
-// the row delivered or failed and ends the record's stay in the list.
+// the row delivered or failed and ends the record's stay in the list. Rows
+// an earlier run posted but never saw answered are posted again once this
+// run can send, and settled by that answer.
 
 #include <algorithm>
 
@@ -35,6 +37,38 @@ void postCompleted(phoneCallCenter& center, const std::shared_ptr<lumMessageReco
                                              {"calllid", record->callid}}));
 }
 
+// Lists the stored record as sending and posts it; its answer settles it.
+void postStored(phoneCallCenter& center, const std::shared_ptr<lumMessageRecord>& record, const std::string& own,
+                const std::string& remoteUuid) {
+    auto& impl = TelephonyInternals::of(center);
+    {
+        std::lock_guard guard(impl.listMutex);
+        impl.sending.push_back(record);
+    }
+    if (!impl.context.api) {
+        postCompleted(center, record, false);
+        return;
+    }
+    std::weak_ptr<phoneCallCenter> weak = center.weak_from_this();
+    impl.context.api->sendWebSocketConfMessage(
+        own, remoteUuid, record->content,
+        [weak, record](const plat::Value& reply, const std::optional<RestError>& error) {
+            auto self = weak.lock();
+            if (!self) return;
+            const bool accepted = !error && serviceAccepted(reply);
+            if (!accepted)
+                LUM_LOG_WARN("The service did not accept message %d to %s: %s", record->ID, record->contact.c_str(),
+                             error ? error->message.c_str() : plat::writeJson(reply).c_str());
+            postCompleted(*self, record, accepted);
+        });
+}
+
+bool isSending(const phoneCallCenter::Impl& impl, int32_t rowId) {
+    std::lock_guard guard(impl.listMutex);
+    return std::any_of(impl.sending.begin(), impl.sending.end(),
+                       [rowId](const auto& record) { return record->ID == rowId; });
+}
+
 }  // namespace
 
 std::optional<lumMessageRecord> phoneCallCenter::sendMsgToPhone(const std::string& phone, const std::string& localUuid,
@@ -57,27 +91,23 @@ std::optional<lumMessageRecord> phoneCallCenter::sendMsgToPhone(const std::strin
     record->content = message;
     record->msgState = kStatePending;
     record->msgType = messageType;
-    {
-        std::lock_guard guard(impl_->listMutex);
-        impl_->sending.push_back(record);
-    }
     const lumMessageRecord sent = *record;
-    if (!impl_->context.api) {
-        postCompleted(*this, record, false);
-        return sent;
-    }
-    std::weak_ptr<phoneCallCenter> weak = weak_from_this();
-    impl_->context.api->sendWebSocketConfMessage(
-        own, remoteUuid, message, [weak, record](const plat::Value& reply, const std::optional<RestError>& error) {
-            auto self = weak.lock();
-            if (!self) return;
-            const bool accepted = !error && serviceAccepted(reply);
-            if (!accepted)
-                LUM_LOG_WARN("The service did not accept message %d to %s: %s", record->ID, record->contact.c_str(),
-                             error ? error->message.c_str() : plat::writeJson(reply).c_str());
-            postCompleted(*self, record, accepted);
-        });
+    postStored(*this, record, own, remoteUuid);
     return sent;
+}
+
+void phoneCallCenter::sendUnansweredMessages() {
+    if (!impl_->uacSetup || !impl_->context.store) return;
+    const std::string own = impl_->ownNumber();
+    for (lumMessageRecord& row : impl_->context.store->getUnansweredSendMessages()) {
+        if (isSending(*impl_, row.ID)) continue;
+        // The same content, with the same local message id: a receiver that
+        // has it already drops the second copy.
+        LUM_LOG_INFO("Message %d to %s was never answered: it is posted again", row.ID, row.contact.c_str());
+        auto record = std::make_shared<lumMessageRecord>(std::move(row));
+        record->callid = own;
+        postStored(*this, record, own, record->remoteUuid.empty() ? record->contact : record->remoteUuid);
+    }
 }
 
 }  // namespace lumoro

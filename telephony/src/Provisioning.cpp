@@ -173,6 +173,7 @@ void phoneCallCenter::setUpWithSipInfo(const std::optional<plat::Value>& sipInfo
     }
     set_show_window_callback(&noWindow);
     impl_->uacSetup = true;
+    onMain(*this, [](phoneCallCenter& self) { self.sendUnansweredMessages(); });
     // The cameras of the network are looked for while an agent is set up.
     startOnvif();
 }

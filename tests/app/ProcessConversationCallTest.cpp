@@ -19,10 +19,6 @@ using testsupport::waitFor;
 
 using testsupport::occurrences;
 
-// The action button at the right end of the conversation's navigation bar,
-// from the main window's top right.
-inline constexpr std::pair<int, int> kActionButtonFromTopRight{45, 85};
-
 TEST_F(ProcessTest, TheVoiceCallItemOfBobsConversationRingsBobAndOpensTheCallWindow) {
     if (!testsupport::Kamailio::available() || !testsupport::Baresip::available())
         GTEST_SKIP() << "kamailio or baresip is not installed";

@@ -138,6 +138,9 @@ inline std::string pushedText(const std::string& from, const std::string& to, co
 
 // The first row of the conversations list, from the main window's top-left corner.
 inline constexpr std::pair<int, int> kFirstConversationRow{120, 120};
+// The action button at the right end of a conversation's navigation bar,
+// from the main window's top right.
+inline constexpr std::pair<int, int> kActionButtonFromTopRight{45, 85};
 inline constexpr int kConversationRowHeight = 66;
 // The tab strip along the left pane's bottom, in points from the main
 // window's left and bottom edges: four cells of the 278-point strip.

@@ -1,8 +1,10 @@
-// The call clock with a hand-driven tick: its text past a minute and past
-// 99 minutes, the key frames and orientation messages of its ticks, and the
-// status line's moving dots before the first tick.
+// The call clock with a hand-driven tick: it starts at the answer (ringing
+// is not counted), its text past a minute and past 99 minutes, the key
+// frames and orientation messages of its ticks, and the status line's
+// moving dots before the first tick.
 
 #include "CallScreenFixture.h"
+#include "foundation/NotificationNames.h"
 #include "uikit/text/OVTextField.h"
 #include "uitest/UiTestEnvironment.h"
 
@@ -17,11 +19,44 @@ size_t keyFrames(const RecordingEngine& engine, int callId) { return engine.coun
 
 }  // namespace
 
+TEST_F(CallClockTest, TheClockStartsAtTheAnswerSoRingingIsNotCounted) {
+    for (const auto type : {CallViewController::kOutgoing, CallViewController::kIncoming}) {
+        SCOPED_TRACE(type);
+        auto screen = openScreen(type, "bob", 3, false);
+        postStateChange(lumoro::CALL_STATE_CHANGE, 3, "bob");  // ringing
+        EXPECT_FALSE(ticks->armed()) << "no clock while the call rings";
+        ticks->fire(5);
+        EXPECT_EQ(screen->statusTextField()->stringValue().rfind("Connecting", 0), 0u);
+        postStateChange(lumoro::CALL_STATE_CONFIRMED, 3, "bob");
+        ASSERT_TRUE(ticks->armed()) << "the answer starts the clock";
+        ticks->fire();
+        EXPECT_EQ(screen->statusTextField()->stringValue(), "00:01");
+        postStateChange(lumoro::CALL_STATE_CONFIRMED, 3, "bob");  // a renewed offer
+        ticks->fire();
+        EXPECT_EQ(screen->statusTextField()->stringValue(), "00:02") << "a second confirmation does not restart it";
+        postStateChange(lumoro::CALL_STATE_DISCONNECTED, 3, "bob");
+        EXPECT_FALSE(ticks->armed());
+    }
+}
+
+TEST_F(CallClockTest, AScreenWhoseCallWasNeverAnsweredLeavesTheRunningClockAlone) {
+    auto answered = openScreen(CallViewController::kOutgoing, "bob", 3, false);
+    postStateChange(lumoro::CALL_STATE_CONFIRMED, 3, "bob");
+    ticks->fire(4);
+    auto refused = openScreen(CallViewController::kOutgoing, "nobody", 5, false);
+    postStateChange(lumoro::CALL_STATE_DISCONNECTED, 5, "nobody");
+    EXPECT_FALSE(refused->callWindow()->isVisible());
+    ASSERT_TRUE(ticks->armed());
+    ticks->fire();
+    EXPECT_EQ(answered->statusTextField()->stringValue(), "00:05");
+}
+
 TEST_F(CallClockTest, TheClockCountsMinutesWithoutAnUpperBound) {
     auto screen = openScreen(CallViewController::kOutgoing, "bob", 3, false);
-    ASSERT_TRUE(ticks->armed()) << "the clock starts when the window opens";
     EXPECT_EQ(screen->statusTextField()->stringValue(), "Connecting...");
     EXPECT_TRUE(screen->isAnimating());
+    postStateChange(lumoro::CALL_STATE_CONFIRMED, 3, "bob");
+    ASSERT_TRUE(ticks->armed());
     ticks->fire(59);
     EXPECT_EQ(screen->statusTextField()->stringValue(), "00:59");
     EXPECT_FALSE(screen->isAnimating()) << "the first tick ends the dots";
@@ -41,6 +76,7 @@ TEST_F(CallClockTest, TicksAskForKeyFramesUnlessOnHoldAndSendTenOrientationMessa
     video->videoStarted = 1;
     auto screen = openScreen(CallViewController::kOutgoing, "bob", 3, true);
     EXPECT_FALSE(screen->mShowCamera());
+    postStateChange(lumoro::CALL_STATE_CONFIRMED, 3, "bob");
     ticks->fire(12);
     EXPECT_TRUE(screen->mShowCamera());
     EXPECT_EQ(keyFrames(*engine, 3), 12u);
@@ -52,6 +88,7 @@ TEST_F(CallClockTest, TicksAskForKeyFramesUnlessOnHoldAndSendTenOrientationMessa
     uitest::pumpFor(0.02);
 
     auto ended = openScreen(CallViewController::kOutgoing, "carol", 1001, true);
+    postStateChange(lumoro::CALL_STATE_CONFIRMED, 1001, "carol");
     video->clear();
     ticks->fire(3);
     EXPECT_EQ(video->count("orientation"), 0u) << "a call id above 1000 gets no orientation message";

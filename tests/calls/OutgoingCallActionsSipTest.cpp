@@ -2,13 +2,17 @@
 // through kamailio: the open-meeting question and stop, peer-to-peer audio
 // from the peer's client parameters, the monitor call's purpose header, a
 // further leg of a running video call, the banner and window of a placed
-// call, and a refused call that opens no window.
+// call, a refused call that opens no window, a call the registrar or the
+// far end refuses (at once, or after ringing) that closes its window, and
+// a hang-up whose BYE crosses the far end's.
 
 #include "SipFarEndsFixture.h"
 #include "calls/CallLegEntry.h"
 #include "calls/OutgoingCallActions.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/NotificationNames.h"
+#include "telephony/CallRecord.h"
+#include "uikit/text/OVTextField.h"
 
 using namespace calltest;
 using lumoro::MeetingCloseChoice;
@@ -55,6 +59,17 @@ protected:
     size_t invitesAt(enginetest::FarEnd& end) {
         std::lock_guard lock(end.mutex);
         return end.incoming.size();
+    }
+    // A voice call to bob from the actions, ringing at his end: its window
+    // and bob's id of the call.
+    void callBob(OutgoingCallActions& actions, std::shared_ptr<lumoro::CallWindow>& window, int& farCall) {
+        const size_t before = invitesAt(bob());
+        actions.voiceCall("bob");
+        ASSERT_TRUE(farSees(bob(), [&] { return bob().incoming.size() > before; })) << kamailio_->log();
+        window = actions.lastCallWindow();
+        ASSERT_TRUE(window);
+        std::lock_guard lock(bob().mutex);
+        farCall = bob().incoming.back().callId;
     }
 
     size_t windowsBefore = 0;
@@ -235,4 +250,67 @@ TEST_F(OutgoingCallActionsSipTest, DesktopShareOpensThePickerAfterTheMeetingQues
     questions.back()(MeetingCloseChoice::Confirm);
     ASSERT_TRUE(uitest::pumpUntil([&] { return shares.size() == 2; }, 5));
     EXPECT_EQ(newWindows(), 0u) << "the picker places its call itself";
+}
+
+// Kamailio refuses a number it holds no binding for with an immediate 404,
+// often before the placement has listed the call: each time the window
+// closes within 2 s, without its clock having run, and the call leaves
+// neither a record nor an engine session behind.
+TEST_F(OutgoingCallActionsSipTest, ACallToANumberTheRegistrarDoesNotKnowClosesItsWindowAtThe404) {
+    auto actions = makeActions();
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        actions->voiceCall("5550100100");
+        const auto window = actions->lastCallWindow();
+        ASSERT_TRUE(window) << "the placement opens its window";
+        const auto screen = window->callViewController();
+        ASSERT_TRUE(uitest::pumpUntil([&] { return !window->isVisible(); }, 2)) << kamailio_->log();
+        EXPECT_FALSE(screen->mConnected());
+        EXPECT_EQ(screen->statusTextField()->stringValue(), "00:00") << "the clock never ran";
+        EXPECT_TRUE(uitest::pumpUntil([&] { return screen->isFinished(); }, 2));
+        EXPECT_TRUE(center->callArray().empty());
+        EXPECT_TRUE(uitest::pumpUntil([&] { return center->getSessionCount() == 0; }, 2))
+            << center->getSessionCount() << " engine sessions left";
+    }
+}
+
+// Bob's phone rings (180), then refuses (404): the ringing window closes.
+TEST_F(OutgoingCallActionsSipTest, ARefusalAfterRingingClosesTheRingingWindow) {
+    auto actions = makeActions();
+    std::shared_ptr<lumoro::CallWindow> window;
+    int farCall = -1;
+    ASSERT_NO_FATAL_FAILURE(callBob(*actions, window, farCall));
+    const int32_t callId = window->callViewController()->mCallid();
+    bob().endpoint.callAnswer(farCall, 180);
+    ASSERT_TRUE(uitest::pumpUntil([&] {
+        const auto record = center->getCallInfo(callId);
+        return record && record->text(lumoro::CallRecord::kCallState) == "early";
+    }, 5));
+    EXPECT_TRUE(window->isVisible()) << "ringing keeps the window";
+    bob().endpoint.callAnswer(farCall, 404);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return !window->isVisible(); }, 2));
+    EXPECT_FALSE(window->callViewController()->mConnected());
+    EXPECT_FALSE(center->getCallInfo(callId));
+    EXPECT_TRUE(uitest::pumpUntil([&] { return center->getSessionCount() == 0; }, 2));
+}
+
+// The far end's BYE crosses the one the end button sends: the window
+// closes, the end is reported once, and nothing of the call stays.
+TEST_F(OutgoingCallActionsSipTest, AHangUpCrossingTheFarEndsClosesTheWindowOnce) {
+    auto actions = makeActions();
+    std::shared_ptr<lumoro::CallWindow> window;
+    int farCall = -1;
+    ASSERT_NO_FATAL_FAILURE(callBob(*actions, window, farCall));
+    const auto screen = window->callViewController();
+    bob().endpoint.callAnswer(farCall, 200);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return screen->mConnected(); }, 5));
+    takeControlEvents();
+    bob().endpoint.callHangup(farCall);
+    screen->doExitCall();
+    ASSERT_TRUE(uitest::pumpUntil([&] { return screen->isFinished(); }, 12));
+    EXPECT_FALSE(window->isVisible());
+    uitest::pumpFor(0.3);  // the other BYE's report
+    EXPECT_EQ(takeControlEvents(), (std::vector<std::string>{"104 bob"})) << "the end is reported once";
+    EXPECT_TRUE(center->callArray().empty());
+    EXPECT_TRUE(uitest::pumpUntil([&] { return center->getSessionCount() == 0; }, 2));
 }

@@ -10,6 +10,9 @@
 #include "conference/lumConference.h"
 #include "foundation/DataEncoding.h"
 #include "platform/core/Log.h"
+#include "telephony/TelephonyNames.h"
+#include "foundation/NotificationCenter.h"
+#include "chat/ui/conversation/OneToOneText.h"
 
 namespace {
 
@@ -212,6 +215,45 @@ TEST_F(OneToOneSending, WithoutAUserAgentTheTextIsStoredFailedAndNotPosted) {
     ASSERT_TRUE(waitForDelivery(item, Delivery::Sent));
     EXPECT_EQ(service.requestsTo("POST", kPost).size(), 1u);
     EXPECT_EQ(store->getMessageCount(), 1);
+}
+
+// Own texts read back from the store show what the store holds: one still
+// waiting for the service's answer as sending (an earlier run posted it),
+// one the service refused as failed and ready to be sent again; the answer
+// that settles the waiting one later updates it in the list.
+TEST_F(OneToOneSending, StoredOwnTextsShowWaitingOrRefusedAndTheLaterAnswerUpdatesThem) {
+    plat::log::Capture log;
+    auto stored = [&](const std::string& words, int32_t state) {
+        lumMessage message = OneToOneText::message(words, "alice", "bob");
+        const int32_t row = store->saveSendMessage("bob", "alice", "bob", "bob", "alice",
+                                                   message.encodeToString().value_or(""), message, 0);
+        if (state != 1) store->updateSendMessageState(row, state);
+        return row;
+    };
+    const int32_t sent = stored("sent", 2);
+    const int32_t refused = stored("refused", 4);
+    const int32_t waiting = stored("waiting", 1);
+    auto dialog = bobsConversation();
+    dialog->mLocalUUID = "alice";
+    dialog->mRemoteUUID = "bob";
+    screen->setCurrentConversation1(dialog);
+    settle();
+    ASSERT_TRUE(waitForItems(4)) << screen->messagesCount();
+    auto itemOf = [&](int32_t row) -> MessageTableItemPtr {
+        for (const auto& item : screen->messageList())
+            if (item->storedRowId() == row) return item;
+        return nullptr;
+    };
+    ASSERT_TRUE(itemOf(sent) && itemOf(refused) && itemOf(waiting));
+    EXPECT_EQ(itemOf(sent)->delivery(), Delivery::None);
+    EXPECT_EQ(itemOf(refused)->delivery(), Delivery::Failed);
+    EXPECT_FALSE(itemOf(refused)->sentJson().empty()) << "ready to be sent again";
+    EXPECT_EQ(itemOf(waiting)->delivery(), Delivery::Sending);
+    EXPECT_EQ(log.count("shows 1 own messages waiting for the service and 1 refused"), 1u);
+
+    NotificationCenter::defaultCenter().post(
+        ONMESSAGESTATUS, {}, UserInfo::fromValue(plat::Value{{"status", 2}, {"id", waiting}}));
+    EXPECT_TRUE(waitForDelivery(itemOf(waiting), Delivery::Sent));
 }
 
 TEST_F(OneToOneSending, AConversationOfNoServiceKindSendsNothing) {

@@ -3,6 +3,7 @@
 // steer calls, and bodies that must be dropped.
 
 #include "TelephonyFixture.h"
+#include "foundation/DataEncoding.h"
 #include "foundation/NotificationNames.h"
 #include "platform/core/Log.h"
 #include "platform/core/Utf8.h"
@@ -160,6 +161,41 @@ TEST_F(MessagesTest, SentMessageIsDeliveredOnlyWhenTheServiceAcceptsIt) {
     const auto request = service.requestsTo("POST", "/v1.4/instant/messaging");
     ASSERT_EQ(request.size(), 2u);
     EXPECT_NE(request.front().header("Authorization").value_or("").find("token-1"), std::string::npos);
+}
+
+// A run killed after posting a text but before the answer left its row
+// waiting (state 1): the next set-up posts it again, the same content to the
+// same peer, and the answer settles it. Settled rows are not posted again.
+TEST_F(MessagesTest, ARowAnEarlierRunLeftWaitingIsPostedAgainAtSetUpAndSettledByTheAnswer) {
+    PostCounter status(NotificationCenter::defaultCenter(), lumoro::ONMESSAGESTATUS);
+    service.reply("POST", "/v1.4/instant/messaging", testsupport::Reply::json({{"response", {{"status", "ok"}}}}));
+    auto stored = [&](const std::string& words, int32_t state) {
+        const std::string text = messageJson({{"msg_type", "0"}, {"msg_content", words}, {"local_msg_id", words}});
+        const int32_t row = store->saveSendMessage("bob", "alice", "bob-uuid", "bob", "alice", text, std::nullopt, 0);
+        if (state != 1) store->updateSendMessageState(row, state);
+        return row;
+    };
+    const int32_t waiting = stored("waiting", 1);
+    const int32_t sent = stored("sent", 2);
+    const int32_t refused = stored("refused", 4);
+
+    ASSERT_TRUE(setUpOnUdp());
+    ASSERT_TRUE(uitest::pumpUntil([&] { return status.count() == 1; }, 10));
+    EXPECT_EQ(store->getMessageByID(waiting)->msgState, 2);
+    EXPECT_EQ(*status.events().front().userInfo->get<plat::Value>("id"), waiting);
+    EXPECT_EQ(store->getMessageByID(sent)->msgState, 2);
+    EXPECT_EQ(store->getMessageByID(refused)->msgState, 4) << "a refusal is the user's to send again";
+    const auto requests = service.requestsTo("POST", "/v1.4/instant/messaging");
+    ASSERT_EQ(requests.size(), 1u);
+    const plat::Value post = requests.front().json();
+    EXPECT_EQ(post.value("group_uuid", ""), "bob-uuid");
+    EXPECT_NE(lumoro::textFromBase64String(post.value("message", "")).value_or("").find(R"("local_msg_id":"waiting")"),
+              std::string::npos)
+        << "the stored content, with its local message id";
+
+    center->sendUnansweredMessages();
+    uitest::pumpFor(0.3);
+    EXPECT_EQ(service.requestsTo("POST", "/v1.4/instant/messaging").size(), 1u) << "nothing is left to settle";
 }
 
 TEST_F(MessagesTest, BadBodiesAreLoggedAndDroppedWithoutLosingWhatIsStored) {

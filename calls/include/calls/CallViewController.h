@@ -247,7 +247,8 @@ public:
     void changeCallStatus(const NotificationEvent& event);
     void dismissWindow(const NotificationEvent& event);
     void addVideoCallUser(const NotificationEvent& event);
-    // The call clock of this screen (the counters are process-wide, CallClock).
+    // The call clock of this screen (the counters are process-wide, CallClock):
+    // it starts when the screen's call is answered, so ringing is not counted.
     void StartTimer();
     void timerTick();
     void StopTimer();
@@ -460,6 +461,8 @@ private:
     bool isMuteSelf_ = false;
     bool mIsHold_ = false;
     bool mConnected_ = false;
+    // The clock ticks for this screen (it started it and has not stopped it).
+    bool runsClock_ = false;
     bool mShowCamera_ = false;
     bool IsMute_ = false;
     bool mIsShareDesktop_ = false;

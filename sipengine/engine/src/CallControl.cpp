@@ -91,11 +91,31 @@ void addConference(stack::HeaderList& headers, const char* confNumber)
     }
 }
 
+// Whether the stack still carries the call (it may have ended it already).
+bool stackCallLive(int callId)
+{
+    return onCall(callId, 0, [](auto& endpoint, int stackCallId) {
+               stack::CallInfo info;
+               return endpoint.callGetInfo(stackCallId, &info) == stack::kSuccess &&
+                      info.state != stack::InviteState::Disconnected;
+           }) != 0;
+}
+
 int placed(int callId, int hasVideo)
 {
     CallSession* session = get_session(callId);
     if (!session) session = start_session(callId);
     if (session) session->video = hasVideo;
+    // A registrar that refuses the number at once ends the call before this
+    // runs; its disconnect found no session to free, so this one goes here.
+    if (!stackCallLive(callId)) {
+        printfTrace("makecall(): call %d ended before it was placed\n", callId);
+        if (CallSession* left = get_session(callId)) {
+            clear_session(left);
+            resetSession(left);
+        }
+        return callId;
+    }
     state().is_in_call = 1;
     printfTrace("makecall(): pjsua_call_make_call successful, callid: %d\n", callId);
     return callId;

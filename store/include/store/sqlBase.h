@@ -214,6 +214,9 @@ public:
                             const std::optional<std::string>& fromContact, const std::optional<std::string>& content,
                             const std::optional<lumMessage>& messageObject, int32_t messageType);
     bool updateSendMessageState(int32_t rowId, int32_t state);
+    // The current account's own messages still waiting for the service's
+    // answer (state 1), oldest first.
+    std::vector<lumMessageRecord> getUnansweredSendMessages();
     bool updateSendMessageStatus(int32_t rowId, int32_t sendStatus, const std::string& resultCode,
                                  const std::string& contact, const std::string& resultText);
     bool updateMessageAsRead(int32_t rowId);

@@ -5,6 +5,7 @@
 // by their own lock, because engine threads and the main thread both touch
 // them.
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -60,6 +61,12 @@ public:
     // A copy of the texts and numbers.
     plat::Value fields() const;
 
+    // How many call events the engine had raised when this call began: an
+    // event with the call's id and a higher count is this call's, one with
+    // a lower count belongs to an earlier call that had the same id.
+    void setEventMark(uint64_t mark) { eventMark_ = mark; }
+    uint64_t eventMark() const { return eventMark_; }
+
     plat::ViewPtr view(const std::string& key) const;
     // A null view removes the key.
     void setView(const std::string& key, plat::ViewPtr view);
@@ -72,6 +79,7 @@ private:
     mutable std::mutex mutex_;
     plat::Value fields_;
     std::map<std::string, plat::ViewPtr> views_;
+    std::atomic<uint64_t> eventMark_{0};
 };
 
 using CallRecordPtr = std::shared_ptr<CallRecord>;

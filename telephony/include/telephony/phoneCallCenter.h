@@ -269,6 +269,11 @@ public:
                                                    const std::string& remoteUuid, const std::string& message,
                                                    int32_t messageType,
                                                    const std::optional<lumMessage>& messageObject = std::nullopt);
+    // The signed-in account's messages that an earlier run stored and
+    // posted but never saw answered (it was killed, or ended first) are
+    // posted again, with the same content, and settled by the answer as
+    // above. Runs once the agent is set up; rows being sent now are left alone.
+    void sendUnansweredMessages();
 
     // ---- Notices and alerts -----------------------------------------------------
     void showNotification(const std::optional<std::string>& number, const std::optional<std::string>& content);

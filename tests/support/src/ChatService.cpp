@@ -90,6 +90,8 @@ struct ChatService::Impl : std::enable_shared_from_this<ChatService::Impl> {
     std::vector<GroupAdd> groupAdds;
     GroupReply groupReply = GroupReply::Created;
     bool refusePosts = false;
+    bool withholdAnswers = false;
+    std::vector<std::shared_ptr<TlsStream>> unanswered;
     uint64_t groupsMade = 0;
     std::vector<std::shared_ptr<Socket>> sockets;
     // Counts the stops, so that a connection accepted before a stop is dropped
@@ -136,6 +138,10 @@ struct ChatService::Impl : std::enable_shared_from_this<ChatService::Impl> {
         if (request.method() == http::verb::post && target == kGroupAddPath) return addGroup(stream, request);
         if (request.method() == http::verb::post && target.rfind(kPostPath, 0) == 0) {
             const plat::Value reply = takePost(request.body());
+            {
+                std::lock_guard guard(mutex);
+                if (withholdAnswers) return unanswered.push_back(stream);
+            }
             return answer(stream, reply.is_null() ? http::status::bad_request : http::status::ok,
                           reply.is_null() ? R"({"status":"error"})" : plat::writeJson(reply));
         }
@@ -425,6 +431,11 @@ std::vector<ChatService::Post> ChatService::posts() const {
 void ChatService::setRefusePosts(bool refuse) {
     std::lock_guard guard(impl_->mutex);
     impl_->refusePosts = refuse;
+}
+
+void ChatService::setWithholdPostAnswers(bool withhold) {
+    std::lock_guard guard(impl_->mutex);
+    impl_->withholdAnswers = withhold;
 }
 
 void ChatService::setGroupReply(GroupReply reply) {

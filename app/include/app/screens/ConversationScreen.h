@@ -56,6 +56,9 @@ public:
 
     // The in-conversation search bar (Ctrl+F); a screen without one logs it.
     virtual void showSearchBox();
+    // The connection banner over the conversation (states 0 to 6); a screen
+    // without one logs it.
+    virtual void setConnectionBannerState(int state);
 
     virtual void setStringValueToTextField(const std::string& text) = 0;
     virtual std::string inputText() const = 0;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 
 #include "chat/store/HistoryFilter.h"
 #include "chat/ui/conversation/MessagesViewController.h"
@@ -30,6 +31,17 @@ struct MessagesViewController::StoredBatch {
 };
 
 namespace {
+// The stored states of an own one-to-one message that the list shows.
+constexpr int32_t kOwnRowWaiting = 1;
+constexpr int32_t kOwnRowRefused = 4;
+
+// One stored message of a batch: its content, row and state (0 for a group's).
+struct StoredContent {
+    std::string content;
+    int32_t rowId = 0;
+    int32_t state = 0;
+};
+
 bool hasReadMarkShortOfTop(const TL_conversation& c) {
     return c.top_message != c.last_marked_message && c.last_marked_message != 0 && c.unread_count > 0;
 }
@@ -241,31 +253,33 @@ void MessagesViewController::getNextBatchRecords() {
     auto loader = historyController_;
     std::weak_ptr<MessagesViewController> weak = std::static_pointer_cast<MessagesViewController>(shared_from_this());
     stageQueue()->async([weak, &local, group, groupUuid, localUuid, remoteUuid, batch, cursor, loader] {
-        std::vector<std::pair<std::string, int32_t>> contents;
+        std::vector<StoredContent> contents;
         if (group) {
             auto rows = cursor->oldest
                             ? getGroupMessageBatchBefore(local, groupUuid, std::get<0>(*cursor->oldest),
                                                                std::get<2>(*cursor->oldest), kBatchSize)
                             : local.getGroupMessageBatch(groupUuid, batch, kBatchSize);
             if (!rows.empty()) cursor->oldest = std::make_tuple(int64_t{rows.front().createTime}, rows.front().msgType, rows.front().ID);
-            for (auto& row : rows) contents.emplace_back(std::move(row.content), 0);
+            for (auto& row : rows) contents.push_back({std::move(row.content), 0, 0});
         } else {
             auto rows = cursor->oldest
                             ? getMessageGroupBefore(local, localUuid, remoteUuid, std::get<0>(*cursor->oldest),
                                                           std::get<1>(*cursor->oldest), std::get<2>(*cursor->oldest), kBatchSize)
                             : local.getMessageGroup(localUuid, remoteUuid, batch, kBatchSize);
             if (!rows.empty()) cursor->oldest = std::make_tuple(rows.front().createTime, rows.front().msgType, rows.front().ID);
-            for (auto& row : rows) contents.emplace_back(std::move(row.content), row.ID);
+            for (auto& row : rows) contents.push_back({std::move(row.content), row.ID, row.msgState});
         }
         std::vector<lumMessage> messages;
-        for (const auto& [content, rowId] : contents) {
-            auto message = lumMessage::parseMessage(content);
+        std::map<int32_t, StoredContent*> ownRows;
+        for (auto& stored : contents) {
+            auto message = lumMessage::parseMessage(stored.content);
             if (!message) {
-                LUM_LOG_INFO("a stored message that does not read was skipped (%zu bytes)", content.size());
+                LUM_LOG_INFO("a stored message that does not read was skipped (%zu bytes)", stored.content.size());
                 continue;
             }
-            message->ID = rowId;
+            message->ID = stored.rowId;
             messages.push_back(std::move(*message));
+            if (stored.state == kOwnRowWaiting || stored.state == kOwnRowRefused) ownRows[stored.rowId] = &stored;
         }
         auto self = weak.lock();
         auto finished = [weak] {
@@ -275,7 +289,24 @@ void MessagesViewController::getNextBatchRecords() {
             plat::dispatchMain(finished);
             return;
         }
-        loader->addItems1(self->messageTableItemsFromMessages1(messages), nullptr, finished, nullptr);
+        HistoryItems items = self->messageTableItemsFromMessages1(messages);
+        if (!ownRows.empty()) {
+            const auto refused = std::count_if(ownRows.begin(), ownRows.end(),
+                                               [](const auto& row) { return row.second->state == kOwnRowRefused; });
+            LUM_LOG_INFO("the stored batch shows %ld own messages waiting for the service and %ld refused",
+                         long(ownRows.size()) - long(refused), long(refused));
+        }
+        for (const auto& entry : items) {
+            auto item = std::dynamic_pointer_cast<MessageTableItem>(entry);
+            const auto own = item ? ownRows.find(item->storedRowId()) : ownRows.end();
+            if (own == ownRows.end()) continue;
+            // An own text still waiting for its answer, or one the service
+            // refused, shows so (the refused one offers to be sent again).
+            item->setSentJson(own->second->content);
+            item->setDelivery(own->second->state == kOwnRowRefused ? MessageTableItem::Delivery::Failed
+                                                                  : MessageTableItem::Delivery::Sending);
+        }
+        loader->addItems1(items, nullptr, finished, nullptr);
     });
 }
 

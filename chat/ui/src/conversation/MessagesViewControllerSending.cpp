@@ -163,10 +163,15 @@ void MessagesViewController::messageStatusNotification(const NotificationEvent& 
     plat::runOnMainQueue([weak, row, state] {
         auto self = weak.lock();
         if (!self) return;
-        auto found = self->sendingRows_.find(row);
-        if (found == self->sendingRows_.end()) return;
-        auto item = found->second.lock();
-        self->sendingRows_.erase(found);
+        MessageTableItemPtr item;
+        if (auto found = self->sendingRows_.find(row); found != self->sendingRows_.end()) {
+            item = found->second.lock();
+            self->sendingRows_.erase(found);
+        } else {
+            // A row read from the store while it waited (sent by an earlier run).
+            for (const auto& shown : self->messages_)
+                if (shown->storedRowId() == row && shown->delivery() == MessageTableItem::Delivery::Sending) item = shown;
+        }
         if (item) self->setDelivery(item, deliveryOfStoredState(state));
     });
 }

@@ -90,6 +90,9 @@ public:
     // From now on posts are recorded but not delivered, and answered
     // {"response": {"status": "refused"}}, as the service turns a text down.
     void setRefusePosts(bool refuse);
+    // From now on posts are recorded and delivered but never answered: the
+    // connection stays open, as when the answer is lost on its way.
+    void setWithholdPostAnswers(bool withhold);
 
     // "POST /v1.4/instant/messaging/group/add" ({"name", "todo"}): recorded
     // with its headers; answered as the reply mode says, by default with
