@@ -1,16 +1,16 @@
-#include "chat/ui/compose/ChatNameTextField.h"
+#include "uikit/text/OVSelfPlaceholderTextField.h"
 
 namespace lumoro {
 
-ChatNameTextField::ChatNameTextField(plat::Rect frame) : OVTextField(frame) {
+OVSelfPlaceholderTextField::OVSelfPlaceholderTextField(plat::Rect frame) : OVTextField(frame) {
     setPlaceHolderOnSelf(true);
     auto placeholder = std::make_shared<PlaceholderTextView>(bounds());
     placeholder->setAutoresizingMask(plat::Autoresizing::WidthSizable | plat::Autoresizing::HeightSizable);
     placeholderView(std::move(placeholder));
-    placeholderFollowsText();
+    placePlaceholderView();
 }
 
-void ChatNameTextField::placeholderFollowsText() {
+void OVSelfPlaceholderTextField::placePlaceholderView() {
     const std::shared_ptr<PlaceholderTextView>& placeholder = placeholderView();
     if (!placeholder) return;
     const bool inField = placeholder->superview() == this;
@@ -18,19 +18,19 @@ void ChatNameTextField::placeholderFollowsText() {
     else if (stringValue().empty() && !inField) addSubview(placeholder);
 }
 
-void ChatNameTextField::controlTextDidChange() {
-    placeholderFollowsText();
+void OVSelfPlaceholderTextField::controlTextDidChange() {
+    placePlaceholderView();
     if (didChangedValue_) didChangedValue_();
 }
 
-void ChatNameTextField::setStringValue(const std::string& utf8) {
+void OVSelfPlaceholderTextField::setStringValue(const std::string& utf8) {
     OVTextField::setStringValue(utf8);
-    placeholderFollowsText();
+    placePlaceholderView();
 }
 
-void ChatNameTextField::setAttributedStringValue(const plat::AttributedString& text) {
+void OVSelfPlaceholderTextField::setAttributedStringValue(const plat::AttributedString& text) {
     OVTextField::setAttributedStringValue(text);
-    placeholderFollowsText();
+    placePlaceholderView();
 }
 
 }  // namespace lumoro
