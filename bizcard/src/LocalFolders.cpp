@@ -132,6 +132,21 @@ std::optional<fs::path> documentFile(const std::string& name) {
     return plat::folders::documents() / name;
 }
 
+bool isThere(const fs::path& path) {
+    std::error_code failed;
+    return fs::exists(fs::symlink_status(path, failed));
+}
+
+// The same when something is there; none ("Can not find file to delete") when not.
+std::optional<fs::path> existingDocumentFile(const std::string& name) {
+    std::optional<fs::path> file = documentFile(name);
+    if (file && !isThere(*file)) {
+        LUM_LOG_ERROR("Can not find file to delete, %s.", file->string().c_str());
+        return std::nullopt;
+    }
+    return file;
+}
+
 }  // namespace
 
 void businessCardUtils::deleteFileFromDocumentFolder(const std::string& name) const {
@@ -143,30 +158,22 @@ void businessCardUtils::deleteFileFromDocumentFolder(const std::string& name) co
 }
 
 void businessCardUtils::removeFileFromDocumentDirectory(const std::string& name) const {
-    const std::optional<fs::path> file = documentFile(name);
+    const std::optional<fs::path> file = existingDocumentFile(name);
     if (!file) return;
     std::error_code failed;
-    if (!fs::exists(fs::symlink_status(*file, failed))) {
-        LUM_LOG_ERROR("Can not find file to delete, %s.", file->string().c_str());
-        return;
-    }
     fs::remove(*file, failed);
     if (failed) LUM_LOG_ERROR("Delete file error %s.", failed.message().c_str());
 }
 
 void businessCardUtils::moveFileFromDocumentDirectoryToBackup(const std::string& name) const {
-    const std::optional<fs::path> file = documentFile(name);
+    const std::optional<fs::path> file = existingDocumentFile(name);
     if (!file) return;
-    std::error_code failed;
-    if (!fs::exists(fs::symlink_status(*file, failed))) {
-        LUM_LOG_ERROR("Can not find file to delete, %s.", file->string().c_str());
-        return;
-    }
     const fs::path backup = file->string() + ".bak";
-    if (fs::exists(fs::symlink_status(backup, failed))) {
+    if (isThere(backup)) {
         LUM_LOG_ERROR("move file error %s exists already.", backup.string().c_str());
         return;
     }
+    std::error_code failed;
     fs::rename(*file, backup, failed);
     if (failed) LUM_LOG_ERROR("move file error %s.", failed.message().c_str());
 }
