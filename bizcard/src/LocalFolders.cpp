@@ -6,6 +6,7 @@
 #include "bizcard/businessCardUtils.h"
 #include "platform/core/Log.h"
 #include "platform/core/StandardFolders.h"
+#include "service/PropertyList.h"
 #include "store/CardFolders.h"
 
 namespace fs = std::filesystem;
@@ -88,14 +89,22 @@ bool businessCardUtils::writeDictionaryAsJsonToFile(const plat::Value& dictionar
     return writeAtomically(*file, text);
 }
 
-std::optional<plat::Value> businessCardUtils::readDictionaryFromJsonFile(const std::string& name, int kind) const {
-    const std::optional<fs::path> file = fileInKind(name, kind);
+namespace {
+
+std::optional<std::string> contentsOf(const std::optional<fs::path>& file) {
     if (!file) return std::nullopt;
     std::ifstream in(*file, std::ios::binary);
     if (!in) return std::nullopt;
     std::stringstream buffer;
     buffer << in.rdbuf();
-    return plat::readJson(buffer.str());
+    return buffer.str();
+}
+
+}  // namespace
+
+std::optional<plat::Value> businessCardUtils::readDictionaryFromJsonFile(const std::string& name, int kind) const {
+    const std::optional<std::string> text = contentsOf(fileInKind(name, kind));
+    return text ? plat::readJson(*text) : std::nullopt;
 }
 
 bool businessCardUtils::deleteFileInKind(const std::string& name, int kind) const {
@@ -105,6 +114,68 @@ bool businessCardUtils::deleteFileInKind(const std::string& name, int kind) cons
     const bool removed = fs::remove(*file, failed);
     if (failed) LUM_LOG_ERROR("Unable to move file: %s", failed.message().c_str());
     return removed;
+}
+
+std::optional<plat::Value> businessCardUtils::getDictionaryFromFile(const std::string& name, int kind) const {
+    const std::optional<std::string> text = contentsOf(fileInKind(name, kind));
+    return text ? detail::readStringDictionaryPlist(*text) : std::nullopt;
+}
+
+namespace {
+
+// A file of the user's Documents folder by a bare name; none (logged) for any other name.
+std::optional<fs::path> documentFile(const std::string& name) {
+    if (!isBareName(name)) {
+        LUM_LOG_ERROR("a name of %zu characters names no file of the Documents folder", name.size());
+        return std::nullopt;
+    }
+    return plat::folders::documents() / name;
+}
+
+bool isThere(const fs::path& path) {
+    std::error_code failed;
+    return fs::exists(fs::symlink_status(path, failed));
+}
+
+// The same when something is there; none ("Can not find file to delete") when not.
+std::optional<fs::path> existingDocumentFile(const std::string& name) {
+    std::optional<fs::path> file = documentFile(name);
+    if (file && !isThere(*file)) {
+        LUM_LOG_ERROR("Can not find file to delete, %s.", file->string().c_str());
+        return std::nullopt;
+    }
+    return file;
+}
+
+}  // namespace
+
+void businessCardUtils::deleteFileFromDocumentFolder(const std::string& name) const {
+    const std::optional<fs::path> file = documentFile(name);
+    if (!file) return;
+    std::error_code failed;
+    if (!fs::remove(*file, failed) || failed)
+        LUM_LOG_ERROR("Unable to move file: %s", failed ? failed.message().c_str() : "no such file");
+}
+
+void businessCardUtils::removeFileFromDocumentDirectory(const std::string& name) const {
+    const std::optional<fs::path> file = existingDocumentFile(name);
+    if (!file) return;
+    std::error_code failed;
+    fs::remove(*file, failed);
+    if (failed) LUM_LOG_ERROR("Delete file error %s.", failed.message().c_str());
+}
+
+void businessCardUtils::moveFileFromDocumentDirectoryToBackup(const std::string& name) const {
+    const std::optional<fs::path> file = existingDocumentFile(name);
+    if (!file) return;
+    const fs::path backup = file->string() + ".bak";
+    if (isThere(backup)) {
+        LUM_LOG_ERROR("move file error %s exists already.", backup.string().c_str());
+        return;
+    }
+    std::error_code failed;
+    fs::rename(*file, backup, failed);
+    if (failed) LUM_LOG_ERROR("move file error %s.", failed.message().c_str());
 }
 
 void businessCardUtils::deleteUserDomainFile(const std::string& loginIdentifier) const {

@@ -41,8 +41,32 @@ void businessCardUtils::downloadImageFile(const fs::path& path, const std::strin
 }
 
 namespace {
+
 constexpr int kQrcodeCategory = 1;
+
+// Escapes what may not stand in a URL as it is (spaces, quotes, brackets,
+// bytes beyond ASCII); the URL's own delimiters and escapes stay.
+std::string escapedUrl(const std::string& url) {
+    static const std::string kUnsafe = " \"<>\\^`{|}";
+    static const char* kHex = "0123456789ABCDEF";
+    std::string out;
+    for (const unsigned char c : url) {
+        if (c < 0x21 || c > 0x7E || kUnsafe.find(char(c)) != std::string::npos) {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
+}
+
 }  // namespace
+
+void businessCardUtils::downloadFile(const fs::path& path, const std::string& url, UrlDone done) {
+    downloadImageFile(path, escapedUrl(url), std::move(done));
+}
 
 plat::ImagePtr businessCardUtils::getQrcodeFromFileOrDownload(const std::string& name, const std::string& key,
                                                               ImageAnswer done) {

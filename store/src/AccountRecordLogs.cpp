@@ -1,7 +1,8 @@
-// The diagnostic lines of the account and SIP records. Passwords and tokens
-// never reach them.
+// The diagnostic lines of the account, SIP and card records. Passwords and
+// tokens never reach them.
 
 #include "platform/core/Log.h"
+#include "store/lumBizcardRecord.h"
 #include "store/lumSipInfo.h"
 #include "store/lumUserInfo.h"
 
@@ -29,5 +30,18 @@ std::string lumSipInfo::contentText() const {
 }
 
 void lumSipInfo::logContent() const { LUM_LOG_RAW(plat::log::Level::Info, "%s", contentText().c_str()); }
+
+std::string lumBizcardRecord::contentText() const {
+    return "lumBizcardRecord: ID=" + std::to_string(ID) + ", userid=" + std::to_string(userid) +
+           ", orgUUID=" + shown(orgUUID) + ", uuid=" + shown(uuid) + ", abrecrodId=" + std::to_string(abrecrodId) +
+           ", type=" + std::to_string(type) + ", company=" + shown(company) +
+           ", updateTime=" + std::to_string(updateTime) + ", displayName=" + shown(displayName) +
+           ", firstname=" + shown(firstname) + ", middlename=" + shown(middlename) + ", lastname=" + shown(lastname) +
+           ", suffix=" + shown(suffix) + ", department=" + shown(department) + ", jobTitle=" + shown(jobTitle) +
+           ", image=" + shown(image) + ", headImage=" + shown(headImage) + ", templateFile=" + shown(templateFile) +
+           ", bizcardFile=" + shown(bizcardFile) + ", userBGFile=" + shown(userBGFile);
+}
+
+void lumBizcardRecord::logContent() const { LUM_LOG_RAW(plat::log::Level::Info, "%s", contentText().c_str()); }
 
 }  // namespace lumoro

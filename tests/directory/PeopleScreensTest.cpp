@@ -22,7 +22,9 @@
 #include "directory/ui/UserInfoShortButtonView.h"
 #include "directory/ui/UserInfoview.h"
 #include "foundation/LocalizedStringTable.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/Event.h"
+#include "platform/ui/Window.h"
 #include "testsupport/TestEnvironment.h"
 #include "uikit/controls/OVTextButton.h"
 #include "uikit/menus/SorvantaPopover.h"
@@ -251,6 +253,70 @@ TEST_F(PickerTest, ARowDrawsItsTwoLinesAsTheLabelsOfThoseFramesDid) {
         EXPECT_GT(inked, 100u) << c.name << ": the labels show text";
         EXPECT_EQ(differing, 0u) << c.name;
     }
+}
+
+// The check button slides in and out over 0.1 s while its row can be seen,
+// and pulses when it changes state; a row out of sight changes at once.
+TEST_F(PickerTest, TheCheckButtonSlidesInAndOutAndPulsesOnAClick) {
+    plat::AnimationEngine::shared().useManualClock(true);
+    directory = pickerDirectory({colleague(1, "Ann"), colleague(2, "Bo")});
+    picker->ready();
+    picker->setSelectLimit(0);
+    plat::Window window(plat::Rect{0, 0, 300, 200});
+    window.makeKeyAndOrderFront();
+    auto shown = OVView::make<SelectUserRowView>(plat::Rect{0, 100, 300, 50});
+    auto hidden = OVView::make<SelectUserRowView>(plat::Rect{0, -400, 300, 50});  // scrolled out of sight
+    window.contentView()->addSubview(shown);
+    window.contentView()->addSubview(hidden);
+    shown->setItem(picker->itemAtPosition(1), false);
+    hidden->setItem(picker->itemAtPosition(2), false);
+    auto& button = *shown->selectButton();
+    EXPECT_TRUE(button.isHidden()) << "limit 0: no check button";
+    EXPECT_EQ(shown->selectOrigin().x, 0);
+    auto advance = [](double seconds) { plat::AnimationEngine::shared().advance(seconds); };
+
+    picker->setSelectLimit(1);
+    shown->needUpdateSelectType();
+    hidden->needUpdateSelectType();
+    EXPECT_FALSE(hidden->selectButton()->isHidden());
+    EXPECT_EQ(hidden->selectButton()->animationForKey("slide"), nullptr) << "out of sight: at once";
+    EXPECT_EQ(hidden->selectButton()->position().x, SelectUserRowView::kCheckX);
+    ASSERT_NE(button.animationForKey("slide"), nullptr);
+    EXPECT_FALSE(button.isHidden());
+    advance(0);
+    advance(0.05);
+    EXPECT_GT(button.presentationPosition().x, 0);
+    EXPECT_LT(button.presentationPosition().x, SelectUserRowView::kCheckX);
+    EXPECT_GT(button.presentationOpacity(), 0);
+    EXPECT_LT(button.presentationOpacity(), 1);
+    advance(0.06);
+    EXPECT_EQ(button.animationForKey("slide"), nullptr);
+    EXPECT_EQ(button.position().x, SelectUserRowView::kCheckX);
+    EXPECT_EQ(button.presentationOpacity(), 1);
+    EXPECT_FALSE(button.isHidden());
+
+    // A click checks the row and pulses the button to 90 % and back.
+    EXPECT_TRUE(shown->toggleByClick());
+    EXPECT_TRUE(button.isChecked());
+    advance(0);
+    advance(SelectUserRowView::kPulseStepSeconds / 2);
+    EXPECT_LT(button.presentationScale(), 1);
+    EXPECT_GT(button.presentationScale(), SelectUserRowView::kPulseScale);
+    advance(SelectUserRowView::kPulseStepSeconds / 2 + 0.001);
+    ASSERT_NE(button.animationForKey("scale"), nullptr) << "the way back follows";
+    advance(0);
+    advance(SelectUserRowView::kPulseStepSeconds + 0.001);
+    EXPECT_EQ(button.animationForKey("scale"), nullptr);
+    EXPECT_EQ(button.presentationScale(), 1);
+
+    // Back to limit 0: the button slides out and ends hidden.
+    picker->setSelectLimit(0);
+    shown->needUpdateSelectType();
+    advance(0);
+    advance(SelectUserRowView::kSlideSeconds + 0.01);
+    EXPECT_TRUE(button.isHidden());
+    EXPECT_EQ(button.position().x, 0);
+    plat::AnimationEngine::shared().useManualClock(false);
 }
 
 // ---- The contacts list ----

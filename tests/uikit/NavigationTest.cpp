@@ -10,6 +10,7 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/Window.h"
 #include "uikit/screens/OVNavigationController.h"
+#include "uikit/text/OVSearchTextField.h"
 
 using namespace lumoro;
 using plat::AnimationEngine;
@@ -211,4 +212,52 @@ TEST(BackButton, TitleAfterTwoSpacesAndTenPointsWider) {
     EXPECT_EQ(button->frame().width(), button->sizeOfText().width + 10);
     EXPECT_EQ(button->frame().origin, (Point{0, 1}));
     EXPECT_FALSE(button->acceptCursor());
+}
+
+namespace {
+
+// A screen's own search field: derived from the kit's, so not the kit's class.
+class ScreenSearchField : public OVSearchTextField {
+public:
+    using OVSearchTextField::OVSearchTextField;
+};
+
+// The input turns the window's first offer down by design; the second is taken.
+void focus(plat::Window& window, OVSearchTextField& field) {
+    if (!window.makeFirstResponder(field.textField().get())) window.makeFirstResponder(field.textField().get());
+}
+
+}  // namespace
+
+TEST_F(Navigation, PushEndsEditingOnlyInTheOutgoingScreensKitSearchFields) {
+    plat::Window window(Rect(0, 0, 600, 400));
+    window.setContentView(nav->view());
+    window.makeKeyAndOrderFront();
+    auto kitField = OVSearchTextField::make(Rect(10, 10, 240, 30));
+    auto ownField = OVView::make<ScreenSearchField>(Rect(10, 60, 240, 30));
+    auto holder = std::make_shared<plat::View>(Rect(0, 0, 600, 200));
+    holder->addSubview(kitField);  // one level down: the search looks through the whole tree
+    s->view()->addSubview(holder);
+    s->view()->addSubview(ownField);
+    nav->pushViewController(s, false);
+    auto u = OVViewController::make<Screen>(Rect(0, 0, 600, 350), "U");
+    nav->pushViewController(u, false);
+
+    // A field that is only the screen's subclass keeps the typing across an animated push.
+    u->view()->addSubview(ownField);
+    focus(window, *ownField);
+    nav->pushViewController(t, true);
+    EXPECT_NE(window.firstResponder(), nullptr);
+    advance(0);
+    advance(0.4);
+
+    // The kit's own field, anywhere in the outgoing screen, ends its editing at once.
+    nav->pushViewController(s, false);
+    focus(window, *kitField);
+    ASSERT_NE(window.firstResponder(), nullptr);
+    nav->pushViewController(t, true);
+    EXPECT_EQ(window.firstResponder(), nullptr);
+    advance(0);
+    advance(0.4);
+    EXPECT_FALSE(nav->isLocked());
 }

@@ -107,6 +107,17 @@ public:
     void deleteUserDomainFile(const std::string& loginIdentifier) const;
     static bool dataIsValidJPEG(const std::string& bytes);
 
+    // The user's Documents folder, where the card service reads card files from.
+    // Names are bare file names: a name with a folder part touches nothing.
+    // A dictionary property list in a kind folder; none when missing or no such list.
+    std::optional<plat::Value> getDictionaryFromFile(const std::string& name, int kind) const;
+    // Removes the file ("Unable to move file: %@" when that fails).
+    void deleteFileFromDocumentFolder(const std::string& name) const;
+    // Removes the file; "Can not find file to delete, %@." when there is none.
+    void removeFileFromDocumentDirectory(const std::string& name) const;
+    // Renames the file to "<name>.bak"; an existing backup makes the rename fail (logged).
+    void moveFileFromDocumentDirectoryToBackup(const std::string& name) const;
+
     // ---- Card files and message texts ---------------------------------------------
     plat::Value generateBizcardDictionary(lumBizcardRecord& card, bool anonymous) const;
     std::optional<std::string> generateBizcardString(lumBizcardRecord& card, bool anonymous) const;
@@ -124,6 +135,9 @@ public:
     static std::string generateFileMessageUUID();
     static std::string generateVoiceMessageUUID();
     static std::string generateAppDeviceUUID();
+    // Neither sends anything: the first answers true, the second false.
+    bool sendBizcardNotificationMessage(const lumMessage& /*message*/, const lumBizcardRecord& /*card*/) { return true; }
+    bool sendOrgMembershipAcceptMessage(const plat::Value& /*object*/) { return false; }
 
     // ---- Templates and the card layout ---------------------------------------------
     // The local list at once; `done` with the refreshed list after a good download.
@@ -152,10 +166,22 @@ public:
     static std::string getBizcardUUIDFromImageFilename(const std::string& name);
     static std::string getBizcardThumbnailFilename(const std::string& name);
     void downloadAndSaveOwnCard(const plat::Value& request);
+    // Saves one of the user's own cards (its card file in the Documents
+    // folder) on the card service; the outcome is only logged.
+    void saveBizcardToCloudDB(const std::string& cardFile);
+    // Asks the card service whether it knows the own card, and saves it there
+    // when it does not (the file store's check of its three files answers nothing).
+    void checkMyBizcardIntegraty(const lumBizcardRecord& card);
+    // These do nothing.
+    void checkAllMyBizcardIntegraty() {}
+    void downloadAndSaveNewerVersionOfOwnCard(const lumBizcardRecord& /*card*/, const std::string& /*cardId*/) {}
+    void checkMyBox(const plat::Value& /*argument*/) {}
     // Fetches a URL into a local path (never a path ending in "Documents");
     // `done` with no error, or the failure. The path must be the caller's own.
     using UrlDone = std::function<void(const std::optional<std::string>& error)>;
     void downloadImageFile(const std::filesystem::path& path, const std::string& url, UrlDone done);
+    // Fetches a URL, percent-escaped first, into a local path, as downloadImageFile does.
+    void downloadFile(const std::filesystem::path& path, const std::string& url, UrlDone done);
     // Asks the card service for a QR code of the card, fetches its picture
     // into the QR folder and uploads it to the file store (category 1 under
     // `key`); answers the picture's file name at once. `done` gets a failed
@@ -175,6 +201,10 @@ public:
     static std::pair<std::string, int> messageFileKind(const std::string& name);
     void downloadAndSaveOrgMemberCard(const std::string& file, const std::string& headImage, const std::string& image,
                                       const std::string& orgUuid, bool isNew);
+    // Fetches the pictures of the cards whose picture or head picture is
+    // missing from the card folder (the card file itself is only logged).
+    void checkBizcardForMissingFiles(const std::vector<lumBizcardRecord>& cards);
+    void freshOrgMembers(const plat::Value& /*object*/) {}
 
     // ---- CardDirectory ------------------------------------------------------------------
     std::optional<CardFace> cardByUUID(const std::string& uuid) override;
@@ -238,6 +268,27 @@ public:
     // the file store gives it (category 1 under `key`), `done` with it.
     plat::ImagePtr getQrcodeFromFileOrDownload(const std::string& name, const std::string& key, ImageAnswer done);
 
+    // Does nothing and answers none.
+    plat::ImagePtr downloadAndSaveQrcode(const std::string& /*name*/, const std::string& /*key*/, const UrlDone& /*done*/) {
+        return nullptr;
+    }
+
+    // ---- Pictures of people and cards -------------------------------------------------------------
+    // The JPEG picture of a kind folder's file ("Image corrupted" for a file
+    // that is no JPEG); none when there is no such picture.
+    plat::ImagePtr getNSImageFromFile(const std::string& name, int kind) const;
+    // The same, or none now and, when the file store gives the file (under
+    // `key`, from the category's folder, or the name's with none), `done` with it.
+    static constexpr int kHeadImageCategory = 2, kTemplateCategory = 7;
+    plat::ImagePtr getNSImageFromFileOrDownload(const std::string& name, const std::string& key, int kind,
+                                                ImageAnswer done, int category = 0);
+    // A user's head picture: their card's in the card folder, else
+    // "<user id>_head.jpg" in the avatar folder, both keyed by the user id.
+    plat::ImagePtr getNSImageOfHeadImageFromUserIdOrDownload(const std::string& userId, ImageAnswer done);
+    // The signed-in account's banner: the named image of that name, else its
+    // picture in the template folder.
+    plat::ImagePtr getDefaultBanner(ImageAnswer done);
+
     // ---- Avatars --------------------------------------------------------------------------------
     std::optional<plat::Value> getAvatarsFromFile() const;
     // The local list at once; `done` with the refreshed one after a good download.
@@ -254,6 +305,15 @@ public:
     // The same with 600 seconds; NO.
     bool updateLocation(const std::string& name, Flag callback);
     void stopUpdateLocation();
+    // The location manager's report: the locations are not kept.
+    void locationManagerDidUpdateLocations(const std::vector<UserLocation>& /*locations*/) {}
+    // These keep nothing: YES, no effect; the pin operations store nothing and read none.
+    bool revokeUpdate(const Flag& /*done*/) { return true; }
+    void pinToLocation() { setPinLocationInfo(kPinSeconds); }
+    void setPinLocationInfo(int32_t /*seconds*/) {}
+    void unpinToLocation() {}
+    std::optional<plat::Value> getPinLocationInfo() const { return std::nullopt; }
+    static constexpr int32_t kPinSeconds = 10800;
     bool isUpdatingLocation() const { return updatingLocation_; }
     // Fills the record's address from its coordinates; `done` with YES, or
     // NO on an error; an answer without a place changes nothing and says nothing.

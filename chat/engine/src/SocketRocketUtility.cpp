@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "foundation/NotificationCenter.h"
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
 #include "platform/core/UserDefaults.h"
@@ -65,6 +66,49 @@ WebSocketConnection::ReadyState SocketRocketUtility::socketReadyState() const {
     return socket_ ? socket_->readyState() : WebSocketConnection::Connecting;
 }
 
+void SocketRocketUtility::setSocket(std::shared_ptr<WebSocketConnection> socket) {
+    std::lock_guard guard(sendMutex_);
+    socket_ = std::move(socket);
+}
+
+// ---- Sending ----
+
+plat::DispatchQueue& SocketRocketUtility::sendQueue() {
+    static const plat::DispatchQueuePtr queue = plat::DispatchQueue::serial("zy");
+    return *queue;
+}
+
+void SocketRocketUtility::sendData(std::string data, bool binary) {
+    if (data.empty()) {
+        LUM_LOG_WARN("The push channel sends no empty frame");
+        return;
+    }
+    if (data.size() > WebSocketConnection::kMaxFrameBytes) {
+        LUM_LOG_WARN("The push channel sends no frame of %zu bytes (at most %zu): the data is dropped", data.size(),
+                     WebSocketConnection::kMaxFrameBytes);
+        return;
+    }
+    sendQueue().async([weak = weak_from_this(), data = std::move(data), binary]() mutable {
+        auto self = weak.lock();
+        if (!self) return;
+        std::shared_ptr<WebSocketConnection> socket;
+        {
+            std::lock_guard guard(self->sendMutex_);
+            socket = self->socket_;
+        }
+        if (!socket) {
+            LUM_LOG_WARN("The push channel has no socket: sending %zu bytes failed", data.size());
+            return;
+        }
+        if (socket->readyState() == WebSocketConnection::Open) {
+            socket->send(std::move(data), binary);
+            return;
+        }
+        LUM_LOG_WARN("The push socket is not open: %zu bytes are dropped and the channel reconnects", data.size());
+        onMain(weak, [](SocketRocketUtility& channel) { channel.reConnect(); });
+    });
+}
+
 // ---- Opening and closing ----
 
 void SocketRocketUtility::SRWebSocketOpenWithURLString(const std::string& url) {
@@ -87,7 +131,7 @@ void SocketRocketUtility::openOnMain(const std::string& url) {
     urlString_ = url;
     const uint64_t id = ++socketId_;
     LUM_LOG_INFO("The push channel opens %s", addressForLog(url).c_str());
-    socket_ = WebSocketConnection::open(*address, plat::UserDefaults::standard().string(kCaFileKey), reportsFor(id));
+    setSocket(WebSocketConnection::open(*address, plat::UserDefaults::standard().string(kCaFileKey), reportsFor(id)));
 }
 
 void SocketRocketUtility::closeOnMain() {
@@ -99,7 +143,7 @@ void SocketRocketUtility::closeOnMain() {
 void SocketRocketUtility::dropSocket() {
     if (!socket_) return;
     socket_->close();
-    socket_.reset();
+    setSocket(nullptr);
     destoryHeartBeat();
 }
 
@@ -114,7 +158,7 @@ void SocketRocketUtility::reConnect() {
     plat::dispatchMainAfter(scaled(reConnectTime_), [weak = weak_from_this(), request] {
         auto self = weak.lock();
         if (!self || !self->wanted_ || request != self->openRequest_) return;
-        self->socket_.reset();
+        self->setSocket(nullptr);
         self->openOnMain(self->urlString_);
         LUM_LOG_RAW(plat::log::Level::Info, "重连");
     });
@@ -222,7 +266,7 @@ void SocketRocketUtility::didFail(const std::string& why) {
     LUM_LOG_RAW(plat::log::Level::Info, "************************** socket 连接失败************************** ");
     LUM_LOG_WARN("The push socket failed: %s", why.c_str());
     const bool wasOpen = heartBeat_ != 0;
-    socket_.reset();
+    setSocket(nullptr);
     destoryHeartBeat();
     if (wasOpen) postDefault(kWebSocketDidCloseNote);
     reConnect();
@@ -232,7 +276,7 @@ void SocketRocketUtility::didClose(int code, const std::string& reason, bool cle
     LUM_LOG_RAW(plat::log::Level::Info, "************************** socket连接断开************************** ");
     LUM_LOG_RAW(plat::log::Level::Info, "被关闭连接，code:%ld,reason:%s,wasClean:%d", static_cast<long>(code),
                 reason.c_str(), clean ? 1 : 0);
-    socket_.reset();
+    setSocket(nullptr);
     destoryHeartBeat();
     postDefault(kWebSocketDidCloseNote);
     reConnect();

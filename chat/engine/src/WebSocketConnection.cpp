@@ -17,6 +17,7 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 #include <chrono>
+#include <deque>
 #include <thread>
 
 #include "platform/core/ThreadName.h"
@@ -81,6 +82,14 @@ public:
             if (self->ended_ || self->state_ != Open || self->pingPending_) return;
             self->pingPending_ = true;
             self->stream_->async_ping({}, [self](const ErrorCode&) { self->pingPending_ = false; });
+        });
+    }
+
+    void send(std::string data, bool binary) override {
+        asio::post(IoThread::context(), [self = shared_from_this(), data = std::move(data), binary]() mutable {
+            if (self->ended_ || self->state_ != Open) return;
+            self->outgoing_.emplace_back(binary, std::move(data));
+            self->writeNext();
         });
     }
 
@@ -162,6 +171,22 @@ private:
             if (!self->ended_ && self->reports_.opened) self->reports_.opened();
             self->read();
         });
+    }
+
+    void writeNext() {
+        if (writing_ || outgoing_.empty() || ended_) return;
+        writing_ = true;
+        stream_->binary(outgoing_.front().first);
+        stream_->async_write(asio::buffer(outgoing_.front().second),
+                             [self = shared_from_this()](const ErrorCode& error, size_t) {
+                                 self->writing_ = false;
+                                 self->outgoing_.pop_front();
+                                 if (error) {
+                                     self->outgoing_.clear();
+                                     return;  // the read side reports the socket's end
+                                 }
+                                 self->writeNext();
+                             });
     }
 
     void read() {
@@ -248,6 +273,8 @@ private:
     std::string message_;
     bool oversize_ = false;
     bool pingPending_ = false;
+    std::deque<std::pair<bool, std::string>> outgoing_;  // (binary, bytes); the front one is being written
+    bool writing_ = false;
     bool ended_ = false;  // closed by us, or ended with a report: nothing more is reported
     std::atomic<ReadyState> state_{Connecting};
 };

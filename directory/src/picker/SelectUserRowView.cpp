@@ -9,6 +9,7 @@
 #include "foundation/images/BundleImage.h"
 #include "platform/core/MainQueue.h"
 #include "platform/ui/GraphicsContext.h"
+#include "uikit/animation/OVAnimations.h"
 #include "uikit/images/OVImageUtils.h"
 #include "platform/ui/TextField.h"
 
@@ -48,6 +49,11 @@ void SelectUserRowView::initialize() {
     OVRowView::initialize();
     selectedBackgroundColor = plat::Color::rgb255(250, 250, 250);
     normalBackgroundColor = plat::Color::rgb(1, 1, 1);
+    setWantsLayer(true);
+    selectButton_ = SelectCheckLayer::make();
+    selectButton_->setFrame(checkFrame());
+    selectButton_->setHidden(true);
+    layer()->addSublayer(selectButton_);
 }
 
 std::shared_ptr<picker::SelectUserItem> SelectUserRowView::item() const {
@@ -72,9 +78,91 @@ plat::Rect SelectUserRowView::avatarFrame() const {
 }
 
 plat::Rect SelectUserRowView::checkFrame() const {
-    const plat::ImagePtr check = imageNamed("ComposeCheck");
-    const plat::Size size = check ? check->size() : plat::Size{20, 20};
+    const plat::Size size = SelectCheckLayer::pictureSize();
     return {kCheckX, std::round((bounds().height() - size.height) / 2), size.width, size.height};
+}
+
+plat::Point SelectUserRowView::selectOrigin() const {
+    return {isEditable() ? kCheckX : 0, selectButton_ ? selectButton_->position().y : checkFrame().minY()};
+}
+
+// Some part of the row lies inside its window and every view around it.
+bool SelectUserRowView::isPartlyVisible() const {
+    if (!window()) return false;
+    plat::Rect shown = bounds();
+    const plat::View* child = this;
+    for (const plat::View* parent = superview(); parent; child = parent, parent = parent->superview()) {
+        shown = parent->convertRect(shown, child).intersection(parent->bounds());
+        if (shown.isEmpty()) return false;
+    }
+    return true;
+}
+
+void SelectUserRowView::setEditable(bool editable, bool animation) {
+    if (!selectButton_) return;
+    const std::shared_ptr<SelectCheckLayer> button = selectButton_;
+    if (!animation || !isPartlyVisible()) {
+        button->removeAnimation("slide");
+        button->removeAnimation("opacity");
+        if (editable) button->setOpacity(1);
+        button->setHidden(!editable);
+        button->setPosition(selectOrigin());
+        return;
+    }
+    const bool wasShowing = int(button->opacity()) != 0;
+    const double start = editable ? 0 : 1, end = editable ? 1 : 0;
+    button->setOpacity(start);
+    button->setHidden(wasShowing ? false : !editable);
+
+    auto slide = plat::BasicAnimation::make("position");
+    slide->setFromValue(button->presentationPosition());
+    slide->setToValue(plat::Point{editable ? kCheckX : 0, button->position().y});
+    slide->setDuration(kSlideSeconds);
+    slide->setTimingFunction(plat::TimingFunction::EaseOut);
+    auto slid = std::make_shared<SVAnimationBlockDelegate>(button);
+    std::weak_ptr<SelectUserRowView> weak = std::static_pointer_cast<SelectUserRowView>(shared_from_this());
+    slid->setCompletion([weak](bool) {
+        if (auto row = weak.lock()) row->selectButton_->setPosition(row->selectOrigin());
+    });
+    slide->setDelegate(slid);
+    button->addAnimation(slide, "slide");
+
+    auto fade = plat::BasicAnimation::make("opacity");
+    fade->setFromValue(start);
+    fade->setToValue(end);
+    fade->setDuration(kSlideSeconds);
+    fade->setTimingFunction(plat::TimingFunction::EaseOut);
+    auto faded = std::make_shared<SVAnimationBlockDelegate>(button);
+    faded->setCompletion([button, editable, end](bool finished) {
+        if (!finished) return;
+        button->setOpacity(end);  // the fade's end stays, as the animation library leaves it
+        button->setHidden(!editable);
+    });
+    fade->setDelegate(faded);
+    button->addAnimation(fade, "opacity");
+}
+
+void SelectUserRowView::setSelected(bool selected, bool animation) {
+    if (!selectButton_) return;
+    // The picture is scaled about its centre as it is drawn, so the pulse
+    // needs no move of the layer's anchor.
+    selectButton_->setChecked(selected);
+    if (!animation) return;
+    auto pulse = [](double from, double to) {
+        auto step = plat::BasicAnimation::make(SelectCheckLayer::kScaleKey);
+        step->setFromValue(from);
+        step->setToValue(to);
+        step->setDuration(kPulseStepSeconds);
+        return step;
+    };
+    const std::shared_ptr<SelectCheckLayer> button = selectButton_;
+    auto down = pulse(1, kPulseScale);
+    auto downDone = std::make_shared<SVAnimationBlockDelegate>(button);
+    downDone->setCompletion([button, pulse](bool finished) {
+        if (finished) button->addAnimation(pulse(kPulseScale, 1), "scale");
+    });
+    down->setDelegate(downDone);
+    button->addAnimation(down, "scale");
 }
 
 double SelectUserRowView::separatorStartX() const {
@@ -83,10 +171,27 @@ double SelectUserRowView::separatorStartX() const {
     return (isEditable() ? shown->titlePoint.x : shown->noSelectTitlePoint.x) + 2;
 }
 
-void SelectUserRowView::needUpdateSelectType() { redrawRow(); }
+void SelectUserRowView::needUpdateSelectType() {
+    layOutTexts();
+    auto shown = item();
+    setEditable(isEditable(), true);
+    setSelected(shown && shown->isSelected, true);
+    setNeedsDisplay(true);
+}
 
 void SelectUserRowView::redrawRow() {
     OVRowView::redrawRow();
+    auto shown = item();
+    if (!shown) return;
+    setSelected(shown->isSelected);
+    setEditable(isEditable(), false);
+    layOutTexts();
+    statusImage_ = presenceIconName(shown->lumUser ? shown->lumUser->endpoint.get() : nullptr);
+    requestPicture();
+    setNeedsDisplay(true);
+}
+
+void SelectUserRowView::layOutTexts() {
     auto shown = item();
     if (!shown) return;
     const bool editable = isEditable();
@@ -96,9 +201,6 @@ void SelectUserRowView::redrawRow() {
     const double textWidth = std::max(0.0, width - titleAt.x - shown->rightBorderMargin);
     titleFrame_ = {titleAt.x, titleAt.y, textWidth, kLineHeight};
     lastSeenFrame_ = {lineAt.x, lineAt.y, textWidth, kLineHeight};
-    statusImage_ = presenceIconName(shown->lumUser ? shown->lumUser->endpoint.get() : nullptr);
-    requestPicture();
-    setNeedsDisplay(true);
 }
 
 void SelectUserRowView::requestPicture() {
@@ -152,10 +254,7 @@ void SelectUserRowView::drawRect(const plat::Rect&) {
     auto shown = item();
     if (!context || !shown) return;
     context->fillRect(bounds(), isSelected() ? selectedBackgroundColor : normalBackgroundColor);
-    drawPerson();
-    if (isEditable())
-        if (auto check = imageNamed(shown->isSelected ? "ComposeCheckActive" : "ComposeCheck"))
-            context->drawImage(*check, checkFrame());
+    drawPerson();  // the check button is its own layer, drawn over the row
     drawSeparator(separatorStartX(), shown->rightBorderMargin);
     drawTexts();
 }
@@ -166,6 +265,7 @@ bool SelectUserRowView::toggleByClick() {
     if (!shown || !table || !isEditable()) return false;
     if (!shown->isSelected && !table->canSelectItem()) return true;  // at the limit: nothing happens
     shown->isSelected = !shown->isSelected;
+    setSelected(shown->isSelected, true);
     setNeedsDisplay(true);
     table->itemToggled(shown);
     return true;

@@ -46,6 +46,60 @@ lumOrgGroup initWithNewUUID(const std::string& uuid) {
     return group;
 }
 
+lumGroupMember initWithBizcard(const lumBizcardRecord& card) {
+    lumGroupMember member;
+    member.lumUserId = card.lumUserId.value_or("");
+    member.bizcardUUID = card.bizcardFile.value_or("");
+    member.displayName = card.displayName;
+    member.headImage = card.headImage;
+    member.bizcardRecord = card;
+    return member;
+}
+
+lumGroupMember initWithPhoneOnlyCaller(const std::string& numberOrName) {
+    if (numberOrName.empty()) LUM_LOG_WARN("a group member is made for a caller without number or name");
+    lumGroupMember member;
+    member.lumUserId = member.bizcardUUID = member.headImage = std::string();
+    member.displayName = numberOrName;
+    return member;
+}
+
+lumGroupMember& addGroupMember(lumOrgGroup& group, const lumBizcardRecord& card) {
+    lumGroupMember member = initWithBizcard(card);
+    member.groupUUID = group.UUID;
+    group.groupMembers.push_back(std::move(member));
+    return group.groupMembers.back();
+}
+
+void removeTempMember(lumOrgGroup& group) {
+    std::erase_if(group.groupMembers, [](const lumGroupMember& member) { return member.mIsTemp; });
+}
+
+const lumBizcardRecord* getBizcard(const lumGroupMember& member) {
+    return member.bizcardRecord ? &*member.bizcardRecord : nullptr;
+}
+
+const lumBizcardRecord* getOwnerBizcard(const lumOrgGroup& group) {
+    const lumGroupMember* owner = getOwnerMember(group);
+    return owner ? getBizcard(*owner) : nullptr;
+}
+
+std::string getDisplayName(lumGroupMember& member) {
+    if ((!member.displayName || member.displayName->empty()) && member.bizcardRecord)
+        member.displayName = member.bizcardRecord->displayName;
+    return member.displayName.value_or("");
+}
+
+void setParam(lumGroupMember& member, const std::string& key, plat::Value value) {
+    if (!member.paramDict.is_object()) member.paramDict = plat::Value::object();
+    member.paramDict[key] = std::move(value);
+}
+
+std::optional<plat::Value> getParam(const lumGroupMember& member, const std::string& key) {
+    if (!member.paramDict.is_object() || !member.paramDict.contains(key)) return std::nullopt;
+    return member.paramDict[key];
+}
+
 const lumGroupMember* getGroupMember(const lumOrgGroup& group, const std::string& lumUserId) {
     for (const lumGroupMember& member : group.groupMembers)
         if (member.lumUserId && *member.lumUserId == lumUserId) return &member;
@@ -64,6 +118,7 @@ std::string getOwnerDisplayname(const lumOrgGroup& group) {
 std::optional<std::string> getUserNameByUserId(const lumOrgGroup& group, const std::string& lumUserId) {
     const lumGroupMember* member = getGroupMember(group, lumUserId);
     if (!member) return std::nullopt;
+    if (const lumBizcardRecord* card = getBizcard(*member); card && card->displayName) return *card->displayName;
     return member->displayName.value_or("");
 }
 
@@ -75,6 +130,9 @@ plat::ImagePtr getGroupMemberHeadImage(const lumOrgGroup& group, const std::stri
     plat::ImagePtr picture;
     if (member && member->headImage && !member->headImage->empty() && read)
         picture = read(*member->headImage, kGroupPictureKind);
+    const lumBizcardRecord* card = member ? getBizcard(*member) : nullptr;
+    if (!picture && card && card->headImage && !card->headImage->empty() && read)
+        picture = read(*card->headImage, kGroupPictureKind);
     return picture ? picture : imageNamed("TabIconContacts");
 }
 
@@ -130,6 +188,8 @@ lumGroupMember initWithDictionary(const plat::Value& json) {
     using namespace directoryjson;
     lumGroupMember member = decodeGroupMemberFromDictionary(json);
     member.displayName = text(json, "displayname").value_or(textOrEmpty(json, "username"));
+    if (json.is_object() && json.contains("bizcard") && json["bizcard"].is_object())
+        member.bizcardRecord = lumBizcardRecord::initWithBizcardJsonDictionary(json["bizcard"]);
     return member;
 }
 

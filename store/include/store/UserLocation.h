@@ -11,6 +11,12 @@ struct UserLocation {
     float mLongtitude = 0;
     std::string mPlaceName, mStreetNumber, mStreet, mNeighborhood, mCity, mCounty, mState, mZipCode, mCountry,
         mCountryCode, mInlandWater, mOcean, mAreasOfInterest;
+
+    // The longitude comes first.
+    void setLocation(float longitude, float latitude) {
+        mLongtitude = longitude;
+        mLatitude = latitude;
+    }
 };
 
 }  // namespace lumoro

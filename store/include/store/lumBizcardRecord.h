@@ -97,6 +97,12 @@ struct lumBizcardRecord {
     Rect getContactNoteRect() const;
     Rect getContactPictureRect() const;
 
+    // One log line of the row id, account, organisation, card and
+    // address-book ids, kind, company, update time, names, department, job
+    // title and the file names.
+    std::string contentText() const;
+    void logContent() const;
+
     // The contact dictionary made from the contact items (list kinds
     // appended in order, address parts into one "Address" entry).
     static plat::Value contactDictionaryFromItems(const std::vector<lumBizcardContactInfo>& items);

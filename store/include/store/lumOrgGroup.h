@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Value.h"
+#include "store/lumBizcardRecord.h"
+
 namespace lumoro {
 
 class SqlRow;
@@ -22,6 +25,11 @@ struct lumGroupMember {
     Text displayName;
     Text headImage;
     int32_t status = 0;
+    // Known only in memory: the member's card, free named values, and
+    // whether the member is there for the time being only.
+    std::optional<lumBizcardRecord> bizcardRecord;
+    plat::Value paramDict = plat::Value::object();
+    bool mIsTemp = false;
 
     static lumGroupMember initWithSqliteStatement(const SqlRow& row);
 };

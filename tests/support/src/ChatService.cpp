@@ -98,6 +98,8 @@ struct ChatService::Impl : std::enable_shared_from_this<ChatService::Impl> {
     // when its upgrade completes instead of joining the next run's sockets.
     uint64_t stops = 0;
     size_t closeFrames = 0;
+    std::vector<std::pair<std::string, std::string>> frames;  // (phone, frame) sent by clients
+    std::vector<std::shared_ptr<TlsStream>> stalled;          // upgrades held unanswered
 
     void listen() {
         acceptor = std::make_unique<tcp::acceptor>(io);
@@ -214,6 +216,11 @@ struct ChatService::Impl : std::enable_shared_from_this<ChatService::Impl> {
             upgrades.push_back(record);
         }
         if (now == Mode::Refuse) return answer(stream, http::status::forbidden, R"({"status":"refused"})");
+        if (now == Mode::Stall) {
+            std::lock_guard guard(mutex);
+            stalled.push_back(stream);
+            return;
+        }
         if (tokenRefused) return answer(stream, http::status::unauthorized, R"({"status":"invalid token"})");
         auto socket = std::make_shared<Socket>();
         socket->phone = record.phone;
@@ -240,6 +247,10 @@ struct ChatService::Impl : std::enable_shared_from_this<ChatService::Impl> {
                 if (error == websocket::error::closed) ++self->closeFrames;
                 socket->closed = true;
                 return;
+            }
+            {
+                std::lock_guard guard(self->mutex);
+                self->frames.emplace_back(socket->phone, beast::buffers_to_string(buffer->data()));
             }
             buffer->consume(buffer->size());
             self->read(socket, buffer);
@@ -318,11 +329,14 @@ struct ChatService::Impl : std::enable_shared_from_this<ChatService::Impl> {
             acceptor->close(ignored);
         }
         std::vector<std::shared_ptr<Socket>> dropped;
+        std::vector<std::shared_ptr<TlsStream>> held;
         {
             std::lock_guard guard(mutex);
             ++stops;
             dropped.swap(sockets);
+            held.swap(stalled);
         }
+        for (auto& stream : held) beast::get_lowest_layer(*stream).close();
         for (auto& socket : dropped) {
             ErrorCode ignored;
             socket->closed = true;
@@ -416,6 +430,15 @@ void ChatService::closeSockets(const std::string& phone) {
             });
         }
     });
+}
+
+std::vector<std::string> ChatService::framesReceived(const std::string& phone) const {
+    std::lock_guard guard(impl_->mutex);
+    std::vector<std::string> out;
+    for (const auto& [from, frame] : impl_->frames) {
+        if (from == phone) out.push_back(frame);
+    }
+    return out;
 }
 
 size_t ChatService::closeFramesReceived() const {

@@ -86,14 +86,30 @@ DownloadItemPtr DownloadItem::photoItem(const SVPictureLocationPtr& location, in
 
 DownloadItemPtr DownloadItem::mediaItem(Kind kind, Media media) {
     auto item = std::make_shared<DownloadItem>();
-    item->kind_ = kind;
-    item->identifier_ = media.id;
-    item->accessHash_ = media.accessHash;
-    item->dcId_ = media.dcId;
-    item->size_ = media.size;
-    item->localPath_ = std::move(media.localPath);
-    item->uniqueKey_ = randStringWithLength(16);
+    item->setMedia(kind, std::move(media));
     return item;
+}
+
+void DownloadItem::setMedia(Kind kind, Media media) {
+    std::lock_guard lock(mutex_);
+    kind_ = kind;
+    identifier_ = media.id;
+    accessHash_ = media.accessHash;
+    dcId_ = media.dcId;
+    size_ = media.size;
+    localPath_ = std::move(media.localPath);
+    encrypted_ = media.encrypted;
+    uniqueKey_ = randStringWithLength(16);
+}
+
+std::filesystem::path DownloadItem::localPath() const {
+    std::lock_guard lock(mutex_);
+    return localPath_;
+}
+
+void DownloadItem::setLocalPath(std::filesystem::path path) {
+    std::lock_guard lock(mutex_);
+    localPath_ = std::move(path);
 }
 
 void DownloadItem::setReservedObject(std::any object) {
@@ -112,6 +128,11 @@ void DownloadItem::addEvent(const DownloadEventListenerPtr& listener) {
     if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) listeners_.push_back(listener);
 }
 
+void DownloadItem::removeEvent(const DownloadEventListenerPtr& listener) {
+    std::lock_guard lock(mutex_);
+    std::erase(listeners_, listener);
+}
+
 std::vector<DownloadEventListenerPtr> DownloadItem::listeners() const {
     std::lock_guard lock(mutex_);
     return listeners_;
@@ -124,7 +145,7 @@ void DownloadItem::start() {
     }
     auto queue = DownloadQueue::shared();
     if (!queue) {
-        LUM_LOG_ERROR("no download queue: %s is not fetched", localPath_.string().c_str());
+        LUM_LOG_ERROR("no download queue: %s is not fetched", localPath().string().c_str());
         return;
     }
     queue->add(shared_from_this());
@@ -146,6 +167,11 @@ void DownloadItem::finish(std::optional<std::string> result, int32_t errorType) 
         std::lock_guard lock(mutex_);
         if (finished_ || state_ == Cancelled) return;
         finished_ = true;
+    }
+    if (errorType == 0) willComplete();
+    {
+        std::lock_guard lock(mutex_);
+        if (state_ == Cancelled) return;
         state_ = Completed;
         if (errorType == 0) progress_ = 1;
         result_ = std::move(result);

@@ -5,6 +5,8 @@
 #include "platform/core/Log.h"
 #include "platform/ui/Window.h"
 #include "uikit/animation/OVAnimations.h"
+#include "uikit/text/OVSearchTextField.h"
+#include "uikit/views/HackUtils.h"
 
 namespace lumoro {
 
@@ -95,6 +97,14 @@ std::shared_ptr<plat::BasicAnimation> basic(const std::string& key, plat::Animat
 }
 }  // namespace
 
+// A half-typed search on the screen going away must not keep the window's
+// keys: only the kit's own search field counts, not screens' subclasses of it.
+void OVNavigationController::endSearchEditing(const OVViewControllerPtr& outgoing) {
+    if (!outgoing || !outgoing->isViewLoaded()) return;
+    for (plat::View* found : HackUtils::findElementsByClass("OVSearchTextField", outgoing->view().get()))
+        static_cast<OVSearchTextField*>(found)->endEditing();
+}
+
 void OVNavigationController::setCurrentViewController(const OVViewControllerPtr& incoming, bool animated) {
     if (locked_) {
         LUM_LOG_ERROR("Navigtion Controller is locked");
@@ -103,6 +113,7 @@ void OVNavigationController::setCurrentViewController(const OVViewControllerPtr&
     if (!incoming) return;
     if (bar_->isHidden() != incoming->isNavigationBarHidden()) bar_->setHidden(incoming->isNavigationBarHidden());
     OVViewControllerPtr outgoing = current_;
+    endSearchEditing(outgoing);
     std::shared_ptr<plat::View> oldView = outgoing ? std::shared_ptr<plat::View>(outgoing->view()) : nullptr;
     std::shared_ptr<plat::View> newView = incoming->view();
     if (oldView == newView) {

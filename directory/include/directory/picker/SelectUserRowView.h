@@ -13,6 +13,7 @@
 
 #include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
+#include "directory/picker/SelectCheckLayer.h"
 #include "uikit/lists/OVRowView.h"
 
 namespace lumoro {
@@ -34,10 +35,24 @@ public:
     void drawRect(const plat::Rect& dirty) override;
     void mouseDown(const plat::Event& e) override;
 
+    static constexpr double kSlideSeconds = 0.1;
+    static constexpr double kPulseStepSeconds = 1.0 / 36;
+    static constexpr double kPulseScale = 0.9;
+
     // True while the row shows the check button (the picker's limit is 1 or more).
     virtual bool isEditable() const;
-    // The picker's limit changed: lay out with or without the button.
+    // The picker's limit changed: lay out with or without the button, the
+    // button sliding in or out and pulsing to its state.
     void needUpdateSelectType();
+    // The check button's resting origin: x 20 while the row is checkable, else 0.
+    plat::Point selectOrigin() const;
+    // Shows or hides the check button; with animation, and while the row can
+    // be seen, it slides to its place and fades in or out over 0.1 s.
+    void setEditable(bool editable, bool animation);
+    // The check button's state; with animation it pulses (90 % and back).
+    void setSelected(bool selected, bool animation);
+    void setSelected(bool selected) { setSelected(selected, false); }
+    const std::shared_ptr<SelectCheckLayer>& selectButton() const { return selectButton_; }
     // A click on the row or its button: toggles when allowed, tells the
     // picker's delegate; true when the click was taken.
     bool toggleByClick();
@@ -47,7 +62,7 @@ public:
     const plat::Rect& titleFrame() const { return titleFrame_; }
     const plat::Rect& lastSeenFrame() const { return lastSeenFrame_; }
     const std::string& statusImageName() const { return statusImage_; }
-    // Where the check button, avatar and separator are drawn now.
+    // Where the check button rests, and where the avatar and separator are drawn now.
     plat::Rect checkFrame() const;
     plat::Rect avatarFrame() const;
     double separatorStartX() const;
@@ -60,7 +75,10 @@ protected:
 
 private:
     void requestPicture();
+    void layOutTexts();
+    bool isPartlyVisible() const;
 
+    std::shared_ptr<SelectCheckLayer> selectButton_;
     plat::Rect titleFrame_, lastSeenFrame_;
     plat::ImagePtr avatar_;
     std::string statusImage_ = "icon_offline";

@@ -19,12 +19,32 @@ namespace lumoro::orggroup {
 // A group never stored: the UUID, empty texts, no owner, no members.
 lumOrgGroup initWithNewUUID(const std::string& uuid);
 
+// A member made from a card: its account id and card file name (empty
+// texts when the card has none), its display name and picture name.
+lumGroupMember initWithBizcard(const lumBizcardRecord& card);
+// A member known only by a number or a name (an empty one is logged).
+lumGroupMember initWithPhoneOnlyCaller(const std::string& numberOrName);
+// Appends a member made from the card, with the group's UUID, and gives it back.
+lumGroupMember& addGroupMember(lumOrgGroup& group, const lumBizcardRecord& card);
+// Drops every member that was there for the time being.
+void removeTempMember(lumOrgGroup& group);
+
+// The member's card, none without one; the owner member's card.
+const lumBizcardRecord* getBizcard(const lumGroupMember& member);
+const lumBizcardRecord* getOwnerBizcard(const lumOrgGroup& group);
+// The display name; an empty one is first filled from the member's card.
+std::string getDisplayName(lumGroupMember& member);
+// Free named values of a member; none while nothing was set under the key.
+void setParam(lumGroupMember& member, const std::string& key, plat::Value value);
+std::optional<plat::Value> getParam(const lumGroupMember& member, const std::string& key);
+
 // The first member of that account id (exact text), the owner member.
 const lumGroupMember* getGroupMember(const lumOrgGroup& group, const std::string& lumUserId);
 const lumGroupMember* getOwnerMember(const lumOrgGroup& group);
 // The owner member's display name, empty without one.
 std::string getOwnerDisplayname(const lumOrgGroup& group);
-// That member's display name; none when no member has the id.
+// That member's card's display name when it has a card, else its display
+// name; none when no member has the id.
 std::optional<std::string> getUserNameByUserId(const lumOrgGroup& group, const std::string& lumUserId);
 
 // The picture of any group: "icon_group_default_photo".
@@ -32,8 +52,8 @@ plat::ImagePtr getGroupImage();
 // Reads a picture file of a local folder kind (the card helper's reader).
 using PictureReader = std::function<plat::ImagePtr(const std::string& file, int kind)>;
 inline constexpr int kGroupPictureKind = 7;
-// The member's picture from the group folder, else "TabIconContacts" (also
-// for an account id that is no member).
+// The member's picture from the group folder, else its card's head picture
+// from there, else "TabIconContacts" (also for an account id that is no member).
 plat::ImagePtr getGroupMemberHeadImage(const lumOrgGroup& group, const std::string& lumUserId,
                                        const PictureReader& read);
 
@@ -54,7 +74,8 @@ std::string encodeGroupAndOwnerToString(lumOrgGroup& group);
 lumOrgGroup decodeGroupAndMembersFromDictionary(const plat::Value& group);
 // The group reader's member: texts and "status"; no "username".
 lumGroupMember decodeGroupMemberFromDictionary(const plat::Value& member);
-// The other member reader: "displayname", else "username", else empty.
+// The other member reader: "displayname", else "username", else empty;
+// the card from "bizcard" when that is a card object.
 lumGroupMember initWithDictionary(const plat::Value& member);
 
 // Whether `other` differs: the owner, organisation, parent, card, name,

@@ -39,6 +39,7 @@ public:
         Accept,         // upgraded, read (so pings are answered)
         Refuse,         // HTTP 403, connection closed
         WithholdPongs,  // upgraded, never read: pings stay unanswered
+        Stall,          // the upgrade request is held unanswered: the client stays connecting
     };
 
     struct Upgrade {
@@ -85,6 +86,8 @@ public:
     void closeSockets(const std::string& phone);
     // Close frames the clients sent on sockets that were read.
     size_t closeFramesReceived() const;
+    // Data frames the phone's clients sent on sockets that were read, in order.
+    std::vector<std::string> framesReceived(const std::string& phone) const;
 
     std::vector<Post> posts() const;
     // From now on posts are recorded but not delivered, and answered

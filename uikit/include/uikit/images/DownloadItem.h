@@ -69,6 +69,7 @@ public:
 
 class DownloadItem : public std::enable_shared_from_this<DownloadItem> {
 public:
+    virtual ~DownloadItem() = default;
     // 0 new, 1 downloading (after start), 2 cancelled, 3 paused, 4 completed
     // (result and path set).
     enum State : int32_t { New = 0, Downloading = 1, Cancelled = 2, Paused = 3, Completed = 4 };
@@ -81,6 +82,7 @@ public:
         int32_t dcId = 0;
         int32_t size = 0;
         std::filesystem::path localPath;
+        bool encrypted = false;  // a secret chat's file, with a key of its own
     };
 
     // A photo download for `location` (none for no location): local path the
@@ -94,6 +96,8 @@ public:
     std::any reservedObject() const;
     // Adds the listener unless it is there already.
     void addEvent(const DownloadEventListenerPtr& listener);
+    // Takes the listener out: it hears nothing more of this item.
+    void removeEvent(const DownloadEventListenerPtr& listener);
     std::vector<DownloadEventListenerPtr> listeners() const;
     // Hands the item to the shared queue.
     void start();
@@ -114,7 +118,7 @@ public:
     std::optional<std::string> result() const;
     int32_t errorType() const;
     State downloadState() const;
-    const std::filesystem::path& localPath() const { return localPath_; }
+    std::filesystem::path localPath() const;
     int32_t size() const { return size_; }
     int32_t dcId() const { return dcId_; }
     int64_t identifier() const { return identifier_; }
@@ -124,6 +128,15 @@ public:
     int64_t accessHash() const { return accessHash_; }
     const std::string& uniqueKey() const { return uniqueKey_; }
     const SVPictureLocationPtr& location() const { return location_; }
+
+protected:
+    // Fills a message media download's fields.
+    void setMedia(Kind kind, Media media);
+    void setLocalPath(std::filesystem::path path);
+    // Runs once, on the queue's thread, when a successful download ends and
+    // before the item shows state 4: a kind that must put its file in place
+    // does it here, so that its listeners find the file where it belongs.
+    virtual void willComplete() {}
 
 private:
     void deliver();

@@ -36,6 +36,7 @@ public:
     const std::shared_ptr<plat::View>& containerView() const { return container_; }
 
 private:
+    void endSearchEditing(const OVViewControllerPtr& outgoing);
     class SlideDelegate;
     void finishTransition(const OVViewControllerPtr& from, const OVViewControllerPtr& to);
 

@@ -5,7 +5,8 @@
 // closed by the service or misses four pongs in a row (0, 2, 4 ... 64 s
 // between attempts, then every 64 s), and hands every received text frame
 // on, unchanged, as kWebSocketdidReceiveMessageNote on the default
-// notification centre. It only receives: it sends pings, nothing else.
+// notification centre. It receives: apart from pings it sends only what
+// `sendData` is given, which nothing of the application uses.
 //
 // All its state lives on the main thread: the socket's reports come from the
 // push I/O thread and are moved to the main queue, the heartbeat and the
@@ -19,11 +20,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
 #include "chat/engine/WebSocketConnection.h"
 #include "foundation/PushChannelNames.h"
+#include "platform/core/DispatchQueue.h"
 #include "store/PushChannelLink.h"
 
 namespace lumoro {
@@ -49,6 +52,14 @@ public:
     // opened again.
     void SRWebSocketClose();
 
+    // Sends one data frame from the channel's own serial queue "zy". While the
+    // socket is connecting, closing or closed the data is dropped and the
+    // channel reconnects; with no socket at all sending fails with a log line.
+    // An empty frame, or one over WebSocketConnection::kMaxFrameBytes, is not
+    // sent (logged). The service reads nothing on this socket; nothing of the
+    // application sends on it.
+    void sendData(std::string data, bool binary = false);
+
     // PushChannelLink
     void open(const std::string& url) override { SRWebSocketOpenWithURLString(url); }
     void close() override { SRWebSocketClose(); }
@@ -64,6 +75,8 @@ public:
     static std::string addressForLog(const std::string& url);
 
 private:
+    static plat::DispatchQueue& sendQueue();
+    void setSocket(std::shared_ptr<WebSocketConnection> socket);
     void openOnMain(const std::string& url);
     void closeOnMain();
     void dropSocket();
@@ -83,7 +96,9 @@ private:
     void didReceivePong();
     void didReceiveMessage(std::string text);
 
+    // Written on the main thread under the lock, which the send queue takes to read it.
     std::shared_ptr<WebSocketConnection> socket_;
+    std::mutex sendMutex_;
     uint64_t socketId_ = 0;       // reports of any other socket are ignored
     uint64_t heartBeat_ = 0;      // 0: no heartbeat; else the running one's number
     uint64_t openRequest_ = 0;    // a reconnect waiting runs only while this is unchanged

@@ -8,6 +8,7 @@
 // trust store when it is empty) and name the host (or its IP address).
 // Text frames are reported whole; binary frames and frames over
 // kMaxFrameBytes are reported as dropped and the connection goes on.
+// Data frames may be sent too, in order.
 
 #include <atomic>
 #include <cstddef>
@@ -51,6 +52,9 @@ public:
     virtual ReadyState readyState() const = 0;
     // An empty ping while open; skipped while the previous one is still going out.
     virtual void ping() = 0;
+    // One data frame, text or binary, while open; frames go out in the order
+    // given, and one asked for when the socket is not open is dropped.
+    virtual void send(std::string data, bool binary) = 0;
     // Sends a close frame (normal closure) when open, or stops connecting.
     virtual void close() = 0;
 };
