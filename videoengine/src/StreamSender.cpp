@@ -113,13 +113,14 @@ void StreamSender::run()
         bool worked = retransmitMissing();
         worked = sendQueuedNotices() || worked;
         const auto primary = group.primary();
-        const bool sends = !primary || primary.get() == &stream_ || stream_.secondarySlot() < 0;
+        const bool sends =
+            !primary || primary.get() == &stream_ || stream_.secondarySlot() < 0 || stream_.isSlidesStream();
         size_t length = 0;
         if (sends && takeEncodedFrame(length)) {
             worked = true;
             if (auto capture = EngineSettings::shared().captureHook())
                 capture(encoded_.data(), int32_t(length), stream_.callId());
-            sendFrame(encoded_.data(), length, EngineSettings::shared().appLayerEncodeEnabled == 0);
+            sendFrame(encoded_.data(), length, !usesApplicationEncoder());
         }
         if (!worked) waitForWork(kIdleWaitMs);
     }
@@ -182,6 +183,11 @@ bool StreamSender::keyFrameDue()
     return true;
 }
 
+bool StreamSender::usesApplicationEncoder() const
+{
+    return EngineSettings::shared().appLayerEncodeEnabled != 0 && !stream_.isSlidesStream();
+}
+
 int StreamSender::queuedFrames()
 {
     std::lock_guard guard(ringLock_);
@@ -207,7 +213,7 @@ const uint8_t* StreamSender::nv12(const uint8_t* i420, int width, int height)
 void StreamSender::encodeInPlace(uint8_t* picture, size_t size, int width, int height)
 {
     EngineSettings& settings = EngineSettings::shared();
-    const bool hardware = settings.appLayerEncodeEnabled != 0;
+    const bool hardware = usesApplicationEncoder();
     // The application's encoder is fed only while its output is being sent.
     if (hardware && queuedFrames() > kMaxQueuedForEncoder) return;
     const bool key = keyFrameDue();

@@ -64,6 +64,8 @@ private:
     bool keyFrameDue();
     void encodeInPlace(uint8_t* picture, size_t size, int width, int height);
     void encodeWithOwnEncoder(const uint8_t* picture, int width, int height, bool key);
+    // The application's encoder takes this stream's pictures (the primary's; a slides line encodes its own).
+    bool usesApplicationEncoder() const;
     int queuedFrames();
     bool takeEncodedFrame(size_t& length);
     void sendFrame(const uint8_t* annexB, size_t length, bool encodedHere);

@@ -114,6 +114,10 @@ public:
     uint8_t decodingPayloadType() const { return config().payloadType; }
     uint8_t sendingPayloadType() const;
     bool isSlidesStream() const { return config().subType == 2; }
+    // The encoding channel: a slides line's starts paused and runs while the desktop is shared
+    // (pjmedia_vid_stream_start_stop_ds); a paused channel sends no picture.
+    void setEncoderRunning(bool running);
+    bool encoderRunning() const { return !encoderPaused_; }
 
     StreamFields& fields() { return fields_; }
     const StreamFields& fields() const { return fields_; }
@@ -189,6 +193,7 @@ private:
     std::atomic<bool> isQuitting_{false};
     std::atomic<bool> destroyed_{false};
     std::atomic<bool> receiving_{false};
+    std::atomic<bool> encoderPaused_{false};
     // The primary's picture of the layout: composed from the camera's and the received pictures.
     const uint8_t* composePicture(const uint8_t* camera, size_t size);
 
@@ -204,7 +209,7 @@ private:
     HomeMosaic home_;
     mutable std::mutex portLock_;
     std::shared_ptr<VideoRenderPort> decodingPort_;
-    std::vector<uint8_t> shown_, adjustScratch_, rotateScratch_, mosaicScratch_;
+    std::vector<uint8_t> shown_, adjustScratch_, rotateScratch_, mosaicScratch_, slidesPicture_;
 };
 
 }  // namespace lumoro::videoengine
