@@ -21,6 +21,7 @@
 #include "videoengine/LossNotice.h"
 #include "videoengine/SessionControl.h"
 #include "videoengine/SessionControlRecord.h"
+#include "videoengine/Status.h"
 #include "videoengine/StreamGroup.h"
 #include "videoengine/Trace.h"
 #include "videoengine/VideoRenderPort.h"
@@ -252,6 +253,12 @@ int ConferenceStream::subStreamsInUse() const { return receiver_->subStreamsInUs
 std::vector<ActiveSubStream> ConferenceStream::activeSubStreams() const { return receiver_->activeSubStreams(); }
 
 int ConferenceStream::putEncodedBuffer(const uint8_t* data, size_t size) { return sender_->putEncoded(data, size); }
+
+int ConferenceStream::relayPayload(const uint8_t* payload, size_t length, const RtpHeaderView& source)
+{
+    if (destroyed_ || isQuitting_) return kInvalidOperation;
+    return sender_->relay(payload, length, source);
+}
 
 int ConferenceStream::setAsPrimary(bool primary, ConferenceStream* primaryStream)
 {

@@ -286,10 +286,13 @@ void StreamSender::sendFrame(const uint8_t* annexB, size_t length, bool encodedH
         if (quit_) return;
         const auto& payload = payloads[i];
         if (payload.size() + kRtpHeaderBytes > packet_.size()) continue;
-        stream_.channel().writeVideoHeader(packet_.data(), payloadType, i + 1 == payloads.size(),
-                                           i == 0 ? timestampStep_ : 0);
-        std::memcpy(packet_.data() + kRtpHeaderBytes, payload.data(), payload.size());
-        sendVideoPacket(kRtpHeaderBytes + payload.size());
+        {
+            std::lock_guard guard(packetLock_);
+            stream_.channel().writeVideoHeader(packet_.data(), payloadType, i + 1 == payloads.size(),
+                                               i == 0 ? timestampStep_ : 0);
+            std::memcpy(packet_.data() + kRtpHeaderBytes, payload.data(), payload.size());
+            sendVideoPacket(packet_.data(), kRtpHeaderBytes + payload.size());
+        }
         ++sent;
         // A notice does not wait for the rest of the frame.
         retransmitMissing();
@@ -303,11 +306,37 @@ void StreamSender::sendFrame(const uint8_t* annexB, size_t length, bool encodedH
     stream_.countSent(sent, encodedHere);
 }
 
-void StreamSender::sendVideoPacket(size_t length)
+int StreamSender::relay(const uint8_t* payload, size_t length, const RtpHeaderView& source)
 {
-    const uint16_t sequence = readU16(packet_.data() + 2);
+    if (!payload || length == 0 || length + kRtpHeaderBytes > relayPacket_.size()) {
+        vtracePeer("pjmedia_vid_stream_put_encoded_frame, payload of %zu bytes not relayed", length);
+        return 70004;
+    }
+    if (quit_) return 70013;
+    std::lock_guard guard(packetLock_);
+    // A new source picture advances the timestamp by one frame; its further packets keep it.
+    const uint32_t step = relayed_ && source.timestamp == lastSourceTimestamp_ ? 0 : timestampStep_;
+    if (forceKey_.exchange(false)) vtrace(4, "Forcing encoder to generate keyframe");
+    const uint16_t gap = relayed_ ? uint16_t(source.sequence - lastSourceSequence_) : 1;
+    if (gap > 1) vtrace(3, "pjmedia_vid_stream_put_encoded_frame, remote camera seq jump by %d", gap);
+    // A short gap is passed on for the far side to ask again; a long one is closed up.
+    const uint16_t advance = gap < 31 ? gap : 1;
+    RtpChannel& channel = stream_.channel();
+    channel.setLastSequence(uint16_t(channel.lastSequence() + advance - 1));
+    channel.writeVideoHeader(relayPacket_.data(), stream_.sendingPayloadType(), source.marker, step);
+    std::memcpy(relayPacket_.data() + kRtpHeaderBytes, payload, length);
+    sendVideoPacket(relayPacket_.data(), kRtpHeaderBytes + length);
+    relayed_ = true;
+    lastSourceSequence_ = source.sequence;
+    lastSourceTimestamp_ = source.timestamp;
+    return 0;
+}
+
+void StreamSender::sendVideoPacket(const uint8_t* packet, size_t length)
+{
+    const uint16_t sequence = readU16(packet + 2);
     if (!stream_.sendingPaused()) {
-        if (stream_.sendPacket(packet_.data(), length)) {
+        if (stream_.sendPacket(packet, length)) {
             stream_.count(StreamCounter::VideoPackets);
         } else if (!stream_.quitting()) {
             if (sendErrors_ % 21 == 0) vtrace(3, "%s: %s [err:%d]", "vstenc", "Transport send_rtp() error", 120111);
@@ -323,14 +352,14 @@ void StreamSender::sendVideoPacket(size_t length)
                 if (!leg || leg.get() == &stream_ || leg->fields().isDownstream != 0 || leg->quitting() ||
                     leg->sendingPaused() || leg->isSlidesStream())
                     continue;
-                if (leg->sendPacket(packet_.data(), length)) stream_.count(StreamCounter::FanOutPackets);
+                if (leg->sendPacket(packet, length)) stream_.count(StreamCounter::FanOutPackets);
             }
         }
-        group.sentStore().save(sequence, packet_.data(), length);
+        group.sentStore().save(sequence, packet, length);
     }
     if (sentCount_ < 100 && sentCount_ % 10 == 0) sendProbe();
     ++sentCount_;
-    fec_.add(packet_.data(), length);
+    fec_.add(packet, length);
 }
 
 void StreamSender::sendProbe()

@@ -46,6 +46,7 @@
 #include "videoengine/RemoteFrameTable.h"
 #include "videoengine/RequestedSequences.h"
 #include "videoengine/RtpChannel.h"
+#include "videoengine/RtpWire.h"
 #include "videoengine/StreamCounters.h"
 #include "videoengine/StreamFields.h"
 #include "videoengine/SubStreamReceiver.h"
@@ -102,6 +103,9 @@ public:
     bool pushMissingRange(uint16_t first, uint16_t last);
     // Copies an encoded frame into the ring (refused above a ring buffer's 700,000 bytes).
     int putEncodedBuffer(const uint8_t* data, size_t size);
+    // pjmedia_vid_stream_put_encoded_frame: a remote camera's RTP payload with its source header, sent on as
+    // this stream's video. 0; 70004 for an empty payload or one too long for a packet; 70013 once stopped.
+    int relayPayload(const uint8_t* payload, size_t length, const RtpHeaderView& source);
 
     // pjmedia_vid_stream_set_as_primary.
     int setAsPrimary(bool primary, ConferenceStream* primaryStream);
