@@ -9,12 +9,14 @@
 #include <mutex>
 
 #include "TraceCapture.h"
+#include "XCloseRequest.h"
 #include "sipengine/engine/CameraViewer.h"
 #include "sipengine/engine/CameraViewerExtras.h"
 #include "sipengine/engine/RtspClient.h"
 #include "sipengine/engine/SoundDevices.h"
 #include "testsupport/RtspSource.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/Xvfb.h"
 
 using namespace lumoro;
 using namespace enginetest;
@@ -76,6 +78,37 @@ void toViewer(int, const uint8_t* data, int length, int kind, int)
 }
 
 }  // namespace
+
+TEST_F(CameraViewerExtrasTest, ClosingThePreviewWindowCallsTheStartsCallback)
+{
+    if (!testsupport::Xvfb::available() || !testsupport::RtspSource::available())
+        GTEST_SKIP() << "Xvfb or the GStreamer RTSP server is not installed";
+    testsupport::Xvfb xvfb;
+    ASSERT_TRUE(xvfb.start(1024, 768)) << xvfb.error();
+    ::setenv("DISPLAY", xvfb.display().c_str(), 1);
+    testsupport::RtspSource camera;
+    ASSERT_TRUE(camera.start()) << camera.error();
+    std::atomic<int> closed{0};
+    ASSERT_NE(start_onvif_viewer_2(0, nullptr, 0, 1, [&] { ++closed; }), 0);
+    RtspClient* client = rtspclient_open_url_2("viewer test", camera.url().c_str(), -2, &toViewer, 5);
+    ASSERT_TRUE(client);
+    std::thread loop([] { rtspclient_start_stream(5); });
+    std::string id;
+    EXPECT_TRUE(testsupport::pumpUntil([&] {
+        const auto found = testsupport::runCommand(xvfb.env() + "xdotool search --name 'Camera preview' 2>/dev/null");
+        id = found.output.substr(0, found.output.find('\n'));
+        return !id.empty() && onvif_viewer_compositions() > 5;
+    }, 30));
+    ASSERT_FALSE(id.empty());
+    EXPECT_EQ(closed, 0);
+    EXPECT_TRUE(askToClose(xvfb.display(), std::stoul(id)));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return closed > 0; }, 15)) << "the close was not told";
+    rtspclient_stop(client);
+    loop.join();
+    EXPECT_EQ(stop_onvif_viewer2(), 0);
+    testsupport::pumpUntil([] { return false; }, 0.3);  // the window goes on the main thread
+    ::unsetenv("DISPLAY");
+}
 
 TEST_F(CameraViewerExtrasTest, AnRtspCamerasALawSoundPlaysAtEightKilohertzWhileItsPictureShows)
 {
