@@ -77,6 +77,36 @@ void toViewer(int, const uint8_t* data, int length, int kind, int)
     }
 }
 
+// An RTSP client on `slot` feeding the viewer from `url` until it goes. The test server answers 503 to a
+// description asked while it still takes down the media of the one before: the client then asks again.
+class ViewerFeed {
+public:
+    ViewerFeed(const std::string& url, int slot) : slot_(slot)
+    {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            const int64_t before = onvif_viewer_slot(0).received;
+            client_ = rtspclient_open_url_2("viewer test", url.c_str(), -2, &toViewer, slot_);
+            if (!client_) return;
+            loop_ = std::thread([this] { rtspclient_start_stream(slot_); });
+            if (waitFor([&] { return onvif_viewer_slot(0).received > before || audioBytes > 0; }, 10)) return;
+            stop();
+        }
+    }
+    ~ViewerFeed() { stop(); }
+    bool flowing() const { return client_ != nullptr; }
+    void stop()
+    {
+        if (client_) rtspclient_stop(client_);
+        if (loop_.joinable()) loop_.join();
+        client_ = nullptr;
+    }
+
+private:
+    int slot_;
+    RtspClient* client_ = nullptr;
+    std::thread loop_;
+};
+
 }  // namespace
 
 TEST_F(CameraViewerExtrasTest, ClosingThePreviewWindowCallsTheStartsCallback)
@@ -90,9 +120,8 @@ TEST_F(CameraViewerExtrasTest, ClosingThePreviewWindowCallsTheStartsCallback)
     ASSERT_TRUE(camera.start()) << camera.error();
     std::atomic<int> closed{0};
     ASSERT_NE(start_onvif_viewer_2(0, nullptr, 0, 1, [&] { ++closed; }), 0);
-    RtspClient* client = rtspclient_open_url_2("viewer test", camera.url().c_str(), -2, &toViewer, 5);
-    ASSERT_TRUE(client);
-    std::thread loop([] { rtspclient_start_stream(5); });
+    ViewerFeed feed(camera.url(), 5);
+    ASSERT_TRUE(feed.flowing());
     std::string id;
     EXPECT_TRUE(testsupport::pumpUntil([&] {
         const auto found = testsupport::runCommand(xvfb.env() + "xdotool search --name 'Camera preview' 2>/dev/null");
@@ -103,8 +132,7 @@ TEST_F(CameraViewerExtrasTest, ClosingThePreviewWindowCallsTheStartsCallback)
     EXPECT_EQ(closed, 0);
     EXPECT_TRUE(askToClose(xvfb.display(), std::stoul(id)));
     EXPECT_TRUE(testsupport::pumpUntil([&] { return closed > 0; }, 15)) << "the close was not told";
-    rtspclient_stop(client);
-    loop.join();
+    feed.stop();
     EXPECT_EQ(stop_onvif_viewer2(), 0);
     testsupport::pumpUntil([] { return false; }, 0.3);  // the window goes on the main thread
     ::unsetenv("DISPLAY");
@@ -124,9 +152,8 @@ TEST_F(CameraViewerExtrasTest, AnRtspCamerasALawSoundPlaysAtEightKilohertzWhileI
     EXPECT_EQ(onvif_viewer_audio_rate(), 8000);
     EXPECT_EQ(played().rate, 8000u);
     audioBytes = 0;
-    RtspClient* client = rtspclient_open_url_2("viewer test", camera.url().c_str(), -2, &toViewer, 4);
-    ASSERT_TRUE(client);
-    std::thread loop([] { rtspclient_start_stream(4); });
+    ViewerFeed feed(camera.url(), 4);
+    ASSERT_TRUE(feed.flowing());
     // Two seconds of the camera's tone decoded and played, and pictures drawn meanwhile.
     EXPECT_TRUE(waitFor([] { return onvif_viewer_audio_samples_decoded() >= 16000; }, 30))
         << "decoded " << onvif_viewer_audio_samples_decoded() << " of " << audioBytes.load() << " bytes received";
@@ -134,8 +161,7 @@ TEST_F(CameraViewerExtrasTest, AnRtspCamerasALawSoundPlaysAtEightKilohertzWhileI
     EXPECT_GT(onvif_viewer_compositions(), 0);
     EXPECT_GE(played().samples, onvif_viewer_audio_samples_decoded());
     EXPECT_GT(played().loud, 8000) << "the tone did not reach the device";
-    rtspclient_stop(client);
-    loop.join();
+    feed.stop();
     EXPECT_EQ(stop_onvif_viewer2(), 0);
     EXPECT_EQ(onvif_viewer_audio_rate(), 0);
     EXPECT_EQ(closed, 0);
