@@ -41,11 +41,15 @@ VideoFrame greyPicture(int width = 640, int height = 360)
     return frame;
 }
 
-// Video packets of the main payload type that reach the socket within the time.
-size_t videoPacketsAt(PeerSocket& peer, int timeoutMs)
+// Video packets of the main payload type that reach the socket within the time (and the last one's number).
+size_t videoPacketsAt(PeerSocket& peer, int timeoutMs, uint16_t* lastSequence = nullptr)
 {
     size_t n = 0;
-    for (const auto& d : peer.drain(timeoutMs)) n += d.size() > 12 && payloadTypeOf(d) == 97;
+    for (const auto& d : peer.drain(timeoutMs)) {
+        if (d.size() <= 12 || payloadTypeOf(d) != 97) continue;
+        ++n;
+        if (lastSequence) *lastSequence = sequenceOf(d);
+    }
     return n;
 }
 
@@ -124,8 +128,16 @@ TEST_F(PresenterControlsTest, TheSlidesLineSendsOnlyWhileTheDesktopShareRuns)
     EXPECT_TRUE((*slides)->encoderRunning());
     EXPECT_TRUE(waitFor([&] { return trace.contains("Encoder stream started"); }));
     sendPictures();
-    EXPECT_GT(videoPacketsAt(slidesPeer, 1000), 0u) << "the shared slides did not go out";
+    uint16_t slidesSequence = 0;
+    EXPECT_GT(videoPacketsAt(slidesPeer, 1000, &slidesSequence), 0u) << "the shared slides did not go out";
     EXPECT_EQ(videoPacketsAt(mainPeer, 100), 0u) << "the slides went out on the main line";
+    // A loss notice on the slides line is not answered from the primary's store of its own numbering,
+    // even where that holds a packet of the same number.
+    const auto primaryPacket = rtpPacket(97, slidesSequence, 1, true, {0x65, 9, 9, 9});
+    StreamGroup::shared().sentStore().save(slidesSequence, primaryPacket.data(), primaryPacket.size());
+    slidesPeer.send(slides->rtp->localRtp(), noticePacket(slidesSequence, slidesSequence));
+    EXPECT_TRUE(waitFor([&] { return (*slides)->counter(StreamCounter::NotInStore) == 1; }));
+    EXPECT_EQ((*slides)->counter(StreamCounter::Retransmitted), 0u);
 
     EXPECT_EQ(pjmedia_vid_stream_start_stop_ds(0), kSuccess);
     EXPECT_TRUE(waitFor([&] { return trace.count("Encoder stream paused") > 2; }));

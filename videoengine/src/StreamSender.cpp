@@ -140,7 +140,11 @@ bool StreamSender::retransmitMissing()
         };
         StreamGroup& group = StreamGroup::shared();
         const int downstream = stream_.fields().isDownstream;
-        if (downstream == 0) {
+        if (stream_.isSlidesStream()) {
+            // The sent store keeps the primary's numbering, not the slides line's own.
+            vtrace(4, "send_retran_vid_frame, slides line, range dropped: %d to %d", range->first, range->last);
+            stream_.count(StreamCounter::NotInStore);
+        } else if (downstream == 0) {
             if (group.sentStore().resendRange(range->first, range->last, send) < 0) {
                 uint32_t atZero = 0, newest = 0, highest = 0;
                 group.sentStore().describe(atZero, newest, highest);
