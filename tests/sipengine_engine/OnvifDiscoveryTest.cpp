@@ -17,10 +17,12 @@
 #include "TraceCapture.h"
 #include "platform/core/UserDefaults.h"
 #include "sipengine/engine/OnvifDiscovery.h"
+#include "sipengine/engine/OnvifEvents.h"
 #include "sipengine/engine/OnvifSoap.h"
 #include "sipengine/engine/WsDiscovery.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/OnvifCamera.h"
+#include "testsupport/RawHttpConnection.h"
 #include "testsupport/RtspSource.h"
 
 using namespace lumoro;
@@ -255,3 +257,68 @@ TEST_F(OnvifDevicesTest, ADeviceOnPortEightyWithoutProfilesGetsTheDerivedAddress
 }
 
 }  // namespace
+
+namespace {
+
+// A post to the event listener as a device would make it.
+testsupport::HttpReply postToListener(const std::string& path, const std::string& body,
+                                      const std::string& claimedLength = {})
+{
+    const std::string address = onvif_event_listener_address();
+    const int port = std::atoi(address.substr(address.rfind(':') + 1).c_str());
+    testsupport::RawHttpConnection connection(port);
+    const std::string length = claimedLength.empty() ? std::to_string(body.size()) : claimedLength;
+    return connection.exchange("POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + length +
+                               "\r\n\r\n" + body);
+}
+
+}  // namespace
+
+TEST_F(OnvifDevicesTest, ASubscriptionKeepsTheLatestHundredNotificationsUntilItEnds)
+{
+    testsupport::OnvifCamera camera;
+    ASSERT_TRUE(camera.start()) << camera.error();
+    answer(envelope("<d:ProbeMatches>" + probeMatch(camera.serviceUrl()) + "</d:ProbeMatches>"));
+    ASSERT_TRUE(described(0));
+    EXPECT_EQ(subscribeToDeviceByIndex(1), 0) << "no device at position 1";
+    EXPECT_EQ(subscribeToDeviceByIndex(-1), 0);
+    ASSERT_EQ(subscribeToDeviceByIndex(0), 1);
+    EXPECT_EQ(camera.consumer(), onvif_event_listener_address() + "/subscription0");
+    EXPECT_EQ(camera.queries().back(), "Subscribe");
+
+    // A batch of 95 and one of 10: the 5 oldest go.
+    EXPECT_EQ(camera.notify(95), 200);
+    EXPECT_EQ(getDeviceNotificationCount(0), 95);
+    EXPECT_EQ(camera.notify(10), 200);
+    const auto kept = getDeviceNotifications(0);
+    ASSERT_EQ(kept.size(), 100u);
+    EXPECT_EQ(kept.front(), "tns1:VideoSource/MotionAlarm/6");
+    EXPECT_EQ(kept.back(), "tns1:VideoSource/MotionAlarm/105");
+
+    // Paths that name no listed device, bad XML and a 10 MiB post change nothing.
+    EXPECT_EQ(findDeviceByNotify("/subscription0"), 0);
+    for (const char* path : {"/subscription1", "/subscription-1", "/subscription", "/subscriptionx", "/other"})
+        EXPECT_EQ(findDeviceByNotify(path), -1) << path;
+    TraceCapture trace;
+    EXPECT_EQ(postToListener("/subscription0", "<s:Envelope><s:Body><wsnt:Notify>").status, 400);
+    EXPECT_EQ(postToListener("/subscription0", kEntityBomb).status, 400);
+    EXPECT_EQ(postToListener("/subscription0", std::string(1000, 'x'), std::to_string(10 * 1024 * 1024)).status, 413);
+    EXPECT_EQ(postToListener("/subscription7", "<x/>").status, 404);
+    EXPECT_EQ(getDeviceNotificationCount(0), 100);
+    EXPECT_NE(trace.text().find("notification of 10485760 bytes refused"), std::string::npos);
+
+    // Unsubscribed: the camera is told and posts for the device are refused.
+    EXPECT_EQ(unsubscribeToDeviceByIndex(0), 1);
+    EXPECT_EQ(camera.queries().back(), "Unsubscribe");
+    EXPECT_EQ(camera.consumer(), "");
+    EXPECT_EQ(camera.notify(5), 0);
+    EXPECT_EQ(postToListener("/subscription0", envelope("<wsnt:Notify xmlns:wsnt=\"x\"/>")).status, 404);
+    EXPECT_EQ(getDeviceNotificationCount(0), 100);
+    EXPECT_EQ(unsubscribeToDeviceByIndex(0), 0) << "ended twice";
+
+    testOnvif();
+    EXPECT_NE(trace.text().find("Onvif device count: 1"), std::string::npos);
+    ::testing::internal::CaptureStdout();
+    print_ip(0x7f000001);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "print_ip: 127.0.0.1\n");
+}

@@ -8,7 +8,9 @@
 #include <dirent.h>
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
+#include <sstream>
 #include <mutex>
 
 #include "EngineTestSupport.h"
@@ -18,6 +20,7 @@
 #include "sipengine/engine/CallSessionTable.h"
 #include "sipengine/engine/CallVideo.h"
 #include "sipengine/engine/Codecs.h"
+#include "sipengine/engine/DesktopShare.h"
 #include "sipengine/engine/EngineEvents.h"
 #include "sipengine/engine/SoundDevices.h"
 #include "sipengine/engine/UserAgent.h"
@@ -37,6 +40,11 @@ namespace {
 struct Events {
     std::mutex lock;
     std::vector<std::vector<std::string>> list;
+    void clear()
+    {
+        std::lock_guard guard(lock);
+        list.clear();
+    }
     static Events& shared()
     {
         static Events e;
@@ -76,40 +84,76 @@ int threadsNamed(const std::string& name)
 
 }  // namespace
 
-TEST(EngineCallTest, AVideoCallRunsOnConferenceStreamsBehindTheEngine)
-{
-    if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
-    resetEngineGlobals();
-    ::unsetenv("DISPLAY");  // headless: the streams run without windows
-    testsupport::Kamailio kamailio;
-    ASSERT_TRUE(kamailio.start()) << kamailio.error();
-    plat::UserDefaults::standard().set(
-        video::kVirtualCamerasKey,
-        plat::Value::array({plat::Value{{"name", "Test Camera"}, {"pattern", "smptebars=size=640x360:rate=15"}}}));
-    testsupport::useSilentSoundDevices();
-    set_notify_callback(&Events::record);
-    video::HardwareEncodingBridge bridge;
-    videoengine::VideoEngine& engine = videoengine::VideoEngine::shared();
-    engine.install();
-    engine.useBridge(bridge);
-    mainVideoSettings().p2p = 0;
-    const std::string port = std::to_string(kamailio.udpPort());
-    ASSERT_EQ(setupuac(0, "alice", kamailio.password().c_str(), kamailio.domain().c_str(), "127.0.0.1", 1, "alice",
-                       "UDP", port.c_str(), ""),
-              0);
-    videoSetSettings(1280, 720, 15, 0);
-    ASSERT_TRUE(waitFor([] { return Events::shared().find("onRegisterStatus", 1, "200").has_value(); }, 10));
+// The SIP engine with the video engine installed, registered as alice
+// through kamailio; torn down at the end.
+class EngineCallTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
+        resetEngineGlobals();
+        ::unsetenv("DISPLAY");  // headless: the streams run without windows
+        ASSERT_TRUE(kamailio_.start()) << kamailio_.error();
+        plat::UserDefaults::standard().set(
+            video::kVirtualCamerasKey,
+            plat::Value::array({plat::Value{{"name", "Test Camera"}, {"pattern", "smptebars=size=640x360:rate=15"}}}));
+        testsupport::useSilentSoundDevices();
+        Events::shared().clear();
+        set_notify_callback(&Events::record);
+        engine().install();
+        engine().useBridge(bridge_);
+        installed_ = true;
+        mainVideoSettings().p2p = 0;
+        const std::string port = std::to_string(kamailio_.udpPort());
+        ASSERT_EQ(setupuac(0, "alice", kamailio_.password().c_str(), kamailio_.domain().c_str(), "127.0.0.1", 1,
+                           "alice", "UDP", port.c_str(), ""),
+                  0);
+        videoSetSettings(1280, 720, 15, 0);
+        ASSERT_TRUE(waitFor([] { return Events::shared().find("onRegisterStatus", 1, "200").has_value(); }, 10));
+    }
 
+    void TearDown() override
+    {
+        if (!installed_) return;
+        teardownuac();
+        engine().uninstall();
+        mainVideoSettings().p2p = 1;
+        engine_set_sound_device_catalog({});
+        set_notify_callback(nullptr);
+        plat::UserDefaults::standard().remove(video::kVirtualCamerasKey);
+        resetEngineGlobals();
+    }
+
+    static videoengine::VideoEngine& engine() { return videoengine::VideoEngine::shared(); }
+
+    // The far side calls alice with video (main and slides lines) and alice answers; the call id.
+    int answerACallFrom(PeerProcess& far, const std::vector<std::string>& extra = {})
+    {
+        std::vector<std::string> arguments = {"sip", "--user", "bob", "--password", kamailio_.password(),
+                                              "--domain", kamailio_.domain(), "--registrar",
+                                              kamailio_.registrar("udp"), "--proxy", kamailio_.proxy("udp"),
+                                              "--call", "sip:alice@" + kamailio_.domain(), "--seconds", "40"};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        if (!far.start(arguments)) return -1;
+        std::optional<std::vector<std::string>> incoming;
+        if (!waitFor([&] { return (incoming = Events::shared().find("onIncomingCall", 1, "")).has_value(); }, 20))
+            return -1;
+        const int callId = std::stoi((*incoming)[3]);
+        if (answercall(callId, 200, 1) != 1 || !far.waitForOutput("CONFIRMED", 15)) return -1;
+        return callId;
+    }
+
+    testsupport::Kamailio kamailio_;
+    video::HardwareEncodingBridge bridge_;
+    bool installed_ = false;
+};
+
+TEST_F(EngineCallTest, AVideoCallRunsOnConferenceStreamsBehindTheEngine)
+{
     PeerProcess far;
-    ASSERT_TRUE(far.start({"sip", "--user", "bob", "--password", kamailio.password(), "--domain", kamailio.domain(),
-                           "--registrar", kamailio.registrar("udp"), "--proxy", kamailio.proxy("udp"), "--call",
-                           "sip:alice@" + kamailio.domain(), "--seconds", "30"}));
-    std::optional<std::vector<std::string>> incoming;
-    ASSERT_TRUE(waitFor([&] { return (incoming = Events::shared().find("onIncomingCall", 1, "")).has_value(); }, 20))
-        << far.output();
-    const int callId = std::stoi((*incoming)[3]);
-    EXPECT_EQ(answercall(callId, 200, 1), 1);
-    ASSERT_TRUE(far.waitForOutput("CONFIRMED", 15)) << far.output();
+    const int callId = answerACallFrom(far);
+    ASSERT_GE(callId, 0) << far.output();
+    videoengine::VideoEngine& engine = EngineCallTest::engine();
 
     // The main line's stream is a conference stream and the group's primary; the slides line a secondary.
     void* raw = nullptr;
@@ -149,12 +193,62 @@ TEST(EngineCallTest, AVideoCallRunsOnConferenceStreamsBehindTheEngine)
     EXPECT_GT(result["pictures"], 10) << "the far side decodes our camera (" << sending << "): " << far.output();
     EXPECT_TRUE(waitFor([] { return !videoengine::StreamGroup::shared().primary(); }, 10));
     EXPECT_EQ(threadsNamed("viddelivery"), 0);
+}
 
-    teardownuac();
-    engine.uninstall();
-    mainVideoSettings().p2p = 1;
-    engine_set_sound_device_catalog({});
-    set_notify_callback(nullptr);
-    plat::UserDefaults::standard().remove(video::kVirtualCamerasKey);
-    resetEngineGlobals();
+// Desktop sharing on a call with a slides line: the far process hears the
+// slides line while the share runs, nothing once it stops, and again when
+// it starts anew.
+TEST_F(EngineCallTest, DesktopShareStartsStopsAndResumesTheSlidesLine)
+{
+    PeerProcess far;
+    const int callId = answerACallFrom(far);
+    ASSERT_GE(callId, 0) << far.output();
+    std::shared_ptr<videoengine::ConferenceStream> slides;
+    ASSERT_TRUE(waitFor([&] { return (slides = videoengine::StreamGroup::shared().slidesStream()) != nullptr; }, 10));
+    EXPECT_FALSE(slides->encoderRunning()) << "the slides line sends before the share";
+    // The share waits for the call's video window; headless, the window table is filled by hand.
+    if (CallSession* session = get_session(callId); session && session->video_win_id < 0) session->video_win_id = 0;
+    const auto slidesPackets = [&] { return far.lastValue("SLIDES", "packets"); };
+    // Nothing has changed for a second and a half: at 15 pictures a second the slides line is quiet.
+    const auto quiet = [&] {
+        long long seen = slidesPackets();
+        auto since = std::chrono::steady_clock::now();
+        return waitFor(
+            [&] {
+                const long long now = slidesPackets();
+                if (now != seen) seen = now, since = std::chrono::steady_clock::now();
+                return std::chrono::steady_clock::now() - since > std::chrono::milliseconds(1500);
+            },
+            20);
+    };
+    ASSERT_TRUE(quiet());
+    EXPECT_EQ(slidesPackets(), 0) << far.output();
+
+    EXPECT_EQ(start_desktop_share(callId), 0);
+    EXPECT_TRUE(slides->encoderRunning());
+    const auto sent = [&] {
+        std::string heard;
+        std::istringstream lines(far.output());
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("SLIDES", 0) == 0 || line.find("foreign") != std::string::npos) heard += line + "\n";
+        return heard + "sent " + std::to_string(slides->counter(videoengine::StreamCounter::VideoPackets)) + " in " +
+               std::to_string(slides->counter(videoengine::StreamCounter::FramesPacketised)) + " frames, capture " +
+               std::to_string(slides->capture() != nullptr);
+    };
+    EXPECT_TRUE(waitFor([&] { return slidesPackets() > 30; }, 20)) << "slides packets: " << slidesPackets() << ", "
+                                                                   << sent();
+
+    EXPECT_EQ(stop_desktop_share(callId), 0);
+    EXPECT_FALSE(slides->encoderRunning());
+    ASSERT_TRUE(quiet());
+    const long long stopped = slidesPackets();
+
+    EXPECT_EQ(start_desktop_share(callId), 0);
+    EXPECT_TRUE(waitFor([&] { return slidesPackets() > stopped + 30; }, 20))
+        << "after " << stopped << " the slides line stayed at " << slidesPackets();
+    EXPECT_GT(slides->counter(videoengine::StreamCounter::VideoPackets), uint64_t(stopped));
+    EXPECT_EQ(stop_desktop_share(callId), 0);
+    slides.reset();
+    EXPECT_EQ(hangcall(callId, 1), 1);
+    EXPECT_TRUE(far.waitForExit(30)) << far.output();
 }

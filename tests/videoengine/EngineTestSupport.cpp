@@ -93,6 +93,7 @@ std::unique_ptr<TestStream> makeStream(const NetAddress& peer, const StreamSetup
     t->rtp->setRemote(peer, {peer.host, uint16_t(peer.port + 1)});
     lumoro::video::VideoStreamConfig config;
     config.callId = setup.callId;
+    config.subType = setup.subType;
     config.send = setup.send;
     config.receive = setup.receive;
     config.encoder.width = setup.width;
@@ -191,6 +192,7 @@ void resetEngineGlobals()
     layout.setOnLayoutApplied(nullptr);
     layout.isShowLocalVid = 1;
     layout.dsShowVideo = 0;
+    layout.hostAttendeeMode = 0;
     layout.pauseDisplayVideo = 0;
     layout.displayAudioOnlyStream = 1;
     for (auto& w : layout.sndEncodeW) w = 0;
@@ -202,6 +204,7 @@ void resetEngineGlobals()
     settings.appLayerEncodeEnabled = 1;
     settings.appLayerEncodeFormat = 1;
     settings.pauseVideo = 0;
+    settings.isSupportMode = 0;
     settings.rtspCameraCount = 0;
     settings.keyframeInterval = 20;
     settings.isLumoro = 1;

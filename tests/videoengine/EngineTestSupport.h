@@ -58,6 +58,7 @@ struct StreamSetup {
     bool receive = true;
     bool startReceiving = true;  // false: packets are fed by the test through onRxRtp
     int callId = 0;
+    int subType = 0;  // 2: the call's slides line
 };
 std::unique_ptr<TestStream> makeStream(const NetAddress& peer, const StreamSetup& setup = {});
 

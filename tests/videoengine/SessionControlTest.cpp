@@ -257,10 +257,16 @@ TEST_F(SessionControlTest, CountsFormatsLayoutsAndUpwardCommands)
     EXPECT_EQ(up[0].value1, 2);
     EXPECT_EQ(up[1].command, kSwitchUpstream);
     EXPECT_EQ(std::string(up[1].data.begin(), up[1].data.end()), "participant-7");
-    // Layout 0 from the peer: this leg is the ordinary one, the others downstream.
+    // Layout 0 from the peer: this leg is the ordinary one, the others downstream, but for the slides
+    // line of the same call.
+    PeerSocket slidesPeer;
+    auto slides = makeStream(slidesPeer.address(), {.receive = false, .startReceiving = false, .callId = 11,
+                                                    .subType = 2});
     feed(1, controlPacket(0, kLayoutStyleCommand, 0, 0, ""));
     EXPECT_EQ((*streams[1])->fields().isDownstream, 0);
     EXPECT_EQ((*streams[0])->fields().isDownstream, 1);
+    EXPECT_EQ((*slides)->fields().isDownstream, 0);
+    slides->stop();
     TraceLines trace;
     feed(0, controlPacket(0, kVideoFormat, 1, 0, ""));
     EXPECT_TRUE(trace.contains("pjmedia_vid_handle_vid_format_request, value1: 1"));

@@ -25,7 +25,9 @@
 #include "sipengine/video/VideoStream.h"
 #include "videoengine/StreamGroup.h"
 #include "videoengine/TileHitTest.h"
+#include "videoengine/Status.h"
 #include "videoengine/VideoEngine.h"
+#include "videoengine/VideoPort.h"
 #include "videoengine/VideoRenderPort.h"
 #include "videoengine/VideoPortClock.h"
 #include "videoengine/VideoWindow.h"
@@ -447,3 +449,30 @@ TEST(VideoPortClockTest, ARenderPortTicksAtLeastFortyFiveTimesASecond)
 }
 
 }  // namespace
+
+TEST_F(VideoWindowTest, ARenderPortOpensTheWindowForItsStreamAndLetsItGo)
+{
+    peers.push_back(std::make_unique<PeerSocket>());
+    auto stream = makeStream(peers.back()->address(), {.width = 1280, .height = 720});
+    ASSERT_TRUE(stream);
+    VideoPortParam param;
+    pjmedia_vid_port_param_default(&param);
+    param.direction = kRenderDirection;
+    param.fpsNum = 15;
+    VideoPort* port = nullptr;
+    ASSERT_EQ(pjmedia_vid_port_create(&factory, &param, &port), kSuccess);
+    ASSERT_TRUE(pjmedia_vid_port_get_stream(port) && pjmedia_vid_port_get_stream(port)->window);
+    EXPECT_EQ(pjmedia_vid_port_get_stream(port)->window, factory.current());
+    ASSERT_EQ(pjmedia_vid_port_connect(port, stream->stream.get(), 0), kSuccess);
+    ASSERT_TRUE((*stream)->decodingPort());
+    EXPECT_EQ((*stream)->decodingPort()->rate().num, 45) << "asked 15 a second";
+    EXPECT_EQ(pjmedia_vid_port_start(port), kSuccess);
+    EXPECT_EQ(pjmedia_vid_port_is_running(port), 1);
+    ASSERT_TRUE(pumpUntil([&] { return !windowId().empty(); }));
+    EXPECT_EQ(pjmedia_vid_port_stop(port), kSuccess);
+    EXPECT_EQ(pjmedia_vid_port_disconnect(port), kSuccess);
+    EXPECT_FALSE((*stream)->decodingPort());
+    EXPECT_EQ(pjmedia_vid_port_destroy(port), kSuccess);
+    stream->stop();
+    EXPECT_TRUE(pumpUntil([&] { return windowId().empty(); })) << "the window outlived its last port";
+}

@@ -82,7 +82,17 @@ int runRtp(const Options& o)
         return 1;
     }
     std::atomic<uint64_t> pictures{0}, keyRequests{0};
-    stream->setPictureTap([&](const video::VideoFrame&) { ++pictures; });
+    stream->setPictureTap([&](const video::VideoFrame& picture) {
+        // Every tenth picture tells its size and the colour at its centre.
+        if (++pictures % 10 != 1 || !picture.valid()) return;
+        const size_t luma = size_t(picture.width) * size_t(picture.height);
+        const size_t x = size_t(picture.width / 2), y = size_t(picture.height / 2);
+        const size_t chroma = (y / 2) * size_t(picture.width / 2) + x / 2;
+        std::fprintf(stderr, "PICTURE n=%llu width=%d height=%d y=%d u=%d v=%d\n", (unsigned long long)pictures.load(),
+                     picture.width, picture.height, picture.data[y * size_t(picture.width) + x],
+                     picture.data[luma + chroma], picture.data[luma + luma / 4 + chroma]);
+        std::fflush(stderr);
+    });
     stream->setKeyFrameRequester([&] { ++keyRequests; });
     rtp->start();
     stream->start();

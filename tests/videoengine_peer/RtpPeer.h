@@ -2,7 +2,8 @@
 // The `rtp` mode: one conference stream on a loopback RTP session towards
 // --remote-port, optionally sending a virtual camera through the
 // hardware-encoding bridge; prints "READY port=<n>", every in-call data
-// frame it receives ("DATA ..."), and at the end its counters ("RESULT ...").
+// frame it receives ("DATA ..."), every tenth decoded picture's size and
+// centre colour ("PICTURE ..."), and at the end its counters ("RESULT ...").
 // Also what both modes share: the data lines and the result line.
 
 #include <atomic>

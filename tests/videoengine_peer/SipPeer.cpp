@@ -117,7 +117,31 @@ int runSip(const Options& o)
     if (waitUntil([&] { return confirmed.load() && (main = handler->videoStream(callId)); }, 15))
         std::fprintf(stderr, "CONFIRMED call=%d\n", callId);
     std::fflush(stderr);
-    waitUntil([&] { return ended.load(); }, o.seconds);
+    // The slides line's video packets, told as they grow: "SLIDES packets=<n> ...".
+    uint64_t slidesPackets = 0, slidesDatagrams = 0;
+    waitUntil(
+        [&] {
+            for (const auto& stream : handler->videoStreams(callId)) {
+                const auto* slides = dynamic_cast<videoengine::ConferenceStream*>(stream.get());
+                if (!slides || !slides->isSlidesStream()) continue;
+                const uint64_t now = slides->counter(videoengine::StreamCounter::QueuedForDecoding);
+                const uint64_t datagrams = slides->counter(videoengine::StreamCounter::Datagrams);
+                if (now != slidesPackets || datagrams / 100 != slidesDatagrams / 100) {
+                    slidesPackets = now;
+                    slidesDatagrams = datagrams;
+                    std::string counters;
+                    for (int c = 0; c < int(videoengine::StreamCounter::kCount); ++c) {
+                        const auto n = slides->counter(videoengine::StreamCounter(c));
+                        if (n) counters += " c" + std::to_string(c) + "=" + std::to_string(n);
+                    }
+                    std::fprintf(stderr, "SLIDES packets=%llu datagrams=%llu%s\n", (unsigned long long)now,
+                                 (unsigned long long)datagrams, counters.c_str());
+                    std::fflush(stderr);
+                }
+            }
+            return ended.load();
+        },
+        o.seconds);
     if (auto* conference = dynamic_cast<videoengine::ConferenceStream*>(main.get()))
         printResult(*conference, main->stats().picturesDecoded, main->stats().keyFrameRequests);
     endpoint.stop();

@@ -1,6 +1,7 @@
 #include "videoengine/CaptureSettings.h"
 
 #include "videoengine/EngineSettings.h"
+#include "videoengine/PresenterControls.h"
 #include "videoengine/Trace.h"
 
 namespace lumoro::videoengine {
@@ -34,15 +35,14 @@ void set_open_gl_translation(float x, float y, float z)
 
 int lumoro_start_ds()
 {
-    // The call's slides stream is started by the SIP engine, which owns it.
     CaptureSettings::shared().dsStarted = 1;
-    return 0;
+    return pjmedia_vid_stream_start_stop_ds(1);
 }
 
 int lumoro_stop_ds()
 {
     CaptureSettings::shared().dsStarted = 0;
-    return 0;
+    return pjmedia_vid_stream_start_stop_ds(0);
 }
 
 int lumoro_set_ds_image(const void* image)

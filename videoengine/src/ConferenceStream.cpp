@@ -21,6 +21,7 @@
 #include "videoengine/LossNotice.h"
 #include "videoengine/SessionControl.h"
 #include "videoengine/SessionControlRecord.h"
+#include "videoengine/Status.h"
 #include "videoengine/StreamGroup.h"
 #include "videoengine/Trace.h"
 #include "videoengine/VideoRenderPort.h"
@@ -69,6 +70,8 @@ ConferenceStream::ConferenceStream(const video::VideoStreamConfig& config, std::
     fields_.decodeHeight = config.decodeHeight;
     fields_.isLumoro = EngineSettings::shared().isLumoro.load();
     callId_ = config.callId;
+    // The slides line carries the shared desktop: nothing goes out on it before the share starts.
+    encoderPaused_ = isSlidesStream();
     receiver_ = std::make_unique<StreamReceiver>(*this);
     sender_ = std::make_unique<StreamSender>(*this);
 }
@@ -86,8 +89,10 @@ std::shared_ptr<ConferenceStream> ConferenceStream::create(const video::VideoStr
     const JitterSizing sizing = videoJitterSizing(std::max(config.encoder.frameRate, 1), 1, 0, -1);
     config.jitter.maxPackets = size_t(sizing.frames);
     std::shared_ptr<ConferenceStream> stream(new ConferenceStream(config, std::move(rtp)));
-    // The stream encodes only when the application's encoder is not used.
-    const bool ownEncoder = config.send && EngineSettings::shared().appLayerEncodeEnabled == 0;
+    // The stream encodes only when the application's encoder is not used; the application's
+    // encoder serves the primary's picture, so a slides line always encodes its own.
+    const bool ownEncoder =
+        config.send && (EngineSettings::shared().appLayerEncodeEnabled == 0 || config.subType == 2);
     if (!stream->openCodecs(ownEncoder, error)) return nullptr;
     EngineSettings& settings = EngineSettings::shared();
     if (const int cameras = settings.rtspCameraCount.exchange(0); cameras > 0) stream->fields_.rtspCount = cameras;
@@ -119,11 +124,22 @@ void ConferenceStream::start()
 {
     if (destroyed_) return;
     VideoStream::start();
-    vtrace(3, "%s", config().send ? "Encoder stream started" : "Encoder stream paused");
+    vtrace(3, "%s", config().send && !encoderPaused_ ? "Encoder stream started" : "Encoder stream paused");
     vtrace(3, "%s", config().receive ? "Decoder stream started" : "Decoder stream paused");
 }
 
 void ConferenceStream::stop() { destroy(); }
+
+void ConferenceStream::setEncoderRunning(bool running)
+{
+    encoderPaused_ = !running;
+    if (running) {
+        sendKeyFrame();
+        vtrace(4, "Encoder stream started");
+    } else {
+        vtrace(4, "Encoder stream paused");
+    }
+}
 
 void ConferenceStream::destroy()
 {
@@ -238,6 +254,12 @@ std::vector<ActiveSubStream> ConferenceStream::activeSubStreams() const { return
 
 int ConferenceStream::putEncodedBuffer(const uint8_t* data, size_t size) { return sender_->putEncoded(data, size); }
 
+int ConferenceStream::relayPayload(const uint8_t* payload, size_t length, const RtpHeaderView& source)
+{
+    if (destroyed_ || isQuitting_) return kInvalidOperation;
+    return sender_->relay(payload, length, source);
+}
+
 int ConferenceStream::setAsPrimary(bool primary, ConferenceStream* primaryStream)
 {
     isPrimary_ = primary;
@@ -264,7 +286,7 @@ bool ConferenceStream::frameWanted()
         vtrace(5, "put_frame, existing");
         return false;
     }
-    if (sendingPaused() || settings.pauseVideo) {
+    if (encoderPaused_ || sendingPaused() || settings.pauseVideo) {
         vtrace(5, "put_frame, paused");
         return false;
     }
@@ -282,6 +304,10 @@ bool ConferenceStream::frameWanted()
     if (fields_.mcu == 0) {
         vtrace(5, "put_frame, no mixing frame, do nothing");
         return false;
+    }
+    if (isSlidesStream()) {
+        vtrace(5, "put_frame, slides desktop share encoding ");
+        return true;
     }
     // A secondary leg sends the primary's picture, not its own camera's.
     return isPrimary_ || secondarySlot() < 0;
@@ -301,6 +327,11 @@ void ConferenceStream::sendPicture(const video::VideoFrame& picture)
     const uint8_t* sent = shapePicture(picture, shapedSize);
     if (!sent || shapedSize >= kLargestCameraPicture) return;
     if (!isPrimary_) {
+        // The slides line sends the shared desktop's picture once there is one of its size.
+        if (isSlidesStream()) {
+            if (slidesPicture_.size() < shapedSize) slidesPicture_.assign(shapedSize, 0);
+            if (DesktopSharePicture::shared().copyInto(slidesPicture_.data(), shapedSize)) sent = slidesPicture_.data();
+        }
         sender_->handOff(sent, shapedSize);
         return;
     }

@@ -42,12 +42,25 @@ bool ForwardedCamera::putUnit(ConferenceStream& stream, const uint8_t* unit, siz
     assembly_.insert(assembly_.end(), kStartCode, kStartCode + sizeof kStartCode);
     assembly_.insert(assembly_.end(), unit, unit + length);
     if (length < kCompletingUnit) return false;
+    complete(stream);
+    return true;
+}
+
+bool ForwardedCamera::flush(ConferenceStream& stream)
+{
+    std::lock_guard guard(lock_);
+    if (assembly_.empty()) return false;
+    complete(stream);
+    return true;
+}
+
+void ForwardedCamera::complete(ConferenceStream& stream)
+{
     const int style = LayoutState::shared().layoutStyle;
     // Home and strip layouts send the camera's own stream; the other layouts compose its picture.
     if (style == kHomeStyle || style == kTopStripStyle) stream.sendEncoded(assembly_.data(), assembly_.size());
     if (style != kHomeStyle) decode(stream);
     assembly_.clear();
-    return true;
 }
 
 void ForwardedCamera::decode(ConferenceStream& stream)
@@ -125,6 +138,24 @@ int pjmedia_vid_stream_put_encoded_frame_2(ConferenceStream* stream, const uint8
     if (!stream->fields().forwarding || !StreamGroup::shared().primary()) return kInvalidOperation;
     stream->forwardedCamera().putUnit(*stream, unit, length);
     return kSuccess;
+}
+
+}  // namespace lumoro::videoengine
+
+namespace lumoro::videoengine {
+
+int pjmedia_vid_stream_put_encoded_frame_3(ConferenceStream* stream)
+{
+    if (!stream) return kInvalidArgument;
+    if (!stream->fields().forwarding || !stream->forwardedCamera().flush(*stream)) return kInvalidOperation;
+    return kSuccess;
+}
+
+int pjmedia_vid_stream_put_encoded_frame(ConferenceStream* stream, const uint8_t* payload, size_t length,
+                                         const RtpHeaderView& source)
+{
+    if (!stream) return kInvalidArgument;
+    return stream->relayPayload(payload, length, source);
 }
 
 }  // namespace lumoro::videoengine

@@ -382,8 +382,12 @@ void pjmedia_vid_handle_participant_request(ConferenceStream* from, const std::s
 void set_stream_host(ConferenceStream& stream)
 {
     LayoutState::shared().isHost = 0;
+    // The host's own call (its main and slides lines) is no downstream leg.
+    const auto hostsCall = [&](const ConferenceStream& s) {
+        return &s == &stream || (s.callId() >= 0 && s.callId() == stream.callId());
+    };
     StreamGroup::shared().members()->forEach(
-        [&](ConferenceStream& s) { s.fields().isDownstream = &s == &stream ? 0 : 1; });
+        [&](ConferenceStream& s) { s.fields().isDownstream = hostsCall(s) ? 0 : 1; });
     stream.fields().isDownstream = 0;
 }
 

@@ -86,6 +86,12 @@ std::shared_ptr<ConferenceStream> StreamGroup::primary() const { return members(
 
 int StreamGroup::secondaryCount() const { return members()->secondaryCount; }
 
+std::shared_ptr<ConferenceStream> StreamGroup::slidesStream() const
+{
+    std::lock_guard guard(lock_);
+    return slides_.lock();
+}
+
 int StreamGroup::pictureCount() const { return pictureCountOf(*members()); }
 
 void StreamGroup::publish(std::shared_ptr<const GroupMembers> members)
@@ -97,6 +103,10 @@ void StreamGroup::publish(std::shared_ptr<const GroupMembers> members)
 void StreamGroup::join(const std::shared_ptr<ConferenceStream>& stream)
 {
     std::lock_guard change(changes_);
+    if (stream->isSlidesStream()) {
+        std::lock_guard guard(lock_);
+        slides_ = stream;
+    }
     auto next = std::make_shared<GroupMembers>(*members());
     LayoutState& layout = LayoutState::shared();
     if (layout.layoutStyle == kGridStyle) joinLayoutSix(*next);

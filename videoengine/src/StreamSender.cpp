@@ -113,13 +113,14 @@ void StreamSender::run()
         bool worked = retransmitMissing();
         worked = sendQueuedNotices() || worked;
         const auto primary = group.primary();
-        const bool sends = !primary || primary.get() == &stream_ || stream_.secondarySlot() < 0;
+        const bool sends =
+            !primary || primary.get() == &stream_ || stream_.secondarySlot() < 0 || stream_.isSlidesStream();
         size_t length = 0;
         if (sends && takeEncodedFrame(length)) {
             worked = true;
             if (auto capture = EngineSettings::shared().captureHook())
                 capture(encoded_.data(), int32_t(length), stream_.callId());
-            sendFrame(encoded_.data(), length, EngineSettings::shared().appLayerEncodeEnabled == 0);
+            sendFrame(encoded_.data(), length, !usesApplicationEncoder());
         }
         if (!worked) waitForWork(kIdleWaitMs);
     }
@@ -139,7 +140,11 @@ bool StreamSender::retransmitMissing()
         };
         StreamGroup& group = StreamGroup::shared();
         const int downstream = stream_.fields().isDownstream;
-        if (downstream == 0) {
+        if (stream_.isSlidesStream()) {
+            // The sent store keeps the primary's numbering, not the slides line's own.
+            vtrace(4, "send_retran_vid_frame, slides line, range dropped: %d to %d", range->first, range->last);
+            stream_.count(StreamCounter::NotInStore);
+        } else if (downstream == 0) {
             if (group.sentStore().resendRange(range->first, range->last, send) < 0) {
                 uint32_t atZero = 0, newest = 0, highest = 0;
                 group.sentStore().describe(atZero, newest, highest);
@@ -182,6 +187,11 @@ bool StreamSender::keyFrameDue()
     return true;
 }
 
+bool StreamSender::usesApplicationEncoder() const
+{
+    return EngineSettings::shared().appLayerEncodeEnabled != 0 && !stream_.isSlidesStream();
+}
+
 int StreamSender::queuedFrames()
 {
     std::lock_guard guard(ringLock_);
@@ -207,7 +217,7 @@ const uint8_t* StreamSender::nv12(const uint8_t* i420, int width, int height)
 void StreamSender::encodeInPlace(uint8_t* picture, size_t size, int width, int height)
 {
     EngineSettings& settings = EngineSettings::shared();
-    const bool hardware = settings.appLayerEncodeEnabled != 0;
+    const bool hardware = usesApplicationEncoder();
     // The application's encoder is fed only while its output is being sent.
     if (hardware && queuedFrames() > kMaxQueuedForEncoder) return;
     const bool key = keyFrameDue();
@@ -280,10 +290,13 @@ void StreamSender::sendFrame(const uint8_t* annexB, size_t length, bool encodedH
         if (quit_) return;
         const auto& payload = payloads[i];
         if (payload.size() + kRtpHeaderBytes > packet_.size()) continue;
-        stream_.channel().writeVideoHeader(packet_.data(), payloadType, i + 1 == payloads.size(),
-                                           i == 0 ? timestampStep_ : 0);
-        std::memcpy(packet_.data() + kRtpHeaderBytes, payload.data(), payload.size());
-        sendVideoPacket(kRtpHeaderBytes + payload.size());
+        {
+            std::lock_guard guard(packetLock_);
+            stream_.channel().writeVideoHeader(packet_.data(), payloadType, i + 1 == payloads.size(),
+                                               i == 0 ? timestampStep_ : 0);
+            std::memcpy(packet_.data() + kRtpHeaderBytes, payload.data(), payload.size());
+            sendVideoPacket(packet_.data(), kRtpHeaderBytes + payload.size());
+        }
         ++sent;
         // A notice does not wait for the rest of the frame.
         retransmitMissing();
@@ -297,11 +310,37 @@ void StreamSender::sendFrame(const uint8_t* annexB, size_t length, bool encodedH
     stream_.countSent(sent, encodedHere);
 }
 
-void StreamSender::sendVideoPacket(size_t length)
+int StreamSender::relay(const uint8_t* payload, size_t length, const RtpHeaderView& source)
 {
-    const uint16_t sequence = readU16(packet_.data() + 2);
+    if (!payload || length == 0 || length + kRtpHeaderBytes > relayPacket_.size()) {
+        vtracePeer("pjmedia_vid_stream_put_encoded_frame, payload of %zu bytes not relayed", length);
+        return 70004;
+    }
+    if (quit_) return 70013;
+    std::lock_guard guard(packetLock_);
+    // A new source picture advances the timestamp by one frame; its further packets keep it.
+    const uint32_t step = relayed_ && source.timestamp == lastSourceTimestamp_ ? 0 : timestampStep_;
+    if (forceKey_.exchange(false)) vtrace(4, "Forcing encoder to generate keyframe");
+    const uint16_t gap = relayed_ ? uint16_t(source.sequence - lastSourceSequence_) : 1;
+    if (gap > 1) vtrace(3, "pjmedia_vid_stream_put_encoded_frame, remote camera seq jump by %d", gap);
+    // A short gap is passed on for the far side to ask again; a long one is closed up.
+    const uint16_t advance = gap < 31 ? gap : 1;
+    RtpChannel& channel = stream_.channel();
+    channel.setLastSequence(uint16_t(channel.lastSequence() + advance - 1));
+    channel.writeVideoHeader(relayPacket_.data(), stream_.sendingPayloadType(), source.marker, step);
+    std::memcpy(relayPacket_.data() + kRtpHeaderBytes, payload, length);
+    sendVideoPacket(relayPacket_.data(), kRtpHeaderBytes + length);
+    relayed_ = true;
+    lastSourceSequence_ = source.sequence;
+    lastSourceTimestamp_ = source.timestamp;
+    return 0;
+}
+
+void StreamSender::sendVideoPacket(const uint8_t* packet, size_t length)
+{
+    const uint16_t sequence = readU16(packet + 2);
     if (!stream_.sendingPaused()) {
-        if (stream_.sendPacket(packet_.data(), length)) {
+        if (stream_.sendPacket(packet, length)) {
             stream_.count(StreamCounter::VideoPackets);
         } else if (!stream_.quitting()) {
             if (sendErrors_ % 21 == 0) vtrace(3, "%s: %s [err:%d]", "vstenc", "Transport send_rtp() error", 120111);
@@ -317,14 +356,14 @@ void StreamSender::sendVideoPacket(size_t length)
                 if (!leg || leg.get() == &stream_ || leg->fields().isDownstream != 0 || leg->quitting() ||
                     leg->sendingPaused() || leg->isSlidesStream())
                     continue;
-                if (leg->sendPacket(packet_.data(), length)) stream_.count(StreamCounter::FanOutPackets);
+                if (leg->sendPacket(packet, length)) stream_.count(StreamCounter::FanOutPackets);
             }
         }
-        group.sentStore().save(sequence, packet_.data(), length);
+        group.sentStore().save(sequence, packet, length);
     }
     if (sentCount_ < 100 && sentCount_ % 10 == 0) sendProbe();
     ++sentCount_;
-    fec_.add(packet_.data(), length);
+    fec_.add(packet, length);
 }
 
 void StreamSender::sendProbe()

@@ -22,6 +22,7 @@
 #include "sipengine/engine/BufferRing.h"
 #include "videoengine/FecEncoder.h"
 #include "videoengine/LossNotice.h"
+#include "videoengine/RtpWire.h"
 
 namespace lumoro::videoengine {
 
@@ -53,6 +54,10 @@ public:
     // pjmedia_vid_set_encoded_buffer's copy into the ring; 0 or 70004 when too large.
     int putEncoded(const uint8_t* data, size_t size);
     void forceKeyFrame() { forceKey_ = true; wake(); }
+    // pjmedia_vid_stream_put_encoded_frame: a remote camera's RTP payload sent behind this stream's own
+    // header (the source's marker; the sequence follows the source's gaps below 31). 0, or 70004 for a
+    // payload that is empty or does not fit a packet.
+    int relay(const uint8_t* payload, size_t length, const RtpHeaderView& source);
     // Makes the encoded-frame ring and buffers (a stream that becomes primary).
     void prepareRing();
 
@@ -64,10 +69,13 @@ private:
     bool keyFrameDue();
     void encodeInPlace(uint8_t* picture, size_t size, int width, int height);
     void encodeWithOwnEncoder(const uint8_t* picture, int width, int height, bool key);
+    // The application's encoder takes this stream's pictures (the primary's; a slides line encodes its own).
+    bool usesApplicationEncoder() const;
     int queuedFrames();
     bool takeEncodedFrame(size_t& length);
     void sendFrame(const uint8_t* annexB, size_t length, bool encodedHere);
-    void sendVideoPacket(size_t length);
+    // Under packetLock_: sends the packet, keeps it in the sent store, probes and counts.
+    void sendVideoPacket(const uint8_t* packet, size_t length);
     void sendProbe();
     const uint8_t* nv12(const uint8_t* i420, int width, int height);
 
@@ -90,7 +98,12 @@ private:
     std::vector<uint8_t> encoded_;
 
     std::vector<uint8_t> conversion_;
+    std::mutex packetLock_;     // the video channel and the packet accounting, between this thread and a relay
     std::array<uint8_t, kPacketBufferBytes> packet_{};
+    std::array<uint8_t, kPacketBufferBytes> relayPacket_{};
+    bool relayed_ = false;      // the relay state, under packetLock_
+    uint16_t lastSourceSequence_ = 0;
+    uint32_t lastSourceTimestamp_ = 0;
     std::array<uint8_t, kLossNoticeBytes> notice_{};
     std::atomic<bool> forceKey_{false};
     uint32_t sentCount_ = 0;

@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "sipengine/engine/CallVideo.h"
+#include "videoengine/CaptureSettings.h"
 #include "videoengine/ColorBoxes.h"
 #include "videoengine/ComposedPicture.h"
 #include "videoengine/ConferenceStream.h"
+#include "videoengine/DesktopShare.h"
 #include "videoengine/InCallData.h"
 #include "videoengine/LayoutControl.h"
 #include "videoengine/LayoutState.h"
@@ -137,6 +139,22 @@ int VideoEngine::getSpeakerScreenIndex(video::VideoStream& stream, int* index)
 }
 
 void VideoEngine::setDisplayLayoutMode(int mode) { pjmedia_vid_set_display_layout_mode(mode); }
+
+int VideoEngine::startDs(video::VideoStream& stream) { return pjmedia_vid_stream_start_ds(conference(&stream)); }
+
+int VideoEngine::stopDs(video::VideoStream& stream) { return pjmedia_vid_stream_stop_ds(conference(&stream)); }
+
+int VideoEngine::setDsImage(video::VideoStream& stream, int format, const uint8_t* pixels, int bytesPerRow, int width,
+                            int height)
+{
+    return pjmedia_vid_stream_set_ds_image(conference(&stream), format, pixels, bytesPerRow, width, height);
+}
+
+void VideoEngine::setDesktopShareStarted(bool started)
+{
+    if (started) lumoro_start_ds();
+    else lumoro_stop_ds();
+}
 
 void VideoEngine::putEncodedFrame(const uint8_t* bytes, size_t length) { pjmedia_vid_set_encoded_buffer(bytes, length); }
 

@@ -20,6 +20,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "CameraViewerHooks.h"
 #include "EngineHooks.h"
 #include "platform/core/ThreadName.h"
 #include "sipengine/engine/CallVideo.h"
@@ -574,8 +575,25 @@ void viewerPutFrame(const uint8_t* data, int length, int cameraIndex, int callId
     if (!d->assembly.empty() || video::H264ParameterSetKeeper::carriesSets({data, size})) d->streamSeen = true;
     if (!startsWithStartCode(data, size)) d->assembly.insert(d->assembly.end(), startCode, startCode + 3);
     d->assembly.insert(d->assembly.end(), data, data + size);
-    decode(*d, cameraIndex, d->assembly.data(), d->assembly.size(), receivedMs);
+    if (viewerDecodesExternally()) {
+        // The application decodes; the picture counts as a video picture of the camera.
+        constexpr int kPictureBytes = 3139200;
+        if (d->picture.data.size() < size_t(kPictureBytes)) d->picture.data.assign(kPictureBytes, 0);
+        int pictureSize = kPictureBytes;
+        viewerDecodeExternally(cameraIndex, d->assembly, d->picture.data.data(), &pictureSize);
+        ++d->stats.units;
+        ++d->stats.errors;
+    } else {
+        decode(*d, cameraIndex, d->assembly.data(), d->assembly.size(), receivedMs);
+    }
     d->assembly.clear();
+}
+
+void viewerSetWindowClosed(std::function<void()> closed)
+{
+    Viewer& v = viewer();
+    std::lock_guard guard(v.lock);
+    if (v.window) v.window->setCloseHandler(std::move(closed));
 }
 
 void viewerKeepParameterSets(const uint8_t* data, int length, int cameraIndex)

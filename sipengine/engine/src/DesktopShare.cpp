@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "EngineHooks.h"
+#include "VideoEngine.h"
 #include "platform/core/ThreadName.h"
 #include "sipengine/engine/CallSessionTable.h"
 #include "sipengine/engine/CallVideo.h"
@@ -69,6 +70,17 @@ void runDesktopShareThread(int callId)
     }
 }
 
+// The call's second video line (its slides) has a stream.
+bool hasSlidesLine(int callId)
+{
+    stack::CallInfo info;
+    if (pjsua_call_get_info(callId, &info) != 0) return false;
+    for (const auto& line : info.media) {
+        if (line.type == "video" && line.subType == 2) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int start_desktop_share(int callId)
@@ -89,6 +101,7 @@ int start_desktop_share(int callId)
         return 0;
     }
     const int status = pjsua_vid_start_ds(callId);
+    if (hasSlidesLine(callId)) startDesktopShare();
     startDesktopShareThread(callId);
     return status;
 }
@@ -107,6 +120,7 @@ int stop_desktop_share(int callId)
     }
     stopDesktopShareThread();
     freeBuffer(*session);
+    if (hasSlidesLine(callId)) stopDesktopShare();
     return pjsua_vid_stop_ds(callId);
 }
 
@@ -161,12 +175,14 @@ void stopDesktopShareThread()
 int startDesktopShare()
 {
     deviceSharing = 1;
+    if (VideoEngineLink* video = engine::videoEngine()) video->setDesktopShareStarted(true);
     return 0;
 }
 
 int stopDesktopShare()
 {
     deviceSharing = 0;
+    if (VideoEngineLink* video = engine::videoEngine()) video->setDesktopShareStarted(false);
     return 0;
 }
 

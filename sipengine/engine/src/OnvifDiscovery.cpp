@@ -1,4 +1,5 @@
 #include "sipengine/engine/OnvifDiscovery.h"
+#include "sipengine/engine/OnvifEvents.h"
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -46,6 +47,7 @@ struct Discovery {
     std::atomic<int> interval{30};
     std::atomic<int> socket{-1};
     sockaddr_in target{};
+    std::atomic<uint32_t> interfaceAddress{0};
 };
 
 Discovery& discovery()
@@ -335,6 +337,7 @@ int onvif_start(uint32_t hostAddress)
         return 1;
     }
     printfTrace("onvif_start, start_probe\n");
+    d.interfaceAddress = hostAddress;
     onvif_start_probe(hostAddress);
     printfTrace("onvif_start, exit\n");
     return 0;
@@ -350,6 +353,7 @@ int onvif_stop()
     }
     stopProbe();
     printfTrace("onvif_stop1\n");
+    onvif_events_stop();
     std::vector<std::unique_ptr<Device>> devices;
     {
         std::lock_guard guard(d.lock);
@@ -381,6 +385,8 @@ int onvif_stop_probe()
 }
 
 int onvif_probe_running() { return discovery().probeRunning.load(); }
+
+std::string onvif_interface_address() { return dotted(discovery().interfaceAddress.load()); }
 
 void send_probe_req() { sendProbes(discovery().socket.load()); }
 

@@ -42,6 +42,7 @@ struct RenderDevice::Sdl {
 
     static int watchClicks(void* user, SDL_Event* event)
     {
+        if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_CLOSE) return watchClose(user, event);
         if (event->type != SDL_MOUSEBUTTONDOWN) return 0;
         auto device = static_cast<std::weak_ptr<RenderDevice>*>(user)->lock();
         if (!device || !device->sdl_ || event->button.windowID != SDL_GetWindowID(device->sdl_->window)) return 0;
@@ -53,6 +54,19 @@ struct RenderDevice::Sdl {
             handler = device->clickHandler_;
         }
         if (handler) handler(width, height, event->button.x, event->button.y);
+        return 0;
+    }
+
+    static int watchClose(void* user, SDL_Event* event)
+    {
+        auto device = static_cast<std::weak_ptr<RenderDevice>*>(user)->lock();
+        if (!device || !device->sdl_ || event->window.windowID != SDL_GetWindowID(device->sdl_->window)) return 0;
+        std::function<void()> handler;
+        {
+            std::lock_guard lock(device->mutex_);
+            handler = device->closeHandler_;
+        }
+        if (handler) handler();
         return 0;
     }
 
@@ -136,6 +150,12 @@ void RenderDevice::setClickHandler(ClickHandler handler)
 {
     std::lock_guard lock(mutex_);
     clickHandler_ = std::move(handler);
+}
+
+void RenderDevice::setCloseHandler(std::function<void()> handler)
+{
+    std::lock_guard lock(mutex_);
+    closeHandler_ = std::move(handler);
 }
 
 void RenderDevice::present(const VideoFrame& frame)

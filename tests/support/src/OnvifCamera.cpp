@@ -9,6 +9,8 @@
 
 #include <cstring>
 
+#include "testsupport/RawHttpConnection.h"
+
 namespace testsupport {
 namespace {
 
@@ -188,7 +190,19 @@ void OnvifCamera::answerQuery(int client)
         std::lock_guard guard(lock_);
         queries_.push_back(action);
     }
-    const std::string body = answerTo(action, request);
+    std::string body = answerTo(action, request);
+    if (action == "Subscribe") {
+        std::lock_guard guard(lock_);
+        consumer_ = elementText(request, "Address");
+        body = onvifEnvelope("<wsnt:SubscribeResponse xmlns:wsnt=\"http://docs.oasis-open.org/wsn/b-2\" "
+                             "xmlns:wsa=\"http://www.w3.org/2005/08/addressing\"><wsnt:SubscriptionReference>"
+                             "<wsa:Address>" + base() + "/onvif/subscription/1</wsa:Address>"
+                             "</wsnt:SubscriptionReference></wsnt:SubscribeResponse>");
+    } else if (action == "Unsubscribe") {
+        std::lock_guard guard(lock_);
+        consumer_.clear();
+        body = onvifEnvelope("<wsnt:UnsubscribeResponse xmlns:wsnt=\"http://docs.oasis-open.org/wsn/b-2\"/>");
+    }
     const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: application/soap+xml\r\nContent-Length: " +
                               std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
     ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
@@ -245,6 +259,43 @@ std::string OnvifCamera::answerTo(const std::string& action, const std::string&)
         return onvifEnvelope("<" + prefix + ":" + action + "Response/>");
     }
     return onvifEnvelope("<s:Fault><s:Reason><s:Text>unknown</s:Text></s:Reason></s:Fault>");
+}
+
+}  // namespace testsupport
+
+namespace testsupport {
+
+std::string OnvifCamera::consumer() const
+{
+    std::lock_guard guard(lock_);
+    return consumer_;
+}
+
+int OnvifCamera::notify(int count, const std::string& topic)
+{
+    std::string consumer;
+    std::string messages;
+    {
+        std::lock_guard guard(lock_);
+        consumer = consumer_;
+        for (int i = 0; i < count; ++i)
+            messages += "<wsnt:NotificationMessage><wsnt:Topic>" + topic + "/" + std::to_string(++notified_) +
+                        "</wsnt:Topic><wsnt:Message><tt:Message/></wsnt:Message></wsnt:NotificationMessage>";
+    }
+    const std::string prefix = "http://127.0.0.1:";
+    if (consumer.rfind(prefix, 0) != 0) return 0;
+    const size_t slash = consumer.find('/', prefix.size());
+    const int port = std::atoi(consumer.substr(prefix.size(), slash - prefix.size()).c_str());
+    const std::string path = slash == std::string::npos ? "/" : consumer.substr(slash);
+    const std::string body = onvifEnvelope("<wsnt:Notify xmlns:wsnt=\"http://docs.oasis-open.org/wsn/b-2\">" +
+                                           messages + "</wsnt:Notify>");
+    RawHttpConnection connection(port);
+    if (!connection.connected()) return 0;
+    return connection
+        .exchange("POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                  "\r\nContent-Type: application/soap+xml\r\nContent-Length: " + std::to_string(body.size()) +
+                  "\r\n\r\n" + body)
+        .status;
 }
 
 }  // namespace testsupport

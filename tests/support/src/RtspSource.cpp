@@ -41,6 +41,11 @@ std::string RtspSource::launchDescription() const {
     if (options_.audio)
         line += " audiotestsrc is-live=true freq=440 ! audio/x-raw,rate=8000,channels=1 ! mulawenc ! "
                 "rtppcmupay name=pay1 pt=0";
+    else if (options_.alawRate > 0)
+        line += " audiotestsrc is-live=true freq=440 samplesperbuffer=" + std::to_string(options_.alawRate / 50) +
+                " ! audio/x-raw,rate=" + std::to_string(options_.alawRate) +
+                ",channels=1 ! alawenc ! rtppcmapay name=pay1 max-ptime=20000000" +
+                (options_.alawRate == 8000 ? " pt=8" : " pt=97");
     return line + " )";
 }
 

@@ -55,6 +55,15 @@ std::map<std::string, long long> VideoEnginePeer::result() const
     return out;
 }
 
+long long VideoEnginePeer::lastValue(const std::string& head, const std::string& key) const
+{
+    const auto lines = linesStartingWith(log(), head + " ");
+    if (lines.empty()) return 0;
+    const auto fields = fieldsOf(lines.back());
+    const auto it = fields.find(key);
+    return it == fields.end() ? 0 : std::stoll(it->second);
+}
+
 std::vector<std::map<std::string, std::string>> VideoEnginePeer::dataLines() const
 {
     std::vector<std::map<std::string, std::string>> out;

@@ -46,6 +46,7 @@
 #include "videoengine/RemoteFrameTable.h"
 #include "videoengine/RequestedSequences.h"
 #include "videoengine/RtpChannel.h"
+#include "videoengine/RtpWire.h"
 #include "videoengine/StreamCounters.h"
 #include "videoengine/StreamFields.h"
 #include "videoengine/SubStreamReceiver.h"
@@ -102,6 +103,9 @@ public:
     bool pushMissingRange(uint16_t first, uint16_t last);
     // Copies an encoded frame into the ring (refused above a ring buffer's 700,000 bytes).
     int putEncodedBuffer(const uint8_t* data, size_t size);
+    // pjmedia_vid_stream_put_encoded_frame: a remote camera's RTP payload with its source header, sent on as
+    // this stream's video. 0; 70004 for an empty payload or one too long for a packet; 70013 once stopped.
+    int relayPayload(const uint8_t* payload, size_t length, const RtpHeaderView& source);
 
     // pjmedia_vid_stream_set_as_primary.
     int setAsPrimary(bool primary, ConferenceStream* primaryStream);
@@ -114,6 +118,10 @@ public:
     uint8_t decodingPayloadType() const { return config().payloadType; }
     uint8_t sendingPayloadType() const;
     bool isSlidesStream() const { return config().subType == 2; }
+    // The encoding channel: a slides line's starts paused and runs while the desktop is shared
+    // (pjmedia_vid_stream_start_stop_ds); a paused channel sends no picture.
+    void setEncoderRunning(bool running);
+    bool encoderRunning() const { return !encoderPaused_; }
 
     StreamFields& fields() { return fields_; }
     const StreamFields& fields() const { return fields_; }
@@ -189,6 +197,7 @@ private:
     std::atomic<bool> isQuitting_{false};
     std::atomic<bool> destroyed_{false};
     std::atomic<bool> receiving_{false};
+    std::atomic<bool> encoderPaused_{false};
     // The primary's picture of the layout: composed from the camera's and the received pictures.
     const uint8_t* composePicture(const uint8_t* camera, size_t size);
 
@@ -204,7 +213,7 @@ private:
     HomeMosaic home_;
     mutable std::mutex portLock_;
     std::shared_ptr<VideoRenderPort> decodingPort_;
-    std::vector<uint8_t> shown_, adjustScratch_, rotateScratch_, mosaicScratch_;
+    std::vector<uint8_t> shown_, adjustScratch_, rotateScratch_, mosaicScratch_, slidesPicture_;
 };
 
 }  // namespace lumoro::videoengine

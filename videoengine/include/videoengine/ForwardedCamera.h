@@ -12,6 +12,8 @@
 #include <mutex>
 #include <vector>
 
+#include "videoengine/RtpWire.h"
+
 namespace lumoro::video {
 class H264Codec;
 }
@@ -28,12 +30,16 @@ public:
     ~ForwardedCamera();
     // One unit; true when it completed an access unit.
     bool putUnit(ConferenceStream& stream, const uint8_t* unit, size_t length);
+    // The units collected so far, as one access unit; false when none were waiting.
+    bool flush(ConferenceStream& stream);
     // The last decoded picture of fw x fh into `out`; false when there is none of that size.
     bool copyDecoded(uint8_t* out, size_t bytes);
     void reset();
 
 private:
     void decode(ConferenceStream& stream);
+    // Sends and decodes the assembled access unit as the layout wants it, then empties the assembly.
+    void complete(ConferenceStream& stream);
 
     std::mutex lock_;  // the remote-frame mutex
     std::vector<uint8_t> assembly_;
@@ -47,5 +53,11 @@ int pjmedia_vid_stream_start_remote_frame(ConferenceStream* stream);
 int pjmedia_vid_stream_stop_remote_frame(ConferenceStream* stream);
 // pjmedia_vid_stream_put_encoded_frame_2: one unit of the forwarded camera (while forwarding, with a primary).
 int pjmedia_vid_stream_put_encoded_frame_2(ConferenceStream* stream, const uint8_t* unit, size_t length);
+// pjmedia_vid_stream_put_encoded_frame_3: while forwarding, the units waiting go out as one access unit
+// and are decoded for the composition. 0; 70004 for null; 70013 while not forwarding or with nothing waiting.
+int pjmedia_vid_stream_put_encoded_frame_3(ConferenceStream* stream);
+// pjmedia_vid_stream_put_encoded_frame: relays a remote camera's RTP payload (ConferenceStream::relayPayload).
+int pjmedia_vid_stream_put_encoded_frame(ConferenceStream* stream, const uint8_t* payload, size_t length,
+                                         const RtpHeaderView& source);
 
 }  // namespace lumoro::videoengine

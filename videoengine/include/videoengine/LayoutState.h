@@ -31,6 +31,7 @@ public:
     std::atomic<int> monitoringStyle{0};
     std::atomic<int> isShowLocalVid{1};          // the home layout's local inset
     std::atomic<int> dsShowVideo{0};             // the camera tile while sharing
+    std::atomic<int> hostAttendeeMode{0};        // meeting_host_attendee_mode
     // The encode size last asked of the stream whose frame index is the position.
     std::array<std::atomic<uint32_t>, 36> sndEncodeW{};
     std::array<std::atomic<uint32_t>, 36> sndEncodeH{};

@@ -9,6 +9,7 @@ namespace lumoro::videoengine {
 
 using media::kInvalidArgument;
 using media::kInvalidOperation;
+using media::kNotSupported;
 using media::kSuccess;
 
 inline constexpr int kNotFound = 70006;

@@ -41,6 +41,7 @@ struct StreamFields {
     std::atomic<int> showAll{0};
     std::atomic<int> dsPassthrough{0};
     std::atomic<int> isPresenting{0};
+    std::atomic<int> presenterIndex{0};   // frame index of the stream sharing its desktop (0: none); kept only
     std::atomic<int> downShare{0};        // the primary's down-stream share flag
     std::atomic<int> encodeSizeMode{0};   // 0 to 5
     std::atomic<int> activeTalker{0};

@@ -44,6 +44,8 @@ public:
     std::shared_ptr<const GroupMembers> members() const;
     std::shared_ptr<ConferenceStream> primary() const;
     int secondaryCount() const;
+    // The last slides line's stream that joined (`slides_share_stream`), while it lives.
+    std::shared_ptr<ConferenceStream> slidesStream() const;
 
     void join(const std::shared_ptr<ConferenceStream>& stream);
     void leave(ConferenceStream& stream);
@@ -66,6 +68,7 @@ private:
     mutable std::mutex lock_;    // the snapshot pointer
     std::mutex changes_;         // one join or leave at a time
     std::shared_ptr<const GroupMembers> members_;
+    std::weak_ptr<ConferenceStream> slides_;  // under lock_
     PacketStore sent_{PacketStore::Kind::Sent};
     PacketStore relay_{PacketStore::Kind::Relay};
 };

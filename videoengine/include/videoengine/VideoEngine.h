@@ -41,6 +41,7 @@ public:
     void refreshConferenceVideo() override;
     DisplayBuffer displayBuffer() override;
     void setColorBoxes(const DrawBoxParam* boxes, int count) override;
+    void setDesktopShareStarted(bool started) override;
 
     // EncodedFrameSink
     void putEncodedFrame(const uint8_t* bytes, size_t length) override;
@@ -70,6 +71,10 @@ public:
     int fixSpeakerScreen(video::VideoStream& stream, int index) override;
     int getSpeakerScreenIndex(video::VideoStream& stream, int* index) override;
     void setDisplayLayoutMode(int mode) override;
+    int startDs(video::VideoStream& stream) override;
+    int stopDs(video::VideoStream& stream) override;
+    int setDsImage(video::VideoStream& stream, int format, const uint8_t* pixels, int bytesPerRow, int width,
+                   int height) override;
 
     static ConferenceStream* conference(video::VideoStream* stream);
 

@@ -5,7 +5,8 @@
 // SOAP queries of the device description over HTTP: capabilities (pan-tilt
 // when switched on), services, device information, video and audio sources
 // and their configurations, imaging settings, one media profile with its
-// stream address, and the pan-tilt nodes and configurations. It notes the
+// stream address, the pan-tilt nodes and configurations, and an event
+// subscription whose consumer it posts notifications to on demand. It notes the
 // Types of every probe and every query in the order they arrive. A camera
 // told to be huge answers every query with 300 KiB. Ready when start()
 // returns true; stopped when it goes away.
@@ -49,6 +50,12 @@ public:
     std::string probeTarget() const;
     void setPanTilt(bool on) { panTilt_ = on; }
 
+    // Event subscription: the consumer address of the last "Subscribe" (empty once "Unsubscribe" came).
+    std::string consumer() const;
+    // Posts one "Notify" of `count` messages (topics "<topic>/<n>") to the consumer as the camera's
+    // event service does; the HTTP status of the answer, 0 without a subscriber or an answer.
+    int notify(int count, const std::string& topic = "tns1:VideoSource/MotionAlarm");
+
     // The SOAP actions asked, in arrival order.
     std::vector<std::string> queries() const;
     // The Types of each probe received.
@@ -73,6 +80,8 @@ private:
     mutable std::mutex lock_;
     std::vector<std::string> queries_;
     std::vector<std::string> probeTypes_;
+    std::string consumer_;
+    int notified_ = 0;  // messages posted so far, numbering the topics
     std::thread thread_;
 };
 

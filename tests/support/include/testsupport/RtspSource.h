@@ -25,6 +25,7 @@ public:
         int height = 240;
         int framesPerSecond = 15;
         bool audio = false;     // a 440 Hz tone as PCMU beside the picture
+        int alawRate = 0;       // or, when not 0, a 440 Hz tone as A-law at this rate, 20 ms a packet
         // H.264: SPS and PPS in band before each key frame (at most once a
         // second), besides the SDP's sprop-parameter-sets; false: in the SDP only.
         bool parameterSetsInBand = true;

@@ -1,7 +1,7 @@
 #pragma once
 // The conference video engine's far side as a second process
-// (tests/videoengine_peer), started with its arguments; its "READY", "DATA"
-// and "RESULT" lines read back. The test program names the built peer.
+// (tests/videoengine_peer), started with its arguments; its "READY", "DATA",
+// "SLIDES" and "RESULT" lines read back. The test program names the built peer.
 
 #include <filesystem>
 #include <map>
@@ -26,6 +26,8 @@ public:
     std::string output() const { return log(); }
     // The values of its last "RESULT" line.
     std::map<std::string, long long> result() const;
+    // A value of its last line that begins with `head` ("SLIDES": "packets"); 0 without one.
+    long long lastValue(const std::string& head, const std::string& key) const;
     // Every "DATA" line, as key-value maps.
     std::vector<std::map<std::string, std::string>> dataLines() const;
     bool waitForOutput(const std::string& fragment, double seconds) const { return waitForLog(fragment, seconds); }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace lumoro {
 
@@ -23,6 +24,8 @@ int onvif_stop();
 int onvif_start_probe(uint32_t hostAddress);
 int onvif_stop_probe();
 int onvif_probe_running();
+// The interface discovery was started on, as dotted text.
+std::string onvif_interface_address();
 void send_probe_req();
 // Below 10: 30. The value set.
 int set_probe_interval(int interval);

@@ -56,6 +56,8 @@ public:
     virtual void refreshConferenceVideo() = 0;
     // The last composed picture; nothing while none was composed.
     virtual DisplayBuffer displayBuffer() { return {}; }
+    // Desktop sharing starts (the slides line's stream sends) or stops (its encoding pauses).
+    virtual void setDesktopShareStarted(bool started) { (void)started; }
     // The boxes drawn over the composed picture from now on (at most 30 kept; 0 removes all).
     virtual void setColorBoxes(const DrawBoxParam* boxes, int count) {
         (void)boxes;

@@ -39,6 +39,8 @@ public:
     // Called on the main thread with the window's size and the click's place, for each click in the window.
     using ClickHandler = std::function<void(int width, int height, int x, int y)>;
     void setClickHandler(ClickHandler handler);
+    // Called on the main thread when the user closes the window (the window stays until it is destroyed).
+    void setCloseHandler(std::function<void()> handler);
     void setSize(int width, int height) override;
     void setPosition(int x, int y) override;
     void show(bool shown) override;
@@ -70,6 +72,7 @@ private:
     std::atomic<uint64_t> presented_{0};
     int pictureWidth_ = 0, pictureHeight_ = 0;
     ClickHandler clickHandler_;
+    std::function<void()> closeHandler_;
 };
 
 }  // namespace lumoro::video
