@@ -96,6 +96,8 @@ void sqlBase::createMessageIndexes() {
                         kLocalMsgIdExpression);
     connection_.execSql(
         "CREATE INDEX IF NOT EXISTS GroupMessageTab_Group ON GroupMessageTab (UserId, Group_UUID, Create_Time)");
+    connection_.execSql(
+        "CREATE INDEX IF NOT EXISTS WaitingGroupMessageTab_Group ON WaitingGroupMessageTab (UserId, Group_UUID)");
     connection_.execSql("CREATE INDEX IF NOT EXISTS HistoryTab_Account ON HistoryTab (UserId, Create_Time)");
     // The dialog list's first rows are an account's newest summaries.
     connection_.execSql(
