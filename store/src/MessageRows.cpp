@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "foundation/Notification.h"
+#include "foundation/NotificationNames.h"
 #include "platform/core/Log.h"
 #include "store/NewestMessagesWalk.h"
 #include "store/OlderMessagePages.h"
@@ -177,6 +178,8 @@ int32_t sqlBase::insertMessagesTab(int32_t msgId, const std::optional<std::strin
         }
         finishSummaryAfterCardReply(message, local, remoteFace);
         if (received) postUnreadChanged();
+        // The conversation's summary is new or renamed: the lists read it again.
+        Notification::performObject(WHATSUP_UPDATE);
     });
     return rowId;
 }

@@ -4,6 +4,8 @@
 // leaves them for the next sign-in, and one look-up serves every message of a
 // group that arrives while it runs.
 
+#include "foundation/Notification.h"
+#include "foundation/NotificationNames.h"
 #include "platform/core/Log.h"
 #include "store/sqlBase.h"
 
@@ -131,6 +133,8 @@ void sqlBase::storeWaitingGroupMessages(int32_t owner, const std::string& groupU
         }
         connection_.releaseSavePoint("waiting_group_message");
     }
+    // A group new to the lists, with messages the receive path did not announce.
+    if (stored > 0) Notification::performObject(WHATSUP_UPDATE);
     if (stored < waiting.size()) {
         LUM_LOG_ERROR("%zu messages of group %s could not be stored; they wait for the next sign-in",
                       waiting.size() - stored, groupUuid.c_str());

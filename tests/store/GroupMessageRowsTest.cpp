@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "MessageTestLinks.h"
+#include "foundation/NotificationNames.h"
 #include "platform/core/Log.h"
 #include "StoreFixture.h"
 
@@ -156,6 +157,7 @@ TEST_F(GroupMessageRowsTest, ManyMessagesOfAnUnknownGroupMakeOneLookUp) {
     service.reply("GET", std::string("/conference/") + kGroup, named);
     auto link = std::make_shared<LoopbackServiceLink>(service);
     store->setMessageLinks(nullptr, link, nullptr);
+    UnreadCounter listsRead(lumoro::WHATSUP_UPDATE);
     for (int i = 0; i < 1000; ++i) EXPECT_EQ(store->saveReceivedGroupMessage(groupMessage(0, 1, 1700000000 + i)), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM WaitingGroupMessageTab"), 1000);
     gate.open();
@@ -164,6 +166,7 @@ TEST_F(GroupMessageRowsTest, ManyMessagesOfAnUnknownGroupMakeOneLookUp) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM WaitingGroupMessageTab"), 0);
     EXPECT_EQ(store->getConfSummery(std::nullopt, kGroup), 1000);
     EXPECT_EQ(store->getGroupChatInfos()->size(), 1u);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return listsRead.posts == 1; })) << "the lists read the new group once";
     store->setMessageLinks(nullptr, nullptr, nullptr);
 }
 

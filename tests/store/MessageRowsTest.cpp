@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "MessageTestLinks.h"
+#include "foundation/NotificationNames.h"
 #include "StoreFixture.h"
 #include "platform/core/Log.h"
 #include "store/NewestMessagesWalk.h"
@@ -131,8 +132,11 @@ TEST_F(MessageRowsTest, FailedLookupStillWritesSummaryWithoutRemoteName) {
     auto link = std::make_shared<LoopbackServiceLink>(service);
     store->setMessageLinks(std::make_shared<MemoryCards>(), link, nullptr);
     UnreadCounter unread;
+    UnreadCounter listsRead(lumoro::WHATSUP_UPDATE);
     ASSERT_GT(received(0, kRemote, kBaseTime), 0);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return unread.posts == 1; }));
+    // The summary came after the message: the conversation lists are told.
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return listsRead.posts == 1; }));
     auto summary = store->getSummaryMessageWithLocalAndRemoteUUid(kLocal, kRemote);
     ASSERT_TRUE(summary);
     EXPECT_EQ(summary->remoteName, "");

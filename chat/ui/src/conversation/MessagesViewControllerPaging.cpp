@@ -5,9 +5,11 @@
 #include <cassert>
 
 #include "MessagesScreenLink.h"
+#include "StoredMessageStates.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 
 #include "chat/store/HistoryFilter.h"
 #include "chat/ui/conversation/MessagesViewController.h"
@@ -242,6 +244,7 @@ void MessagesViewController::getNextBatchRecords() {
     std::weak_ptr<MessagesViewController> weak = std::static_pointer_cast<MessagesViewController>(shared_from_this());
     stageQueue()->async([weak, &local, group, groupUuid, localUuid, remoteUuid, batch, cursor, loader] {
         std::vector<std::pair<std::string, int32_t>> contents;
+        std::map<int32_t, std::string> failedRows;  // row id, the JSON that was posted
         if (group) {
             auto rows = cursor->oldest
                             ? getGroupMessageBatchBefore(local, groupUuid, std::get<0>(*cursor->oldest),
@@ -255,7 +258,10 @@ void MessagesViewController::getNextBatchRecords() {
                                                           std::get<1>(*cursor->oldest), std::get<2>(*cursor->oldest), kBatchSize)
                             : local.getMessageGroup(localUuid, remoteUuid, batch, kBatchSize);
             if (!rows.empty()) cursor->oldest = std::make_tuple(rows.front().createTime, rows.front().msgType, rows.front().ID);
-            for (auto& row : rows) contents.emplace_back(std::move(row.content), row.ID);
+            for (auto& row : rows) {
+                if (row.msgState == kStoredFailed) failedRows.emplace(row.ID, row.content);
+                contents.emplace_back(std::move(row.content), row.ID);
+            }
         }
         std::vector<lumMessage> messages;
         for (const auto& [content, rowId] : contents) {
@@ -275,7 +281,16 @@ void MessagesViewController::getNextBatchRecords() {
             plat::dispatchMain(finished);
             return;
         }
-        loader->addItems1(self->messageTableItemsFromMessages1(messages), nullptr, finished, nullptr);
+        HistoryItems items = self->messageTableItemsFromMessages1(messages);
+        // A text refused before the program last ended keeps its error mark and its resend.
+        for (const auto& listed : items) {
+            auto* item = dynamic_cast<MessageTableItem*>(listed.get());
+            const auto failed = item ? failedRows.find(item->storedRowId()) : failedRows.end();
+            if (failed == failedRows.end()) continue;
+            item->setDelivery(MessageTableItem::Delivery::Failed);
+            item->setSentJson(failed->second);
+        }
+        loader->addItems1(std::move(items), nullptr, finished, nullptr);
     });
 }
 
