@@ -86,6 +86,14 @@ TEST_F(MediaViewerTest, ShowReplacesAnEqualItemInPlaceAndPutsANewOneFirst) {
     viewer.prepare(conversationWith(5), [&] { again = true; });
     EXPECT_TRUE(again);
     EXPECT_EQ(viewer.count(), 5u);
+
+    // A conversation without a peer (the service's) gets a new empty list at
+    // once; the kept list of the other stays.
+    bool peerless = false;
+    viewer.prepare(std::make_shared<TL_conversation>(), [&] { peerless = true; });
+    EXPECT_TRUE(peerless);
+    EXPECT_EQ(viewer.count(), 0u);
+    EXPECT_EQ(viewer.media(5)->size(), 5u);
 }
 
 TEST_F(MediaViewerTest, NextWrapsToTheFirstAndPreviousToTheLast) {

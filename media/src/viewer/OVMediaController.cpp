@@ -82,7 +82,14 @@ bool OVMediaController::initialized(int64_t peerId) const {
 
 void OVMediaController::prepare(const std::shared_ptr<TL_conversation>& dialog, std::function<void()> completion) {
     dialog_ = dialog;
-    if (!dialog || !dialog->peer) return;
+    if (!dialog) return;
+    if (!dialog->peer) {
+        // A service conversation: the chat store keeps none of its media, so
+        // its list starts empty each time, for the caller to fill.
+        items_ = std::make_shared<ItemList>();
+        if (completion) completion();
+        return;
+    }
     // Widened with its sign, written and read the same way.
     const int64_t peerId = peerIdOf(*dialog);
     if (initialized(peerId)) {

@@ -15,8 +15,8 @@ std::shared_ptr<MessageMediaViewer>& installedViewer() {
 
 void MessageMediaViewer::install(std::shared_ptr<MessageMediaViewer> viewer) { installedViewer() = std::move(viewer); }
 
-void MessageMediaViewer::open(const std::filesystem::path& file) {
-    if (const auto& viewer = installedViewer()) viewer->show(file);
+void MessageMediaViewer::open(const std::shared_ptr<MessageTableItem>& item, const std::filesystem::path& file) {
+    if (const auto& viewer = installedViewer()) viewer->show(item, file);
     else plat::workspace::openFile(file.string());
 }
 

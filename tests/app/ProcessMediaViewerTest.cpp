@@ -1,0 +1,135 @@
+// The program's own media viewer, signed in as alice: "Open" on bob's
+// document opens the viewer window on it (not the desktop's program), the
+// Right key goes to his photo, the viewer's Delete removes the photo's
+// message from the store, and its Forward opens the forward panel.
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "LinkLines.h"
+#include "ProcessFixture.h"
+#include "PushedFiles.h"
+#include "ScreenPixels.h"
+#include "store/lumMessage.h"
+#include "testsupport/ChatService.h"
+
+namespace apptest {
+namespace {
+
+using testsupport::occurrences;
+using testsupport::waitFor;
+
+// The shown windows whose top left corner is within a few pixels of (x, y).
+std::vector<std::array<int, 4>> windowGeometriesAt(const testsupport::Xvfb& x, int left, int top) {
+    std::vector<std::array<int, 4>> found;
+    std::istringstream ids(
+        testsupport::runCommand(x.env() + "xdotool search --onlyvisible --class '.' 2>/dev/null").output);
+    for (std::string id; ids >> id;) {
+        const auto g = geometryOf(
+            testsupport::runCommand(x.env() + "xdotool getwindowgeometry --shell " + id + " 2>/dev/null").output);
+        if (g && std::abs((*g)[0] - left) <= 4 && std::abs((*g)[1] - top) <= 4) found.push_back(*g);
+    }
+    return found;
+}
+
+TEST_F(ProcessTest, APhotoOpensTheOwnViewerWhoseNextDeleteAndForwardWork) {
+    if (!testsupport::Kamailio::available() || !hasTool("sqlite3") || !hasTool("convert"))
+        GTEST_SKIP() << "kamailio, sqlite3 or ImageMagick is not installed";
+    AliceOrganisation org(true);
+    ASSERT_TRUE(org.start()) << org.kamailio.error();
+    testsupport::ChatService& chat = *org.chat;
+    Home home;
+    const fs::path files = home.dir / ".local/share/Lumoro Phone";
+    fs::create_directories(files / "msgimage");
+    fs::create_directories(files / "msgfile");
+    ASSERT_EQ(std::system(("convert -size 400x300 xc:magenta '" + (files / "msgimage/p.png").string() + "'").c_str()), 0);
+    std::ofstream(files / "msgfile/plan.pdf", std::ios::binary) << "%PDF-1.4\n%%EOF\n";
+    // Anything handed to the desktop instead would be recorded here.
+    const fs::path bin = home.dir / "bin";
+    fs::create_directories(bin);
+    std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" << (home.dir / "opened.txt").string()
+                                    << "'\n";
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    useOrganisation(home, *org.organisation);
+    const char* path = getenv("PATH");
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display(), {},
+               {"PATH=" + bin.string() + ":" + (path ? path : "/usr/bin:/bin")});
+    ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
+    auto sql = [&](const std::string& statement) { return storeQuery(home, statement); };
+
+    ASSERT_TRUE(chat.push("7881000001", pushedFromBob(fileMessage(2, "", "p.png"), "bob-photo", 1765000001000)));
+    ASSERT_TRUE(waitFor([&] { return sql("select count(*) from MessagesTab where Message_Type = 2") == "1"; }, 30))
+        << app.log();
+    std::array<int, 4> window{};
+    ASSERT_NO_FATAL_FAILURE(openBobsConversation(chat, app, window));
+    ASSERT_TRUE(chat.push("7881000001", pushedFromBob(fileMessage(3, "E-FILE-SIZE:0.02KB E-FILE-PATH:plan.pdf", "plan.pdf"),
+                                                      "bob-plan", 1900000000000)));
+    ASSERT_TRUE(waitFor([&] { return sql("select count(*) from MessagesTab where Message_Type = 3") == "1"; }, 30))
+        << app.log();
+
+    // The document cell's "Open" link, the first link of the list's lowest line.
+    LinkLine links, previous;
+    ASSERT_TRUE(waitFor([&] {
+        const auto screen = shoot("process-viewer-list.png");
+        if (!screen) return false;
+        previous = links;
+        links = lowestLinkLine(*screen, window);
+        return links.lastGroupLeft > 0 && links.y == previous.y && links.left == previous.left;
+    }, 20)) << app.log();
+    const size_t shown = occurrences(app.log(), "the media viewer shows item");
+    clickAt((links.left + links.firstGroupRight) / 2, links.y);
+    ASSERT_TRUE(waitFor([&] { return occurrences(app.log(), "the media viewer shows item") > shown; }, 20)) << app.log();
+    EXPECT_NE(app.log().find("the media viewer shows item 1 of 2"), std::string::npos) << app.log();
+    // The document's window has no title of its own.
+    std::optional<std::array<int, 4>> viewer;
+    ASSERT_TRUE(waitFor([&] { return (viewer = windowGeometry("^Preview$")).has_value(); }, 20)) << app.log();
+    shoot("process-viewer-document.png");
+
+    // The viewer's context menu, at the middle of its picture: shown once a
+    // window stands at the pointer.
+    auto openMenu = [&](const std::array<int, 4>& panel) {
+        const int px = panel[0] + panel[2] / 2, py = panel[1] + panel[3] / 2;
+        return waitFor([&] {
+            xdotool("mousemove " + std::to_string(px) + " " + std::to_string(py) + " click 3");
+            return waitFor([&] {
+                for (const auto& g : windowGeometriesAt(x, px, py))
+                    if (g[2] < panel[2] && g[3] > 40) return true;
+                return false;
+            }, 3);
+        }, 20);
+    };
+
+    // Right: the next item, bob's photo.
+    xdotool("key Right");
+    ASSERT_TRUE(waitFor([&] { return windowGeometry("^Photo$").has_value(); }, 20)) << app.log();
+    shoot("process-viewer-photo.png");
+
+    // Delete, the context menu's last entry, takes the photo's message.
+    const std::string photoRow = sql("select ID from MessagesTab where Message_Type = 2");
+    ASSERT_TRUE(openMenu(*viewer));
+    xdotool("key Up Return");
+    ASSERT_TRUE(app.waitForLog("the viewer's item was deleted", 20)) << app.log();
+    EXPECT_TRUE(waitFor([&] { return sql("select count(*) from MessagesTab where ID = " + photoRow) == "0"; }, 20))
+        << sql("select ID, Message_Type from MessagesTab") << "\n" << app.log();
+    EXPECT_EQ(sql("select count(*) from MessagesTab where Message_Type = 3"), "1");
+
+    // Forward, the entry above it, opens the forward panel for the document and closes the viewer.
+    ASSERT_TRUE(waitFor([&] { return windowGeometry("^Preview$").has_value(); }, 20)) << app.log();
+    ASSERT_TRUE(openMenu(*viewer));
+    xdotool("key Up Up");
+    shoot("process-viewer-menu.png");
+    xdotool("key Return");
+    ASSERT_TRUE(app.waitForLog("the viewer's item goes to the forward panel", 20)) << app.log();
+    shoot("process-viewer-forward.png");
+    EXPECT_FALSE(fs::exists(home.dir / "opened.txt")) << "nothing went to the desktop's program";
+    clickInWindow(window, kFirstConversationRow.first, kFirstConversationRow.second);
+    EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
+}
+
+}  // namespace
+}  // namespace apptest
