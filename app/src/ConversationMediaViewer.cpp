@@ -11,6 +11,7 @@
 #include "media/viewer/OVPreviewPhotoItem.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Workspace.h"
+#include "store/sqlBase.h"
 
 namespace lumoro {
 
@@ -27,6 +28,13 @@ void addConversationMedia(OVMediaController& viewer, const MessagesViewControlle
         auto media = ConversationMediaViewer::previewItemOf(*listed);
         if (media && !OVMediaController::isExist(media, viewer.items())) viewer.itemList()->push_back(media);
     }
+}
+
+// The stored row of a service item: its own, or for one announced while its
+// conversation was open, the row its message's own id finds.
+int32_t rowIdOf(const MessageTableItem& item) {
+    if (item.storedRowId() != 0 || !item.message1()) return item.storedRowId();
+    return sqlBase::shareMyDdataBase().messageIdWithLocalMsgId(item.message1()->field("local_msg_id").value_or(""));
 }
 
 }  // namespace
@@ -49,7 +57,7 @@ OVPreviewItemPtr ConversationMediaViewer::previewItemOf(const MessageTableItem& 
     const auto service = item.message1();
     if (!service) return nullptr;
     PreviewObject object = PreviewObject::initWithMessage(*service);
-    object.msgId = item.storedRowId();
+    object.msgId = rowIdOf(item);
     if (service->mType == kServicePhoto) {
         auto photo = OVPreviewPhotoItem::initWithItem(object);
         return photo && photo->url() ? photo : nullptr;
@@ -92,7 +100,7 @@ std::shared_ptr<MessageTableItem> ConversationMediaViewer::pickAlone(MessagesVie
     std::shared_ptr<MessageTableItem> listed;
     if (item.previewObject().message) {
         for (const auto& candidate : screen.messageList())
-            if (candidate && candidate->hasMessage1() && candidate->storedRowId() == id) listed = candidate;
+            if (candidate && candidate->hasMessage1() && id != 0 && rowIdOf(*candidate) == id) listed = candidate;
     } else {
         listed = screen.findMessageItemById(id);
     }

@@ -519,6 +519,15 @@ bool sqlBase::hasMessageWithLocalMsgId(const std::string& localMsgId) {
                                     {localMsgId}) > 0;
 }
 
+int32_t sqlBase::messageIdWithLocalMsgId(const std::string& localMsgId) {
+    if (localMsgId.empty()) return 0;
+    const int32_t owner = userid();
+    return static_cast<int32_t>(connection_.queryInteger(
+        std::string("SELECT ID FROM MessagesTab WHERE ") + kLocalMsgIdExpression +
+            " = ? AND UserId = ? ORDER BY ID DESC LIMIT 1",
+        {localMsgId, int64_t{owner}}));
+}
+
 std::optional<lumMessageRecord> sqlBase::newestMessageOfConversation(int32_t owner, const std::string& localUuid,
                                                                      const std::string& remoteUuid,
                                                                      int32_t excludingRowId) {

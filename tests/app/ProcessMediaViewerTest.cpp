@@ -1,7 +1,7 @@
-// The program's own media viewer, signed in as alice: "Open" on bob's
-// document opens the viewer window on it (not the desktop's program), the
-// Right key goes to his photo, the viewer's Delete removes the photo's
-// message from the store, and its Forward opens the forward panel.
+// The program's own media viewer, signed in as alice: a click on bob's photo
+// opens the viewer window on it (not the desktop's program), the Right key
+// goes to his document, the viewer's Delete removes the document's message
+// from the store, and its Forward opens the forward panel for the photo.
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include "LinkLines.h"
 #include "ProcessFixture.h"
 #include "PushedFiles.h"
 #include "ScreenPixels.h"
@@ -72,23 +71,22 @@ TEST_F(ProcessTest, APhotoOpensTheOwnViewerWhoseNextDeleteAndForwardWork) {
     ASSERT_TRUE(waitFor([&] { return sql("select count(*) from MessagesTab where Message_Type = 3") == "1"; }, 30))
         << app.log();
 
-    // The document cell's "Open" link, the first link of the list's lowest line.
-    LinkLine links, previous;
+    // A click on the photo opens the viewer on it: the older of the two, so
+    // the second of the conversation's list, which runs newest first.
+    const std::array<int, 4> list{window[0] + 300, window[1] + 100, window[2] - 310, window[3] - 170};
+    const size_t shown = occurrences(app.log(), "the media viewer shows item");
     ASSERT_TRUE(waitFor([&] {
         const auto screen = shoot("process-viewer-list.png");
         if (!screen) return false;
-        previous = links;
-        links = lowestLinkLine(*screen, window);
-        return links.lastGroupLeft > 0 && links.y == previous.y && links.left == previous.left;
-    }, 20)) << app.log();
-    const size_t shown = occurrences(app.log(), "the media viewer shows item");
-    clickAt((links.left + links.firstGroupRight) / 2, links.y);
-    ASSERT_TRUE(waitFor([&] { return occurrences(app.log(), "the media viewer shows item") > shown; }, 20)) << app.log();
-    EXPECT_NE(app.log().find("the media viewer shows item 1 of 2"), std::string::npos) << app.log();
-    // The document's window has no title of its own.
+        const ColourArea photo = areaOf(*screen, list, nearMagenta);
+        if (photo.count < 1000) return false;
+        clickAt((photo.minX + photo.maxX) / 2, (photo.minY + photo.maxY) / 2);
+        return waitFor([&] { return occurrences(app.log(), "the media viewer shows item") > shown; }, 3);
+    }, 30)) << app.log();
+    EXPECT_NE(app.log().find("the media viewer shows item 2 of 2"), std::string::npos) << app.log();
     std::optional<std::array<int, 4>> viewer;
-    ASSERT_TRUE(waitFor([&] { return (viewer = windowGeometry("^Preview$")).has_value(); }, 20)) << app.log();
-    shoot("process-viewer-document.png");
+    ASSERT_TRUE(waitFor([&] { return (viewer = windowGeometry("^Photo$")).has_value(); }, 20)) << app.log();
+    shoot("process-viewer-photo.png");
 
     // The viewer's context menu, at the middle of its picture: shown once a
     // window stands at the pointer.
@@ -104,26 +102,24 @@ TEST_F(ProcessTest, APhotoOpensTheOwnViewerWhoseNextDeleteAndForwardWork) {
         }, 20);
     };
 
-    // Right: the next item, bob's photo.
+    // Right: the next item, wrapping round to bob's document (its window has no title of its own).
     xdotool("key Right");
-    ASSERT_TRUE(waitFor([&] { return windowGeometry("^Photo$").has_value(); }, 20)) << app.log();
-    shoot("process-viewer-photo.png");
+    ASSERT_TRUE(waitFor([&] { return windowGeometry("^Preview$").has_value(); }, 20)) << app.log();
+    shoot("process-viewer-document.png");
 
-    // Delete, the context menu's last entry, takes the photo's message.
-    const std::string photoRow = sql("select ID from MessagesTab where Message_Type = 2");
+    // Delete, the context menu's last entry, takes the document's message.
+    const std::string documentRow = sql("select ID from MessagesTab where Message_Type = 3");
     ASSERT_TRUE(openMenu(*viewer));
     xdotool("key Up Return");
     ASSERT_TRUE(app.waitForLog("the viewer's item was deleted", 20)) << app.log();
-    EXPECT_TRUE(waitFor([&] { return sql("select count(*) from MessagesTab where ID = " + photoRow) == "0"; }, 20))
+    EXPECT_TRUE(waitFor([&] { return sql("select count(*) from MessagesTab where ID = " + documentRow) == "0"; }, 20))
         << sql("select ID, Message_Type from MessagesTab") << "\n" << app.log();
-    EXPECT_EQ(sql("select count(*) from MessagesTab where Message_Type = 3"), "1");
+    EXPECT_EQ(sql("select count(*) from MessagesTab where Message_Type = 2"), "1");
 
-    // Forward, the entry above it, opens the forward panel for the document and closes the viewer.
-    ASSERT_TRUE(waitFor([&] { return windowGeometry("^Preview$").has_value(); }, 20)) << app.log();
+    // Forward, the entry above it, opens the forward panel for the photo and closes the viewer.
+    ASSERT_TRUE(waitFor([&] { return windowGeometry("^Photo$").has_value(); }, 20)) << app.log();
     ASSERT_TRUE(openMenu(*viewer));
-    xdotool("key Up Up");
-    shoot("process-viewer-menu.png");
-    xdotool("key Return");
+    xdotool("key Up Up Return");
     ASSERT_TRUE(app.waitForLog("the viewer's item goes to the forward panel", 20)) << app.log();
     shoot("process-viewer-forward.png");
     EXPECT_FALSE(fs::exists(home.dir / "opened.txt")) << "nothing went to the desktop's program";

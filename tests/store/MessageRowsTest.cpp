@@ -276,13 +276,19 @@ TEST_F(MessageRowsTest, ReadersTurnStoredTextsBack) {
 
 TEST_F(MessageRowsTest, DuplicateCheckFindsTheSendersMessageId) {
     received(0, kRemote, kBaseTime);
-    store->insertMessagesTab(0, kLocal, kRemote, 0, 0, 3, kBaseTime + 1, "2002", "1001",
-                             messageJson(0, kRemote, kLocal, kBaseTime + 1, {{"local_msg_id", 4711}}), std::nullopt, 1,
-                             "");
+    const int32_t row = store->insertMessagesTab(
+        0, kLocal, kRemote, 0, 0, 3, kBaseTime + 1, "2002", "1001",
+        messageJson(0, kRemote, kLocal, kBaseTime + 1, {{"local_msg_id", 4711}}), std::nullopt, 1, "");
     store->insertMessagesTab(0, kLocal, kRemote, 0, 0, 3, kBaseTime + 2, "2002", "1001", std::string("not json"),
                              std::nullopt, 1, "");
     EXPECT_TRUE(store->hasMessageWithLocalMsgId("4711"));
     EXPECT_FALSE(store->hasMessageWithLocalMsgId("4712"));
+    // The row itself, for the signed-in account only.
+    EXPECT_EQ(store->messageIdWithLocalMsgId("4711"), row);
+    EXPECT_EQ(store->messageIdWithLocalMsgId("4712"), 0);
+    EXPECT_EQ(store->messageIdWithLocalMsgId(""), 0);
+    store->setUserid(2);
+    EXPECT_EQ(store->messageIdWithLocalMsgId("4711"), 0);
 }
 
 // Pages and state updates on a worker thread against writes on the main

@@ -226,6 +226,8 @@ public:
     // Whether one of the current account's messages carries this
     // "local_msg_id" in its content (the duplicate check on receipt).
     bool hasMessageWithLocalMsgId(const std::string& localMsgId);
+    // The signed-in account's newest row of that "local_msg_id"; 0 when none.
+    int32_t messageIdWithLocalMsgId(const std::string& localMsgId);
     bool deleteEntireMessage(int32_t rowId);
     int32_t updateMessageSummaryTableAfterDelete(int32_t rowId);
     bool deleteMessageWithContact(const std::string& contact);
