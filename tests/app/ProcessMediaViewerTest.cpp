@@ -119,7 +119,9 @@ TEST_F(ProcessTest, APhotoOpensTheOwnViewerWhoseNextDeleteAndForwardWork) {
     // Forward, the entry above it, opens the forward panel for the photo and closes the viewer.
     ASSERT_TRUE(waitFor([&] { return windowGeometry("^Photo$").has_value(); }, 20)) << app.log();
     ASSERT_TRUE(openMenu(*viewer));
-    xdotool("key Up Up Return");
+    xdotool("key Up Up");
+    shoot("process-viewer-menu.png");  // the entry picked
+    xdotool("key Return");
     ASSERT_TRUE(app.waitForLog("the viewer's item goes to the forward panel", 20)) << app.log();
     shoot("process-viewer-forward.png");
     EXPECT_FALSE(fs::exists(home.dir / "opened.txt")) << "nothing went to the desktop's program";

@@ -119,6 +119,25 @@ TEST_F(MediaViewerTest, NextWrapsToTheFirstAndPreviousToTheLast) {
     EXPECT_FALSE(viewer.isOpened()) << "an empty list hides the window";
 }
 
+// Deleting moves to the next item first; that item stays on show (and
+// current) once the deleted one has left the list.
+TEST_F(MediaViewerTest, DeletingAnItemKeepsTheNextOneOnShow) {
+    storePhotos(8, 3);
+    OVMediaController viewer;
+    prepare(viewer, conversationWith(8));
+    viewer.show(nullptr);
+    ASSERT_TRUE(viewer.isOpened());
+    const auto first = viewer.items()[0], second = viewer.items()[1], last = viewer.items()[2];
+    viewer.deleteItem(first);
+    ASSERT_EQ(viewer.count(), 2u);
+    EXPECT_EQ(viewer.currentItem(), second);
+    panel().setCurrentPreviewItemIndex(1);
+    viewer.deleteItem(last);  // the next of the last is the first again
+    EXPECT_EQ(viewer.currentItem(), second);
+    viewer.deleteItem(second);
+    EXPECT_FALSE(viewer.isOpened()) << "deleting the only item closes the viewer";
+}
+
 TEST_F(MediaViewerTest, MediaArrivingKeepsTheItemOnShowAndFillsOtherListsOnce) {
     storePhotos(7, 3);
     OVMediaController viewer;
