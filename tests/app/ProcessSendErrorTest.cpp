@@ -44,8 +44,7 @@ TEST_F(ProcessTest, ARefusedTextShowsItsErrorAndTheAlertSendsItAgainOrDeletesIt)
     ASSERT_TRUE(waitFor([&] { return sql("select count(*) from MessagesTab") == "1"; }, 30)) << app.log();
     const auto window = windowGeometry();
     ASSERT_TRUE(window);
-    clickAt((*window)[0] + kFirstConversationRow.first, (*window)[1] + kFirstConversationRow.second);
-    ASSERT_TRUE(app.waitForLog("conversation with 7881000002 opened from the list", 20)) << app.log();
+    ASSERT_TRUE(openFirstConversation(app, *window, "7881000002")) << app.log();
     ASSERT_TRUE(app.waitForLog("the composer has the keyboard", 20)) << app.log();
 
     // A refused text: kept as failed (state 4), its error button shown.

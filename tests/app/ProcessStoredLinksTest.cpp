@@ -101,13 +101,7 @@ TEST_F(ProcessTest, AFailedTextShowsItsErrorAfterARestartAndIsSentAgain) {
         const auto geometry = windowGeometry();
         ASSERT_TRUE(geometry);
         window = *geometry;
-        const size_t opened = occurrences(app.log(), "conversation with 7881000002 opened from the list");
-        ASSERT_TRUE(waitFor([&] {
-            clickInWindow(window, kFirstConversationRow.first, kFirstConversationRow.second);
-            return waitFor([&] {
-                return occurrences(app.log(), "conversation with 7881000002 opened from the list") > opened;
-            }, 2);
-        }, 30)) << app.log();
+        ASSERT_TRUE(openFirstConversation(app, window, "7881000002")) << app.log();
         ASSERT_TRUE(app.waitForLog("the composer has the keyboard", 20)) << app.log();
     };
     {
