@@ -3,14 +3,12 @@
 // desktop's opener (xdg-open, a recorder script on the PATH here), and a
 // file: link in a message is not opened.
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "LinkLines.h"
+#include "OpenerRecorder.h"
 #include "ProcessFixture.h"
 #include "testsupport/ChatService.h"
 
@@ -26,19 +24,9 @@ TEST_F(ProcessTest, AClickedLinkReachesTheDesktopsOpenerAndOtherSchemesDoNot) {
     testsupport::ChatService& chat = *org.chat;
     Home home;
     useOrganisation(home, *org.organisation);
-    const fs::path bin = home.dir / "bin", opened = home.dir / "opened.txt";
-    fs::create_directories(bin);
-    std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" << opened.string() << "'\n";
-    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
-    auto openedLinks = [&] {
-        std::ifstream in(opened);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    };
-    const char* path = getenv("PATH");
-    AppRun app(LUMORO_APP_PATH, {}, home, x.display(), {},
-               {"PATH=" + bin.string() + ":" + (path ? path : "/usr/bin:/bin")});
+    const OpenerRecorder opener(home);
+    auto openedLinks = [&] { return opener.opened(); };
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display(), {}, {opener.pathEntry()});
     ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
     std::array<int, 4> window{};
     ASSERT_NO_FATAL_FAILURE(openBobsConversation(chat, app, window));

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "OpenerRecorder.h"
 #include "ProcessFixture.h"
 #include "PushedFiles.h"
 #include "ScreenPixels.h"
@@ -49,15 +50,9 @@ TEST_F(ProcessTest, APhotoOpensTheOwnViewerWhoseNextDeleteAndForwardWork) {
     ASSERT_EQ(std::system(("convert -size 400x300 xc:magenta '" + (files / "msgimage/p.png").string() + "'").c_str()), 0);
     std::ofstream(files / "msgfile/plan.pdf", std::ios::binary) << "%PDF-1.4\n%%EOF\n";
     // Anything handed to the desktop instead would be recorded here.
-    const fs::path bin = home.dir / "bin";
-    fs::create_directories(bin);
-    std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" << (home.dir / "opened.txt").string()
-                                    << "'\n";
-    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    const OpenerRecorder opener(home);
     useOrganisation(home, *org.organisation);
-    const char* path = getenv("PATH");
-    AppRun app(LUMORO_APP_PATH, {}, home, x.display(), {},
-               {"PATH=" + bin.string() + ":" + (path ? path : "/usr/bin:/bin")});
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display(), {}, {opener.pathEntry()});
     ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
     auto sql = [&](const std::string& statement) { return storeQuery(home, statement); };
 
@@ -124,7 +119,7 @@ TEST_F(ProcessTest, APhotoOpensTheOwnViewerWhoseNextDeleteAndForwardWork) {
     xdotool("key Return");
     ASSERT_TRUE(app.waitForLog("the viewer's item goes to the forward panel", 20)) << app.log();
     shoot("process-viewer-forward.png");
-    EXPECT_FALSE(fs::exists(home.dir / "opened.txt")) << "nothing went to the desktop's program";
+    EXPECT_EQ(opener.opened(), "") << "nothing went to the desktop's program";
     clickInWindow(window, kFirstConversationRow.first, kFirstConversationRow.second);
     EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
 }
