@@ -11,6 +11,7 @@
 
 #include "app/ShellFileUtilsHost.h"
 #include "foundation/FileUtils.h"
+#include "platform/core/Log.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/OpenPanel.h"
 #include "store/LaunchAtLogin.h"
@@ -73,6 +74,28 @@ TEST(ShellFileUtilsHost, ReceivedDocumentsGoToTheChosenFolder) {
     ASSERT_TRUE(path);
     EXPECT_EQ(fs::path(*path).parent_path(), dir / "Papers");
     lumoro::FileUtilsHost::install(previous);
+}
+
+// The bundled sent sound plays through the audio output (here the output
+// unit's file device, which writes what it plays to a WAV file).
+TEST(ShellFileUtilsHost, TheSentSoundPlaysThroughTheAudioOutput) {
+    testsupport::TempDir dir;
+    const fs::path played = dir / "played.wav";
+    plat::UserDefaults::standard().set("voice.playbackFile", plat::Value(played.string()));
+    plat::UserDefaults scratch(dir / "defaults.json");
+    lumoro::SettingsArchiver archive(scratch, std::make_shared<lumoro::LaunchAtLogin>(dir / "autostart"));
+    lumoro::ShellFileUtilsHost host(archive);
+    plat::log::Capture log;
+    host.playSound("sent", "caf");
+    EXPECT_TRUE(log.contains("the sound sent.caf plays")) << log.joined();
+    // 0.14 s at 48 kHz, 16-bit mono, after the 44-byte header.
+    EXPECT_TRUE(uitest::pumpUntil([&] {
+        std::error_code error;
+        return fs::file_size(played, error) > 44 + 2 * 6000;
+    }, 10));
+    host.playSound("no such sound", "caf");
+    EXPECT_TRUE(log.contains("is not in the bundle"));
+    plat::UserDefaults::standard().set("voice.playbackFile", plat::Value(""));
 }
 
 }  // namespace
