@@ -39,11 +39,13 @@
 #include "app/CallScreensShellAdapter.h"
 #include "app/ConversationBannerShell.h"
 #include "app/ConversationCallScreens.h"
+#include "app/ConversationMediaViewer.h"
 #include "app/ConferenceShellAdapter.h"
 #include "app/OwnPhotoLinks.h"
 #include "app/LoginWindow.h"
 #include "app/LinkCensus.h"
 #include "app/PushChannelRoots.h"
+#include "app/RestfulMessageServiceLink.h"
 #include "app/Sorvanta.h"
 #include "app/TelephonyCameraAdapter.h"
 #include "monitoring/MonitoringRemoteControl.h"
@@ -63,6 +65,7 @@
 #include "conference/links/ConferenceLinks.h"
 #include "conference/links/PhoneCallCenterTelephony.h"
 #include "chat/engine/SocketRocketUtility.h"
+#include "chat/store/SenderItemLink.h"
 #include "foundation/BundleStringTable.h"
 #include "media/download/InstallDownloadQueue.h"
 #include "media/filestore/qorbUtils.h"
@@ -77,6 +80,7 @@
 #include "service/lumRestfulAPI.h"
 #include "sipengine/engine/Accounts.h"
 #include "store/SecretStore.h"
+#include "store/SettingsArchiver.h"
 #include "store/sqlBase.h"
 #include "telephony/TelephonyControlAdapter.h"
 #include "telephony/phoneCallCenter.h"
@@ -285,7 +289,8 @@ int main(int argc, char** argv) {
     const auto notifications = plat::DesktopNotifications::standard();
 
     lumoro::EngineShellChat chat;
-    lumoro::FileUtilsHost::install(std::make_shared<lumoro::ShellFileUtilsHost>());
+    lumoro::FileUtilsHost::install(std::make_shared<lumoro::ShellFileUtilsHost>(lumoro::SettingsArchiver::instance()));
+    lumoro::ConversationMediaViewer::install();
     // The session's company directory, fetched once signed in.
     lumoro::DirectoryHolder::install(&cards);
     lumoro::BizcardShellDirectory directory(cards);
@@ -314,7 +319,8 @@ int main(int argc, char** argv) {
     // Received cards and files reach the helper; stored cards name the conversations.
     {
         auto unowned = [](auto*) {};
-        accountContext.store->setMessageLinks(std::shared_ptr<lumoro::CardDirectory>(&cards, unowned), nullptr,
+        accountContext.store->setMessageLinks(std::shared_ptr<lumoro::CardDirectory>(&cards, unowned),
+                                              std::make_shared<lumoro::RestfulMessageServiceLink>(api),
                                               std::shared_ptr<lumoro::ReceivedFileHandler>(&cards, unowned));
     }
     lumoro::AccountControlLinks accountLinks(accountContext);
@@ -322,6 +328,7 @@ int main(int argc, char** argv) {
     lumoro::LinkCensus census;
     lumoro::AccountLoginScreens loginScreens(accountContext, [&chat, &cards, &census] {
         chat.openAccountStore();
+        lumoro::sqlBase::shareMyDdataBase().lookUpWaitingGroups();
         if (auto* delegate = lumoro::AppDelegate::shared()) delegate->initializeMainWindow();
         plat::dispatchMain([] { lumoro::videoengine::prepareOfferedWindow(); });
         // The lists show the directory's names once it is here.
@@ -345,6 +352,8 @@ int main(int argc, char** argv) {
     lumoro::ConversationLinks conversationLinks;
     conversationLinks.store = accountContext.store;
     conversationLinks.directory = std::make_shared<lumoro::BizcardDirectoryLookup>(cards);
+    // A stored message that was sending or failed comes back with its sender.
+    conversationLinks.senders = std::make_shared<lumoro::SenderItemLink>();
     conversationLinks.ownId = [store = accountContext.store] { return store->mCallId(); };
     conversationLinks.ownDirectoryId = [store = accountContext.store] { return store->mCallId().value_or(""); };
     conversationLinks.telephony = &center;

@@ -1,5 +1,6 @@
 #include "app/EngineShellChat.h"
 
+#include "app/ChatStoreParts.h"
 #include "chat/engine/BroadcastManager.h"
 #include "chat/engine/ChatEngine.h"
 #include "chat/engine/ChatManagersLink.h"
@@ -49,6 +50,7 @@ void EngineShellChat::openAccountStore() {
     });
     FullChatManager::sharedManager().loadStored();
     BroadcastManager::sharedManager().loadBroadcastList(store.broadcastList());
+    joinChatStoreParts(store);
     LUM_LOG_INFO("the account's chat store is open");
 }
 

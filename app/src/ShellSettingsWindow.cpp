@@ -5,7 +5,9 @@
 #include "app/LeftViewController.h"
 #include "app/Sorvanta.h"
 #include "chat/store/Storage.h"
+#include "foundation/FileUtils.h"
 #include "foundation/LocalizedStringTable.h"
+#include "media/images/ImageStorage.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
 #include "uikit/screens/BlockAlert.h"
@@ -14,26 +16,18 @@ namespace lumoro {
 
 namespace {
 
-// The question of the window's buttons: "Yes" first; the alert keeps itself
-// until it is answered.
+// The question of the window's buttons, asked by the file utilities' host.
 void confirmSettingsStep(const std::string& titleKey, const std::string& textKey, std::function<void()> yes) {
-    auto kept = std::make_shared<std::shared_ptr<BlockAlert>>();
-    *kept = BlockAlert::alertWithMessageText(LocalizedStringTable::lookup(titleKey),
-                                             LocalizedStringTable::lookup(textKey), [kept, yes](long code) {
-                                                 // Let go of the alert once its answer has run.
-                                                 plat::dispatchMain([alert = std::move(*kept)] {});
-                                                 if (code == plat::Alert::kFirstButtonReturn && yes) yes();
-                                             });
-    (*kept)->addButtonWithTitle(LocalizedStringTable::lookup("Yes"));
-    (*kept)->addButtonWithTitle(LocalizedStringTable::lookup("No"));
-    (*kept)->show();
+    confirm(LocalizedStringTable::lookup(titleKey), LocalizedStringTable::lookup(textKey), yes);
 }
 
 void clearCache() {
     Storage& store = Storage::manager();
     store.saveEmoji(plat::Value::array());
     store.saveInputTextForPeers(plat::Value::object());
-    LUM_LOG_INFO("the recent emoji and the unsent input texts were cleared");
+    // The pictures kept on disk and in memory; shown pictures download again.
+    ImageStorage::clearCache();
+    LUM_LOG_INFO("the recent emoji, the unsent input texts and the picture caches were cleared");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "account/tab/SettingsWindowController.h"
 #include "app/AboutViewControllerWindowController.h"
+#include "app/ConversationMediaViewer.h"
 #include "app/AppDelegate.h"
 #include "app/MenuCommandResponder.h"
 #include "app/MainWindow.h"
@@ -127,9 +128,7 @@ void SorvantaFirstController::askQuestion(std::any sender) {
     if (RightPane* pane = Sorvanta::rightViewController()) pane->showConversation(*user, std::move(sender));
 }
 
-void SorvantaFirstController::showMedia(std::any) {
-    // The media viewer shows itself again when one is open; none is yet.
-}
+void SorvantaFirstController::showMedia(std::any) { ConversationMediaViewer::showAgain(); }
 
 void SorvantaFirstController::clearChatHistory(std::any sender) {
     forward(viewController_.get(), command::kClearChatHistory, std::move(sender));

@@ -435,9 +435,34 @@ bool NSStringIsValidEmail(std::string_view text) {
     return std::all_of(labels.begin(), labels.end() - 1, [](const std::string& label) { return isDomainLabel(label); });
 }
 
+namespace {
+
+// The scheme a text starts with ("file" of "file:///x"), or none: a host
+// and port ("example.test:8080/x") and an e-mail address carry none.
+std::optional<std::string> leadingScheme(const std::string& text) {
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(text[0]))) return std::nullopt;
+    for (size_t i = 0; i < colon; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return std::nullopt;
+    }
+    const size_t portEnd = text.find_first_not_of("0123456789", colon + 1);
+    const bool port = portEnd != colon + 1 && (portEnd == std::string::npos || text[portEnd] == '/');
+    if (port) return std::nullopt;
+    return lowercase(text.substr(0, colon));
+}
+
+}  // namespace
+
 void open_link(const std::string& text) {
     if (startsWith(text, kCardLinkPrefix)) {
         open_card(text.substr(std::strlen(kCardLinkPrefix)));
+        return;
+    }
+    // A link of another scheme (file:, javascript:, a program's own) is not
+    // made into a web address: it is not opened at all.
+    if (const auto scheme = leadingScheme(text); scheme && *scheme != "http" && *scheme != "https" && *scheme != "mailto") {
+        LUM_LOG_WARN("a link of scheme \"%s\" is not opened", scheme->substr(0, 32).c_str());
         return;
     }
     std::string link = text;

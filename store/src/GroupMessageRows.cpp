@@ -82,34 +82,9 @@ int32_t sqlBase::receiveGroupMessage(const lumoroMessage& received, ReceiveCallb
     }
 
     if (!entry) {
-        std::shared_ptr<MessageServiceLink> service;
-        {
-            std::lock_guard guard(linksMutex_);
-            service = messageService_;
-        }
-        if (!groupChat || !mayLookUp || !service) return 0;
-        std::string sender = message.mFromUserId.value_or("");
-        std::weak_ptr<int> alive = lifetime_;
-        service->webGetConferenceInfo(groupUuid, "", sender, [this, alive, received, groupUuid, sender](
-                                                                  const plat::Value& reply,
-                                                                  const std::optional<std::string>& error) {
-            if (alive.expired()) return;
-            LUM_LOG_INFO("get conf info...");
-            if (error || !reply.is_object() || !reply.contains("conference") || !reply.at("conference").is_object()) {
-                LUM_LOG_ERROR("No conference for group %s; the message is dropped", groupUuid.c_str());
-                return;
-            }
-            plat::Value conferenceData = reply.at("conference");
-            conferenceData["lumoro_id"] = sender;
-            ConferenceRow found = ConferenceRow::fromServiceDictionary(conferenceData);
-            if (found.groupUuid != groupUuid) {
-                LUM_LOG_ERROR("The conference reply is for another group than %s; the message is dropped",
-                              groupUuid.c_str());
-                return;
-            }
-            saveGroupChatInfo(found);
-            receiveGroupMessage(received, [](int) {}, false);
-        });
+        // A group chat this installation does not know yet: its messages wait
+        // in the store until the service has named the group.
+        if (groupChat && mayLookUp) waitForGroup(received, groupUuid, message.mFromUserId.value_or(""));
         return 0;
     }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "foundation/Notification.h"
+#include "foundation/NotificationNames.h"
 #include "platform/core/Log.h"
 #include "store/NewestMessagesWalk.h"
 #include "store/OlderMessagePages.h"
@@ -106,6 +107,8 @@ void sqlBase::createMessageIndexes() {
                         kLocalMsgIdExpression);
     connection_.execSql(
         "CREATE INDEX IF NOT EXISTS GroupMessageTab_Group ON GroupMessageTab (UserId, Group_UUID, Create_Time)");
+    connection_.execSql(
+        "CREATE INDEX IF NOT EXISTS WaitingGroupMessageTab_Group ON WaitingGroupMessageTab (UserId, Group_UUID)");
     connection_.execSql("CREATE INDEX IF NOT EXISTS HistoryTab_Account ON HistoryTab (UserId, Create_Time)");
     // The dialog list's first rows are an account's newest summaries.
     connection_.execSql(
@@ -185,6 +188,8 @@ int32_t sqlBase::insertMessagesTab(int32_t msgId, const std::optional<std::strin
         }
         finishSummaryAfterCardReply(message, local, remoteFace);
         if (received) postUnreadChanged();
+        // The conversation's summary is new or renamed: the lists read it again.
+        Notification::performObject(WHATSUP_UPDATE);
     });
     return rowId;
 }
@@ -529,6 +534,15 @@ bool sqlBase::hasMessageWithLocalMsgId(const std::string& localMsgId) {
     return connection_.queryInteger(std::string("SELECT COUNT(*) FROM (SELECT 1 FROM MessagesTab WHERE ") +
                                         kLocalMsgIdExpression + " = ? LIMIT 1)",
                                     {localMsgId}) > 0;
+}
+
+int32_t sqlBase::messageIdWithLocalMsgId(const std::string& localMsgId) {
+    if (localMsgId.empty()) return 0;
+    const int32_t owner = userid();
+    return static_cast<int32_t>(connection_.queryInteger(
+        std::string("SELECT ID FROM MessagesTab WHERE ") + kLocalMsgIdExpression +
+            " = ? AND UserId = ? ORDER BY ID DESC LIMIT 1",
+        {localMsgId, int64_t{owner}}));
 }
 
 std::optional<lumMessageRecord> sqlBase::newestMessageOfConversation(int32_t owner, const std::string& localUuid,

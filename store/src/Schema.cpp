@@ -85,6 +85,11 @@ constexpr TableDefinition kTables[] = {
     {"createGroupChatTable",
      "CREATE TABLE IF NOT EXISTS GroupChatTab (ID INTEGER PRIMARY KEY AUTOINCREMENT, UserId INTEGER, Conf_Name TEXT, Group_UUID TEXT, Password TEXT, Lum_Userid TEXT, Create_Time INTEGER)",
      "Create GroupChatTab failed."},
+    // Received messages of group chats not stored yet, kept until the
+    // service has named their group.
+    {"createWaitingGroupMessageTable",
+     "CREATE TABLE IF NOT EXISTS WaitingGroupMessageTab (ID INTEGER PRIMARY KEY AUTOINCREMENT, UserId INTEGER, Group_UUID TEXT, Remote_Contact TEXT, Local_Contact TEXT, Message_Body TEXT, Time_Stamp INTEGER)",
+     "Create WaitingGroupMessageTab failed."},
     {"creatLocalCameraInfoTable",
      "CREATE TABLE IF NOT EXISTS LocalCameraInfoTable (ID INTEGER PRIMARY KEY AUTOINCREMENT, URL TEXT, cameraEnable TEXT, cameraIndex TEXT, onvifCameraURL TEXT)",
      "Create LocalCameraInfoTable failed."},

@@ -96,8 +96,7 @@ TEST_F(ProcessTest, CtrlFMarksBobsHelloAndTwoPickedTextsLeaveTheStoreAndTheList)
     const auto window = windowGeometry();
     ASSERT_TRUE(window);
     const auto [left, top, width, height] = *window;
-    clickAt(left + kFirstConversationRow.first, top + kFirstConversationRow.second);
-    ASSERT_TRUE(app.waitForLog("conversation with 7881000002 opened from the list", 20)) << app.log();
+    ASSERT_TRUE(openFirstConversation(app, *window, "7881000002")) << app.log();
     ASSERT_TRUE(app.waitForLog("all 5 stored messages of the conversation are read", 20)) << app.log();
     ASSERT_TRUE(app.waitForLog("the composer has the keyboard", 20)) << app.log();
 

@@ -353,6 +353,17 @@ protected:
         ASSERT_TRUE(testsupport::waitFor([&] { return testsupport::occurrences(app.log(), placed) > placedBefore; }, 20))
             << app.log();
     }
+    // Clicks the conversations list's first row until `number`'s conversation
+    // opens: the row shows once the conversation's summary is written, which
+    // may follow its first stored message by the look-up of the sender's card.
+    bool openFirstConversation(AppRun& app, const std::array<int, 4>& window, const std::string& number) const {
+        const std::string opened = "conversation with " + number + " opened from the list";
+        const size_t before = testsupport::occurrences(app.log(), opened);
+        return testsupport::waitFor([&] {
+            clickInWindow(window, kFirstConversationRow.first, kFirstConversationRow.second);
+            return testsupport::waitFor([&] { return testsupport::occurrences(app.log(), opened) > before; }, 2);
+        }, 30);
+    }
     // Ctrl+Q, again until the program ends: a key pressed before its window
     // holds the keyboard is lost. Its exit status, none if it never ended.
     std::optional<int> quitWithCtrlQ(AppRun& app, double seconds = 30) const {

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "LinkLines.h"
 #include "ProcessFixture.h"
 #include "PushedFiles.h"
 #include "ScreenPixels.h"
@@ -26,63 +27,10 @@ namespace {
 
 using testsupport::waitFor;
 
-lumoro::lumMessage fileMessage(int32_t type, const std::string& content, const std::string& name) {
-    lumoro::lumMessage message;
-    message.mType = type;
-    message.mContent = content;
-    message.mFilename = name;
-    return message;
-}
-
 // The message list's part of the window: right of the left pane, between
 // the conversation's title and the composer.
 std::array<int, 4> listPart(const std::array<int, 4>& window) {
     return {window[0] + 300, window[1] + 100, window[2] - 310, window[3] - 170};
-}
-
-// The links' colour (29, 128, 204), not the file icon's lighter blue.
-bool linkBlue(double r, double g, double b) {
-    return std::abs(r - 29) < 14 && std::abs(g - 128) < 14 && std::abs(b - 204) < 14;
-}
-
-// The lowest line of link-blue text in the list, and where its last word
-// group (after the widest gap: "Open", three spaces, then "Show in folder") lies.
-struct LinkLine {
-    int y = -1, lastGroupLeft = -1, right = -1;
-};
-
-LinkLine lowestLinkLine(const ScreenPixels& screen, const std::array<int, 4>& window) {
-    LinkLine line;
-    const int left = window[0] + 300, rightEdge = window[0] + window[2] - 10;
-    int bottomRow = -1, topRow = -1;
-    for (int y = std::min(screen.height(), window[1] + window[3] - 70) - 1; y > window[1] + 100; --y) {
-        bool blue = false;
-        for (int x = left; x < rightEdge && !blue; ++x) {
-            const plat::Color c = screen.at(x, y);
-            blue = linkBlue(c.red * 255, c.green * 255, c.blue * 255);
-        }
-        if (blue && bottomRow < 0) bottomRow = y;
-        if (!blue && bottomRow >= 0) {
-            topRow = y + 1;
-            break;
-        }
-    }
-    if (bottomRow < 0 || topRow < 0) return line;
-    std::vector<int> columns;
-    for (int x = left; x < rightEdge; ++x)
-        for (int y = topRow; y <= bottomRow; ++y) {
-            const plat::Color c = screen.at(x, y);
-            if (linkBlue(c.red * 255, c.green * 255, c.blue * 255)) {
-                columns.push_back(x);
-                break;
-            }
-        }
-    int widest = 0;
-    for (size_t i = 1; i < columns.size(); ++i)
-        if (columns[i] - columns[i - 1] > widest) widest = columns[i] - columns[i - 1], line.lastGroupLeft = columns[i];
-    line.y = (topRow + bottomRow) / 2;
-    line.right = columns.empty() ? -1 : columns.back();
-    return line;
 }
 
 TEST_F(ProcessTest, AReceivedDocumentShowsInTheFileManagerAndADraggedPhotoDroppedBackBringsNoOverlay) {

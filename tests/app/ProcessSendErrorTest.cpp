@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ErrorButton.h"
 #include "ProcessFixture.h"
 #include "ScreenPixels.h"
 #include "testsupport/ChatService.h"
@@ -20,16 +21,6 @@ namespace {
 using testsupport::waitFor;
 
 using testsupport::occurrences;
-
-// The error button's red face, found in the window's right half.
-std::optional<std::pair<int, int>> errorButtonIn(const ScreenPixels& shot, const std::array<int, 4>& window) {
-    for (int y = window[1] + window[3] - 1; y >= window[1]; --y)
-        for (int x = window[0] + window[2] / 2; x < window[0] + window[2]; ++x) {
-            const plat::Color c = shot.at(x, y);
-            if (c.red * 255 > 190 && c.green * 255 < 110 && c.blue * 255 < 110) return std::make_pair(x + 4, y - 6);
-        }
-    return std::nullopt;
-}
 
 TEST_F(ProcessTest, ARefusedTextShowsItsErrorAndTheAlertSendsItAgainOrDeletesIt) {
     if (!testsupport::Kamailio::available() || !hasTool("sqlite3"))
@@ -53,8 +44,7 @@ TEST_F(ProcessTest, ARefusedTextShowsItsErrorAndTheAlertSendsItAgainOrDeletesIt)
     ASSERT_TRUE(waitFor([&] { return sql("select count(*) from MessagesTab") == "1"; }, 30)) << app.log();
     const auto window = windowGeometry();
     ASSERT_TRUE(window);
-    clickAt((*window)[0] + kFirstConversationRow.first, (*window)[1] + kFirstConversationRow.second);
-    ASSERT_TRUE(app.waitForLog("conversation with 7881000002 opened from the list", 20)) << app.log();
+    ASSERT_TRUE(openFirstConversation(app, *window, "7881000002")) << app.log();
     ASSERT_TRUE(app.waitForLog("the composer has the keyboard", 20)) << app.log();
 
     // A refused text: kept as failed (state 4), its error button shown.

@@ -39,8 +39,7 @@ TEST_F(ProcessTest, AlicesTypedAnswerGoesToBobAndShowsSentAboveTheComposer) {
     // Alice opens his row and types her answer with spaces to clean.
     const auto window = windowGeometry();
     ASSERT_TRUE(window);
-    clickAt((*window)[0] + kFirstConversationRow.first, (*window)[1] + kFirstConversationRow.second);
-    ASSERT_TRUE(app.waitForLog("conversation with 7881000002 opened from the list", 20)) << app.log();
+    ASSERT_TRUE(openFirstConversation(app, *window, "7881000002")) << app.log();
     ASSERT_TRUE(app.waitForLog("the composer has the keyboard", 20)) << app.log();
     xdotool("type --delay 30 '  a  --  b <<c>>  '");
     xdotool("key Return");

@@ -9,6 +9,15 @@
 
 namespace apptest {
 
+// A file message (2 photo, 3 document) naming its file.
+inline lumoro::lumMessage fileMessage(int32_t type, const std::string& content, const std::string& name) {
+    lumoro::lumMessage message;
+    message.mType = type;
+    message.mContent = content;
+    message.mFilename = name;
+    return message;
+}
+
 inline std::string pushedFromBob(const lumoro::lumMessage& message, const std::string& localId, int64_t createTime) {
     lumoro::lumMessage stamped = message;
     stamped.mCreateTime = createTime;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <fstream>
 
 #include "ShellFixture.h"
 #include "account/tab/SettingsWindowController.h"
@@ -19,6 +20,8 @@
 #include "calls/DialogsCallHistoryController.h"
 #include "calls/DialogsCallViewController.h"
 #include "conference/ConferenceContext.h"
+#include "media/images/ImageStorage.h"
+#include "uikit/images/ImageCache.h"
 #include "conference/links/ConferenceLinks.h"
 #include "conference/meeting/ShowMeetingKeyViewController.h"
 #include "uikit/menus/OVPopover.h"
@@ -102,6 +105,23 @@ TEST_F(ShellScreensTest, TheSettingsCommandAndTheAccountRowsOpenTheSettingsWindo
             EXPECT_EQ(settings().selectedSecurityTab(), c.tab) << c.action;
         }
     }
+    settings().window()->orderOut();
+}
+
+// "Clear all the cache" empties the picture caches: the cache folder's files
+// and the kit's memory cache.
+TEST_F(ShellScreensTest, ClearingTheCacheEmptiesThePictureCaches) {
+    ASSERT_NO_FATAL_FAILURE(signInToTheMainWindow());
+    const std::filesystem::path folder = lumoro::ImageStorage::folder();
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "kept.tiff") << "picture";
+    lumoro::ImageCache::sharedManager().setObject(plat::Image::filled({4, 4}, plat::Color::rgb255(1, 2, 3)), "1_2");
+    ASSERT_GT(lumoro::ImageCache::sharedManager().fullCount(), 0u);
+    lumoro::Sorvanta::showSettingsWindow(1);
+    settings().clearCacheButton().performClick();
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    EXPECT_EQ(lumoro::ImageCache::sharedManager().fullCount(), 0u);
     settings().window()->orderOut();
 }
 

@@ -261,6 +261,7 @@ TEST_F(DocumentAndPhotoCellsTest, APhotoDragOffersItsFileTextTiffAndTheOwnPasteb
     cell->open();
     ASSERT_EQ(viewer_->shown.size(), 1u);
     EXPECT_EQ(viewer_->shown[0], file);
+    EXPECT_EQ(viewer_->items[0], photo) << "the viewer is handed the cell's own item";
 }
 
 }  // namespace docphototest

@@ -22,7 +22,11 @@ namespace chatuitest {
 
 struct RecordingMediaViewer : lumoro::MessageMediaViewer {
     std::vector<std::filesystem::path> shown;
-    void show(const std::filesystem::path& file) override { shown.push_back(file); }
+    std::vector<std::shared_ptr<lumoro::MessageTableItem>> items;  // the cells' items, with each file
+    void show(const std::shared_ptr<lumoro::MessageTableItem>& item, const std::filesystem::path& file) override {
+        items.push_back(item);
+        shown.push_back(file);
+    }
 };
 
 class MediaCellTest : public ::testing::Test {

@@ -233,6 +233,16 @@ TEST_F(FileUtilsTest, LinksAndCardCodes) {
     EXPECT_EQ(host->opened[3].first, "https://example.org");
     EXPECT_EQ(host->opened[4], std::make_pair(std::string("http://back.example.org"), true));
 
+    // Other schemes are not made into web addresses; a host and port is one.
+    for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "JavaScript:void(0)", "ftp://x.test/",
+                                "data:text/html,hi", "smb://share/x"})
+        open_link(refused);
+    EXPECT_EQ(host->opened.size(), 5u);
+    open_link("example.org:8080/page");
+    ASSERT_EQ(host->opened.size(), 6u);
+    EXPECT_EQ(host->opened[5].first, "http://example.org:8080/page");
+    host->opened.pop_back();
+
     open_link("sorvanta://import?card=1:ff:1000");
     EXPECT_EQ(host->progressShown, 1);
     open_link("sorvanta://import?card=1:2");

@@ -30,9 +30,10 @@ TEST(LinkFinder, FindsSchemesHostsAndMailAddressesInOrder) {
         {"go to www.example.com/page.", {{"www.example.com/page", "http://www.example.com/page"}}},
         {"(example.net:8080/x), ok", {{"example.net:8080/x", "http://example.net:8080/x"}}},
         {"mail bob.smith@corp.example.com!", {{"bob.smith@corp.example.com", "mailto:bob.smith@corp.example.com"}}},
+        {"write mailto:a@b.test today", {{"mailto:a@b.test", "mailto:a@b.test"}}},
         {"wiki http://w.org/A_(b) end", {{"http://w.org/A_(b)", "http://w.org/A_(b)"}}},
         {"a ftp://h.io b x.y.zz", {{"ftp://h.io", "ftp://h.io"}, {"x.y.zz", "http://x.y.zz"}}},
-        {"no links: 3.14, v1.2, file.c, e.g. a@b, http://", {}},
+        {"no links: 3.14, v1.2, file.c, e.g. a@b, http://, mailto:, javascript:alert(1)", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -86,6 +86,14 @@ TEST_F(MediaViewerTest, ShowReplacesAnEqualItemInPlaceAndPutsANewOneFirst) {
     viewer.prepare(conversationWith(5), [&] { again = true; });
     EXPECT_TRUE(again);
     EXPECT_EQ(viewer.count(), 5u);
+
+    // A conversation without a peer (the service's) gets a new empty list at
+    // once; the kept list of the other stays.
+    bool peerless = false;
+    viewer.prepare(std::make_shared<TL_conversation>(), [&] { peerless = true; });
+    EXPECT_TRUE(peerless);
+    EXPECT_EQ(viewer.count(), 0u);
+    EXPECT_EQ(viewer.media(5)->size(), 5u);
 }
 
 TEST_F(MediaViewerTest, NextWrapsToTheFirstAndPreviousToTheLast) {
@@ -109,6 +117,25 @@ TEST_F(MediaViewerTest, NextWrapsToTheFirstAndPreviousToTheLast) {
     viewer.removeAllObjects();
     viewer.show(nullptr);
     EXPECT_FALSE(viewer.isOpened()) << "an empty list hides the window";
+}
+
+// Deleting moves to the next item first; that item stays on show (and
+// current) once the deleted one has left the list.
+TEST_F(MediaViewerTest, DeletingAnItemKeepsTheNextOneOnShow) {
+    storePhotos(8, 3);
+    OVMediaController viewer;
+    prepare(viewer, conversationWith(8));
+    viewer.show(nullptr);
+    ASSERT_TRUE(viewer.isOpened());
+    const auto first = viewer.items()[0], second = viewer.items()[1], last = viewer.items()[2];
+    viewer.deleteItem(first);
+    ASSERT_EQ(viewer.count(), 2u);
+    EXPECT_EQ(viewer.currentItem(), second);
+    panel().setCurrentPreviewItemIndex(1);
+    viewer.deleteItem(last);  // the next of the last is the first again
+    EXPECT_EQ(viewer.currentItem(), second);
+    viewer.deleteItem(second);
+    EXPECT_FALSE(viewer.isOpened()) << "deleting the only item closes the viewer";
 }
 
 TEST_F(MediaViewerTest, MediaArrivingKeepsTheItemOnShowAndFillsOtherListsOnce) {

@@ -5,6 +5,7 @@
 
 #include "ViewerFixture.h"
 #include "media/browse/MediaCollectionItem.h"
+#include "media/images/MediaImageView.h"
 #include "media/pickers/OVImagePicker.h"
 #include "media/pickers/OVImagesSearchController.h"
 #include "testsupport/TestService.h"
@@ -149,6 +150,8 @@ TEST(SharedMediaGridTest, CellsFitSixtyPointsAndPhotosWithoutSizesGetNone) {
     auto cell = std::make_shared<MediaCollectionItemView>(plat::Rect{10, 10, 60, 45});
     window.contentView()->addSubview(cell);
     cell->setItem(item);
+    // The cell's picture is drawn as an aspect fill.
+    EXPECT_TRUE(std::dynamic_pointer_cast<MediaImageView>(cell->imageView()));
     plat::Event release;
     release.type = plat::EventType::LeftMouseUp;
     release.locationInWindow = {150, 150};

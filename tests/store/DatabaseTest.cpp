@@ -40,7 +40,7 @@ TEST_F(StoreTest, SecondStartKeepsTablesAndRows) {
     EXPECT_EQ(store->getUserInfoCount(), 1);
     EXPECT_EQ(store->getSetting("Video Resolution"), "VGA(640x480)");
     EXPECT_EQ(count("SELECT COUNT(*) FROM HistoryTab"), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name != 'sqlite_sequence'"), 23);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name != 'sqlite_sequence'"), 24);
 }
 
 TEST_F(StoreTest, AFolderInPlaceOfTheFileIsLoggedAndEveryOperationAnswersEmpty) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "MessageTestLinks.h"
+#include "foundation/NotificationNames.h"
+#include "platform/core/Log.h"
 #include "StoreFixture.h"
 
 namespace storetest {
@@ -94,6 +96,78 @@ TEST_F(GroupMessageRowsTest, UnknownGroupChatIsLookedUpOnceThenStoredOnce) {
     EXPECT_EQ(store->getConfSummery(std::nullopt, kGroup), 1);
     EXPECT_EQ(unread.posts, 1);
     EXPECT_FALSE(called);
+}
+
+// A look-up that fails, or answers something other than the group, keeps
+// the message: the next sign-in asks again and stores it.
+TEST_F(GroupMessageRowsTest, AFailedLookUpKeepsTheMessageForTheNextSignIn) {
+    struct Case {
+        const char* what;
+        testsupport::Reply reply;
+        const char* logLine;
+    };
+    const Case cases[] = {
+        {"server error", testsupport::Reply::text("Internal Server Error", "text/plain", 500), "answered no conference"},
+        {"wrong shape", testsupport::Reply::json({{"conference", "none"}}), "answered no conference"},
+        {"another group", testsupport::Reply::json({{"conference", {{"group_uuid", "other-group"}}}}),
+         "answered another group"},
+    };
+    for (const auto& failing : cases) {
+        SCOPED_TRACE(failing.what);
+        for (const char* table : {"GroupMessageTab", "WaitingGroupMessageTab", "GroupChatTab", "ConfMessageSummaryTab"})
+            ASSERT_TRUE(store->execSql(std::string("DELETE FROM ") + table, {}));
+        {
+            testsupport::TestService service;
+            service.reply("GET", std::string("/conference/") + kGroup, failing.reply);
+            auto link = std::make_shared<LoopbackServiceLink>(service);
+            store->setMessageLinks(nullptr, link, nullptr);
+            plat::log::Capture log;
+            EXPECT_EQ(store->saveReceivedGroupMessage(groupMessage(0, 1, 1700000000)), 0);
+            ASSERT_TRUE(testsupport::pumpUntil([&] { return log.contains(failing.logLine); }));
+            EXPECT_EQ(count("SELECT COUNT(*) FROM GroupMessageTab"), 0);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM WaitingGroupMessageTab"), 1);
+            store->setMessageLinks(nullptr, nullptr, nullptr);
+        }
+
+        // The next start: the service now knows the group.
+        store = openStore();
+        store->setUserid(1);
+        store->setMCallId("1001");
+        testsupport::TestService service;
+        service.reply("GET", std::string("/conference/") + kGroup,
+                      testsupport::Reply::json({{"conference", {{"conf_name", "Team"}, {"group_uuid", kGroup}}}}));
+        auto link = std::make_shared<LoopbackServiceLink>(service);
+        store->setMessageLinks(nullptr, link, nullptr);
+        store->lookUpWaitingGroups();
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return count("SELECT COUNT(*) FROM GroupMessageTab") == 1; }));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM WaitingGroupMessageTab"), 0);
+        EXPECT_EQ(count("SELECT Create_Time FROM GroupMessageTab"), 1700000000);
+        EXPECT_EQ(store->getConfSummery(std::nullopt, kGroup), 1);
+        EXPECT_EQ(service.requestsTo("GET", std::string("/conference/") + kGroup).front().rawQuery, "userid=555");
+        store->setMessageLinks(nullptr, nullptr, nullptr);
+    }
+}
+
+// Many messages of one unknown group arriving together wait for one look-up.
+TEST_F(GroupMessageRowsTest, ManyMessagesOfAnUnknownGroupMakeOneLookUp) {
+    testsupport::TestService service;
+    testsupport::ReplyGate gate;
+    auto named = testsupport::Reply::json({{"conference", {{"conf_name", "Team"}, {"group_uuid", kGroup}}}});
+    named.gate = gate.gate();
+    service.reply("GET", std::string("/conference/") + kGroup, named);
+    auto link = std::make_shared<LoopbackServiceLink>(service);
+    store->setMessageLinks(nullptr, link, nullptr);
+    UnreadCounter listsRead(lumoro::WHATSUP_UPDATE);
+    for (int i = 0; i < 1000; ++i) EXPECT_EQ(store->saveReceivedGroupMessage(groupMessage(0, 1, 1700000000 + i)), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM WaitingGroupMessageTab"), 1000);
+    gate.open();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return count("SELECT COUNT(*) FROM GroupMessageTab") == 1000; }));
+    EXPECT_EQ(service.requestsTo("GET", std::string("/conference/") + kGroup).size(), 1u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM WaitingGroupMessageTab"), 0);
+    EXPECT_EQ(store->getConfSummery(std::nullopt, kGroup), 1000);
+    EXPECT_EQ(store->getGroupChatInfos()->size(), 1u);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return listsRead.posts == 1; })) << "the lists read the new group once";
+    store->setMessageLinks(nullptr, nullptr, nullptr);
 }
 
 TEST_F(GroupMessageRowsTest, UnknownConferenceStoresAndSendsNothing) {

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "MessageTestLinks.h"
+#include "foundation/NotificationNames.h"
 #include "StoreFixture.h"
 #include "platform/core/Log.h"
 #include "store/NewestMessagesWalk.h"
@@ -131,8 +132,11 @@ TEST_F(MessageRowsTest, FailedLookupStillWritesSummaryWithoutRemoteName) {
     auto link = std::make_shared<LoopbackServiceLink>(service);
     store->setMessageLinks(std::make_shared<MemoryCards>(), link, nullptr);
     UnreadCounter unread;
+    UnreadCounter listsRead(lumoro::WHATSUP_UPDATE);
     ASSERT_GT(received(0, kRemote, kBaseTime), 0);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return unread.posts == 1; }));
+    // The summary came after the message: the conversation lists are told.
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return listsRead.posts == 1; }));
     auto summary = store->getSummaryMessageWithLocalAndRemoteUUid(kLocal, kRemote);
     ASSERT_TRUE(summary);
     EXPECT_EQ(summary->remoteName, "");
@@ -272,13 +276,19 @@ TEST_F(MessageRowsTest, ReadersTurnStoredTextsBack) {
 
 TEST_F(MessageRowsTest, DuplicateCheckFindsTheSendersMessageId) {
     received(0, kRemote, kBaseTime);
-    store->insertMessagesTab(0, kLocal, kRemote, 0, 0, 3, kBaseTime + 1, "2002", "1001",
-                             messageJson(0, kRemote, kLocal, kBaseTime + 1, {{"local_msg_id", 4711}}), std::nullopt, 1,
-                             "");
+    const int32_t row = store->insertMessagesTab(
+        0, kLocal, kRemote, 0, 0, 3, kBaseTime + 1, "2002", "1001",
+        messageJson(0, kRemote, kLocal, kBaseTime + 1, {{"local_msg_id", 4711}}), std::nullopt, 1, "");
     store->insertMessagesTab(0, kLocal, kRemote, 0, 0, 3, kBaseTime + 2, "2002", "1001", std::string("not json"),
                              std::nullopt, 1, "");
     EXPECT_TRUE(store->hasMessageWithLocalMsgId("4711"));
     EXPECT_FALSE(store->hasMessageWithLocalMsgId("4712"));
+    // The row itself, for the signed-in account only.
+    EXPECT_EQ(store->messageIdWithLocalMsgId("4711"), row);
+    EXPECT_EQ(store->messageIdWithLocalMsgId("4712"), 0);
+    EXPECT_EQ(store->messageIdWithLocalMsgId(""), 0);
+    store->setUserid(2);
+    EXPECT_EQ(store->messageIdWithLocalMsgId("4711"), 0);
 }
 
 // Pages and state updates on a worker thread against writes on the main

@@ -101,12 +101,11 @@ private:
     std::vector<std::future<void>> requests_;
 };
 
-// Counts ONUNREADCHANGED posts on the event bus while it lives.
+// Counts posts of one name (ONUNREADCHANGED by default) on the event bus while it lives.
 class UnreadCounter {
 public:
-    UnreadCounter() : token_(std::make_shared<int>(0)) {
-        lumoro::Notification::addObserver(token_, lumoro::kOnUnreadChanged,
-                                          [this](const lumoro::NotificationEvent&) { ++posts; });
+    explicit UnreadCounter(const char* name = lumoro::kOnUnreadChanged) : token_(std::make_shared<int>(0)) {
+        lumoro::Notification::addObserver(token_, name, [this](const lumoro::NotificationEvent&) { ++posts; });
     }
     ~UnreadCounter() { lumoro::Notification::removeObserver(token_.get()); }
     std::atomic<int> posts{0};

@@ -1,20 +1,36 @@
 #pragma once
-// The file utilities' host in the running program: their alerts (the size
-// alert of files of 1 GiB or more, the refused files of a drop) show as
-// alerts on the main window instead of only in the log, and files are
-// chosen in the platform's open dialog on the key window. Everything else
-// is the base host's.
+// The file utilities' host in the running program: alerts and the Yes/No
+// question on the main window, files and folders chosen in the platform's
+// open dialog, links handed to the desktop's opener, the settings archive's
+// documents folder, notification sound and flags, bundle sounds played
+// through the audio output, and the media viewer closed before a panel.
 
 #include "foundation/FileUtilsHost.h"
 
 namespace lumoro {
 
+class SettingsArchiver;
+
 class ShellFileUtilsHost : public FileUtilsHost {
 public:
+    explicit ShellFileUtilsHost(SettingsArchiver& settings) : settings_(settings) {}
+
+    std::filesystem::path documentsFolder() const override;
+    std::string soundNotification() const override;
+    bool checkMaskedSetting(uint32_t mask) const override;
+
+    void openURL(const std::string& url, bool inBackground) override;
     void alert(const std::string& title, const std::string& text) override;
+    void confirm(const std::string& title, const std::string& text, std::function<void(bool)> answer) override;
     void runOpenPanel(const std::vector<std::string>& allowedExtensions,
                       std::function<void(std::vector<std::filesystem::path>)> chosen) override;
     UnsetLinks missing() const override;
+    void runChooseFolderPanel(std::function<void(std::filesystem::path)> chosen) override;
+    void closeMediaViewer() override;
+    void playSound(const std::string& name, const std::string& type) override;
+
+private:
+    SettingsArchiver& settings_;
 };
 
 }  // namespace lumoro

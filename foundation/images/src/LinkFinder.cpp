@@ -74,10 +74,13 @@ bool classify(const std::u16string& token, std::string& url, std::size_t& length
         length = token.size();
         return true;
     }
-    if (auto at = token.find(u'@'); at != std::u16string::npos && at > 0) {
-        bool localOk = std::all_of(token.begin(), token.begin() + std::ptrdiff_t(at), isEmailLocalChar);
+    // An address written with its "mailto:" is taken as it is.
+    const std::size_t from = token.compare(0, 7, u"mailto:") == 0 ? 7 : 0;
+    if (auto at = token.find(u'@', from); at != std::u16string::npos && at > from) {
+        bool localOk =
+            std::all_of(token.begin() + std::ptrdiff_t(from), token.begin() + std::ptrdiff_t(at), isEmailLocalChar);
         if (localOk && hostLength(token, at + 1) == token.size() - at - 1) {
-            url = "mailto:" + text;
+            url = from > 0 ? text : "mailto:" + text;
             length = token.size();
             return true;
         }

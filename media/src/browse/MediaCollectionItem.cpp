@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "media/images/MediaImageView.h"
 #include "media/viewer/OVMediaController.h"
 #include "media/viewer/OVPreviewPhotoItem.h"
 #include "schema/Schema.h"
@@ -58,7 +59,8 @@ void MediaCollectionItemView::setOpener(std::function<void(const PreviewObject&)
 void MediaCollectionItemView::setItem(const CollectionMediaItemPtr& item) {
     item_ = std::dynamic_pointer_cast<MediaCollectionItem>(item);
     if (!imageView_) {
-        imageView_ = std::make_shared<plat::ImageView>(bounds());
+        // An aspect fill: the picture covers the cell, centred, the overflow cut off.
+        imageView_ = std::make_shared<MediaImageView>(bounds());
         imageView_->setAutoresizingMask(plat::Autoresizing::WidthSizable | plat::Autoresizing::HeightSizable);
         addSubview(imageView_);
     }

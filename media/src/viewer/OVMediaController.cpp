@@ -82,7 +82,14 @@ bool OVMediaController::initialized(int64_t peerId) const {
 
 void OVMediaController::prepare(const std::shared_ptr<TL_conversation>& dialog, std::function<void()> completion) {
     dialog_ = dialog;
-    if (!dialog || !dialog->peer) return;
+    if (!dialog) return;
+    if (!dialog->peer) {
+        // A service conversation: the chat store keeps none of its media, so
+        // its list starts empty each time, for the caller to fill.
+        items_ = std::make_shared<ItemList>();
+        if (completion) completion();
+        return;
+    }
     // Widened with its sign, written and read the same way.
     const int64_t peerId = peerIdOf(*dialog);
     if (initialized(peerId)) {
@@ -222,9 +229,15 @@ void OVMediaController::didAddMedia(const PreviewObject& object) {
 void OVMediaController::deleteItem(const OVPreviewItemPtr& item) {
     auto found = std::find(items_->begin(), items_->end(), item);
     if (found == items_->end()) return;
+    const int removed = static_cast<int>(found - items_->begin());
     if (items_->size() < 2) close();
     else nextItem();
-    items_->erase(std::find(items_->begin(), items_->end(), item));
+    items_->erase(items_->begin() + removed);
+    // The item moved to stays on show: when it came after the removed one,
+    // its place in the list is one less now.
+    if (items_->empty() || !plat::PreviewPanel::sharedPreviewPanelExists() || panel().dataSource() != this) return;
+    const int shown = panel().currentPreviewItemIndex();
+    if (shown > removed) panel().setCurrentPreviewItemIndex(shown - 1);
 }
 
 void OVMediaController::addItem(const fs::path& path) { items_->push_back(OVPreviewPhotoItem::initWithPath(path)); }

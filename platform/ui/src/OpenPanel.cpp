@@ -52,7 +52,12 @@ void OpenPanel::beginSheetModalForWindow(Window* window, Completion completion) 
     // Our own dialog: its name field takes a typed path and Return opens it.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setFileMode(multiple_ ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    if (folders_) {
+        dialog->setFileMode(QFileDialog::Directory);
+        dialog->setOption(QFileDialog::ShowDirsOnly);
+    } else {
+        dialog->setFileMode(multiple_ ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    }
     // Without a title of ours the dialog keeps its own ("Open").
     if (!title_.empty()) dialog->setWindowTitle(QString::fromStdString(title_));
     if (!directory_.empty()) dialog->setDirectory(QString::fromStdString(directory_.string()));

@@ -4,6 +4,7 @@
 #include <QDBusMessage>
 #include <QDesktopServices>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <QUrl>
 #include <filesystem>
@@ -50,6 +51,47 @@ bool openURL(const std::string& url) {
 void setURLOpener(std::function<bool(const std::string&)> opener) {
     std::lock_guard guard(openerMutex());
     installedOpener() = std::move(opener);
+}
+
+bool openLink(const std::string& link, bool inBackground) {
+    for (const unsigned char c : link)
+        if (c < 0x20 || c == 0x7f) {
+            LUM_LOG_WARN("a link with control characters is not opened");
+            return false;
+        }
+    const QUrl url(QString::fromStdString(link), QUrl::TolerantMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || !(scheme == "http" || scheme == "https" || scheme == "mailto")) {
+        LUM_LOG_WARN("a link of scheme \"%s\" is not opened", scheme.left(32).toStdString().c_str());
+        return false;
+    }
+    if ((scheme != "mailto" && url.host().isEmpty()) || (scheme == "mailto" && url.path().isEmpty())) {
+        LUM_LOG_WARN("a %s link without its address is not opened", scheme.toStdString().c_str());
+        return false;
+    }
+    const std::string encoded = url.toString(QUrl::FullyEncoded).toStdString();
+    std::function<bool(const std::string&)> opener;
+    {
+        std::lock_guard guard(openerMutex());
+        opener = installedOpener();
+    }
+    if (opener) return opener(encoded);
+    QProcess process;
+    process.setProgram("xdg-open");
+    process.setArguments(QStringList{QString::fromStdString(encoded)});
+    if (inBackground) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("XDG_ACTIVATION_TOKEN");
+        environment.remove("DESKTOP_STARTUP_ID");
+        process.setProcessEnvironment(environment);
+    }
+    if (!process.startDetached()) {
+        LUM_LOG_WARN("xdg-open could not be started for a link");
+        return false;
+    }
+    LUM_LOG_INFO("a %s link went to the desktop's opener%s", scheme.toStdString().c_str(),
+                 inBackground ? " in the background" : "");
+    return true;
 }
 
 bool openFile(const std::string& path) {

@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -230,6 +231,8 @@ public:
     // Whether one of the current account's messages carries this
     // "local_msg_id" in its content (the duplicate check on receipt).
     bool hasMessageWithLocalMsgId(const std::string& localMsgId);
+    // The signed-in account's newest row of that "local_msg_id"; 0 when none.
+    int32_t messageIdWithLocalMsgId(const std::string& localMsgId);
     bool deleteEntireMessage(int32_t rowId);
     int32_t updateMessageSummaryTableAfterDelete(int32_t rowId);
     bool deleteMessageWithContact(const std::string& contact);
@@ -287,6 +290,9 @@ public:
     std::optional<std::vector<lumGroupMessageRecord>> searchGroupMessagesTab(const std::optional<SqlQuery>& statement);
     bool deleteGroupMessagesTab(const std::string& groupUuid);
     bool deleteEntireGroupMessage(int32_t rowId);
+    // Asks the service once more for the groups whose messages wait for
+    // them (a look-up failed or the program ended first); run after sign-in.
+    void lookUpWaitingGroups();
     // Unread counts, one per account and group: written, read and cleared by
     // the group UUID alone (the local UUID argument is not a key), so the
     // receive path and the dialog list meet on the same row.
@@ -574,6 +580,9 @@ private:
     std::vector<lumMessageRecord> readMessagePage(const SqlQuery& query, std::optional<MessagePageCursor::Key>& lastRow);
     std::string confSummaryKey() const;
     int32_t receiveGroupMessage(const lumoroMessage& message, ReceiveCallback callback, bool mayLookUp);
+    void waitForGroup(const lumoroMessage& received, const std::string& groupUuid, const std::string& sender);
+    void lookUpGroup(int32_t owner, const std::string& groupUuid, const std::string& sender);
+    void storeWaitingGroupMessages(int32_t owner, const std::string& groupUuid);
     std::optional<std::vector<ConferenceRow>> readGroups(const char* table);
     int32_t insertGroupRow(const char* table, const std::string& name, const std::string& groupUuid,
                            const std::string& password, int32_t createTime, const std::string& ownerUserId);
@@ -588,6 +597,8 @@ private:
     std::shared_ptr<CardDirectory> cards_;
     std::shared_ptr<MessageServiceLink> messageService_;
     std::shared_ptr<ReceivedFileHandler> fileHandler_;
+    // "<account>/<group UUID>" of the group look-ups under way.
+    std::set<std::string> groupLookUps_;
 
     // ---- Business cards (private) ----
     std::vector<lumBizcardRecord> readBizcards(const std::string& sql, const SqlBinds& binds);

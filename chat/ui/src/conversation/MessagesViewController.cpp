@@ -18,6 +18,7 @@
 #include "chat/ui/messagelist/MessageTableItemTyping.h"
 #include "conference/detail/ConferenceMainUIViewController.h"
 #include "foundation/LocalizedStringTable.h"
+#include "foundation/FileUtils.h"
 #include "foundation/Notification.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/NotificationNames.h"
@@ -179,6 +180,8 @@ HistoryLinks MessagesViewController::historyLinks() {
     links.directory = links_.directory;
     links.senders = links_.senders;
     links.storage = links_.chatStorage;
+    // A message of the open conversation sent: the sent sound, when sound effects are on.
+    links.playSentMessage = [] { playSentMessage(true); };
     return links;
 }
 

@@ -5,6 +5,7 @@
 #include <cassert>
 
 #include "MessagesScreenLink.h"
+#include "StoredMessageStates.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>

@@ -80,8 +80,17 @@ void MessagesViewController::deleteServicePicks(const std::vector<MessageTableIt
     const bool oneToOne = dialog_->wType == 1;
     std::vector<MessageTableItemPtr> deleted;
     for (const auto& item : picks) {
-        const int32_t rowId = item->storedRowId();
-        if (rowId == 0) continue;
+        int32_t rowId = item->storedRowId();
+        // A one-to-one message announced while its conversation was open is
+        // listed before its row id is known: its own id finds the row.
+        if (rowId == 0 && oneToOne && item->message1())
+            rowId = rows.messageIdWithLocalMsgId(item->message1()->field("local_msg_id").value_or(""));
+        if (rowId == 0) {
+            LUM_LOG_INFO("a picked service message has no stored row yet and stays (%s, local id \"%s\")",
+                         oneToOne ? "one-to-one" : "group",
+                         item->message1() ? item->message1()->field("local_msg_id").value_or("").c_str() : "");
+            continue;
+        }
         const bool gone = oneToOne ? rows.deleteEntireMessage(rowId) : rows.deleteEntireGroupMessage(rowId);
         if (gone) deleted.push_back(item);
         else LUM_LOG_ERROR("the stored message row %d could not be deleted", rowId);

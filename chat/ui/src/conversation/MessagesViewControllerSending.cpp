@@ -10,6 +10,7 @@
 // unstored.
 #include <set>
 
+#include "StoredMessageStates.h"
 #include "chat/ui/conversation/MessagesViewController.h"
 #include "MessagesScreenLink.h"
 #include "chat/ui/conversation/OneToOneText.h"
@@ -31,8 +32,6 @@ namespace lumoro {
 namespace {
 
 constexpr const char* kTooLongNotice = "message too long, please cut short.";
-constexpr int32_t kStoredSent = 2;
-constexpr int32_t kStoredFailed = 4;
 
 // The group service's acceptance: "ok" as the status of the reply or of
 // its "response" object.

@@ -22,8 +22,8 @@ UnsetLinks MessageMediaViewer::missing() {
     return unset;
 }
 
-void MessageMediaViewer::open(const std::filesystem::path& file) {
-    if (const auto& viewer = installedViewer()) return viewer->show(file);
+void MessageMediaViewer::open(const std::shared_ptr<MessageTableItem>& item, const std::filesystem::path& file) {
+    if (const auto& viewer = installedViewer()) return viewer->show(item, file);
     logUnsetLink("MessageMediaViewer.install", "the media viewer (the desktop's program opens the file)");
     plat::workspace::openFile(file.string());
 }

@@ -335,7 +335,7 @@ void MessageTableCellDocumentView::handleURLClick(const std::string& link) {
 void MessageTableCellDocumentView::open() {
     auto document = documentItem();
     if (!document) return;
-    if (const auto file = document->localFile()) MessageMediaViewer::open(*file);
+    if (const auto file = document->localFile()) MessageMediaViewer::open(document, *file);
 }
 
 void MessageTableCellDocumentView::drawContent(const plat::Rect&) {}

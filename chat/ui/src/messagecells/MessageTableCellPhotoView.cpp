@@ -71,7 +71,7 @@ void MessageTableCellPhotoView::setCellState(int32_t state) {
 void MessageTableCellPhotoView::open() {
     auto photo = photoItem();
     if (!photo) return;
-    if (const auto file = existingFile(photo->mediaPath())) MessageMediaViewer::open(*file);
+    if (const auto file = existingFile(photo->mediaPath())) MessageMediaViewer::open(photo, *file);
 }
 
 std::optional<plat::DragContents> MessageTableCellPhotoView::dragContents() const {

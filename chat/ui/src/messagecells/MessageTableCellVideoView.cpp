@@ -107,7 +107,7 @@ void MessageTableCellVideoView::action() {
 void MessageTableCellVideoView::open() {
     auto video = videoItem();
     if (!video || !video->isset()) return;
-    if (const auto file = video->filePath()) MessageMediaViewer::open(*file);
+    if (const auto file = video->filePath()) MessageMediaViewer::open(video, *file);
 }
 
 void MessageTableCellVideoView::drawContent(const plat::Rect&) {}

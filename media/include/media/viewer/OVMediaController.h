@@ -41,7 +41,8 @@ public:
     OVMediaController(const OVMediaController&) = delete;
     OVMediaController& operator=(const OVMediaController&) = delete;
 
-    // Makes the conversation's list current, read from the store the first time.
+    // Makes the conversation's list current, read from the store the first
+    // time; a conversation without a peer gets a new empty list.
     void prepare(const std::shared_ptr<TL_conversation>& dialog, std::function<void()> completion);
     // Opens the window on the item (placed in the current list), or on the list for none.
     void show(const OVPreviewItemPtr& item);

@@ -114,6 +114,8 @@ public:
     // The account's key-value store, opened on first use; null while no
     // account is signed in or the file cannot be opened.
     std::shared_ptr<KeyValueStore> yapStore();
+    // The secret store its settings name (the key collections' key is kept there); null without one.
+    std::shared_ptr<SecretStore> secretStore() const { return settings_.secrets ? settings_.secrets() : nullptr; }
 
     // --- Small keyed values (user defaults) ----------------------------
     plat::Value emoji() const;                         // an array, empty when none

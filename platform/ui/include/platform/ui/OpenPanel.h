@@ -29,6 +29,8 @@ public:
     // Extensions without the dot; empty allows any.
     void setAllowedFileTypes(std::vector<std::string> types) { allowedFileTypes_ = std::move(types); }
     void setDirectory(std::filesystem::path directory) { directory_ = std::move(directory); }
+    // Folders only, in place of files; the panel may make a new one.
+    void setChoosesFolders(bool folders) { folders_ = folders; }
 
     // Shows the panel, as a sheet on `window` when there is one. A panel
     // already shown is answered with nothing first.
@@ -50,6 +52,7 @@ private:
 
     std::string title_;
     bool multiple_ = false;
+    bool folders_ = false;
     std::vector<std::string> allowedFileTypes_;
     std::filesystem::path directory_;
     Completion completion_;

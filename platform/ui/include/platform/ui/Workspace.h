@@ -16,6 +16,15 @@ bool openURL(const std::string& url);
 // tests record the address instead of starting a browser.
 void setURLOpener(std::function<bool(const std::string&)> opener);
 
+// Opens a link clicked in the program with the desktop's opener (xdg-open,
+// found on the PATH, with the link as its one argument, no shell between).
+// Only http, https and mailto links are handed on, percent-encoded; any
+// other scheme, a link with control characters or one that does not parse
+// is refused with a log line. `inBackground`: the opener gets no activation
+// token of ours, so the desktop keeps this program in front. False when
+// refused or when the opener could not be started.
+bool openLink(const std::string& link, bool inBackground);
+
 // Opens an existing regular file with its default application: xdg-open
 // (found on the PATH) gets the path as its one argument, no shell between.
 // False for a missing file or when the opener could not be started.

@@ -1,5 +1,6 @@
 #pragma once
-// Where the media cells open a message's file: the installed viewer, or the
+// Where the media cells open a message's file: the installed viewer, which
+// pages through the conversation's media from the cell's message, or the
 // desktop's default application for the file (tests install their own).
 
 #include <filesystem>
@@ -8,15 +9,18 @@
 
 namespace lumoro {
 
+class MessageTableItem;
+
 class MessageMediaViewer {
 public:
     virtual ~MessageMediaViewer() = default;
-    virtual void show(const std::filesystem::path& file) = 0;
+    // `item`: the cell's list item (its message); `file`: its file on disk.
+    virtual void show(const std::shared_ptr<MessageTableItem>& item, const std::filesystem::path& file) = 0;
 
     static void install(std::shared_ptr<MessageMediaViewer> viewer);
     static UnsetLinks missing();
-    // Hands the file to the installed viewer, else to the desktop.
-    static void open(const std::filesystem::path& file);
+    // Hands the item and its file to the installed viewer, else the file to the desktop.
+    static void open(const std::shared_ptr<MessageTableItem>& item, const std::filesystem::path& file);
 };
 
 }  // namespace lumoro

@@ -1,0 +1,11 @@
+#pragma once
+// `Message_State` values of own one-to-one messages in the local store.
+
+#include <cstdint>
+
+namespace lumoro {
+
+inline constexpr int32_t kStoredSent = 2;
+inline constexpr int32_t kStoredFailed = 4;  // the service refused it
+
+}  // namespace lumoro
