@@ -16,7 +16,7 @@ namespace {
 
 class ShownFiles : public MessageMediaViewer {
 public:
-    void show(const std::filesystem::path&) override {}
+    void show(const std::shared_ptr<MessageTableItem>&, const std::filesystem::path&) override {}
 };
 
 bool holds(const UnsetLinks& names, const std::string& name) {

@@ -336,9 +336,7 @@ TEST_F(ProcessTest, BobsTextsShowInHisConversationOpenedFromTheList) {
     const auto window = windowGeometry();
     ASSERT_TRUE(window);
     x.screenshot(shots() + "/process-conversations-list.png");
-    const int rowX = (*window)[0] + kFirstConversationRow.first, rowY = (*window)[1] + kFirstConversationRow.second;
-    testsupport::runCommand(x.env() + "xdotool mousemove " + std::to_string(rowX) + " " + std::to_string(rowY) + " click 1");
-    ASSERT_TRUE(app.waitForLog("conversation with 7881000002 opened from the list", 20)) << app.log();
+    ASSERT_TRUE(openFirstConversation(app, *window, "7881000002")) << app.log();
     EXPECT_TRUE(waitFor([&] { return unread() == 0; }, 10)) << sql("select * from MessageSummaryTab");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     x.screenshot(shots() + "/process-conversation-newest.png");
