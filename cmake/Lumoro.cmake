@@ -83,6 +83,11 @@ function(lumoro_tests label)
     # Qt's libraries are not built with ThreadSanitizer; see docs/tests.md.
     list(APPEND test_properties ENVIRONMENT "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/tsan-suppressions.txt")
   endif()
+  if(LUMORO_ASAN)
+    # Leak detection is on by default with AddressSanitizer here; its
+    # suppressions name third-party libraries only (docs/tests.md).
+    list(APPEND test_properties ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan-suppressions.txt")
+  endif()
   gtest_discover_tests(${exe}
     DISCOVERY_TIMEOUT 120
     PROPERTIES ${test_properties})

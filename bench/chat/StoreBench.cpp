@@ -10,13 +10,13 @@
 //    thread's allocator arena takes for the list); the pages of 10,000 are
 //    taken twice, first with the threads where the scheduler puts them and
 //    the heaps as glibc trims them (p99s watched), then with the main
-//    thread, the store's queue and the bare thread kept on one CPU, every
-//    reader's heap kept, after a round that is not timed (p99s held);
+//    thread, the store's queue and the bare thread kept on one CPU, after a
+//    round that is not timed (p99s held); the allocator runs as the
+//    application's does, with glibc's own thresholds;
 //  - storing 1,000 messages in one call (one transaction), on tmpfs when
 //    /dev/shm is there, beside the same inserts in one transaction on the
 //    SQLite C API.
 // `chat_store_bench [rounds]`.
-#include <malloc.h>
 #include <sched.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -303,34 +303,14 @@ void printFaults(const char* how, const PageFigures& figures) {
                 figures.byDate.storeFaults, figures.byDate.plainFaults);
 }
 
-// glibc hands back to the system the freed top of a reading thread's heap
-// (3-5 MB, when the page freed on the main thread left it free) and the next
-// page faults it in again at 10-30 us a page here: rounds that come for
-// either reader wherever its blocks happened to fall. Held off, as glibc
-// does of itself once its thresholds have grown to their ceilings, while
-// the held figures are taken; the defaults are back afterwards.
-class HeapTrimmingHeldOff {
-public:
-    HeapTrimmingHeldOff() { setThresholds(64 << 20, 32 << 20); }
-    ~HeapTrimmingHeldOff() { setThresholds(128 << 10, 128 << 10); }
-    HeapTrimmingHeldOff(const HeapTrimmingHeldOff&) = delete;
-    HeapTrimmingHeldOff& operator=(const HeapTrimmingHeldOff&) = delete;
-
-private:
-    static void setThresholds(int trim, int mmap) {
-        mallopt(M_TRIM_THRESHOLD, trim);
-        mallopt(M_MMAP_THRESHOLD, mmap);
-    }
-};
-
 // The p99s of the large page are held to their targets with the readers on
-// one CPU and every reader's heap kept, after a round that is not timed: the
-// build machine's CPUs run the same work at speeds up to 1.5 times apart,
-// changing from one moment to the next, and its page faults cost 10-30 us
-// each, so with the threads where the scheduler puts them and glibc trimming
-// the heaps the p99 of 20 rounds told which thread sat on the slower CPU or
-// met the dearer faults (docs/bench.md). Taken that way first, as they were,
-// they stay printed, their p99s watched.
+// one CPU, after a round that is not timed: the build machine's CPUs run the
+// same work at speeds up to 1.5 times apart, changing from one moment to the
+// next, so with the threads where the scheduler puts them the p99 of 20
+// rounds told which thread sat on the slower CPU (docs/bench.md). Taken that
+// way first, as they were, they stay printed, their p99s watched. The heaps
+// are trimmed as glibc trims the application's in both: the bench sets no
+// allocator thresholds of its own.
 void measurePages(Storage& store, plat::PlainMainLoop& loop, const std::filesystem::path& file, int rounds) {
     PageRounds pages(store, loop, file);
     auto small = pages.measure(50, rounds, 0);
@@ -338,13 +318,12 @@ void measurePages(Storage& store, plat::PlainMainLoop& loop, const std::filesyst
     reportPair("page50_by_date", small.byDate, 5);
     const int count = std::max(5, rounds / 20);
     auto asScheduled = pages.measure(kInConversation, count, 0);
-    printFaults("threads as scheduled, heaps trimmed", asScheduled);
+    printFaults("threads as scheduled", asScheduled);
     reportById("page10000_as_scheduled_by_id", asScheduled.byId, std::nullopt, Watched::p99);
     reportPair("page10000_as_scheduled_by_date", asScheduled.byDate, std::nullopt, Watched::p99);
-    HeapTrimmingHeldOff heldOff;
     pages.keepReadersOnOneCpu();
     auto held = pages.measure(kInConversation, count, 1);
-    printFaults("readers on one CPU, heaps kept", held);
+    printFaults("readers on one CPU", held);
     reportById("page10000_by_id", held.byId, std::nullopt);
     reportPair("page10000_by_date", held.byDate, std::nullopt);
 }

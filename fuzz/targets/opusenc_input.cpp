@@ -18,8 +18,9 @@ int file = -1;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     file = memfd_create("fuzz.audio", 0);
     if (file < 0) std::abort();
-    // The readers' complaints are expected here; keep the log quiet.
-    std::freopen("/dev/null", "w", stderr);
+    // The readers' complaints go to standard error, which the runs close
+    // (-close_fd_mask): closing it here as well would silence libFuzzer's
+    // own statistics, which it writes to a copy of it.
     return 0;
 }
 

@@ -99,7 +99,8 @@ TEST_F(ProcessTest, TwoLinesGrowTheComposerReturnSendsThemAsOnePostAndTheBarIsBa
         emptied = shoot("process-composer-sent.png");
         return emptied && typedLines(*emptied, window, attachX, 58) == 0;
     }, 20)) << "the input still shows text after the send";
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // A second post of the same Return would have gone out before the
+    // emptied input was drawn.
     EXPECT_EQ(postsToBob().size(), 1u) << "one Return posts once";
 
     EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();

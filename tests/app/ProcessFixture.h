@@ -83,6 +83,19 @@ public:
         if (!process_.start(spec, error_)) ADD_FAILURE() << program << " did not start: " << error_;
     }
 
+    // A run still going at the end is stopped with SIGTERM and must end
+    // with 0; one that ended by a signal the test did not send fails the
+    // test (a crash at exit shows here).
+    ~AppRun() {
+        if (process_.running()) {
+            stop();
+        } else if (const auto code = process_.exitCode(); code && *code < 0 && !killedOnPurpose_ && !reported_) {
+            ADD_FAILURE() << "the program ended by a signal\n" << logTail();
+        }
+    }
+    AppRun(const AppRun&) = delete;
+    AppRun& operator=(const AppRun&) = delete;
+
     std::string log() const { return process_.log(); }
     bool waitForLog(const std::string& fragment, double seconds = 20) {
         return process_.waitUntil([&] { return log().find(fragment) != std::string::npos; }, seconds);
@@ -91,9 +104,19 @@ public:
     // signal); nothing when it did not end in time.
     std::optional<int> wait(double seconds = 20) { return process_.waitForExit(seconds); }
     // Sends `signal` and answers the exit code (-1 when the signal ended it).
+    // After SIGKILL the test expects the signal; after any other, anything
+    // but 0 fails the test.
     std::optional<int> stop(int signal = SIGTERM) {
+        const bool wasRunning = process_.running();
+        killedOnPurpose_ = killedOnPurpose_ || signal == SIGKILL;
         process_.stop(std::chrono::seconds(20), signal);
-        return process_.exitCode();
+        const auto code = process_.exitCode();
+        if (wasRunning && signal != SIGKILL && code != 0) {
+            reported_ = true;
+            ADD_FAILURE() << "the program did not end with 0 after signal " << signal << " (code "
+                          << (code ? std::to_string(*code) : "none") << ")\n" << logTail();
+        }
+        return code;
     }
     // Sends `signal` to the program alone and returns at once.
     void signal(int signal) const { ::kill(process_.pid(), signal); }
@@ -106,9 +129,16 @@ public:
     }
 
 private:
+    std::string logTail() const {
+        const std::string text = log();
+        return text.size() > 4000 ? text.substr(text.size() - 4000) : text;
+    }
+
     static inline int counter_ = 0;
     testsupport::ChildProcess process_;
     std::string error_;
+    bool killedOnPurpose_ = false;
+    bool reported_ = false;
 };
 
 // The run's store file, and one value (or row of values, space-separated)

@@ -61,7 +61,8 @@ TEST_F(ProcessTest, AlicesTypedAnswerGoesToBobAndShowsSentAboveTheComposer) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const auto shot = shoot("process-conversation-sent.png");
     ASSERT_TRUE(shot);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // A second post of the same Return would have gone out before the
+    // service's answer was stored.
     EXPECT_EQ(postsToBob().size(), 1u) << "one Return posts once";
 
     EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();

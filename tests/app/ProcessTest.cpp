@@ -415,19 +415,9 @@ protected:
     }
     // Bob calls the user and the user answers at the prompt with Return.
     void bobCallsAndIsAnswered(testsupport::Baresip& bob, AppRun& app) {
-        // The sign-in registers twice (the stored provisioning, then the
-        // fetched one): a call between the two finds no binding and is
-        // refused 404, so bob dials again until the prompt shows.
-        const std::string target = "sip:7881000001@" + kamailio.domain();
-        size_t refused = testsupport::occurrences(bob.log(), "404 Not Found");
-        ASSERT_TRUE(bob.command("dial", target));
-        ASSERT_TRUE(waitFor([&] {
-            if (const size_t now = testsupport::occurrences(bob.log(), "404 Not Found"); now > refused) {
-                refused = now;
-                bob.command("dial", target);
-            }
-            return showsWindowOfSize(250, 150);
-        }, 30)) << app.log() << bob.log();
+        // One dial: from the first binding on, a call reaches the user.
+        ASSERT_TRUE(bob.command("dial", "sip:7881000001@" + kamailio.domain()));
+        ASSERT_TRUE(waitFor([&] { return showsWindowOfSize(250, 150); }, 30)) << app.log() << bob.log();
         EXPECT_TRUE(answerThePromptWithReturn()) << "the prompt never took the keyboard";
         ASSERT_TRUE(waitFor([&] { return showsWindowOfSize(600) && !showsWindowOfSize(250, 150); }, 20))
             << app.log();

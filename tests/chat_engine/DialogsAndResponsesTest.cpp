@@ -103,6 +103,31 @@ TEST_F(DialogsAndResponsesTest, TheOrderIsByDateThenTheHigherTopAndGroupsAreFoun
     EXPECT_EQ(position, DialogsManager::kNotFound);
 }
 
+// The settings of a handed-over record are in place before the stage queue
+// holds it, and the held record's change only when new ones differ: a
+// caller that saves the record it just added reads no field the queue writes.
+TEST_F(DialogsAndResponsesTest, ARecordGetsItsEmptySettingsFromItsCallerAndHeldOnesChangeOnlyWhenTheyDiffer) {
+    auto dialog = dialogOf(TL_peerUser::create(5), 10, 100);
+    dialogs.add({dialog});
+    ASSERT_NE(dialog->notify_settings, nullptr) << "set on the calling thread, not later on the stage queue";
+    EXPECT_TRUE(std::dynamic_pointer_cast<TL_peerNotifySettingsEmpty>(dialog->notify_settings));
+    drainStageQueue();
+    const auto kept = dialog->notify_settings;
+
+    auto again = dialogOf(TL_peerUser::create(5), 11, 110);
+    again->notify_settings = TL_peerNotifySettingsEmpty::create();
+    dialogs.add({again});
+    drainStageQueue();
+    EXPECT_EQ(dialog->notify_settings, kept) << "equal settings leave the held ones as they are";
+    EXPECT_EQ(dialog->top_message, 11);
+
+    auto muted = dialogOf(TL_peerUser::create(5), 12, 120);
+    muted->notify_settings = TL_peerNotifySettings::create(1000, "", true, 0);
+    dialogs.add({muted});
+    drainStageQueue();
+    EXPECT_EQ(dialog->notify_settings->mute_until, 1000);
+}
+
 TEST_F(DialogsAndResponsesTest, AServerTopKeepsOffAnOlderMessageWhileALocalTopIsReplaced) {
     struct Case {
         int32_t heldTop;

@@ -164,6 +164,23 @@ TEST_F(HistoryLoaderTest, MessagesPostedFromSeveralThreadsAllReachTheList) {
     EXPECT_EQ(cached(plainKind()), 100u);
 }
 
+// Every received message is cached, but of other conversations only the
+// newest few hundred stay: a loader left open while messages arrive for
+// others keeps bounded memory; the open conversation's items all stay.
+TEST_F(HistoryLoaderTest, OnlyTheNewestReceivedItemsOfOtherConversationsStayCached) {
+    auto loader = open(dialogWith(kOpenUser));
+    const size_t kept = ChatHistoryController::kOtherConversationsKept;
+    for (size_t i = 0; i < kept + 50; ++i)
+        Notification::performData(MESSAGE_RECEIVE_EVENT, received("carol", wire(0, "carol")));
+    for (int i = 0; i < 20; ++i) Notification::performData(MESSAGE_RECEIVE_EVENT, received("bob", wire(0, "bob")));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return delegate->count() == 20; }, 30));
+    settle();
+    EXPECT_EQ(cached(plainKind()), kept + 20);
+    size_t fromBob = 0;
+    ASQueue::dispatchOnStageQueue([&] { fromBob = loader->selectAllItems1().size(); }, true);
+    EXPECT_EQ(fromBob, 20u);
+}
+
 // A message of the service as pushed and as stored, named by its sender
 // and local id (none when empty).
 std::string namedWire(int type, const std::string& from, const std::string& localId, const std::string& group = "") {

@@ -550,7 +550,9 @@ TEST_F(EngineSipTest, CallThroughTheProxyCarriesAudioBothWays) {
     ASSERT_EQ(nearBridge.connect(nearCall, nearBridge.addPort(nearRecorder)), 0);
     ASSERT_EQ(farBridge.connect(farBridge.addPort(farPlayer), farCall), 0);
     ASSERT_EQ(farBridge.connect(farCall, farBridge.addPort(farRecorder)), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(far_->waitFor([&] {
+        return nearRecorder->samplesWritten() >= 24000 && farRecorder->samplesWritten() >= 24000;  // 1.5 s each
+    }, 30));
     const double nearLength = double(nearRecorder->samplesWritten()) / 16000;
     const double farLength = double(farRecorder->samplesWritten()) / 16000;
     nearRecorder->close();

@@ -52,9 +52,8 @@ TEST(AudioStreamControls, RunningStreamFiguresAndExternalSends)
     ASSERT_TRUE(call.start(dir / "tone.wav", dir / "b.wav", {}, {}, "PCMA", error)) << error;
     AudioStream* a = call.callA->stream().get();
     AudioStream* b = call.callB->stream().get();
-    std::this_thread::sleep_for(400ms);
+    EXPECT_TRUE(mediatest::waitUntil([&] { return pjmedia_aud_stream_get_rcv_pkt_count(b) > 5; }));
     EXPECT_EQ(pjmedia_stream_get_pkt_lost_rate(b), 0);  // loopback loses nothing
-    EXPECT_GT(pjmedia_aud_stream_get_rcv_pkt_count(b), 5);
     EXPECT_EQ(pjmedia_stream_get_last_jb_frame_type(b), FrameType::Audio);
 
     // Camera audio stays off whatever is asked; nothing is sent for it.
@@ -70,7 +69,6 @@ TEST(AudioStreamControls, RunningStreamFiguresAndExternalSends)
     // Application audio of any size: at most one frame is taken.
     std::vector<uint8_t> big(100000, 0);
     EXPECT_EQ(PJ_Media_AI_SendFrame(a, big.data(), big.size()), 0);
-    std::this_thread::sleep_for(100ms);
-    EXPECT_GT(b->stats().rtp.received, before);
+    EXPECT_TRUE(mediatest::waitUntil([&] { return b->stats().rtp.received > before; }));
     call.stop();
 }

@@ -24,10 +24,10 @@ class LoopbackCallTest : public ::testing::TestWithParam<CallCase> {};
 // and checks B's recording: the tone first, silence after.
 void checkToneThenSilence(mediatest::LoopbackCall& call, const std::filesystem::path& recording)
 {
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(mediatest::waitForRecorded(*call.recorder, 1.5));
     const double toneEnd = static_cast<double>(call.recorder->samplesWritten()) / 16000;
     call.a.bridge().disconnect(call.playerSlot, call.callA->slot());
-    std::this_thread::sleep_for(1000ms);
+    ASSERT_TRUE(mediatest::waitForRecorded(*call.recorder, toneEnd + 1.0));
     const double end = static_cast<double>(call.recorder->samplesWritten()) / 16000;
     const auto stats = call.callB->stream()->stats();
     call.stop();
@@ -98,13 +98,12 @@ TEST(LoopbackCall, DtmfDigitsArriveOnce)
     });
     ASSERT_TRUE(call.callA->stream()->sendDtmf("1#"));
     EXPECT_FALSE(call.callA->stream()->sendDtmf("x"));
-    for (int i = 0; i < 100; ++i) {
-        {
-            std::lock_guard lock(mutex);
-            if (digits.size() >= 2) break;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
+    EXPECT_TRUE(mediatest::waitUntil([&] {
+        std::lock_guard lock(mutex);
+        return digits.size() >= 2;
+    }));
+    // The end of a digit is sent three times: a repeat taken as a digit
+    // would come within the next packets.
     std::this_thread::sleep_for(200ms);
     call.stop();
     EXPECT_EQ(digits, "1#");
@@ -120,7 +119,7 @@ TEST(LoopbackCall, SrtpProtectsTheReportsToo)
     std::string error;
     ASSERT_TRUE(call.start(dir / "tone.wav", dir / "b.wav", options, options, "PCMA", error)) << error;
     call.callA->stream()->rtp().setRtcpInterval(100ms);
-    std::this_thread::sleep_for(600ms);
+    EXPECT_TRUE(mediatest::waitUntil([&] { return call.callB->stream()->stats().rtp.rtcpReceived > 2; }));
     const auto stats = call.callB->stream()->stats().rtp;
     call.stop();
     EXPECT_GT(stats.rtcpReceived, 2u);

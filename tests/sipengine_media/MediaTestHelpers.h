@@ -1,11 +1,13 @@
 #pragma once
 // Small helpers shared by the media tests.
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sipengine/media/AudioFrame.h"
@@ -52,6 +54,28 @@ struct SoxStat {
     double maxAmplitude = 0;
     std::string output;
 };
+// Polls `condition` until it holds; false when it has not after `seconds`.
+template <class Condition>
+bool waitUntil(Condition condition, double seconds = 20)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// Waits until `recorder` has written `seconds` of audio at `rate` (it is
+// clocked by its bridge, which a loaded machine runs late): false when it
+// has not after `bound` seconds.
+template <class Recorder>
+bool waitForRecorded(const Recorder& recorder, double seconds, unsigned rate = 16000, double bound = 30)
+{
+    const auto wanted = static_cast<uint64_t>(seconds * rate);
+    return waitUntil([&] { return static_cast<uint64_t>(recorder.samplesWritten()) >= wanted; }, bound);
+}
+
 SoxStat soxStat(const std::filesystem::path& file, double trimStart = 0, double trimLength = 0);
 bool soxGenerateTone(const std::filesystem::path& file, unsigned rate, unsigned freq, double seconds, double gainDb = -6);
 

@@ -121,10 +121,10 @@ void checkAudio(Phone& alice, Phone& bob, const ConnectedCall& call, const tests
     ASSERT_EQ(bob.media.bridge().connect(bob.handler->audioSlot(call.calleeId), recorderSlot), 0);
     EXPECT_EQ(alice.handler->audioStream(call.callerId)->config().codec.encodingName, "PCMA");
 
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(mediatest::waitForRecorded(*recorder, 1.5));
     const double toneEnd = static_cast<double>(recorder->samplesWritten()) / 16000;
     alice.media.bridge().disconnect(playerSlot, alice.handler->audioSlot(call.callerId));
-    std::this_thread::sleep_for(1000ms);
+    ASSERT_TRUE(mediatest::waitForRecorded(*recorder, toneEnd + 1.0));
     const double end = static_cast<double>(recorder->samplesWritten()) / 16000;
     recorder->close();
 

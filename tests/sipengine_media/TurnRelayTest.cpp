@@ -44,7 +44,7 @@ TEST(TurnRelay, CallAudioFlowsThroughTheRelay)
     // A gives out only its relayed address, so B's packets must cross coturn.
     EXPECT_NE(call.offer.find("m=audio " + std::to_string(relay->port) + " "), std::string::npos) << call.offer;
 
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(mediatest::waitForRecorded(*call.recorder, 1.5));
     const double toneEnd = static_cast<double>(call.recorder->samplesWritten()) / 16000;
     const auto statsA = call.callA->stream()->stats();
     call.stop();

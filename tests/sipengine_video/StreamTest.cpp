@@ -294,7 +294,8 @@ TEST(VideoStreamFfmpeg, FfmpegReadsOurStream)
     ASSERT_TRUE(waitFor([&] { return stream->stats().framesSent >= 152; }, 20));
     stream->stop();
     port->stop();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Every frame sent is read once ffmpeg's count stops growing.
+    ffmpeg.settledFrameCount();
     ffmpeg.interrupt();
     EXPECT_GE(ffmpeg.lastFrameCount(), 135) << ffmpeg.output();
     const auto probe = testsupport::runCommand("ffprobe -v error -show_entries stream=codec_name,width,height -of "

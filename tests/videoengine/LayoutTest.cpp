@@ -149,21 +149,28 @@ TEST_F(LayoutTest, TheSameSizeAgainGoesOutOnlyEveryFiftiethTime)
         std::printf("tshark cannot capture here: the wire check is left out\n");
         return;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The capture file grows as tshark writes it: the four commands are in
+    // once a reading of it counts them.
+    std::string dump;
+    const auto sizeCommandsCaptured = [&] {
+        dump = testsupport::runCommand("tshark -r '" + capture.string() + "' -T fields -e udp.payload 2>/dev/null").output;
+        std::istringstream rows(dump);
+        std::string hex;
+        int found = 0;
+        while (std::getline(rows, hex)) {
+            if (hex.size() != 2 * kControlPacketBytes) continue;
+            std::vector<uint8_t> d;
+            for (size_t i = 0; i + 1 < hex.size(); i += 2) d.push_back(uint8_t(std::stoi(hex.substr(i, 2), nullptr, 16)));
+            if (payloadTypeOf(d) != kControlPayload) continue;
+            const auto r = SessionControlRecord::decode(d.data() + 12, d.size() - 12);
+            if (r.command == kEncodeSizeCommand && r.value1 == 320 && r.value2 == 180) ++found;
+        }
+        return found;
+    };
+    waitFor([&] { return sizeCommandsCaptured() >= 4; }, 20);
     tshark.interrupt();
-    const auto dump = testsupport::runCommand("tshark -r '" + capture.string() + "' -T fields -e udp.payload 2>/dev/null");
-    std::istringstream rows(dump.output);
-    std::string hex;
-    int sizeCommands = 0;
-    while (std::getline(rows, hex)) {
-        if (hex.size() != 2 * kControlPacketBytes) continue;
-        std::vector<uint8_t> d;
-        for (size_t i = 0; i + 1 < hex.size(); i += 2) d.push_back(uint8_t(std::stoi(hex.substr(i, 2), nullptr, 16)));
-        if (payloadTypeOf(d) != kControlPayload) continue;
-        const auto r = SessionControlRecord::decode(d.data() + 12, d.size() - 12);
-        if (r.command == kEncodeSizeCommand && r.value1 == 320 && r.value2 == 180) ++sizeCommands;
-    }
-    EXPECT_EQ(sizeCommands, 4) << dump.output << tshark.output();
+    const int sizeCommands = sizeCommandsCaptured();
+    EXPECT_EQ(sizeCommands, 4) << dump << tshark.output();
 }
 
 TEST_F(LayoutTest, OnlyTheMeetingHostChangesTheLayout)

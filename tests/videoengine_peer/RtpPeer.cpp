@@ -119,8 +119,20 @@ int runRtp(const Options& o)
         stream->detachCapture();
         camera->stop();
     }
-    // What is in flight still gets its answers.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // What is in flight still gets its answers: the counts are read once
+    // they have stood still for 300 ms (at most 10 s).
+    const auto drainEnd = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto stillSince = std::chrono::steady_clock::now();
+    for (uint64_t seen = pictures + keyRequests; std::chrono::steady_clock::now() < drainEnd;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const uint64_t now = pictures + keyRequests;
+        if (now != seen) {
+            seen = now;
+            stillSince = std::chrono::steady_clock::now();
+        } else if (std::chrono::steady_clock::now() - stillSince >= std::chrono::milliseconds(300)) {
+            break;
+        }
+    }
     printResult(*stream, pictures, keyRequests);
     stream->stop();
     rtp->stop();

@@ -335,6 +335,10 @@ void LoginChain::postLoginSuccess(const std::string& identifier, const std::stri
 
 void LoginChain::postGetSipAsync(const std::string& accessToken) {
     logInfo("postGetSipAsync()");
+    // Announced with the request, not its reply: a keep-alive check in
+    // between would otherwise fetch and set the agent up a second time,
+    // dropping the first registration while calls may come in.
+    if (context_.telephony) context_.telephony->awaitSetUp();
     const uint64_t attempt = attempt_;
     auto self = shared_from_this();
     context_.api->provisioning([self, attempt, accessToken](const plat::Value& reply, const auto& error) {

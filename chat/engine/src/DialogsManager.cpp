@@ -147,25 +147,35 @@ std::shared_ptr<TL_conversation> DialogsManager::createDialogForMessage(const SV
 
 void DialogsManager::add(const List& dialogs, KeyOf keyOf) {
     if (dialogs.empty()) return;
-    ASQueue::dispatchOnStageQueue([this, dialogs, keyOf] {
-        for (const auto& dialog : dialogs) {
+    // A record without settings gets the empty ones here, on the thread that
+    // hands it over and still owns it: once queued, a held record's settings
+    // change on the stage queue only, and only when they differ, so a
+    // caller reading the record it just added (to save it) meets no write.
+    std::vector<bool> defaulted(dialogs.size(), false);
+    for (size_t i = 0; i < dialogs.size(); ++i) {
+        if (dialogs[i] && !dialogs[i]->notify_settings) {
+            dialogs[i]->notify_settings = TL_peerNotifySettingsEmpty::create();
+            defaulted[i] = true;
+        }
+    }
+    ASQueue::dispatchOnStageQueue([this, dialogs, defaulted, keyOf] {
+        for (size_t i = 0; i < dialogs.size(); ++i) {
+            const auto& dialog = dialogs[i];
             if (!dialog) continue;
             const int64_t key = keyOf(*dialog);
             auto held = heldUnder(key);
-            if (held) {
+            if (held && held != dialog) {
                 held->setUnread_count(dialog->unread_count);
                 held->top_message = dialog->top_message;
                 held->setLast_message_date(dialog->last_message_date);
-                held->notify_settings = dialog->notify_settings;
-            } else {
+                if (!schemaEquals(held->notify_settings.get(), dialog->notify_settings.get()))
+                    held->notify_settings = dialog->notify_settings;
+            } else if (!held) {
                 list_.push_back(dialog);
                 keys_[key] = dialog;
                 held = dialog;
             }
-            if (!held->notify_settings) {
-                held->notify_settings = TL_peerNotifySettingsEmpty::create();
-                save(held);
-            }
+            if (defaulted[i]) save(held);
         }
         resort();
     });

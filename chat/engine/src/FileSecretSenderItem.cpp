@@ -127,15 +127,19 @@ void FileSecretSenderItem::performRequest() {
     }
     setFilePath(path);
 
-    auto self = std::static_pointer_cast<FileSecretSenderItem>(shared_from_this());
-    upload->setUploadComplete([self](UploadOperation&, const std::shared_ptr<TLObject>& file) { self->uploaded(file); });
-    upload->setUploadProgress([self, type](UploadOperation&, uint64_t done, uint64_t total) {
-        if (total == 0) return;
+    // The sender holds its upload: the upload's reports reach the sender
+    // weakly, or the two would keep each other for ever.
+    std::weak_ptr<FileSecretSenderItem> weak = std::static_pointer_cast<FileSecretSenderItem>(shared_from_this());
+    upload->setUploadComplete([weak](UploadOperation&, const std::shared_ptr<TLObject>& file) {
+        if (auto sender = weak.lock()) sender->uploaded(file);
+    });
+    upload->setUploadProgress([weak, type](UploadOperation&, uint64_t done, uint64_t total) {
+        auto sender = weak.lock();
+        if (!sender || total == 0) return;
         const float share = float(double(done) / double(total));
-        self->setProgress(type == UploadOperation::kVideo ? kCompressionShare + share * kUploadShare : share * 100);
+        sender->setProgress(type == UploadOperation::kVideo ? kCompressionShare + share * kUploadShare : share * 100);
     });
     if (type == UploadOperation::kVideo) {
-        std::weak_ptr<FileSecretSenderItem> weak = self;
         MessageSender::compressVideo(
             path, sending->randomId,
             [weak](bool made, const std::string& output) {

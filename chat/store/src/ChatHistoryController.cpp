@@ -191,6 +191,16 @@ void ChatHistoryController::rememberKeyless(const HistoryItemPtr& item) {
     if (auto name = serviceMessageNameOf(*item)) heldServiceMessages_.insert_or_assign(std::move(*name), item);
 }
 
+void ChatHistoryController::keepOthersBounded(const HistoryItemPtr& item) {
+    othersFiled_.push_back(item);
+    if (othersFiled_.size() <= kOtherConversationsKept) return;
+    const HistoryItemPtr oldest = std::move(othersFiled_.front());
+    othersFiled_.pop_front();
+    removeItemsFromEveryKind({oldest});
+    std::erase_if(keylessFiled_, [&](const HistoryItemPtr& held) { return sameObject(held, oldest); });
+    std::erase_if(heldServiceMessages_, [&](const auto& named) { return sameObject(named.second, oldest); });
+}
+
 bool ChatHistoryController::holdsServiceMessage(const HistoryItem& item) const {
     const std::optional<std::string> name = serviceMessageNameOf(item);
     if (!name) return false;
@@ -417,6 +427,7 @@ void ChatHistoryController::forgetKeylessItems() {
         removeItemsFromEveryKind(keylessFiled_);
         keylessFiled_.clear();
         heldServiceMessages_.clear();
+        othersFiled_.clear();
     }, true);
 }
 

@@ -104,7 +104,10 @@ void ChatHistoryController::n_receiveMessageNotification(const NotificationEvent
             auto party = self->user();
             belongs = number && party && *number == party->lumUserId();
         }
-        if (!belongs) return;
+        if (!belongs) {
+            self->keepOthersBounded(item);
+            return;
+        }
         const int32_t position = indexIn(self->selectAllItems1(), item);
         if (filed.size() == 1) {
             self->withDelegateOnMain(
@@ -128,6 +131,7 @@ void ChatHistoryController::notificationReceiveMessages(const NotificationEvent&
             auto message = item->message();
             (self->conversation() && message && peer_id(*message) == peer ? accepted : others).push_back(item);
         }
+        for (const auto& item : others) self->keepOthersBounded(item);
         if (accepted.empty()) {
             if (auto target = self->delegate()) target->didAddIgnoredMessages(others);
             return;

@@ -15,6 +15,7 @@
 #include <deque>
 #include <future>
 #include <mutex>
+#include <chrono>
 #include <thread>
 
 #include "testsupport/TestEnvironment.h"
@@ -94,6 +95,8 @@ struct ChatService::Impl : std::enable_shared_from_this<ChatService::Impl> {
     std::vector<std::shared_ptr<TlsStream>> unanswered;
     uint64_t groupsMade = 0;
     std::vector<std::shared_ptr<Socket>> sockets;
+    // Every connection served, so that a stop ends those still waiting for a request.
+    std::vector<std::weak_ptr<TlsStream>> streams;
     // Counts the stops, so that a connection accepted before a stop is dropped
     // when its upgrade completes instead of joining the next run's sockets.
     uint64_t stops = 0;
@@ -122,6 +125,8 @@ struct ChatService::Impl : std::enable_shared_from_this<ChatService::Impl> {
 
     void serve(tcp::socket socket) {
         auto stream = std::make_shared<TlsStream>(std::move(socket), tls);
+        std::erase_if(streams, [](const std::weak_ptr<TlsStream>& held) { return held.expired(); });
+        streams.push_back(stream);
         const uint64_t run = stops;
         stream->async_handshake(ssl::stream_base::server, [self = shared_from_this(), stream, run](const ErrorCode& error) {
             if (error) return;  // e.g. a client that refused the certificate
@@ -342,6 +347,11 @@ struct ChatService::Impl : std::enable_shared_from_this<ChatService::Impl> {
             socket->closed = true;
             beast::get_lowest_layer(*socket->ws).socket().close(ignored);
         }
+        for (auto& held : streams) {
+            ErrorCode ignored;
+            if (auto stream = held.lock()) beast::get_lowest_layer(*stream).socket().close(ignored);
+        }
+        streams.clear();
     }
 
     template <class Work>
@@ -366,6 +376,12 @@ ChatService::ChatService(const TestCertificate& certificate) : impl_(std::make_s
 ChatService::~ChatService() {
     impl_->onThread([this] { impl_->stopOnThread(); });
     impl_->work.reset();
+    // The closed connections' handlers run and let go of the service (a
+    // handler left queued would keep it, and with it the io_context that
+    // holds the handler); whatever still waits after two seconds is left.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!impl_->io.stopped() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     impl_->io.stop();
     impl_->thread.join();
 }

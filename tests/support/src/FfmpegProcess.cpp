@@ -1,6 +1,8 @@
 #include "testsupport/FfmpegProcess.h"
 
+#include <chrono>
 #include <regex>
+#include <thread>
 
 namespace testsupport {
 
@@ -40,6 +42,23 @@ int FfmpegProcess::lastFrameCount() const {
     for (auto it = std::sregex_iterator(text.begin(), text.end(), frame); it != std::sregex_iterator(); ++it)
         last = std::stoi((*it)[1]);
     return last;
+}
+
+int FfmpegProcess::settledFrameCount(double quietSeconds, double seconds) const {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    int count = lastFrameCount();
+    auto grewAt = Clock::now();
+    while (Clock::now() < deadline && process_.pid() > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (const int now = lastFrameCount(); now != count) {
+            count = now;
+            grewAt = Clock::now();
+        } else if (Clock::now() - grewAt >= std::chrono::duration<double>(quietSeconds)) {
+            break;
+        }
+    }
+    return count;
 }
 
 }  // namespace testsupport

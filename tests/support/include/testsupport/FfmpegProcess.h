@@ -38,6 +38,10 @@ public:
     std::string output() const { return log(); }
     // The last "frame=<n>" of its progress lines, -1 when none.
     int lastFrameCount() const;
+    // The frame count once it has not changed for `quietSeconds` (ffmpeg
+    // writes its progress line every half second): everything sent before
+    // has been read. Waits at most `seconds`.
+    int settledFrameCount(double quietSeconds = 2, double seconds = 30) const;
     bool waitForOutput(const std::string& fragment, double seconds) const { return waitForLog(fragment, seconds); }
 
 private:

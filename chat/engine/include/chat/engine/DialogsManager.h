@@ -37,7 +37,9 @@ public:
 
     using SharedManager<TL_conversation>::add;
     // Queued: a held dialog of the same peer takes the new counts, top, date
-    // and settings (the added record is not held); then the order is restored.
+    // and settings when they differ (the added record is not held); then the
+    // order is restored. A record without notification settings gets the
+    // empty ones at once, on the calling thread, and is saved with them.
     void add(const List& dialogs, KeyOf keyOf) override;
     // add with the one dialog, then the dialog's save.
     void insertDialog(const std::shared_ptr<TL_conversation>& dialog);

@@ -23,6 +23,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -63,6 +64,8 @@ public:
     // Request states of one direction.
     enum State : int32_t { kCache = 0, kLocal = 1, kRemote = 2, kDone = 3 };
     static constexpr uint64_t kDefaultSelectLimit = 50;
+    // Received items of other conversations one loader keeps cached.
+    static constexpr size_t kOtherConversationsKept = 200;
 
     // A loader of the conversation (null: none open yet) viewing it through
     // a filter of `kind`. The service form also knows the other party.
@@ -199,6 +202,11 @@ private:
     void reattachSenders(const HistoryItems& page);
     void toSelfDestruct(const std::vector<std::shared_ptr<TL_localMessage>>& messages);
     void rememberKeyless(const HistoryItemPtr& item);
+    // A received item of another conversation stays cached like any other,
+    // but only the newest kOtherConversationsKept of them: the oldest leaves
+    // every kind's caches (its conversation reads it from the store when it
+    // opens), so a loader that stays open costs no memory per message.
+    void keepOthersBounded(const HistoryItemPtr& item);
     void forgetKeylessItems();
     void withDelegateOnMain(std::function<void(MessagesDelegate&)> call, Block after = {});
 
@@ -214,6 +222,9 @@ private:
     std::vector<HistoryItemPtr> keylessFiled_;
     // Stage queue only: those of them that show a named service message, by its name.
     std::unordered_map<std::string, HistoryItemPtr> heldServiceMessages_;
+    // Stage queue only: the received items of other conversations this
+    // loader filed, oldest first (see keepOthersBounded).
+    std::deque<HistoryItemPtr> othersFiled_;
 
     std::atomic<bool> isProccessing_{false};
     std::atomic<bool> needSaveToDb_{true};
