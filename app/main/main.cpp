@@ -56,6 +56,9 @@
 #include "calls/CallWindow.h"
 #include "calls/DialogsCallHistoryController.h"
 #include "calls/IncomingCallPromptScreens.h"
+#include "app/BizcardCallScreenDirectory.h"
+#include "app/FrontCallWindowOpener.h"
+#include "app/RightPaneCallScreenShell.h"
 #include "chat/engine/ChatEngine.h"
 #include "conference/links/ConferenceLinks.h"
 #include "conference/links/PhoneCallCenterTelephony.h"
@@ -267,6 +270,10 @@ int main(int argc, char** argv) {
     lumoro::CallScreenLinks callScreenLinks;
     callScreenLinks.remoteControl = std::make_shared<lumoro::MonitoringRemoteControl>(
         lumoro::PeerCommandLinks{&api, &lumoro::sqlBase::shareMyDdataBase(), {}});
+    // Callers' directory names and pictures, the right pane's banner, call windows in front.
+    callScreenLinks.directory = std::make_shared<lumoro::BizcardCallScreenDirectory>(cards);
+    callScreenLinks.shell = std::make_shared<lumoro::RightPaneCallScreenShell>();
+    callScreenLinks.windows = lumoro::FrontCallWindowOpener::make(lumoro::CallScreenContext::shared(), callScreenLinks);
     auto callScreens =
         std::make_shared<lumoro::CallScreensShellAdapter>(lumoro::CallScreenContext::shared(), callScreenLinks);
     lumoro::ConferenceLinks conference;
@@ -332,10 +339,8 @@ int main(int argc, char** argv) {
     // A one-to-one conversation's call items: the dial pad's actions towards the peer.
     {
         lumoro::ConversationCallScreens::Links calls;
-        calls.directoryParty = [&cards](const std::string& number) -> std::optional<lumoro::CallParty> {
-            auto user = cards.getUserInfo(number);
-            if (!user) return std::nullopt;
-            return lumoro::CallParty{user->lumUserId(), user->getName(), user->getName(), false};
+        calls.directoryParty = [directory = callScreenLinks.directory](const std::string& number) {
+            return directory->userWithNumber(number);
         };
         calls.shareDesktop = [callScreens](const std::string& number) { callScreens->pickDesktopShare(number); };
         conversationLinks.calls = std::make_shared<lumoro::ConversationCallScreens>(
@@ -348,7 +353,7 @@ int main(int argc, char** argv) {
     // The calls tab lists the signed-in account's history from the local store.
     lumoro::DialogsCallHistoryController& history = lumoro::DialogsCallHistoryController::sharedController();
     history.setStore(accountContext.store);
-    lumoro::CallHistoryPaneScreens historyScreens(conversationScreens, history);
+    lumoro::CallHistoryPaneScreens historyScreens(conversationScreens, history, *accountContext.store);
     // The account tab, whose call-center rows open the administration windows.
     lumoro::CallCenterContext callCenter;
     callCenter.api = &api;

@@ -1,6 +1,7 @@
 #include "app/MessagesConversationScreen.h"
 
 #include "chat/store/HistoryFilter.h"
+#include "chat/ui/conversation/ConnectionStatusViewControllerView.h"
 #include "chat/ui/conversation/ConversationUser.h"
 #include "foundation/StringUtils.h"
 #include "chat/store/HistoryFilters.h"
@@ -102,6 +103,12 @@ std::string MessagesConversationScreen::inputText() const {
 
 void MessagesConversationScreen::drop() {
     if (screen_->isViewLoaded()) screen_->drop();
+}
+
+void MessagesConversationScreen::setConnectionBannerState(int32_t state) {
+    auto banner = screen_->isViewLoaded() ? screen_->banner() : nullptr;
+    if (banner) banner->setState(state);
+    else LUM_LOG_INFO("connection banner state %d: the conversation screen is not built yet", state);
 }
 
 void MessagesConversationScreen::viewWillAppear(bool animated) {

@@ -95,6 +95,9 @@ void SorvantaRoutedPanes::showSearchBox() {
 }
 
 void ConversationScreen::showSearchBox() { LUM_LOG_INFO("the conversation has no search box yet"); }
+void ConversationScreen::setConnectionBannerState(int32_t state) {
+    LUM_LOG_INFO("connection banner state %d: the conversation screen has no banner", state);
+}
 
 void SorvantaRoutedPanes::focusLeftPane() {
     OVViewController* screen = screenOf(Sorvanta::leftViewController());

@@ -191,6 +191,7 @@ TEST_F(CallWindowTest, TheOpenersStepsCentreAnAudioCallAndRaiseTheWindow) {
 
 #include "calls/ConfirmIncomingCallViewController.h"
 #include "foundation/LocalizedStringTable.h"
+#include "foundation/images/BundleImage.h"
 #include "uikit/controls/OVImageButton.h"
 #include "uikit/text/OVTextField.h"
 
@@ -242,6 +243,33 @@ TEST_F(CallWindowTest, ThePromptsButtonsFollowTheOfferAndReturnAnswersFromTheKey
         EXPECT_EQ(screen.mCallPhone(), "u9");
         EXPECT_EQ(screen.mHasIncomingVideo(), c.video);
         windows.push_back(prompt->openedCallWindow());
+    }
+}
+
+TEST_F(CallWindowTest, ThePromptShowsTheCallersDirectoryPictureAndTheIconOtherwise) {
+    const plat::ImagePtr picture = plat::Image::filled({37, 23}, plat::Color::rgb255(200, 40, 40, 1));
+    struct Case {
+        const char* what;
+        std::optional<lumoro::CallParty> caller;
+        plat::ImagePtr fetched;
+        plat::Size shown;
+    };
+    const lumoro::CallParty bob{"7881000002", "Bob Builder", "", false};
+    const plat::Size icon = lumoro::imageNamed("Contact_Icon1")->size();
+    const Case cases[] = {
+        {"a directory user with a picture", bob, picture, {37, 23}},
+        {"a directory user whose picture fails", bob, nullptr, icon},
+        {"a number the directory does not know", lumoro::CallParty{"555", "555", "", true}, picture, icon},
+    };
+    for (const auto& c : cases) {
+        directory->picture = c.fetched;
+        auto prompt = lumoro::ConfirmIncomingCallViewController::make({c.caller, "8", false, false}, context(),
+                                                                     links(), environment);
+        ASSERT_TRUE(prompt->headImageView()) << c.what;
+        EXPECT_EQ(prompt->headImageView()->frame(), plat::Rect(10, 75, 50, 50)) << c.what;
+        testsupport::pumpUntil([&] { return prompt->headImageView()->image()->size() == c.shown; }, 2);
+        EXPECT_EQ(prompt->headImageView()->image()->size(), c.shown) << c.what;
+        prompt->doDeclinePhone();
     }
 }
 

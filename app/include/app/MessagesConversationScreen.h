@@ -31,6 +31,7 @@ public:
     bool sendFile(const std::string& path, bool asDocument) override;
     std::string nameOf(const TL_conversation& conversation) const override;
     void showSearchBox() override { screen_->showSearchBox(); }
+    void setConnectionBannerState(int32_t state) override;
     void setStringValueToTextField(const std::string& text) override;
     std::string inputText() const override;
     void drop() override;

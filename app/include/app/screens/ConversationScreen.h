@@ -56,6 +56,8 @@ public:
 
     // The in-conversation search bar (Ctrl+F); a screen without one logs it.
     virtual void showSearchBox();
+    // The connection banner's state (0 to 6); a screen without one logs it.
+    virtual void setConnectionBannerState(int32_t state);
 
     virtual void setStringValueToTextField(const std::string& text) = 0;
     virtual std::string inputText() const = 0;
