@@ -59,6 +59,8 @@
 #include "app/BizcardCallScreenDirectory.h"
 #include "app/FrontCallWindowOpener.h"
 #include "app/RightPaneCallScreenShell.h"
+#include "app/ShellTelephonyScreens.h"
+#include "platform/ui/LauncherBadge.h"
 #include "chat/engine/ChatEngine.h"
 #include "conference/links/ConferenceLinks.h"
 #include "conference/links/PhoneCallCenterTelephony.h"
@@ -316,8 +318,10 @@ int main(int argc, char** argv) {
     // Caller names, notice titles and this session's own login notice.
     telephonyLinks.directory = std::make_shared<lumoro::BizcardTelephonyDirectory>(cards);
     // An incoming call opens the call screens' prompt.
-    telephonyLinks.screens =
-        std::make_shared<lumoro::IncomingCallPromptScreens>(lumoro::CallScreenContext::shared(), callScreenLinks);
+    telephonyLinks.screens = std::make_shared<lumoro::IncomingCallPromptScreens>(
+        lumoro::CallScreenContext::shared(), callScreenLinks,
+        std::make_shared<lumoro::ShellTelephonyScreens>(lumoro::CallScreenContext::shared(), callScreenLinks,
+                                                        plat::LauncherBadge::standard()));
     center.setLinks(telephonyLinks);
 
     // The conversation screen and the conversations tab.

@@ -24,6 +24,7 @@ std::shared_ptr<TL_conversation> conversationOf(const CallHistoryItem& item, sql
         LUM_LOG_INFO("the call history row's party is not in the directory: no conversation to open");
         return nullptr;
     }
+    LUM_LOG_INFO("the call history row opens the conversation with %s", user->lumUserId().c_str());
     return oneToOneDialogFor(store, user);
 }
 

@@ -3,7 +3,8 @@
 // directory user whose picture the service serves), by carol (whose picture
 // fails to download) and by a number the directory does not know. The
 // prompt shows bob's directory name and picture, and so does the call window
-// once answered; carol's prompt keeps the icon, the unknown number stands alone.
+// once answered; carol's prompt keeps the icon, the unknown number stands
+// alone. On the calls tab carol's row opens her conversation.
 
 #include <cmath>
 #include <fstream>
@@ -108,6 +109,24 @@ TEST_F(ProcessTest, ACallersPromptAndCallWindowShowTheDirectoryNameAndPicture) {
     shoot("process-caller-prompt-unknown.png");
     ASSERT_TRUE(pressOnThePrompt("Escape")) << app.log();
     ASSERT_TRUE(waitFor([&] { return !shownWindowOfSize(250, 150); }, 20)) << app.log();
+
+    // The calls tab lists the three calls, newest first: a row of a directory
+    // user opens the conversation with them, the unknown number's opens none.
+    const auto window = windowGeometry();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(waitFor([&] {
+        clickInWindow(*window, kCallsTabX, (*window)[3] - kTabStripFromBottom);
+        return app.waitForLog("call history: ", 2);
+    }, 20)) << app.log();
+    EXPECT_TRUE(waitFor([&] {
+        clickInWindow(*window, kFirstConversationRow.first, kFirstConversationRow.second + kConversationRowHeight);
+        return app.waitForLog("the call history row opens the conversation with 7881000003", 2);
+    }, 20)) << app.log();
+    shoot("process-caller-calls-tab-row-opened.png");
+    EXPECT_TRUE(waitFor([&] {
+        clickInWindow(*window, kFirstConversationRow.first, kFirstConversationRow.second);
+        return app.waitForLog("the call history row's party is not in the directory", 2);
+    }, 20)) << app.log();
     EXPECT_EQ(app.stop(), 0) << app.log();
 }
 

@@ -191,6 +191,8 @@ TEST_F(CallWindowTest, TheOpenersStepsCentreAnAudioCallAndRaiseTheWindow) {
 
 #include "calls/ConfirmIncomingCallViewController.h"
 #include "foundation/LocalizedStringTable.h"
+#include "foundation/Notification.h"
+#include "foundation/NotificationNames.h"
 #include "foundation/images/BundleImage.h"
 #include "uikit/controls/OVImageButton.h"
 #include "uikit/text/OVTextField.h"
@@ -270,6 +272,41 @@ TEST_F(CallWindowTest, ThePromptShowsTheCallersDirectoryPictureAndTheIconOtherwi
         testsupport::pumpUntil([&] { return prompt->headImageView()->image()->size() == c.shown; }, 2);
         EXPECT_EQ(prompt->headImageView()->image()->size(), c.shown) << c.what;
         prompt->doDeclinePhone();
+    }
+}
+
+TEST_F(CallWindowTest, AnInvitationsFormAcceptsOnAnswerAndDeclinesWithoutSendingOrClosingOnACallsEnd) {
+    lumoro::LocalizedStringTable::install(nullptr);
+    struct Case {
+        bool video;
+        const char* offer;
+        bool answer;
+    };
+    const Case cases[] = {{false, "is inviting you for a voice conf...", true},
+                          {true, "is inviting you for a video conf...", true},
+                          {false, "is inviting you for a voice conf...", false}};
+    for (const auto& c : cases) {
+        int accepted = 0;
+        lumoro::ConfirmIncomingCallViewController::Setup setup;
+        setup.user = lumoro::CallParty{"7881000002", "Bob Builder", "", false};
+        setup.hasVideo = c.video;
+        setup.isConf = true;
+        setup.accept = [&accepted] { ++accepted; };
+        auto prompt = lumoro::ConfirmIncomingCallViewController::make(std::move(setup), context(), links(), environment);
+        prompt->show();
+        EXPECT_EQ(prompt->statusTextField()->stringValue(), c.offer);
+        // Another call ending leaves the invitation waiting.
+        lumoro::Notification::performData(lumoro::CALL_STATE_DISCONNECTED);
+        testsupport::pumpFor(0.05);
+        EXPECT_FALSE(prompt->isClosed()) << c.offer;
+        if (c.answer) c.video ? prompt->doanswervideo() : prompt->doanswer();
+        else prompt->doDeclinePhone();
+        EXPECT_TRUE(prompt->isClosed());
+        EXPECT_EQ(accepted, c.answer ? 1 : 0) << c.offer;
+        EXPECT_FALSE(prompt->openedCallWindow());
+        // A second answer (the control interface's) accepts nothing more.
+        prompt->doanswer();
+        EXPECT_EQ(accepted, c.answer ? 1 : 0);
     }
 }
 
