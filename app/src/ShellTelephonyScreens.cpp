@@ -88,7 +88,12 @@ void ShellTelephonyScreens::showConferenceInvitation(const plat::Value& value) {
 }
 
 void ShellTelephonyScreens::accept(const std::shared_ptr<lumConference>& conference) {
-    if (context_.store) context_.store->saveConferenceInfo(conference->toRow());
+    if (context_.store) {
+        context_.store->saveConferenceInfo(conference->toRow());
+        // The stored row's creation time dates the conversation, so the lists' row of it is the one moved up.
+        for (const ConferenceRow& row : context_.store->getConferenceInfos().value_or(std::vector<ConferenceRow>{}))
+            if (row.groupUuid == conference->groupUuid) conference->createTime = row.createTime;
+    }
     Notification::performData(WHATSUP_UPDATE);
     const std::string groupUuid = conference->groupUuid.value_or("");
     LUM_LOG_INFO("the invitation to conference %s is accepted", groupUuid.c_str());

@@ -78,12 +78,17 @@ TEST_F(ProcessTest, AConferenceInvitationsFormStoresAndOpensTheConferenceOnlyWhe
     ASSERT_TRUE(app.waitForLog("the invitation to conference g-weekly-0001 is shown", 20)) << app.log();
     ASSERT_TRUE(waitFor([&] { return shownWindowOfSize(250, 150).has_value(); }, 20)) << app.log();
     shoot("process-conference-invitation.png");
+    const size_t placedBefore = testsupport::occurrences(app.log(), "the conversation screen is in place");
     ASSERT_TRUE(answerThePromptWithReturn()) << app.log();
     ASSERT_TRUE(app.waitForLog("accepted conference g-weekly-0001 opened", 20)) << app.log();
     EXPECT_EQ(storedConferences(home, "g-weekly-0001"), "1");
     const auto updates = org.service.requestsTo("POST", "/php/UpdateConference/");
     ASSERT_EQ(updates.size(), 1u);
     EXPECT_EQ(updates[0].field("group_uuid").value_or(""), "g-weekly-0001");
+    // The conversation is opened and listed once, at the top.
+    EXPECT_TRUE(waitFor([&] {
+        return testsupport::occurrences(app.log(), "the conversation screen is in place") > placedBefore;
+    }, 20)) << app.log();
     shoot("process-conference-invitation-accepted.png");
 
     // Declined: nothing stored, nothing sent.
