@@ -61,6 +61,10 @@
 #include "calls/CallWindow.h"
 #include "calls/DialogsCallHistoryController.h"
 #include "calls/IncomingCallPromptScreens.h"
+#include "app/BizcardCallScreenDirectory.h"
+#include "app/FrontCallWindowOpener.h"
+#include "app/ShellTelephonyScreens.h"
+#include "platform/ui/LauncherBadge.h"
 #include "chat/engine/ChatEngine.h"
 #include "conference/links/ConferenceLinks.h"
 #include "conference/links/PhoneCallCenterTelephony.h"
@@ -300,6 +304,9 @@ int main(int argc, char** argv) {
     callScreenLinks.shell = std::make_shared<lumoro::ConversationBannerShell>();
     callScreenLinks.remoteControl = std::make_shared<lumoro::MonitoringRemoteControl>(
         lumoro::PeerCommandLinks{&api, &lumoro::sqlBase::shareMyDdataBase(), {}});
+    // Callers' directory names and pictures, the right pane's banner, call windows in front.
+    callScreenLinks.directory = std::make_shared<lumoro::BizcardCallScreenDirectory>(cards);
+    callScreenLinks.windows = lumoro::FrontCallWindowOpener::make(lumoro::CallScreenContext::shared(), callScreenLinks);
     auto callScreens =
         std::make_shared<lumoro::CallScreensShellAdapter>(lumoro::CallScreenContext::shared(), callScreenLinks);
     lumoro::ConferenceLinks conference;
@@ -344,8 +351,10 @@ int main(int argc, char** argv) {
     // Caller names, notice titles and this session's own login notice.
     telephonyLinks.directory = std::make_shared<lumoro::BizcardTelephonyDirectory>(cards);
     // An incoming call opens the call screens' prompt.
-    telephonyLinks.screens =
-        std::make_shared<lumoro::IncomingCallPromptScreens>(lumoro::CallScreenContext::shared(), callScreenLinks);
+    telephonyLinks.screens = std::make_shared<lumoro::IncomingCallPromptScreens>(
+        lumoro::CallScreenContext::shared(), callScreenLinks,
+        std::make_shared<lumoro::ShellTelephonyScreens>(lumoro::CallScreenContext::shared(), callScreenLinks,
+                                                        plat::LauncherBadge::standard()));
     center.setLinks(telephonyLinks);
 
     // The conversation screen and the conversations tab.
@@ -369,10 +378,8 @@ int main(int argc, char** argv) {
     // A one-to-one conversation's call items: the dial pad's actions towards the peer.
     {
         lumoro::ConversationCallScreens::Links calls;
-        calls.directoryParty = [&cards](const std::string& number) -> std::optional<lumoro::CallParty> {
-            auto user = cards.getUserInfo(number);
-            if (!user) return std::nullopt;
-            return lumoro::CallParty{user->lumUserId(), user->getName(), user->getName(), false};
+        calls.directoryParty = [directory = callScreenLinks.directory](const std::string& number) {
+            return directory->userWithNumber(number);
         };
         calls.shareDesktop = [callScreens](const std::string& number) { callScreens->pickDesktopShare(number); };
         conversationLinks.calls = std::make_shared<lumoro::ConversationCallScreens>(
@@ -385,7 +392,7 @@ int main(int argc, char** argv) {
     // The calls tab lists the signed-in account's history from the local store.
     lumoro::DialogsCallHistoryController& history = lumoro::DialogsCallHistoryController::sharedController();
     history.setStore(accountContext.store);
-    lumoro::CallHistoryPaneScreens historyScreens(conversationScreens, history);
+    lumoro::CallHistoryPaneScreens historyScreens(conversationScreens, history, *accountContext.store);
     // The account tab, whose call-center rows open the administration windows.
     lumoro::CallCenterContext callCenter;
     callCenter.api = &api;

@@ -11,9 +11,10 @@ void ConversationBannerShell::setConnectionBannerState(int state) {
     MainViewController* main = Sorvanta::mainViewController();
     RightViewController* right = main ? main->rightViewController() : nullptr;
     if (!right || !right->messagesViewController()) {
-        LUM_LOG_INFO("Connection banner state %d: no conversation screen", state);
+        LUM_LOG_INFO("connection banner state %d: no conversation screen in the right pane", state);
         return;
     }
+    LUM_LOG_INFO("the call screens set the connection banner to state %d", state);
     right->messagesViewController()->setConnectionBannerState(state);
 }
 

@@ -3,6 +3,7 @@
 #include "chat/ui/conversation/ConnectionStatusViewControllerView.h"
 
 #include "chat/store/HistoryFilter.h"
+#include "chat/ui/conversation/ConnectionStatusViewControllerView.h"
 #include "chat/ui/conversation/ConversationUser.h"
 #include "foundation/StringUtils.h"
 #include "chat/store/HistoryFilters.h"
@@ -102,12 +103,14 @@ std::string MessagesConversationScreen::inputText() const {
     return screen_->isViewLoaded() ? screen_->bottomView()->inputMessageString() : std::string();
 }
 
-void MessagesConversationScreen::setConnectionBannerState(int state) {
-    if (auto banner = screen_->banner()) banner->setState(state);
-}
-
 void MessagesConversationScreen::drop() {
     if (screen_->isViewLoaded()) screen_->drop();
+}
+
+void MessagesConversationScreen::setConnectionBannerState(int state) {
+    auto banner = screen_->isViewLoaded() ? screen_->banner() : nullptr;
+    if (banner) banner->setState(state);
+    else LUM_LOG_INFO("connection banner state %d: the conversation screen is not built yet", state);
 }
 
 void MessagesConversationScreen::viewWillAppear(bool animated) {

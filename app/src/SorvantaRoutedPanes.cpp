@@ -95,7 +95,6 @@ void SorvantaRoutedPanes::showSearchBox() {
 }
 
 void ConversationScreen::showSearchBox() { LUM_LOG_INFO("the conversation has no search box yet"); }
-
 void ConversationScreen::setConnectionBannerState(int state) {
     LUM_LOG_INFO("connection banner state %d: the conversation has no banner", state);
 }

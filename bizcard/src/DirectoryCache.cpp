@@ -14,6 +14,7 @@
 #include "platform/core/MainQueue.h"
 #include "platform/ui/Image.h"
 #include "service/HttpClient.h"
+#include "service/ServiceSettings.h"
 #include "service/lumRestfulAPI.h"
 
 namespace fs = std::filesystem;
@@ -266,6 +267,8 @@ void businessCardUtils::fetchDirectoryPicture(const std::string& path, const fs:
     HttpRequest request;
     request.url = getUserHeadImageURL(path);
     request.timeoutSeconds = 20;
+    // The pictures come from the organisation's service, trusted as its other requests are.
+    request.caFile = settings::stringSetting(settings::kCaFile);
     std::weak_ptr<int> alive = alive_;
     const uint64_t session = session_;
     auto finish = [this, alive, session, path, file](const HttpResponse& response, const std::optional<RestError>& error) {

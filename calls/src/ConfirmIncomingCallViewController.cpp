@@ -19,8 +19,10 @@
 #include "telephony/RemoteControlSenders.h"
 #include "telephony/phoneCallCenter.h"
 #include "uikit/controls/OVImageButton.h"
+#include "uikit/images/OVImageUtils.h"
 #include "uikit/text/OVTextField.h"
 #include "uikit/views/OVView.h"
+#include "foundation/UnsetLinks.h"
 
 namespace lumoro {
 namespace {
@@ -129,6 +131,11 @@ void ConfirmIncomingCallViewController::loadView() {
     panel->setBackgroundColor(plat::Color::rgb255(67, 67, 67, 0.5));
     window_->setContentView(panel);
 
+    headImageView_ = std::make_shared<plat::ImageView>(plat::Rect(10, 75, 50, 50));
+    headImageView_->setImage(image("Contact_Icon1"));
+    panel->addSubview(headImageView_);
+    loadPicture();
+
     usernameTextField_ = callscreen::label();
     usernameTextField_->setStringValue(setup_.user ? plainPartyText(setup_.user->name) : std::string("Anony User"));
     usernameTextField_->setFont(plat::Font::named("HelveticaNeue-Light", 18));
@@ -139,8 +146,11 @@ void ConfirmIncomingCallViewController::loadView() {
 
     if (!video) context_.agentStatus->setMCurrentStatus("In_Ring");
     statusTextField_ = callscreen::label();
-    statusTextField_->setStringValue(localized(video ? "is inviting you for a video chat..."
-                                                     : "is inviting you for a voice chat..."));
+    const bool conf = setup_.isConf;
+    statusTextField_->setStringValue(localized(video ? (conf ? "is inviting you for a video conf..."
+                                                             : "is inviting you for a video chat...")
+                                                     : (conf ? "is inviting you for a voice conf..."
+                                                             : "is inviting you for a voice chat...")));
     statusTextField_->setFont(plat::Font::named("HelveticaNeue-Light", 13));
     statusTextField_->setTextColor(plat::Color::white(1));
     fitLine(*statusTextField_, kWidth - kTextX - kEdgeMargin);
@@ -170,6 +180,20 @@ void ConfirmIncomingCallViewController::loadView() {
         answerButton_->addPressHandler(pressed(&ConfirmIncomingCallViewController::doanswer));
     }
     panel->addSubview(answerButton_);
+}
+
+void ConfirmIncomingCallViewController::loadPicture() {
+    if (!setup_.user || setup_.user->placeholder) return;
+    if (!links_.directory) return logUnsetLink("CallScreenLinks.directory", "the caller's picture");
+    std::weak_ptr<ConfirmIncomingCallViewController> weak = weak_from_this();
+    links_.directory->fetchPicture(*setup_.user, [weak](plat::ImagePtr picture) {
+        plat::runOnMainQueue([weak, picture] {
+            auto me = weak.lock();
+            if (!me) return;
+            plat::ImagePtr shown = picture ? OVImageUtils::roundedImageNew(picture, picture->size()) : nullptr;
+            me->headImageView_->setImage(shown ? shown : image("Contact_Icon1"));
+        });
+    });
 }
 
 void ConfirmIncomingCallViewController::observe() {
@@ -207,7 +231,7 @@ int32_t ConfirmIncomingCallViewController::callIdNumber() const {
 // Only the end of this prompt's own call closes it: another call ending
 // (a second ringing call, a call in progress) leaves it open.
 void ConfirmIncomingCallViewController::callEnded(const NotificationEvent& event) {
-    if (closed_) return;
+    if (closed_ || setup_.isConf) return;  // an invitation waits for its own answer
     if (CallRecordPtr record = recordOf(event)) {
         if (record->callId() != callIdNumber()) return;
     } else if (!context_.telephony || context_.telephony->getCallInfo(callIdNumber())) {
@@ -232,6 +256,11 @@ void ConfirmIncomingCallViewController::doanswervideo() {
 void ConfirmIncomingCallViewController::answer(bool withVideo) {
     if (acted_) return;
     acted_ = true;
+    if (setup_.isConf) {
+        closePrompt();
+        if (setup_.accept) setup_.accept();
+        return;
+    }
     const int32_t id = callIdNumber();
     std::weak_ptr<ConfirmIncomingCallViewController> weak = weak_from_this();
     plat::dispatchMain([weak, id, withVideo] {
@@ -260,6 +289,7 @@ void ConfirmIncomingCallViewController::openCallWindow(bool withVideo) {
 void ConfirmIncomingCallViewController::doDeclinePhone() {
     if (acted_) return;
     acted_ = true;
+    if (setup_.isConf) return closePrompt();
     context_.agentStatus->setMCurrentStatus("None");
     closePrompt();
     if (context_.telephony) context_.telephony->answerCall(callIdNumber(), 486);

@@ -4,12 +4,14 @@
 #include "calls/DialogsCallHistoryController.h"
 #include "foundation/Notification.h"
 #include "foundation/NotificationNames.h"
+#include "platform/core/Log.h"
 #include "uikit/views/OVView.h"
 
 namespace lumoro {
 
-DialogsCallViewController::DialogsCallViewController(DialogsCallHistoryController& loader, plat::Rect frame)
-    : historyController_(loader), view_(OVView::make<OVView>(frame)) {
+DialogsCallViewController::DialogsCallViewController(DialogsCallHistoryController& loader, plat::Rect frame,
+                                                     CallHistoryListLinks links)
+    : historyController_(loader), links_(std::move(links)), view_(OVView::make<OVView>(frame)) {
     tableView_ = OVTableView::make(plat::Rect(0, 0, frame.size.width, frame.size.height));
     auto container = tableView_->containerView();
     container->setAutoresizingMask(plat::Autoresizing::WidthSizable | plat::Autoresizing::HeightSizable);
@@ -19,8 +21,9 @@ DialogsCallViewController::DialogsCallViewController(DialogsCallHistoryControlle
 }
 
 std::shared_ptr<DialogsCallViewController> DialogsCallViewController::make(DialogsCallHistoryController& loader,
-                                                                           plat::Rect frame) {
-    std::shared_ptr<DialogsCallViewController> screen(new DialogsCallViewController(loader, frame));
+                                                                           plat::Rect frame,
+                                                                           CallHistoryListLinks links) {
+    std::shared_ptr<DialogsCallViewController> screen(new DialogsCallViewController(loader, frame, std::move(links)));
     std::weak_ptr<DialogsCallViewController> weak = screen;
     Notification::addObserver(screen->busToken_, LOGOUT_EVENT, [weak](const NotificationEvent&) {
         if (auto me = weak.lock()) me->notificationLogout();
@@ -44,6 +47,21 @@ void DialogsCallViewController::loadhistory(int32_t limit) {
                             [weak](const std::vector<CallHistoryItem>& items) {
                                 if (auto me = weak.lock()) me->insertAll(items);
                             });
+}
+
+bool DialogsCallViewController::selectionWillChange(int64_t, const OVRowItemPtr& item) {
+    if (!links_.isModalViewActive || !links_.isModalViewActive()) return true;
+    auto row = std::dynamic_pointer_cast<CallHistoryRowItem>(item);
+    if (row && links_.modalViewSendAction) links_.modalViewSendAction(row->item());
+    return false;
+}
+
+void DialogsCallViewController::selectionDidChange(int64_t, const OVRowItemPtr& item) {
+    auto row = std::dynamic_pointer_cast<CallHistoryRowItem>(item);
+    if (!row) return;
+    LUM_LOG_INFO("call history row of %s selected", row->item().getRecordPhoneNumber().c_str());
+    if (links_.open) links_.open(row->item());
+    else LUM_LOG_INFO("the call history row opens nothing: no link to the conversations");
 }
 
 void DialogsCallViewController::notificationLogout() {

@@ -1,9 +1,12 @@
 // Calls from a conversation of the running program: alice, signed in
 // through kamailio and the test service, opens bob's conversation and
 // chooses "Voice Call" in its action menu; the INVITE reaches bob's baresip,
-// registered through the same kamailio, and the call window opens. A peer
+// registered through the same kamailio, and the call window opens; the
+// conversation's banner reads the in-call text until the call ends, then
+// "Connecting.Updated", and hides. A peer
 // whose id makes no SIP address gets a refused call: an alert, no window.
 
+#include <iostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -18,6 +21,15 @@ namespace {
 using testsupport::waitFor;
 
 using testsupport::occurrences;
+
+// Whether one of the boxes lies within the window.
+bool inWindow(const std::vector<ScreenRect>& boxes, const std::array<int, 4>& window) {
+    for (const auto& box : boxes)
+        if (box.x >= window[0] && box.y >= window[1] && box.x + box.width <= window[0] + window[2] &&
+            box.y + box.height <= window[1] + window[3])
+            return true;
+    return false;
+}
 
 TEST_F(ProcessTest, TheVoiceCallItemOfBobsConversationRingsBobAndOpensTheCallWindow) {
     if (!testsupport::Kamailio::available() || !testsupport::Baresip::available())
@@ -45,9 +57,27 @@ TEST_F(ProcessTest, TheVoiceCallItemOfBobsConversationRingsBobAndOpensTheCallWin
     ASSERT_TRUE(app.waitForLog("voice call...", 10)) << app.log();
     EXPECT_TRUE(bob.waitForLog("7881000001", 20)) << bob.log() << app.log();
     EXPECT_TRUE(waitFor([&] { return showsWindowOfSize(600); }, 20)) << app.log();
-    x.screenshot(shots() + "/process-conversation-call-window.png");
+    // While the call lasts the conversation's banner reads the in-call text on red.
+    EXPECT_TRUE(waitFor([&] {
+        const auto shot = shoot("process-conversation-call-window.png");
+        return shot && inWindow(shot->boxesOf(255, 0, 0, 100, 10), window);
+    }, 20)) << app.log();
     ASSERT_TRUE(bob.command("hangup"));
     ASSERT_TRUE(waitFor([&] { return !showsWindowOfSize(600); }, 20)) << app.log();
+    // The ended call turns it to "Connecting.Updated" (green), which hides itself.
+    EXPECT_TRUE(app.waitForLog("the call screens set the connection banner to state 4", 10)) << app.log();
+    bool updatedShown = false;
+    EXPECT_TRUE(waitFor([&] {
+        const auto shot = shoot("process-conversation-banner-after-call.png");
+        if (!shot) return false;
+        if (inWindow(shot->boxesOf(129, 211, 110, 100, 10), window)) {
+            updatedShown = true;
+            shoot("process-conversation-banner-updated.png");
+        }
+        return !inWindow(shot->boxesOf(255, 0, 0, 100, 10), window) &&
+               !inWindow(shot->boxesOf(129, 211, 110, 100, 10), window);
+    }, 10)) << app.log();
+    if (!updatedShown) std::cerr << "the one second of \"Connecting.Updated\" fell between two screenshots\n";
 
     // A peer whose id makes no SIP address: the engine refuses the call at
     // once, which is shown, and no call window opens.

@@ -311,18 +311,19 @@ protected:
             if (g[2] == width && (height < 0 || g[3] == height)) return true;
         return false;
     }
-    // Answers the 250 by 150 incoming-call prompt with Return once the prompt
+    // Presses a key on the 250 by 150 incoming-call prompt once the prompt
     // holds the keyboard: shown is not yet focused on a loaded machine.
-    bool answerThePromptWithReturn() const {
+    bool pressOnThePrompt(const std::string& key) const {
         const bool focused = testsupport::waitFor([&] {
             const auto geometry =
                 testsupport::runCommand(x.env() + "xdotool getwindowfocus getwindowgeometry --shell 2>/dev/null");
             const auto g = geometryOf(geometry.output);
             return g && (*g)[2] == 250 && (*g)[3] == 150;
         }, 20);
-        testsupport::runCommand(x.env() + "xdotool key Return");
+        testsupport::runCommand(x.env() + "xdotool key " + key);
         return focused;
     }
+    bool answerThePromptWithReturn() const { return pressOnThePrompt("Return"); }
     // Points the HOME at the organisation's service, with a free control port.
     static void useOrganisation(Home& home, const testsupport::OrganisationService& organisation) {
         plat::Value settings = organisation.settings();

@@ -75,7 +75,7 @@ protected:
 
     lumoro::DialogsCallHistoryController history;
     lumoro::PlaceholderPaneScreens placeholders;
-    lumoro::CallHistoryPaneScreens screens{placeholders, history};
+    lumoro::CallHistoryPaneScreens screens{placeholders, history, lumoro::sqlBase::shareMyDdataBase()};
     std::shared_ptr<RecordingConferenceTelephony> conferenceTelephony = std::make_shared<RecordingConferenceTelephony>();
     std::shared_ptr<RecordingMeetingWindows> meetingWindows = std::make_shared<RecordingMeetingWindows>();
     lumoro::ConferenceLinks conference;

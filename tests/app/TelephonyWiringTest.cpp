@@ -5,6 +5,7 @@
 #include "ShellFixture.h"
 #include "app/CallScreensShellAdapter.h"
 #include "app/ConversationCallScreens.h"
+#include "app/FrontCallWindowOpener.h"
 #include "app/ToolbarActions.h"
 #include "app/TelephonyShellAdapter.h"
 #include "calls/CallViewController.h"
@@ -109,6 +110,38 @@ TEST_F(RealTelephonyTest, TheCallScreensHostTheDialPadAndOpenTheShellsCallWindow
     window->callViewController()->doExitCall();
     lumoro::CallWindow::openWindows().clear();
     context.callScreens = &callScreens;
+}
+
+// A call placed by the call screens themselves (a meeting rejoined) opens a
+// call window in front at the openers' level, with the request's setup.
+TEST_F(RealTelephonyTest, TheOpenerOfCallWindowsShowsTheRequestsWindowInFront) {
+    lumoro::CallScreenContext callContext{center.get(), store.get(), &api, defaults.get(), &controlEvents};
+    auto opener = lumoro::FrontCallWindowOpener::make(callContext, {});
+    launch();
+    ASSERT_TRUE(signIn());
+    lumoro::CallWindowRequest request;
+    request.user = lumoro::CallParty{"7881000009", "Hilda Host", "", false};
+    request.callPhone = "7881000009";
+    request.callId = 6;
+    request.hasVideo = true;
+    request.meetingHostId = "7881000009";
+    request.meetingKey = "654321";
+    const size_t before = lumoro::CallWindow::openWindows().size();
+    const auto screen = opener->openCallWindow(request);
+    ASSERT_TRUE(screen);
+    ASSERT_EQ(lumoro::CallWindow::openWindows().size(), before + 1);
+    const auto window = lumoro::CallWindow::openWindows().back();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->level(), lumoro::CallWindow::kOpenerLevel);
+    EXPECT_EQ(window->callViewController(), screen);
+    EXPECT_EQ(screen->mCallType(), 2);
+    EXPECT_EQ(screen->mCallid(), 6);
+    EXPECT_TRUE(screen->mHasIncomingVideo());
+    EXPECT_EQ(screen->mMeetingKey().value_or(""), "654321");
+    ASSERT_TRUE(screen->user());
+    EXPECT_EQ(screen->user()->name, "Hilda Host");
+    screen->doExitCall();
+    lumoro::CallWindow::openWindows().clear();
 }
 
 // A conversation's call items on the call screens, with no SIP agent: each

@@ -191,6 +191,9 @@ TEST_F(CallWindowTest, TheOpenersStepsCentreAnAudioCallAndRaiseTheWindow) {
 
 #include "calls/ConfirmIncomingCallViewController.h"
 #include "foundation/LocalizedStringTable.h"
+#include "foundation/Notification.h"
+#include "foundation/NotificationNames.h"
+#include "foundation/images/BundleImage.h"
 #include "uikit/controls/OVImageButton.h"
 #include "uikit/text/OVTextField.h"
 
@@ -242,6 +245,68 @@ TEST_F(CallWindowTest, ThePromptsButtonsFollowTheOfferAndReturnAnswersFromTheKey
         EXPECT_EQ(screen.mCallPhone(), "u9");
         EXPECT_EQ(screen.mHasIncomingVideo(), c.video);
         windows.push_back(prompt->openedCallWindow());
+    }
+}
+
+TEST_F(CallWindowTest, ThePromptShowsTheCallersDirectoryPictureAndTheIconOtherwise) {
+    const plat::ImagePtr picture = plat::Image::filled({37, 23}, plat::Color::rgb255(200, 40, 40, 1));
+    struct Case {
+        const char* what;
+        std::optional<lumoro::CallParty> caller;
+        plat::ImagePtr fetched;
+        plat::Size shown;
+    };
+    const lumoro::CallParty bob{"7881000002", "Bob Builder", "", false};
+    const plat::Size icon = lumoro::imageNamed("Contact_Icon1")->size();
+    const Case cases[] = {
+        {"a directory user with a picture", bob, picture, {37, 23}},
+        {"a directory user whose picture fails", bob, nullptr, icon},
+        {"a number the directory does not know", lumoro::CallParty{"555", "555", "", true}, picture, icon},
+    };
+    for (const auto& c : cases) {
+        directory->picture = c.fetched;
+        auto prompt = lumoro::ConfirmIncomingCallViewController::make({c.caller, "8", false, false}, context(),
+                                                                     links(), environment);
+        ASSERT_TRUE(prompt->headImageView()) << c.what;
+        EXPECT_EQ(prompt->headImageView()->frame(), plat::Rect(10, 75, 50, 50)) << c.what;
+        testsupport::pumpUntil([&] { return prompt->headImageView()->image()->size() == c.shown; }, 2);
+        EXPECT_EQ(prompt->headImageView()->image()->size(), c.shown) << c.what;
+        prompt->doDeclinePhone();
+    }
+}
+
+TEST_F(CallWindowTest, AnInvitationsFormAcceptsOnAnswerAndDeclinesWithoutSendingOrClosingOnACallsEnd) {
+    lumoro::LocalizedStringTable::install(nullptr);
+    struct Case {
+        bool video;
+        const char* offer;
+        bool answer;
+    };
+    const Case cases[] = {{false, "is inviting you for a voice conf...", true},
+                          {true, "is inviting you for a video conf...", true},
+                          {false, "is inviting you for a voice conf...", false}};
+    for (const auto& c : cases) {
+        int accepted = 0;
+        lumoro::ConfirmIncomingCallViewController::Setup setup;
+        setup.user = lumoro::CallParty{"7881000002", "Bob Builder", "", false};
+        setup.hasVideo = c.video;
+        setup.isConf = true;
+        setup.accept = [&accepted] { ++accepted; };
+        auto prompt = lumoro::ConfirmIncomingCallViewController::make(std::move(setup), context(), links(), environment);
+        prompt->show();
+        EXPECT_EQ(prompt->statusTextField()->stringValue(), c.offer);
+        // Another call ending leaves the invitation waiting.
+        lumoro::Notification::performData(lumoro::CALL_STATE_DISCONNECTED);
+        testsupport::pumpFor(0.05);
+        EXPECT_FALSE(prompt->isClosed()) << c.offer;
+        if (c.answer) c.video ? prompt->doanswervideo() : prompt->doanswer();
+        else prompt->doDeclinePhone();
+        EXPECT_TRUE(prompt->isClosed());
+        EXPECT_EQ(accepted, c.answer ? 1 : 0) << c.offer;
+        EXPECT_FALSE(prompt->openedCallWindow());
+        // A second answer (the control interface's) accepts nothing more.
+        prompt->doanswer();
+        EXPECT_EQ(accepted, c.answer ? 1 : 0);
     }
 }
 

@@ -2,7 +2,9 @@
 // The panes' screens with the calls tab's list from the call screens: the
 // call-history list over the shared history loader, made anew for each main
 // window (the last one is kept while its window lives); every other screen
-// comes from the source underneath.
+// comes from the source underneath. A selected row opens the one-to-one
+// conversation with its party's directory user in the right pane, or is
+// handed to the pane's picker while one waits.
 
 #include <memory>
 
@@ -12,11 +14,12 @@ namespace lumoro {
 
 class DialogsCallHistoryController;
 class DialogsCallViewController;
+class sqlBase;
 
 class CallHistoryPaneScreens final : public PaneScreenSource {
 public:
-    CallHistoryPaneScreens(PaneScreenSource& rest, DialogsCallHistoryController& loader)
-        : rest_(rest), loader_(loader) {}
+    CallHistoryPaneScreens(PaneScreenSource& rest, DialogsCallHistoryController& loader, sqlBase& store)
+        : rest_(rest), loader_(loader), store_(store) {}
 
     std::shared_ptr<plat::View> makeList(PaneList list, plat::Rect frame) override;
     OVViewControllerPtr makeAccountSettings(plat::Rect frame) override { return rest_.makeAccountSettings(frame); }
@@ -39,6 +42,7 @@ public:
 private:
     PaneScreenSource& rest_;
     DialogsCallHistoryController& loader_;
+    sqlBase& store_;
     std::shared_ptr<DialogsCallViewController> history_;
 };
 

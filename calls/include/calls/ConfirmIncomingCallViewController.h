@@ -5,9 +5,12 @@
 // answer command and on a remote-control message, and closes itself,
 // declining, when its own call ends before the user acted. Return answers
 // (with video when offered), Escape declines. Answering opens the call
-// window. Main thread only, apart from the remote-control notice, which
+// window. As a conference invitation it offers the conference (voice or
+// video) and answering accepts it, which its opener carries out; declining
+// sends nothing. Main thread only, apart from the remote-control notice, which
 // moves to the main queue first.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +19,7 @@
 #include "calls/CallWindow.h"
 #include "foundation/NotificationEvent.h"
 #include "platform/ui/BorderlessWindow.h"
+#include "platform/ui/View.h"
 
 namespace lumoro {
 
@@ -32,6 +36,10 @@ public:
         std::string callId;             // the engine's call id in decimal
         bool hasVideo = false;
         bool hasMeetingKey = false;     // a call of the joined meeting: answered by itself, unseen
+        // A conference invitation in place of a call: either answer runs
+        // `accept` once the prompt has closed; declining only closes it.
+        bool isConf = false;
+        std::function<void()> accept;
     };
 
     static std::shared_ptr<ConfirmIncomingCallViewController> make(
@@ -44,6 +52,7 @@ public:
     plat::BorderlessWindow& confirmWindow() { return *window_; }
     int level() const { return level_; }
     bool isClosed() const { return closed_; }
+    bool isConf() const { return setup_.isConf; }
 
     void doanswer();
     void doanswervideo();
@@ -52,6 +61,8 @@ public:
 
     const std::string& mCallid() const { return setup_.callId; }
     const std::string& mCallPhone() const { return callPhone_; }
+    // The caller's picture: "Contact_Icon1" until the directory's picture arrives.
+    const std::shared_ptr<plat::ImageView>& headImageView() const { return headImageView_; }
     const std::shared_ptr<OVTextField>& usernameTextField() const { return usernameTextField_; }
     const std::shared_ptr<OVTextField>& statusTextField() const { return statusTextField_; }
     const std::shared_ptr<OVImageButton>& rejectButton() const { return rejectButton_; }
@@ -65,6 +76,7 @@ private:
                                       std::shared_ptr<CallWindowEnvironment> environment);
     void loadView();
     void observe();
+    void loadPicture();
     void callEnded(const NotificationEvent& event);
     void closePrompt();
     void answer(bool withVideo);
@@ -77,6 +89,7 @@ private:
     std::shared_ptr<CallWindowEnvironment> environment_;
     std::string callPhone_;
     std::shared_ptr<plat::BorderlessWindow> window_;
+    std::shared_ptr<plat::ImageView> headImageView_;
     std::shared_ptr<OVTextField> usernameTextField_, statusTextField_;
     std::shared_ptr<OVImageButton> rejectButton_, answerButton_, answervoiceButton_;
     std::shared_ptr<CallWindow> openedCallWindow_;

@@ -7,6 +7,7 @@
 // Writing a history row posts nothing, so new calls show at the next reload.
 // Main thread only.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,13 +20,23 @@ namespace lumoro {
 class DialogsCallHistoryController;
 class OVView;
 
+// What the list asks of the shell: a selected row opens the conversation with
+// its party, unless a picker of the right pane waits for one, which is handed
+// the row instead. Unset, a selection is only logged.
+struct CallHistoryListLinks {
+    std::function<void(const CallHistoryItem&)> open;
+    std::function<bool()> isModalViewActive;
+    std::function<void(const CallHistoryItem&)> modalViewSendAction;
+};
+
 class DialogsCallViewController : public std::enable_shared_from_this<DialogsCallViewController>,
                                   public OVTableViewDelegate {
 public:
     static constexpr double kRowHeight = 66;
     static constexpr int32_t kPageSize = 30;
 
-    static std::shared_ptr<DialogsCallViewController> make(DialogsCallHistoryController& loader, plat::Rect frame);
+    static std::shared_ptr<DialogsCallViewController> make(DialogsCallHistoryController& loader, plat::Rect frame,
+                                                           CallHistoryListLinks links = {});
     ~DialogsCallViewController() override;
 
     const std::shared_ptr<OVView>& view() const { return view_; }
@@ -41,15 +52,16 @@ public:
     double rowHeight(uint64_t, const OVRowItemPtr&) override { return kRowHeight; }
     std::shared_ptr<OVRowView> viewForRow(uint64_t row, const OVRowItemPtr& item) override;
     bool isSelectable(int64_t, const OVRowItemPtr&) override { return true; }
-    bool selectionWillChange(int64_t, const OVRowItemPtr&) override { return true; }
-    void selectionDidChange(int64_t, const OVRowItemPtr&) override {}
+    bool selectionWillChange(int64_t, const OVRowItemPtr& item) override;
+    void selectionDidChange(int64_t, const OVRowItemPtr& item) override;
 
 private:
-    DialogsCallViewController(DialogsCallHistoryController& loader, plat::Rect frame);
+    DialogsCallViewController(DialogsCallHistoryController& loader, plat::Rect frame, CallHistoryListLinks links);
     void insertAll(const std::vector<CallHistoryItem>& items);
     void removeAllItems();
 
     DialogsCallHistoryController& historyController_;
+    CallHistoryListLinks links_;
     std::shared_ptr<OVView> view_;
     std::shared_ptr<OVTableView> tableView_;
     std::vector<CallHistoryItem> items_;
