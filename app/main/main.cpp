@@ -37,6 +37,7 @@
 #include "app/ConversationCallScreens.h"
 #include "app/ConferenceShellAdapter.h"
 #include "app/OwnPhotoLinks.h"
+#include "app/AccountTabScreenLinks.h"
 #include "app/LoginWindow.h"
 #include "app/LinkCensus.h"
 #include "app/PushChannelRoots.h"
@@ -367,6 +368,7 @@ int main(int argc, char** argv) {
     // "Account.Control": the monitoring boxes the user may restart.
     accountTabLinks.openRemoteControl = [&api] { lumoro::openRemoteControlSheet(&api); };
     lumoro::addOwnPhotoLinks(accountTabLinks, fileStore);
+    lumoro::addAccountTabScreenLinks(accountTabLinks);
     conversationScreens.setAccountContext(&accountContext, std::move(accountTabLinks));
     conversationScreens.setConferenceLinks(conference);
     census.add([&] { return callScreenLinks.missing(); });
