@@ -22,12 +22,27 @@ using testsupport::waitFor;
 constexpr int kRowX = 120;
 constexpr int kDocumentRowY = 585;
 constexpr int kUploadRowY = kDocumentRowY + 42;
+constexpr int kDoubleAccountsRowY = kDocumentRowY - 42;
 constexpr int kChatSettingsRowY = kDocumentRowY + 3 * 42;
 constexpr int kSecuritySettingsRowY = kDocumentRowY + 4 * 42;
 constexpr int kTallWindowHeight = 860;
 // The settings window's height on each page: its view and the 80 of the bar.
 constexpr int kChatPageHeight = 580 + 80;
 constexpr int kSecurityPageHeight = 250 + 80;
+// The second-accounts sheet (480 x 360): its add button, its close button,
+// and each 44-point row's edit and delete buttons.
+constexpr int kAddX = 310, kCloseX = 420, kSheetButtonsY = 334;
+constexpr int kEditX = 275, kDeleteX = 335, kRowButtonY = 20;
+constexpr int kSheetRowHeight = 44;
+// The form's fields, 34 points apart from y 20, typed into from x 200.
+constexpr int kFieldX = 200;
+constexpr int fieldY(int field) { return 20 + 34 * field + 13; }
+enum Field { kPhone, kAuthId, kPassword, kRealm, kHost, kTransport, kPort };
+constexpr const char* kSheetTitle = "^Second SIP accounts$";
+// The form's window (its title is "双账号添加" or "双账号修改").
+constexpr int kFormWidth = 420, kFormHeight = 8 * 34 + 70;
+constexpr int kConfirmX = 350, kConfirmY = 302;
+constexpr const char* kSecondary = "7881000009";
 
 class ProcessAccountRowsTest : public ProcessTest {
 protected:
@@ -86,6 +101,41 @@ protected:
                 << app.log();
         }
     }
+
+    std::optional<std::array<int, 4>> shownWindow(const std::string& title) const {
+        std::optional<std::array<int, 4>> found;
+        waitFor([&] { return firstShownWindow(title, found); }, 20);
+        return found;
+    }
+    // Replaces the text of a field of the form with `text`, typed.
+    void retype(const std::array<int, 4>& form, Field field, const std::string& text, int delay = 10) {
+        clickAt(form[0] + kFieldX, form[1] + fieldY(field));
+        xdotool("key ctrl+a BackSpace");
+        if (!text.empty()) xdotool("type --delay " + std::to_string(delay) + " '" + text + "'");
+    }
+    // Opens the second-accounts sheet, once it has the service's list.
+    std::array<int, 4> openSecondAccounts(AppRun& app, size_t lists) {
+        clickRow(kDoubleAccountsRowY);
+        EXPECT_TRUE(app.waitForLog("sheet shown: Second SIP accounts")) << app.log();
+        const auto sheet = shownWindow(kSheetTitle);
+        EXPECT_TRUE(sheet) << app.log();
+        EXPECT_TRUE(waitFor([&] { return occurrences(app.log(), "secondary accounts listed") >= lists; }, 20))
+            << app.log();
+        return sheet.value_or(std::array<int, 4>{});
+    }
+
+    // Clicks the sheet's button and waits for the form it opens.
+    std::optional<std::array<int, 4>> openForm(AppRun& app, const std::array<int, 4>& sheet, int x, int y,
+                                               const std::string& shown) {
+        const size_t before = occurrences(app.log(), shown);
+        clickAt(sheet[0] + x, sheet[1] + y);
+        std::optional<std::array<int, 4>> form;
+        waitFor([&] { return occurrences(app.log(), shown) > before && (form = shownWindowOfSize(kFormWidth, kFormHeight)); },
+                20);
+        return form;
+    }
+
+    void confirm(const std::array<int, 4>& form) { clickAt(form[0] + kConfirmX, form[1] + kConfirmY); }
 
     std::array<int, 4> main{};
 };
@@ -171,6 +221,86 @@ TEST_F(ProcessAccountRowsTest, UploadFilesSendsEachChosenFileToThePersonalStoreA
     EXPECT_EQ(org.service.requestsTo("POST", "/new/rest/app/token/user/uploadFiles").size(), sentBefore + 1)
         << "the empty file stays here";
     EXPECT_EQ(app.stop(), 0);
+}
+
+TEST_F(ProcessAccountRowsTest, SecondAccountsAreAddedRefusedWithoutAUsableServerRegisteredChangedAndDeleted) {
+    if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
+    AliceOrganisation org;
+    ASSERT_TRUE(org.start()) << org.kamailio.error();
+    Home home;
+    useOrganisation(home, *org.organisation);
+    {
+        AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+        ASSERT_NO_FATAL_FAILURE(openAccountTab(org, app));
+        const auto sheet = openSecondAccounts(app, 1);
+        shoot("process-account-rows-second-accounts-empty.png");
+
+        const auto form = openForm(app, sheet, kAddX, kSheetButtonsY, "secondary account form shown (add)");
+        shoot("process-account-rows-second-account-form.png");
+        ASSERT_TRUE(form) << testsupport::runCommand(x.env() + "xdotool search --onlyvisible --class . getwindowgeometry %@ 2>&1").output;
+        ASSERT_TRUE(form) << app.log();
+        const std::vector<std::pair<Field, std::string>> typed{
+            {kPhone, kSecondary}, {kAuthId, kSecondary}, {kPassword, org.kamailio.password()},
+            {kRealm, org.kamailio.domain()}, {kTransport, "UDP"}, {kPort, "0"}};
+        for (const auto& [field, text] : typed) retype(*form, field, text);
+        // No server, then one of a thousand characters: the service refuses, the form keeps what was typed.
+        shoot("process-account-rows-second-account-typed.png");
+        confirm(*form);
+        ASSERT_TRUE(app.waitForLog("host is required")) << app.log();
+        shoot("process-account-rows-second-account-no-server.png");
+        retype(*form, kHost, std::string(1000, 'h'), 1);
+        confirm(*form);
+        ASSERT_TRUE(app.waitForLog("host is longer than 255 characters")) << app.log();
+        EXPECT_TRUE(org.organisation->secondaryAccounts().empty());
+        EXPECT_TRUE(shownWindowOfSize(kFormWidth, kFormHeight)) << "the form stays open";
+
+        retype(*form, kHost, "127.0.0.1");
+        confirm(*form);
+        ASSERT_TRUE(waitFor([&] { return !shownWindowOfSize(kFormWidth, kFormHeight); }, 20)) << app.log();
+        ASSERT_TRUE(waitFor([&] { return occurrences(app.log(), "secondary accounts listed: 1") >= 1; }, 20))
+            << app.log();
+        shoot("process-account-rows-second-account-listed.png");
+        const auto stored = org.organisation->secondaryAccounts();
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored[0].value("sip_authid", ""), kSecondary);
+        EXPECT_EQ(stored[0].value("host", ""), "127.0.0.1");
+        EXPECT_EQ(stored[0].value("sip_realm", ""), org.kamailio.domain());
+
+        clickAt(sheet[0] + kCloseX, sheet[1] + kSheetButtonsY);
+        ASSERT_TRUE(waitFor([&] { return windowGeometries(kSheetTitle).empty(); }, 20)) << app.log();
+        EXPECT_EQ(app.stop(), 0) << app.log();
+    }
+
+    // The next sign-in registers the secondary account beside alice's.
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_NO_FATAL_FAILURE(openAccountTab(org, app));
+    ASSERT_TRUE(waitFor([&] { return !org.kamailio.bindings(kSecondary).empty(); }, 30)) << app.log();
+    EXPECT_GE(org.kamailio.countInLog("auth=[" + std::string(kSecondary) + "]"), 1u);
+
+    auto sheet = openSecondAccounts(app, 1);
+    ASSERT_TRUE(waitFor([&] { return occurrences(app.log(), "secondary accounts listed: 1") >= 1; }, 20)) << app.log();
+    const auto form = openForm(app, sheet, kEditX, kRowButtonY, "secondary account form shown (change)");
+    ASSERT_TRUE(form) << app.log();
+    ASSERT_TRUE(form) << app.log();
+    shoot("process-account-rows-second-account-change.png");
+    retype(*form, kTransport, "TCP");
+    confirm(*form);
+    ASSERT_TRUE(waitFor([&] { return !shownWindowOfSize(kFormWidth, kFormHeight); }, 20)) << app.log();
+    ASSERT_TRUE(waitFor([&] {
+        const auto stored = org.organisation->secondaryAccounts();
+        return stored.size() == 1 && stored[0].value("transport", "") == "TCP";
+    }, 20));
+    EXPECT_EQ(org.organisation->secondaryAccounts()[0].value("host", ""), "127.0.0.1") << "the server is kept";
+
+    const size_t listed = occurrences(app.log(), "secondary accounts listed");
+    clickAt(sheet[0] + kDeleteX, sheet[1] + kRowButtonY);
+    ASSERT_TRUE(waitFor([&] { return org.organisation->secondaryAccounts().empty(); }, 20)) << app.log();
+    ASSERT_TRUE(waitFor([&] { return occurrences(app.log(), "secondary accounts listed") > listed; }, 20));
+    EXPECT_NE(app.log().find("secondary accounts listed: 0"), std::string::npos) << app.log();
+    shoot("process-account-rows-second-account-deleted.png");
+    clickAt(sheet[0] + kCloseX, sheet[1] + kSheetButtonsY);
+    ASSERT_TRUE(waitFor([&] { return windowGeometries(kSheetTitle).empty(); }, 20)) << app.log();
+    EXPECT_EQ(app.stop(), 0) << app.log();
 }
 
 }  // namespace apptest
