@@ -38,6 +38,7 @@
 #include "app/ConferenceShellAdapter.h"
 #include "app/OwnPhotoLinks.h"
 #include "app/AccountTabScreenLinks.h"
+#include "app/CameraStillPictureCamera.h"
 #include "app/LoginWindow.h"
 #include "app/LinkCensus.h"
 #include "app/PushChannelRoots.h"
@@ -369,6 +370,7 @@ int main(int argc, char** argv) {
     accountTabLinks.openRemoteControl = [&api] { lumoro::openRemoteControlSheet(&api); };
     lumoro::addOwnPhotoLinks(accountTabLinks, fileStore);
     lumoro::addAccountTabScreenLinks(accountTabLinks);
+    lumoro::PictureCamera::install(std::make_shared<lumoro::CameraStillPictureCamera>());
     conversationScreens.setAccountContext(&accountContext, std::move(accountTabLinks));
     conversationScreens.setConferenceLinks(conference);
     census.add([&] { return callScreenLinks.missing(); });

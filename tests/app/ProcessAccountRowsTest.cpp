@@ -2,9 +2,13 @@
 // signed in as alice through kamailio and the test service: "Chat settings"
 // and "Security settings" open the settings window on their page, and
 // "Upload files" sends the files chosen in the open dialog to the personal
-// document store, one alert per reply.
+// document store, one alert per reply; "Second SIP accounts" lists, adds,
+// changes and deletes the secondary accounts, which register at the next
+// sign-in; and the photo picker takes a still from the test's virtual
+// camera, which goes to the file store as the head image.
 
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -23,6 +27,11 @@ constexpr int kRowX = 120;
 constexpr int kDocumentRowY = 585;
 constexpr int kUploadRowY = kDocumentRowY + 42;
 constexpr int kDoubleAccountsRowY = kDocumentRowY - 42;
+constexpr int kPhotoRowY = kDocumentRowY - 6 * 42;
+// In the picture picker, from its top left: the camera source (the fifth
+// entry) and the Done button in the bottom right corner.
+constexpr int kPickerEntryX = 48, kCameraEntryY = 18 + 28 * 4;
+constexpr int kDoneFromRight = 46, kDoneFromBottom = 22;
 constexpr int kChatSettingsRowY = kDocumentRowY + 3 * 42;
 constexpr int kSecuritySettingsRowY = kDocumentRowY + 4 * 42;
 constexpr int kTallWindowHeight = 860;
@@ -301,6 +310,54 @@ TEST_F(ProcessAccountRowsTest, SecondAccountsAreAddedRefusedWithoutAUsableServer
     clickAt(sheet[0] + kCloseX, sheet[1] + kSheetButtonsY);
     ASSERT_TRUE(waitFor([&] { return windowGeometries(kSheetTitle).empty(); }, 20)) << app.log();
     EXPECT_EQ(app.stop(), 0) << app.log();
+}
+
+TEST_F(ProcessAccountRowsTest, TheProfilePhotoPickerOffersTheCameraAndItsStillBecomesThePhoto) {
+    if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
+    if (!hasTool("identify")) GTEST_SKIP() << "ImageMagick is not installed";
+    AliceOrganisation org;
+    ASSERT_TRUE(org.start()) << org.kamailio.error();
+    Home home;
+    plat::Value settings = org.organisation->settings();
+    settings["control.port"] = 0;
+    settings["VideoVirtualCameras"] =
+        plat::Value::array({{{"name", "Test Camera"}, {"pattern", "color=c=0x2040C0:size=640x360:rate=15"}}});
+    home.setting(plat::writeJson(settings));
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_NO_FATAL_FAILURE(openAccountTab(org, app));
+    clickRow(kPhotoRowY);
+    std::optional<std::array<int, 4>> picker = shownWindow("^Web Search$");
+    ASSERT_TRUE(picker) << app.log();
+    shoot("process-account-rows-photo-picker-camera.png");
+    clickAt((*picker)[0] + kPickerEntryX, (*picker)[1] + kCameraEntryY);
+    ASSERT_TRUE(app.waitForLog("the picture taker took the camera's picture")) << app.log();
+    ASSERT_TRUE(picker = shownWindow("^Web Search$"));
+    clickAt((*picker)[0] + (*picker)[2] - kDoneFromRight, (*picker)[1] + (*picker)[3] - kDoneFromBottom);
+    ASSERT_TRUE(app.waitForLog("photo update started")) << app.log();
+
+    // The still goes to the file store as the card's head image, whole.
+    std::optional<testsupport::RecordedRequest> post;
+    ASSERT_TRUE(waitFor([&] {
+        for (const auto& request : org.service.requests())
+            if (request.method == "POST" && request.path.find("_head.jpg") != std::string::npos) post = request;
+        return post.has_value();
+    }, 20)) << app.log();
+    const auto& part = post->files.at("myfile");
+    EXPECT_EQ(part.contentType, "image/jpeg");
+    const fs::path stored = home.dir / "stored.jpg";
+    std::ofstream(stored, std::ios::binary) << *org.organisation->storedFile(post->path);
+    EXPECT_EQ(testsupport::runCommand("identify -format '%wx%h' '" + stored.string() + "'").output, "640x360");
+    // The test camera's blue (0x2040C0), as its one mean pixel.
+    std::istringstream mean(testsupport::runCommand("convert '" + stored.string() +
+                                                    "' -resize '1x1!' -format '%[fx:int(255*r)] %[fx:int(255*b)]' info:")
+                                .output);
+    int red = -1, blue = -1;
+    mean >> red >> blue;
+    EXPECT_LT(red, 70);
+    EXPECT_GT(blue, 160);
+    ASSERT_TRUE(app.waitForLog("photo uploaded as bizcard_")) << app.log();
+    shoot("process-account-rows-photo-from-camera.png");
+    EXPECT_EQ(app.stop(), 0);
 }
 
 }  // namespace apptest
