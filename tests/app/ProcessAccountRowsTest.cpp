@@ -214,6 +214,17 @@ TEST_F(ProcessAccountRowsTest, UploadFilesSendsEachChosenFileToThePersonalStoreA
     ASSERT_NO_FATAL_FAILURE(answerUploadAlerts(app, 2));
     EXPECT_EQ(occurrences(app.log(), "upload alert: The file was uploaded."), 2u) << app.log();
 
+    // A large file goes from the disk as it is read, whole.
+    constexpr uint64_t kLarge = 512ull << 20;
+    fs::resize_file((std::ofstream(files / "large.bin"), files / "large.bin"), kLarge);
+    clickRow(kUploadRowY);
+    ASSERT_NO_FATAL_FAILURE(chooseInOpenDialog(app, files, "\"large.bin\""));
+    ASSERT_TRUE(waitFor([&] { return org.organisation->personalFile("7881000001", "large.bin").has_value(); }, 120))
+        << app.log();
+    EXPECT_EQ(org.organisation->personalFile("7881000001", "large.bin")->size, kLarge);
+    ASSERT_NO_FATAL_FAILURE(answerUploadAlerts(app, 3));
+    EXPECT_EQ(occurrences(app.log(), "upload alert: The file was uploaded."), 3u) << app.log();
+
     // The store refuses, and an empty file is not sent at all.
     org.organisation->refusePersonalUploads(true);
     const size_t sentBefore = org.service.requestsTo("POST", "/new/rest/app/token/user/uploadFiles").size();
@@ -223,10 +234,10 @@ TEST_F(ProcessAccountRowsTest, UploadFilesSendsEachChosenFileToThePersonalStoreA
     ASSERT_TRUE(app.waitForLog("the document store refuses the file")) << app.log();
     ASSERT_TRUE(app.waitForLog("upload alert: ")) << app.log();
     shoot("process-account-rows-upload-empty.png");
-    ASSERT_NO_FATAL_FAILURE(answerUploadAlerts(app, 3));
+    ASSERT_NO_FATAL_FAILURE(answerUploadAlerts(app, 4));
     ASSERT_TRUE(app.waitForLog("upload alert: The file could not be uploaded.")) << app.log();
     shoot("process-account-rows-upload-fail.png");
-    ASSERT_NO_FATAL_FAILURE(answerUploadAlerts(app, 4));
+    ASSERT_NO_FATAL_FAILURE(answerUploadAlerts(app, 5));
     EXPECT_EQ(org.service.requestsTo("POST", "/new/rest/app/token/user/uploadFiles").size(), sentBefore + 1)
         << "the empty file stays here";
     EXPECT_EQ(app.stop(), 0);
