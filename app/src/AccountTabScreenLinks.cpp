@@ -1,16 +1,17 @@
 #include "app/AccountTabScreenLinks.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "account/tab/AccountTabLinks.h"
 #include "app/Sorvanta.h"
 #include "foundation/FileUtilsHost.h"
 #include "platform/core/Log.h"
-#include "platform/core/MainQueue.h"
 #include "platform/ui/Sheet.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowOrdering.h"
+#include "uikit/screens/KeptUntilDone.h"
 #include "uikit/screens/OVViewController.h"
 
 namespace lumoro {
@@ -23,23 +24,16 @@ struct ShownSheet {
     bool attached = false;
 };
 
-std::vector<std::shared_ptr<ShownSheet>>& shownSheets() {
-    static std::vector<std::shared_ptr<ShownSheet>> sheets;
+KeptUntilDone<ShownSheet>& shownSheets() {
+    static KeptUntilDone<ShownSheet> sheets;
     return sheets;
 }
 
 void closeSheet(const ShownSheet* sheet) {
-    auto& sheets = shownSheets();
-    for (auto it = sheets.begin(); it != sheets.end(); ++it) {
-        if (it->get() != sheet) continue;
-        std::shared_ptr<ShownSheet> kept = *it;
-        sheets.erase(it);
-        if (kept->attached && plat::Sheet::parentOf(*kept->window)) plat::Sheet::end(*kept->window, 0);
-        kept->window->orderOut();
-        // Dropped once the click that closed it has run its course.
-        plat::dispatchMain([kept] {});
-        return;
-    }
+    std::shared_ptr<ShownSheet> closed = shownSheets().release(sheet);
+    if (!closed) return;
+    if (closed->attached && plat::Sheet::parentOf(*closed->window)) plat::Sheet::end(*closed->window, 0);
+    closed->window->orderOut();
 }
 
 std::function<void()> presentSheet(std::shared_ptr<OVViewController> screen, const std::string& title) {
@@ -48,7 +42,7 @@ std::function<void()> presentSheet(std::shared_ptr<OVViewController> screen, con
     shown->window = std::make_unique<plat::Window>(shown->screen->frameInit(), plat::WindowStyle::Titled);
     shown->window->setTitle(title);
     shown->window->setContentView(shown->screen->view());
-    shownSheets().push_back(shown);
+    shownSheets().keep(shown);
     plat::Window* parent = plat::mainWindow();
     shown->attached = parent && plat::Sheet::begin(*parent, *shown->window, [](long) {});
     if (!shown->attached) shown->window->makeKeyAndOrderFront();

@@ -6,12 +6,12 @@
 #include "account/tab/TabLabel.h"
 #include "account/tab/doubleAccounts.h"
 #include "platform/core/Log.h"
-#include "platform/core/MainQueue.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowOrdering.h"
 #include "service/lumRestfulAPI.h"
 #include "store/sqlBase.h"
+#include "uikit/screens/KeptUntilDone.h"
 
 namespace lumoro {
 
@@ -32,22 +32,13 @@ struct ShownForm {
     std::unique_ptr<plat::Window> window;
 };
 
-std::vector<std::shared_ptr<ShownForm>>& shownForms() {
-    static std::vector<std::shared_ptr<ShownForm>> forms;
+KeptUntilDone<ShownForm>& shownForms() {
+    static KeptUntilDone<ShownForm> forms;
     return forms;
 }
 
 void forgetForm(const ShownForm* shown) {
-    auto& forms = shownForms();
-    for (auto it = forms.begin(); it != forms.end(); ++it) {
-        if (it->get() != shown) continue;
-        std::shared_ptr<ShownForm> kept = *it;
-        forms.erase(it);
-        kept->window->orderOut();
-        // Dropped once the click or reply that closed it has run its course.
-        plat::dispatchMain([kept] {});
-        return;
-    }
+    if (auto closed = shownForms().release(shown)) closed->window->orderOut();
 }
 
 // The form in a window of its own, kept while it shows: closed when the form
@@ -65,7 +56,7 @@ void presentInWindow(const std::shared_ptr<doubleAccounts>& form) {
         forgetForm(raw);
         return false;
     });
-    shownForms().push_back(shown);
+    shownForms().keep(shown);
     // Centred over the main window, where the list's sheet is.
     if (plat::Window* main = plat::mainWindow()) {
         const plat::Rect over = main->contentRect();
