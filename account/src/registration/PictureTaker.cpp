@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/ui/GraphicsContext.h"
 #include "uikit/screens/BlockAlert.h"
+#include "uikit/screens/KeptUntilDone.h"
 
 namespace lumoro {
 namespace {
@@ -54,12 +55,17 @@ plat::ImagePtr PictureTaker::fitted(const plat::ImagePtr& picture, plat::Size ma
 
 void PictureTaker::beginPictureTakerSheet(plat::Window*, const Options& options, Completion completion) {
     if (!options.offerCamera || !PictureCamera::usable()) return chooseFile(options, std::move(completion));
+    // Kept past its answer: the alert goes once the key or click that answered it is done with it.
+    static KeptUntilDone<BlockAlert> questions;
+    auto shown = std::make_shared<BlockAlert*>(nullptr);
     auto alert = BlockAlert::alertWithMessageText(
         localizedText("Picture.TakeOrChoose"), localizedText("Picture.TakeOrChooseInfo"),
-        [options, completion](long code) {
+        [options, completion, shown](long code) {
+            questions.release(*shown);
             if (code == plat::Alert::kFirstButtonReturn) takeStill(options, completion);
             else if (code == plat::Alert::kFirstButtonReturn + 1) chooseFile(options, completion);
         });
+    *shown = questions.keep(alert);
     alert->addButtonWithTitle(localizedText("Picture.Camera"));
     alert->addButtonWithTitle(localizedText("Picture.ChooseFile"));
     alert->addButtonWithTitle(localizedText("Cancel"));
