@@ -58,13 +58,16 @@ protected:
     void SetUp() override {
         ProcessTest::SetUp();
         if (IsSkipped()) return;
+        if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
         // Room for a main window tall enough to show every row.
         x.stop();
         ASSERT_TRUE(x.start(1280, 1000)) << x.error();
+        ASSERT_TRUE(org.start()) << org.kamailio.error();
+        useOrganisation(home, *org.organisation);
     }
 
     // Signs in, makes the main window tall and opens the account tab.
-    void openAccountTab(AliceOrganisation& org, AppRun& app) {
+    void openAccountTab(AppRun& app) {
         ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
         const auto first = windowGeometry();
         ASSERT_TRUE(first);
@@ -146,19 +149,16 @@ protected:
 
     void confirm(const std::array<int, 4>& form) { clickAt(form[0] + kConfirmX, form[1] + kConfirmY); }
 
+    AliceOrganisation org;
+    Home home;
     std::array<int, 4> main{};
 };
 
 }  // namespace
 
 TEST_F(ProcessAccountRowsTest, ChatAndSecuritySettingsRowsOpenTheSettingsWindowOnTheirPage) {
-    if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
-    AliceOrganisation org;
-    ASSERT_TRUE(org.start()) << org.kamailio.error();
-    Home home;
-    useOrganisation(home, *org.organisation);
     AppRun app(LUMORO_APP_PATH, {}, home, x.display());
-    ASSERT_NO_FATAL_FAILURE(openAccountTab(org, app));
+    ASSERT_NO_FATAL_FAILURE(openAccountTab(app));
     shoot("process-account-rows-tab.png");
 
     clickRow(kChatSettingsRowY);
@@ -182,18 +182,13 @@ TEST_F(ProcessAccountRowsTest, ChatAndSecuritySettingsRowsOpenTheSettingsWindowO
 }
 
 TEST_F(ProcessAccountRowsTest, UploadFilesSendsEachChosenFileToThePersonalStoreAndSaysHowItWent) {
-    if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
-    AliceOrganisation org;
-    ASSERT_TRUE(org.start()) << org.kamailio.error();
-    Home home;
-    useOrganisation(home, *org.organisation);
     const fs::path files = home.dir / "upload";
     fs::create_directories(files);
     std::ofstream(files / "notes.txt") << "the minutes of the meeting\n";
     std::ofstream(files / "table.csv") << "a,b\n1,2\n";
     std::ofstream(files / "empty.txt");
     AppRun app(LUMORO_APP_PATH, {}, home, x.display());
-    ASSERT_NO_FATAL_FAILURE(openAccountTab(org, app));
+    ASSERT_NO_FATAL_FAILURE(openAccountTab(app));
 
     clickRow(kUploadRowY);
     ASSERT_TRUE(app.waitForLog("uploadFileButton")) << app.log();
@@ -244,14 +239,9 @@ TEST_F(ProcessAccountRowsTest, UploadFilesSendsEachChosenFileToThePersonalStoreA
 }
 
 TEST_F(ProcessAccountRowsTest, SecondAccountsAreAddedRefusedWithoutAUsableServerRegisteredChangedAndDeleted) {
-    if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
-    AliceOrganisation org;
-    ASSERT_TRUE(org.start()) << org.kamailio.error();
-    Home home;
-    useOrganisation(home, *org.organisation);
     {
         AppRun app(LUMORO_APP_PATH, {}, home, x.display());
-        ASSERT_NO_FATAL_FAILURE(openAccountTab(org, app));
+        ASSERT_NO_FATAL_FAILURE(openAccountTab(app));
         const auto sheet = openSecondAccounts(app, 1);
         shoot("process-account-rows-second-accounts-empty.png");
 
@@ -293,7 +283,7 @@ TEST_F(ProcessAccountRowsTest, SecondAccountsAreAddedRefusedWithoutAUsableServer
 
     // The next sign-in registers the secondary account beside alice's.
     AppRun app(LUMORO_APP_PATH, {}, home, x.display());
-    ASSERT_NO_FATAL_FAILURE(openAccountTab(org, app));
+    ASSERT_NO_FATAL_FAILURE(openAccountTab(app));
     ASSERT_TRUE(waitFor([&] { return !org.kamailio.bindings(kSecondary).empty(); }, 30)) << app.log();
     EXPECT_GE(org.kamailio.countInLog("auth=[" + std::string(kSecondary) + "]"), 1u);
 
@@ -324,18 +314,14 @@ TEST_F(ProcessAccountRowsTest, SecondAccountsAreAddedRefusedWithoutAUsableServer
 }
 
 TEST_F(ProcessAccountRowsTest, TheProfilePhotoPickerOffersTheCameraAndItsStillBecomesThePhoto) {
-    if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
     if (!hasTool("identify")) GTEST_SKIP() << "ImageMagick is not installed";
-    AliceOrganisation org;
-    ASSERT_TRUE(org.start()) << org.kamailio.error();
-    Home home;
     plat::Value settings = org.organisation->settings();
     settings["control.port"] = 0;
     settings["VideoVirtualCameras"] =
         plat::Value::array({{{"name", "Test Camera"}, {"pattern", "color=c=0x2040C0:size=640x360:rate=15"}}});
     home.setting(plat::writeJson(settings));
     AppRun app(LUMORO_APP_PATH, {}, home, x.display());
-    ASSERT_NO_FATAL_FAILURE(openAccountTab(org, app));
+    ASSERT_NO_FATAL_FAILURE(openAccountTab(app));
     clickRow(kPhotoRowY);
     std::optional<std::array<int, 4>> picker = shownWindow("^Web Search$");
     ASSERT_TRUE(picker) << app.log();
