@@ -42,6 +42,8 @@
 #include "app/ConversationMediaViewer.h"
 #include "app/ConferenceShellAdapter.h"
 #include "app/OwnPhotoLinks.h"
+#include "app/AccountTabScreenLinks.h"
+#include "app/CameraStillPictureCamera.h"
 #include "app/LoginWindow.h"
 #include "app/LinkCensus.h"
 #include "app/PushChannelRoots.h"
@@ -414,6 +416,8 @@ int main(int argc, char** argv) {
     // "Account.Control": the monitoring boxes the user may restart.
     accountTabLinks.openRemoteControl = [&api] { lumoro::openRemoteControlSheet(&api); };
     lumoro::addOwnPhotoLinks(accountTabLinks, fileStore);
+    lumoro::addAccountTabScreenLinks(accountTabLinks);
+    lumoro::PictureCamera::install(std::make_shared<lumoro::CameraStillPictureCamera>());
     conversationScreens.setAccountContext(&accountContext, std::move(accountTabLinks));
     conversationScreens.setConferenceLinks(conference);
     census.add([&] { return callScreenLinks.missing(); });

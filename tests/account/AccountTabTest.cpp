@@ -202,7 +202,10 @@ TEST_F(AccountTabTest, RowsOpenTheirScreensWithANewControllerEachClick) {
     std::vector<std::shared_ptr<lumoro::OVViewController>> sheets;
     lumoro::AccountTabLinks links;
     links.showSettingsWindow = [&](int action) { settingsActions.push_back(action); };
-    links.presentSheet = [&](std::shared_ptr<lumoro::OVViewController> sheet) { sheets.push_back(sheet); };
+    links.presentSheet = [&](std::shared_ptr<lumoro::OVViewController> sheet, const std::string&) {
+        sheets.push_back(sheet);
+        return std::function<void()>();
+    };
     auto tab = makeTab(links);
     tab->rowForKey("Account.ChatSettings")->performClick();
     tab->rowForKey("Account.SecuritySettings")->performClick();

@@ -8,11 +8,18 @@
 
 #include "AccountTestSupport.h"
 #include "account/common/LocalizedText.h"
+#include "account/registration/PictureCamera.h"
 #include "account/registration/PictureTaker.h"
 #include "account/registration/RegistrationAvatarView.h"
 #include "account/registration/RegistrationViewController.h"
 #include "foundation/FileUtilsHost.h"
+#include "platform/core/MainQueue.h"
+#include "platform/ui/EventSynthesis.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/Sheet.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowOrdering.h"
+#include "uitest/UiTestEnvironment.h"
 #include "testsupport/TestEnvironment.h"
 #include "uikit/screens/OVNavigationController.h"
 
@@ -221,4 +228,52 @@ TEST(RegistrationScreen, LayoutAndBackButton) {
     // The start button runs the check.
     host.screen->registerButtonAndErrorView()->textButton()->tapBlock()();
     EXPECT_TRUE(host.shaking());
+}
+
+namespace {
+
+// A camera that can be unplugged; its still is larger than the taker's limit.
+struct UnpluggableCamera : PictureCamera {
+    bool plugged = true;
+    bool available() const override { return plugged; }
+    bool take(Taken taken) override {
+        if (!plugged) return false;
+        plat::dispatchMain([taken] { taken(plat::Image::filled({1280, 720}, plat::Color::rgb255(32, 64, 192))); });
+        return true;
+    }
+};
+
+}  // namespace
+
+TEST(RegistrationAvatarView, WithACameraTheTakerAsksFirstAndACameraGoneMeanwhileKeepsThePhoto) {
+    WellHost host;
+    plat::setMainWindow(&host.window);
+    auto camera = std::make_shared<UnpluggableCamera>();
+    PictureCamera::install(camera);
+    // The question is a sheet on the main window; Return presses its first button, the camera.
+    auto answerWithTheCamera = [&] {
+        plat::Window* question = plat::Sheet::attachedSheet(host.window);
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(question->title(), localizedText("Picture.TakeOrChoose"));
+        plat::synth::keyDown(*question, plat::KeyCode::Return);
+    };
+    host.well->photoTake();
+    ASSERT_NO_FATAL_FAILURE(answerWithTheCamera());
+    ASSERT_TRUE(uitest::pumpUntil([&] { return host.well->photo() != nullptr; }, 5));
+    EXPECT_EQ(host.well->photo()->size(), (plat::Size{640, 360})) << "fitted into 640 x 640";
+    EXPECT_EQ(host.panel->panels, 0);
+
+    const plat::ImagePtr kept = host.well->photo();
+    host.well->photoTake();
+    camera->plugged = false;
+    ASSERT_NO_FATAL_FAILURE(answerWithTheCamera());
+    ASSERT_EQ(host.panel->alerts.size(), 1u);
+    EXPECT_EQ(host.panel->alerts[0], localizedText("Picture.NoCamera") + ": " + localizedText("Picture.NoCameraInfo"));
+    EXPECT_EQ(host.well->photo(), kept);
+    // Without a camera the taker goes straight to the file.
+    host.well->photoTake();
+    EXPECT_EQ(host.panel->panels, 1);
+    EXPECT_EQ(plat::Sheet::attachedSheet(host.window), nullptr);
+    PictureCamera::install(nullptr);
+    plat::setMainWindow(nullptr);
 }

@@ -6,7 +6,12 @@
 #include "ViewerFixture.h"
 #include "media/browse/MediaCollectionItem.h"
 #include "media/images/MediaImageView.h"
+#include "account/registration/PictureCamera.h"
+#include "foundation/FileUtilsHost.h"
+#include "foundation/LocalizedStringTable.h"
 #include "media/pickers/OVImagePicker.h"
+#include "platform/core/MainQueue.h"
+#include "testsupport/TestEnvironment.h"
 #include "media/pickers/OVImagesSearchController.h"
 #include "testsupport/TestService.h"
 
@@ -124,6 +129,70 @@ TEST(PickerTest, TheWebEntrySizesThePicker600By500AndDoneHandsBackTheMarker) {
     EXPECT_EQ(picture->size().width, 2000);
     EXPECT_FALSE(picker.isOpen());
     picker.setType(0);
+}
+
+// A camera that can be unplugged, or give no picture while plugged in.
+struct UnpluggableCamera : lumoro::PictureCamera {
+    bool plugged = true;
+    bool givesPicture = true;
+    bool available() const override { return plugged; }
+    bool take(Taken taken) override {
+        if (!plugged) return false;
+        const bool gives = givesPicture;
+        plat::dispatchMain([taken, gives] {
+            taken(gives ? plat::Image::filled({640, 360}, plat::Color::rgb255(32, 64, 192)) : nullptr);
+        });
+        return true;
+    }
+};
+
+struct AlertsHost : lumoro::FileUtilsHost {
+    std::vector<std::string> titles;
+    void alert(const std::string& title, const std::string&) override { titles.push_back(title); }
+};
+
+TEST(PickerTest, TheCameraEntryShowsWhileThereIsACameraAndAFailedStillKeepsThePicture) {
+    auto& picker = OVImagePicker::sharedInstance();
+    picker.setType(0);
+    auto ignore = [](int, plat::ImagePtr) {};
+    picker.beginPictureTakerSheetForWindow(nullptr, ignore);
+    EXPECT_EQ(picker.sources().size(), 4u) << "no camera, no camera entry";
+    picker.close();
+
+    auto camera = std::make_shared<UnpluggableCamera>();
+    auto host = std::make_shared<AlertsHost>();
+    lumoro::PictureCamera::install(camera);
+    lumoro::FileUtilsHost::install(host);
+    int code = -1;
+    plat::ImagePtr picture;
+    picker.beginPictureTakerSheetForWindow(nullptr, [&](int c, plat::ImagePtr p) {
+        code = c;
+        picture = p;
+    });
+    ASSERT_EQ(picker.sources().size(), 5u);
+    EXPECT_EQ(picker.sources()[OVImagePicker::kCameraRow], lumoro::LocalizedStringTable::lookup("Picture.Camera"));
+    picker.tableViewSelectionDidChange(OVImagePicker::kCameraRow);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return picker.outputImage() != nullptr; }, 5));
+    const plat::ImagePtr taken = picker.outputImage();
+
+    // A camera that gives no still, then one unplugged while the picker shows:
+    // each is told, and the picture taken before stays.
+    camera->givesPicture = false;
+    picker.tableViewSelectionDidChange(OVImagePicker::kCameraRow);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return host->titles.size() == 1; }, 5));
+    EXPECT_EQ(picker.sources().size(), 5u);
+    camera->plugged = false;
+    picker.tableViewSelectionDidChange(OVImagePicker::kCameraRow);
+    ASSERT_EQ(host->titles.size(), 2u);
+    EXPECT_EQ(host->titles.back(), lumoro::LocalizedStringTable::lookup("Picture.NoCamera"));
+    EXPECT_EQ(picker.sources().size(), 4u) << "the entry goes with the camera";
+    picker.doneButton();
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(picture, taken);
+    EXPECT_EQ(picture->size(), (plat::Size{640, 360}));
+
+    lumoro::PictureCamera::install(nullptr);
+    lumoro::FileUtilsHost::install(nullptr);
 }
 
 TEST(SharedMediaGridTest, CellsFitSixtyPointsAndPhotosWithoutSizesGetNone) {

@@ -156,7 +156,8 @@ std::shared_ptr<FlippedView> AccountSettingsViewController::defaultContainerView
     addRow(*list, y, "Account.DoubleAccounts", [this] {
         if (!context_.store || !context_.api) return logMissing("AccountContext.api", "the secondary accounts");
         if (!links_.presentSheet) return logMissing("AccountTabLinks.presentSheet", "the secondary accounts sheet");
-        links_.presentSheet(OVViewController::make<doubleAccountListController>(*context_.store, *context_.api));
+        auto list = OVViewController::make<doubleAccountListController>(*context_.store, *context_.api);
+        list->setCloseHandler(links_.presentSheet(list, localizedText("Account.DoubleAccounts")));
     });
     addRow(*list, y, "Document", [f = links_.openDocuments] {
         LUM_LOG_INFO("documentButton");

@@ -1,11 +1,14 @@
 #include "account/tab/PersonalFileUpload.h"
 
+#include <deque>
 #include <fstream>
+#include <utility>
 #include <system_error>
 
 #include "../login/ReplyReading.h"
 #include "account/common/LocalizedText.h"
 #include "platform/core/Log.h"
+#include "platform/core/MainQueue.h"
 #include "service/LogRedactor.h"
 #include "service/lumRestfulAPI.h"
 #include "uikit/screens/BlockAlert.h"
@@ -26,16 +29,44 @@ std::string unsendableReason(const std::filesystem::path& file) {
     return {};
 }
 
+// The main window carries one sheet at a time: the replies' alerts follow
+// one another, none is dropped.
+std::deque<std::pair<std::string, std::string>>& waitingAlerts() {
+    static std::deque<std::pair<std::string, std::string>> waiting;
+    return waiting;
+}
+bool alertShowing = false;
+
+void showNextAlert() {
+    alertShowing = !waitingAlerts().empty();
+    if (!alertShowing) return;
+    auto [message, info] = std::move(waitingAlerts().front());
+    waitingAlerts().pop_front();
+    LUM_LOG_INFO("upload alert: %s", info.c_str());
+    auto alert = BlockAlert::alertWithMessageText(message, info, [](long) {
+        LUM_LOG_INFO("upload alert answered");
+        plat::dispatchMain(showNextAlert);
+    });
+    alert->setAlertStyle(plat::Alert::Style::Informational);
+    alert->addButtonWithTitle(localizedText("Conference.OK"));
+    alert->show();
+    if (alert->isShowing()) return;
+    // The main window holds another sheet: a window of its own then.
+    plat::dispatchMain([alert] {
+        alert->runModal();
+        LUM_LOG_INFO("upload alert answered");
+        showNextAlert();
+    });
+}
+
 }  // namespace
 
 PersonalFileUpload::PersonalFileUpload(lumRestfulAPI& api, AlertPresenter alert)
     : api_(api), alert_(alert ? std::move(alert) : AlertPresenter(&PersonalFileUpload::showAlert)) {}
 
 void PersonalFileUpload::showAlert(const std::string& message, const std::string& info) {
-    auto alert = BlockAlert::alertWithMessageText(message, info, [](long) {});
-    alert->setAlertStyle(plat::Alert::Style::Informational);
-    alert->addButtonWithTitle(localizedText("Conference.OK"));
-    alert->show();
+    waitingAlerts().emplace_back(message, info);
+    if (!alertShowing) showNextAlert();
 }
 
 void PersonalFileUpload::upload(const std::vector<std::filesystem::path>& files) {

@@ -1,13 +1,17 @@
 #include "account/tab/doubleAccountListController.h"
 
+#include <cmath>
+
 #include "../login/ReplyReading.h"
 #include "account/tab/TabLabel.h"
 #include "account/tab/doubleAccounts.h"
 #include "platform/core/Log.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowOrdering.h"
 #include "service/lumRestfulAPI.h"
 #include "store/sqlBase.h"
+#include "uikit/screens/KeptUntilDone.h"
 
 namespace lumoro {
 
@@ -23,17 +27,45 @@ std::shared_ptr<plat::PushButton> rowButton(plat::Rect frame, const std::string&
     return button;
 }
 
-// The form in a window of its own, closed when the form dismisses itself.
+struct ShownForm {
+    std::shared_ptr<doubleAccounts> form;
+    std::unique_ptr<plat::Window> window;
+};
+
+KeptUntilDone<ShownForm>& shownForms() {
+    static KeptUntilDone<ShownForm> forms;
+    return forms;
+}
+
+void forgetForm(const ShownForm* shown) {
+    if (auto closed = shownForms().release(shown)) closed->window->orderOut();
+}
+
+// The form in a window of its own, kept while it shows: closed when the form
+// dismisses itself or by its title bar.
 void presentInWindow(const std::shared_ptr<doubleAccounts>& form) {
-    auto window = std::make_shared<plat::Window>(form->frameInit(), plat::WindowStyle::Titled | plat::WindowStyle::Closable);
+    auto shown = std::make_shared<ShownForm>();
+    shown->form = form;
+    shown->window = std::make_unique<plat::Window>(form->frameInit(), plat::WindowStyle::Titled | plat::WindowStyle::Closable);
     form->view();
-    window->setTitle(form->title());
-    window->setContentView(form->view());
-    form->setDismissHandler([window]() mutable {
-        window->orderOut();
-        window.reset();
+    shown->window->setTitle(form->title());
+    shown->window->setContentView(form->view());
+    const ShownForm* raw = shown.get();
+    form->setDismissHandler([raw] { forgetForm(raw); });
+    shown->window->setCloseRequestHandler([raw] {
+        forgetForm(raw);
+        return false;
     });
-    window->makeKeyAndOrderFront();
+    shownForms().keep(shown);
+    // Centred over the main window, where the list's sheet is.
+    if (plat::Window* main = plat::mainWindow()) {
+        const plat::Rect over = main->contentRect();
+        const plat::Size size = form->frameInit().size;
+        shown->window->setContentRect({over.minX() + std::floor((over.width() - size.width) / 2),
+                                       over.minY() + std::floor((over.height() - size.height) / 2), size.width,
+                                       size.height});
+    }
+    shown->window->makeKeyAndOrderFront();
 }
 
 }  // namespace
@@ -67,6 +99,7 @@ void doubleAccountListController::getAllData() {
             for (const auto& entry : reply::array(reply, "results"))
                 if (entry.is_object()) self->accInfoArray_.push_back(entry);
         }
+        LUM_LOG_INFO("secondary accounts listed: %zu", self->accInfoArray_.size());
         self->reloadData();
     });
 }
@@ -86,7 +119,8 @@ void doubleAccountListController::reloadData() {
 }
 
 std::shared_ptr<plat::View> doubleAccountListController::viewForRow(size_t row) {
-    auto view = std::make_shared<plat::View>(plat::Rect{0, 0, kRowViewWidth, kRowViewHeight});
+    // Measured from the top, so the label and buttons sit inside the 44-point row.
+    auto view = std::make_shared<FlippedView>(plat::Rect{0, 0, kRowViewWidth, kRowViewHeight});
     view->addSubview(makeTabLabel(plat::Rect{70, 10, 100, 20},
                                   row < accInfoArray_.size() ? reply::text(accInfoArray_[row], "sip_authid") : ""));
     view->addSubview(rowButton({250, 10, 50, 20}, "修改", [this, row] { updateClickButton(row); }));
@@ -104,6 +138,7 @@ void doubleAccountListController::presentForm(std::shared_ptr<doubleAccounts> fo
         if (auto self = std::static_pointer_cast<doubleAccountListController>(weak.lock()); self && outcome == 1)
             self->getAllData();
     });
+    LUM_LOG_INFO("secondary account form shown (%s)", form->accInfoDict() ? "change" : "add");
     presenter_(form);
 }
 

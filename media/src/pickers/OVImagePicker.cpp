@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "account/registration/PictureCamera.h"
+#include "foundation/FileUtilsHost.h"
 #include "foundation/LocalizedStringTable.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
@@ -45,14 +47,17 @@ void OVImagePicker::initialize() {
     sources_.push_back(LocalizedStringTable::lookup("Attach.WebSearch"));  // the fourth entry, tag 3
     auto content = OVView::make(plat::Rect{0, 0, kPlainSize.width, kPlainSize.height});
     content->setAutoresizingMask(plat::Autoresizing::WidthSizable | plat::Autoresizing::HeightSizable);
-    for (size_t row = 0; row < sources_.size(); ++row) {
+    auto addEntry = [&](size_t row, const std::string& title) {
         auto entry = std::make_shared<plat::PushButton>(
             plat::Rect{4, kPlainSize.height - 30 - 28.0 * static_cast<double>(row), kListWidth - 8, 24});
-        entry->setTitle(sources_[row]);
+        entry->setTitle(title);
         entry->setAutoresizingMask(plat::Autoresizing::MinYMargin);
         entry->setAction([this, row] { tableViewSelectionDidChange(row); });
         content->addSubview(entry);
-    }
+        return entry;
+    };
+    for (size_t row = 0; row < sources_.size(); ++row) addEntry(row, sources_[row]);
+    cameraEntry_ = addEntry(kCameraRow, LocalizedStringTable::lookup("Picture.Camera"));
     auto done = std::make_shared<plat::PushButton>(plat::Rect{kPlainSize.width - 84, 8, 76, 28});
     done->setTitle(LocalizedStringTable::lookup("Done"));
     done->setAutoresizingMask(plat::Autoresizing::MinXMargin);
@@ -73,6 +78,7 @@ void OVImagePicker::beginPictureTakerSheetForWindow(plat::Window* window, Comple
     completion_ = std::move(completion);
     output_ = nullptr;
     isOpen_ = true;
+    refreshCameraSource();
     window_->makeKeyAndOrderFront();
     tableViewSelectionDidChange(type_ == 1 ? kWebSearchTag : 0);
 }
@@ -85,13 +91,43 @@ void OVImagePicker::tableViewSelectionDidChange(size_t row) {
     const plat::Size size = web ? kWebSize : kPlainSize;
     window_->setContentRect(rectForSize(size));
     lastSelection_ = row;
+    if (row == kCameraRow) return takeFromCamera();
     if (row == 1 && type_ == 0) {
         // The file source: the kit's picture taker chooses the picture.
-        PictureTaker::shared().beginPictureTakerSheet(window_.get(), {}, [this](int code, plat::ImagePtr picture) {
+        PictureTaker::Options fileOnly;
+        fileOnly.offerCamera = false;  // the camera is an entry of its own here
+        PictureTaker::shared().beginPictureTakerSheet(window_.get(), fileOnly, [this](int code, plat::ImagePtr picture) {
             if (code != PictureTaker::kReturnOK) return;
             output_ = std::move(picture);
         });
     }
+}
+
+void OVImagePicker::refreshCameraSource() {
+    const bool camera = PictureCamera::usable() != nullptr;
+    cameraEntry_->setHidden(!camera);
+    sources_.resize(kCameraRow);
+    if (camera) sources_.push_back(LocalizedStringTable::lookup("Picture.Camera"));
+}
+
+void OVImagePicker::takeFromCamera() {
+    PictureCamera* camera = PictureCamera::usable();
+    LUM_LOG_INFO("the picture taker asks the camera for a still");
+    if (camera && camera->take([this](plat::ImagePtr still) { cameraTook(still); })) return;
+    cameraTook(nullptr);
+}
+
+void OVImagePicker::cameraTook(const plat::ImagePtr& still) {
+    if (!isOpen_) return;  // the picker was closed while the camera worked
+    if (!still) {
+        LUM_LOG_WARN("the camera gave no still; the picture taker keeps its picture");
+        refreshCameraSource();
+        FileUtilsHost::current()->alert(LocalizedStringTable::lookup("Picture.NoCamera"),
+                                        LocalizedStringTable::lookup("Picture.NoCameraInfo"));
+        return;
+    }
+    output_ = still;
+    LUM_LOG_INFO("the picture taker took the camera's picture");
 }
 
 plat::Rect OVImagePicker::rectForSize(plat::Size size) const {

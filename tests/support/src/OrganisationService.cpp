@@ -2,6 +2,7 @@
 
 #include "testsupport/ChatService.h"
 #include "testsupport/Kamailio.h"
+#include "OrganisationUserRecords.h"
 
 #include <map>
 #include <mutex>
@@ -55,7 +56,8 @@ OrganisationService::OrganisationService(TestService& service, std::vector<Organ
       registrar_(std::move(registrar)),
       chat_(std::make_unique<ChatService>()),
       fileStorePassword_(randomPassword()),
-      files_(std::make_unique<StoredFiles>()) {
+      files_(std::make_unique<StoredFiles>()),
+      records_(makeUserRecords()) {
     // Read on the chat service's thread: the users do not change after construction.
     chat_->setTokenCheck([this](const std::string& phone, const std::string& token) {
         for (const auto& user : users_)
@@ -244,8 +246,7 @@ Reply OrganisationService::answer(const RecordedRequest& request) const {
         return Reply::json(ok({{"status", "ok"},
                                {"codecs", plat::Value::array({{{"name", "PCMU"}, {"priority", "1"}},
                                                               {{"name", "opus"}, {"priority", "2"}}})}}));
-    if (path == "/new/rest/app/token/user/getUserSecondaryList")
-        return Reply::json({{"status", "ok"}, {"results", plat::Value::array()}});
+    if (auto records = answerUserRecords(path, request, *user)) return *records;
     if (path == "/new/rest/app/token/meeting/getJoinMeetingInfo" && !refusedKey_.empty() &&
         request.field("meeting_key") == refusedKey_)
         return Reply::json({{"status", "error"}, {"message", "No meeting has this key"}});

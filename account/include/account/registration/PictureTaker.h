@@ -4,7 +4,10 @@
 // taken) and the picture, no larger than the output limit. The default one
 // lets the user choose a picture file through the host's open panel; a file
 // that is not a picture is refused with an alert and ends the sheet with
-// code 0. Cancelling the panel ends nothing. There is no camera capture.
+// code 0. Cancelling the panel ends nothing. While the program has a camera
+// (PictureCamera), it first asks whether to take a still with it or to
+// choose a file; a camera that then gives no still is told in an alert and
+// ends nothing.
 
 #include <functional>
 #include <memory>
@@ -26,6 +29,8 @@ public:
     struct Options {
         bool showEffects = true;
         plat::Size outputImageMaxSize{640, 640};
+        // Offer the camera beside the file when there is one.
+        bool offerCamera = true;
     };
     using Completion = std::function<void(int returnCode, plat::ImagePtr picture)>;
 
@@ -39,6 +44,12 @@ public:
     // The picture of the file scaled to fit `maxSize` (kept when it fits);
     // none when the file holds no picture.
     static plat::ImagePtr loadPicture(const std::string& path, plat::Size maxSize);
+    // The picture scaled to fit `maxSize` (kept when it fits).
+    static plat::ImagePtr fitted(const plat::ImagePtr& picture, plat::Size maxSize);
+
+private:
+    static void chooseFile(const Options& options, Completion completion);
+    static void takeStill(const Options& options, Completion completion);
 };
 
 }  // namespace lumoro

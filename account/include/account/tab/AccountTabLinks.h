@@ -37,8 +37,9 @@ struct AccountTabLinks {
     std::function<void()> prepareOwnPictures;
     // 0 the chat settings page, 1 the security page.
     std::function<void(int action)> showSettingsWindow;
-    // Presents a screen as a sheet of the tab's window.
-    std::function<void(std::shared_ptr<OVViewController>)> presentSheet;
+    // Presents a screen, titled, as a sheet of the main window; returns what
+    // closes that sheet again.
+    std::function<std::function<void()>(std::shared_ptr<OVViewController>, const std::string& title)> presentSheet;
     // The own user's names; unset: the chat model's signed-in user (UsersManager).
     std::function<AccountNames()> ownNames;
     std::function<void(const AccountNames&)> updateOwnNames;

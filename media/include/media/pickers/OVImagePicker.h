@@ -6,7 +6,10 @@
 // centre; with another entry it is 325 x 271. In web-search mode (type 1)
 // it opens on the web search and Done hands back the web-image marker (a
 // red 2000 x 200 picture named "webImage"); otherwise the chosen picture
-// comes from the kit's picture taker. One shared picker. Main thread only.
+// comes from the kit's picture taker. While the program has a camera, a
+// fifth entry takes a still from it (a camera that gives none is told in an
+// alert and the picture chosen before is kept). One shared picker. Main
+// thread only.
 
 #include <functional>
 #include <memory>
@@ -22,6 +25,7 @@ namespace lumoro {
 class OVImagePicker {
 public:
     static constexpr int kWebSearchTag = 3;
+    static constexpr size_t kCameraRow = 4;
     static constexpr plat::Size kWebSize{600, 500};
     static constexpr plat::Size kPlainSize{325, 271};
 
@@ -57,6 +61,10 @@ public:
 
 private:
     void initialize();
+    // Shows the camera entry only while there is a camera.
+    void refreshCameraSource();
+    void takeFromCamera();
+    void cameraTook(const plat::ImagePtr& still);
 
     bool isInitialize_ = false;
     bool isOpen_ = false;
@@ -66,6 +74,7 @@ private:
     std::unique_ptr<plat::Window> window_;
     plat::Window* parent_ = nullptr;
     std::shared_ptr<OVImagesSearchController> searchController_;
+    std::shared_ptr<plat::View> cameraEntry_;
     Completion completion_;
     plat::ImagePtr output_;
 };

@@ -3,7 +3,8 @@
 // replies a signing-in client needs: the data-centre lookup (one domain whose
 // roots all point back at the service), the access token for each user's
 // password, SIP provisioning towards a registrar, the user information, the
-// codec list, the secondary accounts, offline messages, the status service
+// codec list, the secondary accounts (kept, see below), the personal
+// document store, offline messages, the status service
 // (each agent's availability as last posted, "Available" until then)
 // and the meeting join, the organisation's device states (the asking user's
 // mobile online, every other device offline) and the own-profile update
@@ -108,6 +109,18 @@ public:
     // The availability the status service holds for the user of that phone.
     std::string agentStatusOf(const std::string& phone) const;
 
+    // The user's personal document store ("user/uploadFiles"): the part
+    // "file" is kept by the user's phone and its file name and answered
+    // "status" "ok"; refused, every upload is answered "status" "error".
+    void refusePersonalUploads(bool refuse);
+    std::optional<UploadedFile> personalFile(const std::string& phone, const std::string& name) const;
+
+    // The secondary SIP accounts ("user/getUserSecondaryList", add, update,
+    // delete), kept per primary account: an entry holds "account_id",
+    // "primary_lumoro_id" and the request's fields. An add or update with an
+    // empty host or one over 255 characters is refused with a "message".
+    std::vector<plat::Value> secondaryAccounts() const;
+
     static std::string randomPassword();
 
     // The file store's account (user name and password), in settings().
@@ -124,7 +137,11 @@ private:
     plat::Value organisationPhoneStatus(const OrganisationUser& asking) const;
     std::string agentStatus(const OrganisationUser& user, const RecordedRequest& request) const;
     std::optional<Reply> answerFileStore(const std::string& path, const RecordedRequest& request) const;
+    std::optional<Reply> answerUserRecords(const std::string& path, const RecordedRequest& request,
+                                           const OrganisationUser& user) const;
     struct StoredFiles;
+    struct UserRecords;
+    static std::unique_ptr<UserRecords> makeUserRecords();
 
     TestService& service_;
     std::vector<OrganisationUser> users_;
@@ -136,6 +153,7 @@ private:
     std::string fileStoreUser_ = "filestore";
     std::string fileStorePassword_;
     std::unique_ptr<StoredFiles> files_;
+    std::unique_ptr<UserRecords> records_;
     std::optional<plat::Value> directory_;
     std::optional<plat::Value> callQueues_;
     bool ringGroups_ = false;
