@@ -54,9 +54,19 @@ protected:
     }
     // Signs the user in from the run's login window, up to the binding at
     // the registrar and the open push socket.
-    void signIn(AppRun& app, const Colleague& user) {
+    void signIn(AppRun& app, const Colleague& user) { signInOn(x, app, user); }
+    // The same for a run on a screen of its own (a second user's).
+    void signInOn(const testsupport::Xvfb& screen, AppRun& app, const Colleague& user) {
         ASSERT_TRUE(app.waitForLog("login window shown")) << app.log();
-        typeSignIn(user.name, user.password);
+        const std::string on = screen.env() + "xdotool ";
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            const auto focused = testsupport::runCommand(on + "getwindowfocus getwindowname 2>/dev/null");
+            return focused.status == 0 && focused.output.rfind("Lumoro Phone", 0) == 0;
+        }, 15)) << "the login window never took the keyboard";
+        testsupport::runCommand(on + "type --delay 40 '" + user.name + "'");
+        testsupport::runCommand(on + "key Tab");
+        testsupport::runCommand(on + "type --delay 40 '" + user.password + "'");
+        testsupport::runCommand(on + "key Return");
         ASSERT_TRUE(app.waitForLog("main window shown")) << app.log();
         ASSERT_TRUE(testsupport::waitFor([&] { return !org.kamailio.bindings(user.phone).empty(); }, 30))
             << org.kamailio.log() << app.log();
