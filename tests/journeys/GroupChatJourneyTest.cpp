@@ -1,7 +1,8 @@
 // A group chat reaching its members: alice makes "Walk Group" with bob and
 // carol from the compose menu and writes in it; the service keeps the
-// group's messages for the members who are away, and bob's client, started
-// later, lists them under the group's name.
+// group's messages for the members who are away; bob's client, started
+// later, lists them under the group's name, and his answer there reaches
+// alice's next run (and waits for carol).
 
 #include <chrono>
 #include <thread>
@@ -28,7 +29,7 @@ std::string namedRow(const std::string& group) {
     return "the dialog row of group " + group + " is named \"Walk Group\"";
 }
 
-TEST_F(JourneyTest, WalkGroupMadeByAliceReachesBobUnderItsName) {
+TEST_F(JourneyTest, WalkGroupMadeByAliceReachesBobUnderItsNameAndHisAnswerReachesHer) {
     testsupport::ChatService& chat = org.chat();
     std::string group;
     const auto aliceHome = homeFor();
@@ -81,7 +82,35 @@ TEST_F(JourneyTest, WalkGroupMadeByAliceReachesBobUnderItsName) {
     EXPECT_TRUE(bob.waitForLog(namedRow(group), 20)) << bob.log();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_TRUE(shoot("journey-group-bob.png"));
-    EXPECT_EQ(quitWithCtrlQ(bob), 0) << bob.log();
+
+    // Bob answers in the group's conversation, opened from his list.
+    {
+        const auto window = windowGeometry();
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(waitFor([&] {
+            clickInWindow(*window, kFirstConversationRow.first, kFirstConversationRow.second);
+            return bob.waitForLog("opened from the list", 2);
+        }, 20)) << bob.log();
+        ASSERT_TRUE(bob.waitForLog("the composer has the keyboard", 20)) << bob.log();
+        xdotool("type --delay 30 'see you there'");
+        xdotool("key Return");
+        ASSERT_TRUE(waitFor([&] { return postedTextsTo(chat, group).size() == 3; }, 20)) << bob.log();
+        EXPECT_EQ(chat.keptMessages(kAlice.phone), 1u);
+        EXPECT_EQ(chat.keptMessages(kCarol.phone), 3u);
+        EXPECT_EQ(quitWithCtrlQ(bob), 0) << bob.log();
+    }
+
+    // Alice, back with her stored account, has his answer in the group.
+    AppRun again(LUMORO_APP_PATH, {}, *aliceHome, x.display());
+    ASSERT_TRUE(again.waitForLog("getOfflineMessage successful", 60)) << again.log();
+    EXPECT_TRUE(waitFor([&] { return storedTextsWith(*aliceHome, kBob.phone) == std::vector<std::string>{"see you there"}; },
+                        20))
+        << storeQuery(*aliceHome, "select ID, Local_UUID, Remote_UUID, Partner_Contact from MessagesTab");
+    EXPECT_EQ(storeQuery(*aliceHome, "select Local_UUID from MessagesTab where Partner_Contact = '" + kBob.phone + "'"),
+              group);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(shoot("journey-group-alice-answered.png"));
+    EXPECT_EQ(quitWithCtrlQ(again), 0) << again.log();
 }
 
 }  // namespace
