@@ -14,14 +14,8 @@ namespace {
 
 using testsupport::waitFor;
 
-class DemoJourneyTest : public ProcessTest {
+class DemoJourneyTest : public JourneyScreenTest {
 protected:
-    void SetUp() override {
-        ProcessTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        if (!testsupport::Kamailio::available() || !hasTool("sqlite3"))
-            GTEST_SKIP() << "kamailio or sqlite3 is not installed";
-    }
     fs::path folder() const { return home.dir / ".local/share/lumoro-demo"; }
     std::string clientLog(const std::string& user) const { return testsupport::readFile(folder() / (user + ".log")); }
     bool waitForClientLog(const std::string& user, const std::string& fragment, double seconds = 30) const {

@@ -35,24 +35,22 @@ TEST_F(JourneyTest, WalkGroupMadeByAliceReachesBobUnderItsNameAndHisAnswerReache
     const auto aliceHome = homeFor();
     {
         AppRun alice(LUMORO_APP_PATH, {}, *aliceHome, x.display());
-        ASSERT_NO_FATAL_FAILURE(signIn(alice, kAlice));
-        ASSERT_TRUE(alice.waitForLog("company directory of 3 users loaded", 20)) << alice.log();
-        const auto window = windowGeometry();
-        ASSERT_TRUE(window);
-        ASSERT_TRUE(startComposeFlow(alice, *window, {kComposeButtonX, kComposeButtonY}, {kNewGroupChatX, kNewGroupChatY}))
+        std::array<int, 4> window{};
+        ASSERT_NO_FATAL_FAILURE(signInWithDirectory(alice, kAlice, window));
+        ASSERT_TRUE(startComposeFlow(alice, window, {kComposeButtonX, kComposeButtonY}, {kNewGroupChatX, kNewGroupChatY}))
             << alice.log();
         ASSERT_TRUE(alice.waitForLog("the compose picker lists 2 users", 20)) << alice.log();
         for (size_t row = 0; row < 2; ++row) {
             const std::string said = "the compose picker has " + std::to_string(row + 1) + " chosen";
             ASSERT_TRUE(waitFor([&] {
-                clickInWindow(*window, kRightPaneX + kPickerCheckX, kFirstPickerRowY + int(row) * kPickerRowHeight);
+                clickInWindow(window, kRightPaneX + kPickerCheckX, kFirstPickerRowY + int(row) * kPickerRowHeight);
                 return alice.waitForLog(said, 3);
             }, 20)) << alice.log();
         }
-        clickInWindow(*window, (*window)[2] - kDoneFromRight, kDoneY);
+        clickInWindow(window, window[2] - kDoneFromRight, kDoneY);
         ASSERT_TRUE(alice.waitForLog("the group name input has the keyboard", 20)) << alice.log();
         xdotool("type --delay 60 'Walk Group'");
-        clickInWindow(*window, (*window)[2] - kDoneFromRight, kDoneY);
+        clickInWindow(window, window[2] - kDoneFromRight, kDoneY);
         ASSERT_TRUE(waitFor([&] { return !chat.groupAdds().empty(); }, 20)) << alice.log();
         group = chat.groupAdds().front().groupId;
         ASSERT_EQ(group.size(), 32u);

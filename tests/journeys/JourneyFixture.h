@@ -37,13 +37,22 @@ struct WalkOrganisation {
     std::optional<testsupport::OrganisationService> organisation;
 };
 
-class JourneyTest : public ProcessTest {
+// A journey's X server, with the registrar and sqlite3 the journeys need.
+class JourneyScreenTest : public ProcessTest {
 protected:
     void SetUp() override {
         ProcessTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         if (!testsupport::Kamailio::available() || !hasTool("sqlite3"))
             GTEST_SKIP() << "kamailio or sqlite3 is not installed";
+    }
+};
+
+class JourneyTest : public JourneyScreenTest {
+protected:
+    void SetUp() override {
+        JourneyScreenTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(org.start()) << org.kamailio.error();
     }
     // A HOME pointed at the organisation.
@@ -55,6 +64,14 @@ protected:
     // Signs the user in from the run's login window, up to the binding at
     // the registrar and the open push socket.
     void signIn(AppRun& app, const Colleague& user) { signInOn(x, app, user); }
+    // Signs the user in and waits for the company directory: the main window's geometry.
+    void signInWithDirectory(AppRun& app, const Colleague& user, std::array<int, 4>& window) {
+        ASSERT_NO_FATAL_FAILURE(signIn(app, user));
+        ASSERT_TRUE(app.waitForLog("company directory of 3 users loaded", 20)) << app.log();
+        const auto geometry = windowGeometry();
+        ASSERT_TRUE(geometry);
+        window = *geometry;
+    }
     // The same for a run on a screen of its own (a second user's).
     void signInOn(const testsupport::Xvfb& screen, AppRun& app, const Colleague& user) {
         ASSERT_TRUE(app.waitForLog("login window shown")) << app.log();

@@ -19,11 +19,9 @@ constexpr int kTabsFromBottom = 29, kContactsTabX = 35, kMessagesTabX = 104;
 TEST_F(JourneyTest, BobSigningInShowsOnlineInAlicesContacts) {
     const auto aliceHome = homeFor();
     AppRun alice(LUMORO_APP_PATH, {}, *aliceHome, x.display());
-    ASSERT_NO_FATAL_FAILURE(signIn(alice, kAlice));
-    ASSERT_TRUE(alice.waitForLog("company directory of 3 users loaded", 20)) << alice.log();
-    const auto window = windowGeometry();
-    ASSERT_TRUE(window);
-    const auto showTab = [&](int tabX) { clickInWindow(*window, tabX, (*window)[3] - kTabsFromBottom); };
+    std::array<int, 4> window{};
+    ASSERT_NO_FATAL_FAILURE(signInWithDirectory(alice, kAlice, window));
+    const auto showTab = [&](int tabX) { clickInWindow(window, tabX, window[3] - kTabsFromBottom); };
     const auto onlineLines = [&](const std::string& who) {
         return testsupport::occurrences(alice.log(), "contacts list shows online: " + who);
     };
