@@ -157,11 +157,14 @@ void start(Client& client, const std::vector<std::string>& command, const fs::pa
     envp.push_back(nullptr);
     client.pid = ::fork();
     if (client.pid == 0) {
+        const int terminal = ::dup(STDERR_FILENO);
         ::dup2(pipe[1], STDOUT_FILENO);
         ::dup2(pipe[1], STDERR_FILENO);
         ::close(pipe[0]);
         ::close(pipe[1]);
         ::execve(argv[0], argv.data(), envp.data());
+        static constexpr char kFailed[] = "lumoro_demo: the application could not be started\n";
+        [[maybe_unused]] const ssize_t written = ::write(terminal, kFailed, sizeof kFailed - 1);
         ::_exit(127);
     }
     ::close(pipe[1]);
