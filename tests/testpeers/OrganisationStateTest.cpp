@@ -107,6 +107,13 @@ TEST_F(OrganisationStateTest, AGroupIsNamedAndItsPostsReachEveryOtherMember) {
     EXPECT_EQ(plat::readJson(named.body).value_or(plat::Value()), plat::Value({{"name", "Walk Group"}}));
     EXPECT_EQ(curl(bearer(token(1)) + chatUrl("/v1.4/instant/messaging/group/0123456789abcdef0123456789abcdef")).status,
               404);
+    // Its record as a conference, for a member's store that has not seen it yet.
+    const auto record = plat::readJson(curl(bearer(token(1)) + service.url("/php/Conference/" + group + "/0")).body);
+    ASSERT_TRUE(record && record->is_object());
+    EXPECT_EQ(record->value("conference", plat::Value()),
+              plat::Value({{"conf_name", "Walk Group"}, {"group_uuid", group}, {"password", ""}}));
+    EXPECT_FALSE(plat::readJson(curl(bearer(token(1)) + service.url("/php/Conference/0123456789abcdef0123456789abcdef/0")).body)
+                     ->contains("conference"));
 
     // One post on the chat road, one on the group form post: both reach bob and carol, not alice.
     ASSERT_EQ(post("7881000001", group, token(0)).status, 200);

@@ -504,6 +504,13 @@ bool ChatService::knowsGroup(const std::string& groupId) const {
     return impl_->groups.count(groupId) != 0;
 }
 
+std::optional<std::string> ChatService::groupName(const std::string& groupId) const {
+    std::lock_guard guard(impl_->mutex);
+    const auto found = impl_->groups.find(groupId);
+    if (found == impl_->groups.end()) return std::nullopt;
+    return found->second.name;
+}
+
 void ChatService::setMode(Mode mode) {
     std::lock_guard guard(impl_->mutex);
     impl_->mode = mode;

@@ -211,6 +211,16 @@ Reply OrganisationService::conferenceMessage(const OrganisationUser& sender, con
     return Reply::json({{"status", "ok"}, {"response", {{"status", "ok"}}}});
 }
 
+// A chat group's record as a conference ("Conference/<group id>/0"), as a
+// member's store asks for a group it has not stored yet.
+Reply OrganisationService::chatGroupConference(const std::string& path) const {
+    const std::string prefix = "/php/Conference/";
+    const std::string group = path.substr(prefix.size(), path.find('/', prefix.size()) - prefix.size());
+    const std::optional<std::string> name = messaging_->groupName(group);
+    if (!name) return Reply::json({{"status", "error"}, {"message", "No conference has this group"}});
+    return Reply::json({{"status", "ok"}, {"conference", {{"conf_name", *name}, {"group_uuid", group}, {"password", ""}}}});
+}
+
 Reply OrganisationService::answer(const RecordedRequest& request) const {
     // Roots ending in "/" joined to paths starting with one give "//".
     std::string path = request.path;
@@ -293,6 +303,7 @@ Reply OrganisationService::answer(const RecordedRequest& request) const {
                              {{"name", "room-" + user->phone}, {"dialin_number", "4000"}, {"host_access", "1111"},
                               {"guest_access", "2222"}}}});
     if (path == "/php/Conference/" && request.method == "POST") return Reply::json({{"status", "ok"}});
+    if (startsWith(path, "/php/Conference/") && request.method == "GET") return chatGroupConference(path);
     if (path == "/php/AddConferenceMembers/") return Reply::json({{"response", {{"status", "ok"}}}});
     if (path == "/restapi/messaging/" && request.method == "GET")
         return Reply::json({{"messages", messaging_->takeOfflineMessages(user->phone)}});

@@ -31,6 +31,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,8 @@ public:
     // member of the group; false when the group is unknown or the wire no message.
     bool postToGroup(const std::string& from, const std::string& groupId, const std::string& wire);
     bool knowsGroup(const std::string& groupId) const;
+    // The name it was made with; none for a group it does not know.
+    std::optional<std::string> groupName(const std::string& groupId) const;
 
     std::vector<Upgrade> upgrades() const;
     size_t openSockets(const std::string& phone) const;

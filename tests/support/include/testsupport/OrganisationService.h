@@ -13,7 +13,8 @@
 // ({"messages": [...]}). The group post ("ConferenceMessage" of the PHP
 // root, form fields "lumoro_id", "group_uuid", "token", "message" (Base64))
 // reaches every other member of a group made at the instant-messaging
-// service; a token that is not the sender's is answered 401, a group it does
+// service, whose record "Conference/<group id>/0" answers as a conference
+// ({"conference": {"conf_name", "group_uuid", "password"}}); a token that is not the sender's is answered 401, a group it does
 // not know {"status": "error", "message"}. Anything else gets the service's
 // default 404.
 // The domain's "download" root is this service as the cloud file store
@@ -133,6 +134,7 @@ private:
     std::optional<OrganisationUser> userOfToken(const RecordedRequest& request) const;
     Reply answer(const RecordedRequest& request) const;
     Reply conferenceMessage(const OrganisationUser& sender, const RecordedRequest& request) const;
+    Reply chatGroupConference(const std::string& path) const;
     std::string phoneOfToken(const std::string& token) const;
     plat::Value organisationPhoneStatus(const OrganisationUser& asking) const;
     std::string agentStatus(const OrganisationUser& user, const RecordedRequest& request) const;
