@@ -175,20 +175,28 @@ TEST_F(ProcessTest, ControlPort8000TakenOrAnswering) {
     EXPECT_EQ(app.stop(), 0);
 }
 
+// The demo keeps alice's client's output in its log file under the HOME's data folder.
+bool waitForDemoLog(const Home& home, const std::string& fragment, double seconds = 30) {
+    return waitFor([&] {
+        return readFile(home.dir / ".local/share/lumoro-demo/alice.log").find(fragment) != std::string::npos;
+    }, seconds);
+}
+
 TEST_F(ProcessTest, DemoSignInAsANewUserWouldAndQuitStopsTheServers) {
     if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
     Home home;
     AppRun demo(LUMORO_DEMO_PATH, {LUMORO_APP_PATH}, home, x.display());
-    ASSERT_TRUE(demo.waitForLog("login window shown", 30)) << demo.log();
+    ASSERT_TRUE(waitForDemoLog(home, "login window shown")) << demo.log();
     std::smatch m;
     const std::string banner = demo.log();
+    EXPECT_EQ(banner.find("login window shown"), std::string::npos) << "the client's log stays off the banner";
     ASSERT_TRUE(std::regex_search(banner, m, std::regex("user alice\\s+password (\\S+)"))) << banner;
     const std::string password = m[1];
     ASSERT_TRUE(std::regex_search(banner, m, std::regex("kamailio:\\s+pid (\\d+)"))) << banner;
     const pid_t kamailio = std::stoi(m[1]);
     typeSignIn("alice", password);
     x.screenshot(shots() + "/demo-signing-in.png");
-    ASSERT_TRUE(demo.waitForLog("main window shown", 30)) << demo.log();
+    ASSERT_TRUE(waitForDemoLog(home, "main window shown")) << demo.log();
     EXPECT_TRUE(demo.waitForLog("registrar: REGISTER from sip:7881000001@", 20)) << demo.log();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     x.screenshot(shots() + "/demo-main-window.png");
@@ -784,7 +792,7 @@ TEST_F(ProcessTest, TheDemosLinesLetASecondSoftphoneRegisterAsTheOtherUser) {
         GTEST_SKIP() << "kamailio or baresip is not installed";
     Home home;
     AppRun demo(LUMORO_DEMO_PATH, {LUMORO_APP_PATH}, home, x.display());
-    ASSERT_TRUE(demo.waitForLog("login window shown", 30)) << demo.log();
+    ASSERT_TRUE(waitForDemoLog(home, "login window shown")) << demo.log();
     const std::string banner = demo.log();
     std::smatch m;
     ASSERT_TRUE(std::regex_search(banner, m, std::regex("SIP domain:\\s+(\\S+)"))) << banner;
@@ -806,7 +814,7 @@ TEST_F(ProcessTest, TheDemosLinesLetASecondSoftphoneRegisterAsTheOtherUser) {
     EXPECT_TRUE(demo.waitForLog("registrar: REGISTER from sip:" + bobUser + "@", 20)) << demo.log();
 
     typeSignIn("alice", alicePassword);
-    ASSERT_TRUE(demo.waitForLog("main window shown", 30)) << demo.log();
+    ASSERT_TRUE(waitForDemoLog(home, "main window shown")) << demo.log();
     ASSERT_TRUE(demo.waitForLog("registrar: REGISTER from sip:" + aliceUser + "@", 20)) << demo.log();
     ASSERT_TRUE(bob.command("dial", "sip:" + aliceUser + "@" + domain));
     EXPECT_TRUE(waitFor([&] { return showsWindowOfSize(250, 150); }, 30)) << demo.log() << bob.log();

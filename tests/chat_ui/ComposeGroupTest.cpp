@@ -301,23 +301,25 @@ TEST_F(GroupCreationTest, TheServiceMakesTheGroupItsHelloIsStoredAndPostedAndIts
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !opened.empty(); }, 15));
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0]->mLocalUUID, kNewGroupId);
-    EXPECT_EQ(opened[0]->mRemoteUUID, "alice");
+    EXPECT_EQ(opened[0]->mRemoteUUID, kNewGroupId);
     EXPECT_TRUE(alerts.empty());
     EXPECT_EQ(whatsUp, 1);
 
-    // One row, sent to the group from the own number; its post reaches the service.
-    ASSERT_TRUE(service.waitForRequest("POST", kMessagingPost, 15));
+    // One row, sent to the group; its post reaches the service addressed to the group.
+    const auto post = service.waitForRequest("POST", kMessagingPost, 15);
+    ASSERT_TRUE(post);
+    EXPECT_EQ(post->json().value("group_uuid", Value("")), Value(kNewGroupId)) << post->body;
     if (testsupport::runCommand("command -v sqlite3").status == 0) {
         EXPECT_TRUE(testsupport::pumpUntil([&] { return sqlite("select count(*) from MessagesTab") == "1"; }, 15));
         EXPECT_EQ(sqlite("select Local_UUID, Partner_Contact from MessagesTab"), std::string(kNewGroupId) + "|" + kNewGroupId);
     }
-    const auto rows = store->getMessageGroup(kNewGroupId, "alice", 0, 10);
+    const auto rows = store->getMessageGroup(kNewGroupId, kNewGroupId, 0, 10);
     ASSERT_EQ(rows.size(), 1u);
     const auto hello = lumMessage::parseMessage(rows[0].content);
     ASSERT_TRUE(hello);
     EXPECT_EQ(hello->mContent.value_or(""), "hello");
-    EXPECT_EQ(hello->mFromUUID.value_or(""), kNewGroupId);
-    EXPECT_EQ(hello->mToUUID.value_or(""), "alice");
+    EXPECT_EQ(hello->mFromUUID.value_or(""), "alice");
+    EXPECT_EQ(hello->mToUUID.value_or(""), kNewGroupId);
 }
 
 TEST_F(GroupCreationTest, AFailedReplyShowsOneAlertAndNothingIsOpenedStoredOrPosted) {

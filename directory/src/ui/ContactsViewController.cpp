@@ -4,6 +4,7 @@
 
 #include "directory/model/DirectoryHolder.h"
 #include "directory/model/lumCompanyDirectory.h"
+#include "directory/records/PresenceIcon.h"
 #include "directory/ui/AddContactViewController.h"
 #include "directory/ui/ContactRows.h"
 #include "foundation/Notification.h"
@@ -158,6 +159,11 @@ void ContactsViewController::insertAll(const std::vector<std::shared_ptr<lumDire
         if (auto item = std::dynamic_pointer_cast<ContactUserItem>(tableView_->itemAtPosition(i)))
             names += (names.empty() ? "" : ", ") + item->title;
     LUM_LOG_INFO("contacts list shows the add-contact row and %zu users: %s", tableView_->count() - 1, names.c_str());
+    std::string online;
+    for (const auto& user : users)
+        if (presenceIconName(user->endpoint.get()) != "icon_offline")
+            online += (online.empty() ? "" : ", ") + user->lumUserId();
+    LUM_LOG_INFO("contacts list shows online: %s", online.empty() ? "nobody" : online.c_str());
 }
 
 double ContactsViewController::rowHeight(uint64_t, const OVRowItemPtr& item) {

@@ -3,12 +3,20 @@
 // registrar, gives the application a HOME of its own whose settings point at
 // them, prints the users and what a second softphone needs to register as
 // the other one, runs the application and stops every server when it exits.
+// The HOMEs (alice's, and bob's for a second client) and the users'
+// passwords are kept under the user's data folder ("lumoro-demo"), so the
+// history of one run is there in the next; each client's output goes to its
+// log file there, and only its warnings and errors to the terminal.
 //
-//   lumoro_demo <path of lumoro-phone> [arguments for it...]
+//   lumoro_demo <path of lumoro-phone> [--fresh] [--second] [arguments for it...]
+//     --fresh   starts from empty HOMEs and new passwords
+//     --second  starts bob's client beside alice's
 
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 #include <atomic>
 #include <cerrno>
@@ -17,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -31,17 +40,163 @@ namespace fs = std::filesystem;
 
 namespace {
 
-pid_t gChild = -1;
+std::vector<pid_t> gClients;
 
-void forwardToChild(int signal) {
-    if (gChild > 0) ::kill(gChild, signal);
+void forwardToClients(int signal) {
+    for (pid_t client : gClients)
+        if (client > 0) ::kill(client, signal);
 }
 
-void writeSettings(const plat::Value& settings) {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    const fs::path folder = fs::path(config ? config : ".") / "Lumoro Phone";
-    fs::create_directories(folder);
-    std::ofstream(folder / "user-defaults.json") << plat::writeJson(settings, 2);
+struct DemoOptions {
+    bool fresh = false;
+    bool second = false;
+    std::vector<std::string> command;  // the application and its own arguments
+};
+
+DemoOptions demoOptions(int argc, char** argv) {
+    DemoOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i > 1 && arg == "--fresh") options.fresh = true;
+        else if (i > 1 && arg == "--second") options.second = true;
+        else options.command.push_back(arg);
+    }
+    return options;
+}
+
+// Under the user's own data folder: read before the servers' sandbox replaces HOME.
+fs::path demoFolder() {
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) return fs::path(data) / "lumoro-demo";
+    const char* home = std::getenv("HOME");
+    return fs::path(home ? home : ".") / ".local/share/lumoro-demo";
+}
+
+// The users' passwords, made once and kept in the folder.
+std::map<std::string, std::string> demoPasswords(const fs::path& folder) {
+    const fs::path file = folder / "users.json";
+    std::map<std::string, std::string> passwords;
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (const auto kept = plat::readJson(text.str()); kept && kept->is_object())
+        for (const auto& [name, value] : kept->items())
+            if (value.is_string()) passwords[name] = value.get<std::string>();
+    bool made = false;
+    for (const char* name : {"alice", "bob"})
+        if (passwords[name].empty()) {
+            passwords[name] = testsupport::OrganisationService::randomPassword();
+            made = true;
+        }
+    if (made) {
+        plat::Value written = plat::Value::object();
+        for (const auto& [name, password] : passwords) written[name] = password;
+        std::ofstream(file) << plat::writeJson(written, 2);
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    }
+    return passwords;
+}
+
+// The HOME's XDG folders, and its settings pointed at this run's servers
+// (the other settings the application keeps there stay).
+void prepareHome(const fs::path& home, const plat::Value& settings) {
+    for (const char* sub : {".config/Lumoro Phone", ".local/share", ".cache", ".run"}) fs::create_directories(home / sub);
+    fs::permissions(home / ".run", fs::perms::owner_all);
+    const fs::path file = home / ".config/Lumoro Phone/user-defaults.json";
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    in.close();
+    plat::Value merged = plat::readJson(text.str()).value_or(plat::Value::object());
+    if (!merged.is_object()) merged = plat::Value::object();
+    for (const auto& [key, value] : settings.items()) merged[key] = value;
+    std::ofstream(file) << plat::writeJson(merged, 2);
+}
+
+// This process's environment with HOME and the XDG folders in `home`; made
+// before the fork, so the child only executes.
+std::vector<std::string> environmentWithHome(const fs::path& home) {
+    const std::map<std::string, fs::path> replaced = {{"HOME", home},
+                                                      {"XDG_DATA_HOME", home / ".local/share"},
+                                                      {"XDG_CACHE_HOME", home / ".cache"},
+                                                      {"XDG_CONFIG_HOME", home / ".config"},
+                                                      {"XDG_RUNTIME_DIR", home / ".run"}};
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        if (!replaced.count(text.substr(0, text.find('=')))) environment.push_back(text);
+    }
+    for (const auto& [name, path] : replaced) environment.push_back(name + "=" + path.string());
+    return environment;
+}
+
+// A warning or error line of the application's log ("<date> <time> <level> ...").
+bool isWarning(const std::string& line) {
+    std::istringstream words(line);
+    std::string date, time, level;
+    words >> date >> time >> level;
+    return level == "warning" || level == "error" || level == "critical";
+}
+
+// One client: its output goes to `logFile` by a reader thread; warnings and
+// errors also to the terminal's stderr, marked with the client's name.
+struct Client {
+    pid_t pid = -1;
+    std::thread reader;
+};
+
+void start(Client& client, const std::vector<std::string>& command, const fs::path& home, const fs::path& logFile,
+           const std::string& name) {
+    int pipe[2];
+    if (::pipe(pipe) != 0) return;
+    std::vector<char*> argv;
+    for (const auto& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    const std::vector<std::string> environment = environmentWithHome(home);
+    std::vector<char*> envp;
+    for (const auto& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
+    client.pid = ::fork();
+    if (client.pid == 0) {
+        const int terminal = ::dup(STDERR_FILENO);
+        ::dup2(pipe[1], STDOUT_FILENO);
+        ::dup2(pipe[1], STDERR_FILENO);
+        ::close(pipe[0]);
+        ::close(pipe[1]);
+        ::execve(argv[0], argv.data(), envp.data());
+        static constexpr char kFailed[] = "lumoro_demo: the application could not be started\n";
+        [[maybe_unused]] const ssize_t written = ::write(terminal, kFailed, sizeof kFailed - 1);
+        ::_exit(127);
+    }
+    ::close(pipe[1]);
+    gClients.push_back(client.pid);
+    client.reader = std::thread([fd = pipe[0], logFile, name] {
+        std::ofstream log(logFile, std::ios::app);
+        std::string pending;
+        char chunk[4096];
+        for (ssize_t got; (got = ::read(fd, chunk, sizeof chunk)) != 0;) {
+            if (got < 0) {
+                if (errno == EINTR) continue;
+                break;
+            }
+            pending.append(chunk, size_t(got));
+            for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
+                const std::string line = pending.substr(0, end);
+                log << line << '\n';
+                if (isWarning(line)) std::fprintf(stderr, "%s: %s\n", name.c_str(), line.c_str());
+            }
+            log.flush();
+        }
+        log << pending;
+        ::close(fd);
+    });
+}
+
+int waitForExit(Client& client) {
+    int status = 0;
+    while (::waitpid(client.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (client.reader.joinable()) client.reader.join();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 // Prints each REGISTER the registrar hears (who sent it) while the
@@ -91,30 +246,20 @@ void printSoftphoneAccounts(const testsupport::OrganisationService& organisation
                     registrar.password.c_str());
 }
 
-int runApplication(const std::vector<std::string>& command) {
-    std::vector<char*> argv;
-    for (const auto& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    gChild = ::fork();
-    if (gChild == 0) {
-        ::execv(argv[0], argv.data());
-        std::perror("lumoro-phone");
-        ::_exit(127);
-    }
-    int status = 0;
-    while (::waitpid(gChild, &status, 0) < 0 && errno == EINTR) {
-    }
-    gChild = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <lumoro-phone> [arguments...]\n", argv[0]);
+    const DemoOptions options = demoOptions(argc, argv);
+    if (options.command.empty()) {
+        std::fprintf(stderr, "usage: %s <lumoro-phone> [--fresh] [--second] [arguments...]\n", argv[0]);
         return 2;
     }
+    const fs::path folder = demoFolder();
+    if (options.fresh) fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms::owner_all);
+    const std::map<std::string, std::string> passwords = demoPasswords(folder);
+
     // The application runs on the real display unless the caller chose otherwise.
     const bool platformChosen = std::getenv("QT_QPA_PLATFORM") != nullptr;
     testsupport::makeSandbox("lumoro-demo");
@@ -130,15 +275,16 @@ int main(int argc, char** argv) {
     }
     testsupport::TestService service(testsupport::TestService::Scheme::Https);
     testsupport::OrganisationService organisation(
-        service,
-        {{"alice", testsupport::OrganisationService::randomPassword(), "7881000001"},
-         {"bob", testsupport::OrganisationService::randomPassword(), "7881000002"}},
+        service, {{"alice", passwords.at("alice"), "7881000001"}, {"bob", passwords.at("bob"), "7881000002"}},
         registrar);
-    plat::Value settings = organisation.settings();
-    writeSettings(settings);
+    const plat::Value settings = organisation.settings();
+    prepareHome(folder / "alice", settings);
+    if (options.second) prepareHome(folder / "bob", settings);
 
     std::printf("Lumoro Phone demo\n");
-    std::printf("  home:      %s\n", testsupport::sandboxHome().c_str());
+    std::printf("  home:      %s (--fresh starts it empty)\n", (folder / "alice").c_str());
+    if (options.second) std::printf("  bob's:     %s\n", (folder / "bob").c_str());
+    std::printf("  log:       %s\n", (folder / "alice.log").c_str());
     std::printf("  service:   %s\n", service.url("/").c_str());
     if (kamailio.running()) std::printf("  kamailio:  pid %d\n", int(kamailio.pid()));
     std::printf("  sign in as one of:\n");
@@ -148,13 +294,19 @@ int main(int argc, char** argv) {
     if (kamailio.running()) printSoftphoneAccounts(organisation);
     std::fflush(stdout);
 
-    ::signal(SIGINT, forwardToChild);
-    ::signal(SIGTERM, forwardToChild);
-    std::vector<std::string> command(argv + 1, argv + argc);
+    ::signal(SIGINT, forwardToClients);
+    ::signal(SIGTERM, forwardToClients);
     int status = 0;
     {
         RegisterWatch watch(kamailio);
-        status = runApplication(command);
+        Client alice, bob;
+        start(alice, options.command, folder / "alice", folder / "alice.log", "alice");
+        if (options.second) start(bob, options.command, folder / "bob", folder / "bob.log", "bob");
+        status = waitForExit(alice);
+        if (options.second) {
+            const int bobStatus = waitForExit(bob);
+            if (status == 0) status = bobStatus;
+        }
     }
 
     service.stop();

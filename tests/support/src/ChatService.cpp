@@ -1,7 +1,5 @@
 #include "testsupport/ChatService.h"
 
-#include <openssl/evp.h>
-
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -12,12 +10,16 @@
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
+#include <algorithm>
+#include <chrono>
 #include <deque>
 #include <future>
+#include <map>
 #include <mutex>
-#include <chrono>
+#include <optional>
 #include <thread>
 
+#include "Base64Text.h"
 #include "testsupport/TestEnvironment.h"
 
 namespace testsupport {
@@ -35,21 +37,11 @@ namespace {
 constexpr const char* kSocketPrefix = "/lumoro/uc/im/sub/";
 constexpr const char* kPostPath = "/v1.4/instant/messaging";
 constexpr const char* kGroupAddPath = "/v1.4/instant/messaging/group/add";
+constexpr const char* kGroupPrefix = "/v1.4/instant/messaging/group/";
+constexpr size_t kGroupIdLength = 32;
 
 using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 using WsStream = websocket::stream<TlsStream>;
-
-std::string base64Decoded(const std::string& text) {
-    if (text.empty() || text.size() % 4 != 0) return {};
-    std::string out(text.size() / 4 * 3, '\0');
-    const int size = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                     reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-    if (size < 0) return {};
-    size_t padding = 0;
-    while (padding < 2 && text[text.size() - 1 - padding] == '=') ++padding;
-    out.resize(static_cast<size_t>(size) - padding);
-    return out;
-}
 
 std::string queryValue(const std::string& target, const std::string& key) {
     const size_t query = target.find('?');
@@ -64,6 +56,34 @@ std::string queryValue(const std::string& target, const std::string& key) {
     }
     return {};
 }
+
+std::string textMember(const plat::Value& object, const char* key) {
+    const plat::Value found = object.is_object() ? object.value(key, plat::Value()) : plat::Value();
+    return found.is_string() ? found.get<std::string>() : std::string();
+}
+
+std::string bearerToken(const std::string& authorization) {
+    const size_t space = authorization.find(' ');
+    return space == std::string::npos ? authorization : authorization.substr(space + 1);
+}
+
+int64_t secondsNow() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// A message kept for a user whose push socket was not open, in the form the
+// offline-message list hands it over.
+struct KeptMessage {
+    std::string from, to;
+    int64_t timestamp = 0;
+    plat::Value content;
+};
+
+struct ChatGroup {
+    std::string name;
+    std::vector<std::string> members;  // phones, the creator first
+};
 
 }  // namespace
 
@@ -86,6 +106,9 @@ struct ChatService::Impl : std::enable_shared_from_this<ChatService::Impl> {
     mutable std::mutex mutex;
     Mode mode = Mode::Accept;
     TokenCheck tokenCheck;
+    TokenOwner tokenOwner;
+    std::map<std::string, ChatGroup> groups;
+    std::map<std::string, std::vector<KeptMessage>> kept;
     std::vector<Upgrade> upgrades;
     std::vector<Post> posts;
     std::vector<GroupAdd> groupAdds;
@@ -142,7 +165,11 @@ struct ChatService::Impl : std::enable_shared_from_this<ChatService::Impl> {
     void route(const std::shared_ptr<TlsStream>& stream, http::request<http::string_body>& request, uint64_t run) {
         const std::string target(request.target());
         if (websocket::is_upgrade(request) && target.rfind(kSocketPrefix, 0) == 0) return upgrade(stream, request, run);
+        if (!tokenAccepted(request))
+            return answer(stream, http::status::unauthorized, R"({"status":"invalid token"})");
         if (request.method() == http::verb::post && target == kGroupAddPath) return addGroup(stream, request);
+        if (request.method() == http::verb::get && target.rfind(kGroupPrefix, 0) == 0)
+            return answerGroup(stream, target.substr(std::string(kGroupPrefix).size()));
         if (request.method() == http::verb::post && target.rfind(kPostPath, 0) == 0) {
             const plat::Value reply = takePost(request.body());
             {
@@ -153,6 +180,41 @@ struct ChatService::Impl : std::enable_shared_from_this<ChatService::Impl> {
                           reply.is_null() ? R"({"status":"error"})" : plat::writeJson(reply));
         }
         answer(stream, http::status::not_found, R"({"status":"not found"})");
+    }
+
+    // With an owner look-up set, a request must carry a token the service handed out.
+    bool tokenAccepted(const http::request<http::string_body>& request) {
+        std::lock_guard guard(mutex);
+        if (!tokenOwner) return true;
+        return !tokenOwner(bearerToken(std::string(request[http::field::authorization]))).empty();
+    }
+
+    void answerGroup(const std::shared_ptr<TlsStream>& stream, const std::string& groupId) {
+        std::lock_guard guard(mutex);
+        const auto found = groups.find(groupId);
+        if (found == groups.end())
+            return answer(stream, http::status::not_found, R"({"status":"error","message":"no such group"})");
+        answer(stream, http::status::ok, plat::writeJson(plat::Value{{"name", found->second.name}}));
+    }
+
+    // The creator (the token's owner) and the "todo" members ("+<phone>").
+    ChatGroup groupOf(const GroupAdd& record) {
+        ChatGroup group;
+        group.name = textMember(record.json, "name");
+        if (tokenOwner) {
+            const std::string creator = tokenOwner(bearerToken(record.authorization));
+            if (!creator.empty()) group.members.push_back(creator);
+        }
+        const plat::Value todo = record.json.is_object() ? record.json.value("todo", plat::Value()) : plat::Value();
+        if (!todo.is_array()) return group;
+        for (const plat::Value& entry : todo) {
+            if (!entry.is_string()) continue;
+            std::string phone = entry.get<std::string>();
+            if (!phone.empty() && phone.front() == '+') phone.erase(0, 1);
+            if (!phone.empty() && std::find(group.members.begin(), group.members.end(), phone) == group.members.end())
+                group.members.push_back(phone);
+        }
+        return group;
     }
 
     std::string newGroupId() {
@@ -176,7 +238,10 @@ struct ChatService::Impl : std::enable_shared_from_this<ChatService::Impl> {
         {
             std::lock_guard guard(mutex);
             reply = groupReply;
-            if (reply == GroupReply::Created || reply == GroupReply::ServerError) record.groupId = newGroupId();
+            if (reply == GroupReply::Created || reply == GroupReply::ServerError) {
+                record.groupId = newGroupId();
+                groups[record.groupId] = groupOf(record);
+            }
             groupAdds.push_back(record);
         }
         const std::string created = plat::writeJson(plat::Value{{"group_id", record.groupId}});
@@ -293,6 +358,28 @@ struct ChatService::Impl : std::enable_shared_from_this<ChatService::Impl> {
         return true;
     }
 
+    // Pushed to the phone's socket, or kept for it until its offline list is taken.
+    void deliver(const std::string& phone, const std::string& from, const std::string& to, const plat::Value& message) {
+        const std::string frame = plat::writeJson(plat::Value{{"message", message}, {"im_type", 0}});
+        if (send(phone, false, frame)) return;
+        std::lock_guard guard(mutex);
+        kept[phone].push_back({from, to, secondsNow(), plat::Value{{"message", message}}});
+    }
+
+    // Every member but the sender gets the group's message; false for a group the service does not know.
+    bool deliverToGroup(const std::string& from, const std::string& groupId, const plat::Value& message) {
+        std::vector<std::string> members;
+        {
+            std::lock_guard guard(mutex);
+            const auto found = groups.find(groupId);
+            if (found == groups.end()) return false;
+            members = found->second.members;
+        }
+        for (const std::string& member : members)
+            if (member != from) deliver(member, from, groupId, message);
+        return true;
+    }
+
     // The post's message in the pushed form, sent to the addressee; the reply, or null for a bad post.
     plat::Value takePost(const std::string& body) {
         Post post;
@@ -317,9 +404,11 @@ struct ChatService::Impl : std::enable_shared_from_this<ChatService::Impl> {
                                             ? post.json.value("lumoro_id", std::string())
                                             : std::string();
                 message["touserid"] = to;
-                message["type"] = to.size() == 32 ? "group" : "friend";
+                const bool group = to.size() == kGroupIdLength;
+                message["type"] = group ? "group" : "friend";
                 post.pushedFrame = plat::writeJson(plat::Value{{"message", message}, {"im_type", 0}});
-                send(to, false, post.pushedFrame);
+                const std::string from = message["fromuserid"].get<std::string>();
+                if (!group || !deliverToGroup(from, to, message)) deliver(to, from, to, message);
                 reply = plat::Value{{"response", {{"status", "ok"}}}};
             }
         }
@@ -397,6 +486,58 @@ std::string ChatService::socketUrl(const std::string& phone, const std::string& 
 void ChatService::setTokenCheck(TokenCheck check) {
     std::lock_guard guard(impl_->mutex);
     impl_->tokenCheck = std::move(check);
+}
+
+void ChatService::setTokenOwner(TokenOwner owner) {
+    std::lock_guard guard(impl_->mutex);
+    impl_->tokenOwner = std::move(owner);
+}
+
+plat::Value ChatService::takeOfflineMessages(const std::string& phone) {
+    std::vector<KeptMessage> taken;
+    {
+        std::lock_guard guard(impl_->mutex);
+        const auto found = impl_->kept.find(phone);
+        if (found != impl_->kept.end()) {
+            taken = std::move(found->second);
+            impl_->kept.erase(found);
+        }
+    }
+    plat::Value messages = plat::Value::array();
+    for (const KeptMessage& message : taken)
+        messages.push_back({{"from", message.from},
+                            {"to", message.to},
+                            {"timestamp", message.timestamp},
+                            {"content", plat::writeJson(message.content)}});
+    return messages;
+}
+
+size_t ChatService::keptMessages(const std::string& phone) const {
+    std::lock_guard guard(impl_->mutex);
+    const auto found = impl_->kept.find(phone);
+    return found == impl_->kept.end() ? 0 : found->second.size();
+}
+
+bool ChatService::postToGroup(const std::string& from, const std::string& groupId, const std::string& wire) {
+    const std::optional<plat::Value> sent = plat::readJson(wire);
+    if (!sent || !sent->is_object() || !sent->value("message", plat::Value()).is_object()) return false;
+    plat::Value message = sent->at("message");
+    message["fromuserid"] = from;
+    message["touserid"] = groupId;
+    message["type"] = "group";
+    return impl_->deliverToGroup(from, groupId, message);
+}
+
+bool ChatService::knowsGroup(const std::string& groupId) const {
+    std::lock_guard guard(impl_->mutex);
+    return impl_->groups.count(groupId) != 0;
+}
+
+std::optional<std::string> ChatService::groupName(const std::string& groupId) const {
+    std::lock_guard guard(impl_->mutex);
+    const auto found = impl_->groups.find(groupId);
+    if (found == impl_->groups.end()) return std::nullopt;
+    return found->second.name;
 }
 
 void ChatService::setMode(Mode mode) {

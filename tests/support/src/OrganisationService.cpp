@@ -1,5 +1,6 @@
 #include "testsupport/OrganisationService.h"
 
+#include "Base64Text.h"
 #include "testsupport/ChatService.h"
 #include "testsupport/Kamailio.h"
 #include "OrganisationUserRecords.h"
@@ -9,7 +10,6 @@
 #include <random>
 #include <set>
 
-#include <openssl/evp.h>
 
 namespace testsupport {
 
@@ -26,14 +26,6 @@ namespace {
 bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
 plat::Value ok(plat::Value response) { return {{"response", std::move(response)}}; }
-
-std::string base64(const std::string& text) {
-    std::string out(4 * ((text.size() + 2) / 3) + 1, '\0');
-    int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                 reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-    out.resize(static_cast<size_t>(length));
-    return out;
-}
 
 const std::set<std::string> kFileStoreBuckets = {"msgimage", "msgvoice", "msgfile", "mobrik", "qrcode",
                                                  "template", "avatar", "group"};
@@ -55,6 +47,7 @@ OrganisationService::OrganisationService(TestService& service, std::vector<Organ
       users_(std::move(users)),
       registrar_(std::move(registrar)),
       chat_(std::make_unique<ChatService>()),
+      messaging_(chat_.get()),
       fileStorePassword_(randomPassword()),
       files_(std::make_unique<StoredFiles>()),
       records_(makeUserRecords()) {
@@ -64,7 +57,20 @@ OrganisationService::OrganisationService(TestService& service, std::vector<Organ
             if (user.phone == phone) return token == tokenOf(user);
         return false;
     });
+    chat_->setTokenOwner([this](const std::string& token) { return phoneOfToken(token); });
     service_.handleOthers([this](const RecordedRequest& request) { return answer(request); });
+}
+
+void OrganisationService::setInstantMessagingService(ChatService& chat) {
+    chat.setTokenOwner([this](const std::string& token) { return phoneOfToken(token); });
+    uim_ = chat.hostAndPort();
+    messaging_ = &chat;
+}
+
+std::string OrganisationService::phoneOfToken(const std::string& token) const {
+    for (const auto& user : users_)
+        if (token == tokenOf(user)) return user.phone;
+    return {};
 }
 
 OrganisationService::~OrganisationService() = default;
@@ -103,7 +109,7 @@ std::optional<Reply> OrganisationService::answerFileStore(const std::string& pat
     size_t slash = path.find('/', 1);
     if (slash == std::string::npos || !kFileStoreBuckets.count(path.substr(1, slash - 1))) return std::nullopt;
     if (request.method != "POST" && request.method != "GET") return std::nullopt;
-    const std::string expected = "Basic " + base64(fileStoreUser_ + ":" + fileStorePassword_);
+    const std::string expected = "Basic " + base64Encoded(fileStoreUser_ + ":" + fileStorePassword_);
     if (request.header("Authorization") != expected)
         return Reply::json({{"errcode", 2}, {"detail", {{"message", "unauthorized"}}}}, 401);
     if (request.method == "POST") {
@@ -154,8 +160,9 @@ plat::Value OrganisationService::callQueueProjects() const {
     return plat::Value::array({{{"project_name", "Support"}, {"call_queue", plat::Value::array({front, returns})}}});
 }
 
-// Every directory user's devices: the asking user's mobile client online,
-// everyone else's devices offline.
+// Every directory user's devices: the mobile client online while the user
+// is signed in (the asking user, and whoever holds a push socket open),
+// desk phones offline.
 plat::Value OrganisationService::organisationPhoneStatus(const OrganisationUser& asking) const {
     plat::Value endpoints = plat::Value::array();
     const plat::Value directory = companyDirectory();
@@ -166,7 +173,7 @@ plat::Value OrganisationService::organisationPhoneStatus(const OrganisationUser&
         const std::string id = entry.at("userid").get<std::string>();
         endpoints.push_back({{"id", ++row},
                              {"lumoro_id", id},
-                             {"mobile1_status", id == asking.phone ? "online" : "offline"},
+                             {"mobile1_status", id == asking.phone || messaging_->openSockets(id) > 0 ? "online" : "offline"},
                              {"hardphone1_status", "offline"}});
     }
     return {{"response", {{"status", "ok"}, {"endpoints", endpoints}}}};
@@ -190,6 +197,30 @@ std::string OrganisationService::agentStatusOf(const std::string& phone) const {
     std::lock_guard lock(statusMutex_);
     const auto found = agentStatuses_.find(phone);
     return found == agentStatuses_.end() ? "Available" : found->second;
+}
+
+// A group post: the body's token must be the sender's; the message reaches
+// the group's other members through the instant-messaging service.
+Reply OrganisationService::conferenceMessage(const OrganisationUser& sender, const RecordedRequest& request) const {
+    if (request.field("token") != tokenOf(sender))
+        return Reply::json({{"status", "error"}, {"message", "invalid token"}}, 401);
+    const std::string group = request.field("group_uuid").value_or("");
+    const std::string wire = base64Decoded(request.field("message").value_or(""));
+    if (!messaging_->knowsGroup(group))
+        return Reply::json({{"status", "error"}, {"message", "No group has this id"}});
+    if (!messaging_->postToGroup(sender.phone, group, wire))
+        return Reply::json({{"status", "error"}, {"message", "The message is not an instant message"}});
+    return Reply::json({{"status", "ok"}, {"response", {{"status", "ok"}}}});
+}
+
+// A chat group's record as a conference ("Conference/<group id>/0"), as a
+// member's store asks for a group it has not stored yet.
+Reply OrganisationService::chatGroupConference(const std::string& path) const {
+    const std::string prefix = "/php/Conference/";
+    const std::string group = path.substr(prefix.size(), path.find('/', prefix.size()) - prefix.size());
+    const std::optional<std::string> name = messaging_->groupName(group);
+    if (!name) return Reply::json({{"status", "error"}, {"message", "No conference has this group"}});
+    return Reply::json({{"status", "ok"}, {"conference", {{"conf_name", *name}, {"group_uuid", group}, {"password", ""}}}});
 }
 
 Reply OrganisationService::answer(const RecordedRequest& request) const {
@@ -273,7 +304,11 @@ Reply OrganisationService::answer(const RecordedRequest& request) const {
                              {{"name", "room-" + user->phone}, {"dialin_number", "4000"}, {"host_access", "1111"},
                               {"guest_access", "2222"}}}});
     if (path == "/php/Conference/" && request.method == "POST") return Reply::json({{"status", "ok"}});
+    if (startsWith(path, "/php/Conference/") && request.method == "GET") return chatGroupConference(path);
     if (path == "/php/AddConferenceMembers/") return Reply::json({{"response", {{"status", "ok"}}}});
+    if (path == "/restapi/messaging/" && request.method == "GET")
+        return Reply::json({{"messages", messaging_->takeOfflineMessages(user->phone)}});
+    if (path == "/php/ConferenceMessage" && request.method == "POST") return conferenceMessage(*user, request);
     if (startsWith(path, "/lumoroapi/") || startsWith(path, "/messaging"))
         return Reply::json({{"status", "ok"}, {"results", plat::Value::array()}});
     return Reply::json({{"error", "not found"}}, 404);

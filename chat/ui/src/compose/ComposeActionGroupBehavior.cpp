@@ -78,12 +78,13 @@ ComposeActionGroupBehavior::Judged ComposeActionGroupBehavior::judgeReply(const 
     return {id, {}};
 }
 
-std::shared_ptr<TL_conversation> ComposeActionGroupBehavior::groupConversation(const std::string& groupId,
-                                                                               const std::string& ownNumber) {
+// Both ids are the group's: what is written in it is posted to the group,
+// not to the own number.
+std::shared_ptr<TL_conversation> ComposeActionGroupBehavior::groupConversation(const std::string& groupId) {
     auto conversation = std::make_shared<TL_conversation>();
     conversation->wType = kGroupDialogKind;
     conversation->mLocalUUID = groupId;
-    conversation->mRemoteUUID = ownNumber;
+    conversation->mRemoteUUID = groupId;
     return conversation;
 }
 
@@ -117,17 +118,19 @@ void ComposeActionGroupBehavior::replied(const plat::Value& reply, long status, 
         return;
     }
     const std::string groupId = *judged.groupId;
-    const std::string own = ownNumber();
+    // The first message goes from the own number to the group, as every
+    // later one does, so that its members learn of the group; addressed to
+    // the own number it would reach only its sender.
     lumMessage message = lumMessage::initTextMessageWithContent(kFirstMessage);
-    message.mFromUUID = groupId;
-    message.mToUUID = own;
+    message.mFromUUID = ownNumber();
+    message.mToUUID = groupId;
     const std::optional<std::string> json = message.encodeToString();
     if (!links_.telephony || !json) {
         LUM_LOG_ERROR("group chat %s: its first message cannot be sent", groupId.c_str());
-    } else if (!links_.telephony->sendMsgToPhone(groupId, groupId, own, *json, 0, message)) {
+    } else if (!links_.telephony->sendMsgToPhone(groupId, groupId, groupId, *json, 0, message)) {
         LUM_LOG_WARN("group chat %s: the telephony service did not send its first message", groupId.c_str());
     }
-    if (links_.openConversation) links_.openConversation(groupConversation(groupId, own));
+    if (links_.openConversation) links_.openConversation(groupConversation(groupId));
     Notification::performData(WHATSUP_UPDATE);
     LUM_LOG_INFO("group chat %s created and opened", groupId.c_str());
     endRequest();

@@ -8,6 +8,7 @@
 // says so on the default centre. A group item becomes sent, with its stored
 // row, once the service answers "ok"; any other answer leaves it failed and
 // unstored.
+#include <optional>
 #include <set>
 
 #include "StoredMessageStates.h"
@@ -15,6 +16,7 @@
 #include "MessagesScreenLink.h"
 #include "chat/ui/conversation/OneToOneText.h"
 #include "chat/engine/DialogExtensions.h"
+#include "chat/ui/dialogs/DialogsHistoryController.h"
 #include "conference/lumConference.h"
 #include "foundation/Notification.h"
 #include "foundation/NotificationCenter.h"
@@ -30,6 +32,13 @@
 namespace lumoro {
 
 namespace {
+
+// A group known from its messages keeps its id as the local one: what is
+// written there goes to the group, not to whoever wrote last.
+std::optional<std::string> groupAddressOf(const TL_conversation& dialog) {
+    if (dialog.mLocalUUID.size() != kGroupIdLength) return std::nullopt;
+    return dialog.mLocalUUID;
+}
 
 constexpr const char* kTooLongNotice = "message too long, please cut short.";
 
@@ -123,8 +132,9 @@ void MessagesViewController::sendOneToOne(const std::string& text, std::function
         fileServiceItem(notice, std::move(callback));
         return;
     }
+    const std::optional<std::string> group = groupAddressOf(*dialog_);
     lumMessage message = OneToOneText::message(
-        text, own, user_ && !user_->lumUserId().empty() ? user_->lumUserId() : dialog_->mRemoteUUID);
+        text, own, group ? *group : user_ && !user_->lumUserId().empty() ? user_->lumUserId() : dialog_->mRemoteUUID);
     const std::optional<std::string> json = message.encodeToString();
     if (!json) {
         LUM_LOG_ERROR("the text has no wire form and is not sent");
@@ -142,7 +152,10 @@ void MessagesViewController::postOneToOne(const MessageTableItemPtr& item, const
                                           int32_t messageType) {
     const std::string peer = message.mToUUID.value_or("");
     const std::string localUuid = dialog_ ? dialog_->mLocalUUID : std::string();
-    const std::string remoteUuid = dialog_ && !dialog_->mRemoteUUID.empty() ? dialog_->mRemoteUUID : peer;
+    const std::optional<std::string> group = dialog_ ? groupAddressOf(*dialog_) : std::nullopt;
+    const std::string remoteUuid = group                                      ? *group
+                                   : dialog_ && !dialog_->mRemoteUUID.empty() ? dialog_->mRemoteUUID
+                                                                              : peer;
     const OneToOneText sent =
         OneToOneText::send(links_.telephony, store(), ownId(), peer, localUuid, remoteUuid, item->sentJson(), message,
                            messageType);

@@ -14,6 +14,7 @@
 #include "directory/model/lumDirectoryUser.h"
 #include "foundation/StringUtils.h"
 #include "foundation/images/BundleImage.h"
+#include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
 #include "platform/ui/GraphicsContext.h"
 #include "uikit/images/OVImageUtils.h"
@@ -213,13 +214,14 @@ void DialogTableItemView::askGroupName(const std::shared_ptr<DialogTableItem>& i
     if (!holder) return;
     std::weak_ptr<DialogTableItem> weakItem = item;
     std::weak_ptr<DialogTableItemView> weakView = std::static_pointer_cast<DialogTableItemView>(shared_from_this());
-    holder->getGroupInfo(groupId, [weakItem, weakView](bool found, const plat::Value& reply) {
+    holder->getGroupInfo(groupId, [weakItem, weakView, groupId](bool found, const plat::Value& reply) {
         auto wanted = weakItem.lock();
         if (!wanted) return;
         const auto name = found && reply.is_object() && reply.contains("name") && reply["name"].is_string()
                               ? reply["name"].get<std::string>()
                               : std::string();
         wanted->setGroupName(name.empty() ? "群聊" : name);
+        LUM_LOG_INFO("the dialog row of group %s is named \"%s\"", groupId.c_str(), wanted->groupName()->c_str());
         // Only the row that still shows this item takes the name.
         auto view = weakView.lock();
         if (view && view->dialogItem() == wanted) view->title_->setName(*wanted->groupName());

@@ -11,8 +11,15 @@
 //     the addressee's socket in the pushed form, the message object with
 //     "fromuserid", "touserid" and "type" added and "im_type" 0 beside it;
 //     the reply is {"response": {"status": "ok"}}, as the service answers.
+// A post to a phone without an open socket is kept for it, in order, until
+// its offline list is taken (takeOfflineMessages). A group made by
+// "group/add" has the creator (the token's owner) and the "todo" phones as
+// members: a post to its id reaches every member but the sender, kept the
+// same way for those offline; "GET .../group/<id>" answers {"name"}, 404
+// for a group it does not know.
 // With a token check set, an upgrade whose phone and token it refuses is
-// answered 401 and closed, as the service refuses a stale token.
+// answered 401 and closed, as the service refuses a stale token; with a
+// token owner set, any other request without a known token is answered 401.
 //
 //   testsupport::ChatService chat;
 //   store.setPushChannelLinks(channel, roots-with(chat.hostAndPort()));
@@ -24,6 +31,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +79,21 @@ public:
     // Called on the service's thread with the path's phone and the query's token.
     using TokenCheck = std::function<bool(const std::string& phone, const std::string& token)>;
     void setTokenCheck(TokenCheck check);
+    // The phone whose token it is, empty for none; called on the service's thread.
+    using TokenOwner = std::function<std::string(const std::string& token)>;
+    void setTokenOwner(TokenOwner owner);
+
+    // The messages kept for the phone, oldest first, in the offline list's
+    // form ({"from", "to", "timestamp" (seconds), "content" (the message
+    // JSON)}); handed over once.
+    plat::Value takeOfflineMessages(const std::string& phone);
+    size_t keptMessages(const std::string& phone) const;
+    // The wire message (JSON with "message") from `from` to every other
+    // member of the group; false when the group is unknown or the wire no message.
+    bool postToGroup(const std::string& from, const std::string& groupId, const std::string& wire);
+    bool knowsGroup(const std::string& groupId) const;
+    // The name it was made with; none for a group it does not know.
+    std::optional<std::string> groupName(const std::string& groupId) const;
 
     std::vector<Upgrade> upgrades() const;
     size_t openSockets(const std::string& phone) const;

@@ -4,11 +4,20 @@
 // roots all point back at the service), the access token for each user's
 // password, SIP provisioning towards a registrar, the user information, the
 // codec list, the secondary accounts (kept, see below), the personal
-// document store, offline messages, the status service
+// document store, the status service
 // (each agent's availability as last posted, "Available" until then)
-// and the meeting join, the organisation's device states (the asking user's
-// mobile online, every other device offline) and the own-profile update
-// (accepted). Anything else gets the service's default 404.
+// and the meeting join, the organisation's device states (a user's mobile
+// online while signed in: the asking user, and whoever holds a push socket
+// open; desk phones offline) and the own-profile update (accepted).
+// The offline list ("GET messaging/" of the account root) hands over, once,
+// the messages the instant-messaging service kept for the asking user
+// ({"messages": [...]}). The group post ("ConferenceMessage" of the PHP
+// root, form fields "lumoro_id", "group_uuid", "token", "message" (Base64))
+// reaches every other member of a group made at the instant-messaging
+// service, whose record "Conference/<group id>/0" answers as a conference
+// ({"conference": {"conf_name", "group_uuid", "password"}}); a token that is not the sender's is answered 401, a group it does
+// not know {"status": "error", "message"}. Anything else gets the service's
+// default 404.
 // The domain's "download" root is this service as the cloud file store
 // ("…/%@/%@": bucket, then object path): a POST with the multipart file
 // "myfile" and the file-store account stores the part's bytes under its path
@@ -77,6 +86,9 @@ public:
     // sockets and posts): a chat service's "127.0.0.1:<port>"; empty, the
     // default, names this service.
     void setInstantMessagingHost(std::string hostAndPort) { uim_ = std::move(hostAndPort); }
+    // That chat service as the messaging host, also for the offline list,
+    // the group posts and presence; its requests need a token handed out here.
+    void setInstantMessagingService(ChatService& chat);
     // Where provisioning sends the users' SIP accounts (realm, address, port, password).
     const OrganisationRegistrar& registrar() const { return registrar_; }
     // The instant-messaging service of the domain (push channel and message post).
@@ -134,6 +146,9 @@ public:
 private:
     std::optional<OrganisationUser> userOfToken(const RecordedRequest& request) const;
     Reply answer(const RecordedRequest& request) const;
+    Reply conferenceMessage(const OrganisationUser& sender, const RecordedRequest& request) const;
+    Reply chatGroupConference(const std::string& path) const;
+    std::string phoneOfToken(const std::string& token) const;
     plat::Value organisationPhoneStatus(const OrganisationUser& asking) const;
     std::string agentStatus(const OrganisationUser& user, const RecordedRequest& request) const;
     std::optional<Reply> answerFileStore(const std::string& path, const RecordedRequest& request) const;
@@ -147,6 +162,7 @@ private:
     std::vector<OrganisationUser> users_;
     OrganisationRegistrar registrar_;
     std::unique_ptr<ChatService> chat_;
+    ChatService* messaging_;
     std::string resolution_ = "VGA";
     std::string uim_;
     std::string refusedKey_;

@@ -51,14 +51,14 @@ public:
     static Judged judgeReply(const plat::Value& reply, long status, const std::optional<RestError>& error);
     // The conversation record of a group, as the dialog list makes it from
     // the group's stored messages.
-    static std::shared_ptr<TL_conversation> groupConversation(const std::string& groupId, const std::string& ownNumber);
+    static std::shared_ptr<TL_conversation> groupConversation(const std::string& groupId);
+    std::string ownNumber() const;
 
 private:
     bool pickerShows() const;
     void replied(const plat::Value& reply, long status, const std::optional<RestError>& error);
     void fail(const std::string& reason);
     void endRequest() const;
-    std::string ownNumber() const;
 
     ComposeLinks links_;
     // Bumped by every creation, so a late reply of an earlier one is ignored.

@@ -1,0 +1,87 @@
+// The demo across runs: alice's HOME and the users' passwords stay under the
+// data folder, so the second run signs her in from the first run's stored
+// account with its history; --fresh starts empty; --second starts bob's
+// client beside hers. The clients' output goes to their log files.
+
+#include <regex>
+
+#include <gtest/gtest.h>
+
+#include "JourneyFixture.h"
+
+namespace apptest {
+namespace {
+
+using testsupport::waitFor;
+
+class DemoJourneyTest : public JourneyScreenTest {
+protected:
+    fs::path folder() const { return home.dir / ".local/share/lumoro-demo"; }
+    std::string clientLog(const std::string& user) const { return testsupport::readFile(folder() / (user + ".log")); }
+    bool waitForClientLog(const std::string& user, const std::string& fragment, double seconds = 30) const {
+        return waitFor([&] { return clientLog(user).find(fragment) != std::string::npos; }, seconds);
+    }
+    std::string password(const AppRun& demo, const std::string& user) const {
+        std::smatch m;
+        const std::string banner = demo.log();
+        return std::regex_search(banner, m, std::regex("user " + user + "\\s+password (\\S+)")) ? std::string(m[1]) : "";
+    }
+    std::string aliceStore(const std::string& sql) const {
+        return testsupport::runCommand("sqlite3 '" + (folder() / "alice/.local/share/Lumoro Phone/lumoro_mac.db").string() +
+                                       "' \"" + sql + "\"")
+            .output;
+    }
+    Home home;
+};
+
+TEST_F(DemoJourneyTest, TheSecondRunKeepsTheFirstRunsAccountAndHistory) {
+    std::string first;
+    {
+        AppRun demo(LUMORO_DEMO_PATH, {LUMORO_APP_PATH}, home, x.display());
+        ASSERT_TRUE(waitForClientLog("alice", "login window shown")) << demo.log();
+        first = password(demo, "alice");
+        ASSERT_FALSE(first.empty()) << demo.log();
+        EXPECT_EQ(demo.log().find("login window shown"), std::string::npos) << "the client's log stays off the banner";
+        typeSignIn("alice", first);
+        ASSERT_TRUE(waitForClientLog("alice", "main window shown")) << demo.log();
+        ASSERT_TRUE(waitFor([&] { return aliceStore("select count(*) from UserInfoTab").rfind("1", 0) == 0; }, 20));
+        EXPECT_EQ(quitWithCtrlQ(demo), 0) << demo.log();
+    }
+    const std::string firstRunLog = clientLog("alice");
+    {
+        AppRun demo(LUMORO_DEMO_PATH, {LUMORO_APP_PATH}, home, x.display());
+        ASSERT_TRUE(demo.waitForLog("sign in as one of")) << demo.log();
+        // No typing: the stored account signs in against this run's servers.
+        ASSERT_TRUE(waitFor([&] {
+            const std::string log = clientLog("alice");
+            return log.size() > firstRunLog.size() && log.find("main window shown", firstRunLog.size()) != std::string::npos;
+        }, 40)) << demo.log() << clientLog("alice").substr(firstRunLog.size());
+        EXPECT_EQ(password(demo, "alice"), first);
+        EXPECT_TRUE(demo.waitForLog("registrar: REGISTER from sip:7881000001@", 20)) << demo.log();
+        EXPECT_EQ(quitWithCtrlQ(demo), 0) << demo.log();
+    }
+    {
+        AppRun demo(LUMORO_DEMO_PATH, {LUMORO_APP_PATH, "--fresh"}, home, x.display());
+        // The banner comes once the old folder is gone and the new one made.
+        ASSERT_TRUE(demo.waitForLog("sign in as one of")) << demo.log();
+        ASSERT_TRUE(waitForClientLog("alice", "login window shown")) << demo.log();
+        EXPECT_FALSE(password(demo, "alice").empty());
+        EXPECT_NE(password(demo, "alice"), first);
+        EXPECT_EQ(clientLog("alice").find("main window shown"), std::string::npos) << "no stored account signs in";
+        EXPECT_EQ(demo.stop(SIGTERM), 0) << demo.log();
+    }
+}
+
+TEST_F(DemoJourneyTest, SecondStartsBobsClientBesideAlices) {
+    AppRun demo(LUMORO_DEMO_PATH, {LUMORO_APP_PATH, "--second"}, home, x.display());
+    ASSERT_TRUE(waitForClientLog("alice", "login window shown")) << demo.log();
+    ASSERT_TRUE(waitForClientLog("bob", "login window shown")) << demo.log();
+    EXPECT_TRUE(waitFor([&] { return windowGeometries().size() == 2; }, 20));
+    ASSERT_TRUE(shoot("journey-demo-second.png"));
+    EXPECT_EQ(demo.stop(SIGTERM), 0) << demo.log();
+    EXPECT_NE(demo.log().find("demo servers stopped; lumoro-phone exited with status 0"), std::string::npos)
+        << demo.log();
+}
+
+}  // namespace
+}  // namespace apptest

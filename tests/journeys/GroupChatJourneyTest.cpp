@@ -1,0 +1,115 @@
+// A group chat reaching its members: alice makes "Walk Group" with bob and
+// carol from the compose menu and writes in it; the service keeps the
+// group's messages for the members who are away; bob's client, started
+// later, lists them under the group's name, and his answer there reaches
+// alice's next run (and waits for carol).
+
+#include <chrono>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "JourneyFixture.h"
+
+namespace apptest {
+namespace {
+
+using testsupport::waitFor;
+
+// From the main window's top left: the compose button and its "New Group
+// Chat"; from the right pane's left edge, the picker's first user row's
+// check button and the rows' height; the bar's Done button from the
+// window's right edge.
+constexpr int kComposeButtonX = 250, kComposeButtonY = 86;
+constexpr int kNewGroupChatX = 250, kNewGroupChatY = 175;
+constexpr int kRightPaneX = 280, kPickerCheckX = 120, kFirstPickerRowY = 185, kPickerRowHeight = 50;
+constexpr int kDoneFromRight = 47, kDoneY = 85;
+
+std::string namedRow(const std::string& group) {
+    return "the dialog row of group " + group + " is named \"Walk Group\"";
+}
+
+TEST_F(JourneyTest, WalkGroupMadeByAliceReachesBobUnderItsNameAndHisAnswerReachesHer) {
+    testsupport::ChatService& chat = org.chat();
+    std::string group;
+    const auto aliceHome = homeFor();
+    {
+        AppRun alice(LUMORO_APP_PATH, {}, *aliceHome, x.display());
+        std::array<int, 4> window{};
+        ASSERT_NO_FATAL_FAILURE(signInWithDirectory(alice, kAlice, window));
+        ASSERT_TRUE(startComposeFlow(alice, window, {kComposeButtonX, kComposeButtonY}, {kNewGroupChatX, kNewGroupChatY}))
+            << alice.log();
+        ASSERT_TRUE(alice.waitForLog("the compose picker lists 2 users", 20)) << alice.log();
+        for (size_t row = 0; row < 2; ++row) {
+            const std::string said = "the compose picker has " + std::to_string(row + 1) + " chosen";
+            ASSERT_TRUE(waitFor([&] {
+                clickInWindow(window, kRightPaneX + kPickerCheckX, kFirstPickerRowY + int(row) * kPickerRowHeight);
+                return alice.waitForLog(said, 3);
+            }, 20)) << alice.log();
+        }
+        clickInWindow(window, window[2] - kDoneFromRight, kDoneY);
+        ASSERT_TRUE(alice.waitForLog("the group name input has the keyboard", 20)) << alice.log();
+        xdotool("type --delay 60 'Walk Group'");
+        clickInWindow(window, window[2] - kDoneFromRight, kDoneY);
+        ASSERT_TRUE(waitFor([&] { return !chat.groupAdds().empty(); }, 20)) << alice.log();
+        group = chat.groupAdds().front().groupId;
+        ASSERT_EQ(group.size(), 32u);
+        ASSERT_TRUE(alice.waitForLog("group chat " + group + " created and opened", 20)) << alice.log();
+
+        // Her first words in the group, after its "hello".
+        ASSERT_TRUE(alice.waitForLog("the composer has the keyboard", 20)) << alice.log();
+        xdotool("type --delay 30 'walk at noon'");
+        xdotool("key Return");
+        ASSERT_TRUE(waitFor([&] { return postedTextsTo(chat, group).size() == 2; }, 20)) << alice.log();
+        EXPECT_TRUE(alice.waitForLog(namedRow(group), 20)) << alice.log();
+        // Bob and carol are away: both messages wait for each of them.
+        EXPECT_EQ(chat.keptMessages(kBob.phone), 2u);
+        EXPECT_EQ(chat.keptMessages(kCarol.phone), 2u);
+        EXPECT_EQ(chat.keptMessages(kAlice.phone), 0u) << "the sender gets no copy";
+        ASSERT_TRUE(shoot("journey-group-alice.png"));
+        EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
+    }
+
+    const auto bobHome = homeFor();
+    AppRun bob(LUMORO_APP_PATH, {}, *bobHome, x.display());
+    ASSERT_NO_FATAL_FAILURE(signIn(bob, kBob));
+    ASSERT_TRUE(bob.waitForLog("getOfflineMessage successful", 30)) << bob.log();
+    const std::vector<std::string> expected{"hello", "walk at noon"};
+    EXPECT_TRUE(waitFor([&] { return storedTextsWith(*bobHome, kAlice.phone) == expected; }, 20))
+        << storeQuery(*bobHome, "select ID, Local_UUID, Remote_UUID, Partner_Contact, Message_Content from MessagesTab");
+    EXPECT_TRUE(bob.waitForLog(namedRow(group), 20)) << bob.log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(shoot("journey-group-bob.png"));
+
+    // Bob answers in the group's conversation, opened from his list.
+    {
+        const auto window = windowGeometry();
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(waitFor([&] {
+            clickInWindow(*window, kFirstConversationRow.first, kFirstConversationRow.second);
+            return bob.waitForLog("opened from the list", 2);
+        }, 20)) << bob.log();
+        ASSERT_TRUE(bob.waitForLog("the composer has the keyboard", 20)) << bob.log();
+        xdotool("type --delay 30 'see you there'");
+        xdotool("key Return");
+        ASSERT_TRUE(waitFor([&] { return postedTextsTo(chat, group).size() == 3; }, 20)) << bob.log();
+        EXPECT_EQ(chat.keptMessages(kAlice.phone), 1u);
+        EXPECT_EQ(chat.keptMessages(kCarol.phone), 3u);
+        EXPECT_EQ(quitWithCtrlQ(bob), 0) << bob.log();
+    }
+
+    // Alice, back with her stored account, has his answer in the group.
+    AppRun again(LUMORO_APP_PATH, {}, *aliceHome, x.display());
+    ASSERT_TRUE(again.waitForLog("getOfflineMessage successful", 60)) << again.log();
+    EXPECT_TRUE(waitFor([&] { return storedTextsWith(*aliceHome, kBob.phone) == std::vector<std::string>{"see you there"}; },
+                        20))
+        << storeQuery(*aliceHome, "select ID, Local_UUID, Remote_UUID, Partner_Contact from MessagesTab");
+    EXPECT_EQ(storeQuery(*aliceHome, "select Local_UUID from MessagesTab where Partner_Contact = '" + kBob.phone + "'"),
+              group);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(shoot("journey-group-alice-answered.png"));
+    EXPECT_EQ(quitWithCtrlQ(again), 0) << again.log();
+}
+
+}  // namespace
+}  // namespace apptest
