@@ -23,6 +23,7 @@ void NotSelectedDialogsViewController::loadView() {
     view->setWantsLayer(true);
     view->setAutoresizesSubviews(true);
     textField_ = OVTextField::defaultTextField();
+    textField_->setBezeled(false);
     textField_->setEditable(false);
     textField_->setSelectable(false);
     textField_->setFont(plat::Font::named("HelveticaNeue", 14));
@@ -53,13 +54,12 @@ void NotSelectedDialogsViewController::viewWillAppear(bool animated) {
     info->set(KEY_DIALOG, std::shared_ptr<TL_conversation>());
     info->set("sender", std::static_pointer_cast<NotSelectedDialogsViewController>(shared_from_this()));
     Notification::performData("ChangeDialogSelection", info);
-    LUM_LOG_INFO("no conversation is selected: %s",
-                 LocalizedStringTable::lookup("Conversation.SelectConversation").c_str());
 }
 
 void NotSelectedDialogsViewController::viewDidAppear(bool animated) {
     RightPaneScreen::viewDidAppear(animated);
     resignFocus();
+    LUM_LOG_INFO("no conversation is selected: %s", textField_ ? textField_->stringValue().c_str() : "");
     std::weak_ptr<NotSelectedDialogsViewController> weak =
         std::static_pointer_cast<NotSelectedDialogsViewController>(shared_from_this());
     plat::dispatchMain([weak] {

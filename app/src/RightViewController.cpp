@@ -148,8 +148,9 @@ bool RightViewController::openConversation(const ConversationPtr& conversation, 
     const OVViewControllerPtr front = navigation_->currentController();
     if (messages_->dialog() == conversation && front != messages_) {
         // Slide back to what the conversation screen still holds.
-        navigation_->clear();
-        navigation_->pushViewController(screen(RightScreen::NotSelected), false);
+        // The empty screen goes beneath unseen: shown, it would tell the
+        // conversation screen that nothing is selected.
+        navigation_->resetStackTo(screen(RightScreen::NotSelected));
         navigation_->pushViewController(messages_, false);
         navigation_->pushViewController(front, false);
         navigation_->goBackWithAnimation(true);
@@ -159,8 +160,7 @@ bool RightViewController::openConversation(const ConversationPtr& conversation, 
         messages_->setCurrentConversation1(conversation, jump, filter);
     else
         messages_->setCurrentConversation(conversation, jump, filter);
-    navigation_->clear();
-    navigation_->pushViewController(screen(RightScreen::NotSelected), false);
+    navigation_->resetStackTo(screen(RightScreen::NotSelected));
     navigation_->pushViewController(messages_, !comesFromAList(sender));
     return true;
 }

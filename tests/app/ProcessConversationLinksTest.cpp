@@ -1,0 +1,123 @@
+// The conversation screens joined to the running program: alice, signed in
+// through kamailio and the test service with bob and carol in the company
+// directory, makes a conference with bob, sees him listed by his directory
+// name, and deletes it from the action menu: the service is asked, the
+// local record goes and the right pane goes back to its empty screen. In
+// bob's conversation Escape goes back to that screen too.
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "ProcessFixture.h"
+#include "testsupport/ChatService.h"
+
+namespace apptest {
+namespace conversationlinks {
+namespace {
+
+using testsupport::waitFor;
+
+// From the main window's top left: the left column's compose button, the
+// compose menu's "New Conference", the picker's first check button and the
+// bar's Done button (from the window's right edge).
+constexpr int kComposeMenuButtonX = 250, kComposeMenuButtonY = 86;
+constexpr int kNewConferenceItemX = 250, kNewConferenceItemY = 175 - 36;
+constexpr int kPickerFirstCheckX = 280 + 120, kPickerFirstCheckY = 110 + 50 + 25;
+constexpr int kComposeDoneFromRight = 47, kComposeDoneY = 85;
+
+// The empty right pane says so each time it is in place.
+constexpr const char* kNothingSelected = "no conversation is selected";
+
+size_t emptyPaneShown(const AppRun& app) { return testsupport::occurrences(app.log(), kNothingSelected); }
+
+TEST_F(ProcessTest, AHostedConferenceListsItsMemberAndItsDeletionReachesTheServiceAndGoesBack) {
+    if (!testsupport::Kamailio::available() || !hasTool("sqlite3"))
+        GTEST_SKIP() << "kamailio or sqlite3 is not installed";
+    AliceOrganisation org(true);
+    ASSERT_TRUE(org.start()) << org.kamailio.error();
+    org.organisation->setCompanyDirectory(aliceBobAndCarol());
+    org.service.reply("POST", "/php/DeleteConference/", testsupport::Reply::json({{"status", "ok"}}));
+    Home home;
+    useOrganisation(home, *org.organisation);
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
+    ASSERT_TRUE(app.waitForLog("company directory of 3 users loaded", 20)) << app.log();
+    const auto window = windowGeometry();
+    ASSERT_TRUE(window);
+
+    // A conference with bob, through the compose menu.
+    ASSERT_TRUE(startComposeFlow(app, *window, {kComposeMenuButtonX, kComposeMenuButtonY},
+                                 {kNewConferenceItemX, kNewConferenceItemY}))
+        << app.log();
+    ASSERT_TRUE(app.waitForLog("the compose picker lists 2 users", 20)) << app.log();
+    ASSERT_TRUE(waitFor([&] {
+        clickInWindow(*window, kPickerFirstCheckX, kPickerFirstCheckY);
+        return app.waitForLog("the compose picker has 1 chosen", 3);
+    }, 20)) << app.log();
+    clickInWindow(*window, (*window)[2] - kComposeDoneFromRight, kComposeDoneY);
+    ASSERT_TRUE(app.waitForLog("the conference name input has the keyboard", 20)) << app.log();
+    xdotool("type --delay 60 'Weekly'");
+    ASSERT_TRUE(app.waitForLog("conference name typed: 6 characters", 10)) << app.log();
+    clickInWindow(*window, (*window)[2] - kComposeDoneFromRight, kComposeDoneY);
+    ASSERT_TRUE(app.waitForLog("created and opened", 20)) << app.log();
+    std::string group;
+    ASSERT_TRUE(waitFor([&] {
+        return !(group = storeQuery(home, "select Group_UUID from ConferenceInfoTab limit 1")).empty();
+    }, 20)) << app.log();
+    ASSERT_TRUE(waitFor([&] { return app.log().find("the conference lists 2 participants, 2 from the directory") != std::string::npos; },
+                        20))
+        << app.log();
+    ASSERT_TRUE(shoot("process-conversation-links-conference.png"));
+
+    // Its action menu's only item, answered with OK: the deletion.
+    const size_t emptyBefore = emptyPaneShown(app);
+    ASSERT_TRUE(waitFor([&] {
+        clickInWindow(*window, (*window)[2] - kActionButtonFromTopRight.first, kActionButtonFromTopRight.second);
+        return app.waitForLog("the conversation's action menu is open", 2);
+    }, 20)) << app.log();
+    xdotool("key Down Return");
+    ASSERT_TRUE(waitFor([&] {
+        xdotool("key Return");
+        return waitFor([&] { return !org.service.requestsTo("POST", "/php/DeleteConference/").empty(); }, 2);
+    }, 20)) << app.log();
+    const auto deletion = org.service.requestsTo("POST", "/php/DeleteConference/").at(0);
+    EXPECT_EQ(deletion.field("group_uuid"), group);
+    EXPECT_EQ(deletion.field("lumoro_id"), "7881000001");
+    EXPECT_TRUE(waitFor([&] { return emptyPaneShown(app) > emptyBefore; }, 20)) << app.log();
+    EXPECT_TRUE(waitFor([&] {
+        return storeQuery(home, "select count(*) from ConferenceInfoTab where Group_UUID = '" + group + "'") == "0";
+    }, 10));
+    ASSERT_TRUE(shoot("process-conversation-links-conference-deleted.png"));
+
+    // The question's sheet has gone; the window takes the keyboard again on a click.
+    clickInWindow(*window, (*window)[2] / 2 + 140, (*window)[3] / 2);
+    EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
+}
+
+TEST_F(ProcessTest, EscapeInAConversationGoesBackToTheEmptyPane) {
+    if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
+    AliceOrganisation org(true);
+    ASSERT_TRUE(org.start()) << org.kamailio.error();
+    org.organisation->setCompanyDirectory(aliceBobAndCarol());
+    Home home;
+    useOrganisation(home, *org.organisation);
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
+    std::array<int, 4> window{};
+    ASSERT_NO_FATAL_FAILURE(openBobsConversation(*org.chat, app, window));
+
+    const size_t emptyBefore = emptyPaneShown(app);
+    ASSERT_TRUE(waitForKeyboardFocus());
+    ASSERT_TRUE(waitFor([&] {
+        xdotool("key Escape");
+        return waitFor([&] { return emptyPaneShown(app) > emptyBefore; }, 2);
+    }, 20)) << app.log();
+    ASSERT_TRUE(shoot("process-conversation-links-escape.png"));
+
+    EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
+}
+
+}  // namespace
+}  // namespace conversationlinks
+}  // namespace apptest
