@@ -3,7 +3,8 @@
 // directory, makes a conference with bob, sees him listed by his directory
 // name, and deletes it from the action menu: the service is asked, the
 // local record goes and the right pane goes back to its empty screen. In
-// bob's conversation Escape goes back to that screen too.
+// bob's conversation Escape goes back to that screen too, and a text
+// arriving there while the window is focused is read at once.
 
 #include <string>
 
@@ -114,6 +115,32 @@ TEST_F(ProcessTest, EscapeInAConversationGoesBackToTheEmptyPane) {
         return waitFor([&] { return emptyPaneShown(app) > emptyBefore; }, 2);
     }, 20)) << app.log();
     ASSERT_TRUE(shoot("process-conversation-links-escape.png"));
+
+    EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
+}
+
+// A text arriving in the conversation open in the focused window is read
+// there: its row and the tab keep no unread count.
+TEST_F(ProcessTest, ATextArrivingInTheOpenConversationOfTheFocusedWindowIsRead) {
+    if (!testsupport::Kamailio::available() || !hasTool("sqlite3"))
+        GTEST_SKIP() << "kamailio or sqlite3 is not installed";
+    AliceOrganisation org(true);
+    ASSERT_TRUE(org.start()) << org.kamailio.error();
+    org.organisation->setCompanyDirectory(aliceBobAndCarol());
+    Home home;
+    useOrganisation(home, *org.organisation);
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
+    std::array<int, 4> window{};
+    ASSERT_NO_FATAL_FAILURE(openBobsConversation(*org.chat, app, window));
+    ASSERT_TRUE(waitForKeyboardFocus());
+
+    ASSERT_TRUE(org.chat->push("7881000001", pushedText("7881000002", "7881000001", "again", "bob-again")));
+    ASSERT_TRUE(waitFor([&] { return storeQuery(home, "select count(*) from MessagesTab") == "2"; }, 20)) << app.log();
+    EXPECT_TRUE(app.waitForLog("the arrivals in the conversation in front are read", 20)) << app.log();
+    EXPECT_TRUE(waitFor([&] { return storeQuery(home, "select sum(Has_Read) from MessageSummaryTab") == "0"; }, 10))
+        << storeQuery(home, "select Has_Read from MessageSummaryTab");
+    ASSERT_TRUE(shoot("process-conversation-links-read-in-front.png"));
 
     EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
 }
