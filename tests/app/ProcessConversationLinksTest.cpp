@@ -19,49 +19,39 @@ namespace {
 
 using testsupport::waitFor;
 
-// From the main window's top left: the left column's compose button, the
-// compose menu's "New Conference", the picker's first check button and the
-// bar's Done button (from the window's right edge).
-constexpr int kComposeMenuButtonX = 250, kComposeMenuButtonY = 86;
-constexpr int kNewConferenceItemX = 250, kNewConferenceItemY = 175 - 36;
-constexpr int kPickerFirstCheckX = 280 + 120, kPickerFirstCheckY = 110 + 50 + 25;
-constexpr int kComposeDoneFromRight = 47, kComposeDoneY = 85;
 
 // The empty right pane says so each time it is in place.
 constexpr const char* kNothingSelected = "no conversation is selected";
 
 size_t emptyPaneShown(const AppRun& app) { return testsupport::occurrences(app.log(), kNothingSelected); }
 
-TEST_F(ProcessTest, AHostedConferenceListsItsMemberAndItsDeletionReachesTheServiceAndGoesBack) {
+// Alice signed in through her organisation, with bob and carol in its directory.
+class ConversationLinksTest : public ProcessTest {
+protected:
+    void signIn() {
+        ASSERT_TRUE(org.start()) << org.kamailio.error();
+        org.organisation->setCompanyDirectory(aliceBobAndCarol());
+        useOrganisation(home, *org.organisation);
+        app.emplace(LUMORO_APP_PATH, std::vector<std::string>{}, home, x.display());
+        ASSERT_NO_FATAL_FAILURE(signInThrough(org, *app));
+    }
+    AliceOrganisation org{true};
+    Home home;
+    std::optional<AppRun> app;
+};
+
+TEST_F(ConversationLinksTest, AHostedConferenceListsItsMemberAndItsDeletionReachesTheServiceAndGoesBack) {
     if (!testsupport::Kamailio::available() || !hasTool("sqlite3"))
         GTEST_SKIP() << "kamailio or sqlite3 is not installed";
-    AliceOrganisation org(true);
-    ASSERT_TRUE(org.start()) << org.kamailio.error();
-    org.organisation->setCompanyDirectory(aliceBobAndCarol());
     org.service.reply("POST", "/php/DeleteConference/", testsupport::Reply::json({{"status", "ok"}}));
-    Home home;
-    useOrganisation(home, *org.organisation);
-    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
-    ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    AppRun& app = *this->app;
     ASSERT_TRUE(app.waitForLog("company directory of 3 users loaded", 20)) << app.log();
     const auto window = windowGeometry();
     ASSERT_TRUE(window);
 
     // A conference with bob, through the compose menu.
-    ASSERT_TRUE(startComposeFlow(app, *window, {kComposeMenuButtonX, kComposeMenuButtonY},
-                                 {kNewConferenceItemX, kNewConferenceItemY}))
-        << app.log();
-    ASSERT_TRUE(app.waitForLog("the compose picker lists 2 users", 20)) << app.log();
-    ASSERT_TRUE(waitFor([&] {
-        clickInWindow(*window, kPickerFirstCheckX, kPickerFirstCheckY);
-        return app.waitForLog("the compose picker has 1 chosen", 3);
-    }, 20)) << app.log();
-    clickInWindow(*window, (*window)[2] - kComposeDoneFromRight, kComposeDoneY);
-    ASSERT_TRUE(app.waitForLog("the conference name input has the keyboard", 20)) << app.log();
-    xdotool("type --delay 60 'Weekly'");
-    ASSERT_TRUE(app.waitForLog("conference name typed: 6 characters", 10)) << app.log();
-    clickInWindow(*window, (*window)[2] - kComposeDoneFromRight, kComposeDoneY);
-    ASSERT_TRUE(app.waitForLog("created and opened", 20)) << app.log();
+    ASSERT_TRUE(makeConferenceWithTheFirstListedUser(app, *window)) << app.log();
     std::string group;
     ASSERT_TRUE(waitFor([&] {
         return !(group = storeQuery(home, "select Group_UUID from ConferenceInfoTab limit 1")).empty();
@@ -96,15 +86,10 @@ TEST_F(ProcessTest, AHostedConferenceListsItsMemberAndItsDeletionReachesTheServi
     EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
 }
 
-TEST_F(ProcessTest, EscapeInAConversationGoesBackToTheEmptyPane) {
+TEST_F(ConversationLinksTest, EscapeInAConversationGoesBackToTheEmptyPane) {
     if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
-    AliceOrganisation org(true);
-    ASSERT_TRUE(org.start()) << org.kamailio.error();
-    org.organisation->setCompanyDirectory(aliceBobAndCarol());
-    Home home;
-    useOrganisation(home, *org.organisation);
-    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
-    ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    AppRun& app = *this->app;
     std::array<int, 4> window{};
     ASSERT_NO_FATAL_FAILURE(openBobsConversation(*org.chat, app, window));
 
@@ -121,16 +106,11 @@ TEST_F(ProcessTest, EscapeInAConversationGoesBackToTheEmptyPane) {
 
 // A text arriving in the conversation open in the focused window is read
 // there: its row and the tab keep no unread count.
-TEST_F(ProcessTest, ATextArrivingInTheOpenConversationOfTheFocusedWindowIsRead) {
+TEST_F(ConversationLinksTest, ATextArrivingInTheOpenConversationOfTheFocusedWindowIsRead) {
     if (!testsupport::Kamailio::available() || !hasTool("sqlite3"))
         GTEST_SKIP() << "kamailio or sqlite3 is not installed";
-    AliceOrganisation org(true);
-    ASSERT_TRUE(org.start()) << org.kamailio.error();
-    org.organisation->setCompanyDirectory(aliceBobAndCarol());
-    Home home;
-    useOrganisation(home, *org.organisation);
-    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
-    ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    AppRun& app = *this->app;
     std::array<int, 4> window{};
     ASSERT_NO_FATAL_FAILURE(openBobsConversation(*org.chat, app, window));
     ASSERT_TRUE(waitForKeyboardFocus());
