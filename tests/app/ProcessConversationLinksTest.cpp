@@ -125,6 +125,25 @@ TEST_F(ConversationLinksTest, ATextArrivingInTheOpenConversationOfTheFocusedWind
     EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
 }
 
+// The composer's emoji button opens the picker's popover when the pointer enters it.
+TEST_F(ConversationLinksTest, TheEmojiButtonShowsThePickersPopover) {
+    if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    AppRun& app = *this->app;
+    std::array<int, 4> window{};
+    ASSERT_NO_FATAL_FAILURE(openBobsConversation(*org.chat, app, window));
+    // The emoji button at the composer's right end, from the window's bottom right.
+    const int buttonX = window[0] + window[2] - 84, buttonY = window[1] + window[3] - 29;
+    const bool shown = waitFor([&] {
+        xdotool("mousemove " + std::to_string(buttonX - 40) + " " + std::to_string(buttonY - 60));
+        xdotool("mousemove " + std::to_string(buttonX) + " " + std::to_string(buttonY));
+        return waitFor([&] { return shownWindowOfSize(250, 240).has_value(); }, 2);
+    }, 20);
+    shoot("process-conversation-links-emoji.png");
+    EXPECT_TRUE(shown) << app.log();
+    EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
+}
+
 }  // namespace
 }  // namespace conversationlinks
 }  // namespace apptest
