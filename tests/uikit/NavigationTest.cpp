@@ -205,15 +205,6 @@ TEST(NavigationBar, EmptyingASlotAndWideningTheBar) {
 #include "uikit/screens/OVBackButton.h"
 #include "uikit/screens/OVKitShell.h"
 
-TEST(BackButton, TitleAfterTwoSpacesAndTenPointsWider) {
-    auto button = OVView::make<OVBackButton>(Rect(5, 5, 10, 10), "Chats");
-    ASSERT_TRUE(button->text().has_value());
-    EXPECT_EQ(*button->text(), "  Chats");
-    EXPECT_EQ(button->frame().width(), button->sizeOfText().width + 10);
-    EXPECT_EQ(button->frame().origin, (Point{0, 1}));
-    EXPECT_FALSE(button->acceptCursor());
-}
-
 // An arrow wider than two spaces stands beside the title, not over its first letter.
 TEST(BackButton, AWideArrowPushesTheTitleBesideIt) {
     struct ArrowShell : OVKitShell {
@@ -234,4 +225,13 @@ TEST(BackButton, AWideArrowPushesTheTitleBesideIt) {
     ASSERT_EQ(text.substr(spaces), "Back");
     button->setText(text.substr(0, spaces));
     EXPECT_GE(button->sizeOfText().width, button->imageView()->frame().maxX());
+}
+
+TEST(BackButton, TitleAfterTwoSpacesAndTenPointsWider) {
+    auto button = OVView::make<OVBackButton>(Rect(5, 5, 10, 10), "Chats");
+    ASSERT_TRUE(button->text().has_value());
+    EXPECT_EQ(*button->text(), "  Chats");
+    EXPECT_EQ(button->frame().width(), button->sizeOfText().width + 10);
+    EXPECT_EQ(button->frame().origin, (Point{0, 1}));
+    EXPECT_FALSE(button->acceptCursor());
 }
