@@ -26,6 +26,7 @@
 #include "account/login/NewLoginViewController.h"
 #include "app/AccountLoginScreens.h"
 #include "app/AppDelegate.h"
+#include "app/BizcardConferenceDirectory.h"
 #include "app/BizcardShellDirectory.h"
 #include "app/BizcardTelephonyDirectory.h"
 #include "app/EngineShellChat.h"
@@ -315,6 +316,7 @@ int main(int argc, char** argv) {
     conference.shell = std::make_shared<lumoro::ConferenceShellAdapter>();
     conference.telephony = std::make_shared<lumoro::PhoneCallCenterTelephony>();
     conference.callScreens = callScreens;
+    conference.directory = std::make_shared<lumoro::BizcardConferenceDirectory>(cards);
     lumoro::AccountContext accountContext;
     accountContext.store = &lumoro::sqlBase::shareMyDdataBase();
     accountContext.store->setPushChannelLinks(lumoro::SocketRocketUtility::instance(),
@@ -362,6 +364,7 @@ int main(int argc, char** argv) {
     // The conversation screen and the conversations tab.
     lumoro::ConversationLinks conversationLinks;
     conversationLinks.store = accountContext.store;
+    conversationLinks.conference = conference;
     conversationLinks.directory = std::make_shared<lumoro::BizcardDirectoryLookup>(cards);
     // A stored message that was sending or failed comes back with its sender.
     conversationLinks.senders = std::make_shared<lumoro::SenderItemLink>();

@@ -1,8 +1,10 @@
 #include "app/ConferenceShellAdapter.h"
 
+#include "app/LeftViewController.h"
 #include "app/RightViewController.h"
 #include "app/Sorvanta.h"
 #include "platform/core/Log.h"
+#include "platform/ui/Menu.h"
 #include "uikit/screens/OVViewController.h"
 
 namespace lumoro {
@@ -36,6 +38,20 @@ plat::View* ConferenceShellAdapter::rightPaneView() {
 
 void ConferenceShellAdapter::navigationGoBack() {
     if (SorvantaInstance()) SorvantaInstance()->navigationGoBack();
+}
+
+void ConferenceShellAdapter::backOrClose() {
+    Sorvanta* sorvanta = SorvantaInstance();
+    if (!sorvanta) {
+        LUM_LOG_WARN("no main window to go back in");
+        return;
+    }
+    sorvanta->firstController().backOrClose(std::any(plat::MenuItem::make("Profile.Back")));
+}
+
+bool ConferenceShellAdapter::leftPanePopoverShown() {
+    auto* left = dynamic_cast<LeftViewController*>(Sorvanta::leftViewController());
+    return left && left->newConversationPopover() && left->newConversationPopover()->isShown();
 }
 
 }  // namespace lumoro

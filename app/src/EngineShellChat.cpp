@@ -39,7 +39,10 @@ void EngineShellChat::openAccountStore() {
     Storage& store = storage();
     store.accountChanged();
     ChatEngine::install(std::shared_ptr<ChatStoreLink>(&store, [](ChatStoreLink*) {}),
-                        std::make_shared<ChatManagersLink>());
+                        std::make_shared<ChatManagersLink>([](int32_t userId) {
+                            if (Sorvanta* sorvanta = Sorvanta::sharedInstance()) sorvanta->showUserInfoWithUserId(userId);
+                            else LUM_LOG_ERROR("User nil: no main window for the page of user %d", userId);
+                        }));
     // The chat model's caches start from what the store keeps.
     store.users([](std::vector<std::shared_ptr<SVUser>> users) {
         UsersManager::sharedManager().addFromDB(users);

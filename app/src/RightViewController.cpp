@@ -6,6 +6,7 @@
 #include "foundation/Notification.h"
 #include "foundation/NotificationNames.h"
 #include "platform/core/Log.h"
+#include "platform/core/MainQueue.h"
 #include "platform/ui/Window.h"
 #include "schema/Schema.h"
 #include "store/sqlBase.h"
@@ -74,6 +75,12 @@ void RightViewController::loadView() {
                               [this, alive](const NotificationEvent&) {
                                   if (alive.lock()) logout();
                               });
+    Notification::addObserver(std::static_pointer_cast<const void>(busToken_), kOnUnreadChanged,
+                              [this, alive](const NotificationEvent&) {
+                                  plat::dispatchMain([this, alive] {
+                                      if (alive.lock()) readArrivalsInFront();
+                                  });
+                              });
 
     messages_ = screens_.makeConversation(box);
     screens_by_kind_.resize(size_t(RightScreen::EncryptedKey) + 1);
@@ -124,6 +131,33 @@ bool RightViewController::resetServiceUnread(const TL_conversation& conversation
     return store_->resetConfMessageSummaryHasRead(conversation.mLocalUUID, conversation.mRemoteUUID);
 }
 
+int32_t RightViewController::serviceUnread(const TL_conversation& conversation) {
+    if (!store_) return 0;
+    if (conversation.wType == kServiceOneToOne) {
+        auto summary = store_->getSummaryMessageWithLocalAndRemoteUUid(conversation.mLocalUUID, conversation.mRemoteUUID);
+        return summary ? summary->hasRead : 0;
+    }
+    return store_->getConfSummery(conversation.mLocalUUID, conversation.mRemoteUUID);
+}
+
+void RightViewController::readArrivalsInFront() {
+    if (!isActiveDialog() || isModalViewActive()) return;
+    const ConversationPtr conversation = messages_->dialog();
+    if (!conversation) return;
+    const int wType = conversation->wType;
+    if (wType != kServiceOneToOne && wType != kServiceConference && wType != kServiceGroup) return;
+    plat::Window* window = isViewLoaded() ? view()->window() : nullptr;
+    if (!window || !window->isKeyWindow()) return;
+    // Only a count above zero is reset: the reset's own unread event finds none.
+    if (serviceUnread(*conversation) <= 0) return;
+    conversation->unread_count = 0;
+    resetServiceUnread(*conversation);
+    Notification::performObject(DIALOG_BADGE_UNREADCOUNT_CHANGED);
+    // The list's row holds a dialog of its own, made from the store: its rows are made again.
+    Notification::performObject(WHATSUP_UPDATE);
+    LUM_LOG_INFO("the arrivals in the conversation in front are read");
+}
+
 bool RightViewController::showByDialog1(const ConversationPtr& conversation, int32_t jump, const std::string& filter,
                                         std::any sender) {
     if (!conversation) return false;
@@ -148,8 +182,9 @@ bool RightViewController::openConversation(const ConversationPtr& conversation, 
     const OVViewControllerPtr front = navigation_->currentController();
     if (messages_->dialog() == conversation && front != messages_) {
         // Slide back to what the conversation screen still holds.
-        navigation_->clear();
-        navigation_->pushViewController(screen(RightScreen::NotSelected), false);
+        // The empty screen goes beneath unseen: shown, it would tell the
+        // conversation screen that nothing is selected.
+        navigation_->resetStackTo(screen(RightScreen::NotSelected));
         navigation_->pushViewController(messages_, false);
         navigation_->pushViewController(front, false);
         navigation_->goBackWithAnimation(true);
@@ -159,8 +194,7 @@ bool RightViewController::openConversation(const ConversationPtr& conversation, 
         messages_->setCurrentConversation1(conversation, jump, filter);
     else
         messages_->setCurrentConversation(conversation, jump, filter);
-    navigation_->clear();
-    navigation_->pushViewController(screen(RightScreen::NotSelected), false);
+    navigation_->resetStackTo(screen(RightScreen::NotSelected));
     navigation_->pushViewController(messages_, !comesFromAList(sender));
     return true;
 }

@@ -9,6 +9,7 @@
 #include "app/LeftViewController.h"
 #include "app/MessagesConversationScreen.h"
 #include "app/NewConversationPopoverScreen.h"
+#include "app/NotSelectedDialogsViewController.h"
 #include "app/ProfilePaneScreen.h"
 #include "app/RightViewController.h"
 #include "app/SharedMediaPaneScreen.h"
@@ -163,6 +164,7 @@ std::shared_ptr<SearchScreen> ShellPaneScreens::makeSearch(plat::Rect frame) {
 }
 
 std::shared_ptr<RightPaneScreen> ShellPaneScreens::makeScreen(RightScreen screen, plat::Rect frame) {
+    if (screen == RightScreen::NotSelected) return OVViewController::make<NotSelectedDialogsViewController>(frame);
     if (screen == RightScreen::Collection) return OVViewController::make<SharedMediaPaneScreen>(frame);
     if (screen == RightScreen::EncryptedKey) return OVViewController::make<EncryptedKeyPaneScreen>(frame);
     if (screen == RightScreen::ChatInfo || screen == RightScreen::BroadcastInfo)
@@ -224,6 +226,10 @@ ConversationLinks ShellPaneScreens::conversationLinks() const {
     if (!links.closeAllPopovers)
         links.closeAllPopovers = [] {
             if (Sorvanta* sorvanta = SorvantaInstance()) sorvanta->firstController().closeAllPopovers();
+        };
+    if (!links.goBack)
+        links.goBack = [] {
+            if (auto* right = rightPane()) right->navigationGoBack();
         };
     if (!links.showNotSelected)
         links.showNotSelected = [] {

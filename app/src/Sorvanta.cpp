@@ -6,6 +6,7 @@
 #include "account/tab/SettingsWindowController.h"
 #include "app/AppDelegate.h"
 #include "app/MainWindow.h"
+#include "app/neighbours/ShellChat.h"
 #include "foundation/Notification.h"
 #include "foundation/SVTimer.h"
 #include "platform/core/Log.h"
@@ -79,6 +80,12 @@ void Sorvanta::showUserInfoWithUser(const std::optional<ChatUserRef>& user) {
     if (!pane) return;
     pane->showUserInfoPage(*user);
     if (MainWindow* window = delegate()->mainWindow()) window->makeFirstResponder(nullptr);
+}
+
+void Sorvanta::showUserInfoWithUserId(int32_t userId) {
+    AppDelegate* app = delegate();
+    ShellChat* chat = app ? app->context().chat : nullptr;
+    showUserInfoWithUser(chat ? chat->userWithId(userId) : std::nullopt);
 }
 
 void Sorvanta::showNotSelectedDialog() {

@@ -141,6 +141,20 @@ TEST_F(MenuCommandTest, CommandsGoWhereTheyBelong) {
     EXPECT_NE(delegate->loginWindow(), nullptr);
 }
 
+// A user link's id opens that user's page; an id the chat model does not hold opens nothing.
+TEST_F(MenuCommandTest, AUserIdOpensThatUsersPageOnlyWhenTheChatKnowsIt) {
+    launch();
+    delegate->initializeMainWindow();
+    chat->addUser({21, "1021", "Ida"});
+    delegate->sorvanta().showUserInfoWithUserId(404);
+    EXPECT_NE(rightPane().navigationViewController()->currentController(),
+              rightPane().screen(lumoro::RightScreen::UserInfo));
+    delegate->sorvanta().showUserInfoWithUserId(21);
+    EXPECT_EQ(rightPane().navigationViewController()->currentController(),
+              rightPane().screen(lumoro::RightScreen::UserInfo));
+    EXPECT_EQ(rightPane().screen(lumoro::RightScreen::UserInfo)->subject().id, 21);
+}
+
 TEST_F(MenuCommandTest, BackOrCloseClosesAPopoverFirstThenAsksTheScreen) {
     launch();
     delegate->initializeMainWindow();

@@ -23,12 +23,9 @@ namespace {
 
 using testsupport::waitFor;
 
-// From the main window's top left: the left column's compose button.
-constexpr int kComposeMenuButtonX = 250, kComposeMenuButtonY = 86;
-// The compose menu's second item, "New Group Chat", hanging below the button,
-// and its first, "New Conference", one 36-point item above it.
-constexpr int kNewGroupChatItemX = 250, kNewGroupChatItemY = 175;
-constexpr int kNewConferenceItemY = kNewGroupChatItemY - 36;
+// The compose menu's second item, "New Group Chat", hanging below the
+// compose button, one 36-point item below "New Conference".
+constexpr int kNewGroupChatItemX = 250, kNewGroupChatItemY = kNewConferenceItemY + 36;
 // Its third, "Broadcast Lists", one item below "New Group Chat".
 constexpr int kBroadcastListsItemY = kNewGroupChatItemY + 36;
 // From the right pane's left edge and the window's top: the picker's first
@@ -36,7 +33,6 @@ constexpr int kBroadcastListsItemY = kNewGroupChatItemY + 36;
 // (from the window's right edge).
 constexpr int kComposeRightPaneX = 280;
 constexpr int kPickerFirstUserRowY = 110 + 50 + 25, kPickerUserRowHeight = 50, kPickerCheckX = 120;
-constexpr int kComposeDoneFromRight = 47, kComposeDoneY = 85;
 // The broadcast lists' screen's first row (66 high), from the same places.
 constexpr int kFirstBroadcastRowX = 200, kFirstBroadcastRowY = 110 + 33;
 

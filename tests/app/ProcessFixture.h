@@ -177,6 +177,13 @@ inline constexpr int kConversationRowHeight = 66;
 inline constexpr int kTabStripFromBottom = 29;
 inline constexpr int kCallsTabX = 174;    // the third cell
 inline constexpr int kAccountTabX = 243;  // the last
+// From the main window's top left: the left column's compose button, the
+// compose menu's "New Conference", the picker's first check button and the
+// bar's Done button (from the window's right edge).
+inline constexpr int kComposeMenuButtonX = 250, kComposeMenuButtonY = 86;
+inline constexpr int kNewConferenceItemX = 250, kNewConferenceItemY = 175 - 36;
+inline constexpr int kPickerFirstCheckX = 280 + 120, kPickerFirstCheckY = 110 + 50 + 25;
+inline constexpr int kComposeDoneFromRight = 47, kComposeDoneY = 85;
 
 // The text of a post to the chat service: its "message" is the Base64 of
 // the wire message, whose "msg_content" is the Base64 of the text; `to` is
@@ -452,6 +459,35 @@ protected:
         if (!menuShot.empty() && !shoot(menuShot)) return false;
         clickInWindow(window, item[0], item[1]);
         return app.waitForLog(started, 20);
+    }
+    // A conference named "Weekly" with the first user the picker lists (bob,
+    // with the directory of aliceBobAndCarol), through the compose menu; the
+    // picker photographed as `pickerShot` when named. True once it is
+    // created and opened.
+    bool makeConferenceWithTheFirstListedUser(AppRun& app, const std::array<int, 4>& window,
+                                              const std::string& pickerShot = {}) {
+        // The right pane showed the picker once as it loaded: this flow's showing must come too,
+        // or the clicks land while it slides in.
+        const std::string shown = "the compose picker is shown";
+        const size_t shownBefore = testsupport::occurrences(app.log(), shown);
+        if (!startComposeFlow(app, window, {kComposeMenuButtonX, kComposeMenuButtonY},
+                              {kNewConferenceItemX, kNewConferenceItemY}, {},
+                              "the compose picker lists 2 users, up to 199 to check"))
+            return false;
+        if (!testsupport::waitFor([&] { return testsupport::occurrences(app.log(), shown) > shownBefore; }, 20))
+            return false;
+        const bool chosen = testsupport::waitFor([&] {
+            clickInWindow(window, kPickerFirstCheckX, kPickerFirstCheckY);
+            return app.waitForLog("the compose picker has 1 chosen", 3);
+        }, 20);
+        if (!pickerShot.empty()) shoot(pickerShot);
+        if (!chosen) return false;
+        clickInWindow(window, window[2] - kComposeDoneFromRight, kComposeDoneY);
+        if (!app.waitForLog("the conference name input has the keyboard", 20)) return false;
+        xdotool("type --delay 60 'Weekly'");
+        if (!app.waitForLog("conference name typed: 6 characters", 10)) return false;
+        clickInWindow(window, window[2] - kComposeDoneFromRight, kComposeDoneY);
+        return app.waitForLog("created and opened", 20);
     }
     // The first shown window of that title, without waiting for one.
     bool firstShownWindow(const std::string& title, std::optional<std::array<int, 4>>& geometry) const {

@@ -77,13 +77,6 @@ std::set<std::string> runtimeUnsetLinks(const std::string& log) {
 }
 
 constexpr const char* kTeam = "5eb0c0ffee5eb0c0ffee5eb0c0ffee00";
-// From the main window's top left: the left column's compose button, the
-// compose menu's "New Conference", the picker's first check button and the
-// bar's Done button (from the window's right edge).
-constexpr int kComposeMenuButtonX = 250, kComposeMenuButtonY = 86;
-constexpr int kNewConferenceItemX = 250, kNewConferenceItemY = 175 - 36;
-constexpr int kPickerFirstCheckX = 280 + 120, kPickerFirstCheckY = 110 + 50 + 25;
-constexpr int kComposeDoneFromRight = 47, kComposeDoneY = 85;
 // A point of the right pane that holds no control in a conversation.
 constexpr int kRightPaneX = 680, kRightPaneY = 400;
 
@@ -130,22 +123,7 @@ TEST_F(ProcessTest, EveryScreenLeavesUnsetOnlyTheLinksListedAsLeftOutOrNotYetWir
 
     // A conference conversation, made through the compose menu with bob.
     ASSERT_TRUE(app.waitForLog("company directory of 3 users loaded", 20)) << app.log();
-    ASSERT_TRUE(startComposeFlow(app, *window, {kComposeMenuButtonX, kComposeMenuButtonY},
-                                 {kNewConferenceItemX, kNewConferenceItemY}))
-        << app.log();
-    ASSERT_TRUE(app.waitForLog("the compose picker lists 2 users, up to 199 to check", 20)) << app.log();
-    const bool chosen = waitFor([&] {
-        clickInWindow(*window, kPickerFirstCheckX, kPickerFirstCheckY);
-        return app.waitForLog("the compose picker has 1 chosen", 3);
-    }, 20);
-    shoot("process-link-census-picker.png");
-    ASSERT_TRUE(chosen) << app.log();
-    clickInWindow(*window, (*window)[2] - kComposeDoneFromRight, kComposeDoneY);
-    ASSERT_TRUE(app.waitForLog("the conference name input has the keyboard", 20)) << app.log();
-    xdotool("type --delay 60 'Weekly'");
-    ASSERT_TRUE(app.waitForLog("conference name typed: 6 characters", 10)) << app.log();
-    clickInWindow(*window, (*window)[2] - kComposeDoneFromRight, kComposeDoneY);
-    ASSERT_TRUE(app.waitForLog("created and opened", 20)) << app.log();
+    ASSERT_TRUE(makeConferenceWithTheFirstListedUser(app, *window, "process-link-census-picker.png")) << app.log();
 
     // A call: bob rings, alice answers, bob hangs up.
     testsupport::Baresip bob(org.colleague());

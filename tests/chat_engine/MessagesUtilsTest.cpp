@@ -98,7 +98,8 @@ TEST_F(TextsTest, UserProfileLinksOpenThatUserOnly) {
     const auto& links = OVInAppLinks::installed();
     ASSERT_TRUE(std::dynamic_pointer_cast<ChatInAppLinks>(links));
     links->parseUrlAndDo(ChatInAppLinks::userProfile(42));
-    for (const char* ignored : {"USER_PROFILE", "USER_PROFILE:", "PROFILE:42", "http://x/USER_PROFILE:3"}) {
+    for (const char* ignored : {"USER_PROFILE", "USER_PROFILE:", "PROFILE:42", "http://x/USER_PROFILE:3",
+                                "USER_PROFILE:bob", "USER_PROFILE:-", "USER_PROFILE:4x2"}) {
         links->parseUrlAndDo(ignored);
     }
     EXPECT_EQ(model->shownUsers, (std::vector<int32_t>{42}));

@@ -119,7 +119,7 @@ protected:
         for (size_t row = 0; row < items.size(); ++row) {
             if (items[row]->lumUser->lumUserId() != userId) continue;
             auto view = OVView::make<SelectUserRowView>(plat::Rect{0, 0, 300, 50});
-            view->setItem(screen->tableView()->itemAtPosition(row + 1), false);
+            view->setItem(screen->tableView()->itemAtPosition(row), false);
             screen->tableView()->addSubview(view);
             view->toggleByClick();
             view->removeFromSuperview();
@@ -287,6 +287,10 @@ TEST_F(NewConversationTest, FilteredUsersAreNeverListedAndChoosingHandsOneChatId
     // Bob by his chat id, Dan by his directory id.
     open(3, {kBobChatId, 4}, 400);
     EXPECT_EQ(listedIds(), (std::vector<std::string>{"8002", "8004"})) << "Bob and Dan left out, the own entry too";
+    // The popover's search field is the only one: the list starts with a user.
+    EXPECT_EQ(screen->tableView()->searchView(), nullptr);
+    ASSERT_EQ(screen->tableView()->count(), 2u);
+    EXPECT_EQ(screen->tableView()->itemAtPosition(0), screen->tableView()->items().front());
     EXPECT_EQ(screen->tableView()->selectLimit(), 1u);
     mark("8004");
     screen->chooseMembers();

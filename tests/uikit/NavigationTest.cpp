@@ -204,6 +204,29 @@ TEST(NavigationBar, EmptyingASlotAndWideningTheBar) {
 }
 
 #include "uikit/screens/OVBackButton.h"
+#include "uikit/screens/OVKitShell.h"
+
+// An arrow wider than two spaces stands beside the title, not over its first letter.
+TEST(BackButton, AWideArrowPushesTheTitleBesideIt) {
+    struct ArrowShell : OVKitShell {
+        void makeFirstController(OVViewController&) override {}
+        bool rightPaneShowsModalView() override { return false; }
+        void rightPaneHideModalView(bool, bool) override {}
+        void navigationGoBack() override {}
+        void setMainWindowAcceptsEvents(bool) override {}
+        void post(const std::string&) override {}
+        plat::ImagePtr imageNamed(const std::string&) override { return plat::Image::make({24, 24}); }
+    };
+    setKitShell(std::make_shared<ArrowShell>());
+    auto button = OVView::make<OVBackButton>(Rect(5, 5, 10, 10), "Back");
+    setKitShell(nullptr);
+    ASSERT_TRUE(button->text().has_value());
+    const std::string text = *button->text();
+    const size_t spaces = text.find_first_not_of(' ');
+    ASSERT_EQ(text.substr(spaces), "Back");
+    button->setText(text.substr(0, spaces));
+    EXPECT_GE(button->sizeOfText().width, button->imageView()->frame().maxX());
+}
 
 TEST(BackButton, TitleAfterTwoSpacesAndTenPointsWider) {
     auto button = OVView::make<OVBackButton>(Rect(5, 5, 10, 10), "Chats");

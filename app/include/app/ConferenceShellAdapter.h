@@ -2,7 +2,8 @@
 // The conference screens' way into the shell: the right pane's member
 // picker and conference creation screen, the conversation screen for a new
 // conference, the right pane the meeting-key popover hangs from, alerts and
-// questions as sheets on the main window, going back in the right pane.
+// questions as sheets on the main window, going back in the right pane, the
+// main window's back-or-close and the left pane's popover state.
 // Without a main window a request is logged.
 
 #include "conference/links/ConferenceShell.h"
@@ -17,6 +18,9 @@ public:
     plat::View* rightPaneView() override;
     void alert(const std::string& title, const std::string& text) override { conferenceAlert(title, text); }
     void navigationGoBack() override;
+    // The menu-command controller's step back, as the Escape key takes it.
+    void backOrClose() override;
+    bool leftPanePopoverShown() override;
 };
 
 }  // namespace lumoro

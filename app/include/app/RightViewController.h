@@ -100,6 +100,10 @@ private:
     bool openConversation(const ConversationPtr& conversation, int32_t jump, const std::string& filter,
                           const std::any& sender, bool service);
     bool resetServiceUnread(const TL_conversation& conversation);
+    // A message that arrives in the service conversation in front, in the
+    // key window, is read there: its unread count goes back to zero.
+    void readArrivalsInFront();
+    int32_t serviceUnread(const TL_conversation& conversation);
     void showScreen(RightScreen which, const PaneSubject& subject);
     bool isInFront(RightScreen which) const;
     void refuse(const std::string& informativeKey);

@@ -50,6 +50,8 @@ public:
     void makeFirstController(const std::shared_ptr<OVViewController>& controller);
     void showMessagesWithUser(const ChatUserRef& user, std::any sender);
     void showUserInfoWithUser(const std::optional<ChatUserRef>& user);
+    // The page of the chat user of that id ("User nil" logged when the chat model has none).
+    void showUserInfoWithUserId(int32_t userId);
     void showNotSelectedDialog();
     void hideModalView(bool hide, bool animated);
     void navigationGoBack();

@@ -65,7 +65,14 @@ int32_t ChatManagersLink::getOnlineCount(int32_t chatId) {
 }
 
 void ChatManagersLink::showUserInfoWithUserId(int32_t userId) {
-    logUnsetLink("ChatManagersLink.showUserInfoWithUserId", "the page of user " + std::to_string(userId));
+    if (showUserPage_) showUserPage_(userId);
+    else logUnsetLink("ChatManagersLink.showUserInfoWithUserId", "the page of user " + std::to_string(userId));
+}
+
+UnsetLinks ChatManagersLink::missing() const {
+    UnsetLinks unset;
+    noteUnset(unset, "ChatManagersLink.showUserInfoWithUserId", showUserPage_);
+    return unset;
 }
 
 std::shared_ptr<TL_broadcast> ChatManagersLink::findBroadcast(int32_t broadcastId) {

@@ -229,6 +229,11 @@ void ConferenceMainUIViewController::rebuildList() {
         const int64_t bId = b->user() ? b->user()->ID : 0;
         return aId > bId;
     });
+    const auto known = std::count_if(items.begin(), items.end(), [](const auto& item) {
+        return item->user() && item->user()->ID != 0;
+    });
+    LUM_LOG_INFO("the conference lists %zu participants, %zu from the directory", items.size(),
+                 static_cast<size_t>(known));
     tableView_->removeAllItems(false);
     tableView_->addItem(headerItem_, false);
     tableView_->insert(std::vector<OVRowItemPtr>(items.begin(), items.end()), 1, false);

@@ -83,10 +83,12 @@ void SelectUsersTableView::ready() {
     for (const auto& user : first) items_.push_back(std::make_shared<picker::SelectUserItem>(user));
     setDelegate(this);
     removeAllItems(false);
-    searchItem_ = std::make_shared<SelectUsersSearchItem>();
-    searchView_ = OVView::make<SelectUsersSearchView>(plat::Rect{0, 0, frame().size.width, kRowHeight});
-    insert(searchItem_, 0, false);
-    insert(listed(), 1, false);
+    searchItem_ = showsSearchRow_ ? std::make_shared<SelectUsersSearchItem>() : nullptr;
+    searchView_ = showsSearchRow_
+                      ? OVView::make<SelectUsersSearchView>(plat::Rect{0, 0, frame().size.width, kRowHeight})
+                      : nullptr;
+    if (searchItem_) insert(searchItem_, 0, false);
+    insert(listed(), firstUserRow(), false);
     reloadData();
     if (listing->finished()) return;
     std::weak_ptr<int> alive = alive_;
@@ -121,7 +123,7 @@ void SelectUsersTableView::insertOther(std::shared_ptr<Listing> listing, uint64_
 void SelectUsersTableView::setExceptions(std::vector<std::string> exceptions) {
     exceptions_ = std::move(exceptions);
     for (const std::string& id : exceptions_) {
-        for (size_t row = 1; row < count(); ++row) {
+        for (size_t row = firstUserRow(); row < count(); ++row) {
             auto item = std::dynamic_pointer_cast<picker::SelectUserItem>(itemAtPosition(row));
             if (!item || !item->lumUser || item->lumUser->lumUserId() != id) continue;
             removeItem(item, true);
@@ -133,10 +135,10 @@ void SelectUsersTableView::setExceptions(std::vector<std::string> exceptions) {
 
 void SelectUsersTableView::setSelectLimit(size_t limit) {
     selectLimit_ = limit;
-    for (size_t row = 1; row < count(); ++row)
+    for (size_t row = firstUserRow(); row < count(); ++row)
         if (auto item = std::dynamic_pointer_cast<picker::SelectUserItem>(itemAtPosition(row))) item->isSelected = false;
     cancelSelection();
-    for (size_t row = 1; row < count(); ++row) {
+    for (size_t row = firstUserRow(); row < count(); ++row) {
         auto* view = dynamic_cast<SelectUserRowView*>(viewAtRow(row));
         if (view) view->needUpdateSelectType();
     }
@@ -161,8 +163,8 @@ void SelectUsersTableView::search(const std::string& typed) {
     std::vector<OVRowItemPtr> matching;
     for (const auto& item : items_)
         if (text.empty() || titleMatches(item->title, needles)) matching.push_back(item);
-    while (count() > 1) removeItem(itemAtPosition(count() - 1), false);
-    insert(matching, 1, false);
+    while (count() > firstUserRow()) removeItem(itemAtPosition(count() - 1), false);
+    insert(matching, firstUserRow(), false);
     reloadData();
 }
 
@@ -178,7 +180,7 @@ void SelectUsersTableView::keyDown(const plat::Event& e) {
 }
 
 std::shared_ptr<OVRowView> SelectUsersTableView::viewForRow(uint64_t row, const OVRowItemPtr& item) {
-    if (row == 0 || std::dynamic_pointer_cast<SelectUsersSearchItem>(item)) return searchView_;
+    if ((showsSearchRow_ && row == 0) || std::dynamic_pointer_cast<SelectUsersSearchItem>(item)) return searchView_;
     return cacheViewForClass<SelectUserRowView>("SelectUserRowView", {frame().size.width, kRowHeight});
 }
 

@@ -1,8 +1,16 @@
 #include "uikit/screens/OVBackButton.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "uikit/screens/OVKitShell.h"
 
 namespace lumoro {
+
+namespace {
+// Between the arrow and the title's first letter.
+constexpr double kArrowGap = 3;
+}  // namespace
 
 void OVBackButton::initialize() {
     OVButton::initialize();
@@ -25,14 +33,30 @@ void OVBackButton::initialize() {
     setAcceptCursor(false);
 }
 
+// The arrow is shown no taller than the title's line.
+double OVBackButton::arrowSide(double lineHeight) const {
+    const plat::ImagePtr arrow = imageView_ ? imageView_->image() : nullptr;
+    return arrow ? std::min(arrow->size().height, lineHeight) : 0;
+}
+
+size_t OVBackButton::leadingSpaces() {
+    setText(" ");
+    const plat::Size space = sizeOfText();
+    if (space.width <= 0) return 2;
+    return std::max<size_t>(2, static_cast<size_t>(std::ceil((arrowSide(space.height) + kArrowGap) / space.width)));
+}
+
 void OVBackButton::setStringValue(const std::string& title) {
-    setText("  " + title);
+    setText(std::string(leadingSpaces(), ' ') + title);
     sizeToFit();
 }
 
 void OVBackButton::sizeToFit() {
     plat::Size text = sizeOfText();
     setFrameSize({text.width + 10, text.height});
+    if (!imageView_) return;
+    const double side = arrowSide(text.height);
+    imageView_->setFrame({0, (text.height - side) / 2, side, side});
 }
 
 void OVBackButton::click() {

@@ -44,6 +44,13 @@ void OVNavigationController::pushViewController(const OVViewControllerPtr& contr
     setCurrentViewController(controller, animated);
 }
 
+void OVNavigationController::resetStackTo(const OVViewControllerPtr& root) {
+    if (!root) return;
+    stack_.clear();
+    root->setNavigationViewController(this);
+    stack_.push_back(root);
+}
+
 void OVNavigationController::goBackWithAnimation(bool animated) {
     if (stack_.size() < 2 || locked_) return;
     OVViewControllerPtr target = stack_[stack_.size() - 2];

@@ -109,6 +109,8 @@ void NewConversationViewController::loadView() {
     root->addSubview(searchTextField_);
 
     tableView_ = OVTableView::makeAs<SelectUsersTableView>(plat::Rect(0, 0, W, H - offset));
+    // The popover's own search field above the list is the one the user types in.
+    tableView_->setShowsSearchRow(false);
     if (links_.directory) tableView_->setDirectorySource(links_.directory);
     if (links_.ownId) tableView_->setOwnIdSource(links_.ownId);
     auto directory = links_.directory ? links_.directory() : nullptr;

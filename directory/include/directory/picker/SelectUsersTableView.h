@@ -1,6 +1,6 @@
 #pragma once
-// The user picker the compose flows embed: row 0 is a search field, every
-// other row one user of the company directory held for the session (never
+// The user picker the compose flows embed: row 0 is a search field (unless
+// the host has its own), every other row one user of the company directory held for the session (never
 // fetched here), without the signed-in user and the host's exceptions.
 //
 //   auto picker = OVTableView::makeAs<SelectUsersTableView>(frame);
@@ -61,6 +61,9 @@ public:
     void setExceptions(std::vector<std::string> exceptions);
     const std::vector<std::string>& exceptions() const { return exceptions_; }
 
+    // Whether row 0 is the picker's own search field (the default); a host
+    // with a search field of its own turns it off before `ready`.
+    void setShowsSearchRow(bool shows) { showsSearchRow_ = shows; }
     void ready();
     // Unchecks every listed row (the delegate is not told) and relays out.
     void setSelectLimit(size_t limit);
@@ -90,6 +93,7 @@ private:
     class Listing;
     void insertOther(std::shared_ptr<Listing> listing, uint64_t fill);
     std::vector<OVRowItemPtr> listed() const;
+    size_t firstUserRow() const { return showsSearchRow_ ? 1 : 0; }
 
     DirectorySource directorySource_;
     OwnIdSource ownIdSource_;
@@ -98,6 +102,7 @@ private:
     std::vector<std::string> exceptions_;
     size_t selectLimit_ = 1;
     std::vector<picker::SelectUserItemPtr> items_;
+    bool showsSearchRow_ = true;
     std::shared_ptr<SelectUsersSearchItem> searchItem_;
     std::shared_ptr<SelectUsersSearchView> searchView_;
     // Each fill's number: a deferred insertion of an older fill is dropped.

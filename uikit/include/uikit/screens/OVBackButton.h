@@ -13,13 +13,17 @@ class OVBackButton : public OVButton {
 public:
     OVBackButton(plat::Rect frame, std::string title) : OVButton(frame), title_(std::move(title)) {}
     void initialize() override;
-    // Two spaces before the title leave room for the arrow.
+    // Spaces before the title leave room for the arrow: two, or as many as
+    // an arrow wider than two spaces needs to stand beside the title.
     void setStringValue(const std::string& title);
     void sizeToFit() override;
     void click();
     const std::shared_ptr<plat::ImageView>& imageView() const { return imageView_; }
 
 private:
+    double arrowSide(double lineHeight) const;
+    size_t leadingSpaces();
+
     std::string title_;
     std::shared_ptr<plat::ImageView> imageView_;
 };

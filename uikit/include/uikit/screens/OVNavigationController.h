@@ -25,6 +25,10 @@ public:
     void pushViewController(const OVViewControllerPtr& controller, bool animated);
     void goBackWithAnimation(bool animated);
     void clear() { stack_.clear(); }
+    // Makes `root` the stack's only screen without bringing it into view:
+    // the next push slides from what is on screen now, and going back from
+    // that push shows `root`.
+    void resetStackTo(const OVViewControllerPtr& root);
     bool isLocked() const { return locked_; }
     void setCurrentViewController(const OVViewControllerPtr& controller, bool animated);
 

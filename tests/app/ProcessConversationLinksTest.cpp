@@ -1,0 +1,149 @@
+// The conversation screens joined to the running program: alice, signed in
+// through kamailio and the test service with bob and carol in the company
+// directory, makes a conference with bob, sees him listed by his directory
+// name, and deletes it from the action menu: the service is asked, the
+// local record goes and the right pane goes back to its empty screen. In
+// bob's conversation Escape goes back to that screen too, and a text
+// arriving there while the window is focused is read at once.
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "ProcessFixture.h"
+#include "testsupport/ChatService.h"
+
+namespace apptest {
+namespace conversationlinks {
+namespace {
+
+using testsupport::waitFor;
+
+
+// The empty right pane says so each time it is in place.
+constexpr const char* kNothingSelected = "no conversation is selected";
+
+size_t emptyPaneShown(const AppRun& app) { return testsupport::occurrences(app.log(), kNothingSelected); }
+
+// Alice signed in through her organisation, with bob and carol in its directory.
+class ConversationLinksTest : public ProcessTest {
+protected:
+    void signIn() {
+        ASSERT_TRUE(org.start()) << org.kamailio.error();
+        org.organisation->setCompanyDirectory(aliceBobAndCarol());
+        useOrganisation(home, *org.organisation);
+        app.emplace(LUMORO_APP_PATH, std::vector<std::string>{}, home, x.display());
+        ASSERT_NO_FATAL_FAILURE(signInThrough(org, *app));
+    }
+    AliceOrganisation org{true};
+    Home home;
+    std::optional<AppRun> app;
+};
+
+TEST_F(ConversationLinksTest, AHostedConferenceListsItsMemberAndItsDeletionReachesTheServiceAndGoesBack) {
+    if (!testsupport::Kamailio::available() || !hasTool("sqlite3"))
+        GTEST_SKIP() << "kamailio or sqlite3 is not installed";
+    org.service.reply("POST", "/php/DeleteConference/", testsupport::Reply::json({{"status", "ok"}}));
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    AppRun& app = *this->app;
+    ASSERT_TRUE(app.waitForLog("company directory of 3 users loaded", 20)) << app.log();
+    const auto window = windowGeometry();
+    ASSERT_TRUE(window);
+
+    // A conference with bob, through the compose menu.
+    ASSERT_TRUE(makeConferenceWithTheFirstListedUser(app, *window)) << app.log();
+    std::string group;
+    ASSERT_TRUE(waitFor([&] {
+        return !(group = storeQuery(home, "select Group_UUID from ConferenceInfoTab limit 1")).empty();
+    }, 20)) << app.log();
+    ASSERT_TRUE(waitFor([&] { return app.log().find("the conference lists 2 participants, 2 from the directory") != std::string::npos; },
+                        20))
+        << app.log();
+    ASSERT_TRUE(shoot("process-conversation-links-conference.png"));
+
+    // Its action menu's only item, answered with OK: the deletion.
+    const size_t emptyBefore = emptyPaneShown(app);
+    ASSERT_TRUE(waitFor([&] {
+        clickInWindow(*window, (*window)[2] - kActionButtonFromTopRight.first, kActionButtonFromTopRight.second);
+        return app.waitForLog("the conversation's action menu is open", 2);
+    }, 20)) << app.log();
+    xdotool("key Down Return");
+    ASSERT_TRUE(waitFor([&] {
+        xdotool("key Return");
+        return waitFor([&] { return !org.service.requestsTo("POST", "/php/DeleteConference/").empty(); }, 2);
+    }, 20)) << app.log();
+    const auto deletion = org.service.requestsTo("POST", "/php/DeleteConference/").at(0);
+    EXPECT_EQ(deletion.field("group_uuid"), group);
+    EXPECT_EQ(deletion.field("lumoro_id"), "7881000001");
+    EXPECT_TRUE(waitFor([&] { return emptyPaneShown(app) > emptyBefore; }, 20)) << app.log();
+    EXPECT_TRUE(waitFor([&] {
+        return storeQuery(home, "select count(*) from ConferenceInfoTab where Group_UUID = '" + group + "'") == "0";
+    }, 10));
+    ASSERT_TRUE(shoot("process-conversation-links-conference-deleted.png"));
+
+    // The question's sheet has gone; the window takes the keyboard again on a click.
+    clickInWindow(*window, (*window)[2] / 2 + 140, (*window)[3] / 2);
+    EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
+}
+
+TEST_F(ConversationLinksTest, EscapeInAConversationGoesBackToTheEmptyPane) {
+    if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    AppRun& app = *this->app;
+    std::array<int, 4> window{};
+    ASSERT_NO_FATAL_FAILURE(openBobsConversation(*org.chat, app, window));
+
+    const size_t emptyBefore = emptyPaneShown(app);
+    ASSERT_TRUE(waitForKeyboardFocus());
+    ASSERT_TRUE(waitFor([&] {
+        xdotool("key Escape");
+        return waitFor([&] { return emptyPaneShown(app) > emptyBefore; }, 2);
+    }, 20)) << app.log();
+    ASSERT_TRUE(shoot("process-conversation-links-escape.png"));
+
+    EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
+}
+
+// A text arriving in the conversation open in the focused window is read
+// there: its row and the tab keep no unread count.
+TEST_F(ConversationLinksTest, ATextArrivingInTheOpenConversationOfTheFocusedWindowIsRead) {
+    if (!testsupport::Kamailio::available() || !hasTool("sqlite3"))
+        GTEST_SKIP() << "kamailio or sqlite3 is not installed";
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    AppRun& app = *this->app;
+    std::array<int, 4> window{};
+    ASSERT_NO_FATAL_FAILURE(openBobsConversation(*org.chat, app, window));
+    ASSERT_TRUE(waitForKeyboardFocus());
+
+    ASSERT_TRUE(org.chat->push("7881000001", pushedText("7881000002", "7881000001", "again", "bob-again")));
+    ASSERT_TRUE(waitFor([&] { return storeQuery(home, "select count(*) from MessagesTab") == "2"; }, 20)) << app.log();
+    EXPECT_TRUE(app.waitForLog("the arrivals in the conversation in front are read", 20)) << app.log();
+    EXPECT_TRUE(waitFor([&] { return storeQuery(home, "select sum(Has_Read) from MessageSummaryTab") == "0"; }, 10))
+        << storeQuery(home, "select Has_Read from MessageSummaryTab");
+    ASSERT_TRUE(shoot("process-conversation-links-read-in-front.png"));
+
+    EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
+}
+
+// The composer's emoji button opens the picker's popover when the pointer enters it.
+TEST_F(ConversationLinksTest, TheEmojiButtonShowsThePickersPopover) {
+    if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    AppRun& app = *this->app;
+    std::array<int, 4> window{};
+    ASSERT_NO_FATAL_FAILURE(openBobsConversation(*org.chat, app, window));
+    // The emoji button at the composer's right end, from the window's bottom right.
+    const int buttonX = window[0] + window[2] - 84, buttonY = window[1] + window[3] - 29;
+    const bool shown = waitFor([&] {
+        xdotool("mousemove " + std::to_string(buttonX - 40) + " " + std::to_string(buttonY - 60));
+        xdotool("mousemove " + std::to_string(buttonX) + " " + std::to_string(buttonY));
+        return waitFor([&] { return shownWindowOfSize(250, 240).has_value(); }, 2);
+    }, 20);
+    shoot("process-conversation-links-emoji.png");
+    EXPECT_TRUE(shown) << app.log();
+    EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
+}
+
+}  // namespace
+}  // namespace conversationlinks
+}  // namespace apptest
