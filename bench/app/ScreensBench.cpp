@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
         DialogsCallHistoryController loader;
         loader.setStore(&store);
         PlaceholderPaneScreens placeholders;
-        CallHistoryPaneScreens screens(placeholders, loader);
+        CallHistoryPaneScreens screens(placeholders, loader, store);
         plat::Window window(kContent);
         auto main = OVViewController::make<MainViewController>(plat::Rect(0, 0, kContent.width(), kContent.height()),
                                                                defaults, &screens);

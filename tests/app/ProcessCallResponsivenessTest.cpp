@@ -201,7 +201,7 @@ TEST_F(ProcessCallResponsivenessTest, AVoiceCallHeldAndResumedFiveTimesStaysAVoi
     EXPECT_EQ(reInvites(), 10u) << bob.log();
     const auto video = videoLinesWithAPort(bob.log());
     EXPECT_TRUE(video.empty()) << video.front();
-    EXPECT_TRUE(probe.forSeconds(30)) << probe.report() << app->log();
+    EXPECT_TRUE(probe.forSeconds(60)) << probe.report() << app->log();
     EXPECT_EQ(app->log().find("create Lumoro video window"), std::string::npos) << "no video window was opened";
     EXPECT_TRUE(showsWindowOfSize(600)) << "the call is up at the end";
     ASSERT_TRUE(bob.command("hangup"));
