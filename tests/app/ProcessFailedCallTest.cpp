@@ -66,6 +66,9 @@ TEST_F(ProcessTest, ACallToANumberWithoutBindingClosesItsWindowWithinTwoSecondsO
             return shot && !showsCallBanner(*shot, window);
         }, 5)) << "the conversation still shows the call";
     }
+    // Without a window manager the keyboard stays with the closed call
+    // window: a click gives it back to the main window.
+    clickInWindow(window, kFirstConversationRow.first, kFirstConversationRow.second);
     EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
 }
 

@@ -338,7 +338,8 @@ TEST_F(ProcessTest, BobsTextsShowInHisConversationOpenedFromTheList) {
         const std::string count = sql("select Has_Read from MessageSummaryTab where Partner_Contact = '7881000002'");
         return count.empty() ? -1 : std::stoi(count);
     };
-    EXPECT_GT(unread(), 0);
+    // The summary follows the look-up of the new sender's card.
+    EXPECT_TRUE(waitFor([&] { return unread() > 0; }, 20)) << sql("select * from MessageSummaryTab");
 
     // Bob's row is the first of the conversations list.
     const auto window = windowGeometry();
