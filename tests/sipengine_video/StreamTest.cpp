@@ -273,7 +273,10 @@ TEST(VideoStreamFfmpeg, FfmpegReadsOurStream)
                                        "tshark") &&
                           tshark.waitForOutput("Capturing on", 10);
     testsupport::FfmpegProcess ffmpeg;
-    ASSERT_TRUE(ffmpeg.start({"-protocol_whitelist", "file,udp,rtp", "-i", (dir / "our.sdp").string(), "-map", "0:v",
+    // A receive buffer of a few seconds of video, so a busy machine's late
+    // reads drop no datagram.
+    ASSERT_TRUE(ffmpeg.start({"-protocol_whitelist", "file,udp,rtp", "-buffer_size", "4194304", "-i",
+                              (dir / "our.sdp").string(), "-map", "0:v",
                               "-f", "null", "-", "-map", "0:v", "-c", "copy", "-f", "h264", received.string()}));
     // ffmpeg opens its ports once it has read the SDP.
     ASSERT_TRUE(testsupport::waitUntilUdpPortTaken(farPort, 15)) << ffmpeg.output();
@@ -291,13 +294,22 @@ TEST(VideoStreamFfmpeg, FfmpegReadsOurStream)
     auto port = std::make_shared<CapturePort>(virtualCamera("testsrc2=size=640x360:rate=15"), CaptureFormat{640, 360, 15});
     ASSERT_TRUE(port->start(error)) << error;
     stream->attachCapture(port);
-    ASSERT_TRUE(waitFor([&] { return stream->stats().framesSent >= 152; }, 20));
+    // ffmpeg's own start (reading the stream's description, finding its
+    // first picture) takes a varying share of the first second on a busy
+    // machine; what is counted is the frames sent once it shows pictures.
+    ASSERT_TRUE(waitFor([&] { return ffmpeg.lastFrameCount() >= 1; }, 20)) << ffmpeg.output();
+    const int readBefore = ffmpeg.lastFrameCount();
+    const uint64_t sentBefore = stream->stats().framesSent;
+    ASSERT_TRUE(waitFor([&] { return stream->stats().framesSent >= std::max<uint64_t>(152, sentBefore + 135); }, 30));
+    const int sentSince = static_cast<int>(stream->stats().framesSent - sentBefore);
     stream->stop();
     port->stop();
-    // Every frame sent is read once ffmpeg's count stops growing.
+    // Every frame sent is read once ffmpeg's count stops growing. Its
+    // progress line comes twice a second: the count it showed first may lag
+    // the frames sent by as much (8 frames at 15 a second).
     ffmpeg.settledFrameCount();
     ffmpeg.interrupt();
-    EXPECT_GE(ffmpeg.lastFrameCount(), 135) << ffmpeg.output();
+    EXPECT_GE(ffmpeg.lastFrameCount() - readBefore, sentSince - 8) << ffmpeg.output();
     const auto probe = testsupport::runCommand("ffprobe -v error -show_entries stream=codec_name,width,height -of "
                                                "default=nw=1 '" + received.string() + "' 2>&1");
     EXPECT_NE(probe.output.find("codec_name=h264"), std::string::npos) << probe.output;
