@@ -304,11 +304,11 @@ int main(int argc, char** argv) {
     // Shared: the meeting-key panel's joins open the same call windows.
     // The call windows' remote pads for monitoring and room devices.
     lumoro::CallScreenLinks callScreenLinks;
-    callScreenLinks.shell = std::make_shared<lumoro::ConversationBannerShell>();
     callScreenLinks.remoteControl = std::make_shared<lumoro::MonitoringRemoteControl>(
         lumoro::PeerCommandLinks{&api, &lumoro::sqlBase::shareMyDdataBase(), {}});
     // Callers' directory names and pictures, the right pane's banner, call windows in front.
     callScreenLinks.directory = std::make_shared<lumoro::BizcardCallScreenDirectory>(cards);
+    callScreenLinks.shell = std::make_shared<lumoro::ConversationBannerShell>();
     callScreenLinks.windows = lumoro::FrontCallWindowOpener::make(lumoro::CallScreenContext::shared(), callScreenLinks);
     auto callScreens =
         std::make_shared<lumoro::CallScreensShellAdapter>(lumoro::CallScreenContext::shared(), callScreenLinks);
