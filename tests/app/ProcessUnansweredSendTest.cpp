@@ -84,6 +84,8 @@ TEST_F(ProcessTest, ATextKilledBeforeItsAnswerIsSettledAfterEveryRestart) {
         const std::string words = "round " + std::to_string(round);
         xdotool("type --delay 20 '" + words + "'");
         xdotool("key Return");
+        // The kill itself is what is tested: 25 ms after Return, while the
+        // post is out and its answer held back.
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
         EXPECT_EQ(app.stop(SIGKILL), -1) << "killed";
         chat.setWithholdPostAnswers(false);

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "PushFixture.h"
+#include "testsupport/ChildProcess.h"
 #include "platform/core/Log.h"
 
 namespace pushtest {
@@ -51,10 +52,7 @@ TEST_F(PushTest, OnAClosedSocketTheDataIsDroppedAndTheChannelOpensAgain) {
     openAndWait();
     chat.closeSockets(kPhone);
     // The main loop is held still, so the channel still holds the socket that closed.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (channel->socketReadyState() != WebSocketConnection::Closed && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_EQ(channel->socketReadyState(), WebSocketConnection::Closed);
+    ASSERT_TRUE(testsupport::waitFor([&] { return channel->socketReadyState() == WebSocketConnection::Closed; }, 10));
     channel->sendData("lost while closed");
     ASSERT_TRUE(testsupport::pumpUntil([&] { return opened.count() == 2; }));
     channel->sendData("after");
