@@ -3,7 +3,6 @@
 // reconnects; without a socket, and for empty or oversized data, nothing is
 // sent and a log line says why.
 
-#include <thread>
 
 #include "PushFixture.h"
 #include "testsupport/ChildProcess.h"

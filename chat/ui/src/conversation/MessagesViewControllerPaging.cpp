@@ -33,8 +33,6 @@ struct MessagesViewController::StoredBatch {
 
 namespace {
 // The stored states of an own one-to-one message that the list shows.
-constexpr int32_t kOwnRowWaiting = 1;
-constexpr int32_t kOwnRowRefused = 4;
 
 // One stored message of a batch: its content, row and state (0 for a group's).
 struct StoredContent {
@@ -280,7 +278,7 @@ void MessagesViewController::getNextBatchRecords() {
             }
             message->ID = stored.rowId;
             messages.push_back(std::move(*message));
-            if (stored.state == kOwnRowWaiting || stored.state == kOwnRowRefused) ownRows[stored.rowId] = &stored;
+            if (stored.state == kStoredWaiting || stored.state == kStoredFailed) ownRows[stored.rowId] = &stored;
         }
         auto self = weak.lock();
         auto finished = [weak] {
@@ -293,7 +291,7 @@ void MessagesViewController::getNextBatchRecords() {
         HistoryItems items = self->messageTableItemsFromMessages1(messages);
         if (!ownRows.empty()) {
             const auto refused = std::count_if(ownRows.begin(), ownRows.end(),
-                                               [](const auto& row) { return row.second->state == kOwnRowRefused; });
+                                               [](const auto& row) { return row.second->state == kStoredFailed; });
             LUM_LOG_INFO("the stored batch shows %ld own messages waiting for the service and %ld refused",
                          long(ownRows.size()) - long(refused), long(refused));
         }
@@ -304,7 +302,7 @@ void MessagesViewController::getNextBatchRecords() {
             // An own text still waiting for its answer, or one the service
             // refused, shows so (the refused one offers to be sent again).
             item->setSentJson(own->second->content);
-            item->setDelivery(own->second->state == kOwnRowRefused ? MessageTableItem::Delivery::Failed
+            item->setDelivery(own->second->state == kStoredFailed ? MessageTableItem::Delivery::Failed
                                                                   : MessageTableItem::Delivery::Sending);
         }
         loader->addItems1(items, nullptr, finished, nullptr);
