@@ -55,7 +55,6 @@
 #include "monitoring/RemoteControlSheet.h"
 #include "app/TelephonyShellAdapter.h"
 #include "app/standins/StandInAccountLinks.h"
-#include "bizcard/BizcardAccountLinks.h"
 #include "bizcard/BizcardDirectoryLookup.h"
 #include "bizcard/businessCardUtils.h"
 #include "foundation/Notification.h"
@@ -66,6 +65,7 @@
 #include "calls/IncomingCallPromptScreens.h"
 #include "app/BizcardCallScreenDirectory.h"
 #include "app/FrontCallWindowOpener.h"
+#include "app/MeetingJoinAccountLinks.h"
 #include "app/ShellTelephonyScreens.h"
 #include "platform/ui/LauncherBadge.h"
 #include "chat/engine/ChatEngine.h"
@@ -326,7 +326,8 @@ int main(int argc, char** argv) {
     accountContext.telephony = &center;
     accountContext.defaults = &defaults;
     accountContext.folders = &cards;
-    accountContext.links = std::make_shared<lumoro::BizcardAccountLinks>(cards);
+    // A guest's meeting join from the login window opens its call window.
+    accountContext.links = std::make_shared<lumoro::MeetingJoinAccountLinks>(cards, callScreenLinks);
     // Received cards and files reach the helper; stored cards name the conversations.
     {
         auto unowned = [](auto*) {};

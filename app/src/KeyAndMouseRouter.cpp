@@ -126,7 +126,10 @@ std::optional<plat::Event> KeyAndMouseRouter::routeKey(const plat::Event& event)
     if (event.type != plat::EventType::KeyDown) return event;
     plat::Window* loginWindow = links_.loginWindow ? links_.loginWindow() : nullptr;
     if (loginWindow && event.window == loginWindow && event.keyCode == Return) {
-        if (!(links_.isSigningIn && links_.isSigningIn()) && links_.doLogin) links_.doLogin();
+        // A field being edited acts on Return itself (the login, or the meeting
+        // join in the key field): one press, one action.
+        const bool fieldActs = isEditableTextView(loginWindow->firstResponder());
+        if (!fieldActs && !(links_.isSigningIn && links_.isSigningIn()) && links_.doLogin) links_.doLogin();
         return event;
     }
     if (quitsWithoutMenu(event)) {

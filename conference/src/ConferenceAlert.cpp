@@ -1,10 +1,12 @@
 #include "conference/links/ConferenceShell.h"
+#include "platform/core/Log.h"
 #include "foundation/LocalizedStringTable.h"
 #include "uikit/screens/BlockAlert.h"
 
 namespace lumoro {
 
 void conferenceAlert(const std::string& title, const std::string& text) {
+    LUM_LOG_INFO("the conference alert \"%s\" shows \"%s\"", title.c_str(), text.c_str());
     auto alert = BlockAlert::alertWithMessageText(title, text, [](long) {});
     alert->addButtonWithTitle(LocalizedStringTable::lookup("Conference.OK"));
     alert->show();

@@ -65,26 +65,6 @@ protected:
         }
         return std::nullopt;
     }
-    // The shown windows of the program whose titles the pattern matches, by title. xdotool's own name
-    // search misses titles that SDL sets as UTF-8 text, so each window's name is read and matched here.
-    struct NamedWindow {
-        std::string id;
-        std::array<int, 4> geometry;
-    };
-    std::vector<NamedWindow> windowsNamed(const std::string& pattern) const {
-        const std::regex wanted(pattern);
-        std::vector<NamedWindow> named;
-        const auto found = runCommand(x.env() + "xdotool search --onlyvisible --class 'lumoro' 2>/dev/null");
-        std::istringstream ids(found.output);
-        for (std::string id; ids >> id;) {
-            std::string name = runCommand(x.env() + "xdotool getwindowname " + id + " 2>/dev/null").output;
-            while (!name.empty() && name.back() == '\n') name.pop_back();
-            if (!std::regex_match(name, wanted)) continue;
-            const auto g = geometryOf(runCommand(x.env() + "xdotool getwindowgeometry --shell " + id + " 2>/dev/null").output);
-            if (g) named.push_back({id, *g});
-        }
-        return named;
-    }
     void clickAt(int screenX, int screenY) const {
         runCommand(x.env() + "xdotool mousemove " + std::to_string(screenX) + " " + std::to_string(screenY) + " click 1");
     }

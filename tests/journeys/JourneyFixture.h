@@ -20,14 +20,18 @@ struct Colleague {
 inline const Colleague kAlice{"alice", "alice-pw", "7881000001"};
 inline const Colleague kBob{"bob", "bob-pw", "7881000002"};
 inline const Colleague kCarol{"carol", "carol-pw", "7881000003"};
+// The organisation's guest account, handed out for a meeting key; in no directory.
+inline const Colleague kGuest{"guest-1", "guest-pw", "7990000001"};
 
 struct WalkOrganisation {
     bool start() {
         if (!kamailio.start()) return false;
         std::vector<testsupport::OrganisationUser> users;
-        for (const Colleague* user : {&kAlice, &kBob, &kCarol}) users.push_back({user->name, user->password, user->phone});
+        for (const Colleague* user : {&kAlice, &kBob, &kCarol, &kGuest})
+            users.push_back({user->name, user->password, user->phone});
         organisation.emplace(service, users, testsupport::OrganisationRegistrar::of(kamailio));
         organisation->setCompanyDirectory(aliceBobAndCarol());
+        organisation->setGuestAccounts({kGuest.phone});
         return true;
     }
     testsupport::ChatService& chat() { return organisation->chat(); }
@@ -85,6 +89,7 @@ protected:
         testsupport::runCommand(on + "type --delay 40 '" + user.password + "'");
         testsupport::runCommand(on + "key Return");
         ASSERT_TRUE(app.waitForLog("main window shown")) << app.log();
+        EXPECT_EQ(app.log().find("a login is under way"), std::string::npos) << "Return started one login only";
         ASSERT_TRUE(testsupport::waitFor([&] { return !org.kamailio.bindings(user.phone).empty(); }, 30))
             << org.kamailio.log() << app.log();
         ASSERT_TRUE(testsupport::waitFor([&] { return org.chat().openSockets(user.phone) > 0; }, 30)) << app.log();

@@ -56,6 +56,7 @@ bool parse(int argc, char** argv, Options& o, std::string& error)
         else if (key == "--proxy") o.proxy = argv[++i];
         else if (key == "--call") o.call = argv[++i];
         else if (key == "--video-lines") o.videoLines = std::atoi(argv[++i]);
+        else if (key == "--calls") o.calls = std::atoi(argv[++i]);
         else {
             error = "unknown option " + key;
             return false;

@@ -1,7 +1,7 @@
 #pragma once
 // The far side's command line: `rtp` runs one stream on loopback towards a
 // given port, `sip` registers a user and calls an address or, without
-// --call, answers the first call it gets (its camera a solid --colour when
+// --call, answers the first call it gets (or --calls of them in turn; its camera a solid --colour when
 // given, none with --no-camera). Results go to
 // standard error as "RESULT key=value ..." when the run ends (its time is
 // up, or SIGINT/SIGTERM).
@@ -27,6 +27,7 @@ struct Options {
     std::string user, password, domain, registrar, proxy;
     std::string call;         // the address to call once registered; empty: answer a call
     int videoLines = 2;       // the video lines of that call: main and slides, or main alone
+    int calls = 1;            // answering: the calls taken one after another
 };
 
 bool parse(int argc, char** argv, Options& options, std::string& error);

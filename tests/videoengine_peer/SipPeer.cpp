@@ -68,14 +68,16 @@ int runSip(const Options& o)
     media::StackMediaHandler* handler = ownedHandler.get();
     std::atomic<bool> registered{false}, confirmed{false}, ended{false};
     std::atomic<int> answered{-1};
+    std::atomic<int> callsLeft{o.calls};
     stack::Endpoint endpoint;
     stack::EndpointCallbacks callbacks;
     callbacks.onIncomingCall = [&](const stack::IncomingCall& call) {
-        if (!o.call.empty() || answered >= 0) {
+        if (!o.call.empty() || answered >= 0 || callsLeft <= 0) {
             endpoint.callAnswer(call.callId, 486);
             return;
         }
         answered = call.callId;
+        --callsLeft;
         std::fprintf(stderr, "INCOMING call=%d from=%s\n", call.callId, call.fromUri.c_str());
         std::fflush(stderr);
         endpoint.callAnswer(call.callId, 200);
@@ -102,48 +104,57 @@ int runSip(const Options& o)
     }
     std::fprintf(stderr, "READY\n");
     std::fflush(stderr);
-    int callId = -1;
-    if (o.call.empty()) {
-        if (!waitUntil([&] { return answered.load() >= 0; }, o.seconds)) {
-            std::fprintf(stderr, "videoengine_peer: no call came\n");
+    // Answering, it takes --calls calls one after another; each ends before the next is taken.
+    for (bool first = true; first || (o.call.empty() && callsLeft > 0 && !stopRequested()); first = false) {
+        if (!first) {
+            confirmed = false;
+            ended = false;
+            answered = -1;
+        }
+        int callId = -1;
+        if (o.call.empty()) {
+            if (!waitUntil([&] { return answered.load() >= 0; }, o.seconds)) {
+                if (!first) break;  // the calls taken so far are all it had
+                std::fprintf(stderr, "videoengine_peer: no call came\n");
+                return 1;
+            }
+            callId = answered;
+        } else if (endpoint.callMake(accountId, o.call, {}, &callId, o.videoLines) != 0) {
+            std::fprintf(stderr, "videoengine_peer: the call was not placed\n");
             return 1;
         }
-        callId = answered;
-    } else if (endpoint.callMake(accountId, o.call, {}, &callId, o.videoLines) != 0) {
-        std::fprintf(stderr, "videoengine_peer: the call was not placed\n");
-        return 1;
-    }
-    std::shared_ptr<video::VideoStream> main;  // held: its counters outlive the call
-    if (waitUntil([&] { return confirmed.load() && (main = handler->videoStream(callId)); }, 15))
-        std::fprintf(stderr, "CONFIRMED call=%d\n", callId);
-    std::fflush(stderr);
-    // The slides line's video packets, told as they grow: "SLIDES packets=<n> ...".
-    uint64_t slidesPackets = 0, slidesDatagrams = 0;
-    waitUntil(
-        [&] {
-            for (const auto& stream : handler->videoStreams(callId)) {
-                const auto* slides = dynamic_cast<videoengine::ConferenceStream*>(stream.get());
-                if (!slides || !slides->isSlidesStream()) continue;
-                const uint64_t now = slides->counter(videoengine::StreamCounter::QueuedForDecoding);
-                const uint64_t datagrams = slides->counter(videoengine::StreamCounter::Datagrams);
-                if (now != slidesPackets || datagrams / 100 != slidesDatagrams / 100) {
-                    slidesPackets = now;
-                    slidesDatagrams = datagrams;
-                    std::string counters;
-                    for (int c = 0; c < int(videoengine::StreamCounter::kCount); ++c) {
-                        const auto n = slides->counter(videoengine::StreamCounter(c));
-                        if (n) counters += " c" + std::to_string(c) + "=" + std::to_string(n);
+        std::shared_ptr<video::VideoStream> main;  // held: its counters outlive the call
+        if (waitUntil([&] { return confirmed.load() && (main = handler->videoStream(callId)); }, 15))
+            std::fprintf(stderr, "CONFIRMED call=%d\n", callId);
+        std::fflush(stderr);
+        // The slides line's video packets, told as they grow: "SLIDES packets=<n> ...".
+        uint64_t slidesPackets = 0, slidesDatagrams = 0;
+        waitUntil(
+            [&] {
+                for (const auto& stream : handler->videoStreams(callId)) {
+                    const auto* slides = dynamic_cast<videoengine::ConferenceStream*>(stream.get());
+                    if (!slides || !slides->isSlidesStream()) continue;
+                    const uint64_t now = slides->counter(videoengine::StreamCounter::QueuedForDecoding);
+                    const uint64_t datagrams = slides->counter(videoengine::StreamCounter::Datagrams);
+                    if (now != slidesPackets || datagrams / 100 != slidesDatagrams / 100) {
+                        slidesPackets = now;
+                        slidesDatagrams = datagrams;
+                        std::string counters;
+                        for (int c = 0; c < int(videoengine::StreamCounter::kCount); ++c) {
+                            const auto n = slides->counter(videoengine::StreamCounter(c));
+                            if (n) counters += " c" + std::to_string(c) + "=" + std::to_string(n);
+                        }
+                        std::fprintf(stderr, "SLIDES packets=%llu datagrams=%llu%s\n", (unsigned long long)now,
+                                     (unsigned long long)datagrams, counters.c_str());
+                        std::fflush(stderr);
                     }
-                    std::fprintf(stderr, "SLIDES packets=%llu datagrams=%llu%s\n", (unsigned long long)now,
-                                 (unsigned long long)datagrams, counters.c_str());
-                    std::fflush(stderr);
                 }
-            }
-            return ended.load();
-        },
-        o.seconds);
-    if (auto* conference = dynamic_cast<videoengine::ConferenceStream*>(main.get()))
-        printResult(*conference, main->stats().picturesDecoded, main->stats().keyFrameRequests);
+                return ended.load();
+            },
+            o.seconds);
+        if (auto* conference = dynamic_cast<videoengine::ConferenceStream*>(main.get()))
+            printResult(*conference, main->stats().picturesDecoded, main->stats().keyFrameRequests);
+    }
     endpoint.stop();
     core.stop();
     videoengine::VideoEngine::shared().uninstall();

@@ -277,6 +277,10 @@ int main(int argc, char** argv) {
     testsupport::OrganisationService organisation(
         service, {{"alice", passwords.at("alice"), "7881000001"}, {"bob", passwords.at("bob"), "7881000002"}},
         registrar);
+#ifdef LUMORO_VIDEOENGINE_PEER
+    // A started meeting's room answers with the conference engine's test picture.
+    if (kamailio.running()) organisation.bridgeMeetings({LUMORO_VIDEOENGINE_PEER, ""});
+#endif
     const plat::Value settings = organisation.settings();
     prepareHome(folder / "alice", settings);
     if (options.second) prepareHome(folder / "bob", settings);

@@ -50,7 +50,8 @@ OrganisationService::OrganisationService(TestService& service, std::vector<Organ
       messaging_(chat_.get()),
       fileStorePassword_(randomPassword()),
       files_(std::make_unique<StoredFiles>()),
-      records_(makeUserRecords()) {
+      records_(makeUserRecords()),
+      meetings_(makeMeetings()) {
     // Read on the chat service's thread: the users do not change after construction.
     chat_->setTokenCheck([this](const std::string& phone, const std::string& token) {
         for (const auto& user : users_)
@@ -251,6 +252,7 @@ Reply OrganisationService::answer(const RecordedRequest& request) const {
     }
     if (auto stored = answerFileStore(path, request)) return *stored;
     const auto user = userOfToken(request);
+    if (auto meetings = answerMeetings(path, request, user)) return *meetings;
     if (!user) return Reply::json({{"errcode", 2}, {"errmsg", "not signed in"}}, 401);
     if (path == "/restapi/provisioning/pbx/") {
         plat::Value proxy{{"host", registrar_.host}, {"transport", registrar_.transport},

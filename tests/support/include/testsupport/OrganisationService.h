@@ -35,6 +35,7 @@
 //   ... write organisation.settings() into the client's user defaults ...
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -48,6 +49,7 @@
 namespace testsupport {
 class ChatService;
 class Kamailio;
+class VideoEnginePeer;
 }
 
 namespace testsupport {
@@ -97,6 +99,38 @@ public:
     void setMeetingResolution(std::string resolution) { resolution_ = std::move(resolution); }
     // A meeting key the join refuses ("status" "error" with a message).
     void refuseMeetingKey(std::string key) { refusedKey_ = std::move(key); }
+
+    // Meeting keys ("meeting/..." of the account root): one per account,
+    // made by "createMeetingKey" (a second is refused with code "2"), listed
+    // by "getMeetingKeys", changed and deleted; only the owner starts and
+    // stops its meeting, whose room is a number of its own from "7101" on.
+    // "getMeetingStatus" answers "meeting_status" "1" while it runs;
+    // "getJoinMeetingInfo" answers the room as "join_host" and "origin_host"
+    // with the start's resolution while it runs, code "2" otherwise; the
+    // join report keeps who joined. A key this service did not make keeps
+    // the fixed join reply above (room "7000"). The guest's
+    // "getTemporaryUser" (with the service account) answers one of the
+    // guest accounts, in turn, for a running meeting's key; code "512" for
+    // no key, "2" for a key that runs no meeting.
+    struct MeetingBridge {
+        std::filesystem::path engineProgram;  // the conference engine peer; empty: no engine
+        std::string colour;                   // its camera's solid colour ("0xRRGGBB"), else the test pattern
+    };
+    // While a meeting runs, an engine process registered as its room at the
+    // registrar answers the calls into the meeting, one after another.
+    void bridgeMeetings(MeetingBridge bridge);
+    // The users (by phone) handed out as guests' temporary accounts.
+    void setGuestAccounts(std::vector<std::string> phones);
+    struct MeetingState {
+        std::string room;
+        bool running = false;
+        bool bridged = false;
+        std::vector<std::string> joined;
+    };
+    std::vector<std::string> meetingKeysOf(const std::string& phone) const;
+    std::optional<MeetingState> meeting(const std::string& key) const;
+    // The engine answering a running meeting's room; none without one.
+    VideoEnginePeer* meetingEngine(const std::string& key) const;
 
     // The company directory reply ("CompanyDirectoryByLumoroId"): by default
     // every user, "id" its place from 1, "userid" and "lumorophone" its
@@ -154,9 +188,14 @@ private:
     std::optional<Reply> answerFileStore(const std::string& path, const RecordedRequest& request) const;
     std::optional<Reply> answerUserRecords(const std::string& path, const RecordedRequest& request,
                                            const OrganisationUser& user) const;
+    std::optional<Reply> answerMeetings(const std::string& path, const RecordedRequest& request,
+                                        const std::optional<OrganisationUser>& user) const;
+    Reply temporaryUser(const RecordedRequest& request) const;
     struct StoredFiles;
     struct UserRecords;
+    struct Meetings;
     static std::unique_ptr<UserRecords> makeUserRecords();
+    static std::unique_ptr<Meetings> makeMeetings();
 
     TestService& service_;
     std::vector<OrganisationUser> users_;
@@ -170,6 +209,7 @@ private:
     std::string fileStorePassword_;
     std::unique_ptr<StoredFiles> files_;
     std::unique_ptr<UserRecords> records_;
+    std::unique_ptr<Meetings> meetings_;
     std::optional<plat::Value> directory_;
     std::optional<plat::Value> callQueues_;
     bool ringGroups_ = false;
