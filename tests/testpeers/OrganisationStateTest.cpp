@@ -136,3 +136,91 @@ TEST_F(OrganisationStateTest, AGroupIsNamedAndItsPostsReachEveryOtherMember) {
 }
 
 }  // namespace
+
+namespace {
+
+// A meeting key's life at the organisation: made once per account, started
+// and stopped only by its owner, joinable while it runs, with a guest account
+// for its key; each refusal has its code and message.
+class OrganisationMeetingsTest : public OrganisationStateTest {
+protected:
+    void SetUp() override {
+        if (testsupport::runCommand("command -v curl").status != 0) GTEST_SKIP() << "curl is not installed";
+        organisation.setGuestAccounts({"7881000003"});
+    }
+    plat::Value meeting(size_t user, const std::string& operation, const std::string& form = {}) {
+        const CurlReply reply = curl(bearer(token(user)) + "-X POST -d '" + form + "' " +
+                                     service.url("/new/rest/app/token/meeting/" + operation));
+        EXPECT_EQ(reply.status, 200) << operation << ": " << reply.body;
+        return plat::readJson(reply.body).value_or(plat::Value());
+    }
+    CurlReply guest(const std::string& key, const std::string& account) {
+        return curl("-u '" + account + "' -X POST -d 'meeting_key=" + key + "' " +
+                    service.url("/pbx/rest/app/basic/user/getTemporaryUser"));
+    }
+    std::string serviceAccount() const { return organisation.fileStoreUser() + ":" + organisation.fileStorePassword(); }
+};
+
+std::string textAt(const plat::Value& reply, const char* member) {
+    const plat::Value found = reply.is_object() ? reply.value(member, plat::Value()) : plat::Value();
+    return found.is_string() ? found.get<std::string>() : std::string();
+}
+
+TEST_F(OrganisationMeetingsTest, AKeyIsMadeOnceStartedByItsOwnerJoinedWhileItRunsAndStopped) {
+    const plat::Value made = meeting(0, "createMeetingKey", "desc=weekly&priority=5");
+    ASSERT_EQ(textAt(made, "status"), "ok") << made;
+    const std::string key = textAt(made.value("results", plat::Value::object()), "meeting_key");
+    ASSERT_EQ(key.size(), 9u) << made;
+    const std::string form = "meeting_key=" + key;
+
+    struct Step {
+        size_t user;
+        std::string operation, form, status, code;
+    };
+    const Step steps[] = {
+        {0, "createMeetingKey", "desc=again&priority=5", "error", "2"},  // one key per account
+        {1, "startMeeting", form + "&resolution=720p", "error", "3"},   // not bob's
+        {1, "getJoinMeetingInfo", form, "error", "2"},                  // not started
+        {0, "startMeeting", "meeting_key=000000000&resolution=VGA", "error", "2"},
+        {0, "startMeeting", form + "&resolution=720p", "ok", "1"},
+        {0, "startMeeting", form + "&resolution=720p", "error", "509"},  // already running
+        {1, "updateJoinMeetingInfo", form + "&operate=join&lumoro_id=7881000002", "ok", "1"},
+        {1, "updateJoinMeetingInfo", form + "&operate=wave&lumoro_id=7881000002", "error", "4"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.operation + " " + step.form);
+        const plat::Value reply = meeting(step.user, step.operation, step.form);
+        EXPECT_EQ(textAt(reply, "status"), step.status) << reply;
+        EXPECT_EQ(textAt(reply, "code"), step.code) << reply;
+        EXPECT_FALSE(textAt(reply, "message").empty()) << reply;
+    }
+    const plat::Value keys = meeting(0, "getMeetingKeys").value("results", plat::Value());
+    ASSERT_TRUE(keys.is_array() && keys.size() == 1) << keys;
+    EXPECT_EQ(textAt(keys[0], "meeting_key"), key);
+    EXPECT_EQ(textAt(meeting(1, "getMeetingStatus", form), "meeting_status"), "1");
+    const plat::Value join = meeting(1, "getJoinMeetingInfo", form).value("results", plat::Value::object());
+    EXPECT_EQ(textAt(join, "join_host"), "7101");
+    EXPECT_EQ(textAt(join, "origin_host"), "7101");
+    EXPECT_EQ(textAt(join, "resolution"), "720p");
+    EXPECT_EQ(organisation.meeting(key)->joined, std::vector<std::string>{"7881000002"});
+    EXPECT_FALSE(organisation.meeting(key)->bridged) << "no engine was named";
+
+    // A guest asks with the service account, before any sign-in.
+    EXPECT_EQ(guest(key, "intruder:guess").status, 401);
+    const auto guestReply = plat::readJson(guest(key, serviceAccount()).body).value_or(plat::Value());
+    EXPECT_EQ(textAt(guestReply.value("results", plat::Value::object()), "lumoro_id"), "7881000003") << guestReply;
+    EXPECT_EQ(textAt(guestReply.value("results", plat::Value::object()), "password"), "c-pw");
+    EXPECT_EQ(textAt(plat::readJson(guest("", serviceAccount()).body).value_or(plat::Value()), "code"), "512");
+
+    EXPECT_EQ(textAt(meeting(1, "stopMeeting", form), "code"), "3");
+    EXPECT_EQ(textAt(meeting(0, "stopMeeting", form), "status"), "ok");
+    EXPECT_EQ(textAt(meeting(1, "getMeetingStatus", form), "meeting_status"), "0");
+    EXPECT_EQ(textAt(plat::readJson(guest(key, serviceAccount()).body).value_or(plat::Value()), "code"), "2");
+    EXPECT_TRUE(organisation.meeting(key)->joined.empty());
+    // A key the organisation never made keeps the fixed room.
+    EXPECT_EQ(textAt(meeting(1, "getJoinMeetingInfo", "meeting_key=24680").value("results", plat::Value::object()),
+                     "join_host"),
+              "7000");
+}
+
+}  // namespace
