@@ -119,6 +119,7 @@ void ShellTelephonyScreens::askToCloseMeeting(std::function<void(MeetingCloseCho
     alert->addButtonWithTitle(screenText("Confirm"));
     alert->addButtonWithTitle("");
     alert->addButtonWithTitle(screenText("Cancel"));
+    LUM_LOG_INFO("an incoming call asks to close the open meeting first");
     showAlert(std::move(alert));
 }
 

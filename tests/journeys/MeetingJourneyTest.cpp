@@ -3,7 +3,8 @@
 // conference engine process answering the room's number at the registrar
 // (its camera a solid orange). Bob joins by the key from his login window
 // as a guest, then, signed in, from the toolbar: each time a call window
-// comes to the front and the video window shows the room's picture.
+// comes to the front and the video window shows the room's picture. While
+// her own meeting is open, a call to alice first asks her to close it.
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,29 @@ protected:
         ASSERT_TRUE(shoot(shot));
         xdotool("key Return");
     }
+    // Alice's meeting key, made from the panel, and her meeting started with its room open.
+    void makeAndStartAMeeting(AppRun& alice, std::string& key) {
+        testsupport::OrganisationService& organisation = *org.organisation;
+        auto panel = openMeetingPanel(alice);
+        ASSERT_TRUE(panel) << alice.log();
+        clickAt((*panel)[0] + kCreateButton.first, (*panel)[1] + kCreateButton.second);
+        ASSERT_TRUE(waitFor([&] { return !organisation.meetingKeysOf(kAlice.phone).empty(); }, 20)) << alice.log();
+        key = organisation.meetingKeysOf(kAlice.phone).front();
+        ASSERT_TRUE(alice.waitForLog("shows \"meeting key:" + key + "\"", 20)) << alice.log();
+        ASSERT_NO_FATAL_FAILURE(dismissSheet("journey-meeting-key-made.png"));
+
+        // The panel, opened again, holds her key; its third button starts the meeting.
+        panel = openMeetingPanel(alice);
+        ASSERT_TRUE(panel) << alice.log();
+        clickAt((*panel)[0] + kStartButton.first, (*panel)[1] + kStartButton.second);
+        ASSERT_TRUE(waitFor([&] {
+            const auto meeting = organisation.meeting(key);
+            return meeting && meeting->running && meeting->bridged;
+        }, 30)) << alice.log();
+        ASSERT_TRUE(alice.waitForLog("shows \"The meeting has started\"", 20)) << alice.log();
+        ASSERT_NO_FATAL_FAILURE(dismissSheet("journey-meeting-started.png"));
+    }
+
     // True once the video window shows the room's orange over its middle.
     bool videoShowsTheRoom(const std::string& shot) {
         return waitFor([&] {
@@ -91,24 +115,7 @@ TEST_F(MeetingJourneyTest, BobJoinsAlicesMeetingByItsKeyAsAGuestAndSignedInAndSe
         AppRun alice(LUMORO_APP_PATH, {}, *aliceHome, x.display());
         std::array<int, 4> window{};
         ASSERT_NO_FATAL_FAILURE(signInWithDirectory(alice, kAlice, window));
-        auto panel = openMeetingPanel(alice);
-        ASSERT_TRUE(panel) << alice.log();
-        clickAt((*panel)[0] + kCreateButton.first, (*panel)[1] + kCreateButton.second);
-        ASSERT_TRUE(waitFor([&] { return !organisation.meetingKeysOf(kAlice.phone).empty(); }, 20)) << alice.log();
-        key = organisation.meetingKeysOf(kAlice.phone).front();
-        ASSERT_TRUE(alice.waitForLog("shows \"meeting key:" + key + "\"", 20)) << alice.log();
-        ASSERT_NO_FATAL_FAILURE(dismissSheet("journey-meeting-key-made.png"));
-
-        // The panel, opened again, holds her key; its third button starts the meeting.
-        panel = openMeetingPanel(alice);
-        ASSERT_TRUE(panel) << alice.log();
-        clickAt((*panel)[0] + kStartButton.first, (*panel)[1] + kStartButton.second);
-        ASSERT_TRUE(waitFor([&] {
-            const auto meeting = organisation.meeting(key);
-            return meeting && meeting->running && meeting->bridged;
-        }, 30)) << alice.log();
-        ASSERT_TRUE(alice.waitForLog("shows \"The meeting has started\"", 20)) << alice.log();
-        ASSERT_NO_FATAL_FAILURE(dismissSheet("journey-meeting-started.png"));
+        ASSERT_NO_FATAL_FAILURE(makeAndStartAMeeting(alice, key));
         EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
     }
     testsupport::VideoEnginePeer& room = *organisation.meetingEngine(key);
@@ -151,6 +158,33 @@ TEST_F(MeetingJourneyTest, BobJoinsAlicesMeetingByItsKeyAsAGuestAndSignedInAndSe
     const auto joined = organisation.meeting(key)->joined;
     EXPECT_EQ(joined, std::vector<std::string>{kBob.phone}) << "the toolbar's join is reported";
     EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
+}
+
+// While her own meeting is open, carol's call first asks alice to close it:
+// confirmed, the meeting stops at the organisation and the call's prompt shows.
+TEST_F(MeetingJourneyTest, ACallDuringAlicesOwnMeetingAsksToCloseItAndRingsOnceClosed) {
+    testsupport::OrganisationService& organisation = *org.organisation;
+    std::string key;
+    const auto aliceHome = homeFor();
+    AppRun alice(LUMORO_APP_PATH, {}, *aliceHome, x.display());
+    std::array<int, 4> window{};
+    ASSERT_NO_FATAL_FAILURE(signInWithDirectory(alice, kAlice, window));
+    ASSERT_NO_FATAL_FAILURE(makeAndStartAMeeting(alice, key));
+
+    testsupport::Baresip carol({.user = kCarol.phone, .registrar = org.kamailio.registrar("udp"),
+                                .domain = org.kamailio.domain(), .password = org.kamailio.password(),
+                                .autoAnswer = false});
+    ASSERT_TRUE(carol.start()) << carol.error();
+    ASSERT_TRUE(carol.command("dial", "sip:" + kAlice.phone + "@" + org.kamailio.domain()));
+    ASSERT_TRUE(alice.waitForLog("an incoming call asks to close the open meeting first", 30)) << alice.log();
+    EXPECT_FALSE(showsWindowOfSize(250, 150)) << "no prompt rings before the answer";
+    ASSERT_NO_FATAL_FAILURE(dismissSheet("journey-meeting-close-question.png"));
+    ASSERT_TRUE(waitFor([&] { return !organisation.meeting(key)->running; }, 20)) << alice.log();
+    ASSERT_TRUE(waitFor([&] { return showsWindowOfSize(250, 150); }, 20)) << alice.log();
+    ASSERT_TRUE(shoot("journey-meeting-closed-prompt.png"));
+    ASSERT_TRUE(carol.command("hangup"));
+    EXPECT_TRUE(waitFor([&] { return !showsWindowOfSize(250, 150); }, 20)) << alice.log();
+    EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
 }
 
 }  // namespace
