@@ -69,9 +69,11 @@ protected:
         ASSERT_TRUE(shoot(shot));
         xdotool("key Return");
     }
-    // Alice's meeting key, made from the panel, and her meeting started with its room open.
-    void makeAndStartAMeeting(AppRun& alice, std::string& key) {
+    // Alice signs in, makes her meeting key from the panel and starts her meeting: its room opens.
+    void signInAndStartAMeeting(AppRun& alice, std::string& key) {
         testsupport::OrganisationService& organisation = *org.organisation;
+        std::array<int, 4> window{};
+        ASSERT_NO_FATAL_FAILURE(signInWithDirectory(alice, kAlice, window));
         auto panel = openMeetingPanel(alice);
         ASSERT_TRUE(panel) << alice.log();
         clickAt((*panel)[0] + kCreateButton.first, (*panel)[1] + kCreateButton.second);
@@ -113,9 +115,7 @@ TEST_F(MeetingJourneyTest, BobJoinsAlicesMeetingByItsKeyAsAGuestAndSignedInAndSe
     {
         const auto aliceHome = homeFor();
         AppRun alice(LUMORO_APP_PATH, {}, *aliceHome, x.display());
-        std::array<int, 4> window{};
-        ASSERT_NO_FATAL_FAILURE(signInWithDirectory(alice, kAlice, window));
-        ASSERT_NO_FATAL_FAILURE(makeAndStartAMeeting(alice, key));
+        ASSERT_NO_FATAL_FAILURE(signInAndStartAMeeting(alice, key));
         EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
     }
     testsupport::VideoEnginePeer& room = *organisation.meetingEngine(key);
@@ -167,9 +167,7 @@ TEST_F(MeetingJourneyTest, ACallDuringAlicesOwnMeetingAsksToCloseItAndRingsOnceC
     std::string key;
     const auto aliceHome = homeFor();
     AppRun alice(LUMORO_APP_PATH, {}, *aliceHome, x.display());
-    std::array<int, 4> window{};
-    ASSERT_NO_FATAL_FAILURE(signInWithDirectory(alice, kAlice, window));
-    ASSERT_NO_FATAL_FAILURE(makeAndStartAMeeting(alice, key));
+    ASSERT_NO_FATAL_FAILURE(signInAndStartAMeeting(alice, key));
 
     testsupport::Baresip carol({.user = kCarol.phone, .registrar = org.kamailio.registrar("udp"),
                                 .domain = org.kamailio.domain(), .password = org.kamailio.password(),
