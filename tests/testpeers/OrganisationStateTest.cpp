@@ -217,6 +217,11 @@ TEST_F(OrganisationMeetingsTest, AKeyIsMadeOnceStartedByItsOwnerJoinedWhileItRun
     EXPECT_EQ(textAt(meeting(1, "getMeetingStatus", form), "meeting_status"), "0");
     EXPECT_EQ(textAt(plat::readJson(guest(key, serviceAccount()).body).value_or(plat::Value()), "code"), "2");
     EXPECT_TRUE(organisation.meeting(key)->joined.empty());
+    // A key seeded for bob is his one key.
+    EXPECT_EQ(organisation.addMeetingKey("7881000002", "seeded", "812345678"), "812345678");
+    EXPECT_EQ(organisation.addMeetingKey("7881000002", "again"), "812345678");
+    EXPECT_EQ(textAt(meeting(1, "createMeetingKey", "desc=mine&priority=5"), "code"), "2");
+    EXPECT_EQ(textAt(meeting(1, "getMeetingStatus", "meeting_key=812345678"), "meeting_status"), "0");
     // A key the organisation never made keeps the fixed room.
     EXPECT_EQ(textAt(meeting(1, "getJoinMeetingInfo", "meeting_key=24680").value("results", plat::Value::object()),
                      "join_host"),

@@ -281,6 +281,8 @@ int main(int argc, char** argv) {
     // A started meeting's room answers with the conference engine's test picture.
     if (kamailio.running()) organisation.bridgeMeetings({LUMORO_VIDEOENGINE_PEER, ""});
 #endif
+    // The same key every run: alice's panel keeps the key it last showed.
+    const std::string meetingKey = organisation.addMeetingKey("7881000001", "Weekly", "812345678");
     const plat::Value settings = organisation.settings();
     prepareHome(folder / "alice", settings);
     if (options.second) prepareHome(folder / "bob", settings);
@@ -295,6 +297,7 @@ int main(int argc, char** argv) {
     for (const auto& user : organisation.users())
         std::printf("    user %-6s password %s  (number %s)\n", user.name.c_str(), user.password.c_str(),
                     user.phone.c_str());
+    std::printf("  alice's meeting key: %s (Start Meeting in her meeting panel opens it)\n", meetingKey.c_str());
     if (kamailio.running()) printSoftphoneAccounts(organisation);
     std::fflush(stdout);
 

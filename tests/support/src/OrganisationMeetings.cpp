@@ -60,6 +60,17 @@ struct OrganisationService::Meetings {
     size_t nextGuest = 0;
 
     bool startEngine(Meeting& meeting, const OrganisationRegistrar& registrar) const;
+    // A new key of the owner's, in a room of its own.
+    std::string add(const std::string& owner, const std::string& desc, const std::string& priority,
+                    std::string made = {}) {
+        while (made.empty() || byKey.count(made)) made = newKey();
+        Meeting& created = byKey[made];
+        created.owner = owner;
+        created.desc = desc;
+        created.priority = priority;
+        created.number = std::to_string(nextRoom++);
+        return made;
+    }
     Meeting* find(const std::optional<std::string>& key) {
         if (!key) return nullptr;
         auto found = byKey.find(*key);
@@ -95,6 +106,14 @@ void OrganisationService::setGuestAccounts(std::vector<std::string> phones) {
     meetings_->guests = std::move(phones);
 }
 
+std::string OrganisationService::addMeetingKey(const std::string& ownerPhone, const std::string& desc,
+                                               const std::string& key) {
+    std::lock_guard lock(meetings_->mutex);
+    for (const auto& [held, entry] : meetings_->byKey)
+        if (entry.owner == ownerPhone) return held;
+    return meetings_->add(ownerPhone, desc, "5", key);
+}
+
 std::vector<std::string> OrganisationService::meetingKeysOf(const std::string& phone) const {
     std::lock_guard lock(meetings_->mutex);
     std::vector<std::string> keys;
@@ -128,13 +147,8 @@ std::optional<Reply> OrganisationService::answerMeetings(const std::string& path
     if (operation == "createMeetingKey") {
         for (const auto& [held, entry] : meetings_->byKey)
             if (entry.owner == user->phone) return meetingRefusal("2", "The account already has a meeting key");
-        std::string made = newKey();
-        while (meetings_->byKey.count(made)) made = newKey();
-        Meetings::Meeting& created = meetings_->byKey[made];
-        created.owner = user->phone;
-        created.desc = request.field("desc").value_or("");
-        created.priority = request.field("priority").value_or("");
-        created.number = std::to_string(meetings_->nextRoom++);
+        const std::string made =
+            meetings_->add(user->phone, request.field("desc").value_or(""), request.field("priority").value_or(""));
         return meetingReply({{"meeting_key", made}}, "The meeting key is made");
     }
     if (operation == "getMeetingKeys") {

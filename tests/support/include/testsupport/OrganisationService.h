@@ -127,6 +127,9 @@ public:
         bool bridged = false;
         std::vector<std::string> joined;
     };
+    // A meeting key of that user's, as "createMeetingKey" makes it, or the
+    // given one; a user keeps one key, which is answered when there is one.
+    std::string addMeetingKey(const std::string& ownerPhone, const std::string& desc, const std::string& key = {});
     std::vector<std::string> meetingKeysOf(const std::string& phone) const;
     std::optional<MeetingState> meeting(const std::string& key) const;
     // The engine answering a running meeting's room; none without one.
