@@ -8,12 +8,14 @@
 #include "app/MainWindow.h"
 #include "app/RightViewController.h"
 #include "chat/engine/ConversationRules.h"
+#include "chat/ui/conversation/SendRefusal.h"
 #include "foundation/LocalizedStringTable.h"
 #include "foundation/Notification.h"
 #include "foundation/NotificationNames.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Cursor.h"
 #include "schema/Schema.h"
+#include "store/lumMessage.h"
 #include "store/sqlBase.h"
 #include "uikit/animation/OVAnimations.h"
 #include "uikit/views/ViewAdditions.h"
@@ -149,6 +151,12 @@ void RightViewController::modalViewSendAction(const ConversationPtr& target) {
         refuse("Conversation.CantForwardToBroadcast");
         return;
     }
+    // A group left or gone and a blocked user take nothing: no copy is made.
+    if (const auto refusal = sendRefusalKey(*target)) {
+        LUM_LOG_WARN("the chosen conversation takes nothing: %s", refusal->c_str());
+        refuse(*refusal);
+        return;
+    }
     if (sharing) {
         const auto* user = std::any_cast<ChatUserRef>(&modalObject_);
         if (user && !user->phone.empty()) {
@@ -161,16 +169,18 @@ void RightViewController::modalViewSendAction(const ConversationPtr& target) {
         MessageList selected = messages_->selectedMessages();
         std::stable_sort(selected.begin(), selected.end(),
                          [](const auto& a, const auto& b) { return a->n_id < b->n_id; });
+        ServiceMessageList service = messages_->selectedServiceMessages();
         messages_->cancelSelectionAndScrollToBottom();
         target->last_marked_date = sqlBase::getCurrentTime() + 1;
         target->last_marked_message = target->top_message;
         save(target);
         std::weak_ptr<ConversationScreen> screen = messages_;
-        messages_->setDidUpdatedTable([screen, selected, target] {
+        messages_->setDidUpdatedTable([screen, selected, service, target] {
             auto shown = screen.lock();
             if (!shown) return;
             shown->setDidUpdatedTable(nullptr);
-            shown->forwardMessages(selected, target, [](bool) {});
+            if (!selected.empty()) shown->forwardMessages(selected, target, [](bool) {});
+            shown->forwardServiceMessages(service, target);
         });
         if (messages_->dialog() == target) {
             ConversationScreen::Hook hook = messages_->didUpdatedTable();
