@@ -98,7 +98,11 @@ ServiceMessageList MessagesConversationScreen::selectedServiceMessages() const {
 void MessagesConversationScreen::forwardServiceMessages(const ServiceMessageList& messages,
                                                         const ConversationPtr& target) {
     if (messages.empty()) return;
-    if (screen_->dialog() != target) {
+    const auto& shown = screen_->dialog();
+    const bool same = shown && target &&
+                      (shown == target || (shown->wType == target->wType && shown->mRemoteUUID == target->mRemoteUUID &&
+                                           shown->mLocalUUID == target->mLocalUUID));
+    if (!same) {
         LUM_LOG_WARN("%zu service messages not forwarded: the target is not on screen", messages.size());
         return;
     }

@@ -157,7 +157,7 @@ void MessagesViewController::shareContact(const std::shared_ptr<SVUser>& user,
         LUM_LOG_INFO("the shared contact %d is not in the company directory: its card holds its own name and number",
                      user->n_id);
     if (isServiceConversation(*conversation)) {
-        if (dialog_ != conversation) {
+        if (!dialog_ || dialog_->wType != conversation->wType || dialog_->mRemoteUUID != conversation->mRemoteUUID) {
             LUM_LOG_WARN("a contact card goes only into the service conversation on screen");
             return;
         }

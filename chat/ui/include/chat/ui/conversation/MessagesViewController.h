@@ -416,6 +416,7 @@ private:
     void handleFirstPageOlder(const HistoryItems& newer, const HistoryItems& older, int32_t jump);
     void afterPage(const HistoryItems& page, bool isFirst);
     void batchFiled();
+    void runDidUpdatedTable();
     void findServiceJump();
     void highlightItem(const MessageTableItemPtr& target);
     void slideRows(HistoryRange range, double height);
