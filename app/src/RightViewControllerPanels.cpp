@@ -115,6 +115,7 @@ void RightViewController::showShareContactModalView(const ChatUserRef& user) {
     modalView_->setHeaderTitle(localized("Messages.SharingContact"),
                                withText(localized("Conversation.SelectToShareContact"), user.name));
     hideModalView(false, true);
+    LUM_LOG_INFO("the share panel is shown for user %d", user.id);
 }
 
 void RightViewController::showForwardMessagesModalView(const ConversationPtr& source, unsigned long messagesCount) {
@@ -159,7 +160,17 @@ void RightViewController::modalViewSendAction(const ConversationPtr& target) {
     }
     if (sharing) {
         const auto* user = std::any_cast<ChatUserRef>(&modalObject_);
-        if (user && !user->phone.empty()) {
+        if (user && !user->phone.empty() && target->wType != 0) {
+            // A service conversation takes the card from its own screen, as a text.
+            std::weak_ptr<ConversationScreen> screen = messages_;
+            messages_->setDidUpdatedTable([screen, contact = *user, target] {
+                auto shown = screen.lock();
+                if (!shown) return;
+                shown->setDidUpdatedTable(nullptr);
+                shown->shareContact(contact, target, [](bool) {});
+            });
+            openTarget(target);
+        } else if (user && !user->phone.empty()) {
             std::weak_ptr<int> alive = busToken_;
             messages_->shareContact(*user, target, [this, alive, target](bool) {
                 if (alive.lock()) openTarget(target);
