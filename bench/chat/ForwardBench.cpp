@@ -31,21 +31,12 @@ const plat::Rect kFrame{{0, 0}, {700, 600}};
 
 double msSince(Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); }
 
-class Person : public DirectoryUserRecord {
-public:
-    explicit Person(std::string id) : id_(std::move(id)) {}
-    std::string lumUserId() const override { return id_; }
-
-private:
-    std::string id_;
-};
-
 std::shared_ptr<TL_conversation> oneToOne(const std::string& remote, const std::string& number) {
     auto dialog = TL_conversation::create(TL_peerUser::create(0), 0, 0, 0, nullptr, 0, 0, 0);
     dialog->wType = 1;
     dialog->mLocalUUID = "alice";
     dialog->mRemoteUUID = remote;
-    attachLumUser(dialog, std::make_shared<Person>(number));
+    attachLumUser(dialog, std::make_shared<benchchat::Person>(number));
     return dialog;
 }
 
