@@ -7,7 +7,9 @@
 #include "chat/ui/conversation/ConversationUser.h"
 #include "foundation/StringUtils.h"
 #include "chat/store/HistoryFilters.h"
+#include "chat/engine/UsersManager.h"
 #include "platform/core/Log.h"
+#include "store/lumMessage.h"
 #include "store/DirectoryUserRecord.h"
 
 namespace lumoro {
@@ -69,14 +71,57 @@ void MessagesConversationScreen::cancelSelectionAndScrollToBottom() {
 
 void MessagesConversationScreen::setDidUpdatedTable(Hook hook) { screen_->setDidUpdatedTable(std::move(hook)); }
 
-void MessagesConversationScreen::forwardMessages(const MessageList& messages, const ConversationPtr&, Completion done) {
-    LUM_LOG_INFO("%zu messages not forwarded: forwarding comes with the writing of messages", messages.size());
-    if (done) done(false);
+// Into a conversation of the service's own, chat-model texts go as its texts.
+void MessagesConversationScreen::forwardMessages(const MessageList& messages, const ConversationPtr& target,
+                                                 Completion done) {
+    if (!target || messages.empty()) {
+        if (done) done(false);
+        return;
+    }
+    if (target->wType != 0) {
+        ServiceMessageList texts;
+        for (const auto& message : messages)
+            if (message && !message->message.empty()) texts.push_back(lumMessage::initTextMessageWithContent(message->message));
+        forwardServiceMessages(texts, target);
+        if (done) done(!texts.empty());
+        return;
+    }
+    screen_->forwardMessages(messages, target, [done] {
+        if (done) done(true);
+    });
 }
 
-void MessagesConversationScreen::shareContact(const ChatUserRef& user, const ConversationPtr&, Completion done) {
-    LUM_LOG_INFO("contact %d not shared: sharing comes with the writing of messages", user.id);
-    if (done) done(false);
+ServiceMessageList MessagesConversationScreen::selectedServiceMessages() const {
+    return screen_->selectedServiceMessages();
+}
+
+void MessagesConversationScreen::forwardServiceMessages(const ServiceMessageList& messages,
+                                                        const ConversationPtr& target) {
+    if (messages.empty()) return;
+    const auto& shown = screen_->dialog();
+    const bool same = shown && target &&
+                      (shown == target || (shown->wType == target->wType && shown->mRemoteUUID == target->mRemoteUUID &&
+                                           shown->mLocalUUID == target->mLocalUUID));
+    if (!same) {
+        LUM_LOG_WARN("%zu service messages not forwarded: the target is not on screen", messages.size());
+        return;
+    }
+    screen_->forwardServiceMessages(messages);
+}
+
+// The pane's user is looked up in the chat model; one it lacks goes by the
+// name and number the pane has.
+void MessagesConversationScreen::shareContact(const ChatUserRef& user, const ConversationPtr& target, Completion done) {
+    std::shared_ptr<SVUser> record = UsersManager::sharedManager().find(user.id);
+    if (!record) {
+        LUM_LOG_INFO("the shared contact %d is not among the chat's users: its card holds the name and number given",
+                     user.id);
+        auto made = TL_userContact::create(user.id, user.name, "", 0, user.phone, nullptr, nullptr);
+        record = made;
+    }
+    screen_->shareContact(record, target, [done] {
+        if (done) done(true);
+    });
 }
 
 bool MessagesConversationScreen::sendFile(const std::string& path, bool asDocument) {

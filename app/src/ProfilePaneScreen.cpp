@@ -19,6 +19,12 @@ UserInfoLinks ProfilePaneScreen::userInfoLinks() {
         if (!application || !user) return;
         application->showMessagesWithUser(ChatUserRef{user->n_id, user->phone, fullName(user)}, std::any());
     };
+    // Share contact: the share panel over the right pane, for a conversation to pick.
+    links.shareContact = [](const std::shared_ptr<SVUser>& user) {
+        auto* right = dynamic_cast<RightViewController*>(Sorvanta::rightViewController());
+        if (right && user) right->showShareContactModalView(ChatUserRef{user->n_id, user->phone, fullName(user)});
+        else LUM_LOG_WARN("share contact: no right pane or no user");
+    };
     // Shared media: the right pane's grid of the conversation's photos.
     links.showSharedMedia = [](const std::shared_ptr<TL_conversation>& conversation) {
         auto* right = dynamic_cast<RightViewController*>(Sorvanta::rightViewController());

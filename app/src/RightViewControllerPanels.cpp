@@ -8,12 +8,14 @@
 #include "app/MainWindow.h"
 #include "app/RightViewController.h"
 #include "chat/engine/ConversationRules.h"
+#include "chat/ui/conversation/SendRefusal.h"
 #include "foundation/LocalizedStringTable.h"
 #include "foundation/Notification.h"
 #include "foundation/NotificationNames.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Cursor.h"
 #include "schema/Schema.h"
+#include "store/lumMessage.h"
 #include "store/sqlBase.h"
 #include "uikit/animation/OVAnimations.h"
 #include "uikit/views/ViewAdditions.h"
@@ -113,6 +115,7 @@ void RightViewController::showShareContactModalView(const ChatUserRef& user) {
     modalView_->setHeaderTitle(localized("Messages.SharingContact"),
                                withText(localized("Conversation.SelectToShareContact"), user.name));
     hideModalView(false, true);
+    LUM_LOG_INFO("the share panel is shown for user %d", user.id);
 }
 
 void RightViewController::showForwardMessagesModalView(const ConversationPtr& source, unsigned long messagesCount) {
@@ -149,9 +152,25 @@ void RightViewController::modalViewSendAction(const ConversationPtr& target) {
         refuse("Conversation.CantForwardToBroadcast");
         return;
     }
+    // A group left or gone and a blocked user take nothing: no copy is made.
+    if (const auto refusal = sendRefusalKey(*target)) {
+        LUM_LOG_WARN("the chosen conversation takes nothing: %s", refusal->c_str());
+        refuse(*refusal);
+        return;
+    }
     if (sharing) {
         const auto* user = std::any_cast<ChatUserRef>(&modalObject_);
-        if (user && !user->phone.empty()) {
+        if (user && !user->phone.empty() && target->wType != 0) {
+            // A service conversation takes the card from its own screen, as a text.
+            std::weak_ptr<ConversationScreen> screen = messages_;
+            messages_->setDidUpdatedTable([screen, contact = *user, target] {
+                auto shown = screen.lock();
+                if (!shown) return;
+                shown->setDidUpdatedTable(nullptr);
+                shown->shareContact(contact, target, [](bool) {});
+            });
+            openTarget(target);
+        } else if (user && !user->phone.empty()) {
             std::weak_ptr<int> alive = busToken_;
             messages_->shareContact(*user, target, [this, alive, target](bool) {
                 if (alive.lock()) openTarget(target);
@@ -161,16 +180,18 @@ void RightViewController::modalViewSendAction(const ConversationPtr& target) {
         MessageList selected = messages_->selectedMessages();
         std::stable_sort(selected.begin(), selected.end(),
                          [](const auto& a, const auto& b) { return a->n_id < b->n_id; });
+        ServiceMessageList service = messages_->selectedServiceMessages();
         messages_->cancelSelectionAndScrollToBottom();
         target->last_marked_date = sqlBase::getCurrentTime() + 1;
         target->last_marked_message = target->top_message;
         save(target);
         std::weak_ptr<ConversationScreen> screen = messages_;
-        messages_->setDidUpdatedTable([screen, selected, target] {
+        messages_->setDidUpdatedTable([screen, selected, service, target] {
             auto shown = screen.lock();
             if (!shown) return;
             shown->setDidUpdatedTable(nullptr);
-            shown->forwardMessages(selected, target, [](bool) {});
+            if (!selected.empty()) shown->forwardMessages(selected, target, [](bool) {});
+            shown->forwardServiceMessages(service, target);
         });
         if (messages_->dialog() == target) {
             ConversationScreen::Hook hook = messages_->didUpdatedTable();

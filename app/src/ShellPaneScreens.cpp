@@ -231,6 +231,10 @@ ConversationLinks ShellPaneScreens::conversationLinks() const {
         links.goBack = [] {
             if (auto* right = rightPane()) right->navigationGoBack();
         };
+    if (!links.showForwardPanel)
+        links.showForwardPanel = [](const std::shared_ptr<TL_conversation>& source, unsigned long count) {
+            if (auto* right = rightPane()) right->showForwardMessagesModalView(source, count);
+        };
     if (!links.showNotSelected)
         links.showNotSelected = [] {
             if (auto* right = rightPane()) right->showNotSelectedDialog();

@@ -44,6 +44,16 @@ inline double percentileOf(std::vector<double> values, double p) {
     return values[std::min(values.size() - 1, size_t(p * double(values.size())))];
 }
 
+// A directory user known by its number alone.
+class Person : public lumoro::DirectoryUserRecord {
+public:
+    explicit Person(std::string id) : id_(std::move(id)) {}
+    std::string lumUserId() const override { return id_; }
+
+private:
+    std::string id_;
+};
+
 class Carol : public lumoro::DirectoryUserRecord {
 public:
     std::string lumUserId() const override { return "carol"; }

@@ -17,6 +17,7 @@
 #include "app/standins/PlaceholderConversationScreen.h"
 #include "app/standins/PlaceholderScreen.h"
 #include "foundation/FileUtilsHost.h"
+#include "chat/engine/BlockedUsersManager.h"
 #include "foundation/LocalizedStringTable.h"
 #include "foundation/Notification.h"
 #include "foundation/NotificationCenter.h"
@@ -261,6 +262,45 @@ TEST_F(RightPaneTest, SharingAContactGoesToBroadcastsButNotSecretChats) {
     pane().modalViewSendAction(userConversation(13));
     EXPECT_EQ(screen().shared().size(), 1u);
     EXPECT_TRUE(uitest::pumpUntil([&] { return !pane().isModalViewActive(); }, 2));
+}
+
+// A blocked user and a service group naming no group take nothing: both
+// panels refuse them with the alert, keep the panel and hand nothing on.
+TEST_F(RightPaneTest, TargetsThatTakeNothingAreRefusedByBothPanels) {
+    lumoro::BlockedUsersManager::sharedManager().updateBlocked(913, true);
+    ConversationPtr source = userConversation(12);
+    ASSERT_TRUE(pane().showByDialog(source, {}));
+    auto message = std::make_shared<lumoro::TL_localMessage>();
+    message->n_id = 3;
+    struct Case {
+        const char* name;
+        ConversationPtr target;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"blocked user", userConversation(913), "Conversation.CantSendToBlockedUser"},
+        {"group without its group", serviceConversation(2, "group-local", "group-remote"),
+         "Conversation.CantSendToConversation"},
+    };
+    for (const Case& c : cases) {
+        for (const bool sharing : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (sharing ? ", sharing" : ", forwarding"));
+            screen().setSelectedMessages({message});
+            if (sharing) pane().showShareContactModalView({21, "1021", "Cara"});
+            else pane().showForwardMessagesModalView(source, 1);
+            const auto panel = pane().modalView();
+            pane().modalViewSendAction(c.target);
+            ASSERT_TRUE(pane().lastAlert());
+            EXPECT_EQ(pane().lastAlert()->informativeText(), localized(c.key));
+            closeSheet();
+            EXPECT_EQ(pane().modalView(), panel);
+            EXPECT_TRUE(screen().forwarded().empty());
+            EXPECT_TRUE(screen().shared().empty());
+            EXPECT_EQ(screen().dialog(), source);
+            EXPECT_FALSE(screen().didUpdatedTable());
+        }
+    }
+    lumoro::BlockedUsersManager::sharedManager().updateBlocked(913, false);
 }
 
 class DropTest : public RightPaneTest {

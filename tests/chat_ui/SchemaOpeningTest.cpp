@@ -1,6 +1,7 @@
 // Opening a conversation of the chat store: the first page around the read
 // mark, read from the chat store when the caches hold nothing (as after a
-// restart), and the page limits of the first and the later requests.
+// restart), and the page limits of the first and the later requests; a
+// forward and a shared contact into the open conversation.
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,42 @@ TEST_F(SchemaOpeningTest, ARestartedLoaderShowsTheStoredHistoryOfAReadConversati
     for (const auto& id : ids(12, 1)) expected.push_back(id);
     EXPECT_EQ(rows(), expected);
     EXPECT_FALSE(screen->isMarkIsset());
+}
+
+// Forwarded chat-model messages show at once as copies in the order of
+// their sources' ids, however they were given; a shared contact's row too.
+TEST_F(SchemaOpeningTest, ForwardedCopiesAndASharedContactShowAtOnceOldestSourceFirst) {
+    storeTexts(3);
+    auto dialog = conversationReadUpTo(3, 3);
+    open(dialog);
+    ASSERT_EQ(rows(), (std::vector<std::string>{"typing", "3", "2", "1"}));
+    MessageList picked;
+    for (int32_t id : {3, 1, 2}) picked.push_back(chatstoretest::textMessage(id, kDateOf0 + id, TL_peerUser::create(kPeerUser)));
+    bool called = false;
+    screen->forwardMessages(picked, dialog, [&] { called = true; });
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return called; }, 10));
+    settle();
+    const auto list = screen->messageList();
+    ASSERT_EQ(list.size(), 7u);
+    std::vector<int32_t> sources;
+    for (size_t i = 1; i <= 3; ++i) {
+        auto copy = std::dynamic_pointer_cast<TL_localMessageForwarded>(list[i]->message());
+        ASSERT_TRUE(copy) << "row " << i << " is no forwarded copy";
+        sources.push_back(copy->fwd_n_id);
+        EXPECT_TRUE(list[i]->messageSender());
+    }
+    EXPECT_EQ(sources, (std::vector<int32_t>{3, 2, 1}));  // newest at the bottom
+
+    auto bob = TL_userContact::create(77, "Bob", "Builder", 0, "7881000002", nullptr, nullptr);
+    bool shared = false;
+    screen->shareContact(bob, dialog, [&] { shared = true; });
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return shared; }, 10));
+    const auto after = screen->messageList();
+    ASSERT_EQ(after.size(), 8u);
+    auto card = std::dynamic_pointer_cast<TL_localMessage>(after[1]->message());
+    ASSERT_TRUE(card && card->media);
+    EXPECT_EQ(card->media->phone_number, "7881000002");
+    EXPECT_EQ(card->media->user_id, 77);
 }
 
 }  // namespace

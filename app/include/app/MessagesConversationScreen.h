@@ -2,8 +2,7 @@
 // The right pane's conversation screen as the shell drives it, over the
 // chat screens' `MessagesViewController`: it shows that screen's view and
 // navigation-bar views, opens what the pane hands it and forwards the kit's
-// hooks. What the chat screens cannot do yet (forwarding, sharing a contact,
-// sending a file) is logged and answered as not done.
+// hooks, forwards picked messages and shares contacts into what it holds.
 
 #include <memory>
 
@@ -27,6 +26,8 @@ public:
     void setDidUpdatedTable(Hook hook) override;
     const Hook& didUpdatedTable() const override { return screen_->didUpdatedTable(); }
     void forwardMessages(const MessageList& messages, const ConversationPtr& target, Completion done) override;
+    ServiceMessageList selectedServiceMessages() const override;
+    void forwardServiceMessages(const ServiceMessageList& messages, const ConversationPtr& target) override;
     void shareContact(const ChatUserRef& user, const ConversationPtr& target, Completion done) override;
     bool sendFile(const std::string& path, bool asDocument) override;
     std::string nameOf(const TL_conversation& conversation) const override;

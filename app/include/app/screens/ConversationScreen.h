@@ -19,9 +19,12 @@ namespace lumoro {
 
 class TL_conversation;
 class TL_localMessage;
+struct lumMessage;
 
 using ConversationPtr = std::shared_ptr<TL_conversation>;
 using MessageList = std::vector<std::shared_ptr<TL_localMessage>>;
+// Messages of the service's own, oldest first.
+using ServiceMessageList = std::vector<lumMessage>;
 
 // The history filter a conversation opens with, by class name.
 inline constexpr char kBaseHistoryFilter[] = "HistoryFilter";
@@ -47,6 +50,10 @@ public:
     virtual void setDidUpdatedTable(Hook hook) = 0;
     virtual const Hook& didUpdatedTable() const = 0;
     virtual void forwardMessages(const MessageList& messages, const ConversationPtr& target, Completion done) = 0;
+    // The picked messages of the service's own, and their forward into the
+    // held conversation (a screen without them picks none and logs it).
+    virtual ServiceMessageList selectedServiceMessages() const;
+    virtual void forwardServiceMessages(const ServiceMessageList& messages, const ConversationPtr& target);
     virtual void shareContact(const ChatUserRef& user, const ConversationPtr& target, Completion done) = 0;
     // Sends one checked, readable regular file into the held conversation.
     virtual bool sendFile(const std::string& path, bool asDocument) = 0;

@@ -10,6 +10,7 @@ UnsetLinks ConversationLinks::missing() const {
     noteUnset(unset, "ConversationLinks.senders", senders);
     noteUnset(unset, conference.missing(), "ConversationLinks.conference");
     noteUnset(unset, "ConversationLinks.goBack", goBack);
+    noteUnset(unset, "ConversationLinks.showForwardPanel", showForwardPanel);
     noteUnset(unset, "ConversationLinks.telephony", telephony);
     noteUnset(unset, "ConversationLinks.groupInfo", groupInfo);
     noteUnset(unset, "ConversationLinks.showUserInfo", showUserInfo);

@@ -89,6 +89,7 @@ void MessagesViewController::loadView() {
         if (auto bar = composer.lock()) bar->setInputMessageString(quote, true);
     });
     bottomView_->setDeleteCallback([this] { deleteSelectedMessages(); });
+    bottomView_->setForwardCallback([this] { forwardSelected(); });
     bottomView_->setImageCallback([this](const std::optional<std::string>& path, const std::optional<std::string>& data) {
         sendImage(path, data);
     });

@@ -5,7 +5,6 @@
 // list the height left under what is shown, the open search bar included.
 // Sizes slide over 0.3 s; origins and the banner's alpha are set at once.
 
-#include "chat/engine/ShareContactSenterItem.h"
 #include "chat/ui/conversation/ConnectionStatusViewControllerView.h"
 #include "chat/ui/conversation/MessagesTopInfoView.h"
 #include "chat/ui/conversation/MessagesViewController.h"
@@ -67,17 +66,6 @@ void MessagesViewController::buildTopBars(unsigned barMask) {
 
 void MessagesViewController::openTopBars() {
     if (auto bar = messagesTopInfoView()) bar->setConversation(dialog_ && dialog_->wType == 0 ? dialog_ : nullptr);
-}
-
-void MessagesViewController::shareContact(const std::shared_ptr<SVUser>& user,
-                                          const std::shared_ptr<TL_conversation>& conversation) {
-    if (!user || !conversation) {
-        LUM_LOG_WARN("sharing the own card: no signed-in user or no conversation");
-        return;
-    }
-    auto sender = ShareContactSenterItem::initWithContact(*user, conversation);
-    if (sender) sender->send();
-    LUM_LOG_INFO("the own contact card is shared into the conversation");
 }
 
 double MessagesViewController::listHeightUnder(double barHeight) {

@@ -103,12 +103,16 @@ void MessagesViewController::loadhistory(int32_t jump, bool, bool prev, bool isF
                     });
 }
 
+// The one-shot hook of the next table update (a forward waiting for its target).
+void MessagesViewController::runDidUpdatedTable() {
+    if (!didUpdatedTable_) return;
+    auto hook = std::move(didUpdatedTable_);
+    didUpdatedTable_ = nullptr;
+    hook();
+}
+
 void MessagesViewController::afterPage(const HistoryItems& page, bool) {
-    if (didUpdatedTable_) {
-        auto hook = std::move(didUpdatedTable_);
-        didUpdatedTable_ = nullptr;
-        hook();
-    }
+    runDidUpdatedTable();
     if (historyController_ && page.size() < size_t(historyController_->selectLimit())) loadhistory(0, true, false, false);
 }
 
@@ -147,11 +151,7 @@ void MessagesViewController::handleFirstPageOlder(const HistoryItems& newer, con
     if (jump == 0 && indexOfObject(mark.get()) != size_t(-1)) target = mark;
     if (target) scrollToRect(table_->rectOfRow(indexOfObject(target.get())), jump != 0);
     if (jump != 0 && target) highlightItem(target);
-    if (didUpdatedTable_) {
-        auto hook = std::move(didUpdatedTable_);
-        didUpdatedTable_ = nullptr;
-        hook();
-    }
+    runDidUpdatedTable();
     if (older.size() < size_t(historyController_->selectLimit())) loadhistory(0, true, false, false);
 }
 
@@ -311,6 +311,8 @@ void MessagesViewController::getNextBatchRecords() {
 
 void MessagesViewController::batchFiled() {
     if (batchesInFlight_ > 0) --batchesInFlight_;
+    // A service conversation's table is updated by its stored batches.
+    if (batchesInFlight_ == 0) runDidUpdatedTable();
     if (serviceJump_ != 0 && batchesInFlight_ == 0) {
         findServiceJump();
         return;

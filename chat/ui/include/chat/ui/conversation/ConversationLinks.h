@@ -44,6 +44,8 @@ struct ConversationLinks {
     // The signed-in account's id, as a received message's "fromuserid"
     // names its sender (none: the local store's call id).
     std::function<std::optional<std::string>()> ownId;
+    // The right pane's forward panel for the picked messages of the conversation.
+    std::function<void(const std::shared_ptr<TL_conversation>& source, unsigned long count)> showForwardPanel;
     // The right pane going back (the screen's back button outside selection).
     std::function<void()> goBack;
     // The own directory id that names the sender of group and conference

@@ -261,6 +261,32 @@ public:
     // The telephony service's answer on a one-to-one send (the default centre).
     void messageStatusNotification(const NotificationEvent& event);
 
+    // ---- Forwarding and sharing a contact (MessagesViewControllerForward.cpp) ----
+    // The composer's Forward button: the forward panel with the picked count.
+    void forwardSelected();
+    // The picked messages of the service's own, oldest first (by time, then
+    // stored row), each with its stored row as its `ID`.
+    std::vector<lumMessage> selectedServiceMessages() const;
+    // Chat-model messages into `conversation` as one forward: its copies
+    // are stored, show at once and go through one `ForwardSenterItem`.
+    // `callback` runs once they are in the list.
+    void forwardMessages(const std::vector<std::shared_ptr<TL_localMessage>>& messages,
+                         const std::shared_ptr<TL_conversation>& conversation, std::function<void()> callback);
+    // Service messages into the conversation on screen, in the order given,
+    // each by the road of its kind: texts as the composer sends them,
+    // pictures, documents and voice messages as their files; a message
+    // whose file is gone is left out, and said so once.
+    void forwardServiceMessages(const std::vector<lumMessage>& messages);
+    // A contact into `conversation` (a service conversation gets its card
+    // as a text of the name and number; the chat model's through a
+    // `ShareContactSenterItem`); `callback` runs once its row shows.
+    void shareContact(const std::shared_ptr<SVUser>& user, const std::shared_ptr<TL_conversation>& conversation,
+                      std::function<void()> callback = nullptr);
+    // The text a shared contact travels as on the service's road.
+    static std::string contactCardText(const std::shared_ptr<SVUser>& user);
+    // Names left out of the last forward for a missing file (for the log and tests).
+    const std::vector<std::string>& lastForwardMissing() const { return lastForwardMissing_; }
+
     // ---- Calls and desktop share (one-to-one service conversations) ----
     // The action button's items for the conversation on screen: title key
     // and action, in menu order; empty where the conversation offers none.
@@ -326,8 +352,6 @@ public:
     // The bar and the banner, as their own types.
     std::shared_ptr<MessagesTopInfoView> messagesTopInfoView() const;
     std::shared_ptr<ConnectionStatusViewControllerView> banner() const;
-    // Sends the user's own card into the conversation.
-    void shareContact(const std::shared_ptr<SVUser>& user, const std::shared_ptr<TL_conversation>& conversation);
 
     // ---- Events ----
     void changeDialogSelectionNotification(const NotificationEvent& event);
@@ -392,6 +416,7 @@ private:
     void handleFirstPageOlder(const HistoryItems& newer, const HistoryItems& older, int32_t jump);
     void afterPage(const HistoryItems& page, bool isFirst);
     void batchFiled();
+    void runDidUpdatedTable();
     void findServiceJump();
     void highlightItem(const MessageTableItemPtr& target);
     void slideRows(HistoryRange range, double height);
@@ -421,6 +446,7 @@ private:
     sqlBase& store() const;
 
     ConversationLinks links_;
+    std::vector<std::string> lastForwardMissing_;
     std::shared_ptr<MessagesScreenLink> link_;
     std::shared_ptr<TL_conversation> dialog_;
     std::shared_ptr<const DirectoryUserRecord> user_;
