@@ -286,6 +286,32 @@ TEST_F(VideoCallTest, StreamControlNeedsReadyVideo)
     EngineRecorder::shared().waitFor("onCallState", 1, "disconnected", nullptr, 5);
 }
 
+// The device chosen before a call is the camera its video lines capture
+// from the start; the device list goes on past the two cameras with four
+// that are not cameras.
+TEST_F(VideoCallTest, TheChosenVideoDeviceIsTheCameraOfTheNextCallsLines)
+{
+    ASSERT_EQ(getCameraCount(), 6);
+    EXPECT_STREQ(getCameraName(1), "Back Camera");
+    EXPECT_STREQ(getCameraName(2), video::kRendererName);
+    EXPECT_STREQ(getCameraName(6), "");
+    setVideoDevice(1);
+    EXPECT_EQ(getVideoDevice(), 1);
+    int farCall = -1;
+    const int callId = answeredVideoCall(farCall);
+    ASSERT_GE(callId, 0);
+    stack::CallInfo info;
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        pjsua_call_get_info(callId, &info);
+        const auto video = videoEntries(info);
+        return !video.empty() && video[0].captureDevice >= 0;
+    }, 10));
+    EXPECT_EQ(videoEntries(info)[0].captureDevice, 1);
+    setVideoDevice(0);
+    EXPECT_EQ(hangcall(callId, 1), 1);
+    EngineRecorder::shared().waitFor("onCallState", 1, "disconnected", nullptr, 5);
+}
+
 }  // namespace
 
 TEST(CallVideo, EveryOperationWithoutAStreamLogsAndAnswersItsNoStreamValue)
