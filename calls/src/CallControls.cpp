@@ -113,6 +113,20 @@ void CallViewController::muteOrUnmuteAll() {
     if (micButton_) micButton_->setSelected(isMuteAll_);
 }
 
+void CallViewController::muteOrUnmuteSelf() {
+    isMuteSelf_ = !isMuteSelf_;
+    telephony().mute_unmute_multi_party_caller(mCallid_, true, isMuteSelf_);
+    if (!muteSelf_) return;
+    const std::string shown = isMuteSelf_ ? "icon_mic_mute_nor" : "icon_mic_unmute_nor";
+    const std::string other = isMuteSelf_ ? "icon_mic_unmute_nor" : "icon_mic_mute_nor";
+    muteSelf_->setBackgroundImage(image(shown), OVImageButton::State::Normal);
+    for (auto state : {OVImageButton::State::Hover, OVImageButton::State::Pressed, OVImageButton::State::Selected,
+                       OVImageButton::State::SelectedHover})
+        muteSelf_->setBackgroundImage(image(other), state);
+}
+
+void CallViewController::doSpeakerPhone() { mIsSpeakerOn_ = !mIsSpeakerOn_; }
+
 // ---- The microphone level ---------------------------------------------------------------------
 
 void CallViewController::setMicVolume(const NotificationEvent& event) {

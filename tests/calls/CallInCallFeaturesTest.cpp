@@ -164,6 +164,31 @@ TEST_F(CallInCallFeaturesTest, TheSpeakerScreenMenuPinsAMembersStreamOrTheUsersO
     EXPECT_EQ(engine->notes.back(), "speaker 5 0");
 }
 
+// The self-mute and the loudspeaker operations, which no control sends:
+// each call turns its flag over; the self-mute button shows the muted
+// microphone while muted, the other one in its other states, and the
+// reverse once unmuted.
+TEST_F(CallInCallFeaturesTest, SelfMuteAndTheLoudspeakerTurnTheirFlagsOverAndSwapTheMuteImages) {
+    auto screen = twoMemberScreen();
+    using State = lumoro::OVImageButton::State;
+    const auto& button = *screen->muteSelf();
+    screen->muteOrUnmuteSelf();
+    EXPECT_TRUE(screen->isMuteSelf());
+    const plat::ImagePtr muted = button.backgroundImage(State::Normal), other = button.backgroundImage(State::Hover);
+    ASSERT_TRUE(muted && other);
+    EXPECT_NE(muted, other);
+    for (State state : {State::Pressed, State::Selected, State::SelectedHover})
+        EXPECT_EQ(button.backgroundImage(state), other);
+    screen->muteOrUnmuteSelf();
+    EXPECT_FALSE(screen->isMuteSelf());
+    EXPECT_EQ(button.backgroundImage(State::Normal), other);
+    EXPECT_EQ(button.backgroundImage(State::Pressed), muted);
+    for (bool on : {true, false}) {
+        screen->doSpeakerPhone();
+        EXPECT_EQ(screen->mIsSpeakerOn(), on);
+    }
+}
+
 TEST_F(CallInCallFeaturesTest, RemoteCommandsFromAPermittedSenderSteerTheCall) {
     center->setAgentDeskNumbers({"desk"});
     auto screen = openScreen(CallViewController::kOutgoing, "bob", 3, false);

@@ -156,6 +156,8 @@ public:
     bool showMicView() const { return showMicView_; }
     bool showKeypadView() const { return showKeypadView_; }
     bool isMuteAll() const { return isMuteAll_; }
+    bool isMuteSelf() const { return isMuteSelf_; }
+    bool mIsSpeakerOn() const { return mIsSpeakerOn_; }
     bool mIsHold() const { return mIsHold_; }
     bool mConnected() const { return mConnected_; }
     bool mShowCamera() const { return mShowCamera_; }
@@ -275,6 +277,10 @@ public:
     void doHoldPhone();
     void holdStatus();
     void muteOrUnmuteAll();
+    // Mutes or unmutes this client in the conference; no control of the screen sends it.
+    void muteOrUnmuteSelf();
+    // Turns the loudspeaker flag over; the screen has no speaker button, and nothing sends it.
+    void doSpeakerPhone();
     void setMicVolume(const NotificationEvent& event);
     void doMuteOrUnmute(const NotificationEvent& event);
     void adjustMic();
@@ -459,6 +465,7 @@ private:
     bool showKeypadView_ = false;
     bool isMuteAll_ = false;
     bool isMuteSelf_ = false;
+    bool mIsSpeakerOn_ = false;
     bool mIsHold_ = false;
     bool mConnected_ = false;
     // The clock ticks for this screen (it started it and has not stopped it).
