@@ -208,7 +208,7 @@ TEST_F(VideoCallTest, MainAndSlidesWindowsShowTheFarPatternAndSwitchCameraChange
     EXPECT_LT(ourMain.distance(ourSlides), 30);
 
     EXPECT_EQ(SwitchCamera(callId, 0), 0);  // "Back Camera": SMPTE bars
-    ASSERT_FALSE(videoWhen(callId, [](const auto& lines) { return lines[0].captureDevice == 1; }).empty());
+    ASSERT_FALSE(videoWhen(callId, [](const auto& lines) { return !lines.empty() && lines[0].captureDevice == 1; }).empty());
     testsupport::pumpFor(1.5);
     ASSERT_TRUE(xvfb_->screenshot(after));
     const Colour farMainAfter = meanColour(after, 0, 300, 320, 240);
