@@ -282,6 +282,8 @@ TEST_F(CallWindowTest, ThePromptShowsTheCallersDirectoryPictureAndTheIconOtherwi
 // a further leg: the prompt posts it and opens no window of its own.
 TEST_F(CallWindowTest, AVideoCallAnsweredDuringAVideoCallJoinsTheRunningCallScreen) {
     auto running = openScreen(lumoro::CallViewController::kOutgoing, "bob", 4, true);
+    postStateChange(lumoro::CALL_STATE_CHANGE, 4, "bob");
+    postStateChange(lumoro::CALL_STATE_CONFIRMED, 4, "bob");
     ASSERT_TRUE(store->IsVideoCalling());
     std::optional<lumoro::UserInfoPtr> posted;
     auto token = std::make_shared<int>();
