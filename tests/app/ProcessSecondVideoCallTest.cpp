@@ -25,11 +25,8 @@ TEST_F(ProcessTest, AVideoCallAnsweredDuringAVideoCallJoinsTheRunningCallScreen)
     AliceOrganisation org;
     ASSERT_TRUE(org.start()) << org.kamailio.error();
     Home home;
-    plat::Value settings = org.organisation->settings();
-    settings["control.port"] = 0;
-    settings["VideoVirtualCameras"] =
-        plat::Value::array({{{"name", "Test Camera"}, {"pattern", "color=c=0x2040C0:size=640x360:rate=15"}}});
-    home.setting(plat::writeJson(settings));
+    useOrganisation(home, *org.organisation,
+                    plat::Value::array({{{"name", "Test Camera"}, {"pattern", "color=c=0x2040C0:size=640x360:rate=15"}}}));
     AppRun app(LUMORO_APP_PATH, {}, home, x.display());
     ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
 

@@ -65,12 +65,10 @@ protected:
         ASSERT_TRUE(far.waitForOutput("READY", 20)) << far.output();
 
         Home home;
-        plat::Value settings = org.organisation->settings();
-        settings["control.port"] = 0;
-        settings["VideoVirtualCameras"] =
-            plat::Value::array({{{"name", "Red Camera"}, {"pattern", "color=c=0xE02020:size=640x360:rate=15"}},
-                                {{"name", "Green Camera"}, {"pattern", "color=c=0x20C040:size=640x360:rate=15"}}});
-        home.setting(plat::writeJson(settings));
+        useOrganisation(home, *org.organisation,
+                        plat::Value::array(
+                            {{{"name", "Red Camera"}, {"pattern", "color=c=0xE02020:size=640x360:rate=15"}},
+                             {{"name", "Green Camera"}, {"pattern", "color=c=0x20C040:size=640x360:rate=15"}}}));
         AppRun app(LUMORO_APP_PATH, {}, home, x.display());
         ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
 
