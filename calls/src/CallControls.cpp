@@ -127,6 +127,18 @@ void CallViewController::muteOrUnmuteSelf() {
 
 void CallViewController::doSpeakerPhone() { mIsSpeakerOn_ = !mIsSpeakerOn_; }
 
+void CallViewController::recordScreenClick() {
+    if (!recorder_) return;
+    const bool stopping = recorder_->isRecording();
+    if (stopping) recorder_->stopRecording();
+    else recorder_->startRecording();
+    if (!recordVideoCall_) return;
+    const std::string images = stopping ? "btn_voip_endRecordScreen" : "btn_voip_beginRecordScreen";
+    recordVideoCall_->setBackgroundImage(image(images + "_nor"), State::Normal);
+    for (State state : {State::Hover, State::Pressed, State::Selected, State::SelectedHover})
+        recordVideoCall_->setBackgroundImage(image(images + "_pressed"), state);
+}
+
 // ---- The microphone level ---------------------------------------------------------------------
 
 void CallViewController::setMicVolume(const NotificationEvent& event) {
