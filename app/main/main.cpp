@@ -89,6 +89,7 @@
 #include "store/SecretStore.h"
 #include "store/SettingsArchiver.h"
 #include "store/sqlBase.h"
+#include "telephony/EngineVideoPath.h"
 #include "telephony/TelephonyControlAdapter.h"
 #include "telephony/phoneCallCenter.h"
 #include "sipengine/video/HardwareEncodingBridge.h"
@@ -229,11 +230,8 @@ void watchTerminationSignals() {
 // set up at sign-in or by the first video stream (a meeting joined from the
 // login window), so the login window's start neither waits for nor holds it;
 // without a display the streams show nothing.
-void installVideoEngine(lumoro::videoengine::VideoWindowFactory& windows,
-                        lumoro::video::HardwareEncodingBridge& encoder) {
+void installVideoEngine(lumoro::videoengine::VideoWindowFactory& windows) {
     lumoro::videoengine::VideoEngine::shared().install();
-    // The camera's pictures are encoded by the bridge into the primary's frames.
-    lumoro::videoengine::VideoEngine::shared().useBridge(encoder);
     lumoro::videoengine::offerWindow(&windows, [](int status) {
         if (status != 0)
             LUM_LOG_WARN("the video window cannot be shown here: conference pictures are not displayed");
@@ -287,9 +285,13 @@ int main(int argc, char** argv) {
     // Both live as long as the process: a call's streams may still use them while it ends.
     auto& videoWindows = *new lumoro::videoengine::VideoWindowFactory();
     auto& videoEncoder = *new lumoro::video::HardwareEncodingBridge();
-    installVideoEngine(videoWindows, videoEncoder);
+    installVideoEngine(videoWindows);
     // Made here, on the main thread, with the desktop notices' bus connection.
     lumoro::phoneCallCenter& center = lumoro::phoneCallCenter::sharePhoneCallCenter();
+    // The chosen camera and the video settings; the camera's pictures are
+    // encoded by the bridge into the primary's frames.
+    center.setVideoPath(std::make_shared<lumoro::EngineVideoPath>(
+        [&videoEncoder] { lumoro::videoengine::VideoEngine::shared().useBridge(videoEncoder); }));
     lumoro::TelephonyControlAdapter controlTelephony(center);
     lumoro::TelephonyShellAdapter telephony(center);
     lumoro::TelephonyCameraAdapter cameras(center);

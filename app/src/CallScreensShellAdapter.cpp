@@ -54,7 +54,7 @@ void CallScreensShellAdapter::chooseCamera(const std::string& number) {
     SwicthCameraController::Links links;
     links.telephony = monitoring_.get();
     links.openCallWindow = [this](const CallWindowSetup& setup, bool incoming) {
-        auto window = CallWindow::make(std::nullopt, context_, links_);
+        auto window = CallWindow::make(calleeOf(setup.number), context_, links_);
         CallViewController& screen = *window->callViewController();
         screen.setMCallType(incoming ? CallViewController::kIncoming : CallViewController::kOutgoing);
         screen.setMCallPhone(setup.number);
@@ -73,6 +73,10 @@ void CallScreensShellAdapter::chooseCamera(const std::string& number) {
     cameraChooser_ = OVModalWindow::present(chooser, chooser->title());
 }
 
+std::optional<CallParty> CallScreensShellAdapter::calleeOf(const std::string& number) const {
+    return links_.directory ? links_.directory->userWithNumber(number) : std::nullopt;
+}
+
 void CallScreensShellAdapter::pickDesktopShare(const std::string& number) {
     if (!context_.telephony) return;
     if (!monitoring_) monitoring_ = std::make_shared<CallCenterMonitoring>(*context_.telephony);
@@ -80,7 +84,7 @@ void CallScreensShellAdapter::pickDesktopShare(const std::string& number) {
     links.telephony = monitoring_.get();
     links.desktop = links_.desktop;
     links.openCallWindow = [this](const CallWindowSetup& setup, const ShareListRow& entry) {
-        auto window = CallWindow::make(std::nullopt, context_, links_);
+        auto window = CallWindow::make(calleeOf(setup.number), context_, links_);
         CallViewController& screen = *window->callViewController();
         screen.setMCallType(CallViewController::kOutgoing);
         screen.setMCallPhone(setup.number);

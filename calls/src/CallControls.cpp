@@ -113,6 +113,32 @@ void CallViewController::muteOrUnmuteAll() {
     if (micButton_) micButton_->setSelected(isMuteAll_);
 }
 
+void CallViewController::muteOrUnmuteSelf() {
+    isMuteSelf_ = !isMuteSelf_;
+    telephony().mute_unmute_multi_party_caller(mCallid_, true, isMuteSelf_);
+    if (!muteSelf_) return;
+    const std::string shown = isMuteSelf_ ? "icon_mic_mute_nor" : "icon_mic_unmute_nor";
+    const std::string other = isMuteSelf_ ? "icon_mic_unmute_nor" : "icon_mic_mute_nor";
+    muteSelf_->setBackgroundImage(image(shown), OVImageButton::State::Normal);
+    for (auto state : {OVImageButton::State::Hover, OVImageButton::State::Pressed, OVImageButton::State::Selected,
+                       OVImageButton::State::SelectedHover})
+        muteSelf_->setBackgroundImage(image(other), state);
+}
+
+void CallViewController::doSpeakerPhone() { mIsSpeakerOn_ = !mIsSpeakerOn_; }
+
+void CallViewController::recordScreenClick() {
+    if (!recorder_) return;
+    const bool stopping = recorder_->isRecording();
+    if (stopping) recorder_->stopRecording();
+    else recorder_->startRecording();
+    if (!recordVideoCall_) return;
+    const std::string images = stopping ? "btn_voip_endRecordScreen" : "btn_voip_beginRecordScreen";
+    recordVideoCall_->setBackgroundImage(image(images + "_nor"), State::Normal);
+    for (State state : {State::Hover, State::Pressed, State::Selected, State::SelectedHover})
+        recordVideoCall_->setBackgroundImage(image(images + "_pressed"), state);
+}
+
 // ---- The microphone level ---------------------------------------------------------------------
 
 void CallViewController::setMicVolume(const NotificationEvent& event) {

@@ -182,6 +182,10 @@ void CallViewController::desktopSharing() {
 void CallViewController::sendImage() {
     if (!appInfoDict_) return;
     if (!appInfoDict_->isDesktop() && !links_.desktop->processRunning(appInfoDict_->appID)) return;
+    // Another application's window goes out only while that application is
+    // the active one; without a window manager to tell, it always does.
+    const std::optional<int64_t> active = links_.desktop->activeProcess();
+    if (!appInfoDict_->isDesktop() && active && *active != appInfoDict_->appID) return;
     std::optional<plat::DesktopPicture> picture = callSharePicture();
     if (!picture) return;
     LUM_LOG_DEBUG("enter desktop sharing set new image5.");

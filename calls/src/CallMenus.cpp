@@ -29,10 +29,14 @@ plat::MenuPtr CallViewController::attachMenu() {
             auto me = weak.lock();
             if (!me || me->closed_) return;
             if (me->mMeetingKey_) {
-                if (leg.callphone != me->defaults().string("join_host"))
-                    me->engine().sendSwitchUpstreamRequest(leg.callId(), "type1");
-                else me->doExitCallTypeTwo(leg.callId());
-                return;
+                // The meeting's host ends the meeting; any other member leaves it and its call ends.
+                if (leg.callphone == me->defaults().string("join_host")) {
+                    LUM_LOG_INFO("attachMenu joinHost");
+                    me->doExitCallTypeTwo(leg.callId());
+                    return;
+                }
+                LUM_LOG_INFO("attachMenu no joinHost");
+                me->engine().sendSwitchUpstreamRequest(leg.callId(), "type1");
             }
             me->endLeg(leg.callId(), true);
             std::erase(me->callIdArray_, leg);
@@ -70,6 +74,8 @@ plat::MenuPtr CallViewController::attachMicMenu() {
     for (int index = 0; index < count; ++index) {
         const AudioDeviceEntry device = engine().audioDevice(index);
         LUM_LOG_RAW(plat::log::Level::Info, "name= %s", device.name.c_str());
+        // Another conferencing program's virtual device: never a choice here.
+        if (device.name == "ZoomAudioDevice") continue;
         menu->addItem(menuItemWithTitle(device.name, [weak, index, device](std::any) {
             auto me = weak.lock();
             if (!me) return;

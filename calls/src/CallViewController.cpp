@@ -347,6 +347,7 @@ void CallViewController::addVideoCallUser(const NotificationEvent& event) {
     plat::runOnMainQueue([weak, leg = *leg] {
         auto me = weak.lock();
         if (!me || me->closed_) return;
+        LUM_LOG_INFO("call %d joins the video call screen of call %d", leg.callId(), me->mCallid_);
         me->callIdArray_.push_back(leg);
         me->noteOwnCall(leg.callId());
     });

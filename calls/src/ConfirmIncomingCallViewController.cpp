@@ -3,7 +3,10 @@
 #include <cmath>
 
 #include "CallScreenSupport.h"
+#include "calls/CallLegEntry.h"
+#include "calls/CallScreenNames.h"
 #include "calls/CallViewController.h"
+#include "calls/OutgoingCallActions.h"
 #include "calls/PlainPartyText.h"
 #include "foundation/Notification.h"
 #include "foundation/NotificationCenter.h"
@@ -262,6 +265,11 @@ void ConfirmIncomingCallViewController::answer(bool withVideo) {
         return;
     }
     const int32_t id = callIdNumber();
+    const bool joinsRunningVideoCall = withVideo && context_.store && context_.store->IsVideoCalling();
+    // With two cameras or more (the devices but the last four) the first one takes the call.
+    if (withVideo && !joinsRunningVideoCall && context_.telephony &&
+        context_.telephony->getCameraCount() >= OutgoingCallActions::kManyCameras)
+        context_.telephony->setVideoDevice(0);
     std::weak_ptr<ConfirmIncomingCallViewController> weak = weak_from_this();
     plat::dispatchMain([weak, id, withVideo] {
         auto me = weak.lock();
@@ -272,7 +280,12 @@ void ConfirmIncomingCallViewController::answer(bool withVideo) {
     // Audio peer-to-peer stays off for an answered call: the per-caller
     // parameters are not asked for here.
     set_aud_support_p2p(0);
-    if (withVideo && context_.store && context_.store->IsVideoCalling()) return;  // the running screen takes it
+    if (joinsRunningVideoCall) {
+        // The running call screen takes the call as a further leg; no window opens.
+        NotificationCenter::defaultCenter().post(ADDMUTILVIDEOCALL, {},
+                                                 CallLegEntry::forCall(id, callPhone_).toUserInfo());
+        return;
+    }
     openCallWindow(withVideo);
 }
 

@@ -315,11 +315,8 @@ TEST_F(ProcessAccountRowsTest, SecondAccountsAreAddedRefusedWithoutAUsableServer
 
 TEST_F(ProcessAccountRowsTest, TheProfilePhotoPickerOffersTheCameraAndItsStillBecomesThePhoto) {
     if (!hasTool("identify")) GTEST_SKIP() << "ImageMagick is not installed";
-    plat::Value settings = org.organisation->settings();
-    settings["control.port"] = 0;
-    settings["VideoVirtualCameras"] =
-        plat::Value::array({{{"name", "Test Camera"}, {"pattern", "color=c=0x2040C0:size=640x360:rate=15"}}});
-    home.setting(plat::writeJson(settings));
+    useOrganisation(home, *org.organisation,
+                    plat::Value::array({{{"name", "Test Camera"}, {"pattern", "color=c=0x2040C0:size=640x360:rate=15"}}}));
     AppRun app(LUMORO_APP_PATH, {}, home, x.display());
     ASSERT_NO_FATAL_FAILURE(openAccountTab(app));
     clickRow(kPhotoRowY);

@@ -332,9 +332,12 @@ protected:
     }
     bool answerThePromptWithReturn() const { return pressOnThePrompt("Return"); }
     // Points the HOME at the organisation's service, with a free control port.
-    static void useOrganisation(Home& home, const testsupport::OrganisationService& organisation) {
+    // With a list of test cameras ({"name": ..., "pattern": an FFmpeg lavfi source}), when given.
+    static void useOrganisation(Home& home, const testsupport::OrganisationService& organisation,
+                                const plat::Value& cameras = nullptr) {
         plat::Value settings = organisation.settings();
         settings["control.port"] = 0;
+        if (!cameras.is_null()) settings["VideoVirtualCameras"] = cameras;
         home.setting(plat::writeJson(settings));
     }
     // Signs in as alice from the login window of the run, up to the main window.

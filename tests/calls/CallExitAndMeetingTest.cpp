@@ -169,6 +169,23 @@ TEST_F(CallExitAndMeetingTest, TheEndMenuListsTheLegsAndEndsTheChosenOne) {
     EXPECT_FALSE(screen->callWindow()->isVisible());
 }
 
+// In a meeting, hanging up a member who is not its host sends the member's
+// upstream switch and also ends that member's call and removes its entry.
+TEST_F(CallExitAndMeetingTest, AMeetingsNonHostMemberHungUpLeavesAndItsCallEnds) {
+    auto screen = twoLegScreen(true);
+    plat::MenuPtr menu = screen->attachMenu();
+    ASSERT_EQ(menu->itemCount(), 3);
+    ASSERT_EQ(menu->itemAtIndex(2)->title(), "b");
+    menu->itemAtIndex(2)->perform(menu->itemAtIndex(2));
+    EXPECT_EQ(engine->count("switch 6 type1"), 1u);
+    EXPECT_TRUE(ended(6));
+    EXPECT_FALSE(ended(5));
+    ASSERT_EQ(screen->callIdArray().size(), 1u);
+    EXPECT_EQ(screen->callIdArray()[0].callphone, "h");
+    EXPECT_TRUE(screen->callWindow()->isVisible());
+    center->endCall(5, false);
+}
+
 TEST_F(CallExitAndMeetingTest, AVideoTimeOutEndsOneLegOrTheWholeScreen) {
     auto screen = twoLegScreen(false);
     postDefault(lumoro::TIMEOUTENDPHONE, {{"call_id", "6"}});

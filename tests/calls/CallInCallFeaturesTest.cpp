@@ -164,6 +164,60 @@ TEST_F(CallInCallFeaturesTest, TheSpeakerScreenMenuPinsAMembersStreamOrTheUsersO
     EXPECT_EQ(engine->notes.back(), "speaker 5 0");
 }
 
+// The self-mute and the loudspeaker operations, which no control sends:
+// each call turns its flag over; the self-mute button shows the muted
+// microphone while muted, the other one in its other states, and the
+// reverse once unmuted.
+TEST_F(CallInCallFeaturesTest, SelfMuteAndTheLoudspeakerTurnTheirFlagsOverAndSwapTheMuteImages) {
+    auto screen = twoMemberScreen();
+    using State = lumoro::OVImageButton::State;
+    const auto& button = *screen->muteSelf();
+    screen->muteOrUnmuteSelf();
+    EXPECT_TRUE(screen->isMuteSelf());
+    const plat::ImagePtr muted = button.backgroundImage(State::Normal), other = button.backgroundImage(State::Hover);
+    ASSERT_TRUE(muted && other);
+    EXPECT_NE(muted, other);
+    for (State state : {State::Pressed, State::Selected, State::SelectedHover})
+        EXPECT_EQ(button.backgroundImage(state), other);
+    screen->muteOrUnmuteSelf();
+    EXPECT_FALSE(screen->isMuteSelf());
+    EXPECT_EQ(button.backgroundImage(State::Normal), other);
+    EXPECT_EQ(button.backgroundImage(State::Pressed), muted);
+    for (bool on : {true, false}) {
+        screen->doSpeakerPhone();
+        EXPECT_EQ(screen->mIsSpeakerOn(), on);
+    }
+}
+
+// The record operation, which no control sends: nothing without a recorder;
+// with one it starts and stops it in turn, and its button shows the images
+// of the step just taken.
+TEST_F(CallInCallFeaturesTest, TheRecordOperationStartsAndStopsAGivenRecorderAndShowsItOnItsButton) {
+    struct Recorder : lumoro::CallScreenRecording {
+        bool isRecording() const override { return recording; }
+        bool startRecording() override { return recording = true; }
+        bool stopRecording() override { return !(recording = false); }
+        bool recording = false;
+    };
+    using State = lumoro::OVImageButton::State;
+    auto screen = twoMemberScreen();
+    screen->recordScreenClick();  // no recorder: nothing to do
+    auto recorder = std::make_shared<Recorder>();
+    auto button = std::make_shared<lumoro::OVImageButton>(Rect(0, 0, 40, 40));
+    screen->setRecorder(recorder, button);
+    screen->recordScreenClick();
+    EXPECT_TRUE(recorder->recording);
+    const plat::ImagePtr begun = button->backgroundImage(State::Normal), begunPressed = button->backgroundImage(State::Hover);
+    ASSERT_TRUE(begun && begunPressed);
+    EXPECT_NE(begun, begunPressed);
+    EXPECT_EQ(button->backgroundImage(State::SelectedHover), begunPressed);
+    screen->recordScreenClick();
+    EXPECT_FALSE(recorder->recording);
+    ASSERT_TRUE(button->backgroundImage(State::Normal));
+    EXPECT_NE(button->backgroundImage(State::Normal), begun);
+    EXPECT_NE(button->backgroundImage(State::Pressed), begunPressed);
+}
+
 TEST_F(CallInCallFeaturesTest, RemoteCommandsFromAPermittedSenderSteerTheCall) {
     center->setAgentDeskNumbers({"desk"});
     auto screen = openScreen(CallViewController::kOutgoing, "bob", 3, false);

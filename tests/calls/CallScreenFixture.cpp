@@ -35,13 +35,13 @@ void installSoundDevices(int count) {
     installSoundDevices(channels);
 }
 
-void installSoundDevices(const std::vector<std::pair<int, int>>& channels) {
+void installSoundDevices(const std::vector<std::pair<int, int>>& channels, const std::vector<std::string>& names) {
     lumoro::SoundDeviceCatalog catalog;
-    catalog.list = [channels] {
+    catalog.list = [channels, names] {
         std::vector<lumoro::media::SoundDeviceInfo> devices;
         for (size_t i = 0; i < channels.size(); ++i) {
             lumoro::media::SoundDeviceInfo info;
-            info.name = "Device " + std::to_string(i);
+            info.name = i < names.size() ? names[i] : "Device " + std::to_string(i);
             info.inputChannels = channels[i].first;
             info.outputChannels = channels[i].second;
             devices.push_back(info);

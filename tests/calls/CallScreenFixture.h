@@ -35,8 +35,10 @@ std::filesystem::path screenshotFolder();
 // the even ones with one input, all with two outputs. Undone by
 // lumoro::engine_set_sound_device_catalog({}).
 void installSoundDevices(int count);
-// Devices "Device 0" and up with these input and output channel counts.
-void installSoundDevices(const std::vector<std::pair<int, int>>& channels);
+// Devices "Device 0" and up with these input and output channel counts,
+// or with these names when given (as many as there are counts).
+void installSoundDevices(const std::vector<std::pair<int, int>>& channels,
+                         const std::vector<std::string>& names = {});
 
 // The video side: notes what the service passes through.
 class RecordingVideoPath : public lumoro::CallVideoPath {

@@ -124,6 +124,15 @@ TEST_F(CallScreenLayoutTest, TheDeviceMenuListsTheDevicesAndChoosesOne) {
     EXPECT_EQ(screen->inputDev(), 2);
     EXPECT_EQ(screen->outputDev(), 3);
     EXPECT_EQ(engine->notes.back(), "devices 2 3");
+
+    // Another conferencing program's virtual device is left out; the others keep their indexes.
+    installSoundDevices({{1, 2}, {1, 2}, {1, 2}}, {"Desk", "ZoomAudioDevice", "Headset"});
+    menu = screen->attachMicMenu();
+    ASSERT_EQ(menu->itemCount(), 2);
+    EXPECT_EQ(menu->itemAtIndex(0)->title(), "Desk");
+    EXPECT_EQ(menu->itemAtIndex(1)->title(), "Headset");
+    menu->itemAtIndex(1)->perform(menu->itemAtIndex(1));
+    EXPECT_EQ(engine->notes.back(), "devices 2 2");
 }
 
 TEST_F(CallScreenLayoutTest, TheStoredMicrophoneLevelSetsTheSlider) {

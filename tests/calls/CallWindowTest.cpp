@@ -192,7 +192,10 @@ TEST_F(CallWindowTest, TheOpenersStepsCentreAnAudioCallAndRaiseTheWindow) {
 #include "calls/ConfirmIncomingCallViewController.h"
 #include "foundation/LocalizedStringTable.h"
 #include "foundation/Notification.h"
+#include "foundation/NotificationCenter.h"
 #include "foundation/NotificationNames.h"
+#include "calls/CallLegEntry.h"
+#include "calls/CallScreenNames.h"
 #include "foundation/images/BundleImage.h"
 #include "uikit/controls/OVImageButton.h"
 #include "uikit/text/OVTextField.h"
@@ -273,6 +276,37 @@ TEST_F(CallWindowTest, ThePromptShowsTheCallersDirectoryPictureAndTheIconOtherwi
         EXPECT_EQ(prompt->headImageView()->image()->size(), c.shown) << c.what;
         prompt->doDeclinePhone();
     }
+}
+
+// A video call answered while a video call runs joins that call's screen as
+// a further leg: the prompt posts it and opens no window of its own.
+TEST_F(CallWindowTest, AVideoCallAnsweredDuringAVideoCallJoinsTheRunningCallScreen) {
+    auto running = openScreen(lumoro::CallViewController::kOutgoing, "bob", 4, true);
+    postStateChange(lumoro::CALL_STATE_CHANGE, 4, "bob");
+    postStateChange(lumoro::CALL_STATE_CONFIRMED, 4, "bob");
+    ASSERT_TRUE(store->IsVideoCalling());
+    std::optional<lumoro::UserInfoPtr> posted;
+    auto token = std::make_shared<int>();
+    lumoro::NotificationCenter::defaultCenter().addObserver(
+        token, lumoro::ADDMUTILVIDEOCALL, [&posted](const lumoro::NotificationEvent& event) { posted = event.userInfo; });
+    const lumoro::CallParty carol{"7881000003", "Carol Cook", "", false};
+    auto prompt =
+        lumoro::ConfirmIncomingCallViewController::make({carol, "5", true, false}, context(), links(), environment);
+    prompt->show();
+    prompt->doanswervideo();
+    ASSERT_TRUE(posted && *posted);
+    EXPECT_EQ((*posted)->size(), 4u);
+    const std::pair<const char*, const char*> entries[] = {
+        {"callid", "5"}, {"callphone", "7881000003"}, {"isShareView", "0"}, {"isMute", "0"}};
+    for (const auto& [key, text] : entries) {
+        const plat::Value* value = (*posted)->get<plat::Value>(key);
+        ASSERT_TRUE(value) << key;
+        EXPECT_EQ(*value, plat::Value(text)) << key;
+    }
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return prompt->isClosed() && running->callIdArray().size() == 2; }));
+    EXPECT_EQ(running->callIdArray()[1], lumoro::CallLegEntry::forCall(5, "7881000003"));
+    EXPECT_FALSE(prompt->openedCallWindow());
+    lumoro::NotificationCenter::defaultCenter().removeObserver(token.get());
 }
 
 TEST_F(CallWindowTest, AnInvitationsFormAcceptsOnAnswerAndDeclinesWithoutSendingOrClosingOnACallsEnd) {

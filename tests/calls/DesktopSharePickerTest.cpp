@@ -57,6 +57,12 @@ public:
         windows_.push_back(window);
         return window;
     }
+    // Marks the window active on the root, as a window manager does (XCB_WINDOW_NONE: none is).
+    void setActive(xcb_window_t window) {
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, screen_->root, atom("_NET_ACTIVE_WINDOW"),
+                            XCB_ATOM_WINDOW, 32, 1, &window);
+        xcb_flush(connection_);
+    }
     bool allViewable() {
         for (xcb_window_t window : windows_) {
             auto* reply = xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window),
@@ -229,6 +235,51 @@ TEST_F(DesktopSharePickerTest, OneOtherWindowIsSharedAtTheCallRateAndItsSizeAndA
     const size_t frames = engine->frames;
     uitest::pumpFor(0.4);
     EXPECT_EQ(engine->frames, frames) << "no frames after the stop";
+}
+
+// With a window manager that names the active window, another
+// application's shared window goes out only while that application is the
+// active one; the whole screen goes out whatever is in front.
+TEST_F(DesktopSharePickerTest, ASharedWindowPausesWhileAnotherApplicationIsActive) {
+    XWindows x(xvfb.display());
+    ASSERT_TRUE(x.ok());
+    const xcb_window_t editor = x.make(200, 150, 400, 300, "Editor", uint32_t(::getppid()));
+    const xcb_window_t clock = x.make(700, 500, 200, 120, "Clock", uint32_t(::getpid()));
+    ASSERT_TRUE(uitest::pumpUntil([&] { return x.allViewable(); }));
+    auto screen = openScreen(CallViewController::kOutgoing, "bob", 5, true, {100, 600});
+    postStateChange(lumoro::CALL_STATE_CHANGE, 5, "bob");
+    // An owner's window, or the whole screen for "".
+    auto share = [&](const std::string& owner) {
+        screen->shareDesktopButton()->press();
+        for (size_t row = 0; row < screen->appArray().size(); ++row) {
+            const auto& entry = screen->appArray()[row];
+            if (owner.empty() ? entry.isDesktop() : entry.appName == owner) return screen->chooseShareRow(row);
+        }
+        FAIL() << owner << " is not listed";
+    };
+    struct Case {
+        const char* shared;
+        xcb_window_t active;
+        bool sends;
+    };
+    const Case cases[] = {
+        {"Editor", editor, true},
+        {"Editor", clock, false},
+        {"Editor", XCB_WINDOW_NONE, false},
+        {"", clock, true},
+    };
+    for (const Case& c : cases) {
+        x.setActive(c.active);
+        share(c.shared);
+        ASSERT_TRUE(screen->mIsSharing()) << c.shared;
+        const size_t before = engine->frames;
+        if (c.sends) EXPECT_TRUE(uitest::pumpUntil([&] { return engine->frames >= before + 3; }, 20)) << c.shared;
+        else {
+            uitest::pumpFor(0.5);
+            EXPECT_EQ(engine->frames, before) << c.shared << " goes out while another application is active";
+        }
+        screen->stopShareDesktop();
+    }
 }
 
 TEST_F(DesktopSharePickerTest, AWindowThatVanishesWhileSharedEndsTheShare) {

@@ -22,6 +22,7 @@
 #include "sipengine/engine/Presence.h"
 #include "sipengine/engine/SoundDevices.h"
 #include "sipengine/engine/UserAgent.h"
+#include "sipengine/video/CameraCatalog.h"
 #include "testsupport/Kamailio.h"
 #include "testsupport/SilentSoundDevices.h"
 #include "testsupport/TestEnvironment.h"
@@ -617,7 +618,9 @@ TEST_F(EngineSipTest, SoundDeviceListsWhileSetUp) {
         EXPECT_STREQ(getMicName(c.index), c.name) << c.index;
         EXPECT_STREQ(getSndDeviceName(c.index), c.name) << c.index;
     }
-    EXPECT_EQ(getCameraCount(), 0);
+    // No camera: only the four video devices that capture none.
+    EXPECT_EQ(getCameraCount(), 4);
+    EXPECT_STREQ(getCameraName(0), video::kRendererName);
     EXPECT_EQ(VideoCaptureDeviceId(""), -1);
     EXPECT_EQ(VideoRendererDeviceId("screen"), -2);
 }

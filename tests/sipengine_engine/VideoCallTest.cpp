@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <regex>
 
 #include "DisplayAndProxy.h"
@@ -131,6 +132,18 @@ protected:
         return callId;
     }
 
+    // The call's video entries once `ready` holds for them (within 10 s); empty when it never does.
+    static std::vector<stack::MediaLineInfo> videoWhen(
+        int callId, const std::function<bool(const std::vector<stack::MediaLineInfo>&)>& ready)
+    {
+        stack::CallInfo info;
+        const bool came = testsupport::pumpUntil([&] {
+            pjsua_call_get_info(callId, &info);
+            return ready(videoEntries(info));
+        }, 10);
+        return came ? videoEntries(info) : std::vector<stack::MediaLineInfo>{};
+    }
+
     static testsupport::Xvfb* xvfb_;
     static testsupport::Kamailio* kamailio_;
     static FarEnd* far_;
@@ -147,13 +160,10 @@ TEST_F(VideoCallTest, MainAndSlidesWindowsShowTheFarPatternAndSwitchCameraChange
     int farCall = -1;
     const int callId = answeredVideoCall(farCall);
     ASSERT_GE(callId, 0);
-    stack::CallInfo info;
-    ASSERT_TRUE(testsupport::pumpUntil([&] {
-        pjsua_call_get_info(callId, &info);
-        const auto video = videoEntries(info);
-        return video.size() == 2 && video[0].windowId >= 0 && video[1].windowId >= 0;
-    }, 10));
-    auto video = videoEntries(info);
+    auto video = videoWhen(callId, [](const auto& lines) {
+        return lines.size() == 2 && lines[0].windowId >= 0 && lines[1].windowId >= 0;
+    });
+    ASSERT_EQ(video.size(), 2u);
     EXPECT_EQ(video[0].subType, 1);
     EXPECT_EQ(video[1].subType, 2);
     EXPECT_EQ(video[0].captureDevice, 0);
@@ -198,10 +208,7 @@ TEST_F(VideoCallTest, MainAndSlidesWindowsShowTheFarPatternAndSwitchCameraChange
     EXPECT_LT(ourMain.distance(ourSlides), 30);
 
     EXPECT_EQ(SwitchCamera(callId, 0), 0);  // "Back Camera": SMPTE bars
-    ASSERT_TRUE(testsupport::pumpUntil([&] {
-        pjsua_call_get_info(callId, &info);
-        return videoEntries(info)[0].captureDevice == 1;
-    }, 5));
+    ASSERT_FALSE(videoWhen(callId, [](const auto& lines) { return !lines.empty() && lines[0].captureDevice == 1; }).empty());
     testsupport::pumpFor(1.5);
     ASSERT_TRUE(xvfb_->screenshot(after));
     const Colour farMainAfter = meanColour(after, 0, 300, 320, 240);
@@ -282,6 +289,28 @@ TEST_F(VideoCallTest, StreamControlNeedsReadyVideo)
     EXPECT_EQ(get_local_vid_stream_ip_and_port(callId, address, &port), 0);
     EXPECT_STREQ(address, "127.0.0.1");
     EXPECT_GT(port, 0);
+    EXPECT_EQ(hangcall(callId, 1), 1);
+    EngineRecorder::shared().waitFor("onCallState", 1, "disconnected", nullptr, 5);
+}
+
+// The device chosen before a call is the camera its video lines capture
+// from the start; the device list goes on past the two cameras with four
+// that are not cameras.
+TEST_F(VideoCallTest, TheChosenVideoDeviceIsTheCameraOfTheNextCallsLines)
+{
+    ASSERT_EQ(getCameraCount(), 6);
+    EXPECT_STREQ(getCameraName(1), "Back Camera");
+    EXPECT_STREQ(getCameraName(2), video::kRendererName);
+    EXPECT_STREQ(getCameraName(6), "");
+    setVideoDevice(1);
+    EXPECT_EQ(getVideoDevice(), 1);
+    int farCall = -1;
+    const int callId = answeredVideoCall(farCall);
+    ASSERT_GE(callId, 0);
+    const auto video = videoWhen(callId, [](const auto& lines) { return !lines.empty() && lines[0].captureDevice >= 0; });
+    ASSERT_FALSE(video.empty());
+    EXPECT_EQ(video[0].captureDevice, 1);
+    setVideoDevice(0);
     EXPECT_EQ(hangcall(callId, 1), 1);
     EngineRecorder::shared().waitFor("onCallState", 1, "disconnected", nullptr, 5);
 }

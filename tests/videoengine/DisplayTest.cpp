@@ -8,12 +8,14 @@
 #include <cstring>
 
 #include "EngineTestSupport.h"
+#include "sipengine/engine/CameraViewer.h"
 #include "sipengine/engine/VideoDevices.h"
 #include "sipengine/engine/VideoEngineLink.h"
 #include "videoengine/ColorBoxes.h"
 #include "videoengine/ComposedPicture.h"
 #include "videoengine/DisplayRenderer.h"
 #include "videoengine/LayoutState.h"
+#include "videoengine/PictureSwitches.h"
 #include "videoengine/SilenceWatch.h"
 #include "videoengine/VideoEngine.h"
 
@@ -145,6 +147,26 @@ TEST_F(DisplayTest, TheEngineHandsTheLastComposedPictureAndDrawsTheApplicationsB
     EXPECT_NEAR(bgra(200, 101)[1], 191, 6);
     VideoEngine::shared().uninstall();
     ComposedPicture::shared().forget();
+}
+
+// The installed engine answers the camera preview: whether a call's video
+// shows the local camera (the preview then keeps a tile for it) and which
+// of the two the call shows; uninstalled, the preview asks nothing.
+TEST_F(DisplayTest, TheInstalledEngineTellsTheCameraPreviewAboutTheLocalCamera)
+{
+    VideoEngine::shared().install();
+    const lumoro::ViewerVideoEngineLink link = lumoro::onvif_viewer_video_engine();
+    ASSERT_TRUE(link.usesLocalCamera && link.displayLocalCameraOnly);
+    for (int flag : {0, 1}) {
+        pjmedia_vid_use_local_camera(flag);
+        EXPECT_EQ(link.usesLocalCamera(3), flag == 1);
+    }
+    for (int value : {1, -1, 0}) {
+        link.displayLocalCameraOnly(value);
+        EXPECT_EQ(pjmedia_vid_get_display_local_camera_only(), value);
+    }
+    VideoEngine::shared().uninstall();
+    EXPECT_FALSE(lumoro::onvif_viewer_video_engine().usesLocalCamera);
 }
 
 // The display draws each canvas over the buffer the kept picture handed back

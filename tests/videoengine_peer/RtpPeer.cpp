@@ -30,6 +30,23 @@ void printDataFrames()
     });
 }
 
+std::shared_ptr<std::atomic<uint64_t>> printPictures(video::VideoStream& stream)
+{
+    auto pictures = std::make_shared<std::atomic<uint64_t>>(0);
+    stream.setPictureTap([pictures](const video::VideoFrame& picture) {
+        const uint64_t n = ++*pictures;
+        if (n % 10 != 1 || !picture.valid()) return;
+        const size_t luma = size_t(picture.width) * size_t(picture.height);
+        const size_t x = size_t(picture.width / 2), y = size_t(picture.height / 2);
+        const size_t chroma = (y / 2) * size_t(picture.width / 2) + x / 2;
+        std::fprintf(stderr, "PICTURE n=%llu width=%d height=%d y=%d u=%d v=%d\n", (unsigned long long)n,
+                     picture.width, picture.height, picture.data[y * size_t(picture.width) + x],
+                     picture.data[luma + chroma], picture.data[luma + luma / 4 + chroma]);
+        std::fflush(stderr);
+    });
+    return pictures;
+}
+
 void printResult(const videoengine::ConferenceStream& s, uint64_t pictures, uint64_t keyRequests)
 {
     std::fprintf(stderr,
@@ -81,18 +98,8 @@ int runRtp(const Options& o)
         std::fprintf(stderr, "videoengine_peer: %s\n", error.c_str());
         return 1;
     }
-    std::atomic<uint64_t> pictures{0}, keyRequests{0};
-    stream->setPictureTap([&](const video::VideoFrame& picture) {
-        // Every tenth picture tells its size and the colour at its centre.
-        if (++pictures % 10 != 1 || !picture.valid()) return;
-        const size_t luma = size_t(picture.width) * size_t(picture.height);
-        const size_t x = size_t(picture.width / 2), y = size_t(picture.height / 2);
-        const size_t chroma = (y / 2) * size_t(picture.width / 2) + x / 2;
-        std::fprintf(stderr, "PICTURE n=%llu width=%d height=%d y=%d u=%d v=%d\n", (unsigned long long)pictures.load(),
-                     picture.width, picture.height, picture.data[y * size_t(picture.width) + x],
-                     picture.data[luma + chroma], picture.data[luma + luma / 4 + chroma]);
-        std::fflush(stderr);
-    });
+    std::atomic<uint64_t> keyRequests{0};
+    const auto pictures = printPictures(*stream);
     stream->setKeyFrameRequester([&] { ++keyRequests; });
     rtp->start();
     stream->start();
@@ -123,9 +130,9 @@ int runRtp(const Options& o)
     // they have stood still for 300 ms (at most 10 s).
     const auto drainEnd = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     auto stillSince = std::chrono::steady_clock::now();
-    for (uint64_t seen = pictures + keyRequests; std::chrono::steady_clock::now() < drainEnd;) {
+    for (uint64_t seen = *pictures + keyRequests; std::chrono::steady_clock::now() < drainEnd;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        const uint64_t now = pictures + keyRequests;
+        const uint64_t now = *pictures + keyRequests;
         if (now != seen) {
             seen = now;
             stillSince = std::chrono::steady_clock::now();
@@ -133,7 +140,7 @@ int runRtp(const Options& o)
             break;
         }
     }
-    printResult(*stream, pictures, keyRequests);
+    printResult(*stream, *pictures, keyRequests);
     stream->stop();
     rtp->stop();
     std::fprintf(stderr, "DONE\n");

@@ -124,8 +124,10 @@ int runSip(const Options& o)
             return 1;
         }
         std::shared_ptr<video::VideoStream> main;  // held: its counters outlive the call
-        if (waitUntil([&] { return confirmed.load() && (main = handler->videoStream(callId)); }, 15))
+        if (waitUntil([&] { return confirmed.load() && (main = handler->videoStream(callId)); }, 15)) {
+            printPictures(*main);
             std::fprintf(stderr, "CONFIRMED call=%d\n", callId);
+        }
         std::fflush(stderr);
         // The slides line's video packets, told as they grow: "SLIDES packets=<n> ...".
         uint64_t slidesPackets = 0, slidesDatagrams = 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "sipengine/engine/CallVideo.h"
+#include "sipengine/engine/CameraViewer.h"
 #include "videoengine/CaptureSettings.h"
 #include "videoengine/ColorBoxes.h"
 #include "videoengine/ComposedPicture.h"
@@ -14,6 +15,7 @@
 #include "videoengine/LayoutControl.h"
 #include "videoengine/LayoutState.h"
 #include "videoengine/OfferedWindow.h"
+#include "videoengine/PictureSwitches.h"
 #include "videoengine/SessionControl.h"
 #include "videoengine/SpeakerControl.h"
 #include "videoengine/VideoEngineApi.h"
@@ -44,10 +46,17 @@ void VideoEngine::install()
         });
     engine_set_video_engine(this);
     engine_set_stream_operations(this);
+    // The camera preview keeps tile 0 of its grid for the local camera while
+    // a call's video shows it, and tells which of them the call shows.
+    ViewerVideoEngineLink viewer;
+    viewer.usesLocalCamera = [](int) { return pjmedia_vid_get_use_local_camera() != 0; };
+    viewer.displayLocalCameraOnly = [](int value) { pjmedia_vid_display_local_camera_only(value); };
+    set_onvif_viewer_video_engine(std::move(viewer));
 }
 
 void VideoEngine::uninstall()
 {
+    set_onvif_viewer_video_engine({});
     engine_set_stream_operations(nullptr);
     engine_set_video_engine(nullptr);
     video::VideoStream::setFactory(nullptr);

@@ -31,6 +31,8 @@ public:
 private:
     // The "Select Camera" window of a video call on a machine with two or more cameras.
     void chooseCamera(const std::string& number);
+    // The directory user of the number a picker calls, for its call window.
+    std::optional<CallParty> calleeOf(const std::string& number) const;
 
     CallScreenContext context_;
     CallScreenLinks links_;

@@ -55,6 +55,7 @@
 #include <string>
 #include <vector>
 
+#include "calls/CallScreenRecording.h"
 #include "calls/CallLegEntry.h"
 #include "calls/CallScreenLinks.h"
 #include "foundation/NotificationEvent.h"
@@ -156,6 +157,8 @@ public:
     bool showMicView() const { return showMicView_; }
     bool showKeypadView() const { return showKeypadView_; }
     bool isMuteAll() const { return isMuteAll_; }
+    bool isMuteSelf() const { return isMuteSelf_; }
+    bool mIsSpeakerOn() const { return mIsSpeakerOn_; }
     bool mIsHold() const { return mIsHold_; }
     bool mConnected() const { return mConnected_; }
     bool mShowCamera() const { return mShowCamera_; }
@@ -275,6 +278,17 @@ public:
     void doHoldPhone();
     void holdStatus();
     void muteOrUnmuteAll();
+    // Mutes or unmutes this client in the conference; no control of the screen sends it.
+    void muteOrUnmuteSelf();
+    // Turns the loudspeaker flag over; the screen has no speaker button, and nothing sends it.
+    void doSpeakerPhone();
+    // Starts or stops the given recorder and shows it on its button; without
+    // one (the screen makes none) nothing happens. Nothing sends it.
+    void recordScreenClick();
+    void setRecorder(std::shared_ptr<CallScreenRecording> recorder, std::shared_ptr<OVImageButton> button) {
+        recorder_ = std::move(recorder);
+        recordVideoCall_ = std::move(button);
+    }
     void setMicVolume(const NotificationEvent& event);
     void doMuteOrUnmute(const NotificationEvent& event);
     void adjustMic();
@@ -459,6 +473,9 @@ private:
     bool showKeypadView_ = false;
     bool isMuteAll_ = false;
     bool isMuteSelf_ = false;
+    bool mIsSpeakerOn_ = false;
+    std::shared_ptr<CallScreenRecording> recorder_;
+    std::shared_ptr<OVImageButton> recordVideoCall_;
     bool mIsHold_ = false;
     bool mConnected_ = false;
     // The clock ticks for this screen (it started it and has not stopped it).

@@ -99,6 +99,18 @@ public:
         return true;
     }
 
+    std::optional<int64_t> activeProcess() override {
+        if (!connect()) return std::nullopt;
+        const xcb_window_t root = rootOf(0);
+        const std::vector<uint32_t> active = root ? windowProperty(root, atom("_NET_ACTIVE_WINDOW")) : std::vector<uint32_t>{};
+        if (active.empty()) return std::nullopt;
+        if (active.front() == XCB_WINDOW_NONE) return 0;
+        const std::string pid = property(active.front(), atom("_NET_WM_PID"), XCB_ATOM_CARDINAL);
+        uint32_t value = 0;
+        if (pid.size() >= 4) std::memcpy(&value, pid.data(), 4);
+        return int64_t(value);
+    }
+
     bool stillShown(const DesktopSource& source) override {
         if (!connect()) return false;
         if (source.kind == DesktopSource::Kind::Screen) return screenAt(source.screen) != nullptr;

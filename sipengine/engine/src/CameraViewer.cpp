@@ -664,6 +664,13 @@ void set_onvif_viewer_video_engine(ViewerVideoEngineLink link)
     v.engineLink = std::move(link);
 }
 
+ViewerVideoEngineLink onvif_viewer_video_engine()
+{
+    Viewer& v = viewer();
+    std::lock_guard guard(v.lock);
+    return v.engineLink;
+}
+
 void set_onvif_viewer_clock(ViewerClock clock) { viewerClock = clock; }
 
 void onvif_preview_win_set_pos(int x, int y)

@@ -42,6 +42,16 @@ std::vector<video::CameraInfo> cameras()
     return list;
 }
 
+// The video device at that position: a camera, one of the devices after
+// them, or none (the empty name).
+std::string videoDeviceName(size_t index)
+{
+    const auto list = cameras();
+    if (index < list.size()) return list[index].name;
+    const size_t after = index - list.size();
+    return after < video::kDevicesAfterCameras.size() ? video::kDevicesAfterCameras[after] : "";
+}
+
 }  // namespace
 
 int getCameraCount()
@@ -52,7 +62,7 @@ int getCameraCount()
         printfTrace("getCameraCount(): uac is not setup. return 0...\n");
         return 0;
     }
-    const int count = int(cameras().size());
+    const int count = int(cameras().size() + video::kDevicesAfterCameras.size());
     printfTrace("getCameraCount(): device count: %d\n", count);
     return count;
 }
@@ -63,10 +73,9 @@ const char* getCameraName(int index)
     printfTrace("getCameraName()\n");
     std::lock_guard guard(preview().lock);
     preview().lastName.clear();
-    const auto list = cameras();
-    if (engine::state().is_uac_setup.load() && index >= 0 && index < int(list.size())) {
-        preview().lastName = list[size_t(index)].name;
-        printfTrace("getCameraName(): device name: %s\n", preview().lastName.c_str());
+    if (engine::state().is_uac_setup.load() && index >= 0) {
+        preview().lastName = videoDeviceName(size_t(index));
+        if (!preview().lastName.empty()) printfTrace("getCameraName(): device name: %s\n", preview().lastName.c_str());
     }
     return preview().lastName.c_str();
 }

@@ -104,7 +104,7 @@ stack::MediaSections StackMediaHandler::localMedia(const stack::MediaRequest& re
         while (media->video.size() <= index) {
             VideoLine line;
             line.rtp = std::make_shared<RtpSession>();
-            line.captureDevice = media->pendingCaptureDevice;
+            line.captureDevice = media->pendingCaptureDevice >= 0 ? media->pendingCaptureDevice : request.captureDevice;
             media->pendingCaptureDevice = -1;
             std::string bindError;
             if (!line.rtp->open(endpoint_.config().rtpHost, endpoint_.config().rtpPortMin, endpoint_.config().rtpPortMax,

@@ -201,6 +201,7 @@ std::string Endpoint::Impl::buildSdp(CallSlot& slot, SdpPurpose purpose, int* st
         request.remoteOffer = remoteOffer;
     }
     request.localHold = slot.localHold;
+    if (const AccountSlot* acc = account(slot.accountId)) request.captureDevice = acc->config.videoCaptureDevice;
     // An offer inside a call offers what the call has: its negotiated lines
     // stay (an offer may not drop m-lines), a voice call stays a voice call
     // (hold and resume start no video), and a line is added only when asked.

@@ -61,6 +61,10 @@ public:
     virtual bool processRunning(int64_t pid) = 0;
     // Asks the window manager to raise and focus the window; false without one to ask.
     virtual bool activate(const DesktopSource& source) = 0;
+    // The process owning the window the window manager marks active
+    // (0 when none is, or it names no process); none without a window
+    // manager that tells.
+    virtual std::optional<int64_t> activeProcess() { return std::nullopt; }
     // Whether the source is still on the display: a window that was closed
     // or unmapped is not (a screen always is).
     virtual bool stillShown(const DesktopSource& source) = 0;

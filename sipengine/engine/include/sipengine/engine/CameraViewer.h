@@ -65,6 +65,7 @@ struct ViewerVideoEngineLink {
     std::function<void(int callId, const uint8_t* picture, int length)> putPicture;
 };
 void set_onvif_viewer_video_engine(ViewerVideoEngineLink link);
+ViewerVideoEngineLink onvif_viewer_video_engine();
 // The steady-clock milliseconds the viewer's timers read (the cameras'
 // packet clocks, the auto-cycle); null: the steady clock.
 using ViewerClock = int64_t (*)();

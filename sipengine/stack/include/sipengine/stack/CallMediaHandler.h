@@ -69,6 +69,9 @@ struct MediaRequest {
     // incoming offer, from that offer's ice-ufrag/ice-pwd.
     bool audioIce = false;
     bool videoIce = true;
+    // The camera of the call's account (-1: the default camera), for the
+    // video lines that open with this request and no device of their own.
+    int captureDevice = -1;
 };
 
 // The answer of the handler to a MediaRequest.

@@ -3,9 +3,11 @@
 // virtual cameras named by the setting "VideoVirtualCameras" (a list of
 // {"name": ..., "pattern": ...}; the pattern is an FFmpeg lavfi source such
 // as "testsrc2=size=640x360:rate=15"). Device ids are positions in the
-// list: the V4L2 devices first, then the virtual ones. The renderer comes
-// after the cameras.
+// list: the V4L2 devices first, then the virtual ones. The engine's list of
+// video devices goes on after the cameras with the four devices of the video
+// layer that capture no camera, the renderer first.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +16,10 @@ namespace lumoro::video {
 
 inline constexpr const char* kVirtualCamerasKey = "VideoVirtualCameras";
 inline constexpr const char* kRendererName = "SDL renderer";
+// The video devices after the cameras: the renderer, the shared conference
+// window, the desktop share's picture and the local preview window.
+inline constexpr std::array<const char*, 4> kDevicesAfterCameras{kRendererName, "Lumoro video", "Desktop share",
+                                                                 "Preview"};
 
 struct CameraInfo {
     int id = -1;
