@@ -95,13 +95,13 @@ std::vector<double> bareFigures(const fs::path& folder, testsupport::ChatService
         why = "the bare receiver did not connect: " + benchapp::fileText(log);
     } else {
         std::this_thread::sleep_for(std::chrono::seconds(2));
-        figures.push_back(benchapp::residentKilobytes(pid));
+        figures.push_back(benchsupport::residentKilobytesOf(pid));
         for (int b = 0; b < batches && why.empty(); ++b) {
             for (const auto& f : batch(phone, b)) chat.push(phone, f);
             const std::string last = "received " + std::to_string((b + 1) * kBatch) + "\n";
             if (!waitUntil([&] { return benchapp::fileText(log).find(last) != std::string::npos; }, 120))
                 why = "the bare receiver lost batch " + std::to_string(b);
-            figures.push_back(benchapp::residentKilobytes(pid));
+            figures.push_back(benchsupport::residentKilobytesOf(pid));
             std::fprintf(stderr, "bare receiver: batch %d, %.0f kB\n", b, figures.back());
         }
     }

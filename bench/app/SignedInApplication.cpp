@@ -12,6 +12,7 @@
 #include <fstream>
 #include <thread>
 
+#include "benchsupport/ResidentMemory.h"
 #include "platform/core/Value.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -21,14 +22,6 @@ namespace benchapp {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-double residentKilobytes(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr);
-    return 0;
-}
 
 std::string fileText(const fs::path& file) {
     std::ifstream in(file);

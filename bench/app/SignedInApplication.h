@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "benchsupport/ResidentMemory.h"
 #include "testsupport/ChatService.h"
 #include "testsupport/Kamailio.h"
 #include "testsupport/OrganisationService.h"
@@ -23,7 +24,6 @@ namespace benchapp {
 
 inline constexpr const char* kAlice = "7881000001";
 
-double residentKilobytes(pid_t pid);
 std::string fileText(const std::filesystem::path& file);
 bool waitUntil(const std::function<bool()>& condition, double seconds);
 
@@ -44,7 +44,7 @@ public:
     bool start();
 
     pid_t pid() const { return pid_; }
-    double residentKilobytes() const { return benchapp::residentKilobytes(pid_); }
+    double residentKilobytes() const { return benchsupport::residentKilobytesOf(pid_); }
     int controlPort() const { return controlPort_; }
     const testsupport::Kamailio& kamailio() const { return kamailio_; }
     std::filesystem::path store() const;
