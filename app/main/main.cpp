@@ -86,6 +86,7 @@
 #include "service/bizcardRestfullAPI.h"
 #include "service/lumRestfulAPI.h"
 #include "sipengine/engine/Accounts.h"
+#include "sipengine/media/PortAudioRuntime.h"
 #include "store/SecretStore.h"
 #include "store/SettingsArchiver.h"
 #include "store/sqlBase.h"
@@ -266,6 +267,8 @@ int main(int argc, char** argv) {
     lumoro::NewLoginViewController::prefetchArtwork();
     lumoro::BundleStringTable::installFromBundle();
     LUM_LOG_INFO("Lumoro Phone %s started", LUMORO_VERSION);
+    // The sound interfaces open in the background, ready by the first call.
+    lumoro::media::PortAudioRuntime::shared().start();
 
     // The card helper keeps the numbered local folders (made on its first
     // use), the session's company directory and the received cards and files.

@@ -168,10 +168,30 @@ int32_t sqlBase::insertMessagesTab(int32_t msgId, const std::optional<std::strin
         return rowId;
     }
 
+    // One look-up per conversation at a time: the summary its reply writes
+    // is read from what is stored then, so it covers every message that came
+    // meanwhile (a burst from a new colleague asks once, not once a message).
+    const std::string lookUp = message.localUuid + "/" + message.remoteUuid;
+    {
+        std::lock_guard guard(linksMutex_);
+        const auto [entry, first] = cardLookUps_.try_emplace(lookUp, received);
+        if (!first) {
+            entry->second = entry->second || received;
+            return rowId;
+        }
+    }
     std::weak_ptr<int> alive = lifetime_;
-    service->getInboxBizcard(message.remoteUuid, [this, alive, message, local, received](
+    service->getInboxBizcard(message.remoteUuid, [this, alive, message, local, lookUp](
                                                      const plat::Value& reply, const std::optional<std::string>& error) {
         if (alive.expired()) return;
+        bool received = false;
+        {
+            std::lock_guard guard(linksMutex_);
+            if (auto entry = cardLookUps_.find(lookUp); entry != cardLookUps_.end()) {
+                received = entry->second;
+                cardLookUps_.erase(entry);
+            }
+        }
         CardFace remoteFace;
         if (error) {
             LUM_LOG_ERROR("Call getInboxBizcard error, %s", error->c_str());

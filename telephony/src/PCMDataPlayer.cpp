@@ -7,6 +7,7 @@
 
 #include "platform/core/Log.h"
 #include "sipengine/media/AudioStreamControls.h"
+#include "sipengine/media/PortAudioRuntime.h"
 #include "telephony/AudioProcessingLibrary.h"
 
 namespace lumoro {
@@ -31,7 +32,6 @@ PCMDataPlayer::PCMDataPlayer(const plat::UserDefaults& defaults) : defaults_(def
 
 PCMDataPlayer::~PCMDataPlayer() {
     stop();
-    if (portAudioReady_) Pa_Terminate();
     LUM_LOG_RAW(plat::log::Level::Debug, "PCMDataPlayer dealloc...");
 }
 
@@ -41,13 +41,9 @@ bool PCMDataPlayer::initPlayer(int32_t sampleRate) {
     stop();
     format_ = Format{};
     format_.sampleRate = sampleRate;
-    if (!portAudioReady_) {
-        const PaError error = Pa_Initialize();
-        if (error != paNoError) {
-            LUM_LOG_WARN("PCMDataPlayer: no audio output (%s)", Pa_GetErrorText(error));
-            return false;
-        }
-        portAudioReady_ = true;
+    if (!media::PortAudioRuntime::shared().ready()) {
+        LUM_LOG_WARN("PCMDataPlayer: no audio output");
+        return false;
     }
     PaStream* stream = nullptr;
     const PaError error = Pa_OpenDefaultStream(&stream, 0, format_.channels, paInt16, sampleRate,

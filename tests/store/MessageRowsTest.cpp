@@ -72,14 +72,15 @@ TEST_F(MessageRowsTest, TypesNotKeptWriteNothingAndPostNothing) {
     EXPECT_EQ(unread.posts, 0);
 }
 
-TEST_F(MessageRowsTest, UnknownSenderGetsNameAfterLookupWhateverTheReplyOrder) {
+TEST_F(MessageRowsTest, UnknownSenderGetsNameAfterOneLookupForTheMessagesThatCameMeanwhile) {
     testsupport::TestService service;
     plat::Value card = {{"status", "ok"},
                         {"response", {{"data", {{"item", {{"displayname", "Ada"}, {"avatar", "ada.png"}}}}}}}};
-    // The first reply comes last: the summary must still show the newest message.
+    // The second message comes while the card is asked for: the summary must
+    // still show it, and its count both.
     auto slow = testsupport::Reply::json(card);
     slow.delay = std::chrono::milliseconds(300);
-    service.replySequence("GET", std::string("/inbox/") + kRemote, {slow, testsupport::Reply::json(card)});
+    service.reply("GET", std::string("/inbox/") + kRemote, slow);
     auto cards = std::make_shared<MemoryCards>();
     cards->cards[kLocal] = {"Me", "me.png"};
     auto link = std::make_shared<LoopbackServiceLink>(service);
@@ -95,10 +96,10 @@ TEST_F(MessageRowsTest, UnknownSenderGetsNameAfterLookupWhateverTheReplyOrder) {
     EXPECT_GT(second, first);
     EXPECT_FALSE(store->getSummaryMessageWithLocalAndRemoteUUid(kLocal, kRemote));
 
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return unread.posts == 2; }, 10));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return unread.posts == 1; }, 10));
     testsupport::pumpFor(0.1);
-    EXPECT_EQ(unread.posts, 2);
-    EXPECT_EQ(service.requestsTo("GET", std::string("/inbox/") + kRemote).size(), 2u);
+    EXPECT_EQ(unread.posts, 1);
+    EXPECT_EQ(service.requestsTo("GET", std::string("/inbox/") + kRemote).size(), 1u);
     auto summary = store->getSummaryMessageWithLocalAndRemoteUUid(kLocal, kRemote);
     ASSERT_TRUE(summary);
     EXPECT_EQ(summary->remoteName, "Ada");
@@ -119,11 +120,32 @@ TEST_F(MessageRowsTest, UnknownSenderGetsNameAfterLookupWhateverTheReplyOrder) {
     EXPECT_EQ(summary->hasRead, 2);
     EXPECT_EQ(summary->remoteName, "Ada");
     EXPECT_EQ(summary->msgState, 1);
-    EXPECT_EQ(unread.posts, 2);
+    EXPECT_EQ(unread.posts, 1);
 
     EXPECT_TRUE(store->resetSummaryHasRead(kLocal, kRemote));
     EXPECT_EQ(store->getTotalSummaryHasReadCount(), 0);
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return unread.posts == 3; }));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return unread.posts == 2; }));
+}
+
+TEST_F(MessageRowsTest, ABurstFromNewSendersAsksForEachSendersCardOnce) {
+    testsupport::TestService service;
+    auto link = std::make_shared<LoopbackServiceLink>(service);
+    store->setMessageLinks(std::make_shared<MemoryCards>(), link, nullptr);
+    UnreadCounter unread;
+    auto sender = [](int i) {
+        char uuid[64];
+        std::snprintf(uuid, sizeof uuid, "44444444-aaaa-bbbb-cccc-%012d", i % 50);
+        return std::string(uuid);
+    };
+    for (int i = 0; i < 1000; ++i) ASSERT_GT(received(0, sender(i), kBaseTime + i), 0);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return store->getTotalSummaryHasReadCount() == 1000; }, 30));
+    for (int s = 0; s < 50; ++s) {
+        EXPECT_EQ(service.requestsTo("GET", "/inbox/" + sender(s)).size(), 1u) << sender(s);
+        auto summary = store->getSummaryMessageWithLocalAndRemoteUUid(kLocal, sender(s));
+        ASSERT_TRUE(summary);
+        EXPECT_EQ(summary->hasRead, 20);
+        EXPECT_EQ(summary->createTime, kBaseTime + 950 + s);
+    }
 }
 
 TEST_F(MessageRowsTest, FailedLookupStillWritesSummaryWithoutRemoteName) {

@@ -1,5 +1,7 @@
 #include "chat/engine/SocketRocketUtility.h"
 
+#include "platform/core/AllocatorTrim.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -285,6 +287,9 @@ void SocketRocketUtility::didClose(int code, const std::string& reason, bool cle
 void SocketRocketUtility::didReceivePong() { pongDate_ = nowSeconds(); }
 
 void SocketRocketUtility::didReceiveMessage(std::string text) {
+    // Frames come in bursts (the offline backlog, a busy group); what their
+    // handling frees goes back to the system once they stop.
+    plat::AllocatorTrim::shared().request();
     LUM_LOG_RAW(plat::log::Level::Info, "************************** socket收到数据了************************** ");
     // The frame's first bytes, printed from the text itself: no copy is made for a line not written.
     LUM_LOG_RAW(plat::log::Level::Info, "message:%.*s", static_cast<int>(std::min(text.size(), kLoggedFrameBytes)),

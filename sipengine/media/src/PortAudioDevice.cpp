@@ -1,5 +1,7 @@
 #include "sipengine/media/PortAudioDevice.h"
 
+#include "sipengine/media/PortAudioRuntime.h"
+
 #include <portaudio.h>
 
 #include "platform/core/Log.h"
@@ -10,15 +12,7 @@ namespace {
 // At most this much audio waits in either ring (in 20 ms frames).
 constexpr size_t kMaxRingFrames = 10;
 
-bool ensurePortAudio()
-{
-    static const bool ready = [] {
-        const PaError error = Pa_Initialize();
-        if (error != paNoError) LUM_LOG_ERROR("PortAudio: %s", Pa_GetErrorText(error));
-        return error == paNoError;
-    }();
-    return ready;
-}
+bool ensurePortAudio() { return PortAudioRuntime::shared().ready(); }
 
 int callback(const void* input, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
              PaStreamCallbackFlags, void* user)

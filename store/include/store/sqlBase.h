@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <map>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -599,6 +600,9 @@ private:
     std::shared_ptr<ReceivedFileHandler> fileHandler_;
     // "<account>/<group UUID>" of the group look-ups under way.
     std::set<std::string> groupLookUps_;
+    // "<local UUID>/<remote UUID>" of the card look-ups under way, and
+    // whether a received message waits for one.
+    std::map<std::string, bool> cardLookUps_;
 
     // ---- Business cards (private) ----
     std::vector<lumBizcardRecord> readBizcards(const std::string& sql, const SqlBinds& binds);

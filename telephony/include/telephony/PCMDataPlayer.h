@@ -67,7 +67,6 @@ private:
     const plat::UserDefaults& defaults_;
     Format format_;
     void* stream_ = nullptr;  // the PortAudio stream
-    bool portAudioReady_ = false;
     FILE* source_ = nullptr;
     std::array<std::vector<uint8_t>, kBufferCount> buffers_;
     std::array<size_t, kBufferCount> bufferFill_{};

@@ -1,5 +1,7 @@
 #include "testsupport/TestCertificate.h"
 
+#include <unistd.h>
+
 #include <openssl/bio.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -53,8 +55,11 @@ TestCertificate makeCertificate(const std::string& fileName) {
     if (X509_sign(cert, made.key, EVP_sha256()) <= 0) throw std::runtime_error("cannot sign the test certificate");
     made.cert = cert;
 
-    fs::path folder = sandboxHome().empty() ? fs::temp_directory_path() : sandboxHome();
-    folder /= "test-service";
+    // Outside a test's sandbox (a benchmark, the demo) the folder is the
+    // process's own: programs side by side would overwrite each other's file.
+    fs::path folder = sandboxHome().empty()
+                          ? fs::temp_directory_path() / ("test-service-" + std::to_string(getpid()))
+                          : sandboxHome() / "test-service";
     fs::create_directories(folder);
     made.pemFile = folder / fileName;
     FILE* out = std::fopen(made.pemFile.c_str(), "w");

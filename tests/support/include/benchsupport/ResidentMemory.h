@@ -1,6 +1,8 @@
 #pragma once
-// The resident set of this process now (VmRSS), in megabytes; 0 where the
+// The resident set (VmRSS) of this process or of another one; 0 where the
 // kernel does not tell it.
+
+#include <sys/types.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -8,11 +10,17 @@
 
 namespace benchsupport {
 
-inline double residentMegabytes() {
-    std::ifstream status("/proc/self/status");
+inline double residentKilobytesOf(const std::string& statusFile) {
+    std::ifstream status(statusFile);
     for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+        if (line.rfind("VmRSS:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr);
     return 0;
 }
+
+inline double residentKilobytesOf(pid_t pid) {
+    return residentKilobytesOf("/proc/" + std::to_string(pid) + "/status");
+}
+
+inline double residentMegabytes() { return residentKilobytesOf("/proc/self/status") / 1024.0; }
 
 }  // namespace benchsupport

@@ -1,0 +1,42 @@
+#include "platform/core/AllocatorTrim.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "testsupport/ChildProcess.h"
+
+using namespace std::chrono_literals;
+
+TEST(AllocatorTrimTest, ABurstOfRequestsTrimsOnceAfterItsQuietTime)
+{
+    std::atomic<int> trims{0};
+    std::atomic<bool> burstOver{false};
+    std::atomic<bool> trimmedDuringBurst{false};
+    plat::AllocatorTrim trim([&] { ++trims; if (!burstOver) trimmedDuringBurst = true; }, 1s);
+
+    // Requests 20 ms apart: never a quiet time among them (the spacing is what is tested).
+    for (int i = 0; i < 10; ++i) {
+        trim.request();
+        std::this_thread::sleep_for(20ms);
+    }
+    burstOver = true;
+    EXPECT_TRUE(testsupport::waitFor([&] { return trims.load() == 1; }, 10));
+    EXPECT_FALSE(trimmedDuringBurst.load());
+
+    // A later burst trims again, once.
+    for (int i = 0; i < 100; ++i) trim.request();
+    EXPECT_TRUE(testsupport::waitFor([&] { return trims.load() == 2; }, 10));
+}
+
+TEST(AllocatorTrimTest, EndingWhileABurstWaitsNeitherTrimsNorHangs)
+{
+    std::atomic<int> trims{0};
+    {
+        plat::AllocatorTrim trim([&] { ++trims; }, 1h);
+        trim.request();
+    }
+    EXPECT_EQ(trims.load(), 0);
+}
