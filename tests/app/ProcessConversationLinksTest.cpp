@@ -6,6 +6,7 @@
 // bob's conversation Escape goes back to that screen too, and a text
 // arriving there while the window is focused is read at once.
 
+#include <cmath>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -82,6 +83,117 @@ TEST_F(ConversationLinksTest, AHostedConferenceListsItsMemberAndItsDeletionReach
     ASSERT_TRUE(shoot("process-conversation-links-conference-deleted.png"));
 
     // The question's sheet has gone; the window takes the keyboard again on a click.
+    clickInWindow(*window, (*window)[2] / 2 + 140, (*window)[3] / 2);
+    EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
+}
+
+// From the main window's top left: the conference header's "Add members",
+// and the remove button of the member rows under it (56 points apart; the
+// owner's row first, then by descending directory id).
+constexpr int kAddMembersX = 549, kAddMembersY = 248;
+constexpr int kRemoveX = 627, kFirstMemberRowY = 371, kMemberRowHeight = 56;
+
+size_t listings(const AppRun& app, int participants) {
+    return testsupport::occurrences(app.log(), "the conference lists " + std::to_string(participants) +
+                                                   " participants, " + std::to_string(participants) +
+                                                   " from the directory");
+}
+
+// Bob's picture fills most of a 44-point avatar square in that member row.
+bool showsBobsPictureInRow(const ScreenPixels& pixels, const std::array<int, 4>& window, int row) {
+    const ColourArea found =
+        areaOf(pixels, {window[0] + 365, window[1] + kFirstMemberRowY + row * kMemberRowHeight - 30, 60, 60},
+               [](double r, double g, double b) {
+                   return std::abs(r - kPictureRed) < 30 && std::abs(g - kPictureGreen) < 30 &&
+                          std::abs(b - kPictureBlue) < 30;
+               });
+    return found.count > 600 && found.width() >= 30 && found.height() >= 30;
+}
+
+// Alice's conference with carol: "Add members" opens the member picker,
+// bob added is saved, invited and listed with his directory name and
+// picture; removing him asks and removes him at the service; the
+// deletion asks, deletes, goes back and the lists reload.
+TEST_F(ConversationLinksTest, AHostedConferenceAddsAndRemovesAMemberThenIsDeleted) {
+    if (!testsupport::Kamailio::available() || !hasTool("sqlite3"))
+        GTEST_SKIP() << "kamailio or sqlite3 is not installed";
+    ASSERT_TRUE(org.start()) << org.kamailio.error();
+    org.organisation->setCompanyDirectory(directoryWithPictures());
+    serveBobsPicture(org.service, home);
+    useOrganisation(home, *org.organisation);
+    app.emplace(LUMORO_APP_PATH, std::vector<std::string>{}, home, x.display());
+    ASSERT_NO_FATAL_FAILURE(signInThrough(org, *app));
+    AppRun& app = *this->app;
+    ASSERT_TRUE(app.waitForLog("company directory of 3 users loaded", 20)) << app.log();
+    const auto window = windowGeometry();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(makeConferenceWithListedUser(app, *window, 1)) << app.log();
+    std::string group;
+    ASSERT_TRUE(waitFor([&] {
+        return !(group = storeQuery(home, "select Group_UUID from ConferenceInfoTab limit 1")).empty();
+    }, 20)) << app.log();
+    ASSERT_TRUE(waitFor([&] { return listings(app, 2) > 0; }, 20)) << app.log();
+
+    // Add members: the picker offers bob alone; Done saves him.
+    const std::string shown = "the compose picker is shown";
+    const size_t shownBefore = testsupport::occurrences(app.log(), shown);
+    ASSERT_TRUE(waitFor([&] {
+        clickInWindow(*window, kAddMembersX, kAddMembersY);
+        return waitFor([&] { return testsupport::occurrences(app.log(), shown) > shownBefore; }, 2);
+    }, 20)) << app.log();
+    ASSERT_TRUE(app.waitForLog("the compose picker lists 1 users", 20)) << app.log();
+    ASSERT_TRUE(shoot("process-conversation-links-add-members.png"));
+    ASSERT_TRUE(waitFor([&] {
+        clickInWindow(*window, kPickerFirstCheckX, kPickerFirstCheckY);
+        return app.waitForLog("the compose picker has 1 chosen", 3);
+    }, 20)) << app.log();
+    clickInWindow(*window, (*window)[2] - kComposeDoneFromRight, kComposeDoneY);
+    ASSERT_TRUE(waitFor([&] {
+        const auto held = org.organisation->conference(group);
+        return held && held->value("members", plat::Value::array()).size() == 3;
+    }, 20)) << app.log();
+    EXPECT_FALSE(org.service.requestsTo("POST", "/php/UpdateConference/").empty());
+    EXPECT_TRUE(waitFor([&] {
+        return !org.service.requestsTo("GET", "/php/Conference/" + group + "/0").empty() && listings(app, 3) > 0;
+    }, 20)) << app.log();
+    // Alice, carol (3), bob (2): bob's row is the third, with his picture.
+    std::optional<ScreenPixels> shot;
+    EXPECT_TRUE(waitFor([&] {
+        shot = shoot("process-conversation-links-member-added.png");
+        return shot && showsBobsPictureInRow(*shot, *window, 2);
+    }, 15)) << app.log();
+
+    // His remove button, answered OK: the service drops him, the list follows.
+    ASSERT_TRUE(waitFor([&] {
+        clickInWindow(*window, kRemoveX, kFirstMemberRowY + 2 * kMemberRowHeight);
+        return waitFor([&] {
+            xdotool("key Return");
+            return !org.service.requestsTo("POST", "/php/DeleteConferenceMember/").empty();
+        }, 2);
+    }, 20)) << app.log();
+    EXPECT_EQ(org.service.requestsTo("POST", "/php/DeleteConferenceMember/").at(0).field("lumoro_id"), "7881000002");
+    EXPECT_TRUE(waitFor([&] {
+        const auto held = org.organisation->conference(group);
+        return held && held->value("members", plat::Value::array()).size() == 2;
+    }, 20));
+    ASSERT_TRUE(shoot("process-conversation-links-member-removed.png"));
+
+    // The deletion from the action menu, answered OK.
+    const size_t emptyBefore = emptyPaneShown(app);
+    ASSERT_TRUE(waitFor([&] {
+        clickInWindow(*window, (*window)[2] - kActionButtonFromTopRight.first, kActionButtonFromTopRight.second);
+        return app.waitForLog("the conversation's action menu is open", 2);
+    }, 20)) << app.log();
+    xdotool("key Down Return");
+    ASSERT_TRUE(waitFor([&] {
+        xdotool("key Return");
+        return waitFor([&] { return !org.organisation->conference(group); }, 2);
+    }, 20)) << app.log();
+    EXPECT_TRUE(waitFor([&] { return emptyPaneShown(app) > emptyBefore; }, 20)) << app.log();
+    EXPECT_TRUE(waitFor([&] {
+        return storeQuery(home, "select count(*) from ConferenceInfoTab where Group_UUID = '" + group + "'") == "0";
+    }, 10));
+    ASSERT_TRUE(shoot("process-conversation-links-conference-gone.png"));
     clickInWindow(*window, (*window)[2] / 2 + 140, (*window)[3] / 2);
     EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
 }

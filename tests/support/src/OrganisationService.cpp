@@ -4,6 +4,7 @@
 #include "testsupport/ChatService.h"
 #include "testsupport/Kamailio.h"
 #include "OrganisationConferences.h"
+#include "OrganisationSipRelay.h"
 #include "OrganisationUserRecords.h"
 
 #include <map>
@@ -52,7 +53,9 @@ OrganisationService::OrganisationService(TestService& service, std::vector<Organ
       fileStorePassword_(randomPassword()),
       files_(std::make_unique<StoredFiles>()),
       records_(makeUserRecords()),
-      conferences_(makeConferences()) {
+      conferences_(makeConferences()),
+      relay_(makeSipRelay()) {
+    relayBySip(*chat_);
     // Read on the chat service's thread: the users do not change after construction.
     chat_->setTokenCheck([this](const std::string& phone, const std::string& token) {
         for (const auto& user : users_)
@@ -65,6 +68,7 @@ OrganisationService::OrganisationService(TestService& service, std::vector<Organ
 
 void OrganisationService::setInstantMessagingService(ChatService& chat) {
     chat.setTokenOwner([this](const std::string& token) { return phoneOfToken(token); });
+    relayBySip(chat);
     uim_ = chat.hostAndPort();
     messaging_ = &chat;
 }
@@ -75,7 +79,7 @@ std::string OrganisationService::phoneOfToken(const std::string& token) const {
     return {};
 }
 
-OrganisationService::~OrganisationService() = default;
+OrganisationService::~OrganisationService() { stopRelaying(); }
 
 std::string OrganisationService::randomPassword() {
     static constexpr char kLetters[] = "abcdefghijkmnpqrstuvwxyz23456789";

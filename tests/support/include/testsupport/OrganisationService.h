@@ -25,6 +25,9 @@
 // error ("errcode" 4) when nothing is stored there. A part larger than the
 // test service keeps (UploadedFile::kKeptBytes) is accepted and recorded by
 // its size and digest, and nothing is stored for it.
+// Invitations and notices posted to the instant-messaging service reach
+// their addressee as a SIP MESSAGE through the registrar (kept for the
+// offline list when it is not answered 200).
 // The domain's instant-messaging host is an instant-messaging service of its
 // own (ChatService): the push channel opens for a user's own token and is
 // refused (401) for any other, and the message post is answered as the
@@ -187,6 +190,11 @@ private:
     Reply readConference(const std::string& operation) const;
     Reply answerRoom(const OrganisationUser& user, const std::string& operation, const RecordedRequest& request) const;
     static Reply unsignedIn();
+    void relayBySip(ChatService& chat);
+    void stopRelaying();
+    bool sendSipMessage(const std::string& from, const std::string& to, const std::string& body) const;
+    struct SipRelay;
+    static std::unique_ptr<SipRelay> makeSipRelay();
     std::string phoneOfToken(const std::string& token) const;
     plat::Value organisationPhoneStatus(const OrganisationUser& asking) const;
     std::string agentStatus(const OrganisationUser& user, const RecordedRequest& request) const;
@@ -212,6 +220,7 @@ private:
     std::unique_ptr<StoredFiles> files_;
     std::unique_ptr<UserRecords> records_;
     std::unique_ptr<Conferences> conferences_;
+    std::unique_ptr<SipRelay> relay_;
     std::optional<plat::Value> directory_;
     std::optional<plat::Value> callQueues_;
     bool ringGroups_ = false;
