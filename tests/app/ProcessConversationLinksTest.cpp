@@ -6,6 +6,7 @@
 // bob's conversation Escape goes back to that screen too, and a text
 // arriving there while the window is focused is read at once.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -90,8 +91,8 @@ TEST_F(ConversationLinksTest, AHostedConferenceListsItsMemberAndItsDeletionReach
 // From the main window's top left: the conference header's "Add members",
 // and the remove button of the member rows under it (56 points apart; the
 // owner's row first, then by descending directory id).
-constexpr int kAddMembersX = 549, kAddMembersY = 248;
-constexpr int kRemoveX = 627, kFirstMemberRowY = 371, kMemberRowHeight = 56;
+constexpr int kAddMembersX = 506, kAddMembersY = 248;
+constexpr int kRemoveX = 584, kFirstMemberRowY = 371, kMemberRowHeight = 56;
 
 size_t listings(const AppRun& app, int participants) {
     return testsupport::occurrences(app.log(), "the conference lists " + std::to_string(participants) +
@@ -99,10 +100,11 @@ size_t listings(const AppRun& app, int participants) {
                                                    " from the directory");
 }
 
-// Bob's picture fills most of a 44-point avatar square in that member row.
+// Bob's picture fills most of a 44-point avatar square in that member row
+// (its avatar lies left of the name, in the right pane's first 180 points).
 bool showsBobsPictureInRow(const ScreenPixels& pixels, const std::array<int, 4>& window, int row) {
     const ColourArea found =
-        areaOf(pixels, {window[0] + 365, window[1] + kFirstMemberRowY + row * kMemberRowHeight - 30, 60, 60},
+        areaOf(pixels, {window[0] + 280, window[1] + kFirstMemberRowY + row * kMemberRowHeight - 28, 180, 56},
                [](double r, double g, double b) {
                    return std::abs(r - kPictureRed) < 30 && std::abs(g - kPictureGreen) < 30 &&
                           std::abs(b - kPictureBlue) < 30;
@@ -141,7 +143,7 @@ TEST_F(ConversationLinksTest, AHostedConferenceAddsAndRemovesAMemberThenIsDelete
         clickInWindow(*window, kAddMembersX, kAddMembersY);
         return waitFor([&] { return testsupport::occurrences(app.log(), shown) > shownBefore; }, 2);
     }, 20)) << app.log();
-    ASSERT_TRUE(app.waitForLog("the compose picker lists 1 users", 20)) << app.log();
+    ASSERT_TRUE(app.waitForLog("the compose picker lists 1 users, up to 197 to check", 20)) << app.log();
     ASSERT_TRUE(shoot("process-conversation-links-add-members.png"));
     ASSERT_TRUE(waitFor([&] {
         clickInWindow(*window, kPickerFirstCheckX, kPickerFirstCheckY);
@@ -153,6 +155,15 @@ TEST_F(ConversationLinksTest, AHostedConferenceAddsAndRemovesAMemberThenIsDelete
         return held && held->value("members", plat::Value::array()).size() == 3;
     }, 20)) << app.log();
     EXPECT_FALSE(org.service.requestsTo("POST", "/php/UpdateConference/").empty());
+    // The members but alice are invited (a message of type 10 each).
+    const auto invited = [&](const std::string& phone) {
+        const auto posts = org.chat->posts();
+        return std::any_of(posts.begin(), posts.end(), [&](const auto& post) {
+            return post.json.is_object() && post.json.value("group_uuid", "") == phone &&
+                   post.pushedFrame.find("\"msg_type\":10") != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(waitFor([&] { return invited("7881000002") && invited("7881000003"); }, 20));
     EXPECT_TRUE(waitFor([&] {
         return !org.service.requestsTo("GET", "/php/Conference/" + group + "/0").empty() && listings(app, 3) > 0;
     }, 20)) << app.log();
