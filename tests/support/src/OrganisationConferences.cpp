@@ -102,6 +102,17 @@ std::optional<plat::Value> OrganisationService::conference(const std::string& gr
     return Conferences::withMembers(*record);
 }
 
+void OrganisationService::addConference(const plat::Value& conference) {
+    std::lock_guard lock(conferences_->mutex);
+    Conferences::Record record;
+    record.fields = conference;
+    record.fields.erase("members");
+    if (record.fields.value("conf_id", 0) <= 0) record.fields["conf_id"] = conferences_->nextConfId++;
+    for (const plat::Value& member : conference.value("members", plat::Value::array()))
+        if (member.is_object()) conferences_->putMember(record, member);
+    conferences_->byGroup[conference.value("group_uuid", "")] = std::move(record);
+}
+
 std::optional<ConferenceRoom> OrganisationService::conferenceRoom(const std::string& name) const {
     std::lock_guard lock(conferences_->mutex);
     auto found = conferences_->rooms.find(name);

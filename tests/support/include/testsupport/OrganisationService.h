@@ -160,6 +160,9 @@ public:
     // "error", "message"} (also inside "response" where the reply is read
     // there). The record as the service holds it, with its members:
     std::optional<plat::Value> conference(const std::string& groupUuid) const;
+    // Holds a conference as if its owner had made it (the record's keys, and
+    // "members"); a "conf_id" of 0 or none gets one of the service's.
+    void addConference(const plat::Value& conference);
     // The PBX: "GET conference/" reserves the user's room "room-<phone>" on
     // the dial-in number 4000 (host access 1111, guest access 2222); the
     // room's switches, member actions, end and call-outs ("makecall/") are
