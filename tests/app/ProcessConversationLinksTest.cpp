@@ -37,6 +37,28 @@ protected:
         app.emplace(LUMORO_APP_PATH, std::vector<std::string>{}, home, x.display());
         ASSERT_NO_FATAL_FAILURE(signInThrough(org, *app));
     }
+    // The open conference's deletion from its action menu's only item,
+    // answered OK: the service is asked, the right pane goes back to its
+    // empty screen and the stored conference goes (photographed as `shot`).
+    void deleteTheOpenConference(const std::array<int, 4>& window, const std::string& group, const std::string& shot) {
+        const size_t emptyBefore = emptyPaneShown(*app);
+        ASSERT_TRUE(waitFor([&] {
+            clickInWindow(window, window[2] - kActionButtonFromTopRight.first, kActionButtonFromTopRight.second);
+            return app->waitForLog("the conversation's action menu is open", 2);
+        }, 20)) << app->log();
+        xdotool("key Down Return");
+        ASSERT_TRUE(waitFor([&] {
+            xdotool("key Return");
+            return waitFor([&] { return !org.service.requestsTo("POST", "/php/DeleteConference/").empty(); }, 2);
+        }, 20)) << app->log();
+        EXPECT_TRUE(waitFor([&] { return emptyPaneShown(*app) > emptyBefore; }, 20)) << app->log();
+        EXPECT_TRUE(waitFor([&] {
+            return storeQuery(home, "select count(*) from ConferenceInfoTab where Group_UUID = '" + group + "'") == "0";
+        }, 10));
+        ASSERT_TRUE(shoot(shot));
+        // The question's sheet has gone; the window takes the keyboard again on a click.
+        clickInWindow(window, window[2] / 2 + 140, window[3] / 2);
+    }
     AliceOrganisation org{true};
     Home home;
     std::optional<AppRun> app;
@@ -64,27 +86,10 @@ TEST_F(ConversationLinksTest, AHostedConferenceListsItsMemberAndItsDeletionReach
     ASSERT_TRUE(shoot("process-conversation-links-conference.png"));
 
     // Its action menu's only item, answered with OK: the deletion.
-    const size_t emptyBefore = emptyPaneShown(app);
-    ASSERT_TRUE(waitFor([&] {
-        clickInWindow(*window, (*window)[2] - kActionButtonFromTopRight.first, kActionButtonFromTopRight.second);
-        return app.waitForLog("the conversation's action menu is open", 2);
-    }, 20)) << app.log();
-    xdotool("key Down Return");
-    ASSERT_TRUE(waitFor([&] {
-        xdotool("key Return");
-        return waitFor([&] { return !org.service.requestsTo("POST", "/php/DeleteConference/").empty(); }, 2);
-    }, 20)) << app.log();
+    ASSERT_NO_FATAL_FAILURE(deleteTheOpenConference(*window, group, "process-conversation-links-conference-deleted.png"));
     const auto deletion = org.service.requestsTo("POST", "/php/DeleteConference/").at(0);
     EXPECT_EQ(deletion.field("group_uuid"), group);
     EXPECT_EQ(deletion.field("lumoro_id"), "7881000001");
-    EXPECT_TRUE(waitFor([&] { return emptyPaneShown(app) > emptyBefore; }, 20)) << app.log();
-    EXPECT_TRUE(waitFor([&] {
-        return storeQuery(home, "select count(*) from ConferenceInfoTab where Group_UUID = '" + group + "'") == "0";
-    }, 10));
-    ASSERT_TRUE(shoot("process-conversation-links-conference-deleted.png"));
-
-    // The question's sheet has gone; the window takes the keyboard again on a click.
-    clickInWindow(*window, (*window)[2] / 2 + 140, (*window)[3] / 2);
     EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
 }
 
@@ -189,23 +194,9 @@ TEST_F(ConversationLinksTest, AHostedConferenceAddsAndRemovesAMemberThenIsDelete
     }, 20));
     ASSERT_TRUE(shoot("process-conversation-links-member-removed.png"));
 
-    // The deletion from the action menu, answered OK.
-    const size_t emptyBefore = emptyPaneShown(app);
-    ASSERT_TRUE(waitFor([&] {
-        clickInWindow(*window, (*window)[2] - kActionButtonFromTopRight.first, kActionButtonFromTopRight.second);
-        return app.waitForLog("the conversation's action menu is open", 2);
-    }, 20)) << app.log();
-    xdotool("key Down Return");
-    ASSERT_TRUE(waitFor([&] {
-        xdotool("key Return");
-        return waitFor([&] { return !org.organisation->conference(group); }, 2);
-    }, 20)) << app.log();
-    EXPECT_TRUE(waitFor([&] { return emptyPaneShown(app) > emptyBefore; }, 20)) << app.log();
-    EXPECT_TRUE(waitFor([&] {
-        return storeQuery(home, "select count(*) from ConferenceInfoTab where Group_UUID = '" + group + "'") == "0";
-    }, 10));
-    ASSERT_TRUE(shoot("process-conversation-links-conference-gone.png"));
-    clickInWindow(*window, (*window)[2] / 2 + 140, (*window)[3] / 2);
+    // The deletion from the action menu, answered OK: the organisation no longer holds it.
+    ASSERT_NO_FATAL_FAILURE(deleteTheOpenConference(*window, group, "process-conversation-links-conference-gone.png"));
+    EXPECT_FALSE(org.organisation->conference(group));
     EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
 }
 
