@@ -65,7 +65,14 @@ TEST_F(JourneyTest, AConferenceAliceMakesWithBobPutsBothInItsCall) {
         const auto focused = geometryOf(testsupport::runCommand(on + "getwindowfocus getwindowgeometry --shell").output);
         return focused && (*focused)[2] == 250 && (*focused)[3] == 150;
     }, 20)) << bob.log();
-    ASSERT_TRUE(bobScreen.screenshot(shots() + "/journey-conference-bob-prompt.png"));
+    // The name and the invitation line, white on the panel's grey, right of the avatar.
+    const std::string promptShot = shots() + "/journey-conference-bob-prompt.png";
+    const auto prompt = geometryOf(testsupport::runCommand(on + "getwindowfocus getwindowgeometry --shell").output);
+    ASSERT_TRUE(prompt && bobScreen.screenshot(promptShot));
+    const auto pixels = ScreenPixels::load(promptShot);
+    ASSERT_TRUE(pixels);
+    EXPECT_GT(pixels->inkPixels({(*prompt)[0] + 65, (*prompt)[1] + 25, 175, 25}, 2), 30) << "the owner's name";
+    EXPECT_GT(pixels->inkPixels({(*prompt)[0] + 65, (*prompt)[1] + 52, 175, 18}, 2), 30) << "the invitation line";
     testsupport::runCommand(on + "key Return");
     ASSERT_TRUE(bob.waitForLog("accepted conference " + group + " opened", 30)) << bob.log();
 
