@@ -21,25 +21,6 @@ namespace {
 
 using testsupport::waitFor;
 
-// Bob's picture: one colour nothing else on the screen has.
-constexpr int kPictureRed = 23, kPictureGreen = 171, kPictureBlue = 97;
-
-std::string pictureBytes(const fs::path& folder) {
-    const fs::path file = folder / "bob-picture.png";
-    plat::Image::filled({50, 50}, plat::Color::rgb255(kPictureRed, kPictureGreen, kPictureBlue, 1))->writePNG(file);
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-plat::Value directoryWithPictures() {
-    plat::Value bob = directoryUser(2, "7881000002", "Bob", "Builder");
-    bob["headimage"] = "pics/bob.png";
-    plat::Value carol = directoryUser(3, "7881000003", "Carol", "Cook");
-    carol["headimage"] = "pics/carol.png";
-    return {{"response",
-             {{"users", plat::Value::array({directoryUser(1, "7881000001", "Alice", "Able"), bob, carol})}}}};
-}
-
 // Whether the picture's colour fills most of a 40-point circle inside `area`
 // (the call window's 0.9 alpha over the desktop moves it by up to 25 steps).
 bool showsPictureIn(const ScreenPixels& pixels, const std::array<int, 4>& area) {
@@ -56,8 +37,7 @@ TEST_F(ProcessTest, ACallersPromptAndCallWindowShowTheDirectoryNameAndPicture) {
     ASSERT_TRUE(org.start()) << org.kamailio.error();
     org.organisation->setCompanyDirectory(directoryWithPictures());
     Home home;
-    org.service.reply("GET", "/web/pics/bob.png",
-                      testsupport::Reply::text(pictureBytes(home.dir.path()), "image/png"));
+    serveBobsPicture(org.service, home);
     useOrganisation(home, *org.organisation);
     AppRun app(LUMORO_APP_PATH, {}, home, x.display());
     ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));

@@ -156,7 +156,12 @@ TEST_F(ProcessTest, ComposeMenusNewConferenceReservesARoomStoresTheConferenceAnd
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].field("conf_name"), "Weekly");
     EXPECT_EQ(posted[0].field("server_conf_name"), "room-7881000001");
-    EXPECT_EQ(org.service.requestsTo("POST", "/php/AddConferenceMembers/").size(), 1u);
+    // The creation posts the members once; the opened conference's call
+    // control posts them again after each update of its record.
+    EXPECT_TRUE(waitFor([&] {
+        return org.service.requestsTo("POST", "/php/AddConferenceMembers/").size() ==
+               1u + org.service.requestsTo("POST", "/php/UpdateConference/").size();
+    }, 10));
 
     auto sql = [&](const std::string& statement) { return storeQuery(home, statement); };
     EXPECT_TRUE(waitFor([&] { return sql("select Conf_Name from ConferenceInfoTab") == "Weekly"; }, 20))

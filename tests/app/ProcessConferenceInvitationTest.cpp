@@ -41,15 +41,15 @@ bool sendInvitation(testsupport::RawSipPeer& raw, const testsupport::Kamailio& k
     return testsupport::sipStatus(taken) == 200;
 }
 
-// The service knows the conference: its record, its update and its members.
-void serveConference(testsupport::TestService& service, const std::string& groupUuid, const std::string& name) {
-    service.reply("GET", "/php/Conference/" + groupUuid + "/0",
-                  testsupport::Reply::json({{"conference",
-                                             {{"id", 41},
-                                              {"group_uuid", groupUuid},
-                                              {"conf_name", name},
-                                              {"password", "pw-" + groupUuid},
-                                              {"has_video", 0}}}}));
+// The organisation holds the conference (bob's) that the invitations name.
+void serveConference(testsupport::OrganisationService& organisation, const std::string& groupUuid,
+                     const std::string& name) {
+    organisation.addConference({{"id", 41},
+                                {"lumoro_id", "7881000002"},
+                                {"group_uuid", groupUuid},
+                                {"conf_name", name},
+                                {"password", "pw-" + groupUuid},
+                                {"has_video", 0}});
 }
 
 std::string storedConferences(const Home& home, const std::string& groupUuid) {
@@ -62,10 +62,9 @@ TEST_F(ProcessTest, AConferenceInvitationsFormStoresAndOpensTheConferenceOnlyWhe
     AliceOrganisation org;
     ASSERT_TRUE(org.start()) << org.kamailio.error();
     org.organisation->setCompanyDirectory(aliceBobAndCarol());
-    serveConference(org.service, "g-weekly-0001", "Weekly");
-    serveConference(org.service, "g-declined-01", "Declined");
-    serveConference(org.service, "g-burst-00001", "Burst");
-    org.service.reply("POST", "/php/UpdateConference/", testsupport::Reply::json({{"response", {{"status", "ok"}}}}));
+    serveConference(*org.organisation, "g-weekly-0001", "Weekly");
+    serveConference(*org.organisation, "g-declined-01", "Declined");
+    serveConference(*org.organisation, "g-burst-00001", "Burst");
     Home home;
     useOrganisation(home, *org.organisation);
     AppRun app(LUMORO_APP_PATH, {}, home, x.display());

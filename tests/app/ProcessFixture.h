@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -182,7 +183,7 @@ inline constexpr int kAccountTabX = 243;  // the last
 // bar's Done button (from the window's right edge).
 inline constexpr int kComposeMenuButtonX = 250, kComposeMenuButtonY = 86;
 inline constexpr int kNewConferenceItemX = 250, kNewConferenceItemY = 175 - 36;
-inline constexpr int kPickerFirstCheckX = 280 + 120, kPickerFirstCheckY = 110 + 50 + 25;
+inline constexpr int kPickerFirstCheckX = 280 + 120, kPickerFirstCheckY = 110 + 50 + 25, kPickerRowSpacing = 50;
 inline constexpr int kComposeDoneFromRight = 47, kComposeDoneY = 85;
 
 // The text of a post to the chat service: its "message" is the Base64 of
@@ -226,6 +227,30 @@ inline plat::Value aliceBobAndCarol() {
              {{"users", plat::Value::array({directoryUser(1, "7881000001", "Alice", "Able"),
                                             directoryUser(2, "7881000002", "Bob", "Builder"),
                                             directoryUser(3, "7881000003", "Carol", "Cook")})}}}};
+}
+
+// Bob's picture: one colour nothing else on the screen has.
+inline constexpr int kPictureRed = 23, kPictureGreen = 171, kPictureBlue = 97;
+
+inline std::string pictureBytes(const fs::path& folder) {
+    const fs::path file = folder / "bob-picture.png";
+    plat::Image::filled({50, 50}, plat::Color::rgb255(kPictureRed, kPictureGreen, kPictureBlue, 1))->writePNG(file);
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline plat::Value directoryWithPictures() {
+    plat::Value bob = directoryUser(2, "7881000002", "Bob", "Builder");
+    bob["headimage"] = "pics/bob.png";
+    plat::Value carol = directoryUser(3, "7881000003", "Carol", "Cook");
+    carol["headimage"] = "pics/carol.png";
+    return {{"response",
+             {{"users", plat::Value::array({directoryUser(1, "7881000001", "Alice", "Able"), bob, carol})}}}};
+}
+
+// The service serves bob's picture at the directory's "pics/bob.png".
+inline void serveBobsPicture(testsupport::TestService& service, const Home& home) {
+    service.reply("GET", "/web/pics/bob.png", testsupport::Reply::text(pictureBytes(home.dir.path()), "image/png"));
 }
 
 // Alice's organisation for a signed-in run: kamailio as its registrar and
@@ -469,6 +494,11 @@ protected:
     // created and opened.
     bool makeConferenceWithTheFirstListedUser(AppRun& app, const std::array<int, 4>& window,
                                               const std::string& pickerShot = {}) {
+        return makeConferenceWithListedUser(app, window, 0, pickerShot);
+    }
+    // The same with the user of that row of the picker (from 0).
+    bool makeConferenceWithListedUser(AppRun& app, const std::array<int, 4>& window, int row,
+                                      const std::string& pickerShot = {}) {
         // The right pane showed the picker once as it loaded: this flow's showing must come too,
         // or the clicks land while it slides in.
         const std::string shown = "the compose picker is shown";
@@ -480,7 +510,7 @@ protected:
         if (!testsupport::waitFor([&] { return testsupport::occurrences(app.log(), shown) > shownBefore; }, 20))
             return false;
         const bool chosen = testsupport::waitFor([&] {
-            clickInWindow(window, kPickerFirstCheckX, kPickerFirstCheckY);
+            clickInWindow(window, kPickerFirstCheckX, kPickerFirstCheckY + row * kPickerRowSpacing);
             return app.waitForLog("the compose picker has 1 chosen", 3);
         }, 20);
         if (!pickerShot.empty()) shoot(pickerShot);

@@ -333,6 +333,7 @@ TEST_F(DetailTest, AddingMembersStopsAt199AndOffersWhatIsLeft) {
         auto& behavior = static_cast<ComposeActionAddConferenceMembersBehavior&>(shell->picked[0]->behavior());
         EXPECT_EQ(behavior.limit(), 1u);
         EXPECT_EQ(behavior.filter().size(), 198u);
+        EXPECT_EQ(shell->picked[0]->filter(), behavior.filter()) << "the picker leaves the members out";
         EXPECT_EQ(behavior.centerTitle().utf8(), LocalizedStringTable::lookup("Compose.Contacts") + " - 0/1");
         EXPECT_EQ(behavior.doneTitle(), LocalizedStringTable::lookup("Compose.AddMembers"));
     }

@@ -1,10 +1,13 @@
 // The loopback organisation keeps state for the run: a post to a user
 // without an open push socket waits for that user's offline list, which
 // hands it over once; a group made at the chat service is named on request
-// and its posts reach every other member; requests without a token the
-// organisation handed out are refused 401.
+// and its posts reach every other member; a conference keeps its record,
+// members and room from its creation to its deletion; requests without a
+// token the organisation handed out are refused 401.
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +51,14 @@ protected:
         const std::string body = plat::writeJson(plat::Value{{"lumoro_id", from}, {"group_uuid", to}, {"message", kWire}});
         return curl(bearer(withToken) + "-X POST -d '" + body + "' " + chatUrl("/v1.4/instant/messaging"));
     }
+    // A form post to the PHP root, each field URL-encoded.
+    CurlReply form(size_t user, const std::string& operation,
+                   const std::vector<std::pair<std::string, std::string>>& fields) {
+        std::string arguments = bearer(token(user)) + "-X POST ";
+        for (const auto& [key, value] : fields) arguments += "--data-urlencode '" + key + "=" + value + "' ";
+        return curl(arguments + service.url("/php/" + operation));
+    }
+    static plat::Value json(const CurlReply& reply) { return plat::readJson(reply.body).value_or(plat::Value()); }
     CurlReply offlineList(const std::string& withToken) {
         return curl(bearer(withToken) + service.url("/restapi/messaging/"));
     }
@@ -133,6 +144,84 @@ TEST_F(OrganisationStateTest, AGroupIsNamedAndItsPostsReachEveryOtherMember) {
     ASSERT_TRUE(refused) << unknown.body;
     EXPECT_EQ(refused->value("status", ""), "error");
     EXPECT_TRUE(refused->value("message", plat::Value()).is_string());
+}
+
+// A conference from its creation to its deletion, as the client's records
+// and screens ask: the replies carry "status" where each reader looks.
+TEST_F(OrganisationStateTest, AConferenceKeepsItsRecordMembersAndRoomUntilItsOwnerDeletesIt) {
+    if (testsupport::runCommand("command -v curl").status != 0) GTEST_SKIP() << "curl is not installed";
+    const plat::Value room = json(curl(bearer(token(0)) + service.url("/restapi/conference/?src=pbx&fac=1&video=0")));
+    EXPECT_EQ(room.value("conference", plat::Value()),
+              plat::Value({{"name", "room-7881000001"}, {"dialin_number", "4000"}, {"host_access", "1111"},
+                           {"guest_access", "2222"}}));
+    const std::string group = "GroupOfSixteen16";
+    const std::vector<std::pair<std::string, std::string>> record{
+        {"lumoro_id", "7881000001"}, {"conf_id", "0"},  {"conf_name", "Weekly"},  {"server_conf_name", "room-7881000001"},
+        {"host_access", "1111"},     {"guest_access", "2222"}, {"dialin_number", "4000"}, {"group_uuid", group},
+        {"type", "ad hoc"},          {"password", "pw"}, {"recurring", "0"}, {"has_video", "0"}};
+    EXPECT_EQ(json(form(0, "Conference/", record)).value("status", ""), "ok");
+    const auto members = [](std::vector<std::string> ids) {
+        plat::Value list = plat::Value::array();
+        for (const auto& id : ids) list.push_back({{"lumoro_id", id}, {"display_name", "n" + id}, {"head_image", ""},
+                                                   {"phone_number", id}, {"email", ""}, {"group_uuid", ""}});
+        return testsupport::runCommand("printf %s '" + plat::writeJson(plat::Value{{"members", list}}) + "' | base64 -w0").output;
+    };
+    const auto inResponse = [](const CurlReply& reply) {
+        return json(reply).value("response", plat::Value::object()).value("status", "");
+    };
+    EXPECT_EQ(inResponse(form(0, "AddConferenceMembers/", {{"group_uuid", group}, {"data", members({"7881000003", "7881000001"})}})), "ok");
+    // Bob saves the conference he was invited to: its owner stays alice, his member entry is added.
+    EXPECT_EQ(json(form(1, "Conference/", {{"lumoro_id", "7881000002"}, {"group_uuid", group}, {"conf_name", "Mine"}})).value("status", ""), "ok");
+    EXPECT_EQ(inResponse(form(1, "AddConferenceMembers/", {{"group_uuid", group}, {"data", members({"7881000002", "7881000001"})}})), "ok");
+    EXPECT_EQ(inResponse(form(0, "UpdateConference/", {{"group_uuid", group}, {"conf_name", "Weekly call"}})), "ok");
+    EXPECT_EQ(inResponse(form(0, "AddConferenceMembers/", {{"group_uuid", group}, {"data", "bm90IGpzb24="}})), "error");
+
+    const plat::Value read = json(curl(bearer(token(2)) + service.url("/php/Conference/" + group + "/0?lumoro_id=7881000001&password=pw")));
+    EXPECT_EQ(read.value("status", ""), "ok");
+    const plat::Value conference = read.value("conference", plat::Value::object());
+    EXPECT_EQ(conference.value("conf_name", ""), "Weekly call");
+    EXPECT_EQ(conference.value("lumoro_id", ""), "7881000001");
+    EXPECT_GT(conference.value("conf_id", 0), 0);
+    std::vector<std::string> listed;
+    for (const plat::Value& member : conference.value("members", plat::Value::array())) {
+        listed.push_back(member.value("lumoro_id", ""));
+        EXPECT_GT(member.value("id", 0), 0) << member;
+        EXPECT_EQ(member.value("group_uuid", ""), group);
+    }
+    EXPECT_EQ(listed, (std::vector<std::string>{"7881000003", "7881000001", "7881000002"}));
+    EXPECT_EQ(json(curl(bearer(token(0)) + service.url("/php/ConferenceByConfId/" +
+                                                       std::to_string(conference.value("conf_id", 0)) + "/0")))
+                  .value("conference", plat::Value::object())
+                  .value("group_uuid", ""),
+              group);
+
+    // Removing a member takes the host access code; deleting, the owner and the password.
+    const auto removal = [&](const std::string& password) {
+        return inResponse(form(0, "DeleteConferenceMember/", {{"lumoro_id", "7881000003"}, {"group_uuid", group}, {"password", password}}));
+    };
+    EXPECT_EQ(removal("pw"), "error");
+    EXPECT_EQ(removal("1111"), "ok");
+    EXPECT_EQ(organisation.conference(group)->value("members", plat::Value::array()).size(), 2u);
+    const auto deletion = [&](size_t user, const std::string& id) {
+        return json(form(user, "DeleteConference/", {{"lumoro_id", id}, {"group_uuid", group}, {"password", "pw"}})).value("status", "");
+    };
+    EXPECT_EQ(deletion(1, "7881000002"), "error");
+    EXPECT_EQ(deletion(0, "7881000001"), "ok");
+    EXPECT_FALSE(organisation.conference(group));
+    const plat::Value gone = json(curl(bearer(token(0)) + service.url("/php/Conference/" + group + "/0")));
+    EXPECT_EQ(gone.value("status", ""), "error");
+    EXPECT_TRUE(gone.value("message", plat::Value()).is_string());
+
+    // The room's call-out and end are kept.
+    const CurlReply called = curl(bearer(token(0)) + "-X POST --data-urlencode X-Lumoro-Conference-Info=room-7881000001 " +
+                                  service.url("/restapi/makecall/7881000002/to/004000x2222/"));
+    EXPECT_EQ(json(called).value("status", ""), "ok");
+    EXPECT_EQ(curl(bearer(token(0)) + "-X DELETE " + service.url("/restapi/conference/room-7881000001/")).status, 200);
+    const auto kept = organisation.conferenceRoom("room-7881000001");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->calledOut, (std::vector<std::string>{"7881000002/to/004000x2222/"}));
+    EXPECT_TRUE(kept->ended);
+    EXPECT_EQ(curl(bearer("token-of-nobody") + service.url("/php/Conference/" + group + "/0")).status, 401);
 }
 
 }  // namespace

@@ -15,7 +15,9 @@ ComposeActionAddConferenceMembersBehavior::ComposeActionAddConferenceMembersBeha
                                                                                      lumConferencePtr conference,
                                                                                      std::vector<std::string> filter)
     : ComposeActionBehavior(action), links_(std::move(links)), conference_(std::move(conference)),
-      filter_(std::move(filter)) {}
+      filter_(std::move(filter)) {
+    action.setFilter(filter_);  // the picker reads the action's filter: current members are not offered again
+}
 
 size_t ComposeActionAddConferenceMembersBehavior::limit() const {
     size_t count = conference_ && conference_->getConfMembers() ? conference_->getConfMembers()->size() : 0;

@@ -16,6 +16,7 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <set>
 #include <optional>
 #include <thread>
 
@@ -107,6 +108,7 @@ struct ChatService::Impl : std::enable_shared_from_this<ChatService::Impl> {
     Mode mode = Mode::Accept;
     TokenCheck tokenCheck;
     TokenOwner tokenOwner;
+    Relay relay;
     std::map<std::string, ChatGroup> groups;
     std::map<std::string, std::vector<KeptMessage>> kept;
     std::vector<Upgrade> upgrades;
@@ -361,7 +363,19 @@ struct ChatService::Impl : std::enable_shared_from_this<ChatService::Impl> {
     // Pushed to the phone's socket, or kept for it until its offline list is taken.
     void deliver(const std::string& phone, const std::string& from, const std::string& to, const plat::Value& message) {
         const std::string frame = plat::writeJson(plat::Value{{"message", message}, {"im_type", 0}});
-        if (send(phone, false, frame)) return;
+        static const std::set<int> kRelayedTypes = {10, 11, 12, 14, 20};
+        const plat::Value type = message.value("msg_type", plat::Value());
+        const bool relayed = type.is_number_integer() && kRelayedTypes.count(type.get<int>());
+        Relay relayTo;
+        {
+            std::lock_guard guard(mutex);
+            relayTo = relay;
+        }
+        if (relayed && relayTo) {
+            if (relayTo(from, phone, plat::writeJson(plat::Value{{"message", message}}))) return;
+        } else if (send(phone, false, frame)) {
+            return;
+        }
         std::lock_guard guard(mutex);
         kept[phone].push_back({from, to, secondsNow(), plat::Value{{"message", message}}});
     }
@@ -486,6 +500,11 @@ std::string ChatService::socketUrl(const std::string& phone, const std::string& 
 void ChatService::setTokenCheck(TokenCheck check) {
     std::lock_guard guard(impl_->mutex);
     impl_->tokenCheck = std::move(check);
+}
+
+void ChatService::setRelay(Relay relay) {
+    std::lock_guard guard(impl_->mutex);
+    impl_->relay = std::move(relay);
 }
 
 void ChatService::setTokenOwner(TokenOwner owner) {

@@ -1,6 +1,8 @@
 #include "testsupport/Kamailio.h"
 
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 #include "testsupport/FreePorts.h"
 #include "testsupport/Probes.h"
@@ -116,6 +118,27 @@ std::vector<std::string> Kamailio::bindings(const std::string& user) const {
         contacts.push_back(listed.output.substr(at, listed.output.find_first_of("\r\n", at) - at));
     }
     return contacts;
+}
+
+// kamcmd prints each dialog as an indented block of "key: value" lines,
+// every block starting with its "h_entry".
+std::vector<Kamailio::Dialog> Kamailio::dialogs() const {
+    const auto listed = runCommand("kamcmd -s 'unixs:" + controlSocket().string() + "' dlg.list 2>&1");
+    std::vector<Dialog> found;
+    std::istringstream lines(listed.output);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t colon = line.find(": ");
+        if (colon == std::string::npos) continue;
+        const size_t start = line.find_first_not_of(" \t");
+        const std::string key = line.substr(start, colon - start);
+        const std::string value = line.substr(colon + 2);
+        if (key == "h_entry") found.emplace_back();
+        if (found.empty()) continue;
+        if (key == "state") found.back().state = std::atoi(value.c_str());
+        else if (key == "from_uri") found.back().from = value;
+        else if (key == "to_uri") found.back().to = value;
+    }
+    return found;
 }
 
 size_t Kamailio::countInLog(const std::string& fragment) const { return occurrences(log(), fragment); }

@@ -3,6 +3,8 @@
 #include "Base64Text.h"
 #include "testsupport/ChatService.h"
 #include "testsupport/Kamailio.h"
+#include "OrganisationConferences.h"
+#include "OrganisationSipRelay.h"
 #include "OrganisationUserRecords.h"
 
 #include <map>
@@ -51,7 +53,10 @@ OrganisationService::OrganisationService(TestService& service, std::vector<Organ
       fileStorePassword_(randomPassword()),
       files_(std::make_unique<StoredFiles>()),
       records_(makeUserRecords()),
-      meetings_(makeMeetings()) {
+      meetings_(makeMeetings()),
+      conferences_(makeConferences()),
+      relay_(makeSipRelay()) {
+    relayBySip(*chat_);
     // Read on the chat service's thread: the users do not change after construction.
     chat_->setTokenCheck([this](const std::string& phone, const std::string& token) {
         for (const auto& user : users_)
@@ -64,6 +69,7 @@ OrganisationService::OrganisationService(TestService& service, std::vector<Organ
 
 void OrganisationService::setInstantMessagingService(ChatService& chat) {
     chat.setTokenOwner([this](const std::string& token) { return phoneOfToken(token); });
+    relayBySip(chat);
     uim_ = chat.hostAndPort();
     messaging_ = &chat;
 }
@@ -74,7 +80,7 @@ std::string OrganisationService::phoneOfToken(const std::string& token) const {
     return {};
 }
 
-OrganisationService::~OrganisationService() = default;
+OrganisationService::~OrganisationService() { stopRelaying(); }
 
 std::string OrganisationService::randomPassword() {
     static constexpr char kLetters[] = "abcdefghijkmnpqrstuvwxyz23456789";
@@ -214,16 +220,6 @@ Reply OrganisationService::conferenceMessage(const OrganisationUser& sender, con
     return Reply::json({{"status", "ok"}, {"response", {{"status", "ok"}}}});
 }
 
-// A chat group's record as a conference ("Conference/<group id>/0"), as a
-// member's store asks for a group it has not stored yet.
-Reply OrganisationService::chatGroupConference(const std::string& path) const {
-    const std::string prefix = "/php/Conference/";
-    const std::string group = path.substr(prefix.size(), path.find('/', prefix.size()) - prefix.size());
-    const std::optional<std::string> name = messaging_->groupName(group);
-    if (!name) return Reply::json({{"status", "error"}, {"message", "No conference has this group"}});
-    return Reply::json({{"status", "ok"}, {"conference", {{"conf_name", *name}, {"group_uuid", group}, {"password", ""}}}});
-}
-
 Reply OrganisationService::answer(const RecordedRequest& request) const {
     // Roots ending in "/" joined to paths starting with one give "//".
     std::string path = request.path;
@@ -251,9 +247,10 @@ Reply OrganisationService::answer(const RecordedRequest& request) const {
         return Reply::json({{"errcode", 1}, {"errmsg", "invalid_grant"}}, 401);
     }
     if (auto stored = answerFileStore(path, request)) return *stored;
+    if (auto conference = answerConferences(path, request)) return *conference;
     const auto user = userOfToken(request);
     if (auto meetings = answerMeetings(path, request, user)) return *meetings;
-    if (!user) return Reply::json({{"errcode", 2}, {"errmsg", "not signed in"}}, 401);
+    if (!user) return unsignedIn();
     if (path == "/restapi/provisioning/pbx/") {
         plat::Value proxy{{"host", registrar_.host}, {"transport", registrar_.transport},
                           {"port", std::to_string(registrar_.port)}};
@@ -300,14 +297,6 @@ Reply OrganisationService::answer(const RecordedRequest& request) const {
     }
     if (path == "/php/CreateRingGroup" || path == "/php/UpdateRingGroup" || path == "/php/DeleteRingGroup")
         return Reply::json({{"status", "ok"}, {"code", "1"}});
-    // A conference: its reserved room, the record and its member list.
-    if (path == "/restapi/conference/")
-        return Reply::json({{"conference",
-                             {{"name", "room-" + user->phone}, {"dialin_number", "4000"}, {"host_access", "1111"},
-                              {"guest_access", "2222"}}}});
-    if (path == "/php/Conference/" && request.method == "POST") return Reply::json({{"status", "ok"}});
-    if (startsWith(path, "/php/Conference/") && request.method == "GET") return chatGroupConference(path);
-    if (path == "/php/AddConferenceMembers/") return Reply::json({{"response", {{"status", "ok"}}}});
     if (path == "/restapi/messaging/" && request.method == "GET")
         return Reply::json({{"messages", messaging_->takeOfflineMessages(user->phone)}});
     if (path == "/php/ConferenceMessage" && request.method == "POST") return conferenceMessage(*user, request);

@@ -95,6 +95,8 @@ public:
     const ComposeResult& result() const { return result_; }
     void setResult(ComposeResult result) { result_ = std::move(result); }
     const std::vector<std::string>& filter() const { return filter_; }
+    // A behaviour made with the users to leave out hands them to the picker here.
+    void setFilter(std::vector<std::string> filter) { filter_ = std::move(filter); }
     const std::any& object() const { return object_; }
     // The compose screen now shown; set by that screen when it comes into view.
     std::shared_ptr<OVViewController> currentViewController() const { return current_.lock(); }

@@ -82,6 +82,13 @@ public:
     // The phone whose token it is, empty for none; called on the service's thread.
     using TokenOwner = std::function<std::string(const std::string& token)>;
     void setTokenOwner(TokenOwner owner);
+    // Conference and group invitations and notices (message types 10, 11, 12,
+    // 14 and 20) carry JSON content, which a client does not read from its
+    // push socket: with a relay set, they go
+    // to it instead ({"message": ...} for `to`), and are kept for the
+    // offline list when it answers false. Called on the service's thread.
+    using Relay = std::function<bool(const std::string& from, const std::string& to, const std::string& wire)>;
+    void setRelay(Relay relay);
 
     // The messages kept for the phone, oldest first, in the offline list's
     // form ({"from", "to", "timestamp" (seconds), "content" (the message

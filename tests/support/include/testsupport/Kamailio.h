@@ -58,6 +58,16 @@ public:
     // location listing), empty when it holds none.
     std::vector<std::string> bindings(const std::string& user) const;
 
+    // A call as the proxy keeps it (its dialog listing): the caller's and
+    // the callee's URIs as the INVITE's From and To carried them, and its
+    // state (1 unconfirmed, 2 early, 3 and 4 confirmed, 5 ended).
+    struct Dialog {
+        std::string from, to;
+        int state = 0;
+        bool confirmed() const { return state == 3 || state == 4; }
+    };
+    std::vector<Dialog> dialogs() const;
+
 private:
     bool makeCertificate();
     bool writeConfig();

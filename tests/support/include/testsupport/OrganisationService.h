@@ -14,10 +14,10 @@
 // ({"messages": [...]}). The group post ("ConferenceMessage" of the PHP
 // root, form fields "lumoro_id", "group_uuid", "token", "message" (Base64))
 // reaches every other member of a group made at the instant-messaging
-// service, whose record "Conference/<group id>/0" answers as a conference
-// ({"conference": {"conf_name", "group_uuid", "password"}}); a token that is not the sender's is answered 401, a group it does
-// not know {"status": "error", "message"}. Anything else gets the service's
-// default 404.
+// service; a token that is not the sender's is answered 401, a group it does
+// not know {"status": "error", "message"}.
+// Conferences are kept for the run (see conference() below). Anything else
+// gets the service's default 404.
 // The domain's "download" root is this service as the cloud file store
 // ("…/%@/%@": bucket, then object path): a POST with the multipart file
 // "myfile" and the file-store account stores the part's bytes under its path
@@ -25,6 +25,9 @@
 // error ("errcode" 4) when nothing is stored there. A part larger than the
 // test service keeps (UploadedFile::kKeptBytes) is accepted and recorded by
 // its size and digest, and nothing is stored for it.
+// Invitations and notices posted to the instant-messaging service reach
+// their addressee as a SIP MESSAGE through the registrar (kept for the
+// offline list when it is not answered 200).
 // The domain's instant-messaging host is an instant-messaging service of its
 // own (ChatService): the push channel opens for a user's own token and is
 // refused (401) for any other, and the message post is answered as the
@@ -53,6 +56,14 @@ class VideoEnginePeer;
 }
 
 namespace testsupport {
+
+// A PBX room as the organisation keeps it: its switches as last set, the
+// members it was asked to drop or act on ("<id> <body>", "<id> added"),
+// the call-outs it was asked to place ("<number>/to/<dial string>/").
+struct ConferenceRoom {
+    bool video = false, muted = false, deaf = false, locked = false, ended = false;
+    std::vector<std::string> removed, memberActions, calledOut;
+};
 
 struct OrganisationUser {
     std::string name;
@@ -170,6 +181,31 @@ public:
     // empty host or one over 255 characters is refused with a "message".
     std::vector<plat::Value> secondaryAccounts() const;
 
+    // Conferences. The web record ("Conference/" creates it by the body's
+    // group_uuid, with a "conf_id" of its own when the body's is 0; a create
+    // for a group it holds answers "ok" and changes nothing, as a member's
+    // save of an invitation does) is answered {"status": "ok"} at the top
+    // level; "UpdateConference/", "AddConferenceMembers/" (Base64 JSON
+    // {"members": [...]}, each added or replacing the one of the same
+    // "lumoro_id") and "DeleteConferenceMember/" (the host access code as the
+    // password) inside "response"; "DeleteConference/" only for the owner
+    // with the conference's password. "GET Conference/<group>/0" and
+    // "ConferenceByConfId/<id>/0" answer {"status": "ok", "conference": the
+    // record with "members", each with an "id" of its own}; a chat group of
+    // the instant-messaging service answers as a conference by its name
+    // ({"conf_name", "group_uuid", "password"}). Refusals are {"status":
+    // "error", "message"} (also inside "response" where the reply is read
+    // there). The record as the service holds it, with its members:
+    std::optional<plat::Value> conference(const std::string& groupUuid) const;
+    // Holds a conference as if its owner had made it (the record's keys, and
+    // "members"); a "conf_id" of 0 or none gets one of the service's.
+    void addConference(const plat::Value& conference);
+    // The PBX: "GET conference/" reserves the user's room "room-<phone>" on
+    // the dial-in number 4000 (host access 1111, guest access 2222); the
+    // room's switches, member actions, end and call-outs ("makecall/") are
+    // answered {"status": "ok"} and kept; a room nobody reserved gets an error.
+    std::optional<ConferenceRoom> conferenceRoom(const std::string& name) const;
+
     static std::string randomPassword();
 
     // The file store's account (user name and password), in settings().
@@ -184,7 +220,21 @@ private:
     std::optional<OrganisationUser> userOfToken(const RecordedRequest& request) const;
     Reply answer(const RecordedRequest& request) const;
     Reply conferenceMessage(const OrganisationUser& sender, const RecordedRequest& request) const;
-    Reply chatGroupConference(const std::string& path) const;
+    std::optional<Reply> answerConferences(const std::string& path, const RecordedRequest& request) const;
+    Reply createConference(const OrganisationUser& user, const RecordedRequest& request) const;
+    Reply updateConference(const RecordedRequest& request) const;
+    Reply deleteConference(const RecordedRequest& request) const;
+    Reply addMembers(const RecordedRequest& request) const;
+    Reply saveMember(const RecordedRequest& request, bool adding) const;
+    Reply deleteMember(const RecordedRequest& request) const;
+    Reply readConference(const std::string& operation) const;
+    Reply answerRoom(const OrganisationUser& user, const std::string& operation, const RecordedRequest& request) const;
+    static Reply unsignedIn();
+    void relayBySip(ChatService& chat);
+    void stopRelaying();
+    bool sendSipMessage(const std::string& from, const std::string& to, const std::string& body) const;
+    struct SipRelay;
+    static std::unique_ptr<SipRelay> makeSipRelay();
     std::string phoneOfToken(const std::string& token) const;
     plat::Value organisationPhoneStatus(const OrganisationUser& asking) const;
     std::string agentStatus(const OrganisationUser& user, const RecordedRequest& request) const;
@@ -199,6 +249,8 @@ private:
     struct Meetings;
     static std::unique_ptr<UserRecords> makeUserRecords();
     static std::unique_ptr<Meetings> makeMeetings();
+    struct Conferences;
+    static std::unique_ptr<Conferences> makeConferences();
 
     TestService& service_;
     std::vector<OrganisationUser> users_;
@@ -213,6 +265,8 @@ private:
     std::unique_ptr<StoredFiles> files_;
     std::unique_ptr<UserRecords> records_;
     std::unique_ptr<Meetings> meetings_;
+    std::unique_ptr<Conferences> conferences_;
+    std::unique_ptr<SipRelay> relay_;
     std::optional<plat::Value> directory_;
     std::optional<plat::Value> callQueues_;
     bool ringGroups_ = false;
