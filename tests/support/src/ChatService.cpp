@@ -528,6 +528,17 @@ bool ChatService::postToGroup(const std::string& from, const std::string& groupI
     return impl_->deliverToGroup(from, groupId, message);
 }
 
+bool ChatService::postToUser(const std::string& from, const std::string& to, const std::string& wire) {
+    const std::optional<plat::Value> sent = plat::readJson(wire);
+    if (!sent || !sent->is_object() || !sent->value("message", plat::Value()).is_object()) return false;
+    plat::Value message = sent->at("message");
+    message["fromuserid"] = from;
+    message["touserid"] = to;
+    message["type"] = "friend";
+    impl_->deliver(to, from, to, message);
+    return true;
+}
+
 bool ChatService::knowsGroup(const std::string& groupId) const {
     std::lock_guard guard(impl_->mutex);
     return impl_->groups.count(groupId) != 0;

@@ -14,7 +14,8 @@
 // ({"messages": [...]}). The group post ("ConferenceMessage" of the PHP
 // root, form fields "lumoro_id", "group_uuid", "token", "message" (Base64))
 // reaches every other member of a group made at the instant-messaging
-// service, whose record "Conference/<group id>/0" answers as a conference
+// service (or, posted with a user's phone as the group, as a document is,
+// that user alone), whose record "Conference/<group id>/0" answers as a conference
 // ({"conference": {"conf_name", "group_uuid", "password"}}); a token that is not the sender's is answered 401, a group it does
 // not know {"status": "error", "message"}. Anything else gets the service's
 // default 404.
