@@ -63,12 +63,13 @@ TEST_F(ProcessTest, TheChosenDocumentsFolderGetsTheDocumentsReceivedAfterwards) 
         xdotool("key Up Return");
         return app.waitForLog("open panel shown", 3);
     }, 20)) << app.log();
-    shoot("process-documents-folder-chooser.png");
+    std::string chooser;
     ASSERT_TRUE(waitFor([&] {
-        const std::string name = focusedName(x);
-        return !name.empty() && name != "Preferences" && name.rfind("Lumoro Phone", 0) != 0;
+        chooser = focusedName(x);
+        return !chooser.empty() && chooser != "Preferences" && chooser.rfind("Lumoro Phone", 0) != 0;
     }, 15)) << "the folder chooser never took the keyboard";
     xdotool("type --delay 20 '" + chosen.string() + "'");
+    shoot("process-documents-folder-chooser.png");
     const fs::path defaults = home.dir / ".config/Lumoro Phone/user-defaults.json";
     auto storedFolder = [&] {
         plat::UserDefaults stored(defaults);
@@ -80,6 +81,8 @@ TEST_F(ProcessTest, TheChosenDocumentsFolderGetsTheDocumentsReceivedAfterwards) 
         xdotool("key Return");
         return waitFor([&] { return storedFolder() == chosen.string(); }, 3);
     }, 20)) << app.log();
+    // The pop-up names the folder.
+    ASSERT_TRUE(waitFor([&] { return windowGeometries("^" + chooser + "$").empty(); }, 15));
     shoot("process-documents-folder-chosen.png");
 
     // Bob's document, sealed in the file store as his upload leaves it, announced by the chat service.

@@ -71,6 +71,8 @@ public:
             "XDG_CONFIG_HOME=" + (home.dir / ".config").string(),
             "XDG_DATA_HOME=" + (home.dir / ".local/share").string(),
             "XDG_CACHE_HOME=" + (home.dir / ".cache").string(),
+            // The test program's own would otherwise be inherited.
+            "XDG_DOWNLOAD_DIR=" + (home.dir / "Downloads").string(),
             "XDG_RUNTIME_DIR=" + (runtime.empty() ? home.runtime.string() : runtime),
             "DISPLAY=" + display,
             "QT_QPA_PLATFORM=xcb",

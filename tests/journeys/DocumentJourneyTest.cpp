@@ -169,6 +169,11 @@ TEST_F(JourneyTest, APdfAliceSendsIsSavedInBobsDocumentsFolderAndOpensWithTheSam
     ASSERT_TRUE(waitFor([&] { return focusedWindowName(bobScreen) == "Preview"; }, 20)) << bob.log();
     ASSERT_TRUE(bobScreen.screenshot(screenshotFolder() / "journey-document-viewer.png"));
 
+    // The keyboard comes back to alice's main window with a click into the composer.
+    ASSERT_TRUE(waitFor([&] {
+        clickAt(window[0] + window[2] * 65 / 100, window[1] + window[3] - 29);
+        return waitForKeyboardFocus(2);
+    }, 20));
     EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
     EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
 }
