@@ -5,7 +5,8 @@
 // file of the user's is never replaced; the name is taken at once by an
 // empty file, so two documents of one name never share it. Which file holds
 // which message's document is kept by the document's file-store name in an
-// index file ("received-documents.json" in the message-file folder).
+// index file ("received-documents.json" in the message-file folder); a
+// document the user sent is kept there too, by the file it was sent from.
 
 #include <filesystem>
 #include <mutex>
