@@ -58,12 +58,6 @@ std::string sha256Of(const fs::path& file) {
     return out.substr(0, out.find(' '));
 }
 
-std::optional<std::pair<int, int>> loggedPoint(const std::string& log, const std::string& before) {
-    std::smatch found;
-    if (!std::regex_search(log, found, std::regex(before + " at ([0-9]+),([0-9]+)"))) return std::nullopt;
-    return std::make_pair(std::stoi(found[1].str()), std::stoi(found[2].str()));
-}
-
 std::string focusedWindowName(const testsupport::Xvfb& screen) {
     std::string out = testsupport::runCommand(screen.env() + "xdotool getwindowfocus getwindowname 2>/dev/null").output;
     return out.substr(0, out.find('\n'));
@@ -87,28 +81,7 @@ TEST_F(JourneyTest, APdfAliceSendsIsSavedInBobsDocumentsFolderAndOpensWithTheSam
     std::array<int, 4> window{};
     ASSERT_NO_FATAL_FAILURE(openBobsConversation(chat, alice, window));
 
-    // The attach button's menu, its "Local Picture" entry, the PDF's path typed into the chooser.
-    ASSERT_TRUE(alice.waitForLog("the composer has the keyboard", 20)) << alice.log();
-    const auto attach = loggedPoint(alice.log(), "its attach button is");
-    ASSERT_TRUE(attach) << alice.log();
-    ASSERT_TRUE(waitFor([&] {
-        const int y = window[1] + window[3] - attach->second;
-        xdotool("mousemove " + std::to_string(window[0] + attach->first + 40) + " " + std::to_string(y) + " mousemove " +
-                std::to_string(window[0] + attach->first) + " " + std::to_string(y));
-        return alice.waitForLog("the attach menu is shown", 2);
-    }, 30)) << alice.log();
-    const auto item = loggedPoint(alice.log(), "its first item is");
-    ASSERT_TRUE(item) << alice.log();
-    ASSERT_TRUE(waitFor([&] {
-        clickAt(window[0] + item->first, window[1] + window[3] - item->second);
-        return alice.waitForLog("open panel shown", 2);
-    }, 30)) << alice.log();
-    ASSERT_TRUE(waitFor([&] { return focusedWindowName(x) == "Open"; }, 15)) << "the file chooser never took the keyboard";
-    xdotool("type --delay 20 '" + pdf.string() + "'");
-    ASSERT_TRUE(waitFor([&] {
-        xdotool("key Return");
-        return alice.waitForLog("chosen files go to the conversation", 3);
-    }, 20)) << alice.log();
+    ASSERT_NO_FATAL_FAILURE(attachThroughTheChooser(alice, window, pdf));
 
     // The service takes the message: alice stores it as sent, bob saves the document.
     ASSERT_TRUE(bob.waitForLog("is saved as ", 60)) << alice.log() << bob.log();
