@@ -75,9 +75,14 @@ std::optional<fs::path> ReceivedDocuments::reserve(const fs::path& folder, const
     return std::nullopt;
 }
 
+plat::Value& ReceivedDocuments::index() const {
+    if (!index_) index_ = readIndex(indexFile_);
+    return *index_;
+}
+
 void ReceivedDocuments::remember(const std::string& remoteName, const fs::path& file) {
     std::lock_guard lock(mutex_);
-    plat::Value index = readIndex(indexFile_);
+    plat::Value& index = this->index();
     index[remoteName] = file.string();
     std::error_code error;
     fs::create_directories(indexFile_.parent_path(), error);
@@ -99,17 +104,16 @@ void ReceivedDocuments::remember(const std::string& remoteName, const fs::path& 
 
 std::optional<fs::path> ReceivedDocuments::fileOf(const std::string& remoteName) const {
     if (remoteName.empty()) return std::nullopt;
-    plat::Value index;
-    {
-        std::lock_guard lock(mutex_);
-        index = readIndex(indexFile_);
-    }
-    const plat::Value entry = index.value(remoteName, plat::Value());
+    std::lock_guard lock(mutex_);
+    plat::Value& kept = index();
+    const plat::Value entry = kept.value(remoteName, plat::Value());
     if (!entry.is_string()) return std::nullopt;
     const fs::path file = entry.get<std::string>();
     std::error_code error;
     if (!fs::is_regular_file(file, error)) {
+        // Said once: the rows ask again at every redraw.
         LUM_LOG_WARN("the received document %s is no longer at %s", remoteName.c_str(), file.c_str());
+        kept.erase(remoteName);
         return std::nullopt;
     }
     return file;

@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/Value.h"
+
 namespace lumoro {
 
 class ReceivedDocuments {
@@ -31,8 +33,12 @@ public:
     std::optional<std::filesystem::path> fileOf(const std::string& remoteName) const;
 
 private:
+    // The index, read from its file on first use and kept (under the lock).
+    plat::Value& index() const;
+
     std::filesystem::path indexFile_;
     mutable std::mutex mutex_;
+    mutable std::optional<plat::Value> index_;
 };
 
 }  // namespace lumoro
