@@ -51,6 +51,18 @@ protected:
         message.addField("ab12", "cardid");
         return message;
     }
+    // A document message from the holder naming that file; its answers.
+    std::vector<int> receiveDocument(const std::string& name, const std::string& content) {
+        lumoro::lumMessage message;
+        message.mType = 3;
+        message.mFilename = name;
+        message.mContent = content;
+        message.mFromUserId = kHolder;
+        std::vector<int> answers;
+        cards->receiveFileMessage(message, [&answers](int value) { answers.push_back(value); });
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return !answers.empty(); })) << name;
+        return answers;
+    }
     int64_t rows(const std::string& where = "") {
         return store->connection().queryInteger("SELECT COUNT(*) FROM BizCardTab" + where, {});
     }
@@ -192,17 +204,7 @@ TEST_F(ReceivedCardTest, DocumentsGoToTheDocumentsFolderUnderANameOfTheirOwnAndA
     lumoro::FileUtilsHost::install(std::make_shared<DocumentsFolderHost>(documents));
     fs::create_directories(documents);
     std::ofstream(documents / "report.pdf") << "the user's own report";
-    auto receive = [&](const std::string& remote, const std::string& content) {
-        lumoro::lumMessage message;
-        message.mType = 3;
-        message.mFilename = remote;
-        message.mContent = content;
-        message.mFromUserId = kHolder;
-        std::vector<int> answers;
-        cards->receiveFileMessage(message, [&answers](int value) { answers.push_back(value); });
-        EXPECT_TRUE(testsupport::pumpUntil([&] { return !answers.empty(); })) << remote;
-        return answers;
-    };
+    auto receive = [&](const std::string& remote, const std::string& content) { return receiveDocument(remote, content); };
     auto gets = [&] {
         size_t count = 0;
         for (const auto& request : service.requests()) count += request.method == "GET";
@@ -245,15 +247,7 @@ TEST_F(ReceivedCardTest, FileMessagesNamingPathsAreRefused) {
     for (const auto& [name, content] : std::vector<std::pair<std::string, std::string>>{
              {"../imagemsg_1.jpg", ""}, {"imagemsg/1.jpg", ""}, {"file_1.pdf", "x:../../report.pdf"},
              {"file_1.pdf", "x:.."}, {"", ""}}) {
-        lumoro::lumMessage message;
-        message.mType = 3;
-        message.mFilename = name;
-        message.mContent = content;
-        message.mFromUserId = kHolder;
-        std::vector<int> answers;
-        cards->receiveFileMessage(message, [&answers](int value) { answers.push_back(value); });
-        ASSERT_TRUE(testsupport::pumpUntil([&] { return !answers.empty(); })) << name;
-        EXPECT_EQ(answers, std::vector<int>{0}) << name << " " << content;
+        EXPECT_EQ(receiveDocument(name, content), std::vector<int>{0}) << name << " " << content;
     }
     EXPECT_EQ(service.requestCount(), 0u);
 }
