@@ -73,6 +73,7 @@ void ConversationMediaViewer::show(const std::shared_ptr<MessageTableItem>& item
         plat::workspace::openFile(file.string());
         return;
     }
+    if (const auto opens = shown->url()) LUM_LOG_INFO("the media viewer opens %s", opens->c_str());
     OVMediaController& viewer = OVMediaController::controller();
     MessagesViewController* screen = conversationScreen();
     if (!screen || !screen->dialog()) {

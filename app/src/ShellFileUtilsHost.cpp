@@ -1,5 +1,7 @@
 #include "app/ShellFileUtilsHost.h"
 
+#include "app/Sorvanta.h"
+
 #include <mutex>
 #include <set>
 
@@ -14,6 +16,7 @@
 #include "platform/ui/Workspace.h"
 #include "store/SettingsArchiver.h"
 #include "uikit/screens/BlockAlert.h"
+#include "uikit/screens/OVViewController.h"
 
 namespace lumoro {
 
@@ -77,7 +80,24 @@ void ShellFileUtilsHost::runOpenPanel(const std::vector<std::string>& allowedExt
     });
 }
 
-UnsetLinks ShellFileUtilsHost::missing() const { return {"FileUtilsHost.showModalProgress"}; }
+UnsetLinks ShellFileUtilsHost::missing() const { return {}; }
+
+// A card import link: nothing follows that would take the progress down, so
+// it goes once the link has been seen through, rather than holding the
+// window's events for good.
+void ShellFileUtilsHost::showModalProgress() {
+    auto* pane = dynamic_cast<OVViewController*>(Sorvanta::rightViewController());
+    if (!pane) {
+        LUM_LOG_WARN("no right pane: the card import's progress is not shown");
+        return;
+    }
+    pane->showModalProgress();
+    LUM_LOG_INFO("the right pane shows the card import's progress; cards are not imported from links");
+    plat::dispatchMainAfter(kCardImportProgressSeconds, [] {
+        if (auto* shown = dynamic_cast<OVViewController*>(Sorvanta::rightViewController())) shown->hideModalProgress();
+        LUM_LOG_INFO("the card import's progress is taken down");
+    });
+}
 
 void ShellFileUtilsHost::runChooseFolderPanel(std::function<void(std::filesystem::path)> chosen) {
     auto panel = std::make_shared<plat::OpenPanel>();

@@ -8,6 +8,7 @@
 // file failed.
 
 #include "bizcard/businessCardUtils.h"
+#include "foundation/FileUtilsHost.h"
 #include "foundation/NotificationCenter.h"
 #include "media/filestore/qorbUtils.h"
 #include "platform/core/Log.h"
@@ -16,6 +17,7 @@
 #include "service/HttpClient.h"
 #include "service/UrlEncoding.h"
 #include "store/CardFolders.h"
+#include "store/ReceivedDocuments.h"
 #include "store/sqlBase.h"
 
 namespace fs = std::filesystem;
@@ -193,10 +195,37 @@ void businessCardUtils::receiveFileMessage(const lumMessage& message, ReceiveCal
         return;
     }
     const std::string sender = message.mFromUserId.value_or("");
-    if (kind == kDocuments)
-        getBaseS3().downloadDocument(name, localName, type, kind, sender, answer);
-    else
-        getBaseS3().downloadFile(name, type, kind, sender, answer);
+    if (kind == kDocuments) return receiveDocument(name, localName, sender, std::move(callback));
+    getBaseS3().downloadFile(name, type, kind, sender, answer);
+}
+
+// A document goes to the user's documents folder, under a name of its own there.
+void businessCardUtils::receiveDocument(const std::string& remoteName, const std::string& localName,
+                                        const std::string& sender, ReceiveCallback callback) {
+    ReceivedDocuments& documents = ReceivedDocuments::shared();
+    if (documents.fileOf(remoteName)) {
+        LUM_LOG_INFO("the document %s is already saved", remoteName.c_str());
+        if (callback) plat::dispatchMain([callback] { callback(1); });
+        return;
+    }
+    const std::optional<fs::path> file = documents.reserve(FileUtilsHost::current()->documentsFolder(), localName);
+    if (!file) {
+        if (callback) plat::dispatchMain([callback] { callback(0); });
+        return;
+    }
+    getBaseS3().downloadDocumentInto(
+        remoteName, file->parent_path(), file->filename().string(), sender,
+        [callback, remoteName, file = *file](const plat::Value&, const std::optional<FileStoreError>& error) {
+            std::error_code failed;
+            if (error) {
+                LUM_LOG_ERROR("downloading document from amazon s3 error, %s (%d)", error->domain.c_str(), error->code);
+                fs::remove(file, failed);
+            } else {
+                LUM_LOG_INFO("the document %s is saved as %s", remoteName.c_str(), file.c_str());
+                ReceivedDocuments::shared().remember(remoteName, file);
+            }
+            if (callback) callback(error ? 0 : 1);
+        });
 }
 
 void businessCardUtils::downloadAndSaveOrgMemberCard(const std::string& file, const std::string& headImage,

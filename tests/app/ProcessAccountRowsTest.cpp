@@ -1,6 +1,7 @@
 // The account tab's rows in the built program, under its own X server,
 // signed in as alice through kamailio and the test service: "Chat settings"
-// and "Security settings" open the settings window on their page, and
+// and "Security settings" open the settings window on their page (whose
+// "Clear all the cache" empties the picture cache folder), and
 // "Upload files" sends the files chosen in the open dialog to the personal
 // document store, one alert per reply; "Second SIP accounts" lists, adds,
 // changes and deletes the secondary accounts, which register at the next
@@ -38,6 +39,8 @@ constexpr int kTallWindowHeight = 860;
 // The settings window's height on each page: its view and the 80 of the bar.
 constexpr int kChatPageHeight = 580 + 80;
 constexpr int kSecurityPageHeight = 250 + 80;
+// The security page's "Clear all the cache" button, from the settings window's top left.
+constexpr int kClearCacheX = 360, kClearCacheY = 110;
 // The second-accounts sheet (480 x 360): its add button, its close button,
 // and each 44-point row's edit and delete buttons.
 constexpr int kAddX = 310, kCloseX = 420, kSheetButtonsY = 334;
@@ -178,6 +181,34 @@ TEST_F(ProcessAccountRowsTest, ChatAndSecuritySettingsRowsOpenTheSettingsWindowO
         return shown.size() == 1 && shown.front()[3] == kSecurityPageHeight;
     }, 20)) << app.log();
     shoot("process-account-rows-security-settings.png");
+    EXPECT_EQ(app.stop(), 0);
+}
+
+// "Clear all the cache" on the security page empties the picture cache
+// folder and leaves the folder itself in place.
+TEST_F(ProcessAccountRowsTest, ClearAllTheCacheEmptiesThePictureCacheFolder) {
+    const fs::path cache = home.dir / ".cache/lumoro-phone/cache";
+    fs::create_directories(cache);
+    for (const char* name : {"1_2.tiff", "kept.tiff"}) std::ofstream(cache / name) << "picture";
+    auto listed = [&] { return testsupport::runCommand("ls -A '" + cache.string() + "'").output; };
+    ASSERT_EQ(listed(), "1_2.tiff\nkept.tiff\n");
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_NO_FATAL_FAILURE(openAccountTab(app));
+    clickRow(kSecuritySettingsRowY);
+    std::optional<std::array<int, 4>> settings;
+    ASSERT_TRUE(waitFor([&] {
+        const auto shown = windowGeometries("^Preferences$");
+        if (shown.size() != 1 || shown.front()[3] != kSecurityPageHeight) return false;
+        settings = shown.front();
+        return true;
+    }, 20)) << app.log();
+    ASSERT_TRUE(waitFor([&] {
+        clickAt((*settings)[0] + kClearCacheX, (*settings)[1] + kClearCacheY);
+        return app.waitForLog("the picture caches were cleared", 3);
+    }, 20)) << app.log();
+    shoot("process-account-rows-cache-cleared.png");
+    EXPECT_TRUE(fs::is_directory(cache));
+    EXPECT_EQ(listed(), "");
     EXPECT_EQ(app.stop(), 0);
 }
 

@@ -22,12 +22,6 @@ namespace {
 
 using testsupport::waitFor;
 
-// A point the program logged, from the main window's bottom left.
-std::optional<std::pair<int, int>> loggedPoint(const std::string& log, const std::string& before) {
-    std::smatch found;
-    if (!std::regex_search(log, found, std::regex(before + " at ([0-9]+),([0-9]+)"))) return std::nullopt;
-    return std::make_pair(std::stoi(found[1].str()), std::stoi(found[2].str()));
-}
 constexpr const char* kFileStoreInitVector = "77656d62726f74757671686567707978";
 
 std::string firstLine(const std::string& command) {
@@ -52,34 +46,7 @@ TEST_F(ProcessTest, APictureChosenThroughTheAttachButtonIsUploadedEncryptedAndTh
     std::array<int, 4> window{};
     ASSERT_NO_FATAL_FAILURE(openBobsConversation(chat, app, window));
 
-    // The pointer on the attach button opens the attach menu; its first
-    // entry ("Local Picture") opens the file chooser.
-    ASSERT_TRUE(app.waitForLog("the composer has the keyboard", 20)) << app.log();
-    const auto attach = loggedPoint(app.log(), "its attach button is");
-    ASSERT_TRUE(attach) << app.log();
-    ASSERT_TRUE(waitFor([&] {
-        const int y = window[1] + window[3] - attach->second;
-        xdotool("mousemove " + std::to_string(window[0] + attach->first + 40) + " " + std::to_string(y) + " mousemove " +
-                std::to_string(window[0] + attach->first) + " " + std::to_string(y));
-        return app.waitForLog("the attach menu is shown", 2);
-    }, 30)) << app.log();
-    const auto item = loggedPoint(app.log(), "its first item is");
-    ASSERT_TRUE(item) << app.log();
-    shoot("process-attach-menu.png");
-    ASSERT_TRUE(waitFor([&] {
-        clickAt(window[0] + item->first, window[1] + window[3] - item->second);
-        return app.waitForLog("open panel shown", 2);
-    }, 30)) << app.log();
-    ASSERT_TRUE(waitFor([&] {
-        return firstLine(x.env() + "xdotool getwindowfocus getwindowname 2>/dev/null") == "Open";
-    }, 15)) << "the file chooser never took the keyboard";
-    xdotool("type --delay 20 '" + photo.string() + "'");
-    shoot("process-attach-chooser.png");
-    // Return may first take the name field's completion; a second one opens the file.
-    ASSERT_TRUE(waitFor([&] {
-        xdotool("key Return");
-        return app.waitForLog("chosen files go to the conversation", 3);
-    }, 20)) << app.log();
+    ASSERT_NO_FATAL_FAILURE(attachThroughTheChooser(app, window, photo, "process-attach"));
 
     const std::string folder = firstLine("printf %s vorlam7881000001kestun | md5sum | cut -d' ' -f1");
     const std::string prefix = "/msgimage/" + folder + "/imagemsg_";

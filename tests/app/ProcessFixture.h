@@ -72,6 +72,8 @@ public:
             "XDG_CONFIG_HOME=" + (home.dir / ".config").string(),
             "XDG_DATA_HOME=" + (home.dir / ".local/share").string(),
             "XDG_CACHE_HOME=" + (home.dir / ".cache").string(),
+            // The test program's own would otherwise be inherited.
+            "XDG_DOWNLOAD_DIR=" + (home.dir / "Downloads").string(),
             "XDG_RUNTIME_DIR=" + (runtime.empty() ? home.runtime.string() : runtime),
             "DISPLAY=" + display,
             "QT_QPA_PLATFORM=xcb",
@@ -460,6 +462,47 @@ protected:
         AppRun second(LUMORO_APP_PATH, {"sorvanta://msg?to=" + number}, home, x.display());
         EXPECT_EQ(second.wait(), 0) << second.log();
         ASSERT_TRUE(app.waitForLog("method msg", 20)) << app.log();
+    }
+    // A point the program logged ("<before> at x,y"), counted from the main window's bottom left.
+    static std::optional<std::pair<int, int>> loggedPoint(const std::string& log, const std::string& before) {
+        std::smatch found;
+        if (!std::regex_search(log, found, std::regex(before + " at ([0-9]+),([0-9]+)"))) return std::nullopt;
+        return std::make_pair(std::stoi(found[1].str()), std::stoi(found[2].str()));
+    }
+    // In the open conversation of the main window at `window`: the pointer
+    // on the composer's attach button opens its menu, whose first entry
+    // ("Local Picture") opens the file chooser; `file` is typed there and
+    // Return pressed until the chosen file goes to the conversation. The
+    // menu and the chooser are photographed as `shots` + "-menu.png" and
+    // "-chooser.png" when named.
+    void attachThroughTheChooser(AppRun& app, const std::array<int, 4>& window, const fs::path& file,
+                                 const std::string& shots = {}) {
+        ASSERT_TRUE(app.waitForLog("the composer has the keyboard", 20)) << app.log();
+        const auto attach = loggedPoint(app.log(), "its attach button is");
+        ASSERT_TRUE(attach) << app.log();
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            const int y = window[1] + window[3] - attach->second;
+            xdotool("mousemove " + std::to_string(window[0] + attach->first + 40) + " " + std::to_string(y) +
+                    " mousemove " + std::to_string(window[0] + attach->first) + " " + std::to_string(y));
+            return app.waitForLog("the attach menu is shown", 2);
+        }, 30)) << app.log();
+        const auto item = loggedPoint(app.log(), "its first item is");
+        ASSERT_TRUE(item) << app.log();
+        if (!shots.empty()) shoot(shots + "-menu.png");
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            clickAt(window[0] + item->first, window[1] + window[3] - item->second);
+            return app.waitForLog("open panel shown", 2);
+        }, 30)) << app.log();
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            return testsupport::runCommand(x.env() + "xdotool getwindowfocus getwindowname 2>/dev/null").output == "Open\n";
+        }, 15)) << "the file chooser never took the keyboard";
+        xdotool("type --delay 20 '" + file.string() + "'");
+        if (!shots.empty()) shoot(shots + "-chooser.png");
+        // Return may first take the name field's completion; a second one opens the file.
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            xdotool("key Return");
+            return app.waitForLog("chosen files go to the conversation", 3);
+        }, 20)) << app.log();
     }
     void xdotool(const std::string& arguments) const { testsupport::runCommand(x.env() + "xdotool " + arguments); }
     void clickAt(int screenX, int screenY) const {

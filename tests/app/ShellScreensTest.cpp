@@ -14,13 +14,18 @@
 #include "app/ConferenceShellAdapter.h"
 #include "app/LeftViewController.h"
 #include "app/MainViewController.h"
+#include "app/MainWindow.h"
+#include "app/ShellFileUtilsHost.h"
 #include "app/Sorvanta.h"
 #include "app/ToolbarActions.h"
 #include "app/standins/PlaceholderPaneScreens.h"
 #include "calls/DialogsCallHistoryController.h"
 #include "calls/DialogsCallViewController.h"
 #include "conference/ConferenceContext.h"
+#include "foundation/FileUtils.h"
+#include "foundation/FileUtilsHost.h"
 #include "media/images/ImageStorage.h"
+#include "store/SettingsArchiver.h"
 #include "uikit/images/ImageCache.h"
 #include "conference/links/ConferenceLinks.h"
 #include "conference/meeting/ShowMeetingKeyViewController.h"
@@ -123,6 +128,24 @@ TEST_F(ShellScreensTest, ClearingTheCacheEmptiesThePictureCaches) {
     EXPECT_TRUE(std::filesystem::is_empty(folder));
     EXPECT_EQ(lumoro::ImageCache::sharedManager().fullCount(), 0u);
     settings().window()->orderOut();
+}
+
+// A card import link covers the right pane with its progress and holds the
+// window's events; nothing imports the card, so both come back after a moment.
+TEST_F(ShellScreensTest, ACardImportLinkShowsTheRightPanesProgressAndTakesItDownAgain) {
+    ASSERT_NO_FATAL_FAILURE(signInToTheMainWindow());
+    lumoro::FileUtilsHost::install(std::make_shared<lumoro::ShellFileUtilsHost>(lumoro::SettingsArchiver::instance()));
+    auto* pane = dynamic_cast<lumoro::OVViewController*>(lumoro::Sorvanta::rightViewController());
+    ASSERT_TRUE(pane);
+    lumoro::MainWindow& window = *delegate->mainWindow();
+    lumoro::open_card("zz");  // no card code: nothing shows
+    EXPECT_FALSE(pane->progressView());
+    EXPECT_TRUE(window.isAcceptEvents());
+    lumoro::open_card("1a:2b:3c");
+    ASSERT_TRUE(pane->progressView());
+    EXPECT_FALSE(window.isAcceptEvents());
+    EXPECT_TRUE(uitest::pumpUntil([&] { return window.isAcceptEvents() && !pane->progressView(); }, 10));
+    lumoro::FileUtilsHost::install(nullptr);
 }
 
 TEST_F(ShellScreensTest, TheCallsTabListsTheAccountsHistoryAndReloadsWhenShown) {

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "BizcardFixture.h"
+#include "foundation/FileUtilsHost.h"
+#include "platform/core/Log.h"
+#include "store/ReceivedDocuments.h"
 
 namespace bizcardtest {
 namespace {
@@ -45,6 +50,18 @@ protected:
         message.mContent = kHolder;
         message.addField("ab12", "cardid");
         return message;
+    }
+    // A document message from the holder naming that file; its answers.
+    std::vector<int> receiveDocument(const std::string& name, const std::string& content) {
+        lumoro::lumMessage message;
+        message.mType = 3;
+        message.mFilename = name;
+        message.mContent = content;
+        message.mFromUserId = kHolder;
+        std::vector<int> answers;
+        cards->receiveFileMessage(message, [&answers](int value) { answers.push_back(value); });
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return !answers.empty(); })) << name;
+        return answers;
     }
     int64_t rows(const std::string& where = "") {
         return store->connection().queryInteger("SELECT COUNT(*) FROM BizCardTab" + where, {});
@@ -156,8 +173,7 @@ struct FileCase {
 
 TEST_F(ReceivedCardTest, FileMessagesLandInTheKindFolderOfTheirName) {
     const FileCase cases[] = {{"imagemsg_1.jpg", "", 3, "imagemsg_1.jpg"},
-                              {"voicemsg_1.m4a", "", 2, "voicemsg_1.m4a"},
-                              {"file_1.pdf", "a document:of bob:report.pdf", 13, "report.pdf"}};
+                              {"voicemsg_1.m4a", "", 2, "voicemsg_1.m4a"}};
     for (const FileCase& c : cases) {
         storeInFileStore(c.name, std::string("bytes of ") + c.name, kHolder, 0, c.kind == 13);
         lumoro::lumMessage message;
@@ -173,19 +189,65 @@ TEST_F(ReceivedCardTest, FileMessagesLandInTheKindFolderOfTheirName) {
     }
 }
 
+// The user's documents folder, as the settings name it.
+class DocumentsFolderHost : public lumoro::FileUtilsHost {
+public:
+    explicit DocumentsFolderHost(fs::path folder) : folder_(std::move(folder)) {}
+    std::filesystem::path documentsFolder() const override { return folder_; }
+
+private:
+    fs::path folder_;
+};
+
+TEST_F(ReceivedCardTest, DocumentsGoToTheDocumentsFolderUnderANameOfTheirOwnAndAreFoundThere) {
+    const fs::path documents = temp.path() / "Chosen documents";
+    lumoro::FileUtilsHost::install(std::make_shared<DocumentsFolderHost>(documents));
+    fs::create_directories(documents);
+    std::ofstream(documents / "report.pdf") << "the user's own report";
+    auto receive = [&](const std::string& remote, const std::string& content) { return receiveDocument(remote, content); };
+    auto gets = [&] {
+        size_t count = 0;
+        for (const auto& request : service.requests()) count += request.method == "GET";
+        return count;
+    };
+    auto& received = lumoro::ReceivedDocuments::shared();
+
+    // The user's file of that name stays; the document takes the next free name.
+    storeInFileStore("file_doc1.pdf", "bytes of the first report", kHolder, 0, true);
+    EXPECT_EQ(receive("file_doc1.pdf", "E-FILE-SIZE:0.03KB E-FILE-PATH:report.pdf"), std::vector<int>{1});
+    EXPECT_EQ(readFile(documents / "report.pdf"), "the user's own report");
+    EXPECT_EQ(readFile(documents / "report (1).pdf"), "bytes of the first report");
+    EXPECT_EQ(received.fileOf("file_doc1.pdf"), documents / "report (1).pdf");
+
+    // A second report of the same name gets a name of its own too.
+    storeInFileStore("file_doc2.pdf", "bytes of the second report", kHolder, 0, true);
+    EXPECT_EQ(receive("file_doc2.pdf", "E-FILE-SIZE:0.03KB E-FILE-PATH:report.pdf"), std::vector<int>{1});
+    EXPECT_EQ(readFile(documents / "report (2).pdf"), "bytes of the second report");
+
+    // The same message again is answered from the saved file, without a download.
+    const size_t before = gets();
+    EXPECT_EQ(receive("file_doc1.pdf", "E-FILE-SIZE:0.03KB E-FILE-PATH:report.pdf"), std::vector<int>{1});
+    EXPECT_EQ(gets(), before);
+    EXPECT_FALSE(fs::exists(documents / "report (3).pdf"));
+
+    // A document the store does not have leaves no empty file behind.
+    EXPECT_EQ(receive("file_gone.pdf", "E-FILE-SIZE:0.03KB E-FILE-PATH:gone.pdf"), std::vector<int>{0});
+    EXPECT_FALSE(fs::exists(documents / "gone.pdf"));
+    EXPECT_FALSE(received.fileOf("file_gone.pdf"));
+
+    // A saved file the user removed is no longer the message's.
+    fs::remove(documents / "report (2).pdf");
+    plat::log::Capture log;
+    EXPECT_FALSE(received.fileOf("file_doc2.pdf"));
+    EXPECT_TRUE(log.contains("is no longer at")) << log.joined();
+    lumoro::FileUtilsHost::install(nullptr);
+}
+
 TEST_F(ReceivedCardTest, FileMessagesNamingPathsAreRefused) {
     for (const auto& [name, content] : std::vector<std::pair<std::string, std::string>>{
              {"../imagemsg_1.jpg", ""}, {"imagemsg/1.jpg", ""}, {"file_1.pdf", "x:../../report.pdf"},
              {"file_1.pdf", "x:.."}, {"", ""}}) {
-        lumoro::lumMessage message;
-        message.mType = 3;
-        message.mFilename = name;
-        message.mContent = content;
-        message.mFromUserId = kHolder;
-        std::vector<int> answers;
-        cards->receiveFileMessage(message, [&answers](int value) { answers.push_back(value); });
-        ASSERT_TRUE(testsupport::pumpUntil([&] { return !answers.empty(); })) << name;
-        EXPECT_EQ(answers, std::vector<int>{0}) << name << " " << content;
+        EXPECT_EQ(receiveDocument(name, content), std::vector<int>{0}) << name << " " << content;
     }
     EXPECT_EQ(service.requestCount(), 0u);
 }

@@ -7,6 +7,7 @@
 #include "media/viewer/OVMediaController.h"
 #include "media/viewer/OVPreviewPhotoItem.h"
 #include "media/viewer/PreviewFrames.h"
+#include "platform/core/Log.h"
 #include "platform/ui/PreviewPanel.h"
 
 namespace viewertest {
@@ -25,7 +26,9 @@ TEST(BadMediaInputTest, DamagedPicturesPdfsAndVideosGiveNoPicture) {
     for (const auto& [name, bytes] : files) {
         SCOPED_TRACE(name);
         writeFile(dir / name, bytes);
+        plat::log::Capture log;
         EXPECT_FALSE(plat::PreviewPanel::readPicture(dir / name, {400, 300}));
+        EXPECT_TRUE(log.contains("preview not readable")) << log.joined();
         EXPECT_FALSE(PreviewFrames::firstVideoFrame(dir / name));
     }
     EXPECT_FALSE(plat::PreviewPanel::readPicture(dir / "missing.png", {400, 300}));

@@ -106,7 +106,7 @@ TEST_F(OrganisationStateTest, RequestsWithoutAHandedOutTokenAreRefused) {
     EXPECT_EQ(group.status, 401) << group.body;
 }
 
-TEST_F(OrganisationStateTest, AGroupIsNamedAndItsPostsReachEveryOtherMember) {
+TEST_F(OrganisationStateTest, AGroupIsNamedItsPostsReachEveryOtherMemberAndAPostToOneUserReachesHerAlone) {
     if (testsupport::runCommand("command -v curl").status != 0) GTEST_SKIP() << "curl is not installed";
     const CurlReply made = curl(bearer(token(0)) + "-X POST -d '{\"name\":\"Walk Group\",\"todo\":[\"+7881000002\",\"+7881000003\"]}' " +
                                 chatUrl("/v1.4/instant/messaging/group/add"));
@@ -144,6 +144,18 @@ TEST_F(OrganisationStateTest, AGroupIsNamedAndItsPostsReachEveryOtherMember) {
     ASSERT_TRUE(refused) << unknown.body;
     EXPECT_EQ(refused->value("status", ""), "error");
     EXPECT_TRUE(refused->value("message", plat::Value()).is_string());
+
+    // A document goes on the group form post with its one addressee's phone as the group: it reaches carol alone.
+    const CurlReply document = curl(bearer(token(0)) + "-X POST --data-urlencode lumoro_id=7881000001 --data-urlencode "
+                                    "group_uuid=7881000003 --data-urlencode token=" + token(0) +
+                                    " --data-urlencode message=" + kWire + " " + service.url("/php/ConferenceMessage"));
+    EXPECT_EQ(plat::readJson(document.body).value_or(plat::Value()).value("status", ""), "ok") << document.body;
+    EXPECT_EQ(organisation.chat().keptMessages("7881000003"), 3u);
+    EXPECT_EQ(organisation.chat().keptMessages("7881000002"), 1u);
+    const plat::Value kept = organisation.chat().takeOfflineMessages("7881000003");
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept[2].value("from", ""), "7881000001");
+    EXPECT_EQ(kept[2].value("to", ""), "7881000003");
 }
 
 // A conference from its creation to its deletion, as the client's records

@@ -3,7 +3,9 @@
 // question on the main window, files and folders chosen in the platform's
 // open dialog, links handed to the desktop's opener, the settings archive's
 // documents folder, notification sound and flags, bundle sounds played
-// through the audio output, and the media viewer closed before a panel.
+// through the audio output, the media viewer closed before a panel, and the
+// right pane's modal progress for a card import link (taken down again
+// after a second, as no card import follows it).
 
 #include "foundation/FileUtilsHost.h"
 
@@ -19,6 +21,9 @@ public:
     std::string soundNotification() const override;
     bool checkMaskedSetting(uint32_t mask) const override;
 
+    // How long a card import link's progress covers the right pane.
+    static constexpr double kCardImportProgressSeconds = 1.0;
+    void showModalProgress() override;
     void openURL(const std::string& url, bool inBackground) override;
     void alert(const std::string& title, const std::string& text) override;
     void confirm(const std::string& title, const std::string& text, std::function<void(bool)> answer) override;

@@ -193,7 +193,8 @@ public:
     // Fetches the card's files (key: the message content) and stores the card;
     // the completion once, after the last download: 1 when stored, else 0.
     void receiveBizcard(const lumMessage& message, ReceiveCallback callback) override;
-    // Fetches the file (key: the sender) into its kind folder; 1 or 0.
+    // Fetches the file (key: the sender) into its kind folder, a document into
+    // the documents folder under a name of its own there (ReceivedDocuments); 1 or 0.
     void receiveFileMessage(const lumMessage& message, ReceiveCallback callback) override;
     void notifyBizcardDownloaded(const lumMessage& message) const;
     // The content type and kind folder of a message file, told by its name:
@@ -344,6 +345,8 @@ private:
     void downloadCardFile(const std::shared_ptr<ReceivedCard>& card, const std::string& name, int category,
                           bool isCardJson);
     void fetchLegacyFallback(const std::shared_ptr<ReceivedCard>& card, const std::string& name);
+    void receiveDocument(const std::string& remoteName, const std::string& localName, const std::string& sender,
+                         ReceiveCallback callback);
     void finishOne(const std::shared_ptr<ReceivedCard>& card);
     void postOnMain(const std::string& name, const plat::Value* userInfo) const;
     void notifyGroup(const std::string& groupUuid, const std::string& action, const char* operation);

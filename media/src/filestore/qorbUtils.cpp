@@ -381,6 +381,12 @@ bool qorbUtils::downloadFile(const std::string& name, const std::string& type, i
 
 bool qorbUtils::downloadDocument(const std::string& remoteName, const std::string& localName, const std::string& type,
                                  int localKind, const std::string& ownerId, Completion completion) {
+    return downloadDocumentInto(remoteName, folderOf(localKind), localName, ownerId, std::move(completion));
+}
+
+bool qorbUtils::downloadDocumentInto(const std::string& remoteName, const fs::path& folder,
+                                     const std::string& localName, const std::string& ownerId,
+                                     Completion completion) {
     auto request = std::make_shared<Request>();
     request->type = Request::Download;
     request->filename = localName;
@@ -388,10 +394,9 @@ bool qorbUtils::downloadDocument(const std::string& remoteName, const std::strin
     request->isDocument = Contains("file_", remoteName);
     request->key = ownerId;
     request->completion = std::move(completion);
-    request->localKind = localKind;
     request->bucket = getFileBucket(remoteName);
     request->objectPath = objectPathOf(getFolderString(ownerId, remoteName), remoteName);
-    request->localFolder = folderOf(localKind);
+    request->localFolder = folder;
     send(request);
     return true;
 }

@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "schema/Schema.h"
 #include "store/CardFolders.h"
+#include "store/ReceivedDocuments.h"
 #include "uikit/images/ImageCache.h"
 
 namespace lumoro {
@@ -48,7 +49,8 @@ std::optional<fs::path> OVPreviewDocumentItem::mediaPath() const {
 std::shared_ptr<OVPreviewDocumentItem> OVPreviewDocumentItem::initWithItem(const PreviewObject& object) {
     if (!object.message || !object.message->mFilename) return nullptr;
     auto item = std::make_shared<OVPreviewDocumentItem>(object);
-    item->url_ = fileInMessageFiles(*object.message->mFilename);
+    item->url_ = ReceivedDocuments::shared().fileOf(*object.message->mFilename);
+    if (!item->url_) item->url_ = fileInMessageFiles(*object.message->mFilename);
     if (!item->url_) item->url_ = item->mediaPath();
     if (!item->url_) return nullptr;
     return item;

@@ -44,13 +44,20 @@ bool isPdf(const std::filesystem::path& path) {
     return file.read(5) == "%PDF-";
 }
 
+ImagePtr unreadablePdf(const char* why) {
+    LUM_LOG_WARN("preview not readable: the PDF %s", why);
+    return nullptr;
+}
+
 ImagePtr readPdfFirstPage(const std::filesystem::path& path, Size fit) {
     std::unique_ptr<Poppler::Document> document = Poppler::Document::load(QString::fromStdString(path.string()));
-    if (!document || document->isLocked() || document->numPages() < 1) return nullptr;
+    if (!document) return unreadablePdf("does not open");
+    if (document->isLocked()) return unreadablePdf("is locked");
+    if (document->numPages() < 1) return unreadablePdf("has no page");
     std::unique_ptr<Poppler::Page> page = document->page(0);
-    if (!page) return nullptr;
+    if (!page) return unreadablePdf("has no first page");
     const QSizeF points = page->pageSizeF();
-    if (points.isEmpty()) return nullptr;
+    if (points.isEmpty()) return unreadablePdf("has an empty first page");
     const double scale = std::min(fit.width / points.width(), fit.height / points.height());
     document->setRenderHint(Poppler::Document::Antialiasing);
     document->setRenderHint(Poppler::Document::TextAntialiasing);

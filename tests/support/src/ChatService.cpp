@@ -537,14 +537,32 @@ size_t ChatService::keptMessages(const std::string& phone) const {
     return found == impl_->kept.end() ? 0 : found->second.size();
 }
 
-bool ChatService::postToGroup(const std::string& from, const std::string& groupId, const std::string& wire) {
+namespace {
+
+// The wire's message object in the pushed form, from `from` to `to`; none when the wire is no message.
+std::optional<plat::Value> addressedMessage(const std::string& wire, const std::string& from, const std::string& to,
+                                            const char* type) {
     const std::optional<plat::Value> sent = plat::readJson(wire);
-    if (!sent || !sent->is_object() || !sent->value("message", plat::Value()).is_object()) return false;
+    if (!sent || !sent->is_object() || !sent->value("message", plat::Value()).is_object()) return std::nullopt;
     plat::Value message = sent->at("message");
     message["fromuserid"] = from;
-    message["touserid"] = groupId;
-    message["type"] = "group";
-    return impl_->deliverToGroup(from, groupId, message);
+    message["touserid"] = to;
+    message["type"] = type;
+    return message;
+}
+
+}  // namespace
+
+bool ChatService::postToGroup(const std::string& from, const std::string& groupId, const std::string& wire) {
+    const std::optional<plat::Value> message = addressedMessage(wire, from, groupId, "group");
+    return message && impl_->deliverToGroup(from, groupId, *message);
+}
+
+bool ChatService::postToUser(const std::string& from, const std::string& to, const std::string& wire) {
+    const std::optional<plat::Value> message = addressedMessage(wire, from, to, "friend");
+    if (!message) return false;
+    impl_->deliver(to, from, to, *message);
+    return true;
 }
 
 bool ChatService::knowsGroup(const std::string& groupId) const {

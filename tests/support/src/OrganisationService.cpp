@@ -7,6 +7,7 @@
 #include "OrganisationSipRelay.h"
 #include "OrganisationUserRecords.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <random>
@@ -213,9 +214,11 @@ Reply OrganisationService::conferenceMessage(const OrganisationUser& sender, con
         return Reply::json({{"status", "error"}, {"message", "invalid token"}}, 401);
     const std::string group = request.field("group_uuid").value_or("");
     const std::string wire = base64Decoded(request.field("message").value_or(""));
-    if (!messaging_->knowsGroup(group))
+    // A file message to one user is posted with that user's id as its group.
+    const bool toUser = std::any_of(users_.begin(), users_.end(), [&](const auto& user) { return user.phone == group; });
+    if (!toUser && !messaging_->knowsGroup(group))
         return Reply::json({{"status", "error"}, {"message", "No group has this id"}});
-    if (!messaging_->postToGroup(sender.phone, group, wire))
+    if (!(toUser ? messaging_->postToUser(sender.phone, group, wire) : messaging_->postToGroup(sender.phone, group, wire)))
         return Reply::json({{"status", "error"}, {"message", "The message is not an instant message"}});
     return Reply::json({{"status", "ok"}, {"response", {{"status", "ok"}}}});
 }

@@ -33,6 +33,7 @@
 #include "platform/ui/Window.h"
 #include "service/lumRestfulAPI.h"
 #include "store/DirectoryUserRecord.h"
+#include "store/ReceivedDocuments.h"
 #include "store/lumUserInfo.h"
 #include "store/sqlBase.h"
 
@@ -330,7 +331,8 @@ void MessagesViewController::uploadDocument(const std::string& path, const std::
     // Read from disk piece by piece as it goes out: a document is never held whole.
     cards().uploadFileFromPath(
         fileName, path, kDocumentFolderKind, ownId(),
-        [weak, item, message, done, retry](const std::string& uploaded, const std::optional<FileStoreError>& error) {
+        [weak, item, message, done, retry, path](const std::string& uploaded,
+                                                 const std::optional<FileStoreError>& error) {
             auto self = weak.lock();
             if (error) {
                 LUM_LOG_ERROR("Upload image failed, error: %s %d", error->domain.c_str(), error->code);
@@ -338,6 +340,8 @@ void MessagesViewController::uploadDocument(const std::string& path, const std::
                 return done ? done() : void();
             }
             LUM_LOG_INFO("Upload image successful");
+            // The sender's own row opens the file it was sent from.
+            ReceivedDocuments::shared().remember(uploaded, path);
             if (!self) return done ? done() : void();
             lumMessage sent = message;
             sent.mFilename = uploaded;

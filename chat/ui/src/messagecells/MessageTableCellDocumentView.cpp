@@ -336,6 +336,7 @@ void MessageTableCellDocumentView::open() {
     auto document = documentItem();
     if (!document) return;
     if (const auto file = document->localFile()) MessageMediaViewer::open(document, *file);
+    else LUM_LOG_WARN("the document's file is gone: there is nothing to open");
 }
 
 void MessageTableCellDocumentView::drawContent(const plat::Rect&) {}

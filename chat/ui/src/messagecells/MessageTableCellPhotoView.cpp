@@ -72,6 +72,7 @@ void MessageTableCellPhotoView::open() {
     auto photo = photoItem();
     if (!photo) return;
     if (const auto file = existingFile(photo->mediaPath())) MessageMediaViewer::open(photo, *file);
+    else LUM_LOG_WARN("the photo's file is gone: there is nothing to open");
 }
 
 std::optional<plat::DragContents> MessageTableCellPhotoView::dragContents() const {

@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "schema/local/LocalMessages.h"
 #include "schema/local/TL_outDocument.h"
+#include "store/ReceivedDocuments.h"
 
 namespace lumoro {
 
@@ -97,6 +98,7 @@ std::optional<std::filesystem::path> MessageTableItemDocument::localFile() const
     auto existing = [&error](const std::optional<std::filesystem::path>& file) {
         return file && std::filesystem::is_regular_file(*file, error);
     };
+    if (auto saved = ReceivedDocuments::shared().fileOf(message1()->mFilename.value_or(""))) return saved;
     if (auto named = messageFile(kDocumentFolder, message1()->mFilename); existing(named)) return named;
     const std::string content = message1()->mContent.value_or("");
     const size_t colon = content.rfind(':');

@@ -88,6 +88,9 @@ public:
     // A document: fetched by its remote name, kept under `localName`.
     bool downloadDocument(const std::string& remoteName, const std::string& localName, const std::string& type,
                           int localKind, const std::string& ownerId, Completion completion);
+    // The same, kept under `localName` in `folder` (the user's documents folder, say).
+    bool downloadDocumentInto(const std::string& remoteName, const std::filesystem::path& folder,
+                              const std::string& localName, const std::string& ownerId, Completion completion);
     // Answers false and never calls the completion.
     bool checkAmazonS3FileExistingOrUpload(const std::string& name, const std::string& type, int localKind,
                                            const std::string& ownerId, Completion completion);

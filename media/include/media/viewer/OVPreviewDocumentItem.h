@@ -1,9 +1,10 @@
 #pragma once
-// A document of a conversation. Its file is looked up in the message-files
-// folder only, by a bare name: the instant message's file name, else the
-// text after the last ":" of its content. Names with a path, "." or "..",
-// and files that resolve outside the folder, are refused; with no file the
-// item is not made.
+// A document of a conversation. Its file is the one it was saved in on
+// receipt (in the documents folder, see ReceivedDocuments); else it is
+// looked up in the message-files folder, by a bare name: the instant
+// message's file name, else the text after the last ":" of its content.
+// Names with a path, "." or "..", and files that resolve outside the
+// folder, are refused; with no file the item is not made.
 
 #include "media/viewer/OVPreviewItem.h"
 

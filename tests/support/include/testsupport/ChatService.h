@@ -98,6 +98,9 @@ public:
     // The wire message (JSON with "message") from `from` to every other
     // member of the group; false when the group is unknown or the wire no message.
     bool postToGroup(const std::string& from, const std::string& groupId, const std::string& wire);
+    // The wire message from `from` to the phone `to` alone, pushed or kept
+    // as a one-to-one post is; false when the wire is no message.
+    bool postToUser(const std::string& from, const std::string& to, const std::string& wire);
     bool knowsGroup(const std::string& groupId) const;
     // The name it was made with; none for a group it does not know.
     std::optional<std::string> groupName(const std::string& groupId) const;

@@ -14,8 +14,9 @@
 // ({"messages": [...]}). The group post ("ConferenceMessage" of the PHP
 // root, form fields "lumoro_id", "group_uuid", "token", "message" (Base64))
 // reaches every other member of a group made at the instant-messaging
-// service; a token that is not the sender's is answered 401, a group it does
-// not know {"status": "error", "message"}.
+// service (or, posted with a user's phone as the group, as a document is,
+// that user alone); a token that is not the sender's is answered 401, a group
+// it does not know {"status": "error", "message"}.
 // Conferences are kept for the run (see conference() below). Anything else
 // gets the service's default 404.
 // The domain's "download" root is this service as the cloud file store

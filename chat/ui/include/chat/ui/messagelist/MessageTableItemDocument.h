@@ -38,8 +38,9 @@ public:
     int32_t size() const;
     std::optional<std::string> path() const;
     // The file on disk: a schema document's cached file once complete; a
-    // service document's file named by the record ("file_name"), else the
-    // name its content ends with, each a bare name in the "msgfile" folder.
+    // service document's file saved in the documents folder on receipt, else
+    // the file named by the record ("file_name"), else the name its content
+    // ends with, each a bare name in the "msgfile" folder.
     // None when neither is there.
     std::optional<std::filesystem::path> localFile() const;
     bool isset() const override;

@@ -1,0 +1,44 @@
+#pragma once
+// Where received documents are saved: in the documents folder the user chose
+// in the settings, under the name they were sent with. A name already taken
+// there by another file gets " (1)", " (2)"... before its extension, so a
+// file of the user's is never replaced; the name is taken at once by an
+// empty file, so two documents of one name never share it. Which file holds
+// which message's document is kept by the document's file-store name in an
+// index file ("received-documents.json" in the message-file folder); a
+// document the user sent is kept there too, by the file it was sent from.
+
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "platform/core/Value.h"
+
+namespace lumoro {
+
+class ReceivedDocuments {
+public:
+    explicit ReceivedDocuments(std::filesystem::path indexFile) : indexFile_(std::move(indexFile)) {}
+
+    // The one the program uses, its index in the message-file folder.
+    static ReceivedDocuments& shared();
+
+    // A new empty file in `folder` for a document called `name`; none when
+    // `name` is no bare file name or the folder cannot be written (logged).
+    std::optional<std::filesystem::path> reserve(const std::filesystem::path& folder, const std::string& name) const;
+    // Records that `file` holds the document stored as `remoteName`.
+    void remember(const std::string& remoteName, const std::filesystem::path& file);
+    // The file recorded for `remoteName`, while it is still there.
+    std::optional<std::filesystem::path> fileOf(const std::string& remoteName) const;
+
+private:
+    // The index, read from its file on first use and kept (under the lock).
+    plat::Value& index() const;
+
+    std::filesystem::path indexFile_;
+    mutable std::mutex mutex_;
+    mutable std::optional<plat::Value> index_;
+};
+
+}  // namespace lumoro

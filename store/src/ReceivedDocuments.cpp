@@ -1,0 +1,122 @@
+#include "store/ReceivedDocuments.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "platform/core/Log.h"
+#include "platform/core/MoveIntoPlace.h"
+#include "platform/core/Value.h"
+#include "store/CardFolders.h"
+
+namespace lumoro {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kMessageFiles = 13;
+constexpr int kMostNumbers = 1000;
+
+// "plan.pdf" numbered 2 is "plan (2).pdf"; "notes" numbered 2 is "notes (2)".
+std::string numbered(const std::string& name, int number) {
+    if (number == 0) return name;
+    const size_t dot = name.rfind('.');
+    const std::string suffix = " (" + std::to_string(number) + ")";
+    if (dot == std::string::npos || dot == 0) return name + suffix;
+    return name.substr(0, dot) + suffix + name.substr(dot);
+}
+
+plat::Value readIndex(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return plat::Value::object();
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::optional<plat::Value> index = plat::readJson(text);
+    if (!index || !index->is_object()) {
+        LUM_LOG_WARN("the index of received documents is unreadable and starts again");
+        return plat::Value::object();
+    }
+    return *index;
+}
+
+}  // namespace
+
+ReceivedDocuments& ReceivedDocuments::shared() {
+    static ReceivedDocuments documents(card_folders::getFolderPathForFileType(kMessageFiles) /
+                                       "received-documents.json");
+    return documents;
+}
+
+std::optional<fs::path> ReceivedDocuments::reserve(const fs::path& folder, const std::string& name) const {
+    if (name.empty() || card_folders::bareFileName(name) != name) {
+        LUM_LOG_WARN("a received document's name is no bare file name: it is not saved");
+        return std::nullopt;
+    }
+    std::error_code error;
+    fs::create_directories(folder, error);
+    for (int number = 0; number < kMostNumbers; ++number) {
+        const fs::path candidate = folder / numbered(name, number);
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            ::close(fd);
+            return candidate;
+        }
+        if (errno != EEXIST) {
+            LUM_LOG_ERROR("a received document cannot be saved in %s: %s", folder.c_str(), std::strerror(errno));
+            return std::nullopt;
+        }
+    }
+    LUM_LOG_ERROR("a received document cannot be saved in %s: every numbered name is taken", folder.c_str());
+    return std::nullopt;
+}
+
+plat::Value& ReceivedDocuments::index() const {
+    if (!index_) index_ = readIndex(indexFile_);
+    return *index_;
+}
+
+void ReceivedDocuments::remember(const std::string& remoteName, const fs::path& file) {
+    std::lock_guard lock(mutex_);
+    plat::Value& index = this->index();
+    index[remoteName] = file.string();
+    std::error_code error;
+    fs::create_directories(indexFile_.parent_path(), error);
+    const fs::path part = indexFile_.string() + ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out << plat::writeJson(index);
+        if (!out.flush()) {
+            LUM_LOG_ERROR("the index of received documents cannot be written");
+            fs::remove(part, error);
+            return;
+        }
+    }
+    if (!plat::moveIntoPlace(part, indexFile_, error)) {
+        LUM_LOG_ERROR("the index of received documents cannot be written: %s", error.message().c_str());
+        fs::remove(part, error);
+    }
+}
+
+std::optional<fs::path> ReceivedDocuments::fileOf(const std::string& remoteName) const {
+    if (remoteName.empty()) return std::nullopt;
+    std::lock_guard lock(mutex_);
+    plat::Value& kept = index();
+    const plat::Value entry = kept.value(remoteName, plat::Value());
+    if (!entry.is_string()) return std::nullopt;
+    const fs::path file = entry.get<std::string>();
+    std::error_code error;
+    if (!fs::is_regular_file(file, error)) {
+        // Said once: the rows ask again at every redraw.
+        LUM_LOG_WARN("the received document %s is no longer at %s", remoteName.c_str(), file.c_str());
+        kept.erase(remoteName);
+        return std::nullopt;
+    }
+    return file;
+}
+
+}  // namespace lumoro
