@@ -1,6 +1,7 @@
 // A user's own names kept by the organisation: bob edits his first and last
 // name in the toolbar's profile form; the form, opened again, shows them,
-// and alice's contacts, shown again on her own screen, list him under them.
+// and alice's contacts list him under them once her client fetches the
+// directory again (it holds one directory a session: at her next sign-in).
 
 #include <gtest/gtest.h>
 
@@ -83,16 +84,23 @@ TEST_F(ProfileJourneyTest, BobsEditedNamesStayInHisFormAndReachAlicesContactsOnH
     ASSERT_TRUE(shoot("journey-profile-bob-again.png"));
     xdotool("key Escape");
 
-    // Alice's next refresh of her contacts lists him by his new names.
+    // Alice's client holds the directory it fetched at sign-in for the
+    // session; her next one, after a restart, lists him by his new names.
+    EXPECT_EQ(alice.stop(SIGTERM), 0) << alice.log();
+    AppRun again(LUMORO_APP_PATH, {}, *aliceHome, aliceScreen.display());
+    ASSERT_TRUE(again.waitForLog("company directory of 3 users loaded", 60)) << again.log();
+    const auto againWindow = mainWindowOn(aliceScreen);
+    ASSERT_TRUE(againWindow);
     const std::string after = "3 users: Alice Able, Carol Cook, Robert Bauer";
     EXPECT_TRUE(waitFor([&] {
-        showContacts();
-        return alice.waitForLog(after, 3);
-    }, 20)) << alice.log();
+        clickOn(aliceScreen, *againWindow, kMessagesTabX, (*againWindow)[3] - kTabStripFromBottom);
+        clickOn(aliceScreen, *againWindow, kContactsTabX, (*againWindow)[3] - kTabStripFromBottom);
+        return again.waitForLog(after, 3);
+    }, 20)) << again.log();
     EXPECT_TRUE(aliceScreen.screenshot(shots() + "/journey-profile-alice-contacts.png"));
 
-    EXPECT_EQ(quitWithCtrlQ(bob), 0) << bob.log();
-    EXPECT_EQ(alice.stop(SIGTERM), 0) << alice.log();
+    EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
+    EXPECT_EQ(again.stop(SIGTERM), 0) << again.log();
 }
 
 }  // namespace

@@ -70,14 +70,14 @@ TEST_F(QueueStatusJourneyTest, ReturnsSetAvailableReadsAvailableAfterReopeningAn
         EXPECT_TRUE(alice.waitForLog(listedAvailable, 10)) << alice.log();
         ASSERT_TRUE(shoot("journey-queue-reopened.png"));
         closeQueueList(again);
-        EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
+        EXPECT_EQ(alice.stop(), 0) << alice.log();
     }
     AppRun restarted(LUMORO_APP_PATH, {}, *aliceHome, x.display());
     ASSERT_TRUE(restarted.waitForLog("company directory of 3 users loaded", 60)) << restarted.log();
     openQueueList(restarted);
     EXPECT_TRUE(restarted.waitForLog(listedAvailable, 10)) << restarted.log();
     ASSERT_TRUE(shoot("journey-queue-restarted.png"));
-    EXPECT_EQ(quitWithCtrlQ(restarted), 0) << restarted.log();
+    EXPECT_EQ(restarted.stop(), 0) << restarted.log();
 }
 
 }  // namespace

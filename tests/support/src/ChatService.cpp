@@ -528,6 +528,11 @@ bool ChatService::postToGroup(const std::string& from, const std::string& groupI
     return impl_->deliverToGroup(from, groupId, message);
 }
 
+void ChatService::makeGroup(const std::string& groupId, const std::string& name, std::vector<std::string> members) {
+    std::lock_guard guard(impl_->mutex);
+    impl_->groups[groupId] = ChatGroup{name, std::move(members)};
+}
+
 bool ChatService::knowsGroup(const std::string& groupId) const {
     std::lock_guard guard(impl_->mutex);
     return impl_->groups.count(groupId) != 0;

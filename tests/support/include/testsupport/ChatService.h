@@ -92,6 +92,9 @@ public:
     // member of the group; false when the group is unknown or the wire no message.
     bool postToGroup(const std::string& from, const std::string& groupId, const std::string& wire);
     bool knowsGroup(const std::string& groupId) const;
+    // A group as "group/add" makes it, under a given 32-character id (a
+    // demo's group that outlives one run of the service).
+    void makeGroup(const std::string& groupId, const std::string& name, std::vector<std::string> members);
     // The name it was made with; none for a group it does not know.
     std::optional<std::string> groupName(const std::string& groupId) const;
 
