@@ -153,7 +153,8 @@ protected:
         return plat::readJson(curl(bearer(token(user)) + service.url(path)).body).value_or(plat::Value());
     }
     std::string returnsStatusOf(size_t user, const std::string& phone) {
-        for (const auto& queue : get(user, "/php/CallQueueList/" + phone + "/0")["call_queue_lists"][0]["call_queue"])
+        plat::Value reply = get(user, "/php/CallQueueList/" + phone + "/0");
+        for (const auto& queue : reply["call_queue_lists"][0]["call_queue"])
             if (queue.value("queue_id", "") == "12") return queue.value("status", "");
         return {};
     }
