@@ -50,8 +50,11 @@ TEST_F(DemoJourneyTest, TheSecondRunKeepsTheFirstRunsAccountAndHistory) {
         // The seeded organisation: six colleagues, and carol's words in their walking group.
         EXPECT_TRUE(waitForClientLog("alice", "company directory of 6 users loaded")) << clientLog("alice");
         EXPECT_TRUE(waitForClientLog("alice", "is named \"Walk Group\"")) << clientLog("alice");
-        if (testsupport::RtspSource::available())
+        if (testsupport::RtspSource::available()) {
             EXPECT_NE(demo.log().find("camera:    ONVIF at"), std::string::npos) << demo.log();
+            // Found by the client's discovery, which asked the camera for its stream.
+            EXPECT_TRUE(waitForClientLog("alice", "after call GetStreamUris, uri: rtsp://127.0.0.1:")) << clientLog("alice");
+        }
         ASSERT_TRUE(shoot("journey-demo-seeded.png"));
         const auto window = windowGeometry();
         ASSERT_TRUE(window);
