@@ -82,3 +82,34 @@ TEST_F(QueueStatusJourneyTest, ReturnsSetAvailableReadsAvailableAfterReopeningAn
 
 }  // namespace
 }  // namespace apptest
+
+namespace apptest {
+namespace {
+
+// A queue taken away at the service while alice's list still shows it: her
+// change is refused with the service's code and message, which her client
+// logs, and the list closes without asking again.
+TEST_F(QueueStatusJourneyTest, AChangeToAQueueTheServiceNoLongerHasIsRefusedWithItsMessage) {
+    const auto aliceHome = homeFor();
+    AppRun alice(LUMORO_APP_PATH, {}, *aliceHome, x.display());
+    std::array<int, 4> window{};
+    ASSERT_NO_FATAL_FAILURE(signInWithDirectory(alice, kAlice, window));
+    const auto sheet = openQueueList(alice);
+    ASSERT_NE(sheet[2], 0);
+    plat::Value frontDeskOnly = org.organisation->callQueueProjects();
+    frontDeskOnly[0]["call_queue"].erase(1);
+    org.organisation->setCallQueueProjects(frontDeskOnly);
+    clickInWindow(sheet, kReturnsRowX, kReturnsRowY);
+    std::optional<std::array<int, 4>> status;
+    ASSERT_TRUE(waitFor([&] { return firstShownWindow("^Update Call Queue Status$", status); }, 10)) << alice.log();
+    clickInWindow(*status, kAvailableX, kAvailableY);
+    const size_t listed = org.service.requestsTo("GET", "/php/CallQueueList/" + kAlice.phone + "/0").size();
+    clickInWindow(*status, kStatusDoneX, kStatusDoneY);
+    EXPECT_TRUE(alice.waitForLog("UpdateCallQueueStatus refused: No queue has this id", 15)) << alice.log();
+    EXPECT_TRUE(waitFor([&] { return windowGeometries("^Call Queue$").empty(); }, 15)) << alice.log();
+    EXPECT_EQ(org.service.requestsTo("GET", "/php/CallQueueList/" + kAlice.phone + "/0").size(), listed);
+    EXPECT_EQ(alice.stop(), 0) << alice.log();
+}
+
+}  // namespace
+}  // namespace apptest
