@@ -140,7 +140,8 @@ TEST_F(OrganisationStateTest, AGroupIsNamedAndItsPostsReachEveryOtherMember) {
 }  // namespace
 
 // The call centre, the own profiles and the monitoring boxes keep what is
-// posted for the run, per user, and refuse what the service would.
+// posted for the run, per user, and refuse what the service would; the
+// card boxes follow the directory.
 class OrganisationRecordsTest : public OrganisationStateTest {
 protected:
     plat::Value form(size_t user, const std::string& path, const std::string& fields) {
@@ -196,6 +197,14 @@ TEST_F(OrganisationRecordsTest, ChangesAreKeptPerUserAndBadOnesRefused) {
     EXPECT_EQ(form(0, monitor + "remoteControlOmbrix", "lumoro_id=7885000001&type=restart_app").value("code", ""), "1");
     ASSERT_EQ(organisation.remoteControlCommands().size(), 1u);
     EXPECT_EQ(organisation.remoteControlCommands()[0].type, "restart_app");
+
+    // Cards: her own made from her directory entry as edited, her colleagues' in her inbox.
+    const std::string cards = "/restapi/mobrik/";
+    const std::string mine = testsupport::OrganisationService::cardUuidOf("7881000001");
+    EXPECT_EQ(get(0, cards + "mybox/" + mine + "/")["response"]["data"]["item"].value("displayname", ""), "Alicia Able");
+    plat::Value inbox = get(0, cards + "inbox/");
+    EXPECT_EQ(inbox["response"]["data"]["items"].size(), 2u) << inbox;
+    EXPECT_EQ(get(1, cards + "mybox/" + mine + "/").value("status", ""), "error") << "bob does not own alice's card";
 
     struct Refused {
         std::string path, fields, code;

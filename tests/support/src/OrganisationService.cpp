@@ -286,6 +286,7 @@ Reply OrganisationService::answer(const RecordedRequest& request) const {
     if (path == "/v1.4/quibcc/") return Reply::json({{"status", agentStatus(*user, request)}});
     if (auto callCenter = answerCallCenter(path, request, *user)) return *callCenter;
     if (auto monitoring = answerMonitoring(path, request, *user)) return *monitoring;
+    if (auto cards = answerCards(path, request, *user)) return *cards;
     // A conference: its reserved room, the record and its member list.
     if (path == "/restapi/conference/")
         return Reply::json({{"conference",

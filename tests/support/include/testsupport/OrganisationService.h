@@ -141,6 +141,14 @@ public:
     // until set) and the restarts sent to them ("remoteControlOmbrix": code
     // "1" for a listed account and "restart_app" or "restart_system", "3"
     // for another type, "4" for an account not listed).
+    // The card boxes ("mobrik/mybox/", "mobrik/inbox/", "mobrik/outbox/" of
+    // the account root; "status" "ok" with the cards under "response",
+    // "data", "items", one card under "item" for "<box>/<uuid>/", an unknown
+    // one {"status": "error", "message"}): each user's own card, made from
+    // their directory entry (its names as "displayname", its picture as
+    // "avatar", "uuid" cardUuidOf(phone)), and every colleague's in their inbox.
+    static std::string cardUuidOf(const std::string& phone);
+
     struct RemoteControlCommand {
         std::string from, account, type;
     };
@@ -187,6 +195,9 @@ private:
                                           const OrganisationUser& user) const;
     std::optional<Reply> answerMonitoring(const std::string& path, const RecordedRequest& request,
                                           const OrganisationUser& user) const;
+    std::optional<Reply> answerCards(const std::string& path, const RecordedRequest& request,
+                                     const OrganisationUser& user) const;
+    static plat::Value cardOf(const plat::Value& entry);
     std::optional<Reply> answerProfiles(const std::string& path, const RecordedRequest& request,
                                         const OrganisationUser& user) const;
     plat::Value queuesOf(const OrganisationUser& user) const;
