@@ -1,7 +1,8 @@
 // An agent's queue status kept by the organisation: alice sets her queue
 // "Returns" Available from the account tab's call-queue list; the list,
 // opened again, reads Available, and so does it after her client starts
-// again with its stored account.
+// again with its stored account. A change to a queue the service no longer
+// has is refused with the service's message.
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,13 @@ protected:
         EXPECT_TRUE(waitFor([&] { return firstShownWindow("^Call Queue$", sheet); }, 10)) << app.log();
         return sheet.value_or(std::array<int, 4>{});
     }
+    // Signs alice in and opens her queue list: the sheet's geometry.
+    std::array<int, 4> signInAndOpenQueueList(AppRun& alice) {
+        std::array<int, 4> window{};
+        signInWithDirectory(alice, kAlice, window);
+        if (HasFatalFailure()) return {};
+        return openQueueList(alice);
+    }
     void closeQueueList(const std::array<int, 4>& sheet) {
         xdotool("key Escape");
         if (!waitFor([&] { return windowGeometries("^Call Queue$").empty(); }, 5))
@@ -52,10 +60,8 @@ TEST_F(QueueStatusJourneyTest, ReturnsSetAvailableReadsAvailableAfterReopeningAn
     const auto aliceHome = homeFor();
     {
         AppRun alice(LUMORO_APP_PATH, {}, *aliceHome, x.display());
-        std::array<int, 4> window{};
-        ASSERT_NO_FATAL_FAILURE(signInWithDirectory(alice, kAlice, window));
-        const auto sheet = openQueueList(alice);
-        ASSERT_NE(sheet[2], 0);
+        const auto sheet = signInAndOpenQueueList(alice);
+        ASSERT_NE(sheet[2], 0) << alice.log();
         ASSERT_TRUE(alice.waitForLog("call queues: 2 rows (Front desk: Available, Returns: Logged Out)")) << alice.log();
         clickInWindow(sheet, kReturnsRowX, kReturnsRowY);
         ASSERT_TRUE(alice.waitForLog("queue status window for queue 12", 10)) << alice.log();
@@ -80,22 +86,14 @@ TEST_F(QueueStatusJourneyTest, ReturnsSetAvailableReadsAvailableAfterReopeningAn
     EXPECT_EQ(restarted.stop(), 0) << restarted.log();
 }
 
-}  // namespace
-}  // namespace apptest
-
-namespace apptest {
-namespace {
-
 // A queue taken away at the service while alice's list still shows it: her
 // change is refused with the service's code and message, which her client
 // logs, and the list closes without asking again.
 TEST_F(QueueStatusJourneyTest, AChangeToAQueueTheServiceNoLongerHasIsRefusedWithItsMessage) {
     const auto aliceHome = homeFor();
     AppRun alice(LUMORO_APP_PATH, {}, *aliceHome, x.display());
-    std::array<int, 4> window{};
-    ASSERT_NO_FATAL_FAILURE(signInWithDirectory(alice, kAlice, window));
-    const auto sheet = openQueueList(alice);
-    ASSERT_NE(sheet[2], 0);
+    const auto sheet = signInAndOpenQueueList(alice);
+    ASSERT_NE(sheet[2], 0) << alice.log();
     plat::Value frontDeskOnly = org.organisation->callQueueProjects();
     frontDeskOnly[0]["call_queue"].erase(1);
     org.organisation->setCallQueueProjects(frontDeskOnly);
