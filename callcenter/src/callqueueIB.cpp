@@ -56,7 +56,12 @@ void callqueueIB::getCallQueue() {
         ++self->replies_;
         if (callcenter::isOk(reply)) self->projects_ = callcenter::objects(reply, "call_queue_lists");
         if (self->table_) self->table_->reloadData();
-        LUM_LOG_INFO("call queues: %zu rows", callcenter::queuesOfProjects(self->projects_).size());
+        const auto queues = callcenter::queuesOfProjects(self->projects_);
+        std::string shown;
+        for (const auto& queue : queues)
+            shown += (shown.empty() ? "" : ", ") + callcenter::text(queue, "queue_name") + ": " +
+                     callcenter::text(queue, "status");
+        LUM_LOG_INFO("call queues: %zu rows (%s)", queues.size(), shown.c_str());
     });
 }
 

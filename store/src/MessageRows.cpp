@@ -250,9 +250,12 @@ int32_t sqlBase::saveReceivedMessage(const std::optional<lumoroMessage>& receive
     }
     int64_t createTime = message.sentCreateTime().value_or(getCurrentTimeMsg());
 
+    // What a member writes in a group belongs to the group's one
+    // conversation, as what is sent there does; the sender stays the row's partner.
+    const lumMessage::Text remoteUuid = message.addressesGroup() ? message.mToUUID : message.mFromUUID;
     int32_t rowId = 0;
     if (message.mType != 9 && message.mType != 160) {
-        rowId = insertMessagesTab(0, message.mToUUID, message.mFromUUID, message.mType, 0, 3, createTime, partner,
+        rowId = insertMessagesTab(0, message.mToUUID, remoteUuid, message.mType, 0, 3, createTime, partner,
                                   ownNumber, body, attachment, 1, std::string());
     }
     static constexpr int32_t kCalledBackTypes[] = {0, 10, 12, 14, 17, 22};

@@ -149,7 +149,7 @@ plat::Value lumMessage::encodeToDictionary() {
     if (mIsGroupChat == 1) message["is_group_chat"] = "1";
     if (mCommand) message["command"] = *mCommand;
     if (mRadomID) message["radom_id"] = *mRadomID;
-    message["type"] = mToUUID && utf16Length(*mToUUID) == 32 ? "group" : "friend";
+    message["type"] = addressesGroup() ? "group" : "friend";
     mCreateTime = sqlBase::getCurrentTimeMsg();
     if (mType == 102) {
         message["flag"] = std::to_string(flag);
@@ -160,6 +160,8 @@ plat::Value lumMessage::encodeToDictionary() {
     message["local_msg_id"] = uuidString();
     return plat::Value{{"message", std::move(message)}};
 }
+
+bool lumMessage::addressesGroup() const { return mToUUID && utf16Length(*mToUUID) == 32; }
 
 std::optional<std::string> lumMessage::encodeToString() {
     try {

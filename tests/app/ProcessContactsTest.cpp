@@ -64,7 +64,7 @@ TEST_F(ProcessTest, TheContactsTabListsColleaguesAndTheProfileFormUpdatesTheOwnR
         clickAt((*window)[0] + kOwnProfileItemX, (*window)[1] + kOwnProfileItemY);
         return waitFor([&] { return (popover = shownWindowOfSize(300, 350)).has_value(); }, 2);
     }, 20)) << app.log();
-    ASSERT_TRUE(app.waitForLog("own profile form shows alice", 10)) << app.log();
+    ASSERT_TRUE(app.waitForLog("own profile form shows Alice Able", 10)) << app.log();
     clickAt((*popover)[0] + kProfileFirstNameX, (*popover)[1] + kProfileFirstNameY);
     xdotool("key ctrl+a");
     xdotool("type --delay 60 'A&B'");

@@ -1,13 +1,15 @@
 // The demo across runs: alice's HOME and the users' passwords stay under the
 // data folder, so the second run signs her in from the first run's stored
 // account with its history; --fresh starts empty; --second starts bob's
-// client beside hers. The clients' output goes to their log files.
+// client beside hers. The clients' output goes to their log files. The
+// first run shows the seeded organisation.
 
 #include <regex>
 
 #include <gtest/gtest.h>
 
 #include "JourneyFixture.h"
+#include "testsupport/RtspSource.h"
 
 namespace apptest {
 namespace {
@@ -45,6 +47,22 @@ TEST_F(DemoJourneyTest, TheSecondRunKeepsTheFirstRunsAccountAndHistory) {
         typeSignIn("alice", first);
         ASSERT_TRUE(waitForClientLog("alice", "main window shown")) << demo.log();
         ASSERT_TRUE(waitFor([&] { return aliceStore("select count(*) from UserInfoTab").rfind("1", 0) == 0; }, 20));
+        // The seeded organisation: six colleagues, and carol's words in their walking group.
+        EXPECT_TRUE(waitForClientLog("alice", "company directory of 6 users loaded")) << clientLog("alice");
+        EXPECT_TRUE(waitForClientLog("alice", "is named \"Walk Group\"")) << clientLog("alice");
+        if (testsupport::RtspSource::available()) {
+            EXPECT_NE(demo.log().find("camera:    ONVIF at"), std::string::npos) << demo.log();
+            // Found by the client's discovery, which asked the camera for its stream.
+            EXPECT_TRUE(waitForClientLog("alice", "after call GetStreamUris, uri: rtsp://127.0.0.1:")) << clientLog("alice");
+        }
+        ASSERT_TRUE(shoot("journey-demo-seeded.png"));
+        const auto window = windowGeometry();
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(waitFor([&] {
+            clickInWindow(*window, kContactsTabX, (*window)[3] - kTabStripFromBottom);
+            return waitForClientLog("alice", "contacts list shows the add-contact row and 6 users", 3);
+        }, 20)) << clientLog("alice");
+        ASSERT_TRUE(shoot("journey-demo-contacts.png"));
         EXPECT_EQ(quitWithCtrlQ(demo), 0) << demo.log();
     }
     const std::string firstRunLog = clientLog("alice");

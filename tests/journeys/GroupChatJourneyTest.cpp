@@ -2,7 +2,9 @@
 // carol from the compose menu and writes in it; the service keeps the
 // group's messages for the members who are away; bob's client, started
 // later, lists them under the group's name, and his answer there reaches
-// alice's next run (and waits for carol).
+// alice's next run (and waits for carol); carol, signed in beside alice,
+// has all three under the name, and her words reach alice at once and wait
+// for bob.
 
 #include <chrono>
 #include <thread>
@@ -25,11 +27,13 @@ constexpr int kNewGroupChatX = 250, kNewGroupChatY = 175;
 constexpr int kRightPaneX = 280, kPickerCheckX = 120, kFirstPickerRowY = 185, kPickerRowHeight = 50;
 constexpr int kDoneFromRight = 47, kDoneY = 85;
 
+int countOf(const std::string& text) { return text.empty() ? -1 : std::stoi(text); }
+
 std::string namedRow(const std::string& group) {
     return "the dialog row of group " + group + " is named \"Walk Group\"";
 }
 
-TEST_F(JourneyTest, WalkGroupMadeByAliceReachesBobUnderItsNameAndHisAnswerReachesHer) {
+TEST_F(JourneyTest, WalkGroupMadeByAliceReachesBobAndCarolUnderItsNameAndEachAnswerReachesTheOtherTwo) {
     testsupport::ChatService& chat = org.chat();
     std::string group;
     const auto aliceHome = homeFor();
@@ -108,6 +112,41 @@ TEST_F(JourneyTest, WalkGroupMadeByAliceReachesBobUnderItsNameAndHisAnswerReache
               group);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_TRUE(shoot("journey-group-alice-answered.png"));
+    EXPECT_EQ(countOf(storeQuery(*aliceHome, "select count(*) from MessageSummaryTab where Local_UUID = '" + group + "'")),
+              1)
+        << "one summary, one row in her list: "
+        << storeQuery(*aliceHome, "select Local_UUID, Remote_UUID, Partner_Contact from MessageSummaryTab");
+
+    // Carol, on a screen of her own while alice stays, has all three under
+    // the group's name; her words reach alice at once and wait for bob.
+    testsupport::Xvfb carolScreen;
+    ASSERT_TRUE(carolScreen.start()) << carolScreen.error();
+    const auto carolHome = homeFor();
+    AppRun carol(LUMORO_APP_PATH, {}, *carolHome, carolScreen.display());
+    ASSERT_NO_FATAL_FAILURE(signInOn(carolScreen, carol, kCarol));
+    ASSERT_TRUE(carol.waitForLog("getOfflineMessage successful", 30)) << carol.log();
+    EXPECT_TRUE(waitFor([&] { return storedTextsWith(*carolHome, kAlice.phone) == expected; }, 20))
+        << storeQuery(*carolHome, "select ID, Partner_Contact, Message_Content from MessagesTab");
+    EXPECT_TRUE(waitFor([&] { return storedTextsWith(*carolHome, kBob.phone) == std::vector<std::string>{"see you there"}; },
+                        20));
+    EXPECT_TRUE(carol.waitForLog(namedRow(group), 20)) << carol.log();
+    const auto carolWindow = mainWindowOn(carolScreen);
+    ASSERT_TRUE(carolWindow);
+    ASSERT_TRUE(waitFor([&] {
+        clickOn(carolScreen, *carolWindow, kFirstConversationRow.first, kFirstConversationRow.second);
+        return carol.waitForLog("opened from the list", 2);
+    }, 20)) << carol.log();
+    ASSERT_TRUE(carol.waitForLog("the composer has the keyboard", 20)) << carol.log();
+    testsupport::runCommand(carolScreen.env() + "xdotool type --delay 30 'I bring tea'");
+    testsupport::runCommand(carolScreen.env() + "xdotool key Return");
+    ASSERT_TRUE(waitFor([&] { return postedTextsTo(chat, group).size() == 4; }, 20)) << carol.log();
+    EXPECT_TRUE(waitFor([&] { return storedTextsWith(*aliceHome, kCarol.phone) == std::vector<std::string>{"I bring tea"}; },
+                        20))
+        << again.log();
+    EXPECT_EQ(chat.keptMessages(kBob.phone), 1u) << "kept for bob, who is away";
+    EXPECT_EQ(chat.keptMessages(kAlice.phone), 0u) << "pushed to alice, who is signed in";
+    EXPECT_TRUE(carolScreen.screenshot(shots() + "/journey-group-carol.png"));
+    EXPECT_EQ(carol.stop(SIGTERM), 0) << carol.log();
     EXPECT_EQ(quitWithCtrlQ(again), 0) << again.log();
 }
 

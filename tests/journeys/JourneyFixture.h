@@ -23,6 +23,10 @@ inline const Colleague kCarol{"carol", "carol-pw", "7881000003"};
 // The organisation's guest account, handed out for a meeting key; in no directory.
 inline const Colleague kGuest{"guest-1", "guest-pw", "7990000001"};
 
+// The left pane's contacts and messages tabs, from the main window's left
+// edge (kTabStripFromBottom above its bottom edge).
+inline constexpr int kContactsTabX = 35, kMessagesTabX = 104;
+
 struct WalkOrganisation {
     bool start() {
         if (!kamailio.start()) return false;
@@ -93,6 +97,19 @@ protected:
         ASSERT_TRUE(testsupport::waitFor([&] { return !org.kamailio.bindings(user.phone).empty(); }, 30))
             << org.kamailio.log() << app.log();
         ASSERT_TRUE(testsupport::waitFor([&] { return org.chat().openSockets(user.phone) > 0; }, 30)) << app.log();
+    }
+
+    // The main window of the run on that screen.
+    static std::optional<std::array<int, 4>> mainWindowOn(const testsupport::Xvfb& screen) {
+        return geometryOf(testsupport::runCommand(screen.env() +
+                                                  "xdotool search --onlyvisible --name '^Lumoro Phone$' "
+                                                  "getwindowgeometry --shell 2>/dev/null")
+                              .output);
+    }
+    // A click at a point of a window on that screen, from its top left.
+    static void clickOn(const testsupport::Xvfb& screen, const std::array<int, 4>& window, int left, int top) {
+        testsupport::runCommand(screen.env() + "xdotool mousemove " + std::to_string(window[0] + left) + " " +
+                                std::to_string(window[1] + top) + " click 1");
     }
 
     WalkOrganisation org;

@@ -1,6 +1,7 @@
 // Presence between two signed-in clients: alice's contacts show bob
 // offline until his client signs in on a screen of its own, then online
-// the next time her contacts tab is shown.
+// the next time her contacts tab is shown, and offline again the next time
+// after he quits.
 
 #include <chrono>
 
@@ -13,15 +14,12 @@ namespace {
 
 using testsupport::waitFor;
 
-// The left pane's tab strip, from the main window's left and bottom edges.
-constexpr int kTabsFromBottom = 29, kContactsTabX = 35, kMessagesTabX = 104;
-
-TEST_F(JourneyTest, BobSigningInShowsOnlineInAlicesContacts) {
+TEST_F(JourneyTest, BobSigningInShowsOnlineInAlicesContactsAndQuittingShowsOffline) {
     const auto aliceHome = homeFor();
     AppRun alice(LUMORO_APP_PATH, {}, *aliceHome, x.display());
     std::array<int, 4> window{};
     ASSERT_NO_FATAL_FAILURE(signInWithDirectory(alice, kAlice, window));
-    const auto showTab = [&](int tabX) { clickInWindow(window, tabX, window[3] - kTabsFromBottom); };
+    const auto showTab = [&](int tabX) { clickInWindow(window, tabX, window[3] - kTabStripFromBottom); };
     const auto onlineLines = [&](const std::string& who) {
         return testsupport::occurrences(alice.log(), "contacts list shows online: " + who);
     };
@@ -44,8 +42,18 @@ TEST_F(JourneyTest, BobSigningInShowsOnlineInAlicesContacts) {
     EXPECT_LE(std::chrono::steady_clock::now() - signedIn, std::chrono::seconds(5));
     ASSERT_TRUE(shoot("journey-presence-alice.png"));
 
-    EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
+    // He quits: his push socket closes, and her contacts, shown again, have him offline.
+    const size_t aloneBefore = onlineLines(kAlice.phone + "\n");
     EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
+    ASSERT_TRUE(waitFor([&] { return org.chat().openSockets(kBob.phone) == 0; }, 20));
+    ASSERT_TRUE(waitFor([&] {
+        showTab(kMessagesTabX);
+        showTab(kContactsTabX);
+        return waitFor([&] { return onlineLines(kAlice.phone + "\n") > aloneBefore; }, 3);
+    }, 20)) << alice.log();
+    ASSERT_TRUE(shoot("journey-presence-alice-bob-gone.png"));
+
+    EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // members and room from its creation to its deletion; requests without a
 // token the organisation handed out are refused 401.
 
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -330,3 +331,93 @@ TEST_F(OrganisationMeetingsTest, AKeyIsMadeOnceStartedByItsOwnerJoinedWhileItRun
 }
 
 }  // namespace
+
+// The call centre, the own profiles and the monitoring boxes keep what is
+// posted for the run, per user, and refuse what the service would; the
+// card boxes follow the directory.
+class OrganisationRecordsTest : public OrganisationStateTest {
+protected:
+    plat::Value form(size_t user, const std::string& path, const std::string& fields) {
+        std::string arguments = bearer(token(user)) + "-X POST";
+        std::istringstream pairs(fields);
+        for (std::string pair; std::getline(pairs, pair, '&');) arguments += " --data-urlencode '" + pair + "'";
+        return plat::readJson(curl(arguments + " " + service.url(path)).body).value_or(plat::Value());
+    }
+    plat::Value get(size_t user, const std::string& path) {
+        return plat::readJson(curl(bearer(token(user)) + service.url(path)).body).value_or(plat::Value());
+    }
+    std::string returnsStatusOf(size_t user, const std::string& phone) {
+        plat::Value reply = get(user, "/php/CallQueueList/" + phone + "/0");
+        for (const auto& queue : reply["call_queue_lists"][0]["call_queue"])
+            if (queue.value("queue_id", "") == "12") return queue.value("status", "");
+        return {};
+    }
+};
+
+TEST_F(OrganisationRecordsTest, ChangesAreKeptPerUserAndBadOnesRefused) {
+    if (testsupport::runCommand("command -v curl").status != 0) GTEST_SKIP() << "curl is not installed";
+    // A queue status: alice's alone.
+    EXPECT_EQ(form(0, "/php/UpdateCallQueueStatus", "lumoro_id=7881000001&status=Available&queue_id=12").value("code", ""),
+              "1");
+    EXPECT_EQ(returnsStatusOf(0, "7881000001"), "Available");
+    EXPECT_EQ(returnsStatusOf(1, "7881000002"), "Logged Out");
+
+    // Her names: in the directory and her user information from then on.
+    EXPECT_EQ(form(0, "/php/UpdateUserInfoBySelf",
+                   "lumoro_id=7881000001&firstname=Alicia&lastname=Able&mobile=&email=&acfp_phone=&acfp_flag=0")
+                  .value("status", ""),
+              "ok");
+    EXPECT_EQ(get(1, "/php/CompanyDirectoryByLumoroId/7881000002/0")["response"]["users"][0].value("firstname", ""),
+              "Alicia");
+    EXPECT_EQ(get(0, "/php/LumoroUserInfo/7881000001/0")["response"]["user"].value("firstname", ""), "Alicia");
+
+    // Ring groups: a new one beside the first, then the first deleted.
+    EXPECT_EQ(form(0, "/php/CreateRingGroup",
+                   "lumoro_id=7881000001&call_ring_name=Night line&call_ring_strategy=1&member_list=7881000002,7881000003")
+                  .value("code", ""),
+              "1");
+    EXPECT_EQ(form(0, "/php/DeleteRingGroup", "lumoro_id=7881000001&ring_group_id=31").value("code", ""), "1");
+    const plat::Value groups = get(1, "/php/RingGroupList/7881000002/0")["ring_groups"];
+    ASSERT_EQ(groups.size(), 1u) << groups;
+    EXPECT_EQ(groups[0].value("call_ring_name", ""), "Night line");
+    EXPECT_EQ(groups[0].value("call_ring_number", ""), "6002");
+    EXPECT_EQ(groups[0]["members"], plat::Value::array({"7881000002", "7881000003"}));
+
+    // Monitoring boxes: a restart of a listed one is kept.
+    organisation.setMonitoringAccounts({"7885000001"});
+    const std::string monitor = "/new/rest/app/token/monitor/";
+    EXPECT_EQ(form(0, monitor + "getRemoteControlAccount", "")["results"]["lumoro_ids"], plat::Value::array({"7885000001"}));
+    EXPECT_EQ(form(0, monitor + "remoteControlOmbrix", "lumoro_id=7885000001&type=restart_app").value("code", ""), "1");
+    ASSERT_EQ(organisation.remoteControlCommands().size(), 1u);
+    EXPECT_EQ(organisation.remoteControlCommands()[0].type, "restart_app");
+
+    // Cards: her own made from her directory entry as edited, her colleagues' in her inbox.
+    const std::string cards = "/restapi/mobrik/";
+    const std::string mine = testsupport::OrganisationService::cardUuidOf("7881000001");
+    EXPECT_EQ(get(0, cards + "mybox/" + mine + "/")["response"]["data"]["item"].value("displayname", ""), "Alicia Able");
+    plat::Value inbox = get(0, cards + "inbox/");
+    EXPECT_EQ(inbox["response"]["data"]["items"].size(), 2u) << inbox;
+    EXPECT_EQ(get(1, cards + "mybox/" + mine + "/").value("status", ""), "error") << "bob does not own alice's card";
+
+    struct Refused {
+        std::string path, fields, code;
+    };
+    const std::vector<Refused> refusals = {
+        {"/php/UpdateCallQueueStatus", "lumoro_id=7881000002&status=Available&queue_id=12", "508"},
+        {"/php/UpdateCallQueueStatus", "lumoro_id=7881000001&status=Available&queue_id=99", "3"},
+        {"/php/UpdateCallQueueStatus", "lumoro_id=7881000001&status=Asleep&queue_id=12", "3"},
+        {"/php/ChangeQueueAcfpStatus", "lumoro_id=7881000001&queue_id=12&force_acfp=7", "3"},
+        {"/php/DeleteRingGroup", "lumoro_id=7881000001&ring_group_id=31", "3"},
+        {"/php/CreateRingGroup", "lumoro_id=7881000001&call_ring_name=&call_ring_strategy=0&member_list=", "512"},
+        {"/php/UpdateUserInfoBySelf", "lumoro_id=7881000001&firstname=A", "512"},
+        {"/php/UpdateUserInfoBySelf", "lumoro_id=7881000002&firstname=A&lastname=&mobile=&email=&acfp_phone=&acfp_flag=0",
+         "508"},
+        {monitor + "remoteControlOmbrix", "lumoro_id=7885000001&type=reformat", "3"},
+        {monitor + "remoteControlOmbrix", "lumoro_id=7885000009&type=restart_app", "4"},
+    };
+    for (const auto& refused : refusals)
+        EXPECT_EQ(form(0, refused.path, refused.fields).value("code", ""), refused.code) << refused.path << " " << refused.fields;
+    EXPECT_EQ(returnsStatusOf(0, "7881000001"), "Available");
+    EXPECT_EQ(organisation.remoteControlCommands().size(), 1u);
+    EXPECT_EQ(curl(bearer("token-of-nobody") + service.url("/php/CallQueueList/7881000001/0")).status, 401);
+}

@@ -94,6 +94,8 @@ struct lumMessage {
     static std::string uuidString();
     // Whether the received members hold a non-empty "togroupuuid".
     bool isGroupMessage() const;
+    // Whether "to_uuid" addresses a group (32 characters).
+    bool addressesGroup() const;
     void addField(const plat::Value& value, const std::string& key);
 
     // ---- What the store's readers rely on ----

@@ -1,8 +1,11 @@
 // Try the client without an organisation's service: starts the loopback test
-// service as an organisation with two users and kamailio as their
-// registrar, gives the application a HOME of its own whose settings point at
-// them, prints the users and what a second softphone needs to register as
-// the other one, runs the application and stops every server when it exits.
+// service as an organisation (six colleagues with pictures, their group,
+// queue, ring group, auto-call phone book and monitoring boxes, see
+// DemoOrganisation.h), kamailio as their registrar and an ONVIF camera with
+// a live RTSP picture, gives the application a HOME of its own whose
+// settings point at them, prints the users and what a second softphone
+// needs to register as another one, runs the application and stops every
+// server when it exits.
 // The HOMEs (alice's, and bob's for a second client) and the users'
 // passwords are kept under the user's data folder ("lumoro-demo"), so the
 // history of one run is there in the next; each client's output goes to its
@@ -31,8 +34,11 @@ extern char** environ;
 #include <thread>
 #include <vector>
 
+#include "DemoOrganisation.h"
 #include "testsupport/Kamailio.h"
+#include "testsupport/OnvifCamera.h"
 #include "testsupport/OrganisationService.h"
+#include "testsupport/RtspSource.h"
 #include "testsupport/TestEnvironment.h"
 #include "testsupport/TestService.h"
 
@@ -71,8 +77,9 @@ fs::path demoFolder() {
     return fs::path(home ? home : ".") / ".local/share/lumoro-demo";
 }
 
-// The users' passwords, made once and kept in the folder.
-std::map<std::string, std::string> demoPasswords(const fs::path& folder) {
+// The users' passwords, made once and kept in the folder; `made` tells
+// whether any was made in this run (a first run).
+std::map<std::string, std::string> demoPasswords(const fs::path& folder, bool& made) {
     const fs::path file = folder / "users.json";
     std::map<std::string, std::string> passwords;
     std::ifstream in(file);
@@ -81,10 +88,10 @@ std::map<std::string, std::string> demoPasswords(const fs::path& folder) {
     if (const auto kept = plat::readJson(text.str()); kept && kept->is_object())
         for (const auto& [name, value] : kept->items())
             if (value.is_string()) passwords[name] = value.get<std::string>();
-    bool made = false;
-    for (const char* name : {"alice", "bob"})
-        if (passwords[name].empty()) {
-            passwords[name] = testsupport::OrganisationService::randomPassword();
+    made = false;
+    for (const demo::Colleague& colleague : demo::kColleagues)
+        if (passwords[colleague.name].empty()) {
+            passwords[colleague.name] = testsupport::OrganisationService::randomPassword();
             made = true;
         }
     if (made) {
@@ -258,7 +265,8 @@ int main(int argc, char** argv) {
     if (options.fresh) fs::remove_all(folder);
     fs::create_directories(folder);
     fs::permissions(folder, fs::perms::owner_all);
-    const std::map<std::string, std::string> passwords = demoPasswords(folder);
+    bool firstRun = false;
+    const std::map<std::string, std::string> passwords = demoPasswords(folder, firstRun);
 
     // The application runs on the real display unless the caller chose otherwise.
     const bool platformChosen = std::getenv("QT_QPA_PLATFORM") != nullptr;
@@ -274,16 +282,18 @@ int main(int argc, char** argv) {
                      kamailio.error().c_str());
     }
     testsupport::TestService service(testsupport::TestService::Scheme::Https);
-    testsupport::OrganisationService organisation(
-        service, {{"alice", passwords.at("alice"), "7881000001"}, {"bob", passwords.at("bob"), "7881000002"}},
-        registrar);
+    testsupport::OrganisationService organisation(service, demo::users(passwords), registrar);
+    demo::seed(organisation, service, firstRun);
 #ifdef LUMORO_VIDEOENGINE_PEER
     // A started meeting's room answers with the conference engine's test picture.
     if (kamailio.running()) organisation.bridgeMeetings({LUMORO_VIDEOENGINE_PEER, ""});
 #endif
     // The same key every run: alice's panel keeps the key it last showed.
     const std::string meetingKey = organisation.addMeetingKey("7881000001", "Weekly", "812345678");
-    const plat::Value settings = organisation.settings();
+    std::unique_ptr<demo::Camera> camera = demo::startCamera();
+    if (!camera->error.empty()) std::fprintf(stderr, "no demo camera: %s\n", camera->error.c_str());
+    plat::Value settings = organisation.settings();
+    demo::pointAt(*camera, settings);
     prepareHome(folder / "alice", settings);
     if (options.second) prepareHome(folder / "bob", settings);
 
@@ -293,6 +303,8 @@ int main(int argc, char** argv) {
     std::printf("  log:       %s\n", (folder / "alice.log").c_str());
     std::printf("  service:   %s\n", service.url("/").c_str());
     if (kamailio.running()) std::printf("  kamailio:  pid %d\n", int(kamailio.pid()));
+    if (camera->device) std::printf("  camera:    ONVIF at %s, picture %s\n", camera->device->probeTarget().c_str(),
+                                    camera->source->url().c_str());
     std::printf("  sign in as one of:\n");
     for (const auto& user : organisation.users())
         std::printf("    user %-6s password %s  (number %s)\n", user.name.c_str(), user.password.c_str(),
@@ -318,6 +330,7 @@ int main(int argc, char** argv) {
 
     service.stop();
     kamailio.stop();
+    camera.reset();
     testsupport::removeSandbox();
     std::printf("demo servers stopped; lumoro-phone exited with status %d\n", status);
     return status;

@@ -565,6 +565,11 @@ bool ChatService::postToUser(const std::string& from, const std::string& to, con
     return true;
 }
 
+void ChatService::makeGroup(const std::string& groupId, const std::string& name, std::vector<std::string> members) {
+    std::lock_guard guard(impl_->mutex);
+    impl_->groups[groupId] = ChatGroup{name, std::move(members)};
+}
+
 bool ChatService::knowsGroup(const std::string& groupId) const {
     std::lock_guard guard(impl_->mutex);
     return impl_->groups.count(groupId) != 0;

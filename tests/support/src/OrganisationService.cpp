@@ -5,6 +5,9 @@
 #include "testsupport/Kamailio.h"
 #include "OrganisationConferences.h"
 #include "OrganisationSipRelay.h"
+#include "OrganisationCallCenter.h"
+#include "OrganisationMonitoring.h"
+#include "OrganisationProfiles.h"
 #include "OrganisationUserRecords.h"
 
 #include <algorithm>
@@ -56,7 +59,10 @@ OrganisationService::OrganisationService(TestService& service, std::vector<Organ
       records_(makeUserRecords()),
       meetings_(makeMeetings()),
       conferences_(makeConferences()),
-      relay_(makeSipRelay()) {
+      relay_(makeSipRelay()),
+      callCenter_(makeCallCenterRecords(users_)),
+      profiles_(makeProfiles()),
+      monitoring_(makeMonitoringRecords()) {
     relayBySip(*chat_);
     // Read on the chat service's thread: the users do not change after construction.
     chat_->setTokenCheck([this](const std::string& phone, const std::string& token) {
@@ -146,7 +152,7 @@ std::optional<OrganisationUser> OrganisationService::userOfToken(const RecordedR
 }
 
 plat::Value OrganisationService::companyDirectory() const {
-    if (directory_) return *directory_;
+    if (directory_) return withProfiles(*directory_);
     plat::Value users = plat::Value::array();
     for (size_t i = 0; i < users_.size(); ++i) {
         const auto& user = users_[i];
@@ -158,7 +164,7 @@ plat::Value OrganisationService::companyDirectory() const {
                          {"displayname", ""},
                          {"contactinfo", {{"Phone", plat::Value::array({phone})}, {"Email", plat::Value::array()}}}});
     }
-    return {{"response", {{"organization", {{"name", "Loopback"}}}, {"users", users}}}};
+    return withProfiles({{"response", {{"organization", {{"name", "Loopback"}}}, {"users", users}}}});
 }
 
 plat::Value OrganisationService::callQueueProjects() const {
@@ -264,17 +270,9 @@ Reply OrganisationService::answer(const RecordedRequest& request) const {
                             {"sip_authid", user->phone},
                             {"sip_proxies", plat::Value::array({proxy})}});
     }
-    if (startsWith(path, "/php/LumoroUserInfo/")) {
-        plat::Value info{{"userid", user->phone}, {"extension", user->phone}, {"firstname", user->name}, {"lastname", ""}};
-        if (ringGroups_) {
-            info["permission"] = 1;
-            info["ring_group_auth"] = "1";
-        }
-        return Reply::json(ok({{"status", "ok"}, {"user", info}}));
-    }
+    if (auto profile = answerProfiles(path, request, *user)) return *profile;
     if (startsWith(path, "/php/CompanyDirectoryByLumoroId/")) return Reply::json(companyDirectory());
     if (startsWith(path, "/php/GetOrgPhoneStatusByLumoroId/")) return Reply::json(organisationPhoneStatus(*user));
-    if (path == "/php/UpdateUserInfoBySelf") return Reply::json({{"status", "ok"}});
     if (startsWith(path, "/php/GetMobileCodec/"))
         return Reply::json(ok({{"status", "ok"},
                                {"codecs", plat::Value::array({{{"name", "PCMU"}, {"priority", "1"}},
@@ -288,18 +286,9 @@ Reply OrganisationService::answer(const RecordedRequest& request) const {
                             {"results", {{"join_host", "7000"}, {"origin_host", "7000"}, {"resolution", resolution_}}}});
     if (path == "/new/rest/app/token/meeting/updateJoinMeetingInfo") return Reply::json({{"status", "ok"}});
     if (path == "/v1.4/quibcc/") return Reply::json({{"status", agentStatus(*user, request)}});
-    if (path == "/php/CallQueueList/" + user->phone + "/0")
-        return Reply::json({{"status", "ok"}, {"call_queue_lists", callQueueProjects()}});
-    if (path == "/php/UpdateCallQueueStatus" || path == "/php/ChangeQueueAcfpStatus")
-        return Reply::json({{"status", "ok"}, {"code", "1"}});
-    if (path == "/php/RingGroupList/" + user->phone + "/0") {
-        plat::Value group{{"ring_group_id", "31"},       {"call_ring_number", "6001"}, {"call_ring_name", "Support line"},
-                          {"call_ring_timeout", "30"},   {"call_ring_strategy", "0"},
-                          {"members", plat::Value::array({users_.front().phone})}};
-        return Reply::json({{"status", "ok"}, {"ring_groups", plat::Value::array({group})}});
-    }
-    if (path == "/php/CreateRingGroup" || path == "/php/UpdateRingGroup" || path == "/php/DeleteRingGroup")
-        return Reply::json({{"status", "ok"}, {"code", "1"}});
+    if (auto callCenter = answerCallCenter(path, request, *user)) return *callCenter;
+    if (auto monitoring = answerMonitoring(path, request, *user)) return *monitoring;
+    if (auto cards = answerCards(path, request, *user)) return *cards;
     if (path == "/restapi/messaging/" && request.method == "GET")
         return Reply::json({{"messages", messaging_->takeOfflineMessages(user->phone)}});
     if (path == "/php/ConferenceMessage" && request.method == "POST") return conferenceMessage(*user, request);

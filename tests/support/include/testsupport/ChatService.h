@@ -102,6 +102,9 @@ public:
     // as a one-to-one post is; false when the wire is no message.
     bool postToUser(const std::string& from, const std::string& to, const std::string& wire);
     bool knowsGroup(const std::string& groupId) const;
+    // A group as "group/add" makes it, under a given 32-character id (a
+    // demo's group that outlives one run of the service).
+    void makeGroup(const std::string& groupId, const std::string& name, std::vector<std::string> members);
     // The name it was made with; none for a group it does not know.
     std::optional<std::string> groupName(const std::string& groupId) const;
 

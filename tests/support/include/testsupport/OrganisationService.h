@@ -8,7 +8,7 @@
 // (each agent's availability as last posted, "Available" until then)
 // and the meeting join, the organisation's device states (a user's mobile
 // online while signed in: the asking user, and whoever holds a push socket
-// open; desk phones offline) and the own-profile update (accepted).
+// open; desk phones offline) and the own-profile update (kept, see companyDirectory).
 // The offline list ("GET messaging/" of the account root) hands over, once,
 // the messages the instant-messaging service kept for the asking user
 // ({"messages": [...]}). The group post ("ConferenceMessage" of the PHP
@@ -149,23 +149,60 @@ public:
 
     // The company directory reply ("CompanyDirectoryByLumoroId"): by default
     // every user, "id" its place from 1, "userid" and "lumorophone" its
-    // phone, "firstname" its name; a reply set here replaces it.
+    // phone, "firstname" its name; a reply set here replaces it. What a user
+    // posted about themself ("UpdateUserInfoBySelf": "firstname",
+    // "lastname", "mobile", "email", "acfp_phone", "acfp_flag", all required,
+    // else code "512"; another account's "lumoro_id" code "508") replaces
+    // those fields of their entry, and of their user information
+    // ("LumoroUserInfo"), from then on.
     plat::Value companyDirectory() const;
     void setCompanyDirectory(plat::Value reply) { directory_ = std::move(reply); }
 
     // The signed-in agent's call queues ("CallQueueList/<phone>/0"): by
     // default one project with two queues, "Front desk" (id 11, Available)
     // and "Returns" (id 12, Logged Out); the project entries set here replace
-    // them. Status and transfer-phone changes are answered "ok", code "1".
+    // them. A status ("UpdateCallQueueStatus") or transfer-switch
+    // ("ChangeQueueAcfpStatus") change of one of the agent's queues is kept
+    // for that agent and answered "ok", code "1"; the list shows it from
+    // then on. Another account's "lumoro_id" is refused with code "508", an
+    // unknown queue or status text with code "3" ("status" "failed", "message").
     plat::Value callQueueProjects() const;
     void setCallQueueProjects(plat::Value projects) { callQueues_ = std::move(projects); }
 
     // Ring groups: once granted, the user information makes every user an
     // administrator (permission 1) with "ring_group_auth" "1". The list
-    // ("RingGroupList/<phone>/0") holds one group, "Support line" (id 31,
-    // number 6001, the first user's phone as its member); creates, updates
-    // and deletes are answered "ok", code "1".
+    // ("RingGroupList/<phone>/0") starts with one group, "Support line" (id
+    // 31, number 6001, the first user's phone as its member); creates (a new
+    // id from 32 and number from 6002), updates and deletes change it and are
+    // answered "ok", code "1"; an unknown group is refused with code "3".
     void grantRingGroups() { ringGroups_ = true; }
+    std::vector<plat::Value> ringGroups() const;
+
+    // The auto-call phone books ("GetAutoCallPhonesList/<phone>/0", "datas":
+    // entries with "project" {"id", "name", "create_time"} and
+    // "customers_list" [{"name", "phone"}]; none until set) and each agent's
+    // automatic calling ("processAutoCallStatus": "select" answers
+    // "auto_call_status", "close" until "open" or "close" sets it).
+    void setAutoCallPhoneBooks(plat::Value datas);
+
+    // The monitoring-box accounts every user may control
+    // ("getRemoteControlAccount": "code" "1", "results" {"lumoro_ids"}; none
+    // until set) and the restarts sent to them ("remoteControlOmbrix": code
+    // "1" for a listed account and "restart_app" or "restart_system", "3"
+    // for another type, "4" for an account not listed).
+    // The card boxes ("mobrik/mybox/", "mobrik/inbox/", "mobrik/outbox/" of
+    // the account root; "status" "ok" with the cards under "response",
+    // "data", "items", one card under "item" for "<box>/<uuid>/", an unknown
+    // one {"status": "error", "message"}): each user's own card, made from
+    // their directory entry (its names as "displayname", its picture as
+    // "avatar", "uuid" cardUuidOf(phone)), and every colleague's in their inbox.
+    static std::string cardUuidOf(const std::string& phone);
+
+    struct RemoteControlCommand {
+        std::string from, account, type;
+    };
+    void setMonitoringAccounts(std::vector<std::string> accounts);
+    std::vector<RemoteControlCommand> remoteControlCommands() const;
 
     // The availability the status service holds for the user of that phone.
     std::string agentStatusOf(const std::string& phone) const;
@@ -252,6 +289,24 @@ private:
     static std::unique_ptr<Meetings> makeMeetings();
     struct Conferences;
     static std::unique_ptr<Conferences> makeConferences();
+    std::optional<Reply> answerCallCenter(const std::string& path, const RecordedRequest& request,
+                                          const OrganisationUser& user) const;
+    std::optional<Reply> answerMonitoring(const std::string& path, const RecordedRequest& request,
+                                          const OrganisationUser& user) const;
+    std::optional<Reply> answerCards(const std::string& path, const RecordedRequest& request,
+                                     const OrganisationUser& user) const;
+    static plat::Value cardOf(const plat::Value& entry);
+    std::optional<Reply> answerProfiles(const std::string& path, const RecordedRequest& request,
+                                        const OrganisationUser& user) const;
+    plat::Value queuesOf(const OrganisationUser& user) const;
+    bool hasQueue(const OrganisationUser& user, const std::string& queueId) const;
+    plat::Value withProfiles(plat::Value directory) const;
+    struct CallCenterRecords;
+    struct Profiles;
+    struct MonitoringRecords;
+    static std::unique_ptr<MonitoringRecords> makeMonitoringRecords();
+    static std::unique_ptr<CallCenterRecords> makeCallCenterRecords(const std::vector<OrganisationUser>& users);
+    static std::unique_ptr<Profiles> makeProfiles();
 
     TestService& service_;
     std::vector<OrganisationUser> users_;
@@ -268,6 +323,9 @@ private:
     std::unique_ptr<Meetings> meetings_;
     std::unique_ptr<Conferences> conferences_;
     std::unique_ptr<SipRelay> relay_;
+    std::unique_ptr<CallCenterRecords> callCenter_;
+    std::unique_ptr<Profiles> profiles_;
+    std::unique_ptr<MonitoringRecords> monitoring_;
     std::optional<plat::Value> directory_;
     std::optional<plat::Value> callQueues_;
     bool ringGroups_ = false;

@@ -1,0 +1,107 @@
+// A user's own names kept by the organisation: bob edits his first and last
+// name in the toolbar's profile form; the form, opened again, shows them,
+// and alice's contacts list him under them once her client fetches the
+// directory again (it holds one directory a session: at her next sign-in).
+
+#include <gtest/gtest.h>
+
+#include "JourneyFixture.h"
+
+namespace apptest {
+namespace {
+
+using testsupport::waitFor;
+
+// The toolbar's first item (the own picture), from the main window's top
+// left; in the 300 by 350 profile popover, the first- and last-name fields
+// and the update button.
+constexpr int kOwnProfileItemX = 30, kOwnProfileItemY = 21 + 20;
+constexpr int kFirstNameX = 192, kFirstNameY = 28;
+constexpr int kLastNameX = 192, kLastNameY = 72;
+constexpr int kUpdateX = 150, kUpdateY = 326;
+
+class ProfileJourneyTest : public JourneyTest {
+protected:
+    // Opens bob's profile popover from the toolbar: its geometry.
+    std::optional<std::array<int, 4>> openProfile(const std::array<int, 4>& window) {
+        std::optional<std::array<int, 4>> popover;
+        waitFor([&] {
+            clickInWindow(window, kOwnProfileItemX, kOwnProfileItemY);
+            return waitFor([&] { return (popover = shownWindowOfSize(300, 350)).has_value(); }, 2);
+        }, 20);
+        return popover;
+    }
+    void replaceField(const std::array<int, 4>& popover, int left, int top, const std::string& text) {
+        clickInWindow(popover, left, top);
+        xdotool("key ctrl+a");
+        xdotool("type --delay 50 '" + text + "'");
+    }
+};
+
+TEST_F(ProfileJourneyTest, BobsEditedNamesStayInHisFormAndReachAlicesContactsOnHerNextRefresh) {
+    testsupport::Xvfb aliceScreen;
+    ASSERT_TRUE(aliceScreen.start()) << aliceScreen.error();
+    const auto aliceHome = homeFor();
+    AppRun alice(LUMORO_APP_PATH, {}, *aliceHome, aliceScreen.display());
+    ASSERT_NO_FATAL_FAILURE(signInOn(aliceScreen, alice, kAlice));
+    ASSERT_TRUE(alice.waitForLog("company directory of 3 users loaded", 20)) << alice.log();
+    const auto aliceWindow = mainWindowOn(aliceScreen);
+    ASSERT_TRUE(aliceWindow);
+    const auto showContacts = [&] {
+        clickOn(aliceScreen, *aliceWindow, kMessagesTabX, (*aliceWindow)[3] - kTabStripFromBottom);
+        clickOn(aliceScreen, *aliceWindow, kContactsTabX, (*aliceWindow)[3] - kTabStripFromBottom);
+    };
+    const std::string before = "3 users: Alice Able, Bob Builder, Carol Cook";
+    ASSERT_TRUE(waitFor([&] {
+        showContacts();
+        return alice.waitForLog(before, 3);
+    }, 20)) << alice.log();
+
+    const auto bobHome = homeFor();
+    AppRun bob(LUMORO_APP_PATH, {}, *bobHome, x.display());
+    std::array<int, 4> window{};
+    ASSERT_NO_FATAL_FAILURE(signInWithDirectory(bob, kBob, window));
+    auto popover = openProfile(window);
+    ASSERT_TRUE(popover) << bob.log();
+    ASSERT_TRUE(bob.waitForLog("own profile form shows Bob Builder", 10)) << bob.log();
+    replaceField(*popover, kFirstNameX, kFirstNameY, "Robert");
+    replaceField(*popover, kLastNameX, kLastNameY, "Bauer");
+    const std::string ownRecord = "/php/LumoroUserInfo/" + kBob.phone + "/0";
+    const size_t asked = org.service.requestsTo("GET", ownRecord).size();
+    clickInWindow(*popover, kUpdateX, kUpdateY);
+    const auto sent = org.service.waitForRequest("POST", "/php/UpdateUserInfoBySelf", 20);
+    ASSERT_TRUE(sent) << bob.log();
+    EXPECT_EQ(sent->field("firstname"), std::optional<std::string>("Robert"));
+    EXPECT_EQ(sent->field("lastname"), std::optional<std::string>("Bauer"));
+    ASSERT_TRUE(bob.waitForLog("own profile updated", 20)) << bob.log();
+    ASSERT_TRUE(waitFor([&] { return !shownWindowOfSize(300, 350); }, 10)) << "the popover stays open";
+
+    // Opened again, after his record came back from the service, the form keeps them.
+    ASSERT_TRUE(org.service.waitForRequest("GET", ownRecord, 20, asked + 1)) << bob.log();
+    popover = openProfile(window);
+    ASSERT_TRUE(popover) << bob.log();
+    EXPECT_TRUE(bob.waitForLog("own profile form shows Robert Bauer", 10)) << bob.log();
+    ASSERT_TRUE(shoot("journey-profile-bob-again.png"));
+    xdotool("key Escape");
+
+    // Alice's client holds the directory it fetched at sign-in for the
+    // session; her next one, after a restart, lists him by his new names.
+    EXPECT_EQ(alice.stop(SIGTERM), 0) << alice.log();
+    AppRun again(LUMORO_APP_PATH, {}, *aliceHome, aliceScreen.display());
+    ASSERT_TRUE(again.waitForLog("company directory of 3 users loaded", 60)) << again.log();
+    const auto againWindow = mainWindowOn(aliceScreen);
+    ASSERT_TRUE(againWindow);
+    const std::string after = "3 users: Alice Able, Carol Cook, Robert Bauer";
+    EXPECT_TRUE(waitFor([&] {
+        clickOn(aliceScreen, *againWindow, kMessagesTabX, (*againWindow)[3] - kTabStripFromBottom);
+        clickOn(aliceScreen, *againWindow, kContactsTabX, (*againWindow)[3] - kTabStripFromBottom);
+        return again.waitForLog(after, 3);
+    }, 20)) << again.log();
+    EXPECT_TRUE(aliceScreen.screenshot(shots() + "/journey-profile-alice-contacts.png"));
+
+    EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
+    EXPECT_EQ(again.stop(SIGTERM), 0) << again.log();
+}
+
+}  // namespace
+}  // namespace apptest

@@ -1,0 +1,155 @@
+#include "DemoOrganisation.h"
+
+#include <zlib.h>
+
+#include <chrono>
+
+#include "testsupport/ChatService.h"
+#include "testsupport/OnvifCamera.h"
+#include "testsupport/RtspSource.h"
+#include "testsupport/TestService.h"
+
+namespace demo {
+
+namespace {
+
+void appendBigEndian(std::string& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out += char((value >> shift) & 0xff);
+}
+
+void appendChunk(std::string& png, const char* type, const std::string& data) {
+    appendBigEndian(png, uint32_t(data.size()));
+    const std::string typed = std::string(type, 4) + data;
+    png += typed;
+    appendBigEndian(png, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), uInt(typed.size()))));
+}
+
+// A square PNG of one colour with a lighter disc in its middle.
+std::string picture(const Colleague& colleague, int size = 96) {
+    std::string rows;
+    for (int y = 0; y < size; ++y) {
+        rows += '\0';  // no filter
+        for (int x = 0; x < size; ++x) {
+            const int dx = x - size / 2, dy = y - size / 3;
+            const bool head = dx * dx + dy * dy < size * size / 25;
+            const bool body = y > size * 3 / 5 && dx * dx < (size * size / 9) * (y - size * 3 / 5) / (size / 3);
+            const int lift = head || body ? 90 : 0;
+            rows += char(std::min(255, colleague.red + lift));
+            rows += char(std::min(255, colleague.green + lift));
+            rows += char(std::min(255, colleague.blue + lift));
+        }
+    }
+    uLongf packedSize = compressBound(uLong(rows.size()));
+    std::string packed(packedSize, '\0');
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(rows.data()),
+              uLong(rows.size()), 9);
+    packed.resize(packedSize);
+    std::string header;
+    appendBigEndian(header, uint32_t(size));
+    appendBigEndian(header, uint32_t(size));
+    header += std::string("\x08\x02\x00\x00\x00", 5);  // 8-bit RGB
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    appendChunk(png, "IHDR", header);
+    appendChunk(png, "IDAT", packed);
+    appendChunk(png, "IEND", "");
+    return png;
+}
+
+std::string picturePath(const Colleague& colleague) { return std::string("pics/") + colleague.name + ".png"; }
+
+plat::Value directory() {
+    plat::Value entries = plat::Value::array();
+    int id = 0;
+    for (const Colleague& colleague : kColleagues) {
+        plat::Value phone{{"phoneLabel", "lumorophone"}, {"phoneNumber", colleague.phone}};
+        plat::Value mail{{"emailLabel", "work"}, {"email", std::string(colleague.name) + "@walkers.test"}};
+        entries.push_back({{"id", ++id},
+                           {"userid", colleague.phone},
+                           {"ext", std::string(colleague.phone).substr(6)},
+                           {"firstname", colleague.first},
+                           {"lastname", colleague.last},
+                           {"email", std::string(colleague.name) + "@walkers.test"},
+                           {"headimage", picturePath(colleague)},
+                           {"contactinfo", {{"Phone", plat::Value::array({phone})}, {"Email", plat::Value::array({mail})}}}});
+    }
+    return {{"response", {{"organization", {{"name", "Walkers & Co"}}}, {"users", entries}}}};
+}
+
+// Carol's first words in the group, as a member's client sends them.
+std::string walkGroupGreeting() {
+    static constexpr char kHello[] = "V2hvIGpvaW5zIHRoZSB3YWxrIGF0IG5vb24/";  // "Who joins the walk at noon?"
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+    plat::Value message{{"msg_type", "0"},
+                        {"type", "group"},
+                        {"msg_content", kHello},
+                        {"encoding", "base64"},
+                        {"from_uuid", kColleagues[2].phone},
+                        {"to_uuid", kWalkGroupId},
+                        {"create_time", now},
+                        {"local_msg_id", "demo-walk-group-greeting"}};
+    return plat::writeJson(plat::Value{{"message", message}});
+}
+
+plat::Value phoneBook() {
+    plat::Value customers = plat::Value::array({{{"name", "Hilltop Bakery"}, {"phone", "7881200001"}},
+                                                {{"name", "River Books"}, {"phone", "7881200002"}},
+                                                {{"name", "Corner Garage"}, {"phone", "7881200003"}}});
+    plat::Value project{{"id", "41"}, {"name", "Spring renewals"}, {"create_time", "2026-03-02 09:00:00"}};
+    return plat::Value::array({{{"project", project}, {"customers_list", customers}}});
+}
+
+}  // namespace
+
+std::vector<testsupport::OrganisationUser> users(const std::map<std::string, std::string>& passwords) {
+    std::vector<testsupport::OrganisationUser> made;
+    for (const Colleague& colleague : kColleagues) {
+        const auto password = passwords.find(colleague.name);
+        made.push_back({colleague.name, password == passwords.end() ? std::string() : password->second, colleague.phone});
+    }
+    return made;
+}
+
+void seed(testsupport::OrganisationService& organisation, testsupport::TestService& service, bool firstRun) {
+    organisation.setCompanyDirectory(directory());
+    for (const Colleague& colleague : kColleagues)
+        service.reply("GET", "/web/" + picturePath(colleague), testsupport::Reply::text(picture(colleague), "image/png"));
+    std::vector<std::string> walkers;
+    for (const Colleague& colleague : kColleagues) walkers.push_back(colleague.phone);
+    walkers.resize(4);  // alice, bob, carol and dave
+    organisation.chat().makeGroup(kWalkGroupId, "Walk Group", walkers);
+    if (firstRun) organisation.chat().postToGroup(kColleagues[2].phone, kWalkGroupId, walkGroupGreeting());
+    organisation.grantRingGroups();
+    organisation.setAutoCallPhoneBooks(phoneBook());
+    organisation.setMonitoringAccounts({"7885000001", "7885000002"});
+}
+
+Camera::~Camera() = default;
+
+std::unique_ptr<Camera> startCamera() {
+    auto camera = std::make_unique<Camera>();
+    if (!testsupport::RtspSource::available()) {
+        camera->error = "the RTSP server program or GStreamer's encoders are not installed";
+        return camera;
+    }
+    camera->source = std::make_unique<testsupport::RtspSource>(testsupport::RtspSource::Options{.width = 640, .height = 360});
+    if (!camera->source->start()) {
+        camera->error = "the RTSP source did not start";
+        camera->source.reset();
+        return camera;
+    }
+    camera->device = std::make_unique<testsupport::OnvifCamera>(
+        testsupport::OnvifCamera::Options{.token = "Profile_1", .streamUrl = camera->source->url()});
+    if (!camera->device->start()) {
+        camera->error = "the ONVIF camera did not start: " + camera->device->error();
+        camera->device.reset();
+    }
+    return camera;
+}
+
+void pointAt(const Camera& camera, plat::Value& settings) {
+    if (camera.device) settings["OnvifProbeTarget"] = camera.device->probeTarget();
+}
+
+}  // namespace demo

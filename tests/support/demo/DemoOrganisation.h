@@ -1,0 +1,58 @@
+#pragma once
+// The demo's organisation: six colleagues with names, phones and pictures,
+// their walking group, their call-centre queue, ring group and auto-call
+// phone book, the monitoring boxes they may restart, and an ONVIF camera
+// serving a live RTSP picture that the client finds by discovery.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Value.h"
+#include "testsupport/OrganisationService.h"
+
+namespace testsupport {
+class OnvifCamera;
+class RtspSource;
+class TestService;
+}  // namespace testsupport
+
+namespace demo {
+
+struct Colleague {
+    const char* name;  // the sign-in name
+    const char* first;
+    const char* last;
+    const char* phone;
+    unsigned char red, green, blue;  // the picture's colour
+};
+
+inline constexpr Colleague kColleagues[] = {
+    {"alice", "Alice", "Able", "7881000001", 214, 96, 77},   {"bob", "Bob", "Builder", "7881000002", 66, 133, 244},
+    {"carol", "Carol", "Cook", "7881000003", 52, 168, 83},   {"dave", "Dave", "Dyer", "7881000004", 251, 188, 5},
+    {"erin", "Erin", "Eames", "7881000005", 142, 68, 173},   {"frank", "Frank", "Fisher", "7881000006", 0, 150, 136},
+};
+
+// The walking group's id: the same in every run, so the kept history of one
+// run still names a group the next run's service knows.
+inline constexpr char kWalkGroupId[] = "7a1c0ffee0d3e40000000000000000a1";
+
+std::vector<testsupport::OrganisationUser> users(const std::map<std::string, std::string>& passwords);
+
+// Everything of the organisation but the camera; `firstRun` also leaves a
+// first message from carol in the walking group for the others.
+void seed(testsupport::OrganisationService& organisation, testsupport::TestService& service, bool firstRun);
+
+// The camera: a live RTSP picture behind an ONVIF device, started when the
+// RTSP server is installed; the settings that point the client's discovery at it.
+struct Camera {
+    std::unique_ptr<testsupport::RtspSource> source;
+    std::unique_ptr<testsupport::OnvifCamera> device;
+    std::string error;
+    ~Camera();
+};
+std::unique_ptr<Camera> startCamera();
+void pointAt(const Camera& camera, plat::Value& settings);
+
+}  // namespace demo

@@ -1,0 +1,64 @@
+// The users' own records: "UpdateUserInfoBySelf" keeps what a user posts
+// about themself, and the user information and the company directory answer
+// it from then on.
+#include "OrganisationProfiles.h"
+
+namespace testsupport {
+
+namespace {
+
+constexpr const char* kProfileFields[] = {"firstname", "lastname", "mobile", "email", "acfp_phone", "acfp_flag"};
+
+}  // namespace
+
+std::unique_ptr<OrganisationService::Profiles> OrganisationService::makeProfiles() { return std::make_unique<Profiles>(); }
+
+plat::Value OrganisationService::withProfiles(plat::Value directory) const {
+    std::lock_guard lock(profiles_->mutex);
+    if (profiles_->byPhone.empty() || !directory.is_object()) return directory;
+    plat::Value* users = nullptr;
+    if (auto response = directory.find("response"); response != directory.end() && response->is_object())
+        if (auto found = response->find("users"); found != response->end() && found->is_array()) users = &*found;
+    if (!users) return directory;
+    for (plat::Value& entry : *users) {
+        if (!entry.is_object() || !entry.value("userid", plat::Value()).is_string()) continue;
+        const auto profile = profiles_->byPhone.find(entry.at("userid").get<std::string>());
+        if (profile != profiles_->byPhone.end()) entry.update(profile->second);
+    }
+    return directory;
+}
+
+std::optional<Reply> OrganisationService::answerProfiles(const std::string& path, const RecordedRequest& request,
+                                                         const OrganisationUser& user) const {
+    if (path.rfind("/php/LumoroUserInfo/", 0) == 0) {
+        plat::Value info{{"userid", user.phone}, {"extension", user.phone}, {"firstname", user.name}, {"lastname", ""}};
+        if (ringGroups_) {
+            info["permission"] = 1;
+            info["ring_group_auth"] = "1";
+        }
+        // The user's own entry of the directory, as edited, is the record.
+        const plat::Value directory = companyDirectory();
+        for (const plat::Value& entry : directory.value("response", plat::Value::object()).value("users", plat::Value::array()))
+            if (entry.is_object() && entry.value("userid", plat::Value()) == user.phone)
+                for (const char* key : {"firstname", "lastname", "mobile", "email", "acfp_phone", "acfp_flag", "headimage"})
+                    if (entry.contains(key)) info[key] = entry.at(key);
+        std::lock_guard lock(profiles_->mutex);
+        if (auto profile = profiles_->byPhone.find(user.phone); profile != profiles_->byPhone.end())
+            info.update(profile->second);
+        return Reply::json({{"response", {{"status", "ok"}, {"user", info}}}});
+    }
+    if (path != "/php/UpdateUserInfoBySelf" || request.method != "POST") return std::nullopt;
+    if (request.field("lumoro_id") != user.phone)
+        return Reply::json({{"status", "failed"}, {"code", "508"}, {"message", "the access token is not this account's"}});
+    plat::Value profile = plat::Value::object();
+    for (const char* key : kProfileFields) {
+        const auto value = request.field(key);
+        if (!value) return Reply::json({{"status", "failed"}, {"code", "512"}, {"message", std::string(key) + " is required"}});
+        profile[key] = *value;
+    }
+    std::lock_guard lock(profiles_->mutex);
+    profiles_->byPhone[user.phone] = std::move(profile);
+    return Reply::json({{"status", "ok"}});
+}
+
+}  // namespace testsupport
