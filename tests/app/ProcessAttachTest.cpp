@@ -22,12 +22,6 @@ namespace {
 
 using testsupport::waitFor;
 
-// A point the program logged, from the main window's bottom left.
-std::optional<std::pair<int, int>> loggedPoint(const std::string& log, const std::string& before) {
-    std::smatch found;
-    if (!std::regex_search(log, found, std::regex(before + " at ([0-9]+),([0-9]+)"))) return std::nullopt;
-    return std::make_pair(std::stoi(found[1].str()), std::stoi(found[2].str()));
-}
 constexpr const char* kFileStoreInitVector = "77656d62726f74757671686567707978";
 
 std::string firstLine(const std::string& command) {

@@ -167,6 +167,13 @@ inline std::string pushedText(const std::string& from, const std::string& to, co
 }
 
 // The first row of the conversations list, from the main window's top-left corner.
+// A point the program logged, from the main window's bottom left.
+inline std::optional<std::pair<int, int>> loggedPoint(const std::string& log, const std::string& before) {
+    std::smatch found;
+    if (!std::regex_search(log, found, std::regex(before + " at ([0-9]+),([0-9]+)"))) return std::nullopt;
+    return std::make_pair(std::stoi(found[1].str()), std::stoi(found[2].str()));
+}
+
 inline constexpr std::pair<int, int> kFirstConversationRow{120, 120};
 // The action button at the right end of a conversation's navigation bar,
 // from the main window's top right.

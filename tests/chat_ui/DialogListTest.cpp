@@ -166,6 +166,22 @@ TEST_F(DialogListTest, TheSourceSkipsIdlessAndOwnSummariesAndOrdersNewestFirst) 
 
 // ---- The screen ----
 
+// A picture's, a document's or a voice message's row names its kind, not
+// the content it carries (a file name, the sender's number); other kinds
+// and unreadable types keep their text.
+TEST(SummaryContent, MediaRowsNameTheirKind) {
+    struct Case {
+        std::string type;
+        std::string expected;
+    } cases[] = {{"2", "ChatMedia.Photo"}, {"\"3\"", "ChatMedia.File"}, {"1", "ChatMedia.Audio"},
+                 {"0", "7881000002"},      {"99999999999", "7881000002"}, {"\"x\"", "7881000002"}};
+    for (const Case& c : cases) {
+        auto dialog = std::make_shared<TL_conversation>();
+        attachSummaryContent(dialog, R"({"message":{"msg_type":)" + c.type + R"(,"msg_content":"7881000002"}})");
+        EXPECT_EQ(lastContentOf(*dialog), c.expected) << c.type;
+    }
+}
+
 TEST_F(DialogListTest, EveryRebuildGivesOneRowPerEntryAndBadgesShortenLargeCounts) {
     summary("l1", "7881000002", kSecond + 2, 999);
     summary("l2", "7881000003", kSecond + 1, 1000);
