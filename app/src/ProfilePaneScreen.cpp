@@ -12,6 +12,11 @@
 
 namespace lumoro {
 
+std::weak_ptr<UserInfoViewController>& ProfilePaneScreen::shownScreen() {
+    static std::weak_ptr<UserInfoViewController> shown;
+    return shown;
+}
+
 UserInfoLinks ProfilePaneScreen::userInfoLinks() {
     UserInfoLinks links;
     // Send message: the one-to-one conversation with the user, made when there is none.
@@ -38,6 +43,11 @@ UserInfoLinks ProfilePaneScreen::userInfoLinks() {
     links.clearHistory = [](const std::shared_ptr<TL_conversation>& conversation) {
         if (auto screen = MessagesViewController::paneScreen()) screen->clearHistory(conversation);
     };
+    // The photo row opens the picture taker of the profile screen's own avatar.
+    links.updateProfilePhoto = [] {
+        if (auto screen = shownScreen().lock()) screen->avatarImageView()->showUpdateChatPhotoBox();
+        else LUM_LOG_WARN("the photo update: no profile screen");
+    };
     // The conversation screen deletes the dialog it shows; the row unlocks when it is done.
     links.deleteSecretChat = [](const std::shared_ptr<TL_conversation>&, std::function<void()> done) {
         auto screen = MessagesViewController::paneScreen();
@@ -53,12 +63,8 @@ UserInfoLinks ProfilePaneScreen::userInfoLinks() {
 
 ProfilePaneScreen::ProfilePaneScreen(plat::Rect frame)
     : RightPaneScreen(frame), screen_(OVViewController::make<UserInfoViewController>(frame)) {
-    UserInfoLinks links = userInfoLinks();
-    // The photo row opens the picture taker of the screen's own avatar.
-    links.updateProfilePhoto = [weak = std::weak_ptr<UserInfoViewController>(screen_)] {
-        if (auto screen = weak.lock()) screen->avatarImageView()->showUpdateChatPhotoBox();
-    };
-    screen_->setLinks(std::move(links));
+    shownScreen() = screen_;
+    screen_->setLinks(userInfoLinks());
     screen_->setRightViewObserver([this](const std::shared_ptr<OVView>& view) { setRightNavigationBarView(view); });
 }
 

@@ -6,7 +6,6 @@
 // conversation. The emoji button opens the picker, a picked emoji goes
 // into the composer, and the picker closes once the pointer has left it.
 
-#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -19,17 +18,10 @@ namespace {
 
 using testsupport::waitFor;
 
-// The application menu's title, from the window's top left; View is two
-// menus to its right.
-constexpr int kApplicationMenuX = 25, kApplicationMenuY = 10;
+// The View menu's title, from the window's top left.
+constexpr int kViewMenuX = 159, kViewMenuY = 10;
 // The emoji button at the composer's right end, from the window's bottom right.
 constexpr int kEmojiFromRight = 84, kEmojiFromBottom = 29;
-
-std::optional<int> ownUserId(const std::string& log) {
-    std::smatch found;
-    if (!std::regex_search(log, found, std::regex("the account's own chat user ([0-9]+) is made"))) return std::nullopt;
-    return std::stoi(found[1].str());
-}
 
 class ProfilePagesTest : public ProcessTest {
 protected:
@@ -63,21 +55,20 @@ protected:
 TEST_F(ProfilePagesTest, MyProfileShowsTheOwnPageWhoseUserTheStoreKeeps) {
     AppRun app(LUMORO_APP_PATH, {}, home, x.display());
     ASSERT_TRUE(app.waitForLog("main window shown", 30)) << app.log();
-    ASSERT_TRUE(app.waitForLog("the account's own chat user", 30)) << app.log();
-    const auto own = ownUserId(app.log());
-    ASSERT_TRUE(own);
-    EXPECT_GT(*own, 42) << "the next free id";
-    EXPECT_EQ(chatStoreQuery(t70, "select type || ' ' || phone from users where n_id = " + std::to_string(*own)),
-              "4 7881000001");
+    // Made at the first sign-in, when the store held no user: the first id, kept since.
+    EXPECT_EQ(chatStoreQuery(t70, "select n_id || ' ' || phone from users where type = 4"), "1 7881000001");
+    ASSERT_TRUE(app.waitForLog("stored users", 20)) << app.log();
+    EXPECT_EQ(testsupport::occurrences(app.log(), "the account's own chat user"), 0u) << "made once";
+    const int32_t own = 1;
     const auto window = windowGeometry();
     ASSERT_TRUE(window);
     ASSERT_TRUE(waitForKeyboardFocus());
 
-    // The application menu, then View (two to the right), its first entry.
-    const std::string page = "the page of user " + std::to_string(*own) + " is shown";
+    // The View menu's first entry.
+    const std::string page = "the page of user " + std::to_string(own) + " is shown";
     ASSERT_TRUE(waitFor([&] {
-        clickInWindow(*window, kApplicationMenuX, kApplicationMenuY);
-        xdotool("key Right Right Down Return");
+        clickInWindow(*window, kViewMenuX, kViewMenuY);
+        xdotool("key Down Return");
         return app.waitForLog(page, 3);
     }, 30)) << app.log();
     ASSERT_TRUE(app.waitForLog("the page's picture is at", 20)) << app.log();
@@ -95,21 +86,31 @@ TEST_F(ProfilePagesTest, BobsPictureOpensTheViewerAndBackReturnsToHisConversatio
     ASSERT_TRUE(shoot("process-profile-pages-bob.png"));
 
     const int pictureX = (*window)[0] + picture->first, pictureY = (*window)[1] + (*window)[3] - picture->second;
+
+    // Back, in the bar's left slot above the picture.
+    const std::string placed = "the conversation screen is in place";
+    const size_t placedBefore = testsupport::occurrences(app.log(), placed);
+    ASSERT_TRUE(waitFor([&] {
+        clickAt(pictureX - 38, (*window)[1] + 84);
+        return waitFor([&] { return testsupport::occurrences(app.log(), placed) > placedBefore; }, 2);
+    }, 20)) << app.log();
+    ASSERT_TRUE(shoot("process-profile-pages-back.png"));
+
+    // The page again, and its picture.
+    const size_t pagesBefore = testsupport::occurrences(app.log(), "the page's picture is at");
+    ASSERT_TRUE(waitForKeyboardFocus());
+    ASSERT_TRUE(waitFor([&] {
+        xdotool("key Right");
+        return waitFor([&] { return testsupport::occurrences(app.log(), "the page's picture is at") > pagesBefore; }, 2);
+    }, 20)) << app.log();
     ASSERT_TRUE(waitFor([&] {
         clickAt(pictureX, pictureY);
         return app.waitForLog("the picture of user 42 is asked for", 2);
     }, 20)) << app.log();
     EXPECT_TRUE(waitFor([&] { return windowGeometry("^Photo$").has_value(); }, 20)) << app.log();
     shoot("process-profile-pages-viewer.png");
-
-    // Back, in the bar's left slot above the picture.
-    const std::string placed = "the conversation screen is in place";
-    const size_t placedBefore = testsupport::occurrences(app.log(), placed);
-    ASSERT_TRUE(waitFor([&] {
-        clickAt(pictureX - 20, (*window)[1] + 62);
-        return waitFor([&] { return testsupport::occurrences(app.log(), placed) > placedBefore; }, 2);
-    }, 20)) << app.log();
-    ASSERT_TRUE(shoot("process-profile-pages-back.png"));
+    // The main window takes the keyboard back on a click in the page's empty corner.
+    clickAt((*window)[0] + (*window)[2] - 40, (*window)[1] + (*window)[3] - 40);
     EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
 }
 
@@ -141,6 +142,8 @@ TEST_F(ProfilePagesTest, APickedEmojiGoesIntoTheComposerAndThePickerClosesWhenTh
     xdotool("mousemove " + std::to_string((*window)[0] + 400) + " " + std::to_string((*window)[1] + 300));
     EXPECT_TRUE(app.waitForLog("the emoji picker closed: the pointer left it", 10)) << app.log();
     EXPECT_TRUE(waitFor([&] { return !shownWindowOfSize(250, 240).has_value(); }, 10));
+    // The main window takes the keyboard back on a click in its message list.
+    clickAt((*window)[0] + 400, (*window)[1] + 300);
     EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
 }
 

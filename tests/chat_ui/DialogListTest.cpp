@@ -22,6 +22,7 @@
 #include "conference/lumConference.h"
 #include "directory/model/PlainDirectoryHolder.h"
 #include "foundation/BundleStringTable.h"
+#include "foundation/LocalizedStringTable.h"
 #include "foundation/Notification.h"
 #include "foundation/NotificationNames.h"
 #include "platform/ui/Event.h"
@@ -173,7 +174,9 @@ TEST(SummaryContent, MediaRowsNameTheirKind) {
     struct Case {
         std::string type;
         std::string expected;
-    } cases[] = {{"2", "ChatMedia.Photo"}, {"\"3\"", "ChatMedia.File"}, {"1", "ChatMedia.Audio"},
+    } cases[] = {{"2", LocalizedStringTable::lookup("ChatMedia.Photo")},
+                 {"\"3\"", LocalizedStringTable::lookup("ChatMedia.File")},
+                 {"1", LocalizedStringTable::lookup("ChatMedia.Audio")},
                  {"0", "7881000002"},      {"99999999999", "7881000002"}, {"\"x\"", "7881000002"}};
     for (const Case& c : cases) {
         auto dialog = std::make_shared<TL_conversation>();

@@ -22,6 +22,8 @@ public:
     const std::shared_ptr<UserInfoViewController>& screen() const { return screen_; }
 
 private:
+    // The pane's profile screen (it makes one), for the photo row's link.
+    static std::weak_ptr<UserInfoViewController>& shownScreen();
     void showNavigationBar();
     std::shared_ptr<UserInfoViewController> screen_;
     PaneSubject subject_;

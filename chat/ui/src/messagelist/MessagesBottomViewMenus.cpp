@@ -108,7 +108,7 @@ void MessagesBottomView::smileHoverExit() {
         auto self = weak.lock();
         if (!self || !self->smilePopover_ || !self->smilePopover_->isShown() || self->smileButton_->isHovered()) return;
         const plat::Point mouse = plat::EventMonitor::mouseLocation();
-        if (self->smilePopover_->window().frame().contains(mouse)) return self->smileHoverExit();
+        if (self->smilePopover_->window().contentRect().contains(mouse)) return self->smileHoverExit();
         self->smilePopover_->close();
         self->smileButton_->setSelected(false);
         LUM_LOG_INFO("the emoji picker closed: the pointer left it");
