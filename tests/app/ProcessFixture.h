@@ -440,6 +440,16 @@ protected:
         EXPECT_EQ(second.wait(), 0) << second.log();
         ASSERT_TRUE(app.waitForLog("method msg", 20)) << app.log();
     }
+    // Bob's conversation through a msg link, then his page (user 42 in the
+    // chat store) with Right Arrow.
+    void openBobsPageByMsgLink(AppRun& app, const Home& home) const {
+        ASSERT_NO_FATAL_FAILURE(openConversationByMsgLink(app, home, "7881000002"));
+        ASSERT_TRUE(waitForKeyboardFocus());
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            xdotool("key Right");
+            return app.waitForLog("the page of user 42 is shown", 2);
+        }, 20)) << app.log();
+    }
     void xdotool(const std::string& arguments) const { testsupport::runCommand(x.env() + "xdotool " + arguments); }
     void clickAt(int screenX, int screenY) const {
         xdotool("mousemove " + std::to_string(screenX) + " " + std::to_string(screenY) + " click 1");

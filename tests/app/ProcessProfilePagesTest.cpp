@@ -37,14 +37,9 @@ protected:
         chatStoreQuery(t70, "insert or replace into users (n_id, type, first_name, last_name, phone, access_hash, "
                             "lastseen, lastseen_update) values (42, 0, 'Bob', 'Builder', '7881000002', 0, 0, 0)");
     }
-    // Bob's conversation through a msg link, and his page with Right Arrow.
+    // His page, standing still.
     void openBobsPage(AppRun& app) {
-        ASSERT_NO_FATAL_FAILURE(openConversationByMsgLink(app, home, "7881000002"));
-        ASSERT_TRUE(waitForKeyboardFocus());
-        ASSERT_TRUE(waitFor([&] {
-            xdotool("key Right");
-            return app.waitForLog("the page of user 42 is shown", 2);
-        }, 20)) << app.log();
+        ASSERT_NO_FATAL_FAILURE(openBobsPageByMsgLink(app, home));
         ASSERT_TRUE(app.waitForLog("the page's picture is at", 20)) << app.log();
     }
     AliceOrganisation org{true};
