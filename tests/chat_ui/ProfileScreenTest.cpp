@@ -17,6 +17,7 @@
 #include "foundation/BundleStringTable.h"
 #include "foundation/LocalizedStringTable.h"
 #include "foundation/Notification.h"
+#include "foundation/NotificationNames.h"
 #include "media/images/ChatAvatarImageView.h"
 #include "uikit/screens/OVBackButton.h"
 #include "testsupport/TestEnvironment.h"
@@ -162,6 +163,28 @@ TEST_F(ProfileScreenTest, TheBackTitleFollowsWhereThePageCameFromAndThePictureIt
         EXPECT_EQ(avatar->showsOwnUser(), c.own);
         EXPECT_EQ(avatar->contextMenuEntries().empty(), !c.own) << "only the own picture may change here";
     }
+}
+
+// The status line follows USER_STATUS for the user shown, without setting
+// the user again; another user's status changes nothing; the own page has none.
+TEST_F(ProfileScreenTest, TheStatusLineFollowsTheUsersStatus) {
+    const int32_t now = ChatEngine::now();
+    auto bob = TL_userContact::create(2, "Bo", "Bell", 0, "7881000002", nullptr, TL_userStatusOnline::create(now + 600));
+    screen->setUser(bob);
+    const std::string online = screen->statusLine()->stringValue();
+    EXPECT_FALSE(online.empty());
+    auto post = [](int32_t id) {
+        Notification::performData(USER_STATUS, std::make_shared<UserInfo>(UserInfo{{KEY_USER_ID, id}}));
+        testsupport::pumpFor(0.0);
+    };
+    bob->status = TL_userStatusOffline::create(now - 3600);
+    post(3);
+    EXPECT_EQ(screen->statusLine()->stringValue(), online) << "another user's status";
+    post(2);
+    EXPECT_NE(screen->statusLine()->stringValue(), online);
+    EXPECT_FALSE(screen->statusLine()->stringValue().empty());
+    screen->setUser(TL_userSelf::create(1, "Al", "Able", "7881000001", nullptr, TL_userStatusOnline::create(now + 600), false));
+    EXPECT_EQ(screen->statusLine()->stringValue(), "");
 }
 
 }  // namespace

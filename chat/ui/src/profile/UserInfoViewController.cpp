@@ -145,6 +145,15 @@ void UserInfoViewController::loadView() {
     panel_->setAutoresizingMask(WidthSizable | HeightSizable);
     panel_->setController(panelScreen_.get());
     normalContainer_->addSubview(panel_);
+    statusLine_ = std::make_shared<OVTextField>(plat::Rect{175, box.height() - 96, box.width() - 205, 18});
+    statusLine_->setEditable(false);
+    statusLine_->setBordered(false);
+    statusLine_->setBezeled(false);
+    statusLine_->setDrawsBackground(false);
+    statusLine_->setFont(plat::Font::named("HelveticaNeue", 13));
+    statusLine_->setTextColor(plat::Color::rgb255(0xA1, 0xA1, 0xA1));
+    statusLine_->setAutoresizingMask(WidthSizable | MinYMargin);
+    normalContainer_->addSubview(statusLine_);
     editContainer_ = OVView::make<UserInfoEditContainerView>(box);
     editContainer_->setAutoresizingMask(WidthSizable | HeightSizable);
     editContainer_->setHidden(true);
@@ -180,6 +189,13 @@ void UserInfoViewController::loadView() {
                                   if (const auto* user = event.userInfo->get<std::shared_ptr<SVUser>>(KEY_USER))
                                       self->userNameChanged(*user);
                               });
+    // The status line follows the user's status as it changes, page open or not.
+    Notification::addObserver(std::static_pointer_cast<const void>(busToken_), USER_STATUS,
+                              [weak](const NotificationEvent& event) {
+                                  auto self = weak.lock();
+                                  const int32_t* id = event.userInfo ? event.userInfo->get<int32_t>(KEY_USER_ID) : nullptr;
+                                  if (self && id && self->user_ && *id == self->user_->n_id) self->showStatusLine();
+                              });
 }
 
 bool UserInfoViewController::isSecretProfile() const {
@@ -199,6 +215,7 @@ void UserInfoViewController::setUser(std::shared_ptr<SVUser> user, std::shared_p
                                                               : std::nullopt);
     editContainer_->setUser(user_);
     showInPanel();
+    showStatusLine();
     if (user_) {
         avatarImageView_->setShowsOwnUser(type(user_) == kSelf);
         avatarImageView_->setUser(avatarRecordOfUser(*user_));
@@ -207,6 +224,13 @@ void UserInfoViewController::setUser(std::shared_ptr<SVUser> user, std::shared_p
     }
     showBackButton();
     showRightButtons(false);
+}
+
+void UserInfoViewController::showStatusLine() {
+    const std::string status = user_ && type(user_) != kSelf ? lastSeen(user_) : std::string();
+    if (status == statusLine_->stringValue()) return;
+    statusLine_->setStringValue(status);
+    if (user_) LUM_LOG_INFO("the status line of user %d reads \"%s\"", user_->n_id, status.c_str());
 }
 
 void UserInfoViewController::showBackButton() {

@@ -74,6 +74,9 @@ public:
     const std::shared_ptr<OVView>& normalContainer() const { return normalContainer_; }
     const std::shared_ptr<UserInfoPhoneView>& phoneView() const { return phoneView_; }
     const std::shared_ptr<OVTextField>& notice() const { return notice_; }
+    // Under the name: the user's last-seen text (none on the own page),
+    // following USER_STATUS.
+    const std::shared_ptr<OVTextField>& statusLine() const { return statusLine_; }
     // The user's 130-point picture; a click shows it in the picture viewer.
     const std::shared_ptr<ChatAvatarImageView>& avatarImageView() const { return avatarImageView_; }
     const std::shared_ptr<OVBackButton>& backButton() const { return backButton_; }
@@ -88,6 +91,7 @@ private:
     void userNameChanged(const std::shared_ptr<SVUser>& user);
     void showInPanel();
     void showBackButton();
+    void showStatusLine();
     void showRightButtons(bool animated);
     UsersManager& users() const;
     NewContactsManager& contacts() const;
@@ -106,6 +110,7 @@ private:
     std::shared_ptr<OVTextButton> nameLabel_;
     std::shared_ptr<UserInfoPhoneView> phoneView_;
     std::shared_ptr<OVTextField> notice_;
+    std::shared_ptr<OVTextField> statusLine_;
     std::shared_ptr<UserInfoEditContainerView> editContainer_;
     std::shared_ptr<ChatAvatarImageView> avatarImageView_;
     std::shared_ptr<OVBackButton> backButton_;
