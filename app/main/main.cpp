@@ -306,6 +306,7 @@ int main(int argc, char** argv) {
     // The session's company directory, fetched once signed in.
     lumoro::DirectoryHolder::install(&cards);
     lumoro::BizcardShellDirectory directory(cards);
+    chat.setDirectory(std::make_shared<lumoro::BizcardDirectoryLookup>(cards));
     // Shared: the meeting-key panel's joins open the same call windows.
     // The call windows' remote pads for monitoring and room devices.
     lumoro::CallScreenLinks callScreenLinks;

@@ -1,6 +1,8 @@
 #include "app/EngineShellChat.h"
 
 #include "app/ChatStoreParts.h"
+#include "app/OwnChatUser.h"
+#include "chat/store/DirectoryLookup.h"
 #include "chat/engine/BroadcastManager.h"
 #include "chat/engine/ChatEngine.h"
 #include "chat/engine/ChatManagersLink.h"
@@ -44,9 +46,13 @@ void EngineShellChat::openAccountStore() {
                             else LUM_LOG_ERROR("User nil: no main window for the page of user %d", userId);
                         }));
     // The chat model's caches start from what the store keeps.
-    store.users([](std::vector<std::shared_ptr<SVUser>> users) {
+    store.users([directory = directory_](std::vector<std::shared_ptr<SVUser>> users) {
         UsersManager::sharedManager().addFromDB(users);
         LUM_LOG_INFO("the chat model holds %zu stored users", users.size());
+        if (auto own = ownChatUser(users, ChatEngine::callId(), directory.get())) {
+            UsersManager::sharedManager().add({own});
+            LUM_LOG_INFO("the account's own chat user %d is made", own->n_id);
+        }
     });
     store.chats([](std::vector<std::shared_ptr<SVChat>> chats) {
         ChatsManager::sharedManager().add(ChatsManager::List(chats.begin(), chats.end()));
@@ -83,6 +89,13 @@ std::optional<ChatUserRef> EngineShellChat::userWithId(int32_t id) {
 std::optional<ChatUserRef> EngineShellChat::currentUser() {
     auto user = UsersManager::currentUser();
     if (!user) return std::nullopt;
+    // Made before the directory was at hand: its names now.
+    if (auto record = directory_ && user->first_name == user->phone ? directory_->getUserInfo(user->phone) : nullptr;
+        record && !record->getName().empty()) {
+        const auto [first, last] = namesOfDirectoryName(record->getName());
+        UsersManager::sharedManager().updateAccount(first, last);
+        user = UsersManager::currentUser();
+    }
     return refOf(*user);
 }
 

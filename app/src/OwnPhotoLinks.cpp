@@ -6,6 +6,7 @@
 #include "chat/engine/UsersManager.h"
 #include "media/images/ChatAvatarImageView.h"
 #include "media/images/FileStoreAvatarUpload.h"
+#include "media/viewer/OVMediaUserPictureController.h"
 #include "platform/core/Log.h"
 
 namespace lumoro {
@@ -28,6 +29,12 @@ void addOwnPhotoLinks(AccountTabLinks& links, qorbUtils& fileStore) {
         avatar->rebuild();
         *shown = avatar;
         return avatar;
+    };
+    // The picture viewer holds the own pictures before the avatar is clicked.
+    links.prepareOwnPictures = [] {
+        auto user = UsersManager::currentUser();
+        OVMediaUserPictureController::controller().prepare(
+            user ? std::make_shared<const PreviewUser>(PreviewUser{user->n_id, {}}) : nullptr, nullptr);
     };
     links.showPhotoPicker = [shown] {
         if (auto avatar = shown->lock())

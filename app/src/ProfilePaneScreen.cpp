@@ -2,6 +2,7 @@
 
 #include "app/RightViewController.h"
 #include "app/Sorvanta.h"
+#include "media/images/ChatAvatarImageView.h"
 #include "app/neighbours/ShellChat.h"
 #include "chat/engine/DialogExtensions.h"
 #include "chat/engine/UserDisplayTexts.h"
@@ -10,6 +11,11 @@
 #include "platform/core/Log.h"
 
 namespace lumoro {
+
+std::weak_ptr<UserInfoViewController>& ProfilePaneScreen::shownScreen() {
+    static std::weak_ptr<UserInfoViewController> shown;
+    return shown;
+}
 
 UserInfoLinks ProfilePaneScreen::userInfoLinks() {
     UserInfoLinks links;
@@ -43,17 +49,47 @@ UserInfoLinks ProfilePaneScreen::userInfoLinks() {
     links.clearHistory = [](const std::shared_ptr<TL_conversation>& conversation) {
         if (auto screen = MessagesViewController::paneScreen()) screen->clearHistory(conversation);
     };
+    // The photo row opens the picture taker of the profile screen's own avatar.
+    links.updateProfilePhoto = [] {
+        if (auto screen = shownScreen().lock()) screen->avatarImageView()->showUpdateChatPhotoBox();
+        else LUM_LOG_WARN("the photo update: no profile screen");
+    };
+    // The conversation screen deletes the dialog it shows; the row unlocks when it is done.
+    links.deleteSecretChat = [](const std::shared_ptr<TL_conversation>&, std::function<void()> done) {
+        auto screen = MessagesViewController::paneScreen();
+        if (!screen || !screen->dialog()) {
+            LUM_LOG_WARN("deleting the secret chat: no conversation is shown");
+            if (done) done();
+            return;
+        }
+        screen->deleteDialog(screen->dialog(), std::move(done));
+    };
     return links;
 }
 
 ProfilePaneScreen::ProfilePaneScreen(plat::Rect frame)
     : RightPaneScreen(frame), screen_(OVViewController::make<UserInfoViewController>(frame)) {
+    shownScreen() = screen_;
     screen_->setLinks(userInfoLinks());
     screen_->setRightViewObserver([this](const std::shared_ptr<OVView>& view) { setRightNavigationBarView(view); });
 }
 
 void ProfilePaneScreen::loadView() {
     setView(screen_->view());
+    showNavigationBar();
+}
+
+void ProfilePaneScreen::viewDidAppear(bool animated) {
+    RightPaneScreen::viewDidAppear(animated);
+    const auto& avatar = screen_->avatarImageView();
+    if (!avatar || !avatar->window()) return;
+    const plat::Point centre = avatar->convertPointToWindow({avatar->bounds().midX(), avatar->bounds().midY()});
+    LUM_LOG_INFO("the page's picture is at %d,%d from the window's bottom left", int(centre.x), int(centre.y));
+}
+
+void ProfilePaneScreen::showNavigationBar() {
+    setLeftNavigationBarView(screen_->leftNavigationBarView());
+    setCenterNavigationBarView(screen_->centerNavigationBarView());
     setRightNavigationBarView(screen_->rightNavigationBarView());
 }
 
@@ -62,9 +98,11 @@ void ProfilePaneScreen::setSubject(const PaneSubject& subject) {
     auto user = UsersManager::sharedManager().find(subject.id);
     if (!user) LUM_LOG_INFO("the profile of user %d is shown without a record of the user", subject.id);
     auto conversation = std::static_pointer_cast<const TL_conversation>(subject.object);
+    auto* right = dynamic_cast<RightViewController*>(Sorvanta::rightViewController());
+    screen_->setOpenedFromInfo(right && right->showsInFront(RightScreen::ChatInfo));
     screen_->setUser(user ? user : TL_userEmpty::create(subject.id),
                      std::const_pointer_cast<TL_conversation>(conversation));
-    setRightNavigationBarView(screen_->rightNavigationBarView());
+    showNavigationBar();
     LUM_LOG_INFO("the page of user %d is shown", subject.id);
 }
 

@@ -3,6 +3,7 @@
 #include "store/lumMessage.h"
 
 #include <charconv>
+#include <climits>
 
 #include "foundation/DataEncoding.h"
 #include "store/sqlBase.h"
@@ -76,13 +77,24 @@ bool hasContentObject(int32_t type) {
 class MessageContentReader final : public nlohmann::json_sax<plat::Value> {
 public:
     std::optional<std::string> content() const { return topIsObject_ && messageIsObject_ ? content_ : std::nullopt; }
+    int32_t type() const { return topIsObject_ && messageIsObject_ ? type_ : 0; }
 
     bool null() override { return value(std::nullopt); }
     bool boolean(bool) override { return value(std::nullopt); }
-    bool number_integer(number_integer_t number) override { return value(std::to_string(number)); }
-    bool number_unsigned(number_unsigned_t number) override { return value(std::to_string(number)); }
+    bool number_integer(number_integer_t number) override {
+        if (atType() && number >= INT32_MIN && number <= INT32_MAX) type_ = static_cast<int32_t>(number);
+        return value(std::to_string(number));
+    }
+    bool number_unsigned(number_unsigned_t number) override {
+        if (atType() && number <= INT32_MAX) type_ = static_cast<int32_t>(number);
+        return value(std::to_string(number));
+    }
     bool number_float(number_float_t, const string_t&) override { return value(std::nullopt); }
-    bool string(string_t& text) override { return value(std::move(text)); }
+    bool string(string_t& text) override {
+        int32_t number = 0;
+        if (atType() && std::from_chars(text.data(), text.data() + text.size(), number).ec == std::errc()) type_ = number;
+        return value(std::move(text));
+    }
     bool binary(binary_t&) override { return value(std::nullopt); }
     bool start_object(std::size_t) override {
         if (depth_ == 0) topIsObject_ = true;
@@ -98,7 +110,10 @@ public:
     }
     bool key(string_t& name) override {
         if (depth_ == 1) topKeyIsMessage_ = name == "message";
-        else if (depth_ == 2 && inMessage_) keyIsContent_ = name == "msg_content";
+        else if (depth_ == 2 && inMessage_) {
+            keyIsContent_ = name == "msg_content";
+            keyIsType_ = name == "msg_type";
+        }
         return true;
     }
     bool end_object() override {
@@ -118,6 +133,7 @@ public:
 private:
     bool atMessage() const { return depth_ == 1 && topIsObject_ && topKeyIsMessage_; }
     bool atContent() const { return depth_ == 2 && inMessage_ && keyIsContent_; }
+    bool atType() const { return depth_ == 2 && inMessage_ && keyIsType_; }
     // A scalar (or, as none, an array) where the reader looks.
     bool value(std::optional<std::string> scalar) {
         if (atMessage()) {
@@ -135,6 +151,8 @@ private:
     bool messageIsObject_ = false;
     bool inMessage_ = false;
     bool keyIsContent_ = false;
+    bool keyIsType_ = false;
+    int32_t type_ = 0;
     std::optional<std::string> content_;
 };
 
@@ -194,13 +212,14 @@ std::optional<lumMessage> lumMessage::parseMessage(const std::string& text) {
     return initWithContentString(text);
 }
 
-std::optional<std::string> lumMessage::contentOf(const std::string& text) {
+std::optional<std::string> lumMessage::contentOf(const std::string& text, int32_t* type) {
     MessageContentReader reader;
     try {
         if (!plat::Value::sax_parse(text, &reader)) return std::nullopt;
     } catch (const nlohmann::json::exception&) {
         return std::nullopt;
     }
+    if (type) *type = reader.type();
     std::optional<std::string> content = reader.content();
     if (content) content = unwrapBase64(*content);
     return content;

@@ -170,6 +170,13 @@ inline std::string pushedText(const std::string& from, const std::string& to, co
 }
 
 // The first row of the conversations list, from the main window's top-left corner.
+// A point the program logged, from the main window's bottom left.
+inline std::optional<std::pair<int, int>> loggedPoint(const std::string& log, const std::string& before) {
+    std::smatch found;
+    if (!std::regex_search(log, found, std::regex(before + " at ([0-9]+),([0-9]+)"))) return std::nullopt;
+    return std::make_pair(std::stoi(found[1].str()), std::stoi(found[2].str()));
+}
+
 inline constexpr std::pair<int, int> kFirstConversationRow{120, 120};
 // The action button at the right end of a conversation's navigation bar,
 // from the main window's top right.
@@ -502,6 +509,16 @@ protected:
         ASSERT_TRUE(testsupport::waitFor([&] {
             xdotool("key Return");
             return app.waitForLog("chosen files go to the conversation", 3);
+        }, 20)) << app.log();
+    }
+    // Bob's conversation through a msg link, then his page (user 42 in the
+    // chat store) with Right Arrow.
+    void openBobsPageByMsgLink(AppRun& app, const Home& home) const {
+        ASSERT_NO_FATAL_FAILURE(openConversationByMsgLink(app, home, "7881000002"));
+        ASSERT_TRUE(waitForKeyboardFocus());
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            xdotool("key Right");
+            return app.waitForLog("the page of user 42 is shown", 2);
         }, 20)) << app.log();
     }
     void xdotool(const std::string& arguments) const { testsupport::runCommand(x.env() + "xdotool " + arguments); }

@@ -63,14 +63,8 @@ TEST_F(ProcessTest, ARightArrowOpensBobsPageWhoseBlockRowFailsVisiblyAndUnlocks)
     ASSERT_EQ(chatStoreQuery(t70, "select phone from users where n_id = 42"), "7881000002");
 
     AppRun app(LUMORO_APP_PATH, {}, home, x.display());
-    ASSERT_NO_FATAL_FAILURE(openConversationByMsgLink(app, home, "7881000002"));
-    ASSERT_TRUE(waitForKeyboardFocus());
-
     // Right Arrow: his page, then Edit (the blue title at the bar's right end) shows the panel.
-    ASSERT_TRUE(waitFor([&] {
-        xdotool("key Right");
-        return app.waitForLog("the page of user 42 is shown", 2);
-    }, 20)) << app.log();
+    ASSERT_NO_FATAL_FAILURE(openBobsPageByMsgLink(app, home));
     const auto window = windowGeometry();
     ASSERT_TRUE(window);
     const auto [left, top, width, height] = *window;

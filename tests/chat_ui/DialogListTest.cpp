@@ -22,6 +22,7 @@
 #include "conference/lumConference.h"
 #include "directory/model/PlainDirectoryHolder.h"
 #include "foundation/BundleStringTable.h"
+#include "foundation/LocalizedStringTable.h"
 #include "foundation/Notification.h"
 #include "foundation/NotificationNames.h"
 #include "platform/ui/Event.h"
@@ -165,6 +166,24 @@ TEST_F(DialogListTest, TheSourceSkipsIdlessAndOwnSummariesAndOrdersNewestFirst) 
 }
 
 // ---- The screen ----
+
+// A picture's, a document's or a voice message's row names its kind, not
+// the content it carries (a file name, the sender's number); other kinds
+// and unreadable types keep their text.
+TEST(SummaryContent, MediaRowsNameTheirKind) {
+    struct Case {
+        std::string type;
+        std::string expected;
+    } cases[] = {{"2", LocalizedStringTable::lookup("ChatMedia.Photo")},
+                 {"\"3\"", LocalizedStringTable::lookup("ChatMedia.File")},
+                 {"1", LocalizedStringTable::lookup("ChatMedia.Audio")},
+                 {"0", "7881000002"},      {"99999999999", "7881000002"}, {"\"x\"", "7881000002"}};
+    for (const Case& c : cases) {
+        auto dialog = std::make_shared<TL_conversation>();
+        attachSummaryContent(dialog, R"({"message":{"msg_type":)" + c.type + R"(,"msg_content":"7881000002"}})");
+        EXPECT_EQ(lastContentOf(*dialog), c.expected) << c.type;
+    }
+}
 
 TEST_F(DialogListTest, EveryRebuildGivesOneRowPerEntryAndBadgesShortenLargeCounts) {
     summary("l1", "7881000002", kSecond + 2, 999);

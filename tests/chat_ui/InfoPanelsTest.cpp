@@ -11,6 +11,9 @@
 #include <unordered_set>
 
 #include "ChatStoreFixture.h"
+#include "media/images/AvatarPhotoUpload.h"
+#include "media/images/ChatAvatarImageView.h"
+#include "media/pickers/OVImagePicker.h"
 #include "chat/engine/BlockedUsersManager.h"
 #include "chat/engine/ChatEngine.h"
 #include "chat/engine/ChatManagersLink.h"
@@ -442,6 +445,45 @@ TEST_F(InfoPanelsTest, TheHeaderAddsMembersBelow199NamesTheCreatorAndStoresTheMu
     EXPECT_FALSE(control->isOn()) << "a reload reads the stored state";
     control->toggle();
     EXPECT_FALSE(isMute(*dialog));
+}
+
+// The header's photo row opens the picture taker of its chat avatar; a
+// chosen picture starts the chat's upload under the overlay, whose cancel
+// stops it; a picture too small is refused before any upload.
+TEST_F(InfoPanelsTest, TheHeadersPhotoRowUploadsAChosenPictureUnderTheOverlay) {
+    struct Upload : AvatarPhotoUpload {
+        int32_t uploadState() const override { return cancelled ? 3 : 1; }
+        void cancel() override { cancelled = true; }
+        bool cancelled = false;
+    };
+    std::vector<std::pair<int32_t, int32_t>> started;  // (source type, lock id)
+    std::shared_ptr<Upload> last;
+    AvatarPhotoUpload::setStarter([&](const std::string& jpeg, int32_t source, int32_t lock, AvatarPhotoUpload::Finished) {
+        EXPECT_EQ(jpeg.substr(0, 2), std::string("\xFF\xD8", 2));
+        started.emplace_back(source, lock);
+        return last = std::make_shared<Upload>();
+    });
+    showChat(groupChat({member(1, kMe)}, 3));
+    const auto& header = panel->headerView();
+    const auto& avatar = header->avatarImageView();
+    ASSERT_TRUE(avatar);
+    EXPECT_EQ(avatar->frame().size, (plat::Size{130, 130}));
+    EXPECT_EQ(avatar->sourceType(), ChatAvatarImageView::GroupChat);
+
+    OVImagePicker& picker = OVImagePicker::sharedInstance();
+    header->setGroupPhotoButton()->performClick();
+    EXPECT_TRUE(picker.window()) << "the picture taker is open";
+    picker.close();
+
+    avatar->pictureTakerValidated(1, plat::Image::make({50, 50}));
+    EXPECT_TRUE(started.empty()) << "too small";
+    avatar->pictureTakerValidated(1, plat::Image::make({200, 150}));
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0], std::make_pair(int32_t(ChatAvatarImageView::GroupChat), kChat));
+    EXPECT_FALSE(avatar->progressContainer()->isHidden());
+    avatar->cancelUploading();
+    EXPECT_TRUE(last->cancelled);
+    AvatarPhotoUpload::setStarter(nullptr);
 }
 
 TEST_F(InfoPanelsTest, ABroadcastPanelRemovesStoresAndAnnouncesItsMembers) {

@@ -17,6 +17,9 @@
 #include "foundation/BundleStringTable.h"
 #include "foundation/LocalizedStringTable.h"
 #include "foundation/Notification.h"
+#include "foundation/NotificationNames.h"
+#include "media/images/ChatAvatarImageView.h"
+#include "uikit/screens/OVBackButton.h"
 #include "testsupport/TestEnvironment.h"
 #include "uikit/controls/OVTextButton.h"
 #include "uikit/text/OVTextField.h"
@@ -129,6 +132,59 @@ TEST_F(ProfileScreenTest, NoPhoneReadsHidden) {
     EXPECT_EQ(row->textView()->stringValue(), "+7881000002");
     EXPECT_EQ(row->textView()->frame().origin, (plat::Point{148, 20}));
     EXPECT_EQ(row->textView()->frame().width(), 240);
+}
+
+// The back button names the information screen the page came from, else
+// plain Back; the page's picture stands 30 points from the left and top
+// and shows its user's own picture, changeable only on the own page.
+TEST_F(ProfileScreenTest, TheBackTitleFollowsWhereThePageCameFromAndThePictureItsUser) {
+    struct Case {
+        bool fromInfo;
+        std::shared_ptr<SVUser> user;
+        const char* backKey;
+        bool own;
+    } cases[] = {
+        {false, TL_userContact::create(2, "Bo", "Bell", 0, "7881000002", nullptr, nullptr), "Conversation.Back", false},
+        {true, TL_userContact::create(2, "Bo", "Bell", 0, "7881000002", nullptr, nullptr), "Conversation.BackToInfo", false},
+        {false, TL_userSelf::create(1, "Al", "Able", "7881000001", nullptr, nullptr, false), "Conversation.Back", true},
+    };
+    for (const Case& c : cases) {
+        screen->setOpenedFromInfo(c.fromInfo);
+        screen->setUser(c.user);
+        ASSERT_TRUE(screen->backButton()->text());
+        const std::string title = *screen->backButton()->text();
+        EXPECT_EQ(title.substr(title.find_first_not_of(' ')), LocalizedStringTable::lookup(c.backKey));
+        EXPECT_EQ(screen->leftNavigationBarView()->subviews().size(), 1u);
+        const auto& avatar = screen->avatarImageView();
+        EXPECT_EQ(avatar->frame().size, (plat::Size{130, 130}));
+        EXPECT_EQ(avatar->frame().origin, (plat::Point{30, screen->view()->bounds().height() - 160}));
+        ASSERT_TRUE(avatar->record());
+        EXPECT_EQ(avatar->record()->n_id, c.user->n_id);
+        EXPECT_EQ(avatar->showsOwnUser(), c.own);
+        EXPECT_EQ(avatar->contextMenuEntries().empty(), !c.own) << "only the own picture may change here";
+    }
+}
+
+// The status line follows USER_STATUS for the user shown, without setting
+// the user again; another user's status changes nothing; the own page has none.
+TEST_F(ProfileScreenTest, TheStatusLineFollowsTheUsersStatus) {
+    const int32_t now = ChatEngine::now();
+    auto bob = TL_userContact::create(2, "Bo", "Bell", 0, "7881000002", nullptr, TL_userStatusOnline::create(now + 600));
+    screen->setUser(bob);
+    const std::string online = screen->statusLine()->stringValue();
+    EXPECT_FALSE(online.empty());
+    auto post = [](int32_t id) {
+        Notification::performData(USER_STATUS, std::make_shared<UserInfo>(UserInfo{{KEY_USER_ID, id}}));
+        testsupport::pumpFor(0.0);
+    };
+    bob->status = TL_userStatusOffline::create(now - 3600);
+    post(3);
+    EXPECT_EQ(screen->statusLine()->stringValue(), online) << "another user's status";
+    post(2);
+    EXPECT_NE(screen->statusLine()->stringValue(), online);
+    EXPECT_FALSE(screen->statusLine()->stringValue().empty());
+    screen->setUser(TL_userSelf::create(1, "Al", "Able", "7881000001", nullptr, TL_userStatusOnline::create(now + 600), false));
+    EXPECT_EQ(screen->statusLine()->stringValue(), "");
 }
 
 }  // namespace

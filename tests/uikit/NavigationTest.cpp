@@ -228,6 +228,27 @@ TEST(BackButton, AWideArrowPushesTheTitleBesideIt) {
     EXPECT_GE(button->sizeOfText().width, button->imageView()->frame().maxX());
 }
 
+// A press on the button makes the shell go back (a button without a target never clicked).
+TEST(BackButton, APressGoesBack) {
+    struct BackShell : OVKitShell {
+        void makeFirstController(OVViewController&) override {}
+        bool rightPaneShowsModalView() override { return false; }
+        void rightPaneHideModalView(bool, bool) override {}
+        void navigationGoBack() override { ++backs; }
+        void setMainWindowAcceptsEvents(bool) override {}
+        void post(const std::string&) override {}
+        plat::ImagePtr imageNamed(const std::string&) override { return nullptr; }
+        int backs = 0;
+    };
+    auto shell = std::make_shared<BackShell>();
+    setKitShell(shell);
+    auto button = OVView::make<OVBackButton>(Rect(5, 5, 10, 10), "Back");
+    button->mouseDown(plat::Event{});
+    button->mouseUp(plat::Event{});
+    EXPECT_EQ(shell->backs, 1);
+    setKitShell(nullptr);
+}
+
 TEST(BackButton, TitleAfterTwoSpacesAndTenPointsWider) {
     auto button = OVView::make<OVBackButton>(Rect(5, 5, 10, 10), "Chats");
     ASSERT_TRUE(button->text().has_value());

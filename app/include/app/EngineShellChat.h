@@ -9,10 +9,13 @@
 // `openAccountStore` opens the signed-in account's chat store ("t70") and
 // installs it, with the chat managers, into the engine.
 
+#include <memory>
+
 #include "app/neighbours/ShellChat.h"
 
 namespace lumoro {
 
+class DirectoryLookup;
 class Storage;
 class phoneCallCenter;
 class sqlBase;
@@ -28,6 +31,9 @@ public:
         store_ = store;
     }
 
+    // The names of the account's own chat user.
+    void setDirectory(std::shared_ptr<DirectoryLookup> directory) { directory_ = std::move(directory); }
+
     bool allSendersSaved() override;
     void appTerminatedNeedSaveSenders(std::function<void()> done) override;
     std::optional<ChatUserRef> userWithPhone(const std::string& phone) override;
@@ -42,6 +48,7 @@ private:
     Storage* storage_;
     phoneCallCenter* telephony_ = nullptr;
     sqlBase* store_ = nullptr;
+    std::shared_ptr<DirectoryLookup> directory_;
 };
 
 }  // namespace lumoro

@@ -16,11 +16,15 @@ public:
     // The links each profile screen gets.
     static UserInfoLinks userInfoLinks();
     void loadView() override;
+    void viewDidAppear(bool animated) override;
     void setSubject(const PaneSubject& subject) override;
     const PaneSubject& subject() const override { return subject_; }
     const std::shared_ptr<UserInfoViewController>& screen() const { return screen_; }
 
 private:
+    // The pane's profile screen (it makes one), for the photo row's link.
+    static std::weak_ptr<UserInfoViewController>& shownScreen();
+    void showNavigationBar();
     std::shared_ptr<UserInfoViewController> screen_;
     PaneSubject subject_;
 };

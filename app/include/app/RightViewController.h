@@ -80,6 +80,8 @@ public:
     void showUserInfoPage(const ChatUserRef& user) override;
     bool isActiveDialog() const override;
     bool isModalViewActive() const override { return modalView_ != nullptr; }
+    // Whether that screen is the one shown.
+    bool showsInFront(RightScreen which) const { return isInFront(which); }
     void hideModalView(bool hide, bool animated) override;
     void navigationGoBack() override;
 

@@ -7,6 +7,7 @@
 #include "foundation/images/ImageUtils.h"
 #include "media/pickers/OVImagePicker.h"
 #include "platform/core/Log.h"
+#include "platform/core/MainQueue.h"
 #include "platform/ui/Window.h"
 #include "uikit/animation/OVAnimations.h"
 #include "uikit/menus/MenuAdditions.h"
@@ -100,6 +101,12 @@ void ChatAvatarImageView::rightMouseDown(const plat::Event& event) {
         menu->addItem(menuItemWithTitle(LocalizedStringTable::lookup(entry.key), [action](std::any) { action(); }));
     }
     plat::Menu::popUpContextMenu(*menu, event.locationInWindow, *this);
+}
+
+void ChatAvatarImageView::mouseDown(const plat::Event& event) {
+    if (!click_) return OVAvatarImageView::mouseDown(event);
+    // Run after the event: the handler may open a window or replace this view.
+    plat::dispatchMain([click = click_] { click(); });
 }
 
 void ChatAvatarImageView::showUpdateChatPhotoBox() {

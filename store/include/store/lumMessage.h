@@ -79,7 +79,8 @@ struct lumMessage {
     static std::optional<lumMessage> parseMessage(const std::string& text);
     // `mContent` of the message `parseMessage` reads from the text, read
     // with one parse and nothing else decoded (for lists of many messages).
-    static std::optional<std::string> contentOf(const std::string& text);
+    // `type`, when given, takes the "msg_type" (0 when there is none).
+    static std::optional<std::string> contentOf(const std::string& text, int32_t* type = nullptr);
 
     // Fills the record from a wire text; leaves it as it is when the text is
     // not JSON or holds no "message" object.

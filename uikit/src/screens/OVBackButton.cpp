@@ -19,9 +19,10 @@ void OVBackButton::initialize() {
     imageView_ = std::make_shared<plat::ImageView>(plat::Rect{{0, 2}, arrowSize});
     imageView_->setImage(arrow);
     addSubview(imageView_);
-    // The button holds its target; a weak link avoids holding itself.
+    // A button clicks only with a target: a token of its own, not itself
+    // (a weak link avoids holding itself).
     std::weak_ptr<plat::View> weak = weak_from_this();
-    setTarget(nullptr, [weak] {
+    setTarget(std::make_shared<int>(0), [weak] {
         if (auto self = std::static_pointer_cast<OVBackButton>(weak.lock())) self->click();
     });
     setAutoresizesSubviews(true);

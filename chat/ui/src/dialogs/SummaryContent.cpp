@@ -4,6 +4,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "foundation/LocalizedStringTable.h"
 #include "store/lumMessage.h"
 
 namespace lumoro {
@@ -19,6 +20,17 @@ std::mutex gKeptMutex;
 std::unordered_map<const TL_conversation*, KeptMessage> gKept;
 size_t gKeptSweepAt = 64;
 }  // namespace
+
+// A voice message, a picture or a file carries its file's name or its
+// sender's number as content: the row names the kind instead.
+std::optional<std::string> mediaKindText(int32_t messageType) {
+    switch (messageType) {
+    case 1: return LocalizedStringTable::lookup("ChatMedia.Audio");
+    case 2: return LocalizedStringTable::lookup("ChatMedia.Photo");
+    case 3: return LocalizedStringTable::lookup("ChatMedia.File");
+    default: return std::nullopt;
+    }
+}
 
 void attachSummaryContent(const std::shared_ptr<TL_conversation>& dialog, std::string message) {
     if (!dialog) return;
@@ -42,7 +54,9 @@ std::string lastContentOf(TL_conversation& dialog) {
         gKept.erase(found);
         if (!same) return dialog.content;
     }
-    dialog.content = lumMessage::contentOf(message).value_or("");
+    int32_t type = 0;
+    const std::optional<std::string> content = lumMessage::contentOf(message, &type);
+    dialog.content = mediaKindText(type).value_or(content.value_or(""));
     return dialog.content;
 }
 

@@ -189,6 +189,9 @@ void MessagesBottomView::buildInput(const std::shared_ptr<OVView>& view, plat::S
     smileButton_->addTarget(OVControlEvent::MouseEntered, [weak](OVLayerControl&) {
         if (auto self = weak.lock()) self->smileButtonClick();
     });
+    smileButton_->addTarget(OVControlEvent::MouseExited, [weak](OVLayerControl&) {
+        if (auto self = weak.lock()) self->smileHoverExit();
+    });
     view->addSubview(smileButton_);
     // The buttons for an empty text, and the first height (33: a bar of 58).
     inputMessageTextField_->textDidChange();
@@ -440,6 +443,7 @@ std::string MessagesBottomView::inputMessageString() const {
 void MessagesBottomView::insertEmoji(const std::string& emoji) {
     normalView();
     inputMessageTextField_->insertText(emoji);
+    LUM_LOG_INFO("an emoji of %zu bytes is in the composer", emoji.size());
 }
 
 // ---- Drawing and the pointer over the bar ----

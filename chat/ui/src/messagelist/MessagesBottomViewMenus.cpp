@@ -6,6 +6,8 @@
 #include "foundation/LocalizedStringTable.h"
 #include "foundation/images/NamedImages.h"
 #include "platform/core/Log.h"
+#include "platform/core/MainQueue.h"
+#include "platform/ui/EventMonitor.h"
 #include "platform/ui/Window.h"
 #include "uikit/menus/MenuAdditions.h"
 #include "uikit/menus/OVMenuItemView.h"
@@ -95,6 +97,22 @@ void MessagesBottomView::smileButtonClick() {
     if (!smilePopover_ || content->popover() != smilePopover_) smilePopover_ = OVPopover::make(content);
     smilePopover_->showRelativeToRect(smileButton_->bounds().offsetBy(0, 4), *smileButton_, plat::RectEdge::MaxY);
     picker->showPopovers();
+    LUM_LOG_INFO("the emoji picker is shown");
+}
+
+// As the attach menu's hover view: checked again while the pointer is over the picker.
+void MessagesBottomView::smileHoverExit() {
+    plat::EventMonitor::trackMouse();
+    std::weak_ptr<MessagesBottomView> weak = self();
+    plat::dispatchMainAfter(OVMenuPopover::kHoverExitDelay, [weak] {
+        auto self = weak.lock();
+        if (!self || !self->smilePopover_ || !self->smilePopover_->isShown() || self->smileButton_->isHovered()) return;
+        const plat::Point mouse = plat::EventMonitor::mouseLocation();
+        if (self->smilePopover_->window().contentRect().contains(mouse)) return self->smileHoverExit();
+        self->smilePopover_->close();
+        self->smileButton_->setSelected(false);
+        LUM_LOG_INFO("the emoji picker closed: the pointer left it");
+    });
 }
 
 }  // namespace lumoro

@@ -11,6 +11,10 @@
 #include "chat/ui/profile/InfoPlaceholderText.h"
 #include "directory/ui/UserInfoShortButtonView.h"
 #include "foundation/LocalizedStringTable.h"
+#include "media/images/AvatarRecordOf.h"
+#include "media/images/ChatAvatarImageView.h"
+#include "media/viewer/OVMediaUserPictureController.h"
+#include "media/viewer/OVPreviewChatPicture.h"
 #include "platform/core/Log.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Switch.h"
@@ -37,11 +41,10 @@ std::shared_ptr<UserInfoShortButtonView> headerRow(const char* key, std::functio
 void ChatInfoHeaderView::initialize() {
     OVRowView::initialize();
     const double W = bounds().width(), H = bounds().height(), C = W - 286;
-    avatar_ = OVView::make(plat::Rect{30, H - kAvatarSide - 30, kAvatarSide, kAvatarSide});
-    avatar_->setDrawBlock([view = avatar_.get()] {
-        if (auto* context = plat::GraphicsContext::current())
-            context->fillEllipse(view->bounds(), plat::Color::rgb255(0xC8, 0xD6, 0xE5));
-    });
+    avatar_ = ChatAvatarImageView::standartUserInfoAvatar();
+    avatar_->setFrameOrigin({30, H - kAvatarSide - 30});
+    avatar_->setSourceType(ChatAvatarImageView::GroupChat);
+    avatar_->setClickHandler([this] { showChatPicture(); });
     name_ = std::make_shared<OVTextField>(plat::Rect{178, H - 70, W - 208, 26});
     name_->setTextColor(plat::Color::rgb255(0x33, 0x33, 0x33));
     name_->setFont(plat::Font::named("Helvetica", 22));
@@ -59,8 +62,7 @@ void ChatInfoHeaderView::initialize() {
     createdBy_->setBezeled(false);
     createdBy_->setDrawsBackground(false);
     createdBy_->setEditable(false);
-    setPhoto_ = headerRow("Profile.SetGroupPhoto", [] { LUM_LOG_INFO("a group photo cannot be chosen here yet"); },
-                          {170, H - 146, C, 42});
+    setPhoto_ = headerRow("Profile.SetGroupPhoto", [this] { avatar_->showUpdateChatPhotoBox(); }, {170, H - 146, C, 42});
     addMembers_ = headerRow("Group.AddMembers", [this] { addMembers(); }, {170, H - 188, C, 42});
     sharedMedia_ = OVSharedMediaButton::buttonWithText(LocalizedStringTable::lookup("Profile.SharedMedia"),
                                                        [this] { showSharedMedia(); });
@@ -92,6 +94,9 @@ void ChatInfoHeaderView::reload() {
         LUM_LOG_DEBUG("%s [Line %d] full chat is not loading", __func__, __LINE__);
         return;
     }
+    OVMediaUserPictureController::controller().prepare(nullptr, nullptr);
+    avatar_->setChat(avatarRecordOfChat(*chat));
+    avatar_->rebuild();
     name_->setStringValue(chat->title);
     layoutName();
     const int32_t adminId = fullChat_->participants ? fullChat_->participants->admin_id : 0;
@@ -157,6 +162,18 @@ void ChatInfoHeaderView::notificationSwitched(bool on) {
     updateNotifySettings(dialog, TL_peerNotifySettings::create(until, held ? held->sound : std::string(),
                                                                held && held->show_previews, held ? held->events_mask : 0));
     if (auto store = ChatEngine::store()) store->updateDialog(dialog);
+}
+
+void ChatInfoHeaderView::showChatPicture() {
+    if (avatar_->sourceType() == ChatAvatarImageView::BroadcastList || !fullChat_) return;
+    PreviewObject object = PreviewObject::initWithMsdId(0, fullChat_->chat_photo, fullChat_->n_id);
+    object.reservedObject = avatar_;
+    if (auto item = OVPreviewChatPicture::initWithItem(object)) {
+        LUM_LOG_INFO("the picture of chat %d is shown", fullChat_->n_id);
+        OVMediaUserPictureController::controller().show(item);
+    } else {
+        LUM_LOG_INFO("chat %d has no picture to show", fullChat_->n_id);
+    }
 }
 
 void ChatInfoHeaderView::openCreatorProfile() {

@@ -19,6 +19,13 @@
 #include "uikit/controls/OVTextButton.h"
 #include "uikit/text/OVTextField.h"
 #include "foundation/UnsetLinks.h"
+#include "media/images/AvatarRecordOf.h"
+#include "media/images/ChatAvatarImageView.h"
+#include "media/viewer/OVMediaUserPictureController.h"
+#include "media/viewer/OVPreviewChatPicture.h"
+#include "uikit/controls/OVButton.h"
+#include "uikit/screens/OVBackButton.h"
+#include "uikit/screens/OVKitShell.h"
 
 namespace lumoro {
 
@@ -26,6 +33,11 @@ namespace {
 // Kinds of a chat user.
 constexpr int32_t kContact = 0, kSelf = 4, kNotContact = 5;
 constexpr int32_t kSecretChat = 2;
+constexpr double kAvatarInset = 30;
+
+std::shared_ptr<const PreviewUser> previewUserOf(const SVUser& user) {
+    return std::make_shared<const PreviewUser>(PreviewUser{user.n_id, {}});
+}
 }  // namespace
 
 // The panel's view of this screen: the user, the conversation and the links.
@@ -133,6 +145,15 @@ void UserInfoViewController::loadView() {
     panel_->setAutoresizingMask(WidthSizable | HeightSizable);
     panel_->setController(panelScreen_.get());
     normalContainer_->addSubview(panel_);
+    statusLine_ = std::make_shared<OVTextField>(plat::Rect{175, box.height() - 96, box.width() - 205, 18});
+    statusLine_->setEditable(false);
+    statusLine_->setBordered(false);
+    statusLine_->setBezeled(false);
+    statusLine_->setDrawsBackground(false);
+    statusLine_->setFont(plat::Font::named("HelveticaNeue", 13));
+    statusLine_->setTextColor(plat::Color::rgb255(0xA1, 0xA1, 0xA1));
+    statusLine_->setAutoresizingMask(WidthSizable | MinYMargin);
+    normalContainer_->addSubview(statusLine_);
     editContainer_ = OVView::make<UserInfoEditContainerView>(box);
     editContainer_->setAutoresizingMask(WidthSizable | HeightSizable);
     editContainer_->setHidden(true);
@@ -144,12 +165,36 @@ void UserInfoViewController::loadView() {
     base->addSubview(normalContainer_);
     base->addSubview(editContainer_);
     std::weak_ptr<UserInfoViewController> weak = std::static_pointer_cast<UserInfoViewController>(shared_from_this());
+    avatarImageView_ = ChatAvatarImageView::standartUserInfoAvatar();
+    const double side = avatarImageView_->frame().width();
+    avatarImageView_->setFrameOrigin({kAvatarInset, box.height() - side - kAvatarInset});
+    avatarImageView_->setAutoresizingMask(MinYMargin);
+    avatarImageView_->setSourceType(ChatAvatarImageView::OwnProfile);
+    avatarImageView_->setClickHandler([weak] {
+        if (auto self = weak.lock()) self->showPicture();
+    });
+    base->addSubview(avatarImageView_);
+    backButton_ = OVView::make<OVBackButton>(plat::Rect{}, LocalizedStringTable::lookup("Conversation.Back"));
+    showBackButton();
+    auto title = std::make_shared<OVButton>(plat::Rect{0, 0, 400, 200});
+    title->setTarget(busToken_, [weak] {
+        if (auto self = weak.lock()) self->navigationGoBack();
+    });
+    title->setAcceptCursor(false);
+    setCenterNavigationBarView(title);
     Notification::addObserver(std::static_pointer_cast<const void>(busToken_), USER_UPDATE_NAME,
                               [weak](const NotificationEvent& event) {
                                   auto self = weak.lock();
                                   if (!self || !event.userInfo) return;
                                   if (const auto* user = event.userInfo->get<std::shared_ptr<SVUser>>(KEY_USER))
                                       self->userNameChanged(*user);
+                              });
+    // The status line follows the user's status as it changes, page open or not.
+    Notification::addObserver(std::static_pointer_cast<const void>(busToken_), USER_STATUS,
+                              [weak](const NotificationEvent& event) {
+                                  auto self = weak.lock();
+                                  const int32_t* id = event.userInfo ? event.userInfo->get<int32_t>(KEY_USER_ID) : nullptr;
+                                  if (self && id && self->user_ && *id == self->user_->n_id) self->showStatusLine();
                               });
 }
 
@@ -170,7 +215,49 @@ void UserInfoViewController::setUser(std::shared_ptr<SVUser> user, std::shared_p
                                                               : std::nullopt);
     editContainer_->setUser(user_);
     showInPanel();
+    showStatusLine();
+    if (user_) {
+        avatarImageView_->setShowsOwnUser(type(user_) == kSelf);
+        avatarImageView_->setUser(avatarRecordOfUser(*user_));
+        avatarImageView_->rebuild();
+        OVMediaUserPictureController::controller().prepare(previewUserOf(*user_), nullptr);
+    }
+    showBackButton();
     showRightButtons(false);
+}
+
+void UserInfoViewController::showStatusLine() {
+    const std::string status = user_ && type(user_) != kSelf ? lastSeen(user_) : std::string();
+    if (status == statusLine_->stringValue()) return;
+    statusLine_->setStringValue(status);
+    if (user_) LUM_LOG_INFO("the status line of user %d reads \"%s\"", user_->n_id, status.c_str());
+}
+
+void UserInfoViewController::showBackButton() {
+    backButton_->setStringValue(
+        LocalizedStringTable::lookup(openedFromInfo_ ? "Conversation.BackToInfo" : "Conversation.Back"));
+    backButton_->sizeToFit();
+    auto left = OVView::make(backButton_->bounds());
+    left->addSubview(backButton_);
+    setLeftNavigationBarView(left);
+}
+
+void UserInfoViewController::navigationGoBack() {
+    if (OVKitShell* shell = kitShell()) shell->navigationGoBack();
+}
+
+// The viewer shows the picture once it holds the user's pictures.
+void UserInfoViewController::showPicture() {
+    if (!user_) return;
+    PreviewObject object = PreviewObject::initWithMsdId(0, user_->photo ? user_->photo->photo_big : nullptr, user_->n_id);
+    auto shown = previewUserOf(*user_);
+    object.user = shown;
+    object.reservedObject = avatarImageView_;
+    auto item = OVPreviewUserPicture::initWithItem(object);
+    if (!item) return;
+    LUM_LOG_INFO("the picture of user %d is asked for", user_->n_id);
+    OVMediaUserPictureController& viewer = OVMediaUserPictureController::controller();
+    viewer.prepare(shown, [item] { OVMediaUserPictureController::controller().show(item); });
 }
 
 void UserInfoViewController::showInPanel() {

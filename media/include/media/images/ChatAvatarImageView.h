@@ -55,6 +55,9 @@ public:
     };
     std::vector<MenuEntry> contextMenuEntries();
     void rightMouseDown(const plat::Event& event) override;
+    // What a left click does (its owner opens the picture); none: nothing.
+    void setClickHandler(std::function<void()> click) { click_ = std::move(click); }
+    void mouseDown(const plat::Event& event) override;
 
     // Opens the picture picker over the view's window.
     void showUpdateChatPhotoBox();
@@ -83,6 +86,7 @@ private:
     std::shared_ptr<OVCircularProgress> progress_;
     std::shared_ptr<OVView> progressContainer_;
     AvatarUpdaterItemPtr updaterItem_;
+    std::function<void()> click_;
 };
 using ChatAvatarImageViewPtr = std::shared_ptr<ChatAvatarImageView>;
 

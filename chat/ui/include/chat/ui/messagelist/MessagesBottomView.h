@@ -111,6 +111,9 @@ public:
     // The pointer entered the emoji button: the picker above it.
     void smileButtonClick();
     void showEmoji() { smileButtonClick(); }
+    // The pointer left the emoji button: the picker closes once the pointer
+    // has stayed off both it and the button for the hover delay.
+    void smileHoverExit();
 
     // ---- Recording ----
     void startRecord();

@@ -21,6 +21,7 @@
 
 namespace lumoro {
 
+class ChatAvatarImageView;
 class ChatInfoNotificationView;
 class OVHyperlinkTextField;
 class OVTextField;
@@ -67,7 +68,9 @@ public:
 
     const std::shared_ptr<SVChatFull>& fullChat() const { return fullChat_; }
     void setFullChat(std::shared_ptr<SVChatFull> chat) { fullChat_ = std::move(chat); }
-    const std::shared_ptr<OVView>& avatarImageView() const { return avatar_; }
+    const std::shared_ptr<ChatAvatarImageView>& avatarImageView() const { return avatar_; }
+    // Shows the chat's photo in the picture viewer.
+    void showChatPicture();
     const std::shared_ptr<OVTextField>& nameTextField() const { return name_; }
     const std::shared_ptr<OVView>& nameLiveView() const { return nameLine_; }
     const std::shared_ptr<OVHyperlinkTextField>& createdByTextField() const { return createdBy_; }
@@ -88,7 +91,8 @@ private:
     bool showsCreator_ = true;
     std::shared_ptr<SVChatFull> fullChat_;
     std::string creatorLink_;
-    std::shared_ptr<OVView> avatar_, nameLine_;
+    std::shared_ptr<ChatAvatarImageView> avatar_;
+    std::shared_ptr<OVView> nameLine_;
     std::shared_ptr<OVTextField> name_;
     std::shared_ptr<OVHyperlinkTextField> createdBy_;
     std::shared_ptr<UserInfoShortButtonView> setPhoto_, addMembers_, sharedMedia_;

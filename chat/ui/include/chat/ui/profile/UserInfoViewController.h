@@ -21,7 +21,9 @@
 
 namespace lumoro {
 
+class ChatAvatarImageView;
 class NewContactsManager;
+class OVBackButton;
 class OVTextButton;
 class OVTextField;
 class UserInfoPhoneView;
@@ -49,6 +51,9 @@ public:
     // The body with the action rows, the phone and the notifications rows.
     const std::shared_ptr<UserInfoContainerView>& panel() const { return panel_; }
 
+    // Whether the next user comes from a group's information screen: the
+    // back button then says it returns there.
+    void setOpenedFromInfo(bool fromInfo) { openedFromInfo_ = fromInfo; }
     void setUser(std::shared_ptr<SVUser> user) { setUser(std::move(user), nullptr); }
     void setUser(std::shared_ptr<SVUser> user, std::shared_ptr<TL_conversation> conversation);
     void setState(int32_t state);
@@ -69,6 +74,15 @@ public:
     const std::shared_ptr<OVView>& normalContainer() const { return normalContainer_; }
     const std::shared_ptr<UserInfoPhoneView>& phoneView() const { return phoneView_; }
     const std::shared_ptr<OVTextField>& notice() const { return notice_; }
+    // Under the name: the user's last-seen text (none on the own page),
+    // following USER_STATUS.
+    const std::shared_ptr<OVTextField>& statusLine() const { return statusLine_; }
+    // The user's 130-point picture; a click shows it in the picture viewer.
+    const std::shared_ptr<ChatAvatarImageView>& avatarImageView() const { return avatarImageView_; }
+    const std::shared_ptr<OVBackButton>& backButton() const { return backButton_; }
+    // Shows the user's big picture in the picture viewer.
+    void showPicture();
+    void navigationGoBack();
 
 private:
     void saveOwnName();
@@ -76,6 +90,8 @@ private:
     void importFailed();
     void userNameChanged(const std::shared_ptr<SVUser>& user);
     void showInPanel();
+    void showBackButton();
+    void showStatusLine();
     void showRightButtons(bool animated);
     UsersManager& users() const;
     NewContactsManager& contacts() const;
@@ -94,7 +110,11 @@ private:
     std::shared_ptr<OVTextButton> nameLabel_;
     std::shared_ptr<UserInfoPhoneView> phoneView_;
     std::shared_ptr<OVTextField> notice_;
+    std::shared_ptr<OVTextField> statusLine_;
     std::shared_ptr<UserInfoEditContainerView> editContainer_;
+    std::shared_ptr<ChatAvatarImageView> avatarImageView_;
+    std::shared_ptr<OVBackButton> backButton_;
+    bool openedFromInfo_ = false;
     std::vector<std::string> rightKeys_;
     std::vector<std::shared_ptr<OVTextButton>> rightButtons_;
     std::shared_ptr<int> busToken_ = std::make_shared<int>(0);
