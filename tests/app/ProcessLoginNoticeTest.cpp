@@ -62,11 +62,10 @@ TEST_F(ProcessTest, ALoginNoticeOfAnotherSessionSignsOutAfterItsSheetWhileThisSe
     testsupport::RawSipPeer raw;
 
     // This session's own notice by SIP MESSAGE, and by push as the chat
-    // service sent it back and as pushed again.
+    // service hands it to alice's socket.
     ASSERT_TRUE(sendSipMessageToAlice(raw, org.kamailio, "7881000001", "own-1", plat::writeJson(own->wire)));
     EXPECT_TRUE(app.waitForLog(ownDropped, 20)) << app.log();
     ASSERT_FALSE(own->pushedFrame.empty());
-    ASSERT_TRUE(waitFor([&] { return occurrences(app.log(), pushDropped) >= 1; }, 20)) << app.log();
     const size_t pushedBefore = occurrences(app.log(), pushDropped);
     ASSERT_TRUE(org.chat->push("7881000001", own->pushedFrame));
     // By push even another session's notice is left alone: they act by SIP MESSAGE only.

@@ -130,6 +130,7 @@ void MessagesViewController::hideTopInfoView(bool animated) {
 }
 
 void MessagesViewController::showConnectionController(bool animated) {
+    LUM_LOG_INFO("the connection banner comes in over the list");
     hideTopInfoView(false);
     auto shown = connectionController_;
     shown->setAlphaValue(0);
@@ -142,6 +143,7 @@ void MessagesViewController::showConnectionController(bool animated) {
 }
 
 void MessagesViewController::hideConnectionController(bool animated) {
+    LUM_LOG_INFO("the connection banner leaves the list");
     auto shown = connectionController_;
     shown->setAlphaValue(1);
     shown->setHidden(false);
