@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "CallScreenSupport.h"
+#include "conference/lumConference.h"
 #include "uikit/text/OVTextField.h"
 
 namespace lumoro {
@@ -14,12 +15,27 @@ constexpr double kDateWidth = 70;
 
 }  // namespace
 
-uint64_t CallHistoryRowItem::hash() {
+uint64_t CallHistoryRowItem::hash() { return hashOf(item_); }
+
+uint64_t CallHistoryRowItem::hashOf(const CallHistoryItem& item) {
     // Row ids start at 1; 0 would make the kit ask again on every call.
-    return static_cast<uint64_t>(item_.record.ID) + 1;
+    if (!isConversationRow(item)) return static_cast<uint64_t>(item.record.ID) + 1;
+    // A conversation moved in: its conference's id (or the record itself), kept apart from the row ids.
+    const lumConference* conference = item.conversation->conference.get();
+    const std::string key = conference && conference->groupUuid ? "conference:" + *conference->groupUuid
+                                                               : "dialog:" + std::to_string(reinterpret_cast<uintptr_t>(item.conversation.get()));
+    return std::hash<std::string>{}(key) | (uint64_t(1) << 63);
+}
+
+bool CallHistoryRowItem::isConversationRow(const CallHistoryItem& item) {
+    return item.record.ID <= 0 && item.conversation;
 }
 
 std::string callHistoryPartyText(const CallHistoryItem& item) {
+    if (CallHistoryRowItem::isConversationRow(item)) {
+        const lumConference* conference = item.conversation->conference.get();
+        return conference ? conference->confName.value_or("") : std::string();
+    }
     return item.lumUser ? item.lumUser->name : item.getRecordName();
 }
 

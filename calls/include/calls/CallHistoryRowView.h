@@ -19,6 +19,9 @@ public:
     explicit CallHistoryRowItem(CallHistoryItem item) : item_(std::move(item)) {}
     uint64_t hash() override;
     const CallHistoryItem& item() const { return item_; }
+    // The hash of a call's row, or of a conversation moved in (an item without a stored row).
+    static uint64_t hashOf(const CallHistoryItem& item);
+    static bool isConversationRow(const CallHistoryItem& item);
 
 private:
     CallHistoryItem item_;
