@@ -4,6 +4,7 @@
 
 #include "CallScreenSupport.h"
 #include "conference/lumConference.h"
+#include "uikit/images/OVImageUtils.h"
 #include "uikit/text/OVTextField.h"
 
 namespace lumoro {
@@ -12,6 +13,7 @@ namespace {
 
 constexpr double kTextLeft = 66;
 constexpr double kDateWidth = 70;
+constexpr double kPictureLeft = 8, kPictureSize = 50;
 
 }  // namespace
 
@@ -55,6 +57,8 @@ void CallHistoryRowView::initialize() {
     date_->setTextColor(plat::Color::rgb255(150, 150, 150));
     date_->setAutoresizingMask(plat::Autoresizing::MinXMargin);
     for (const auto& label : {party_, content_, date_}) addSubview(label);
+    picture_ = std::make_shared<plat::ImageView>(plat::Rect(kPictureLeft, 8, kPictureSize, kPictureSize));
+    addSubview(picture_);
 }
 
 void CallHistoryRowView::setItem(const OVRowItemPtr& item, bool selected) {
@@ -63,6 +67,8 @@ void CallHistoryRowView::setItem(const OVRowItemPtr& item, bool selected) {
     if (!row) return;
     const CallHistoryItem& call = row->item();
     party_->setStringValue(callHistoryPartyText(call));
+    const plat::ImagePtr picture = call.picture ? *call.picture : nullptr;
+    picture_->setImage(picture ? OVImageUtils::roundedImageNew(picture, picture->size()) : callscreen::image("Contact_Icon1"));
     content_->setStringValue(call.conversation ? call.conversation->content : std::string());
     date_->setStringValue(dateText(call.record.createTime, static_cast<int64_t>(std::time(nullptr))));
 }

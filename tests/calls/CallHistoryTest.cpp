@@ -95,6 +95,19 @@ TEST_F(CallHistoryTest, RowsKeepTheirUuidsCardsAndDirectoryUsers) {
     ASSERT_TRUE(items[1].lumUser);
     EXPECT_EQ(items[1].lumUser->userId, "u77");
     EXPECT_EQ(load().size(), 2u);
+
+    // The directory user's row shows the picture, the other the icon.
+    directory->picture = plat::Image::filled({50, 50}, plat::Color::rgb255(23, 171, 97, 1));
+    items = load();
+    ASSERT_TRUE(items[1].picture && *items[1].picture);
+    EXPECT_FALSE(items[0].picture);
+    lumoro::CallHistoryRowView row(plat::Rect(0, 0, 300, 66));
+    row.initialize();
+    row.setItem(std::make_shared<lumoro::CallHistoryRowItem>(items[1]), false);
+    ASSERT_TRUE(row.picture()->image());
+    EXPECT_EQ(row.picture()->image()->size(), (plat::Size{50, 50}));
+    row.setItem(std::make_shared<lumoro::CallHistoryRowItem>(items[0]), false);
+    EXPECT_NE(row.picture()->image(), nullptr) << "the icon";
 }
 
 TEST(PlainPartyText, NamesShowAsOneLineOfPlainCutText) {

@@ -8,6 +8,7 @@
 
 #include "calls/CallHistoryItem.h"
 #include "uikit/lists/OVRowItem.h"
+#include "platform/ui/View.h"
 #include "uikit/lists/OVRowView.h"
 
 namespace lumoro {
@@ -42,9 +43,11 @@ public:
     const std::shared_ptr<OVTextField>& party() const { return party_; }
     const std::shared_ptr<OVTextField>& content() const { return content_; }
     const std::shared_ptr<OVTextField>& date() const { return date_; }
+    const std::shared_ptr<plat::ImageView>& picture() const { return picture_; }
 
 private:
     std::shared_ptr<OVTextField> party_, content_, date_;
+    std::shared_ptr<plat::ImageView> picture_;
 };
 
 // The party's text of a row: the directory user's name, else the stored name or number.
