@@ -4,7 +4,7 @@
 // fails to download) and by a number the directory does not know. The
 // prompt shows bob's directory name and picture, and so does the call window
 // once answered; carol's prompt keeps the icon, the unknown number stands
-// alone. Bob's call's desktop notification (on the test's notification
+// alone; the calls tab's row of bob shows his picture. Bob's call's desktop notification (on the test's notification
 // daemon, where it is installed) has his directory name as its title. On
 // the calls tab carol's row opens her conversation.
 
@@ -56,7 +56,9 @@ TEST_F(ProcessTest, ACallersPromptAndCallWindowShowTheDirectoryNameAndPicture) {
     if (!testsupport::Kamailio::available() || !testsupport::Baresip::available())
         GTEST_SKIP() << "kamailio or baresip is not installed";
     std::optional<testsupport::NotificationDaemon> notices;
-    if (testsupport::NotificationDaemon::available()) ASSERT_TRUE(notices.emplace().start()) << notices->error();
+    if (testsupport::NotificationDaemon::available()) {
+        ASSERT_TRUE(notices.emplace().start()) << notices->error();
+    }
     AliceOrganisation org(true);
     ASSERT_TRUE(org.start()) << org.kamailio.error();
     org.organisation->setCompanyDirectory(directoryWithPictures());
@@ -129,6 +131,12 @@ TEST_F(ProcessTest, ACallersPromptAndCallWindowShowTheDirectoryNameAndPicture) {
         clickInWindow(*window, kCallsTabX, (*window)[3] - kTabStripFromBottom);
         return app.waitForLog("call history: ", 2);
     }, 20)) << app.log();
+    // Bob's row, the third, shows his name and picture (rows 66 points high from 110 below the window's top).
+    EXPECT_TRUE(waitFor([&] {
+        shot = shoot("process-caller-calls-tab.png");
+        return shot && showsPictureIn(*shot, {(*window)[0], (*window)[1] + 110 + 2 * kConversationRowHeight, 70,
+                                              kConversationRowHeight});
+    }, 15)) << app.log();
     const std::string placed = "the conversation screen is in place";
     const size_t placedBefore = testsupport::occurrences(app.log(), placed);
     EXPECT_TRUE(waitFor([&] {
