@@ -404,6 +404,7 @@ int main(int argc, char** argv) {
     // The calls tab lists the signed-in account's history from the local store.
     lumoro::DialogsCallHistoryController& history = lumoro::DialogsCallHistoryController::sharedController();
     history.setStore(accountContext.store);
+    history.setDirectory(callScreenLinks.directory);
     lumoro::CallHistoryPaneScreens historyScreens(conversationScreens, history, *accountContext.store);
     // The account tab, whose call-center rows open the administration windows.
     lumoro::CallCenterContext callCenter;

@@ -2,6 +2,7 @@
 
 #include "app/RightViewController.h"
 #include "app/Sorvanta.h"
+#include "calls/CallHistoryRowView.h"
 #include "calls/DialogsCallViewController.h"
 #include "chat/ui/search/OneToOneDialog.h"
 #include "directory/model/DirectoryHolder.h"
@@ -17,6 +18,7 @@ RightViewController* rightPane() { return dynamic_cast<RightViewController*>(Sor
 // The one-to-one conversation with the row's party; none when the directory
 // does not know the number.
 std::shared_ptr<TL_conversation> conversationOf(const CallHistoryItem& item, sqlBase& store) {
+    if (CallHistoryRowItem::isConversationRow(item)) return item.conversation;  // moved up, a conference's
     const std::string number = item.getRecordPhoneNumber();
     DirectoryHolder* directory = DirectoryHolder::installed();
     std::shared_ptr<lumDirectoryUser> user = directory && !number.empty() ? directory->getUserInfo(number) : nullptr;

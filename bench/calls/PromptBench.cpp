@@ -1,7 +1,10 @@
 // An INVITE from a far end (a second stack user agent through kamailio) to
 // the first painted frame of the incoming-call prompt the telephony service
 // opened through the call screens, median of 50, beside the engine's own
-// INVITE-to-callback time measured on the same calls.
+// INVITE-to-callback time measured on the same calls; and the same prompt
+// with the caller looked up in the card helper's company directory and his
+// picture read from its picture cache (the program's own directory link),
+// calls taken in turns with and without it.
 
 #include "PromptBench.h"
 
@@ -13,6 +16,12 @@
 #include <vector>
 
 #include "EngineRecorder.h"
+#include "app/BizcardCallScreenDirectory.h"
+#include "bizcard/businessCardUtils.h"
+#include "directory/model/DirectoryHolder.h"
+#include "directory/model/lumCompanyDirectory.h"
+#include "platform/ui/Image.h"
+#include "service/lumRestfulAPI.h"
 #include "benchsupport/Report.h"
 #include "calls/ConfirmIncomingCallViewController.h"
 #include "calls/IncomingCallPromptScreens.h"
@@ -53,6 +62,26 @@ void timedCallback(const char* name, const char* p1, const char* p2, const char*
     sipStackCallback(name, p1, p2, p3, p4, p5, p6, p7, p8);
 }
 
+// The card helper over `folder` with a company directory of bob (the far
+// end's number) whose picture is in the helper's picture cache.
+std::unique_ptr<businessCardUtils> directoryWithBob(const std::filesystem::path& folder) {
+    businessCardUtils::Parts parts;
+    parts.applicationFolder = folder / "Lumoro Phone";
+    parts.downloadsFolder = folder / "Downloads";
+    parts.resourceFolder = folder / "resources";
+    auto cards = std::make_unique<businessCardUtils>(std::move(parts));
+    cards->createLocalFileBucket();
+    const std::string picture = "pics/bob.png";
+    plat::Image::filled({96, 96}, plat::Color::rgb255(23, 171, 97, 1))
+        ->writePNG(cards->getFolderPathForFileType(1) / (lumRestfulAPI::stringMD5(picture) + ".png"));
+    plat::Value phone{{"phoneLabel", "lumorophone"}, {"phoneNumber", "bob"}};
+    plat::Value bob{{"id", 2}, {"userid", "bob"}, {"firstname", "Bob"}, {"lastname", "Builder"},
+                    {"headimage", picture}, {"contactinfo", {{"Phone", plat::Value::array({phone})}}}};
+    cards->setCompanyDirectory(
+        lumCompanyDirectory::decodeCompanyDirectoryFromDictionary({{"response", {{"users", plat::Value::array({bob})}}}}));
+    return cards;
+}
+
 }  // namespace
 
 int runPromptBench(plat::Application& app, const std::filesystem::path& folder) {
@@ -82,19 +111,32 @@ int runPromptBench(plat::Application& app, const std::filesystem::path& folder) 
         context.telephony = center.get();
         context.store = &store;
         context.defaults = &defaults;
-        auto screens = std::make_shared<IncomingCallPromptScreens>(context);
-        bool painted = false;
+        auto cards = directoryWithBob(folder);
+        DirectoryHolder::install(cards.get());
+        CallScreenLinks withDirectory;
+        withDirectory.directory = std::make_shared<BizcardCallScreenDirectory>(*cards);
+        auto plain = std::make_shared<IncomingCallPromptScreens>(context);
+        auto looked = std::make_shared<IncomingCallPromptScreens>(context, withDirectory);
+        bool painted = false, named = false;
         Clock::time_point paintedAt;
-        screens->setPromptOpenedHandler([&](ConfirmIncomingCallViewController& prompt) {
-            prompt.confirmWindow().setFirstFrameHandler([&] {
-                paintedAt = Clock::now();
-                painted = true;
+        for (const auto& screens : {plain, looked}) {
+            screens->setPromptOpenedHandler([&](ConfirmIncomingCallViewController& prompt) {
+                prompt.confirmWindow().setFirstFrameHandler([&] {
+                    paintedAt = Clock::now();
+                    painted = true;
+                    // Bob's 96-point picture, not the icon, on the first frame.
+                    const plat::ImagePtr shown = prompt.headImageView()->image();
+                    named = named || (shown && shown->size() == plat::Size{96, 96});
+                });
             });
-        });
+        }
         TelephonyLinks links;
-        links.screens = screens;
         links.notifications = plat::DesktopNotifications::loggingOnly();
-        center->setLinks(links);
+        auto use = [&](const std::shared_ptr<IncomingCallPromptScreens>& screens) {
+            links.screens = screens;
+            center->setLinks(links);
+        };
+        use(plain);
         center->setUpWithSipInfo(plat::Value{{"phone", "alice"},
                                              {"sip_passwd", kamailio.password()},
                                              {"sip_realm", kamailio.domain()},
@@ -105,8 +147,11 @@ int runPromptBench(plat::Application& app, const std::filesystem::path& folder) 
         if (!app.runUntil([&] { return center->mLastRegisterSucess() != 0; }, 10)) result = 1;
         set_notify_callback(&timedCallback);
 
-        std::vector<double> toFrame, engine;
-        for (int round = 0; round < kRounds && result == 0; ++round) {
+        std::vector<double> toFrame, engine, toLookedUpFrame;
+        for (int round = 0; round < 2 * kRounds && result == 0; ++round) {
+            const bool lookUp = round % 2 == 1;
+            const auto& screens = lookUp ? looked : plain;
+            use(screens);
             painted = false;
             int farCall = -1;
             const auto start = Clock::now();
@@ -117,16 +162,32 @@ int runPromptBench(plat::Application& app, const std::filesystem::path& folder) 
                 break;
             }
             const Clock::time_point callback{Clock::duration(gEngineCallbackAt.load())};
-            toFrame.push_back(msBetween(start, paintedAt));
-            engine.push_back(msBetween(start, callback));
+            if (lookUp) {
+                toLookedUpFrame.push_back(msBetween(start, paintedAt));
+            } else {
+                toFrame.push_back(msBetween(start, paintedAt));
+                engine.push_back(msBetween(start, callback));
+            }
             far.endpoint.callHangup(farCall);
             app.runUntil([&] { return screens->openPrompts().empty() && center->callArray().empty() &&
                                       center->getSessionCount() == 0; },
                          10);
         }
-        if (result == 0)
+        if (result == 0 && !named) {
+            std::fprintf(stderr, "the looked-up prompts never showed bob's picture\n");
+            result = 1;
+        }
+        if (result == 0) {
             benchsupport::report({"calls.invite_to_prompt_first_frame", medianOf(toFrame), "ms", medianOf(engine),
                                   "the engine's own INVITE-to-callback time", benchsupport::valueAtMost(50)});
+            benchsupport::report({"calls.invite_to_prompt_first_frame_directory_ratio", medianOf(toLookedUpFrame), "ms",
+                                  medianOf(toFrame), "the same prompt without the directory and the picture",
+                                  benchsupport::ratioAtMost(1.3)});
+            benchsupport::report({"calls.invite_to_prompt_first_frame_directory", medianOf(toLookedUpFrame), "ms",
+                                  medianOf(toFrame), "the same prompt without the directory and the picture",
+                                  benchsupport::valueBelow(50)});
+        }
+        DirectoryHolder::install(nullptr);
         center->tearDownSip();
         app.runFor(0.05);
     }

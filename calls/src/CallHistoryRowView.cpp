@@ -3,6 +3,8 @@
 #include <ctime>
 
 #include "CallScreenSupport.h"
+#include "conference/lumConference.h"
+#include "uikit/images/OVImageUtils.h"
 #include "uikit/text/OVTextField.h"
 
 namespace lumoro {
@@ -11,15 +13,31 @@ namespace {
 
 constexpr double kTextLeft = 66;
 constexpr double kDateWidth = 70;
+constexpr double kPictureLeft = 8, kPictureSize = 50;
 
 }  // namespace
 
-uint64_t CallHistoryRowItem::hash() {
+uint64_t CallHistoryRowItem::hash() { return hashOf(item_); }
+
+uint64_t CallHistoryRowItem::hashOf(const CallHistoryItem& item) {
     // Row ids start at 1; 0 would make the kit ask again on every call.
-    return static_cast<uint64_t>(item_.record.ID) + 1;
+    if (!isConversationRow(item)) return static_cast<uint64_t>(item.record.ID) + 1;
+    // A conversation moved in: its conference's id (or the record itself), kept apart from the row ids.
+    const lumConference* conference = item.conversation->conference.get();
+    const std::string key = conference && conference->groupUuid ? "conference:" + *conference->groupUuid
+                                                               : "dialog:" + std::to_string(reinterpret_cast<uintptr_t>(item.conversation.get()));
+    return std::hash<std::string>{}(key) | (uint64_t(1) << 63);
+}
+
+bool CallHistoryRowItem::isConversationRow(const CallHistoryItem& item) {
+    return item.record.ID <= 0 && item.conversation;
 }
 
 std::string callHistoryPartyText(const CallHistoryItem& item) {
+    if (CallHistoryRowItem::isConversationRow(item)) {
+        const lumConference* conference = item.conversation->conference.get();
+        return conference ? conference->confName.value_or("") : std::string();
+    }
     return item.lumUser ? item.lumUser->name : item.getRecordName();
 }
 
@@ -39,6 +57,8 @@ void CallHistoryRowView::initialize() {
     date_->setTextColor(plat::Color::rgb255(150, 150, 150));
     date_->setAutoresizingMask(plat::Autoresizing::MinXMargin);
     for (const auto& label : {party_, content_, date_}) addSubview(label);
+    picture_ = std::make_shared<plat::ImageView>(plat::Rect(kPictureLeft, 8, kPictureSize, kPictureSize));
+    addSubview(picture_);
 }
 
 void CallHistoryRowView::setItem(const OVRowItemPtr& item, bool selected) {
@@ -47,6 +67,8 @@ void CallHistoryRowView::setItem(const OVRowItemPtr& item, bool selected) {
     if (!row) return;
     const CallHistoryItem& call = row->item();
     party_->setStringValue(callHistoryPartyText(call));
+    const plat::ImagePtr picture = call.picture ? *call.picture : nullptr;
+    picture_->setImage(picture ? OVImageUtils::roundedImageNew(picture, picture->size()) : callscreen::image("Contact_Icon1"));
     content_->setStringValue(call.conversation ? call.conversation->content : std::string());
     date_->setStringValue(dateText(call.record.createTime, static_cast<int64_t>(std::time(nullptr))));
 }

@@ -5,6 +5,7 @@
 
 #include "calls/CallScreenLinks.h"
 #include "platform/core/Log.h"
+#include "platform/core/MainQueue.h"
 #include "store/sqlBase.h"
 
 namespace lumoro {
@@ -41,6 +42,12 @@ void DialogsCallHistoryController::loadlocal(int32_t, int32_t, const Callback& c
             conversation->setUnread_count(0);
             item.conversation = std::move(conversation);
             if (directory_) item.lumUser = directory_->userWithNumber(record.contact);
+            if (item.lumUser && !item.lumUser->placeholder) {
+                item.picture = std::make_shared<plat::ImagePtr>();
+                directory_->fetchPicture(*item.lumUser, [slot = item.picture](plat::ImagePtr picture) {
+                    plat::runOnMainQueue([slot, picture] { *slot = picture; });
+                });
+            }
             items.push_back(std::move(item));
         }
     }

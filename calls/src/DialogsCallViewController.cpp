@@ -31,6 +31,16 @@ std::shared_ptr<DialogsCallViewController> DialogsCallViewController::make(Dialo
     Notification::addObserver(screen->busToken_, WHATSUP_UPDATE, [weak](const NotificationEvent&) {
         if (auto me = weak.lock()) me->loadhistory(kPageSize);
     });
+    Notification::addObserver(screen->busToken_, DIALOG_TO_TOP, [weak](const NotificationEvent& event) {
+        auto me = weak.lock();
+        auto dialog = event.userInfo ? event.userInfo->get<std::shared_ptr<TL_conversation>>("dialog") : nullptr;
+        if (!me) return;
+        if (!dialog || !*dialog) {
+            LUM_LOG_WARN("a conversation to move up the call history came without its conversation");
+            return;
+        }
+        me->move(0, *dialog);
+    });
     screen->loadhistory(kPageSize);
     return screen;
 }
@@ -62,6 +72,25 @@ void DialogsCallViewController::selectionDidChange(int64_t, const OVRowItemPtr& 
     LUM_LOG_INFO("call history row of %s selected", row->item().getRecordPhoneNumber().c_str());
     if (links_.open) links_.open(row->item());
     else LUM_LOG_INFO("the call history row opens nothing: no link to the conversations");
+}
+
+void DialogsCallViewController::move(size_t position, const std::shared_ptr<TL_conversation>& dialog) {
+    const size_t count = tableView_->count();
+    if (position != 0 && position >= count) position = count == 0 ? 0 : count - 1;
+    CallHistoryItem moved;
+    moved.record.ID = 0;
+    moved.conversation = dialog;
+    if (auto found = tableView_->itemByHash(CallHistoryRowItem::hashOf(moved))) {
+        const size_t from = tableView_->positionOfItem(found.get());
+        tableView_->moveItem(from, position, true);
+        CallHistoryItem kept = items_[from];
+        items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(from));
+        items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(position), std::move(kept));
+    } else {
+        tableView_->insert(std::make_shared<CallHistoryRowItem>(moved), position, true);
+        items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(position), moved);
+    }
+    LUM_LOG_INFO("a conversation is moved to row %zu of the call history", position);
 }
 
 void DialogsCallViewController::notificationLogout() {

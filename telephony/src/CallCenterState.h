@@ -78,6 +78,8 @@ struct phoneCallCenter::Impl {
         std::lock_guard guard(linksMutex);
         return links.directory;
     }
+    // Whether the message carries this login session's own UUID (a notice it sent coming back).
+    bool isOwnSessionsMessage(const lumMessage& message) const;
     std::shared_ptr<SipProvisioningSource> provisioning() const {
         std::lock_guard guard(linksMutex);
         return links.provisioning;

@@ -48,11 +48,20 @@ void openConferenceInvitation(phoneCallCenter& center, const lumMessage& message
 
 void forcedLogout(phoneCallCenter& center, const lumMessage& message) {
     auto& impl = TelephonyInternals::of(center);
-    auto directory = impl.directory();
-    if (!directory) logUnsetLink("TelephonyLinks.directory", "telling this session's own login notice");
-    if (directory && message.mFromUUID && *message.mFromUUID == directory->loginUuid()) return;  // this session's own
+    // A notice naming no session cannot tell a newer login from this one: it signs nobody out.
+    if (!message.mFromUUID || message.mFromUUID->empty()) {
+        LUM_LOG_WARN("a login notice without a session UUID is dropped");
+        return;
+    }
+    if (impl.isOwnSessionsMessage(message)) {
+        LUM_LOG_INFO("this session's own login notice is dropped");
+        return;
+    }
     const std::optional<std::string> own = impl.context.store ? impl.context.store->mCallId() : std::nullopt;
-    if (!message.mFromUserId || !own || *message.mFromUserId != *own) return;  // another user's notice
+    if (!message.mFromUserId || !own || *message.mFromUserId != *own) {
+        LUM_LOG_INFO("a login notice of another user is ignored");
+        return;
+    }
     if (auto screens = impl.screens()) screens->showForcedLogoutAlert();
     else logUnsetLink("TelephonyLinks.screens", "the forced-logout alert");
     Notification::performData(LOGOUT_EVENT);
@@ -74,7 +83,11 @@ void phoneCallCenter::SRWebSocketDidReceiveMsessage(const NotificationEvent& eve
     const std::optional<plat::Value> document = checkedMessageDocument(*text, "pushed");
     if (!document) return;
     const lumMessage message = lumMessage::initWithContentString(*text);
-    if (message.field("type") == "system" || message.mType == kLoginNotice) return;
+    if (message.field("type") == "system") return;
+    if (message.mType == kLoginNotice) {
+        LUM_LOG_INFO("a pushed login notice is dropped: login notices act only when they come by SIP MESSAGE");
+        return;
+    }
     if (const std::optional<plat::Value> content = contentJson(messageContent(message))) {
         postDefault(DRAWPICTUREGROUPCHAT,
                     content->is_object() ? userInfoOf(*content) : userInfoOf({{kContentObjectKey, *content}}));

@@ -73,8 +73,10 @@ void receivedOnMain(phoneCallCenter& center, ReceivedValues received) {
         if (type == phoneCallCenter::kGroupInviteResponse || type == phoneCallCenter::kCardRequest ||
             type == phoneCallCenter::kLoginNotice) {
             message.mFromUserId = received.remote;
-            auto directory = impl.directory();
-            if (directory && message.mFromUUID && *message.mFromUUID == directory->loginUuid()) return;
+            if (impl.isOwnSessionsMessage(message)) {
+                LUM_LOG_INFO("a message of type %d from this login session itself is dropped", type);
+                return;
+            }
             handOver(center, received, message, 0);
             return;
         }

@@ -65,6 +65,15 @@ std::string phoneCallCenter::Impl::ownNumber() const {
     return context.defaults ? context.defaults->string("myPhone") : std::string();
 }
 
+bool phoneCallCenter::Impl::isOwnSessionsMessage(const lumMessage& message) const {
+    auto link = directory();
+    if (!link) {
+        logUnsetLink("TelephonyLinks.directory", "telling this session's own messages");
+        return false;
+    }
+    return message.mFromUUID && !message.mFromUUID->empty() && *message.mFromUUID == link->loginUuid();
+}
+
 void phoneCallCenter::Impl::appendCall(const CallRecordPtr& record) {
     std::lock_guard guard(listMutex);
     calls.push_back(record);

@@ -4,7 +4,9 @@
 // fails to download) and by a number the directory does not know. The
 // prompt shows bob's directory name and picture, and so does the call window
 // once answered; carol's prompt keeps the icon, the unknown number stands
-// alone. On the calls tab carol's row opens her conversation.
+// alone; the calls tab's row of bob shows his picture. Bob's call's desktop notification (on the test's notification
+// daemon, where it is installed) has his directory name as its title. On
+// the calls tab carol's row opens her conversation.
 
 #include <cmath>
 #include <fstream>
@@ -15,6 +17,7 @@
 
 #include "ProcessFixture.h"
 #include "testsupport/Baresip.h"
+#include "testsupport/NotificationDaemon.h"
 
 namespace apptest {
 namespace {
@@ -33,13 +36,19 @@ bool showsPictureIn(const ScreenPixels& pixels, const std::array<int, 4>& area) 
 TEST_F(ProcessTest, ACallersPromptAndCallWindowShowTheDirectoryNameAndPicture) {
     if (!testsupport::Kamailio::available() || !testsupport::Baresip::available())
         GTEST_SKIP() << "kamailio or baresip is not installed";
+    std::optional<testsupport::NotificationDaemon> notices;
+    if (testsupport::NotificationDaemon::available()) {
+        ASSERT_TRUE(notices.emplace().start()) << notices->error();
+    }
     AliceOrganisation org(true);
     ASSERT_TRUE(org.start()) << org.kamailio.error();
     org.organisation->setCompanyDirectory(directoryWithPictures());
     Home home;
     serveBobsPicture(org.service, home);
     useOrganisation(home, *org.organisation);
-    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    std::vector<std::string> bus;
+    if (notices) bus.push_back("DBUS_SESSION_BUS_ADDRESS=" + notices->busAddress());
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display(), {}, bus);
     ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
     ASSERT_TRUE(app.waitForLog("company directory of 3 users loaded", 20)) << app.log();
 
@@ -59,6 +68,10 @@ TEST_F(ProcessTest, ACallersPromptAndCallWindowShowTheDirectoryNameAndPicture) {
                shot->inkPixels({(*prompt)[0] + 65, (*prompt)[1] + 25, 175, 25}, 2) > 30;
     }, 15)) << app.log();
     EXPECT_EQ(org.service.requestsTo("GET", "/web/pics/bob.png").size(), 1u);
+    if (notices) {
+        EXPECT_TRUE(waitFor([&] { return !notices->notifyCalls().empty(); }, 15)) << app.log();
+        for (const auto& notice : notices->notifyCalls()) EXPECT_EQ(notice.summary, "Bob Builder") << notice.body;
+    }
 
     ASSERT_TRUE(answerThePromptWithReturn()) << app.log();
     ASSERT_TRUE(waitFor([&] { return shownWindowOfSize(600, 140).has_value(); }, 20)) << app.log();
@@ -98,10 +111,19 @@ TEST_F(ProcessTest, ACallersPromptAndCallWindowShowTheDirectoryNameAndPicture) {
         clickInWindow(*window, kCallsTabX, (*window)[3] - kTabStripFromBottom);
         return app.waitForLog("call history: ", 2);
     }, 20)) << app.log();
+    // Bob's row, the third, shows his name and picture (rows 66 points high from 110 below the window's top).
+    EXPECT_TRUE(waitFor([&] {
+        shot = shoot("process-caller-calls-tab.png");
+        return shot && showsPictureIn(*shot, {(*window)[0], (*window)[1] + 110 + 2 * kConversationRowHeight, 70,
+                                              kConversationRowHeight});
+    }, 15)) << app.log();
+    const std::string placed = "the conversation screen is in place";
+    const size_t placedBefore = testsupport::occurrences(app.log(), placed);
     EXPECT_TRUE(waitFor([&] {
         clickInWindow(*window, kFirstConversationRow.first, kFirstConversationRow.second + kConversationRowHeight);
         return app.waitForLog("the call history row opens the conversation with 7881000003", 2);
     }, 20)) << app.log();
+    EXPECT_TRUE(waitFor([&] { return testsupport::occurrences(app.log(), placed) > placedBefore; }, 20)) << app.log();
     shoot("process-caller-calls-tab-row-opened.png");
     EXPECT_TRUE(waitFor([&] {
         clickInWindow(*window, kFirstConversationRow.first, kFirstConversationRow.second);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "ProcessFixture.h"
+#include "SipMessageRequests.h"
 #include "store/lumMessage.h"
 #include "testsupport/Kamailio.h"
 #include "testsupport/RawSipPeer.h"
@@ -26,19 +27,7 @@ bool sendInvitation(testsupport::RawSipPeer& raw, const testsupport::Kamailio& k
     lumoro::lumMessage invite = lumoro::lumMessage::initConferenceInviteMessage(
         {{"group_uuid", groupUuid}, {"password", "pw-" + groupUuid}, {"remotecontact", "7881000002"}});
     invite.mFromUserId = "7881000002";
-    const std::string body = invite.encodeToString().value();
-    const std::string domain = kamailio.domain();
-    const std::string via = "127.0.0.1:" + std::to_string(raw.port());
-    const std::string request =
-        "MESSAGE sip:7881000001@" + domain + " SIP/2.0\r\nVia: SIP/2.0/UDP " + via + ";rport;branch=z9hG4bK-" + id +
-        "\r\nMax-Forwards: 70\r\nFrom: <sip:7881000002@" + domain + ">;tag=" + id + "\r\nTo: <sip:7881000001@" +
-        domain + ">\r\nCall-ID: " + id + "@bob\r\nCSeq: 1 MESSAGE\r\nContact: <sip:7881000002@" + via +
-        ">\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-    if (!raw.sendTo(kamailio.udpPort(), request)) return false;
-    const std::string taken = raw.waitFor([&](const std::string& m) {
-        return testsupport::sipStatus(m) >= 200 && m.find(id + "@bob") != std::string::npos;
-    }, 10);
-    return testsupport::sipStatus(taken) == 200;
+    return sendSipMessageToAlice(raw, kamailio, "7881000002", id, invite.encodeToString().value());
 }
 
 // The organisation holds the conference (bob's) that the invitations name.

@@ -45,8 +45,29 @@ TEST_F(ProcessTest, TheVoiceCallItemOfBobsConversationRingsBobAndOpensTheCallWin
     ASSERT_TRUE(waitFor([&] { return !org.kamailio.bindings("7881000002").empty(); }, 30)) << org.kamailio.log();
 
     std::array<int, 4> window{};
+    const std::string bannerIn = "the connection banner comes in over the list";
+    const size_t inBefore = occurrences(app.log(), bannerIn);
+    // Whether the banner has left again since it last came in.
+    auto bannerLeft = [&] {
+        const std::string log = app.log();
+        const size_t came = log.rfind(bannerIn);
+        return came != std::string::npos && log.find("the connection banner leaves the list", came) != std::string::npos;
+    };
     ASSERT_NO_FATAL_FAILURE(openBobsConversation(*org.chat, app, window));
-    x.screenshot(shots() + "/process-conversation-actions.png");
+    // The opened conversation shows "Connecting.Connected" (green) for a second.
+    EXPECT_TRUE(waitFor([&] { return occurrences(app.log(), bannerIn) > inBefore; }, 10)) << app.log();
+    bool connectedShown = false;
+    waitFor([&] {
+        const auto shot = shoot("process-conversation-banner-opened.png");
+        connectedShown = shot && inWindow(shot->boxesOf(129, 211, 110, 100, 10), window);
+        return connectedShown || bannerLeft();
+    }, 10);
+    if (!connectedShown) std::cerr << "the one second of \"Connecting.Connected\" fell between two screenshots\n";
+    EXPECT_TRUE(waitFor(bannerLeft, 10)) << app.log();
+    EXPECT_TRUE(waitFor([&] {
+        const auto shot = shoot("process-conversation-actions.png");
+        return shot && !inWindow(shot->boxesOf(129, 211, 110, 100, 10), window);
+    }, 10)) << app.log();
     ASSERT_TRUE(waitFor([&] {
         clickInWindow(window, window[2] - kActionButtonFromTopRight.first, kActionButtonFromTopRight.second);
         return app.waitForLog("the conversation's action menu is open", 2);

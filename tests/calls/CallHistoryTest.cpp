@@ -9,6 +9,7 @@
 #include "calls/CallHistoryRowView.h"
 #include "calls/DialogsCallHistoryController.h"
 #include "calls/DialogsCallViewController.h"
+#include "conference/lumConference.h"
 #include "foundation/Notification.h"
 #include "foundation/NotificationNames.h"
 #include "calls/PlainPartyText.h"
@@ -94,6 +95,19 @@ TEST_F(CallHistoryTest, RowsKeepTheirUuidsCardsAndDirectoryUsers) {
     ASSERT_TRUE(items[1].lumUser);
     EXPECT_EQ(items[1].lumUser->userId, "u77");
     EXPECT_EQ(load().size(), 2u);
+
+    // The directory user's row shows the picture, the other the icon.
+    directory->picture = plat::Image::filled({50, 50}, plat::Color::rgb255(23, 171, 97, 1));
+    items = load();
+    ASSERT_TRUE(items[1].picture && *items[1].picture);
+    EXPECT_FALSE(items[0].picture);
+    lumoro::CallHistoryRowView row(plat::Rect(0, 0, 300, 66));
+    row.initialize();
+    row.setItem(std::make_shared<lumoro::CallHistoryRowItem>(items[1]), false);
+    ASSERT_TRUE(row.picture()->image());
+    EXPECT_EQ(row.picture()->image()->size(), (plat::Size{50, 50}));
+    row.setItem(std::make_shared<lumoro::CallHistoryRowItem>(items[0]), false);
+    EXPECT_NE(row.picture()->image(), nullptr) << "the icon";
 }
 
 TEST(PlainPartyText, NamesShowAsOneLineOfPlainCutText) {
@@ -135,6 +149,29 @@ TEST_F(CallHistoryTest, TheListShowsTheNewestThirtyReloadsOnUpdateAndEmptiesOnLo
     EXPECT_EQ(list->rowTexts().front().first, "evil<b>" + std::string(32, 'x') + "\u2026");
 
     EXPECT_EQ(list->tableView()->count(), 30u) << "one table row per call";
+
+    // An accepted conference's conversation comes to the top, once however often it is posted,
+    // and stays there until the next reload.
+    auto conference = std::make_shared<lumoro::lumConference>();
+    conference->groupUuid = "g-weekly";
+    conference->confName = "Weekly";
+    auto moveUp = [&] {
+        auto dialog = std::make_shared<lumoro::TL_conversation>();
+        dialog->wType = 2;
+        dialog->conference = conference;
+        dialog->content = "[Conference]";
+        lumoro::Notification::performData(lumoro::DIALOG_TO_TOP,
+                                          std::make_shared<lumoro::UserInfo>(lumoro::UserInfo{{"dialog", dialog}}));
+    };
+    moveUp();
+    moveUp();
+    EXPECT_EQ(list->tableView()->count(), 31u);
+    EXPECT_EQ(list->rowTexts().front(), (std::pair<std::string, std::string>{"Weekly", "[Conference]"}));
+    EXPECT_EQ(list->rowTexts()[1].first, "evil<b>" + std::string(32, 'x') + "\u2026");
+    lumoro::Notification::performData(lumoro::DIALOG_TO_TOP, std::make_shared<lumoro::UserInfo>());  // logged, no row
+    EXPECT_EQ(list->tableView()->count(), 31u);
+    lumoro::Notification::performData(lumoro::WHATSUP_UPDATE);
+    EXPECT_EQ(list->tableView()->count(), 30u);
 
     loader.setState(2);
     lumoro::Notification::performData(lumoro::LOGOUT_EVENT);

@@ -53,13 +53,15 @@ TEST_F(MessagesTest, SipMessagesAreStoredPostedOrActedOnByType) {
     EXPECT_EQ(store->getMessageCount(), 1) << "monitor-call state is not stored";
 
     // A login notice from another login of the same user logs this one out;
-    // this login's own notice does nothing.
+    // this login's own notice, and one naming no login, do nothing.
     enginetest::FarEnd otherLogin;
     ASSERT_TRUE(otherLogin.start("alice", kamailio_->domain(), kamailio_->registrar("udp"), kamailio_->proxy("udp"),
                                  kamailio_->password()));
-    for (const char* session : {"this-login", "other-login"}) {
+    for (const char* session : {"this-login", "", "other-login"}) {
+        plat::Value notice{{"msg_type", "160"}, {"msg_content", "login"}};
+        if (*session) notice["from_uuid"] = session;
         otherLogin.endpoint.sendPager(otherLogin.accountId, "sip:alice@" + kamailio_->domain(), "text/plain",
-                                      messageJson({{"msg_type", "160"}, {"msg_content", "login"}, {"from_uuid", session}}));
+                                      messageJson(notice));
     }
     ASSERT_TRUE(uitest::pumpUntil([&] { return logout.count() == 1; }, 10));
     uitest::pumpFor(0.3);

@@ -124,6 +124,19 @@ TEST(AnimatedScroll, AUserScrollStopsTheRunWhereItIs) {
     EXPECT_EQ(scroll->documentOffset().y, 42);
 }
 
+TEST(AnimatedScroll, AResizeLeavesTheRunGoing) {
+    auto scroll = scrollOver(5000);
+    scroll->contentView()->scrollToPoint({0, 3000});
+    scroll->scrollToPoint({0, 0}, true);
+    ASSERT_TRUE(scroll->isAnimating());
+    // A 20-point bar slides in over the list and out again before the run's first frame.
+    scroll->setFrameSize({300, 380});
+    scroll->setFrameSize({300, 400});
+    EXPECT_TRUE(scroll->isAnimating());
+    EXPECT_TRUE(uitest::pumpUntil([&] { return !scroll->isAnimating(); }, 5));
+    EXPECT_EQ(scroll->documentOffset().y, 0);
+}
+
 TEST(ScrollToEnd, WithoutAWindowItScrollsAtOnce) {
     auto scroll = scrollOver(3000);
     scroll->contentView()->scrollToPoint({0, 900});

@@ -23,6 +23,9 @@ struct CallHistoryItem {
     std::optional<lumBizcardRecord> card;
     std::shared_ptr<TL_conversation> conversation;
     std::optional<CallParty> lumUser;
+    // The directory user's picture, filled on the main queue once the
+    // directory hands it over (at once from its cache); empty without one.
+    std::shared_ptr<plat::ImagePtr> picture;
 
     // The row's card lookups, as the store's history readers hand a row over.
     static CallHistoryItem fromRecord(const lumHistoryRecord& record, sqlBase& store);

@@ -8,6 +8,7 @@
 
 #include "calls/CallHistoryItem.h"
 #include "uikit/lists/OVRowItem.h"
+#include "platform/ui/View.h"
 #include "uikit/lists/OVRowView.h"
 
 namespace lumoro {
@@ -19,6 +20,9 @@ public:
     explicit CallHistoryRowItem(CallHistoryItem item) : item_(std::move(item)) {}
     uint64_t hash() override;
     const CallHistoryItem& item() const { return item_; }
+    // The hash of a call's row, or of a conversation moved in (an item without a stored row).
+    static uint64_t hashOf(const CallHistoryItem& item);
+    static bool isConversationRow(const CallHistoryItem& item);
 
 private:
     CallHistoryItem item_;
@@ -39,9 +43,11 @@ public:
     const std::shared_ptr<OVTextField>& party() const { return party_; }
     const std::shared_ptr<OVTextField>& content() const { return content_; }
     const std::shared_ptr<OVTextField>& date() const { return date_; }
+    const std::shared_ptr<plat::ImageView>& picture() const { return picture_; }
 
 private:
     std::shared_ptr<OVTextField> party_, content_, date_;
+    std::shared_ptr<plat::ImageView> picture_;
 };
 
 // The party's text of a row: the directory user's name, else the stored name or number.

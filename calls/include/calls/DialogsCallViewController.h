@@ -47,6 +47,9 @@ public:
 
     void loadhistory(int32_t limit);
     void notificationLogout();
+    // Moves the conversation's row to `position`, or inserts one for it
+    // there; it stays until the next full reload.
+    void move(size_t position, const std::shared_ptr<TL_conversation>& dialog);
 
     // OVTableViewDelegate
     double rowHeight(uint64_t, const OVRowItemPtr&) override { return kRowHeight; }

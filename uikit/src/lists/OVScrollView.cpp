@@ -139,8 +139,12 @@ void OVScrollView::scrollToEndWithAnimation(bool animated) {
 }
 
 void OVScrollView::contentViewBoundsDidChange() {
-    if (animation_->isAnimating() &&
-        documentOffset().y != contentView()->constrainScrollPoint(animation_->progressPoint()).y)
+    // A resize (a bar sliding in over the list) leaves the offset where it is
+    // and must not stop a run; a scroll by someone else moves it and does.
+    const double y = documentOffset().y;
+    const bool moved = y != boundsOffsetY_;
+    boundsOffsetY_ = y;
+    if (moved && animation_->isAnimating() && y != contentView()->constrainScrollPoint(animation_->progressPoint()).y)
         animation_->stopAnimationWithScrollToTarget(false);
 }
 

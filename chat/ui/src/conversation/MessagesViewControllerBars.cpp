@@ -118,6 +118,7 @@ void MessagesViewController::hideTopInfoView(bool animated) {
 }
 
 void MessagesViewController::showConnectionController(bool animated) {
+    LUM_LOG_INFO("the connection banner comes in over the list");
     hideTopInfoView(false);
     auto shown = connectionController_;
     shown->setAlphaValue(0);
@@ -130,6 +131,7 @@ void MessagesViewController::showConnectionController(bool animated) {
 }
 
 void MessagesViewController::hideConnectionController(bool animated) {
+    LUM_LOG_INFO("the connection banner leaves the list");
     auto shown = connectionController_;
     shown->setAlphaValue(1);
     shown->setHidden(false);

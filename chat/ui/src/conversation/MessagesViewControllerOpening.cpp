@@ -8,6 +8,7 @@
 #include "chat/engine/DialogExtensions.h"
 #include "chat/store/HistoryFilter.h"
 #include "chat/store/Storage.h"
+#include "chat/ui/conversation/ConnectionStatusViewControllerView.h"
 #include "chat/ui/conversation/ConversationUser.h"
 #include "chat/ui/conversation/MessagesViewController.h"
 #include "chat/ui/messagecells/MessageTableCellAudioView.h"
@@ -107,6 +108,8 @@ void MessagesViewController::setCurrentConversation1(const std::shared_ptr<TL_co
         normalNavigationLeftView_->setHidden(true);
         if (confViewController_) confViewController_->view()->removeFromSuperview();
     }
+    // A service conversation opened tells so on the banner, which hides itself again.
+    if (auto shown = banner()) shown->setState(ConnectionStatusViewControllerView::Connected);
     user_ = lumUserOf(*conversation);
     dialog_ = conversation;
     mConference_ = conversation->conference;

@@ -100,6 +100,7 @@ private:
     bool hideVertical_ = false, hideHorizontal_ = false;
     bool scrollToEnd_ = false, scrollRightNow_ = false;
     float lastTop_ = 0, lastBottom_ = 0, lastRight_ = 0, lastWidth_ = 0;
+    double boundsOffsetY_ = 0;  // the content view's offset at its last bounds change
     plat::Point startLiveOffset_;
     plat::Size startLiveSize_;
     OVScrollViewDelegate* delegate_ = nullptr;
