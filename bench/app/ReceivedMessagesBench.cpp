@@ -21,6 +21,7 @@
 #include "PushedTextFrames.h"
 #include "SignedInApplication.h"
 #include "benchsupport/Report.h"
+#include "benchsupport/Slope.h"
 #include "testsupport/ChatService.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -46,11 +47,9 @@ std::vector<std::string> batch(const std::string& to, int number) {
 // Least-squares slope of `kilobytes` over batches, from the third on (the
 // first two fill what any run fills once: pools, caches up to their bounds).
 double slopePerBatch(const std::vector<double>& kilobytes) {
-    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
-    for (size_t i = 2; i < kilobytes.size(); ++i) {
-        n += 1, sx += double(i), sy += kilobytes[i], sxx += double(i) * double(i), sxy += double(i) * kilobytes[i];
-    }
-    return n < 2 ? 0 : (n * sxy - sx * sy) / (n * sxx - sx * sx);
+    std::vector<std::pair<double, double>> points;
+    for (size_t i = 2; i < kilobytes.size(); ++i) points.emplace_back(double(i), kilobytes[i]);
+    return benchsupport::leastSquaresSlope(points);
 }
 
 // The application's resident memory after each batch; empty when it did not

@@ -20,6 +20,7 @@
 #include "PushedTextFrames.h"
 #include "SignedInApplication.h"
 #include "benchsupport/Report.h"
+#include "benchsupport/Slope.h"
 #include "testsupport/ChatService.h"
 #include "testsupport/RawHttpConnection.h"
 #include "testsupport/Sipp.h"
@@ -49,12 +50,10 @@ struct Sample {
 
 // Least-squares slope in kB per minute of the samples from `from` minutes on.
 double slopePerMinute(const std::vector<Sample>& samples, double from) {
-    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
-    for (const Sample& s : samples) {
-        if (s.minutes < from) continue;
-        n += 1, sx += s.minutes, sy += s.kilobytes, sxx += s.minutes * s.minutes, sxy += s.minutes * s.kilobytes;
-    }
-    return n < 2 ? 0 : (n * sxy - sx * sy) / (n * sxx - sx * sx);
+    std::vector<std::pair<double, double>> points;
+    for (const Sample& s : samples)
+        if (s.minutes >= from) points.emplace_back(s.minutes, s.kilobytes);
+    return benchsupport::leastSquaresSlope(points);
 }
 
 }  // namespace
