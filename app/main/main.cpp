@@ -86,7 +86,6 @@
 #include "service/bizcardRestfullAPI.h"
 #include "service/lumRestfulAPI.h"
 #include "sipengine/engine/Accounts.h"
-#include "sipengine/media/PortAudioRuntime.h"
 #include "store/SecretStore.h"
 #include "store/SettingsArchiver.h"
 #include "store/sqlBase.h"
@@ -267,8 +266,6 @@ int main(int argc, char** argv) {
     lumoro::NewLoginViewController::prefetchArtwork();
     lumoro::BundleStringTable::installFromBundle();
     LUM_LOG_INFO("Lumoro Phone %s started", LUMORO_VERSION);
-    // The sound interfaces open in the background, ready by the first call.
-    lumoro::media::PortAudioRuntime::shared().start();
 
     // The card helper keeps the numbered local folders (made on its first
     // use), the session's company directory and the received cards and files.

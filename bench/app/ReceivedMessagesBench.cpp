@@ -23,13 +23,14 @@
 #include "benchsupport/Report.h"
 #include "benchsupport/Slope.h"
 #include "testsupport/ChatService.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/TestEnvironment.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using benchapp::kAlice;
-using benchapp::waitUntil;
+using testsupport::waitFor;
 
 constexpr int kBatch = 1000;
 constexpr const char* kMarker = "7881000999";  // the sender of each batch's last message
@@ -72,7 +73,7 @@ std::vector<double> applicationFigures(const fs::path& home, testsupport::ChatSe
     figures.push_back(app.residentKilobytes());
     for (int b = 0; b < batches && why.empty(); ++b) {
         for (const auto& f : batch(kAlice, b)) chat.push(kAlice, f);
-        if (!waitUntil([&] { return markers() == b + 1; }, 120))
+        if (!waitFor([&] { return markers() == b + 1; }, 120))
             why = "batch " + std::to_string(b) + " did not reach the store";
         figures.push_back(app.residentKilobytes());
         std::fprintf(stderr, "application: batch %d, %.0f kB\n", b, figures.back());
@@ -90,15 +91,15 @@ std::vector<double> bareFigures(const fs::path& folder, testsupport::ChatService
     const pid_t pid = benchapp::spawn({BARE_RECEIVER_PATH, chat.socketUrl(phone, "bare"), chat.caFile().string()},
                                       benchapp::environmentFor(folder / "home"), log);
     std::vector<double> figures;
-    if (pid <= 0 || !waitUntil([&] { return chat.openSockets(phone) > 0; }, 30)) {
-        why = "the bare receiver did not connect: " + benchapp::fileText(log);
+    if (pid <= 0 || !waitFor([&] { return chat.openSockets(phone) > 0; }, 30)) {
+        why = "the bare receiver did not connect: " + testsupport::readFile(log);
     } else {
         std::this_thread::sleep_for(std::chrono::seconds(2));
         figures.push_back(benchsupport::residentKilobytesOf(pid));
         for (int b = 0; b < batches && why.empty(); ++b) {
             for (const auto& f : batch(phone, b)) chat.push(phone, f);
             const std::string last = "received " + std::to_string((b + 1) * kBatch) + "\n";
-            if (!waitUntil([&] { return benchapp::fileText(log).find(last) != std::string::npos; }, 120))
+            if (!waitFor([&] { return testsupport::readFile(log).find(last) != std::string::npos; }, 120))
                 why = "the bare receiver lost batch " + std::to_string(b);
             figures.push_back(benchsupport::residentKilobytesOf(pid));
             std::fprintf(stderr, "bare receiver: batch %d, %.0f kB\n", b, figures.back());

@@ -6,14 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <thread>
 
 #include "benchsupport/ResidentMemory.h"
 #include "platform/core/Value.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/TestEnvironment.h"
 
 extern char** environ;
@@ -21,21 +20,6 @@ extern char** environ;
 namespace benchapp {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-std::string fileText(const fs::path& file) {
-    std::ifstream in(file);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-bool waitUntil(const std::function<bool()>& condition, double seconds) {
-    const auto until = Clock::now() + std::chrono::duration<double>(seconds);
-    while (Clock::now() < until) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return condition();
-}
 
 std::vector<std::string> environmentFor(const fs::path& home) {
     std::vector<std::string> env;
@@ -113,8 +97,8 @@ bool SignedInApplication::start() {
         const auto window = testsupport::runCommand(x_.env() + "xdotool getwindowfocus getwindowname 2>/dev/null");
         return window.status == 0 && window.output.rfind("Lumoro Phone", 0) == 0;
     };
-    if (!waitUntil([&] { return log().find("login window shown") != std::string::npos; }, 60) ||
-        !waitUntil(focused, 30))
+    if (!testsupport::waitFor([&] { return log().find("login window shown") != std::string::npos; }, 60) ||
+        !testsupport::waitFor(focused, 30))
         return error_ = "no login window with the keyboard: " + log(), false;
     const std::string listening = "control interface listening on 127.0.0.1:";
     const std::string text = log();
@@ -122,9 +106,9 @@ bool SignedInApplication::start() {
         controlPort_ = std::atoi(text.c_str() + at + listening.size());
     for (const char* keys : {"type --delay 40 'alice'", "key Tab", "type --delay 40 'alice-pw'", "key Return"})
         typed(keys);
-    if (!waitUntil([&] { return chat_.openSockets(kAlice) > 0; }, 60))
+    if (!testsupport::waitFor([&] { return chat_.openSockets(kAlice) > 0; }, 60))
         return error_ = "the push socket never opened: " + log(), false;
-    if (!waitUntil([&] { return !kamailio_.bindings(kAlice).empty(); }, 60))
+    if (!testsupport::waitFor([&] { return !kamailio_.bindings(kAlice).empty(); }, 60))
         return error_ = "alice never registered: " + log(), false;
     return true;
 }

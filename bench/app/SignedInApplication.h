@@ -8,13 +8,13 @@
 #include <sys/types.h>
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "benchsupport/ResidentMemory.h"
 #include "testsupport/ChatService.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/Kamailio.h"
 #include "testsupport/OrganisationService.h"
 #include "testsupport/TestService.h"
@@ -24,8 +24,6 @@ namespace benchapp {
 
 inline constexpr const char* kAlice = "7881000001";
 
-std::string fileText(const std::filesystem::path& file);
-bool waitUntil(const std::function<bool()>& condition, double seconds);
 
 // The environment for a program whose HOME and XDG folders are under `home`.
 std::vector<std::string> environmentFor(const std::filesystem::path& home);
@@ -48,7 +46,7 @@ public:
     int controlPort() const { return controlPort_; }
     const testsupport::Kamailio& kamailio() const { return kamailio_; }
     std::filesystem::path store() const;
-    std::string log() const { return fileText(home_ / "run.log"); }
+    std::string log() const { return testsupport::readFile(home_ / "run.log"); }
     const std::string& error() const { return error_; }
     // Whether the process still runs.
     bool running() const;

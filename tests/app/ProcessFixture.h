@@ -411,6 +411,20 @@ protected:
         if (!x.screenshot(file)) return std::nullopt;
         return ScreenPixels::load(file);
     }
+    // The same, once the screen has stopped changing (two shots alike, for
+    // at most `seconds`): what was just drawn, with its animations done.
+    std::optional<ScreenPixels> shootSettled(const std::string& name, double seconds = 5) {
+        const std::string file = shots() + "/" + name;
+        std::string previous;
+        testsupport::waitFor([&] {
+            if (!x.screenshot(file)) return false;
+            std::string now = testsupport::readFile(file);
+            const bool same = !previous.empty() && now == previous;
+            previous = std::move(now);
+            return same;
+        }, seconds);
+        return ScreenPixels::load(file);
+    }
     // Bob writes "hi" first, so alice has his conversation; it is opened
     // from the list. `window`: the main window's geometry.
     void openBobsConversation(testsupport::ChatService& chat, AppRun& app, std::array<int, 4>& window) const {

@@ -83,10 +83,10 @@ TEST_F(ProcessTest, ATextKilledBeforeItsAnswerIsSettledAfterEveryRestart) {
         chat.setWithholdPostAnswers(true);
         const std::string words = "round " + std::to_string(round);
         xdotool("type --delay 20 '" + words + "'");
+        const size_t postsBefore = chat.posts().size();
         xdotool("key Return");
-        // The kill itself is what is tested: 25 ms after Return, while the
-        // post is out and its answer held back.
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        // Killed once the post is out and its answer held back.
+        EXPECT_TRUE(waitFor([&] { return chat.posts().size() > postsBefore; }, 20)) << app.log();
         EXPECT_EQ(app.stop(SIGKILL), -1) << "killed";
         chat.setWithholdPostAnswers(false);
     }

@@ -82,8 +82,7 @@ TEST_F(JourneyTest, WalkGroupMadeByAliceReachesBobAndCarolUnderItsNameAndEachAns
     EXPECT_TRUE(waitFor([&] { return storedTextsWith(*bobHome, kAlice.phone) == expected; }, 20))
         << storeQuery(*bobHome, "select ID, Local_UUID, Remote_UUID, Partner_Contact, Message_Content from MessagesTab");
     EXPECT_TRUE(bob.waitForLog(namedRow(group), 20)) << bob.log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ASSERT_TRUE(shoot("journey-group-bob.png"));
+    ASSERT_TRUE(shootSettled("journey-group-bob.png"));
 
     // Bob answers in the group's conversation, opened from his list.
     {
@@ -110,8 +109,7 @@ TEST_F(JourneyTest, WalkGroupMadeByAliceReachesBobAndCarolUnderItsNameAndEachAns
         << storeQuery(*aliceHome, "select ID, Local_UUID, Remote_UUID, Partner_Contact from MessagesTab");
     EXPECT_EQ(storeQuery(*aliceHome, "select Local_UUID from MessagesTab where Partner_Contact = '" + kBob.phone + "'"),
               group);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ASSERT_TRUE(shoot("journey-group-alice-answered.png"));
+    ASSERT_TRUE(shootSettled("journey-group-alice-answered.png"));
     EXPECT_EQ(countOf(storeQuery(*aliceHome, "select count(*) from MessageSummaryTab where Local_UUID = '" + group + "'")),
               1)
         << "one summary, one row in her list: "

@@ -47,8 +47,7 @@ TEST_F(JourneyTest, TextsWrittenWhileBobIsAwayReachHimInOrderWhenHeStarts) {
               "3");
     // Handed over once: nothing is kept for him any more.
     EXPECT_EQ(chat.keptMessages(kBob.phone), 0u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ASSERT_TRUE(shoot("journey-offline-messages.png"));
+    ASSERT_TRUE(shootSettled("journey-offline-messages.png"));
 
     EXPECT_EQ(quitWithCtrlQ(bob), 0) << bob.log();
 }

@@ -5,12 +5,14 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "sipengine/media/AudioFrame.h"
+#include "testsupport/ChildProcess.h"
 
 namespace mediatest {
 
@@ -58,12 +60,7 @@ struct SoxStat {
 template <class Condition>
 bool waitUntil(Condition condition, double seconds = 20)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return testsupport::waitFor(std::function<bool()>(std::move(condition)), seconds);
 }
 
 // Waits until `recorder` has written `seconds` of audio at `rate` (it is
