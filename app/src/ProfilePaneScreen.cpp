@@ -1,5 +1,8 @@
 #include "app/ProfilePaneScreen.h"
 
+#include "directory/ui/UserInfoContainerView.h"
+#include "directory/ui/UserInfoview.h"
+
 #include "app/RightViewController.h"
 #include "app/Sorvanta.h"
 #include "media/images/ChatAvatarImageView.h"
@@ -85,6 +88,12 @@ void ProfilePaneScreen::viewDidAppear(bool animated) {
     if (!avatar || !avatar->window()) return;
     const plat::Point centre = avatar->convertPointToWindow({avatar->bounds().midX(), avatar->bounds().midY()});
     LUM_LOG_INFO("the page's picture is at %d,%d from the window's bottom left", int(centre.x), int(centre.y));
+    const auto& panel = screen_->panel();
+    const auto& notifications = panel ? panel->notificationView() : nullptr;
+    if (!notifications || notifications->isHidden()) return;
+    // The switch's box stands at the row's left end.
+    const plat::Point box = notifications->convertPointToWindow({7, notifications->bounds().midY()});
+    LUM_LOG_INFO("the page's notifications switch is at %d,%d from the window's bottom left", int(box.x), int(box.y));
 }
 
 void ProfilePaneScreen::showNavigationBar() {

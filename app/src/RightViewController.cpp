@@ -3,6 +3,7 @@
 #include "app/SorvantaFirstController.h"
 #include "app/Sorvanta.h"
 #include "chat/engine/PeerExtensions.h"
+#include "chat/engine/UserDialog.h"
 #include "foundation/Notification.h"
 #include "foundation/NotificationNames.h"
 #include "platform/core/Log.h"
@@ -203,10 +204,8 @@ void RightViewController::showConversation(const ChatUserRef& user, std::any sen
     (void)view();
     const ConversationPtr& held = messages_->dialog();
     ConversationPtr conversation = held;
-    if (!held || peerIdOf(*held) != user.id) {
-        conversation = std::make_shared<TL_conversation>();
-        conversation->peer = TL_peerUser::create(user.id);
-    }
+    // The kept dialog, so that the page's mute and clear act on it.
+    if (!held || peerIdOf(*held) != user.id) conversation = dialogForUser(user.id);
     openedUser_ = user;
     showByDialog(conversation, std::move(sender));
 }

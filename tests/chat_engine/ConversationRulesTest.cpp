@@ -1,10 +1,12 @@
-// Mute state, may-send rules and blocked texts of a conversation, its
+// Mute state and its changes, may-send rules and blocked texts of a conversation, its
 // notify settings event, and its storing once it has a top message.
 #include <gtest/gtest.h>
 
 #include "ChatFakes.h"
 #include "chat/engine/BlockedUsersManager.h"
 #include "chat/engine/ConversationRules.h"
+#include "platform/core/MainQueue.h"
+#include "testsupport/TestEnvironment.h"
 
 namespace chattest {
 namespace {
@@ -38,16 +40,50 @@ TEST_F(ConversationTest, MuteRule) {
     EXPECT_FALSE(isMute(*empty));
 }
 
-TEST_F(ConversationTest, MuteAndUnmuteChangeNothingAndNeverCallBack) {
-    auto dialog = dialogWith(TL_peerUser::create(5));
-    int calls = 0;
-    mute(*dialog, [&](bool) { ++calls; });
-    EXPECT_EQ(dialog->notify_settings->mute_until, 0);
-    EXPECT_FALSE(isMute(*dialog));
-    auto past = dialogWith(TL_peerUser::create(5), kNow - 10);
-    muteOrUnmute(*past, [&](bool) { ++calls; });
-    EXPECT_EQ(past->notify_settings->mute_until, kNow - 10);
-    EXPECT_EQ(calls, 0);
+// Each change keeps the other settings, reaches the store and the bus,
+// and answers once on the main thread with the state after it.
+TEST_F(ConversationTest, MuteAndUnmuteKeepTheNewEndAndAnswerOnce) {
+    using Change = void (*)(const std::shared_ptr<TL_conversation>&, MuteCompletion);
+    struct Case {
+        const char* name;
+        int32_t muteUntil;
+        Change change;
+        int32_t until;
+        bool muted;
+    };
+    const Case cases[] = {
+        {"mute", 0, mute, kNow + kMuteSeconds, true},
+        {"unmute", kNow + 100, unmute, 0, false},
+        {"toggle an unmuted one", 0, muteOrUnmute, kNow + kMuteSeconds, true},
+        {"toggle a muted one", kNow + 100, muteOrUnmute, 0, false},
+        {"toggle one whose end has passed", kNow - 10, muteOrUnmute, 0, false},
+    };
+    for (const auto& c : cases) {
+        EventRecorder updates(PUSHNOTIFICATION_UPDATE);
+        store->dialogs.clear();
+        auto dialog = dialogWith(TL_peerUser::create(5), c.muteUntil);
+        std::vector<bool> answers;
+        bool onMain = true;
+        c.change(dialog, [&](bool muted) {
+            answers.push_back(muted);
+            onMain = onMain && plat::isMainThread();
+        });
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !answers.empty() && updates.count() == 1; })) << c.name;
+        EXPECT_EQ(answers, std::vector<bool>{c.muted}) << c.name;
+        EXPECT_TRUE(onMain) << c.name;
+        EXPECT_EQ(dialog->notify_settings->mute_until, c.until) << c.name;
+        EXPECT_EQ(dialog->notify_settings->sound, "bell") << c.name;
+        EXPECT_TRUE(dialog->notify_settings->show_previews) << c.name;
+        EXPECT_EQ(dialog->notify_settings->events_mask, 1) << c.name;
+        EXPECT_EQ(isMute(*dialog), c.muted) << c.name;
+        std::lock_guard lock(store->mutex);
+        EXPECT_EQ(store->dialogs, std::vector<std::shared_ptr<TL_conversation>>{dialog}) << c.name;
+    }
+    // Nothing to change: the answer still comes, unmuted.
+    std::vector<bool> answers;
+    muteOrUnmute(nullptr, [&](bool muted) { answers.push_back(muted); });
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !answers.empty(); }));
+    EXPECT_EQ(answers, std::vector<bool>{false});
 }
 
 TEST_F(ConversationTest, NewSettingsPostThePeerAndItsMuteState) {

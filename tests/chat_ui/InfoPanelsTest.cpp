@@ -290,6 +290,16 @@ TEST_F(InfoPanelsTest, AMemberRowDrawsItsAvatarNameAndStatusItselfAndGreysWhileB
             for (int x = int(area.minX()); x < int(area.maxX()); ++x) found += near(shot.pixelAt(x, y), want);
         return found;
     };
+    // Pixels of the colour at any coverage (the edges of a short word's strokes are part covered).
+    auto ink = [&](const plat::Image& shot, const plat::Rect& area, const plat::Color& want) {
+        int found = 0;
+        for (int y = int(area.minY()); y < int(area.maxY()); ++y)
+            for (int x = int(area.minX()); x < int(area.maxX()); ++x) {
+                const plat::Color c = shot.pixelAt(x, y);
+                found += c.alpha > 0.25 && near({c.red, c.green, c.blue, 1}, want);
+            }
+        return found;
+    };
     const plat::Color dark = plat::Color::rgb255(0x33, 0x33, 0x33), grey = plat::Color::rgb255(0xAE, 0xAE, 0xAE),
                       blue = plat::Color::rgb255(0x1D, 0x80, 0xCC), avatar = plat::Color::rgb255(0xC8, 0xD6, 0xE5);
     auto view = panel->tableView()->cacheViewForClass<ChatParticipantRowView>("row", {700, 56});
@@ -325,10 +335,43 @@ TEST_F(InfoPanelsTest, AMemberRowDrawsItsAvatarNameAndStatusItselfAndGreysWhileB
     EXPECT_FALSE(view->showsKickButton());
     shot = view->snapshot();
     const plat::Rect name = view->nameFrame(), status = view->statusFrame();
-    EXPECT_GT(count(*shot, status, blue), 2) << "online in blue";
+    EXPECT_EQ(view->statusText(), LocalizedStringTable::lookup("Account.Online"));
+    EXPECT_GT(ink(*shot, status, blue), 2) << "online in blue";
     EXPECT_GT(count(*shot, name, dark), 2);
     EXPECT_EQ(count(*shot, {name.maxX(), name.minY(), 300 - name.maxX(), name.height()}, dark), 0) << "cut at the frame";
-    EXPECT_EQ(count(*shot, {status.maxX(), status.minY(), 300 - status.maxX(), status.height()}, blue), 0);
+    EXPECT_EQ(ink(*shot, {status.maxX(), status.minY(), 300 - status.maxX(), status.height()}, blue), 0);
+}
+
+// A member's status event changes that member's line by itself; another
+// member's row stays as it was.
+TEST_F(InfoPanelsTest, AMemberRowFollowsItsUsersStatusEvents) {
+    showChat(groupChat({member(kMe, 2), member(2, kMe), member(3, kMe)}, 9));
+    const auto& table = panel->tableView();
+    // Views of their own (a rebuild of the list, as the online count changes, reuses the table's), by user.
+    auto rowOf = [&](int32_t userId) {
+        auto view = OVView::make<ChatParticipantRowView>(plat::Rect{0, 0, 700, 56});
+        for (uint64_t position = 1; position < table->count(); ++position) {
+            auto item = std::dynamic_pointer_cast<ChatParticipantItem>(table->itemAtPosition(position));
+            if (!item || item->userId() != userId) continue;
+            view->setRow(position);
+            view->setItem(item, false);
+        }
+        return view;
+    };
+    auto bob = rowOf(2), other = rowOf(3);
+    const std::string online = LocalizedStringTable::lookup("Account.Online");
+    const std::string otherLine = other->statusText();
+    ASSERT_NE(bob->statusText(), online);
+
+    const int32_t now = ChatEngine::now();
+    UsersManager::sharedManager().setUserStatus(TL_userStatusOnline::create(now + 300), 2);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return bob->statusText() == online; })) << bob->statusText();
+    EXPECT_EQ(bob->statusColor(), plat::Color::rgb255(0x1D, 0x80, 0xCC));
+    UsersManager::sharedManager().setUserStatus(TL_userStatusOffline::create(now), 2);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return bob->statusText() != online; }));
+    EXPECT_EQ(bob->statusText(), lastSeen(UsersManager::sharedManager().find(2), kMe));
+    EXPECT_EQ(bob->statusText().rfind(LocalizedStringTable::lookup("Time.last_seen") + " ", 0), 0u) << bob->statusText();
+    EXPECT_EQ(other->statusText(), otherLine);
 }
 
 TEST_F(InfoPanelsTest, ChatStatusRebuildsOnceAndWaitsWhileTheLeftPopoverShows) {

@@ -73,6 +73,36 @@ TEST(StatusTextField, AChatTypeEventRebindsTheEventsChatAndALeftChatShowsNothing
     field->setStatusDelegate(nullptr);
 }
 
+// A broadcast list's event and a chat's event of the same number are told apart.
+TEST(StatusTextField, ABroadcastStatusEventRebuildsOnlyTheFieldBoundToThatList) {
+    CountingDelegate listDelegate, chatDelegate;
+    auto list = OVStatusTextField::make(plat::Rect(0, 0, 200, 20));
+    list->setStatusDelegate(&listDelegate);
+    list->setBroadcast(TL_broadcast::create(5, {1, 2}, "Friends", 100));
+    auto chat = OVStatusTextField::make(plat::Rect(0, 0, 200, 20));
+    chat->setStatusDelegate(&chatDelegate);
+    chat->setChat(TL_chat::create(5, "Team", nullptr, 4, 0, false, 0));
+    struct Case {
+        const char* event;
+        int32_t id;
+        int listChanges, chatChanges;
+    };
+    const Case cases[] = {
+        {BROADCAST_STATUS, 6, 1, 1},
+        {BROADCAST_STATUS, 5, 2, 1},
+        {CHAT_STATUS, 5, 2, 2},
+    };
+    for (const auto& c : cases) {
+        Notification::performData(c.event, std::make_shared<UserInfo>(UserInfo{{"chat_id", c.id}}));
+        EXPECT_EQ(listDelegate.changes, c.listChanges) << c.event << " " << c.id;
+        EXPECT_EQ(chatDelegate.changes, c.chatChanges) << c.event << " " << c.id;
+    }
+    EXPECT_EQ(list->broadcast()->n_id, 5);
+    EXPECT_EQ(list->stringValue(), "string");
+    list->setStatusDelegate(nullptr);
+    chat->setStatusDelegate(nullptr);
+}
+
 TEST(StatusTextField, AFieldStandsInTheCheckersListWhileItIsOnAWindow) {
     auto& checker = OVStatusOnlineChecker::sharedInstance();
     plat::Window window(plat::Rect(0, 0, 300, 100));

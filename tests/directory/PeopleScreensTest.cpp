@@ -553,7 +553,11 @@ public:
         else UserInfoPanelController::startSecretChat(std::move(done));
     }
     std::optional<bool> isMuted() const override { return muted; }
-    void toggleMute() override { muted = !muted.value_or(false); ++toggles; }
+    void toggleMute(std::function<void(bool)> done) override {
+        muted = !muted.value_or(false);
+        ++toggles;
+        answerMute = std::move(done);
+    }
     void chooseSelfDestructTimer(plat::View& button, std::function<void()> click, std::function<void()> done) override {
         timerButton = &button;
         timerClick = std::move(click);
@@ -566,6 +570,7 @@ public:
     std::function<void(bool)> pending;
     std::optional<bool> muted;
     int toggles = 0;
+    std::function<void(bool)> answerMute;
 };
 
 TEST(ProfilePanelTest, RowsAndPositionsForOwnContactOtherAndSecret) {
@@ -651,12 +656,19 @@ TEST(ProfilePanelTest, TheNotificationsSwitchTogglesOnlyADisagreeingDialog) {
     panel->notificationView()->mouseDown(click);  // off: mutes
     EXPECT_EQ(screen.toggles, 1);
     EXPECT_EQ(screen.muted, std::optional<bool>(true));
+    // The switch ends where the dialog's state does once the change answers.
+    ASSERT_TRUE(screen.answerMute);
+    screen.answerMute(false);
+    EXPECT_TRUE(panel->notificationView()->isOn()) << "the dialog stayed unmuted";
+    screen.answerMute(true);
+    EXPECT_FALSE(panel->notificationView()->isOn());
     screen.muted = false;
     panel->notificationView()->mouseDown(click);  // on, not muted: nothing
     EXPECT_EQ(screen.toggles, 1);
-    screen.muted.reset();  // no dialog: nothing
+    screen.muted.reset();  // no dialog: nothing, and the switch stays on
     panel->notificationView()->mouseDown(click);
     EXPECT_EQ(screen.toggles, 1);
+    EXPECT_TRUE(panel->notificationView()->isOn());
 }
 
 }  // namespace

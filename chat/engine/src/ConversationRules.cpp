@@ -1,6 +1,7 @@
 #include "chat/engine/ConversationRules.h"
 
 #include "ChatText.h"
+#include "chat/engine/ASQueue.h"
 #include "chat/engine/BlockedUsersManager.h"
 #include "chat/engine/ChatCategory.h"
 #include "chat/engine/ChatEngine.h"
@@ -8,6 +9,8 @@
 #include "chat/engine/EncryptedChatExtensions.h"
 #include "chat/engine/PeerExtensions.h"
 #include "foundation/Notification.h"
+#include "platform/core/Log.h"
+#include "platform/core/MainQueue.h"
 
 namespace lumoro {
 
@@ -21,14 +24,36 @@ std::optional<int32_t> keyState(const TL_conversation& dialog) {
     return model->secretChatState(peer_id(*dialog.peer));
 }
 
-void changeMute(const TL_conversation& dialog, bool muted) {
-    const int32_t until = muted ? ChatEngine::now() + kMuteSeconds : 0;
-    const SVPeerNotifySettings* current = dialog.notify_settings.get();
-    auto request = TLAPI_account_updateNotifySettings::create(
-        TL_inputNotifyPeer::create(inputPeer(dialog)),
-        TL_inputPeerNotifySettings::create(until, current ? current->sound : std::string(),
-                                           current && current->show_previews, current ? current->events_mask : 0));
-    (void)request;  // this client sends no service requests
+// The settings after the change: the new end, the rest kept from the current ones.
+std::shared_ptr<SVPeerNotifySettings> settingsUntil(const SVPeerNotifySettings* current, int32_t until) {
+    return TL_peerNotifySettings::create(until, current ? current->sound : std::string(),
+                                         current && current->show_previews, current ? current->events_mask : 0);
+}
+
+// On the stage queue, which owns a dialog's settings (the dialogs manager
+// rewrites a held record's there): `muted` picks from the settings as
+// they stand there, then the record takes the new ones, the store its row
+// (a placeholder with no message yet keeps them in memory), and the
+// completion runs on the main thread with the muted state now.
+void changeMute(const std::shared_ptr<TL_conversation>& dialog, std::function<bool(const TL_conversation&)> muted,
+                MuteCompletion completion) {
+    if (!dialog) {
+        LUM_LOG_WARN("no conversation to mute or unmute");
+        if (completion) plat::dispatchMain([completion] { completion(false); });
+        return;
+    }
+    ASQueue::dispatchOnStageQueue([dialog, muted = std::move(muted), completion = std::move(completion)] {
+        const int32_t until = muted(*dialog) ? ChatEngine::now() + kMuteSeconds : 0;
+        auto settings = settingsUntil(dialog->notify_settings.get(), until);
+        auto request = TLAPI_account_updateNotifySettings::create(
+            TL_inputNotifyPeer::create(inputPeer(*dialog)),
+            TL_inputPeerNotifySettings::create(until, settings->sound, settings->show_previews, settings->events_mask));
+        (void)request;  // this client sends no service requests: the setting is kept here
+        updateNotifySettings(dialog, std::move(settings));
+        if (auto store = ChatEngine::store()) store->updateDialog(dialog);
+        LUM_LOG_INFO("the notifications of conversation %d are muted until %d", peerIdOf(*dialog), until);
+        if (completion) plat::dispatchMain([completion, now = isMute(*dialog)] { completion(now); });
+    });
 }
 
 std::string secretChatText(const TL_conversation& dialog) {
@@ -62,15 +87,19 @@ bool isMute(const TL_conversation& dialog) {
     return until > ChatEngine::now();
 }
 
-void mute(const TL_conversation& dialog, MuteCompletion) { changeMute(dialog, true); }
-void unmute(const TL_conversation& dialog, MuteCompletion) { changeMute(dialog, false); }
+void mute(const std::shared_ptr<TL_conversation>& dialog, MuteCompletion completion) {
+    changeMute(dialog, [](const TL_conversation&) { return true; }, std::move(completion));
+}
 
-void muteOrUnmute(const TL_conversation& dialog, MuteCompletion completion) {
-    const bool stored = dialog.notify_settings && dialog.notify_settings->mute_until != 0;
-    if (stored)
-        unmute(dialog, std::move(completion));
-    else
-        mute(dialog, std::move(completion));
+void unmute(const std::shared_ptr<TL_conversation>& dialog, MuteCompletion completion) {
+    changeMute(dialog, [](const TL_conversation&) { return false; }, std::move(completion));
+}
+
+// The test is on the stored end, not on isMute: an end in the past unmutes.
+void muteOrUnmute(const std::shared_ptr<TL_conversation>& dialog, MuteCompletion completion) {
+    changeMute(
+        dialog, [](const TL_conversation& held) { return !held.notify_settings || held.notify_settings->mute_until == 0; },
+        std::move(completion));
 }
 
 void updateNotifySettings(const std::shared_ptr<TL_conversation>& dialog,

@@ -3,6 +3,8 @@
 #include <unordered_set>
 
 #include "JsonFields.h"
+#include "directory/records/PresenceIcon.h"
+#include "directory/model/ChatUserPresence.h"
 #include "platform/core/Log.h"
 #include "service/lumRestfulAPI.h"
 
@@ -106,12 +108,16 @@ bool lumCompanyDirectory::applyCompanyEndpointStatus(const plat::Value& reply) {
     }
     const plat::Value* endpoints = listMember(*response, "endpoints");
     if (!endpoints || !usersLumoroIdDictionary) return true;
+    ChatUserPresence presence;
     for (const auto& endpoint : *endpoints) {
         const auto id = text(endpoint, "lumoro_id");
         if (!id) continue;
         const auto user = usersLumoroIdDictionary->find(*id);
-        if (user != usersLumoroIdDictionary->end()) user->second->setUserEndpointStatusWithDictionary(endpoint);
+        if (user == usersLumoroIdDictionary->end()) continue;
+        user->second->setUserEndpointStatusWithDictionary(endpoint);
+        presence[*id] = presenceIconName(user->second->endpoint.get()) != "icon_offline";
     }
+    applyToChatUsers(presence);
     return true;
 }
 

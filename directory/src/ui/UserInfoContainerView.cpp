@@ -89,7 +89,15 @@ void UserInfoContainerView::initialize() {
         // On means notifications on: toggle only a dialog whose muted state disagrees.
         if (!controller_) return;
         const auto muted = controller_->isMuted();
-        if (muted && *muted == on) controller_->toggleMute();
+        if (!muted) return notifications_->setOn(true);  // no dialog: nothing to mute
+        if (*muted != on) return;
+        std::weak_ptr<int> alive = alive_;
+        // The switch ends where the dialog's stored state does.
+        controller_->toggleMute([this, alive](bool nowMuted) {
+            if (alive.expired()) return;
+            notifications_->setOn(!nowMuted);
+            LUM_LOG_INFO("the page's notifications switch is %s", nowMuted ? "off" : "on");
+        });
     };
     addSubview(notifications_);
 }

@@ -7,6 +7,9 @@
 #include "chat/engine/UsersManager.h"
 #include "chat/ui/compose/ChatParticipantItem.h"
 #include "foundation/LocalizedStringTable.h"
+#include "foundation/Notification.h"
+#include "foundation/NotificationNames.h"
+#include "platform/core/Log.h"
 #include "foundation/images/NamedImages.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Image.h"
@@ -82,6 +85,26 @@ void drawCountText(plat::GraphicsContext& context, const OVMutableAttributedStri
 }
 
 }  // namespace
+
+ChatParticipantRowView::~ChatParticipantRowView() { Notification::removeObserver(busToken_.get()); }
+
+void ChatParticipantRowView::initialize() {
+    OVRowView::initialize();
+    std::weak_ptr<ChatParticipantRowView> weak = std::static_pointer_cast<ChatParticipantRowView>(shared_from_this());
+    Notification::addObserver(std::static_pointer_cast<const void>(busToken_), USER_STATUS,
+                              [weak](const NotificationEvent& event) {
+                                  const int32_t* id = event.userInfo ? event.userInfo->get<int32_t>(KEY_USER_ID) : nullptr;
+                                  if (auto self = weak.lock(); self && id) self->userStatusChanged(*id);
+                              });
+}
+
+void ChatParticipantRowView::userStatusChanged(int32_t userId) {
+    auto item = participant();
+    if (!item || !item->user() || item->user()->n_id != userId) return;
+    const std::string before = status_;
+    redrawRow();
+    if (status_ != before) LUM_LOG_INFO("the member row of user %d reads \"%s\"", userId, status_.c_str());
+}
 
 void ChatParticipantRowView::setFrame(const plat::Rect& frame) {
     OVRowView::setFrame(frame);

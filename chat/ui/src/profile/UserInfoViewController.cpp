@@ -90,8 +90,8 @@ public:
         if (!dialog) return std::nullopt;
         return isMute(*dialog);
     }
-    void toggleMute() override {
-        if (auto dialog = userDialog()) muteOrUnmute(*dialog);
+    void toggleMute(std::function<void(bool)> done) override {
+        if (auto dialog = userDialog()) muteOrUnmute(dialog, std::move(done));
     }
 
 private:

@@ -47,7 +47,8 @@ public:
     // session's id) and gives each listed user its endpoint; the
     // completion gets false on a transport error or a status other than "ok".
     void getCompanyEndpointStatus(lumRestfulAPI& api, const std::string& callId, std::function<void(bool)> completion);
-    // Applies an organisation-wide presence reply; false when it is no "ok".
+    // Applies an organisation-wide presence reply, also to the chat users
+    // of the listed numbers; false when it is no "ok".
     bool applyCompanyEndpointStatus(const plat::Value& reply);
 
 private:

@@ -52,7 +52,8 @@ public:
     }
     // The user's dialog muted or not; none when there is no dialog.
     virtual std::optional<bool> isMuted() const { return std::nullopt; }
-    virtual void toggleMute() {}
+    // Mutes or unmutes the user's dialog; `done(muted)` with the state after it.
+    virtual void toggleMute(std::function<void(bool muted)> done) { (void)done; }
 };
 
 }  // namespace lumoro

@@ -18,14 +18,18 @@ inline constexpr int32_t kMuteSeconds = 31536000;
 // than now. No settings count as mute_until 0.
 bool isMute(const TL_conversation& dialog);
 
-// Build the notify-settings request for a mute of a year (or none). The
-// service request is not sent from this client, so the record's settings
-// stay as they are and the completion is not called.
-using MuteCompletion = std::function<void(bool)>;
-void mute(const TL_conversation& dialog, MuteCompletion completion = {});
-void unmute(const TL_conversation& dialog, MuteCompletion completion = {});
+// A mute of a year from now, or none. The dialog's settings are read and
+// written on the stage queue, which owns them; the dialog then takes the
+// new mute_until, the chat store its row (a placeholder with no message
+// yet is not stored), PUSHNOTIFICATION_UPDATE is posted, and the
+// completion runs on the main thread with the muted state after the
+// change. The notify-settings request is made but not sent: this client
+// has no service for it.
+using MuteCompletion = std::function<void(bool muted)>;
+void mute(const std::shared_ptr<TL_conversation>& dialog, MuteCompletion completion = {});
+void unmute(const std::shared_ptr<TL_conversation>& dialog, MuteCompletion completion = {});
 // Unmute when the stored mute_until is not 0, else mute.
-void muteOrUnmute(const TL_conversation& dialog, MuteCompletion completion = {});
+void muteOrUnmute(const std::shared_ptr<TL_conversation>& dialog, MuteCompletion completion = {});
 
 // Keeps the settings and posts PUSHNOTIFICATION_UPDATE {"peer_id", "is_mute"}.
 void updateNotifySettings(const std::shared_ptr<TL_conversation>& dialog,

@@ -10,7 +10,9 @@
 //
 // Lists of members run to thousands of rows, rebuilt at every status
 // change: the row draws its avatar and texts itself rather than keeping a
-// view for each, and makes its remove button only once it shows one.
+// view for each, and makes its remove button only once it shows one. It
+// follows its user's status events ("USER_STATUS") itself, so its line
+// changes with no rebuild of the list.
 
 #include <memory>
 #include <string>
@@ -29,6 +31,8 @@ public:
     static constexpr double kCountsRight = 160;
 
     using OVRowView::OVRowView;
+    ~ChatParticipantRowView() override;
+    void initialize() override;
     void setFrame(const plat::Rect& frame) override;
     void redrawRow() override;
     void drawRect(const plat::Rect& dirty) override;
@@ -56,6 +60,7 @@ public:
     std::shared_ptr<ChatParticipantItem> participant() const;
 
 private:
+    void userStatusChanged(int32_t userId);
     void layout();
     void showKickButton(bool shown);
     void makeKickButton();
@@ -66,6 +71,7 @@ private:
     plat::Color statusColor_;
     std::shared_ptr<OVButton> kick_;
     bool blocked_ = false;
+    std::shared_ptr<int> busToken_ = std::make_shared<int>(0);
 };
 
 }  // namespace lumoro
