@@ -2,10 +2,11 @@
 // signed in through kamailio and the test service, has user 42 (bob's
 // number) and his conversation in her chat store. The page's notifications
 // switch mutes the stored conversation for a year (its row in "dialogs"
-// read back with sqlite3 and tlcodec), and the switch shows it. Bob, online
-// when alice last heard of him, holds no push socket at the service: the
-// organisation's presence that the contacts tab fetches makes his page's
-// status line read "last seen just now", with the page left open.
+// read back with sqlite3 and tlcodec), and the switch shows it. Bob's
+// presence at the service follows his push socket (held open by an
+// openssl client as his): the organisation's presence, fetched when alice
+// shows her contacts tab, turns his page's status line to "online", and
+// once his socket is gone to "last seen just now", the page left open.
 
 #include <chrono>
 #include <regex>
@@ -15,15 +16,15 @@
 
 #include "ChatStoreFiles.h"
 #include "ProcessFixture.h"
+#include "testsupport/ChildProcess.h"
 
 namespace apptest {
 namespace {
 
 using testsupport::waitFor;
 
-// The first cell of the left pane's tab strip, from the window's bottom left.
-constexpr int kContactsTabX = 35;
-constexpr int kBobsUserId = 42;
+// The left pane's contacts and messages tabs, from the window's left.
+constexpr int kContactsTabX = 35, kMessagesTabX = 104;
 
 class MuteAndStatusTest : public ProcessTest {
 protected:
@@ -37,10 +38,9 @@ protected:
         useOrganisation(home, *org.organisation);
         ASSERT_NO_FATAL_FAILURE(makeAlicesChatStore(org, home, t70));
         const std::string now = std::to_string(std::time(nullptr));
-        // Online for another hour as far as alice's store knows; his conversation a minute old.
+        // Never seen online by alice; his conversation a minute old.
         chatStoreQuery(t70, "insert or replace into users (n_id, type, first_name, last_name, phone, access_hash, "
-                            "lastseen, lastseen_update) values (42, 0, 'Bob', 'Builder', '7881000002', 0, " +
-                                now + " + 3600, " + now + ")");
+                            "lastseen, lastseen_update) values (42, 0, 'Bob', 'Builder', '7881000002', 0, 0, 0)");
         chatStoreQuery(t70, "insert or replace into dialogs (peer_id, top_message, last_message_date, unread_count, "
                             "type, notify_settings, last_marked_message, sync_message_id, last_marked_date, "
                             "last_real_message_date) values (42, 0, " + now + " - 60, 0, 0, null, 0, 0, 0, " + now +
@@ -99,27 +99,69 @@ TEST_F(MuteAndStatusTest, TheSwitchOnBobsPageMutesHisStoredConversationForAYear)
     EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
 }
 
-TEST_F(MuteAndStatusTest, BobsPageReadsLastSeenOnceThePresenceSaysHeIsGone) {
+// The time of the first log line after `from` that holds `fragment`, in
+// milliseconds of the day; none when there is none.
+std::optional<long> loggedAt(const std::string& log, const std::string& fragment, size_t from = 0) {
+    const size_t at = log.find(fragment, from);
+    if (at == std::string::npos) return std::nullopt;
+    const size_t line = log.rfind('\n', at);
+    std::smatch time;
+    const std::string head = log.substr(line == std::string::npos ? 0 : line + 1, 40);
+    if (!std::regex_search(head, time, std::regex("([0-9]{2}):([0-9]{2}):([0-9]{2})\\.([0-9]{3})"))) return std::nullopt;
+    return ((std::stol(time[1].str()) * 60 + std::stol(time[2].str())) * 60 + std::stol(time[3].str())) * 1000 +
+           std::stol(time[4].str());
+}
+
+TEST_F(MuteAndStatusTest, BobsPageFollowsHisPresenceFromOnlineToAwayWithoutReopening) {
+    // The fixture's chat service answers presence: bob holds a push socket there.
+    org.organisation->setInstantMessagingService(*org.chat);
+    const auto [host, port] = [&] {
+        const std::string both = org.chat->hostAndPort();
+        return std::make_pair(both.substr(0, both.find(':')), both.substr(both.find(':') + 1));
+    }();
+    const std::string upgrade = "GET /lumoro/uc/im/sub/7881000002 HTTP/1.1\\r\\nHost: " + host +
+                                "\\r\\nUpgrade: websocket\\r\\nConnection: Upgrade\\r\\n"
+                                "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\\r\\nSec-WebSocket-Version: 13\\r\\n\\r\\n";
+    testsupport::ChildProcess bob;
+    std::string error;
+    // The socket stays open while the client's input does.
+    ASSERT_TRUE(bob.start({.argv = {"sh", "-c", "{ printf '" + upgrade + "'; exec sleep 600; } | openssl s_client -quiet "
+                                                "-connect " + host + ":" + port},
+                           .logFile = home.dir.path() / "bob-socket.log"},
+                          error))
+        << error;
+    ASSERT_TRUE(waitFor([&] { return org.chat->openSockets("7881000002") == 1; }, 20)) << bob.log();
+
     AppRun app(LUMORO_APP_PATH, {}, home, x.display());
     ASSERT_NO_FATAL_FAILURE(openBobsPage(app));
-    const std::string online = "the status line of user 42 reads \"online\"";
-    ASSERT_TRUE(app.waitForLog(online, 10)) << app.log();
+    ASSERT_TRUE(app.waitForLog("the status line of user 42 reads \"offline\"", 10)) << app.log();
     const auto window = windowGeometry();
     ASSERT_TRUE(window);
-    ASSERT_TRUE(shoot("process-status-page-online.png"));
+    const auto showTab = [&](int tabX) { clickAt((*window)[0] + tabX, (*window)[1] + (*window)[3] - kTabStripFromBottom); };
+    // Each look at the contacts tab fetches the organisation's presence; the
+    // page's line follows within a second of the presence reaching the user.
+    const auto follows = [&](const std::string& presence, const std::string& line, const std::string& shot) {
+        const size_t from = app.log().size();
+        ASSERT_TRUE(waitFor([&] {
+            showTab(kMessagesTabX);
+            showTab(kContactsTabX);
+            return app.waitForLog("chat user 42 is " + presence + " by the organisation's presence", 3);
+        }, 20)) << app.log();
+        const std::string reads = "the status line of user 42 reads \"" + line + "\"";
+        ASSERT_TRUE(waitFor([&] { return app.log().find(reads, from) != std::string::npos; }, 5)) << app.log();
+        const std::string log = app.log();
+        const auto told = loggedAt(log, "chat user 42 is " + presence, from), shown = loggedAt(log, reads, from);
+        ASSERT_TRUE(told && shown) << log;
+        EXPECT_LE(*shown - *told, 1000) << log;
+        ASSERT_TRUE(shoot(shot));
+    };
+    ASSERT_NO_FATAL_FAILURE(follows("online", "online", "process-status-page-online.png"));
 
-    // The contacts tab fetches the organisation's presence: bob holds no push socket.
-    ASSERT_EQ(org.chat->openSockets("7881000002"), 0u);
-    const std::string away = "the status line of user 42 reads \"last seen just now\"";
-    ASSERT_TRUE(waitFor([&] {
-        clickAt((*window)[0] + kContactsTabX, (*window)[1] + (*window)[3] - kTabStripFromBottom);
-        return app.waitForLog("chat user 42 is offline by the organisation's presence", 3);
-    }, 20)) << app.log();
-    const auto told = std::chrono::steady_clock::now();
-    ASSERT_TRUE(app.waitForLog(away, 5)) << app.log();
-    EXPECT_LE(std::chrono::steady_clock::now() - told, std::chrono::seconds(1));
+    // He goes: his socket closes.
+    bob.stop();
+    ASSERT_TRUE(waitFor([&] { return org.chat->openSockets("7881000002") == 0; }, 20));
+    ASSERT_NO_FATAL_FAILURE(follows("offline", "last seen just now", "process-status-page-away.png"));
     EXPECT_EQ(testsupport::occurrences(app.log(), "the page of user 42 is shown"), 1u) << "the page was not opened again";
-    ASSERT_TRUE(shoot("process-status-page-away.png"));
     EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
 }
 

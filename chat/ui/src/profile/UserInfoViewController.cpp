@@ -229,6 +229,9 @@ void UserInfoViewController::setUser(std::shared_ptr<SVUser> user, std::shared_p
 void UserInfoViewController::showStatusLine() {
     const std::string status = user_ && type(user_) != kSelf ? lastSeen(user_) : std::string();
     if (status == statusLine_->stringValue()) return;
+    // Online in the link blue, any other line grey.
+    const bool online = user_ && type(user_) != kSelf && isOnline(user_);
+    statusLine_->setTextColor(online ? plat::Color::rgb255(29, 128, 204) : plat::Color::rgb255(0xA1, 0xA1, 0xA1));
     statusLine_->setStringValue(status);
     if (user_) LUM_LOG_INFO("the status line of user %d reads \"%s\"", user_->n_id, status.c_str());
 }
