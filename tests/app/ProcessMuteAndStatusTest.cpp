@@ -14,8 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ChatStoreFiles.h"
-#include "ProcessFixture.h"
+#include "BobsPageFixture.h"
 #include "testsupport/ChildProcess.h"
 
 namespace apptest {
@@ -26,30 +25,17 @@ using testsupport::waitFor;
 // The left pane's contacts and messages tabs, from the window's left.
 constexpr int kContactsTabX = 35, kMessagesTabX = 104;
 
-class MuteAndStatusTest : public ProcessTest {
+class MuteAndStatusTest : public BobsPageTest {
 protected:
     void SetUp() override {
-        ProcessTest::SetUp();
-        if (IsSkipped()) return;
-        if (!testsupport::Kamailio::available() || !hasTool("sqlite3"))
-            GTEST_SKIP() << "kamailio or sqlite3 is not installed";
-        ASSERT_TRUE(org.start()) << org.kamailio.error();
-        org.organisation->setCompanyDirectory(aliceBobAndCarol());
-        useOrganisation(home, *org.organisation);
-        ASSERT_NO_FATAL_FAILURE(makeAlicesChatStore(org, home, t70));
+        BobsPageTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        // His conversation, a minute old.
         const std::string now = std::to_string(std::time(nullptr));
-        // Never seen online by alice; his conversation a minute old.
-        chatStoreQuery(t70, "insert or replace into users (n_id, type, first_name, last_name, phone, access_hash, "
-                            "lastseen, lastseen_update) values (42, 0, 'Bob', 'Builder', '7881000002', 0, 0, 0)");
         chatStoreQuery(t70, "insert or replace into dialogs (peer_id, top_message, last_message_date, unread_count, "
                             "type, notify_settings, last_marked_message, sync_message_id, last_marked_date, "
                             "last_real_message_date) values (42, 0, " + now + " - 60, 0, 0, null, 0, 0, 0, " + now +
                                 " - 60)");
-    }
-    // His page from his conversation, standing still.
-    void openBobsPage(AppRun& app) {
-        ASSERT_NO_FATAL_FAILURE(openBobsPageByMsgLink(app, home));
-        ASSERT_TRUE(app.waitForLog("the page's picture is at", 20)) << app.log();
     }
     // The stored notification settings of bob's conversation, as tlcodec reads them.
     std::string storedSettings() const {
@@ -58,9 +44,6 @@ protected:
                                        std::string(LUMORO_TLCODEC_PATH) + "' decode")
             .output;
     }
-    AliceOrganisation org{true};
-    Home home;
-    fs::path t70;
 };
 
 TEST_F(MuteAndStatusTest, TheSwitchOnBobsPageMutesHisStoredConversationForAYear) {

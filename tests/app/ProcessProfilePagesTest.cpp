@@ -10,8 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ChatStoreFiles.h"
-#include "ProcessFixture.h"
+#include "BobsPageFixture.h"
 
 namespace apptest {
 namespace {
@@ -23,29 +22,7 @@ constexpr int kViewMenuX = 159, kViewMenuY = 10;
 // The emoji button at the composer's right end, from the window's bottom right.
 constexpr int kEmojiFromRight = 84, kEmojiFromBottom = 29;
 
-class ProfilePagesTest : public ProcessTest {
-protected:
-    void SetUp() override {
-        ProcessTest::SetUp();
-        if (IsSkipped()) return;
-        if (!testsupport::Kamailio::available() || !hasTool("sqlite3"))
-            GTEST_SKIP() << "kamailio or sqlite3 is not installed";
-        ASSERT_TRUE(org.start()) << org.kamailio.error();
-        org.organisation->setCompanyDirectory(aliceBobAndCarol());
-        useOrganisation(home, *org.organisation);
-        ASSERT_NO_FATAL_FAILURE(makeAlicesChatStore(org, home, t70));
-        chatStoreQuery(t70, "insert or replace into users (n_id, type, first_name, last_name, phone, access_hash, "
-                            "lastseen, lastseen_update) values (42, 0, 'Bob', 'Builder', '7881000002', 0, 0, 0)");
-    }
-    // His page, standing still.
-    void openBobsPage(AppRun& app) {
-        ASSERT_NO_FATAL_FAILURE(openBobsPageByMsgLink(app, home));
-        ASSERT_TRUE(app.waitForLog("the page's picture is at", 20)) << app.log();
-    }
-    AliceOrganisation org{true};
-    Home home;
-    fs::path t70;
-};
+using ProfilePagesTest = BobsPageTest;
 
 TEST_F(ProfilePagesTest, MyProfileShowsTheOwnPageWhoseUserTheStoreKeeps) {
     AppRun app(LUMORO_APP_PATH, {}, home, x.display());
