@@ -6,9 +6,11 @@
 #include "ChatStoreFixture.h"
 #include "chat/engine/ChatManagersLink.h"
 #include "chat/engine/ChatsManager.h"
+#include "chat/engine/ConversationRules.h"
 #include "chat/engine/DialogsManager.h"
 #include "chat/engine/GlobalResponse.h"
 #include "chat/engine/MessagesManager.h"
+#include "chat/engine/UserDialog.h"
 #include "chat/engine/UsersManager.h"
 
 namespace chattest {
@@ -46,6 +48,40 @@ protected:
     DialogsManager& dialogs = DialogsManager::sharedManager();
     MessagesManager& messages = MessagesManager::sharedManager();
 };
+
+// The dialog a screen opens for a user, and a mute of it: the row of a
+// stored one takes the new end, a placeholder stays out of the store.
+TEST_F(DialogsAndResponsesTest, AUsersDialogIsTheHeldOneElseTheStoredRowElseAPlaceholderAndItsMuteIsKept) {
+    auto held = dialogOf(TL_peerUser::create(7), 0, chatstoretest::kNow);
+    dialogs.add({held});
+    store->updateDialog(dialogOf(TL_peerUser::create(8), 0, chatstoretest::kNow));
+    waitForQueue();
+
+    EXPECT_EQ(dialogForUser(7), held);
+    auto stored = dialogForUser(8);
+    ASSERT_TRUE(stored);
+    EXPECT_FALSE(stored->fake);
+    EXPECT_EQ(stored->last_message_date, chatstoretest::kNow);
+    EXPECT_EQ(dialogs.findByUserId(8), stored) << "held from now on";
+    auto placeholder = dialogForUser(9);
+    ASSERT_TRUE(placeholder);
+    EXPECT_TRUE(placeholder->fake);
+    EXPECT_EQ(dialogs.findByUserId(9), placeholder);
+    EXPECT_EQ(dialogForUser(0), nullptr);
+
+    for (const auto& dialog : {stored, placeholder}) {
+        std::optional<bool> answer;
+        mute(dialog, [&](bool muted) { answer = muted; });
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return answer.has_value(); }));
+        EXPECT_TRUE(*answer);
+    }
+    waitForQueue();
+    auto reread = store->selectConversation(*TL_peerUser::create(8));
+    ASSERT_TRUE(reread && reread->notify_settings);
+    EXPECT_EQ(reread->notify_settings->mute_until, stored->notify_settings->mute_until);
+    EXPECT_GT(reread->notify_settings->mute_until, 0);
+    EXPECT_EQ(sql("select peer_id from dialogs order by peer_id;"), "8\n") << "no row for the placeholder";
+}
 
 TEST_F(DialogsAndResponsesTest, AResponseWritesItsMessagesAndChatsButNoUsers) {
     GlobalResponse response;
