@@ -49,6 +49,25 @@ protected:
         ASSERT_NO_FATAL_FAILURE(openBobsPageByMsgLink(app, home));
         ASSERT_TRUE(app.waitForLog("the page's picture is at", 20)) << app.log();
     }
+    // Back, in the bar's left slot above the page's picture (at `pictureX`),
+    // until the conversation screen stands in place again.
+    void backToTheConversation(AppRun& app, int pictureX, int windowTop) const {
+        const std::string placed = "the conversation screen is in place";
+        const size_t placedBefore = testsupport::occurrences(app.log(), placed);
+        ASSERT_TRUE(waitFor([&] {
+            clickAt(pictureX - 38, windowTop + 84);
+            return waitFor([&] { return testsupport::occurrences(app.log(), placed) > placedBefore; }, 2);
+        }, 20)) << app.log();
+    }
+    // Bob's picture on his page opens the picture viewer, photographed as `shot`.
+    void openTheViewerFromHisPicture(AppRun& app, int pictureX, int pictureY, const std::string& shot) {
+        ASSERT_TRUE(waitFor([&] {
+            clickAt(pictureX, pictureY);
+            return app.waitForLog("the picture of user 42 is asked for", 2);
+        }, 20)) << app.log();
+        EXPECT_TRUE(waitFor([&] { return windowGeometry("^Photo$").has_value(); }, 20)) << app.log();
+        shoot(shot);
+    }
     AliceOrganisation org{true};
     Home home;
     fs::path t70;
@@ -90,12 +109,7 @@ TEST_F(ProfilePagesTest, BobsPictureOpensTheViewerAndBackReturnsToHisConversatio
     const int pictureX = (*window)[0] + picture->first, pictureY = (*window)[1] + (*window)[3] - picture->second;
 
     // Back, in the bar's left slot above the picture.
-    const std::string placed = "the conversation screen is in place";
-    const size_t placedBefore = testsupport::occurrences(app.log(), placed);
-    ASSERT_TRUE(waitFor([&] {
-        clickAt(pictureX - 38, (*window)[1] + 84);
-        return waitFor([&] { return testsupport::occurrences(app.log(), placed) > placedBefore; }, 2);
-    }, 20)) << app.log();
+    ASSERT_NO_FATAL_FAILURE(backToTheConversation(app, pictureX, (*window)[1]));
     ASSERT_TRUE(shoot("process-profile-pages-back.png"));
 
     // The page again, and its picture.
@@ -105,12 +119,7 @@ TEST_F(ProfilePagesTest, BobsPictureOpensTheViewerAndBackReturnsToHisConversatio
         xdotool("key Right");
         return waitFor([&] { return testsupport::occurrences(app.log(), "the page's picture is at") > pagesBefore; }, 2);
     }, 20)) << app.log();
-    ASSERT_TRUE(waitFor([&] {
-        clickAt(pictureX, pictureY);
-        return app.waitForLog("the picture of user 42 is asked for", 2);
-    }, 20)) << app.log();
-    EXPECT_TRUE(waitFor([&] { return windowGeometry("^Photo$").has_value(); }, 20)) << app.log();
-    shoot("process-profile-pages-viewer.png");
+    ASSERT_NO_FATAL_FAILURE(openTheViewerFromHisPicture(app, pictureX, pictureY, "process-profile-pages-viewer.png"));
     // The main window takes the keyboard back on a click in the page's empty corner.
     clickAt((*window)[0] + (*window)[2] - 40, (*window)[1] + (*window)[3] - 40);
     EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
@@ -154,7 +163,7 @@ TEST_F(ProfilePagesTest, BobsNameInAGroupMessageOpensHisPageWhoseBackReturnsAndS
     ASSERT_TRUE(window);
     const auto [left, top, width, height] = *window;
     const std::string placed = "the conversation screen is in place";
-    size_t placedBefore = testsupport::occurrences(app.log(), placed);
+    const size_t placedBefore = testsupport::occurrences(app.log(), placed);
     ASSERT_TRUE(openFirstConversation(app, *window, kWalkGroup)) << app.log();
     ASSERT_TRUE(waitFor([&] { return testsupport::occurrences(app.log(), placed) > placedBefore; }, 20)) << app.log();
 
@@ -176,12 +185,8 @@ TEST_F(ProfilePagesTest, BobsNameInAGroupMessageOpensHisPageWhoseBackReturnsAndS
     ASSERT_TRUE(picture);
     const int pictureX = left + picture->first, pictureY = top + height - picture->second;
 
-    // Back, in the bar's left slot above the picture: the group again.
-    placedBefore = testsupport::occurrences(app.log(), placed);
-    ASSERT_TRUE(waitFor([&] {
-        clickAt(pictureX - 38, top + 84);
-        return waitFor([&] { return testsupport::occurrences(app.log(), placed) > placedBefore; }, 2);
-    }, 20)) << app.log();
+    // Back: the group again.
+    ASSERT_NO_FATAL_FAILURE(backToTheConversation(app, pictureX, top));
     ASSERT_TRUE(shootSettled("process-profile-pages-group-back.png"));
     EXPECT_TRUE(app.log().rfind("conversation with " + std::string(kWalkGroup)) != std::string::npos);
 
@@ -191,12 +196,8 @@ TEST_F(ProfilePagesTest, BobsNameInAGroupMessageOpensHisPageWhoseBackReturnsAndS
         clickAt(name->x - 30, name->y + 12);
         return waitFor([&] { return testsupport::occurrences(app.log(), page) > pagesBefore; }, 2);
     }, 20)) << app.log();
-    ASSERT_TRUE(waitFor([&] {
-        clickAt(pictureX, pictureY);
-        return app.waitForLog("the picture of user 42 is asked for", 2);
-    }, 20)) << app.log();
-    EXPECT_TRUE(waitFor([&] { return windowGeometry("^Photo$").has_value(); }, 20)) << app.log();
-    shoot("process-profile-pages-group-viewer.png");
+    ASSERT_NO_FATAL_FAILURE(
+        openTheViewerFromHisPicture(app, pictureX, pictureY, "process-profile-pages-group-viewer.png"));
     clickAt(left + width - 40, top + height - 40);
     EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
 }

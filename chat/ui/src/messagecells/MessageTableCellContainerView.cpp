@@ -130,12 +130,15 @@ void MessageTableCellContainerView::mouseDown(const plat::Event& e) {
 }
 
 namespace {
-plat::TextAttributes authorNameAttributes() {
-    plat::TextAttributes name;
-    name.font = plat::Font::named("HelveticaNeue", 13);
-    name.color = plat::Color::rgb255(29, 128, 204);
-    return name;
+// The author's name and the forwarded run's header text: HelveticaNeue 13.
+plat::TextAttributes rowTextAttributes(plat::Color colour) {
+    plat::TextAttributes attributes;
+    attributes.font = plat::Font::named("HelveticaNeue", 13);
+    attributes.color = colour;
+    return attributes;
 }
+plat::TextAttributes authorNameAttributes() { return rowTextAttributes(plat::Color::rgb255(29, 128, 204)); }
+plat::TextAttributes forwardHeaderAttributes() { return rowTextAttributes(plat::Color::rgb255(155, 155, 155)); }
 }  // namespace
 
 std::string MessageTableCellContainerView::authorName() const {
@@ -201,14 +204,6 @@ void MessageTableCellContainerView::mouseUp(const plat::Event& e) {
     OVView::mouseUp(e);
 }
 
-namespace {
-plat::TextAttributes forwardHeaderAttributes() {
-    plat::TextAttributes header;
-    header.font = plat::Font::named("HelveticaNeue", 13);
-    header.color = plat::Color::rgb255(155, 155, 155);
-    return header;
-}
-}  // namespace
 
 void MessageTableCellContainerView::layoutForwarded() {
     const bool forwarded = item_ && item_->isForwadedMessage();
