@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -19,6 +21,12 @@
 #include "telephony/phoneCallCenter.h"
 
 namespace lumoro {
+
+// A stored one-to-one text on its way to the service, and its sender's number.
+struct QueuedPost {
+    std::shared_ptr<lumMessageRecord> record;
+    std::string own;
+};
 
 struct phoneCallCenter::Impl {
     TelephonyContext context;
@@ -37,6 +45,9 @@ struct phoneCallCenter::Impl {
     mutable std::mutex listMutex;
     std::vector<CallRecordPtr> calls;
     std::vector<std::shared_ptr<lumMessageRecord>> sending;
+    // One-to-one posts waiting for the one before them to the same
+    // conversation (by its remote id); the front of each is being posted.
+    std::map<std::string, std::deque<QueuedPost>> postQueues;
     // Calls this user placed with the purpose header: their peers may steer.
     std::vector<std::pair<int32_t, std::string>> remoteSessionPeers;
     std::vector<std::string> agentDeskNumbers;
