@@ -298,6 +298,27 @@ TEST(MessageCellContainer, TheAvatarOrNameOfAHeaderRowOpensItsAuthorsPage) {
         cell->removeFromSuperview();
     }
 
+    // A forwarded message: its part's avatar opens the page of the one who
+    // wrote it first, the row's own name the page of the one who passed it on.
+    shown.clear();
+    auto forwarded = std::make_shared<MessageTableItemText>("");
+    forwarded->initWithObject(TL_localMessageForwarded::create(6, 42, 1700000000, 7, TL_peerChat::create(9), false,
+                                                               true, 1700000000, "passed on",
+                                                               TL_messageMediaEmpty::create(), 6, 1006, 0, 2));
+    forwarded->setLumUser(headerTextBy("7881000007")->lumUser());
+    forwarded->setIsHeaderMessage(true);
+    forwarded->setIsHeaderForwardedMessage(true);
+    forwarded->makeSizeByWidth(250);
+    auto forwardedCell = cellFor(forwarded);
+    const auto& part = forwardedCell->fwdContainer();
+    ASSERT_FALSE(part->isHidden());
+    const plat::Rect firstAuthor = part->avatar()->frame().offsetBy(part->frame().minX(), part->frame().minY());
+    press(*forwardedCell, middleOf(firstAuthor), middleOf(firstAuthor));
+    press(*forwardedCell, middleOf(forwardedCell->authorNameFrame()), middleOf(forwardedCell->authorNameFrame()));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return shown.size() >= 2; }, 5));
+    EXPECT_EQ(shown, (std::vector<int32_t>{42, 7}));
+    forwardedCell->removeFromSuperview();
+
     // Neither a press that leaves the name nor a click in selection mode
     // opens a page: the next page asked for is the one clicked after them.
     shown.clear();
