@@ -6,8 +6,6 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <deque>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -15,18 +13,13 @@
 #include <vector>
 
 #include "foundation/NotificationCenter.h"
+#include "foundation/OrderedPosts.h"
 #include "platform/core/MainQueue.h"
 #include "platform/core/Value.h"
 #include "telephony/PresenceHolders.h"
 #include "telephony/phoneCallCenter.h"
 
 namespace lumoro {
-
-// A stored one-to-one text on its way to the service, and its sender's number.
-struct QueuedPost {
-    std::shared_ptr<lumMessageRecord> record;
-    std::string own;
-};
 
 struct phoneCallCenter::Impl {
     TelephonyContext context;
@@ -45,9 +38,8 @@ struct phoneCallCenter::Impl {
     mutable std::mutex listMutex;
     std::vector<CallRecordPtr> calls;
     std::vector<std::shared_ptr<lumMessageRecord>> sending;
-    // One-to-one posts waiting for the one before them to the same
-    // conversation (by its remote id); the front of each is being posted.
-    std::map<std::string, std::deque<QueuedPost>> postQueues;
+    // One-to-one posts, one at a time per conversation (by its remote id).
+    OrderedPosts posts;
     // Calls this user placed with the purpose header: their peers may steer.
     std::vector<std::pair<int32_t, std::string>> remoteSessionPeers;
     std::vector<std::string> agentDeskNumbers;

@@ -37,53 +37,10 @@ void postCompleted(phoneCallCenter& center, const std::shared_ptr<lumMessageReco
                                              {"calllid", record->callid}}));
 }
 
-void postFront(phoneCallCenter& center, const std::string& remoteUuid);
-
-// The answer to the front post of the conversation settles its record; the
-// next one queued for that conversation goes out then.
-void frontAnswered(phoneCallCenter& center, const std::string& remoteUuid,
-                   const std::shared_ptr<lumMessageRecord>& record, bool accepted) {
-    postCompleted(center, record, accepted);
-    auto& impl = TelephonyInternals::of(center);
-    bool more = false;
-    {
-        std::lock_guard guard(impl.listMutex);
-        auto queue = impl.postQueues.find(remoteUuid);
-        if (queue == impl.postQueues.end()) return;
-        queue->second.pop_front();
-        more = !queue->second.empty();
-        if (!more) impl.postQueues.erase(queue);
-    }
-    if (more) postFront(center, remoteUuid);
-}
-
-void postFront(phoneCallCenter& center, const std::string& remoteUuid) {
-    auto& impl = TelephonyInternals::of(center);
-    QueuedPost front;
-    {
-        std::lock_guard guard(impl.listMutex);
-        auto queue = impl.postQueues.find(remoteUuid);
-        if (queue == impl.postQueues.end() || queue->second.empty()) return;
-        front = queue->second.front();
-    }
-    std::weak_ptr<phoneCallCenter> weak = center.weak_from_this();
-    impl.context.api->sendWebSocketConfMessage(
-        front.own, remoteUuid, front.record->content,
-        [weak, remoteUuid, record = front.record](const plat::Value& reply, const std::optional<RestError>& error) {
-            auto self = weak.lock();
-            if (!self) return;
-            const bool accepted = !error && serviceAccepted(reply);
-            if (!accepted)
-                LUM_LOG_WARN("The service did not accept message %d to %s: %s", record->ID, record->contact.c_str(),
-                             error ? error->message.c_str() : plat::writeJson(reply).c_str());
-            frontAnswered(*self, remoteUuid, record, accepted);
-        });
-}
-
 // Lists the stored record as sending and posts it once the posts before it
 // to the same conversation are answered: posted side by side, texts written
 // one after another could reach the service, and so the peer, in another
-// order. Its own answer settles it.
+// order. Its own answer settles it, then the next one goes.
 void postStored(phoneCallCenter& center, const std::shared_ptr<lumMessageRecord>& record, const std::string& own,
                 const std::string& remoteUuid) {
     auto& impl = TelephonyInternals::of(center);
@@ -95,14 +52,24 @@ void postStored(phoneCallCenter& center, const std::shared_ptr<lumMessageRecord>
         postCompleted(center, record, false);
         return;
     }
-    bool first = false;
-    {
-        std::lock_guard guard(impl.listMutex);
-        auto& queue = impl.postQueues[remoteUuid];
-        first = queue.empty();
-        queue.push_back({record, own});
-    }
-    if (first) postFront(center, remoteUuid);
+    std::weak_ptr<phoneCallCenter> weak = center.weak_from_this();
+    lumRestfulAPI* api = impl.context.api;
+    impl.posts.post(remoteUuid, [weak, api, record, own, remoteUuid](OrderedPosts::Done done) {
+        if (!weak.lock()) return done();
+        api->sendWebSocketConfMessage(
+            own, remoteUuid, record->content,
+            [weak, record, done](const plat::Value& reply, const std::optional<RestError>& error) {
+                auto self = weak.lock();
+                if (!self) return done();
+                const bool accepted = !error && serviceAccepted(reply);
+                if (!accepted)
+                    LUM_LOG_WARN("The service did not accept message %d to %s: %s", record->ID,
+                                 record->contact.c_str(),
+                                 error ? error->message.c_str() : plat::writeJson(reply).c_str());
+                postCompleted(*self, record, accepted);
+                done();
+            });
+    });
 }
 
 bool isSending(const phoneCallCenter::Impl& impl, int32_t rowId) {
