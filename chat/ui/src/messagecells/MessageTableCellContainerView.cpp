@@ -204,7 +204,6 @@ void MessageTableCellContainerView::mouseUp(const plat::Event& e) {
     OVView::mouseUp(e);
 }
 
-
 void MessageTableCellContainerView::layoutForwarded() {
     const bool forwarded = item_ && item_->isForwadedMessage();
     fwd_->setHidden(!forwarded);
