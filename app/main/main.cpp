@@ -54,7 +54,6 @@
 #include "monitoring/MonitoringRemoteControl.h"
 #include "monitoring/RemoteControlSheet.h"
 #include "app/TelephonyShellAdapter.h"
-#include "app/standins/StandInAccountLinks.h"
 #include "bizcard/BizcardDirectoryLookup.h"
 #include "bizcard/businessCardUtils.h"
 #include "foundation/Notification.h"

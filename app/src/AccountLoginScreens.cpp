@@ -47,4 +47,13 @@ OVViewControllerPtr AccountLoginScreens::makeLoginScreen(plat::Rect frame) {
 
 std::shared_ptr<SipProvisioningSource> AccountLoginScreens::provisioning() const { return reprovisioning_; }
 
+bool AccountLoginScreens::isSigningIn(OVViewController& screen) const {
+    auto* login = dynamic_cast<NewLoginViewController*>(&screen);
+    return login && login->isBusy();
+}
+
+void AccountLoginScreens::doLogin(OVViewController& screen) {
+    if (auto* login = dynamic_cast<NewLoginViewController*>(&screen)) login->doLogin();
+}
+
 }  // namespace lumoro

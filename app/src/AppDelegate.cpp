@@ -177,7 +177,12 @@ void AppDelegate::initializeLoginWindow() {
 }
 
 void AppDelegate::initializeMainWindow() {
-    auto window = std::make_unique<MainWindow>(context_.defaults ? *context_.defaults : plat::UserDefaults::standard());
+    if (!context_.paneScreens) {
+        LUM_LOG_ERROR("no pane screens are available: the main window is not made");
+        return;
+    }
+    auto window = std::make_unique<MainWindow>(context_.defaults ? *context_.defaults : plat::UserDefaults::standard(),
+                                               *context_.paneScreens);
     attachMainMenu(*window);
     window->makeKeyAndOrderFront();
     plat::setMainWindow(window.get());

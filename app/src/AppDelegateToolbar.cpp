@@ -1,8 +1,8 @@
 // The main window's toolbar with its status menu and actions, and the key
 // and mouse routing, as the delegate sets them up.
 
-#include "account/login/NewLoginViewController.h"
 #include "media/images/ImageStorage.h"
+#include "app/neighbours/LoginScreenSource.h"
 #include "app/neighbours/ShellCallScreens.h"
 #include "app/neighbours/ShellToolbarScreens.h"
 #include "app/AgentStatusMenu.h"
@@ -13,7 +13,6 @@
 #include "app/MainWindowToolbar.h"
 #include "app/SorvantaRoutedPanes.h"
 #include "app/ToolbarActions.h"
-#include "app/standins/StandInLoginScreen.h"
 #include "conference/meeting/ShowMeetingKeyViewController.h"
 #include "monitoring/MonitoringTelephony.h"
 #include "monitoring/ShowLocalCameraToolbarViewController.h"
@@ -86,14 +85,11 @@ void AppDelegate::initializeKeyDownHandler() {
     links.mainWindow = [this] { return mainWindow_.get(); };
     links.isSigningIn = [this] {
         const OVViewControllerPtr screen = loginWindow_ ? loginWindow_->controller() : nullptr;
-        if (auto* login = dynamic_cast<NewLoginViewController*>(screen.get())) return login->isBusy();
-        if (auto* standIn = dynamic_cast<StandInLoginScreen*>(screen.get())) return standIn->mLoginingIn();
-        return false;
+        return screen && context_.loginScreens && context_.loginScreens->isSigningIn(*screen);
     };
     links.doLogin = [this] {
         const OVViewControllerPtr screen = loginWindow_ ? loginWindow_->controller() : nullptr;
-        if (auto* login = dynamic_cast<NewLoginViewController*>(screen.get())) login->doLogin();
-        else if (auto* standIn = dynamic_cast<StandInLoginScreen*>(screen.get())) standIn->doLogin();
+        if (screen && context_.loginScreens) context_.loginScreens->doLogin(*screen);
     };
     links.panes = [this]() -> RoutedPanes* { return mainWindow_ ? routedPanes_.get() : nullptr; };
     links.quit = [this] { terminate(); };

@@ -8,7 +8,6 @@
 #include "app/ShellSettingsWindow.h"
 #include "app/ShellContext.h"
 #include "app/neighbours/ShellTelephony.h"
-#include "app/standins/PlaceholderPaneScreens.h"
 #include "foundation/LocalizedStringTable.h"
 #include "foundation/LoopingUtils.h"
 #include "foundation/NotificationCenter.h"
@@ -51,13 +50,8 @@ bool mayRequestCalls(const std::string& sender) {
 
 }  // namespace
 
-MainViewController::MainViewController(plat::Rect frame, plat::UserDefaults& defaults, PaneScreenSource* screens)
-    : OVViewController(frame), defaults_(defaults), screens_(screens) {
-    if (!screens_) {
-        placeholders_ = std::make_unique<PlaceholderPaneScreens>();
-        screens_ = placeholders_.get();
-    }
-}
+MainViewController::MainViewController(plat::Rect frame, plat::UserDefaults& defaults, PaneScreenSource& screens)
+    : OVViewController(frame), defaults_(defaults), screens_(&screens) {}
 
 MainViewController::~MainViewController() { NotificationCenter::defaultCenter().removeObserver(remoteToken_.get()); }
 

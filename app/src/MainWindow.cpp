@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
-#include "app/AppDelegate.h"
+#include "app/SVWindowArchiver.h"
+#include "app/screens/PaneScreenSource.h"
 
 namespace lumoro {
 
@@ -12,7 +13,7 @@ std::shared_ptr<SVWindowArchiver> savedFrame(plat::UserDefaults& defaults) {
 
 }  // namespace
 
-MainWindow::MainWindow(plat::UserDefaults& defaults)
+MainWindow::MainWindow(plat::UserDefaults& defaults, PaneScreenSource& screens)
     : SorvantaWindow(savedFrame(defaults), kMinimumSize, kStyle | plat::WindowStyle::Resizable) {
     if (!autoSaver()) {
         // First saved when the window moves or is resized.
@@ -22,8 +23,6 @@ MainWindow::MainWindow(plat::UserDefaults& defaults)
         saver->setSize(frame.size);
         setAutoSaver(std::move(saver));
     }
-    AppDelegate* delegate = AppDelegate::shared();
-    PaneScreenSource* screens = delegate ? delegate->context().paneScreens : nullptr;
     setRootViewController(OVViewController::make<MainViewController>(contentView()->bounds(), defaults, screens));
 }
 

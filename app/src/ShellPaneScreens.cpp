@@ -36,6 +36,7 @@
 #include "platform/core/MainQueue.h"
 #include "store/sqlBase.h"
 #include "uikit/screens/BlockAlert.h"
+#include "uikit/views/OVView.h"
 
 namespace lumoro {
 
@@ -104,7 +105,10 @@ DialogListLinks dialogListLinks(sqlBase* store) {
 
 std::shared_ptr<plat::View> ShellPaneScreens::makeList(PaneList list, plat::Rect frame) {
     if (list == PaneList::Contacts) return makeContacts(frame);
-    if (list != PaneList::Dialogs) return PlaceholderPaneScreens::makeList(list, frame);
+    if (list != PaneList::Dialogs) {
+        LUM_LOG_ERROR("the calls tab's list is not made here: it stays empty");
+        return OVView::make(frame);
+    }
     DialogsHistoryController& source = DialogsHistoryController::sharedController();
     source.setStore(store_);
     dialogs_ = DialogsViewController::make(source, dialogListLinks(store_), frame);
@@ -187,7 +191,6 @@ std::shared_ptr<RightPaneScreen> ShellPaneScreens::makeScreen(RightScreen screen
                 if (auto shown = weak.lock()) shown->setAction(action);
             });
     }
-    if (screen != RightScreen::UserInfo) return PlaceholderPaneScreens::makeScreen(screen, frame);
     return OVViewController::make<ProfilePaneScreen>(frame);
 }
 
@@ -261,7 +264,10 @@ AccountTabLinks ShellPaneScreens::accountTabLinks() {
 }
 
 OVViewControllerPtr ShellPaneScreens::makeAccountSettings(plat::Rect frame) {
-    if (!accountContext_) return PlaceholderPaneScreens::makeAccountSettings(frame);
+    if (!accountContext_) {
+        LUM_LOG_ERROR("the account tab has no account context: its screen stays empty");
+        return OVViewController::make<OVViewController>(frame);
+    }
     return OVViewController::make<AccountSettingsViewController>(frame, *accountContext_, accountTabLinks());
 }
 

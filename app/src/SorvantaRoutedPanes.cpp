@@ -2,7 +2,6 @@
 
 #include "app/Sorvanta.h"
 #include "app/RightViewController.h"
-#include "app/standins/PlaceholderConversationScreen.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Window.h"
@@ -72,12 +71,8 @@ void SorvantaRoutedPanes::focusConversation() {
     OVViewController* screen = screenOf(Sorvanta::rightViewController());
     if (auto* pane = dynamic_cast<RightViewController*>(screen)) {
         const auto& messages = pane->messagesViewController();
-        if (auto* placeholder = dynamic_cast<PlaceholderConversationScreen*>(messages.get())) {
-            focusView(placeholder->inputField().get());
-            return;
-        }
         if (messages && messages->isViewLoaded()) {
-            focusView(messages->view().get());
+            focusView(messages->keyView().get());
             return;
         }
     }
@@ -95,6 +90,7 @@ void SorvantaRoutedPanes::showSearchBox() {
 }
 
 void ConversationScreen::showSearchBox() { LUM_LOG_INFO("the conversation has no search box yet"); }
+std::shared_ptr<plat::View> ConversationScreen::keyView() { return view(); }
 void ConversationScreen::setConnectionBannerState(int state) {
     LUM_LOG_INFO("connection banner state %d: the conversation has no banner", state);
 }

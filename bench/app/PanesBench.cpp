@@ -23,6 +23,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "schema/Schema.h"
+#include "standins/PlaceholderPaneScreens.h"
 #include "testsupport/TestEnvironment.h"
 #include "uikit/text/OVTextField.h"
 #include "uikit/views/OVView.h"
@@ -85,8 +86,9 @@ int main(int argc, char** argv) {
         testsupport::TempDir folder;
         plat::UserDefaults defaults(folder / "defaults.json");
         plat::Window window(kContent);
+        PlaceholderPaneScreens placeholders;
         auto main = OVViewController::make<MainViewController>(plat::Rect(0, 0, kContent.width(), kContent.height()),
-                                                               defaults);
+                                                               defaults, placeholders);
         window.setContentView(main->view());
         window.makeKeyAndOrderFront();
         BareWindow bare;

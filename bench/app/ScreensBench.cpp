@@ -17,7 +17,7 @@
 #include "app/LeftViewController.h"
 #include "app/MainViewController.h"
 #include "app/ShellSettingsWindow.h"
-#include "app/standins/PlaceholderPaneScreens.h"
+#include "standins/PlaceholderPaneScreens.h"
 #include "benchsupport/Report.h"
 #include "calls/DialogsCallHistoryController.h"
 #include "calls/DialogsCallViewController.h"
@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
         CallHistoryPaneScreens screens(placeholders, loader, store);
         plat::Window window(kContent);
         auto main = OVViewController::make<MainViewController>(plat::Rect(0, 0, kContent.width(), kContent.height()),
-                                                               defaults, &screens);
+                                                               defaults, screens);
         window.setContentView(main->view());
         window.makeKeyAndOrderFront();
         BareLabelWindow bare;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/NotificationCenter.h"
+#include "foundation/OrderedPosts.h"
 #include "platform/core/MainQueue.h"
 #include "platform/core/Value.h"
 #include "telephony/PresenceHolders.h"
@@ -37,6 +38,8 @@ struct phoneCallCenter::Impl {
     mutable std::mutex listMutex;
     std::vector<CallRecordPtr> calls;
     std::vector<std::shared_ptr<lumMessageRecord>> sending;
+    // One-to-one posts, one at a time per conversation (by its remote id).
+    OrderedPosts posts;
     // Calls this user placed with the purpose header: their peers may steer.
     std::vector<std::pair<int32_t, std::string>> remoteSessionPeers;
     std::vector<std::string> agentDeskNumbers;

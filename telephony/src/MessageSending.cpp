@@ -37,7 +37,10 @@ void postCompleted(phoneCallCenter& center, const std::shared_ptr<lumMessageReco
                                              {"calllid", record->callid}}));
 }
 
-// Lists the stored record as sending and posts it; its answer settles it.
+// Lists the stored record as sending and posts it once the posts before it
+// to the same conversation are answered: posted side by side, texts written
+// one after another could reach the service, and so the peer, in another
+// order. Its own answer settles it, then the next one goes.
 void postStored(phoneCallCenter& center, const std::shared_ptr<lumMessageRecord>& record, const std::string& own,
                 const std::string& remoteUuid) {
     auto& impl = TelephonyInternals::of(center);
@@ -50,17 +53,23 @@ void postStored(phoneCallCenter& center, const std::shared_ptr<lumMessageRecord>
         return;
     }
     std::weak_ptr<phoneCallCenter> weak = center.weak_from_this();
-    impl.context.api->sendWebSocketConfMessage(
-        own, remoteUuid, record->content,
-        [weak, record](const plat::Value& reply, const std::optional<RestError>& error) {
-            auto self = weak.lock();
-            if (!self) return;
-            const bool accepted = !error && serviceAccepted(reply);
-            if (!accepted)
-                LUM_LOG_WARN("The service did not accept message %d to %s: %s", record->ID, record->contact.c_str(),
-                             error ? error->message.c_str() : plat::writeJson(reply).c_str());
-            postCompleted(*self, record, accepted);
-        });
+    lumRestfulAPI* api = impl.context.api;
+    impl.posts.post(remoteUuid, [weak, api, record, own, remoteUuid](OrderedPosts::Done done) {
+        if (!weak.lock()) return done();
+        api->sendWebSocketConfMessage(
+            own, remoteUuid, record->content,
+            [weak, record, done](const plat::Value& reply, const std::optional<RestError>& error) {
+                auto self = weak.lock();
+                if (!self) return done();
+                const bool accepted = !error && serviceAccepted(reply);
+                if (!accepted)
+                    LUM_LOG_WARN("The service did not accept message %d to %s: %s", record->ID,
+                                 record->contact.c_str(),
+                                 error ? error->message.c_str() : plat::writeJson(reply).c_str());
+                postCompleted(*self, record, accepted);
+                done();
+            });
+    });
 }
 
 bool isSending(const phoneCallCenter::Impl& impl, int32_t rowId) {

@@ -72,7 +72,7 @@ class KeyRoutingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         defaults = std::make_unique<plat::UserDefaults>(dir / "defaults.json");
-        window = std::make_unique<lumoro::MainWindow>(*defaults);
+        window = std::make_unique<lumoro::MainWindow>(*defaults, placeholders);
         field = std::make_shared<lumoro::OVTextField>(plat::Rect(10, 10, 200, 24));
         field->setEditable(true);
         search = lumoro::OVView::make<lumoro::OVSearchTextField>(plat::Rect(10, 50, 200, 25));
@@ -114,6 +114,7 @@ protected:
 
     testsupport::TempDir dir;
     std::unique_ptr<plat::UserDefaults> defaults;
+    lumoro::PlaceholderPaneScreens placeholders;
     std::unique_ptr<lumoro::MainWindow> window;
     std::shared_ptr<lumoro::OVTextField> field;
     std::shared_ptr<lumoro::OVSearchTextField> search;

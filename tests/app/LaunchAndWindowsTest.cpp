@@ -148,7 +148,7 @@ TEST_F(ShellTest, MainWindowFrameComesBackInTheNextMainWindow) {
     plat::UserDefaults reread(defaults->file());
     auto saved = lumoro::SVWindowArchiver::find(MainWindow::kSaverName, reread);
     ASSERT_NE(saved, nullptr);
-    MainWindow next(reread);
+    MainWindow next(reread, placeholders);
     const plat::Rect restored = next.contentRect();
     EXPECT_EQ(restored.origin.x, 20);
     EXPECT_EQ(restored.origin.y, 10);

@@ -22,7 +22,7 @@
 #include "store/SettingsArchiver.h"
 #include "testsupport/TestEnvironment.h"
 #include "app/SVWindowArchiver.h"
-#include "app/standins/PlaceholderPaneScreens.h"
+#include "standins/PlaceholderPaneScreens.h"
 #include "uikit/menus/OVMenuPopoverWindow.h"
 #include "foundation/Notification.h"
 #include "foundation/NotificationNames.h"

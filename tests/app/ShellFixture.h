@@ -21,11 +21,12 @@
 #include "app/MainWindow.h"
 #include "app/neighbours/ShellCallScreens.h"
 #include "app/RightViewController.h"
-#include "app/standins/StandInAccountLinks.h"
-#include "app/standins/StandInChat.h"
+#include "standins/PlaceholderPaneScreens.h"
+#include "standins/StandInAccountLinks.h"
+#include "standins/StandInChat.h"
 #include "app/HolderShellDirectory.h"
 #include "directory/model/PlainDirectoryHolder.h"
-#include "app/standins/StandInLoginScreen.h"
+#include "standins/StandInLoginScreen.h"
 #include "app/neighbours/ShellTelephony.h"
 #include "platform/core/UserDefaults.h"
 #include "service/ServiceSettings.h"
@@ -133,6 +134,7 @@ protected:
         context.directory = &directory;
         context.callScreens = &callScreens;
         context.accountLinks = &accountLinks;
+        context.paneScreens = &placeholders;
         context.engineKeepAlive = [this](int seconds) { engineKeepAlives.push_back(seconds); };
         context.terminate = [this](int code) { terminations.push_back(code); };
         context.controlPort = 0;
@@ -205,6 +207,7 @@ protected:
     lumoro::PlainDirectoryHolder directoryHolder{api, [] { return std::optional<std::string>(); }, nullptr};
     lumoro::HolderShellDirectory directory{directoryHolder};
     lumoro::StandInAccountLinks accountLinks;
+    lumoro::PlaceholderPaneScreens placeholders;
     std::unique_ptr<lumoro::StandInChat> chat;
     std::unique_ptr<lumoro::StandInLoginScreens> loginScreens;
     lumoro::ShellContext context;

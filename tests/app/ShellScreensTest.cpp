@@ -18,7 +18,7 @@
 #include "app/ShellFileUtilsHost.h"
 #include "app/Sorvanta.h"
 #include "app/ToolbarActions.h"
-#include "app/standins/PlaceholderPaneScreens.h"
+#include "standins/PlaceholderPaneScreens.h"
 #include "calls/DialogsCallHistoryController.h"
 #include "calls/DialogsCallViewController.h"
 #include "conference/ConferenceContext.h"

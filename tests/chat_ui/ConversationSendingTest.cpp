@@ -348,6 +348,33 @@ TEST_F(GroupSending, APostTheGroupTakesIsStoredSentOthersStayFailedUntilSentAgai
     EXPECT_EQ(groupRows(), 2);
 }
 
+// Texts sent one after another reach the group in that order, each posted
+// once the one before it is answered, though the first answer is slow: the
+// group's stored rows, kept as the answers come, are in that order too.
+TEST_F(GroupSending, TextsSentOneAfterAnotherArePostedAndStoredInThatOrder) {
+    testsupport::Reply slow = testsupport::Reply::json({{"status", "ok"}});
+    slow.delay = std::chrono::milliseconds(600);
+    const testsupport::Reply ok = testsupport::Reply::json({{"status", "ok"}});
+    service.replySequence("POST", kGroupPost, {slow, ok, ok});
+    screen->setCurrentConversation1(groupConversation(3));
+    settle();
+    const std::vector<std::string> words{"one", "two", "three"};
+    std::vector<MessageTableItemPtr> sent;
+    for (const auto& text : words) {
+        type(text);
+        screen->sendMessage();
+        ASSERT_TRUE(waitForItems(sent.size() + 2));
+        sent.push_back(newest());
+    }
+    for (const auto& item : sent) ASSERT_TRUE(waitForDelivery(item, Delivery::Sent));
+    std::vector<std::string> posted, stored;
+    for (const auto& post : service.requestsTo("POST", kGroupPost)) posted.push_back(contentOf(*postedMessage(post)));
+    for (const auto& row : store->getGroupMessageBatch(kGroup, -1, 0))
+        if (const auto message = lumMessage::parseMessage(row.content)) stored.push_back(contentOf(*message));
+    EXPECT_EQ(posted, words);
+    EXPECT_EQ(stored, words);
+}
+
 TEST_F(GroupSending, AConferenceTextIsNoGroupChatAndTheGroupPasswordIsNeverLogged) {
     plat::log::Capture log;
     service.reply("POST", kGroupPost, testsupport::Reply::json({{"status", "ok"}}));

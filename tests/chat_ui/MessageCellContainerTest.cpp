@@ -14,6 +14,9 @@
 #include <cmath>
 #include <vector>
 
+#include "chat/engine/ChatEngine.h"
+#include "chat/engine/ChatManagersLink.h"
+#include "chat/engine/UsersManager.h"
 #include "chat/ui/messagecells/MessageForwardedView.h"
 #include "chat/ui/messagecells/MessageTableCellServiceMessage.h"
 #include "chat/ui/messagecells/MessageTableCellTextView.h"
@@ -27,7 +30,9 @@
 #include "directory/model/lumDirectoryUser.h"
 #include "media/images/SVImageView.h"
 #include "platform/core/MainQueue.h"
+#include "platform/ui/EventSynthesis.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Window.h"
 #include "schema/local/LocalMessages.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -233,6 +238,102 @@ TEST(MessageCellContainer, LongRightToLeftAndBrokenTextsDrawSelectAndCopyInsideT
         EXPECT_FALSE(SVMultipleSelectTextView::quoteText().empty());
     }
     SelectTextManager::clear();
+}
+
+// A click on a header row's avatar or name opens its author's page: the
+// chat user who wrote a chat-store message, or for a service message the
+// chat user with the number of the author's directory record; nobody known
+// asks for user 0 (the application's "User nil"). In selection mode the
+// click picks instead, and a press that leaves the name opens nothing.
+TEST(MessageCellContainer, TheAvatarOrNameOfAHeaderRowOpensItsAuthorsPage) {
+    std::vector<int32_t> shown;
+    ChatEngine::install(nullptr, std::make_shared<ChatManagersLink>([&](int32_t id) { shown.push_back(id); }));
+    UsersManager::sharedManager().add({TL_userContact::create(42, "Bob", "Builder", 0, "7881000002", nullptr, nullptr),
+                                       TL_userContact::create(7, "Ida", "Ink", 0, "7881000007", nullptr, nullptr)});
+    auto serviceTextBy = [](const std::string& number) {
+        auto item = headerTextBy(number);
+        lumMessage record = lumMessage::initTextMessageWithContent("from " + number);
+        record.mFromUserId = number;
+        std::static_pointer_cast<MessageTableItemText>(item)->setMessage1(std::make_shared<const lumMessage>(record));
+        return item;
+    };
+    auto chatStoreText = std::make_shared<MessageTableItemText>("");
+    chatStoreText->initWithObject(TL_localMessage::create(5, 7, TL_peerChat::create(9), false, true, 1700000000,
+                                                          "in the group", TL_messageMediaEmpty::create(), 5, 1005, 2));
+    chatStoreText->setLumUser(headerTextBy("7881000007")->lumUser());
+    chatStoreText->setIsHeaderMessage(true);
+    chatStoreText->makeSizeByWidth(250);
+    struct Case {
+        const char* what;
+        MessageTableItemPtr item;
+        int32_t opened;
+    };
+    const std::vector<Case> cases = {
+        {"a chat-store message", chatStoreText, 7},
+        {"a service message by a number the chat model holds", serviceTextBy("7881000002"), 42},
+        {"a service message by a number it does not hold", serviceTextBy("7881000099"), 0},
+    };
+    plat::Window window(plat::Rect{0, 0, 400, 200});
+    window.makeKeyAndOrderFront();
+    auto cellFor = [&](const MessageTableItemPtr& item) {
+        auto cell = OVView::make<MessageTableCellTextView>(plat::Rect(0, 0, 400, item->viewSize().height));
+        window.contentView()->addSubview(cell);
+        cell->setItem(item);
+        return cell;
+    };
+    auto press = [&](MessageTableCellContainerView& cell, plat::Point down, plat::Point up) {
+        plat::synth::mouseDown(window, cell.convertPointToWindow(down));
+        plat::synth::mouseUp(window, cell.convertPointToWindow(up));
+    };
+    auto middleOf = [](const plat::Rect& r) { return plat::Point{r.midX(), r.midY()}; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        shown.clear();
+        auto cell = cellFor(c.item);
+        ASSERT_GT(cell->authorNameFrame().width(), 10);
+        press(*cell, middleOf(cell->authorNameFrame()), middleOf(cell->authorNameFrame()));
+        press(*cell, middleOf(cell->avatarImageView()->frame()), middleOf(cell->avatarImageView()->frame()));
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return shown.size() >= 2; }, 5));
+        EXPECT_EQ(shown, (std::vector<int32_t>{c.opened, c.opened}));
+        cell->removeFromSuperview();
+    }
+
+    // A forwarded message: its part's avatar opens the page of the one who
+    // wrote it first, the row's own name the page of the one who passed it on.
+    shown.clear();
+    auto forwarded = std::make_shared<MessageTableItemText>("");
+    forwarded->initWithObject(TL_localMessageForwarded::create(6, 42, 1700000000, 7, TL_peerChat::create(9), false,
+                                                               true, 1700000000, "passed on",
+                                                               TL_messageMediaEmpty::create(), 6, 1006, 0, 2));
+    forwarded->setLumUser(headerTextBy("7881000007")->lumUser());
+    forwarded->setIsHeaderMessage(true);
+    forwarded->setIsHeaderForwardedMessage(true);
+    forwarded->makeSizeByWidth(250);
+    auto forwardedCell = cellFor(forwarded);
+    const auto& part = forwardedCell->fwdContainer();
+    ASSERT_FALSE(part->isHidden());
+    const plat::Rect firstAuthor = part->avatar()->frame().offsetBy(part->frame().minX(), part->frame().minY());
+    press(*forwardedCell, middleOf(firstAuthor), middleOf(firstAuthor));
+    press(*forwardedCell, middleOf(forwardedCell->authorNameFrame()), middleOf(forwardedCell->authorNameFrame()));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return shown.size() >= 2; }, 5));
+    EXPECT_EQ(shown, (std::vector<int32_t>{42, 7}));
+    forwardedCell->removeFromSuperview();
+
+    // Neither a press that leaves the name nor a click in selection mode
+    // opens a page: the next page asked for is the one clicked after them.
+    shown.clear();
+    auto cell = cellFor(cases[0].item);
+    const plat::Rect name = cell->authorNameFrame();
+    press(*cell, middleOf(name), {name.maxX() + 60, name.midY()});
+    cell->setEditable(true, false);
+    press(*cell, middleOf(name), middleOf(name));
+    cell->removeFromSuperview();
+    auto next = cellFor(cases[1].item);
+    press(*next, middleOf(next->authorNameFrame()), middleOf(next->authorNameFrame()));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return !shown.empty(); }, 5));
+    EXPECT_EQ(shown, (std::vector<int32_t>{cases[1].opened}));
+    UsersManager::sharedManager().drop();
+    ChatEngine::install(nullptr, nullptr);
 }
 
 }  // namespace containertest

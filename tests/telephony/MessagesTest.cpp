@@ -165,6 +165,41 @@ TEST_F(MessagesTest, SentMessageIsDeliveredOnlyWhenTheServiceAcceptsIt) {
     EXPECT_NE(request.front().header("Authorization").value_or("").find("token-1"), std::string::npos);
 }
 
+// Texts written one after another to one conversation reach the service in
+// that order, even when the first answer is slow: each goes once the one
+// before it is answered. A text to another conversation does not wait.
+TEST_F(MessagesTest, TextsToOneConversationArePostedInTheOrderWrittenEachAfterTheLastAnswer) {
+    ASSERT_TRUE(setUpOnUdp());
+    PostCounter status(NotificationCenter::defaultCenter(), lumoro::ONMESSAGESTATUS);
+    testsupport::Reply slow = testsupport::Reply::json({{"response", {{"status", "ok"}}}});
+    slow.delay = std::chrono::milliseconds(600);
+    const testsupport::Reply ok = testsupport::Reply::json({{"response", {{"status", "ok"}}}});
+    service.replySequence("POST", "/v1.4/instant/messaging", {slow, ok, ok, ok});
+    auto textFor = [](const std::string& words) {
+        return messageJson({{"msg_type", "0"}, {"msg_content", words}, {"local_msg_id", words}});
+    };
+    std::vector<int32_t> rows;
+    for (const char* words : {"one", "two", "three"})
+        rows.push_back(center->sendMsgToPhone("bob", "", "bob-uuid", textFor(words), 0)->ID);
+    // Carol's once bob's first is at the service (and answered slowly).
+    ASSERT_TRUE(uitest::pumpUntil([&] { return !service.requestsTo("POST", "/v1.4/instant/messaging").empty(); }, 10));
+    const int32_t carols = center->sendMsgToPhone("carol", "", "carol-uuid", textFor("elsewhere"), 0)->ID;
+
+    ASSERT_TRUE(uitest::pumpUntil([&] { return status.count() == 4; }, 15));
+    std::vector<int32_t> settled;
+    for (const auto& event : status.events()) settled.push_back(event.userInfo->get<plat::Value>("id")->get<int32_t>());
+    EXPECT_EQ(settled, (std::vector<int32_t>{carols, rows[0], rows[1], rows[2]}))
+        << "carol's text waited for bob's, or bob's were settled out of order";
+    std::vector<std::string> posted;
+    for (const auto& request : service.requestsTo("POST", "/v1.4/instant/messaging")) {
+        const std::string wire = lumoro::textFromBase64String(request.json().value("message", "")).value_or("");
+        posted.push_back(plat::readJson(wire).value_or(plat::Value()).value("message", plat::Value()).value("msg_content", ""));
+    }
+    EXPECT_EQ(posted, (std::vector<std::string>{"one", "elsewhere", "two", "three"}));
+    for (int32_t row : rows) EXPECT_EQ(store->getMessageByID(row)->msgState, 2);
+    EXPECT_TRUE(center->sendingMsgArray().empty());
+}
+
 // A run killed after posting a text but before the answer left its row
 // waiting (state 1): the next set-up posts it again, the same content to the
 // same peer, and the answer settles it. Settled rows are not posted again.

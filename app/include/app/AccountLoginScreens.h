@@ -18,6 +18,8 @@ public:
     // `showMainWindow` replaces the login window by the main window.
     AccountLoginScreens(AccountContext context, std::function<void()> showMainWindow);
     OVViewControllerPtr makeLoginScreen(plat::Rect frame) override;
+    bool isSigningIn(OVViewController& screen) const override;
+    void doLogin(OVViewController& screen) override;
 
     const AccountContext& context() const { return context_; }
     // The telephony service's provisioning source on the same context.

@@ -29,8 +29,8 @@ public:
     // The window's smallest content with the first-launch left pane.
     static constexpr plat::Size kMinimumSize{kLeftPaneWidth + kRightPaneMinimum, kMinimumHeight};
 
-    explicit MainViewController(plat::Rect frame, plat::UserDefaults& defaults = plat::UserDefaults::standard(),
-                                PaneScreenSource* screens = nullptr);
+    // The panes' screens come from `screens`, which outlives the controller.
+    MainViewController(plat::Rect frame, plat::UserDefaults& defaults, PaneScreenSource& screens);
     ~MainViewController() override;
     void loadView() override;
 
@@ -60,7 +60,6 @@ public:
 private:
     plat::UserDefaults& defaults_;
     PaneScreenSource* screens_;
-    std::unique_ptr<PaneScreenSource> placeholders_;
     std::shared_ptr<MainSplitView> split_;
     std::shared_ptr<LeftViewController> left_;
     std::shared_ptr<RightViewController> right_;

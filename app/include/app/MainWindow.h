@@ -13,7 +13,8 @@ class MainWindow : public SorvantaWindow {
 public:
     static constexpr const char* kSaverName = "MainWindow";
 
-    explicit MainWindow(plat::UserDefaults& defaults = plat::UserDefaults::standard());
+    // Its panes' screens come from `screens`.
+    MainWindow(plat::UserDefaults& defaults, PaneScreenSource& screens);
 
     bool isAcceptEvents() const { return acceptEvents_; }
     void setAcceptEvents(bool accept) { acceptEvents_ = accept; }

@@ -52,7 +52,7 @@ struct ShellContext {
     ControlAccountLinks* accountLinks = nullptr;
     // What the meeting-key popover and its joins reach (none: the popover is empty).
     const ConferenceLinks* conference = nullptr;
-    // The screens of the main window's panes (none: the shell's placeholders).
+    // The screens of the main window's panes (none: no main window is made).
     PaneScreenSource* paneScreens = nullptr;
     // The desktop notices whose activations and replies reach the delegate
     // (none: the process's standard ones, which the telephony service shows).

@@ -2,13 +2,14 @@
 // The panes' screens of the running program: the conversation screen of the
 // chat screens behind the shell's `ConversationScreen`, the conversations
 // tab's dialog list and the contacts tab's list (made anew for each main
-// window; the last ones are kept while their window lives), and the
-// placeholders for everything not built yet.
+// window; the last ones are kept while their window lives), the right
+// pane's screens and the compose flows. The calls tab's list is
+// `CallHistoryPaneScreens`', which `main` puts over this source.
 
 #include <functional>
 
 #include "account/tab/AccountTabLinks.h"
-#include "app/standins/PlaceholderPaneScreens.h"
+#include "app/screens/PaneScreenSource.h"
 #include "chat/ui/conversation/ConversationLinks.h"
 #include "conference/links/ConferenceLinks.h"
 
@@ -21,7 +22,7 @@ struct AccountContext;
 struct DocumentsWindow;
 class ContactsViewController;
 
-class ShellPaneScreens : public PlaceholderPaneScreens {
+class ShellPaneScreens : public PaneScreenSource {
 public:
     // `links` are the conversation screen's; `store` feeds the dialog list
     // (none: the shared store), which finds its users in the installed
@@ -32,7 +33,7 @@ public:
     std::shared_ptr<plat::View> makeList(PaneList list, plat::Rect frame) override;
     std::shared_ptr<ConversationScreen> makeConversation(plat::Rect frame) override;
     // The account tab's settings screen on `context` (set with setAccountContext),
-    // its "Document" row opening the documents browser; the placeholder without one.
+    // its "Document" row opening the documents browser; an empty screen without one.
     OVViewControllerPtr makeAccountSettings(plat::Rect frame) override;
     void setAccountContext(AccountContext* context, AccountTabLinks links = {}) {
         accountContext_ = context;
@@ -42,9 +43,9 @@ public:
     const std::shared_ptr<DocumentsWindow>& documents() const { return documents_; }
     // The global search over the company directory and the local store's texts.
     std::shared_ptr<SearchScreen> makeSearch(plat::Rect frame) override;
-    // The profile screen, the group chat and broadcast list information screens,
-    // the shared-media page and the compose screens (picker, group and
-    // conference creation); the others stay the placeholders.
+    // The empty pane, the profile screen, the group chat and broadcast list
+    // information screens, the shared-media page, the key screen and the
+    // compose screens (picker, group, broadcast list and conference creation).
     std::shared_ptr<RightPaneScreen> makeScreen(RightScreen screen, plat::Rect frame) override;
     // The compose menu's flows: group chat (`ComposeActionGroupBehavior`) and
     // conference (`ComposeActionConferenceBehavior` on the conference links).

@@ -15,6 +15,10 @@ public:
     // A new login screen of that frame. It may start a sign-in on its own from
     // the stored account.
     virtual OVViewControllerPtr makeLoginScreen(plat::Rect frame) = 0;
+    // Whether a sign-in runs on a screen this source made, and a sign-in
+    // started there (the login window's Return).
+    virtual bool isSigningIn(OVViewController& screen) const = 0;
+    virtual void doLogin(OVViewController& screen) = 0;
 };
 
 }  // namespace lumoro

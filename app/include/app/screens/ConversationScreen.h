@@ -61,6 +61,9 @@ public:
     // The name texts show for the conversation (chat title, peer's name).
     virtual std::string nameOf(const TL_conversation& conversation) const = 0;
 
+    // The view that takes the keyboard when the conversation is focused (by
+    // default the screen's own view).
+    virtual std::shared_ptr<plat::View> keyView();
     // The in-conversation search bar (Ctrl+F); a screen without one logs it.
     virtual void showSearchBox();
     // The connection banner over the conversation (states 0 to 6); a screen

@@ -2,9 +2,8 @@
 // Where the two panes of the main window get the screens of the subsystems
 // around the shell: the bodies of the three list tabs, the account tab, the
 // search results, the right pane's conversation, information and compose
-// screens, and the compose flows of the compose menu. The shell's own
-// placeholders serve until a subsystem brings its screen
-// (`PlaceholderPaneScreens`).
+// screens, and the compose flows of the compose menu (`ShellPaneScreens` in
+// the program).
 
 #include <memory>
 

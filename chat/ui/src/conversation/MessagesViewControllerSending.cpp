@@ -21,6 +21,7 @@
 #include "foundation/Notification.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/NotificationNames.h"
+#include "foundation/OrderedPosts.h"
 #include "foundation/StringUtils.h"
 #include "platform/core/MainQueue.h"
 #include "platform/core/Utf8.h"
@@ -57,6 +58,12 @@ MessageTableItem::Delivery deliveryOfStoredState(int32_t state) {
     if (state == kStoredSent) return MessageTableItem::Delivery::Sent;
     if (state == kStoredFailed) return MessageTableItem::Delivery::Failed;
     return MessageTableItem::Delivery::Sending;
+}
+
+// The group posts of the process, one at a time per group.
+OrderedPosts& groupPosts() {
+    static OrderedPosts posts;
+    return posts;
 }
 
 }  // namespace
@@ -218,27 +225,34 @@ void MessagesViewController::postToGroup(const MessageTableItemPtr& item) {
     lumRestfulAPI& api = links_.api ? *links_.api : lumRestfulAPI::shareRestfulAPI();
     std::weak_ptr<MessagesViewController> weak = std::static_pointer_cast<MessagesViewController>(shared_from_this());
     sqlBase* rows = &store();
-    api.sendConfMessage(sender, conference->groupUuid.value_or(""), item->sentJson(), conference->password.value_or(""),
-                        [weak, item, rows](const plat::Value& reply, const std::optional<RestError>& error) {
-                            const bool accepted = !error && groupPostAccepted(reply);
-                            LUM_LOG_INFO("send conf message...");
-                            if (!accepted)
-                                LUM_LOG_WARN("the group did not take the text: %s",
-                                             error ? error->message.c_str() : plat::writeJson(reply).c_str());
-                            plat::runOnMainQueue([weak, item, rows, accepted] {
-                                if (accepted) {
-                                    item->setStoredRowId(rows->saveSendGroupMessage(item->sentJson()));
-                                    Notification::performData(WHATSUP_UPDATE);
-                                }
-                                auto self = weak.lock();
-                                if (self)
-                                    self->setDelivery(item, accepted ? MessageTableItem::Delivery::Sent
-                                                                     : MessageTableItem::Delivery::Failed);
-                                else
-                                    item->setDelivery(accepted ? MessageTableItem::Delivery::Sent
-                                                               : MessageTableItem::Delivery::Failed);
+    const std::string group = conference->groupUuid.value_or(""), password = conference->password.value_or("");
+    // One at a time per group: posted side by side, texts sent one after
+    // another (a forward of several) could reach the members in another order.
+    lumRestfulAPI* poster = &api;
+    groupPosts().post(group, [poster, sender, group, password, weak, item, rows](OrderedPosts::Done done) {
+        poster->sendConfMessage(sender, group, item->sentJson(), password,
+                            [weak, item, rows, done](const plat::Value& reply, const std::optional<RestError>& error) {
+                                const bool accepted = !error && groupPostAccepted(reply);
+                                LUM_LOG_INFO("send conf message...");
+                                if (!accepted)
+                                    LUM_LOG_WARN("the group did not take the text: %s",
+                                                 error ? error->message.c_str() : plat::writeJson(reply).c_str());
+                                plat::runOnMainQueue([weak, item, rows, accepted, done] {
+                                    if (accepted) {
+                                        item->setStoredRowId(rows->saveSendGroupMessage(item->sentJson()));
+                                        Notification::performData(WHATSUP_UPDATE);
+                                    }
+                                    done();
+                                    auto self = weak.lock();
+                                    if (self)
+                                        self->setDelivery(item, accepted ? MessageTableItem::Delivery::Sent
+                                                                         : MessageTableItem::Delivery::Failed);
+                                    else
+                                        item->setDelivery(accepted ? MessageTableItem::Delivery::Sent
+                                                                   : MessageTableItem::Delivery::Failed);
+                                });
                             });
-                        });
+    });
 }
 
 void MessagesViewController::setDelivery(const MessageTableItemPtr& item, MessageTableItem::Delivery delivery) {

@@ -1,5 +1,6 @@
 #include "chat/ui/messagecells/MessageTableCellContainerView.h"
 
+#include "chat/ui/messagecells/MessageAuthorPage.h"
 #include "chat/ui/messagecells/MessageForwardedView.h"
 #include "foundation/LocalizedStringTable.h"
 
@@ -114,9 +115,11 @@ void MessageTableCellContainerView::drawDeliveryMark(plat::GraphicsContext& cont
 }
 
 void MessageTableCellContainerView::mouseDown(const plat::Event& e) {
+    const plat::Point at = convertPointFromWindow(e.locationInWindow);
+    authorPressed_ = !editable_ ? authorZoneAt(at) : AuthorZone::None;
+    if (authorPressed_ != AuthorZone::None) return;
     // A message being sent (or failed) can be neither picked nor open the selection mode.
     if (item_ && item_->messageSender()) return;
-    const plat::Point at = convertPointFromWindow(e.locationInWindow);
     auto picking = picking_.lock();
     if (picking && item_ && (editable_ || checkZoneRect().contains(at))) {
         pickPressed_ = true;
@@ -124,6 +127,53 @@ void MessageTableCellContainerView::mouseDown(const plat::Event& e) {
         return;
     }
     OVView::mouseDown(e);
+}
+
+namespace {
+// The author's name and the forwarded run's header text: HelveticaNeue 13.
+plat::TextAttributes rowTextAttributes(plat::Color colour) {
+    plat::TextAttributes attributes;
+    attributes.font = plat::Font::named("HelveticaNeue", 13);
+    attributes.color = colour;
+    return attributes;
+}
+plat::TextAttributes authorNameAttributes() { return rowTextAttributes(plat::Color::rgb255(29, 128, 204)); }
+plat::TextAttributes forwardHeaderAttributes() { return rowTextAttributes(plat::Color::rgb255(155, 155, 155)); }
+}  // namespace
+
+std::string MessageTableCellContainerView::authorName() const {
+    if (!item_) return {};
+    std::string author = item_->lumUser() ? item_->lumUser()->getName() : std::string();
+    if (author.empty()) author = item_->authorId().empty() ? item_->senderId() : item_->authorId();
+    return author;
+}
+
+plat::Rect MessageTableCellContainerView::authorNameFrame() const {
+    if (!item_ || !item_->isHeaderMessage()) return {};
+    const plat::Rect b = bounds();
+    const double room = std::max(0.0, b.width() - 77 - 80);
+    const double width = std::min(room, std::ceil(authorNameAttributes().font.sizeOfText(authorName()).width));
+    return {{77, b.height() - 24}, {width, 18}};
+}
+
+MessageTableCellContainerView::AuthorZone MessageTableCellContainerView::authorZoneAt(plat::Point at) const {
+    if (!item_) return AuthorZone::None;
+    if (!avatar_->isHidden() && avatar_->frame().contains(at)) return AuthorZone::Author;
+    if (authorNameFrame().contains(at)) return AuthorZone::Author;
+    if (fwd_->isHidden()) return AuthorZone::None;
+    const plat::Point inForwarded{at.x - fwd_->frame().minX(), at.y - fwd_->frame().minY()};
+    if (fwd_->avatar()->frame().contains(inForwarded) || fwd_->nameFrame().contains(inForwarded))
+        return AuthorZone::ForwardedAuthor;
+    return AuthorZone::None;
+}
+
+// A click on the avatar or the name opens the author's page (a forwarded
+// message's own author's from its part), unless the pointer left them.
+void MessageTableCellContainerView::openAuthorPageAt(plat::Point at) {
+    const AuthorZone pressed = authorPressed_;
+    authorPressed_ = AuthorZone::None;
+    if (pressed == AuthorZone::None || authorZoneAt(at) != pressed || !item_) return;
+    openUserPage(pressed == AuthorZone::Author ? authorPageUserId(*item_) : forwardedAuthorPageUserId(*item_));
 }
 
 plat::Rect MessageTableCellContainerView::checkZoneRect() const {
@@ -141,6 +191,10 @@ void MessageTableCellContainerView::mouseDragged(const plat::Event& e) {
 }
 
 void MessageTableCellContainerView::mouseUp(const plat::Event& e) {
+    if (authorPressed_ != AuthorZone::None) {
+        openAuthorPageAt(convertPointFromWindow(e.locationInWindow));
+        return;
+    }
     auto picking = picking_.lock();
     if (pickPressed_) {
         pickPressed_ = false;
@@ -149,15 +203,6 @@ void MessageTableCellContainerView::mouseUp(const plat::Event& e) {
     }
     OVView::mouseUp(e);
 }
-
-namespace {
-plat::TextAttributes forwardHeaderAttributes() {
-    plat::TextAttributes header;
-    header.font = plat::Font::named("HelveticaNeue", 13);
-    header.color = plat::Color::rgb255(155, 155, 155);
-    return header;
-}
-}  // namespace
 
 void MessageTableCellContainerView::layoutForwarded() {
     const bool forwarded = item_ && item_->isForwadedMessage();
@@ -192,14 +237,9 @@ void MessageTableCellContainerView::drawRect(const plat::Rect& dirty) {
     const plat::Rect b = bounds();
     const int ground = searchSelected_ ? 244 : selected_ ? 250 : 255;
     context->fillRect(b, plat::Color::rgb255(ground, ground, ground));
-    if (item_->isHeaderMessage()) {
-        plat::TextAttributes name;
-        name.font = plat::Font::named("HelveticaNeue", 13);
-        name.color = plat::Color::rgb255(29, 128, 204);
-        std::string author = item_->lumUser() ? item_->lumUser()->getName() : std::string();
-        if (author.empty()) author = item_->authorId().empty() ? item_->senderId() : item_->authorId();
-        context->drawText(author, {{77, b.height() - 24}, {std::max(0.0, b.width() - 77 - 80), 18}}, name);
-    }
+    if (item_->isHeaderMessage())
+        context->drawText(authorName(), {{77, b.height() - 24}, {std::max(0.0, b.width() - 77 - 80), 18}},
+                          authorNameAttributes());
     plat::TextAttributes time;
     time.font = plat::Font::named("HelveticaNeue", 11);
     time.color = plat::Color::rgb255(160, 160, 160);

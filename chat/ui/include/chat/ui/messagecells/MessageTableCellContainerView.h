@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "chat/engine/SenderListener.h"
 #include "chat/ui/messagecells/MessageCellPicking.h"
@@ -138,6 +139,11 @@ public:
     plat::Rect checkZoneRect() const;
     void mouseDragged(const plat::Event& e) override;
     void mouseUp(const plat::Event& e) override;
+    // The author's name of a header row as drawn (empty: none), and whose
+    // page a click at that point opens (outside selection mode).
+    enum class AuthorZone { None, Author, ForwardedAuthor };
+    plat::Rect authorNameFrame() const;
+    AuthorZone authorZoneAt(plat::Point at) const;
     // Where the delivery mark of an own service message shows.
     plat::Rect deliveryMarkRect() const;
 
@@ -170,7 +176,10 @@ private:
     std::shared_ptr<MessageAvatarView> avatar_;
     std::shared_ptr<MessageForwardedView> fwd_;
     void layoutForwarded();
+    std::string authorName() const;
+    void openAuthorPageAt(plat::Point at);
     std::weak_ptr<MessageCellPicking> picking_;
+    AuthorZone authorPressed_ = AuthorZone::None;
     std::weak_ptr<MessageCellSending> sending_;
     bool pickPressed_ = false;
     MessageTableItemPtr item_;

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "app/neighbours/LoginScreenSource.h"
-#include "app/standins/StandInLoginChain.h"
+#include "StandInLoginChain.h"
 #include "platform/ui/PushButton.h"
 #include "platform/ui/TextField.h"
 
@@ -46,6 +46,8 @@ class StandInLoginScreens : public LoginScreenSource {
 public:
     StandInLoginScreens(StandInLoginChain::Links links, sqlBase* store);
     OVViewControllerPtr makeLoginScreen(plat::Rect frame) override;
+    bool isSigningIn(OVViewController& screen) const override;
+    void doLogin(OVViewController& screen) override;
     const std::shared_ptr<StandInLoginChain>& chain() const { return chain_; }
 
 private:

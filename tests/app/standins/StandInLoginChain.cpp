@@ -1,4 +1,4 @@
-#include "app/standins/StandInLoginChain.h"
+#include "StandInLoginChain.h"
 
 #include "ValueText.h"
 

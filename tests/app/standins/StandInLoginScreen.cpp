@@ -1,4 +1,4 @@
-#include "app/standins/StandInLoginScreen.h"
+#include "StandInLoginScreen.h"
 
 #include "foundation/LocalizedStringTable.h"
 #include "platform/core/Log.h"
@@ -160,6 +160,15 @@ StandInLoginScreens::StandInLoginScreens(StandInLoginChain::Links links, sqlBase
 
 OVViewControllerPtr StandInLoginScreens::makeLoginScreen(plat::Rect frame) {
     return OVViewController::make<StandInLoginScreen>(frame, chain_, store_);
+}
+
+bool StandInLoginScreens::isSigningIn(OVViewController& screen) const {
+    auto* login = dynamic_cast<StandInLoginScreen*>(&screen);
+    return login && login->mLoginingIn();
+}
+
+void StandInLoginScreens::doLogin(OVViewController& screen) {
+    if (auto* login = dynamic_cast<StandInLoginScreen*>(&screen)) login->doLogin();
 }
 
 }  // namespace lumoro

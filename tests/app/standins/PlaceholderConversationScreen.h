@@ -51,6 +51,7 @@ public:
     const std::vector<std::pair<ChatUserRef, ConversationPtr>>& shared() const { return shared_; }
     const std::vector<SentFile>& sentFiles() const { return sentFiles_; }
     const std::shared_ptr<plat::TextField>& inputField() const { return input_; }
+    std::shared_ptr<plat::View> keyView() override { return input_; }
 
 private:
     void load(const ConversationPtr& conversation);

@@ -1,4 +1,4 @@
-#include "app/standins/StandInChat.h"
+#include "StandInChat.h"
 
 #include "chat/engine/SharedManager.h"
 #include "platform/core/Log.h"

@@ -1,7 +1,7 @@
-#include "app/standins/PlaceholderPaneScreens.h"
+#include "PlaceholderPaneScreens.h"
 
-#include "app/standins/PlaceholderConversationScreen.h"
-#include "app/standins/PlaceholderScreen.h"
+#include "PlaceholderConversationScreen.h"
+#include "PlaceholderScreen.h"
 #include "conference/compose/ComposeAction.h"
 #include "foundation/LocalizedStringTable.h"
 #include "uikit/text/OVTextField.h"

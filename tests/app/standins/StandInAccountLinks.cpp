@@ -1,4 +1,4 @@
-#include "app/standins/StandInAccountLinks.h"
+#include "StandInAccountLinks.h"
 
 #include "ValueText.h"
 

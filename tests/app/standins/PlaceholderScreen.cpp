@@ -1,4 +1,4 @@
-#include "app/standins/PlaceholderScreen.h"
+#include "PlaceholderScreen.h"
 
 #include "uikit/text/OVTextField.h"
 

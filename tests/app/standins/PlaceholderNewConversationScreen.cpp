@@ -1,4 +1,4 @@
-#include "app/standins/PlaceholderNewConversationScreen.h"
+#include "PlaceholderNewConversationScreen.h"
 
 #include "foundation/LocalizedStringTable.h"
 #include "uikit/text/OVTextField.h"

@@ -1,4 +1,4 @@
-#include "app/standins/PlaceholderConversationScreen.h"
+#include "PlaceholderConversationScreen.h"
 
 #include <fstream>
 

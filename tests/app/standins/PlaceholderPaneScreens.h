@@ -6,8 +6,8 @@
 // base behaviour.
 
 #include "app/screens/PaneScreenSource.h"
-#include "app/standins/PlaceholderNewConversationScreen.h"
-#include "app/standins/PlaceholderSearchScreen.h"
+#include "PlaceholderNewConversationScreen.h"
+#include "PlaceholderSearchScreen.h"
 
 namespace lumoro {
 
