@@ -2,12 +2,15 @@
 // data folder, so the second run signs her in from the first run's stored
 // account with its history; --fresh starts empty; --second starts bob's
 // client beside hers. The clients' output goes to their log files. The
-// first run shows the seeded organisation.
+// first run shows the seeded organisation: its directory, its group, carol's
+// conference (her invitation waits for alice, who accepts it), and its
+// camera, found by discovery, previewed and listed in the camera popover.
 
 #include <regex>
 
 #include <gtest/gtest.h>
 
+#include "CameraPreviewSteps.h"
 #include "JourneyFixture.h"
 #include "testsupport/RtspSource.h"
 
@@ -16,7 +19,7 @@ namespace {
 
 using testsupport::waitFor;
 
-class DemoJourneyTest : public JourneyScreenTest {
+class DemoJourneyTest : public WithCameraPreview<JourneyScreenTest> {
 protected:
     fs::path folder() const { return home.dir / ".local/share/lumoro-demo"; }
     std::string clientLog(const std::string& user) const { return testsupport::readFile(folder() / (user + ".log")); }
@@ -54,8 +57,30 @@ TEST_F(DemoJourneyTest, TheSecondRunKeepsTheFirstRunsAccountAndHistory) {
             EXPECT_NE(demo.log().find("camera:    ONVIF at"), std::string::npos) << demo.log();
             // Found by the client's discovery, which asked the camera for its stream.
             EXPECT_TRUE(waitForClientLog("alice", "after call GetStreamUris, uri: rtsp://127.0.0.1:")) << clientLog("alice");
+            // Stored, previewed with its picture, and listed in the switch-camera popover.
+            ASSERT_TRUE(startCameraPreview([&](double seconds) {
+                return waitForClientLog("alice", "onvifUrlAppending = rtsp://127.0.0.1:", seconds);
+            })) << clientLog("alice");
+            EXPECT_TRUE(previewShowsPicture(*previewWindow(), "journey-demo-camera-preview.png")) << clientLog("alice");
+            EXPECT_EQ(aliceStore("select count(*) from LocalCameraInfoTable where URL like 'rtsp://127.0.0.1:%' and "
+                                 "cameraEnable = 1"),
+                      "1\n");
+            ASSERT_TRUE(openCameraPopover()) << clientLog("alice");
+            ASSERT_TRUE(shoot("journey-demo-camera-popover.png"));
+            xdotool("key Escape");
         }
-        ASSERT_TRUE(shoot("journey-demo-seeded.png"));
+        // Carol's conference: her invitation waited for alice; accepted, it is listed.
+        const std::string planning = "7a1c0ffee0d3e40000000000000000c1";
+        ASSERT_TRUE(waitForClientLog("alice", "the invitation to conference " + planning + " is shown")) << clientLog("alice");
+        std::optional<std::array<int, 4>> prompt;
+        ASSERT_TRUE(waitFor([&] { return (prompt = shownWindowOfSize(250, 150)).has_value(); }, 20)) << clientLog("alice");
+        ASSERT_TRUE(shoot("journey-demo-invitation.png"));
+        clickAt((*prompt)[0] + 125, (*prompt)[1] + 12);  // the keyboard may be the camera preview's
+        ASSERT_TRUE(answerThePromptWithReturn()) << clientLog("alice");
+        ASSERT_TRUE(waitForClientLog("alice", "accepted conference " + planning + " opened")) << clientLog("alice");
+        EXPECT_EQ(aliceStore("select Conf_Name from ConferenceInfoTab where Group_UUID = '" + planning + "'"),
+                  "Monday Planning\n");
+        ASSERT_TRUE(shootSettled("journey-demo-seeded.png"));
         const auto window = windowGeometry();
         ASSERT_TRUE(window);
         EXPECT_TRUE(waitFor([&] {
