@@ -1,9 +1,10 @@
 // The probe mode: the reply to one of the client's operations is made as
 // usual, then sent in a wrong shape, to show how the client reads a reply
 // it cannot rely on.
-//   wrong-types      every string a number, every number and truth value a string
+//   wrong-types      every string a truth value, every number and truth value a string
 //   missing-field    the field the client reads the reply by left out
 //   array-for-object every object inside the reply an array of its values
+//                    (a reply holding no object inside is itself made one)
 //   not-json         an HTML error page, as a proxy in front of the service sends
 #include "OrganisationProbes.h"
 
@@ -54,7 +55,7 @@ bool isRequestOf(const ProbedOperation& operation, const std::string& path, cons
 }
 
 plat::Value withWrongTypes(const plat::Value& value) {
-    if (value.is_string()) return 7;
+    if (value.is_string()) return true;
     if (value.is_number()) return "seven";
     if (value.is_boolean()) return "yes";
     plat::Value changed = value;
@@ -74,6 +75,12 @@ plat::Value without(const plat::Value& value, const std::string& key) {
     if (changed.is_array())
         for (plat::Value& member : changed) member = without(member, key);
     return changed;
+}
+
+bool holdsObject(const plat::Value& value) {
+    for (const plat::Value& member : value)
+        if (member.is_object() || (member.is_array() && holdsObject(member))) return true;
+    return false;
 }
 
 plat::Value withArraysForObjects(const plat::Value& value, bool top) {
@@ -140,7 +147,8 @@ std::optional<Reply> OrganisationService::answerProbed(const std::string& path, 
     switch (probe->shape) {
     case ReplyShape::WrongTypes: return Reply::json(withWrongTypes(value), reply.status);
     case ReplyShape::MissingField: return Reply::json(without(value, operation->readKey), reply.status);
-    case ReplyShape::ArrayForObject: return Reply::json(withArraysForObjects(value, true), reply.status);
+    case ReplyShape::ArrayForObject:
+        return Reply::json(withArraysForObjects(value, holdsObject(value)), reply.status);
     case ReplyShape::NotJson: break;
     }
     return reply;
