@@ -129,6 +129,16 @@ void OrganisationService::probeReplies(std::optional<ReplyProbe> probe) {
     probes_->probe = std::move(probe);
 }
 
+void OrganisationService::refuseTokenOf(const std::string& phone) {
+    std::lock_guard lock(probes_->mutex);
+    probes_->refusedTokens.insert(phone);
+}
+
+bool OrganisationService::tokenRefused(const std::string& phone) const {
+    std::lock_guard lock(probes_->mutex);
+    return probes_->refusedTokens.count(phone) != 0;
+}
+
 std::optional<Reply> OrganisationService::answerProbed(const std::string& path, const RecordedRequest& request) const {
     if (tMakingProbedReply) return std::nullopt;
     std::optional<ReplyProbe> probe;

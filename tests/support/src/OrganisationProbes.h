@@ -3,6 +3,8 @@
 // wrong shape, and how.
 #include <mutex>
 #include <optional>
+#include <set>
+#include <string>
 
 #include "testsupport/OrganisationService.h"
 
@@ -11,6 +13,7 @@ namespace testsupport {
 struct OrganisationService::Probes {
     mutable std::mutex mutex;
     std::optional<ReplyProbe> probe;
+    std::set<std::string> refusedTokens;  // by the phone of their user
 };
 
 }  // namespace testsupport

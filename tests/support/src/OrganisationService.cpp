@@ -219,7 +219,7 @@ std::string OrganisationService::agentStatusOf(const std::string& phone) const {
 // A group post: the body's token must be the sender's; the message reaches
 // the group's other members through the instant-messaging service.
 Reply OrganisationService::conferenceMessage(const OrganisationUser& sender, const RecordedRequest& request) const {
-    if (request.field("token") != tokenOf(sender))
+    if (request.field("token") != tokenOf(sender) || tokenRefused(sender.phone))
         return Reply::json({{"status", "error"}, {"message", "invalid token"}}, 401);
     const std::string group = request.field("group_uuid").value_or("");
     const std::string wire = base64Decoded(request.field("message").value_or(""));

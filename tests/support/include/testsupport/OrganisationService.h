@@ -262,6 +262,9 @@ public:
     };
     static std::vector<std::string> probedOperations();
     void probeReplies(std::optional<ReplyProbe> probe);
+    // From then on the user's token is taken as a wrong one where a post's
+    // body carries it (the group post "ConferenceMessage"): answered 401.
+    void refuseTokenOf(const std::string& phone);
 
     // The file store's account (user name and password), in settings().
     const std::string& fileStoreUser() const { return fileStoreUser_; }
@@ -325,6 +328,7 @@ private:
     static std::unique_ptr<CallCenterRecords> makeCallCenterRecords(const std::vector<OrganisationUser>& users);
     static std::unique_ptr<Profiles> makeProfiles();
     std::optional<Reply> answerProbed(const std::string& path, const RecordedRequest& request) const;
+    bool tokenRefused(const std::string& phone) const;
     struct Probes;
     static std::unique_ptr<Probes> makeProbes();
 
