@@ -3,7 +3,8 @@
 // account with its history; --fresh starts empty; --second starts bob's
 // client beside hers. The clients' output goes to their log files. The
 // first run shows the seeded organisation: its directory, its group, carol's
-// conference (her invitation waits for alice, who accepts it), and its
+// conference (her invitation waits for alice, who accepts it, and for bob
+// in his client beside hers), and its
 // camera, found by discovery, previewed and listed in the camera popover.
 
 #include <regex>
@@ -31,10 +32,17 @@ protected:
         const std::string banner = demo.log();
         return std::regex_search(banner, m, std::regex("user " + user + "\\s+password (\\S+)")) ? std::string(m[1]) : "";
     }
-    std::string aliceStore(const std::string& sql) const {
-        return testsupport::runCommand("sqlite3 '" + (folder() / "alice/.local/share/Lumoro Phone/lumoro_mac.db").string() +
+    std::string aliceStore(const std::string& sql) const { return storeOf("alice", sql); }
+    std::string storeOf(const std::string& user, const std::string& sql) const {
+        return testsupport::runCommand("sqlite3 '" + (folder() / user / ".local/share/Lumoro Phone/lumoro_mac.db").string() +
                                        "' \"" + sql + "\"")
             .output;
+    }
+    // The client's process, from the lines of its log ("<date> <time> <level> [<pid>] ...").
+    std::string clientPid(const std::string& user) const {
+        std::smatch m;
+        const std::string log = clientLog(user);
+        return std::regex_search(log, m, std::regex(" \\[(\\d+)\\] ")) ? std::string(m[1]) : "";
     }
     Home home;
 };
@@ -121,6 +129,26 @@ TEST_F(DemoJourneyTest, SecondStartsBobsClientBesideAlices) {
     ASSERT_TRUE(waitForClientLog("bob", "login window shown")) << demo.log();
     EXPECT_TRUE(waitFor([&] { return windowGeometries().size() == 2; }, 20));
     ASSERT_TRUE(shoot("journey-demo-second.png"));
+
+    // Bob signs in from his window: carol's invitation waited for him too.
+    const std::string bob = clientPid("bob");
+    ASSERT_FALSE(bob.empty()) << clientLog("bob");
+    ASSERT_TRUE(waitFor([&] {
+        xdotool("search --onlyvisible --pid " + bob + " --name '^Lumoro Phone$' windowfocus --sync 2>/dev/null");
+        return testsupport::runCommand(x.env() + "xdotool getwindowfocus getwindowpid 2>/dev/null").output == bob + "\n";
+    }, 15)) << "bob's login window never took the keyboard";
+    typeSignIn("bob", password(demo, "bob"));
+    ASSERT_TRUE(waitForClientLog("bob", "main window shown")) << clientLog("bob");
+    const std::string planning = "7a1c0ffee0d3e40000000000000000c1";
+    ASSERT_TRUE(waitForClientLog("bob", "the invitation to conference " + planning + " is shown")) << clientLog("bob");
+    std::optional<std::array<int, 4>> prompt;
+    ASSERT_TRUE(waitFor([&] { return (prompt = shownWindowOfSize(250, 150)).has_value(); }, 20)) << clientLog("bob");
+    clickAt((*prompt)[0] + 125, (*prompt)[1] + 12);
+    ASSERT_TRUE(answerThePromptWithReturn()) << clientLog("bob");
+    ASSERT_TRUE(waitForClientLog("bob", "accepted conference " + planning + " opened")) << clientLog("bob");
+    EXPECT_EQ(storeOf("bob", "select Conf_Name from ConferenceInfoTab where Group_UUID = '" + planning + "'"),
+              "Monday Planning\n");
+    ASSERT_TRUE(shootSettled("journey-demo-second-bob.png"));
     EXPECT_EQ(demo.stop(SIGTERM), 0) << demo.log();
     EXPECT_NE(demo.log().find("demo servers stopped; lumoro-phone exited with status 0"), std::string::npos)
         << demo.log();
