@@ -51,6 +51,7 @@ constexpr const char* kNoOfflineList = "getOfflineMessageerror return nil";
 constexpr const char* kOfflineSkipped = "An offline message without content is skipped";
 constexpr const char* kQueuesUnread = "the call queue list reply is not one the list reads: the list stays as it was";
 constexpr const char* kMeetingKeysNotOk = "the meeting keys reply is not ok";
+constexpr const char* kUnknownConference = "a conference invitation for a conference the service does not know is dropped";
 
 // Each operation in the four shapes: wrong types, a missing field, arrays for objects, not JSON.
 std::vector<ProbeCase> probeCases() {
@@ -79,6 +80,7 @@ std::vector<ProbeCase> probeCases() {
         {"meeting-keys", Screen::MeetingPanel,
          {kMeetingKeysNotOk, "the meeting keys reply holds no list of keys: the panel stays as it is",
           "a meeting keys entry without its key is left out", kMeetingKeysNotOk}},
+        {"conference", Screen::SignIn, {kUnknownConference, kUnknownConference, kUnknownConference, kUnknownConference}},
     };
     const Shape shapes[] = {Shape::WrongTypes, Shape::MissingField, Shape::ArrayForObject, Shape::NotJson};
     std::vector<ProbeCase> cases;
@@ -112,10 +114,22 @@ TEST_P(WrongShapedReplyTest, IsLoggedAndLosesNothingStored) {
     const std::string account = storedAccount(*home);
     ASSERT_FALSE(account.empty());
 
-    // What the probed replies carry: a text kept for alice while she was away, and a meeting key of hers.
-    if (probe.operation == std::string("offline-messages"))
+    // What the probed replies carry: a text kept for alice while she was away,
+    // a meeting key of hers, bob's conference whose invitation waits for her.
+    const std::string operation = probe.operation;
+    if (operation == "offline-messages")
         ASSERT_TRUE(org.chat().postToUser(kBob.phone, kAlice.phone, pushedText(kBob.phone, kAlice.phone, "while away", "bob-2")));
-    if (probe.operation == std::string("meeting-keys")) org.organisation->addMeetingKey(kAlice.phone, "Walk");
+    if (operation == "meeting-keys") org.organisation->addMeetingKey(kAlice.phone, "Walk");
+    if (operation == "conference") {
+        const std::string group = "0000000000000000000000000000c0f1";
+        org.organisation->addConference({{"lumoro_id", kBob.phone}, {"group_uuid", group}, {"conf_name", "Probe"},
+                                         {"password", "pw"}, {"has_video", "0"}});
+        lumoro::lumMessage invite = lumoro::lumMessage::initConferenceInviteMessage(
+            {{"group_uuid", group}, {"password", "pw"}, {"remotecontact", kBob.phone}});
+        invite.mFromUserId = kBob.phone;
+        ASSERT_TRUE(org.chat().postToUser(kBob.phone, kAlice.phone, invite.encodeToString().value()));
+        ASSERT_EQ(org.chat().keptMessages(kAlice.phone), 1u);
+    }
     org.organisation->probeReplies(testsupport::OrganisationService::ReplyProbe{probe.operation, probe.shape});
     AppRun probed(LUMORO_APP_PATH, {}, *home, x.display());
     if (probe.screen != Screen::SignIn) {

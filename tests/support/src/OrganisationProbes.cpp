@@ -28,6 +28,7 @@ constexpr ProbedOperation kOperations[] = {
     {"offline-messages", "GET", "/restapi/messaging/", "messages"},
     {"queues", "", "/php/CallQueueList/", "call_queue_lists"},
     {"meeting-keys", "", "/new/rest/app/token/meeting/getMeetingKeys", "results"},
+    {"conference", "GET", "/php/Conference/", "conference"},
 };
 
 struct ShapeName {

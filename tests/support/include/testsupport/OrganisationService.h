@@ -249,7 +249,8 @@ public:
     // The probe mode: the reply to one operation goes out in a wrong shape
     // (OrganisationProbes.cpp names the operations: "domain", "token",
     // "provisioning", "user-info", "directory", "offline-messages",
-    // "queues", "meeting-keys"); none, the default, answers as usual.
+    // "queues", "meeting-keys", "conference": the record read by group);
+    // none, the default, answers as usual.
     enum class ReplyShape { WrongTypes, MissingField, ArrayForObject, NotJson };
     struct ReplyProbe {
         std::string operation;
