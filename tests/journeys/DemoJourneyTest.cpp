@@ -133,8 +133,15 @@ TEST_F(DemoJourneyTest, SecondStartsBobsClientBesideAlices) {
     // Bob signs in from his window: carol's invitation waited for him too.
     const std::string bob = clientPid("bob");
     ASSERT_FALSE(bob.empty()) << clientLog("bob");
+    // The two login windows lie one over the other: bob's comes to the front and a click on its
+    // background gives it the keyboard (focused by xdotool alone, it did not always keep it).
+    const std::string bobsWindow = "search --onlyvisible --pid " + bob + " --name '^Lumoro Phone$' ";
     ASSERT_TRUE(waitFor([&] {
-        xdotool("search --onlyvisible --pid " + bob + " --name '^Lumoro Phone$' windowfocus --sync 2>/dev/null");
+        const auto window = geometryOf(
+            testsupport::runCommand(x.env() + "xdotool " + bobsWindow + "getwindowgeometry --shell 2>/dev/null").output);
+        if (!window) return false;
+        xdotool(bobsWindow + "windowraise 2>/dev/null");
+        clickInWindow(*window, 20, 40);
         return testsupport::runCommand(x.env() + "xdotool getwindowfocus getwindowpid 2>/dev/null").output == bob + "\n";
     }, 15)) << "bob's login window never took the keyboard";
     typeSignIn("bob", password(demo, "bob"));
