@@ -124,6 +124,11 @@ void businessCardUtils::handleDirectoryReply(const std::string& callId, const pl
         LUM_LOG_WARN("the company directory reply reports a failure: the held directory stays");
         return;
     }
+    // Without its list of users the reply would replace the held directory, and its file, with an empty one.
+    if (!response.contains("users") || !response["users"].is_array()) {
+        LUM_LOG_WARN("the company directory reply holds no list of users: the held directory stays");
+        return;
+    }
     if (isPlainId(callId)) writeDictionaryAsJsonToFile(reply, "company_directory_" + callId, kCardFiles);
     auto directory = lumCompanyDirectory::decodeCompanyDirectoryFromDictionary(reply);
     setCompanyDirectory(directory);

@@ -50,11 +50,12 @@ void callqueueIB::getCallQueue() {
     if (!context_.api) return;
     auto weak = weakSelf<callqueueIB>();
     context_.api->getUserQueueList(context_.accountId(), [weak](const plat::Value& reply,
-                                                                const std::optional<RestError>&) {
+                                                                const std::optional<RestError>& error) {
         auto self = weak.lock();
         if (!self) return;
         ++self->replies_;
-        if (callcenter::isOk(reply)) self->projects_ = callcenter::objects(reply, "call_queue_lists");
+        if (error) LUM_LOG_ERROR("the call queue list could not be fetched: %s", error->message.c_str());
+        else self->takeProjects(reply);
         if (self->table_) self->table_->reloadData();
         const auto queues = callcenter::queuesOfProjects(self->projects_);
         std::string shown;
@@ -63,6 +64,19 @@ void callqueueIB::getCallQueue() {
                      callcenter::text(queue, "status");
         LUM_LOG_INFO("call queues: %zu rows (%s)", queues.size(), shown.c_str());
     });
+}
+
+// A reply the list cannot read leaves it as it was.
+void callqueueIB::takeProjects(const plat::Value& reply) {
+    const plat::Value listed = reply.is_object() ? reply.value("call_queue_lists", plat::Value()) : plat::Value();
+    if (!callcenter::isOk(reply) || !listed.is_array()) {
+        LUM_LOG_WARN("the call queue list reply is not one the list reads: the list stays as it was");
+        return;
+    }
+    projects_ = callcenter::objects(reply, "call_queue_lists");
+    if (projects_.size() < listed.size())
+        LUM_LOG_WARN("the call queue list reply holds %zu entries that are no projects; they are left out",
+                     listed.size() - projects_.size());
 }
 
 size_t callqueueIB::numberOfRows(plat::TableView&) {

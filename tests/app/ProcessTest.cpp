@@ -817,6 +817,13 @@ TEST_F(ProcessTest, TheDemosLinesLetASecondSoftphoneRegisterAsTheOtherUser) {
     typeSignIn("alice", alicePassword);
     ASSERT_TRUE(waitForDemoLog(home, "main window shown")) << demo.log();
     ASSERT_TRUE(demo.waitForLog("registrar: REGISTER from sip:" + aliceUser + "@", 20)) << demo.log();
+    // Carol's invitation to the demo's conference waits for alice's first sign-in: declined, its prompt goes.
+    ASSERT_TRUE(waitForDemoLog(home, "the invitation to conference")) << demo.log();
+    std::optional<std::array<int, 4>> invitation;
+    ASSERT_TRUE(waitFor([&] { return (invitation = shownWindowOfSize(250, 150)).has_value(); }, 20)) << demo.log();
+    clickAt((*invitation)[0] + 125, (*invitation)[1] + 12);
+    ASSERT_TRUE(pressOnThePrompt("Escape")) << demo.log();
+    ASSERT_TRUE(waitFor([&] { return !showsWindowOfSize(250, 150); }, 20)) << demo.log();
     ASSERT_TRUE(bob.command("dial", "sip:" + aliceUser + "@" + domain));
     EXPECT_TRUE(waitFor([&] { return showsWindowOfSize(250, 150); }, 30)) << demo.log() << bob.log();
     x.screenshot(shots() + "/demo-call-from-the-second-softphone.png");

@@ -90,7 +90,8 @@ TEST_F(ConversationTitleTest, AGroupNameAppliesOnlyToTheConversationThatAskedFor
     title->setDialog(byId);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].first, kGroupId);
-    EXPECT_EQ(title->nameText(), "Bob Builder") << "the earlier name shows until the answer";
+    EXPECT_EQ(title->nameText(), "群聊") << "an unnamed group's title shows until the answer, not bob's";
+    EXPECT_EQ(title->statusText(), "");
 
     // Answered while it is shown: its name over an empty status.
     asked[0].second(true, plat::Value{{"name", "Night shift"}});
@@ -106,13 +107,14 @@ TEST_F(ConversationTitleTest, AGroupNameAppliesOnlyToTheConversationThatAskedFor
     EXPECT_EQ(title->nameText(), "Carol King");
     EXPECT_EQ(title->statusText(), "7881000003");
 
-    // A failed or nameless answer leaves the lines.
+    // A failed or nameless answer leaves the unnamed group's title, not carol's.
     title->setDialog(byId);
     asked[2].second(false, plat::Value::object());
     title->setDialog(byId);
     asked[3].second(true, plat::Value{{"name", 7}});
     settle();
-    EXPECT_EQ(title->nameText(), "Carol King");
+    EXPECT_EQ(title->nameText(), "群聊");
+    EXPECT_EQ(title->statusText(), "");
 }
 
 TEST_F(ConversationTitleTest, TheLinesKeepTheirBandWhenTheViewWidens) {

@@ -2,12 +2,16 @@
 // data folder, so the second run signs her in from the first run's stored
 // account with its history; --fresh starts empty; --second starts bob's
 // client beside hers. The clients' output goes to their log files. The
-// first run shows the seeded organisation.
+// first run shows the seeded organisation: its directory, its group, carol's
+// conference (her invitation waits for alice, who accepts it, and for bob
+// in his client beside hers), and its
+// camera, found by discovery, previewed and listed in the camera popover.
 
 #include <regex>
 
 #include <gtest/gtest.h>
 
+#include "CameraPreviewSteps.h"
 #include "JourneyFixture.h"
 #include "testsupport/RtspSource.h"
 
@@ -16,7 +20,7 @@ namespace {
 
 using testsupport::waitFor;
 
-class DemoJourneyTest : public JourneyScreenTest {
+class DemoJourneyTest : public WithCameraPreview<JourneyScreenTest> {
 protected:
     fs::path folder() const { return home.dir / ".local/share/lumoro-demo"; }
     std::string clientLog(const std::string& user) const { return testsupport::readFile(folder() / (user + ".log")); }
@@ -28,10 +32,17 @@ protected:
         const std::string banner = demo.log();
         return std::regex_search(banner, m, std::regex("user " + user + "\\s+password (\\S+)")) ? std::string(m[1]) : "";
     }
-    std::string aliceStore(const std::string& sql) const {
-        return testsupport::runCommand("sqlite3 '" + (folder() / "alice/.local/share/Lumoro Phone/lumoro_mac.db").string() +
+    std::string aliceStore(const std::string& sql) const { return storeOf("alice", sql); }
+    std::string storeOf(const std::string& user, const std::string& sql) const {
+        return testsupport::runCommand("sqlite3 '" + (folder() / user / ".local/share/Lumoro Phone/lumoro_mac.db").string() +
                                        "' \"" + sql + "\"")
             .output;
+    }
+    // The client's process, from the lines of its log ("<date> <time> <level> [<pid>] ...").
+    std::string clientPid(const std::string& user) const {
+        std::smatch m;
+        const std::string log = clientLog(user);
+        return std::regex_search(log, m, std::regex(" \\[(\\d+)\\] ")) ? std::string(m[1]) : "";
     }
     Home home;
 };
@@ -54,8 +65,30 @@ TEST_F(DemoJourneyTest, TheSecondRunKeepsTheFirstRunsAccountAndHistory) {
             EXPECT_NE(demo.log().find("camera:    ONVIF at"), std::string::npos) << demo.log();
             // Found by the client's discovery, which asked the camera for its stream.
             EXPECT_TRUE(waitForClientLog("alice", "after call GetStreamUris, uri: rtsp://127.0.0.1:")) << clientLog("alice");
+            // Stored, previewed with its picture, and listed in the switch-camera popover.
+            ASSERT_TRUE(startCameraPreview([&](double seconds) {
+                return waitForClientLog("alice", "onvifUrlAppending = rtsp://127.0.0.1:", seconds);
+            })) << clientLog("alice");
+            EXPECT_TRUE(previewShowsPicture(*previewWindow(), "journey-demo-camera-preview.png")) << clientLog("alice");
+            EXPECT_EQ(aliceStore("select count(*) from LocalCameraInfoTable where URL like 'rtsp://127.0.0.1:%' and "
+                                 "cameraEnable = 1"),
+                      "1\n");
+            ASSERT_TRUE(openCameraPopover()) << clientLog("alice");
+            ASSERT_TRUE(shoot("journey-demo-camera-popover.png"));
+            xdotool("key Escape");
         }
-        ASSERT_TRUE(shoot("journey-demo-seeded.png"));
+        // Carol's conference: her invitation waited for alice; accepted, it is listed.
+        const std::string planning = "7a1c0ffee0d3e40000000000000000c1";
+        ASSERT_TRUE(waitForClientLog("alice", "the invitation to conference " + planning + " is shown")) << clientLog("alice");
+        std::optional<std::array<int, 4>> prompt;
+        ASSERT_TRUE(waitFor([&] { return (prompt = shownWindowOfSize(250, 150)).has_value(); }, 20)) << clientLog("alice");
+        ASSERT_TRUE(shoot("journey-demo-invitation.png"));
+        clickAt((*prompt)[0] + 125, (*prompt)[1] + 12);  // the keyboard may be the camera preview's
+        ASSERT_TRUE(answerThePromptWithReturn()) << clientLog("alice");
+        ASSERT_TRUE(waitForClientLog("alice", "accepted conference " + planning + " opened")) << clientLog("alice");
+        EXPECT_EQ(aliceStore("select Conf_Name from ConferenceInfoTab where Group_UUID = '" + planning + "'"),
+                  "Monday Planning\n");
+        ASSERT_TRUE(shootSettled("journey-demo-seeded.png"));
         const auto window = windowGeometry();
         ASSERT_TRUE(window);
         EXPECT_TRUE(waitFor([&] {
@@ -96,6 +129,33 @@ TEST_F(DemoJourneyTest, SecondStartsBobsClientBesideAlices) {
     ASSERT_TRUE(waitForClientLog("bob", "login window shown")) << demo.log();
     EXPECT_TRUE(waitFor([&] { return windowGeometries().size() == 2; }, 20));
     ASSERT_TRUE(shoot("journey-demo-second.png"));
+
+    // Bob signs in from his window: carol's invitation waited for him too.
+    const std::string bob = clientPid("bob");
+    ASSERT_FALSE(bob.empty()) << clientLog("bob");
+    // The two login windows lie one over the other: bob's comes to the front and a click on its
+    // background gives it the keyboard (focused by xdotool alone, it did not always keep it).
+    const std::string bobsWindow = "search --onlyvisible --pid " + bob + " --name '^Lumoro Phone$' ";
+    ASSERT_TRUE(waitFor([&] {
+        const auto window = geometryOf(
+            testsupport::runCommand(x.env() + "xdotool " + bobsWindow + "getwindowgeometry --shell 2>/dev/null").output);
+        if (!window) return false;
+        xdotool(bobsWindow + "windowraise 2>/dev/null");
+        clickInWindow(*window, 20, 40);
+        return testsupport::runCommand(x.env() + "xdotool getwindowfocus getwindowpid 2>/dev/null").output == bob + "\n";
+    }, 15)) << "bob's login window never took the keyboard";
+    typeSignIn("bob", password(demo, "bob"));
+    ASSERT_TRUE(waitForClientLog("bob", "main window shown")) << clientLog("bob");
+    const std::string planning = "7a1c0ffee0d3e40000000000000000c1";
+    ASSERT_TRUE(waitForClientLog("bob", "the invitation to conference " + planning + " is shown")) << clientLog("bob");
+    std::optional<std::array<int, 4>> prompt;
+    ASSERT_TRUE(waitFor([&] { return (prompt = shownWindowOfSize(250, 150)).has_value(); }, 20)) << clientLog("bob");
+    clickAt((*prompt)[0] + 125, (*prompt)[1] + 12);
+    ASSERT_TRUE(answerThePromptWithReturn()) << clientLog("bob");
+    ASSERT_TRUE(waitForClientLog("bob", "accepted conference " + planning + " opened")) << clientLog("bob");
+    EXPECT_EQ(storeOf("bob", "select Conf_Name from ConferenceInfoTab where Group_UUID = '" + planning + "'"),
+              "Monday Planning\n");
+    ASSERT_TRUE(shootSettled("journey-demo-second-bob.png"));
     EXPECT_EQ(demo.stop(SIGTERM), 0) << demo.log();
     EXPECT_NE(demo.log().find("demo servers stopped; lumoro-phone exited with status 0"), std::string::npos)
         << demo.log();

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ErrorButton.h"
 #include "JourneyFixture.h"
 #include "LinkLines.h"
 
@@ -149,6 +150,63 @@ TEST_F(JourneyTest, APdfAliceSendsIsSavedInBobsDocumentsFolderAndOpensWithTheSam
     }, 20));
     EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
     EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
+}
+
+// A group conversation of alice's whose group the service does not know
+// (bob's text in it pushed to her as the chat service pushes group posts).
+std::string pushedGroupText(const std::string& group, const std::string& words, const std::string& localId) {
+    plat::Value frame = plat::readJson(pushedText(kBob.phone, group, words, localId)).value();
+    frame["message"]["type"] = "group";
+    frame["message"]["to_uuid"] = group;
+    return plat::writeJson(frame);
+}
+
+// Alice's document to bob while the organisation takes her token as a
+// wrong one (401): not stored as sent, its row shows the error button, and
+// the button's alert says the message was not sent. Then a group the
+// service does not know: its conversation is listed under the client's
+// own name for an unnamed group.
+TEST_F(JourneyTest, ARefusedDocumentShowsTheSendErrorAndAnUnknownGroupTheClientsOwnName) {
+    testsupport::ChatService& chat = org.chat();
+    const auto aliceHome = homeFor();
+    const fs::path pdf = aliceHome->dir / "refused.pdf";
+    std::ofstream(pdf, std::ios::binary) << pdfOfAbout(2000);
+    AppRun alice(LUMORO_APP_PATH, {}, *aliceHome, x.display());
+    ASSERT_NO_FATAL_FAILURE(signIn(alice, kAlice));
+    std::array<int, 4> window{};
+    ASSERT_NO_FATAL_FAILURE(openBobsConversation(chat, alice, window));
+
+    org.organisation->refuseTokenOf(kAlice.phone);
+    ASSERT_NO_FATAL_FAILURE(attachThroughTheChooser(alice, window, pdf));
+    ASSERT_TRUE(alice.waitForLog("the service did not take the document message", 60)) << alice.log();
+    EXPECT_EQ(org.service.requestsTo("POST", "/php/ConferenceMessage").size(), 1u);
+    EXPECT_EQ(storeQuery(*aliceHome, "select count(*) from MessagesTab where Message_Type = 3"), "0");
+    // The row settles with its error button; a click on it brings the send-error alert.
+    std::optional<std::pair<int, int>> button, previous;
+    ASSERT_TRUE(waitFor([&] {
+        previous = button;
+        const auto shot = shoot("journey-document-refused.png");
+        button = shot ? errorButtonIn(*shot, window) : std::nullopt;
+        return button.has_value() && button == previous;
+    }, 20)) << "no error button on screen\n" << alice.log();
+    ASSERT_TRUE(waitFor([&] {
+        clickAt(button->first, button->second);
+        return alice.waitForLog("the send-error alert is shown", 4);
+    }, 20)) << alice.log();
+    std::optional<std::array<int, 4>> alert;
+    ASSERT_TRUE(waitFor([&] { return (alert = windowGeometry("^The message was not sent$")).has_value(); }, 20));
+    ASSERT_TRUE(shoot("journey-document-refused-alert.png"));
+    // "Ignore", the first button of the alert's bottom row, leaves the row as it is.
+    clickAt((*alert)[0] + 176, (*alert)[1] + (*alert)[3] - 32);
+    ASSERT_TRUE(waitFor([&] { return windowGeometries("^The message was not sent$").empty(); }, 20)) << alice.log();
+
+    const std::string unknownGroup = "0000000000000000000000000000dead";
+    ASSERT_TRUE(chat.push(kAlice.phone, pushedGroupText(unknownGroup, "in a group gone", "bob-gone")));
+    ASSERT_TRUE(alice.waitForLog("the dialog row of group " + unknownGroup + " is named \"群聊\"", 20)) << alice.log();
+    ASSERT_TRUE(openFirstConversation(alice, window, unknownGroup)) << alice.log();
+    EXPECT_TRUE(alice.waitForLog("the group's record has no name: the title reads as an unnamed group's", 20)) << alice.log();
+    ASSERT_TRUE(shootSettled("journey-unknown-group.png"));
+    EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
 }
 
 }  // namespace

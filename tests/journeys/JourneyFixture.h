@@ -26,6 +26,13 @@ inline const Colleague kGuest{"guest-1", "guest-pw", "7990000001"};
 // The left pane's contacts and messages tabs, from the main window's left
 // edge (kTabStripFromBottom above its bottom edge).
 inline constexpr int kContactsTabX = 35, kMessagesTabX = 104;
+// The account tab's call-queue row, from the main window's top left.
+inline constexpr int kCallQueueRowX = 120, kCallQueueRowY = 459;
+// From the main window's top left: the toolbar's meeting-key item.
+inline constexpr int kToolbarY = 21 + 20;
+inline constexpr int kMeetingKeyItemX = 378;
+// The meeting panel (320 by 100) the item opens.
+inline constexpr int kPanelWidth = 320, kPanelHeight = 100;
 
 struct WalkOrganisation {
     bool start() {
@@ -97,6 +104,28 @@ protected:
         ASSERT_TRUE(testsupport::waitFor([&] { return !org.kamailio.bindings(user.phone).empty(); }, 30))
             << org.kamailio.log() << app.log();
         ASSERT_TRUE(testsupport::waitFor([&] { return org.chat().openSockets(user.phone) > 0; }, 30)) << app.log();
+    }
+
+    // Opens the call-queue list from the account tab: true once the program says so.
+    bool openCallQueues(AppRun& app) {
+        const auto main = windowGeometry();
+        if (!main) return false;
+        clickInWindow(*main, kAccountTabX, (*main)[3] - kTabStripFromBottom);
+        return testsupport::waitFor([&] {
+            clickInWindow(*main, kCallQueueRowX, kCallQueueRowY);
+            return app.waitForLog("call queues opened", 2);
+        }, 20);
+    }
+    // Opens the toolbar's meeting panel of the main window; its geometry.
+    std::optional<std::array<int, 4>> openMeetingPanel() {
+        const auto window = windowGeometry();
+        if (!window) return std::nullopt;
+        std::optional<std::array<int, 4>> panel;
+        testsupport::waitFor([&] {
+            clickInWindow(*window, kMeetingKeyItemX, kToolbarY);
+            return testsupport::waitFor([&] { return (panel = shownWindowOfSize(kPanelWidth, kPanelHeight)).has_value(); }, 2);
+        }, 15);
+        return panel;
     }
 
     // The main window of the run on that screen.

@@ -16,11 +16,7 @@ namespace {
 
 using testsupport::waitFor;
 
-// From the main window's top left: the toolbar's meeting-key item.
-constexpr int kToolbarY = 21 + 20;
-constexpr int kMeetingKeyItemX = 378;
-// The meeting panel (320 by 100): its key field, and its three buttons along the bottom.
-constexpr int kPanelWidth = 320, kPanelHeight = 100;
+// The meeting panel: its key field, and its three buttons along the bottom.
 constexpr std::pair<int, int> kPanelField{160, 27}, kCreateButton{53, 77}, kStartButton{267, 77};
 // The login window's 500 by 300 panel, centred: the mode button, the key field and the join button.
 constexpr int kLoginPanelWidth = 500, kLoginPanelHeight = 300;
@@ -53,17 +49,6 @@ protected:
         home->setting(plat::writeJson(settings));
         return home;
     }
-    // Opens the toolbar's meeting panel of the main window; its geometry.
-    std::optional<std::array<int, 4>> openMeetingPanel(AppRun& app) {
-        const auto window = windowGeometry();
-        if (!window) return std::nullopt;
-        std::optional<std::array<int, 4>> panel;
-        waitFor([&] {
-            clickInWindow(*window, kMeetingKeyItemX, kToolbarY);
-            return waitFor([&] { return (panel = shownWindowOfSize(kPanelWidth, kPanelHeight)).has_value(); }, 2);
-        }, 15);
-        return panel;
-    }
     // The sheet's one button takes Return once the sheet is shown.
     void dismissSheet(const std::string& shot) {
         ASSERT_TRUE(shoot(shot));
@@ -74,7 +59,7 @@ protected:
         testsupport::OrganisationService& organisation = *org.organisation;
         std::array<int, 4> window{};
         ASSERT_NO_FATAL_FAILURE(signInWithDirectory(alice, kAlice, window));
-        auto panel = openMeetingPanel(alice);
+        auto panel = openMeetingPanel();
         ASSERT_TRUE(panel) << alice.log();
         clickAt((*panel)[0] + kCreateButton.first, (*panel)[1] + kCreateButton.second);
         ASSERT_TRUE(waitFor([&] { return !organisation.meetingKeysOf(kAlice.phone).empty(); }, 20)) << alice.log();
@@ -83,7 +68,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(dismissSheet("journey-meeting-key-made.png"));
 
         // The panel, opened again, holds her key; its third button starts the meeting.
-        panel = openMeetingPanel(alice);
+        panel = openMeetingPanel();
         ASSERT_TRUE(panel) << alice.log();
         clickAt((*panel)[0] + kStartButton.first, (*panel)[1] + kStartButton.second);
         ASSERT_TRUE(waitFor([&] {
@@ -147,7 +132,7 @@ TEST_F(MeetingJourneyTest, BobJoinsAlicesMeetingByItsKeyAsAGuestAndSignedInAndSe
     // Signed in, he joins again from the toolbar's panel.
     AppRun bob(LUMORO_APP_PATH, {}, *bobHome, x.display());
     ASSERT_NO_FATAL_FAILURE(signIn(bob, kBob));
-    const auto panel = openMeetingPanel(bob);
+    const auto panel = openMeetingPanel();
     ASSERT_TRUE(panel) << bob.log();
     clickAt((*panel)[0] + kPanelField.first, (*panel)[1] + kPanelField.second);
     xdotool("type --delay 40 '" + key + "'");

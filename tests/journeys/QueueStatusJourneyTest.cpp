@@ -13,10 +13,8 @@ namespace {
 
 using testsupport::waitFor;
 
-// The account tab's call-queue row, from the main window's top left; in the
-// queue list's sheet, the second row ("Returns"); in the status window,
-// "Available" (the second radio button of the first line) and Done.
-constexpr int kCallQueueRowX = 120, kCallQueueRowY = 459;
+// In the queue list's sheet, the second row ("Returns"); in the status
+// window, "Available" (the second radio button of the first line) and Done.
 constexpr int kReturnsRowX = 100, kReturnsRowY = 32 + 46 + 22;
 constexpr int kAvailableX = 315, kAvailableY = 94 - 36;
 constexpr int kStatusDoneX = 370, kStatusDoneY = 270;
@@ -25,15 +23,8 @@ class QueueStatusJourneyTest : public JourneyTest {
 protected:
     // Opens the call-queue list from the account tab; its sheet's geometry.
     std::array<int, 4> openQueueList(AppRun& app) {
-        const auto main = windowGeometry();
-        EXPECT_TRUE(main);
-        if (!main) return {};
         const size_t listed = testsupport::occurrences(app.log(), "call queues: 2 rows");
-        clickInWindow(*main, kAccountTabX, (*main)[3] - kTabStripFromBottom);
-        EXPECT_TRUE(waitFor([&] {
-            clickInWindow(*main, kCallQueueRowX, kCallQueueRowY);
-            return app.waitForLog("call queues opened", 2);
-        }, 20)) << app.log();
+        EXPECT_TRUE(openCallQueues(app)) << app.log();
         EXPECT_TRUE(waitFor([&] { return testsupport::occurrences(app.log(), "call queues: 2 rows") > listed; }, 15))
             << app.log();
         std::optional<std::array<int, 4>> sheet;

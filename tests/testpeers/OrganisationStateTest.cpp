@@ -5,6 +5,8 @@
 // members and room from its creation to its deletion; requests without a
 // token the organisation handed out are refused 401.
 
+#include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -420,4 +422,51 @@ TEST_F(OrganisationRecordsTest, ChangesAreKeptPerUserAndBadOnesRefused) {
     EXPECT_EQ(returnsStatusOf(0, "7881000001"), "Available");
     EXPECT_EQ(organisation.remoteControlCommands().size(), 1u);
     EXPECT_EQ(curl(bearer("token-of-nobody") + service.url("/php/CallQueueList/7881000001/0")).status, 401);
+}
+
+// The probe mode: the probed operation's reply, made as usual, goes out in
+// the named wrong shape; the other operations answer as before.
+TEST_F(OrganisationStateTest, AProbedReplyTakesItsWrongShapeAndTheOthersKeepTheirs) {
+    if (testsupport::runCommand("command -v curl").status != 0) GTEST_SKIP() << "curl is not installed";
+    using Probe = testsupport::OrganisationService::ReplyProbe;
+    EXPECT_FALSE(Probe::parse("directory"));
+    EXPECT_FALSE(Probe::parse("nothing/not-json"));
+    EXPECT_FALSE(Probe::parse("directory/sideways"));
+    ASSERT_TRUE(Probe::parse("meeting-keys/array-for-object"));
+    EXPECT_EQ(Probe::parse("meeting-keys/array-for-object")->text(), "meeting-keys/array-for-object");
+
+    const auto directory = [&] { return curl(bearer(token(0)) + service.url("/php/CompanyDirectoryByLumoroId/7881000001")); };
+    const auto userInfo = [&] { return json(curl(bearer(token(0)) + service.url("/php/LumoroUserInfo/7881000001"))); };
+    const auto firstUser = [](const plat::Value& reply) { return reply["response"]["users"][0]; };
+    struct Case {
+        const char* probe;
+        std::function<bool(const CurlReply&)> shaped;
+    } cases[] = {
+        {"directory/wrong-types",
+         [&](const CurlReply& reply) {
+             const plat::Value user = firstUser(json(reply));
+             return user["userid"].is_boolean() && user["id"] == "seven";
+         }},
+        {"directory/missing-field",
+         [](const CurlReply& reply) {
+             const plat::Value response = json(reply)["response"];
+             return response.is_object() && !response.contains("users") && response.contains("organization");
+         }},
+        {"directory/array-for-object", [](const CurlReply& reply) { return json(reply)["response"].is_array(); }},
+        {"directory/not-json",
+         [](const CurlReply& reply) { return reply.status == 200 && !plat::readJson(reply.body).has_value(); }},
+    };
+    for (const Case& c : cases) {
+        organisation.probeReplies(Probe::parse(c.probe));
+        const CurlReply reply = directory();
+        EXPECT_TRUE(c.shaped(reply)) << c.probe << ": " << reply.body;
+        EXPECT_EQ(userInfo()["response"]["status"], "ok") << c.probe;
+    }
+    // A reply with no object inside is itself made an array.
+    organisation.probeReplies(Probe::parse("token/array-for-object"));
+    const plat::Value token =
+        json(curl("-X POST -d 'username=alice&password=a-pw' " + service.url("/restapi/oauth/token/pbx/")));
+    EXPECT_TRUE(token.is_array() && token.size() == 4) << plat::writeJson(token);
+    organisation.probeReplies(std::nullopt);
+    EXPECT_TRUE(firstUser(json(directory()))["userid"].is_string());
 }

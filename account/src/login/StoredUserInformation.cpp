@@ -158,7 +158,10 @@ std::optional<plat::Value> StoredUserInformation::read() const {
 namespace user_information {
 
 bool applyReply(AccountContext& context, const plat::Value& reply, bool sessionValues) {
-    if (!reply::responseIsOk(reply)) return false;
+    if (!reply::responseIsOk(reply)) {
+        LUM_LOG_WARN("the user information reply is not ok; the session keeps its values");
+        return false;
+    }
     const plat::Value& user = reply::object(reply::object(reply, "response"), "user");
     if (!user.is_object()) {
         LUM_LOG_WARN("the user information holds no user object; the session keeps its values");

@@ -38,6 +38,7 @@ public:
     int replies() const { return replies_; }
 
 private:
+    void takeProjects(const plat::Value& reply);
     std::vector<plat::Value> projects_, queues_;
     std::shared_ptr<plat::TableView> table_;
     callcenter::SelectionChange selection_;

@@ -130,15 +130,24 @@ void MeetingKeyView::getMeetingStatus() {
             LUM_LOG_ERROR("getMeetingKeys error, %s", error->message.c_str());
             return;
         }
-        if (!statusOk(reply)) return;
+        if (!statusOk(reply)) {
+            LUM_LOG_INFO("the meeting keys reply is not ok (code \"%s\"): the panel stays as it is", textOf(reply, "code").c_str());
+            return;
+        }
         const plat::Value* keysList = results(reply, true);
-        if (!keysList) return;
+        if (!keysList) {
+            LUM_LOG_WARN("the meeting keys reply holds no list of keys: the panel stays as it is");
+            return;
+        }
         const std::string fieldKey = view->meetingKeyField_->stringValue();
         const bool started = defaults().string(keys::kStartMeetingKey) == "1";
         const std::string startedKey = defaults().string(keys::kMeetingKeyNumber);
         for (const plat::Value& entry : *keysList) {
             std::optional<std::string> key = optionalTextOf(entry, "meeting_key");
-            if (!key) continue;
+            if (!key) {
+                LUM_LOG_WARN("a meeting keys entry without its key is left out");
+                continue;
+            }
             if (*key == fieldKey) view->askStatus(*key, true);
             // The meeting the user started is checked too, whatever the field holds.
             else if (started && *key == startedKey) view->askStatus(*key, false);

@@ -40,13 +40,16 @@ void lumCompanyDirectory::readUsers(const plat::Value& list) {
     usersLumoroIdDictionary.emplace();
     usersExtDictionary.emplace();
     users->reserve(list.size());
+    size_t withoutId = 0;
     for (const auto& element : list) {
         auto user = lumDirectoryUser::decodeDirectoryUserFromDictionary(element);
+        if (user->lumUserId().empty()) ++withoutId;
         (*usersDictionary)[user->ID] = user;
         (*usersLumoroIdDictionary)[user->lumUserId()] = user;
         if (user->ext) (*usersExtDictionary)[*user->ext] = user;
         users->push_back(std::move(user));
     }
+    if (withoutId > 0) LUM_LOG_WARN("the company directory holds %zu entries without a user id", withoutId);
 }
 
 void lumCompanyDirectory::readGroups(const plat::Value& list) {

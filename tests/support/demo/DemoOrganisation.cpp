@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "../src/Base64Text.h"
 #include "testsupport/ChatService.h"
 #include "testsupport/OnvifCamera.h"
 #include "testsupport/RtspSource.h"
@@ -92,6 +93,35 @@ std::string walkGroupGreeting() {
     return plat::writeJson(plat::Value{{"message", message}});
 }
 
+plat::Value planningConference() {
+    plat::Value members = plat::Value::array();
+    for (const Colleague& colleague : {kColleagues[2], kColleagues[0], kColleagues[1]})
+        members.push_back({{"lumoro_id", colleague.phone},
+                           {"display_name", std::string(colleague.first) + " " + colleague.last},
+                           {"phone_number", colleague.phone},
+                           {"email", std::string(colleague.name) + "@walkers.test"},
+                           {"head_image", picturePath(colleague)}});
+    return {{"lumoro_id", kColleagues[2].phone}, {"conf_name", kPlanningName},
+            {"group_uuid", kPlanningId},         {"password", "planning"},
+            {"type", "ad hoc"},                  {"recurring", "0"},
+            {"server_conf_name", std::string("room-") + kColleagues[2].phone},
+            {"dialin_number", "4000"},           {"host_access", "1111"},
+            {"guest_access", "2222"},
+            {"has_video", "0"},                  {"members", members}};
+}
+
+// Carol's invitation to her conference, as her client sends it.
+std::string planningInvitation() {
+    const plat::Value content{{"group_uuid", kPlanningId}, {"password", "planning"}, {"remotecontact", kColleagues[2].phone}};
+    plat::Value message{{"msg_type", "10"},
+                        {"type", "friend"},
+                        {"msg_content", testsupport::base64Encoded(plat::writeJson(content))},
+                        {"encoding", "base64"},
+                        {"fromuserid", kColleagues[2].phone},
+                        {"local_msg_id", "demo-planning-invitation"}};
+    return plat::writeJson(plat::Value{{"message", message}});
+}
+
 plat::Value phoneBook() {
     plat::Value customers = plat::Value::array({{{"name", "Hilltop Bakery"}, {"phone", "7881200001"}},
                                                 {{"name", "River Books"}, {"phone", "7881200002"}},
@@ -120,6 +150,10 @@ void seed(testsupport::OrganisationService& organisation, testsupport::TestServi
     walkers.resize(4);  // alice, bob, carol and dave
     organisation.chat().makeGroup(kWalkGroupId, "Walk Group", walkers);
     if (firstRun) organisation.chat().postToGroup(kColleagues[2].phone, kWalkGroupId, walkGroupGreeting());
+    organisation.addConference(planningConference());
+    if (firstRun)
+        for (const Colleague& invited : {kColleagues[0], kColleagues[1]})
+            organisation.chat().postToUser(kColleagues[2].phone, invited.phone, planningInvitation());
     organisation.grantRingGroups();
     organisation.setAutoCallPhoneBooks(phoneBook());
     organisation.setMonitoringAccounts({"7885000001", "7885000002"});

@@ -1,6 +1,6 @@
 #pragma once
 // The demo's organisation: six colleagues with names, phones and pictures,
-// their walking group, their call-centre queue, ring group and auto-call
+// their walking group, carol's conference, their call-centre queue, ring group and auto-call
 // phone book, the monitoring boxes they may restart, and an ONVIF camera
 // serving a live RTSP picture that the client finds by discovery.
 
@@ -37,11 +37,16 @@ inline constexpr Colleague kColleagues[] = {
 // The walking group's id: the same in every run, so the kept history of one
 // run still names a group the next run's service knows.
 inline constexpr char kWalkGroupId[] = "7a1c0ffee0d3e40000000000000000a1";
+// Carol's conference with alice and bob, "Monday Planning": the same id in every run.
+inline constexpr char kPlanningId[] = "7a1c0ffee0d3e40000000000000000c1";
+inline constexpr char kPlanningName[] = "Monday Planning";
 
 std::vector<testsupport::OrganisationUser> users(const std::map<std::string, std::string>& passwords);
 
 // Everything of the organisation but the camera; `firstRun` also leaves a
-// first message from carol in the walking group for the others.
+// first message from carol in the walking group for the others, and her
+// invitation to her conference for alice and bob (kept for their offline
+// lists: they accept it at their first sign-in, and it is listed from then on).
 void seed(testsupport::OrganisationService& organisation, testsupport::TestService& service, bool firstRun);
 
 // The camera: a live RTSP picture behind an ONVIF device, started when the

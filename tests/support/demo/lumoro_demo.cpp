@@ -11,9 +11,11 @@
 // history of one run is there in the next; each client's output goes to its
 // log file there, and only its warnings and errors to the terminal.
 //
-//   lumoro_demo <path of lumoro-phone> [--fresh] [--second] [arguments for it...]
+//   lumoro_demo <path of lumoro-phone> [--fresh] [--second] [--probe=<operation>/<shape>] [arguments for it...]
 //     --fresh   starts from empty HOMEs and new passwords
 //     --second  starts bob's client beside alice's
+//     --probe   the service answers that operation in that wrong shape
+//               ("directory/not-json"; see OrganisationService::ReplyProbe)
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -29,6 +31,7 @@ extern char** environ;
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -56,6 +59,8 @@ void forwardToClients(int signal) {
 struct DemoOptions {
     bool fresh = false;
     bool second = false;
+    std::optional<testsupport::OrganisationService::ReplyProbe> probe;
+    std::string unknownProbe;
     std::vector<std::string> command;  // the application and its own arguments
 };
 
@@ -65,6 +70,10 @@ DemoOptions demoOptions(int argc, char** argv) {
         const std::string arg = argv[i];
         if (i > 1 && arg == "--fresh") options.fresh = true;
         else if (i > 1 && arg == "--second") options.second = true;
+        else if (i > 1 && arg.rfind("--probe=", 0) == 0) {
+            options.probe = testsupport::OrganisationService::ReplyProbe::parse(arg.substr(8));
+            if (!options.probe) options.unknownProbe = arg.substr(8);
+        }
         else options.command.push_back(arg);
     }
     return options;
@@ -258,7 +267,15 @@ void printSoftphoneAccounts(const testsupport::OrganisationService& organisation
 int main(int argc, char** argv) {
     const DemoOptions options = demoOptions(argc, argv);
     if (options.command.empty()) {
-        std::fprintf(stderr, "usage: %s <lumoro-phone> [--fresh] [--second] [arguments...]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <lumoro-phone> [--fresh] [--second] [--probe=<operation>/<shape>] [arguments...]\n",
+                     argv[0]);
+        return 2;
+    }
+    if (!options.unknownProbe.empty()) {
+        std::string operations;
+        for (const std::string& name : testsupport::OrganisationService::probedOperations()) operations += " " + name;
+        std::fprintf(stderr, "unknown probe %s: operations%s; shapes wrong-types missing-field array-for-object not-json\n",
+                     options.unknownProbe.c_str(), operations.c_str());
         return 2;
     }
     const fs::path folder = demoFolder();
@@ -284,6 +301,7 @@ int main(int argc, char** argv) {
     testsupport::TestService service(testsupport::TestService::Scheme::Https);
     testsupport::OrganisationService organisation(service, demo::users(passwords), registrar);
     demo::seed(organisation, service, firstRun);
+    organisation.probeReplies(options.probe);
 #ifdef LUMORO_VIDEOENGINE_PEER
     // A started meeting's room answers with the conference engine's test picture.
     if (kamailio.running()) organisation.bridgeMeetings({LUMORO_VIDEOENGINE_PEER, ""});
@@ -303,6 +321,7 @@ int main(int argc, char** argv) {
     std::printf("  log:       %s\n", (folder / "alice.log").c_str());
     std::printf("  service:   %s\n", service.url("/").c_str());
     if (kamailio.running()) std::printf("  kamailio:  pid %d\n", int(kamailio.pid()));
+    if (options.probe) std::printf("  probe:     %s answered in a wrong shape\n", options.probe->text().c_str());
     if (camera->device) std::printf("  camera:    ONVIF at %s, picture %s\n", camera->device->probeTarget().c_str(),
                                     camera->source->url().c_str());
     std::printf("  sign in as one of:\n");

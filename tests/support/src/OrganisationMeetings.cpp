@@ -14,7 +14,7 @@
 #include <set>
 
 #include "Base64Text.h"
-#include "testsupport/OrganisationService.h"
+#include "OrganisationMeetings.h"
 #include "testsupport/VideoEnginePeer.h"
 
 namespace testsupport {
@@ -45,38 +45,22 @@ std::string newKey() {
 
 }  // namespace
 
-struct OrganisationService::Meetings {
-    struct Meeting {
-        std::string owner, desc, priority, number, resolution;
-        bool running = false;
-        std::set<std::string> joined;
-        std::unique_ptr<VideoEnginePeer> engine;
-    };
-    mutable std::mutex mutex;
-    std::map<std::string, Meeting> byKey;
-    int nextRoom = 7101;
-    MeetingBridge bridge;
-    std::vector<std::string> guests;
-    size_t nextGuest = 0;
+std::string OrganisationService::Meetings::add(const std::string& owner, const std::string& desc,
+                                              const std::string& priority, std::string made) {
+    while (made.empty() || byKey.count(made)) made = newKey();
+    Meeting& created = byKey[made];
+    created.owner = owner;
+    created.desc = desc;
+    created.priority = priority;
+    created.number = std::to_string(nextRoom++);
+    return made;
+}
 
-    bool startEngine(Meeting& meeting, const OrganisationRegistrar& registrar) const;
-    // A new key of the owner's, in a room of its own.
-    std::string add(const std::string& owner, const std::string& desc, const std::string& priority,
-                    std::string made = {}) {
-        while (made.empty() || byKey.count(made)) made = newKey();
-        Meeting& created = byKey[made];
-        created.owner = owner;
-        created.desc = desc;
-        created.priority = priority;
-        created.number = std::to_string(nextRoom++);
-        return made;
-    }
-    Meeting* find(const std::optional<std::string>& key) {
-        if (!key) return nullptr;
-        auto found = byKey.find(*key);
-        return found == byKey.end() ? nullptr : &found->second;
-    }
-};
+OrganisationService::Meetings::Meeting* OrganisationService::Meetings::find(const std::optional<std::string>& key) {
+    if (!key) return nullptr;
+    auto found = byKey.find(*key);
+    return found == byKey.end() ? nullptr : &found->second;
+}
 
 // The engine that answers the meeting's number; false when it did not register.
 bool OrganisationService::Meetings::startEngine(Meeting& meeting, const OrganisationRegistrar& registrar) const {

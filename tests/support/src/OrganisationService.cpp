@@ -4,10 +4,12 @@
 #include "testsupport/ChatService.h"
 #include "testsupport/Kamailio.h"
 #include "OrganisationConferences.h"
+#include "OrganisationMeetings.h"
 #include "OrganisationSipRelay.h"
 #include "OrganisationCallCenter.h"
 #include "OrganisationMonitoring.h"
 #include "OrganisationProfiles.h"
+#include "OrganisationProbes.h"
 #include "OrganisationUserRecords.h"
 
 #include <algorithm>
@@ -62,7 +64,8 @@ OrganisationService::OrganisationService(TestService& service, std::vector<Organ
       relay_(makeSipRelay()),
       callCenter_(makeCallCenterRecords(users_)),
       profiles_(makeProfiles()),
-      monitoring_(makeMonitoringRecords()) {
+      monitoring_(makeMonitoringRecords()),
+      probes_(makeProbes()) {
     relayBySip(*chat_);
     // Read on the chat service's thread: the users do not change after construction.
     chat_->setTokenCheck([this](const std::string& phone, const std::string& token) {
@@ -216,7 +219,7 @@ std::string OrganisationService::agentStatusOf(const std::string& phone) const {
 // A group post: the body's token must be the sender's; the message reaches
 // the group's other members through the instant-messaging service.
 Reply OrganisationService::conferenceMessage(const OrganisationUser& sender, const RecordedRequest& request) const {
-    if (request.field("token") != tokenOf(sender))
+    if (request.field("token") != tokenOf(sender) || tokenRefused(sender.phone))
         return Reply::json({{"status", "error"}, {"message", "invalid token"}}, 401);
     const std::string group = request.field("group_uuid").value_or("");
     const std::string wire = base64Decoded(request.field("message").value_or(""));
@@ -233,6 +236,7 @@ Reply OrganisationService::answer(const RecordedRequest& request) const {
     // Roots ending in "/" joined to paths starting with one give "//".
     std::string path = request.path;
     for (size_t at; (at = path.find("//")) != std::string::npos;) path.erase(at, 1);
+    if (auto probed = answerProbed(path, request)) return *probed;
     if (path == "/api/RetreiveUserDomainInfo/") {
         plat::Value domain{{"name", "loopback"},
                            {"restapi", service_.url("/restapi/")},

@@ -27,6 +27,9 @@ std::shared_ptr<OVTextField> line(double points, plat::Color color) {
     field->setFrame({{0, 3}, {0, 0}});
     return field;
 }
+
+constexpr const char* kUnnamedGroupTitle = "群聊";
+
 }  // namespace
 
 MessageTableNavigationTitleView::MessageTableNavigationTitleView(plat::Rect frame) : OVView(frame) {}
@@ -74,9 +77,13 @@ void MessageTableNavigationTitleView::setDialog(const std::shared_ptr<TL_convers
     }
 }
 
+// Until the group's record names it (and when it names nothing) the title
+// reads as the conversation list's row does, rather than keeping the name
+// of the conversation shown before.
 void MessageTableNavigationTitleView::askGroupName(const std::string& groupId) {
+    show(kUnnamedGroupTitle, "");
     if (!groupInfo_) {
-        LUM_LOG_INFO("no group look-up: the title keeps what it showed");
+        LUM_LOG_INFO("no group look-up: the title reads as an unnamed group's");
         return;
     }
     std::weak_ptr<MessageTableNavigationTitleView> weak =
@@ -91,7 +98,7 @@ void MessageTableNavigationTitleView::askGroupName(const std::string& groupId) {
                 return;
             }
             if (!ok || !group.is_object() || !group.contains("name") || !group.at("name").is_string()) {
-                LUM_LOG_INFO("the group's record has no name: the title keeps what it showed");
+                LUM_LOG_INFO("the group's record has no name: the title reads as an unnamed group's");
                 return;
             }
             self->show(group.at("name").get<std::string>(), "");

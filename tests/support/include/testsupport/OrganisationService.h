@@ -246,6 +246,27 @@ public:
 
     static std::string randomPassword();
 
+    // The probe mode: the reply to one operation goes out in a wrong shape
+    // (OrganisationProbes.cpp names the operations: "domain", "token",
+    // "provisioning", "user-info", "directory", "offline-messages",
+    // "queues", "meeting-keys", "conference": the record read by group);
+    // none, the default, answers as usual.
+    enum class ReplyShape { WrongTypes, MissingField, ArrayForObject, NotJson };
+    struct ReplyProbe {
+        std::string operation;
+        ReplyShape shape = ReplyShape::NotJson;
+        // From "<operation>/<shape>" ("directory/not-json"; the shapes
+        // "wrong-types", "missing-field", "array-for-object", "not-json");
+        // nothing for a name it does not know.
+        static std::optional<ReplyProbe> parse(const std::string& text);
+        std::string text() const;
+    };
+    static std::vector<std::string> probedOperations();
+    void probeReplies(std::optional<ReplyProbe> probe);
+    // From then on the user's token is taken as a wrong one where a post's
+    // body carries it (the group post "ConferenceMessage"): answered 401.
+    void refuseTokenOf(const std::string& phone);
+
     // The file store's account (user name and password), in settings().
     const std::string& fileStoreUser() const { return fileStoreUser_; }
     const std::string& fileStorePassword() const { return fileStorePassword_; }
@@ -307,6 +328,10 @@ private:
     static std::unique_ptr<MonitoringRecords> makeMonitoringRecords();
     static std::unique_ptr<CallCenterRecords> makeCallCenterRecords(const std::vector<OrganisationUser>& users);
     static std::unique_ptr<Profiles> makeProfiles();
+    std::optional<Reply> answerProbed(const std::string& path, const RecordedRequest& request) const;
+    bool tokenRefused(const std::string& phone) const;
+    struct Probes;
+    static std::unique_ptr<Probes> makeProbes();
 
     TestService& service_;
     std::vector<OrganisationUser> users_;
@@ -326,6 +351,7 @@ private:
     std::unique_ptr<CallCenterRecords> callCenter_;
     std::unique_ptr<Profiles> profiles_;
     std::unique_ptr<MonitoringRecords> monitoring_;
+    std::unique_ptr<Probes> probes_;
     std::optional<plat::Value> directory_;
     std::optional<plat::Value> callQueues_;
     bool ringGroups_ = false;
