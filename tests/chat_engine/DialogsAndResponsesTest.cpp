@@ -164,6 +164,24 @@ TEST_F(DialogsAndResponsesTest, ARecordGetsItsEmptySettingsFromItsCallerAndHeldO
     EXPECT_EQ(dialog->notify_settings->mute_until, 1000);
 }
 
+// A mute switched on the main thread while a merge of the same conversation
+// still waits on the stage queue: the switch comes after the merge, never
+// under it, as the stage queue is the one thread that writes the settings.
+TEST_F(DialogsAndResponsesTest, ASettingsChangeComesAfterAMergeQueuedBeforeIt) {
+    auto held = dialogOf(TL_peerUser::create(5), 10, 100);
+    dialogs.add({held});
+    drainStageQueue();
+    for (int32_t round = 1; round <= 20; ++round) {
+        auto merged = dialogOf(TL_peerUser::create(5), 10, 100);
+        merged->notify_settings = TL_peerNotifySettings::create(round, "", true, 0);
+        dialogs.add({merged});
+        updateNotifySettings(held, TL_peerNotifySettings::create(1000 + round, "", true, 0));
+        EXPECT_EQ(held->notify_settings->mute_until, 1000 + round) << "round " << round;
+    }
+    drainStageQueue();
+    EXPECT_EQ(held->notify_settings->mute_until, 1020);
+}
+
 TEST_F(DialogsAndResponsesTest, AServerTopKeepsOffAnOlderMessageWhileALocalTopIsReplaced) {
     struct Case {
         int32_t heldTop;

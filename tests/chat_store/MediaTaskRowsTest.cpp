@@ -92,5 +92,21 @@ TEST_F(ChatStoreTest, BroadcastListsComeOldestFirst) {
     EXPECT_EQ(store->broadcastList().size(), 2u);
 }
 
+// The list screen renames a list right after handing it over: the row keeps
+// the title of the hand-over, and the store's thread never reads the list.
+TEST_F(ChatStoreTest, ABroadcastRowHoldsTheListAsItWasWhenHandedOver) {
+    auto list = TL_broadcast::create(4, {5, 6}, "as saved", 40);
+    auto release = holdQueue();
+    store->insertBroadcast(list);
+    list->setTitle("renamed afterwards, a title too long for the small-string buffer");
+    list->participants.push_back(7);
+    release();
+    auto lists = store->broadcastList();
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_EQ(lists[0]->title, "as saved");
+    EXPECT_EQ(lists[0]->participants, (std::vector<int32_t>{5, 6}));
+    EXPECT_EQ(count("select count(*) from broadcasts where title = 'as saved'"), 1);
+}
+
 }  // namespace
 }  // namespace chatstoretest

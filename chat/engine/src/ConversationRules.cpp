@@ -105,10 +105,19 @@ void muteOrUnmute(const std::shared_ptr<TL_conversation>& dialog, MuteCompletion
 void updateNotifySettings(const std::shared_ptr<TL_conversation>& dialog,
                           std::shared_ptr<SVPeerNotifySettings> settings) {
     if (!dialog) return;
-    dialog->notify_settings = std::move(settings);
+    // The stage queue is the one thread that writes a dialog's settings (the
+    // dialogs cache merges new ones there): this change comes after a merge
+    // queued before it, and the caller reads it back once this returns.
+    bool muted = false;
+    ASQueue::dispatchOnStageQueue(
+        [&] {
+            dialog->notify_settings = std::move(settings);
+            muted = isMute(*dialog);
+        },
+        true);
     auto info = std::make_shared<UserInfo>();
     info->set(KEY_PEER_ID, plat::Value(peerIdOf(*dialog)));
-    info->set(KEY_IS_MUTE, plat::Value(isMute(*dialog)));
+    info->set(KEY_IS_MUTE, plat::Value(muted));
     Notification::performData(PUSHNOTIFICATION_UPDATE, info);
 }
 

@@ -81,12 +81,14 @@ void Storage::selectTasks(std::function<void(std::vector<StoredTask>)> completio
     });
 }
 
+// The row is made on the caller's thread: the list stays the caller's, who
+// may change it again (a new title) while the write waits for the store.
 void Storage::insertBroadcast(const std::shared_ptr<TL_broadcast>& broadcast) {
     if (!broadcast) return;
-    async([broadcast](SqlConnection& db) {
-        db.execSql("insert or replace into broadcasts (n_id, serialized, title,date) values (?,?,?,?)",
-                   {int64_t{broadcast->n_id}, storage::blobOf(broadcast, "broadcast list"), broadcast->title,
-                    int64_t{broadcast->date}});
+    SqlBinds row{int64_t{broadcast->n_id}, storage::blobOf(broadcast, "broadcast list"), broadcast->title,
+                 int64_t{broadcast->date}};
+    async([row = std::move(row)](SqlConnection& db) {
+        db.execSql("insert or replace into broadcasts (n_id, serialized, title,date) values (?,?,?,?)", row);
     });
 }
 

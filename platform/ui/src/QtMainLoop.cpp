@@ -16,11 +16,14 @@ void QtMainLoop::post(Task task) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         tasks_.push_back(std::move(task));
-        // Made under the lock that event() takes before reading it: the hand-over
-        // through Qt's own queue is invisible to the thread sanitizer.
+        // The wake event is made by Qt (a copy of a local one), like the
+        // events Qt posts itself: an application-wide event filter reads it
+        // on the main thread before event() takes this lock, and Qt's queue
+        // hands it over through a futex the thread sanitizer cannot follow
+        // (docs/tests.md, "ThreadSanitizer build").
         if (!wakePending_) {
             wakePending_ = true;
-            wake = new QEvent(kWakeEvent);
+            wake = QEvent(kWakeEvent).clone();
         }
     }
     if (wake) QCoreApplication::postEvent(this, wake);

@@ -31,7 +31,8 @@ void unmute(const std::shared_ptr<TL_conversation>& dialog, MuteCompletion compl
 // Unmute when the stored mute_until is not 0, else mute.
 void muteOrUnmute(const std::shared_ptr<TL_conversation>& dialog, MuteCompletion completion = {});
 
-// Keeps the settings and posts PUSHNOTIFICATION_UPDATE {"peer_id", "is_mute"}.
+// Keeps the settings (written on the stage queue, waited for) and posts
+// PUSHNOTIFICATION_UPDATE {"peer_id", "is_mute"}.
 void updateNotifySettings(const std::shared_ptr<TL_conversation>& dialog,
                           std::shared_ptr<SVPeerNotifySettings> settings);
 
