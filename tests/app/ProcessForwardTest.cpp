@@ -84,7 +84,7 @@ TEST_F(ProcessTest, ThreeOfBobsTextsForwardedToCarolOpenHerConversationAndReachH
         for (const auto& posted : postedTextsTo(chat, "7881000003")) received.push_back(posted.text);
         return received.size() >= 3;
     }, 20)) << app.log();
-    EXPECT_EQ(received, words);
+    EXPECT_EQ(received, words) << app.log();
     EXPECT_TRUE(waitFor([&] { return rowsWith("7881000003") == "4"; }, 20)) << app.log();
     EXPECT_EQ(rowsWith("7881000002"), "3");
     shoot("process-forward-carols-conversation.png");
