@@ -61,9 +61,12 @@ TEST_F(ProcessTest, ThreeOfBobsTextsForwardedToCarolOpenHerConversationAndReachH
     // The three time stamps, picked newest first: the forward still goes oldest first.
     const int viewRight = left + width, listTop = top + 110, listBottom = top + height - 58;
     const ScreenRect timeColumn{viewRight - 70, listTop, 50, listBottom - listTop};
+    // The list fills and scrolls after the screen is in place: the stamps are
+    // read from a screen that has stopped changing, or a press lands on a
+    // row that has moved on.
     std::vector<int> bands;
     ASSERT_TRUE(waitFor([&] {
-        const auto shot = shoot("process-forward-bobs-texts.png");
+        const auto shot = shootSettled("process-forward-bobs-texts.png");
         return shot && (bands = timeBands(*shot, timeColumn)).size() == 3;
     }, 20)) << bands.size() << " time stamps in the list";
     for (size_t n = 0; n < bands.size(); ++n) {
@@ -84,7 +87,7 @@ TEST_F(ProcessTest, ThreeOfBobsTextsForwardedToCarolOpenHerConversationAndReachH
         for (const auto& posted : postedTextsTo(chat, "7881000003")) received.push_back(posted.text);
         return received.size() >= 3;
     }, 20)) << app.log();
-    EXPECT_EQ(received, words);
+    EXPECT_EQ(received, words) << app.log();
     EXPECT_TRUE(waitFor([&] { return rowsWith("7881000003") == "4"; }, 20)) << app.log();
     EXPECT_EQ(rowsWith("7881000002"), "3");
     shoot("process-forward-carols-conversation.png");

@@ -43,8 +43,11 @@ TEST_F(JourneyTest, TextsWrittenWhileBobIsAwayReachHimInOrderWhenHeStarts) {
     const std::vector<std::string> expected{"first walk", "second walk", "third walk"};
     EXPECT_TRUE(waitFor([&] { return storedTextsWith(*bobHome, kAlice.phone) == expected; }, 20))
         << storeQuery(*bobHome, "select ID, Message_Content from MessagesTab") << "\n" << bob.log();
-    EXPECT_EQ(storeQuery(*bobHome, "select Has_Read from MessageSummaryTab where Partner_Contact = '" + kAlice.phone + "'"),
-              "3");
+    // The summary is written once the look-up of alice's card answers, which may follow the texts.
+    const auto unread = [&] {
+        return storeQuery(*bobHome, "select Has_Read from MessageSummaryTab where Partner_Contact = '" + kAlice.phone + "'");
+    };
+    EXPECT_TRUE(waitFor([&] { return unread() == "3"; }, 20)) << unread() << "\n" << bob.log();
     // Handed over once: nothing is kept for him any more.
     EXPECT_EQ(chat.keptMessages(kBob.phone), 0u);
     ASSERT_TRUE(shootSettled("journey-offline-messages.png"));

@@ -40,3 +40,21 @@ TEST(AllocatorTrimTest, EndingWhileABurstWaitsNeitherTrimsNorHangs)
     }
     EXPECT_EQ(trims.load(), 0);
 }
+
+// Requests that never pause are trimmed as they go, once per busy time.
+TEST(AllocatorTrimTest, RequestsThatNeverPauseAreTrimmedOncePerBusyTime)
+{
+    std::atomic<int> trims{0};
+    plat::AllocatorTrim trim([&] { ++trims; }, 200ms, 600ms);
+
+    // Requests 20 ms apart (the spacing is what is tested: never a quiet
+    // time among them) until two trims have come.
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(testsupport::waitFor([&] {
+        trim.request();
+        std::this_thread::sleep_for(20ms);
+        return trims.load() >= 2;
+    }, 20));
+    // Each came a whole busy time after the one before.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 2 * 600ms);
+}

@@ -194,3 +194,48 @@ TEST_F(OperationsTest, VoicemailMarkAndDeleteUseTheirKinds) {
     EXPECT_EQ(service.requestsTo("POST", "/restapi/voicemail/5/").at(0).body, "action=read");
     EXPECT_EQ(service.requestsTo("DELETE", "/restapi/voicemail/5/").size(), 1u);
 }
+
+// Texts sent one after another, one-to-one or to a group: the second goes
+// only once the first is answered, so none can overtake another on a
+// connection of its own and the service gets them as written.
+TEST_F(MessagingTest, TextsGoInTurnSoTheServiceGetsThemAsWritten) {
+    struct Case {
+        const char* path;
+        const char* field;  // where the Base64 text travels
+        std::function<void(lumoro::lumRestfulAPI&, const std::string&, lumoro::RestCallback)> send;
+    };
+    const std::vector<Case> cases{
+        {"/v1.4/instant/messaging", "message",
+         [](lumoro::lumRestfulAPI& a, const std::string& text, lumoro::RestCallback cb) {
+             a.sendWebSocketConfMessage("788400", "7884001", text, cb);
+         }},
+        {"/php/ConferenceMessage", "message",
+         [](lumoro::lumRestfulAPI& a, const std::string& text, lumoro::RestCallback cb) {
+             a.sendConfMessage("788400", "g-1", text, "pw", cb);
+         }},
+    };
+    const std::vector<std::string> words{"one", "two", "three"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        service.clearRequests();
+        testsupport::ReplyGate gate;
+        Reply held = Reply::json({{"response", {{"status", "ok"}}}, {"status", "ok"}});
+        held.gate = gate.gate();
+        service.reply("POST", c.path, held);
+        std::vector<Outcome> outcomes(words.size());
+        for (size_t n = 0; n < words.size(); ++n) c.send(api, words[n], outcomes[n].callback());
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !service.requestsTo("POST", c.path).empty(); }, 10));
+        // The first is held unanswered: the others are still waiting for its answer.
+        const size_t beforeTheAnswer = service.requestsTo("POST", c.path).size();
+        gate.open();
+        for (auto& outcome : outcomes) ASSERT_TRUE(outcome.wait());
+        EXPECT_EQ(beforeTheAnswer, 1u);
+        std::vector<std::string> received;
+        for (const auto& request : service.requestsTo("POST", c.path)) {
+            const plat::Value json = request.json();
+            const std::string encoded = json.is_object() ? json.value(c.field, "") : request.field(c.field).value_or("");
+            received.push_back(base64Decode(encoded));
+        }
+        EXPECT_EQ(received, words);
+    }
+}

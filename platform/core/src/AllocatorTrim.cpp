@@ -6,12 +6,13 @@ namespace plat {
 
 AllocatorTrim& AllocatorTrim::shared() {
     // Never destroyed: requests may come from threads that outlive main.
-    static auto* trim = new AllocatorTrim([] { malloc_trim(0); }, std::chrono::seconds(2));
+    static auto* trim = new AllocatorTrim([] { malloc_trim(0); }, std::chrono::seconds(2), std::chrono::seconds(10));
     return *trim;
 }
 
-AllocatorTrim::AllocatorTrim(std::function<void()> trim, std::chrono::milliseconds quiet)
-    : trim_(std::move(trim)), quiet_(quiet) {}
+AllocatorTrim::AllocatorTrim(std::function<void()> trim, std::chrono::milliseconds quiet,
+                             std::chrono::milliseconds busy)
+    : trim_(std::move(trim)), quiet_(quiet), busy_(busy) {}
 
 AllocatorTrim::~AllocatorTrim() {
     {
@@ -38,11 +39,15 @@ void AllocatorTrim::run() {
         idle_ = true;
         changed_.wait(lock, [&] { return ending_ || requests_ != trimmedAt; });
         idle_ = false;
-        // Waits out the burst: until a whole quiet time passes with no request.
+        // Waits out the burst: until a whole quiet time passes with no
+        // request, or the busy time is up (the next trim then waits for
+        // another burst, or another busy time of this one).
+        const auto burstStart = std::chrono::steady_clock::now();
         for (unsigned long seen = requests_; !ending_;) {
             changed_.wait_for(lock, quiet_, [&] { return ending_; });
             if (requests_ == seen) break;
             seen = requests_;
+            if (busy_.count() > 0 && std::chrono::steady_clock::now() - burstStart >= busy_) break;
         }
         if (ending_) break;
         trimmedAt = requests_;

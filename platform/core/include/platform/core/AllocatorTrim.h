@@ -6,7 +6,8 @@
 // resident set stays at the burst's peak for the rest of the session. Work
 // that comes in bursts calls `request()`; once the requests have stopped for
 // the quiet time, one trim runs on a thread of its own (`malloc_trim`, which
-// hands the free pages of every arena back).
+// hands the free pages of every arena back). Work that never pauses (a
+// steady stream of messages) is trimmed as it goes, once every busy time.
 
 #include <chrono>
 #include <condition_variable>
@@ -18,10 +19,13 @@ namespace plat {
 
 class AllocatorTrim {
 public:
-    // The process's own, trimming with malloc_trim after 2 s of quiet.
+    // The process's own, trimming with malloc_trim after 2 s of quiet, and
+    // every 10 s while the requests go on.
     static AllocatorTrim& shared();
 
-    AllocatorTrim(std::function<void()> trim, std::chrono::milliseconds quiet);
+    // `busy` 0: a burst is trimmed only once it is over.
+    AllocatorTrim(std::function<void()> trim, std::chrono::milliseconds quiet,
+                  std::chrono::milliseconds busy = std::chrono::milliseconds(0));
     ~AllocatorTrim();
     AllocatorTrim(const AllocatorTrim&) = delete;
     AllocatorTrim& operator=(const AllocatorTrim&) = delete;
@@ -34,6 +38,7 @@ private:
 
     std::function<void()> trim_;
     std::chrono::milliseconds quiet_;
+    std::chrono::milliseconds busy_;
     std::mutex mutex_;
     std::condition_variable changed_;
     unsigned long requests_ = 0;
