@@ -213,20 +213,13 @@ void lumRestfulAPI::sendConfMessage(const std::string& senderId, const std::stri
                                     const std::string& message, const std::string& password,
                                     RestCallback callback) {
     redact::addSecret(password);
-    RestParams body = formBodyOf({{"lumoro_id", senderId},
-                                  {"group_uuid", groupUuid},
-                                  {"password", password},
-                                  {"token", mToken()},
-                                  {"message", detail::base64Encode(message)}});
-    textPosts_.add([this, url = mWebRoot() + "ConferenceMessage", body = std::move(body),
-                    callback = std::move(callback)](InTurnQueue::Done done) mutable {
-        callPostApi(url, body, true,
-                    [done, callback = std::move(callback)](const plat::Value& reply,
-                                                           const std::optional<RestError>& error) {
-                        done();
-                        if (callback) callback(reply, error);
-                    });
-    });
+    callPostApi(mWebRoot() + "ConferenceMessage",
+                formBodyOf({{"lumoro_id", senderId},
+                            {"group_uuid", groupUuid},
+                            {"password", password},
+                            {"token", mToken()},
+                            {"message", detail::base64Encode(message)}}),
+                true, std::move(callback));
 }
 
 void lumRestfulAPI::webForgetPassword(const std::string& email, RestCallback callback) {

@@ -184,15 +184,7 @@ void lumRestfulAPI::sendWebSocketConfMessage(const std::string& senderId, const 
                      {"group_uuid", targetId},
                      {"message", detail::base64Encode(message)},
                      {"type", targetId.size() == 32 ? "group" : "friend"}};
-    textPosts_.add([this, url = messagingUrl(mUim(), ""), body = jsonBodyOf(post),
-                    callback = std::move(callback)](InTurnQueue::Done done) mutable {
-        callWebSocketPostApi(url, body, true,
-                             [done, callback = std::move(callback)](const plat::Value& reply,
-                                                                    const std::optional<RestError>& error) {
-                                 done();
-                                 if (callback) callback(reply, error);
-                             });
-    });
+    callWebSocketPostApi(messagingUrl(mUim(), ""), jsonBodyOf(post), true, std::move(callback));
 }
 
 void lumRestfulAPI::createWebSocketGroupUuid(RestCallback callback) {

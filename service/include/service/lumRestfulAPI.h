@@ -19,7 +19,6 @@
 
 #include "platform/core/Value.h"
 #include "service/HttpClient.h"
-#include "service/InTurnQueue.h"
 #include "service/RestError.h"
 #include "service/RestParams.h"
 
@@ -377,10 +376,6 @@ private:
     mutable std::mutex callbacksMutex_;
     std::map<uint64_t, RestCallback> mCallbackDictionary_;
     uint64_t nextRequestId_ = 1;
-
-    // The texts posted to conversations, one-to-one and group alike: each
-    // goes once the one before it is answered, so they arrive as written.
-    InTurnQueue textPosts_;
 
 };
 
