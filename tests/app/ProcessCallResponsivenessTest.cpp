@@ -42,11 +42,13 @@ public:
     // One round: false (with the reason kept) when the level was not taken within the bound.
     bool once() {
         const size_t before = occurrences(app_.log(), kLevelTaken);
-        const auto sent = std::chrono::steady_clock::now();
         if (controlGet(port_, "/setMicVolume?volume=" + std::to_string(128 + rounds_ % 2 * 100)).empty()) {
             failure_ = "the control interface did not answer in round " + std::to_string(rounds_);
             return false;
         }
+        // The interface answers from its own thread once it has posted the level to the main
+        // thread: timed from here, the bound is the main thread's, not curl's start under load.
+        const auto sent = std::chrono::steady_clock::now();
         const bool taken = waitFor([&] { return occurrences(app_.log(), kLevelTaken) > before; }, kAnswerBound);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
         worst_ = std::max(worst_, seconds);
