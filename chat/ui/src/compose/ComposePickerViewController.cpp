@@ -4,23 +4,6 @@
 #include "platform/core/Log.h"
 
 namespace lumoro {
-namespace {
-
-// Tells the picker of the table's checks without keeping it: the picker
-// holds the table.
-class PickerSelectRelay : public SelectTableDelegate {
-public:
-    explicit PickerSelectRelay(std::weak_ptr<SelectTableDelegate> picker) : picker_(std::move(picker)) {}
-    void selectTableDidChangedItem(const std::shared_ptr<picker::SelectUserItem>& item) override {
-        if (auto picker = picker_.lock()) picker->selectTableDidChangedItem(item);
-    }
-
-private:
-    std::weak_ptr<SelectTableDelegate> picker_;
-};
-
-}  // namespace
-
 ComposePickerViewController::~ComposePickerViewController() {
     if (tableView_) tableView_->setSelectDelegate(nullptr);
 }
@@ -35,8 +18,8 @@ void ComposePickerViewController::loadView() {
     container->setAutoresizingMask(plat::Autoresizing::WidthSizable | plat::Autoresizing::HeightSizable);
     root->addSubview(container);
     // The picker lives as long as the pane; the table must not keep it alive.
-    tableView_->setSelectDelegate(std::make_shared<PickerSelectRelay>(std::weak_ptr<SelectTableDelegate>(
-        std::static_pointer_cast<ComposePickerViewController>(shared_from_this()))));
+    tableView_->setSelectDelegate(std::make_shared<WeakSelectTableDelegate<ComposePickerViewController>>(
+        std::static_pointer_cast<ComposePickerViewController>(shared_from_this())));
     tableView_->ready();
 }
 
