@@ -164,8 +164,10 @@ TEST_F(BizcardTest, HeadPicturesAndBannersComeFromTheirFoldersOrTheFileStore) {
     EXPECT_EQ(cards->getNSImageOfHeadImageFromUserIdOrDownload("7003", nullptr), nullptr);
     EXPECT_TRUE(log.contains("Image corrupted"));
 
+    EXPECT_EQ(cards->getDefaultBanner(nullptr), nullptr) << "no account yet";
+    lumoro::lumUserInfo account;
+    store->setMUserInfo(account);
     EXPECT_EQ(cards->getDefaultBanner(nullptr), nullptr) << "an account without a banner";
-    lumoro::lumUserInfo account = *store->mUserInfo();
     account.defaultBanner = "banner_blue.jpg";
     store->setMUserInfo(account);
     writeFile(inKind(businessCardUtils::kTemplates, "banner_blue.jpg"), jpeg(plat::Color::rgb255(0, 0, 200)));

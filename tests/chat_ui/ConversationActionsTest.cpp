@@ -82,6 +82,7 @@ protected:
         acting.reset();
         window.reset();
         settle();
+        shell->pickers.clear();  // their behaviours hold the shell
         ConversationTest::TearDown();
     }
 

@@ -134,6 +134,10 @@ void ConferenceTest::TearDown() {
     // Replies still under way must find the context gone, not freed objects.
     uitest::pumpFor(0.05);
     lumoro::ConferenceContext::install({});
+    // The pickers the shell kept and the delays never run hold the links
+    // that hold the shell and the clock.
+    shell->picked.clear();
+    clock->pending.clear();
     telephonyService.reset();
     lumoro::LocalizedStringTable::install(nullptr);
 }

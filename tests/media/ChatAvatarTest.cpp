@@ -182,6 +182,9 @@ TEST_F(ChatAvatarTest, RunningUpdateShowsTheOverlayKeepsItAfterUploadAndReturnsI
     EXPECT_EQ(ChatAvatarImageView::lockDictionary().count(51), 0u);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return view->progressContainer()->isHidden(); }))
         << "hidden when the fade ends";
+    // A turning ring keeps itself until its turn ends: the test ends after.
+    for (const auto& shown : {view, rebuilt})
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !shown->progress()->isAnimating(); }));
 }
 
 TEST_F(ChatAvatarTest, RemovingThePhotoStartsNoUpload) {

@@ -47,8 +47,7 @@ TEST_F(CallFlowTest, IncomingCallIsMissedUntilAnsweredAndEndsWithTheFarEndsBye) 
     ASSERT_TRUE(control.start(0));
     PostCounter confirmed(lumoro::Notification::center(), lumoro::CALL_STATE_CONFIRMED);
     PostCounter disconnected(lumoro::Notification::center(), lumoro::CALL_STATE_DISCONNECTED);
-    int32_t now = 7000;
-    center->setClock([&] { return now; });
+    int32_t& now = useClock(7000);
 
     const int farCall = farCalls();
     ASSERT_TRUE(uitest::pumpUntil([&] { return !screens->prompts.empty(); }, 10));
@@ -138,8 +137,7 @@ TEST_F(CallFlowTest, CallsEndedHereKeepTheirEndTimeInTheHistoryFile) {
     ASSERT_TRUE(setUpOnUdp());
     PostCounter confirmed(lumoro::Notification::center(), lumoro::CALL_STATE_CONFIRMED);
     PostCounter disconnected(lumoro::Notification::center(), lumoro::CALL_STATE_DISCONNECTED);
-    int32_t now = 9000;
-    center->setClock([&] { return now; });
+    int32_t& now = useClock(9000);
     const std::filesystem::path file = store->databasePath();
     struct Case {
         const char* name;

@@ -47,8 +47,7 @@ TEST_F(ProvisioningTest, FailingUdpOnlyListMakesOneAttemptAndLeavesNothingSetUp)
 }
 
 TEST_F(ProvisioningTest, KeepAliveAnswersByTheAgeOfTheLastRegistration) {
-    int32_t now = 50000;
-    center->setClock([&] { return now; });
+    int32_t& now = useClock(50000);
     center->setUpWithSipInfo(sipInfo({proxy("UDP", kamailio_->udpPort())}), {});
     ASSERT_TRUE(center->mUacSetup());
     ASSERT_TRUE(uitest::pumpUntil([&] { return center->mLastRegisterSucess() != 0; }, 10));
@@ -64,8 +63,7 @@ TEST_F(ProvisioningTest, KeepAliveAnswersByTheAgeOfTheLastRegistration) {
 // once fetched the provisioning again: the agent was set up twice, and the
 // second set-up's tear-down unregistered the first while calls came in.
 TEST_F(ProvisioningTest, KeepAliveFetchesNothingWhileTheLoginsSetUpIsAwaited) {
-    int32_t now = 50000;
-    center->setClock([&] { return now; });
+    int32_t& now = useClock(50000);
     center->awaitSetUp();
     EXPECT_EQ(center->checkRegisterAndKeepAlive(), 0);
     EXPECT_TRUE(provisioning->tokens.empty()) << "fetched while the login was about to set up the agent";

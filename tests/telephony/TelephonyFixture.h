@@ -142,6 +142,13 @@ protected:
         uitest::pumpFor(0.05);
         center.reset();
     }
+    // The center's clock, from `start` on, set through the answer; it lives
+    // with the fixture, as long as the center (its tear-down reads it too).
+    int32_t& useClock(int32_t start) {
+        clockNow_ = start;
+        center->setClock([this] { return clockNow_; });
+        return clockNow_;
+    }
 
     testsupport::TestService service{testsupport::TestService::Scheme::Https};
     std::unique_ptr<testsupport::TempDir> folder;
@@ -153,6 +160,7 @@ protected:
     std::shared_ptr<RecordingProvisioning> provisioning = std::make_shared<RecordingProvisioning>();
     std::shared_ptr<RecordingNotices> notices = std::make_shared<RecordingNotices>();
     std::shared_ptr<lumoro::phoneCallCenter> center;
+    int32_t clockNow_ = 0;
 };
 
 // The same with kamailio and the far end, started once per test program.

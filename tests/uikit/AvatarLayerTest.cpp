@@ -148,6 +148,8 @@ TEST_F(AvatarLayerTest, TwoLayersShareOneCacheAndWithoutACacheEveryRebuildDownlo
     ASSERT_TRUE(uitest::pumpUntil([&] { return shows(uncached, red); }));
     uncached->rebuild();
     EXPECT_EQ(queue->added.size(), 3u);
+    // A layer waiting for its download keeps itself: the test ends after the picture came.
+    ASSERT_TRUE(uitest::pumpUntil([&] { return shows(uncached, red); }));
 }
 
 TEST_F(AvatarLayerTest, DataThatIsNoPictureLeavesTheBackground) {

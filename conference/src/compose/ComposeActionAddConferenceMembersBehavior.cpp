@@ -61,8 +61,10 @@ void ComposeActionAddConferenceMembersBehavior::addMembersToChat(const std::vect
             LUM_LOG_ERROR("the conference with its new members was not saved");
         }
         if (auto delegate = this->delegate()) delegate->behaviorDidEndRequest();
-        links.delays().after(kReturnDelaySeconds, [links, keep] {
-            if (links.shell) links.shell->navigationGoBack();
+        // The task holds the shell alone: the links also hold the clock
+        // that keeps the task.
+        links.delays().after(kReturnDelaySeconds, [shell = links.shell, keep] {
+            if (shell) shell->navigationGoBack();
         });
     });
 }

@@ -57,20 +57,22 @@ void MediaCollectionItemView::setOpener(std::function<void(const PreviewObject&)
 }
 
 void MediaCollectionItemView::setItem(const CollectionMediaItemPtr& item) {
-    item_ = std::dynamic_pointer_cast<MediaCollectionItem>(item);
+    auto media = std::dynamic_pointer_cast<MediaCollectionItem>(item);
+    item_ = media;
     if (!imageView_) {
         // An aspect fill: the picture covers the cell, centred, the overflow cut off.
         imageView_ = std::make_shared<MediaImageView>(bounds());
         imageView_->setAutoresizingMask(plat::Autoresizing::WidthSizable | plat::Autoresizing::HeightSizable);
         addSubview(imageView_);
     }
-    imageView_->setImage(item_ ? item_->image() : nullptr);
+    imageView_->setImage(media ? media->image() : nullptr);
 }
 
 void MediaCollectionItemView::mouseUp(const plat::Event& e) {
     // Only a release inside the cell counts.
-    if (!item_ || !bounds().contains(convertPointFromWindow(e.locationInWindow))) return;
-    PreviewObject object = item_->previewObject();
+    const auto media = item_.lock();
+    if (!media || !bounds().contains(convertPointFromWindow(e.locationInWindow))) return;
+    PreviewObject object = media->previewObject();
     object.reservedObject = imageView_;
     if (installedOpener()) return installedOpener()(object);
     OVMediaController::controller().show(OVPreviewCollectionPhotoItem::initWithItem(object));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FontWarmup.h"
 #include "platform/ui/Application.h"
 #include "testsupport/TestEnvironment.h"
 #include "uitest/UiTestEnvironment.h"
@@ -14,6 +15,10 @@ int main(int argc, char** argv) {
     int result;
     {
         plat::Application app(argc, argv);
+        // Tests change the environment (setenv), and getenv on another
+        // thread may read the array a setenv frees: let the font warm-up,
+        // which reads fontconfig's variables, finish before any test runs.
+        plat::qt::awaitFontWarmup();
         testsupport::setMainLoopPump(uitest::pumpUntil);
         result = RUN_ALL_TESTS();
         testsupport::setMainLoopPump(nullptr);

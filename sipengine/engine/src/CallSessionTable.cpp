@@ -1,9 +1,11 @@
 #include "sipengine/engine/CallSessionTable.h"
 
 #include <array>
+#include <cstdlib>
 #include <mutex>
 
 #include "CallRoute.h"
+#include "EngineHooks.h"
 #include "EngineState.h"
 #include "VideoEngine.h"
 #include "sipengine/engine/DebugLog.h"
@@ -27,6 +29,10 @@ int tellStackPrimary(int callId, int primary)
 
 void emptySlot(CallSession& s)
 {
+    // A share still running stops first (its thread reads the buffer); a
+    // buffer sized by pictures after the share stopped is the slot's too.
+    if (s.desktop_sharing && isLive(s)) engine::endDesktopShare(s.call_id);
+    std::free(s.desktop_buffer);
     s = CallSession{};
     s.call_id = -1;
     s.video_win_id = -1;

@@ -41,16 +41,14 @@ DownloadEventListener::Handler DownloadEventListener::progressHandler() const {
 }
 DownloadItemPtr DownloadEventListener::item() const {
     std::lock_guard lock(mutex_);
-    return item_;
+    return item_.lock();
 }
 void DownloadEventListener::clear() {
     // Moved out first: the handlers may own the last reference to whoever
     // is calling clear().
-    DownloadItemPtr item;
     Handler complete, error, progress;
     {
         std::lock_guard lock(mutex_);
-        item = std::move(item_);
         complete = std::move(complete_);
         error = std::move(error_);
         progress = std::move(progress_);

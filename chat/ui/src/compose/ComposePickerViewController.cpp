@@ -4,7 +4,6 @@
 #include "platform/core/Log.h"
 
 namespace lumoro {
-
 ComposePickerViewController::~ComposePickerViewController() {
     if (tableView_) tableView_->setSelectDelegate(nullptr);
 }
@@ -19,8 +18,8 @@ void ComposePickerViewController::loadView() {
     container->setAutoresizingMask(plat::Autoresizing::WidthSizable | plat::Autoresizing::HeightSizable);
     root->addSubview(container);
     // The picker lives as long as the pane; the table must not keep it alive.
-    tableView_->setSelectDelegate(std::shared_ptr<SelectTableDelegate>(
-        std::static_pointer_cast<ComposePickerViewController>(shared_from_this()), this));
+    tableView_->setSelectDelegate(std::make_shared<WeakSelectTableDelegate<ComposePickerViewController>>(
+        std::static_pointer_cast<ComposePickerViewController>(shared_from_this())));
     tableView_->ready();
 }
 

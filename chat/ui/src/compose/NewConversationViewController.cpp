@@ -60,18 +60,6 @@ std::shared_ptr<OVView> panelWithTopLine(plat::Rect frame, plat::Color line) {
     return panel;
 }
 
-// Tells the screen of a check or uncheck while the screen lives.
-class NewConversationSelectRelay : public SelectTableDelegate {
-public:
-    explicit NewConversationSelectRelay(std::weak_ptr<NewConversationViewController> screen) : screen_(std::move(screen)) {}
-    void selectTableDidChangedItem(const std::shared_ptr<picker::SelectUserItem>& item) override {
-        if (auto screen = screen_.lock()) screen->selectTableDidChangedItem(item);
-    }
-
-private:
-    std::weak_ptr<NewConversationViewController> screen_;
-};
-
 struct MenuRow {
     const char* label;
     const char* icon;
@@ -123,7 +111,7 @@ void NewConversationViewController::loadView() {
         if (auto self = std::static_pointer_cast<NewConversationViewController>(weakSelf.lock())) self->selectionChanged();
     });
     // The screen lives as long as its popover; the table must not keep it alive.
-    tableView_->setSelectDelegate(std::make_shared<NewConversationSelectRelay>(
+    tableView_->setSelectDelegate(std::make_shared<WeakSelectTableDelegate<NewConversationViewController>>(
         std::static_pointer_cast<NewConversationViewController>(shared_from_this())));
     auto container = tableView_->containerView();
     container->setAutoresizingMask(plat::Autoresizing::WidthSizable | plat::Autoresizing::HeightSizable);

@@ -44,14 +44,15 @@ class MediaCollectionItemView : public OVView, public CollectionMediaItemView {
 public:
     using OVView::OVView;
     void setItem(const CollectionMediaItemPtr& item) override;
-    const std::shared_ptr<MediaCollectionItem>& item() const { return item_; }
+    std::shared_ptr<MediaCollectionItem> item() const { return item_.lock(); }
     const std::shared_ptr<plat::ImageView>& imageView() const { return imageView_; }
     void mouseUp(const plat::Event& e) override;
     // What a click opens (none: the shared viewer's show).
     static void setOpener(std::function<void(const PreviewObject&)> opener);
 
 private:
-    std::shared_ptr<MediaCollectionItem> item_;
+    // Weak: the item holds the collection item that holds this view.
+    std::weak_ptr<MediaCollectionItem> item_;
     std::shared_ptr<plat::ImageView> imageView_;
 };
 

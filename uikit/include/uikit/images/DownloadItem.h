@@ -28,11 +28,14 @@ namespace lumoro {
 class DownloadItem;
 using DownloadItemPtr = std::shared_ptr<DownloadItem>;
 
+// A listener names its item without keeping it: the item keeps its
+// listeners until it has delivered, and a strong link back would keep both
+// for ever when the download never ends (a view gone mid-download).
 class DownloadEventListener {
 public:
     using Handler = std::function<void(const DownloadItemPtr& item)>;
 
-    explicit DownloadEventListener(DownloadItemPtr item) : item_(std::move(item)) {}
+    explicit DownloadEventListener(const DownloadItemPtr& item) : item_(item) {}
     static std::shared_ptr<DownloadEventListener> initWithItem(DownloadItemPtr item) {
         return std::make_shared<DownloadEventListener>(std::move(item));
     }
@@ -49,7 +52,7 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    DownloadItemPtr item_;
+    std::weak_ptr<DownloadItem> item_;
     Handler complete_;
     Handler error_;
     Handler progress_;
