@@ -45,7 +45,10 @@ TEST(AllocatorTrimTest, EndingWhileABurstWaitsNeitherTrimsNorHangs)
 TEST(AllocatorTrimTest, RequestsThatNeverPauseAreTrimmedOncePerBusyTime)
 {
     std::atomic<int> trims{0};
-    plat::AllocatorTrim trim([&] { ++trims; }, 200ms, 600ms);
+    // A quiet time longer than the busy time: each trim then waits at least
+    // a whole busy time whatever a stalled request does, so only the busy
+    // time can bring trims while the requests go on.
+    plat::AllocatorTrim trim([&] { ++trims; }, 1s, 600ms);
 
     // Requests 20 ms apart (the spacing is what is tested: never a quiet
     // time among them) until two trims have come.
