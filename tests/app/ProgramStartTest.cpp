@@ -20,11 +20,15 @@ TEST(ProgramStart, TheLoaderOpensNoLibraryTheLoginWindowDoesNotNeed) {
     ASSERT_NE(listing.output.find("libQt6Widgets.so"), std::string::npos) << listing.output;
     std::vector<std::string> notAtStart = {"libsqlite3.so", "libre.so.",     "librem.so.",        "libspdlog.so",
                                            "libfmt.so",     "libyuv.so",     "libavcodec.so",     "libSDL2",
-                                           "libopencv_core.so", "libcurl", "libsecret-1.so"};
+                                           "libcurl", "libsecret-1.so"};
 #if !defined(LUMORO_UB_SANITIZED)
-    // A sanitized build keeps the control server's type information, which
-    // names the HTTP library's (service/control/CMakeLists.txt).
-    notAtStart.insert(notAtStart.end(), {"libcrypto.so", "libssl.so", "libcpp-httplib.so"});
+    // The undefined-behaviour sanitizer checks dynamic types, so a sanitized
+    // build names the type information of the classes it checks: the
+    // control server's base in the HTTP library (service/control/CMakeLists.txt)
+    // and OpenCV's matrix operations (cv::MatOp), whose libraries then open
+    // at start.
+    notAtStart.insert(notAtStart.end(),
+                      {"libcrypto.so", "libssl.so", "libcpp-httplib.so", "libopencv_core.so"});
 #endif
     for (const std::string& library : notAtStart)
         EXPECT_EQ(listing.output.find(library), std::string::npos)

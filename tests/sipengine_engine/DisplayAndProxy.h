@@ -4,10 +4,12 @@
 
 #include <string>
 
+#include "platform/core/MainQueue.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/core/Value.h"
 #include "sipengine/video/CameraCatalog.h"
 #include "testsupport/Kamailio.h"
+#include "testsupport/TestEnvironment.h"
 #include "testsupport/Xvfb.h"
 
 namespace enginetest {
@@ -26,8 +28,18 @@ inline std::string startDisplayAndProxy(testsupport::Xvfb*& xvfb, testsupport::K
     return "";
 }
 
+// Video windows closed on the SIP stack's thread are freed on the main
+// queue; what that queue holds runs while the display is still there.
+inline void runWhatTheMainQueueHolds()
+{
+    bool reached = false;
+    plat::dispatchMain([&reached] { reached = true; });
+    testsupport::pumpUntil([&reached] { return reached; }, 10);
+}
+
 inline void stopDisplayAndProxy(testsupport::Xvfb*& xvfb, testsupport::Kamailio*& kamailio)
 {
+    runWhatTheMainQueueHolds();
     delete kamailio;
     kamailio = nullptr;
     plat::UserDefaults::standard().remove(video::kVirtualCamerasKey);

@@ -27,7 +27,7 @@ struct Entry : CollectionPreviewItem {
 struct ShownView : plat::View, CollectionMediaItemView {
     using plat::View::View;
     void setItem(const CollectionMediaItemPtr& item) override { shown = item; }
-    CollectionMediaItemPtr shown;
+    std::weak_ptr<CollectionMediaItem> shown;  // as the media grid's own cell view
 };
 
 struct Media : CollectionMediaItem {
@@ -135,7 +135,7 @@ TEST_F(MediaGrid, ReusesEachMessagesMediaItemAndItsGridItem) {
     EXPECT_EQ(media->grid, grid->collectionController());
     auto gridItem = grid->collectionController()->itemAtIndex(0);
     EXPECT_EQ(gridItem, media->own);
-    EXPECT_EQ(static_cast<ShownView*>(gridItem->view().get())->shown, first);
+    EXPECT_EQ(static_cast<ShownView*>(gridItem->view().get())->shown.lock(), first);
 
     auto other = OVCollectionViewController::make(factory);
     other->setItems(photos(5), {});
@@ -158,6 +158,10 @@ TEST_F(MediaGrid, LogoutForgetsThePreviousAccountsMedia) {
     grid->setItems(photos(5), {});
     EXPECT_EQ(factory->made, 10);
     EXPECT_NE(std::any_cast<CollectionMediaItemPtr>(grid->arrayController().arrangedObjects()[0]), before);
+    // Its grid item was shown and is gone with it: neither keeps the other.
+    std::weak_ptr<CollectionMediaItem> forgotten = before;
+    before.reset();
+    EXPECT_TRUE(forgotten.expired());
 }
 
 }  // namespace

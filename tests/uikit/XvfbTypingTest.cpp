@@ -92,7 +92,8 @@ public:
     // `probeEnv` goes to the probe only; xdotool runs in the plain display environment.
     Probe(const testsupport::Xvfb& server, const std::string& composed, const std::string& probeEnv = "")
         : env_(server.env()) {
-        std::string command = env_ + "QT_QPA_PLATFORM=xcb " + probeEnv + LUMORO_TYPING_PROBE;
+        // Bounded, so that a probe left waiting for keys cannot hold the test (pclose waits for it).
+        std::string command = env_ + "QT_QPA_PLATFORM=xcb " + probeEnv + "timeout -k 5 120 " LUMORO_TYPING_PROBE;
         if (!composed.empty()) command += " --compose '" + composed + "'";
         out_ = popen((command + " 2>/dev/null").c_str(), "r");
     }
@@ -148,7 +149,7 @@ public:
     }
 
     // Gives the probe the keyboard focus; whether it took it shows in what arrives.
-    void focus() { run(env_ + "xdotool search --sync --name TypingProbe windowfocus --sync"); }
+    void focus() { run(env_ + "timeout 30 xdotool search --sync --name TypingProbe windowfocus --sync"); }
 
     // Presses Return (again, if it was lost) until the probe reports its text.
     std::string finish() {

@@ -6,6 +6,7 @@
 // the render port's clock, and the window made and closed from the SIP
 // stack's thread while the main thread waits for that thread.
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <libyuv.h>
 
@@ -39,6 +40,18 @@ namespace {
 
 bool hasTool(const std::string& tool) { return testsupport::runCommand("command -v " + tool).status == 0; }
 
+// Mesa's software GL driver keeps a block of its own from its first context
+// to the process's end, and is unloaded when the last window closes; the
+// leak check then finds the block with no module to name. Opened once more
+// here and never closed, the driver stays mapped and its block stays held.
+void keepTheSoftwareGlDriverLoaded()
+{
+#ifdef LUMORO_MESA_SOFTWARE_DRIVER
+    static void* driver = dlopen(LUMORO_MESA_SOFTWARE_DRIVER, RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
+    (void)driver;
+#endif
+}
+
 std::vector<uint8_t> solid(int w, int h, uint8_t luma, uint8_t u = 128, uint8_t v = 128)
 {
     std::vector<uint8_t> p(size_t(w) * size_t(h), luma);
@@ -54,6 +67,7 @@ protected:
         if (!testsupport::Xvfb::available() || !hasTool("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
         ASSERT_TRUE(x.start(1280, 800)) << x.error();
         ::setenv("DISPLAY", x.display().c_str(), 1);
+        keepTheSoftwareGlDriverLoaded();
         resetEngineGlobals();
         ASSERT_EQ(factory.init(), 0);
     }

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include "Backend.h"
 #include "FontWarmup.h"
@@ -22,7 +23,12 @@ namespace plat {
 
 namespace {
 Application* gApplication = nullptr;
+
+std::vector<std::function<void()>>& endingTasks() {
+    static auto* tasks = new std::vector<std::function<void()>>();
+    return *tasks;
 }
+}  // namespace
 
 struct Application::Impl {
     std::unique_ptr<QApplication> app;
@@ -44,6 +50,8 @@ Application::Application(int& argc, char** argv) : impl_(new Impl) {
 
 Application::~Application() {
     qt::awaitFontWarmup();
+    const auto& ending = endingTasks();
+    for (auto task = ending.rbegin(); task != ending.rend(); ++task) (*task)();
     // Posts after this point are dropped by the main queue.
     installMainLoop(nullptr);
     impl_->loop.reset();
@@ -58,6 +66,8 @@ Application::~Application() {
 }
 
 Application* Application::shared() { return gApplication; }
+
+void Application::whenEnding(std::function<void()> task) { endingTasks().push_back(std::move(task)); }
 
 int Application::run() { return QApplication::exec(); }
 

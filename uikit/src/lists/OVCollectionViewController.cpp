@@ -5,6 +5,7 @@
 
 #include "foundation/Notification.h"
 #include "platform/core/MainQueue.h"
+#include "platform/ui/Application.h"
 
 namespace lumoro {
 
@@ -12,7 +13,8 @@ namespace {
 
 // One media item per message for the process. Message ids repeat across
 // peers, so the peer is part of the key; the map empties at logout so the
-// next account never sees the previous one's pictures.
+// next account never sees the previous one's pictures, and as the
+// application ends.
 using MediaKey = std::pair<int64_t, int32_t>;
 
 std::map<MediaKey, CollectionMediaItemPtr>& mediaItems() {
@@ -20,12 +22,14 @@ std::map<MediaKey, CollectionMediaItemPtr>& mediaItems() {
     return items;
 }
 
-void observeLogoutOnce() {
+void emptyAtLogoutAndEndOnce() {
     static std::shared_ptr<int> observer;
     if (observer) return;
     observer = std::make_shared<int>(0);
     Notification::addObserver(std::static_pointer_cast<const void>(observer), LOGOUT_EVENT,
                               [](const NotificationEvent&) { mediaItems().clear(); });
+    // Each media item keeps its grid item's views, which must go before the toolkit.
+    plat::Application::whenEnding([] { mediaItems().clear(); });
 }
 
 }  // namespace
@@ -51,7 +55,7 @@ OVCollectionViewController::OVCollectionViewController(std::shared_ptr<Collectio
 
 OVCollectionViewController::~OVCollectionViewController() = default;
 
-void OVCollectionViewController::awakeFromNib() { observeLogoutOnce(); }
+void OVCollectionViewController::awakeFromNib() { emptyAtLogoutAndEndOnce(); }
 
 void OVCollectionViewController::startObservingScroll() {
     std::weak_ptr<OVCollectionViewController> weak = shared_from_this();

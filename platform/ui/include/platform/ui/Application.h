@@ -28,6 +28,12 @@ public:
     // Logical dots per inch the font sizes are converted with.
     double logicalDpi() const;
 
+    // Runs `task` on the main thread whenever an application ends, while its
+    // toolkit is still there (the last added runs first): a process-wide
+    // cache that keeps views lets them go there, as their widgets cannot be
+    // freed once the toolkit has gone.
+    static void whenEnding(std::function<void()> task);
+
 private:
     struct Impl;
     Impl* impl_;
