@@ -430,8 +430,12 @@ TEST(VideoWindowOnX, TheWindowIsDrawnOnARealXServer) {
     std::string why;
     ASSERT_TRUE(child.start({.argv = {self, "--gtest_also_run_disabled_tests",
                                       "--gtest_filter=DetailTest.DISABLED_ShowsTheVideoWindowUntilTold"},
-                             .environment = {"DISPLAY=" + x.display(), "QT_QPA_PLATFORM=xcb",
-                                             "LUMORO_CONFERENCE_MARKER=" + marker.string()},
+                             .environment =
+                                 [&] {
+                                     auto environment = x.qtEnvironment();
+                                     environment.push_back("LUMORO_CONFERENCE_MARKER=" + marker.string());
+                                     return environment;
+                                 }(),
                              .logFile = folder.path() / "child.log"},
                             why))
         << why;

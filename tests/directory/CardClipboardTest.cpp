@@ -23,7 +23,7 @@ TEST(CardClipboardTest, TheExportedCardAbcIsTheImportLinkOnTheXClipboard) {
     testsupport::Xvfb x;
     ASSERT_TRUE(x.start()) << x.error();
     testsupport::LineProcess probe;
-    ASSERT_TRUE(probe.start(LUMORO_CARD_PROBE, {"abc"}, {"DISPLAY=" + x.display(), "QT_QPA_PLATFORM=xcb"}))
+    ASSERT_TRUE(probe.start(LUMORO_CARD_PROBE, {"abc"}, x.qtEnvironment()))
         << probe.error();
     const std::string exported =
         probe.waitForLine([](const std::string& line) { return line.rfind("EXPORTED", 0) == 0; }, 60);

@@ -93,7 +93,7 @@ public:
     Probe(const testsupport::Xvfb& server, const std::string& composed, const std::string& probeEnv = "")
         : env_(server.env()) {
         // Bounded, so that a probe left waiting for keys cannot hold the test (pclose waits for it).
-        std::string command = env_ + "QT_QPA_PLATFORM=xcb " + probeEnv + "timeout -k 5 120 " LUMORO_TYPING_PROBE;
+        std::string command = server.qtEnv() + probeEnv + "timeout -k 5 120 " LUMORO_TYPING_PROBE;
         if (!composed.empty()) command += " --compose '" + composed + "'";
         out_ = popen((command + " 2>/dev/null").c_str(), "r");
     }

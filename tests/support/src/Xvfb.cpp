@@ -20,6 +20,16 @@ bool Xvfb::start(int width, int height) {
     return true;
 }
 
+std::vector<std::string> Xvfb::qtEnvironment() const {
+    return {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb", "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/no-session-bus"};
+}
+
+std::string Xvfb::qtEnv() const {
+    std::string words;
+    for (const std::string& entry : qtEnvironment()) words += entry + " ";
+    return words;
+}
+
 bool Xvfb::screenshot(const std::filesystem::path& file) {
     if (!running()) return false;
     return runCommand("import -display " + display_ + " -window root '" + file.string() + "' 2>&1").status == 0;

@@ -38,6 +38,23 @@ std::string fittedPortablePixmap(const video::VideoFrame& frame) {
     return ppm;
 }
 
+// The device of a still being taken, checked every 50 ms until its one
+// picture is out; a camera that stalls is given ten seconds. Only the
+// pending check holds it, so a check dropped with the main queue at the
+// end frees it.
+struct StillWatch {
+    std::shared_ptr<video::CaptureDevice> device;
+    int checks;
+};
+
+void stopWhenDone(std::shared_ptr<StillWatch> watch) {
+    if (!watch->device->finished() && ++watch->checks < 200) {
+        plat::dispatchMainAfter(0.05, [watch] { stopWhenDone(watch); });
+        return;
+    }
+    watch->device->stop();
+}
+
 }  // namespace
 
 bool CameraStill::available() { return video::CameraCatalog::defaultCamera() >= 0; }
@@ -70,18 +87,7 @@ bool CameraStill::take(Done done) {
     }
     // The device stops on the main thread once its one picture is out (its
     // own thread cannot join itself).
-    // A camera that stalls is given ten seconds.
-    auto stopWhenDone = std::make_shared<std::function<void()>>();
-    auto checks = std::make_shared<int>(0);
-    *stopWhenDone = [device, stopWhenDone, checks] {
-        if (!device->finished() && ++*checks < 200) {
-            plat::dispatchMainAfter(0.05, *stopWhenDone);
-            return;
-        }
-        device->stop();
-        *stopWhenDone = nullptr;
-    };
-    plat::dispatchMainAfter(0.05, *stopWhenDone);
+    stopWhenDone(std::make_shared<StillWatch>(StillWatch{device, 0}));
     return true;
 }
 

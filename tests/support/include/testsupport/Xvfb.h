@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "testsupport/Peer.h"
 
@@ -30,6 +31,14 @@ public:
     const std::string& display() const { return display_; }
     // "DISPLAY=:<number> ", to put before a shell command.
     std::string env() const { return "DISPLAY=" + display_ + " "; }
+    // What a Qt program on this display is started with: the display, the
+    // xcb platform and a session bus address nothing listens on. With no
+    // address at all the bus library launches a bus of its own for the
+    // window's accessibility bridge, and the first window waits for it
+    // (for minutes on a loaded machine).
+    std::vector<std::string> qtEnvironment() const;
+    // The same, "NAME=value " each, to put before a shell command.
+    std::string qtEnv() const;
     // The whole screen as a PNG (ImageMagick's import).
     bool screenshot(const std::filesystem::path& file);
 
