@@ -65,6 +65,20 @@ TEST_F(DesktopShareTest, PicturesWaitForVideoAndSizeTheBuffer)
     EXPECT_EQ(set_desktop_image(43, 0, pixels.data(), 4, 1, 1), 0);
 }
 
+TEST_F(DesktopShareTest, StoppingAfterTheVideoHasGoneEndsTheThreadAndFreesTheBuffer)
+{
+    CallSession* s = session(44, true);
+    ASSERT_NE(s, nullptr);
+    start_desktop_share(44);
+    ASSERT_TRUE(get_desktop_share_state(44).threadRunning);
+    ASSERT_EQ(get_desktop_share_state(44).bufferSize, 24000000);
+    s->video_win_id = -1;
+    EXPECT_EQ(stop_desktop_share(44), 0);
+    EXPECT_FALSE(get_desktop_share_state(44).threadRunning) << "the thread reads a share that has ended";
+    EXPECT_EQ(get_desktop_share_state(44).bufferSize, 0);
+    EXPECT_EQ(get_desktop_share_state(44).sharing, 0);
+}
+
 TEST(DesktopCapture, GrabsTheScreenAsItIs)
 {
     if (!testsupport::Xvfb::available()) GTEST_SKIP() << "Xvfb is not installed";

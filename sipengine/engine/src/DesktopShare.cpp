@@ -113,13 +113,15 @@ int stop_desktop_share(int callId)
         printfTrace("stop_desktop_share, Invalid call id: %d\n", callId);
         return 0;
     }
+    // The share's thread and buffer end whatever the video's state: a video
+    // gone since the start would otherwise leave the thread reading them.
     session->desktop_sharing = 0;
+    stopDesktopShareThread();
+    freeBuffer(*session);
     if (session->video_win_id < 0) {
         printfTrace("stop_desktop_share, video is not ready.\n");
         return 0;
     }
-    stopDesktopShareThread();
-    freeBuffer(*session);
     if (hasSlidesLine(callId)) stopDesktopShare();
     return pjsua_vid_stop_ds(callId);
 }
@@ -201,6 +203,9 @@ DesktopShareState get_desktop_share_state(int callId)
         state.sharing = session->desktop_sharing;
         state.bufferSize = session->desktop_buffer_size;
     }
+    ShareWorker& w = worker();
+    std::lock_guard guard(w.lock);
+    state.threadRunning = w.thread.joinable() && w.run.load();
     return state;
 }
 

@@ -30,6 +30,7 @@ int is_desktop_share_started();
 struct DesktopShareState {
     int sharing = 0;
     int bufferSize = 0;
+    bool threadRunning = false;  // the share's thread (one for the process)
 };
 DesktopShareState get_desktop_share_state(int callId);
 
