@@ -14,6 +14,7 @@
 #include "media/images/AvatarPhotoUpload.h"
 #include "media/images/ChatAvatarImageView.h"
 #include "media/pickers/OVImagePicker.h"
+#include "chat/engine/ASQueue.h"
 #include "chat/engine/BlockedUsersManager.h"
 #include "chat/engine/ChatEngine.h"
 #include "chat/engine/ChatManagersLink.h"
@@ -478,6 +479,8 @@ TEST_F(InfoPanelsTest, TheHeaderAddsMembersBelow199NamesTheCreatorAndStoresTheMu
     const auto& control = header->notificationView()->switchControl();
     EXPECT_TRUE(control->isOn());
     control->toggle();
+    // The stage queue writes the settings, then queues the row.
+    ASQueue::dispatchOnStageQueue([] {}, true);
     EXPECT_TRUE(isMute(*dialog));
     EXPECT_EQ(dialog->notify_settings->mute_until, chatstoretest::kNow + kMuteSeconds);
     waitForQueue();
@@ -487,6 +490,7 @@ TEST_F(InfoPanelsTest, TheHeaderAddsMembersBelow199NamesTheCreatorAndStoresTheMu
     header->reload();
     EXPECT_FALSE(control->isOn()) << "a reload reads the stored state";
     control->toggle();
+    ASQueue::dispatchOnStageQueue([] {}, true);
     EXPECT_FALSE(isMute(*dialog));
 }
 

@@ -153,15 +153,13 @@ void ChatInfoHeaderView::showSharedMedia() {
 }
 
 // A mute lasts a year; switching on clears it. The record keeps the new
-// settings and the store its row.
+// settings and the store its row, both written on the stage queue, which
+// owns the settings (the sound, previews and events stay as they were).
 void ChatInfoHeaderView::notificationSwitched(bool on) {
     auto dialog = chatDialog();
-    if (!dialog || isMute(*dialog) != on) return;
-    const auto& held = dialog->notify_settings;
-    const int32_t until = on ? 0 : ChatEngine::now() + kMuteSeconds;
-    updateNotifySettings(dialog, TL_peerNotifySettings::create(until, held ? held->sound : std::string(),
-                                                               held && held->show_previews, held ? held->events_mask : 0));
-    if (auto store = ChatEngine::store()) store->updateDialog(dialog);
+    if (!dialog) return;
+    if (on) unmute(dialog);
+    else mute(dialog);
 }
 
 void ChatInfoHeaderView::showChatPicture() {
