@@ -107,13 +107,19 @@ protected:
         for (size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1)) ++count;
         return count;
     }
-    // Answers the upload alerts with Return, one after the other, until `total` have been answered.
+    // Answers the upload alerts with Return, one after the other, until
+    // `total` have been answered. An alert's sheet takes the keyboard a
+    // moment after the log names it, and a Return before then is lost: it is
+    // pressed again while the alert stays unanswered.
     void answerUploadAlerts(AppRun& app, size_t total) {
         for (size_t answered = occurrences(app.log(), "upload alert answered"); answered < total; ++answered) {
             ASSERT_TRUE(waitFor([&] { return occurrences(app.log(), "upload alert: ") > answered; }, 20)) << app.log();
-            xdotool("key Return");
-            ASSERT_TRUE(waitFor([&] { return occurrences(app.log(), "upload alert answered") > answered; }, 20))
-                << app.log();
+            bool taken = false;
+            for (int press = 0; press < 5 && !taken; ++press) {
+                xdotool("key Return");
+                taken = waitFor([&] { return occurrences(app.log(), "upload alert answered") > answered; }, 4);
+            }
+            ASSERT_TRUE(taken) << app.log();
         }
     }
 
