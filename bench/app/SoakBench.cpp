@@ -3,7 +3,8 @@
 // through kamailio (each given up while it rings), and 10 pushed messages a
 // second (the kinds of PushedTextFrames, 64 KiB texts and bad ones among
 // them). Its resident memory is read every 10 s: what it grew over the whole
-// soak, and how fast it still grew over the second half.
+// soak, and how fast it still grew over the second half; the log names the
+// kinds of mapping that grew in each half.
 //
 //   app_soak_bench [minutes]
 
@@ -20,6 +21,7 @@
 #include "PushedTextFrames.h"
 #include "SignedInApplication.h"
 #include "benchsupport/Report.h"
+#include "benchsupport/ResidentMappings.h"
 #include "benchsupport/Slope.h"
 #include "testsupport/ChatService.h"
 #include "testsupport/RawHttpConnection.h"
@@ -77,6 +79,8 @@ int main(int argc, char** argv) {
                               .extraArguments = {"-s", kAlice}});
     std::this_thread::sleep_for(std::chrono::seconds(2));  // the sign-in's own work settles
     std::vector<Sample> samples{{0, app.residentKilobytes()}};
+    const auto startMappings = benchsupport::residentKilobytesByMapping(app.pid());
+    auto middleMappings = startMappings, lastMappings = startMappings;
     if (!caller.start()) {
         std::fprintf(stderr, "app_soak_bench: SIPp: %s\n", caller.error().c_str());
         fs::remove_all(root);
@@ -102,10 +106,15 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::seconds(10));
         const double at = std::chrono::duration<double, std::ratio<60>>(Clock::now() - start).count();
         samples.push_back({at, app.residentKilobytes()});
+        lastMappings = benchsupport::residentKilobytesByMapping(app.pid());
+        if (at < minutes / 2) middleMappings = lastMappings;
         std::fprintf(stderr, "%.1f min: %.0f kB, %ld control requests (%ld answered), %ld messages pushed\n", at,
                      samples.back().kilobytes, requests.load(), answered.load(), pushed.load());
     }
     stop = true;
+    std::fprintf(stderr, "first half: %s\nsecond half: %s\n",
+                 benchsupport::mappingGrowth(startMappings, middleMappings).c_str(),
+                 benchsupport::mappingGrowth(middleMappings, lastMappings).c_str());
     control.join();
     messages.join();
     const bool survived = app.running();
