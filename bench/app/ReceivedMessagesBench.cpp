@@ -15,7 +15,6 @@
 //   app_received_messages_bench [batches]
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -63,22 +62,8 @@ double slopePerBatch(const std::vector<double>& kilobytes) {
     return benchsupport::leastSquaresSlope(laterHalf(kilobytes));
 }
 
-// How far the readings stray from their least-squares line, as the slope's
-// standard error: a slope within about two of it is no slope at all.
 double slopeError(const std::vector<double>& kilobytes) {
-    const auto points = laterHalf(kilobytes);
-    const double n = double(points.size());
-    if (n < 3) return 0;
-    double mx = 0, my = 0;
-    for (const auto& [x, y] : points) mx += x / n, my += y / n;
-    const double slope = benchsupport::leastSquaresSlope(points);
-    double residuals = 0, spread = 0;
-    for (const auto& [x, y] : points) {
-        const double off = y - (my + slope * (x - mx));
-        residuals += off * off;
-        spread += (x - mx) * (x - mx);
-    }
-    return std::sqrt(residuals / (n - 2) / spread);
+    return benchsupport::leastSquaresSlopeError(laterHalf(kilobytes));
 }
 
 // The application's resident memory after each batch; empty when it did not

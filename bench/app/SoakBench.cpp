@@ -50,12 +50,12 @@ struct Sample {
     double kilobytes;
 };
 
-// Least-squares slope in kB per minute of the samples from `from` minutes on.
-double slopePerMinute(const std::vector<Sample>& samples, double from) {
+// The samples from `from` minutes on, as (minutes, kB).
+std::vector<std::pair<double, double>> samplesFrom(const std::vector<Sample>& samples, double from) {
     std::vector<std::pair<double, double>> points;
     for (const Sample& s : samples)
         if (s.minutes >= from) points.emplace_back(s.minutes, s.kilobytes);
-    return benchsupport::leastSquaresSlope(points);
+    return points;
 }
 
 }  // namespace
@@ -131,7 +131,10 @@ int main(int argc, char** argv) {
     benchsupport::report({"app.soak_rss_growth", growth, "kB", samples.front().kilobytes,
                           "resident memory at the soak's start", benchsupport::valueAtMost(10240)});
     // Flat: under 1 MB over five minutes.
-    benchsupport::report({"app.soak_rss_slope_second_half", slopePerMinute(samples, minutes / 2), "kB/min", std::nullopt,
-                          "", benchsupport::valueAtMost(200)});
+    const auto secondHalf = samplesFrom(samples, minutes / 2);
+    const double slope = benchsupport::leastSquaresSlope(secondHalf);
+    std::printf("second half: %.1f +- %.1f kB/min\n", slope, benchsupport::leastSquaresSlopeError(secondHalf));
+    benchsupport::report({"app.soak_rss_slope_second_half", slope, "kB/min", std::nullopt, "",
+                          benchsupport::valueAtMost(200)});
     return 0;
 }
