@@ -3,10 +3,14 @@
 // keys typed with xdotool; the test organisation, kamailio and a chat
 // service on loopback) takes batches of 1,000 messages on its push
 // socket; its resident memory after each batch gives the slope in kB per
-// 1,000 messages over the later batches. Beside it, in the same run, a bare
-// program (bare_message_receiver) takes the same messages over the same kind
-// of socket from the same service and keeps nothing. Each batch holds short
-// texts, 64 KiB texts, texts of invalid UTF-8 and messages of an unknown type.
+// 1,000 messages over the later half of the batches, once its bounded caches
+// (SQLite's page cache, the shaped lines, the conversations of the 50
+// senders) have filled. Beside it, in the same run, a bare program
+// (bare_message_receiver) takes the same messages over the same kind of
+// socket from the same service and keeps nothing. Each batch holds short
+// texts, 64 KiB texts, texts of invalid UTF-8 and messages of an unknown
+// type. The log names the kinds of mapping that grew in each batch, and in
+// each half of the run.
 //
 //   app_received_messages_bench [batches]
 
@@ -21,6 +25,7 @@
 #include "PushedTextFrames.h"
 #include "SignedInApplication.h"
 #include "benchsupport/Report.h"
+#include "benchsupport/ResidentMappings.h"
 #include "benchsupport/Slope.h"
 #include "testsupport/ChatService.h"
 #include "testsupport/ChildProcess.h"
@@ -45,12 +50,20 @@ std::vector<std::string> batch(const std::string& to, int number) {
     return frames;
 }
 
-// Least-squares slope of `kilobytes` over batches, from the third on (the
-// first two fill what any run fills once: pools, caches up to their bounds).
-double slopePerBatch(const std::vector<double>& kilobytes) {
+// The readings of the later half: the first half fills what any run fills
+// once (pools, threads' arenas, caches up to their bounds).
+std::vector<std::pair<double, double>> laterHalf(const std::vector<double>& kilobytes) {
     std::vector<std::pair<double, double>> points;
-    for (size_t i = 2; i < kilobytes.size(); ++i) points.emplace_back(double(i), kilobytes[i]);
-    return benchsupport::leastSquaresSlope(points);
+    for (size_t i = kilobytes.size() / 2; i < kilobytes.size(); ++i) points.emplace_back(double(i), kilobytes[i]);
+    return points;
+}
+
+double slopePerBatch(const std::vector<double>& kilobytes) {
+    return benchsupport::leastSquaresSlope(laterHalf(kilobytes));
+}
+
+double slopeError(const std::vector<double>& kilobytes) {
+    return benchsupport::leastSquaresSlopeError(laterHalf(kilobytes));
 }
 
 // The application's resident memory after each batch; empty when it did not
@@ -71,13 +84,22 @@ std::vector<double> applicationFigures(const fs::path& home, testsupport::ChatSe
     };
     std::this_thread::sleep_for(std::chrono::seconds(2));  // the sign-in's own work settles
     figures.push_back(app.residentKilobytes());
+    const auto start = benchsupport::residentKilobytesByMapping(app.pid());
+    auto mappings = start, middle = start;
     for (int b = 0; b < batches && why.empty(); ++b) {
         for (const auto& f : batch(kAlice, b)) chat.push(kAlice, f);
         if (!waitFor([&] { return markers() == b + 1; }, 120))
             why = "batch " + std::to_string(b) + " did not reach the store";
         figures.push_back(app.residentKilobytes());
-        std::fprintf(stderr, "application: batch %d, %.0f kB\n", b, figures.back());
+        const auto now = benchsupport::residentKilobytesByMapping(app.pid());
+        std::fprintf(stderr, "application: batch %d, %.0f kB (%s)\n", b, figures.back(),
+                     benchsupport::mappingGrowth(mappings, now).c_str());
+        mappings = now;
+        if (b + 1 == batches / 2) middle = now;
     }
+    std::fprintf(stderr, "application, first half: %s\napplication, later half: %s\n",
+                 benchsupport::mappingGrowth(start, middle).c_str(),
+                 benchsupport::mappingGrowth(middle, mappings).c_str());
     if (!why.empty()) figures.clear();
     return figures;
 }
@@ -113,7 +135,7 @@ std::vector<double> bareFigures(const fs::path& folder, testsupport::ChatService
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int batches = argc > 1 ? std::max(4, std::atoi(argv[1])) : 8;
+    const int batches = argc > 1 ? std::max(8, std::atoi(argv[1])) : 32;
     char pattern[] = "/tmp/lumoro-received-bench-XXXXXX";
     const fs::path root = mkdtemp(pattern);
     testsupport::ChatService chat;
@@ -128,6 +150,8 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < ours.size(); ++i)
         std::printf("after %zu batches: application %.0f kB, bare receiver %.0f kB\n", i, ours[i], bare[i]);
     const double oursSlope = slopePerBatch(ours), bareSlope = slopePerBatch(bare);
+    std::printf("later half, from batch %zu: application %.1f +- %.1f kB per batch, bare receiver %.1f +- %.1f\n",
+                ours.size() / 2, oursSlope, slopeError(ours), bareSlope, slopeError(bare));
     benchsupport::report({"app.received_messages_rss_slope", oursSlope, "kB/1000 messages", bareSlope,
                           "the bare receiver on the same socket", benchsupport::ratioAtMost(2)});
     // The bare receiver's slope is near 0, where a ratio says little: beside

@@ -3,7 +3,8 @@
 // through kamailio (each given up while it rings), and 10 pushed messages a
 // second (the kinds of PushedTextFrames, 64 KiB texts and bad ones among
 // them). Its resident memory is read every 10 s: what it grew over the whole
-// soak, and how fast it still grew over the second half.
+// soak, and how fast it still grew over the second half; the log names the
+// kinds of mapping that grew in each half.
 //
 //   app_soak_bench [minutes]
 
@@ -20,6 +21,7 @@
 #include "PushedTextFrames.h"
 #include "SignedInApplication.h"
 #include "benchsupport/Report.h"
+#include "benchsupport/ResidentMappings.h"
 #include "benchsupport/Slope.h"
 #include "testsupport/ChatService.h"
 #include "testsupport/RawHttpConnection.h"
@@ -48,12 +50,12 @@ struct Sample {
     double kilobytes;
 };
 
-// Least-squares slope in kB per minute of the samples from `from` minutes on.
-double slopePerMinute(const std::vector<Sample>& samples, double from) {
+// The samples from `from` minutes on, as (minutes, kB).
+std::vector<std::pair<double, double>> samplesFrom(const std::vector<Sample>& samples, double from) {
     std::vector<std::pair<double, double>> points;
     for (const Sample& s : samples)
         if (s.minutes >= from) points.emplace_back(s.minutes, s.kilobytes);
-    return benchsupport::leastSquaresSlope(points);
+    return points;
 }
 
 }  // namespace
@@ -77,6 +79,8 @@ int main(int argc, char** argv) {
                               .extraArguments = {"-s", kAlice}});
     std::this_thread::sleep_for(std::chrono::seconds(2));  // the sign-in's own work settles
     std::vector<Sample> samples{{0, app.residentKilobytes()}};
+    const auto startMappings = benchsupport::residentKilobytesByMapping(app.pid());
+    auto middleMappings = startMappings, lastMappings = startMappings;
     if (!caller.start()) {
         std::fprintf(stderr, "app_soak_bench: SIPp: %s\n", caller.error().c_str());
         fs::remove_all(root);
@@ -102,10 +106,15 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::seconds(10));
         const double at = std::chrono::duration<double, std::ratio<60>>(Clock::now() - start).count();
         samples.push_back({at, app.residentKilobytes()});
+        lastMappings = benchsupport::residentKilobytesByMapping(app.pid());
+        if (at < minutes / 2) middleMappings = lastMappings;
         std::fprintf(stderr, "%.1f min: %.0f kB, %ld control requests (%ld answered), %ld messages pushed\n", at,
                      samples.back().kilobytes, requests.load(), answered.load(), pushed.load());
     }
     stop = true;
+    std::fprintf(stderr, "first half: %s\nsecond half: %s\n",
+                 benchsupport::mappingGrowth(startMappings, middleMappings).c_str(),
+                 benchsupport::mappingGrowth(middleMappings, lastMappings).c_str());
     control.join();
     messages.join();
     const bool survived = app.running();
@@ -122,7 +131,10 @@ int main(int argc, char** argv) {
     benchsupport::report({"app.soak_rss_growth", growth, "kB", samples.front().kilobytes,
                           "resident memory at the soak's start", benchsupport::valueAtMost(10240)});
     // Flat: under 1 MB over five minutes.
-    benchsupport::report({"app.soak_rss_slope_second_half", slopePerMinute(samples, minutes / 2), "kB/min", std::nullopt,
-                          "", benchsupport::valueAtMost(200)});
+    const auto secondHalf = samplesFrom(samples, minutes / 2);
+    const double slope = benchsupport::leastSquaresSlope(secondHalf);
+    std::printf("second half: %.1f +- %.1f kB/min\n", slope, benchsupport::leastSquaresSlopeError(secondHalf));
+    benchsupport::report({"app.soak_rss_slope_second_half", slope, "kB/min", std::nullopt, "",
+                          benchsupport::valueAtMost(200)});
     return 0;
 }
