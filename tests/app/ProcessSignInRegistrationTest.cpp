@@ -11,6 +11,7 @@
 #include <chrono>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -135,15 +136,28 @@ private:
     std::map<int, int> finals_;
 };
 
-TEST_F(ProcessTest, RequestsForAliceDuringTheSignInReachHerFromHerFirstBindingOn) {
-    if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
+// Alice's program started at the login window, her sign-in typed: the
+// tests send from then on.
+class SignInRegistrationTest : public ProcessTest {
+protected:
+    void SetUp() override {
+        ProcessTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
+        ASSERT_TRUE(org.start()) << org.kamailio.error();
+        useOrganisation(home, *org.organisation);
+        app.emplace(LUMORO_APP_PATH, std::vector<std::string>{}, home, x.display());
+        ASSERT_TRUE(app->waitForLog("login window shown")) << app->log();
+        ASSERT_NO_FATAL_FAILURE(typeSignIn("alice", "alice-pw"));
+    }
+
     AliceOrganisation org;
-    ASSERT_TRUE(org.start()) << org.kamailio.error();
     Home home;
-    useOrganisation(home, *org.organisation);
-    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
-    ASSERT_TRUE(app.waitForLog("login window shown")) << app.log();
-    ASSERT_NO_FATAL_FAILURE(typeSignIn("alice", "alice-pw"));
+    std::optional<AppRun> app;
+};
+
+TEST_F(SignInRegistrationTest, RequestsForAliceDuringTheSignInReachHerFromHerFirstBindingOn) {
+    AppRun& app = *this->app;
 
     // Probes from the typed sign-in until 100 have reached alice after her
     // first answer and the main window stands: the sign-in's own steps
@@ -173,15 +187,8 @@ TEST_F(ProcessTest, RequestsForAliceDuringTheSignInReachHerFromHerFirstBindingOn
     EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
 }
 
-TEST_F(ProcessTest, CallsPlacedEvery50MsDuringTheSignInAreNeverRefused404FromHerFirstBindingOnAndRingAtHerPrompt) {
-    if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
-    AliceOrganisation org;
-    ASSERT_TRUE(org.start()) << org.kamailio.error();
-    Home home;
-    useOrganisation(home, *org.organisation);
-    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
-    ASSERT_TRUE(app.waitForLog("login window shown")) << app.log();
-    ASSERT_NO_FATAL_FAILURE(typeSignIn("alice", "alice-pw"));
+TEST_F(SignInRegistrationTest, CallsPlacedEvery50MsDuringTheSignInAreNeverRefused404FromHerFirstBindingOnAndRingAtHerPrompt) {
+    AppRun& app = *this->app;
 
     // A call every 50 ms from the typed sign-in until 100 have reached alice
     // and the main window stands, as the requests above.
