@@ -52,7 +52,11 @@ TEST_F(PushTest, OnAClosedSocketTheDataIsDroppedAndTheChannelOpensAgain) {
     chat.closeSockets(kPhone);
     // The main loop is held still, so the channel still holds the socket that closed.
     ASSERT_TRUE(testsupport::waitFor([&] { return channel->socketReadyState() == WebSocketConnection::Closed; }, 10));
+    plat::log::Capture log;
     channel->sendData("lost while closed");
+    // The send queue reads the socket when it runs: the main loop stays held
+    // until it has, or a late send would find the socket opened again.
+    ASSERT_TRUE(testsupport::waitFor([&] { return log.contains("bytes are dropped and the channel reconnects"); }, 10));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return opened.count() == 2; }));
     channel->sendData("after");
     ASSERT_TRUE(waitForFrames(chat, 1));
