@@ -550,8 +550,10 @@ protected:
     bool startComposeFlow(AppRun& app, const std::array<int, 4>& window, std::array<int, 2> button,
                           std::array<int, 2> item, const std::string& menuShot = {},
                           const std::string& started = "the compose picker is shown") {
-        // A menu shown earlier in the run does not count: this click's must.
+        // A menu or screen shown earlier in the run does not count: this
+        // click's must (the pane shows each of its screens once as it loads).
         const size_t shownBefore = testsupport::occurrences(app.log(), "compose menu shown");
+        const size_t startedBefore = testsupport::occurrences(app.log(), started);
         if (!testsupport::waitFor([&] {
                 clickInWindow(window, button[0], button[1]);
                 return testsupport::waitFor(
@@ -560,7 +562,7 @@ protected:
             return false;
         if (!menuShot.empty() && !shoot(menuShot)) return false;
         clickInWindow(window, item[0], item[1]);
-        return app.waitForLog(started, 20);
+        return testsupport::waitFor([&] { return testsupport::occurrences(app.log(), started) > startedBefore; }, 20);
     }
     // A conference named "Weekly" with the first user the picker lists (bob,
     // with the directory of aliceBobAndCarol), through the compose menu; the
