@@ -29,13 +29,18 @@ using testsupport::sipHeader;
 using testsupport::sipStatus;
 using testsupport::waitFor;
 
-std::string optionsForAlice(int number, const std::string& domain, uint16_t rawPort) {
-    const std::string id = "probe-" + std::to_string(number);
+// Bob's request to alice through the registrar, sent from the raw peer's
+// port; `id` names its transaction, dialog and tags.
+std::string requestForAlice(const std::string& method, const std::string& id, const std::string& domain,
+                            uint16_t rawPort, const std::string& toTag = "", const std::string& body = "") {
     const std::string via = "127.0.0.1:" + std::to_string(rawPort);
-    return "OPTIONS sip:7881000001@" + domain + " SIP/2.0\r\nVia: SIP/2.0/UDP " + via + ";rport;branch=z9hG4bK-" + id +
-           "\r\nMax-Forwards: 70\r\nFrom: <sip:7881000002@" + domain + ">;tag=" + id + "\r\nTo: <sip:7881000001@" +
-           domain + ">\r\nCall-ID: " + id + "@raw\r\nCSeq: 1 OPTIONS\r\nContact: <sip:raw@" + via +
-           ">\r\nContent-Length: 0\r\n\r\n";
+    const std::string alice = "sip:7881000001@" + domain;
+    std::string text = method + " " + alice + " SIP/2.0\r\nVia: SIP/2.0/UDP " + via + ";rport;branch=z9hG4bK-" + id +
+                       "\r\nMax-Forwards: 70\r\nFrom: <sip:7881000002@" + domain + ">;tag=" + id + "\r\nTo: <" +
+                       alice + ">" + toTag + "\r\nCall-ID: " + id + "@raw\r\nCSeq: 1 " + method +
+                       "\r\nContact: <sip:7881000002@" + via + ">\r\n";
+    if (!body.empty()) text += "Content-Type: application/sdp\r\n";
+    return text + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
 // Bob's raw calls to alice through the registrar, each its own Call-ID and
@@ -88,15 +93,7 @@ private:
                "m=audio 40000 RTP/AVP 0\r\na=rtpmap:0 PCMU/8000\r\na=sendrecv\r\n";
     }
     std::string request(const std::string& method, int number, const std::string& toTag, const std::string& body = "") {
-        const std::string id = "call-" + std::to_string(number);
-        const std::string via = "127.0.0.1:" + std::to_string(raw_.port());
-        const std::string alice = "sip:7881000001@" + domain_;
-        std::string text = method + " " + alice + " SIP/2.0\r\nVia: SIP/2.0/UDP " + via + ";rport;branch=z9hG4bK-" + id +
-                           "\r\nMax-Forwards: 70\r\nFrom: <sip:7881000002@" + domain_ + ">;tag=" + id + "\r\nTo: <" +
-                           alice + ">" + toTag + "\r\nCall-ID: " + id + "@raw\r\nCSeq: 1 " + method +
-                           "\r\nContact: <sip:7881000002@" + via + ">\r\n";
-        if (!body.empty()) text += "Content-Type: application/sdp\r\n";
-        return text + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+        return requestForAlice(method, "call-" + std::to_string(number), domain_, raw_.port(), toTag, body);
     }
     static int numberOf(const std::string& message) {
         const std::string callId = sipHeader(message, "Call-ID");
@@ -167,7 +164,8 @@ TEST_F(SignInRegistrationTest, RequestsForAliceDuringTheSignInReachHerFromHerFir
     int sent = 0, reached = 0, refusedAfterFirst = 0;
     bool firstReached = false;
     const bool done = waitFor([&] {
-        raw.sendTo(org.kamailio.udpPort(), optionsForAlice(++sent, org.kamailio.domain(), raw.port()));
+        const std::string probe = "probe-" + std::to_string(++sent);
+        raw.sendTo(org.kamailio.udpPort(), requestForAlice("OPTIONS", probe, org.kamailio.domain(), raw.port()));
         const size_t before = raw.received().size();
         raw.collect(0.05);
         for (size_t i = before; i < raw.received().size(); ++i) {

@@ -430,12 +430,7 @@ TEST(VideoWindowOnX, TheWindowIsDrawnOnARealXServer) {
     std::string why;
     ASSERT_TRUE(child.start({.argv = {self, "--gtest_also_run_disabled_tests",
                                       "--gtest_filter=DetailTest.DISABLED_ShowsTheVideoWindowUntilTold"},
-                             .environment =
-                                 [&] {
-                                     auto environment = x.qtEnvironment();
-                                     environment.push_back("LUMORO_CONFERENCE_MARKER=" + marker.string());
-                                     return environment;
-                                 }(),
+                             .environment = x.qtEnvironment({"LUMORO_CONFERENCE_MARKER=" + marker.string()}),
                              .logFile = folder.path() / "child.log"},
                             why))
         << why;

@@ -49,11 +49,7 @@ protected:
         ASSERT_TRUE(ffmpeg.waitForExit(30)) << ffmpeg.output();
         ASSERT_TRUE(probe.start(LUMORO_PREVIEW_PROBE,
                                 {(files / "blue.png").string(), (files / "doc.pdf").string(), (files / "red.mp4").string()},
-                                [&] {
-                                    auto environment = x.qtEnvironment();
-                                    environment.push_back("XDG_DOWNLOAD_DIR=" + downloads.path().string());
-                                    return environment;
-                                }()))
+                                x.qtEnvironment({"XDG_DOWNLOAD_DIR=" + downloads.path().string()})))
             << probe.error();
         // A fresh HOME: the first start builds its font cache, which can take a while.
         const std::string ready = waitFor("READY", 60);

@@ -20,8 +20,11 @@ bool Xvfb::start(int width, int height) {
     return true;
 }
 
-std::vector<std::string> Xvfb::qtEnvironment() const {
-    return {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb", "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/no-session-bus"};
+std::vector<std::string> Xvfb::qtEnvironment(const std::vector<std::string>& more) const {
+    std::vector<std::string> environment = {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb",
+                                            "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/no-session-bus"};
+    environment.insert(environment.end(), more.begin(), more.end());
+    return environment;
 }
 
 std::string Xvfb::qtEnv() const {

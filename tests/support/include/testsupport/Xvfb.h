@@ -35,8 +35,8 @@ public:
     // xcb platform and a session bus address nothing listens on. With no
     // address at all the bus library launches a bus of its own for the
     // window's accessibility bridge, and the first window waits for it
-    // (for minutes on a loaded machine).
-    std::vector<std::string> qtEnvironment() const;
+    // (for minutes on a loaded machine). `more` comes after them.
+    std::vector<std::string> qtEnvironment(const std::vector<std::string>& more = {}) const;
     // The same, "NAME=value " each, to put before a shell command.
     std::string qtEnv() const;
     // The whole screen as a PNG (ImageMagick's import).
