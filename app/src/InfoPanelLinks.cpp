@@ -4,6 +4,7 @@
 #include "app/LeftViewController.h"
 #include "app/RightViewController.h"
 #include "app/Sorvanta.h"
+#include "chat/engine/FullChatManager.h"
 #include "chat/engine/UserDisplayTexts.h"
 #include "chat/ui/compose/ComposeAddMembersAction.h"
 #include "chat/ui/conversation/ConversationLinks.h"
@@ -48,6 +49,10 @@ ChatInfoLinks paneInfoLinks(std::function<void(const std::shared_ptr<OVView>&)> 
     };
     links.openLink = [](const std::string& link) {
         if (const auto& handler = OVInAppLinks::installed()) handler->parseUrlAndDo(link);
+    };
+    // Group chats live in the chat model only: the member leaves its list there and in the store.
+    links.removeMember = [](const std::shared_ptr<SVChat>& chat, int32_t userId, ChatInfoLinks::Done done) {
+        FullChatManager::sharedManager().removeParticipant(chat->n_id, userId, std::move(done));
     };
     links.rightViewChanged = std::move(takeRightView);
     return links;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CallCenterState.h"
+#include "foundation/LocalizedStringTable.h"
 #include "foundation/Notification.h"
 #include "platform/core/Log.h"
 #include "platform/core/Utf8.h"
@@ -86,7 +87,7 @@ void askToCloseMeeting(phoneCallCenter& center, const IncomingCallValues& call) 
             std::string message;
             if (reply.is_object() && reply.contains("message") && reply.at("message").is_string())
                 message = reply.at("message").get<std::string>();
-            center->alertMsgWithTitle("meeting", message);
+            center->alertMsgWithTitle(LocalizedStringTable::lookup("meeting"), message);
         });
     });
 }

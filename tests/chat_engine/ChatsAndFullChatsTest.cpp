@@ -88,6 +88,45 @@ TEST_F(ChatsAndFullChatsTest, TheOnlineCountIsUnknownWithoutAFullChatAndAChangeA
     EXPECT_EQ(*info.get<size_t>("all"), 3u);
 }
 
+TEST_F(ChatsAndFullChatsTest, ARemovedMemberLeavesTheListTheCountAndTheStoreOnce) {
+    users.add({user(1, kNow + 60), user(2, kNow + 60), user(3, 0)});
+    chats.add({TL_chat::create(7, "Team", nullptr, 3, kNow, false, 1)});
+    fullChats.add({fullChat(7, {1, 2, 3})});
+    EXPECT_EQ(fullChats.getOnlineCount(7), 2);  // the panel's first count
+    EventRecorder statuses(CHAT_STATUS);
+    auto remove = [&](int32_t chatId, int32_t userId) {
+        std::optional<bool> answer;
+        fullChats.removeParticipant(chatId, userId, [&](bool removed) { answer = removed; });
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return answer.has_value(); }));
+        return answer.value_or(false);
+    };
+
+    EXPECT_TRUE(remove(7, 2));
+    std::vector<int32_t> left;
+    for (const auto& object : fullChats.find(7)->participants->participants)
+        left.push_back(std::dynamic_pointer_cast<SVChatParticipant>(object)->user_id);
+    EXPECT_EQ(left, (std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(chats.findChat(7)->participants_count, 2);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return statuses.count() == 1; })) << "the panels rebuild";
+    EXPECT_EQ(*statuses.events()[0].userInfo->get<size_t>("all"), 2u);
+    {
+        std::lock_guard lock(store->mutex);
+        ASSERT_EQ(store->fullChats.size(), 1u);
+        EXPECT_EQ(store->fullChats[0]->participants->participants.size(), 2u);
+        EXPECT_EQ(store->chats, (std::vector<int32_t>{7}));
+    }
+
+    // Removed twice, or from a chat without a member list: nothing more changes.
+    EXPECT_TRUE(remove(7, 2));
+    EXPECT_FALSE(remove(8, 2));
+    drainStageQueue();
+    testsupport::pumpFor(0.05);
+    EXPECT_EQ(statuses.count(), 1u);
+    EXPECT_EQ(chats.findChat(7)->participants_count, 2);
+    std::lock_guard lock(store->mutex);
+    EXPECT_EQ(store->fullChats.size(), 1u);
+}
+
 TEST_F(ChatsAndFullChatsTest, AReloadIsDueAfterThreeHundredSecondsAndOnlyOnceTheStoredOnesAreIn) {
     auto held = fullChat(7, {1});
     setLastUpdateTime(held, kNow);

@@ -13,6 +13,7 @@
 #include "media/viewer/OVPreviewPhotoItem.h"
 #include "platform/core/StandardFolders.h"
 #include "platform/ui/Pasteboard.h"
+#include "platform/ui/Workspace.h"
 #include "testsupport/TestEnvironment.h"
 
 namespace viewertest {
@@ -197,6 +198,29 @@ TEST_F(MediaViewerTest, CopyPutsTheFileOnThePasteboardAndSaveToDownloadsNeverRep
     writeFile(saved, "the user's own");
     EXPECT_FALSE(viewer.performSaveToDownloads());
     EXPECT_EQ(readBytes(saved), "the user's own") << "an existing file is never replaced";
+}
+
+TEST_F(MediaViewerTest, ShowInFolderOpensTheItemsFolderWhenNoFileManagerCanBeAsked) {
+    const fs::path images = card_folders::getFolderPathForFileType(3);
+    writeFile(images / "shown.png", "png bytes");
+    lumMessage message;
+    message.mFilename = "shown.png";
+    std::vector<std::string> opened;
+    plat::workspace::setFileOpener([&](const std::string& path) {
+        opened.push_back(path);
+        return true;
+    });
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string kept = bus ? bus : "";
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    OVMediaController viewer;
+    EXPECT_FALSE(viewer.showInFinder()) << "nothing on show";
+    viewer.show(OVPreviewPhotoItem::initWithItem(PreviewObject::initWithMessage(message)));
+    EXPECT_TRUE(viewer.showInFinder());
+    plat::workspace::setFileOpener(nullptr);
+    if (bus) setenv("DBUS_SESSION_BUS_ADDRESS", kept.c_str(), 1);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(fs::path(opened[0]), fs::absolute(images / "shown.png").lexically_normal().parent_path());
 }
 
 TEST_F(MediaViewerTest, ThePictureViewerReadsAUsersPicturesAndCallsBack) {

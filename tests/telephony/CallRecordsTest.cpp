@@ -3,6 +3,7 @@
 // entry without a SIP peer (the engine has no agent here and refuses calls).
 
 #include "TelephonyFixture.h"
+#include "foundation/BundleStringTable.h"
 #include "foundation/NotificationNames.h"
 #include "platform/core/Log.h"
 #include "service/control/ResponseMessageQueue.h"
@@ -102,6 +103,24 @@ TEST_F(CallRecordsTest, OpenMeetingDeclinesOrAsksAndOwnMeetingCallsArePreparedLa
     ASSERT_TRUE(uitest::pumpUntil([&] { return screens->prompts.size() == 2; }));
     EXPECT_EQ(screens->prompts[1].remoteNumber, "carol");
     EXPECT_EQ(center->mInComingTimes(), 0);
+}
+
+TEST_F(CallRecordsTest, AMeetingTheServiceWillNotCloseIsToldUnderTheMeetingsTitleAndTheCallWaits) {
+    const auto bundle = lumoro::BundleStringTable::load(std::filesystem::path(LUMORO_SOURCE_DIR) / "resources" / "Localizable.json");
+    lumoro::LocalizedStringTable::install(bundle);
+    defaults->set("StartMeetingKey", "1");
+    defaults->set("meetingkey", "55555");
+    api.setMNewWebRoot(service.url("/new/"));
+    service.reply("POST", "/new/rest/app/token/meeting/stopMeeting",
+                  testsupport::Reply::json({{"status", "fail"}, {"message", "The meeting is not running"}}));
+    incoming("sip:bob@lumoro.test", "5");
+    ASSERT_TRUE(uitest::pumpUntil([&] { return screens->meetingQuestions.size() == 1; }));
+    screens->meetingQuestions.front()(lumoro::MeetingCloseChoice::Confirm);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return !screens->alerts.empty(); }));
+    lumoro::LocalizedStringTable::install(nullptr);
+    EXPECT_EQ(screens->alerts.back(), "Meeting: The meeting is not running");
+    EXPECT_TRUE(screens->prompts.empty()) << "the call is not presented";
+    EXPECT_TRUE(defaults->has("StartMeetingKey"));
 }
 
 TEST_F(CallRecordsTest, CallStatesUpdateRecordsAndAnEndedCallLeavesTheList) {

@@ -120,6 +120,45 @@ void FullChatManager::merge(const std::shared_ptr<SVChatFull>& chat, int64_t key
                        participants.end());
 }
 
+void FullChatManager::removeParticipant(int32_t chatId, int32_t userId, std::function<void(bool removed)> done) {
+    auto answer = [done](bool removed) {
+        if (done) ASQueue::mainQueue().dispatchOnQueue([done, removed] { done(removed); });
+    };
+    ASQueue::dispatchOnStageQueue([this, chatId, userId, answer] {
+        auto held = heldUnder(chatId);
+        if (!held || !held->participants) {
+            LUM_LOG_ERROR("chat %d has no member list here: user %d is not removed", chatId, userId);
+            answer(false);
+            return;
+        }
+        const SVChatParticipants& listed = *held->participants;
+        TLObjectList staying;
+        for (const auto& object : listed.participants) {
+            auto participant = std::dynamic_pointer_cast<SVChatParticipant>(object);
+            if (!participant || participant->user_id != userId) staying.push_back(object);
+        }
+        if (staying.size() == listed.participants.size()) {
+            LUM_LOG_INFO("user %d is no member of chat %d: nothing to remove", userId, chatId);
+            answer(true);
+            return;
+        }
+        // A new list rather than an edit of the held one, which the main queue may be reading.
+        held->participants =
+            TL_chatParticipants::create(listed.chat_id, listed.admin_id, std::move(staying), listed.version + 1);
+        auto store = ChatEngine::store();
+        if (auto chat = ChatsManager::sharedManager().findChat(chatId)) {
+            chat->participants_count = std::max(0, chat->participants_count - 1);
+            if (store) store->insertChats({chat}, nullptr);
+        }
+        if (store) store->insertFullChat(held, nullptr);
+        LUM_LOG_INFO("user %d removed from chat %d, %zu members stay", userId, chatId, participantCount(*held));
+        Notification::performData(CHAT_UPDATE_PARTICIPANTS,
+                                  std::make_shared<UserInfo>(UserInfo{{KEY_CHAT_ID, held->n_id},
+                                                                      {KEY_PARTICIPANTS, held->participants}}));
+        answer(true);
+    });
+}
+
 int32_t FullChatManager::getOnlineCount(int32_t chatId) {
     int32_t count = -1;
     ASQueue::dispatchOnStageQueue(

@@ -15,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/StandardFolders.h"
 #include "platform/ui/Pasteboard.h"
+#include "platform/ui/Workspace.h"
 #include "schema/Schema.h"
 #include "store/CardFolders.h"
 #include "uikit/text/OVSavePanel.h"
@@ -318,6 +319,16 @@ std::optional<fs::path> OVMediaController::performSaveToDownloads() {
     const fs::path to = plat::folders::downloads() / name;
     if (!copyWithoutReplacing(*from, to)) return std::nullopt;
     return to;
+}
+
+bool OVMediaController::showInFinder() {
+    auto item = currentItem();
+    const auto file = item ? item->url() : std::nullopt;
+    if (!file) {
+        LUM_LOG_INFO("the media item shown has no file: nothing to show in the file manager");
+        return false;
+    }
+    return plat::workspace::showItemInFileManager(file->string());
 }
 
 plat::MenuPtr OVMediaController::contextMenu() {

@@ -88,7 +88,9 @@ public:
         PreviewPanelDelegate* delegate = panel_.delegate();
         if (!delegate) return;
         const bool command = (e.modifierFlags & ModifierFlag::Command) != 0;
-        if (command && e.keyCode == KeyCode::C) delegate->copy();
+        const bool shift = (e.modifierFlags & ModifierFlag::Shift) != 0;
+        if (command && shift && e.keyCode == KeyCode::R) delegate->showInFolder();
+        else if (command && e.keyCode == KeyCode::C) delegate->copy();
         else if (command && e.keyCode == KeyCode::S) delegate->save();
         else if (e.keyCode == KeyCode::RightArrow) delegate->nextItemCheck();
         else if (e.keyCode == KeyCode::LeftArrow) delegate->prevItemCheck();

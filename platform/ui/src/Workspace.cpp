@@ -94,9 +94,10 @@ bool openLink(const std::string& link, bool inBackground) {
     return true;
 }
 
-bool openFile(const std::string& path) {
-    std::error_code error;
-    if (path.empty() || !std::filesystem::is_regular_file(path, error)) return false;
+namespace {
+
+// A local file or folder to the file opener, else to xdg-open.
+bool openLocalPath(const std::string& path) {
     std::function<bool(const std::string&)> opener;
     {
         std::lock_guard guard(openerMutex());
@@ -104,12 +105,29 @@ bool openFile(const std::string& path) {
     }
     if (opener) return opener(path);
     // "--" is not understood by xdg-open; an absolute path never reads as an option.
+    std::error_code error;
     const std::string absolute = std::filesystem::absolute(path, error).string();
     if (!QProcess::startDetached("xdg-open", QStringList{QString::fromStdString(absolute)})) {
         LUM_LOG_WARN("xdg-open could not be started");
         return false;
     }
     return true;
+}
+
+bool openFolderOf(const std::string& path) {
+    std::error_code error;
+    const auto folder = std::filesystem::absolute(path, error).lexically_normal().parent_path();
+    if (folder.empty() || !std::filesystem::is_directory(folder, error)) return false;
+    LUM_LOG_INFO("the file's folder opens instead");
+    return openLocalPath(folder.string());
+}
+
+}  // namespace
+
+bool openFile(const std::string& path) {
+    std::error_code error;
+    if (path.empty() || !std::filesystem::is_regular_file(path, error)) return false;
+    return openLocalPath(path);
 }
 
 void setFileOpener(std::function<bool(const std::string&)> opener) {
@@ -123,13 +141,13 @@ bool showItemInFileManager(const std::string& path) {
     const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
     if (address.isEmpty()) {
         LUM_LOG_WARN("no session bus: the file manager cannot be asked to show a file");
-        return false;
+        return openFolderOf(path);
     }
     // One connection per bus address, so a bus named later (a new session) is reached too.
     QDBusConnection bus = QDBusConnection::connectToBus(address, "lumoro-workspace:" + address);
     if (!bus.isConnected()) {
         LUM_LOG_WARN("the session bus cannot be reached: the file manager is not asked");
-        return false;
+        return openFolderOf(path);
     }
     const std::string absolute = std::filesystem::absolute(path, error).lexically_normal().string();
     const QString uri = QUrl::fromLocalFile(QString::fromStdString(absolute)).toString(QUrl::FullyEncoded);

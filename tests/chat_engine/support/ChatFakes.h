@@ -54,6 +54,14 @@ public:
         std::lock_guard lock(mutex);
         lastSeenWrites.push_back(user->n_id);
     }
+    void insertChats(const std::vector<std::shared_ptr<SVChat>>& written, std::function<void(bool)>) override {
+        std::lock_guard lock(mutex);
+        for (const auto& chat : written) chats.push_back(chat->n_id);
+    }
+    void insertFullChat(const std::shared_ptr<SVChatFull>& chat, std::function<void()>) override {
+        std::lock_guard lock(mutex);
+        fullChats.push_back(chat);
+    }
 
     std::mutex mutex;
     std::vector<std::shared_ptr<TL_localMessage>> messages;
@@ -63,6 +71,8 @@ public:
     std::vector<int32_t> selectedPeers;
     std::vector<int32_t> users;           // ids of the users written
     std::vector<int32_t> lastSeenWrites;  // ids of the status rows written
+    std::vector<int32_t> chats;           // ids of the chats written
+    std::vector<std::shared_ptr<SVChatFull>> fullChats;
     std::map<int32_t, int32_t> blockedRows;  // user id to date
     int blockedWrites = 0;
     int blockedDeletes = 0;

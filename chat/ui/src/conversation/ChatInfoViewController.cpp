@@ -393,7 +393,7 @@ void ChatInfoViewController::setBlocking(const std::shared_ptr<ChatParticipantIt
     if (held) held->redrawRow();
 }
 
-// The service takes the member out and answers once; without a carrier the
+// The carrier takes the member out and answers once; without one the
 // removal fails at once. Either way the row stops being busy; a member
 // that left goes at the next rebuild.
 void ChatInfoViewController::kickParticipantByItem(const std::shared_ptr<ChatParticipantItem>& item) {

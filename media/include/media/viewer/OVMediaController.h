@@ -76,6 +76,10 @@ public:
     // Save to Downloads: the item's file under its bare name; never replaces a
     // file and refuses names that are no bare file names. The path written, or none.
     std::optional<std::filesystem::path> performSaveToDownloads();
+    // Show in folder: the file of the item at the window's current index shown
+    // in the desktop's file manager (its folder opened without a session bus).
+    // False for an item without a file, or when the desktop could not be asked.
+    bool showInFinder();
     // Copies `from` to `to` unless `to` exists (an existing file is never replaced).
     static bool copyWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
 
@@ -100,6 +104,7 @@ public:
     plat::MenuPtr previewAreaMenu() override { return contextMenu(); }
     void copy() override;
     void save() override { performSave(); }
+    void showInFolder() override { showInFinder(); }
 
 protected:
     plat::PreviewPanel& panel() const;

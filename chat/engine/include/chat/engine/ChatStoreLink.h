@@ -63,6 +63,11 @@ public:
     virtual void fullChats(std::function<void(std::vector<std::shared_ptr<SVChatFull>>)> completion) {
         (void)completion;
     }
+    // Replaces the chat's stored full information (the completion on the main queue).
+    virtual void insertFullChat(const std::shared_ptr<SVChatFull>& chat, std::function<void()> completion) {
+        (void)chat;
+        (void)completion;
+    }
 
     // What the dialogs, the messages and the self-destruct timers change in
     // the store. Completions run on the main queue; until a store overrides

@@ -46,6 +46,13 @@ public:
     using SharedManager<SVChatFull>::add;
     void add(const List& chats, KeyOf keyOf) override;
 
+    // Takes a member out of the chat's participant list, in the model and in
+    // the store, and lowers the chat's member count; the members checker
+    // recounts, and its CHAT_STATUS rebuilds the panels that list the chat.
+    // `done` runs on the main queue: false without the chat's full
+    // information, true once the user is no member (also when they were none).
+    void removeParticipant(int32_t chatId, int32_t userId, std::function<void(bool removed)> done);
+
     // Waiting: the online participants of the chat, -1 without full information.
     int32_t getOnlineCount(int32_t chatId);
     std::shared_ptr<FullChatMembersChecker> fullChatMembersCheckerByChatId(int32_t chatId) const;

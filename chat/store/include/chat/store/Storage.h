@@ -211,7 +211,7 @@ public:
     void sessions(std::function<void(std::vector<Bytes>)> completion);
     void destroySessions();
     void fullChats(std::function<void(std::vector<std::shared_ptr<SVChatFull>>)> completion) override;
-    void insertFullChat(const std::shared_ptr<SVChatFull>& chatFull, Completion completion);
+    void insertFullChat(const std::shared_ptr<SVChatFull>& chatFull, Completion completion) override;
     // Not called when the chat has no row.
     void chatFull(int32_t chatId, std::function<void(std::shared_ptr<SVChatFull>)> completion);
     void insertImportedContacts(const std::vector<std::shared_ptr<TL_importedContact>>& contacts,

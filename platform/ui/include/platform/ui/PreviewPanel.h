@@ -5,8 +5,8 @@
 // video's first frame, or else the item's title), with previous and next
 // buttons below. A single click in the preview area (not in its top 20-point
 // band) and each click of a double click ask the delegate for the next item;
-// a right click there asks it for a context menu. Cmd+C, Cmd+S and the arrow
-// keys go to the delegate as well. Main thread only.
+// a right click there asks it for a context menu. Cmd+C, Cmd+S, Cmd+Shift+R
+// and the arrow keys go to the delegate as well. Main thread only.
 
 #include <filesystem>
 #include <functional>
@@ -47,6 +47,8 @@ public:
     virtual MenuPtr previewAreaMenu() { return nullptr; }
     virtual void copy() {}
     virtual void save() {}
+    // Cmd+Shift+R: the item's file shown in the desktop's file manager.
+    virtual void showInFolder() {}
 };
 
 // What the window shows now.

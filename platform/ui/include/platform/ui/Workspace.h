@@ -36,8 +36,10 @@ void setFileOpener(std::function<bool(const std::string&)> opener);
 // Shows an existing file selected in the desktop's file manager: one
 // org.freedesktop.FileManager1 ShowItems call with the file's file:// URI on
 // the session bus (the one DBUS_SESSION_BUS_ADDRESS names when called; the
-// bus starts the file manager when none runs). False for a missing path or
-// when there is no session bus.
+// bus starts the file manager when none runs). Without a session bus to ask,
+// the file's folder opens instead, as openFile opens a file (the file opener,
+// else xdg-open with the folder's absolute path). False for a missing path or
+// when neither could be asked.
 bool showItemInFileManager(const std::string& path);
 
 }  // namespace plat::workspace

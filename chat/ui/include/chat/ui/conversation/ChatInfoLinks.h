@@ -38,7 +38,7 @@ struct ChatInfoLinks {
     std::function<bool()> isLeftPopoverShown;
     // Opens an in-app link of a text ("USER_PROFILE:<id>").
     std::function<void(const std::string&)> openLink;
-    // Takes the member out of the group chat at the service; answers once.
+    // Takes the member out of the group chat's member list; answers once.
     std::function<void(const std::shared_ptr<SVChat>&, int32_t userId, Done)> removeMember;
     // The panel's right navigation view was rebuilt (a screen that shows
     // the panel for the pane takes it over).
