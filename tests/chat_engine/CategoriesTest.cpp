@@ -2,6 +2,8 @@
 // location keys, full chats and secret chats.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "ChatFakes.h"
 #include "chat/engine/ChatCategory.h"
 #include "chat/engine/ChatFullCategory.h"
@@ -82,6 +84,42 @@ TEST(DialogKinds, FromThePeer) {
     EXPECT_EQ(type(*dialogOf(nullptr)), dialog_type::kUser);
     EXPECT_NE(std::dynamic_pointer_cast<TL_inputPeerChat>(inputPeer(*dialogOf(TL_peerChat::create(5)))), nullptr);
     EXPECT_NE(std::dynamic_pointer_cast<TL_inputPeerEmpty>(inputPeer(*dialogOf(TL_peerUser::create(5)))), nullptr);
+}
+
+TEST(DialogKinds, UnreadStepsNeverGoBelowZeroAndKeysTellEveryPeerApart) {
+    auto dialog = TL_conversation::create(TL_peerUser::create(5), 0, 2, 0, nullptr, 0, 0, 0);
+    addUnread(*dialog);
+    EXPECT_EQ(dialog->unread_count, 3);
+    setUnreadCount(*dialog, -4);
+    EXPECT_EQ(dialog->unread_count, 0);
+    subUnread(*dialog);
+    EXPECT_EQ(dialog->unread_count, 0);
+
+    struct Case {
+        const char* name;
+        std::shared_ptr<SVPeer> peer;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"user", TL_peerUser::create(5), "0_0_5"},
+        {"group chat", TL_peerChat::create(5), "1_5_0"},
+        {"secret chat", TL_peerSecret::create(5), "2_5_0"},
+        {"broadcast list", TL_peerBroadcast::create(5), "3_5_0"},
+        {"no peer", nullptr, "0_0_0"},
+    };
+    std::set<uint64_t> hashes;
+    for (const auto& c : cases) {
+        auto keyed = TL_conversation::create(c.peer, 0, 0, 0, nullptr, 0, 0, 0);
+        EXPECT_EQ(cacheKey(*keyed), c.key) << c.name;
+        EXPECT_EQ(cacheHash(*keyed), cacheHash(*TL_conversation::create(c.peer, 9, 9, 9, nullptr, 0, 0, 0))) << c.name;
+        hashes.insert(cacheHash(*keyed));
+    }
+    EXPECT_EQ(hashes.size(), std::size(cases));
+
+    const auto ofGroup = predicateForPeer(-5);
+    EXPECT_TRUE(ofGroup(*TL_conversation::create(TL_peerChat::create(5), 0, 0, 0, nullptr, 0, 0, 0)));
+    EXPECT_FALSE(ofGroup(*dialog));
+    EXPECT_FALSE(predicateForPeer(5)(*TL_conversation::create(nullptr, 0, 0, 0, nullptr, 0, 0, 0)));
 }
 
 TEST(ChatTitles, CutAtFiftyUnitsNeverInsideACharacter) {

@@ -101,6 +101,18 @@ TEST_F(UsersManagerTest, NamesAreEscapedAndCutAtACharacterInListsButWholeInTheSe
     EXPECT_EQ(phoneWithFormat(*contact(4, "A", "B")), "User.Hidden");
 }
 
+TEST_F(UsersManagerTest, RequestsNameAContactByItsIdAndAnyOtherUserWithItsAccessHash) {
+    auto contactPeer = std::dynamic_pointer_cast<TL_inputPeerContact>(inputPeer(contact(7, "A", "B")));
+    ASSERT_NE(contactPeer, nullptr);
+    EXPECT_EQ(contactPeer->user_id, 7);
+    auto foreign = TL_userForeign::create(8, "C", "D", 4242, nullptr, nullptr);
+    auto foreignPeer = std::dynamic_pointer_cast<TL_inputPeerForeign>(inputPeer(foreign));
+    ASSERT_NE(foreignPeer, nullptr);
+    EXPECT_EQ(foreignPeer->user_id, 8);
+    EXPECT_EQ(foreignPeer->access_hash, 4242);
+    EXPECT_NE(std::dynamic_pointer_cast<TL_inputPeerEmpty>(inputPeer(nullptr)), nullptr);
+}
+
 TEST_F(UsersManagerTest, TheStatusTextsAndTheSignedInUserWhoIsAlwaysOnline) {
     auto self = TL_userSelf::create(8001, "Me", "Self", "", nullptr, TL_userStatusOffline::create(1), false);
     users.add({self, contact(5, "Ann", "Lee")});

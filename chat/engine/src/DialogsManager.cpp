@@ -212,7 +212,7 @@ void DialogsManager::updateTopNow(const std::shared_ptr<TL_localMessage>& messag
     auto conversation = dialog(message);
     if (!conversation || holdsNewerServerTop(*conversation, message->n_id)) return;
     if (message->unread && !message->n_out) {
-        conversation->setUnread_count(conversation->unread_count + 1);
+        addUnread(*conversation);
         MessagesManager::sharedManager().addUnreadCount(1);
     }
     conversation->top_message = message->n_id;
@@ -264,7 +264,7 @@ void DialogsManager::setTopMessagesToDialogs(const std::vector<std::shared_ptr<T
                     conversation->last_marked_date = message->date;
                 }
                 if (!message->n_out && message->unread) {
-                    conversation->setUnread_count(conversation->unread_count + 1);
+                    addUnread(*conversation);
                     ++newUnread;
                 }
             }
@@ -358,7 +358,7 @@ void DialogsManager::applyReadMessages(const std::vector<std::shared_ptr<TL_loca
         if (!conversation) continue;
         if (!message->n_out) {
             if (conversation->unread_count != 0) ++wereCounted;
-            conversation->setUnread_count(conversation->unread_count - 1);
+            subUnread(*conversation);
         }
         if (conversation->last_marked_message < message->n_id) {
             conversation->last_marked_message = message->n_id;

@@ -98,4 +98,10 @@ std::shared_ptr<SVInputUser> inputUser(const std::shared_ptr<SVUser>& user) {
     }
 }
 
+std::shared_ptr<SVInputPeer> inputPeer(const std::shared_ptr<SVUser>& user) {
+    if (!user) return TL_inputPeerEmpty::create();
+    if (dynamic_cast<const TL_userContact*>(user.get())) return TL_inputPeerContact::create(user->n_id);
+    return TL_inputPeerForeign::create(user->n_id, user->access_hash);
+}
+
 }  // namespace lumoro

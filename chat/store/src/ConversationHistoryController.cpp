@@ -47,10 +47,7 @@ ConversationHistoryController::~ConversationHistoryController() { Notification::
 
 Storage& ConversationHistoryController::store() const { return storage_ ? *storage_ : Storage::manager(); }
 
-uint64_t ConversationHistoryController::cacheHash(const TL_conversation& dialog) {
-    const uint64_t peer = static_cast<uint32_t>(dialog.peer ? peer_id(*dialog.peer) : 0);
-    return (static_cast<uint64_t>(static_cast<uint32_t>(type(dialog))) << 32) | peer;
-}
+uint64_t ConversationHistoryController::cacheHash(const TL_conversation& dialog) { return lumoro::cacheHash(dialog); }
 
 int32_t ConversationHistoryController::openPeer() const {
     return dialog_ && dialog_->peer ? peer_id(*dialog_->peer) : 0;

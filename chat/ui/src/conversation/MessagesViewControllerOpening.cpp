@@ -21,9 +21,6 @@ namespace {
 const HistoryFilterClass& orPlain(const HistoryFilterClass* filter) {
     return filter ? *filter : HistoryFilter::filterClass();
 }
-
-// The conversation key: "%d_%d_%d" of the schema kind, the chat id and the user id.
-std::string cacheKey(const TL_conversation& conversation);
 }  // namespace
 
 void MessagesViewController::replaceHistoryController(std::shared_ptr<ChatHistoryController> controller, int32_t jump) {
@@ -153,14 +150,5 @@ void MessagesViewController::saveInputText() {
     Storage& storage = links_.chatStorage ? *links_.chatStorage : Storage::manager();
     storage.saveInputTextForPeers(texts);
 }
-
-namespace {
-std::string cacheKey(const TL_conversation& conversation) {
-    const int32_t kind = type(conversation);
-    const int32_t chatId = conversation.peer ? conversation.peer->chat_id : 0;
-    const int32_t userId = conversation.peer ? conversation.peer->user_id : 0;
-    return std::to_string(kind) + "_" + std::to_string(chatId) + "_" + std::to_string(userId);
-}
-}  // namespace
 
 }  // namespace lumoro

@@ -1,9 +1,12 @@
 #pragma once
-// A dialog's kind and what it points at: its input peer, and the group chat
-// or secret chat of its peer in the chats cache.
+// A dialog's kind and what it points at: its input peer, the group chat or
+// secret chat of its peer in the chats cache, its user in the users cache;
+// its unread count's steps and the key its kept state is found under.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "schema/Schema.h"
 
@@ -25,5 +28,21 @@ std::shared_ptr<SVInputPeer> inputPeer(const SVDialog& dialog);
 // The chats cache's entry under the peer's chat id; null for a user dialog.
 std::shared_ptr<SVChat> chat(const SVDialog& dialog);
 std::shared_ptr<SVEncryptedChat> encryptedChat(const SVDialog& dialog);
+// The users cache's entry under the peer's user id; null for a dialog of a chat.
+std::shared_ptr<SVUser> user(const SVDialog& dialog);
+
+// The unread count set, a negative one as 0; one more; one less, never below 0.
+void setUnreadCount(SVDialog& dialog, int32_t count);
+void addUnread(SVDialog& dialog);
+void subUnread(SVDialog& dialog);
+
+// Whether a dialog is the one of that peer id (the peer's signed peer id).
+std::function<bool(const SVDialog&)> predicateForPeer(int32_t peerId);
+// "<kind>_<chat id>_<user id>": the key under which a dialog's kept state
+// (its unsent text, its history loader's answers) is found again.
+std::string cacheKey(const SVDialog& dialog);
+// A 64-bit hash of that key: the kind and the peer id side by side, so equal
+// keys hash alike and two different keys never do.
+uint64_t cacheHash(const SVDialog& dialog);
 
 }  // namespace lumoro

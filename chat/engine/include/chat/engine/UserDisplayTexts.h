@@ -45,5 +45,9 @@ std::string lastSeen(const std::shared_ptr<SVUser>& user, int32_t selfId);
 
 // The request object naming the user, by its kind.
 std::shared_ptr<SVInputUser> inputUser(const std::shared_ptr<SVUser>& user);
+// The peer object naming the user in a request: a contact by its id, any
+// other user by its id and access hash. (The user's dialog is
+// `dialogForUser`, whether it is blocked `BlockedUsersManager::isBlocked`.)
+std::shared_ptr<SVInputPeer> inputPeer(const std::shared_ptr<SVUser>& user);
 
 }  // namespace lumoro
