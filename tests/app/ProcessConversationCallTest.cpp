@@ -45,17 +45,12 @@ TEST_F(ProcessTest, TheVoiceCallItemOfBobsConversationRingsBobAndOpensTheCallWin
     ASSERT_TRUE(waitFor([&] { return !org.kamailio.bindings("7881000002").empty(); }, 30)) << org.kamailio.log();
 
     std::array<int, 4> window{};
-    const std::string bannerIn = "the connection banner comes in over the list";
-    const size_t inBefore = occurrences(app.log(), bannerIn);
-    // Whether the banner has left again since it last came in.
-    auto bannerLeft = [&] {
-        const std::string log = app.log();
-        const size_t came = log.rfind(bannerIn);
-        return came != std::string::npos && log.find("the connection banner leaves the list", came) != std::string::npos;
-    };
+    const std::string bannerOut = "the connection banner leaves the list";
+    const size_t outBefore = occurrences(app.log(), bannerOut);
+    // Whether the banner has left since the conversation opened.
+    auto bannerLeft = [&] { return occurrences(app.log(), bannerOut) > outBefore; };
     ASSERT_NO_FATAL_FAILURE(openBobsConversation(*org.chat, app, window));
     // The opened conversation shows "Connecting.Connected" (green) for a second.
-    EXPECT_TRUE(waitFor([&] { return occurrences(app.log(), bannerIn) > inBefore; }, 10)) << app.log();
     bool connectedShown = false;
     waitFor([&] {
         const auto shot = shoot("process-conversation-banner-opened.png");

@@ -14,6 +14,7 @@
 #include "foundation/Notification.h"
 #include "foundation/NotificationNames.h"
 #include "platform/ui/Spinner.h"
+#include "platform/ui/Window.h"
 
 namespace chatuitest {
 namespace {
@@ -33,6 +34,8 @@ protected:
         settle();
         bar = screen->messagesTopInfoView();
         ASSERT_TRUE(bar);
+        // A new screen's banner says "connecting" until a conversation opens.
+        open(kContact);
         waitForBannerGone();
     }
     void TearDown() override {
@@ -157,15 +160,51 @@ TEST_F(TopInfoBarTest, BehindAShownBannerTheBarWaitsThenSlidesIn) {
     ASSERT_FALSE(screen->connectionController()->isHidden());
     EXPECT_TRUE(listHeightIs(fullHeight() - 20));
     EXPECT_FALSE(barOnScreen()) << "the banner wins";
-    // Opening another conversation that needs a notice while the banner stays.
+    // Opening another conversation that needs a notice says "connected"; the
+    // call's state set again keeps the banner, and the bar behind it.
     open(kForeign);
+    banner->setState(ConnectionStatusViewControllerView::VoiceChat);
     EXPECT_TRUE(bar->isShown());
-    EXPECT_FALSE(barOnScreen());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !barOnScreen(); }, 15));
     banner->setState(ConnectionStatusViewControllerView::Updated);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return screen->connectionController()->isHidden(); }, 15));
     EXPECT_TRUE(listHeightIs(fullHeight() - 40));
     EXPECT_TRUE(barOnScreen());
     EXPECT_EQ(bar->frame().origin.y, screen->view()->bounds().height() - 40);
+}
+
+using ConversationBannerTest = ConversationTest;
+
+// The screen in a window of its own, as a PNG under the build's screens folder.
+void snapshotScreen(MessagesViewController& screen, const std::string& name) {
+    const std::filesystem::path folder = std::filesystem::path(LUMORO_BINARY_DIR) / "tests/chat_ui/screens";
+    std::filesystem::create_directories(folder);
+    screen.view()->window()->snapshot()->writePNG(folder / name);
+}
+
+TEST_F(ConversationBannerTest, ANewScreenSaysConnectingUntilAChatConversationOpensThenConnectedAndLeaves) {
+    plat::Window window({100, 100, 700, 600});
+    window.contentView()->addSubview(screen->view());
+    window.makeKeyAndOrderFront();
+    auto banner = screen->banner();
+    ASSERT_TRUE(banner);
+    EXPECT_EQ(banner->state(), ConnectionStatusViewControllerView::Connecting);
+    EXPECT_FALSE(screen->connectionController()->isHidden());
+    EXPECT_EQ(banner->frame().maxY(), screen->view()->bounds().height()) << "a strip across the top of the list";
+    EXPECT_EQ(banner->field()->stringValue().rfind("Connecting", 0), 0u) << banner->field()->stringValue();
+    snapshotScreen(*screen, "conversation-banner-connecting.png");
+
+    UsersManager::sharedManager().add({TL_userContact::create(kContact, "Cleo", "Contact", 0, "7881000504", nullptr,
+                                                              TL_userStatusOffline::create(1))});
+    screen->setCurrentConversation(TL_conversation::create(TL_peerUser::create(kContact), 0, 0, chatstoretest::kNow,
+                                                           nullptr, 0, 0, chatstoretest::kNow));
+    EXPECT_EQ(banner->state(), ConnectionStatusViewControllerView::Connected);
+    EXPECT_EQ(banner->field()->stringValue(), "Connected");
+    EXPECT_FALSE(screen->connectionController()->isHidden());
+    snapshotScreen(*screen, "conversation-banner-connected.png");
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return screen->connectionController()->isHidden(); }, 15))
+        << "connected hides itself";
+    screen->view()->removeFromSuperview();
 }
 
 }  // namespace

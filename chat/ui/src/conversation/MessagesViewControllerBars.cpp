@@ -59,9 +59,10 @@ void MessagesViewController::buildTopBars(unsigned barMask) {
     banner->setController(bannerHost_.get());
     connectionController_ = banner;
     view()->addSubview(banner);
-    // No connection of this client is reported here, so the banner does not
-    // start on "connecting": it is out until a call sets its state.
-    banner->hide(false);
+    // A new banner says "connecting" from the start. It asked to be shown
+    // before it had a host, so it stands as a strip over the top of the list,
+    // which keeps its height until a host's show or hide slides the bars.
+    banner->setFrame({{0, b.height() - kBannerStripHeight}, {b.width(), kBannerStripHeight}});
 }
 
 void MessagesViewController::openTopBars() {

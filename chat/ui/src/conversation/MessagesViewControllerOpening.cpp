@@ -44,6 +44,8 @@ void MessagesViewController::resetForOpening() {
     if (auto scroll = scrollView()) scroll->dropScrollData();
     jumpToBottomButton_->setHidden(true);
     hideSearchBox(false);
+    // Every opening tells "connected" on the banner, which then hides itself.
+    if (auto shown = banner()) shown->setState(ConnectionStatusViewControllerView::Connected);
     openTopBars();
 }
 
@@ -105,8 +107,6 @@ void MessagesViewController::setCurrentConversation1(const std::shared_ptr<TL_co
         normalNavigationLeftView_->setHidden(true);
         if (confViewController_) confViewController_->view()->removeFromSuperview();
     }
-    // A service conversation opened tells so on the banner, which hides itself again.
-    if (auto shown = banner()) shown->setState(ConnectionStatusViewControllerView::Connected);
     user_ = lumUserOf(*conversation);
     dialog_ = conversation;
     mConference_ = conversation->conference;
