@@ -15,16 +15,20 @@ namespace {
 
 RightViewController* rightPane() { return dynamic_cast<RightViewController*>(Sorvanta::rightViewController()); }
 
-// The one-to-one conversation with the row's party; none when the directory
-// does not know the number.
+// The one-to-one conversation with the row's party: the directory user's,
+// else the number's own (a caller from outside the directory); none without a number.
 std::shared_ptr<TL_conversation> conversationOf(const CallHistoryItem& item, sqlBase& store) {
     if (CallHistoryRowItem::isConversationRow(item)) return item.conversation;  // moved up, a conference's
     const std::string number = item.getRecordPhoneNumber();
-    DirectoryHolder* directory = DirectoryHolder::installed();
-    std::shared_ptr<lumDirectoryUser> user = directory && !number.empty() ? directory->getUserInfo(number) : nullptr;
-    if (!user) {
-        LUM_LOG_INFO("the call history row's party is not in the directory: no conversation to open");
+    if (number.empty()) {
+        LUM_LOG_INFO("the call history row names no number: no conversation to open");
         return nullptr;
+    }
+    DirectoryHolder* directory = DirectoryHolder::installed();
+    std::shared_ptr<lumDirectoryUser> user = directory ? directory->getUserInfo(number) : nullptr;
+    if (!user) {
+        LUM_LOG_INFO("the call history row's party is not in the directory: the conversation with the number opens");
+        return oneToOneDialogWithNumber(store, number);
     }
     LUM_LOG_INFO("the call history row opens the conversation with %s", user->lumUserId().c_str());
     return oneToOneDialogFor(store, user);

@@ -63,7 +63,16 @@ void CallHistoryRowView::initialize() {
 
 void CallHistoryRowView::setItem(const OVRowItemPtr& item, bool selected) {
     OVRowView::setItem(item, selected);
-    auto row = std::dynamic_pointer_cast<CallHistoryRowItem>(item);
+    showItem();
+}
+
+void CallHistoryRowView::redrawRow() {
+    OVRowView::redrawRow();
+    showItem();
+}
+
+void CallHistoryRowView::showItem() {
+    auto row = std::dynamic_pointer_cast<CallHistoryRowItem>(rowItem());
     if (!row) return;
     const CallHistoryItem& call = row->item();
     party_->setStringValue(callHistoryPartyText(call));

@@ -44,8 +44,12 @@ void DialogsCallHistoryController::loadlocal(int32_t, int32_t, const Callback& c
             if (directory_) item.lumUser = directory_->userWithNumber(record.contact);
             if (item.lumUser && !item.lumUser->placeholder) {
                 item.picture = std::make_shared<plat::ImagePtr>();
-                directory_->fetchPicture(*item.lumUser, [slot = item.picture](plat::ImagePtr picture) {
-                    plat::runOnMainQueue([slot, picture] { *slot = picture; });
+                directory_->fetchPicture(*item.lumUser, [slot = item.picture, landed = pictureLanded_,
+                                                         rowId = record.ID](plat::ImagePtr picture) {
+                    plat::runOnMainQueue([slot, picture, landed, rowId] {
+                        *slot = picture;
+                        if (picture && *landed) (*landed)(rowId);
+                    });
                 });
             }
             items.push_back(std::move(item));

@@ -41,8 +41,17 @@ std::shared_ptr<DialogsCallViewController> DialogsCallViewController::make(Dialo
         }
         me->move(0, *dialog);
     });
+    loader.setPictureLanded([weak](int32_t rowId) {
+        if (auto me = weak.lock()) me->redrawRowOf(rowId);
+    });
     screen->loadhistory(kPageSize);
     return screen;
+}
+
+void DialogsCallViewController::redrawRowOf(int32_t rowId) {
+    CallHistoryItem landed;
+    landed.record.ID = rowId;
+    if (auto row = tableView_->itemByHash(CallHistoryRowItem::hashOf(landed))) row->redrawRow();
 }
 
 DialogsCallViewController::~DialogsCallViewController() {

@@ -104,7 +104,7 @@ TEST_F(ProcessTest, ACallersPromptAndCallWindowShowTheDirectoryNameAndPicture) {
     ASSERT_TRUE(waitFor([&] { return !shownWindowOfSize(250, 150); }, 20)) << app.log();
 
     // The calls tab lists the three calls, newest first: a row of a directory
-    // user opens the conversation with them, the unknown number's opens none.
+    // user opens the conversation with them, the unknown number's the one with the number.
     const auto window = windowGeometry();
     ASSERT_TRUE(window);
     ASSERT_TRUE(waitFor([&] {
@@ -125,10 +125,13 @@ TEST_F(ProcessTest, ACallersPromptAndCallWindowShowTheDirectoryNameAndPicture) {
     }, 20)) << app.log();
     EXPECT_TRUE(waitFor([&] { return testsupport::occurrences(app.log(), placed) > placedBefore; }, 20)) << app.log();
     shoot("process-caller-calls-tab-row-opened.png");
+    const size_t placedForCarol = testsupport::occurrences(app.log(), placed);
     EXPECT_TRUE(waitFor([&] {
         clickInWindow(*window, kFirstConversationRow.first, kFirstConversationRow.second);
-        return app.waitForLog("the call history row's party is not in the directory", 2);
+        return app.waitForLog("the call history row's party is not in the directory: the conversation with the number opens", 2);
     }, 20)) << app.log();
+    EXPECT_TRUE(waitFor([&] { return testsupport::occurrences(app.log(), placed) > placedForCarol; }, 20)) << app.log();
+    shoot("process-caller-calls-tab-unknown-opened.png");
     EXPECT_EQ(app.stop(), 0) << app.log();
 }
 

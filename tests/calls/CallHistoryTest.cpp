@@ -180,6 +180,34 @@ TEST_F(CallHistoryTest, TheListShowsTheNewestThirtyReloadsOnUpdateAndEmptiesOnLo
     EXPECT_EQ(loader.state(), 0);
 }
 
+// A directory whose pictures arrive when the test says so.
+class LatePictureDirectory : public FixedDirectory {
+public:
+    void fetchPicture(const lumoro::CallParty&, std::function<void(plat::ImagePtr)> completion) override {
+        pending.push_back(std::move(completion));
+    }
+    std::vector<std::function<void(plat::ImagePtr)>> pending;
+};
+
+TEST_F(CallHistoryTest, APictureLandingAfterTheListIsDrawnShowsInItsRowWithoutAReload) {
+    auto late = std::make_shared<LatePictureDirectory>();
+    late->users["1234"] = lumoro::CallParty{"u77", "Ann Lee", "Ann Lee", false};
+    loader.setDirectory(late);
+    addRow(0, 100, "1234");
+    auto list = lumoro::DialogsCallViewController::make(loader, plat::Rect(0, 0, 300, 400));
+    ASSERT_EQ(list->tableView()->count(), 1u);
+    lumoro::CallHistoryRowView row(plat::Rect(0, 0, 300, 66));
+    row.initialize();
+    row.setItem(list->tableView()->itemAtPosition(0), false);
+    const plat::ImagePtr icon = row.picture()->image();
+    ASSERT_EQ(late->pending.size(), 1u);
+
+    late->pending.front()(plat::Image::filled({50, 50}, plat::Color::rgb255(23, 171, 97, 1)));
+    ASSERT_TRUE(uitest::pumpUntil([&] { return row.picture()->image() != icon; }));
+    EXPECT_EQ(row.picture()->image()->size(), (plat::Size{50, 50}));
+    EXPECT_EQ(late->pending.size(), 1u) << "no reload asked the directory again";
+}
+
 // Rows no call could have made: without a number, or dated ahead of the
 // clock by more than a day. They are left out of the list and kept in the store.
 TEST_F(CallHistoryTest, RowsWithoutANumberOrFromTheFutureAreLeftOutAndKept) {

@@ -36,6 +36,8 @@ public:
     using OVRowView::OVRowView;
     void initialize() override;
     void setItem(const OVRowItemPtr& item, bool selected) override;
+    // Shows the item's texts and picture again (a picture that landed late).
+    void redrawRow() override;
 
     // The date as the row shows it: the time for a call of today, else the day.
     static std::string dateText(int64_t seconds, int64_t now);
@@ -46,6 +48,8 @@ public:
     const std::shared_ptr<plat::ImageView>& picture() const { return picture_; }
 
 private:
+    void showItem();
+
     std::shared_ptr<OVTextField> party_, content_, date_;
     std::shared_ptr<plat::ImageView> picture_;
 };

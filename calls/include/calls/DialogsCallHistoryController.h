@@ -35,6 +35,11 @@ public:
 
     void setStore(sqlBase* store) { store_ = store; }
     void setDirectory(std::shared_ptr<CallScreenDirectory> directory) { directory_ = std::move(directory); }
+    // Told on the main queue, with the history row's id, when a party's
+    // picture lands after its row was handed over (the list redraws that row).
+    void setPictureLanded(std::function<void(int32_t rowId)> landed) {
+        *pictureLanded_ = std::move(landed);
+    }
 
     // The users callback is accepted and never called.
     void next(int32_t offset, int32_t limit, const Callback& callback, const UsersCallback& usersCallback = {});
@@ -52,6 +57,8 @@ public:
 private:
     sqlBase* store_ = nullptr;
     std::shared_ptr<CallScreenDirectory> directory_;
+    // Shared with the fetches under way, which may answer after the loader is gone.
+    std::shared_ptr<std::function<void(int32_t)>> pictureLanded_ = std::make_shared<std::function<void(int32_t)>>();
     int32_t state_ = 0;
     bool isLoading_ = false;
 };

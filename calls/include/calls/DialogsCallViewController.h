@@ -62,6 +62,7 @@ private:
     DialogsCallViewController(DialogsCallHistoryController& loader, plat::Rect frame, CallHistoryListLinks links);
     void insertAll(const std::vector<CallHistoryItem>& items);
     void removeAllItems();
+    void redrawRowOf(int32_t rowId);
 
     DialogsCallHistoryController& historyController_;
     CallHistoryListLinks links_;

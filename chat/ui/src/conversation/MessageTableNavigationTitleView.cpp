@@ -49,7 +49,8 @@ void MessageTableNavigationTitleView::setDialog(const std::shared_ptr<TL_convers
     dialog_ = dialog;
     if (!dialog) return;
     auto user = lumUserOf(*dialog);
-    const std::string userId = user ? user->lumUserId() : std::string();
+    // A conversation with a number no directory user has names that number.
+    const std::string userId = user ? user->lumUserId() : dialog->mRemoteUUID;
     // A user known only by number shows it as the name too.
     const std::string userName = user && !user->getName().empty() ? user->getName() : userId;
     const auto& conference = dialog->conference;

@@ -11,22 +11,30 @@ namespace {
 constexpr size_t kGroupIdLength = 32;
 }  // namespace
 
-std::shared_ptr<TL_conversation> oneToOneDialogFor(sqlBase& store, const std::shared_ptr<lumDirectoryUser>& user) {
+std::shared_ptr<TL_conversation> oneToOneDialogWithNumber(sqlBase& store, const std::string& number) {
     auto dialog = std::make_shared<TL_conversation>();
     dialog->wType = 1;
-    if (!user) return dialog;
-    const std::string remote = user->lumUserId();
     dialog->mLocalUUID = store.mCallId().value_or("");
-    dialog->mRemoteUUID = remote;
-    if (!remote.empty())
-        if (const auto summaries = store.getSummaryMessagesWithRemoteUUID(remote))
-            for (const auto& summary : *summaries) {
-                if (summary.localUuid.size() == kGroupIdLength || summary.localUuid.empty()) continue;
-                dialog->mLocalUUID = summary.localUuid;
-                dialog->mRemoteUUID = summary.remoteUuid;
-                dialog->setUnread_count(summary.hasRead);
-                break;
-            }
+    dialog->mRemoteUUID = number;
+    if (number.empty()) return dialog;
+    if (const auto summaries = store.getSummaryMessagesWithRemoteUUID(number))
+        for (const auto& summary : *summaries) {
+            if (summary.localUuid.size() == kGroupIdLength || summary.localUuid.empty()) continue;
+            dialog->mLocalUUID = summary.localUuid;
+            dialog->mRemoteUUID = summary.remoteUuid;
+            dialog->setUnread_count(summary.hasRead);
+            break;
+        }
+    return dialog;
+}
+
+std::shared_ptr<TL_conversation> oneToOneDialogFor(sqlBase& store, const std::shared_ptr<lumDirectoryUser>& user) {
+    if (!user) {
+        auto dialog = std::make_shared<TL_conversation>();
+        dialog->wType = 1;
+        return dialog;
+    }
+    auto dialog = oneToOneDialogWithNumber(store, user->lumUserId());
     attachLumUser(dialog, user);
     return dialog;
 }

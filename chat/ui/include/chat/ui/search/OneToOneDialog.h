@@ -6,6 +6,7 @@
 // The user is attached to the conversation. Main thread.
 
 #include <memory>
+#include <string>
 
 #include "schema/Schema.h"
 
@@ -15,5 +16,8 @@ class sqlBase;
 class lumDirectoryUser;
 
 std::shared_ptr<TL_conversation> oneToOneDialogFor(sqlBase& store, const std::shared_ptr<lumDirectoryUser>& user);
+// The same for a number no directory user has (a caller from outside): the
+// conversation names the number and has no user attached.
+std::shared_ptr<TL_conversation> oneToOneDialogWithNumber(sqlBase& store, const std::string& number);
 
 }  // namespace lumoro
