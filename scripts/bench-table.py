@@ -62,15 +62,20 @@ def short(target):
     return target or "none"
 
 
-def rows_of(results):
+def runs_of(results):
+    """Each program's (exit status, seconds taken, its time limit) from runs.txt."""
     runs = {}
     runs_file = results / "runs.txt"
     if runs_file.exists():
         for line in runs_file.read_text().splitlines():
-            name, status, seconds = line.split()
-            runs[name] = (int(status), int(seconds))
+            name, status, seconds, limit = line.split()
+            runs[name] = (int(status), int(seconds), limit)
+    return runs
+
+
+def rows_of(results, runs):
     rows = []
-    for name, (status, seconds) in runs.items():
+    for name, (status, seconds, _) in runs.items():
         log = results / f"{name}.log"
         found = 0
         for line in log.read_text(errors="replace").splitlines() if log.exists() else []:
@@ -96,7 +101,7 @@ def rows_of(results):
             rows.append({"benchmark": name, "figure": f"{name} (exit {status}, {found} figures; see {log})",
                          "value": None, "unit": "", "reference": None, "reference_name": "", "ratio": None,
                          "target": "none", "holds": False})
-    return rows, runs
+    return rows
 
 
 # timeout(1)'s status for a program it stopped, and for one it had to kill
@@ -106,10 +111,10 @@ STOPPED, KILLED = 124, 137
 
 
 def why_failed(status, seconds, timeout):
-    """The reason a run with this exit status did not count, or None."""
+    """The reason a run with this exit status, under this time limit, did not count, or None."""
     limit = number(timeout)
     if status == STOPPED or (status == KILLED and (limit is None or seconds >= limit)):
-        return f"timed out after {timeout} s" if timeout else f"timed out (exit {status})"
+        return f"timed out after {timeout} s"
     if status > 128:
         number_of_signal = status - 128
         try:
@@ -122,7 +127,7 @@ def why_failed(status, seconds, timeout):
     return None
 
 
-def failures_of(results, runs, timeout):
+def failures_of(results, runs):
     """(name, why) for each listed program that did not run to its figures."""
     listed_file = results / "listed.txt"
     listed = listed_file.read_text().split() if listed_file.exists() else list(runs)
@@ -131,7 +136,7 @@ def failures_of(results, runs, timeout):
         if name not in runs:
             failed.append((name, "never ran"))
             continue
-        status, seconds = runs[name]
+        status, seconds, timeout = runs[name]
         log = results / f"{name}.log"
         lines = log.read_text(errors="replace").splitlines() if log.exists() else []
         figures = sum(1 for line in lines if parse_line(line.strip()))
@@ -172,19 +177,19 @@ def print_table(rows, runs):
         print("  ".join(str(cell).ljust(width) for cell, width in zip(cells, widths)).rstrip())
     judged = [row for row in rows if row["holds"] is not None]
     held = sum(1 for row in judged if row["holds"])
-    seconds = sum(s for _, s in runs.values())
+    seconds = sum(s for _, s, _ in runs.values())
     print(f"\n{len(rows)} figures from {len(runs)} benchmarks in {seconds} s; {held} of {len(judged)} targets hold")
 
 
 def main():
     args = sys.argv[1:]
     results = Path(args[0])
-    timeout = args[args.index("--timeout") + 1] if "--timeout" in args else None
-    rows, runs = rows_of(results)
+    runs = runs_of(results)
+    rows = rows_of(results, runs)
     print_table(rows, runs)
     if "--json" in args:
         Path(args[args.index("--json") + 1]).write_text(json.dumps(rows, indent=2) + "\n")
-    listed, failed = failures_of(results, runs, timeout)
+    listed, failed = failures_of(results, runs)
     print_runs(results, listed, failed)
     return 1 if failed else 0
 

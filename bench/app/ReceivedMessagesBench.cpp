@@ -152,8 +152,11 @@ int main(int argc, char** argv) {
     const double oursSlope = slopePerBatch(ours), bareSlope = slopePerBatch(bare);
     std::printf("later half, from batch %zu: application %.1f +- %.1f kB per batch, bare receiver %.1f +- %.1f\n",
                 ours.size() / 2, oursSlope, slopeError(ours), bareSlope, slopeError(bare));
+    // The bare receiver's slope is 0 (it keeps nothing), where no ratio can
+    // hold: the slope is held to 20 kB per 1,000 messages, about the
+    // allocator's and the kernel's granularity, the bare one printed beside it.
     benchsupport::report({"app.received_messages_rss_slope", oursSlope, "kB/1000 messages", bareSlope,
-                          "the bare receiver on the same socket", benchsupport::ratioAtMost(2)});
+                          "the bare receiver on the same socket", benchsupport::valueAtMost(20)});
     // The bare receiver's slope is near 0, where a ratio says little: beside
     // it, the same slope against 100 kB, about what the allocator's and the
     // kernel's granularity leave even for a program that keeps nothing.

@@ -2,7 +2,8 @@
 // download (HTTP client into a file), decryption in place and a 250-wide
 // thumbnail, beside a plain program doing the same with libcurl, OpenSSL EVP
 // and Qt's smooth scaling. Each side runs 20 times in a fresh child process
-// of its own, so its peak memory is its own; the median time is reported.
+// of its own, so its peak memory is its own (both forked before either runs,
+// one after the other); the median time is reported.
 
 #include <openssl/evp.h>
 #include <curl/curl.h>
@@ -78,13 +79,30 @@ struct Measured {
     bool ok = false;
 };
 
-// Runs `work` kRuns times in a child process; answers its median and peak memory.
-Measured inChild(const std::function<bool()>& work) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return {};
-    pid_t child = fork();
-    if (child == 0) {
-        close(pipeEnds[0]);
+// A child process forked to run `work` kRuns times once it is told to go.
+// Both sides' children are forked before either runs, so each starts from
+// the same parent: a child forked after the other's downloads would inherit
+// the pages the file service's threads took for them, and count them as its own.
+struct Child {
+    pid_t pid = -1;
+    int go = -1;      // the parent's end: a byte written starts the runs
+    int result = -1;  // the parent's end: the median comes back on it
+};
+
+Child forkWaiting(const std::function<bool()>& work) {
+    int goEnds[2], resultEnds[2];
+    if (pipe(goEnds) != 0) return {};
+    if (pipe(resultEnds) != 0) {
+        close(goEnds[0]);
+        close(goEnds[1]);
+        return {};
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(goEnds[1]);
+        close(resultEnds[0]);
+        char go = 0;
+        if (read(goEnds[0], &go, 1) != 1) _exit(3);  // the parent gave up on it
         std::vector<double> times;
         bool ok = true;
         for (int i = 0; i < kRuns && ok; ++i) {
@@ -93,16 +111,25 @@ Measured inChild(const std::function<bool()>& work) {
             times.push_back(millisecondsSince(start));
         }
         double result = ok ? median(times) : -1;
-        if (write(pipeEnds[1], &result, sizeof result) != sizeof result) _exit(2);
+        if (write(resultEnds[1], &result, sizeof result) != sizeof result) _exit(2);
         _exit(0);
     }
-    close(pipeEnds[1]);
+    close(goEnds[0]);
+    close(resultEnds[1]);
+    return {pid, goEnds[1], resultEnds[0]};
+}
+
+// Lets the child run and waits for it: its median and its peak memory.
+Measured runToEnd(const Child& child) {
+    if (child.pid < 0) return {};
+    const char go = 1;
     double result = -1;
-    ssize_t got = read(pipeEnds[0], &result, sizeof result);
-    close(pipeEnds[0]);
+    ssize_t got = write(child.go, &go, 1) == 1 ? read(child.result, &result, sizeof result) : 0;
+    close(child.go);
+    close(child.result);
     int status = 0;
     rusage usage{};
-    wait4(child, &status, 0, &usage);
+    wait4(child.pid, &status, 0, &usage);
     Measured measured;
     measured.ok = got == sizeof result && result >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     measured.medianMs = result;
@@ -202,10 +229,12 @@ int main() {
         testsupport::TempDir folder;
         const std::string root = service.url("/%@/%@");
         const std::string url = service.url("/msgimage/" + folderPath + "/" + kName);
-        Measured reference = inChild([&] {
+        const Child referenceChild = forkWaiting([&] {
             return plainPath(url, organisation.fileStoreUser(), organisation.fileStorePassword(), key, iv);
         });
-        Measured program = inChild([&] { return programPath(root, folder.path()); });
+        const Child programChild = forkWaiting([&] { return programPath(root, folder.path()); });
+        Measured reference = runToEnd(referenceChild);
+        Measured program = runToEnd(programChild);
         std::printf("program   %.1f ms, peak %.1f MB\nreference %.1f ms, peak %.1f MB\n", program.medianMs,
                     program.peakMb, reference.medianMs, reference.peakMb);
         if (program.ok && reference.ok) {

@@ -2,8 +2,10 @@
 # scripts/bench-run with stand-in programs: one that fails, one that needs
 # standard input, one that reads all of it, one that crashes, one killed
 # outright before its time is up (as the out-of-memory killer would), one
-# silent, one past its time limit. The runner must run every listed program, name each that gave no
-# figures and why, say how many ran, and exit non-zero; a list whose
+# silent, one past the default time limit, one past a limit of its own, and
+# one given more than the default that needs it. The runner must run every
+# listed program, name each that gave no figures, why and its log, say how
+# many ran, and exit non-zero; a list whose
 # programs all give figures exits 0; each program runs on the processors the
 # stand-in bench_steady_cpus beside its list names.
 set -uo pipefail
@@ -17,11 +19,12 @@ fail() {
   failures=$((failures + 1))
 }
 
+# program NAME BODY [LIMIT]: a stand-in listed with its own time limit, if given.
 program() {
-  local name="$1" body="$2"
+  local name="$1" body="$2" limit="${3:-}"
   printf '#!/usr/bin/env bash\n%s\n' "$body" > "$work/$name"
   chmod +x "$work/$name"
-  printf '%s\t%s\n' "$name" "$work/$name" >> "$work/list.txt"
+  printf '%s\t%s%s\n' "$name" "$work/$name" "${limit:+$'\t'$limit}" >> "$work/list.txt"
 }
 
 figure='echo "BENCH fake.$(basename "$0") value=1 unit=\"ms\" reference=1 reference_name=\"itself\" target=\"ratio<=2\""'
@@ -34,6 +37,8 @@ program crashing_bench 'echo "about to crash"; kill -SEGV $$'
 program killed_bench 'echo "killed from outside"; kill -KILL $$'
 program silent_bench 'echo "no figures here"'
 program slow_bench 'sleep 60; '"$figure"
+program patient_bench 'sleep 7; '"$figure" 60
+program overrun_bench 'sleep 60; '"$figure" 2
 program last_bench "$figure"
 
 # The runner's own standard input carries lines a leaking program would take.
@@ -49,12 +54,14 @@ expect "bench: needs_input_bench did not run: exit 4"
 expect "bench: crashing_bench did not run: exit 139, killed by signal 11 (SIGSEGV)"
 expect "bench: killed_bench did not run: exit 137, killed by signal 9 (SIGKILL)"
 expect "bench: silent_bench did not run: no figure"
-expect "bench: slow_bench did not run: timed out after 5 s"
+expect "bench: slow_bench did not run: timed out after 5 s (see $work/results/slow_bench.log)"
+expect "bench: overrun_bench did not run: timed out after 2 s (see $work/results/overrun_bench.log)"
 refuse "bench: first_bench did not run"
 refuse "bench: reads_all_bench did not run"
+refuse "bench: patient_bench did not run"
 refuse "bench: last_bench did not run"
-[ "$(tail -n 1 <<< "$output")" = "bench: 3 of 9 listed programs ran" ] || fail "last line: $(tail -n 1 <<< "$output")"
-for name in first_bench reads_all_bench last_bench; do
+[ "$(tail -n 1 <<< "$output")" = "bench: 4 of 11 listed programs ran" ] || fail "last line: $(tail -n 1 <<< "$output")"
+for name in first_bench reads_all_bench patient_bench last_bench; do
   grep -q "^BENCH fake.$name " "$work/results/$name.log" || fail "$name gave no figure"
 done
 

@@ -10,6 +10,11 @@
 // every edit; the test types one letter at a time and waits for the echo, and
 // a letter that a loaded machine still loses is typed again (a stray one is
 // taken back with BackSpace), so the result does not depend on timing.
+//
+// xdotool reads its text in the locale's encoding and refuses every
+// non-ASCII letter in the C locale (what a machine with no locale set runs
+// in), so it always runs in C.UTF-8, and a key it refuses fails the test at
+// once with xdotool's own message instead of reading as a lost key.
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -89,7 +94,7 @@ bool mapExtraKeys(const testsupport::Xvfb& server) {
 // The probe window, read line by line with time limits.
 class Probe {
 public:
-    // `probeEnv` goes to the probe only; xdotool runs in the plain display environment.
+    // `probeEnv` goes to the probe only; xdotool runs on the display alone (in C.UTF-8).
     Probe(const testsupport::Xvfb& server, const std::string& composed, const std::string& probeEnv = "")
         : env_(server.env()) {
         // Bounded, so that a probe left waiting for keys cannot hold the test (pclose waits for it).
@@ -148,13 +153,20 @@ public:
         }
     }
 
+    // Runs xdotool on the probe's display: its error, if it failed.
+    std::optional<std::string> xdotool(const std::string& arguments) const {
+        const auto result = testsupport::runCommand(env_ + "LC_ALL=C.UTF-8 timeout 30 xdotool " + arguments);
+        if (result.status == 0) return std::nullopt;
+        return "<xdotool " + arguments + " failed (exit " + std::to_string(result.status) + "): " + result.output + ">";
+    }
+
     // Gives the probe the keyboard focus; whether it took it shows in what arrives.
-    void focus() { run(env_ + "timeout 30 xdotool search --sync --name TypingProbe windowfocus --sync"); }
+    std::optional<std::string> focus() const { return xdotool("search --sync --name TypingProbe windowfocus --sync"); }
 
     // Presses Return (again, if it was lost) until the probe reports its text.
     std::string finish() {
         for (int attempt = 0; attempt < 5; ++attempt) {
-            run(env_ + "xdotool key Return");
+            if (const auto error = xdotool("key Return")) return *error;
             while (auto l = line(3)) {
                 if (l->rfind("TEXT ", 0) == 0) return l->substr(5);
             }
@@ -163,7 +175,6 @@ public:
     }
 
     const std::string& text() const { return text_; }
-    const std::string& env() const { return env_; }
 
 private:
     std::string env_;
@@ -200,20 +211,22 @@ std::vector<Stroke> typedStrokes(const std::string& text) {
 // Answers what the field held when Return ended the input.
 std::string typeIntoProbe(Probe& probe, const std::vector<Stroke>& strokes, int* retries) {
     if (!probe.waitReady()) return "<probe not ready>";
-    probe.focus();
+    if (const auto error = probe.focus()) return *error;
     std::string typed;
     for (const Stroke& stroke : strokes) {
         const std::string want = typed + stroke.character;
         for (int attempt = 0; probe.text() != want; ++attempt) {
             if (attempt == 8) return "<lost \"" + stroke.character + "\" after \"" + probe.text() + "\">";
             if (attempt > 0) ++*retries;
+            std::optional<std::string> error;
             if (probe.text() == typed) {
-                run(probe.env() + "xdotool " + stroke.xdotool);
+                error = probe.xdotool(stroke.xdotool);
             } else if (probe.text().size() > typed.size()) {
-                run(probe.env() + "xdotool key BackSpace");  // a wrong or doubled letter
+                error = probe.xdotool("key BackSpace");  // a wrong or doubled letter
             } else {
                 return "<field lost text: \"" + probe.text() + "\">";
             }
+            if (error) return *error;
             probe.awaitChange(5);
         }
         typed = want;
@@ -251,7 +264,7 @@ std::string composeKeysIntoProbe(const testsupport::Xvfb& server, int* retries) 
 std::string composeIntoProbe(const testsupport::Xvfb& server, const std::string& composed) {
     Probe probe(server, composed);
     if (!probe.waitReady()) return "<probe not ready>";
-    probe.focus();
+    if (const auto error = probe.focus()) return *error;
     return probe.finish();
 }
 
