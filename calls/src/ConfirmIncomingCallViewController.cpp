@@ -15,6 +15,7 @@
 #include "platform/core/MainQueue.h"
 #include "platform/ui/Event.h"
 #include "service/control/ResponseAgentStatus.h"
+#include "service/lumRestfulAPI.h"
 #include "sipengine/engine/UserAgent.h"
 #include "store/sqlBase.h"
 #include "telephony/CallRecord.h"
@@ -277,8 +278,10 @@ void ConfirmIncomingCallViewController::answer(bool withVideo) {
         me->closePrompt();
         if (me->context_.telephony) me->context_.telephony->answerCall(id, 200, withVideo);
     });
-    // Audio peer-to-peer stays off for an answered call: the per-caller
-    // parameters are not asked for here.
+    if (!withVideo && !callPhone_.empty() && context_.store && context_.store->is_support_p2p() != 0 && context_.api) {
+        settlePeerToPeerThenOpen();
+        return;
+    }
     set_aud_support_p2p(0);
     if (joinsRunningVideoCall) {
         // The running call screen takes the call as a further leg; no window opens.
@@ -287,6 +290,20 @@ void ConfirmIncomingCallViewController::answer(bool withVideo) {
         return;
     }
     openCallWindow(withVideo);
+}
+
+// Audio peer-to-peer as the caller's client parameters allow it. The answer
+// goes first, with the setting as it stood; the window opens once the reply
+// is in. The prompt is held until then: its owner may let it go once closed.
+void ConfirmIncomingCallViewController::settlePeerToPeerThenOpen() {
+    auto self = shared_from_this();
+    context_.api->getParams(callPhone_, [self](const plat::Value& reply, const std::optional<RestError>& error) {
+        const bool allowed = !error && peerAllowsPeerToPeer(reply);
+        set_aud_support_p2p(allowed ? 1 : 0);
+        LUM_LOG_INFO("peer-to-peer audio is %s for the answered call of %s", allowed ? "on" : "off",
+                     self->callPhone_.c_str());
+        plat::dispatchMain([self] { self->openCallWindow(false); });
+    });
 }
 
 void ConfirmIncomingCallViewController::openCallWindow(bool withVideo) {

@@ -276,6 +276,60 @@ TEST_F(CallScreenSipTest, TheControlInterfacesAnswerTakesTheCallAndTheHistoryRow
     EXPECT_GT(store->querySingleHistoryById(rows[0].ID)->endTime, 0);
 }
 
+// Answered with voice, a call asks for the caller's client parameters: the
+// answer goes first, the window opens once the reply is in, and peer-to-peer
+// audio stays as the reply says (the next call placed carries it).
+TEST_F(CallScreenSipTest, AnAnsweredCallTakesPeerToPeerAudioFromTheCallersParameters) {
+    constexpr const char* kParams = "/new//rest/app/token/client/setParams";
+    store->setIs_support_p2p(1);
+    struct Case {
+        const char* name;
+        testsupport::Reply reply;
+        const char* nextPath;
+    };
+    const plat::Value allowing = plat::Value::array({{{"platform", "mac"}, {"audio_support_p2p", 1}}});
+    const std::vector<Case> cases = {
+        {"the caller's set names the switch",
+         testsupport::Reply::json({{"status", "ok"}, {"lastlogin_platform", "mac"}, {"results", allowing}}), "p2p"},
+        {"a refusal", testsupport::Reply::json({{"status", "fail"}}), "svr"},
+        {"no JSON", testsupport::Reply::text("<html>"), "svr"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.reply("POST", kParams, c.reply);
+        const size_t asked = service.requestsTo("POST", kParams).size();
+        int farCall = -1;
+        bob_->endpoint.callMake(bob_->accountId, "sip:alice@" + kamailio_->domain(), {}, &farCall, 0);
+        const int32_t callId = listedCallFrom("bob");
+        ASSERT_GE(callId, 0);
+        ASSERT_TRUE(reaches(*bob_, farCall, InviteState::Early));
+        auto prompt = lumoro::ConfirmIncomingCallViewController::make(
+            {lumoro::CallParty{"bob", "Bob", "Bob", false}, std::to_string(callId), false, false}, context(), links());
+        prompt->show();
+        prompt->answerButton()->press();
+        ASSERT_TRUE(reaches(*bob_, farCall, InviteState::Confirmed));
+        auto request = waitForRequest("POST", kParams, asked + 1);
+        ASSERT_TRUE(request);
+        EXPECT_EQ(request->field("lumoro_id"), "bob");
+        ASSERT_TRUE(uitest::pumpUntil([&] { return prompt->openedCallWindow() != nullptr; }, 10))
+            << "the window follows the reply";
+        bob_->endpoint.callHangup(farCall);
+        ASSERT_TRUE(uitest::pumpUntil([&] { return prompt->openedCallWindow()->callViewController()->isFinished(); }, 10));
+
+        const size_t before = [&] {
+            std::lock_guard lock(carol_->mutex);
+            return carol_->incoming.size();
+        }();
+        ASSERT_GE(center->call("carol", false, false, false), 0);
+        auto next = incomingAt(*carol_, before + 1);
+        ASSERT_TRUE(next);
+        EXPECT_EQ(lumoro::stack::findHeader(next->headers, "X-Audio-Path"), c.nextPath);
+        for (const auto& call : center->callArray())
+            if (call) center->endCall(call->callId(), false);
+        ASSERT_TRUE(uitest::pumpUntil([&] { return center->callArray().empty(); }, 10));
+    }
+}
+
 TEST_F(CallScreenSipTest, DecliningFromThePromptSendsBusyHere) {
     int bobCall = -1;
     bob_->endpoint.callMake(bob_->accountId, "sip:alice@" + kamailio_->domain(), {}, &bobCall, 0);

@@ -81,6 +81,7 @@ private:
     void closePrompt();
     void answer(bool withVideo);
     void openCallWindow(bool withVideo);
+    void settlePeerToPeerThenOpen();
     int32_t callIdNumber() const;
 
     Setup setup_;
