@@ -166,7 +166,7 @@ TEST_F(ProfileScreenTest, TheBackTitleFollowsWhereThePageCameFromAndThePictureIt
 }
 
 // The status line follows USER_STATUS for the user shown, without setting
-// the user again; another user's status changes nothing; the own page has none.
+// the user again; another user's status changes nothing; the own page reads online.
 TEST_F(ProfileScreenTest, TheStatusLineFollowsTheUsersStatus) {
     const int32_t now = ChatEngine::now();
     auto bob = TL_userContact::create(2, "Bo", "Bell", 0, "7881000002", nullptr, TL_userStatusOnline::create(now + 600));
@@ -183,8 +183,11 @@ TEST_F(ProfileScreenTest, TheStatusLineFollowsTheUsersStatus) {
     post(2);
     EXPECT_NE(screen->statusLine()->stringValue(), online);
     EXPECT_FALSE(screen->statusLine()->stringValue().empty());
-    screen->setUser(TL_userSelf::create(1, "Al", "Able", "7881000001", nullptr, TL_userStatusOnline::create(now + 600), false));
-    EXPECT_EQ(screen->statusLine()->stringValue(), "");
+    // The signed-in user is always online.
+    auto self = TL_userSelf::create(1, "Al", "Able", "7881000001", nullptr, TL_userStatusOffline::create(now - 60), false);
+    UsersManager::sharedManager().add({self});
+    screen->setUser(self);
+    EXPECT_EQ(screen->statusLine()->stringValue(), online);
 }
 
 }  // namespace

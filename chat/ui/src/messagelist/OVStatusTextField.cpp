@@ -6,6 +6,7 @@
 #include "chat/engine/BroadcastRules.h"
 #include "chat/engine/ChatCategory.h"
 #include "chat/engine/UserDisplayTexts.h"
+#include "chat/engine/UserStatusTexts.h"
 #include "foundation/Notification.h"
 #include "foundation/NotificationNames.h"
 
@@ -28,12 +29,6 @@ int32_t idIn(const NotificationEvent& event, const std::string& key) {
 
 std::shared_ptr<plat::AttributedString> fixedText() {
     return std::make_shared<OVMutableAttributedString>(plat::AttributedString("string"));
-}
-
-std::shared_ptr<plat::AttributedString> plainStatus(const std::string& text, bool centred) {
-    plat::TextStyle style;
-    if (centred) style.alignment = int(plat::TextAlignment::Center);
-    return std::make_shared<OVMutableAttributedString>(plat::AttributedString(text, style));
 }
 
 }  // namespace
@@ -60,9 +55,13 @@ OVStatusTextField::~OVStatusTextField() {
 }
 
 std::shared_ptr<plat::AttributedString> OVStatusTextField::statusOf(const std::shared_ptr<SVUser>& user) const {
-    if (selector_ == Selector::statusAttributedString) return fixedText();
-    const std::string text = lastSeen(user);
-    return plainStatus(text, selector_ == Selector::statusForMessagesHeaderView);
+    switch (selector_) {
+    case Selector::statusForMessagesHeaderView: return statusForMessagesHeaderView(user);
+    case Selector::statusForUserInfoView: return statusForUserInfoView(user);
+    case Selector::statusForSearchTableView: return statusForSearchTableView(user);
+    case Selector::statusForGroupInfo: return statusForGroupInfo(user);
+    default: return fixedText();
+    }
 }
 
 std::shared_ptr<plat::AttributedString> OVStatusTextField::statusOf(const SVChat& chat) const {

@@ -105,7 +105,10 @@ private:
 UserInfoViewController::UserInfoViewController(plat::Rect frame, UsersManager* users, NewContactsManager* contacts)
     : OVViewController(frame), users_(users), contacts_(contacts), panelScreen_(std::make_unique<PanelScreen>(*this)) {}
 
-UserInfoViewController::~UserInfoViewController() { Notification::removeObserver(busToken_.get()); }
+UserInfoViewController::~UserInfoViewController() {
+    Notification::removeObserver(busToken_.get());
+    if (statusLine_) statusLine_->setStatusDelegate(nullptr);
+}
 
 UsersManager& UserInfoViewController::users() const { return users_ ? *users_ : UsersManager::sharedManager(); }
 NewContactsManager& UserInfoViewController::contacts() const {
@@ -145,13 +148,10 @@ void UserInfoViewController::loadView() {
     panel_->setAutoresizingMask(WidthSizable | HeightSizable);
     panel_->setController(panelScreen_.get());
     normalContainer_->addSubview(panel_);
-    statusLine_ = std::make_shared<OVTextField>(plat::Rect{175, box.height() - 96, box.width() - 205, 18});
-    statusLine_->setEditable(false);
-    statusLine_->setBordered(false);
-    statusLine_->setBezeled(false);
-    statusLine_->setDrawsBackground(false);
-    statusLine_->setFont(plat::Font::named("HelveticaNeue", 13));
-    statusLine_->setTextColor(plat::Color::rgb255(0xA1, 0xA1, 0xA1));
+    // The status line follows the user's status from the event bus, page open or not.
+    statusLine_ = OVStatusTextField::make(plat::Rect{175, box.height() - 96, box.width() - 205, 18});
+    statusLine_->setSelector(OVStatusTextField::Selector::statusForUserInfoView);
+    statusLine_->setStatusDelegate(this);
     statusLine_->setAutoresizingMask(WidthSizable | MinYMargin);
     normalContainer_->addSubview(statusLine_);
     editContainer_ = OVView::make<UserInfoEditContainerView>(box);
@@ -189,13 +189,6 @@ void UserInfoViewController::loadView() {
                                   if (const auto* user = event.userInfo->get<std::shared_ptr<SVUser>>(KEY_USER))
                                       self->userNameChanged(*user);
                               });
-    // The status line follows the user's status as it changes, page open or not.
-    Notification::addObserver(std::static_pointer_cast<const void>(busToken_), USER_STATUS,
-                              [weak](const NotificationEvent& event) {
-                                  auto self = weak.lock();
-                                  const int32_t* id = event.userInfo ? event.userInfo->get<int32_t>(KEY_USER_ID) : nullptr;
-                                  if (self && id && self->user_ && *id == self->user_->n_id) self->showStatusLine();
-                              });
 }
 
 bool UserInfoViewController::isSecretProfile() const {
@@ -215,7 +208,7 @@ void UserInfoViewController::setUser(std::shared_ptr<SVUser> user, std::shared_p
                                                               : std::nullopt);
     editContainer_->setUser(user_);
     showInPanel();
-    showStatusLine();
+    statusLine_->setUser(user_);
     if (user_) {
         avatarImageView_->setShowsOwnUser(type(user_) == kSelf);
         avatarImageView_->setUser(avatarRecordOfUser(*user_));
@@ -226,14 +219,12 @@ void UserInfoViewController::setUser(std::shared_ptr<SVUser> user, std::shared_p
     showRightButtons(false);
 }
 
-void UserInfoViewController::showStatusLine() {
-    const std::string status = user_ && type(user_) != kSelf ? lastSeen(user_) : std::string();
-    if (status == statusLine_->stringValue()) return;
-    // Online in the link blue, any other line grey.
-    const bool online = user_ && type(user_) != kSelf && isOnline(user_);
-    statusLine_->setTextColor(online ? plat::Color::rgb255(29, 128, 204) : plat::Color::rgb255(0xA1, 0xA1, 0xA1));
-    statusLine_->setStringValue(status);
-    if (user_) LUM_LOG_INFO("the status line of user %d reads \"%s\"", user_->n_id, status.c_str());
+void UserInfoViewController::OVStatusTextFieldDidChanged(OVStatusTextField& field) {
+    const double width = field.frame().width();
+    field.sizeToFit();
+    field.setFrameSize({width, field.frame().height()});
+    if (const auto& user = field.user())
+        LUM_LOG_INFO("the status line of user %d reads \"%s\"", user->n_id, field.stringValue().c_str());
 }
 
 void UserInfoViewController::showBackButton() {

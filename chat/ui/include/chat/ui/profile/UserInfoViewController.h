@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "chat/ui/conversation/UserInfoEditContainerView.h"
+#include "chat/ui/messagelist/OVStatusTextField.h"
 #include "chat/ui/profile/UserInfoLinks.h"
 #include "schema/Schema.h"
 #include "uikit/screens/OVViewController.h"
@@ -30,7 +31,7 @@ class UserInfoPhoneView;
 class UserInfoContainerView;
 class UsersManager;
 
-class UserInfoViewController : public OVViewController, public UserInfoEditOwner {
+class UserInfoViewController : public OVViewController, public UserInfoEditOwner, public OVStatusTextFieldProtocol {
 public:
     enum State : int32_t { Viewing = 0, Editing = 1, Adding = 2 };
 
@@ -76,7 +77,9 @@ public:
     const std::shared_ptr<OVTextField>& notice() const { return notice_; }
     // Under the name: the user's last-seen text (none on the own page),
     // following USER_STATUS.
-    const std::shared_ptr<OVTextField>& statusLine() const { return statusLine_; }
+    const std::shared_ptr<OVStatusTextField>& statusLine() const { return statusLine_; }
+    // The status line's text was replaced: logged, and the line fitted to it.
+    void OVStatusTextFieldDidChanged(OVStatusTextField& field) override;
     // The user's 130-point picture; a click shows it in the picture viewer.
     const std::shared_ptr<ChatAvatarImageView>& avatarImageView() const { return avatarImageView_; }
     const std::shared_ptr<OVBackButton>& backButton() const { return backButton_; }
@@ -91,7 +94,6 @@ private:
     void userNameChanged(const std::shared_ptr<SVUser>& user);
     void showInPanel();
     void showBackButton();
-    void showStatusLine();
     void showRightButtons(bool animated);
     UsersManager& users() const;
     NewContactsManager& contacts() const;
@@ -110,7 +112,7 @@ private:
     std::shared_ptr<OVTextButton> nameLabel_;
     std::shared_ptr<UserInfoPhoneView> phoneView_;
     std::shared_ptr<OVTextField> notice_;
-    std::shared_ptr<OVTextField> statusLine_;
+    std::shared_ptr<OVStatusTextField> statusLine_;
     std::shared_ptr<UserInfoEditContainerView> editContainer_;
     std::shared_ptr<ChatAvatarImageView> avatarImageView_;
     std::shared_ptr<OVBackButton> backButton_;
