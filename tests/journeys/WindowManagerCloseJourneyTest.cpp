@@ -1,6 +1,7 @@
 // Windows closed by the window manager, as a user closes them with the title
-// bar's button: carol's conference invitation prompt, the call-queue sheet
-// and the file chooser, each closed while it waits for an answer. The program
+// bar's button or Alt+F4: carol's conference invitation prompt, the
+// call-queue sheet and the file chooser, each closed while it waits for an
+// answer. The program
 // goes on: each window goes, a text to bob still goes out, and Log Out, the
 // next sign-in and Quit work, the program ending with 0.
 
@@ -57,7 +58,14 @@ TEST_F(WindowManagerCloseJourneyTest, APromptASheetAndTheFileChooserClosedByTheM
     std::string sheet;
     ASSERT_TRUE(waitFor([&] { return !(sheet = shownWindowWhere("--name '^Call Queue$'", [](const auto&) { return true; })).empty(); },
                         15)) << alice.log();
-    ASSERT_TRUE(closeByTheManager(sheet)) << alice.log();
+    // This one with Alt+F4, the manager's key for closing the window that has the keyboard.
+    ASSERT_TRUE(waitFor([&] {
+        wm.activate(sheet);
+        return testsupport::focusedWindowOn(x.display()) == sheet;
+    }, 15)) << "the sheet never took the keyboard";
+    xdotool("key alt+F4");
+    ASSERT_TRUE(waitFor([&] { return !testsupport::windowGeometryOf(x.display(), sheet).has_value(); }, 20))
+        << alice.log();
 
     // The file chooser, closed with nothing chosen.
     const size_t composing = occurrences(alice.log(), "the composer has the keyboard");
