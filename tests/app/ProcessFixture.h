@@ -319,6 +319,22 @@ inline std::vector<std::string> shownWindowIds(const testsupport::Xvfb& screen, 
     return ids;
 }
 
+// The id of a shown window of exactly that size on that screen, of any
+// title or class (popovers and the video engine's window have none of the
+// main window's); empty when none.
+inline std::string shownWindowIdOfSize(const testsupport::Xvfb& screen, int width, int height) {
+    for (const std::string& id : shownWindowIds(screen, "--class '.'")) {
+        const auto g = testsupport::windowGeometryOf(screen.display(), id);
+        if (g && (*g)[2] == width && (*g)[3] == height) return id;
+    }
+    return {};
+}
+// Its geometry.
+inline std::optional<std::array<int, 4>> shownWindowOfSizeOn(const testsupport::Xvfb& screen, int width, int height) {
+    const std::string id = shownWindowIdOfSize(screen, width, height);
+    return id.empty() ? std::nullopt : testsupport::windowGeometryOf(screen.display(), id);
+}
+
 // The program on a screen of its own, under a window manager as on a user's
 // desktop (focus hand-over, stacking, the manager's close); see underWindowManager().
 class ProcessTest : public ::testing::Test {
@@ -407,11 +423,7 @@ protected:
     // A shown window of exactly that size, of any title or class (popovers
     // and the video engine's window have none of the main window's).
     std::optional<std::array<int, 4>> shownWindowOfSize(int width, int height) const {
-        for (const std::string& id : shownWindowIds(x, "--class '.'")) {
-            const auto g = testsupport::windowGeometryOf(x.display(), id);
-            if (g && (*g)[2] == width && (*g)[3] == height) return g;
-        }
-        return std::nullopt;
+        return shownWindowOfSizeOn(x, width, height);
     }
     bool showsWindowOfSize(int width, int height = -1) const {
         for (const auto& g : windowGeometries())

@@ -92,9 +92,7 @@ TEST_F(DemoJourneyTest, TheSecondRunKeepsTheFirstRunsAccountAndHistory) {
         // camera popover, and stays below it (it does not keep above the
         // other windows): brought forward as from the task bar, then clicked,
         // since the keyboard may be the camera preview's.
-        for (const std::string& id : shownWindowIds(x, "--name '^Lumoro Phone$'"))
-            if (const auto g = testsupport::windowGeometryOf(x.display(), id); g && (*g)[2] == 250 && (*g)[3] == 150)
-                wm.activate(id);
+        wm.activate(shownWindowIdOfSize(x, 250, 150));
         clickAt((*prompt)[0] + 125, (*prompt)[1] + 12);
         ASSERT_TRUE(answerThePromptWithReturn()) << clientLog("alice");
         ASSERT_TRUE(waitForClientLog("alice", "accepted conference " + planning + " opened")) << clientLog("alice");

@@ -238,14 +238,6 @@ protected:
         return panel;
     }
 
-    // A shown window of exactly that size on that screen.
-    static std::optional<std::array<int, 4>> shownWindowOfSizeOn(const testsupport::Xvfb& screen, int width, int height) {
-        for (const std::string& id : shownWindowIds(screen, "--class '.'")) {
-            const auto g = testsupport::windowGeometryOf(screen.display(), id);
-            if (g && (*g)[2] == width && (*g)[3] == height) return g;
-        }
-        return std::nullopt;
-    }
     // The main window of the run on that screen.
     static std::optional<std::array<int, 4>> mainWindowOn(const testsupport::Xvfb& screen) {
         const auto ids = shownWindowIds(screen, "--name '^Lumoro Phone$'");

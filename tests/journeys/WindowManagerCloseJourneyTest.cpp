@@ -44,8 +44,7 @@ TEST_F(WindowManagerCloseJourneyTest, APromptASheetAndTheFileChooserClosedByTheM
         << alice.log();
     std::string prompt;
     ASSERT_TRUE(waitFor([&] {
-        prompt = shownWindowWhere("--class '.'", [](const auto& g) { return g[2] == kPromptWidth && g[3] == kPromptHeight; });
-        return !prompt.empty();
+        return !(prompt = shownWindowIdOfSize(x, kPromptWidth, kPromptHeight)).empty();
     }, 20)) << alice.log();
     ASSERT_TRUE(shoot("journey-wm-close-prompt.png"));
     ASSERT_TRUE(closeByTheManager(prompt)) << alice.log();
