@@ -53,8 +53,12 @@ TEST_F(JourneyTest, AConferenceAliceMakesWithBobPutsBothInItsCall) {
     const auto record = org.organisation->conference(group);
     ASSERT_TRUE(record);
     EXPECT_EQ(record->value("conf_name", ""), "Weekly");
-    const auto roomRecord = org.organisation->conferenceRoom(record->value("server_conf_name", ""));
-    ASSERT_TRUE(roomRecord);
+    // The call-out to bob may reach the service after her own call is in the room.
+    std::optional<testsupport::ConferenceRoom> roomRecord;
+    ASSERT_TRUE(waitFor([&] {
+        roomRecord = org.organisation->conferenceRoom(record->value("server_conf_name", ""));
+        return roomRecord && !roomRecord->calledOut.empty();
+    }, 20)) << alice.log();
     ASSERT_EQ(roomRecord->calledOut.size(), 1u);
     EXPECT_EQ(roomRecord->calledOut[0].rfind(kBob.phone + "/to/", 0), 0u) << roomRecord->calledOut[0];
 
