@@ -255,6 +255,10 @@ TEST_F(ConversationLinksTest, TheEmojiButtonShowsThePickersPopover) {
     }, 20);
     shoot("process-conversation-links-emoji.png");
     EXPECT_TRUE(shown) << app.log();
+    // Mapped by the window manager as a window of its own, above the main window.
+    const auto mains = shownWindowIds(x, "--name '^Lumoro Phone$'");
+    ASSERT_FALSE(mains.empty());
+    EXPECT_TRUE(wm.isAbove(shownWindowIdOfSize(x, 250, 240), mains.front()));
     EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
 }
 

@@ -31,7 +31,7 @@ TEST_F(JourneyTest, AConferenceAliceMakesWithBobPutsBothInItsCall) {
                                .domain = org.kamailio.domain(), .password = org.kamailio.password()});
     ASSERT_TRUE(room.start()) << room.error();
 
-    testsupport::Xvfb bobScreen;
+    UserScreen bobScreen;
     ASSERT_TRUE(bobScreen.start()) << bobScreen.error();
     const auto bobHome = homeFor();
     AppRun bob(LUMORO_APP_PATH, {}, *bobHome, bobScreen.display());
@@ -53,8 +53,12 @@ TEST_F(JourneyTest, AConferenceAliceMakesWithBobPutsBothInItsCall) {
     const auto record = org.organisation->conference(group);
     ASSERT_TRUE(record);
     EXPECT_EQ(record->value("conf_name", ""), "Weekly");
-    const auto roomRecord = org.organisation->conferenceRoom(record->value("server_conf_name", ""));
-    ASSERT_TRUE(roomRecord);
+    // The call-out to bob may reach the service after her own call is in the room.
+    std::optional<testsupport::ConferenceRoom> roomRecord;
+    ASSERT_TRUE(waitFor([&] {
+        roomRecord = org.organisation->conferenceRoom(record->value("server_conf_name", ""));
+        return roomRecord && !roomRecord->calledOut.empty();
+    }, 20)) << alice.log();
     ASSERT_EQ(roomRecord->calledOut.size(), 1u);
     EXPECT_EQ(roomRecord->calledOut[0].rfind(kBob.phone + "/to/", 0), 0u) << roomRecord->calledOut[0];
 
@@ -62,12 +66,12 @@ TEST_F(JourneyTest, AConferenceAliceMakesWithBobPutsBothInItsCall) {
     ASSERT_TRUE(bob.waitForLog("the invitation to conference " + group + " is shown", 30)) << bob.log();
     const std::string on = bobScreen.env() + "xdotool ";
     ASSERT_TRUE(waitFor([&] {
-        const auto focused = geometryOf(testsupport::runCommand(on + "getwindowfocus getwindowgeometry --shell").output);
+        const auto focused = testsupport::focusedGeometryOn(bobScreen.display());
         return focused && (*focused)[2] == 250 && (*focused)[3] == 150;
     }, 20)) << bob.log();
     // The name and the invitation line, white on the panel's grey, right of the avatar.
     const std::string promptShot = shots() + "/journey-conference-bob-prompt.png";
-    const auto prompt = geometryOf(testsupport::runCommand(on + "getwindowfocus getwindowgeometry --shell").output);
+    const auto prompt = testsupport::focusedGeometryOn(bobScreen.display());
     ASSERT_TRUE(prompt && bobScreen.screenshot(promptShot));
     const auto pixels = ScreenPixels::load(promptShot);
     ASSERT_TRUE(pixels);

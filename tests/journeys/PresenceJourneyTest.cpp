@@ -1,7 +1,8 @@
-// Presence between two signed-in clients: alice's contacts show bob
+// F20: Presence between two signed-in clients: alice's contacts show bob
 // offline until his client signs in on a screen of its own, then online
 // the next time her contacts tab is shown, and offline again the next time
-// after he quits.
+// after he quits. The contacts list refreshes the organisation's device
+// states whenever its tab is shown; nothing pushes them while it is hidden.
 
 #include <chrono>
 
@@ -28,7 +29,7 @@ TEST_F(JourneyTest, BobSigningInShowsOnlineInAlicesContactsAndQuittingShowsOffli
         return waitFor([&] { return onlineLines(kAlice.phone + "\n") > 0; }, 3);
     }, 20)) << alice.log();
 
-    testsupport::Xvfb bobScreen;
+    UserScreen bobScreen;
     ASSERT_TRUE(bobScreen.start()) << bobScreen.error();
     const auto bobHome = homeFor();
     AppRun bob(LUMORO_APP_PATH, {}, *bobHome, bobScreen.display());
