@@ -29,8 +29,10 @@ public:
 
     // ":<number>" once started.
     const std::string& display() const { return display_; }
-    // "DISPLAY=:<number> ", to put before a shell command.
-    std::string env() const { return "DISPLAY=" + display_ + " "; }
+    // "DISPLAY=:<number> LC_ALL=C.UTF-8 ", to put before a shell command. The
+    // locale is UTF-8 whatever the run's is: in the C locale a fresh machine
+    // gives, xdotool refuses every letter beyond ASCII it is asked to type.
+    std::string env() const { return "DISPLAY=" + display_ + " LC_ALL=C.UTF-8 "; }
     // What a Qt program on this display is started with: the display, the
     // xcb platform and a session bus address nothing listens on. With no
     // address at all the bus library launches a bus of its own for the
