@@ -58,10 +58,26 @@ std::optional<std::vector<ConferenceRow>> sqlBase::readGroups(const char* table)
         },
         true);
     if (!ran) return std::nullopt;
+    // One read of the secrets for all the groups, not one each.
+    SecretStore::Batch batch(*secrets_);
     for (auto& group : groups) {
         group.password = secrets_->find(secret_kind::kGroupPassword, groupSecretAccount(group.groupUuid)).value_or("");
     }
     return groups;
+}
+
+std::optional<ConferenceRow> sqlBase::readGroup(const char* table, const std::string& groupUuid) {
+    std::optional<ConferenceRow> group;
+    connection_.query(
+        std::string("SELECT ID, UserId, Conf_Name, Group_UUID, Password, Lum_Userid, Create_Time FROM ") + table +
+            " WHERE UserId = ? AND Group_UUID = ? ORDER BY Create_Time DESC, ID DESC LIMIT 1",
+        {int64_t{userid()}, groupUuid}, [&](const SqlRow& row) {
+            group = groupFromRow(row);
+            return false;
+        });
+    if (group)
+        group->password = secrets_->find(secret_kind::kGroupPassword, groupSecretAccount(groupUuid)).value_or("");
+    return group;
 }
 
 bool sqlBase::deleteGroupRows(const char* table, const std::string& groupUuid) {
@@ -73,10 +89,10 @@ bool sqlBase::deleteGroupRows(const char* table, const std::string& groupUuid) {
 }
 
 int32_t sqlBase::saveGroupRow(const char* table, const ConferenceRow& conference) {
-    auto existing = readGroups(table).value_or(std::vector<ConferenceRow>{});
-    for (const auto& group : existing) {
-        if (group.groupUuid == conference.groupUuid) deleteGroupRows(table, group.groupUuid);
-    }
+    // The password removed and stored again in one batch: the secrets are
+    // written only when it changed.
+    SecretStore::Batch batch(*secrets_);
+    deleteGroupRows(table, conference.groupUuid);
     return insertGroupRow(table, conference.confName, conference.groupUuid, conference.password, getCurrentTime(),
                           conference.lumUserID);
 }
@@ -88,6 +104,9 @@ int32_t sqlBase::insertGroupChatTable(const std::string& name, const std::string
 }
 int32_t sqlBase::saveGroupChatInfo(const ConferenceRow& conference) { return saveGroupRow(kGroupChatTable, conference); }
 std::optional<std::vector<ConferenceRow>> sqlBase::getGroupChatInfos() { return readGroups(kGroupChatTable); }
+std::optional<ConferenceRow> sqlBase::getGroupChatInfo(const std::string& groupUuid) {
+    return readGroup(kGroupChatTable, groupUuid);
+}
 bool sqlBase::deleteGroupChat(const std::string& groupUuid) { return deleteGroupRows(kGroupChatTable, groupUuid); }
 
 int32_t sqlBase::insertConferenceInfoTable(const std::string& name, const std::string& groupUuid,
@@ -99,6 +118,9 @@ int32_t sqlBase::saveConferenceInfo(const ConferenceRow& conference) {
     return saveGroupRow(kConferenceTable, conference);
 }
 std::optional<std::vector<ConferenceRow>> sqlBase::getConferenceInfos() { return readGroups(kConferenceTable); }
+std::optional<ConferenceRow> sqlBase::getConferenceInfo(const std::string& groupUuid) {
+    return readGroup(kConferenceTable, groupUuid);
+}
 bool sqlBase::deleteConferenceInfo(const std::string& groupUuid) {
     return deleteGroupRows(kConferenceTable, groupUuid);
 }
