@@ -2,6 +2,9 @@
 // the same columns and operations on two tables. Access passwords live in
 // the secret store; the `Password` column holds empty text.
 
+#include <algorithm>
+#include <set>
+
 #include "platform/core/Log.h"
 #include "store/sqlBase.h"
 
@@ -78,6 +81,37 @@ std::optional<ConferenceRow> sqlBase::readGroup(const char* table, const std::st
     if (group)
         group->password = secrets_->find(secret_kind::kGroupPassword, groupSecretAccount(groupUuid)).value_or("");
     return group;
+}
+
+void sqlBase::queryByKeys(const std::string& head, const std::vector<std::string>& keys, const std::string& tail,
+                          const std::function<bool(const SqlRow&)>& onRow) {
+    constexpr size_t kKeysAStatement = 200;
+    for (size_t first = 0; first < keys.size(); first += kKeysAStatement) {
+        const size_t end = std::min(keys.size(), first + kKeysAStatement);
+        std::string statement = head;
+        SqlBinds binds{int64_t{userid()}};
+        for (size_t i = first; i < end; ++i) {
+            statement += i == first ? "?" : ", ?";
+            binds.emplace_back(keys[i]);
+        }
+        connection_.query(statement + tail, binds, onRow);
+    }
+}
+
+std::vector<ConferenceRow> sqlBase::getGroupChatInfos(const std::vector<std::string>& groupUuids) {
+    std::vector<ConferenceRow> groups;
+    std::set<std::string> seen;
+    queryByKeys(std::string("SELECT ID, UserId, Conf_Name, Group_UUID, Password, Lum_Userid, Create_Time FROM ") +
+                    kGroupChatTable + " WHERE UserId = ? AND Group_UUID IN (",
+                groupUuids, ") ORDER BY Create_Time DESC, ID DESC", [&](const SqlRow& row) {
+                    ConferenceRow group = groupFromRow(row);
+                    if (seen.insert(group.groupUuid).second) groups.push_back(std::move(group));
+                    return true;
+                });
+    SecretStore::Batch batch(*secrets_);
+    for (auto& group : groups)
+        group.password = secrets_->find(secret_kind::kGroupPassword, groupSecretAccount(group.groupUuid)).value_or("");
+    return groups;
 }
 
 bool sqlBase::deleteGroupRows(const char* table, const std::string& groupUuid) {

@@ -214,6 +214,17 @@ int32_t sqlBase::getConfSummery(const std::optional<std::string>&, const std::st
         {int64_t{owner}, confUuid}));
 }
 
+std::map<std::string, int32_t> sqlBase::getConfSummeries(const std::vector<std::string>& confUuids) {
+    std::map<std::string, int32_t> counts;
+    // Oldest first: the newest row of a group is the one read.
+    queryByKeys("SELECT Conf_UUID, Has_Read FROM ConfMessageSummaryTab WHERE UserId = ? AND Conf_UUID IN (", confUuids,
+                ") ORDER BY ID", [&](const SqlRow& row) {
+                    counts[row.text(0)] = row.int32(1);
+                    return true;
+                });
+    return counts;
+}
+
 bool sqlBase::resetConfMessageSummaryHasRead(const std::optional<std::string>&, const std::string& confUuid) {
     int32_t owner = userid();
     bool reset = connection_.execSql("UPDATE ConfMessageSummaryTab SET Has_Read = 0 WHERE UserId = ? AND Conf_UUID = ?",

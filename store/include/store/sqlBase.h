@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -306,6 +307,8 @@ public:
     int32_t insertConfMessafeSummaryTab(const std::optional<std::string>& localUuid, const std::string& confUuid,
                                         int32_t hasRead);
     int32_t getConfSummery(const std::optional<std::string>& localUuid, const std::string& confUuid);
+    // The unread counts of these group chats or conferences (none: 0).
+    std::map<std::string, int32_t> getConfSummeries(const std::vector<std::string>& confUuids);
     bool resetConfMessageSummaryHasRead(const std::optional<std::string>& localUuid, const std::string& confUuid);
     int32_t getTotalConfSummaryHasReadCount();
     bool deleteConfMessageSummeryWithConfUUid(const std::string& confUuid);
@@ -338,6 +341,9 @@ public:
     std::optional<std::vector<ConferenceRow>> getGroupChatInfos();
     // The current account's group chat of that UUID, or none.
     std::optional<ConferenceRow> getGroupChatInfo(const std::string& groupUuid);
+    // The current account's group chats of these UUIDs, in a few statements
+    // and one read of the secrets; a UUID the store does not hold gives none.
+    std::vector<ConferenceRow> getGroupChatInfos(const std::vector<std::string>& groupUuids);
     bool deleteGroupChat(const std::string& groupUuid);
     int32_t insertConferenceInfoTable(const std::string& name, const std::string& groupUuid,
                                       const std::string& password, int32_t createTime,
@@ -610,6 +616,11 @@ private:
                                    size_t storedBefore);
     std::optional<std::vector<ConferenceRow>> readGroups(const char* table);
     std::optional<ConferenceRow> readGroup(const char* table, const std::string& groupUuid);
+    // `head` ends in "IN (" and `tail` begins with ")": each slice of `keys`
+    // is bound after the account id as the placeholders between them, and
+    // every row goes to `onRow`.
+    void queryByKeys(const std::string& head, const std::vector<std::string>& keys, const std::string& tail,
+                     const std::function<bool(const SqlRow&)>& onRow);
     int32_t insertGroupRow(const char* table, const std::string& name, const std::string& groupUuid,
                            const std::string& password, int32_t createTime, const std::string& ownerUserId);
     int32_t saveGroupRow(const char* table, const ConferenceRow& conference);
