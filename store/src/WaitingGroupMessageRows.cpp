@@ -200,17 +200,23 @@ void sqlBase::storeWaitingGroupMessages(int32_t owner, const std::string& groupU
                           return true;
                       });
     size_t stored = 0;
-    for (const auto& kept : waiting) {
-        // The message and the end of its wait are one change: a crash between
-        // them neither loses it nor stores it twice.
-        auto guard = connection_.lock();
-        connection_.startSavePoint("waiting_group_message");
-        const int32_t rowId = receiveGroupMessage(kept.message, [](int) {}, true);
-        if (rowId > 0) {
-            connection_.execSql("DELETE FROM WaitingGroupMessageTab WHERE ID = ?", {kept.rowId});
-            ++stored;
+    {
+        // One write of the database and one read of the secrets for the turn.
+        SecretStore::Batch secrets(*secrets_);
+        auto turn = connection_.lock();
+        connection_.startSavePoint("waiting_group_turn");
+        for (const auto& kept : waiting) {
+            // The message and the end of its wait are one change: a crash
+            // between them neither loses it nor stores it twice.
+            connection_.startSavePoint("waiting_group_message");
+            const int32_t rowId = receiveGroupMessage(kept.message, [](int) {}, true);
+            if (rowId > 0) {
+                connection_.execSql("DELETE FROM WaitingGroupMessageTab WHERE ID = ?", {kept.rowId});
+                ++stored;
+            }
+            connection_.releaseSavePoint("waiting_group_message");
         }
-        connection_.releaseSavePoint("waiting_group_message");
+        connection_.releaseSavePoint("waiting_group_turn");
     }
     if (stored > 0) postUnreadChanged();
     if (stored < waiting.size()) {
