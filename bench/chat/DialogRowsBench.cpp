@@ -38,6 +38,7 @@ constexpr int kConversations = 3000;
 constexpr int kChanged = 100;
 constexpr int64_t kStart = 1765000000;
 constexpr int kRuns = 20;
+const plat::Rect kFrame(0, 0, 300, 700);
 
 double msSince(Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); }
 
@@ -52,7 +53,8 @@ std::string groupIdOf(int i) {
     return text;
 }
 
-// A store of `summaries` one-to-one conversations and `groups` group chats.
+// A store of `summaries` one-to-one conversations and `groups` group chats,
+// shown by a dialog list in a window of its own.
 struct ListStore {
     ListStore(int summaries, int groups)
         : store(dir.path(), SecretStore::openFile(dir / "s.dat", dir / "s.key")) {
@@ -69,10 +71,18 @@ struct ListStore {
         for (int i = 0; i < groups; ++i)
             store.insertGroupChatTable("Team " + std::to_string(i), groupIdOf(i), "", int32_t(kStart + i), "555");
         source.setStore(&store);
+        DialogListLinks links;
+        links.store = &store;
+        list = DialogsViewController::make(source, links, kFrame);
+        window.setContentView(list->view());
+        window.makeKeyAndOrderFront();
+        window.displayIfNeeded();
     }
     testsupport::TempDir dir;
     sqlBase store;
     DialogsHistoryController source;
+    plat::Window window{kFrame};
+    std::shared_ptr<DialogsViewController> list;
 };
 
 }  // namespace
@@ -83,16 +93,9 @@ int main(int argc, char** argv) {
     lumRestfulAPI api;
     PlainDirectoryHolder directory(api, {}, nullptr);
     DirectoryHolder::install(&directory);
-    const plat::Rect frame(0, 0, 300, 700);
-
     ListStore large(kConversations - kChanged, kChanged);
-    plat::Window largeWindow(frame);
-    DialogListLinks largeLinks;
-    largeLinks.store = &large.store;
-    auto largeList = DialogsViewController::make(large.source, largeLinks, frame);
-    largeWindow.setContentView(largeList->view());
-    largeWindow.makeKeyAndOrderFront();
-    largeWindow.displayIfNeeded();
+    const auto& largeList = large.list;
+    plat::Window& largeWindow = large.window;
     if (!app.runUntil([&] { return largeList->tableView()->count() == size_t(kConversations); }, 30)) {
         std::fprintf(stderr, "chat_dialog_rows_bench: the list of %d shows %zu rows\n", kConversations,
                      largeList->tableView()->count());
@@ -100,13 +103,8 @@ int main(int argc, char** argv) {
     }
 
     ListStore small(0, kChanged);
-    plat::Window smallWindow(frame);
-    DialogListLinks smallLinks;
-    smallLinks.store = &small.store;
-    auto smallList = DialogsViewController::make(small.source, smallLinks, frame);
-    smallWindow.setContentView(smallList->view());
-    smallWindow.makeKeyAndOrderFront();
-    smallWindow.displayIfNeeded();
+    const auto& smallList = small.list;
+    plat::Window& smallWindow = small.window;
 
     std::vector<double> changedRuns, rebuildRuns;
     bool lost = false;
