@@ -18,6 +18,18 @@ namespace {
 
 constexpr const char* kGroup = "99999999-aaaa-bbbb-cccc-000000000009";
 
+// Bob's message to that group chat (`isGroupChat` 1) or conference (0).
+lumoro::lumoroMessage groupMessageTo(const std::string& groupUuid, int type, int isGroupChat, int32_t timestamp) {
+    plat::Value message = {{"msg_type", type},  {"togroupuuid", groupUuid}, {"is_group_chat", isGroupChat},
+                           {"fromuserid", 555}, {"displayname", "Bob"}};
+    lumoro::lumoroMessage received;
+    received.remoteContact = "sip:2002@example.org";
+    received.localContact = "sip:1001@example.org;transport=tls";
+    received.messageBody = plat::writeJson(plat::Value{{"message", message}});
+    received.timestamp = timestamp;
+    return received;
+}
+
 class GroupMessageRowsTest : public StoreTest {
 protected:
     void SetUp() override {
@@ -26,14 +38,7 @@ protected:
         store->setMCallId("1001");
     }
     static lumoro::lumoroMessage groupMessage(int type, int isGroupChat, int32_t timestamp = 0) {
-        plat::Value message = {{"msg_type", type},      {"togroupuuid", kGroup}, {"is_group_chat", isGroupChat},
-                               {"fromuserid", 555},      {"displayname", "Bob"}};
-        lumoro::lumoroMessage received;
-        received.remoteContact = "sip:2002@example.org";
-        received.localContact = "sip:1001@example.org;transport=tls";
-        received.messageBody = plat::writeJson(plat::Value{{"message", message}});
-        received.timestamp = timestamp;
-        return received;
+        return groupMessageTo(kGroup, type, isGroupChat, timestamp);
     }
     lumoro::ConferenceRow group(const std::string& name, const std::string& password = "") {
         lumoro::ConferenceRow conference;
@@ -214,16 +219,6 @@ std::string groupUuidOf(int i) {
     return text;
 }
 
-lumoro::lumoroMessage messageOfGroup(const std::string& groupUuid, int32_t timestamp) {
-    plat::Value message = {{"msg_type", 0}, {"togroupuuid", groupUuid}, {"is_group_chat", 1}, {"fromuserid", 555}};
-    lumoro::lumoroMessage received;
-    received.remoteContact = "sip:2002@example.org";
-    received.localContact = "sip:1001@example.org";
-    received.messageBody = plat::writeJson(plat::Value{{"message", message}});
-    received.timestamp = timestamp;
-    return received;
-}
-
 testsupport::Reply groupReply(const std::string& path) {
     const std::string groupUuid = path.substr(path.rfind('/') + 1);
     return testsupport::Reply::json({{"conference", {{"conf_name", "Team " + groupUuid}, {"group_uuid", groupUuid}}}});
@@ -252,8 +247,8 @@ TEST_F(GroupMessageRowsTest, LookUpsRunAFewAtOnceAndABrokenOneIsAskedAgain) {
     store->setMessageLinks(nullptr, link, nullptr);
     plat::log::Capture log;
     for (int i = 0; i < kGroups; ++i) {
-        EXPECT_EQ(store->saveReceivedGroupMessage(messageOfGroup(groupUuidOf(i), 1700000000 + i)), 0);
-        EXPECT_EQ(store->saveReceivedGroupMessage(messageOfGroup(groupUuidOf(i), 1700000100 + i)), 0);
+        EXPECT_EQ(store->saveReceivedGroupMessage(groupMessageTo(groupUuidOf(i), 0, 1, 1700000000 + i)), 0);
+        EXPECT_EQ(store->saveReceivedGroupMessage(groupMessageTo(groupUuidOf(i), 0, 1, 1700000100 + i)), 0);
     }
     ASSERT_TRUE(testsupport::pumpUntil([&] { return tally.openNow() == int(lumoro::sqlBase::kGroupLookUpsAtOnce); }));
     firstSix.open();
@@ -337,7 +332,7 @@ TEST_F(GroupMessageRowsTest, AQuitLeavesTheWaitingMessagesForTheNextStart) {
         store->setMessageLinks(nullptr, link, nullptr);
         plat::log::Capture log;
         for (int i = 0; i < kGroups; ++i)
-            EXPECT_EQ(store->saveReceivedGroupMessage(messageOfGroup(groupUuidOf(i), 1700000000 + i)), 0);
+            EXPECT_EQ(store->saveReceivedGroupMessage(groupMessageTo(groupUuidOf(i), 0, 1, 1700000000 + i)), 0);
         ASSERT_TRUE(testsupport::pumpUntil([&] { return tally.openNow() == int(lumoro::sqlBase::kGroupLookUpsAtOnce); }));
         store->stopGroupLookUps();
         gate.open();
