@@ -132,6 +132,8 @@ void AppDelegate::terminate() {
     }
     terminating_ = true;
     LUM_LOG_INFO("Lumoro Phone quits");
+    // Messages of groups still being looked up wait for the next start.
+    store().stopGroupLookUps();
     endSipSession();
     if (context_.terminate) context_.terminate(0);
 }

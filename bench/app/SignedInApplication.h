@@ -45,6 +45,9 @@ public:
     double residentKilobytes() const { return benchsupport::residentKilobytesOf(pid_); }
     int controlPort() const { return controlPort_; }
     const testsupport::Kamailio& kamailio() const { return kamailio_; }
+    // The organisation's service, for a benchmark's own routes.
+    testsupport::TestService& service() { return service_; }
+    const testsupport::Xvfb& display() const { return x_; }
     std::filesystem::path store() const;
     std::string log() const { return testsupport::readFile(home_ / "run.log"); }
     const std::string& error() const { return error_; }

@@ -6,6 +6,8 @@
 
 #include "Base64.h"
 #include "RestBodies.h"
+#include "RestReply.h"
+#include "service/HttpClient.h"
 #include "service/LogRedactor.h"
 #include "service/ServiceSettings.h"
 #include "service/lumRestfulAPI.h"
@@ -19,6 +21,9 @@ using detail::seg;
 namespace {
 
 constexpr const char* kConferenceInfoHeader = "X-Lumoro-Conference-Info";
+
+// As every other request of this client.
+constexpr double kConferenceLookUpTimeout = 20.0;
 
 RestParams reserveQuery(bool video) { return RestParams{{"src", "pbx"}, {"fac", "1"}, {"video", video ? "1" : "0"}}; }
 
@@ -191,6 +196,27 @@ void lumRestfulAPI::webGetConferenceInfo(const std::string& groupUuid, const std
     redact::addSecret(password);
     callGetApi(mWebRoot() + "Conference/" + seg(groupUuid) + "/0",
                RestParams{{"lumoro_id", userId}, {"password", password}}, "GET", true, std::move(callback));
+}
+
+void lumRestfulAPI::webGetConferenceInfoWithStatus(const std::string& groupUuid, const std::string& password,
+                                                   const std::string& userId, size_t maxReplyBytes,
+                                                   RestStatusCallback callback) {
+    redact::addSecret(password);
+    HttpRequest request = makeRequest(
+        "GET", queryUrl(mWebRoot() + "Conference/" + seg(groupUuid) + "/0", RestParams{{"lumoro_id", userId}, {"password", password}}),
+        true, kConferenceLookUpTimeout);
+    request.maxBodyBytes = maxReplyBytes;
+    HttpClient::shared().start(std::move(request), [callback = std::move(callback)](
+                                                       const HttpResponse& response,
+                                                       const std::optional<RestError>& error) {
+        if (!callback) return;
+        if (error) {
+            callback(nullptr, 0, error);
+            return;
+        }
+        callback(detail::parseReply(response.body, response.contentType, detail::ReplyDecoding::DeclaredCharset),
+                 response.status, std::nullopt);
+    });
 }
 
 void lumRestfulAPI::webGetConferenceInfoByConfId(const std::string& confId, const std::string& userId,

@@ -60,10 +60,10 @@ int32_t sqlBase::saveReceivedGroupMessage(const std::optional<lumoroMessage>& re
         LUM_LOG_ERROR("saveReceivedMessage error. message is null");
         return 0;
     }
-    return receiveGroupMessage(*received, std::move(callback), true);
+    return receiveGroupMessage(*received, std::move(callback), false);
 }
 
-int32_t sqlBase::receiveGroupMessage(const lumoroMessage& received, ReceiveCallback callback, bool mayLookUp) {
+int32_t sqlBase::receiveGroupMessage(const lumoroMessage& received, ReceiveCallback callback, bool drained) {
     lumMessage message = lumMessage::initWithContentString(received.messageBody.value_or(""));
     std::string groupUuid = message.field("togroupuuid").value_or("");
     const std::optional<int32_t> groupFlag = message.sentIsGroupChat();
@@ -71,20 +71,13 @@ int32_t sqlBase::receiveGroupMessage(const lumoroMessage& received, ReceiveCallb
     bool conference = groupFlag == 0;
 
     std::optional<ConferenceRow> entry;
-    if (groupChat || conference) {
-        auto entries = groupChat ? getGroupChatInfos() : getConferenceInfos();
-        for (const auto& candidate : entries.value_or(std::vector<ConferenceRow>{})) {
-            if (candidate.groupUuid == groupUuid) {
-                entry = candidate;
-                break;
-            }
-        }
-    }
+    if (groupChat) entry = getGroupChatInfo(groupUuid);
+    if (conference) entry = getConferenceInfo(groupUuid);
 
     if (!entry) {
         // A group chat this installation does not know yet: its messages wait
         // in the store until the service has named the group.
-        if (groupChat && mayLookUp) waitForGroup(received, groupUuid, message.mFromUserId.value_or(""));
+        if (groupChat && !drained) waitForGroup(received, groupUuid, message.mFromUserId.value_or(""));
         return 0;
     }
 
@@ -112,7 +105,7 @@ int32_t sqlBase::receiveGroupMessage(const lumoroMessage& received, ReceiveCallb
     } else {
         saveConferenceInfo(*entry);
     }
-    postUnreadChanged();
+    if (!drained) postUnreadChanged();
     if (message.mType == 0 && callback) callback(rowId);
     return rowId;
 }
@@ -219,6 +212,17 @@ int32_t sqlBase::getConfSummery(const std::optional<std::string>&, const std::st
     return static_cast<int32_t>(connection_.queryInteger(
         "SELECT Has_Read FROM ConfMessageSummaryTab WHERE UserId = ? AND Conf_UUID = ? ORDER BY ID DESC LIMIT 1",
         {int64_t{owner}, confUuid}));
+}
+
+std::map<std::string, int32_t> sqlBase::getConfSummeries(const std::vector<std::string>& confUuids) {
+    std::map<std::string, int32_t> counts;
+    // Oldest first: the newest row of a group is the one read.
+    queryByKeys("SELECT Conf_UUID, Has_Read FROM ConfMessageSummaryTab WHERE UserId = ? AND Conf_UUID IN (", confUuids,
+                ") ORDER BY ID", [&](const SqlRow& row) {
+                    counts[row.text(0)] = row.int32(1);
+                    return true;
+                });
+    return counts;
 }
 
 bool sqlBase::resetConfMessageSummaryHasRead(const std::optional<std::string>&, const std::string& confUuid) {

@@ -109,6 +109,12 @@ void sqlBase::createMessageIndexes() {
         "CREATE INDEX IF NOT EXISTS GroupMessageTab_Group ON GroupMessageTab (UserId, Group_UUID, Create_Time)");
     connection_.execSql(
         "CREATE INDEX IF NOT EXISTS WaitingGroupMessageTab_Group ON WaitingGroupMessageTab (UserId, Group_UUID)");
+    // A received group message reads its group and its unread count by UUID.
+    connection_.execSql("CREATE INDEX IF NOT EXISTS GroupChatTab_Group ON GroupChatTab (UserId, Group_UUID)");
+    connection_.execSql(
+        "CREATE INDEX IF NOT EXISTS ConferenceInfoTab_Group ON ConferenceInfoTab (UserId, Group_UUID)");
+    connection_.execSql(
+        "CREATE INDEX IF NOT EXISTS ConfMessageSummaryTab_Conf ON ConfMessageSummaryTab (UserId, Conf_UUID)");
     connection_.execSql("CREATE INDEX IF NOT EXISTS HistoryTab_Account ON HistoryTab (UserId, Create_Time)");
     // The dialog list's first rows are an account's newest summaries.
     connection_.execSql(

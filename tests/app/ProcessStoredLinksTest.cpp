@@ -1,7 +1,7 @@
 // What the stores need of the running program: a group chat alice's store
 // knows nothing of is named by the service before bob's first message to it
 // is stored, and that message waits across a restart while the service
-// fails; a text the chat service refused comes back after a restart with
+// does not name the group; a text the chat service refused comes back after a restart with
 // its error mark, and the send-error alert sends it again.
 
 #include <optional>
@@ -43,7 +43,7 @@ TEST_F(ProcessTest, AnUnknownGroupsFirstMessageIsStoredOnceTheServiceNamesTheGro
     AliceOrganisation org(true);
     ASSERT_TRUE(org.start()) << org.kamailio.error();
     const std::string lookUp = std::string("/php/Conference/") + kNewGroup + "/0";
-    org.service.reply("GET", lookUp, testsupport::Reply::text("Internal Server Error", "text/plain", 500));
+    org.service.reply("GET", lookUp, testsupport::Reply::json({{"status", "error"}, {"message", "no such group"}}));
     Home home;
     useOrganisation(home, *org.organisation);
     auto sql = [&](const std::string& statement) { return storeQuery(home, statement); };

@@ -26,6 +26,8 @@
 #include "foundation/Notification.h"
 #include "foundation/NotificationNames.h"
 #include "platform/ui/Event.h"
+#include "platform/core/Log.h"
+#include "store/MessageLinks.h"
 #include "store/SecretStore.h"
 #include "store/lumMessage.h"
 #include "store/sqlBase.h"
@@ -251,6 +253,42 @@ TEST_F(DialogListTest, TwoGroupChatsOfOneSecondStayTwoRows) {
     // Selecting the second of them selects that very row.
     ASSERT_TRUE(list->tableView()->setSelectedByHash(itemAt(*list, 1)->hash()));
     EXPECT_EQ(list->tableView()->selectedItem(), itemAt(*list, 1));
+}
+
+// Groups whose waiting messages were stored take their rows at the top, all
+// of one main-loop turn in one change; the other rows stay as they were
+// (the list is not rebuilt), and a group already listed keeps one row.
+TEST_F(DialogListTest, StoredGroupsTakeTheirRowsAtTheTopInOneChange) {
+    summary("l1", "7881000002", kSecond + 2, 0);
+    summary("l2", "7881000003", kSecond + 1, 0);
+    const std::string listed(32, 'a');
+    groupChat(listed, "Listed", int32_t(kSecond));
+    store->execSql("UPDATE GroupChatTab SET Create_Time = ?", {int64_t{kSecond}});
+    auto list = screen();
+    ASSERT_EQ(list->tableView()->count(), 3u);
+    const auto bobsRow = itemAt(*list, 0);
+
+    plat::log::Capture log;
+    const std::vector<std::string> fresh = {std::string(32, 'b'), std::string(32, 'c')};
+    for (const auto& id : fresh) groupChat(id, "New " + id.substr(0, 1), int32_t(kSecond));
+    store->insertConfMessafeSummaryTab(std::nullopt, fresh[0], 4);
+    groupChat(listed, "Listed", int32_t(kSecond));
+    for (const auto& id : fresh) Notification::performObject(kGroupMessagesStored, id);
+    Notification::performObject(kGroupMessagesStored, listed);
+    EXPECT_EQ(list->tableView()->count(), 3u) << "rows change at the next turn";
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return list->tableView()->count() == 5u; }));
+    std::set<std::string> top;
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(itemAt(*list, i)->dialog()->wType, kDialogGroupChat) << i;
+        top.insert(itemAt(*list, i)->dialog()->mRemoteUUID);
+    }
+    EXPECT_EQ(top, (std::set<std::string>{listed, fresh[0], fresh[1]}));
+    EXPECT_EQ(itemAt(*list, 3), bobsRow) << "the one-to-one rows are the same rows";
+    for (size_t i = 0; i < 3; ++i)
+        if (itemAt(*list, i)->dialog()->mRemoteUUID == fresh[0]) EXPECT_EQ(itemAt(*list, i)->unreadTextCount(), "4");
+    EXPECT_EQ(log.count("group rows changed"), 1u) << log.joined();
+    EXPECT_TRUE(log.contains("dialog list: 3 group rows changed of 5 conversations")) << log.joined();
+    EXPECT_FALSE(log.contains("dialog list shows")) << log.joined();
 }
 
 TEST_F(DialogListTest, ANewConferenceGoesOnTopSelectedWhenItIsOpen) {

@@ -120,6 +120,13 @@ TEST_F(OperationTableTest, WebConferenceOperationsGolden) {
         {"record by group",
          [](lumRestfulAPI& a, RestCallback cb) { a.webGetConferenceInfo("g-1", "a+b c", "788100", cb); }, "GET",
          "/php/Conference/g-1/0", "", {{"lumoro_id", "788100"}, {"password", "a+b c"}}},
+        {"record by group, with its status",
+         [](lumRestfulAPI& a, RestCallback cb) {
+             a.webGetConferenceInfoWithStatus("g-1", "a+b c", "788100", 1 << 20,
+                                              [cb](const plat::Value& reply, long,
+                                                   const std::optional<lumoro::RestError>& error) { cb(reply, error); });
+         },
+         "GET", "/php/Conference/g-1/0", "", {{"lumoro_id", "788100"}, {"password", "a+b c"}}},
         {"record by id", [](lumRestfulAPI& a, RestCallback cb) { a.webGetConferenceInfoByConfId("42", "788100", cb); },
          "GET", "/php/ConferenceByConfId/42/0", "", {{"lumoro_id", "788100"}}},
         {"reset password", [](lumRestfulAPI& a, RestCallback cb) { a.webResetpassword("788100", "o", "n=1", cb); },

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <thread>
+
 #include "MessageTestLinks.h"
 #include "foundation/NotificationNames.h"
 #include "platform/core/Log.h"
@@ -12,6 +18,18 @@ namespace {
 
 constexpr const char* kGroup = "99999999-aaaa-bbbb-cccc-000000000009";
 
+// Bob's message to that group chat (`isGroupChat` 1) or conference (0).
+lumoro::lumoroMessage groupMessageTo(const std::string& groupUuid, int type, int isGroupChat, int32_t timestamp) {
+    plat::Value message = {{"msg_type", type},  {"togroupuuid", groupUuid}, {"is_group_chat", isGroupChat},
+                           {"fromuserid", 555}, {"displayname", "Bob"}};
+    lumoro::lumoroMessage received;
+    received.remoteContact = "sip:2002@example.org";
+    received.localContact = "sip:1001@example.org;transport=tls";
+    received.messageBody = plat::writeJson(plat::Value{{"message", message}});
+    received.timestamp = timestamp;
+    return received;
+}
+
 class GroupMessageRowsTest : public StoreTest {
 protected:
     void SetUp() override {
@@ -20,14 +38,7 @@ protected:
         store->setMCallId("1001");
     }
     static lumoro::lumoroMessage groupMessage(int type, int isGroupChat, int32_t timestamp = 0) {
-        plat::Value message = {{"msg_type", type},      {"togroupuuid", kGroup}, {"is_group_chat", isGroupChat},
-                               {"fromuserid", 555},      {"displayname", "Bob"}};
-        lumoro::lumoroMessage received;
-        received.remoteContact = "sip:2002@example.org";
-        received.localContact = "sip:1001@example.org;transport=tls";
-        received.messageBody = plat::writeJson(plat::Value{{"message", message}});
-        received.timestamp = timestamp;
-        return received;
+        return groupMessageTo(kGroup, type, isGroupChat, timestamp);
     }
     lumoro::ConferenceRow group(const std::string& name, const std::string& password = "") {
         lumoro::ConferenceRow conference;
@@ -107,7 +118,8 @@ TEST_F(GroupMessageRowsTest, AFailedLookUpKeepsTheMessageForTheNextSignIn) {
         const char* logLine;
     };
     const Case cases[] = {
-        {"server error", testsupport::Reply::text("Internal Server Error", "text/plain", 500), "answered no conference"},
+        {"garbage", testsupport::Reply::text("<html>Bad gateway\xff", "text/html"), "answered no conference"},
+        {"an array", testsupport::Reply::json(plat::Value::array({1, 2})), "answered no conference"},
         {"wrong shape", testsupport::Reply::json({{"conference", "none"}}), "answered no conference"},
         {"another group", testsupport::Reply::json({{"conference", {{"group_uuid", "other-group"}}}}),
          "answered another group"},
@@ -157,7 +169,7 @@ TEST_F(GroupMessageRowsTest, ManyMessagesOfAnUnknownGroupMakeOneLookUp) {
     service.reply("GET", std::string("/conference/") + kGroup, named);
     auto link = std::make_shared<LoopbackServiceLink>(service);
     store->setMessageLinks(nullptr, link, nullptr);
-    UnreadCounter listsRead(lumoro::WHATSUP_UPDATE);
+    UnreadCounter listsRead(lumoro::kGroupMessagesStored);
     for (int i = 0; i < 1000; ++i) EXPECT_EQ(store->saveReceivedGroupMessage(groupMessage(0, 1, 1700000000 + i)), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM WaitingGroupMessageTab"), 1000);
     gate.open();
@@ -167,6 +179,183 @@ TEST_F(GroupMessageRowsTest, ManyMessagesOfAnUnknownGroupMakeOneLookUp) {
     EXPECT_EQ(store->getConfSummery(std::nullopt, kGroup), 1000);
     EXPECT_EQ(store->getGroupChatInfos()->size(), 1u);
     EXPECT_TRUE(testsupport::pumpUntil([&] { return listsRead.posts == 1; })) << "the lists read the new group once";
+    store->setMessageLinks(nullptr, nullptr, nullptr);
+}
+
+// What the test service saw of the group look-ups: how many were open at
+// once at most, and when each group was asked.
+struct LookUpTally {
+    std::mutex mutex;
+    int open = 0;
+    int mostOpen = 0;
+    std::map<std::string, std::vector<std::chrono::steady_clock::time_point>> askedAt;
+
+    void began(const std::string& path) {
+        std::lock_guard guard(mutex);
+        mostOpen = std::max(mostOpen, ++open);
+        askedAt[path].push_back(std::chrono::steady_clock::now());
+    }
+    void ended() {
+        std::lock_guard guard(mutex);
+        --open;
+    }
+    int openNow() {
+        std::lock_guard guard(mutex);
+        return open;
+    }
+    std::vector<double> gaps(const std::string& path) {
+        std::lock_guard guard(mutex);
+        std::vector<double> seconds;
+        const auto& times = askedAt[path];
+        for (size_t i = 1; i < times.size(); ++i)
+            seconds.push_back(std::chrono::duration<double>(times[i] - times[i - 1]).count());
+        return seconds;
+    }
+};
+
+std::string groupUuidOf(int i) {
+    char text[40];
+    std::snprintf(text, sizeof text, "99999999-aaaa-bbbb-cccc-%012d", i);
+    return text;
+}
+
+testsupport::Reply groupReply(const std::string& path) {
+    const std::string groupUuid = path.substr(path.rfind('/') + 1);
+    return testsupport::Reply::json({{"conference", {{"conf_name", "Team " + groupUuid}, {"group_uuid", groupUuid}}}});
+}
+
+// Twenty new groups at once: six look-ups open, the rest wait their turn; a
+// look-up broken off by the transport is asked again a second later, and
+// the other groups are stored meanwhile.
+TEST_F(GroupMessageRowsTest, LookUpsRunAFewAtOnceAndABrokenOneIsAskedAgain) {
+    constexpr int kGroups = 20;
+    testsupport::TestService service;
+    testsupport::ReplyGate firstSix;
+    LookUpTally tally;
+    const std::string broken = std::string("/conference/") + groupUuidOf(0);
+    service.handleOthers([&](const testsupport::RecordedRequest& request) {
+        tally.began(request.path);
+        firstSix.gate().wait();
+        // A busy service: each look-up takes a while, so look-ups started
+        // beyond the pool's size would overlap here.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const bool breakIt = request.path == broken && tally.gaps(broken).empty();
+        tally.ended();
+        return breakIt ? testsupport::Reply::closedConnection() : groupReply(request.path);
+    });
+    auto link = std::make_shared<LoopbackServiceLink>(service);
+    store->setMessageLinks(nullptr, link, nullptr);
+    plat::log::Capture log;
+    for (int i = 0; i < kGroups; ++i) {
+        EXPECT_EQ(store->saveReceivedGroupMessage(groupMessageTo(groupUuidOf(i), 0, 1, 1700000000 + i)), 0);
+        EXPECT_EQ(store->saveReceivedGroupMessage(groupMessageTo(groupUuidOf(i), 0, 1, 1700000100 + i)), 0);
+    }
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return tally.openNow() == int(lumoro::sqlBase::kGroupLookUpsAtOnce); }));
+    firstSix.open();
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return count("SELECT COUNT(*) FROM GroupMessageTab") == 2 * kGroups; }, 30)) << log.joined();
+    EXPECT_EQ(tally.mostOpen, int(lumoro::sqlBase::kGroupLookUpsAtOnce));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM WaitingGroupMessageTab"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GroupChatTab"), kGroups);
+    EXPECT_EQ(service.requestCount(), size_t(kGroups + 1));
+    const std::vector<double> gaps = tally.gaps(broken);
+    ASSERT_EQ(gaps.size(), 1u);
+    EXPECT_GE(gaps[0], 0.95);
+    EXPECT_TRUE(log.contains("it is asked again in 1 s")) << log.joined();
+    EXPECT_EQ(store->getConfSummery(std::nullopt, groupUuidOf(0)), 2);
+    store->setMessageLinks(nullptr, nullptr, nullptr);
+}
+
+// A service that keeps failing is asked four times more, 1, 2, 4 and 8 s
+// apart; then the messages wait for the next sign-in.
+TEST_F(GroupMessageRowsTest, AFailingServiceIsAskedAgainWithLongerPauses) {
+    testsupport::TestService service;
+    LookUpTally tally;
+    service.handleOthers([&](const testsupport::RecordedRequest& request) {
+        tally.began(request.path);
+        tally.ended();
+        return testsupport::Reply::text("Service Unavailable", "text/plain", 503);
+    });
+    auto link = std::make_shared<LoopbackServiceLink>(service);
+    store->setMessageLinks(nullptr, link, nullptr);
+    plat::log::Capture log;
+    EXPECT_EQ(store->saveReceivedGroupMessage(groupMessage(0, 1, 1700000000)), 0);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return log.contains("wait for the next sign-in"); }, 40)) << log.joined();
+    const std::vector<double> gaps = tally.gaps(std::string("/conference/") + kGroup);
+    ASSERT_EQ(gaps.size(), 4u);
+    const double pauses[] = {1, 2, 4, 8};
+    for (size_t i = 0; i < gaps.size(); ++i) EXPECT_GE(gaps[i], pauses[i] - 0.05) << "pause " << i;
+    EXPECT_TRUE(log.contains("the service answered 503")) << log.joined();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM WaitingGroupMessageTab"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GroupMessageTab"), 0);
+    store->setMessageLinks(nullptr, nullptr, nullptr);
+}
+
+// A link that answers one look-up twice: the second answer stores nothing.
+class TwiceAnsweringLink : public lumoro::MessageServiceLink {
+public:
+    void getInboxBizcard(const std::string&, lumoro::ServiceReply) override {}
+    void webGetConferenceInfo(const std::string& groupUuid, const std::string&, const std::string&,
+                              lumoro::ServiceReply callback) override {
+        const plat::Value reply = {{"conference", {{"conf_name", "Team"}, {"group_uuid", groupUuid}}}};
+        for (int i = 0; i < 2; ++i) plat::dispatchMain([callback, reply] { callback(reply, std::nullopt); });
+    }
+};
+
+TEST_F(GroupMessageRowsTest, AGroupAnsweredTwiceStoresItsMessagesOnce) {
+    store->setMessageLinks(nullptr, std::make_shared<TwiceAnsweringLink>(), nullptr);
+    plat::log::Capture log;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(store->saveReceivedGroupMessage(groupMessage(0, 1, 1700000000 + i)), 0);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return log.contains("A second answer for group"); })) << log.joined();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GroupMessageTab"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM WaitingGroupMessageTab"), 0);
+    EXPECT_EQ(store->getConfSummery(std::nullopt, kGroup), 3);
+    EXPECT_EQ(log.count("get conf info..."), 1u);
+    store->setMessageLinks(nullptr, nullptr, nullptr);
+}
+
+// At quit the look-ups under way are given up: their answers store nothing,
+// the queued ones are not asked, and the next start stores every message once.
+TEST_F(GroupMessageRowsTest, AQuitLeavesTheWaitingMessagesForTheNextStart) {
+    constexpr int kGroups = 10;
+    {
+        testsupport::TestService service;
+        testsupport::ReplyGate gate;
+        LookUpTally tally;
+        service.handleOthers([&](const testsupport::RecordedRequest& request) {
+            tally.began(request.path);
+            gate.gate().wait();
+            tally.ended();
+            return groupReply(request.path);
+        });
+        auto link = std::make_shared<LoopbackServiceLink>(service);
+        store->setMessageLinks(nullptr, link, nullptr);
+        plat::log::Capture log;
+        for (int i = 0; i < kGroups; ++i)
+            EXPECT_EQ(store->saveReceivedGroupMessage(groupMessageTo(groupUuidOf(i), 0, 1, 1700000000 + i)), 0);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return tally.openNow() == int(lumoro::sqlBase::kGroupLookUpsAtOnce); }));
+        store->stopGroupLookUps();
+        gate.open();
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [&] { return log.count("get conf info...") == lumoro::sqlBase::kGroupLookUpsAtOnce; }))
+            << log.joined();
+        EXPECT_EQ(service.requestCount(), lumoro::sqlBase::kGroupLookUpsAtOnce);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM GroupMessageTab"), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM GroupChatTab"), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM WaitingGroupMessageTab"), kGroups);
+        store->setMessageLinks(nullptr, nullptr, nullptr);
+    }
+    store = openStore();
+    store->setUserid(1);
+    store->setMCallId("1001");
+    testsupport::TestService service;
+    service.handleOthers([](const testsupport::RecordedRequest& request) { return groupReply(request.path); });
+    auto link = std::make_shared<LoopbackServiceLink>(service);
+    store->setMessageLinks(nullptr, link, nullptr);
+    store->lookUpWaitingGroups();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return count("SELECT COUNT(*) FROM WaitingGroupMessageTab") == 0; }));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GroupMessageTab"), kGroups);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT Group_UUID) FROM GroupMessageTab"), kGroups);
     store->setMessageLinks(nullptr, nullptr, nullptr);
 }
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <future>
 #include <map>
 #include <mutex>
@@ -41,7 +42,8 @@ public:
     std::map<std::string, std::string> userIds;
 };
 
-// "GET /inbox/<uuid>" and "GET /conference/<group uuid>?userid=<id>".
+// "GET /inbox/<uuid>" and "GET /conference/<group uuid>?userid=<id>"; a 5xx
+// or no answer is an error, as the application's link reports them.
 class LoopbackServiceLink : public lumoro::MessageServiceLink {
 public:
     explicit LoopbackServiceLink(const testsupport::TestService& service) : port_(service.port()) {}
@@ -63,19 +65,21 @@ private:
         requests_.push_back(std::async(std::launch::async, [port, target, callback] {
             std::optional<std::string> error;
             plat::Value reply;
-            auto body = httpGet(port, target);
-            if (!body) {
+            auto answer = httpGet(port, target);
+            if (!answer) {
                 error = "could not reach the service";
+            } else if (answer->first >= 500) {
+                error = "the service answered " + std::to_string(answer->first);
             } else {
-                reply = plat::readJson(*body).value_or(plat::Value::value_t::discarded);
+                reply = plat::readJson(answer->second).value_or(plat::Value::value_t::discarded);
                 if (reply.is_discarded()) reply = plat::Value();
             }
             plat::dispatchMain([callback, reply, error] { callback(reply, error); });
         }));
     }
 
-    // A plain HTTP/1.1 GET to 127.0.0.1 with "Connection: close"; the body.
-    static std::optional<std::string> httpGet(int port, const std::string& target) {
+    // A plain HTTP/1.1 GET to 127.0.0.1 with "Connection: close"; the status and the body.
+    static std::optional<std::pair<int, std::string>> httpGet(int port, const std::string& target) {
         int fd = ::socket(AF_INET, SOCK_STREAM, 0);
         if (fd < 0) return std::nullopt;
         sockaddr_in address{};
@@ -93,8 +97,12 @@ private:
         }
         ::close(fd);
         size_t headerEnd = response.find("\r\n\r\n");
-        if (headerEnd == std::string::npos) return std::nullopt;
-        return response.substr(headerEnd + 4);
+        if (headerEnd == std::string::npos || response.compare(0, 9, "HTTP/1.1 ") != 0) return std::nullopt;
+        // A chunked body broken off before its last chunk is a broken transfer.
+        const bool chunked = response.find("Transfer-Encoding: chunked") < headerEnd;
+        if (chunked && (response.size() < headerEnd + 9 || response.compare(response.size() - 5, 5, "0\r\n\r\n") != 0))
+            return std::nullopt;
+        return std::make_pair(std::atoi(response.c_str() + 9), response.substr(headerEnd + 4));
     }
 
     int port_;

@@ -1,4 +1,4 @@
-// The kit's list: bulk insertion in one update, a selection that survives a
+// The kit's list: bulk insertion and removal in one update, a selection that survives a
 // refill, arrow keys, vetoes, and row view reuse while scrolling.
 
 #include <gtest/gtest.h>
@@ -267,6 +267,34 @@ TEST_F(List, HashesMovesAndRemovals) {
     EXPECT_FALSE(table->removeItem(items[2]));
     table->multipleSelection = true;
     EXPECT_FALSE(table->setSelectedObject(items[1]));
+}
+
+// Several rows out at once (two runs and a lone row), then a batch in the
+// middle: one update each, the order, the hashes and the shown rows as if
+// done one by one.
+TEST_F(List, SeveralRowsOutAndABatchInAreOneUpdateEach) {
+    auto items = numbers(12);
+    table->insert(items, 0, true);
+    ASSERT_TRUE(table->setSelectedObject(items[9]));
+    const uint64_t before = table->updateCount();
+    table->removeItems({items[1], items[2], items[3], items[7], items[10], items[11], nullptr});
+    EXPECT_EQ(table->updateCount() - before, 1u);
+    std::vector<OVRowItemPtr> expected = {items[0], items[4], items[5], items[6], items[8], items[9]};
+    EXPECT_EQ(table->list(), expected);
+    EXPECT_EQ(table->platformTable().numberOfRows(), 6u);
+    EXPECT_EQ(table->itemByHash(items[2]->hash()), nullptr);
+    EXPECT_EQ(items[7]->table(), nullptr);
+    EXPECT_EQ(table->selectedItem(), items[9]);
+
+    auto more = std::vector<OVRowItemPtr>{std::make_shared<NumberItem>(100), nullptr, std::make_shared<NumberItem>(101)};
+    table->insert(more, 2, true);
+    EXPECT_EQ(table->updateCount() - before, 2u);
+    expected.insert(expected.begin() + 2, {more[0], more[2]});
+    EXPECT_EQ(table->list(), expected);
+    EXPECT_EQ(table->platformTable().numberOfRows(), 8u);
+    EXPECT_EQ(table->itemByHash(more[2]->hash()), more[2]);
+    EXPECT_EQ(table->selectedItem(), items[9]);
+    EXPECT_NE(table->viewAtRow(7), nullptr);
 }
 
 TEST_F(List, CurrentTableIsNoneWhileHidden) {

@@ -329,6 +329,10 @@ public:
                                    const std::string& userId, RestCallback callback);
     void webGetConferenceInfo(const std::string& groupUuid, const std::string& password, const std::string& userId,
                               RestCallback callback);
+    // The same request with its HTTP status; a reply larger than `maxReplyBytes`
+    // is broken off and reported as a transport error (code CURLE_WRITE_ERROR).
+    void webGetConferenceInfoWithStatus(const std::string& groupUuid, const std::string& password,
+                                        const std::string& userId, size_t maxReplyBytes, RestStatusCallback callback);
     void webGetConferenceInfoByConfId(const std::string& confId, const std::string& userId, RestCallback callback);
     void webResetpassword(const std::string& userId, const std::string& oldPassword, const std::string& newPassword,
                           RestCallback callback);

@@ -16,6 +16,9 @@ namespace lumoro {
 // The event-bus name posted after a received message is stored and after an
 // unread count is cleared.
 inline constexpr const char* kOnUnreadChanged = "ONUNREADCHANGED";
+// The event-bus name posted once the waiting messages of a group new to the
+// store are stored; its object is the group UUID (std::string).
+inline constexpr const char* kGroupMessagesStored = "GROUP_MESSAGES_STORED";
 
 struct CardFace {
     std::string displayName;
@@ -31,8 +34,9 @@ public:
     virtual std::optional<std::string> userIdWithUUID(const std::string& uuid) = 0;
 };
 
-// A service reply: the parsed JSON (or empty) and the transport error text
-// (or none). Runs once, on the main thread.
+// A service reply: the parsed JSON (or empty) and the error text (or none)
+// of a failure worth asking again: a transport error, or a 5xx of the group
+// look-up. Runs once, on the main thread.
 using ServiceReply = std::function<void(const plat::Value& reply, const std::optional<std::string>& error)>;
 
 class MessageServiceLink {

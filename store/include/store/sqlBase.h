@@ -11,7 +11,9 @@
 // further table families live in their own source files.
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -294,12 +296,19 @@ public:
     // Asks the service once more for the groups whose messages wait for
     // them (a look-up failed or the program ended first); run after sign-in.
     void lookUpWaitingGroups();
+    // At quit: no group look-up starts or is answered any more, and no
+    // waiting message is stored; they wait for the next start.
+    void stopGroupLookUps();
+    // Group look-ups under way at once; more wait their turn.
+    static constexpr size_t kGroupLookUpsAtOnce = 6;
     // Unread counts, one per account and group: written, read and cleared by
     // the group UUID alone (the local UUID argument is not a key), so the
     // receive path and the dialog list meet on the same row.
     int32_t insertConfMessafeSummaryTab(const std::optional<std::string>& localUuid, const std::string& confUuid,
                                         int32_t hasRead);
     int32_t getConfSummery(const std::optional<std::string>& localUuid, const std::string& confUuid);
+    // The unread counts of these group chats or conferences (none: 0).
+    std::map<std::string, int32_t> getConfSummeries(const std::vector<std::string>& confUuids);
     bool resetConfMessageSummaryHasRead(const std::optional<std::string>& localUuid, const std::string& confUuid);
     int32_t getTotalConfSummaryHasReadCount();
     bool deleteConfMessageSummeryWithConfUUid(const std::string& confUuid);
@@ -330,12 +339,18 @@ public:
                                  int32_t createTime, const std::string& ownerUserId);
     int32_t saveGroupChatInfo(const ConferenceRow& conference);
     std::optional<std::vector<ConferenceRow>> getGroupChatInfos();
+    // The current account's group chat of that UUID, or none.
+    std::optional<ConferenceRow> getGroupChatInfo(const std::string& groupUuid);
+    // The current account's group chats of these UUIDs, in a few statements
+    // and one read of the secrets; a UUID the store does not hold gives none.
+    std::vector<ConferenceRow> getGroupChatInfos(const std::vector<std::string>& groupUuids);
     bool deleteGroupChat(const std::string& groupUuid);
     int32_t insertConferenceInfoTable(const std::string& name, const std::string& groupUuid,
                                       const std::string& password, int32_t createTime,
                                       const std::string& ownerUserId);
     int32_t saveConferenceInfo(const ConferenceRow& conference);
     std::optional<std::vector<ConferenceRow>> getConferenceInfos();
+    std::optional<ConferenceRow> getConferenceInfo(const std::string& groupUuid);
     bool deleteConferenceInfo(const std::string& groupUuid);
 
     // Cached head images of directory users
@@ -580,11 +595,32 @@ private:
     void postUnreadChanged();
     std::vector<lumMessageRecord> readMessagePage(const SqlQuery& query, std::optional<MessagePageCursor::Key>& lastRow);
     std::string confSummaryKey() const;
-    int32_t receiveGroupMessage(const lumoroMessage& message, ReceiveCallback callback, bool mayLookUp);
+    // `drained`: a waiting message stored once its group is known; it makes
+    // no look-up and leaves ONUNREADCHANGED to its turn of stored messages.
+    int32_t receiveGroupMessage(const lumoroMessage& message, ReceiveCallback callback, bool drained);
+    struct GroupLookUp {
+        int32_t owner = 0;
+        std::string groupUuid;
+        std::string sender;
+        size_t attempt = 0;  // the failed tries before this one
+    };
     void waitForGroup(const lumoroMessage& received, const std::string& groupUuid, const std::string& sender);
     void lookUpGroup(int32_t owner, const std::string& groupUuid, const std::string& sender);
-    void storeWaitingGroupMessages(int32_t owner, const std::string& groupUuid);
+    void startQueuedLookUps();
+    void askForGroup(MessageServiceLink& service, const GroupLookUp& lookUp);
+    void groupAnswered(const GroupLookUp& lookUp, const plat::Value& reply, const std::optional<std::string>& error);
+    void askAgain(const GroupLookUp& lookUp);
+    // One turn of stored messages (those after `afterRowId`); the next turn
+    // is queued to the main loop.
+    void storeWaitingGroupMessages(int32_t owner, const std::string& groupUuid, int64_t afterRowId,
+                                   size_t storedBefore);
     std::optional<std::vector<ConferenceRow>> readGroups(const char* table);
+    std::optional<ConferenceRow> readGroup(const char* table, const std::string& groupUuid);
+    // `head` ends in "IN (" and `tail` begins with ")": each slice of `keys`
+    // is bound after the account id as the placeholders between them, and
+    // every row goes to `onRow`.
+    void queryByKeys(const std::string& head, const std::vector<std::string>& keys, const std::string& tail,
+                     const std::function<bool(const SqlRow&)>& onRow);
     int32_t insertGroupRow(const char* table, const std::string& name, const std::string& groupUuid,
                            const std::string& password, int32_t createTime, const std::string& ownerUserId);
     int32_t saveGroupRow(const char* table, const ConferenceRow& conference);
@@ -598,8 +634,12 @@ private:
     std::shared_ptr<CardDirectory> cards_;
     std::shared_ptr<MessageServiceLink> messageService_;
     std::shared_ptr<ReceivedFileHandler> fileHandler_;
-    // "<account>/<group UUID>" of the group look-ups under way.
+    // "<account>/<group UUID>" of the group look-ups queued, under way or
+    // waiting to be asked again.
     std::set<std::string> groupLookUps_;
+    std::deque<GroupLookUp> queuedLookUps_;
+    size_t runningLookUps_ = 0;
+    bool lookUpsStopped_ = false;
     // "<local UUID>/<remote UUID>" of the card look-ups under way, and
     // whether a received message waits for one.
     std::map<std::string, bool> cardLookUps_;

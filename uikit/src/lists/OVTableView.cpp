@@ -1,6 +1,7 @@
 #include "uikit/lists/OVTableView.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/core/Log.h"
 #include "platform/ui/Window.h"
@@ -53,12 +54,17 @@ bool OVTableView::insert(const OVRowItemPtr& item, size_t index, bool redraw) {
 }
 
 bool OVTableView::insert(const std::vector<OVRowItemPtr>& items, size_t start, bool redraw) {
-    size_t k = 0;
+    std::vector<OVRowItemPtr> present;
+    present.reserve(items.size());
     for (const auto& item : items) {
         if (!item) continue;
-        insert(item, start + k, false);
-        ++k;
+        byHash_.emplace(item->hash(), item);
+        item->setTable(this);
+        present.push_back(item);
     }
+    // All at once: one by one, a batch at the top moved the whole list once per row.
+    list_.insert(list_.begin() + long(start), present.begin(), present.end());
+    const size_t k = present.size();
     if (k > 0 && redraw) {
         beginUpdates();
         insertRows(start, k, defaultAnimation);
@@ -86,6 +92,36 @@ bool OVTableView::removeItem(const OVRowItemPtr& item, bool redraw) {
     held->setTable(nullptr);
     if (redraw) removeRows(position, 1, defaultAnimation);
     return true;
+}
+
+void OVTableView::removeItems(const std::vector<OVRowItemPtr>& items, bool redraw) {
+    std::unordered_set<const OVRowItem*> leaving;
+    for (const auto& item : items)
+        if (item) leaving.insert(item.get());
+    std::vector<size_t> positions;  // of the rows removed, in the list before
+    std::vector<OVRowItemPtr> kept;
+    kept.reserve(list_.size());
+    for (size_t i = 0; i < list_.size(); ++i) {
+        if (!leaving.count(list_[i].get())) {
+            kept.push_back(std::move(list_[i]));
+            continue;
+        }
+        positions.push_back(i);
+        byHash_.erase(list_[i]->hash());
+        list_[i]->setTable(nullptr);
+    }
+    list_ = std::move(kept);
+    if (!redraw || positions.empty()) return;
+    beginUpdates();
+    // Runs of neighbouring rows from the last, so each position still holds its row.
+    size_t end = positions.size();
+    while (end > 0) {
+        size_t first = end - 1;
+        while (first > 0 && positions[first - 1] + 1 == positions[first]) --first;
+        removeRows(positions[first], end - first, defaultAnimation);
+        end = first;
+    }
+    endUpdates();
 }
 
 bool OVTableView::removeAllItems(bool redraw) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <mutex>
 
 #include "chat/ui/conversation/ConversationUser.h"
@@ -30,15 +31,16 @@ std::shared_ptr<TL_conversation> emptyDialog(int32_t kind) {
     return dialog;
 }
 
+// `unread`: the group's unread count, read here when not given.
 std::shared_ptr<TL_conversation> groupDialog(int32_t kind, const ConferenceRow& row, const std::string& ownId,
-                                             sqlBase& store) {
+                                             sqlBase& store, std::optional<int32_t> unread = std::nullopt) {
     auto conference = lumConference::initWithRow(row);
     auto dialog = emptyDialog(kind);
     dialog->setLast_message_date(conference->createTime);
     dialog->content = LocalizedStringTable::lookup(kind == kDialogGroupChat ? "[Group Chat]" : "[Conference]");
     dialog->mLocalUUID = ownId;
     dialog->mRemoteUUID = conference->groupUuid.value_or("");
-    conference->hasRead = store.getConfSummery(std::nullopt, dialog->mRemoteUUID);
+    conference->hasRead = unread ? *unread : store.getConfSummery(std::nullopt, dialog->mRemoteUUID);
     dialog->setUnread_count(conference->hasRead);
     dialog->conference = std::move(conference);
     return dialog;
@@ -149,6 +151,21 @@ void DialogsHistoryController::readWholeLater(uint64_t request, const Callback& 
             });
         });
     });
+}
+
+DialogsHistoryController::Dialogs DialogsHistoryController::groupChatDialogs(
+    const std::vector<std::string>& groupUuids) const {
+    sqlBase& local = store();
+    const std::string ownId = local.mCallId().value_or("");
+    const std::map<std::string, int32_t> unread = local.getConfSummeries(groupUuids);
+    Dialogs dialogs;
+    for (const auto& row : local.getGroupChatInfos(groupUuids)) {
+        const auto count = unread.find(row.groupUuid);
+        dialogs.push_back(groupDialog(kDialogGroupChat, row, ownId, local, count == unread.end() ? 0 : count->second));
+    }
+    std::stable_sort(dialogs.begin(), dialogs.end(),
+                     [](const auto& a, const auto& b) { return a->last_message_date > b->last_message_date; });
+    return dialogs;
 }
 
 DialogsHistoryController::Dialogs DialogsHistoryController::dialogsFrom(const StoreReads& reads) const {

@@ -1,5 +1,8 @@
 #include "chat/ui/dialogs/DialogsViewController.h"
 
+#include <algorithm>
+#include <any>
+
 #include "chat/ui/conversation/ConversationUser.h"
 #include "chat/ui/dialogs/DialogTableItem.h"
 #include "chat/ui/dialogs/DialogTableItemView.h"
@@ -10,6 +13,7 @@
 #include "foundation/StringUtils.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
+#include "store/MessageLinks.h"
 #include "store/sqlBase.h"
 #include "uikit/text/OVNameTextField.h"
 
@@ -65,6 +69,11 @@ void DialogsViewController::observe() {
         if (!self || !event.userInfo) return;
         if (const auto* dialog = event.userInfo->get<std::shared_ptr<TL_conversation>>("dialog"))
             self->move(0, *dialog);
+    });
+    Notification::addObserver(token, kGroupMessagesStored, [weak](const NotificationEvent& event) {
+        auto self = weak.lock();
+        const auto* groupUuid = std::any_cast<std::string>(&event.object);
+        if (self && groupUuid) self->groupChanged(*groupUuid);
     });
     Notification::addObserver(token, "ONUNREADCHANGED", [weak](const NotificationEvent&) {
         if (auto self = weak.lock()) self->updateUnreadBadge();
@@ -164,6 +173,47 @@ void DialogsViewController::move(size_t position, const std::shared_ptr<TL_conve
     tableView_->insert(item, std::min(position, tableView_->count()), true);
     const auto open = links_.openDialog ? links_.openDialog() : nullptr;
     if (open && open == dialog) tableView_->setSelectedByHash(item->hash());
+}
+
+void DialogsViewController::groupChanged(const std::string& groupUuid) {
+    changedGroups_.insert(groupUuid);
+    if (std::exchange(changedGroupsQueued_, true)) return;
+    std::weak_ptr<DialogsViewController> weak = weak_from_this();
+    plat::dispatchMain([weak] {
+        if (auto self = weak.lock()) self->updateChangedGroups();
+    });
+}
+
+// The rows of the changed groups leave their places and come back at the
+// top, newest first: their groups were saved just now.
+void DialogsViewController::updateChangedGroups() {
+    if (changedGroups_.empty()) return;
+    changedGroupsQueued_ = false;
+    const std::set<std::string> groups = std::exchange(changedGroups_, {});
+    const auto dialogs = historyController_.groupChatDialogs({groups.begin(), groups.end()});
+    std::vector<OVRowItemPtr> replaced;
+    for (const auto& item : tableView_->list()) {
+        const auto* row = dynamic_cast<const DialogTableItem*>(item.get());
+        if (row && row->dialog()->wType == kDialogGroupChat && groups.count(row->dialog()->mRemoteUUID))
+            replaced.push_back(item);
+    }
+    std::vector<OVRowItemPtr> rows;
+    std::string titles;
+    for (const auto& dialog : dialogs) {
+        if (rows.size() < 10) titles += (rows.empty() ? "" : ", ") + dialog->mRemoteUUID + " [" +
+                                        std::to_string(dialog->unread_count) + "]";
+        rows.push_back(DialogTableItem::initWithDialogItem(dialog));
+    }
+    const uint64_t animation = tableView_->defaultAnimation;
+    tableView_->defaultAnimation = plat::RowAnimation::None;
+    // One layout for the whole change.
+    tableView_->beginUpdates();
+    tableView_->removeItems(replaced, true);
+    tableView_->insert(rows, 0, true);
+    tableView_->endUpdates();
+    tableView_->defaultAnimation = animation;
+    LUM_LOG_INFO("dialog list: %zu group rows changed of %zu conversations: %s%s", rows.size(), tableView_->count(),
+                 titles.c_str(), rows.size() > 10 ? ", ..." : "");
 }
 
 void DialogsViewController::notificationLogout() {

@@ -67,6 +67,8 @@ public:
     bool addItem(const OVRowItemPtr& item, bool redraw) { return insert(item, list_.size(), redraw); }
     void moveItem(size_t from, size_t to, bool redraw);
     bool removeItem(const OVRowItemPtr& item, bool redraw = true);
+    // Those of `items` in the list, in one pass over it and one layout.
+    void removeItems(const std::vector<OVRowItemPtr>& items, bool redraw = true);
     bool removeAllItems(bool redraw);
     void redrawAll();
     size_t count() const { return list_.size(); }

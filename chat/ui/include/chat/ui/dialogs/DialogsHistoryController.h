@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "schema/Schema.h"
@@ -69,6 +70,9 @@ public:
 
     // The whole list, newest first.
     Dialogs buildDialogs() const;
+    // The dialogs of these group chats as the whole list makes them, newest
+    // first; a group the store does not hold gives none.
+    Dialogs groupChatDialogs(const std::vector<std::string>& groupUuids) const;
 
 private:
     // The three reads a list is made from.

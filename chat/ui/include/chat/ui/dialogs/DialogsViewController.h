@@ -2,12 +2,16 @@
 // The conversations tab of the left column: every one-to-one chat, group
 // chat and conference of the signed-in user, newest first, 66 points a row,
 // rebuilt from the local store on every WHATSUP_UPDATE; DIALOG_TO_TOP moves
-// or inserts one dialog at the top; LOGOUT_EVENT empties it. Selecting a
+// or inserts one dialog at the top; a group chat whose waiting messages the
+// store has stored (GROUP_MESSAGES_STORED) takes its row at the top, the
+// groups of one main-loop turn in one change; LOGOUT_EVENT empties it. Selecting a
 // row opens its conversation in the right pane (or hands it to a waiting
 // picker); swiping a row uncovers its Delete button. Main thread only.
 
 #include <cstdint>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "chat/ui/dialogs/DialogListLinks.h"
@@ -39,6 +43,11 @@ public:
     void insertRest(const std::vector<std::shared_ptr<TL_conversation>>& dialogs);
     void move(size_t position, const std::shared_ptr<TL_conversation>& dialog);
     void notificationLogout();
+    // The group's row is made again at the next turn of the main loop, with
+    // every other group named before then.
+    void groupChanged(const std::string& groupUuid);
+    // That turn's change, made now (nothing when no group is named).
+    void updateChangedGroups();
     // The unread total to the left column and the launcher.
     void updateUnreadBadge();
     // Removes the dialog's summary or counter, messages and (for a group chat
@@ -66,6 +75,9 @@ private:
     std::shared_ptr<OVView> view_;
     std::shared_ptr<DialogTableView> tableView_;
     std::shared_ptr<int> busToken_ = std::make_shared<int>(0);
+    // Groups whose rows the next turn makes again.
+    std::set<std::string> changedGroups_;
+    bool changedGroupsQueued_ = false;
 };
 
 }  // namespace lumoro
