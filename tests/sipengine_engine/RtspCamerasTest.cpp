@@ -9,9 +9,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <future>
+#include <string>
 #include <thread>
 
 #include "TraceCapture.h"
@@ -23,6 +26,7 @@
 #include "sipengine/engine/RtspClient.h"
 #include "sipengine/video/H264Encoder.h"
 #include "sipengine/video/H264Nal.h"
+#include "benchsupport/ResidentPeak.h"
 #include "testsupport/RtspSource.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -400,6 +404,137 @@ TEST(RtspClientBadServers, GarbageAndStallsEndTheStreamWithoutFrames)
         EXPECT_EQ(badEnds.load(), 1) << c.what;
         EXPECT_EQ(rtspclient_live_count(), 0) << c.what;
     }
+    rtspclient_set_stall_limit_ms(10000);
+}
+
+}  // namespace
+
+namespace {
+
+// A camera that answers each RTSP request as a real one does, its
+// description holding `mediaLines` video media, and counts the SETUPs.
+class DescribingCamera {
+public:
+    explicit DescribingCamera(int mediaLines) : sdp_(descriptionOf(mediaLines))
+    {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), size);
+        ::listen(listener_, 4);
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~DescribingCamera()
+    {
+        stopping_ = true;
+        ::shutdown(listener_, SHUT_RDWR);
+        ::close(listener_);
+        thread_.join();
+    }
+    std::string url() const { return "rtsp://127.0.0.1:" + std::to_string(port_) + "/cam"; }
+    int setups() const { return setups_; }
+    bool played() const { return played_; }
+
+private:
+    static std::string descriptionOf(int mediaLines)
+    {
+        std::string sdp = "v=0\r\no=- 0 0 IN IP4 127.0.0.1\r\ns=cam\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n";
+        for (int i = 0; i < mediaLines; ++i)
+            sdp += "m=video 0 RTP/AVP 96\r\na=rtpmap:96 H264/90000\r\na=control:track" + std::to_string(i) + "\r\n";
+        return sdp;
+    }
+
+    static std::string header(const std::string& request, const std::string& name)
+    {
+        const size_t at = request.find("\r\n" + name + ": ");
+        if (at == std::string::npos) return {};
+        const size_t from = at + name.size() + 4;
+        return request.substr(from, request.find("\r\n", from) - from);
+    }
+
+    std::string answer(const std::string& request)
+    {
+        const std::string method = request.substr(0, request.find(' '));
+        std::string head = "RTSP/1.0 200 OK\r\nCSeq: " + header(request, "CSeq") + "\r\n";
+        if (method == "OPTIONS") return head + "Public: OPTIONS, DESCRIBE, SETUP, PLAY, TEARDOWN\r\n\r\n";
+        if (method == "DESCRIBE")
+            return head + "Content-Base: " + url() + "/\r\nContent-Type: application/sdp\r\nContent-Length: " +
+                   std::to_string(sdp_.size()) + "\r\n\r\n" + sdp_;
+        if (method == "SETUP") {
+            ++setups_;
+            return head + "Transport: " + header(request, "Transport") +
+                   ";server_port=6970-6971\r\nSession: 4711\r\n\r\n";
+        }
+        if (method == "PLAY") played_ = true;
+        return head + "Session: 4711\r\n\r\n";
+    }
+
+    void serve()
+    {
+        while (!stopping_) {
+            const int client = ::accept(listener_, nullptr, nullptr);
+            if (client < 0) return;
+            std::string pending;
+            char buffer[4096];
+            while (!stopping_) {
+                const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
+                if (got <= 0) break;
+                pending.append(buffer, size_t(got));
+                for (size_t end; (end = pending.find("\r\n\r\n")) != std::string::npos;) {
+                    const std::string reply = answer(pending.substr(0, end + 2));
+                    pending.erase(0, end + 4);
+                    ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
+                }
+            }
+            ::close(client);
+        }
+    }
+
+    std::string sdp_;
+    int listener_ = -1;
+    uint16_t port_ = 0;
+    std::atomic<int> setups_{0};
+    std::atomic<bool> played_{false};
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+};
+
+// The highest resident memory of this process while a slot plays `camera`
+// until its stream ends (it sends no pictures: the stall limit ends it).
+double peakMegabytesPlaying(const DescribingCamera& camera)
+{
+    benchsupport::ResidentPeak sampled;
+    badEnds = 0;
+    RtspClient* client = rtspclient_open_url("pjsua client", camera.url().c_str(), 0, &countFrames, 4);
+    EXPECT_NE(client, nullptr);
+    auto loop = std::async(std::launch::async, [] { return rtspclient_start_stream(4); });
+    EXPECT_TRUE(waitFor([] { return badEnds.load() > 0; }, 30));
+    rtspclient_stop(client);
+    EXPECT_EQ(loop.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    return sampled.peak();
+}
+
+TEST(RtspClientBadServers, ADescriptionOfTenThousandMediaSetsUpAFewAndCostsWhatAUsualOneDoes)
+{
+    rtspclient_set_stall_limit_ms(1500);
+    DescribingCamera usual(1);
+    const double usualPeak = peakMegabytesPlaying(usual);
+    EXPECT_EQ(usual.setups(), 1);
+    EXPECT_TRUE(usual.played());
+
+    DescribingCamera hostile(10000);
+    const double hostilePeak = peakMegabytesPlaying(hostile);
+    std::printf("resident peak while playing: %.1f MB for 10,000 media lines, %.1f MB for one\n", hostilePeak,
+                usualPeak);
+    EXPECT_GE(hostile.setups(), 1);
+    EXPECT_LE(hostile.setups(), kRtspMostStreams);
+    EXPECT_TRUE(hostile.played());
+    EXPECT_LT(hostilePeak, usualPeak + 20) << "within 20 MB of the usual camera's";
+    EXPECT_EQ(rtspclient_live_count(), 0);
     rtspclient_set_stall_limit_ms(10000);
 }
 
