@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -52,6 +53,7 @@ struct Transfer {
     fs::path partialFile;
     std::vector<std::unique_ptr<StreamedBody>> streams;
     HttpResponse response;
+    bool overCap = false;  // the body went past the request's maxBodyBytes
     char errorText[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
@@ -70,6 +72,13 @@ constexpr size_t kMostWorkedHere = 1024 * 1024;
 // A body announced up to this size is given its room at once.
 constexpr curl_off_t kMostReservedBody = 64 * 1024 * 1024;
 
+// Ends the transfer at once (a short write) and lets go of what was read.
+size_t refuseOverCap(Transfer& transfer) {
+    transfer.overCap = true;
+    std::string().swap(transfer.response.body);
+    return 0;
+}
+
 size_t writeToMemory(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
     std::string& body = transfer->response.body;
@@ -77,10 +86,11 @@ size_t writeToMemory(char* data, size_t size, size_t count, void* user) {
         curl_off_t announced = -1;
         curl_easy_getinfo(transfer->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
         const size_t limit = transfer->request.maxBodyBytes;
-        if (announced > 0 && limit != 0 && size_t(announced) > limit) return 0;
+        if (announced > 0 && limit != 0 && size_t(announced) > limit) return refuseOverCap(*transfer);
         if (announced > 0 && announced <= kMostReservedBody) body.reserve(static_cast<size_t>(announced));
     }
-    if (const size_t limit = transfer->request.maxBodyBytes; limit != 0 && body.size() + size * count > limit) return 0;
+    if (const size_t limit = transfer->request.maxBodyBytes; limit != 0 && body.size() + size * count > limit)
+        return refuseOverCap(*transfer);
     body.append(data, size * count);
     return size * count;
 }
@@ -317,7 +327,11 @@ struct HttpClient::Worker {
 
     void finish(Transfer& t, CURLcode result) {
         std::optional<RestError> error;
-        if (result != CURLE_OK) {
+        if (t.overCap) {
+            LUM_LOG_ERROR("a reply larger than %zu bytes is refused", t.request.maxBodyBytes);
+            error = RestError{CURLE_FILESIZE_EXCEEDED,
+                              "the reply is larger than " + std::to_string(t.request.maxBodyBytes) + " bytes"};
+        } else if (result != CURLE_OK) {
             std::string text = t.errorText[0] ? t.errorText : curl_easy_strerror(result);
             error = RestError{static_cast<int>(result), text};
         } else {
