@@ -312,11 +312,12 @@ TEST_F(RtspPreviewTest, ACameraWhoseServerStoppedIsRestartedOnceAfterTheInterval
     EXPECT_TRUE(picturesGrow(0, 5, 30));
 }
 
-// A one-connection TCP server on a free port that answers every request with
-// the same bytes (or, with no bytes, reads and never answers).
-class BadRtspServer {
+// A TCP server on a free loopback port taking one connection at a time,
+// each served by serveClient() on the server's thread until it ends. A
+// server's own destructor calls stop() first.
+class LoopbackRtspServer {
 public:
-    explicit BadRtspServer(std::string answer) : answer_(std::move(answer))
+    LoopbackRtspServer()
     {
         listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
@@ -327,40 +328,55 @@ public:
         ::listen(listener_, 4);
         ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
         port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { serve(); });
     }
-    ~BadRtspServer()
+    virtual ~LoopbackRtspServer() = default;
+    std::string url() const { return "rtsp://127.0.0.1:" + std::to_string(port_) + "/cam"; }
+
+protected:
+    void start()
+    {
+        thread_ = std::thread([this] {
+            for (int client; !stopping_ && (client = ::accept(listener_, nullptr, nullptr)) >= 0; ::close(client))
+                serveClient(client);
+        });
+    }
+    void stop()
     {
         stopping_ = true;
         ::shutdown(listener_, SHUT_RDWR);
         ::close(listener_);
-        thread_.join();
+        if (thread_.joinable()) thread_.join();
     }
-    std::string url() const { return "rtsp://127.0.0.1:" + std::to_string(port_) + "/cam"; }
+    bool stopping() const { return stopping_; }
+    virtual void serveClient(int client) = 0;
 
 private:
-    void serve()
-    {
-        while (!stopping_) {
-            const int client = ::accept(listener_, nullptr, nullptr);
-            if (client < 0) return;
-            timeval wait{0, 200000};
-            ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-            char buffer[4096];
-            while (!stopping_) {
-                const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
-                if (got == 0) break;
-                if (got > 0 && !answer_.empty()) ::send(client, answer_.data(), answer_.size(), MSG_NOSIGNAL);
-            }
-            ::close(client);
-        }
-    }
-
-    std::string answer_;
     int listener_ = -1;
     uint16_t port_ = 0;
     std::atomic<bool> stopping_{false};
     std::thread thread_;
+};
+
+// Answers every request with the same bytes (or, with no bytes, reads and never answers).
+class BadRtspServer : public LoopbackRtspServer {
+public:
+    explicit BadRtspServer(std::string answer) : answer_(std::move(answer)) { start(); }
+    ~BadRtspServer() override { stop(); }
+
+private:
+    void serveClient(int client) override
+    {
+        timeval wait{0, 200000};
+        ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        char buffer[4096];
+        while (!stopping()) {
+            const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
+            if (got == 0) break;
+            if (got > 0 && !answer_.empty()) ::send(client, answer_.data(), answer_.size(), MSG_NOSIGNAL);
+        }
+    }
+
+    std::string answer_;
 };
 
 std::atomic<int> badFrames{0}, badEnds{0};
@@ -413,29 +429,10 @@ namespace {
 
 // A camera that answers each RTSP request as a real one does, its
 // description holding `mediaLines` video media, and counts the SETUPs.
-class DescribingCamera {
+class DescribingCamera : public LoopbackRtspServer {
 public:
-    explicit DescribingCamera(int mediaLines) : sdp_(descriptionOf(mediaLines))
-    {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), size);
-        ::listen(listener_, 4);
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { serve(); });
-    }
-    ~DescribingCamera()
-    {
-        stopping_ = true;
-        ::shutdown(listener_, SHUT_RDWR);
-        ::close(listener_);
-        thread_.join();
-    }
-    std::string url() const { return "rtsp://127.0.0.1:" + std::to_string(port_) + "/cam"; }
+    explicit DescribingCamera(int mediaLines) : sdp_(descriptionOf(mediaLines)) { start(); }
+    ~DescribingCamera() override { stop(); }
     int setups() const { return setups_; }
     bool played() const { return played_; }
 
@@ -473,34 +470,25 @@ private:
         return head + "Session: 4711\r\n\r\n";
     }
 
-    void serve()
+    void serveClient(int client) override
     {
-        while (!stopping_) {
-            const int client = ::accept(listener_, nullptr, nullptr);
-            if (client < 0) return;
-            std::string pending;
-            char buffer[4096];
-            while (!stopping_) {
-                const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
-                if (got <= 0) break;
-                pending.append(buffer, size_t(got));
-                for (size_t end; (end = pending.find("\r\n\r\n")) != std::string::npos;) {
-                    const std::string reply = answer(pending.substr(0, end + 2));
-                    pending.erase(0, end + 4);
-                    ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
-                }
+        std::string pending;
+        char buffer[4096];
+        while (!stopping()) {
+            const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
+            if (got <= 0) break;
+            pending.append(buffer, size_t(got));
+            for (size_t end; (end = pending.find("\r\n\r\n")) != std::string::npos;) {
+                const std::string reply = answer(pending.substr(0, end + 2));
+                pending.erase(0, end + 4);
+                ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
             }
-            ::close(client);
         }
     }
 
     std::string sdp_;
-    int listener_ = -1;
-    uint16_t port_ = 0;
     std::atomic<int> setups_{0};
     std::atomic<bool> played_{false};
-    std::atomic<bool> stopping_{false};
-    std::thread thread_;
 };
 
 // The highest resident memory of this process while a slot plays `camera`
