@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,8 +23,6 @@
 #include "ProcessFixture.h"
 #include "PushedFiles.h"
 #include "chat/store/Storage.h"
-#include "foundation/AesHelpers.h"
-#include "media/filestore/qorbUtils.h"
 #include "platform/core/UserDefaults.h"
 #include "store/SettingsArchiver.h"
 
@@ -76,6 +75,8 @@ struct FolderCase {
     bool home;  // the documents folder is HOME itself
 };
 
+void PrintTo(const FolderCase& folder, std::ostream* out) { *out << folder.what; }
+
 class ProcessHostileDocumentsTest : public ProcessTest, public ::testing::WithParamInterface<FolderCase> {};
 
 TEST_P(ProcessHostileDocumentsTest, DocumentsAreWrittenOnlyInsideTheFolderUnderVisibleNamesTheUserIsTold) {
@@ -114,12 +115,7 @@ TEST_P(ProcessHostileDocumentsTest, DocumentsAreWrittenOnlyInsideTheFolderUnderV
         const std::string remote = "file_hostile" + std::to_string(i) + ".pdf";
         const std::string document = "%PDF-1.4\n" + names[i] + std::string(5000, 'd') + "\n%%EOF\n";
         sent[names[i]] = document;
-        const std::string key = lumoro::qorbUtils::fileKey(remote, kBob);
-        const auto sealed = lumoro::encryptedDataUsingAESKey1(lumoro::ByteBuffer(document.begin(), document.end()),
-                                                              lumoro::ByteBuffer(key.begin(), key.end()));
-        ASSERT_TRUE(sealed);
-        org.organisation->storeFile("/msgfile/" + lumoro::qorbUtils::getFolderString(kBob, remote) + "/" + remote,
-                                    std::string(sealed->begin(), sealed->end()));
+        ASSERT_TRUE(storeSealedDocument(*org.organisation, remote, kBob, document));
         ASSERT_TRUE(org.chat->push("7881000001",
                                    pushedFromBob(fileMessage(3, "E-FILE-SIZE:5.04KB E-FILE-PATH:" + names[i], remote),
                                                  "bob-hostile-" + std::to_string(i), 1765000003000 + int64_t(i))));
