@@ -1,6 +1,8 @@
 #include "service/HttpClient.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -137,6 +139,17 @@ void deliver(HttpCompletion completion, HttpResponse response, std::optional<Res
                         error = std::move(error)] { completion(response, error); });
 }
 
+// A new file of our own at `partial`: whatever was there (a download left
+// over, or a link someone planted) is removed, never written through.
+FILE* createPartialFile(const fs::path& partial) {
+    ::unlink(partial.c_str());
+    const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return nullptr;
+    FILE* file = ::fdopen(fd, "wb");
+    if (!file) ::close(fd);
+    return file;
+}
+
 // Sets up the easy handle; answers an error when the request cannot start at all.
 std::optional<RestError> prepare(Transfer& t) {
     const HttpRequest& r = t.request;
@@ -221,7 +234,7 @@ std::optional<RestError> prepare(Transfer& t) {
         // so a failed download never leaves a truncated file under the real name.
         t.partialFile = r.downloadFile;
         t.partialFile += ".part";
-        t.download = std::fopen(t.partialFile.c_str(), "wb");
+        t.download = createPartialFile(t.partialFile);
         if (!t.download)
             return RestError{CURLE_WRITE_ERROR, "cannot write the download file: " + r.downloadFile.string()};
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, writeToFile);
