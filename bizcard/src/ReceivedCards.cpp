@@ -8,6 +8,7 @@
 // file failed.
 
 #include "bizcard/businessCardUtils.h"
+#include "ReceivedDocumentNotices.h"
 #include "foundation/FileUtilsHost.h"
 #include "foundation/NotificationCenter.h"
 #include "media/filestore/qorbUtils.h"
@@ -210,19 +211,26 @@ void businessCardUtils::receiveDocument(const std::string& remoteName, const std
     }
     const std::optional<fs::path> file = documents.reserve(FileUtilsHost::current()->documentsFolder(), localName);
     if (!file) {
+        received_document_notices::notSaved(localName, "the documents folder has no room for it under its name");
         if (callback) plat::dispatchMain([callback] { callback(0); });
         return;
     }
     getBaseS3().downloadDocumentInto(
         remoteName, file->parent_path(), file->filename().string(), sender,
-        [callback, remoteName, file = *file](const plat::Value&, const std::optional<FileStoreError>& error) {
+        [callback, remoteName, localName, file = *file](const plat::Value&,
+                                                        const std::optional<FileStoreError>& error) {
             std::error_code failed;
             if (error) {
                 LUM_LOG_ERROR("downloading document from amazon s3 error, %s (%d)", error->domain.c_str(), error->code);
                 fs::remove(file, failed);
+                received_document_notices::notSaved(localName, error->domain == FileStoreError::kUnwritable
+                                                                   ? "it could not be written into the documents folder"
+                                                                   : "its download failed");
             } else {
                 LUM_LOG_INFO("the document %s is saved as %s", remoteName.c_str(), file.c_str());
                 ReceivedDocuments::shared().remember(remoteName, file);
+                if (file.filename().string() != localName)
+                    received_document_notices::savedUnderAnotherName(localName, file.filename().string());
             }
             if (callback) callback(error ? 0 : 1);
         });

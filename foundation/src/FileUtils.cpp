@@ -461,15 +461,14 @@ void open_link(const std::string& text) {
     }
     // A link of another scheme (file:, javascript:, a program's own) is not
     // made into a web address: it is not opened at all.
-    if (const auto scheme = leadingScheme(text); scheme && *scheme != "http" && *scheme != "https" && *scheme != "mailto") {
+    // Schemes are read in any case ("HTTPS:" is "https:"); the link keeps the case it was written in.
+    const auto scheme = leadingScheme(text);
+    if (scheme && *scheme != "http" && *scheme != "https" && *scheme != "mailto") {
         LUM_LOG_WARN("a link of scheme \"%s\" is not opened", scheme->substr(0, 32).c_str());
         return;
     }
     std::string link = text;
-    if (!startsWith(link, "http")) {
-        if (!NSStringIsValidEmail(link)) link = "http://" + link;
-        else if (!startsWith(link, "mailto:")) link = "mailto:" + link;
-    }
+    if (!scheme) link = NSStringIsValidEmail(link) ? "mailto:" + link : "http://" + link;
     auto host = FileUtilsHost::current();
     host->openURL(link, host->checkMaskedSetting(kOpenLinksInBackground));
 }

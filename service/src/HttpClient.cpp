@@ -1,6 +1,8 @@
 #include "service/HttpClient.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -8,6 +10,7 @@
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -52,6 +55,7 @@ struct Transfer {
     fs::path partialFile;
     std::vector<std::unique_ptr<StreamedBody>> streams;
     HttpResponse response;
+    bool overCap = false;  // the body went past the request's maxBodyBytes
     char errorText[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
@@ -70,6 +74,13 @@ constexpr size_t kMostWorkedHere = 1024 * 1024;
 // A body announced up to this size is given its room at once.
 constexpr curl_off_t kMostReservedBody = 64 * 1024 * 1024;
 
+// Ends the transfer at once (a short write) and lets go of what was read.
+size_t refuseOverCap(Transfer& transfer) {
+    transfer.overCap = true;
+    std::string().swap(transfer.response.body);
+    return 0;
+}
+
 size_t writeToMemory(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
     std::string& body = transfer->response.body;
@@ -77,10 +88,11 @@ size_t writeToMemory(char* data, size_t size, size_t count, void* user) {
         curl_off_t announced = -1;
         curl_easy_getinfo(transfer->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
         const size_t limit = transfer->request.maxBodyBytes;
-        if (announced > 0 && limit != 0 && size_t(announced) > limit) return 0;
+        if (announced > 0 && limit != 0 && size_t(announced) > limit) return refuseOverCap(*transfer);
         if (announced > 0 && announced <= kMostReservedBody) body.reserve(static_cast<size_t>(announced));
     }
-    if (const size_t limit = transfer->request.maxBodyBytes; limit != 0 && body.size() + size * count > limit) return 0;
+    if (const size_t limit = transfer->request.maxBodyBytes; limit != 0 && body.size() + size * count > limit)
+        return refuseOverCap(*transfer);
     body.append(data, size * count);
     return size * count;
 }
@@ -125,6 +137,17 @@ int seekStreamed(void* user, curl_off_t offset, int origin) {
 void deliver(HttpCompletion completion, HttpResponse response, std::optional<RestError> error) {
     plat::dispatchMain([completion = std::move(completion), response = std::move(response),
                         error = std::move(error)] { completion(response, error); });
+}
+
+// A new file of our own at `partial`: whatever was there (a download left
+// over, or a link someone planted) is removed, never written through.
+FILE* createPartialFile(const fs::path& partial) {
+    ::unlink(partial.c_str());
+    const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return nullptr;
+    FILE* file = ::fdopen(fd, "wb");
+    if (!file) ::close(fd);
+    return file;
 }
 
 // Sets up the easy handle; answers an error when the request cannot start at all.
@@ -211,7 +234,7 @@ std::optional<RestError> prepare(Transfer& t) {
         // so a failed download never leaves a truncated file under the real name.
         t.partialFile = r.downloadFile;
         t.partialFile += ".part";
-        t.download = std::fopen(t.partialFile.c_str(), "wb");
+        t.download = createPartialFile(t.partialFile);
         if (!t.download)
             return RestError{CURLE_WRITE_ERROR, "cannot write the download file: " + r.downloadFile.string()};
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, writeToFile);
@@ -317,7 +340,11 @@ struct HttpClient::Worker {
 
     void finish(Transfer& t, CURLcode result) {
         std::optional<RestError> error;
-        if (result != CURLE_OK) {
+        if (t.overCap) {
+            LUM_LOG_ERROR("a reply larger than %zu bytes is refused", t.request.maxBodyBytes);
+            error = RestError{CURLE_FILESIZE_EXCEEDED,
+                              "the reply is larger than " + std::to_string(t.request.maxBodyBytes) + " bytes"};
+        } else if (result != CURLE_OK) {
             std::string text = t.errorText[0] ? t.errorText : curl_easy_strerror(result);
             error = RestError{static_cast<int>(result), text};
         } else {

@@ -42,6 +42,7 @@ HttpRequest baseRequest(const std::string& method, const std::string& url, bool 
     request.url = url;
     request.timeoutSeconds = kRequestTimeoutSeconds;
     request.caFile = settings::stringSetting(settings::kCaFile);
+    request.maxBodyBytes = kLargestServiceReply;
     if (basic) {
         std::string password = settings::stringSetting(settings::kServiceAccountPassword);
         redact::addSecret(password);

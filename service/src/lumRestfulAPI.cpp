@@ -110,6 +110,7 @@ HttpRequest lumRestfulAPI::makeRequest(const std::string& method, const std::str
     request.url = url;
     request.timeoutSeconds = timeoutSeconds;
     request.caFile = settings::stringSetting(settings::kCaFile);
+    request.maxBodyBytes = kLargestServiceReply;
     applyAuthentication(request, withToken);
     LUM_LOG_DEBUG("%s %s", method.c_str(), redact::clean(url).c_str());
     return request;

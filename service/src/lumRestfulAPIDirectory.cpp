@@ -68,6 +68,7 @@ void lumRestfulAPI::startUpload(const std::string& url, const std::vector<HttpFo
     request.timeoutSeconds = timeout;
     request.caFile = settings::stringSetting(settings::kCaFile);
     request.formParts = parts;
+    request.maxBodyBytes = kLargestServiceReply;
     request.headers.emplace_back("Content-Type", "multipart/form-data");
     if (token) applyAuthentication(request, true);
     LUM_LOG_DEBUG("POST %s", redact::clean(url).c_str());

@@ -23,13 +23,53 @@ namespace {
 constexpr int kMessageFiles = 13;
 constexpr int kMostNumbers = 1000;
 
-// "plan.pdf" numbered 2 is "plan (2).pdf"; "notes" numbered 2 is "notes (2)".
-std::string numbered(const std::string& name, int number) {
-    if (number == 0) return name;
+// The longest extension kept whole when a name is shortened ("tar.gz" is two).
+constexpr size_t kLongestExtension = 16;
+// A file system that cannot say its longest name gets the common one.
+constexpr long kUsualNameMax = 255;
+constexpr size_t kTemporaryTail = 16;
+
+// Where the extension of `name` starts (its last dot), or npos when it has
+// none worth keeping.
+size_t extensionAt(const std::string& name) {
     const size_t dot = name.rfind('.');
-    const std::string suffix = " (" + std::to_string(number) + ")";
-    if (dot == std::string::npos || dot == 0) return name + suffix;
-    return name.substr(0, dot) + suffix + name.substr(dot);
+    if (dot == std::string::npos || dot == 0 || name.size() - dot > kLongestExtension) return std::string::npos;
+    return dot;
+}
+
+// `text` cut to at most `bytes` bytes, never inside a UTF-8 sequence.
+std::string cutToBytes(const std::string& text, size_t bytes) {
+    if (text.size() <= bytes) return text;
+    size_t end = bytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
+}
+
+// "plan.pdf" numbered 2 is "plan (2).pdf"; "notes" numbered 2 is "notes (2)".
+// A name longer than `longest` bytes loses the end of its stem, never its
+// extension or number.
+std::string numbered(const std::string& name, int number, size_t longest) {
+    const size_t dot = extensionAt(name);
+    const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
+    const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
+    const std::string suffix = number == 0 ? std::string() : " (" + std::to_string(number) + ")";
+    const size_t room = longest > suffix.size() + extension.size() ? longest - suffix.size() - extension.size() : 1;
+    return cutToBytes(stem, room) + suffix + extension;
+}
+
+// A name starting with a dot would be a hidden file, and in the home folder
+// one the shell or the desktop reads at log-in (".profile"): it loses its dots.
+std::string visibleName(const std::string& name) {
+    const size_t first = name.find_first_not_of('.');
+    return first == std::string::npos ? std::string() : name.substr(first);
+}
+
+// The longest name a document gets in `folder`: what its file system takes,
+// less room for the temporary name the download is written under beside it
+// ("<name>.<n>.part").
+size_t longestNameIn(const fs::path& folder) {
+    const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    return static_cast<size_t>(longest > 0 ? longest : kUsualNameMax) - kTemporaryTail;
 }
 
 plat::Value readIndex(const fs::path& file) {
@@ -57,11 +97,18 @@ std::optional<fs::path> ReceivedDocuments::reserve(const fs::path& folder, const
         LUM_LOG_WARN("a received document's name is no bare file name: it is not saved");
         return std::nullopt;
     }
+    const std::string visible = visibleName(name);
+    if (visible.empty()) {
+        LUM_LOG_WARN("a received document's name is only dots: it is not saved");
+        return std::nullopt;
+    }
     std::error_code error;
     fs::create_directories(folder, error);
+    const size_t longest = longestNameIn(folder);
     for (int number = 0; number < kMostNumbers; ++number) {
-        const fs::path candidate = folder / numbered(name, number);
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const fs::path candidate = folder / numbered(visible, number, longest);
+        // A link planted at the name is a name taken, never followed.
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd >= 0) {
             ::close(fd);
             return candidate;

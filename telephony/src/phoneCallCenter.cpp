@@ -17,6 +17,7 @@
 #include "store/sqlBase.h"
 #include "telephony/TelephonyNames.h"
 #include "foundation/UnsetLinks.h"
+#include "foundation/UuidText.h"
 
 namespace lumoro {
 
@@ -71,7 +72,7 @@ bool phoneCallCenter::Impl::isOwnSessionsMessage(const lumMessage& message) cons
         logUnsetLink("TelephonyLinks.directory", "telling this session's own messages");
         return false;
     }
-    return message.mFromUUID && !message.mFromUUID->empty() && *message.mFromUUID == link->loginUuid();
+    return message.mFromUUID && sameUuid(*message.mFromUUID, link->loginUuid());
 }
 
 void phoneCallCenter::Impl::appendCall(const CallRecordPtr& record) {

@@ -11,8 +11,6 @@
 
 #include "ProcessFixture.h"
 #include "PushedFiles.h"
-#include "foundation/AesHelpers.h"
-#include "media/filestore/qorbUtils.h"
 #include "platform/core/UserDefaults.h"
 #include "store/SettingsArchiver.h"
 
@@ -88,12 +86,7 @@ TEST_F(ProcessTest, TheChosenDocumentsFolderGetsTheDocumentsReceivedAfterwards) 
     // Bob's document, sealed in the file store as his upload leaves it, announced by the chat service.
     const std::string remote = "file_walk1.pdf", owner = "7881000002";
     const std::string document = "%PDF-1.4\n" + std::string(20000, 'w') + "\n%%EOF\n";
-    const std::string key = lumoro::qorbUtils::fileKey(remote, owner);
-    const auto sealed = lumoro::encryptedDataUsingAESKey1(lumoro::ByteBuffer(document.begin(), document.end()),
-                                                          lumoro::ByteBuffer(key.begin(), key.end()));
-    ASSERT_TRUE(sealed);
-    org.organisation->storeFile("/msgfile/" + lumoro::qorbUtils::getFolderString(owner, remote) + "/" + remote,
-                                std::string(sealed->begin(), sealed->end()));
+    ASSERT_TRUE(storeSealedDocument(*org.organisation, remote, owner, document));
     ASSERT_TRUE(org.chat->push("7881000001", pushedFromBob(fileMessage(3, "E-FILE-SIZE:20.02KB E-FILE-PATH:walk.pdf", remote),
                                                            "bob-walk", 1765000003000)));
     ASSERT_TRUE(app.waitForLog("is saved as " + (chosen / "walk.pdf").string(), 30)) << app.log();

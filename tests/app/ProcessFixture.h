@@ -126,6 +126,7 @@ public:
     }
     // Sends `signal` to the program alone and returns at once.
     void signal(int signal) const { ::kill(process_.pid(), signal); }
+    pid_t pid() const { return process_.pid(); }
     // The control interface's port, from the log (0 before it listens).
     int controlPort() const {
         std::smatch m;

@@ -1,7 +1,7 @@
 // Links in received messages, in the built program signed in as alice: a
 // click on a web address or a mailto: address hands exactly that link to the
-// desktop's opener (xdg-open, a recorder script on the PATH here), and a
-// file: link in a message is not opened.
+// desktop's opener (xdg-open, a recorder script on the PATH here), a scheme
+// written in capitals too, and a file: link in a message is not opened.
 
 #include <string>
 
@@ -66,6 +66,19 @@ TEST_F(ProcessTest, AClickedLinkReachesTheDesktopsOpenerAndOtherSchemesDoNot) {
     ASSERT_TRUE(waitFor([&] { return openedLinks() == "https://example.test/x\nmailto:a@b.test\n"; }, 15))
         << openedLinks() << app.log();
     EXPECT_EQ(openedLinks().find("passwd"), std::string::npos);
+
+    // A scheme in capitals is a web link too, and reaches the opener as written.
+    ASSERT_TRUE(chat.push("7881000001", pushedText("7881000002", "7881000001", "HTTPS://UPPER.TEST/X", "bob-upper")));
+    LinkLine upper;
+    ASSERT_TRUE(waitFor([&] {
+        upper = lowestLinks("process-links-upper.png");
+        // It starts where the text does, left of the line before's "see".
+        return upper.left > 0 && upper.left < links.left - 10;
+    }, 20)) << app.log();
+    clickAt((upper.left + upper.right) / 2, upper.y);
+    const std::string before = "https://example.test/x\nmailto:a@b.test\n";
+    ASSERT_TRUE(waitFor([&] { return openedLinks() == before + "HTTPS://UPPER.TEST/X\n"; }, 15))
+        << openedLinks() << app.log();
     EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
 }
 

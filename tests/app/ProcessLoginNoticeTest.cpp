@@ -1,10 +1,12 @@
 // Login notices in the running program: alice signs in through kamailio,
 // the test service and the chat service, and her sign-in posts a login
 // notice naming this session. That notice coming back (by SIP MESSAGE or by
-// push), a pushed notice of another session, one naming no session and one
-// of another user change nothing; a notice of another session of hers by
-// SIP MESSAGE shows the forced-logout sheet and signs this session out.
+// push, its UUID as sent or in capitals), a pushed notice of another
+// session, one naming no session and one of another user change nothing;
+// a notice of another session of hers by SIP MESSAGE shows the
+// forced-logout sheet and signs this session out.
 
+#include <cctype>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -44,6 +46,11 @@ std::string withSession(plat::Value wire, const std::string& session) {
     return plat::writeJson(wire);
 }
 
+std::string upperCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
 TEST_F(ProcessTest, ALoginNoticeOfAnotherSessionSignsOutAfterItsSheetWhileThisSessionsOwnChangesNothing) {
     if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
     AliceOrganisation org(true);
@@ -65,6 +72,11 @@ TEST_F(ProcessTest, ALoginNoticeOfAnotherSessionSignsOutAfterItsSheetWhileThisSe
     // service hands it to alice's socket.
     ASSERT_TRUE(sendSipMessageToAlice(raw, org.kamailio, "7881000001", "own-1", plat::writeJson(own->wire)));
     EXPECT_TRUE(app.waitForLog(ownDropped, 20)) << app.log();
+    // The same UUID in capitals is the same session (UUIDs match in any case).
+    const size_t ownBefore = occurrences(app.log(), ownDropped);
+    ASSERT_TRUE(sendSipMessageToAlice(raw, org.kamailio, "7881000001", "own-upper-1",
+                                      withSession(own->wire, upperCase(session))));
+    EXPECT_TRUE(waitFor([&] { return occurrences(app.log(), ownDropped) > ownBefore; }, 20)) << app.log();
     ASSERT_FALSE(own->pushedFrame.empty());
     const size_t pushedBefore = occurrences(app.log(), pushDropped);
     ASSERT_TRUE(org.chat->push("7881000001", own->pushedFrame));
@@ -72,7 +84,10 @@ TEST_F(ProcessTest, ALoginNoticeOfAnotherSessionSignsOutAfterItsSheetWhileThisSe
     plat::Value pushedOther = plat::readJson(own->pushedFrame).value();
     pushedOther["message"]["from_uuid"] = other;
     ASSERT_TRUE(org.chat->push("7881000001", plat::writeJson(pushedOther)));
-    EXPECT_TRUE(waitFor([&] { return occurrences(app.log(), pushDropped) >= pushedBefore + 2; }, 20)) << app.log();
+    plat::Value pushedUpper = plat::readJson(own->pushedFrame).value();
+    pushedUpper["message"]["from_uuid"] = upperCase(session);
+    ASSERT_TRUE(org.chat->push("7881000001", plat::writeJson(pushedUpper)));
+    EXPECT_TRUE(waitFor([&] { return occurrences(app.log(), pushDropped) >= pushedBefore + 3; }, 20)) << app.log();
 
     // A notice naming no session, and another user's.
     ASSERT_TRUE(sendSipMessageToAlice(raw, org.kamailio, "7881000001", "none-1", withSession(own->wire, "")));

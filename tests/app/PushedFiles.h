@@ -4,8 +4,11 @@
 
 #include <string>
 
+#include "foundation/AesHelpers.h"
+#include "media/filestore/qorbUtils.h"
 #include "platform/core/Value.h"
 #include "store/lumMessage.h"
+#include "testsupport/OrganisationService.h"
 
 namespace apptest {
 
@@ -16,6 +19,20 @@ inline lumoro::lumMessage fileMessage(int32_t type, const std::string& content, 
     message.mContent = content;
     message.mFilename = name;
     return message;
+}
+
+// `document` in the organisation's file store as its owner's upload leaves
+// it: sealed with the key of its file-store name and owner, in the document
+// bucket of the owner's folder.
+inline bool storeSealedDocument(testsupport::OrganisationService& organisation, const std::string& remote,
+                                const std::string& owner, const std::string& document) {
+    const std::string key = lumoro::qorbUtils::fileKey(remote, owner);
+    const auto sealed = lumoro::encryptedDataUsingAESKey1(lumoro::ByteBuffer(document.begin(), document.end()),
+                                                          lumoro::ByteBuffer(key.begin(), key.end()));
+    if (!sealed) return false;
+    organisation.storeFile("/msgfile/" + lumoro::qorbUtils::getFolderString(owner, remote) + "/" + remote,
+                           std::string(sealed->begin(), sealed->end()));
+    return true;
 }
 
 inline std::string pushedFromBob(const lumoro::lumMessage& message, const std::string& localId, int64_t createTime) {

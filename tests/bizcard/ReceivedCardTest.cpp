@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 
 #include "BizcardFixture.h"
 #include "foundation/FileUtilsHost.h"
@@ -211,13 +212,19 @@ TEST_F(ReceivedCardTest, DocumentsGoToTheDocumentsFolderUnderANameOfTheirOwnAndA
         return count;
     };
     auto& received = lumoro::ReceivedDocuments::shared();
+    auto noticed = std::make_unique<plat::log::Capture>();
+    auto told = [&](const std::string& notice) {
+        return testsupport::pumpUntil([&] { return noticed->contains(notice); });
+    };
 
-    // The user's file of that name stays; the document takes the next free name.
+    // The user's file of that name stays; the document takes the next free name, and the user is told.
     storeInFileStore("file_doc1.pdf", "bytes of the first report", kHolder, 0, true);
     EXPECT_EQ(receive("file_doc1.pdf", "E-FILE-SIZE:0.03KB E-FILE-PATH:report.pdf"), std::vector<int>{1});
     EXPECT_EQ(readFile(documents / "report.pdf"), "the user's own report");
     EXPECT_EQ(readFile(documents / "report (1).pdf"), "bytes of the first report");
     EXPECT_EQ(received.fileOf("file_doc1.pdf"), documents / "report (1).pdf");
+    EXPECT_TRUE(told("Document saved under another name: \"report.pdf\" was saved as \"report (1).pdf\"."))
+        << noticed->joined();
 
     // A second report of the same name gets a name of its own too.
     storeInFileStore("file_doc2.pdf", "bytes of the second report", kHolder, 0, true);
@@ -230,10 +237,12 @@ TEST_F(ReceivedCardTest, DocumentsGoToTheDocumentsFolderUnderANameOfTheirOwnAndA
     EXPECT_EQ(gets(), before);
     EXPECT_FALSE(fs::exists(documents / "report (3).pdf"));
 
-    // A document the store does not have leaves no empty file behind.
+    // A document the store does not have leaves no empty file behind, and the user is told.
     EXPECT_EQ(receive("file_gone.pdf", "E-FILE-SIZE:0.03KB E-FILE-PATH:gone.pdf"), std::vector<int>{0});
     EXPECT_FALSE(fs::exists(documents / "gone.pdf"));
     EXPECT_FALSE(received.fileOf("file_gone.pdf"));
+    EXPECT_TRUE(told("Document not saved: \"gone.pdf\" could not be saved: its download failed.")) << noticed->joined();
+    noticed.reset();
 
     // A saved file the user removed is no longer the message's.
     fs::remove(documents / "report (2).pdf");

@@ -233,6 +233,12 @@ TEST_F(FileUtilsTest, LinksAndCardCodes) {
     EXPECT_EQ(host->opened[3].first, "https://example.org");
     EXPECT_EQ(host->opened[4], std::make_pair(std::string("http://back.example.org"), true));
 
+    // A scheme in capitals is the scheme; the link is handed on as written.
+    open_link("HTTPS://UPPER.TEST/X");
+    ASSERT_EQ(host->opened.size(), 6u);
+    EXPECT_EQ(host->opened[5].first, "HTTPS://UPPER.TEST/X");
+    host->opened.pop_back();
+
     // Other schemes are not made into web addresses; a host and port is one.
     for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "JavaScript:void(0)", "ftp://x.test/",
                                 "data:text/html,hi", "smb://share/x"})

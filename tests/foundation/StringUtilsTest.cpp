@@ -4,6 +4,7 @@
 #include <set>
 
 #include "foundation/StringUtils.h"
+#include "foundation/UuidText.h"
 
 using namespace lumoro;
 
@@ -86,4 +87,21 @@ TEST(StringUtilsTest, EmojiArePickedOncePerScalar) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(found, expected);
     EXPECT_TRUE(getEmojiFromString("plain text").empty());
+}
+
+TEST(UuidTextTest, UuidsMatchWhateverTheCaseOfTheirDigits) {
+    const std::string lower = "0b7e5c1a-9f2d-4c3b-8a1e-00000000d00d";
+    struct Case {
+        std::string a, b;
+        bool same;
+    } cases[] = {
+        {lower, lower, true},
+        {lower, "0B7E5C1A-9F2D-4C3B-8A1E-00000000D00D", true},
+        {lower, "0b7E5c1A-9f2D-4c3B-8a1E-00000000d00D", true},
+        {lower, "0b7e5c1a-9f2d-4c3b-8a1e-00000000d00e", false},
+        {lower, lower.substr(1), false},
+        {"", "", false},
+        {lower, "", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(sameUuid(c.a, c.b), c.same) << c.a << " / " << c.b;
 }

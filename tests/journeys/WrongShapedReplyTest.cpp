@@ -37,6 +37,7 @@ std::string nameOf(Shape shape) {
     case Shape::MissingField: return "MissingField";
     case Shape::ArrayForObject: return "ArrayForObject";
     case Shape::NotJson: return "NotJson";
+    case Shape::Oversized: return "Oversized";
     }
     return "";
 }

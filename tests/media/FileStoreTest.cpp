@@ -259,6 +259,33 @@ TEST_F(FileStoreFixture, DocumentIsKeptUnderItsLocalNameDecryptedWithTheRemoteNa
     EXPECT_EQ(readFile(localFile(13, "report.pdf")), document);
 }
 
+TEST_F(FileStoreFixture, ADownloadIsWrittenPastLinksPlantedAtItsTemporaryNamesAndALongNameFits) {
+    const std::string remote = "file_0A1C.pdf";
+    const std::string document = "%PDF-1.4 " + media_test::randomBytes(300);
+    organisation.storeFile(std::string("/msgfile/") + kOwnerFolder + "/" + remote, encrypted(document, remote, "1001"));
+    testsupport::TempDir outside;
+    std::ofstream(outside / "target") << "untouched";
+    const std::string longName = std::string(250, 'l') + ".pdf";
+    fs::create_directories(localFile(13, longName).parent_path());
+    for (const std::string& name : {std::string("report.pdf"), longName}) {
+        SCOPED_TRACE(name.size());
+        std::error_code tooLong;  // the long name's temporaries cannot be planted at all
+        for (int n = 1; n <= 300; ++n)
+            fs::create_symlink(outside / "target", localFile(13, name + "." + std::to_string(n) + ".part"), tooLong);
+        Outcome outcome;
+        client.downloadDocument(remote, name, "", 13, "1001", recordInto(outcome));
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return outcome.called; }));
+        EXPECT_FALSE(outcome.error);
+        EXPECT_FALSE(fs::is_symlink(localFile(13, name)));
+        EXPECT_EQ(readFile(localFile(13, name)), document);
+    }
+    EXPECT_EQ(readFile(outside / "target"), "untouched");
+    size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(localFile(13, "report.pdf").parent_path()))
+        files += fs::is_symlink(entry.symlink_status()) ? 0 : 1;
+    EXPECT_EQ(files, 2u) << "no temporary file is left";
+}
+
 TEST_F(FileStoreFixture, AvatarListIsFetchedPlainFromTheAvatarBucket) {
     organisation.storeFile("/avatar/mobrik/avatars.json", R"(["a1.jpg"])");
     Outcome outcome;

@@ -73,6 +73,14 @@ TEST_F(WorkspaceLinksTest, OnlyWebAndMailLinksReachTheOpener) {
     ASSERT_TRUE(testsupport::waitFor([&] { return openedLines() == 4; }, 10));
     EXPECT_NE(opened().find("ours|" + longLink + "\n"), std::string::npos);
     EXPECT_EQ(openedLines(), 4u);
+
+    // Schemes in capitals are the same schemes; the link goes out as written.
+    EXPECT_TRUE(plat::workspace::openLink("HTTPS://UPPER.TEST/X", false));
+    EXPECT_TRUE(plat::workspace::openLink("MailTo:A@B.TEST", false));
+    ASSERT_TRUE(testsupport::waitFor([&] { return openedLines() == 6; }, 10));
+    const std::string text = opened();
+    EXPECT_NE(text.find("|HTTPS://UPPER.TEST/X\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("|MailTo:A@B.TEST\n"), std::string::npos) << text;
 }
 
 }  // namespace

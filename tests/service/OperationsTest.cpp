@@ -1,6 +1,7 @@
 #include <openssl/evp.h>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "ServiceTestSupport.h"
@@ -173,6 +174,16 @@ TEST_F(OperationsTest, VoicemailDownloadLandsInTheVoicemailFolderOnlyWhenComplet
     EXPECT_EQ(content.str(), std::string("RIFF\0\0WAVE", 10));
     EXPECT_EQ(service.requestsTo("GET", "/restapi/voicemail/12/").at(0).header("Authorization")->rfind("Basic ", 0),
               0u);
+
+    // A link planted at the name it is written under first is not written through.
+    const std::filesystem::path elsewhere = folders.folderPathForFileType(10).parent_path() / "elsewhere";
+    std::ofstream(elsewhere) << "untouched";
+    std::filesystem::create_symlink(elsewhere, folders.folderPathForFileType(10) / "vm14.wav.part");
+    service.reply("GET", "/restapi/voicemail/14/", Reply::text("RIFF14", "audio/wav"));
+    EXPECT_FALSE(run([&](auto cb) { api.downloadVoiceMailFile(14, "vm14.wav", cb); }).error);
+    std::ifstream kept(elsewhere);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "untouched");
+    EXPECT_FALSE(std::filesystem::is_symlink(folders.folderPathForFileType(10) / "vm14.wav"));
 
     auto outside = run([&](auto cb) { api.downloadVoiceMailFile(12, "../vm.wav", cb); });
     EXPECT_TRUE(outside.error);

@@ -1,11 +1,14 @@
 #include <openssl/evp.h>
 
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <condition_variable>
+#include <vector>
 
 #include "ServiceTestSupport.h"
 #include "platform/core/Log.h"
+#include "service/HttpClient.h"
 
 using namespace servicetest;
 using lumoro::RestParams;
@@ -210,6 +213,37 @@ TEST_F(RestTransportTest, RepliesNestedBeyondAnyRealOneAreRefusedNotFollowedDown
     EXPECT_TRUE(log.contains("reply refused: JSON nested deeper than")) << log.joined();
     auto kept = run([&](auto cb) { api.callGetApi(service.url("/shallow"), {}, "GET", true, cb); });
     EXPECT_EQ(plat::writeJson(kept.reply), shallow);
+}
+
+TEST_F(RestTransportTest, RepliesPastTheLargestServiceReplyAreRefusedWithAnErrorAndOneUpToItIsRead) {
+    const std::string huge(lumoro::kLargestServiceReply + 1, ' ');
+    for (const char* method : {"GET", "POST", "PUT", "DELETE"})
+        service.reply(method, "/huge", Reply::text(huge, "application/json"));
+    service.reply("GET", "/largest",
+                  Reply::text("[" + std::string(lumoro::kLargestServiceReply - 2, ' ') + "]", "application/json"));
+
+    plat::log::Capture log;
+    const std::string url = service.url("/huge");
+    const std::vector<std::pair<const char*, std::function<void(lumoro::RestCallback)>>> kinds = {
+        {"get", [&](auto cb) { api.callGetApi(url, {}, "GET", true, cb); }},
+        {"json get", [&](auto cb) { api.callWebSocketGetApi(url, {}, "GET", true, cb); }},
+        {"form post", [&](auto cb) { api.callPostApi(url, {}, true, cb); }},
+        {"json post", [&](auto cb) { api.callWebSocketPostApi(url, {{"Body", "{}"}}, true, cb); }},
+        {"put", [&](auto cb) { api.callPutApi(url, {}, true, cb); }},
+        {"delete", [&](auto cb) { api.callDeleteApi(url, {}, true, cb); }},
+    };
+    for (const auto& [kind, call] : kinds) {
+        SCOPED_TRACE(kind);
+        auto refused = run(call);
+        EXPECT_TRUE(refused.reply.is_null());
+        ASSERT_TRUE(refused.error);
+        EXPECT_NE(refused.error->message.find("larger than"), std::string::npos) << refused.error->message;
+    }
+    EXPECT_GE(log.count("is refused"), kinds.size()) << log.joined();
+    auto largest = run([&](auto cb) { api.callGetApi(service.url("/largest"), {}, "GET", true, cb); });
+    EXPECT_FALSE(largest.error);
+    EXPECT_EQ(largest.reply, plat::Value::array());
+    EXPECT_EQ(api.pendingCallbackCount(), 0u);
 }
 
 TEST_F(RestTransportTest, TransportFailureGivesTheErrorOnceAndEmptiesTheTable) {

@@ -1,12 +1,16 @@
 // How the server treats its connections: a burst of a thousand clients,
-// pipelined requests, half-closed connections, and clients that go away
-// while their call event is on its way.
+// pipelined requests, half-closed connections, clients that go away while
+// their call event is on its way, and requests far longer than any client's.
 
 #include <cctype>
+#include <cstdio>
 #include <future>
+#include <memory>
 #include <set>
+#include <vector>
 
 #include "ControlTestSupport.h"
+#include "benchsupport/ResidentPeak.h"
 #include "testsupport/HttpBurst.h"
 
 using namespace controltest;
@@ -148,6 +152,72 @@ TEST_F(ConnectionHandlingTest, HeadRequestLeavesTheEventQueued) {
     ASSERT_TRUE(connection.send(connection.request("/getMessage?", std::nullopt, "HEAD")));
     EXPECT_EQ(connection.readReply(false).status, 200);
     EXPECT_EQ(eventOf(connection.get("/getMessage?").body), 0);
+}
+
+// Requests no client of the interface sends, each on a connection of its
+// own and sent five times over: heads that never end or run long, a body
+// announced far larger than any request's, a chunked one as large, and
+// clients that leave a long head unfinished. Each over-long head is refused
+// 431, each over-long body 413, a chunked one 411, and the memory they cost stays within a few
+// megabytes of what as many well-formed requests cost.
+TEST_F(ConnectionHandlingTest, OverLongHeadsAndBodiesAreRefusedAndCostNoMoreThanWellFormedRequests) {
+    constexpr int kRounds = 5;
+    const std::string host = "Host: 127.0.0.1:" + std::to_string(server->port()) + "\r\n";
+    std::string manyLines;
+    for (int i = 0; i < 20000; ++i) manyLines += "X-Pad-" + std::to_string(i) + ": " + std::string(40, 'p') + "\r\n";
+    std::string chunked;
+    for (int i = 0; i < 64; ++i) chunked += "10000\r\n" + std::string(0x10000, 'c') + "\r\n";
+    struct Case {
+        const char* what;
+        std::string request;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"a head that never ends", "GET /echo?n=1 HTTP/1.1\r\n" + host + "X-Pad: " + std::string(1 << 20, 'a'), 431},
+        {"a head of 20,000 lines", "GET /echo?n=2 HTTP/1.1\r\n" + host + manyLines + "\r\n", 431},
+        {"a target of a megabyte", "GET /echo?n=" + std::string(1 << 20, 't') + " HTTP/1.1\r\n" + host + "\r\n", 431},
+        {"a body announced of 50 MB",
+         "POST /echo?n=3 HTTP/1.1\r\n" + host + "Content-Length: 52428800\r\n\r\n" + std::string(4 << 20, 'b'), 413},
+        {"a chunked body of 4 MB",
+         "POST /echo?n=4 HTTP/1.1\r\n" + host + "Transfer-Encoding: chunked\r\n\r\n" + chunked + "0\r\n\r\n", 411},
+    };
+    auto exchange = [&](const std::string& request) {
+        RawConnection connection(server->port());
+        // Sent from a thread of its own: the server answers before it has read everything.
+        auto sent = std::async(std::launch::async, [&] { return connection.send(request); });
+        HttpReply reply = connection.readReply();
+        connection.close();
+        sent.wait();
+        return reply;
+    };
+
+    benchsupport::ResidentPeak wellFormedPeak;
+    const double before = benchsupport::residentMegabytes();
+    for (int round = 0; round < kRounds; ++round)
+        for (size_t i = 0; i < cases.size(); ++i)
+            EXPECT_EQ(exchange(RawConnection(server->port()).request("/echo?n=" + std::to_string(i))).status, 200);
+    const double wellFormed = wellFormedPeak.peak() - before;
+
+    benchsupport::ResidentPeak malformedPeak;
+    const double beforeMalformed = benchsupport::residentMegabytes();
+    for (int round = 0; round < kRounds; ++round) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            EXPECT_EQ(exchange(c.request).status, c.status);
+        }
+        // Long heads left unfinished, their clients gone.
+        std::vector<std::unique_ptr<RawConnection>> unfinished;
+        for (int i = 0; i < 100; ++i) {
+            unfinished.push_back(std::make_unique<RawConnection>(server->port()));
+            unfinished.back()->send("GET /echo?n=5 HTTP/1.1\r\n" + host + "X-Pad: " + std::string(12000, 'u'));
+        }
+    }
+    const double malformed = malformedPeak.peak() - beforeMalformed;
+    std::printf("resident growth at its peak: %.1f MB for the malformed set, %.1f MB for as many well-formed requests\n",
+                malformed, wellFormed);
+    EXPECT_LT(malformed, wellFormed + 8) << "within 8 MB of the well-formed requests' growth";
+    // The server still answers.
+    EXPECT_EQ(RawConnection(server->port()).get("/echo?n=6").status, 200);
 }
 
 }  // namespace

@@ -9,9 +9,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <future>
+#include <string>
 #include <thread>
 
 #include "TraceCapture.h"
@@ -23,6 +26,7 @@
 #include "sipengine/engine/RtspClient.h"
 #include "sipengine/video/H264Encoder.h"
 #include "sipengine/video/H264Nal.h"
+#include "benchsupport/ResidentPeak.h"
 #include "testsupport/RtspSource.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -308,11 +312,12 @@ TEST_F(RtspPreviewTest, ACameraWhoseServerStoppedIsRestartedOnceAfterTheInterval
     EXPECT_TRUE(picturesGrow(0, 5, 30));
 }
 
-// A one-connection TCP server on a free port that answers every request with
-// the same bytes (or, with no bytes, reads and never answers).
-class BadRtspServer {
+// A TCP server on a free loopback port taking one connection at a time,
+// each served by serveClient() on the server's thread until it ends. A
+// server's own destructor calls stop() first.
+class LoopbackRtspServer {
 public:
-    explicit BadRtspServer(std::string answer) : answer_(std::move(answer))
+    LoopbackRtspServer()
     {
         listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
@@ -323,40 +328,55 @@ public:
         ::listen(listener_, 4);
         ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
         port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { serve(); });
     }
-    ~BadRtspServer()
+    virtual ~LoopbackRtspServer() = default;
+    std::string url() const { return "rtsp://127.0.0.1:" + std::to_string(port_) + "/cam"; }
+
+protected:
+    void start()
+    {
+        thread_ = std::thread([this] {
+            for (int client; !stopping_ && (client = ::accept(listener_, nullptr, nullptr)) >= 0; ::close(client))
+                serveClient(client);
+        });
+    }
+    void stop()
     {
         stopping_ = true;
         ::shutdown(listener_, SHUT_RDWR);
         ::close(listener_);
-        thread_.join();
+        if (thread_.joinable()) thread_.join();
     }
-    std::string url() const { return "rtsp://127.0.0.1:" + std::to_string(port_) + "/cam"; }
+    bool stopping() const { return stopping_; }
+    virtual void serveClient(int client) = 0;
 
 private:
-    void serve()
-    {
-        while (!stopping_) {
-            const int client = ::accept(listener_, nullptr, nullptr);
-            if (client < 0) return;
-            timeval wait{0, 200000};
-            ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-            char buffer[4096];
-            while (!stopping_) {
-                const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
-                if (got == 0) break;
-                if (got > 0 && !answer_.empty()) ::send(client, answer_.data(), answer_.size(), MSG_NOSIGNAL);
-            }
-            ::close(client);
-        }
-    }
-
-    std::string answer_;
     int listener_ = -1;
     uint16_t port_ = 0;
     std::atomic<bool> stopping_{false};
     std::thread thread_;
+};
+
+// Answers every request with the same bytes (or, with no bytes, reads and never answers).
+class BadRtspServer : public LoopbackRtspServer {
+public:
+    explicit BadRtspServer(std::string answer) : answer_(std::move(answer)) { start(); }
+    ~BadRtspServer() override { stop(); }
+
+private:
+    void serveClient(int client) override
+    {
+        timeval wait{0, 200000};
+        ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        char buffer[4096];
+        while (!stopping()) {
+            const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
+            if (got == 0) break;
+            if (got > 0 && !answer_.empty()) ::send(client, answer_.data(), answer_.size(), MSG_NOSIGNAL);
+        }
+    }
+
+    std::string answer_;
 };
 
 std::atomic<int> badFrames{0}, badEnds{0};
@@ -400,6 +420,109 @@ TEST(RtspClientBadServers, GarbageAndStallsEndTheStreamWithoutFrames)
         EXPECT_EQ(badEnds.load(), 1) << c.what;
         EXPECT_EQ(rtspclient_live_count(), 0) << c.what;
     }
+    rtspclient_set_stall_limit_ms(10000);
+}
+
+}  // namespace
+
+namespace {
+
+// A camera that answers each RTSP request as a real one does, its
+// description holding `mediaLines` video media, and counts the SETUPs.
+class DescribingCamera : public LoopbackRtspServer {
+public:
+    explicit DescribingCamera(int mediaLines) : sdp_(descriptionOf(mediaLines)) { start(); }
+    ~DescribingCamera() override { stop(); }
+    int setups() const { return setups_; }
+    bool played() const { return played_; }
+
+private:
+    static std::string descriptionOf(int mediaLines)
+    {
+        std::string sdp = "v=0\r\no=- 0 0 IN IP4 127.0.0.1\r\ns=cam\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n";
+        for (int i = 0; i < mediaLines; ++i)
+            sdp += "m=video 0 RTP/AVP 96\r\na=rtpmap:96 H264/90000\r\na=control:track" + std::to_string(i) + "\r\n";
+        return sdp;
+    }
+
+    static std::string header(const std::string& request, const std::string& name)
+    {
+        const size_t at = request.find("\r\n" + name + ": ");
+        if (at == std::string::npos) return {};
+        const size_t from = at + name.size() + 4;
+        return request.substr(from, request.find("\r\n", from) - from);
+    }
+
+    std::string answer(const std::string& request)
+    {
+        const std::string method = request.substr(0, request.find(' '));
+        std::string head = "RTSP/1.0 200 OK\r\nCSeq: " + header(request, "CSeq") + "\r\n";
+        if (method == "OPTIONS") return head + "Public: OPTIONS, DESCRIBE, SETUP, PLAY, TEARDOWN\r\n\r\n";
+        if (method == "DESCRIBE")
+            return head + "Content-Base: " + url() + "/\r\nContent-Type: application/sdp\r\nContent-Length: " +
+                   std::to_string(sdp_.size()) + "\r\n\r\n" + sdp_;
+        if (method == "SETUP") {
+            ++setups_;
+            return head + "Transport: " + header(request, "Transport") +
+                   ";server_port=6970-6971\r\nSession: 4711\r\n\r\n";
+        }
+        if (method == "PLAY") played_ = true;
+        return head + "Session: 4711\r\n\r\n";
+    }
+
+    void serveClient(int client) override
+    {
+        std::string pending;
+        char buffer[4096];
+        while (!stopping()) {
+            const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
+            if (got <= 0) break;
+            pending.append(buffer, size_t(got));
+            for (size_t end; (end = pending.find("\r\n\r\n")) != std::string::npos;) {
+                const std::string reply = answer(pending.substr(0, end + 2));
+                pending.erase(0, end + 4);
+                ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
+            }
+        }
+    }
+
+    std::string sdp_;
+    std::atomic<int> setups_{0};
+    std::atomic<bool> played_{false};
+};
+
+// The highest resident memory of this process while a slot plays `camera`
+// until its stream ends (it sends no pictures: the stall limit ends it).
+double peakMegabytesPlaying(const DescribingCamera& camera)
+{
+    benchsupport::ResidentPeak sampled;
+    badEnds = 0;
+    RtspClient* client = rtspclient_open_url("pjsua client", camera.url().c_str(), 0, &countFrames, 4);
+    EXPECT_NE(client, nullptr);
+    auto loop = std::async(std::launch::async, [] { return rtspclient_start_stream(4); });
+    EXPECT_TRUE(waitFor([] { return badEnds.load() > 0; }, 30));
+    rtspclient_stop(client);
+    EXPECT_EQ(loop.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    return sampled.peak();
+}
+
+TEST(RtspClientBadServers, ADescriptionOfTenThousandMediaSetsUpAFewAndCostsWhatAUsualOneDoes)
+{
+    rtspclient_set_stall_limit_ms(1500);
+    DescribingCamera usual(1);
+    const double usualPeak = peakMegabytesPlaying(usual);
+    EXPECT_EQ(usual.setups(), 1);
+    EXPECT_TRUE(usual.played());
+
+    DescribingCamera hostile(10000);
+    const double hostilePeak = peakMegabytesPlaying(hostile);
+    std::printf("resident peak while playing: %.1f MB for 10,000 media lines, %.1f MB for one\n", hostilePeak,
+                usualPeak);
+    EXPECT_GE(hostile.setups(), 1);
+    EXPECT_LE(hostile.setups(), kRtspMostStreams);
+    EXPECT_TRUE(hostile.played());
+    EXPECT_LT(hostilePeak, usualPeak + 20) << "within 20 MB of the usual camera's";
+    EXPECT_EQ(rtspclient_live_count(), 0);
     rtspclient_set_stall_limit_ms(10000);
 }
 

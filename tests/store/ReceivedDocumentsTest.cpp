@@ -24,7 +24,9 @@ TEST(ReceivedDocuments, ANewNameIsTakenAtOnceAndNeverAFileOfTheUsers) {
         {"plan.pdf", "", "plan.pdf"},
         {"plan.pdf", "plan.pdf", "plan (1).pdf"},
         {"notes", "notes", "notes (1)"},
-        {".profile", ".profile", ".profile (1)"},
+        {".profile", "", "profile"},
+        {".bash_profile", "bash_profile", "bash_profile (1)"},
+        {"...", "", ""},
         {"archive.tar.gz", "archive.tar.gz", "archive.tar (1).gz"},
         {"../plan.pdf", "", ""},
         {"a/plan.pdf", "", ""},
@@ -49,6 +51,40 @@ TEST(ReceivedDocuments, ANewNameIsTakenAtOnceAndNeverAFileOfTheUsers) {
         EXPECT_EQ(fs::file_size(*reserved), 0u);
         if (*c.taken) EXPECT_EQ(fs::file_size(folder / c.taken), std::string("the user's own").size());
     }
+}
+
+TEST(ReceivedDocuments, ALinkAtTheNameIsATakenNameNeverFollowed) {
+    testsupport::TempDir dir;
+    const fs::path folder = dir / "Documents";
+    fs::create_directories(folder);
+    std::ofstream(dir / "elsewhere") << "the user's own";
+    fs::create_symlink(dir / "elsewhere", folder / "plan.pdf");
+    fs::create_symlink(dir / "nowhere", folder / "plan (1).pdf");
+    lumoro::ReceivedDocuments documents(dir / "index.json");
+    const auto reserved = documents.reserve(folder, "plan.pdf");
+    ASSERT_TRUE(reserved);
+    EXPECT_EQ(*reserved, folder / "plan (2).pdf");
+    EXPECT_FALSE(fs::is_symlink(*reserved));
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
+    EXPECT_EQ(fs::file_size(dir / "elsewhere"), std::string("the user's own").size());
+}
+
+TEST(ReceivedDocuments, ANameTooLongIsShortenedKeepingItsExtensionAndNumber) {
+    testsupport::TempDir dir;
+    const fs::path folder = dir / "Documents";
+    fs::create_directories(folder);
+    lumoro::ReceivedDocuments documents(dir / "index.json");
+    // 254 bytes, a two-byte letter where the first cut falls: never cut in half.
+    const std::string name = std::string(234, 'l') + "\xC3\xA9" + std::string(14, 'l') + ".pdf";
+    ASSERT_EQ(name.size(), 254u);
+    const auto first = documents.reserve(folder, name);
+    const auto second = documents.reserve(folder, name);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->filename(), std::string(234, 'l') + ".pdf");
+    EXPECT_EQ(second->filename(), std::string(231, 'l') + " (1).pdf");
+    for (const fs::path& saved : {*first, *second})
+        EXPECT_LE(saved.filename().string().size() + std::string(".1000.part").size(), 255u)
+            << "its temporary name fits beside it";
 }
 
 TEST(ReceivedDocuments, TwoReservationsOfOneNameGetTwoFilesAndAMissingFolderIsMade) {

@@ -62,6 +62,7 @@ void AccountHeadImage::load(const std::string& picturePath, const fs::path& card
     HttpRequest request;
     request.url = downloadRoot + picturePath;
     request.caFile = settings::stringSetting(settings::kCaFile);
+    request.maxBodyBytes = kLargestServiceReply;
     HttpClient::shared().start(std::move(request), [file, completion](const HttpResponse& response,
                                                                       const std::optional<RestError>& failure) {
         if (failure) {

@@ -60,6 +60,17 @@ bool hasScheme(const std::u16string& token, std::size_t* schemeEnd) {
     return true;
 }
 
+// "mailto:" in any case, as schemes are.
+bool startsWithMailto(const std::u16string& token) {
+    static constexpr char16_t kMailto[] = u"mailto:";
+    if (token.size() < 7) return false;
+    for (std::size_t i = 0; i < 7; ++i) {
+        const char16_t c = token[i];
+        if ((c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c) != kMailto[i]) return false;
+    }
+    return true;
+}
+
 bool isEmailLocalChar(char16_t c) {
     return isAsciiAlpha(c) || isAsciiDigit(c) || c == u'.' || c == u'_' || c == u'%' || c == u'+' || c == u'-';
 }
@@ -75,7 +86,7 @@ bool classify(const std::u16string& token, std::string& url, std::size_t& length
         return true;
     }
     // An address written with its "mailto:" is taken as it is.
-    const std::size_t from = token.compare(0, 7, u"mailto:") == 0 ? 7 : 0;
+    const std::size_t from = startsWithMailto(token) ? 7 : 0;
     if (auto at = token.find(u'@', from); at != std::u16string::npos && at > from) {
         bool localOk =
             std::all_of(token.begin() + std::ptrdiff_t(from), token.begin() + std::ptrdiff_t(at), isEmailLocalChar);

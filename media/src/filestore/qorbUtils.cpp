@@ -1,12 +1,16 @@
 #include "media/filestore/qorbUtils.h"
 
+#include <fcntl.h>
 #include <openssl/evp.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 #include "foundation/AesHelpers.h"
@@ -65,24 +69,77 @@ std::string lower(std::string text) {
 
 bool has(const std::string& haystack, const char* needle) { return haystack.find(needle) != std::string::npos; }
 
+// Temporary names tried before a download is given up: others' links or
+// files may take some of them.
+constexpr int kMostTemporaryNames = 1000;
+// A file system that cannot say its longest name gets the common one.
+constexpr long kUsualNameMax = 255;
+
+// `<name>.<n>.part` beside `path`, the name cut (never inside a UTF-8
+// sequence) so that the whole fits in the folder's longest name.
+fs::path temporaryBeside(const fs::path& path, unsigned number) {
+    const std::string tail = "." + std::to_string(number) + ".part";
+    const long longest = ::pathconf(path.parent_path().c_str(), _PC_NAME_MAX);
+    const size_t room = static_cast<size_t>(longest > 0 ? longest : kUsualNameMax) - tail.size();
+    std::string name = path.filename().string();
+    if (name.size() > room) {
+        size_t end = room;
+        while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+        name.resize(end);
+    }
+    return path.parent_path() / (name + tail);
+}
+
+// A new file of our own beside `path`: made exclusively and never through a
+// link, so nothing planted in the folder is written through or taken over.
+std::optional<std::pair<fs::path, int>> createTemporaryBeside(const fs::path& path) {
+    // Two downloads of one name may be written at once: each has its own.
+    static std::atomic<unsigned> written{0};
+    for (int tries = 0; tries < kMostTemporaryNames; ++tries) {
+        fs::path temporary = temporaryBeside(path, ++written);
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0) return std::pair(std::move(temporary), fd);
+        if (errno != EEXIST) {
+            LUM_LOG_ERROR("file store: no file can be made in %s: %s", path.parent_path().c_str(), std::strerror(errno));
+            return std::nullopt;
+        }
+    }
+    LUM_LOG_ERROR("file store: every temporary name in %s is taken", path.parent_path().c_str());
+    return std::nullopt;
+}
+
+bool writeAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t done = ::write(fd, data, size);
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) return false;
+        data += done;
+        size -= static_cast<size_t>(done);
+    }
+    return true;
+}
+
+bool isLink(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_symlink(fs::symlink_status(path, ec));
+}
+
 // Written beside the file and put in its place when whole, so a reader
 // never sees half of it.
 bool writeInPlace(const fs::path& path, const char* data, size_t size) {
-    // Two downloads of one name may be written at once: each has its own.
-    static std::atomic<unsigned> written{0};
-    fs::path temporary = path;
-    temporary += "." + std::to_string(++written) + ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(data, static_cast<std::streamsize>(size));
-        if (!out.flush()) {
-            std::error_code ec;
-            fs::remove(temporary, ec);
-            return false;
-        }
-    }
+    std::optional<std::pair<fs::path, int>> created = createTemporaryBeside(path);
+    if (!created) return false;
+    const auto& [temporary, fd] = *created;
+    const bool written = writeAll(fd, data, size);
+    const bool closed = ::close(fd) == 0;
     std::error_code ec;
-    if (plat::moveIntoPlace(temporary, path, ec)) return true;
+    // The reserved name turned into a link meanwhile: someone else's doing.
+    if (isLink(path)) {
+        LUM_LOG_ERROR("file store: %s has become a link; the download is not put there", path.filename().c_str());
+        fs::remove(temporary, ec);
+        return false;
+    }
+    if (written && closed && plat::moveIntoPlace(temporary, path, ec)) return true;
     fs::remove(temporary, ec);
     return false;
 }

@@ -7,6 +7,8 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QUrl>
+#include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 
@@ -31,8 +33,28 @@ std::function<bool(const std::string&)>& installedFileOpener() {
     return opener;
 }
 
+// Schemes are matched in any case: "HTTPS://" is "https://".
+bool startsWithScheme(const std::string& url, const char* scheme) {
+    const QString prefix = QString::fromStdString(url).left(static_cast<int>(std::strlen(scheme)));
+    return prefix.compare(QLatin1String(scheme), Qt::CaseInsensitive) == 0;
+}
+
 bool isWebAddress(const std::string& url) {
-    return url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
+    return startsWithScheme(url, "https://") || startsWithScheme(url, "http://");
+}
+
+bool isHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+
+// True when `link` holds only the characters a URI may hold, its percent
+// signs each followed by two hexadecimal digits: nothing needs encoding.
+bool isWrittenAsUri(const std::string& link) {
+    static const std::string notInUri = " \"<>\\^`{|}";
+    for (size_t i = 0; i < link.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(link[i]);
+        if (c <= 0x20 || c >= 0x7f || notInUri.find(static_cast<char>(c)) != std::string::npos) return false;
+        if (c == '%' && (i + 2 >= link.size() || !isHex(link[i + 1]) || !isHex(link[i + 2]))) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -69,7 +91,9 @@ bool openLink(const std::string& link, bool inBackground) {
         LUM_LOG_WARN("a %s link without its address is not opened", scheme.toStdString().c_str());
         return false;
     }
-    const std::string encoded = url.toString(QUrl::FullyEncoded).toStdString();
+    // A link needing no encoding goes out as it was written (the parsed form
+    // would lower-case its scheme and host): the opener gets the link shown.
+    const std::string encoded = isWrittenAsUri(link) ? link : url.toString(QUrl::FullyEncoded).toStdString();
     std::function<bool(const std::string&)> opener;
     {
         std::lock_guard guard(openerMutex());

@@ -1,5 +1,9 @@
 #include "ControlHttpServer.h"
 
+#include <string>
+
+#include "platform/core/Log.h"
+
 namespace lumoro::control {
 
 namespace {
@@ -19,6 +23,14 @@ private:
     ControlConnectionPool& pool_;
 };
 
+// The whole reply to a request refused unread; the connection then closes.
+std::string refusalReply(int status) {
+    const char* reason = status == 431   ? "Request Header Fields Too Large"
+                         : status == 411 ? "Length Required"
+                                         : "Payload Too Large";
+    return "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+}
+
 std::chrono::milliseconds durationOf(time_t seconds, time_t microseconds) {
     return std::chrono::milliseconds(seconds * 1000 + microseconds / 1000);
 }
@@ -32,6 +44,7 @@ ControlHttpServer::ControlHttpServer(ConnectionFactory makeConnection)
                  return LumoroConnection::mayWait(connection.stream.bufferedRequestTarget());
              }}) {
     new_task_queue = [this] { return new PoolHandOver(pool_); };
+    set_payload_max_length(ControlSocketStream::longestBody());
 }
 
 std::shared_ptr<LumoroConnection> ControlHttpServer::currentConnection() { return threadConnection; }
@@ -53,6 +66,18 @@ bool ControlHttpServer::serveOne(PooledConnection& connection) {
     // A client that sends its next request has, as a rule, acknowledged the
     // replies before it.
     connection.settleReplies(std::chrono::milliseconds(0), false);
+    if (const int refusal = connection.stream.refusalOfBufferedRequest()) {
+        LUM_LOG_WARN("control interface: a request with %s is refused (%d)",
+                     refusal == 431   ? "a head longer than any client sends"
+                     : refusal == 411 ? "a body of no length told"
+                                      : "a body longer than any client sends",
+                     refusal);
+        const std::string reply = refusalReply(refusal);
+        connection.stream.write(reply.data(), reply.size());
+        connection.stream.flush();
+        threadConnection.reset();
+        return false;
+    }
     const bool closeAfterReply = connection.requestsLeft == 1;
     bool clientCloses = false;
     bool answered = process_request(connection.stream, closeAfterReply, clientCloses, nullptr);

@@ -18,8 +18,12 @@ namespace lumoro::control {
 namespace {
 
 constexpr size_t kReadChunk = 16384;
-// A request head longer than this is handed on as it is, for the library to refuse.
-constexpr size_t kLongestHead = 16384;
+// No client of the interface sends more than a short GET: a head or a body
+// longer than these is refused (431, 413) before it is read further. A
+// request within both always fits in what is read ahead of it.
+constexpr size_t kLongestHead = 16 * 1024;
+constexpr size_t kLongestBody = 48 * 1024;
+constexpr size_t kMostReadAhead = kLongestHead + kLongestBody;
 constexpr std::chrono::milliseconds kDeliveryPollInterval{2};
 constexpr size_t kMostDroppedPerCall = 1 << 20;
 
@@ -92,27 +96,53 @@ bool ControlSocketStream::receiveOnce() {
 }
 
 void ControlSocketStream::receiveAvailable() {
-    // A read that leaves room in its chunk has taken all there was.
+    // A read that leaves room in its chunk has taken all there was; no more
+    // than kMostReadAhead is read ahead of what the requests took.
     size_t before;
     do {
         before = input_.size() - inputStart_;
-    } while (receiveOnce() && input_.size() - inputStart_ - before == kReadChunk);
+    } while (before < kMostReadAhead && receiveOnce() && input_.size() - inputStart_ - before == kReadChunk);
+}
+
+ControlSocketStream::BufferedHead ControlSocketStream::bufferedHead() const {
+    BufferedHead buffered;
+    const size_t headEnd = input_.find("\r\n\r\n", inputStart_);
+    if (headEnd == std::string::npos) {
+        buffered.tooLong = input_.size() - inputStart_ > kLongestHead;
+        return buffered;
+    }
+    buffered.whole = true;
+    buffered.end = headEnd + 4;
+    buffered.tooLong = headEnd + 2 - inputStart_ > kLongestHead;
+    std::string head = input_.substr(inputStart_, headEnd + 2 - inputStart_);
+    std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
+    size_t value = 0;
+    buffered.chunked = findHeader(head, "transfer-encoding", value);
+    buffered.readByWorker = findHeader(head, "expect", value);
+    if (findHeader(head, "content-length", value)) buffered.bodyLength = std::strtoull(head.c_str() + value, nullptr, 10);
+    return buffered;
 }
 
 bool ControlSocketStream::requestReady() const {
     if (inputEnded_) return true;
-    const size_t headEnd = input_.find("\r\n\r\n", inputStart_);
-    if (headEnd == std::string::npos) return input_.size() - inputStart_ > kLongestHead;
-    std::string head = input_.substr(inputStart_, headEnd + 2 - inputStart_);
-    std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
-    size_t value = 0;
-    // A chunked body, or one the client sends only after "100 Continue", is
-    // read by the worker itself.
-    if (findHeader(head, "transfer-encoding", value) || findHeader(head, "expect", value)) return true;
-    size_t length = 0;
-    if (findHeader(head, "content-length", value)) length = std::strtoul(head.c_str() + value, nullptr, 10);
-    return input_.size() - (headEnd + 4) >= length;
+    const BufferedHead head = bufferedHead();
+    if (head.tooLong) return true;
+    if (!head.whole) return false;
+    // A body the client sends only after "100 Continue" is read by the
+    // worker itself; one too long, or of no length told, is refused unread.
+    if (head.readByWorker || head.chunked || head.bodyLength > kLongestBody) return true;
+    return input_.size() - head.end >= head.bodyLength;
 }
+
+int ControlSocketStream::refusalOfBufferedRequest() const {
+    const BufferedHead head = bufferedHead();
+    if (head.tooLong) return 431;
+    if (head.whole && head.chunked) return 411;
+    if (head.whole && head.bodyLength > kLongestBody) return 413;
+    return 0;
+}
+
+size_t ControlSocketStream::longestBody() { return kLongestBody; }
 
 std::string ControlSocketStream::bufferedRequestTarget() const {
     const size_t lineEnd = input_.find("\r\n", inputStart_);
@@ -160,7 +190,7 @@ void ControlSocketStream::endOutput() {
 }
 
 bool ControlSocketStream::discardInput() {
-    input_.clear();
+    std::string().swap(input_);  // its room too: a closing connection may linger
     inputStart_ = 0;
     // Bounded per call, so a client that keeps sending holds up no loop.
     char chunk[kReadChunk];

@@ -37,9 +37,16 @@ public:
 
     // Reads what has arrived without waiting; notes the end of the input.
     void receiveAvailable();
-    // A whole request is buffered, or the input ended (what is left is then
-    // all there will be).
+    // A whole request is buffered, one to refuse unread (see below), or the
+    // input ended (what is left is then all there will be).
     bool requestReady() const;
+    // The status the buffered request is refused with unread: 431 for a
+    // head longer than any client sends, 413 for a body announced longer,
+    // 411 for a body whose length is not told before it (chunked: it could
+    // only be bounded by reading it); 0 for any other.
+    int refusalOfBufferedRequest() const;
+    // The longest body a request may carry (the library's bound for a chunked one).
+    static size_t longestBody();
     bool inputEnded() const { return inputEnded_; }
     // The target of the buffered request's first line ("/getMessage?..."), or empty.
     std::string bufferedRequestTarget() const;
@@ -64,6 +71,16 @@ public:
     Delivery waitForDelivery(std::chrono::milliseconds limit) const;
 
 private:
+    // What is known of the buffered request's head.
+    struct BufferedHead {
+        bool whole = false;         // its blank line is buffered
+        bool tooLong = false;       // longer than any client sends
+        bool chunked = false;       // its body's length is not told before it
+        bool readByWorker = false;  // its body is sent after "100 Continue"
+        size_t end = 0;             // where its body starts in the buffer
+        unsigned long long bodyLength = 0;
+    };
+    BufferedHead bufferedHead() const;
     bool pollFor(short events, std::chrono::milliseconds limit) const;
     void cachedAddress(int (*query)(int, sockaddr*, socklen_t*), std::string& ip, int& port) const;
     // One recv into the buffer; false at the end of the input or when nothing waits.

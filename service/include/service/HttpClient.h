@@ -58,14 +58,20 @@ struct HttpRequest {
     std::string caFile;
     // When set, the reply body is written into this file instead of memory.
     std::filesystem::path downloadFile;
-    // When not 0, a body kept in memory that grows beyond this many bytes
-    // ends the request with a write error.
+    // When not 0, a body kept in memory that is announced or grows beyond
+    // this many bytes ends the request with an error saying so; reading
+    // stops there, so no more than this is ever held.
     size_t maxBodyBytes = 0;
     // When set, runs with the finished reply before the completion is queued
     // to the main queue: on the transfer thread for a small body, on the
     // global queue (side by side with other requests') for a large one.
     HttpReplyWork offMainWork = nullptr;
 };
+
+// The largest reply the organisation's service sends legitimately is the
+// company directory: about 500 bytes a user, 5 MB for 10,000 users. Service
+// replies are read up to this, with room to spare, and refused beyond it.
+constexpr size_t kLargestServiceReply = 16 * 1024 * 1024;
 
 using HttpCompletion = std::function<void(const HttpResponse& response, const std::optional<RestError>& error)>;
 

@@ -91,6 +91,11 @@ bool openInput(Slot& slot, RtspClient& client)
     AVDictionary* options = nullptr;
     av_dict_set(&options, "max_delay", "0", 0);
     av_dict_set(&options, "reorder_queue_size", "0", 0);
+    // Only what the preview shows is set up, and only the first few of
+    // those: a description of thousands of media lines costs no more than
+    // a camera's usual one.
+    av_dict_set(&options, "allowed_media_types", "video+audio", 0);
+    av_dict_set(&options, "max_streams", std::to_string(kRtspMostStreams).c_str(), 0);
     slot.deadlineMs = video::steadyMs() + module().stallLimitMs.load();
     const int status = avformat_open_input(&input, client.url.c_str(), nullptr, &options);
     av_dict_free(&options);

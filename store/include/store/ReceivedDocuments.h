@@ -1,9 +1,12 @@
 #pragma once
 // Where received documents are saved: in the documents folder the user chose
 // in the settings, under the name they were sent with. A name already taken
-// there by another file gets " (1)", " (2)"... before its extension, so a
-// file of the user's is never replaced; the name is taken at once by an
-// empty file, so two documents of one name never share it. Which file holds
+// there by another file (or a link) gets " (1)", " (2)"... before its
+// extension, so a file of the user's is never replaced and no link is
+// followed; the name is taken at once by an empty file, so two documents of
+// one name never share it. A name starting with dots loses them (no hidden
+// start-up file is made), and one too long for the folder's file system
+// loses the end of its stem, keeping its extension. Which file holds
 // which message's document is kept by the document's file-store name in an
 // index file ("received-documents.json" in the message-file folder); a
 // document the user sent is kept there too, by the file it was sent from.
@@ -26,6 +29,7 @@ public:
 
     // A new empty file in `folder` for a document called `name`; none when
     // `name` is no bare file name or the folder cannot be written (logged).
+    // Its name may differ from `name` (see above).
     std::optional<std::filesystem::path> reserve(const std::filesystem::path& folder, const std::string& name) const;
     // Records that `file` holds the document stored as `remoteName`.
     void remember(const std::string& remoteName, const std::filesystem::path& file);

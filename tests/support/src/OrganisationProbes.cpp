@@ -6,7 +6,10 @@
 //   array-for-object every object inside the reply an array of its values
 //                    (a reply holding no object inside is itself made one)
 //   not-json         an HTML error page, as a proxy in front of the service sends
+//   oversized        the usual reply followed by blanks up to 50 MB (still JSON)
 #include "OrganisationProbes.h"
+
+#include <algorithm>
 
 namespace testsupport {
 
@@ -41,7 +44,10 @@ constexpr ShapeName kShapes[] = {
     {OrganisationService::ReplyShape::MissingField, "missing-field"},
     {OrganisationService::ReplyShape::ArrayForObject, "array-for-object"},
     {OrganisationService::ReplyShape::NotJson, "not-json"},
+    {OrganisationService::ReplyShape::Oversized, "oversized"},
 };
+
+constexpr size_t kOversizedReply = 50 * 1000 * 1000;
 
 const ProbedOperation* operationNamed(const std::string& name) {
     for (const ProbedOperation& operation : kOperations)
@@ -160,6 +166,9 @@ std::optional<Reply> OrganisationService::answerProbed(const std::string& path, 
     case ReplyShape::MissingField: return Reply::json(without(value, operation->readKey), reply.status);
     case ReplyShape::ArrayForObject:
         return Reply::json(withArraysForObjects(value, holdsObject(value)), reply.status);
+    case ReplyShape::Oversized:
+        reply.body.resize(std::max(reply.body.size(), kOversizedReply), ' ');
+        return reply;
     case ReplyShape::NotJson: break;
     }
     return reply;

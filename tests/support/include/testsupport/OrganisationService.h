@@ -251,12 +251,13 @@ public:
     // "provisioning", "user-info", "directory", "offline-messages",
     // "queues", "meeting-keys", "conference": the record read by group);
     // none, the default, answers as usual.
-    enum class ReplyShape { WrongTypes, MissingField, ArrayForObject, NotJson };
+    enum class ReplyShape { WrongTypes, MissingField, ArrayForObject, NotJson, Oversized };
     struct ReplyProbe {
         std::string operation;
         ReplyShape shape = ReplyShape::NotJson;
         // From "<operation>/<shape>" ("directory/not-json"; the shapes
-        // "wrong-types", "missing-field", "array-for-object", "not-json");
+        // "wrong-types", "missing-field", "array-for-object", "not-json",
+        // "oversized");
         // nothing for a name it does not know.
         static std::optional<ReplyProbe> parse(const std::string& text);
         std::string text() const;

@@ -1,8 +1,9 @@
 #pragma once
 // The camera module's RTSP client slots (0 to 9) on libavformat. Opening a
 // slot makes its client; running the slot's loop (on the calling thread)
-// asks for the stream description, sets every stream up and plays it,
-// handing each received frame to the slot's frame callback as (user value,
+// asks for the stream description, sets up its first video and audio
+// streams (at most kRtspMostStreams, whatever the description holds) and
+// plays them, handing each received frame to the slot's frame callback as (user value,
 // bytes, length, kind 1 video / 2 audio / 3 stream ended, slot). A video
 // frame is one H.264 or H.265 access unit in Annex-B form; the stream's
 // parameter sets from its description come first. A server that answers
@@ -17,6 +18,7 @@ inline constexpr int kRtspSlotCount = 10;
 inline constexpr int kRtspFrameVideo = 1;
 inline constexpr int kRtspFrameAudio = 2;
 inline constexpr int kRtspFrameEnded = 3;
+inline constexpr int kRtspMostStreams = 4;
 
 struct RtspClient;
 using RtspFrameCallback = void (*)(int userValue, const uint8_t* data, int length, int kind, int slot);
