@@ -159,7 +159,9 @@ plat::ToolbarItemPtr MainWindowToolbar::userStatusItem(const std::string& identi
     auto container = OVView::make<OVView>(plat::Rect(0, 0, 100, 25));
     auto dot = BTRImageView::make(plat::Rect(0, 5, 12, 12));
     dot->setImage(imageNamed(""));
-    auto button = std::make_shared<AgentStatusButton>(plat::Rect(-5, 0, 90, 25));
+    // Beside the dot, not under it: a longer title ("Logged Out") centred
+    // over the dot's place would be drawn across it.
+    auto button = std::make_shared<AgentStatusButton>(plat::Rect(14, 0, 86, 25));
     button->setTitleForState("NA", AgentStatusButton::Normal);
     button->setTitleColorForState(plat::Color::black(), AgentStatusButton::Normal);
     AgentStatusMenu* status = links_.status;
@@ -180,8 +182,8 @@ plat::ToolbarItemPtr MainWindowToolbar::userStatusItem(const std::string& identi
     item->setPaletteLabel("登录状态");
     item->setToolTip("状态");
     item->setView(container);
-    item->setMinSize(button->frame().size);
-    item->setMaxSize(button->frame().size);
+    item->setMinSize(container->frame().size);
+    item->setMaxSize(container->frame().size);
     userstatusbuttonToolbarItem_ = item;
     return item;
 }

@@ -126,6 +126,8 @@ TEST_F(ToolbarTest, AfterSignInTheToolbarHoldsNineEntriesAndTheStatusFollowsTheS
     EXPECT_EQ(delegate->mainWindow()->contentView()->frame().height(), delegate->mainWindow()->contentRect().height());
 
     EXPECT_EQ(statusTitle(), "NA");
+    // The title is drawn beside the dot, not across it.
+    EXPECT_GE(status().userstatusToolbarItem()->frame().minX(), status().imageStatus()->frame().maxX());
     EXPECT_EQ(status().imageStatusName(), "");
     statusHeld.open();
     ASSERT_TRUE(waitForTitle("Available"));
