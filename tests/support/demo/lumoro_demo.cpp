@@ -23,6 +23,7 @@
 
 extern char** environ;
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -37,6 +38,7 @@ extern char** environ;
 #include <thread>
 #include <vector>
 
+#include "../src/Base64Text.h"
 #include "DemoOrganisation.h"
 #include "testsupport/Kamailio.h"
 #include "testsupport/OnvifCamera.h"
@@ -115,7 +117,8 @@ std::map<std::string, std::string> demoPasswords(const fs::path& folder, bool& m
 // The HOME's XDG folders, and its settings pointed at this run's servers
 // (the other settings the application keeps there stay).
 void prepareHome(const fs::path& home, const plat::Value& settings) {
-    for (const char* sub : {".config/Lumoro Phone", ".local/share", ".cache", ".run"}) fs::create_directories(home / sub);
+    for (const char* sub : {".config/Lumoro Phone", ".local/share", ".cache", ".run", "Documents", "Downloads"})
+        fs::create_directories(home / sub);
     fs::permissions(home / ".run", fs::perms::owner_all);
     const fs::path file = home / ".config/Lumoro Phone/user-defaults.json";
     std::ifstream in(file);
@@ -128,6 +131,36 @@ void prepareHome(const fs::path& home, const plat::Value& settings) {
     std::ofstream(file) << plat::writeJson(merged, 2);
 }
 
+// The X screen's size in points, from xdpyinfo; none without it.
+std::optional<std::pair<int, int>> screenSize() {
+    const testsupport::CommandResult shown = testsupport::runCommand("xdpyinfo 2>/dev/null | grep -m1 dimensions:");
+    int width = 0, height = 0;
+    if (std::sscanf(shown.output.c_str(), " dimensions: %dx%d", &width, &height) != 2 || width <= 0) return std::nullopt;
+    return std::make_pair(width, height);
+}
+
+// With two clients, each HOME that keeps no main-window frame gets one:
+// alice's left of the screen's middle, bob's right of it, so the second
+// client's windows do not open over the first's (the application centres
+// a main window it has no frame for). A frame the user moved to stays.
+void placeMainWindow(const fs::path& home, bool leftHalf) {
+    static constexpr int kWidth = 735, kHeight = 600;  // the main window's first size
+    const auto screen = screenSize();
+    if (!screen) return;
+    const fs::path file = home / ".config/Lumoro Phone/user-defaults.json";
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    in.close();
+    plat::Value defaults = plat::readJson(text.str()).value_or(plat::Value::object());
+    if (!defaults.is_object() || defaults.contains("window_saver_MainWindow")) return;
+    const int x = leftHalf ? std::max(0, screen->first / 2 - kWidth) : std::min(screen->first - kWidth, screen->first / 2);
+    const int y = std::max(0, (screen->second - kHeight) / 2);  // from the bottom
+    const plat::Value frame{{"size", {kWidth, kHeight}}, {"origin", {std::max(0, x), y}}, {"name", "MainWindow"}};
+    defaults["window_saver_MainWindow"] = testsupport::base64Encoded(plat::writeJson(frame));
+    std::ofstream(file) << plat::writeJson(defaults, 2);
+}
+
 // This process's environment with HOME and the XDG folders in `home`; made
 // before the fork, so the child only executes.
 std::vector<std::string> environmentWithHome(const fs::path& home) {
@@ -135,7 +168,11 @@ std::vector<std::string> environmentWithHome(const fs::path& home) {
                                                       {"XDG_DATA_HOME", home / ".local/share"},
                                                       {"XDG_CACHE_HOME", home / ".cache"},
                                                       {"XDG_CONFIG_HOME", home / ".config"},
-                                                      {"XDG_RUNTIME_DIR", home / ".run"}};
+                                                      {"XDG_RUNTIME_DIR", home / ".run"},
+                                                      // Received documents stay in the kept HOME, not in
+                                                      // the servers' sandbox, which goes at the end.
+                                                      {"XDG_DOCUMENTS_DIR", home / "Documents"},
+                                                      {"XDG_DOWNLOAD_DIR", home / "Downloads"}};
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry) {
         const std::string text = *entry;
@@ -301,6 +338,7 @@ int main(int argc, char** argv) {
     testsupport::TestService service(testsupport::TestService::Scheme::Https);
     testsupport::OrganisationService organisation(service, demo::users(passwords), registrar);
     demo::seed(organisation, service, firstRun);
+    demo::restoreKept(organisation, folder / "organisation.json");
     organisation.probeReplies(options.probe);
 #ifdef LUMORO_VIDEOENGINE_PEER
     // A started meeting's room answers with the conference engine's test picture.
@@ -313,7 +351,11 @@ int main(int argc, char** argv) {
     plat::Value settings = organisation.settings();
     demo::pointAt(*camera, settings);
     prepareHome(folder / "alice", settings);
-    if (options.second) prepareHome(folder / "bob", settings);
+    if (options.second) {
+        prepareHome(folder / "bob", settings);
+        placeMainWindow(folder / "alice", true);
+        placeMainWindow(folder / "bob", false);
+    }
 
     std::printf("Lumoro Phone demo\n");
     std::printf("  home:      %s (--fresh starts it empty)\n", (folder / "alice").c_str());
@@ -334,6 +376,7 @@ int main(int argc, char** argv) {
 
     ::signal(SIGINT, forwardToClients);
     ::signal(SIGTERM, forwardToClients);
+    ::signal(SIGHUP, forwardToClients);  // a closed terminal: the clients quit and the servers stop as usual
     int status = 0;
     {
         RegisterWatch watch(kamailio);
@@ -347,6 +390,7 @@ int main(int argc, char** argv) {
         }
     }
 
+    demo::keep(organisation, folder / "organisation.json");
     service.stop();
     kamailio.stop();
     camera.reset();
