@@ -112,6 +112,9 @@ void MainWindowToolbar::showOwnAvatar() {
         if (auto shown = item.lock()) shown->setImage(image);
     });
     ownAvatar_->setUser(record);
+    // The same user again (a later sign-in) changes no picture, so none is
+    // handed over: the new toolbar's button takes the one already drawn.
+    if (ownAvatar_->image() && userHeadToolbarItem_) userHeadToolbarItem_->setImage(ownAvatar_->image());
 }
 
 plat::ToolbarItemPtr MainWindowToolbar::imageItem(const std::string& identifier, const std::string& label,
