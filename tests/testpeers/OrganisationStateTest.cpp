@@ -414,6 +414,10 @@ TEST_F(OrganisationRecordsTest, ChangesAreKeptPerUserAndBadOnesRefused) {
         {"/php/DeleteRingGroup", "lumoro_id=7881000001&ring_group_id=31", "3"},
         {"/php/CreateRingGroup", "lumoro_id=7881000001&call_ring_name=&call_ring_strategy=0&member_list=", "512"},
         {"/php/UpdateUserInfoBySelf", "lumoro_id=7881000001&firstname=A", "512"},
+        {"/php/UpdateUserInfoBySelf",
+         "lumoro_id=7881000001&firstname=" + std::string(1000, 'a') + "&lastname=&mobile=&email=&acfp_phone=&acfp_flag=0", "3"},
+        {"/php/UpdateUserInfoBySelf",
+         "lumoro_id=7881000001&firstname=A&lastname=B&mobile=&email=alice.walk.test&acfp_phone=&acfp_flag=0", "3"},
         {"/php/UpdateUserInfoBySelf", "lumoro_id=7881000002&firstname=A&lastname=&mobile=&email=&acfp_phone=&acfp_flag=0",
          "508"},
         {monitor + "remoteControlOmbrix", "lumoro_id=7885000001&type=reformat", "3"},
@@ -422,6 +426,8 @@ TEST_F(OrganisationRecordsTest, ChangesAreKeptPerUserAndBadOnesRefused) {
     for (const auto& refused : refusals)
         EXPECT_EQ(form(0, refused.path, refused.fields).value("code", ""), refused.code) << refused.path << " " << refused.fields;
     EXPECT_EQ(returnsStatusOf(0, "7881000001"), "Available");
+    EXPECT_EQ(get(0, "/php/LumoroUserInfo/7881000001/0")["response"]["user"].value("firstname", ""), "Alicia")
+        << "a refused profile changes nothing";
     EXPECT_EQ(organisation.remoteControlCommands().size(), 1u);
     EXPECT_EQ(curl(bearer("token-of-nobody") + service.url("/php/CallQueueList/7881000001/0")).status, 401);
 }

@@ -7,6 +7,8 @@ namespace testsupport {
 
 namespace {
 
+// What the service keeps of one field, in bytes; a longer one is refused whole.
+constexpr size_t kLongestField = 128;
 constexpr const char* kProfileFields[] = {"firstname", "lastname", "mobile", "email", "acfp_phone", "acfp_flag"};
 
 // The posted fields over a directory entry or user information: the e-mail
@@ -94,8 +96,12 @@ std::optional<Reply> OrganisationService::answerProfiles(const std::string& path
     for (const char* key : kProfileFields) {
         const auto value = request.field(key);
         if (!value) return Reply::json({{"status", "failed"}, {"code", "512"}, {"message", std::string(key) + " is required"}});
+        if (value->size() > kLongestField)
+            return Reply::json({{"status", "failed"}, {"code", "3"}, {"message", std::string(key) + " is too long"}});
         profile[key] = *value;
     }
+    if (const std::string email = profile["email"]; !email.empty() && email.find('@') == std::string::npos)
+        return Reply::json({{"status", "failed"}, {"code", "3"}, {"message", "email is not an address"}});
     std::lock_guard lock(profiles_->mutex);
     profiles_->byPhone[user.phone] = std::move(profile);
     return Reply::json({{"status", "ok"}});

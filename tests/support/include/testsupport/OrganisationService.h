@@ -155,7 +155,8 @@ public:
     // else code "512"; another account's "lumoro_id" code "508") replaces
     // those fields of their entry, and of their user information
     // ("LumoroUserInfo"), from then on.
-    // The e-mail and mobile phone posted also go into "contactinfo" ("Email":
+    // A field over 128 bytes, or an e-mail without "@", is refused whole
+    // (code "3"). The e-mail and mobile phone posted also go into "contactinfo" ("Email":
     // [{"emailLabel", "emailAddress"}], "Phone" entry labelled "mobile").
     plat::Value companyDirectory() const;
     // What the users posted about themselves, by phone, to be kept across
