@@ -406,6 +406,33 @@ protected:
     int dismissals = 0;
 };
 
+// Each row says what came of its account's registration: none yet (it
+// registers at the next sign-in), registered, or failed with the code;
+// the engine's account number is the entry's "account_id" plus 1.
+TEST_F(SecondaryAccountsTest, EachRowSaysWhatCameOfItsRegistration) {
+    auto list = makeList();
+    const plat::Value first = entry("603");  // account_id 7: engine account 8
+    plat::Value second = entry("604");
+    second["account_id"] = 1;
+    plat::Value third = entry("605");
+    third["account_id"] = 2;
+    EXPECT_EQ(list->registrationText(first), lumoro::localizedText("Account.SecondaryRegistersNext"));
+    std::vector<int> asked;
+    list->setRegistrationOf([&](int number) -> std::optional<int32_t> {
+        asked.push_back(number);
+        if (number == 2) return 200;
+        if (number == 3) return 408;
+        return std::nullopt;
+    });
+    EXPECT_EQ(list->registrationText(first), lumoro::localizedText("Account.SecondaryRegistersNext"));
+    EXPECT_EQ(list->registrationText(second), lumoro::localizedText("Account.SecondaryRegistered"));
+    EXPECT_EQ(list->registrationText(third), lumoro::localizedText("Account.SecondaryRegistrationFailed") + " (408)");
+    EXPECT_EQ(asked, (std::vector<int>{8, 2, 3}));
+    plat::Value unnumbered = entry("606");
+    unnumbered.erase("account_id");
+    EXPECT_EQ(list->registrationText(unnumbered), lumoro::localizedText("Account.SecondaryRegistersNext"));
+}
+
 TEST_F(SecondaryAccountsTest, AddedAccountReachesTheServiceWholeAndTheListReloads) {
     service.replySequence("POST", kList,
                           {Reply::json({{"status", "ok"}, {"results", plat::Value::array()}}),

@@ -26,6 +26,7 @@
 
 #include "platform/core/Log.h"
 #include "store/sqlBase.h"
+#include "telephony/phoneCallCenter.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Window.h"
 #include "uikit/menus/MenuAdditions.h"
@@ -168,6 +169,9 @@ std::shared_ptr<FlippedView> AccountSettingsViewController::defaultContainerView
         if (!context_.store || !context_.api) return logMissing("AccountContext.api", "the secondary accounts");
         if (!links_.presentSheet) return logMissing("AccountTabLinks.presentSheet", "the secondary accounts sheet");
         auto list = OVViewController::make<doubleAccountListController>(*context_.store, *context_.api);
+        list->setRegistrationOf([telephony = context_.telephony](int accountNumber) {
+            return telephony ? telephony->secondaryRegistration(accountNumber) : std::nullopt;
+        });
         list->setCloseHandler(links_.presentSheet(list, localizedText("Account.DoubleAccounts")));
     });
     addRow(*list, y, "Document", [f = links_.openDocuments] {
