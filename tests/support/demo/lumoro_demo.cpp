@@ -31,6 +31,7 @@ extern char** environ;
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -182,6 +183,27 @@ std::vector<std::string> environmentWithHome(const fs::path& home) {
     return environment;
 }
 
+// Once, when a client's first login window shows: how long after this
+// program started, and after scripts/run started when it says when
+// (LUMORO_RUN_STARTED, seconds since 1970), so a first run's build shows.
+const std::chrono::steady_clock::time_point& demoStarted() {
+    static const auto started = std::chrono::steady_clock::now();
+    return started;
+}
+
+void reportLoginWindow(const std::string& name) {
+    static std::atomic<bool> reported{false};
+    if (reported.exchange(true)) return;
+    const double demo = std::chrono::duration<double>(std::chrono::steady_clock::now() - demoStarted()).count();
+    std::printf("%s's login window shown %.1f s after the demo started", name.c_str(), demo);
+    if (const char* run = std::getenv("LUMORO_RUN_STARTED"); run && *run) {
+        const double since = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+        std::printf(", %.1f s after scripts/run started", since - std::atof(run));
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
 // A warning or error line of the application's log ("<date> <time> <level> ...").
 bool isWarning(const std::string& line) {
     std::istringstream words(line);
@@ -197,8 +219,24 @@ struct Client {
     std::thread reader;
 };
 
+// With two clients, each one's first login window (which the application
+// centres) is moved to its own half of the screen, as a user would drag it,
+// so bob's does not open over alice's: alice's left, bob's right.
+void moveLoginWindow(pid_t client, bool leftHalf) {
+    static constexpr int kWidth = 430, kHeight = 320, kGap = 10;  // the login window's size
+    const auto screen = screenSize();
+    if (!screen) return;
+    const int x = leftHalf ? std::max(0, screen->first / 2 - kWidth - kGap) : screen->first / 2 + kGap;
+    const int y = std::max(0, (screen->second - kHeight) / 2);
+    // Only a window of the login window's size: one that signed in at once keeps its main window's frame.
+    testsupport::runCommand("for id in $(timeout 10 xdotool search --all --sync --onlyvisible --pid " + std::to_string(client) +
+                            " --name '^Lumoro Phone$' 2>/dev/null); do xdotool getwindowgeometry $id 2>/dev/null | grep -q '" +
+                            std::to_string(kWidth) + "x" + std::to_string(kHeight) + "' && xdotool windowmove $id " +
+                            std::to_string(x) + " " + std::to_string(y) + "; done >/dev/null 2>&1");
+}
+
 void start(Client& client, const std::vector<std::string>& command, const fs::path& home, const fs::path& logFile,
-           const std::string& name) {
+           const std::string& name, std::function<void(pid_t)> firstLoginWindow = {}) {
     int pipe[2];
     if (::pipe(pipe) != 0) return;
     std::vector<char*> argv;
@@ -222,7 +260,8 @@ void start(Client& client, const std::vector<std::string>& command, const fs::pa
     }
     ::close(pipe[1]);
     gClients.push_back(client.pid);
-    client.reader = std::thread([fd = pipe[0], logFile, name] {
+    client.reader = std::thread([fd = pipe[0], logFile, name, pid = client.pid, firstLoginWindow] {
+        bool moved = false;
         std::ofstream log(logFile, std::ios::app);
         std::string pending;
         char chunk[4096];
@@ -235,6 +274,11 @@ void start(Client& client, const std::vector<std::string>& command, const fs::pa
             for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
                 const std::string line = pending.substr(0, end);
                 log << line << '\n';
+                if (line.find("login window shown") != std::string::npos) {
+                    reportLoginWindow(name);
+                    if (firstLoginWindow && !moved) firstLoginWindow(pid);
+                    moved = true;
+                }
                 if (isWarning(line)) std::fprintf(stderr, "%s: %s\n", name.c_str(), line.c_str());
             }
             log.flush();
@@ -302,6 +346,7 @@ void printSoftphoneAccounts(const testsupport::OrganisationService& organisation
 }  // namespace
 
 int main(int argc, char** argv) {
+    demoStarted();
     const DemoOptions options = demoOptions(argc, argv);
     if (options.command.empty()) {
         std::fprintf(stderr, "usage: %s <lumoro-phone> [--fresh] [--second] [--probe=<operation>/<shape>] [arguments...]\n",
@@ -381,8 +426,13 @@ int main(int argc, char** argv) {
     {
         RegisterWatch watch(kamailio);
         Client alice, bob;
-        start(alice, options.command, folder / "alice", folder / "alice.log", "alice");
-        if (options.second) start(bob, options.command, folder / "bob", folder / "bob.log", "bob");
+        std::function<void(pid_t)> toLeft, toRight;
+        if (options.second) {
+            toLeft = [](pid_t pid) { moveLoginWindow(pid, true); };
+            toRight = [](pid_t pid) { moveLoginWindow(pid, false); };
+        }
+        start(alice, options.command, folder / "alice", folder / "alice.log", "alice", toLeft);
+        if (options.second) start(bob, options.command, folder / "bob", folder / "bob.log", "bob", toRight);
         status = waitForExit(alice);
         if (options.second) {
             const int bobStatus = waitForExit(bob);
