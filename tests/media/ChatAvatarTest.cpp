@@ -202,6 +202,26 @@ TEST_F(ChatAvatarTest, RunningUpdateShowsTheOverlayReturnsInANewViewAndEndsWithI
         ASSERT_TRUE(testsupport::pumpUntil([&] { return !turning->progress()->isAnimating(); }));
 }
 
+// The owner's picture of the record stays over the initials the view draws
+// again, until another record is shown.
+TEST_F(ChatAvatarTest, AnOwnPictureStaysOverTheDrawnInitialsUntilTheRecordChanges) {
+    auto view = groupAvatar(71);
+    const plat::ImagePtr initials = view->image();
+    ASSERT_TRUE(initials);
+    const plat::ImagePtr own = plat::Image::filled(view->bounds().size, plat::Color::rgb(0.2, 0.4, 0.6));
+    view->setOwnPicture(own);
+    EXPECT_EQ(view->image(), own);
+    view->OVAvatarImageView::rebuild(false);
+    EXPECT_EQ(view->image(), own) << "the initials drawn again do not replace it";
+    auto chat = std::make_shared<lumoro::AvatarRecord>();
+    chat->n_id = 72;
+    chat->title = "other";
+    view->setChat(chat);
+    waitForPicture(view);
+    EXPECT_NE(view->image(), own);
+    EXPECT_FALSE(view->ownPicture());
+}
+
 TEST_F(ChatAvatarTest, RemovingThePhotoStartsNoUpload) {
     auto view = groupAvatar(60);
     view->updateChatPhoto(nullptr);

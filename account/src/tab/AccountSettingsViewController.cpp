@@ -246,8 +246,9 @@ void AccountSettingsViewController::showHeadImage(const plat::ImagePtr& picture)
     if (!shown) shown = plat::Image::fromFile(plat::bundle::resourcePath("TabIconContacts", "png"));
     if (!shown) return;  // no placeholder art in this bundle: the avatar keeps its own
     avatarImageView_->setImage(picture ? OVImageUtils::roundedImageNew(picture, picture->size()) : shown);
-    if (linkedAvatarView_ && picture)
-        linkedAvatarView_->setImage(OVImageUtils::roundedImageNew(picture, linkedAvatarView_->frame().size));
+    if (!linkedAvatarView_ || !picture) return;
+    const plat::ImagePtr round = OVImageUtils::roundedImageNew(picture, linkedAvatarView_->frame().size);
+    links_.showOwnPicture ? links_.showOwnPicture(round) : linkedAvatarView_->setImage(round);
 }
 
 void AccountSettingsViewController::showUpdateChatPhotoBox() {

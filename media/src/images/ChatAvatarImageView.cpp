@@ -155,7 +155,7 @@ void ChatAvatarImageView::uploadEnded() {
     const int32_t state = updaterItem_ && updaterItem_->operation ? updaterItem_->operation->uploadState() : -1;
     if (state != UploadOperation::kDone && state != UploadOperation::kFailed) return;
     if (state == UploadOperation::kDone && uploadingPicture_) {
-        setImage(OVImageUtils::roundedImageNew(uploadingPicture_, bounds().size));
+        setOwnPicture(OVImageUtils::roundedImageNew(uploadingPicture_, bounds().size));
     } else {
         LUM_LOG_WARN("photo update failed: the avatar keeps its picture");
         FileUtilsHost::current()->alert(LocalizedStringTable::lookup("Alert.Error"),

@@ -243,6 +243,7 @@ void OVAvatarImageView::setRecord(Kind kind, AvatarRecordPtr record, bool animat
     if (shown == given) return;
     kind_ = kind;
     record_ = std::move(record);
+    ownPicture_ = nullptr;
     text_.clear();
     fileLocationSmall_ = record_ ? record_->photo_small : nullptr;
     fileLocationBig_ = record_ ? record_->photo_big : nullptr;
@@ -274,7 +275,13 @@ std::string OVAvatarImageView::placeholderText() const {
     }
 }
 
+void OVAvatarImageView::setOwnPicture(const plat::ImagePtr& picture) {
+    ownPicture_ = picture;
+    if (picture) show(picture);
+}
+
 void OVAvatarImageView::show(const plat::ImagePtr& image) {
+    if (ownPicture_ && image != ownPicture_) return;
     setImage(image);
     if (imageChanged_ && image) imageChanged_(image);
 }
