@@ -196,7 +196,7 @@ void reportLoginWindow(const std::string& name) {
     static std::atomic<bool> reported{false};
     if (reported.exchange(true)) return;
     const double demo = std::chrono::duration<double>(std::chrono::steady_clock::now() - demoStarted()).count();
-    std::printf("%s's login window shown %.1f s after the demo started", name.c_str(), demo);
+    std::printf("%s: the login window is up %.1f s after the demo started", name.c_str(), demo);
     if (const char* run = std::getenv("LUMORO_RUN_STARTED"); run && *run) {
         const double since = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
         std::printf(", %.1f s after scripts/run started", since - std::atof(run));
