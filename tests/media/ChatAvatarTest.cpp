@@ -213,6 +213,12 @@ TEST_F(ChatAvatarTest, AnOwnPictureStaysOverTheDrawnInitialsUntilTheRecordChange
     EXPECT_EQ(view->image(), own);
     view->OVAvatarImageView::rebuild(false);
     EXPECT_EQ(view->image(), own) << "the initials drawn again do not replace it";
+    // The record renamed (the event bus's name change): the same record, the picture stays.
+    auto renamed = std::make_shared<lumoro::AvatarRecord>();
+    renamed->n_id = 71;
+    renamed->title = "renamed team";
+    view->recordChanged(lumoro::OVAvatarImageView::Chat, renamed, "renamed team");
+    EXPECT_EQ(view->image(), own) << "a new name of the same record keeps it";
     auto chat = std::make_shared<lumoro::AvatarRecord>();
     chat->n_id = 72;
     chat->title = "other";

@@ -159,10 +159,12 @@ void OVAvatarImageView::recordChanged(Kind kind, const AvatarRecordPtr& changed,
         rebuildIt = !fileLocationSmall_ || fileLocationSmall_->hashCacheKey() != changed->photo_small->hashCacheKey();
     if (kind == Chat) LUM_LOG_INFO("rebuild chat photo %s", rebuildIt ? "true" : "false");
     if (!rebuildIt) return;
+    const plat::ImagePtr own = ownPicture_;  // the same record: its owner's picture stays
     record_.reset();  // so the same id is set again
     isNeedPlaceholder_ = false;
     setRecord(kind, changed, true);
     isNeedPlaceholder_ = true;
+    if (own) setOwnPicture(own);
 }
 
 std::shared_ptr<OVAvatarImageView> OVAvatarImageView::preset(plat::Rect frame, const ImageCachePtr& cache,
