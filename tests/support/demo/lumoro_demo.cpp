@@ -116,21 +116,26 @@ std::map<std::string, std::string> demoPasswords(const fs::path& folder, bool& m
     return passwords;
 }
 
+fs::path userDefaultsFile(const fs::path& home) { return home / ".config/Lumoro Phone/user-defaults.json"; }
+
+// The application's user defaults kept in the HOME; an empty object for none.
+plat::Value userDefaults(const fs::path& home) {
+    std::ifstream in(userDefaultsFile(home));
+    std::stringstream text;
+    text << in.rdbuf();
+    plat::Value read = plat::readJson(text.str()).value_or(plat::Value::object());
+    return read.is_object() ? read : plat::Value::object();
+}
+
 // The HOME's XDG folders, and its settings pointed at this run's servers
 // (the other settings the application keeps there stay).
 void prepareHome(const fs::path& home, const plat::Value& settings) {
     for (const char* sub : {".config/Lumoro Phone", ".local/share", ".cache", ".run", "Documents", "Downloads"})
         fs::create_directories(home / sub);
     fs::permissions(home / ".run", fs::perms::owner_all);
-    const fs::path file = home / ".config/Lumoro Phone/user-defaults.json";
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    in.close();
-    plat::Value merged = plat::readJson(text.str()).value_or(plat::Value::object());
-    if (!merged.is_object()) merged = plat::Value::object();
+    plat::Value merged = userDefaults(home);
     for (const auto& [key, value] : settings.items()) merged[key] = value;
-    std::ofstream(file) << plat::writeJson(merged, 2);
+    std::ofstream(userDefaultsFile(home)) << plat::writeJson(merged, 2);
 }
 
 // The X screen's size in points, from xdpyinfo; none without it.
@@ -149,18 +154,13 @@ void placeMainWindow(const fs::path& home, bool leftHalf) {
     static constexpr int kWidth = 735, kHeight = 600;  // the main window's first size
     const auto screen = screenSize();
     if (!screen) return;
-    const fs::path file = home / ".config/Lumoro Phone/user-defaults.json";
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    in.close();
-    plat::Value defaults = plat::readJson(text.str()).value_or(plat::Value::object());
-    if (!defaults.is_object() || defaults.contains("window_saver_MainWindow")) return;
+    plat::Value defaults = userDefaults(home);
+    if (defaults.contains("window_saver_MainWindow")) return;
     const int x = leftHalf ? std::max(0, screen->first / 2 - kWidth) : std::min(screen->first - kWidth, screen->first / 2);
     const int y = std::max(0, (screen->second - kHeight) / 2);  // from the bottom
     const plat::Value frame{{"size", {kWidth, kHeight}}, {"origin", {std::max(0, x), y}}, {"name", "MainWindow"}};
     defaults["window_saver_MainWindow"] = testsupport::base64Encoded(plat::writeJson(frame));
-    std::ofstream(file) << plat::writeJson(defaults, 2);
+    std::ofstream(userDefaultsFile(home)) << plat::writeJson(defaults, 2);
 }
 
 // This process's environment with HOME and the XDG folders in `home`; made
