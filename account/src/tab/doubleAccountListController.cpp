@@ -126,7 +126,9 @@ std::shared_ptr<plat::View> doubleAccountListController::viewForRow(size_t row) 
     view->addSubview(makeTabLabel(plat::Rect{70, 10, 170, 20},
                                   row < accInfoArray_.size() ? reply::text(accInfoArray_[row], "sip_authid") : ""));
     if (row < accInfoArray_.size()) {
-        auto state = makeTabLabel(plat::Rect{70, 28, 180, 14}, registrationText(accInfoArray_[row]));
+        const std::string said = registrationText(accInfoArray_[row]);
+        LUM_LOG_INFO("secondary account %s: %s", reply::text(accInfoArray_[row], "sip_authid").c_str(), said.c_str());
+        auto state = makeTabLabel(plat::Rect{70, 28, 180, 14}, said);
         state->setFont(plat::Font::systemFont(10));
         state->setTextColor(plat::Color::rgb(0.45, 0.45, 0.45, 1));
         view->addSubview(state);
