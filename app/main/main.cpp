@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "account/login/AccountControlLinks.h"
+#include "account/login/LoginNotice.h"
+#include "app/ShellSettingsWindow.h"
 #include "account/login/NewLoginViewController.h"
 #include "app/AccountLoginScreens.h"
 #include "app/AppDelegate.h"
@@ -57,6 +59,7 @@
 #include "bizcard/BizcardDirectoryLookup.h"
 #include "bizcard/businessCardUtils.h"
 #include "foundation/Notification.h"
+#include "platform/core/SessionBus.h"
 #include "foundation/NotificationNames.h"
 #include "app/AppChatShell.h"
 #include "calls/CallWindow.h"
@@ -248,6 +251,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     blockTerminationSignals();
+    plat::refuseAbsentSessionBus();
     lumoro::settings::registerServiceDefaults();
     plat::UserDefaults& defaults = plat::UserDefaults::standard();
     defaults.registerDefaults({{kControlPortKey, 8000}});
@@ -338,6 +342,10 @@ int main(int argc, char** argv) {
                                               std::shared_ptr<lumoro::ReceivedFileHandler>(&cards, unowned));
     }
     lumoro::AccountControlLinks accountLinks(accountContext);
+    lumoro::setOtherSessionsEnder([&accountContext] {
+        const std::string own = accountContext.store ? accountContext.store->mCallId().value_or("") : std::string();
+        return lumoro::login_notice::send(accountContext, own);
+    });
     // The links left unset, logged once each sign-in has made its screens.
     lumoro::LinkCensus census;
     lumoro::AccountLoginScreens loginScreens(accountContext, [&chat, &cards, &census] {

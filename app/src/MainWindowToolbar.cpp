@@ -112,6 +112,9 @@ void MainWindowToolbar::showOwnAvatar() {
         if (auto shown = item.lock()) shown->setImage(image);
     });
     ownAvatar_->setUser(record);
+    // The same user again (a later sign-in) changes no picture, so none is
+    // handed over: the new toolbar's button takes the one already drawn.
+    if (ownAvatar_->image() && userHeadToolbarItem_) userHeadToolbarItem_->setImage(ownAvatar_->image());
 }
 
 plat::ToolbarItemPtr MainWindowToolbar::imageItem(const std::string& identifier, const std::string& label,
@@ -159,7 +162,9 @@ plat::ToolbarItemPtr MainWindowToolbar::userStatusItem(const std::string& identi
     auto container = OVView::make<OVView>(plat::Rect(0, 0, 100, 25));
     auto dot = BTRImageView::make(plat::Rect(0, 5, 12, 12));
     dot->setImage(imageNamed(""));
-    auto button = std::make_shared<AgentStatusButton>(plat::Rect(-5, 0, 90, 25));
+    // Beside the dot, not under it: a longer title ("Logged Out") centred
+    // over the dot's place would be drawn across it.
+    auto button = std::make_shared<AgentStatusButton>(plat::Rect(14, 0, 86, 25));
     button->setTitleForState("NA", AgentStatusButton::Normal);
     button->setTitleColorForState(plat::Color::black(), AgentStatusButton::Normal);
     AgentStatusMenu* status = links_.status;
@@ -180,8 +185,8 @@ plat::ToolbarItemPtr MainWindowToolbar::userStatusItem(const std::string& identi
     item->setPaletteLabel("登录状态");
     item->setToolTip("状态");
     item->setView(container);
-    item->setMinSize(button->frame().size);
-    item->setMaxSize(button->frame().size);
+    item->setMinSize(container->frame().size);
+    item->setMaxSize(container->frame().size);
     userstatusbuttonToolbarItem_ = item;
     return item;
 }

@@ -30,6 +30,10 @@ void addOwnPhotoLinks(AccountTabLinks& links, qorbUtils& fileStore) {
         *shown = avatar;
         return avatar;
     };
+    // The head image stays over the initials the avatar draws for the record.
+    links.showOwnPicture = [shown](const plat::ImagePtr& picture) {
+        if (auto avatar = shown->lock()) avatar->setOwnPicture(picture);
+    };
     // The picture viewer holds the own pictures before the avatar is clicked.
     links.prepareOwnPictures = [] {
         auto user = UsersManager::currentUser();

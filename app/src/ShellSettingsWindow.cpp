@@ -30,11 +30,19 @@ void clearCache() {
     LUM_LOG_INFO("the recent emoji, the unsent input texts and the picture caches were cleared");
 }
 
+std::function<bool()>& otherSessionsEnder() {
+    static std::function<bool()> ender;
+    return ender;
+}
+
 }  // namespace
+
+void setOtherSessionsEnder(std::function<bool()> ender) { otherSessionsEnder() = std::move(ender); }
 
 SettingsWindowController::Links shellSettingsWindowLinks() {
     SettingsWindowController::Links links;
     links.confirm = confirmSettingsStep;
+    links.endOtherSessions = [] { return otherSessionsEnder() && otherSessionsEnder()(); };
     links.logOut = [] {
         if (AppDelegate* delegate = AppDelegate::shared()) delegate->logoutWithForce(false);
     };

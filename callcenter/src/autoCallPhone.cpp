@@ -100,6 +100,8 @@ void autoCallPhone::selectionDidChange(plat::TableView& table) {
         if (auto self = weak.lock(); self && value != 0) self->getAllAutoCallPhoneInfo();
     });
     context_.windows().presentModal(page);
+    // A click on the same row opens its page again once this one is gone.
+    table.deselectAll();
 }
 
 }  // namespace lumoro

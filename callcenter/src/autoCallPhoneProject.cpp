@@ -1,5 +1,7 @@
 #include "callcenter/autoCallPhoneProject.h"
 
+#include <algorithm>
+
 #include "callcenter/CallCenterRecords.h"
 #include "callcenter/CallCenterViews.h"
 #include "service/lumRestfulAPI.h"
@@ -91,13 +93,18 @@ void autoCallPhoneProject::doOpenOrClose() {
         });
 }
 
-plat::ViewPtr autoCallPhoneProject::viewForRow(plat::TableView&, size_t row) {
-    auto view = std::make_shared<plat::View>(plat::Rect{0, 0, 300, 60});
+plat::ViewPtr autoCallPhoneProject::viewForRow(plat::TableView& table, size_t row) {
+    // The fields take the row's width: a caption with a whole phone number
+    // does not fit in 150 points.
+    const double width = std::max(300.0, table.frame().size.width);
+    auto view = std::make_shared<plat::View>(plat::Rect{0, 0, width, 60});
     view->setIdentifier("callMember");
     if (row >= customers_.size()) return view;
     const plat::Value& customer = customers_[row];
-    view->addSubview(callcenter::makeLabel({5, 22, 150, 20}, captioned("Name", callcenter::text(customer, "name"))));
-    view->addSubview(callcenter::makeLabel({5, 2, 150, 20}, captioned("Phone number", callcenter::text(customer, "phone")),
+    view->addSubview(
+        callcenter::makeLabel({5, 22, width - 10, 20}, captioned("Name", callcenter::text(customer, "name"))));
+    view->addSubview(callcenter::makeLabel({5, 2, width - 10, 20},
+                                           captioned("Phone number", callcenter::text(customer, "phone")),
                                            callcenter::grey()));
     return view;
 }

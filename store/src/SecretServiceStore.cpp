@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/core/Log.h"
+#include "platform/core/SessionBus.h"
 
 namespace lumoro {
 namespace {
@@ -31,8 +32,7 @@ void logError(const char* what, GError* error) {
 }  // namespace
 
 bool SecretServiceStore::available() {
-    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (!bus || !*bus) return false;
+    if (!plat::hasSessionBus()) return false;
     GError* error = nullptr;
     SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
     if (!service) {

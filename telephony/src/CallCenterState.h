@@ -4,6 +4,7 @@
 // thread: the lists under `listMutex`, the flags as atomics, the texts and
 // dictionaries under `stateMutex`.
 
+#include <map>
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -68,6 +69,9 @@ struct phoneCallCenter::Impl {
     std::mutex probeMutex;
     std::condition_variable probeChanged;
     std::optional<int> probeCode;
+    // The last registration answer of each secondary account, by the
+    // engine's account id (100 on); emptied when the engine goes.
+    std::map<int, int32_t> secondaryCodes;
 
     // Observer tokens of the notification centres.
     std::shared_ptr<int> observerToken = std::make_shared<int>(0);

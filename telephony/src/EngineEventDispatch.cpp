@@ -279,7 +279,12 @@ void registrationStatus(phoneCallCenter& center, const char* const* p) {
     auto& impl = TelephonyInternals::of(center);
     const int32_t code = toInt(p[0]);
     // Secondary accounts report from 100 on; the rules below are the primary's.
-    if (toInt(p[1]) >= 100) return;
+    if (const int account = toInt(p[1]); account >= 100) {
+        LUM_LOG_INFO("secondary account %d registration: %d", account - 100 + 1, code);
+        std::lock_guard guard(impl.probeMutex);
+        impl.secondaryCodes[account] = code;
+        return;
+    }
     {
         std::lock_guard guard(impl.probeMutex);
         if (!impl.probeCode) impl.probeCode = code;

@@ -179,6 +179,10 @@ void phoneCallCenter::setUpWithSipInfo(const std::optional<plat::Value>& sipInfo
 }
 
 bool phoneCallCenter::tearDownSip() {
+    {
+        std::lock_guard guard(TelephonyInternals::of(*this).probeMutex);
+        TelephonyInternals::of(*this).secondaryCodes.clear();
+    }
     if (!impl_->uacSetup) return true;
     stopOnvif();
     // The engine refuses to stop while a call is live: the calls end first.

@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
 #include "platform/core/UserDefaults.h"
+#include "sipengine/engine/Accounts.h"
 #include "service/control/ResponseMessageQueue.h"
 #include "service/lumRestfulAPI.h"
 #include "store/MessageLinks.h"
@@ -217,6 +218,13 @@ std::vector<lumMessageRecord> phoneCallCenter::sendingMsgArray() const {
 
 std::string phoneCallCenter::sipRealm() const { return impl_->realm(); }
 bool phoneCallCenter::onSpeaker() const { return impl_->onSpeaker; }
+
+std::optional<int32_t> phoneCallCenter::secondaryRegistration(int accountNumber) const {
+    std::lock_guard guard(impl_->probeMutex);
+    const auto found = impl_->secondaryCodes.find(kSecondaryAccountIdBase + accountNumber - 1);
+    if (found == impl_->secondaryCodes.end()) return std::nullopt;
+    return found->second;
+}
 bool phoneCallCenter::onMute() const { return impl_->onMute; }
 void phoneCallCenter::setOnSpeaker(bool on) { impl_->onSpeaker = on; }
 void phoneCallCenter::setOnMute(bool on) { impl_->onMute = on; }

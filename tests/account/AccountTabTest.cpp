@@ -105,6 +105,31 @@ TEST_F(AccountTabTest, TabDrawsInAWindow) {
     window.orderOut();
 }
 
+// A window shorter than the list: the scroller reaches every row, in both
+// modes, and a wheel turn moves the rows up.
+TEST_F(AccountTabTest, EveryRowIsReachedByScrollingInAShortTab) {
+    store->setPermissionType(1);
+    store->setIsHaveCallCenter(true);
+    store->setIsRingGroup(true);
+    auto tab = lumoro::OVViewController::make<AccountSettingsViewController>(plat::Rect{0, 0, 300, 560}, context);
+    tab->view();
+    auto& scroll = *tab->scrollView();
+    EXPECT_TRUE(scroll.hasVerticalScroller());
+    for (int state : {0, 1, 0}) {
+        tab->setState(state, false);
+        const auto last = tab->rows().back();
+        const plat::Rect inDocument = last->convertRectTo(last->bounds(), scroll.documentView());
+        EXPECT_GE(scroll.documentView()->frame().size.height, inDocument.origin.y + inDocument.size.height)
+            << "state " << state;
+        scroll.contentView()->scrollToPoint(scroll.contentView()->constrainScrollPoint({0, 1e6}));
+        const plat::Rect visible = scroll.documentVisibleRect();
+        EXPECT_LE(inDocument.origin.y + inDocument.size.height, visible.origin.y + visible.size.height + 0.5)
+            << "state " << state << ": the last row shows at the bottom";
+        EXPECT_GT(visible.origin.y, 0) << "state " << state;
+        scroll.contentView()->scrollToPoint({0, 0});
+    }
+}
+
 // The head image: downloaded from the download root and kept in the card
 // folder; then read from there; a reply that is no picture keeps the
 // placeholder and stores nothing; no picture name shows the placeholder.
@@ -255,6 +280,14 @@ TEST_F(AccountTabTest, StoredUserNameShowsAndProfileEditingCutsAndKeepsNames) {
     EXPECT_EQ(self->first_name, markup.substr(0, 30)) << "the chat model's own user took the names";
     EXPECT_EQ(self->last_name, "Ünïcødé-Läst");
     EXPECT_TRUE(uitest::pumpUntil([&] { return renamed >= 1; }, 5)) << "the name change is announced";
+    // An own user made before the directory answered holds its number as
+    // its first name: the editor offers the stored names instead.
+    users.drop();
+    users.add({lumoro::TL_userSelf::create(8002, "7881234567", "", "7881234567", nullptr, nullptr, false)});
+    auto fresh = makeTab();
+    fresh->rowForKey("Account.EditProfile")->performClick();
+    EXPECT_EQ(fresh->firstNameField()->stringValue(), "Alice");
+    EXPECT_EQ(fresh->lastNameField()->stringValue(), "Liddell");
     lumoro::Notification::removeObserver(listener);
     EXPECT_EQ(AccountSettingsViewController::cutName(std::string(29, 'a') + "\xF0\x9F\x98\x80"), std::string(29, 'a'))
         << "a character of two units that would pass 30 is left out whole";
@@ -372,6 +405,33 @@ protected:
     std::vector<std::shared_ptr<lumoro::doubleAccounts>> forms;
     int dismissals = 0;
 };
+
+// Each row says what came of its account's registration: none yet (it
+// registers at the next sign-in), registered, or failed with the code;
+// the engine's account number is the entry's "account_id" plus 1.
+TEST_F(SecondaryAccountsTest, EachRowSaysWhatCameOfItsRegistration) {
+    auto list = makeList();
+    const plat::Value first = entry("603");  // account_id 7: engine account 8
+    plat::Value second = entry("604");
+    second["account_id"] = 1;
+    plat::Value third = entry("605");
+    third["account_id"] = 2;
+    EXPECT_EQ(list->registrationText(first), lumoro::localizedText("Account.SecondaryRegistersNext"));
+    std::vector<int> asked;
+    list->setRegistrationOf([&](int number) -> std::optional<int32_t> {
+        asked.push_back(number);
+        if (number == 2) return 200;
+        if (number == 3) return 408;
+        return std::nullopt;
+    });
+    EXPECT_EQ(list->registrationText(first), lumoro::localizedText("Account.SecondaryRegistersNext"));
+    EXPECT_EQ(list->registrationText(second), lumoro::localizedText("Account.SecondaryRegistered"));
+    EXPECT_EQ(list->registrationText(third), lumoro::localizedText("Account.SecondaryRegistrationFailed") + " (408)");
+    EXPECT_EQ(asked, (std::vector<int>{8, 2, 3}));
+    plat::Value unnumbered = entry("606");
+    unnumbered.erase("account_id");
+    EXPECT_EQ(list->registrationText(unnumbered), lumoro::localizedText("Account.SecondaryRegistersNext"));
+}
 
 TEST_F(SecondaryAccountsTest, AddedAccountReachesTheServiceWholeAndTheListReloads) {
     service.replySequence("POST", kList,

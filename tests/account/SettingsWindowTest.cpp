@@ -161,6 +161,40 @@ TEST_F(SettingsWindowTest, LogOutAsksFirstAndClosesTheWindow) {
     EXPECT_FALSE(window->window()->isVisible());
 }
 
+// Ending the other sessions asks first, then says on screen what came of it.
+TEST_F(SettingsWindowTest, EndingOtherSessionsAsksAndSaysWhatCameOfIt) {
+    struct Case {
+        bool linked, sent;
+        std::pair<std::string, std::string> alert;
+    } cases[] = {
+        {true, true, {"Settings.OtherSessionsEnded", "Settings.OtherSessionsEnded.Info"}},
+        {true, false, {"Alert.Error", "Settings.OtherSessionsNotEnded"}},
+        {false, false, {"Alert.Error", "Settings.OtherSessionsNotEnded"}},
+    };
+    for (const Case& c : cases) {
+        std::function<void()> pendingYes;
+        std::vector<std::pair<std::string, std::string>> alerts;
+        int sends = 0;
+        SettingsWindowController::Links links;
+        links.confirm = [&](const std::string& title, const std::string& text, std::function<void()> yes) {
+            EXPECT_EQ(title, "Confirm");
+            EXPECT_EQ(text, "Confirm.TerminateSessions");
+            pendingYes = std::move(yes);
+        };
+        links.alert = [&](const std::string& message, const std::string& info) { alerts.emplace_back(message, info); };
+        if (c.linked) links.endOtherSessions = [&] { return ++sends, c.sent; };
+        auto window = SettingsWindowController::make(archive, links);
+        window->showWindowWithAction(1);
+        window->endSessionsButton().performClick();
+        EXPECT_EQ(sends, 0) << "nothing before the answer";
+        ASSERT_TRUE(pendingYes);
+        pendingYes();
+        EXPECT_EQ(sends, c.linked ? 1 : 0);
+        EXPECT_EQ(alerts, (std::vector<std::pair<std::string, std::string>>{c.alert}));
+        window->window()->orderOut();
+    }
+}
+
 // The documents folder pop-up: the chooser opens from its tag-1000 item only;
 // a chosen folder is made with its parents and stored; one that cannot be
 // made leaves the stored folder and says so; a cancel changes nothing.

@@ -307,6 +307,8 @@ TEST_F(ProcessAccountRowsTest, SecondAccountsAreAddedRefusedWithoutAUsableServer
         ASSERT_TRUE(waitFor([&] { return occurrences(app.log(), "secondary accounts listed: 1") >= 1; }, 20))
             << app.log();
         shoot("process-account-rows-second-account-listed.png");
+        EXPECT_TRUE(app.waitForLog("secondary account " + std::string(kSecondary) + ": registers at the next sign-in", 10))
+            << app.log();
         const auto stored = org.organisation->secondaryAccounts();
         ASSERT_EQ(stored.size(), 1u);
         EXPECT_EQ(stored[0].value("sip_authid", ""), kSecondary);
@@ -326,6 +328,9 @@ TEST_F(ProcessAccountRowsTest, SecondAccountsAreAddedRefusedWithoutAUsableServer
 
     auto sheet = openSecondAccounts(app, 1);
     ASSERT_TRUE(waitFor([&] { return occurrences(app.log(), "secondary accounts listed: 1") >= 1; }, 20)) << app.log();
+    // Its row says it registered; in the session it was added in, it said it would at the next sign-in.
+    EXPECT_TRUE(app.waitForLog("secondary account " + std::string(kSecondary) + ": registered", 10)) << app.log();
+    shoot("process-account-rows-second-account-registered.png");
     const auto form = openForm(app, sheet, kEditX, kRowButtonY, "secondary account form shown (change)");
     ASSERT_TRUE(form) << app.log();
     ASSERT_TRUE(form) << app.log();

@@ -57,11 +57,11 @@ TEST_F(ProcessTest, AdministratorCreatesARingGroupFromTheAccountTab) {
     const std::string listPath = "/php/RingGroupList/7881000001/0";
     EXPECT_EQ(org.service.requestsTo("GET", listPath).size(), 1u);
     std::optional<std::array<int, 4>> list;
-    ASSERT_TRUE(waitFor([&] { return firstShownWindow("^ringGroups$", list); }, 10)) << app.log();
+    ASSERT_TRUE(waitFor([&] { return firstShownWindow("^Ring groups$", list); }, 10)) << app.log();
     shoot("process-ring-groups-list.png");
 
     std::optional<std::array<int, 4>> form;
-    ASSERT_TRUE(clickUntilWindowShows(*list, kAddX, kAddY, "^addRingGroups$", form)) << app.log();
+    ASSERT_TRUE(clickUntilWindowShows(*list, kAddX, kAddY, "^New ring group$", form)) << app.log();
     clickInWindow(*form, kNameX, kNameY);
     xdotool("type --delay 40 'Sales'");
     shoot("process-ring-groups-form.png");
@@ -75,7 +75,7 @@ TEST_F(ProcessTest, AdministratorCreatesARingGroupFromTheAccountTab) {
     EXPECT_EQ(create->field("member_list"), "");
     EXPECT_TRUE(waitFor([&] { return org.service.requestsTo("GET", listPath).size() >= 2; }, 15)) << app.log();
     EXPECT_TRUE(app.waitForLog("alert \"Create successfully\" shown", 15)) << app.log();
-    EXPECT_TRUE(waitFor([&] { return windowGeometries("^addRingGroups$").empty(); }, 10)) << app.log();
+    EXPECT_TRUE(waitFor([&] { return windowGeometries("^New ring group$").empty(); }, 10)) << app.log();
     shoot("process-ring-groups-created.png");
 
     // Return answers the alert's OK; the list then takes clicks again.

@@ -3,6 +3,7 @@
 // local-camera button over the store's camera table, and where the popovers
 // open for given pane sizes.
 
+#include <algorithm>
 #include <chrono>
 
 #include "Screenshots.h"
@@ -13,6 +14,8 @@
 #include "app/ToolbarActions.h"
 #include "app/ToolbarItemIdentifiers.h"
 #include "app/ToolbarPopoverPlacement.h"
+#include "media/images/OVAvatarImageView.h"
+#include "uikit/images/BTRImageView.h"
 #include "app/neighbours/LocalCameraPreview.h"
 #include "platform/core/Log.h"
 #include "platform/ui/EventSynthesis.h"
@@ -107,6 +110,27 @@ protected:
     DiscoveredCameras cameras;
 };
 
+// Five rounds of Log Out and sign-in: each new toolbar holds the same
+// entries, one switch-camera button among them, and its user button shows
+// the own picture, not the placeholder.
+TEST_F(ToolbarTest, EverySignInBuildsTheSameEntriesWithTheOwnPicture) {
+    signInWithStatus(Reply::json({{"status", "Available"}}));
+    const std::vector<std::string> first = identifiers();
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        auto& bar = *delegate->mainWindowToolbar();
+        ASSERT_TRUE(uitest::pumpUntil([&] {
+            return bar.ownAvatar() && bar.ownAvatar()->image() &&
+                   bar.userHeadToolbarItem()->image() == bar.ownAvatar()->image();
+        })) << "the user button shows the own picture";
+        EXPECT_EQ(identifiers(), first);
+        const auto ids = identifiers();
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), lumoro::SwitchLocalCameraItemIdentifier), 1);
+        delegate->logoutWithForce(false);
+        ASSERT_TRUE(signIn());
+    }
+}
+
 TEST_F(ToolbarTest, AfterSignInTheToolbarHoldsNineEntriesAndTheStatusFollowsTheService) {
     testsupport::ReplyGate statusHeld;
     Reply late = Reply::json({{"status", "Available"}});
@@ -126,6 +150,8 @@ TEST_F(ToolbarTest, AfterSignInTheToolbarHoldsNineEntriesAndTheStatusFollowsTheS
     EXPECT_EQ(delegate->mainWindow()->contentView()->frame().height(), delegate->mainWindow()->contentRect().height());
 
     EXPECT_EQ(statusTitle(), "NA");
+    // The title is drawn beside the dot, not across it.
+    EXPECT_GE(status().userstatusToolbarItem()->frame().minX(), status().imageStatus()->frame().maxX());
     EXPECT_EQ(status().imageStatusName(), "");
     statusHeld.open();
     ASSERT_TRUE(waitForTitle("Available"));

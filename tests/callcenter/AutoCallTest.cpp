@@ -21,8 +21,8 @@ using lumoro::LocalizedStringTable;
 
 plat::Value phoneBook(const std::string& id, const std::string& name) {
     return {{"project", {{"id", id}, {"name", name}, {"create_time", "2026-03-01 09:30"}}},
-            {"customers_list", plat::Value::array({{{"name", "Ida"}, {"phone", "555-0100"}},
-                                                   {{"name", "Joe"}, {"phone", "555-0101"}}})}};
+            {"customers_list", plat::Value::array({{{"name", "Ida"}, {"phone", "+44 7881 200001"}},
+                                                   {{"name", "Joe"}, {"phone", "+44 7881 200002"}}})}};
 }
 
 std::vector<std::string> errorTextsShown() {
@@ -136,6 +136,20 @@ TEST_F(AutoCallTest, ARowOpensItsProjectPageAndASwitchRefreshesTheList) {
     ASSERT_TRUE(testsupport::pumpUntil([&] { return page->isClosed(); }));
     EXPECT_EQ(page->openOrClose()->title(), LocalizedStringTable::lookup("Close"));
     EXPECT_TRUE(waitFor("GET", booksPath, 2)) << "the switch refreshes the list";
+    // The same row opens its page again, with the customers' texts whole.
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return books->replies() == 2; }));
+    books->tableView().selectRow(1);
+    auto again = presenter.newest<lumoro::autoCallPhoneProject>();
+    ASSERT_TRUE(again);
+    EXPECT_NE(again, page);
+    auto cell = again->viewForRow(again->tableView(), 0);
+    for (const auto& field : cell->subviews()) {
+        auto label = std::dynamic_pointer_cast<plat::TextField>(field);
+        ASSERT_TRUE(label);
+        const double given = label->frame().size.width;
+        label->sizeToFit();
+        EXPECT_LE(label->frame().size.width, given) << label->stringValue() << " is cut";
+    }
 }
 
 TEST_F(AutoCallTest, TheButtonFollowsTheReportedStateAndSendsTheOppositeSwitch) {

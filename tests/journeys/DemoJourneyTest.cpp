@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "BusProcesses.h"
 #include "CameraPreviewSteps.h"
 #include "JourneyFixture.h"
 #include "testsupport/RtspSource.h"
@@ -153,13 +154,33 @@ TEST_F(DemoJourneyTest, TheSecondRunKeepsTheFirstRunsAccountAndHistory) {
     }
 }
 
-// F2: a second client beside the first.
+// F2: a second client beside the first, its windows not over hers; F30:
+// after both quit, none of their processes, no bus they started and no
+// temporary folder of the demo's is left.
 TEST_F(DemoJourneyTest, SecondStartsBobsClientBesideAlices) {
-    AppRun demo(LUMORO_DEMO_PATH, {LUMORO_APP_PATH, "--second"}, home, x.display());
+    const fs::path temporary = home.dir / "tmp";
+    fs::create_directories(temporary);
+    const BusesStartedOn buses(x.display());
+    AppRun demo(LUMORO_DEMO_PATH, {LUMORO_APP_PATH, "--second"}, home, x.display(), {},
+                {"TMPDIR=" + temporary.string(), "DBUS_SESSION_BUS_ADDRESS="});
     ASSERT_TRUE(waitForClientLog("alice", "login window shown")) << demo.log();
     ASSERT_TRUE(waitForClientLog("bob", "login window shown")) << demo.log();
     EXPECT_TRUE(waitFor([&] { return windowGeometries().size() == 2; }, 20));
+    // Neither window's middle lies under the other (on a screen narrower than
+    // two main windows they may still overlap at their edges).
+    const auto apart = [&] {
+        const auto shown = windowGeometries();
+        if (shown.size() != 2) return false;
+        const auto covers = [](const std::array<int, 4>& w, const std::array<int, 4>& other) {
+            const int x = other[0] + other[2] / 2, y = other[1] + other[3] / 2;
+            return x >= w[0] && x < w[0] + w[2] && y >= w[1] && y < w[1] + w[3];
+        };
+        return !covers(shown[0], shown[1]) && !covers(shown[1], shown[0]);
+    };
+    EXPECT_TRUE(waitFor(apart, 20)) << "the login windows lie one over the other";
+    EXPECT_NE(demo.log().find("the login window is up"), std::string::npos) << "the demo says when";
     ASSERT_TRUE(shoot("journey-demo-second.png"));
+    const std::string alice = clientPid("alice");
 
     // Bob signs in from his window: carol's invitation waited for him too.
     const std::string bob = clientPid("bob");
@@ -186,9 +207,18 @@ TEST_F(DemoJourneyTest, SecondStartsBobsClientBesideAlices) {
     EXPECT_EQ(storeOf("bob", "select Conf_Name from ConferenceInfoTab where Group_UUID = '" + planning + "'"),
               "Monday Planning\n");
     ASSERT_TRUE(shootSettled("journey-demo-second-bob.png"));
+    // Bob's main window opens on his half, beside alice's login window.
+    EXPECT_TRUE(waitFor(apart, 20)) << "bob's main window lies over alice's";
     EXPECT_EQ(demo.stop(SIGTERM), 0) << demo.log();
     EXPECT_NE(demo.log().find("demo servers stopped; lumoro-phone exited with status 0"), std::string::npos)
         << demo.log();
+    for (const std::string& pid : {alice, bob})
+        EXPECT_FALSE(fs::exists("/proc/" + pid)) << "client " << pid << " is still running";
+    const std::vector<std::string> leftBuses = buses.now();
+    EXPECT_TRUE(leftBuses.empty()) << leftBuses.front() << " was left for the display";
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(temporary)) left.push_back(entry.path().filename().string());
+    EXPECT_TRUE(left.empty()) << "left in the temporary folder: " << (left.empty() ? "" : left.front());
 }
 
 }  // namespace

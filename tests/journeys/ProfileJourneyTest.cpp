@@ -1,7 +1,10 @@
-// A user's own names kept by the organisation: bob edits his first and last
-// name in the toolbar's profile form; the form, opened again, shows them,
-// and alice's contacts list him under them once her client fetches the
+// F21: a user's own record kept by the organisation: bob edits his first and
+// last name in the toolbar's profile form; the form, opened again, shows
+// them, and alice's contacts list him under them once her client fetches the
 // directory again (it holds one directory a session: at her next sign-in).
+// Alice's last name and e-mail, edited the same way, are kept after her
+// client restarts, where the account tab's profile editor offers her names;
+// an e-mail without "@" is refused on the form and nothing is sent.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +22,9 @@ constexpr int kOwnProfileItemX = 30, kOwnProfileItemY = 21 + 20;
 constexpr int kFirstNameX = 192, kFirstNameY = 28;
 constexpr int kLastNameX = 192, kLastNameY = 72;
 constexpr int kUpdateX = 150, kUpdateY = 326;
+constexpr int kEmailX = 150, kEmailY = 169;
+// The account tab's first row, "Edit profile", from the main window's top left.
+constexpr int kEditProfileX = 120, kEditProfileY = kCallQueueRowY - 4 * 42;
 
 class ProfileJourneyTest : public JourneyTest {
 protected:
@@ -102,6 +108,64 @@ TEST_F(ProfileJourneyTest, BobsEditedNamesStayInHisFormAndReachAlicesContactsOnH
 
     EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
     EXPECT_EQ(again.stop(SIGTERM), 0) << again.log();
+}
+
+TEST_F(ProfileJourneyTest, AlicesLastNameAndEmailAreKeptAcrossARestartAndABadAddressIsRefused) {
+    const auto home = homeFor();
+    auto alice = std::make_unique<AppRun>(LUMORO_APP_PATH, std::vector<std::string>{}, *home, x.display());
+    std::array<int, 4> window{};
+    ASSERT_NO_FATAL_FAILURE(signInWithDirectory(*alice, kAlice, window));
+    const std::string ownRecord = "/php/LumoroUserInfo/" + kAlice.phone + "/0";
+
+    // An address without "@": the form says so and sends nothing.
+    auto popover = openProfile(window);
+    ASSERT_TRUE(popover) << alice->log();
+    ASSERT_TRUE(alice->waitForLog("own profile form shows Alice Able", 10)) << alice->log();
+    replaceField(*popover, kEmailX, kEmailY, "alice.walkers.test");
+    clickInWindow(*popover, kUpdateX, kUpdateY);
+    ASSERT_TRUE(alice->waitForLog("own profile not sent: the e-mail address does not pass", 10)) << alice->log();
+    ASSERT_TRUE(shoot("journey-profile-bad-email.png"));
+    EXPECT_TRUE(org.service.requestsTo("POST", "/php/UpdateUserInfoBySelf").empty());
+    xdotool("key Return");  // the alert's button
+
+    // Walker and a good address: sent, kept, and shown when the form opens again.
+    replaceField(*popover, kLastNameX, kLastNameY, "Walker");
+    replaceField(*popover, kEmailX, kEmailY, "alice.walker@walkers.test");
+    const size_t asked = org.service.requestsTo("GET", ownRecord).size();
+    clickInWindow(*popover, kUpdateX, kUpdateY);
+    const auto sent = org.service.waitForRequest("POST", "/php/UpdateUserInfoBySelf", 20);
+    ASSERT_TRUE(sent) << alice->log();
+    EXPECT_EQ(sent->field("email"), std::optional<std::string>("alice.walker@walkers.test"));
+    ASSERT_TRUE(alice->waitForLog("own profile updated", 20)) << alice->log();
+    ASSERT_TRUE(org.service.waitForRequest("GET", ownRecord, 20, asked + 1)) << alice->log();
+    ASSERT_TRUE(waitFor([&] { return !shownWindowOfSize(300, 350); }, 10));
+    popover = openProfile(window);
+    ASSERT_TRUE(popover) << alice->log();
+    EXPECT_TRUE(alice->waitForLog("own profile form shows Alice Walker", 10)) << alice->log();
+    ASSERT_TRUE(shootSettled("journey-profile-alice-again.png"));
+    xdotool("key Escape");
+
+    // Restarted, her client signs in from the stored account: the organisation
+    // hands back the e-mail where clients read it, the form shows her record,
+    // and the account tab's editor her names.
+    EXPECT_EQ(alice->stop(SIGTERM), 0) << alice->log();
+    alice = std::make_unique<AppRun>(LUMORO_APP_PATH, std::vector<std::string>{}, *home, x.display());
+    ASSERT_TRUE(alice->waitForLog(kDirectoryLoaded, 60)) << alice->log();
+    const auto again = windowGeometry();
+    ASSERT_TRUE(again);
+    const auto entry = org.organisation->companyDirectory()["response"]["users"][0];
+    EXPECT_EQ(entry["contactinfo"]["Email"][0].value("emailAddress", ""), "alice.walker@walkers.test");
+    popover = openProfile(*again);
+    ASSERT_TRUE(popover) << alice->log();
+    EXPECT_TRUE(alice->waitForLog("own profile form shows Alice Walker", 10)) << alice->log();
+    ASSERT_TRUE(shootSettled("journey-profile-alice-restarted.png"));
+    xdotool("key Escape");
+    ASSERT_TRUE(waitFor([&] { return !shownWindowOfSize(300, 350); }, 10));
+    clickInWindow(*again, kAccountTabX, (*again)[3] - kTabStripFromBottom);
+    ASSERT_TRUE(alice->waitForLog("account settings shown", 10)) << alice->log();
+    clickInWindow(*again, kEditProfileX, kEditProfileY);
+    ASSERT_TRUE(shootSettled("journey-profile-editor.png"));
+    EXPECT_EQ(alice->stop(SIGTERM), 0) << alice->log();
 }
 
 }  // namespace

@@ -150,20 +150,16 @@ TEST_F(ChatAvatarTest, SmallPicturesAreRefusedAndAHundredPointsGoAsJpeg) {
     EXPECT_EQ(started[0].lockId, 40);
 }
 
-TEST_F(ChatAvatarTest, RunningUpdateShowsTheOverlayKeepsItAfterUploadAndReturnsInANewView) {
+TEST_F(ChatAvatarTest, RunningUpdateShowsTheOverlayReturnsInANewViewAndEndsWithItsUpload) {
     auto view = groupAvatar(51);
     EXPECT_TRUE(view->progressContainer()->isHidden());
-    view->updateChatPhoto(plat::Image::filled({200, 200}, plat::Color::rgb(0, 1, 0)));
+    const plat::ImagePtr green = plat::Image::filled({200, 200}, plat::Color::rgb(0, 1, 0));
+    view->updateChatPhoto(green);
     ASSERT_EQ(started.size(), 1u);
     EXPECT_FALSE(view->progressContainer()->isHidden());
     EXPECT_DOUBLE_EQ(view->progressContainer()->layer()->opacity(), ChatAvatarImageView::kOverlayOpacity);
     EXPECT_TRUE(view->progressContainer()->layer()->animationForKey("opacity")) << "faded in";
     EXPECT_EQ(ChatAvatarImageView::lockDictionary().count(51), 1u);
-
-    started[0].upload->state = 2;
-    started[0].upload->finished();
-    EXPECT_FLOAT_EQ(view->progress()->currentProgress(), 90);
-    EXPECT_FALSE(view->progressContainer()->isHidden()) << "the overlay stays until cancelled";
 
     // A header rebuilt during the update shows it again at once, without the fade.
     auto rebuilt = groupAvatar(51);
@@ -176,15 +172,60 @@ TEST_F(ChatAvatarTest, RunningUpdateShowsTheOverlayKeepsItAfterUploadAndReturnsI
     EXPECT_TRUE(other->progressContainer()->isHidden());
     EXPECT_FALSE(other->updaterItem());
 
-    view->cancelUploading();
-    EXPECT_TRUE(started[0].upload->cancelled);
+    // The upload done: the new picture replaces the spinner.
+    started[0].upload->state = 2;
+    started[0].upload->finished();
+    EXPECT_FLOAT_EQ(view->progress()->currentProgress(), 90);
     EXPECT_FALSE(view->updaterItem());
     EXPECT_EQ(ChatAvatarImageView::lockDictionary().count(51), 0u);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return view->progressContainer()->isHidden(); }))
         << "hidden when the fade ends";
+    ASSERT_TRUE(view->image());
+    EXPECT_EQ(view->image()->size(), view->bounds().size);
+
+    // A failed one: the avatar keeps its picture, an alert says so, the overlay goes.
+    plat::log::Capture log;
+    const plat::ImagePtr shown = view->image();
+    view->updateChatPhoto(plat::Image::filled({200, 200}, plat::Color::rgb(1, 0, 0)));
+    ASSERT_EQ(started.size(), 2u);
+    started[1].upload->state = 3;
+    started[1].upload->finished();
+    EXPECT_EQ(view->image(), shown);
+    EXPECT_FALSE(view->updaterItem());
+    EXPECT_TRUE(log.contains("photo update failed")) << "and the alert is asked for";
+
+    rebuilt->cancelUploading();
+    EXPECT_FALSE(rebuilt->updaterItem());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return view->progressContainer()->isHidden(); }));
     // A turning ring keeps itself until its turn ends: the test ends after.
-    for (const auto& shown : {view, rebuilt})
-        ASSERT_TRUE(testsupport::pumpUntil([&] { return !shown->progress()->isAnimating(); }));
+    for (const auto& turning : {view, rebuilt})
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !turning->progress()->isAnimating(); }));
+}
+
+// The owner's picture of the record stays over the initials the view draws
+// again, until another record is shown.
+TEST_F(ChatAvatarTest, AnOwnPictureStaysOverTheDrawnInitialsUntilTheRecordChanges) {
+    auto view = groupAvatar(71);
+    const plat::ImagePtr initials = view->image();
+    ASSERT_TRUE(initials);
+    const plat::ImagePtr own = plat::Image::filled(view->bounds().size, plat::Color::rgb(0.2, 0.4, 0.6));
+    view->setOwnPicture(own);
+    EXPECT_EQ(view->image(), own);
+    view->OVAvatarImageView::rebuild(false);
+    EXPECT_EQ(view->image(), own) << "the initials drawn again do not replace it";
+    // The record renamed (the event bus's name change): the same record, the picture stays.
+    auto renamed = std::make_shared<lumoro::AvatarRecord>();
+    renamed->n_id = 71;
+    renamed->title = "renamed team";
+    view->recordChanged(lumoro::OVAvatarImageView::Chat, renamed, "renamed team");
+    EXPECT_EQ(view->image(), own) << "a new name of the same record keeps it";
+    auto chat = std::make_shared<lumoro::AvatarRecord>();
+    chat->n_id = 72;
+    chat->title = "other";
+    view->setChat(chat);
+    waitForPicture(view);
+    EXPECT_NE(view->image(), own);
+    EXPECT_FALSE(view->ownPicture());
 }
 
 TEST_F(ChatAvatarTest, RemovingThePhotoStartsNoUpload) {

@@ -32,6 +32,9 @@ public:
             "XDG_CACHE_HOME=" + (home_ / ".cache").string(),
             "XDG_DOWNLOAD_DIR=" + downloads().string(),
             "DISPLAY=" + display,
+            // An address nothing listens on: with none, the bus library would
+            // launch a session bus for the display and leave it running.
+            "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (home_ / "no-session-bus").string(),
         };
         if (!process_.start(LUMORO_BINARY_DIR "/tests/support/lumoro_engine_peer",
                             {user, password, domain, std::to_string(proxyPort)}, environment)) {

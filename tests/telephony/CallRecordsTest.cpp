@@ -157,6 +157,12 @@ TEST_F(CallRecordsTest, RegistrationPresenceAndVideoEventsFollowTheirRules) {
     event("onRegisterStatus", {"200", "0"});
     uitest::pumpFor(0.05);
     EXPECT_EQ(center->mLastRegisterSucess(), 4242);
+    // Each secondary account's last answer is kept by its number (id 100 is number 1).
+    event("onRegisterStatus", {"408", "101"});
+    EXPECT_EQ(center->secondaryRegistration(1), 200);
+    EXPECT_EQ(center->secondaryRegistration(2), 408);
+    EXPECT_FALSE(center->secondaryRegistration(3));
+    EXPECT_EQ(center->mLastRegisterSucess(), 4242) << "a secondary's failure leaves the primary's rules alone";
 
     event("onBuddyState", {"1", "sip:bob@lumoro.test", "?"});
     event("onBuddyState", {"1", "sip:bob@lumoro.test", "Online"});

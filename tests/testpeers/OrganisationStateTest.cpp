@@ -5,6 +5,8 @@
 // members and room from its creation to its deletion; requests without a
 // token the organisation handed out are refused 401.
 
+#include <fstream>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -412,6 +414,10 @@ TEST_F(OrganisationRecordsTest, ChangesAreKeptPerUserAndBadOnesRefused) {
         {"/php/DeleteRingGroup", "lumoro_id=7881000001&ring_group_id=31", "3"},
         {"/php/CreateRingGroup", "lumoro_id=7881000001&call_ring_name=&call_ring_strategy=0&member_list=", "512"},
         {"/php/UpdateUserInfoBySelf", "lumoro_id=7881000001&firstname=A", "512"},
+        {"/php/UpdateUserInfoBySelf",
+         "lumoro_id=7881000001&firstname=" + std::string(1000, 'a') + "&lastname=&mobile=&email=&acfp_phone=&acfp_flag=0", "3"},
+        {"/php/UpdateUserInfoBySelf",
+         "lumoro_id=7881000001&firstname=A&lastname=B&mobile=&email=alice.walk.test&acfp_phone=&acfp_flag=0", "3"},
         {"/php/UpdateUserInfoBySelf", "lumoro_id=7881000002&firstname=A&lastname=&mobile=&email=&acfp_phone=&acfp_flag=0",
          "508"},
         {monitor + "remoteControlOmbrix", "lumoro_id=7885000001&type=reformat", "3"},
@@ -420,8 +426,66 @@ TEST_F(OrganisationRecordsTest, ChangesAreKeptPerUserAndBadOnesRefused) {
     for (const auto& refused : refusals)
         EXPECT_EQ(form(0, refused.path, refused.fields).value("code", ""), refused.code) << refused.path << " " << refused.fields;
     EXPECT_EQ(returnsStatusOf(0, "7881000001"), "Available");
+    EXPECT_EQ(get(0, "/php/LumoroUserInfo/7881000001/0")["response"]["user"].value("firstname", ""), "Alicia")
+        << "a refused profile changes nothing";
     EXPECT_EQ(organisation.remoteControlCommands().size(), 1u);
     EXPECT_EQ(curl(bearer("token-of-nobody") + service.url("/php/CallQueueList/7881000001/0")).status, 401);
+}
+
+// An own record as the clients read it (the e-mail under "contactinfo"),
+// kept in a new service given what the first kept; the availability too.
+// The personal store's files listed as the user's documents and served.
+TEST_F(OrganisationRecordsTest, OwnRecordsAndAvailabilityOutliveTheServiceAndDocumentsAreListed) {
+    if (testsupport::runCommand("command -v curl").status != 0) GTEST_SKIP() << "curl is not installed";
+    ASSERT_EQ(form(0, "/php/UpdateUserInfoBySelf",
+                   "lumoro_id=7881000001&firstname=Alice&lastname=Walker&mobile=7881999000&email=alice@walk.test"
+                   "&acfp_phone=&acfp_flag=0")
+                  .value("status", ""),
+              "ok");
+    ASSERT_EQ(form(0, "/v1.4/quibcc/", "status=2").value("status", ""), "On Break");
+    const auto contactOf = [](const plat::Value& record) { return record.value("contactinfo", plat::Value::object()); };
+    const auto mobileOf = [](const plat::Value& contact) {
+        for (const auto& phone : contact.value("Phone", plat::Value::array()))
+            if (phone.value("phoneLabel", "") == "mobile") return phone.value("phoneNumber", "");
+        return std::string();
+    };
+
+    testsupport::TestService next{testsupport::TestService::Scheme::Https};
+    testsupport::OrganisationService again{next, {{"alice", "a-pw", "7881000001"}, {"bob", "b-pw", "7881000002"}}, {}};
+    again.keepProfiles(organisation.keptProfiles());
+    again.keepAgentStatuses(organisation.keptAgentStatuses());
+    again.keepAgentStatuses(plat::Value{{"7881000002", "Asleep"}});  // not an availability: ignored
+    for (auto* org : {&organisation, &again}) {
+        const plat::Value directory = org->companyDirectory()["response"]["users"][0];
+        EXPECT_EQ(directory.value("lastname", ""), "Walker");
+        EXPECT_EQ(contactOf(directory)["Email"], plat::Value::array({{{"emailLabel", "work"}, {"emailAddress", "alice@walk.test"}}}));
+        EXPECT_EQ(mobileOf(contactOf(directory)), "7881999000");
+        EXPECT_EQ(org->agentStatusOf("7881000001"), "On Break");
+        EXPECT_EQ(org->agentStatusOf("7881000002"), "Available");
+    }
+    EXPECT_EQ(contactOf(get(0, "/php/LumoroUserInfo/7881000001/0")["response"]["user"])["Email"][0].value("emailAddress", ""),
+              "alice@walk.test");
+    // An e-mail cleared: no entry left.
+    form(0, "/php/UpdateUserInfoBySelf",
+         "lumoro_id=7881000001&firstname=Alice&lastname=Walker&mobile=&email=&acfp_phone=&acfp_flag=0");
+    EXPECT_EQ(contactOf(organisation.companyDirectory()["response"]["users"][0])["Email"], plat::Value::array());
+
+    const std::string list = "/php/GetAllDocuments/7881000001/92";
+    EXPECT_EQ(get(0, list)["response"]["documents"]["userDocuments"], plat::Value::array());
+    const std::string file = "/tmp/organisation-state-notes.txt";
+    std::ofstream(file) << std::string(2048, 'n');
+    const CurlReply upload = curl(bearer(token(0)) + "-F file=@" + file + " " + service.url("/new/rest/app/token/user/uploadFiles"));
+    std::filesystem::remove(file);
+    ASSERT_EQ(plat::readJson(upload.body).value_or(plat::Value()).value("status", ""), "ok") << upload.body;
+    const plat::Value reply = get(0, list);
+    EXPECT_EQ(reply["response"].value("status", ""), "ok");
+    const plat::Value own = reply["response"]["documents"]["userDocuments"];
+    ASSERT_EQ(own.size(), 1u) << reply;
+    EXPECT_EQ(own[0].value("filename", ""), "user/7881000001/organisation-state-notes.txt");
+    EXPECT_DOUBLE_EQ(own[0].value("filesize", 0.0), 2.0);
+    EXPECT_EQ(get(1, "/php/GetAllDocuments/7881000002/92")["response"]["documents"]["userDocuments"].size(), 0u);
+    EXPECT_EQ(curl(service.url("/web/user/7881000001/organisation-state-notes.txt")).body, std::string(2048, 'n'));
+    EXPECT_EQ(curl(service.url("/web/user/7881000001/other.txt")).status, 404);
 }
 
 // The probe mode: the probed operation's reply, made as usual, goes out in

@@ -29,10 +29,12 @@ std::string makeLoginMessage(AccountContext& context, const std::string& ownNumb
     return message.encodeToString().value_or("");
 }
 
-void send(AccountContext& context, const std::string& ownNumber) {
-    if (!context.telephony) return;
+bool send(AccountContext& context, const std::string& ownNumber) {
+    if (!context.telephony || ownNumber.empty()) return false;
     std::string text = makeLoginMessage(context, ownNumber);
-    context.telephony->sendMsgToPhone(ownNumber, "", "", text, kMessageType, lumMessage::initWithContentString(text));
+    return context.telephony
+        ->sendMsgToPhone(ownNumber, "", "", text, kMessageType, lumMessage::initWithContentString(text))
+        .has_value();
 }
 
 }  // namespace lumoro::login_notice

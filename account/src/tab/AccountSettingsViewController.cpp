@@ -11,6 +11,7 @@
 #include "account/tab/TabLabel.h"
 #include "account/tab/VideoResolutionChoice.h"
 #include "account/tab/doubleAccountListController.h"
+#include <algorithm>
 #include <cmath>
 
 #include "chat/engine/UsersManager.h"
@@ -25,6 +26,7 @@
 
 #include "platform/core/Log.h"
 #include "store/sqlBase.h"
+#include "telephony/phoneCallCenter.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Window.h"
 #include "uikit/menus/MenuAdditions.h"
@@ -80,11 +82,15 @@ void AccountSettingsViewController::loadView() {
     setView(root);
     scrollView_ = std::make_shared<plat::ScrollView>(plat::Rect{0, 0, W - 2, H});
     scrollView_->setAutoresizingMask(mask::WidthSizable | mask::HeightSizable);
+    scrollView_->setHasVerticalScroller(true);
     root->addSubview(scrollView_);
 
     const std::optional<plat::Value> stored = StoredUserInformation(context_).read();
+    if (stored && stored->is_object()) storedNames_ = {textOf(*stored, "firstname"), textOf(*stored, "lastname")};
+    // As tall as the rows need, so the scroller reaches the last of them
+    // in a window shorter than the list.
     containerView_ = std::make_shared<FlippedView>(root->bounds());
-    containerView_->setAutoresizingMask(mask::WidthSizable | mask::HeightSizable);
+    containerView_->setAutoresizingMask(mask::WidthSizable);
 
     avatarImageView_ = std::make_shared<plat::ImageView>(plat::Rect{(W - kAvatarSize) / 2, 30, kAvatarSize, kAvatarSize});
     avatarImageView_->setAutoresizingMask(mask::MinXMargin | mask::MaxXMargin);
@@ -116,7 +122,13 @@ void AccountSettingsViewController::loadView() {
     editView_->setHidden(true);
     containerView_->addSubview(editView_);
     scrollView_->setDocumentView(containerView_);
+    fitDocumentView(kListTop);
     state_ = 0;
+}
+
+void AccountSettingsViewController::fitDocumentView(double listTop) {
+    const plat::Size visible = scrollView_->frame().size;
+    containerView_->setFrameSize({visible.width, std::max(visible.height, listTop + defaultView_->frame().size.height)});
 }
 
 void AccountSettingsViewController::addRow(FlippedView& list, double& y, const std::string& key, Action action) {
@@ -157,6 +169,9 @@ std::shared_ptr<FlippedView> AccountSettingsViewController::defaultContainerView
         if (!context_.store || !context_.api) return logMissing("AccountContext.api", "the secondary accounts");
         if (!links_.presentSheet) return logMissing("AccountTabLinks.presentSheet", "the secondary accounts sheet");
         auto list = OVViewController::make<doubleAccountListController>(*context_.store, *context_.api);
+        list->setRegistrationOf([telephony = context_.telephony](int accountNumber) {
+            return telephony ? telephony->secondaryRegistration(accountNumber) : std::nullopt;
+        });
         list->setCloseHandler(links_.presentSheet(list, localizedText("Account.DoubleAccounts")));
     });
     addRow(*list, y, "Document", [f = links_.openDocuments] {
@@ -231,8 +246,9 @@ void AccountSettingsViewController::showHeadImage(const plat::ImagePtr& picture)
     if (!shown) shown = plat::Image::fromFile(plat::bundle::resourcePath("TabIconContacts", "png"));
     if (!shown) return;  // no placeholder art in this bundle: the avatar keeps its own
     avatarImageView_->setImage(picture ? OVImageUtils::roundedImageNew(picture, picture->size()) : shown);
-    if (linkedAvatarView_ && picture)
-        linkedAvatarView_->setImage(OVImageUtils::roundedImageNew(picture, linkedAvatarView_->frame().size));
+    if (!linkedAvatarView_ || !picture) return;
+    const plat::ImagePtr round = OVImageUtils::roundedImageNew(picture, linkedAvatarView_->frame().size);
+    links_.showOwnPicture ? links_.showOwnPicture(round) : linkedAvatarView_->setImage(round);
 }
 
 void AccountSettingsViewController::showUpdateChatPhotoBox() {
@@ -258,7 +274,12 @@ void AccountSettingsViewController::showUpdateChatPhotoBox() {
 AccountNames AccountSettingsViewController::ownNames() const {
     if (links_.ownNames) return links_.ownNames();
     auto self = UsersManager::currentUser();
-    return self ? AccountNames{self->first_name, self->last_name} : AccountNames{};
+    if (!self) return storedNames_;
+    // An own user made before the directory answered carries its number as
+    // its first name: the stored user information names it then.
+    const bool placeholder = !self->phone.empty() && self->first_name == self->phone && self->last_name.empty();
+    if (placeholder && !(storedNames_.firstName.empty() && storedNames_.lastName.empty())) return storedNames_;
+    return AccountNames{self->first_name, self->last_name};
 }
 
 void AccountSettingsViewController::enterClick() {
@@ -284,7 +305,7 @@ void AccountSettingsViewController::setState(int state, bool) {
     const AccountNames names = ownNames();
     firstNameField_->setStringValue(names.firstName);
     lastNameField_->setStringValue(names.lastName);
-    containerView_->setFrameSize({scrollView_->frame().size.width, y + defaultView_->frame().size.height});
+    fitDocumentView(y);
     if (state != 0)
         if (plat::Window* w = firstNameField_->window()) w->makeFirstResponder(firstNameField_.get());
 }

@@ -180,9 +180,19 @@ void SettingsWindowController::buildSettingsTab(plat::View& v) {
     y += 2 * kRowStep;
     caption(v, 20, y, "Settings.sessions_desc");
     caption(v, 20, y + 20, "Settings.sessions_sub_desc")->setFont(plat::Font::systemFont(11));
-    button(v, {260, y - 3, 200, 26}, "Settings.terminate_all_other_sessions_button", [this] {
-        // No operation ends other sessions; the question is asked and nothing follows.
-        if (links_.confirm) links_.confirm("Confirm", "Confirm.TerminateSessions", [] {});
+    endSessions_ = button(v, {260, y - 3, 200, 26}, "Settings.terminate_all_other_sessions_button", [this] {
+        // The service has no operation for it: the login notice, which every
+        // other session of the account answers by signing out, goes again.
+        std::function<void()> yes = [this] {
+            const bool sent = links_.endOtherSessions && links_.endOtherSessions();
+            if (!sent) LUM_LOG_WARN("the other sessions could not be told to sign out");
+            showAlert(sent ? "Settings.OtherSessionsEnded" : "Alert.Error",
+                      sent ? "Settings.OtherSessionsEnded.Info" : "Settings.OtherSessionsNotEnded");
+        };
+        if (links_.confirm)
+            links_.confirm("Confirm", "Confirm.TerminateSessions", yes);
+        else
+            yes();
     });
     y += 2 * kRowStep;
     caption(v, 20, y, "Settings.account_desc");

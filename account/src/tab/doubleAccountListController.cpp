@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include "../login/ReplyReading.h"
+#include "account/common/LocalizedText.h"
 #include "account/tab/TabLabel.h"
 #include "account/tab/doubleAccounts.h"
 #include "platform/core/Log.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowOrdering.h"
@@ -121,11 +123,28 @@ void doubleAccountListController::reloadData() {
 std::shared_ptr<plat::View> doubleAccountListController::viewForRow(size_t row) {
     // Measured from the top, so the label and buttons sit inside the 44-point row.
     auto view = std::make_shared<FlippedView>(plat::Rect{0, 0, kRowViewWidth, kRowViewHeight});
-    view->addSubview(makeTabLabel(plat::Rect{70, 10, 100, 20},
+    view->addSubview(makeTabLabel(plat::Rect{70, 10, 170, 20},
                                   row < accInfoArray_.size() ? reply::text(accInfoArray_[row], "sip_authid") : ""));
+    if (row < accInfoArray_.size()) {
+        const std::string said = registrationText(accInfoArray_[row]);
+        LUM_LOG_INFO("secondary account %s: %s", reply::text(accInfoArray_[row], "sip_authid").c_str(), said.c_str());
+        auto state = makeTabLabel(plat::Rect{70, 28, 180, 14}, said);
+        state->setFont(plat::Font::systemFont(10));
+        state->setTextColor(plat::Color::rgb(0.45, 0.45, 0.45, 1));
+        view->addSubview(state);
+    }
     view->addSubview(rowButton({250, 10, 50, 20}, "修改", [this, row] { updateClickButton(row); }));
     view->addSubview(rowButton({310, 10, 50, 20}, "删除", [this, row] { deleteClickButton(row); }));
     return view;
+}
+
+std::string doubleAccountListController::registrationText(const plat::Value& entry) const {
+    const std::optional<int64_t> id = reply::integer(entry, "account_id");
+    const std::optional<int32_t> code =
+        id && registrationOf_ ? registrationOf_(static_cast<int>(*id + 1)) : std::optional<int32_t>();
+    if (!code) return localizedText("Account.SecondaryRegistersNext");
+    if (*code == 200) return localizedText("Account.SecondaryRegistered");
+    return localizedText("Account.SecondaryRegistrationFailed") + " (" + std::to_string(*code) + ")";
 }
 
 void doubleAccountListController::closeControllerBtn() {

@@ -12,6 +12,9 @@ namespace lumoro {
 
 class SettingsArchiver;
 
+// What tells the account's other sessions to sign out, set once the
+// process's account services exist.
+void setOtherSessionsEnder(std::function<bool()> ender);
 SettingsWindowController::Links shellSettingsWindowLinks();
 std::shared_ptr<SettingsWindowController> makeShellSettingsWindow(SettingsArchiver& archive);
 

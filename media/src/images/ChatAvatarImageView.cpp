@@ -9,7 +9,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
 #include "platform/ui/Window.h"
+#include "chat/engine/UploadOperation.h"
 #include "uikit/animation/OVAnimations.h"
+#include "uikit/images/OVImageUtils.h"
 #include "uikit/menus/MenuAdditions.h"
 #include "uikit/views/ViewAdditions.h"
 
@@ -141,10 +143,27 @@ void ChatAvatarImageView::updateChatPhoto(const plat::ImagePtr& picture) {
     std::weak_ptr<plat::View> weak = weak_from_this();
     auto item = std::make_shared<AvatarUpdaterItem>();
     item->operation = AvatarPhotoUpload::start(*jpeg, sourceType_, lockId(), [weak] {
-        if (auto self = std::static_pointer_cast<ChatAvatarImageView>(weak.lock())) self->calcProgress();
+        if (auto self = std::static_pointer_cast<ChatAvatarImageView>(weak.lock())) self->uploadEnded();
     });
     LUM_LOG_INFO("photo update started: %zu bytes of JPEG", jpeg->size());
+    uploadingPicture_ = picture;
     startUploading(std::move(item), true);
+}
+
+void ChatAvatarImageView::uploadEnded() {
+    calcProgress();
+    const int32_t state = updaterItem_ && updaterItem_->operation ? updaterItem_->operation->uploadState() : -1;
+    if (state != UploadOperation::kDone && state != UploadOperation::kFailed) return;
+    if (state == UploadOperation::kDone && uploadingPicture_) {
+        setOwnPicture(OVImageUtils::roundedImageNew(uploadingPicture_, bounds().size));
+    } else {
+        LUM_LOG_WARN("photo update failed: the avatar keeps its picture");
+        FileUtilsHost::current()->alert(LocalizedStringTable::lookup("Alert.Error"),
+                                        LocalizedStringTable::lookup("Profile.PhotoUploadFailed"));
+    }
+    uploadingPicture_ = nullptr;
+    endUploading();
+    updaterItem_ = nullptr;
 }
 
 void ChatAvatarImageView::startUploading(AvatarUpdaterItemPtr item, bool animated) {
@@ -184,6 +203,7 @@ void ChatAvatarImageView::cancelUploading() {
     if (updaterItem_ && updaterItem_->operation) updaterItem_->operation->cancel();
     endUploading();
     updaterItem_ = nullptr;
+    uploadingPicture_ = nullptr;
     LUM_LOG_INFO("photo update cancelled");
 }
 

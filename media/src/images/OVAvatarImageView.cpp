@@ -159,10 +159,12 @@ void OVAvatarImageView::recordChanged(Kind kind, const AvatarRecordPtr& changed,
         rebuildIt = !fileLocationSmall_ || fileLocationSmall_->hashCacheKey() != changed->photo_small->hashCacheKey();
     if (kind == Chat) LUM_LOG_INFO("rebuild chat photo %s", rebuildIt ? "true" : "false");
     if (!rebuildIt) return;
+    const plat::ImagePtr own = ownPicture_;  // the same record: its owner's picture stays
     record_.reset();  // so the same id is set again
     isNeedPlaceholder_ = false;
     setRecord(kind, changed, true);
     isNeedPlaceholder_ = true;
+    if (own) setOwnPicture(own);
 }
 
 std::shared_ptr<OVAvatarImageView> OVAvatarImageView::preset(plat::Rect frame, const ImageCachePtr& cache,
@@ -243,6 +245,7 @@ void OVAvatarImageView::setRecord(Kind kind, AvatarRecordPtr record, bool animat
     if (shown == given) return;
     kind_ = kind;
     record_ = std::move(record);
+    ownPicture_ = nullptr;
     text_.clear();
     fileLocationSmall_ = record_ ? record_->photo_small : nullptr;
     fileLocationBig_ = record_ ? record_->photo_big : nullptr;
@@ -274,7 +277,13 @@ std::string OVAvatarImageView::placeholderText() const {
     }
 }
 
+void OVAvatarImageView::setOwnPicture(const plat::ImagePtr& picture) {
+    ownPicture_ = picture;
+    if (picture) show(picture);
+}
+
 void OVAvatarImageView::show(const plat::ImagePtr& image) {
+    if (ownPicture_ && image != ownPicture_) return;
     setImage(image);
     if (imageChanged_ && image) imageChanged_(image);
 }

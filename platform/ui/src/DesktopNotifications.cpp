@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+
+#include "platform/core/SessionBus.h"
 #include <QDBusConnectionInterface>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -186,7 +188,7 @@ std::shared_ptr<DesktopNotifications> DesktopNotifications::standard() {
     // The bus connection is made on the main thread; a notice asked for
     // elsewhere before that goes to the log without deciding for later ones.
     if (!isMainThread()) return loggingOnly();
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+    if (!hasSessionBus()) {
         log::write(log::Level::Info, "Desktop notices go to the log: no session bus");
         shared = loggingOnly();
     } else {
@@ -196,7 +198,7 @@ std::shared_ptr<DesktopNotifications> DesktopNotifications::standard() {
 }
 
 std::shared_ptr<DesktopNotifications> DesktopNotifications::connectToSessionBus() {
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return loggingOnly();
+    if (!hasSessionBus()) return loggingOnly();
     static std::atomic<int> counter{0};
     const QString name = QString("lumoro-notices-%1").arg(++counter);
     // By address: the bus library keeps the first session address it read.

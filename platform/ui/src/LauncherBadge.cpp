@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+
+#include "platform/core/SessionBus.h"
 #include <QDBusMessage>
 #include <QVariantMap>
 #include <atomic>
@@ -65,7 +67,7 @@ std::shared_ptr<LauncherBadge> LauncherBadge::standard() {
     // The bus connection is made on the main thread; a count set elsewhere
     // before that is kept by a silent badge without deciding for later ones.
     if (!isMainThread()) return std::make_shared<SilentBadge>();
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+    if (!hasSessionBus()) {
         shared = std::make_shared<SilentBadge>();
     } else {
         shared = connectTo(QDBusConnection::sessionBus());
@@ -74,7 +76,7 @@ std::shared_ptr<LauncherBadge> LauncherBadge::standard() {
 }
 
 std::shared_ptr<LauncherBadge> LauncherBadge::connectToSessionBus() {
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return std::make_shared<SilentBadge>();
+    if (!hasSessionBus()) return std::make_shared<SilentBadge>();
     static std::atomic<int> counter{0};
     const QString name = QString("lumoro-badge-%1").arg(++counter);
     // By address: the bus library keeps the first session address it read.

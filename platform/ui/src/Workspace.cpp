@@ -1,6 +1,8 @@
 #include "platform/ui/Workspace.h"
 
 #include <QDBusConnection>
+
+#include "platform/core/SessionBus.h"
 #include <QDBusMessage>
 #include <QDesktopServices>
 #include <QProcess>
@@ -163,7 +165,7 @@ bool showItemInFileManager(const std::string& path) {
     std::error_code error;
     if (path.empty() || !std::filesystem::exists(path, error)) return false;
     const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
-    if (address.isEmpty()) {
+    if (!hasSessionBus()) {
         LUM_LOG_WARN("no session bus: the file manager cannot be asked to show a file");
         return openFolderOf(path);
     }

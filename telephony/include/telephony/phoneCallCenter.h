@@ -158,6 +158,10 @@ public:
     std::vector<lumMessageRecord> sendingMsgArray() const;
     std::string sipRealm() const;
     bool onSpeaker() const;
+    // The last registration answer of the secondary account the login chain
+    // gave the engine as `accountNumber` (1 to 5): 200 registered, any other
+    // code failed; none while no answer came since the engine started.
+    std::optional<int32_t> secondaryRegistration(int accountNumber) const;
     bool onMute() const;
     void setOnSpeaker(bool on);
     void setOnMute(bool on);

@@ -3,6 +3,8 @@
 #include <zlib.h>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 
 #include "../src/Base64Text.h"
 #include "testsupport/ChatService.h"
@@ -63,7 +65,7 @@ plat::Value directory() {
     int id = 0;
     for (const Colleague& colleague : kColleagues) {
         plat::Value phone{{"phoneLabel", "lumorophone"}, {"phoneNumber", colleague.phone}};
-        plat::Value mail{{"emailLabel", "work"}, {"email", std::string(colleague.name) + "@walkers.test"}};
+        plat::Value mail{{"emailLabel", "work"}, {"emailAddress", std::string(colleague.name) + "@walkers.test"}};
         entries.push_back({{"id", ++id},
                            {"userid", colleague.phone},
                            {"ext", std::string(colleague.phone).substr(6)},
@@ -160,6 +162,22 @@ void seed(testsupport::OrganisationService& organisation, testsupport::TestServi
     organisation.grantRingGroups();
     organisation.setAutoCallPhoneBooks(phoneBook());
     organisation.setMonitoringAccounts({"7885000001", "7885000002"});
+}
+
+void restoreKept(testsupport::OrganisationService& organisation, const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::optional<plat::Value> kept = plat::readJson(text.str());
+    if (!kept || !kept->is_object()) return;
+    organisation.keepProfiles(kept->value("profiles", plat::Value::object()));
+    organisation.keepAgentStatuses(kept->value("agentStatuses", plat::Value::object()));
+}
+
+void keep(const testsupport::OrganisationService& organisation, const std::filesystem::path& file) {
+    const plat::Value kept{{"profiles", organisation.keptProfiles()}, {"agentStatuses", organisation.keptAgentStatuses()}};
+    const std::filesystem::path written = file.string() + ".new";
+    if (std::ofstream out(written); out << plat::writeJson(kept, 2) && out.flush()) std::filesystem::rename(written, file);
 }
 
 Camera::~Camera() = default;

@@ -4,6 +4,7 @@
 // phone book, the monitoring boxes they may restart, and an ONVIF camera
 // serving a live RTSP picture that the client finds by discovery.
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -48,6 +49,11 @@ std::vector<testsupport::OrganisationUser> users(const std::map<std::string, std
 // invitation to her conference for alice and bob (kept for their offline
 // lists: they accept it at their first sign-in, and it is listed from then on).
 void seed(testsupport::OrganisationService& organisation, testsupport::TestService& service, bool firstRun);
+
+// What the organisation keeps from one run to the next, in a file of the
+// demo's folder: what the users posted about themselves and their availability.
+void restoreKept(testsupport::OrganisationService& organisation, const std::filesystem::path& file);
+void keep(const testsupport::OrganisationService& organisation, const std::filesystem::path& file);
 
 // The camera: a live RTSP picture behind an ONVIF device, started when the
 // RTSP server is installed; the settings that point the client's discovery at it.

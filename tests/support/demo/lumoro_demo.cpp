@@ -23,6 +23,7 @@
 
 extern char** environ;
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -30,6 +31,7 @@ extern char** environ;
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -37,6 +39,7 @@ extern char** environ;
 #include <thread>
 #include <vector>
 
+#include "../src/Base64Text.h"
 #include "DemoOrganisation.h"
 #include "Organisation.h"
 #include "testsupport/Kamailio.h"
@@ -113,20 +116,51 @@ std::map<std::string, std::string> demoPasswords(const fs::path& folder, bool& m
     return passwords;
 }
 
+fs::path userDefaultsFile(const fs::path& home) { return home / ".config/Lumoro Phone/user-defaults.json"; }
+
+// The application's user defaults kept in the HOME; an empty object for none.
+plat::Value userDefaults(const fs::path& home) {
+    std::ifstream in(userDefaultsFile(home));
+    std::stringstream text;
+    text << in.rdbuf();
+    plat::Value read = plat::readJson(text.str()).value_or(plat::Value::object());
+    return read.is_object() ? read : plat::Value::object();
+}
+
 // The HOME's XDG folders, and its settings pointed at this run's servers
 // (the other settings the application keeps there stay).
 void prepareHome(const fs::path& home, const plat::Value& settings) {
-    for (const char* sub : {".config/Lumoro Phone", ".local/share", ".cache", ".run"}) fs::create_directories(home / sub);
+    for (const char* sub : {".config/Lumoro Phone", ".local/share", ".cache", ".run", "Documents", "Downloads"})
+        fs::create_directories(home / sub);
     fs::permissions(home / ".run", fs::perms::owner_all);
-    const fs::path file = home / ".config/Lumoro Phone/user-defaults.json";
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    in.close();
-    plat::Value merged = plat::readJson(text.str()).value_or(plat::Value::object());
-    if (!merged.is_object()) merged = plat::Value::object();
+    plat::Value merged = userDefaults(home);
     for (const auto& [key, value] : settings.items()) merged[key] = value;
-    std::ofstream(file) << plat::writeJson(merged, 2);
+    std::ofstream(userDefaultsFile(home)) << plat::writeJson(merged, 2);
+}
+
+// The X screen's size in points, from xdpyinfo; none without it.
+std::optional<std::pair<int, int>> screenSize() {
+    const testsupport::CommandResult shown = testsupport::runCommand("xdpyinfo 2>/dev/null | grep -m1 dimensions:");
+    int width = 0, height = 0;
+    if (std::sscanf(shown.output.c_str(), " dimensions: %dx%d", &width, &height) != 2 || width <= 0) return std::nullopt;
+    return std::make_pair(width, height);
+}
+
+// With two clients, each HOME that keeps no main-window frame gets one:
+// alice's left of the screen's middle, bob's right of it, so the second
+// client's windows do not open over the first's (the application centres
+// a main window it has no frame for). A frame the user moved to stays.
+void placeMainWindow(const fs::path& home, bool leftHalf) {
+    static constexpr int kWidth = 735, kHeight = 600;  // the main window's first size
+    const auto screen = screenSize();
+    if (!screen) return;
+    plat::Value defaults = userDefaults(home);
+    if (defaults.contains("window_saver_MainWindow")) return;
+    const int x = leftHalf ? std::max(0, screen->first / 2 - kWidth) : std::min(screen->first - kWidth, screen->first / 2);
+    const int y = std::max(0, (screen->second - kHeight) / 2);  // from the bottom
+    const plat::Value frame{{"size", {kWidth, kHeight}}, {"origin", {std::max(0, x), y}}, {"name", "MainWindow"}};
+    defaults["window_saver_MainWindow"] = testsupport::base64Encoded(plat::writeJson(frame));
+    std::ofstream(userDefaultsFile(home)) << plat::writeJson(defaults, 2);
 }
 
 // This process's environment with HOME and the XDG folders in `home`; made
@@ -136,7 +170,11 @@ std::vector<std::string> environmentWithHome(const fs::path& home) {
                                                       {"XDG_DATA_HOME", home / ".local/share"},
                                                       {"XDG_CACHE_HOME", home / ".cache"},
                                                       {"XDG_CONFIG_HOME", home / ".config"},
-                                                      {"XDG_RUNTIME_DIR", home / ".run"}};
+                                                      {"XDG_RUNTIME_DIR", home / ".run"},
+                                                      // Received documents stay in the kept HOME, not in
+                                                      // the servers' sandbox, which goes at the end.
+                                                      {"XDG_DOCUMENTS_DIR", home / "Documents"},
+                                                      {"XDG_DOWNLOAD_DIR", home / "Downloads"}};
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry) {
         const std::string text = *entry;
@@ -144,6 +182,27 @@ std::vector<std::string> environmentWithHome(const fs::path& home) {
     }
     for (const auto& [name, path] : replaced) environment.push_back(name + "=" + path.string());
     return environment;
+}
+
+// Once, when a client's first login window shows: how long after this
+// program started, and after scripts/run started when it says when
+// (LUMORO_RUN_STARTED, seconds since 1970), so a first run's build shows.
+const std::chrono::steady_clock::time_point& demoStarted() {
+    static const auto started = std::chrono::steady_clock::now();
+    return started;
+}
+
+void reportLoginWindow(const std::string& name) {
+    static std::atomic<bool> reported{false};
+    if (reported.exchange(true)) return;
+    const double demo = std::chrono::duration<double>(std::chrono::steady_clock::now() - demoStarted()).count();
+    std::printf("%s: the login window is up %.1f s after the demo started", name.c_str(), demo);
+    if (const char* run = std::getenv("LUMORO_RUN_STARTED"); run && *run) {
+        const double since = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+        std::printf(", %.1f s after scripts/run started", since - std::atof(run));
+    }
+    std::printf("\n");
+    std::fflush(stdout);
 }
 
 // A warning or error line of the application's log ("<date> <time> <level> ...").
@@ -161,8 +220,24 @@ struct Client {
     std::thread reader;
 };
 
+// With two clients, each one's first login window (which the application
+// centres) is moved to its own half of the screen, as a user would drag it,
+// so bob's does not open over alice's: alice's left, bob's right.
+void moveLoginWindow(pid_t client, bool leftHalf) {
+    static constexpr int kWidth = 430, kHeight = 320, kGap = 10;  // the login window's size
+    const auto screen = screenSize();
+    if (!screen) return;
+    const int x = leftHalf ? std::max(0, screen->first / 2 - kWidth - kGap) : screen->first / 2 + kGap;
+    const int y = std::max(0, (screen->second - kHeight) / 2);
+    // Only a window of the login window's size: one that signed in at once keeps its main window's frame.
+    testsupport::runCommand("for id in $(timeout 10 xdotool search --all --sync --onlyvisible --pid " + std::to_string(client) +
+                            " --name '^Lumoro Phone$' 2>/dev/null); do xdotool getwindowgeometry $id 2>/dev/null | grep -q '" +
+                            std::to_string(kWidth) + "x" + std::to_string(kHeight) + "' && xdotool windowmove $id " +
+                            std::to_string(x) + " " + std::to_string(y) + "; done >/dev/null 2>&1");
+}
+
 void start(Client& client, const std::vector<std::string>& command, const fs::path& home, const fs::path& logFile,
-           const std::string& name) {
+           const std::string& name, std::function<void(pid_t)> firstLoginWindow = {}) {
     int pipe[2];
     if (::pipe(pipe) != 0) return;
     std::vector<char*> argv;
@@ -186,7 +261,8 @@ void start(Client& client, const std::vector<std::string>& command, const fs::pa
     }
     ::close(pipe[1]);
     gClients.push_back(client.pid);
-    client.reader = std::thread([fd = pipe[0], logFile, name] {
+    client.reader = std::thread([fd = pipe[0], logFile, name, pid = client.pid, firstLoginWindow] {
+        bool moved = false;
         std::ofstream log(logFile, std::ios::app);
         std::string pending;
         char chunk[4096];
@@ -199,6 +275,11 @@ void start(Client& client, const std::vector<std::string>& command, const fs::pa
             for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
                 const std::string line = pending.substr(0, end);
                 log << line << '\n';
+                if (line.find("login window shown") != std::string::npos) {
+                    reportLoginWindow(name);
+                    if (firstLoginWindow && !moved) firstLoginWindow(pid);
+                    moved = true;
+                }
                 if (isWarning(line)) std::fprintf(stderr, "%s: %s\n", name.c_str(), line.c_str());
             }
             log.flush();
@@ -266,6 +347,7 @@ void printSoftphoneAccounts(const testsupport::OrganisationService& organisation
 }  // namespace
 
 int main(int argc, char** argv) {
+    demoStarted();
     const DemoOptions options = demoOptions(argc, argv);
     if (options.command.empty()) {
         std::fprintf(stderr, "usage: %s <lumoro-phone> [--fresh] [--second] [--probe=<operation>/<shape>] [arguments...]\n",
@@ -305,13 +387,18 @@ int main(int argc, char** argv) {
     testsupport::Kamailio& kamailio = walk.kamailio;
     testsupport::TestService& service = walk.service;
     testsupport::OrganisationService& organisation = *walk.organisation;
+    demo::restoreKept(organisation, folder / "organisation.json");
     organisation.probeReplies(options.probe);
     const std::string& meetingKey = walk.meetingKey;
     const demo::Camera* camera = walk.camera();
     if (!camera || !camera->device) std::fprintf(stderr, "no demo camera: %s\n", walk.cameraError().c_str());
     const plat::Value settings = walk.settings();
     prepareHome(folder / "alice", settings);
-    if (options.second) prepareHome(folder / "bob", settings);
+    if (options.second) {
+        prepareHome(folder / "bob", settings);
+        placeMainWindow(folder / "alice", true);
+        placeMainWindow(folder / "bob", false);
+    }
 
     std::printf("Lumoro Phone demo\n");
     std::printf("  home:      %s (--fresh starts it empty)\n", (folder / "alice").c_str());
@@ -334,12 +421,18 @@ int main(int argc, char** argv) {
 
     ::signal(SIGINT, forwardToClients);
     ::signal(SIGTERM, forwardToClients);
+    ::signal(SIGHUP, forwardToClients);  // a closed terminal: the clients quit and the servers stop as usual
     int status = 0;
     {
         RegisterWatch watch(kamailio);
         Client alice, bob;
-        start(alice, options.command, folder / "alice", folder / "alice.log", "alice");
-        if (options.second) start(bob, options.command, folder / "bob", folder / "bob.log", "bob");
+        std::function<void(pid_t)> toLeft, toRight;
+        if (options.second) {
+            toLeft = [](pid_t pid) { moveLoginWindow(pid, true); };
+            toRight = [](pid_t pid) { moveLoginWindow(pid, false); };
+        }
+        start(alice, options.command, folder / "alice", folder / "alice.log", "alice", toLeft);
+        if (options.second) start(bob, options.command, folder / "bob", folder / "bob.log", "bob", toRight);
         status = waitForExit(alice);
         if (options.second) {
             const int bobStatus = waitForExit(bob);
@@ -347,6 +440,7 @@ int main(int argc, char** argv) {
         }
     }
 
+    demo::keep(organisation, folder / "organisation.json");
     organisationOfTheDemo.reset();  // its servers stop before their sandbox goes
     testsupport::removeSandbox();
     std::printf("demo servers stopped; lumoro-phone exited with status %d\n", status);

@@ -216,6 +216,21 @@ std::string OrganisationService::agentStatusOf(const std::string& phone) const {
     return found == agentStatuses_.end() ? "Available" : found->second;
 }
 
+plat::Value OrganisationService::keptAgentStatuses() const {
+    std::lock_guard lock(statusMutex_);
+    plat::Value kept = plat::Value::object();
+    for (const auto& [phone, status] : agentStatuses_) kept[phone] = status;
+    return kept;
+}
+
+void OrganisationService::keepAgentStatuses(const plat::Value& kept) {
+    if (!kept.is_object()) return;
+    std::lock_guard lock(statusMutex_);
+    for (const auto& [phone, status] : kept.items())
+        if (status == "Available" || status == "On Break" || status == "Logged Out")
+            agentStatuses_[phone] = status.get<std::string>();
+}
+
 // A group post: the body's token must be the sender's; the message reaches
 // the group's other members through the instant-messaging service.
 Reply OrganisationService::conferenceMessage(const OrganisationUser& sender, const RecordedRequest& request) const {
@@ -261,6 +276,7 @@ Reply OrganisationService::answer(const RecordedRequest& request) const {
     }
     if (auto stored = answerFileStore(path, request)) return *stored;
     if (auto conference = answerConferences(path, request)) return *conference;
+    if (auto document = personalDocument(path, request)) return *document;
     const auto user = userOfToken(request);
     if (auto meetings = answerMeetings(path, request, user)) return *meetings;
     if (!user) return unsignedIn();

@@ -1,6 +1,7 @@
 #include "OrganisationUserRecords.h"
 
 #include <algorithm>
+#include <ctime>
 
 namespace testsupport {
 
@@ -8,6 +9,8 @@ namespace {
 
 constexpr size_t kLongestHost = 255;
 constexpr const char* kRoot = "/new/rest/app/token/user/";
+constexpr const char* kDocumentList = "/php/GetAllDocuments/";
+constexpr const char* kDocumentRoot = "/web/";
 
 plat::Value refused(const std::string& message) { return {{"status", "error"}, {"message", message}}; }
 
@@ -19,6 +22,16 @@ std::string readAccount(const RecordedRequest& request, plat::Value& entry) {
     if (host.empty()) return "host is required";
     if (host.size() > kLongestHost) return "host is longer than 255 characters";
     return {};
+}
+
+// "yyyy-MM-dd HH:mm:ss", as the service writes its times.
+std::string uploadTime() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
 }
 
 }  // namespace
@@ -41,8 +54,35 @@ std::vector<plat::Value> OrganisationService::secondaryAccounts() const {
     return records_->secondaries;
 }
 
+std::optional<Reply> OrganisationService::personalDocument(const std::string& path, const RecordedRequest& request) const {
+    const std::string prefix = std::string(kDocumentRoot) + "user/";
+    if (request.method != "GET" || path.rfind(prefix, 0) != 0) return std::nullopt;
+    std::lock_guard lock(records_->mutex);
+    auto found = records_->personalFiles.find(path.substr(prefix.size()));
+    if (found == records_->personalFiles.end() || !found->second.contentKept())
+        return Reply::json({{"error", "not found"}}, 404);
+    return Reply::text(found->second.content, "application/octet-stream");
+}
+
+// The documents of the user's own store; the organisation and its groups keep none.
+Reply OrganisationService::documentList(const OrganisationUser& user) const {
+    plat::Value own = plat::Value::array();
+    std::lock_guard lock(records_->mutex);
+    const std::string prefix = user.phone + "/";
+    for (const auto& [key, file] : records_->personalFiles)
+        if (key.rfind(prefix, 0) == 0)
+            own.push_back({{"filename", "user/" + key},
+                           {"update_time", records_->uploadTimes[key]},
+                           {"filesize", double(file.size) / 1024}});
+    plat::Value documents{{"orgDocuments", plat::Value::array()},
+                          {"userDocuments", own},
+                          {"groupsDocuments", plat::Value::array()}};
+    return Reply::json({{"response", {{"status", "ok"}, {"documents", documents}}}});
+}
+
 std::optional<Reply> OrganisationService::answerUserRecords(const std::string& path, const RecordedRequest& request,
                                                             const OrganisationUser& user) const {
+    if (path.rfind(kDocumentList, 0) == 0 && request.method == "GET") return documentList(user);
     if (path.rfind(kRoot, 0) != 0) return std::nullopt;
     const std::string operation = path.substr(std::string(kRoot).size());
     if (operation == "uploadFiles") {
@@ -50,7 +90,9 @@ std::optional<Reply> OrganisationService::answerUserRecords(const std::string& p
         auto part = request.files.find("file");
         if (part == request.files.end()) return Reply::json(refused("no file part"));
         std::lock_guard lock(records_->mutex);
-        records_->personalFiles[user.phone + "/" + part->second.filename] = part->second;
+        const std::string key = user.phone + "/" + part->second.filename;
+        records_->personalFiles[key] = part->second;
+        records_->uploadTimes[key] = uploadTime();
         return Reply::json({{"status", "ok"}, {"message", "uploaded"}});
     }
     std::lock_guard lock(records_->mutex);

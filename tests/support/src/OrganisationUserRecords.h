@@ -17,6 +17,7 @@ struct OrganisationService::UserRecords {
     std::vector<plat::Value> secondaries;
     int nextAccountId = 1;
     std::map<std::string, UploadedFile> personalFiles;  // by "<phone>/<file name>"
+    std::map<std::string, std::string> uploadTimes;     // by the same key
     std::atomic<bool> refuseUploads{false};
 };
 

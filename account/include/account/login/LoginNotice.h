@@ -17,8 +17,9 @@ inline constexpr int kMessageType = 160;
 // login-session UUID as sender UUID and the user's default card (else the
 // first own card) as recipient UUID; the fresh UUID becomes this session's.
 std::string makeLoginMessage(AccountContext& context, const std::string& ownNumber);
-// Makes the notice and hands it to the telephony service for the own number.
-void send(AccountContext& context, const std::string& ownNumber);
+// Makes the notice and hands it to the telephony service for the own number;
+// whether the service took it.
+bool send(AccountContext& context, const std::string& ownNumber);
 
 }  // namespace login_notice
 

@@ -74,6 +74,7 @@ public:
     const std::shared_ptr<BTRImageView>& linkedAvatarView() const { return linkedAvatarView_; }
     const std::shared_ptr<OVMenuPopover>& menuResolutionScreen() const { return menuResolutionScreen_; }
     const std::shared_ptr<VideoResolutionChoice>& resolutionChoice() const { return resolutionChoice_; }
+    const std::shared_ptr<plat::ScrollView>& scrollView() const { return scrollView_; }
 
     // "first last", then " (display)" when the display name is not empty, of
     // a stored user object ("firstname", "lastname", "displayname"); "" for none.
@@ -87,6 +88,8 @@ private:
     void showMenu(plat::MenuPtr menu, const std::string& rowKey);
     void askForHeadImage(const plat::Value& user);
     AccountNames ownNames() const;
+    // The scroller's document covers the row list at `listTop`, and at least the visible height.
+    void fitDocumentView(double listTop);
 
     AccountContext& context_;
     AccountTabLinks links_;
@@ -98,6 +101,7 @@ private:
     std::shared_ptr<plat::TextField> nameTextField_, firstNameField_, lastNameField_;
     std::vector<std::shared_ptr<UserInfoShortButtonView>> rows_;
     std::vector<std::string> rowKeys_;
+    AccountNames storedNames_;  // the stored user information's names
     std::shared_ptr<OVMenuPopover> menuResolutionScreen_;
     std::shared_ptr<VideoResolutionChoice> resolutionChoice_;
     std::shared_ptr<PersonalFileUpload> upload_;

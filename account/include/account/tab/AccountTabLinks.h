@@ -31,6 +31,9 @@ struct AccountTabLinks {
     // Makes the avatar shown at the top of the screen (with its own photo
     // menu and upload progress); unset: a plain picture.
     std::function<std::shared_ptr<BTRImageView>(plat::Rect frame)> makeAvatarView;
+    // Shows the signed-in user's head image in the avatar the links made, over
+    // what that avatar draws itself; unset: the avatar's plain image.
+    std::function<void(const plat::ImagePtr&)> showOwnPicture;
     // Sends a new own photo (the photo update of the media screens); unset: a log line.
     std::function<void(plat::ImagePtr)> updateChatPhoto;
     // Readies the own user's picture viewer each time the tab appears; unset: nothing.

@@ -43,6 +43,9 @@ public:
         // Asks the question; runs the block on "Yes".
         std::function<void(const std::string& titleKey, const std::string& textKey, std::function<void()>)> confirm;
         std::function<void()> logOut;      // the application's logout, not forced
+        // Tells the account's other sessions to sign out (the login notice);
+        // whether it went out. Unset: the button says the sessions stay.
+        std::function<bool()> endOtherSessions;
         std::function<void()> clearCache;  // emoji list, unsent input texts, image cache
         // A folder chooser as a sheet on the window; the chosen folder, none on cancel.
         // Unset: the file utilities' chooser.
@@ -95,6 +98,7 @@ public:
     SettingsToggle& onlineSettings(int row) { return *online_[row]; }
     SettingsToggle& launchOnStartup() { return *launch_; }
     plat::PushButton& logOutButton() { return *logOut_; }
+    plat::PushButton& endSessionsButton() { return *endSessions_; }
     plat::PushButton& clearCacheButton() { return *clearCache_; }
 
     // The documents folder pop-up: item 0 the folder, then the chooser's item (tag 1000).
@@ -134,7 +138,7 @@ private:
     std::array<std::shared_ptr<SettingsToggle>, 2> sendAs_, online_;
     std::shared_ptr<SettingsToggle> launch_;
     std::array<std::shared_ptr<SettingsToggle>, 4> limits_;
-    std::shared_ptr<plat::PushButton> logOut_, clearCache_, settingsTab_, blackListTab_;
+    std::shared_ptr<plat::PushButton> logOut_, endSessions_, clearCache_, settingsTab_, blackListTab_;
     std::shared_ptr<FlippedView> settingsTabView_, blackListTabView_;
     std::shared_ptr<SettingsPopUp> documentsFolder_, sounds_;
     std::shared_ptr<plat::View> soundTitle_;

@@ -5,6 +5,8 @@
 // loads and after every change.
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/core/Value.h"
@@ -41,6 +43,14 @@ public:
     void updateClickButton(size_t tag);
     void deleteClickButton(size_t tag);
     void setCloseHandler(std::function<void()> handler) { close_ = std::move(handler); }
+    // The last registration answer of the engine's secondary account of that
+    // number (the entry's "account_id" plus 1), none before one came; each
+    // row says under its auth id what came of its registration.
+    using RegistrationOf = std::function<std::optional<int32_t>(int accountNumber)>;
+    void setRegistrationOf(RegistrationOf registrationOf) { registrationOf_ = std::move(registrationOf); }
+    // The state line of an entry: registered, failed with its code, or
+    // registering at the next sign-in.
+    std::string registrationText(const plat::Value& entry) const;
 
     const std::vector<plat::Value>& accInfoArray() const { return accInfoArray_; }
     // The row views now shown, in list order.
@@ -55,6 +65,7 @@ private:
     lumRestfulAPI& api_;
     FormPresenter presenter_;
     std::function<void()> close_;
+    RegistrationOf registrationOf_;
     std::vector<plat::Value> accInfoArray_;
     std::shared_ptr<FlippedView> listView_;
     std::vector<std::shared_ptr<plat::View>> rowViews_;

@@ -70,6 +70,9 @@ public:
     void endUploading();
     void cancelUploading();
     void calcProgress();
+    // The upload's end: done, the avatar shows the new picture; failed, it
+    // keeps its own and an alert says so; either way the overlay goes.
+    void uploadEnded();
     int32_t lockId() const;
     // Shows the update running for this view's id again, or none.
     void rebuild();
@@ -86,6 +89,7 @@ private:
     std::shared_ptr<OVCircularProgress> progress_;
     std::shared_ptr<OVView> progressContainer_;
     AvatarUpdaterItemPtr updaterItem_;
+    plat::ImagePtr uploadingPicture_;  // shown once its upload is done
     std::function<void()> click_;
 };
 using ChatAvatarImageViewPtr = std::shared_ptr<ChatAvatarImageView>;

@@ -92,6 +92,11 @@ public:
     // Told of every picture the view shows, for owners that show it elsewhere
     // too (a toolbar button).
     void setImageChangedHandler(std::function<void(const plat::ImagePtr&)> handler) { imageChanged_ = std::move(handler); }
+    // A picture its owner has for the record shown (the signed-in user's
+    // head image, a photo just uploaded): shown at once and kept over the
+    // initials and photos drawn later, until another record is set.
+    void setOwnPicture(const plat::ImagePtr& picture);
+    const plat::ImagePtr& ownPicture() const { return ownPicture_; }
 
     // A change of the record shown: rebuilt (keeping the old picture until the
     // new one is ready) when its photo changed, or when it has none and the
@@ -127,6 +132,7 @@ private:
     DownloadEventListenerPtr downloadListener_;
     uint64_t currentHash_ = 0;
     std::function<void(const plat::ImagePtr&)> imageChanged_;
+    plat::ImagePtr ownPicture_;
     std::shared_ptr<int> busToken_ = std::make_shared<int>(0);
 };
 using OVAvatarImageViewPtr = std::shared_ptr<OVAvatarImageView>;

@@ -155,7 +155,14 @@ public:
     // else code "512"; another account's "lumoro_id" code "508") replaces
     // those fields of their entry, and of their user information
     // ("LumoroUserInfo"), from then on.
+    // A field over 128 bytes, or an e-mail without "@", is refused whole
+    // (code "3"). The e-mail and mobile phone posted also go into "contactinfo" ("Email":
+    // [{"emailLabel", "emailAddress"}], "Phone" entry labelled "mobile").
     plat::Value companyDirectory() const;
+    // What the users posted about themselves, by phone, to be kept across
+    // runs (the demo's folder), and given back to a new service.
+    plat::Value keptProfiles() const;
+    void keepProfiles(const plat::Value& kept);
     void setCompanyDirectory(plat::Value reply) { directory_ = std::move(reply); }
 
     // The signed-in agent's call queues ("CallQueueList/<phone>/0"): by
@@ -206,10 +213,16 @@ public:
 
     // The availability the status service holds for the user of that phone.
     std::string agentStatusOf(const std::string& phone) const;
+    // Every availability set, by phone, to be kept across runs; given back.
+    plat::Value keptAgentStatuses() const;
+    void keepAgentStatuses(const plat::Value& kept);
 
     // The user's personal document store ("user/uploadFiles"): the part
     // "file" is kept by the user's phone and its file name and answered
     // "status" "ok"; refused, every upload is answered "status" "error".
+    // The document list ("GetAllDocuments/<phone>/92") names them under
+    // "userDocuments" as "user/<phone>/<file name>", with their size in
+    // kilobytes; the web root answers that path with the file.
     void refusePersonalUploads(bool refuse);
     std::optional<UploadedFile> personalFile(const std::string& phone, const std::string& name) const;
 
@@ -299,6 +312,8 @@ private:
     plat::Value organisationPhoneStatus(const OrganisationUser& asking) const;
     std::string agentStatus(const OrganisationUser& user, const RecordedRequest& request) const;
     std::optional<Reply> answerFileStore(const std::string& path, const RecordedRequest& request) const;
+    Reply documentList(const OrganisationUser& user) const;
+    std::optional<Reply> personalDocument(const std::string& path, const RecordedRequest& request) const;
     std::optional<Reply> answerUserRecords(const std::string& path, const RecordedRequest& request,
                                            const OrganisationUser& user) const;
     std::optional<Reply> answerMeetings(const std::string& path, const RecordedRequest& request,
