@@ -30,31 +30,47 @@ std::string cameraEnable(const Home& home, const std::string& url) {
     return storeQuery(home, "SELECT cameraEnable FROM LocalCameraInfoTable WHERE URL = '" + url + "'");
 }
 
-class CameraTest : public WithCameraPreview<ProcessTest> {};
+// A loopback ONVIF camera (its stream an RTSP source of ours) and alice's
+// organisation, with a HOME whose probe reaches the camera.
+struct CameraWorld {
+    testsupport::RtspSource source{{.width = 640, .height = 360}};
+    std::optional<testsupport::OnvifCamera> camera;
+    AliceOrganisation org;
+    Home home;
+};
+
+class CameraTest : public WithCameraPreview<ProcessTest> {
+protected:
+    // Starts the world and alice's signed-in run, up to the camera's discovery.
+    void signInWithCamera(CameraWorld& world, std::optional<AppRun>& app) {
+        ASSERT_TRUE(world.source.start()) << world.source.error();
+        world.camera.emplace(testsupport::OnvifCamera::Options{.token = "Profile_1", .streamUrl = world.source.url()});
+        ASSERT_TRUE(world.camera->start()) << world.camera->error();
+        ASSERT_TRUE(world.org.start()) << world.org.kamailio.error();
+        plat::Value settings = world.org.organisation->settings();
+        settings["control.port"] = 0;
+        settings["OnvifProbeTarget"] = world.camera->probeTarget();
+        world.home.setting(plat::writeJson(settings));
+        app.emplace(LUMORO_APP_PATH, std::vector<std::string>{}, world.home, x.display());
+        ASSERT_NO_FATAL_FAILURE(signInThrough(world.org, *app));
+        // Discovery runs once the agent is set up: the camera is probed and described.
+        ASSERT_TRUE(waitFor([&] {
+            const auto asked = world.camera->queries();
+            return std::find(asked.begin(), asked.end(), "GetStreamUri") != asked.end();
+        }, 30)) << app->log();
+    }
+};
 
 TEST_F(CameraTest, TheLocalCameraItemPreviewsTheDiscoveredCameraAndThePopoverSwitchesItOff) {
     if (!testsupport::Kamailio::available() || !testsupport::RtspSource::available() || !hasTool("sqlite3"))
         GTEST_SKIP() << "kamailio, the RTSP source or sqlite3 is not installed";
-    testsupport::RtspSource source({.width = 640, .height = 360});
-    ASSERT_TRUE(source.start()) << source.error();
-    testsupport::OnvifCamera camera({.token = "Profile_1", .streamUrl = source.url()});
-    ASSERT_TRUE(camera.start()) << camera.error();
-    AliceOrganisation org;
-    ASSERT_TRUE(org.start()) << org.kamailio.error();
-    Home home;
-    plat::Value settings = org.organisation->settings();
-    settings["control.port"] = 0;
-    settings["OnvifProbeTarget"] = camera.probeTarget();
-    home.setting(plat::writeJson(settings));
-
-    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
-    ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
-    // Discovery runs once the agent is set up: the camera is probed and described.
-    ASSERT_TRUE(waitFor([&] {
-        const auto asked = camera.queries();
-        return std::find(asked.begin(), asked.end(), "GetStreamUri") != asked.end();
-    }, 30)) << app.log();
-    const auto types = camera.probeTypes();
+    CameraWorld world;
+    std::optional<AppRun> run;
+    ASSERT_NO_FATAL_FAILURE(signInWithCamera(world, run));
+    AppRun& app = *run;
+    const testsupport::RtspSource& source = world.source;
+    const Home& home = world.home;
+    const auto types = world.camera->probeTypes();
     ASSERT_GE(types.size(), 2u);
     EXPECT_EQ(types[0], "tds:Device");
     EXPECT_EQ(types[1], "dn:NetworkVideoTransmitter");
@@ -93,25 +109,13 @@ TEST_F(CameraTest, TheCameraIsPreviewedAfterACall) {
     if (!testsupport::Kamailio::available() || !testsupport::RtspSource::available() ||
         !testsupport::Baresip::available())
         GTEST_SKIP() << "kamailio, the RTSP source or baresip is not installed";
-    testsupport::RtspSource source({.width = 640, .height = 360});
-    ASSERT_TRUE(source.start()) << source.error();
-    testsupport::OnvifCamera camera({.token = "Profile_1", .streamUrl = source.url()});
-    ASSERT_TRUE(camera.start()) << camera.error();
-    AliceOrganisation org;
-    ASSERT_TRUE(org.start()) << org.kamailio.error();
-    Home home;
-    plat::Value settings = org.organisation->settings();
-    settings["control.port"] = 0;
-    settings["OnvifProbeTarget"] = camera.probeTarget();
-    home.setting(plat::writeJson(settings));
-    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
-    ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
-    ASSERT_TRUE(waitFor([&] {
-        const auto asked = camera.queries();
-        return std::find(asked.begin(), asked.end(), "GetStreamUri") != asked.end();
-    }, 30)) << app.log();
+    CameraWorld world;
+    std::optional<AppRun> run;
+    ASSERT_NO_FATAL_FAILURE(signInWithCamera(world, run));
+    AppRun& app = *run;
+    const testsupport::RtspSource& source = world.source;
 
-    testsupport::Baresip::Options answering = org.colleague();
+    testsupport::Baresip::Options answering = world.org.colleague();
     answering.autoAnswer = true;
     testsupport::Baresip bob(answering);
     ASSERT_TRUE(bob.start()) << bob.error();
