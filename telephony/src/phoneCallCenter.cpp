@@ -315,6 +315,8 @@ void phoneCallCenter::handleEngineEvent(const char* name, const char* const* p) 
         dispatch::upstreamSwitch(*this, p);
     } else if (std::strcmp(name, "onVideoReceiveTimeout") == 0) {
         dispatch::videoReceiveTimeout(*this, p);
+    } else if (std::strcmp(name, "onPreviewWindowClosed") == 0) {
+        postDefault(ONVIFPREVIEWCLOSED, nullptr);
     }
 }
 

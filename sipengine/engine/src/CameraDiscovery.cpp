@@ -218,6 +218,7 @@ int startOnvifPreview(const char* cameraList, OnvifPreviewCallback)
     engine::viewerSetWindowClosed([] {
         printfTrace("startOnvifPreview, the preview window was closed\n");
         stopOnvifPreview();
+        post_ui_message("onPreviewWindowClosed");
     });
     // The window shows the grid upright as it is: no quarter turn here.
     onvif_preview_win_set_size(1408, 792);

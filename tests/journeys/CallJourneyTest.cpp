@@ -1,0 +1,259 @@
+// Calls as a new user meets them, on the demo's organisation under the
+// window manager: a voice call from a conversation rings at the prompt
+// above every other window and shows hold on both sides; the dial pad
+// tells the user about a number nobody has and about typed letters, and
+// its keys reach the far end as DTMF; signing in after a refused guest
+// join; the camera previewed after calls and the dial pad, and closed by
+// the window manager.
+
+#include <gtest/gtest.h>
+
+#include "CameraPreviewSteps.h"
+#include "JourneyFixture.h"
+#include "testsupport/RtspSource.h"
+
+namespace apptest {
+namespace {
+
+using testsupport::occurrences;
+using testsupport::waitFor;
+
+// The login window's 500 by 300 panel, centred: the mode button ("meeting"
+// and "back") and the join button, from the panel's top left.
+constexpr int kLoginPanelWidth = 500, kLoginPanelHeight = 300;
+constexpr std::pair<int, int> kLoginModeButton{415, 185}, kLoginJoinButton{250, 255};
+// The call window at its expanded size, and the dial pad's popover.
+constexpr int kCallWindowWidth = 600;
+constexpr int kDialpadWidth = 320, kDialpadHeight = 420;
+// The toolbar's dial-pad item, from the main window's top left.
+constexpr int kDialpadItemX = 378 - kCameraToolbarItemWidth;
+// From the dial pad's top left: its number field and its "Voice Call" button.
+constexpr std::pair<int, int> kDialpadField{160, 34};
+constexpr std::pair<int, int> kDialpadVoiceCall{40, 396};
+constexpr std::pair<int, int> kDialpadKeyFive{161, 174};
+// The prompt's green answer button of a voice call, from its top left.
+constexpr int kPromptAnswerX = 185, kPromptAnswerY = 110;
+// The alert sheet's OK button on the main window, from the window's horizontal centre and its top.
+constexpr std::pair<int, int> kAlertOkFromCentre{150, 182};
+
+class CallJourneyTest : public WithCameraPreview<JourneyTest> {
+protected:
+    // The id of a shown window of that size on the journey's screen, empty when none.
+    std::string idOfWindowOfSize(int width, int height = -1) const {
+        for (const std::string& id : shownWindowIds(x, "--class '.'")) {
+            const auto g = testsupport::windowGeometryOf(x.display(), id);
+            if (g && (*g)[2] == width && (height < 0 || (*g)[3] == height)) return id;
+        }
+        return {};
+    }
+    // Opens the toolbar's dial pad of the main window; its geometry.
+    std::optional<std::array<int, 4>> openDialpad() const {
+        std::optional<std::array<int, 4>> pad;
+        testsupport::waitFor([&] {
+            clickMainWindow(kDialpadItemX, kCameraToolbarItemY);
+            return testsupport::waitFor([&] { return (pad = shownWindowOfSize(kDialpadWidth, kDialpadHeight)).has_value(); }, 2);
+        }, 15);
+        return pad;
+    }
+    // Types `number` into the open pad and presses its "Voice Call".
+    void dialFromThePad(const std::array<int, 4>& pad, const std::string& number) const {
+        clickAt(pad[0] + kDialpadField.first, pad[1] + kDialpadField.second);
+        xdotool("type --delay 60 '" + number + "'");
+        clickAt(pad[0] + kDialpadVoiceCall.first, pad[1] + kDialpadVoiceCall.second);
+    }
+    // Takes the "Call failed" sheet away with its OK button.
+    void dismissTheAlert() const {
+        if (const auto main = windowGeometry()) clickInWindow(*main, (*main)[2] / 2 + kAlertOkFromCentre.first, kAlertOkFromCentre.second);
+    }
+    size_t count(const AppRun& app, const std::string& fragment) const { return occurrences(app.log(), fragment); }
+};
+
+// F23, with a meeting join attempt from the login window: Log Out, the
+// login window's Meeting mode, a key the service does not run, Join, Back,
+// the password and Return: the main window comes within 5 s, three rounds.
+TEST_F(CallJourneyTest, SigningInAfterAGuestJoinTheServiceRefusedOpensTheMainWindow) {
+    const auto home = homeFor();
+    AppRun alice(LUMORO_APP_PATH, {}, *home, x.display());
+    ASSERT_NO_FATAL_FAILURE(signIn(alice, kAlice));
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const size_t loginShown = count(alice, "login window shown");
+        const size_t mainShown = count(alice, "main window shown");
+        const size_t refusals = count(alice, "meeting no available.");
+        ASSERT_NO_FATAL_FAILURE(chooseFromApplicationMenu(2));
+        ASSERT_TRUE(waitFor([&] { return count(alice, "login window shown") > loginShown; }, 20)) << alice.log();
+        ASSERT_TRUE(waitForKeyboardFocus()) << alice.log();
+        const auto login = windowGeometry();
+        ASSERT_TRUE(login);
+        const int left = ((*login)[2] - kLoginPanelWidth) / 2, top = ((*login)[3] - kLoginPanelHeight) / 2;
+        clickInWindow(*login, left + kLoginModeButton.first, top + kLoginModeButton.second);
+        xdotool("type --delay 60 '812345678'");
+        clickInWindow(*login, left + kLoginJoinButton.first, top + kLoginJoinButton.second);
+        ASSERT_TRUE(waitFor([&] { return count(alice, "meeting no available.") > refusals; }, 20)) << alice.log();
+        if (round == 1) x.screenshot(shots() + "/journey-guest-join-refused.png");
+        clickInWindow(*login, left + kLoginModeButton.first, top + kLoginModeButton.second);  // "back"
+        xdotool("key Tab");
+        xdotool("type --delay 60 '" + kAlice.password + "'");
+        xdotool("key Return");
+        EXPECT_TRUE(waitFor([&] { return count(alice, "main window shown") > mainShown; }, 5))
+            << "no main window within 5 s of Return\n" << alice.log();
+        ASSERT_TRUE(waitFor([&] { return count(alice, "main window shown") > mainShown; }, 30)) << alice.log();
+        ASSERT_TRUE(waitFor([&] { return !org.kamailio.bindings(kAlice.phone).empty(); }, 30)) << alice.log();
+    }
+    x.screenshot(shots() + "/journey-main-window-after-guest-join.png");
+    EXPECT_EQ(alice.log().find("getSipInfo error"), std::string::npos) << alice.log();
+    EXPECT_EQ(storeQuery(*home, "select count(*) from UserInfoTab"), "1") << "alice's own account, no guest's";
+    EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
+}
+
+// F13: a voice call from bob's conversation, both clients on one screen.
+// Bob's prompt shows above alice's own call window (the manager's stacking
+// order); he answers; alice holds the call and both sides say so, then
+// resumes; alice hangs up and both windows go.
+TEST_F(CallJourneyTest, AVoiceCallRingsAboveTheCallersWindowAndItsHoldShowsOnBothSides) {
+    const auto bobHome = homeFor();
+    AppRun bob(LUMORO_APP_PATH, {}, *bobHome, x.display());
+    ASSERT_NO_FATAL_FAILURE(signIn(bob, kBob));
+    const auto aliceHome = homeFor();
+    AppRun alice(LUMORO_APP_PATH, {}, *aliceHome, x.display());
+    ASSERT_NO_FATAL_FAILURE(signIn(alice, kAlice));
+    std::array<int, 4> window{};
+    ASSERT_NO_FATAL_FAILURE(openBobsConversation(org.chat(), alice, window));
+
+    const size_t menus = count(alice, "the conversation's action menu is open");
+    ASSERT_TRUE(waitFor([&] {
+        clickInWindow(window, window[2] - kActionButtonFromTopRight.first, kActionButtonFromTopRight.second);
+        return waitFor([&] { return count(alice, "the conversation's action menu is open") > menus; }, 2);
+    }, 20)) << alice.log();
+    xdotool("key Down Return");  // "Voice Call"
+    std::string prompt, callWindow;
+    ASSERT_TRUE(waitFor([&] {
+        prompt = idOfWindowOfSize(kPromptWidth, kPromptHeight);
+        callWindow = idOfWindowOfSize(kCallWindowWidth);
+        return !prompt.empty() && !callWindow.empty();
+    }, 30)) << alice.log() << bob.log();
+    // Alice's call window is raised once more, as her pointer would do: the prompt stays above.
+    raiseWindow(callWindow);
+    EXPECT_TRUE(waitFor([&] { return wm.isAbove(prompt, callWindow); }, 5)) << "the prompt lies under the caller's window";
+    x.screenshot(shots() + "/journey-voice-call-prompt.png");
+
+    // He answers with the prompt's green button.
+    const auto promptAt = testsupport::windowGeometryOf(x.display(), prompt);
+    ASSERT_TRUE(promptAt);
+    clickAt((*promptAt)[0] + kPromptAnswerX, (*promptAt)[1] + kPromptAnswerY);
+    ASSERT_TRUE(waitFor([&] { return alice.log().find("Connection confirmed with remote number" + kBob.phone) != std::string::npos; }, 20))
+        << alice.log();
+    const int control = alice.controlPort();
+    ASSERT_GT(control, 0) << alice.log();
+    const auto controlGet = [&](const std::string& path) {
+        testsupport::runCommand("curl -s 'http://127.0.0.1:" + std::to_string(control) + path + "'");
+    };
+    controlGet("/hold?");
+    EXPECT_TRUE(bob.waitForLog("held by the other side", 20)) << bob.log();
+    x.screenshot(shots() + "/journey-voice-call-held.png");
+    controlGet("/hold?");
+    EXPECT_TRUE(bob.waitForLog("taken off hold by the other side", 20)) << bob.log();
+    controlGet("/hangup?");
+    EXPECT_TRUE(waitFor([&] { return idOfWindowOfSize(kCallWindowWidth).empty(); }, 20)) << alice.log() << bob.log();
+    EXPECT_EQ(alice.log().find("the call to " + kBob.phone + " failed"), std::string::npos) << "an answered call did not fail";
+    EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
+    EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
+}
+
+// F15 and F29's dial pad: a number nobody has and letters typed into the
+// pad each tell the user; the pad's keys reach a far end as DTMF.
+TEST_F(CallJourneyTest, TheDialPadTellsAboutANumberNobodyHasAndLettersAndSendsItsKeys) {
+    if (!testsupport::Baresip::available()) GTEST_SKIP() << "baresip is not installed";
+    const auto home = homeFor();
+    AppRun alice(LUMORO_APP_PATH, {}, *home, x.display());
+    std::array<int, 4> window{};
+    ASSERT_NO_FATAL_FAILURE(signInWithDirectory(alice, kAlice, window));
+
+    auto pad = openDialpad();
+    ASSERT_TRUE(pad) << alice.log();
+    xdotool("key Escape");
+    EXPECT_TRUE(waitFor([&] { return !shownWindowOfSize(kDialpadWidth, kDialpadHeight); }, 5)) << "Escape left the pad open";
+
+    pad = openDialpad();
+    ASSERT_TRUE(pad) << alice.log();
+    dialFromThePad(*pad, "5550199");
+    ASSERT_TRUE(alice.waitForLog("the call to 5550199 failed: 404", 20)) << alice.log();
+    x.screenshot(shots() + "/journey-dialpad-nobody-has-the-number.png");
+    dismissTheAlert();
+
+    pad = openDialpad();
+    ASSERT_TRUE(pad) << alice.log();
+    clickAt((*pad)[0] + kDialpadField.first, (*pad)[1] + kDialpadField.second);
+    xdotool("type --delay 60 'bob-abc 12x'");
+    ASSERT_TRUE(alice.waitForLog("Dial pad: letters left out", 10)) << alice.log();
+    x.screenshot(shots() + "/journey-dialpad-letters.png");
+    xdotool("key Escape");
+
+    // A colleague of the organisation on baresip answers; the pad's keys reach him.
+    testsupport::Baresip::Options far{.user = "7881000099", .registrar = org.kamailio.registrar("udp"),
+                                      .domain = org.kamailio.domain(), .password = org.kamailio.password()};
+    testsupport::Baresip farEnd(far);
+    ASSERT_TRUE(farEnd.start()) << farEnd.error();
+    pad = openDialpad();
+    ASSERT_TRUE(pad) << alice.log();
+    dialFromThePad(*pad, "7881000099");
+    ASSERT_TRUE(farEnd.waitForLog("Call established", 20)) << farEnd.log() << alice.log();
+    // The pad's own keys send their digit to the call it placed.
+    const std::string padId = idOfWindowOfSize(kDialpadWidth, kDialpadHeight);
+    ASSERT_FALSE(padId.empty()) << "the pad closed with its call";
+    raiseWindow(padId);
+    EXPECT_TRUE(waitFor([&] {
+        clickAt((*pad)[0] + kDialpadKeyFive.first, (*pad)[1] + kDialpadKeyFive.second);
+        return farEnd.waitForLog("received DTMF: '5'", 3);
+    }, 20)) << farEnd.log();
+    ASSERT_TRUE(farEnd.command("hangup"));
+    EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
+}
+
+// F27: the demo's camera, found at sign-in, is previewed after a call from
+// the dial pad as before it; the window manager's close ends the preview;
+// Log Out and Quit work after it.
+TEST_F(CallJourneyTest, TheCameraIsPreviewedAfterTheDialPadAndItsPreviewClosesByTheWindowManager) {
+    if (!org.camera() || !org.cameraError().empty()) GTEST_SKIP() << "the demo's camera is missing: " << org.cameraError();
+    Home home;
+    plat::Value settings = org.settings();
+    settings["control.port"] = 0;
+    home.setting(plat::writeJson(settings));
+    AppRun alice(LUMORO_APP_PATH, {}, home, x.display());
+    std::array<int, 4> window{};
+    ASSERT_NO_FATAL_FAILURE(signInWithDirectory(alice, kAlice, window));
+    const std::string url = org.camera()->source->url();
+
+    for (const char* when : {"before a call", "after the dial pad's call"}) {
+        SCOPED_TRACE(when);
+        if (std::string(when) != "before a call") {
+            const auto pad = openDialpad();
+            ASSERT_TRUE(pad) << alice.log();
+            dialFromThePad(*pad, "5550199");
+            ASSERT_TRUE(alice.waitForLog("the call to 5550199 failed: 404", 20)) << alice.log();
+            dismissTheAlert();
+        }
+        const size_t appended = count(alice, "onvifUrlAppending = " + url);
+        ASSERT_TRUE(startCameraPreview([&](double seconds) {
+            return waitFor([&] { return count(alice, "onvifUrlAppending = " + url) > appended; }, seconds);
+        })) << alice.log();
+        const auto preview = previewWindow();
+        ASSERT_TRUE(preview);
+        EXPECT_TRUE(previewShowsPicture(*preview, "journey-camera-preview.png")) << alice.log();
+        const std::string id = idOfWindowOfSize(kPreviewWidth, kPreviewHeight);
+        ASSERT_FALSE(id.empty());
+        const size_t closed = count(alice, "the preview window was closed");
+        ASSERT_TRUE(wm.close(id));
+        EXPECT_TRUE(waitFor([&] { return count(alice, "the preview window was closed") > closed; }, 10)) << alice.log();
+        EXPECT_TRUE(waitFor([&] { return !previewWindow(); }, 15)) << "the preview stayed after the manager's close";
+    }
+    EXPECT_EQ(alice.log().find("No camera was detected"), std::string::npos);
+
+    const size_t loginShown = count(alice, "login window shown");
+    ASSERT_NO_FATAL_FAILURE(chooseFromApplicationMenu(2));
+    ASSERT_TRUE(waitFor([&] { return count(alice, "login window shown") > loginShown; }, 20)) << alice.log();
+    EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
+}
+
+}  // namespace
+}  // namespace apptest
