@@ -19,10 +19,6 @@ namespace {
 using testsupport::occurrences;
 using testsupport::waitFor;
 
-// The OK button of the alert sheet on the main window: from the window's
-// horizontal centre and its top.
-constexpr std::pair<int, int> kAlertOkFromCentre{150, 182};
-
 // The conversation's connection banner in its red call state ("In a Voice
 // Chat"), sampled along its strip under the navigation bar.
 bool showsCallBanner(const ScreenPixels& shot, const std::array<int, 4>& window) {
@@ -65,12 +61,12 @@ TEST_F(ProcessTest, ACallToANumberWithoutBindingClosesItsWindowWithinTwoSecondsO
         ASSERT_TRUE(gone) << "the call window stayed " << after << " s after the 404\n" << app.log();
         EXPECT_TRUE(waitFor([&] { return occurrences(app.log(), "disconnected: 404") >= size_t(round); }, 5))
             << app.log();
-        // The user is told, in a sheet on the main window: its OK button takes it away.
+        // The user is told, in an alert: Return on its OK takes it away.
         EXPECT_TRUE(waitFor([&] {
             return occurrences(app.log(), "the call to 7881000002 failed: 404") >= size_t(round);
         }, 5)) << app.log();
         ASSERT_TRUE(shoot("process-refused-call-told-" + std::to_string(round) + ".png"));
-        clickInWindow(window, window[2] / 2 + kAlertOkFromCentre.first, kAlertOkFromCentre.second);
+        ASSERT_TRUE(dismissAlert("Call failed")) << app.log();
         // The conversation stops saying it is in a call ("Updated", then hidden).
         EXPECT_TRUE(waitFor([&] {
             const auto shot = shoot("process-refused-call-banner.png");

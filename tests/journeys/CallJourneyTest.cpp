@@ -31,10 +31,10 @@ constexpr int kDialpadItemX = 378 - kCameraToolbarItemWidth;
 constexpr std::pair<int, int> kDialpadField{160, 34};
 constexpr std::pair<int, int> kDialpadVoiceCall{40, 396};
 constexpr std::pair<int, int> kDialpadKeyFive{161, 174};
-// The prompt's green answer button of a voice call, from its top left.
+// The prompt's green answer button of a voice call, and the video answer of
+// a video call's (its third button), from its top left.
 constexpr int kPromptAnswerX = 185, kPromptAnswerY = 110;
-// The alert sheet's OK button on the main window, from the window's horizontal centre and its top.
-constexpr std::pair<int, int> kAlertOkFromCentre{150, 182};
+constexpr int kPromptVideoAnswerX = 205;
 
 class CallJourneyTest : public WithCameraPreview<JourneyTest> {
 protected:
@@ -61,11 +61,45 @@ protected:
         xdotool("type --delay 60 '" + number + "'");
         clickAt(pad[0] + kDialpadVoiceCall.first, pad[1] + kDialpadVoiceCall.second);
     }
-    // Takes the "Call failed" sheet away with its OK button.
-    void dismissTheAlert() const {
-        if (const auto main = windowGeometry()) clickInWindow(*main, (*main)[2] / 2 + kAlertOkFromCentre.first, kAlertOkFromCentre.second);
-    }
     size_t count(const AppRun& app, const std::string& fragment) const { return occurrences(app.log(), fragment); }
+    // Alice calls bob from his conversation's action menu (`downs` presses:
+    // 1 "Voice Call", 2 "Video Call"); the ids of bob's prompt and of her call window.
+    void aliceCallsBob(AppRun& alice, int downs, std::string& prompt, std::string& callWindow) {
+        std::array<int, 4> window{};
+        ASSERT_NO_FATAL_FAILURE(openBobsConversation(org.chat(), alice, window));
+        const size_t menus = count(alice, "the conversation's action menu is open");
+        ASSERT_TRUE(waitFor([&] {
+            clickInWindow(window, window[2] - kActionButtonFromTopRight.first, kActionButtonFromTopRight.second);
+            return waitFor([&] { return count(alice, "the conversation's action menu is open") > menus; }, 2);
+        }, 20)) << alice.log();
+        for (int i = 0; i < downs; ++i) xdotool("key Down");
+        xdotool("key Return");
+        ASSERT_TRUE(waitFor([&] {
+            prompt = idOfWindowOfSize(kPromptWidth, kPromptHeight);
+            callWindow = idOfWindowOfSize(kCallWindowWidth);
+            return !prompt.empty() && !callWindow.empty();
+        }, 30)) << alice.log();
+    }
+    // A click on the prompt's button at that place from its top left.
+    void pressOnPrompt(const std::string& prompt, int left, int top) const {
+        const auto at = testsupport::windowGeometryOf(x.display(), prompt);
+        ASSERT_TRUE(at) << "the prompt went";
+        clickAt((*at)[0] + left, (*at)[1] + top);
+    }
+    // Alice's and bob's clients on the journey's screen.
+    struct TwoClients {
+        std::unique_ptr<Home> bobHome, aliceHome;
+        std::optional<AppRun> bob, alice;
+    };
+    // Bob starts and signs in, then alice (one login window at a time takes the typing).
+    void signInBobThenAlice(TwoClients& both) {
+        both.bobHome = homeFor();
+        both.bob.emplace(LUMORO_APP_PATH, std::vector<std::string>{}, *both.bobHome, x.display());
+        ASSERT_NO_FATAL_FAILURE(signIn(*both.bob, kBob));
+        both.aliceHome = homeFor();
+        both.alice.emplace(LUMORO_APP_PATH, std::vector<std::string>{}, *both.aliceHome, x.display());
+        ASSERT_NO_FATAL_FAILURE(signIn(*both.alice, kAlice));
+    }
 };
 
 // F23, with a meeting join attempt from the login window: Log Out, the
@@ -111,36 +145,19 @@ TEST_F(CallJourneyTest, SigningInAfterAGuestJoinTheServiceRefusedOpensTheMainWin
 // order); he answers; alice holds the call and both sides say so, then
 // resumes; alice hangs up and both windows go.
 TEST_F(CallJourneyTest, AVoiceCallRingsAboveTheCallersWindowAndItsHoldShowsOnBothSides) {
-    const auto bobHome = homeFor();
-    AppRun bob(LUMORO_APP_PATH, {}, *bobHome, x.display());
-    ASSERT_NO_FATAL_FAILURE(signIn(bob, kBob));
-    const auto aliceHome = homeFor();
-    AppRun alice(LUMORO_APP_PATH, {}, *aliceHome, x.display());
-    ASSERT_NO_FATAL_FAILURE(signIn(alice, kAlice));
-    std::array<int, 4> window{};
-    ASSERT_NO_FATAL_FAILURE(openBobsConversation(org.chat(), alice, window));
-
-    const size_t menus = count(alice, "the conversation's action menu is open");
-    ASSERT_TRUE(waitFor([&] {
-        clickInWindow(window, window[2] - kActionButtonFromTopRight.first, kActionButtonFromTopRight.second);
-        return waitFor([&] { return count(alice, "the conversation's action menu is open") > menus; }, 2);
-    }, 20)) << alice.log();
-    xdotool("key Down Return");  // "Voice Call"
+    TwoClients both;
+    ASSERT_NO_FATAL_FAILURE(signInBobThenAlice(both));
+    AppRun& alice = *both.alice;
+    AppRun& bob = *both.bob;
     std::string prompt, callWindow;
-    ASSERT_TRUE(waitFor([&] {
-        prompt = idOfWindowOfSize(kPromptWidth, kPromptHeight);
-        callWindow = idOfWindowOfSize(kCallWindowWidth);
-        return !prompt.empty() && !callWindow.empty();
-    }, 30)) << alice.log() << bob.log();
+    ASSERT_NO_FATAL_FAILURE(aliceCallsBob(alice, 1, prompt, callWindow));
     // Alice's call window is raised once more, as her pointer would do: the prompt stays above.
     raiseWindow(callWindow);
     EXPECT_TRUE(waitFor([&] { return wm.isAbove(prompt, callWindow); }, 5)) << "the prompt lies under the caller's window";
     x.screenshot(shots() + "/journey-voice-call-prompt.png");
 
     // He answers with the prompt's green button.
-    const auto promptAt = testsupport::windowGeometryOf(x.display(), prompt);
-    ASSERT_TRUE(promptAt);
-    clickAt((*promptAt)[0] + kPromptAnswerX, (*promptAt)[1] + kPromptAnswerY);
+    ASSERT_NO_FATAL_FAILURE(pressOnPrompt(prompt, kPromptAnswerX, kPromptAnswerY));
     ASSERT_TRUE(waitFor([&] { return alice.log().find("Connection confirmed with remote number" + kBob.phone) != std::string::npos; }, 20))
         << alice.log();
     const int control = alice.controlPort();
@@ -158,6 +175,55 @@ TEST_F(CallJourneyTest, AVoiceCallRingsAboveTheCallersWindowAndItsHoldShowsOnBot
     EXPECT_EQ(alice.log().find("the call to " + kBob.phone + " failed"), std::string::npos) << "an answered call did not fail";
     EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
     EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
+}
+
+// F14: a video call between two clients without a camera: bob answers with
+// video; both call screens say there is no camera, the programs keep
+// answering, and the call ends as any call does.
+TEST_F(CallJourneyTest, AVideoCallWithoutACameraTellsBothSides) {
+    TwoClients both;
+    ASSERT_NO_FATAL_FAILURE(signInBobThenAlice(both));
+    AppRun& alice = *both.alice;
+    AppRun& bob = *both.bob;
+    std::string prompt, callWindow;
+    ASSERT_NO_FATAL_FAILURE(aliceCallsBob(alice, 2, prompt, callWindow));
+    ASSERT_NO_FATAL_FAILURE(pressOnPrompt(prompt, kPromptVideoAnswerX, kPromptAnswerY));
+    ASSERT_TRUE(waitFor([&] { return alice.log().find("Connection confirmed with remote number" + kBob.phone) != std::string::npos; }, 20))
+        << alice.log();
+    EXPECT_TRUE(alice.waitForLog("without a camera: the other side gets no picture", 20)) << alice.log();
+    EXPECT_TRUE(bob.waitForLog("without a camera: the other side gets no picture", 20)) << bob.log();
+    x.screenshot(shots() + "/journey-video-call-no-camera.png");
+    // Nothing froze: each program's control interface still answers, at once.
+    for (AppRun* run : {&alice, &bob}) {
+        const int port = run->controlPort();
+        ASSERT_GT(port, 0) << run->log();
+        EXPECT_NE(testsupport::runCommand("curl -s -m 2 'http://127.0.0.1:" + std::to_string(port) + "/agentStatus?'").output, "")
+            << run->log();
+    }
+    testsupport::runCommand("curl -s 'http://127.0.0.1:" + std::to_string(alice.controlPort()) + "/hangup?'");
+    EXPECT_TRUE(waitFor([&] { return idOfWindowOfSize(kCallWindowWidth).empty(); }, 20)) << alice.log() << bob.log();
+    EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
+    EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
+}
+
+// F17: the far end quits during a call: the call ends at the other side too.
+TEST_F(CallJourneyTest, TheFarEndQuittingDuringACallEndsIt) {
+    TwoClients both;
+    ASSERT_NO_FATAL_FAILURE(signInBobThenAlice(both));
+    AppRun& alice = *both.alice;
+    AppRun& bob = *both.bob;
+    std::string prompt, callWindow;
+    ASSERT_NO_FATAL_FAILURE(aliceCallsBob(alice, 1, prompt, callWindow));
+    ASSERT_NO_FATAL_FAILURE(pressOnPrompt(prompt, kPromptAnswerX, kPromptAnswerY));
+    ASSERT_TRUE(waitFor([&] { return alice.log().find("Connection confirmed with remote number" + kBob.phone) != std::string::npos; }, 20))
+        << alice.log();
+    const size_t byes = org.kamailio.countInLog("REQ BYE");
+    EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
+    EXPECT_TRUE(waitFor([&] { return org.kamailio.countInLog("REQ BYE") > byes; }, 20)) << org.kamailio.log();
+    EXPECT_TRUE(waitFor([&] { return idOfWindowOfSize(kCallWindowWidth).empty(); }, 20)) << "alice's call stayed\n"
+                                                                                         << alice.log();
+    EXPECT_TRUE(alice.waitForLog("disconnected", 5)) << alice.log();
+    EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
 }
 
 // F15 and F29's dial pad: a number nobody has and letters typed into the
@@ -179,7 +245,7 @@ TEST_F(CallJourneyTest, TheDialPadTellsAboutANumberNobodyHasAndLettersAndSendsIt
     dialFromThePad(*pad, "5550199");
     ASSERT_TRUE(alice.waitForLog("the call to 5550199 failed: 404", 20)) << alice.log();
     x.screenshot(shots() + "/journey-dialpad-nobody-has-the-number.png");
-    dismissTheAlert();
+    ASSERT_TRUE(dismissAlert("Call failed")) << alice.log();
 
     pad = openDialpad();
     ASSERT_TRUE(pad) << alice.log();
@@ -231,7 +297,7 @@ TEST_F(CallJourneyTest, TheCameraIsPreviewedAfterTheDialPadAndItsPreviewClosesBy
             ASSERT_TRUE(pad) << alice.log();
             dialFromThePad(*pad, "5550199");
             ASSERT_TRUE(alice.waitForLog("the call to 5550199 failed: 404", 20)) << alice.log();
-            dismissTheAlert();
+            ASSERT_TRUE(dismissAlert("Call failed")) << alice.log();
         }
         const size_t appended = count(alice, "onvifUrlAppending = " + url);
         ASSERT_TRUE(startCameraPreview([&](double seconds) {
