@@ -80,11 +80,12 @@ protected:
             return !prompt.empty() && !callWindow.empty();
         }, 30)) << alice.log();
     }
-    // A click on the prompt's button at that place from its top left.
-    void pressOnPrompt(const std::string& prompt, int left, int top) const {
+    // Bob answers the prompt with the button at `answerX`; true once alice's call is confirmed.
+    bool bobAnswers(const AppRun& alice, const std::string& prompt, int answerX) const {
         const auto at = testsupport::windowGeometryOf(x.display(), prompt);
-        ASSERT_TRUE(at) << "the prompt went";
-        clickAt((*at)[0] + left, (*at)[1] + top);
+        if (!at) return false;
+        clickAt((*at)[0] + answerX, (*at)[1] + kPromptAnswerY);
+        return waitFor([&] { return count(alice, "Connection confirmed with remote number" + kBob.phone) > 0; }, 20);
     }
     // Alice's and bob's clients on the journey's screen.
     struct TwoClients {
@@ -100,7 +101,14 @@ protected:
         both.alice.emplace(LUMORO_APP_PATH, std::vector<std::string>{}, *both.aliceHome, x.display());
         ASSERT_NO_FATAL_FAILURE(signIn(*both.alice, kAlice));
     }
+    // Both sign in, then alice calls bob (`downs` as for aliceCallsBob).
+    void aliceRingsBob(TwoClients& both, int downs, std::string& prompt, std::string& callWindow);
 };
+
+void CallJourneyTest::aliceRingsBob(TwoClients& both, int downs, std::string& prompt, std::string& callWindow) {
+    ASSERT_NO_FATAL_FAILURE(signInBobThenAlice(both));
+    ASSERT_NO_FATAL_FAILURE(aliceCallsBob(*both.alice, downs, prompt, callWindow));
+}
 
 // F23, with a meeting join attempt from the login window: Log Out, the
 // login window's Meeting mode, a key the service does not run, Join, Back,
@@ -146,20 +154,16 @@ TEST_F(CallJourneyTest, SigningInAfterAGuestJoinTheServiceRefusedOpensTheMainWin
 // resumes; alice hangs up and both windows go.
 TEST_F(CallJourneyTest, AVoiceCallRingsAboveTheCallersWindowAndItsHoldShowsOnBothSides) {
     TwoClients both;
-    ASSERT_NO_FATAL_FAILURE(signInBobThenAlice(both));
-    AppRun& alice = *both.alice;
-    AppRun& bob = *both.bob;
     std::string prompt, callWindow;
-    ASSERT_NO_FATAL_FAILURE(aliceCallsBob(alice, 1, prompt, callWindow));
+    ASSERT_NO_FATAL_FAILURE(aliceRingsBob(both, 1, prompt, callWindow));
+    AppRun &alice = *both.alice, &bob = *both.bob;
     // Alice's call window is raised once more, as her pointer would do: the prompt stays above.
     raiseWindow(callWindow);
     EXPECT_TRUE(waitFor([&] { return wm.isAbove(prompt, callWindow); }, 5)) << "the prompt lies under the caller's window";
     x.screenshot(shots() + "/journey-voice-call-prompt.png");
 
     // He answers with the prompt's green button.
-    ASSERT_NO_FATAL_FAILURE(pressOnPrompt(prompt, kPromptAnswerX, kPromptAnswerY));
-    ASSERT_TRUE(waitFor([&] { return alice.log().find("Connection confirmed with remote number" + kBob.phone) != std::string::npos; }, 20))
-        << alice.log();
+    ASSERT_TRUE(bobAnswers(alice, prompt, kPromptAnswerX)) << alice.log() << bob.log();
     const int control = alice.controlPort();
     ASSERT_GT(control, 0) << alice.log();
     const auto controlGet = [&](const std::string& path) {
@@ -182,14 +186,10 @@ TEST_F(CallJourneyTest, AVoiceCallRingsAboveTheCallersWindowAndItsHoldShowsOnBot
 // answering, and the call ends as any call does.
 TEST_F(CallJourneyTest, AVideoCallWithoutACameraTellsBothSides) {
     TwoClients both;
-    ASSERT_NO_FATAL_FAILURE(signInBobThenAlice(both));
-    AppRun& alice = *both.alice;
-    AppRun& bob = *both.bob;
     std::string prompt, callWindow;
-    ASSERT_NO_FATAL_FAILURE(aliceCallsBob(alice, 2, prompt, callWindow));
-    ASSERT_NO_FATAL_FAILURE(pressOnPrompt(prompt, kPromptVideoAnswerX, kPromptAnswerY));
-    ASSERT_TRUE(waitFor([&] { return alice.log().find("Connection confirmed with remote number" + kBob.phone) != std::string::npos; }, 20))
-        << alice.log();
+    ASSERT_NO_FATAL_FAILURE(aliceRingsBob(both, 2, prompt, callWindow));
+    AppRun &alice = *both.alice, &bob = *both.bob;
+    ASSERT_TRUE(bobAnswers(alice, prompt, kPromptVideoAnswerX)) << alice.log() << bob.log();
     EXPECT_TRUE(alice.waitForLog("without a camera: the other side gets no picture", 20)) << alice.log();
     EXPECT_TRUE(bob.waitForLog("without a camera: the other side gets no picture", 20)) << bob.log();
     x.screenshot(shots() + "/journey-video-call-no-camera.png");
@@ -209,14 +209,10 @@ TEST_F(CallJourneyTest, AVideoCallWithoutACameraTellsBothSides) {
 // F17: the far end quits during a call: the call ends at the other side too.
 TEST_F(CallJourneyTest, TheFarEndQuittingDuringACallEndsIt) {
     TwoClients both;
-    ASSERT_NO_FATAL_FAILURE(signInBobThenAlice(both));
-    AppRun& alice = *both.alice;
-    AppRun& bob = *both.bob;
     std::string prompt, callWindow;
-    ASSERT_NO_FATAL_FAILURE(aliceCallsBob(alice, 1, prompt, callWindow));
-    ASSERT_NO_FATAL_FAILURE(pressOnPrompt(prompt, kPromptAnswerX, kPromptAnswerY));
-    ASSERT_TRUE(waitFor([&] { return alice.log().find("Connection confirmed with remote number" + kBob.phone) != std::string::npos; }, 20))
-        << alice.log();
+    ASSERT_NO_FATAL_FAILURE(aliceRingsBob(both, 1, prompt, callWindow));
+    AppRun &alice = *both.alice, &bob = *both.bob;
+    ASSERT_TRUE(bobAnswers(alice, prompt, kPromptAnswerX)) << alice.log() << bob.log();
     const size_t byes = org.kamailio.countInLog("REQ BYE");
     EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
     EXPECT_TRUE(waitFor([&] { return org.kamailio.countInLog("REQ BYE") > byes; }, 20)) << org.kamailio.log();
