@@ -2,6 +2,9 @@
 
 #include "app/ToolbarItemIdentifiers.h"
 #include "app/neighbours/LocalCameraPreview.h"
+#include "foundation/NotificationCenter.h"
+#include "platform/core/MainQueue.h"
+#include "telephony/TelephonyNames.h"
 #include "foundation/LocalizedStringTable.h"
 #include "foundation/images/BundleImage.h"
 #include "platform/core/Log.h"
@@ -23,6 +26,16 @@ bool isEnabled(const plat::Value& row) {
 }
 
 }  // namespace
+
+ToolbarActions::ToolbarActions(Links links) : links_(std::move(links)) {
+    // The preview ended by its window's close: the switch-camera item it added goes too.
+    NotificationCenter::defaultCenter().addObserver(previewClosedToken_, ONVIFPREVIEWCLOSED,
+                                                    [this](const NotificationEvent&) {
+                                                        plat::dispatchMain([this, alive = std::weak_ptr<int>(previewClosedToken_)] {
+                                                            if (alive.lock() && links_.cameras) stopPreview();
+                                                        });
+                                                    });
+}
 
 void ToolbarActions::showUserinfo() { openPopover(ToolbarPopoverKind::UserInfo); }
 void ToolbarActions::switchLocalCamera() { openPopover(ToolbarPopoverKind::LocalCamera); }

@@ -96,10 +96,25 @@ void CallViewController::doHoldPhone() {
         for (State state : {State::Hover, State::Pressed, State::Selected, State::SelectedHover})
             holdButton_->setBackgroundImage(image(others), state);
     }
+    showHoldState();
     std::weak_ptr<CallViewController> weak = self();
     plat::dispatchMain([weak] {
         if (auto me = weak.lock()) me->telephony().doHoldUnhold(me->mCallid_);
     });
+}
+
+void CallViewController::farSideHoldChanged(const NotificationEvent& event) {
+    CallRecordPtr record = recordOf(event);
+    if (!record || !isOwnCall(record->callId())) return;
+    mIsHeldByFarSide_ = record->text(CallRecord::kRemoteHoldState) == "YES";
+    showHoldState();
+}
+
+void CallViewController::showHoldState() {
+    if (!holdStateTextField_) return;
+    const char* key = mIsHold_ ? "Call.OnHold" : mIsHeldByFarSide_ ? "Call.HeldByOtherSide" : nullptr;
+    holdStateTextField_->setStringValue(key ? localized(key) : std::string());
+    holdStateTextField_->sizeToFit();
 }
 
 void CallViewController::holdStatus() {

@@ -158,6 +158,13 @@ void CallViewController::buildTopBarButtons() {
     topBarView_->addSubview(holdButton_);
     holdonTextField_ = makeCaption("Hold On", 12, {255, 10});
     topBarView_->addSubview(holdonTextField_);
+    // Whether the call is held, and by which side, above the buttons on the right.
+    holdStateTextField_ = label();
+    holdStateTextField_->setFont(plat::Font::named("HelveticaNeue", 13));
+    holdStateTextField_->setTextColor(plat::Color::rgb255(255, 190, 60));
+    if (labelsWantLayer()) holdStateTextField_->setWantsLayer(true);
+    holdStateTextField_->setFrameOrigin({320, 100});
+    topBarView_->addSubview(holdStateTextField_);
 
     if (engine().audioDeviceCount() > 3) {
         micSettingButton_ =

@@ -45,7 +45,7 @@ public:
         const CallLegEntry& entry = owner_.callIdArray()[row];
         auto rowView = OVView::make(Rect(0, 0, kRowWidth, kRowHeight));
         auto name = label();
-        name->setStringValue(entry.callphone);
+        name->setStringValue(owner_.partyNameFor(entry.callphone));
         name->setFrame(Rect(5, 20, 100, 20));
         rowView->addSubview(name);
         const long tag = long(row);

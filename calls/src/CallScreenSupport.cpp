@@ -66,6 +66,12 @@ std::optional<std::string> memberText(const plat::Value& object, const char* key
     return found->get<std::string>();
 }
 
+CallRecordPtr recordOf(const NotificationEvent& event) {
+    if (!event.userInfo) return nullptr;
+    const CallRecordPtr* record = event.userInfo->get<CallRecordPtr>(CallRecord::kRecordKey);
+    return record ? *record : nullptr;
+}
+
 }  // namespace lumoro::callscreen
 
 namespace lumoro::callscreen {

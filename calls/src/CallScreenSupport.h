@@ -31,6 +31,7 @@ bool labelsWantLayer();
 
 #include "foundation/NotificationEvent.h"
 #include "platform/core/Value.h"
+#include "telephony/CallRecord.h"
 
 namespace lumoro {
 class OVTextField;
@@ -48,5 +49,7 @@ plat::Value valueOf(const UserInfoPtr& info);
 std::string formatted(const plat::Value& object, const char* key);
 // The text of a member when it is a text; none otherwise.
 std::optional<std::string> memberText(const plat::Value& object, const char* key);
+// The call record a call-state notification carries, or null.
+CallRecordPtr recordOf(const NotificationEvent& event);
 
 }  // namespace lumoro::callscreen

@@ -50,12 +50,6 @@ private:
     std::weak_ptr<CallViewController> owner_;
 };
 
-CallRecordPtr recordOf(const NotificationEvent& event) {
-    if (!event.userInfo) return nullptr;
-    const CallRecordPtr* record = event.userInfo->get<CallRecordPtr>(CallRecord::kRecordKey);
-    return record ? *record : nullptr;
-}
-
 }  // namespace
 
 // ---- Creation --------------------------------------------------------------------
@@ -172,6 +166,7 @@ void CallViewController::registerObservers() {
     onBus(observer_->bus, CALL_STATE_DISCONNECTED, &CallViewController::dismissWindow);
     onBus(observer_->bus, CALL_STATE_CONFIRMED, &CallViewController::changeCallStatus);
     onBus(observer_->bus, CALL_STATE_CHANGE, &CallViewController::callStatusChange);
+    onBus(observer_->bus, CALL_HOLD_CHANGE, &CallViewController::farSideHoldChanged);
     onBusPlain("httpServerHangUp", &CallViewController::hangup);
     onBusPlain("httpServerHold", &CallViewController::holdStatus);
     onBus(observer_->bus, "httpServerSetMicVolume", &CallViewController::setMicVolume);
@@ -253,6 +248,26 @@ void CallViewController::setupVideoOnce() {
     }
     callIdArray_ = {CallLegEntry::forCall(mCallid_, mCallPhone_)};
     setOwnVideoLabel();
+    showNoCameraNotice();
+}
+
+void CallViewController::showNoCameraNotice() {
+    if (telephony().getCameraCount() > kDevicesAfterCameras || !topBarView_) return;
+    LUM_LOG_INFO("video call %d without a camera: the other side gets no picture of this user", mCallid_);
+    noCameraTextField_ = label();
+    noCameraTextField_->setStringValue(localized("Call.NoCamera"));
+    noCameraTextField_->setFont(plat::Font::named("HelveticaNeue", 12));
+    noCameraTextField_->setTextColor(plat::Color::rgb255(255, 190, 60));
+    noCameraTextField_->sizeToFit();
+    if (labelsWantLayer()) noCameraTextField_->setWantsLayer(true);
+    noCameraTextField_->setFrameOrigin({20, 120});
+    topBarView_->addSubview(noCameraTextField_);
+}
+
+std::string CallViewController::partyNameFor(const std::string& number) const {
+    if (!links_.directory) return number;
+    const std::optional<CallParty> party = links_.directory->userWithNumber(number);
+    return party && !party->placeholder && !party->name.empty() ? party->name : number;
 }
 
 void CallViewController::setOwnVideoLabel() {

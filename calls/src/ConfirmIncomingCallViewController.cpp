@@ -216,6 +216,8 @@ void ConfirmIncomingCallViewController::observe() {
 
 void ConfirmIncomingCallViewController::show() {
     if (closed_) return;
+    // Above every other window, the call windows of this and other programs included.
+    window_->setStaysOnTop(true);
     window_->makeKeyAndOrderFront();
     window_->makeFirstResponder(window_->contentView());
     plat::Rect screen = environment_->mainScreenFrame();
@@ -276,7 +278,10 @@ void ConfirmIncomingCallViewController::answer(bool withVideo) {
         auto me = weak.lock();
         if (!me) return;
         me->closePrompt();
-        if (me->context_.telephony) me->context_.telephony->answerCall(id, 200, withVideo);
+        if (!me->context_.telephony) return;
+        me->context_.telephony->answerCall(id, 200, withVideo);
+        // The call's row now says answered: the lists read it again.
+        Notification::performData(WHATSUP_UPDATE);
     });
     if (!withVideo && !callPhone_.empty() && context_.store && context_.store->is_support_p2p() != 0 && context_.api) {
         settlePeerToPeerThenOpen();

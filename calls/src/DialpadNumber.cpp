@@ -18,6 +18,14 @@ std::string filterDialpadText(const std::string& text, const std::function<std::
     return result == "+" ? std::string() : result;
 }
 
+bool dialpadTextHasLetters(const std::string& text) {
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalpha(byte) || byte >= 0x80) return true;
+    }
+    return false;
+}
+
 std::string dialpadNumberFromText(const std::string& text) {
     std::string number;
     for (char c : text)

@@ -251,6 +251,10 @@ void DialpadView::controlTextDidChange() {
     const std::string typed = phoneNumber_->stringValue();
     LUM_LOG_INFO("Dial pad text: %s", typed.c_str());
     phoneNumber_->setStringValue(filterDialpadText(typed, dialpad_.formatter));
+    // Only digits stay in the field; the user is told when typed letters went.
+    const bool lettersDropped = dialpadTextHasLetters(typed);
+    if (lettersDropped) LUM_LOG_INFO("Dial pad: letters left out of \"%s\"", typed.c_str());
+    failureTextField_->setStringValue(lettersDropped ? localized("Dialpad.DigitsOnly") : std::string());
 }
 
 }  // namespace lumoro

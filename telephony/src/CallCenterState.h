@@ -135,6 +135,7 @@ void callState(phoneCallCenter& center, const char* const* p);
 void registrationStatus(phoneCallCenter& center, const char* const* p);
 void buddyState(phoneCallCenter& center, const char* const* p);
 void upstreamSwitch(phoneCallCenter& center, const char* const* p);
+void remoteHold(phoneCallCenter& center, const char* const* p);
 void videoReceiveTimeout(phoneCallCenter& center, const char* const* p);
 void receivedMessage(phoneCallCenter& center, const char* const* p);
 // The engine's MESSAGE screen: the SIP status for a received body (stack thread).

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CallCenterState.h"
+#include "CallFailureNotice.h"
 #include "foundation/LocalizedStringTable.h"
 #include "foundation/Notification.h"
 #include "platform/core/Log.h"
@@ -164,6 +165,17 @@ struct CallStateReport {
     std::string state, statusCode, statusText;
 };
 
+// An outgoing call still listed at its end was not hung up here (a hang-up
+// takes the record out first): the far side or the service ended it.
+void tellWhyTheCallFailed(phoneCallCenter& center, const CallRecordPtr& record, const CallStateReport& report) {
+    if (!record || record->integer(CallRecord::kCallType, -1) != CallRecord::kOutgoing) return;
+    const std::string number = record->text(CallRecord::kRemotePhone);
+    const auto notice = call_failure::noticeFor(number, toInt(report.statusCode), report.statusText);
+    if (!notice) return;
+    LUM_LOG_INFO("the call to %s failed: %s %s", number.c_str(), report.statusCode.c_str(), report.statusText.c_str());
+    center.alertMsgWithTitle(notice->title, notice->text);
+}
+
 void callStateOnMain(phoneCallCenter& center, const CallRecordPtr& record, const CallStateReport& report,
                      const std::string& video) {
     auto& impl = TelephonyInternals::of(center);
@@ -194,6 +206,7 @@ void callStateOnMain(phoneCallCenter& center, const CallRecordPtr& record, const
         center.dismissNotification();
         impl.inCall = false;
         postOnBus(CALL_STATE_DISCONNECTED, record);
+        tellWhyTheCallFailed(center, record, report);
     }
     postOnBus(CALL_STATE_CHANGE, record);
 }
@@ -307,6 +320,18 @@ void buddyState(phoneCallCenter&, const char* const* p) {
     const std::string status = p[2];
     if (user.empty() || status.empty() || status == "?") return;
     postDefault(ACTIVITYSTATUSNOTE, userInfoOf({{"userid", user}, {"userstatus", status}}));
+}
+
+void remoteHold(phoneCallCenter& center, const char* const* p) {
+    const int32_t callId = toInt(p[0], -1);
+    const std::string held = std::strcmp(p[1], "1") == 0 ? "YES" : "NO";
+    onMain(center, [callId, held](phoneCallCenter& self) {
+        CallRecordPtr record = self.getCallInfo(callId);
+        if (!record) return;
+        record->set(CallRecord::kRemoteHoldState, held);
+        LUM_LOG_INFO("call %d %s by the other side", callId, held == "YES" ? "held" : "taken off hold");
+        postOnBus(CALL_HOLD_CHANGE, record);
+    });
 }
 
 void upstreamSwitch(phoneCallCenter&, const char* const* p) {

@@ -318,10 +318,14 @@ void phoneCallCenter::handleEngineEvent(const char* name, const char* const* p) 
         dispatch::registrationStatus(*this, p);
     } else if (std::strcmp(name, "onBuddyState") == 0) {
         dispatch::buddyState(*this, p);
+    } else if (std::strcmp(name, "onCallHold") == 0) {
+        dispatch::remoteHold(*this, p);
     } else if (std::strcmp(name, "onUpStreamSwitchReq") == 0) {
         dispatch::upstreamSwitch(*this, p);
     } else if (std::strcmp(name, "onVideoReceiveTimeout") == 0) {
         dispatch::videoReceiveTimeout(*this, p);
+    } else if (std::strcmp(name, "onPreviewWindowClosed") == 0) {
+        postDefault(ONVIFPREVIEWCLOSED, nullptr);
     }
 }
 

@@ -356,6 +356,54 @@ TEST_F(LoginChainTest, TemporaryLoginStartsTheEngineAndSendsTheNoticeButSavesNoA
     EXPECT_EQ(notice.value("lumoro_id", ""), account.phone);
 }
 
+// A meeting marked open by an earlier run is checked with the service after
+// the sign-in; the mark goes unless the meeting still runs (nothing is known
+// after a transport error), and a guest's sign-in asks nothing.
+TEST_F(LoginChainTest, SignInDropsTheMarkOfAnOpenMeetingThatNoLongerRuns) {
+    const std::string statusPath = "/new/rest/app/token/meeting/getMeetingStatus";
+    struct Case {
+        const char* name;
+        bool guest;
+        Reply status;
+        bool markKept;
+        const char* logLine;
+    };
+    const Case cases[] = {
+        {"ended", false, Reply::json({{"status", "ok"}, {"meeting_status", "0"}}), false, "no longer runs"},
+        {"unknown to the service", false, Reply::json({{"status", "fail"}, {"code", "2"}}), false, "no longer runs"},
+        {"still running", false, Reply::json({{"status", "ok"}, {"meeting_status", "1"}}), true, "still runs"},
+        {"service unreachable", false, Reply::closedConnection(), true, "could not be checked"},
+    };
+    answerEveryStep();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.clearRequests();
+        service.reply("POST", statusPath, c.status);
+        defaults->set("StartMeetingKey", "1");
+        defaults->set("meetingkeynumber", "812345678");
+        plat::log::Capture log;
+        auto chain = makeChain();
+        loginAndWait(*chain, account.identifier, account.password);
+        ASSERT_EQ(host->mainWindows, 1);
+        host->mainWindows = 0;
+        ASSERT_TRUE(uitest::pumpUntil([&] { return log.contains(c.logLine); }, 10));
+        ASSERT_EQ(countOf("POST", statusPath), 1u);
+        EXPECT_EQ(service.requestsTo("POST", statusPath).at(0).field("meeting_key"), "812345678");
+        EXPECT_EQ(defaults->string("StartMeetingKey"), c.markKept ? "1" : "");
+    }
+
+    SCOPED_TRACE("a guest's sign-in");
+    service.clearRequests();
+    store->setIsTemporaryLogin(true);
+    auto guest = makeChain();
+    loginAndWait(*guest, account.identifier, account.password);
+    // The codec list is asked for after the point where a check would go out.
+    ASSERT_TRUE(waitForRequests("GET", paths::codecs(account.phone), 1));
+    ASSERT_TRUE(uitest::pumpUntil([] { return lumoro::HttpClient::shared().inFlight() == 0; }, 10));
+    EXPECT_EQ(countOf("POST", statusPath), 0u);
+    EXPECT_EQ(defaults->string("StartMeetingKey"), "1");
+}
+
 TEST_F(LoginChainTest, SecondaryAccountsGoToTheSessionAndTheEngine) {
     answerEveryStep();
     withTelephony();

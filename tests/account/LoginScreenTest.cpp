@@ -182,6 +182,42 @@ TEST_F(LoginScreenTest, StartSignsInWithTheNewestAccountUnlessAfterALogout) {
     }
 }
 
+// A guest join the service refuses, or cannot answer, leaves no guest behind:
+// back in login mode the user's own sign-in opens the main window.
+TEST_F(LoginScreenTest, SignInAfterAGuestJoinTheServiceRefusedOpensTheMainWindow) {
+    struct Case {
+        const char* name;
+        Reply temporaryUser;
+    };
+    const Case cases[] = {
+        {"meeting not available", Reply::json({{"status", "fail"}, {"code", "2"}})},
+        {"meeting key needed", Reply::json({{"status", "fail"}, {"code", "512"}})},
+        {"service unreachable", Reply::closedConnection()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.clearRequests();
+        mainWindows = 0;
+        store->connection().execSql("DELETE FROM UserInfoTab");
+        showScreen(true);
+        service.reply("POST", "/pbx/rest/app/basic/user/getTemporaryUser", c.temporaryUser);
+        screen->touristLoginButton()->performClick();
+        screen->meetingKeyTextField()->setStringValue(std::string("812345678"));
+        screen->joinMeetingKeyButton()->performClick();
+        ASSERT_TRUE(waitForRequests("POST", "/pbx/rest/app/basic/user/getTemporaryUser", 1));
+        ASSERT_TRUE(uitest::pumpUntil([&] { return !store->IsTemporaryLogin(); }, 10));
+        screen->touristLoginButton()->performClick();
+        screen->usernameTextField()->setStringValue(account.identifier);
+        screen->passwordTextField()->setStringValue(account.password);
+        screen->loginButton()->performClick();
+        ASSERT_TRUE(uitest::pumpUntil([&] { return mainWindows > 0; }, 15));
+        EXPECT_EQ(mainWindows, 1);
+        EXPECT_GT(store->getUserInfoCount(), 0) << "the user's own account row is kept";
+        EXPECT_EQ(countOf("POST", paths::kLookup), 1u);
+        screen->view()->removeFromSuperview();
+    }
+}
+
 TEST_F(LoginScreenTest, PbxWindowLogsInFromReturnAndAlertsOnEmptyFields) {
     auto controller = PBXLoginWindowController::make(&context);
     int mainWindowsOfPbx = 0;

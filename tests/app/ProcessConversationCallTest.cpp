@@ -80,6 +80,9 @@ TEST_F(ProcessTest, TheVoiceCallItemOfBobsConversationRingsBobAndOpensTheCallWin
     }, 20)) << app.log();
     ASSERT_TRUE(bob.command("hangup"));
     ASSERT_TRUE(waitFor([&] { return !showsWindowOfSize(600); }, 20)) << app.log();
+    // Bob turned the ringing call down: alice is told, and takes the alert away.
+    ASSERT_TRUE(app.waitForLog("the call to 7881000002 failed", 10)) << app.log();
+    ASSERT_TRUE(dismissAlert("Call failed")) << app.log();
     // The ended call turns it to "Connecting.Updated" (green), which hides itself.
     EXPECT_TRUE(app.waitForLog("the call screens set the connection banner to state 4", 10)) << app.log();
     bool updatedShown = false;

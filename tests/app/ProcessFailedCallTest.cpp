@@ -1,8 +1,9 @@
 // A call the registrar refuses, in the running program: alice, signed in
 // through kamailio and the test service, calls bob from his conversation
 // while bob has no binding; kamailio answers the INVITE with 404 at once,
-// and each time the call window is gone within 2 s of it, and the
-// conversation's banner no longer says it is in a call.
+// and each time the call window is gone within 2 s of it, the user is told
+// why in an alert, and the conversation's banner no longer says it is in a
+// call.
 
 #include <chrono>
 #include <string>
@@ -60,6 +61,12 @@ TEST_F(ProcessTest, ACallToANumberWithoutBindingClosesItsWindowWithinTwoSecondsO
         ASSERT_TRUE(gone) << "the call window stayed " << after << " s after the 404\n" << app.log();
         EXPECT_TRUE(waitFor([&] { return occurrences(app.log(), "disconnected: 404") >= size_t(round); }, 5))
             << app.log();
+        // The user is told, in an alert: Return on its OK takes it away.
+        EXPECT_TRUE(waitFor([&] {
+            return occurrences(app.log(), "the call to 7881000002 failed: 404") >= size_t(round);
+        }, 5)) << app.log();
+        ASSERT_TRUE(shoot("process-refused-call-told-" + std::to_string(round) + ".png"));
+        ASSERT_TRUE(dismissAlert("Call failed")) << app.log();
         // The conversation stops saying it is in a call ("Updated", then hidden).
         EXPECT_TRUE(waitFor([&] {
             const auto shot = shoot("process-refused-call-banner.png");

@@ -367,6 +367,18 @@ protected:
         xdotool("key Return");
     }
 
+    // Takes away the shown alert of that title as its user does: its window
+    // to the front, then Return on its default button. True once it went.
+    bool dismissAlert(const std::string& title) const {
+        return testsupport::waitFor([&] {
+            const auto ids = shownWindowIds(x, "--name '^" + title + "$'");
+            if (ids.empty()) return true;
+            raiseWindow(ids.front());
+            xdotool("windowfocus --sync " + ids.front());
+            xdotool("key Return");
+            return testsupport::waitFor([&] { return shownWindowIds(x, "--name '^" + title + "$'").empty(); }, 2);
+        }, 20);
+    }
     // Brings the window to the front: through the manager when there is one
     // (a client raised inside its frame stays where its frame is), else by itself.
     void raiseWindow(const std::string& id) const {

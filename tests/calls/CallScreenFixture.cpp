@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "foundation/LocalizedStringTable.h"
+#include "testsupport/BundleTexts.h"
 #include "foundation/Notification.h"
 #include "platform/core/Bundle.h"
 #include "platform/ui/WindowOrdering.h"
@@ -216,30 +217,10 @@ void ManualTicks::fire(int times) {
     }
 }
 
-namespace {
-
-// The bundle's string table, as the application installs it.
-class BundleTexts : public lumoro::LocalizedStringTable {
-public:
-    BundleTexts() {
-        std::ifstream in(plat::bundle::resourcesFolder() / "Localizable.json");
-        texts_ = plat::readJson(std::string(std::istreambuf_iterator<char>(in), {})).value_or(plat::Value::value_t::discarded);
-    }
-    std::optional<std::string> text(const std::string& key) const override {
-        if (!texts_.is_object() || !texts_.contains(key) || !texts_.at(key).is_string()) return std::nullopt;
-        return texts_.at(key).get<std::string>();
-    }
-
-private:
-    plat::Value texts_;
-};
-
-}  // namespace
-
 // ---- The fixture ------------------------------------------------------------------------
 
 void CallScreenTest::SetUp() {
-    static const auto texts = std::make_shared<BundleTexts>();
+    static const auto texts = std::make_shared<testsupport::BundleTexts>();
     lumoro::LocalizedStringTable::install(texts);
     folder = std::make_unique<testsupport::TempDir>();
     store = std::make_unique<lumoro::sqlBase>(

@@ -184,6 +184,64 @@ TEST_F(CallScreenSipTest, HangingUpThroughTheControlInterfaceReportsTheEndOnce) 
     EXPECT_EQ(controlGet("/agentStatus?").value("value", std::string()), "None");
 }
 
+// Hold shows on the screen of the side that held ("On hold") and, from the
+// far side's offer, on the held side ("Held by the other side"); resuming
+// takes either away.
+TEST_F(CallScreenSipTest, AHeldCallIsShownAsHeldOnBothSides) {
+    const int32_t callId = answeredCall(*bob_, "bob", false);
+    ASSERT_GE(callId, 0);
+    auto screen = openScreen(CallViewController::kOutgoing, "bob", callId, false);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return screen->mConnected(); }, 10));
+    const int farCall = incomingAt(*bob_)->callId;
+    auto bobHeld = [&] {
+        lumoro::stack::CallInfo info;
+        return bob_->endpoint.callGetInfo(farCall, &info) == lumoro::stack::kSuccess && info.remoteHold;
+    };
+    const auto caption = [&] { return screen->holdStateTextField()->stringValue(); };
+    EXPECT_EQ(caption(), "");
+
+    screen->holdButton()->press();
+    EXPECT_EQ(caption(), "On hold");
+    EXPECT_TRUE(uitest::pumpUntil(bobHeld, 10)) << "the far side learns it is held";
+    ASSERT_TRUE(screen->callWindow()->snapshot()->writePNG(screenshotFolder() / "call-on-hold.png"));
+    screen->holdButton()->press();
+    EXPECT_EQ(caption(), "");
+    EXPECT_TRUE(uitest::pumpUntil([&] { return !bobHeld(); }, 10));
+
+    bob_->endpoint.callHold(farCall);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return caption() == "Held by the other side"; }, 10));
+    EXPECT_EQ(center->getCallInfo(callId)->text(lumoro::CallRecord::kRemoteHoldState), "YES");
+    ASSERT_TRUE(screen->callWindow()->snapshot()->writePNG(screenshotFolder() / "call-held-by-far-side.png"));
+    bob_->endpoint.callReinvite(farCall, true);
+    EXPECT_TRUE(uitest::pumpUntil([&] { return caption().empty(); }, 10));
+    screen->hangup();
+    ASSERT_TRUE(reaches(*bob_, farCall, InviteState::Disconnected));
+}
+
+// A video call on a machine without a camera (the engine lists only its own
+// sources) says so on the call screen; a voice call says nothing of cameras.
+TEST_F(CallScreenSipTest, AVideoCallWithoutACameraSaysSo) {
+    ASSERT_LE(center->getCameraCount(), CallViewController::kDevicesAfterCameras) << "this machine has a camera";
+    for (const bool video : {true, false}) {
+        SCOPED_TRACE(video ? "video call" : "voice call");
+        const int32_t callId = answeredCall(*bob_, "bob", video, video ? 1 : 2);
+        ASSERT_GE(callId, 0);
+        auto screen = openScreen(CallViewController::kOutgoing, "bob", callId, video);
+        ASSERT_TRUE(uitest::pumpUntil([&] { return screen->mConnected(); }, 10));
+        if (video) {
+            ASSERT_TRUE(screen->noCameraTextField());
+            EXPECT_EQ(screen->noCameraTextField()->stringValue(),
+                      "No camera: the other side sees no picture of you.");
+            EXPECT_EQ(screen->noCameraTextField()->superview(), screen->topBarView().get());
+            ASSERT_TRUE(screen->callWindow()->snapshot()->writePNG(screenshotFolder() / "video-call-no-camera.png"));
+        } else {
+            EXPECT_FALSE(screen->noCameraTextField());
+        }
+        screen->hangup();
+        ASSERT_TRUE(reaches(*bob_, incomingAt(*bob_, video ? 1 : 2)->callId, InviteState::Disconnected));
+    }
+}
+
 TEST_F(CallScreenSipTest, InATwoLegVideoCallTheSecondLegsDisconnectKeepsTheWindow) {
     const int32_t first = answeredCall(*bob_, "bob", true);
     ASSERT_GE(first, 0);

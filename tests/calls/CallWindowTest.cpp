@@ -220,6 +220,7 @@ TEST_F(CallWindowTest, ThePromptsButtonsFollowTheOfferAndReturnAnswersFromTheKey
                                                                      links(), environment);
         prompt->show();
         EXPECT_EQ(prompt->level(), 101);
+        EXPECT_TRUE(prompt->confirmWindow().staysOnTop()) << "above every call window";
         EXPECT_EQ(prompt->confirmWindow().frame(), plat::Rect(835, 465, 250, 150));
         EXPECT_EQ(prompt->usernameTextField()->stringValue(), "<i>Eve</i>" + std::string(29, 'e') + "\u2026");
         EXPECT_EQ(prompt->statusTextField()->stringValue(), c.offer);

@@ -27,6 +27,13 @@ TEST(DialpadNumber, TypingKeepsDigitsOnlyFormattedAndAtMostTwentyFive) {
     EXPECT_EQ(lumoro::filterDialpadText("+", [](const std::string&) { return std::string("+"); }), "");
 }
 
+TEST(DialpadNumber, LettersOfAnyAlphabetAreToldApartFromTheMarksOfANumber) {
+    for (const char* text : {"bob-abc 12x", "x", "12\xc3\xa9", "\xd0\xb1\xd0\xbe\xd0\xb1"})
+        EXPECT_TRUE(lumoro::dialpadTextHasLetters(text)) << text;
+    for (const char* text : {"", "(555) 010-0199", "+1.555*#"})
+        EXPECT_FALSE(lumoro::dialpadTextHasLetters(text)) << text;
+}
+
 TEST(DialpadNumber, TheNumberLosesOnlyDashesParenthesesAndSpaces) {
     EXPECT_EQ(lumoro::dialpadNumberFromText("(555) 010-0199"), "5550100199");
     EXPECT_EQ(lumoro::dialpadNumberFromText("+1.555*#"), "+1.555*#");

@@ -10,6 +10,7 @@
 #include "calls/DialpadView.h"
 #include "calls/KeypadNumberField.h"
 #include "calls/ShowDailPadToolbarViewController.h"
+#include "foundation/LocalizedStringTable.h"
 #include "platform/ui/FieldEditor.h"
 #include "platform/ui/Popover.h"
 #include "uikit/controls/OVButton.h"
@@ -129,6 +130,23 @@ TEST_F(DialpadViewTest, KeysAppendAndSoundWhileTypingKeepsOnlyGroupedDigits) {
     EXPECT_LT(editor->frame().size.height, 35);
     type(*pad, std::string(20, '7'));
     EXPECT_EQ(lumoro::dialpadNumberFromText(pad->phoneNumber()->stringValue()).size(), lumoro::kDialpadMaxDigits);
+}
+
+// Letters typed into the field go, and the pad says so until the next edit
+// that had none, or the next call.
+TEST_F(DialpadViewTest, TypedLettersAreLeftOutAndThePadSaysSo) {
+    auto pad = makePad();
+    type(*pad, "bob-abc 12x");
+    EXPECT_EQ(pad->phoneNumber()->stringValue(), "12");
+    EXPECT_EQ(pad->failureTextField()->stringValue(), lumoro::LocalizedStringTable::lookup("Dialpad.DigitsOnly"));
+    uitest::pumpFor(0.05);
+    ASSERT_TRUE(mainWindow->snapshot()->writePNG(screenshotFolder() / "dialpad-letters.png"));
+    type(*pad, "3");
+    EXPECT_EQ(pad->phoneNumber()->stringValue(), "123");
+    EXPECT_EQ(pad->failureTextField()->stringValue(), "") << "digits alone say nothing";
+    pad->clear();
+    type(*pad, "(555) 010-0199");
+    EXPECT_EQ(pad->failureTextField()->stringValue(), "") << "the marks of a written number are no letters";
 }
 
 TEST_F(DialpadViewTest, AnEmptyFieldOnlyRecallsTheLastNumberAndAFailedCallOpensNoWindow) {

@@ -106,3 +106,27 @@ TEST_F(PopoverWindow, ApplicationDefinedStaysOpenOnAClickOutside) {
     synth::mouseUp(*host, {20, 20});
     EXPECT_TRUE(popover.isShown());
 }
+
+// Escape closes a popover the user may dismiss, and only from inside it.
+TEST_F(PopoverWindow, EscapeInsideATransientPopoverClosesIt) {
+    struct Case {
+        const char* name;
+        PopoverBehavior behavior;
+        bool inside;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"transient, inside", PopoverBehavior::Transient, true, true},
+        {"semitransient, inside", PopoverBehavior::Semitransient, true, true},
+        {"application-defined, inside", PopoverBehavior::ApplicationDefined, true, false},
+        {"transient, in another window", PopoverBehavior::Transient, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        popover.setBehavior(c.behavior);
+        popover.showRelativeToRect(anchor->bounds(), *anchor, RectEdge::MinY);
+        synth::keyDown(c.inside ? popover.window() : *host, KeyCode::Escape);
+        EXPECT_EQ(popover.isShown(), !c.closes);
+        popover.close();
+    }
+}

@@ -149,3 +149,22 @@ TEST_F(PopupWindows, ResignActiveAndResignKeyNotices) {
     synth::resignApplicationActive();
     EXPECT_EQ(resigned, 1);
 }
+
+// A window kept above the others stays shown and keeps that state when a
+// borderless window changes its kind; it can be given back.
+TEST_F(PopupWindows, AWindowKeptOnTopStaysShownAndKeepsItThroughAChangeOfKind) {
+    BorderlessWindow prompt(Rect(200, 200, 250, 150));
+    prompt.setCanBecomeKey(true);
+    prompt.makeKeyAndOrderFront();
+    EXPECT_FALSE(prompt.staysOnTop());
+    prompt.setStaysOnTop(true);
+    EXPECT_TRUE(prompt.staysOnTop());
+    EXPECT_TRUE(prompt.isVisible()) << "new window flags must not leave it hidden";
+    prompt.setCanBecomeKey(false);
+    EXPECT_TRUE(prompt.staysOnTop());
+    EXPECT_TRUE(prompt.isVisible());
+    prompt.setStaysOnTop(false);
+    EXPECT_FALSE(prompt.staysOnTop());
+    EXPECT_TRUE(prompt.isVisible());
+    prompt.close();
+}

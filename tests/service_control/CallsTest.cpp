@@ -94,4 +94,5 @@ TEST_F(CallsTest, RefusedTemporaryAccountNeitherSignsInNorCalls) {
     testsupport::pumpFor(0.4);
     EXPECT_EQ(service.requestCount(), 1u);
     EXPECT_TRUE(telephony.calls.empty());
+    EXPECT_FALSE(store.IsTemporaryLogin()) << "the next sign-in is the user's own, not a guest's";
 }

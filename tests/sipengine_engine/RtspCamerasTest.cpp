@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "TraceCapture.h"
+#include "XCloseRequest.h"
 #include "platform/core/UserDefaults.h"
 #include "sipengine/engine/CallSessionTable.h"
 #include "sipengine/engine/CameraDiscovery.h"
@@ -29,6 +30,7 @@
 #include "benchsupport/ResidentPeak.h"
 #include "testsupport/RtspSource.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/Xvfb.h"
 
 using namespace lumoro;
 using namespace enginetest;
@@ -147,6 +149,70 @@ TEST_F(RtspPreviewTest, TwoCamerasFeedViewerSlotsZeroAndOne)
     stopOnvifPreview();
     EXPECT_TRUE(waitFor([] { return getOnvifPreviewStatus() == 0; }, 10));
     EXPECT_TRUE(waitFor([] { return rtspclient_live_count() == 0; }, 10));
+}
+
+// The window manager's close of the preview's window (WM_DELETE_WINDOW: its
+// close button, Alt+F4) ends the preview; a later start shows it again.
+TEST_F(RtspPreviewTest, ClosingThePreviewWindowEndsThePreview)
+{
+    if (!testsupport::Xvfb::available()) GTEST_SKIP() << "Xvfb is not installed";
+    testsupport::Xvfb xvfb;
+    ASSERT_TRUE(xvfb.start(1600, 900)) << xvfb.error();
+    ::setenv("DISPLAY", xvfb.display().c_str(), 1);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_NE(startOnvifPreview(camera0_.url().c_str(), nullptr), 0);
+        ASSERT_TRUE(picturesGrow(0, 10, 30));
+        std::string id;
+        ASSERT_TRUE(testsupport::pumpUntil([&] {
+            const auto found = testsupport::runCommand(xvfb.env() + "xdotool search --name 'Camera preview' 2>/dev/null");
+            id = found.output.substr(0, found.output.find('\n'));
+            return !id.empty();
+        }, 30));
+        ASSERT_TRUE(askToClose(xvfb.display(), std::stoul(id)));
+        EXPECT_TRUE(testsupport::pumpUntil([] { return getOnvifPreviewStatus() == 0; }, 15)) << "the close did not end the preview";
+        EXPECT_TRUE(testsupport::pumpUntil([] { return rtspclient_live_count() == 0; }, 10));
+        reset_rtsp_camera();
+    }
+    ::unsetenv("DISPLAY");
+}
+
+// A preview window destroyed from outside (xdotool windowkill ends the
+// video windows' X connection) leaves the program working: the preview
+// stops, and a later one runs and stops without a window.
+TEST_F(RtspPreviewTest, APreviewWindowKilledFromOutsideStopsWithoutHanging)
+{
+    if (!testsupport::Xvfb::available()) GTEST_SKIP() << "Xvfb is not installed";
+    testsupport::Xvfb xvfb;
+    ASSERT_TRUE(xvfb.start(1600, 900)) << xvfb.error();
+    ::setenv("DISPLAY", xvfb.display().c_str(), 1);
+    auto previewWindow = [&] {
+        std::string id;
+        testsupport::pumpUntil([&] {
+            const auto found = testsupport::runCommand(xvfb.env() + "xdotool search --name 'Camera preview' 2>/dev/null");
+            id = found.output.substr(0, found.output.find('\n'));
+            return !id.empty();
+        }, 30);
+        return id;
+    };
+    ASSERT_NE(startOnvifPreview(camera0_.url().c_str(), nullptr), 0);
+    ASSERT_TRUE(picturesGrow(0, 10, 30));
+    const std::string id = previewWindow();
+    ASSERT_FALSE(id.empty());
+    testsupport::runCommand(xvfb.env() + "xdotool windowkill " + id);
+    testsupport::pumpUntil([] { return false; }, 0.5);  // pictures go on meanwhile
+    stopOnvifPreview();
+    EXPECT_TRUE(testsupport::pumpUntil([] { return getOnvifPreviewStatus() == 0; }, 15));
+    EXPECT_TRUE(testsupport::pumpUntil([] { return rtspclient_live_count() == 0; }, 10));
+    testsupport::pumpUntil([] { return false; }, 0.3);  // the window goes on the main thread
+    reset_rtsp_camera();
+
+    ASSERT_NE(startOnvifPreview(camera0_.url().c_str(), nullptr), 0);
+    EXPECT_TRUE(picturesGrow(0, 10, 30));
+    stopOnvifPreview();
+    EXPECT_TRUE(testsupport::pumpUntil([] { return getOnvifPreviewStatus() == 0; }, 15));
+    reset_rtsp_camera();
+    ::unsetenv("DISPLAY");
 }
 
 // The viewer joins both streams in the middle and lets their first 50 units

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "TelephonyFixture.h"
+#include "testsupport/BundleTexts.h"
 #include "foundation/NotificationNames.h"
 #include "service/control/ControlServer.h"
 #include "service/control/ResponseMessageQueue.h"
@@ -113,6 +114,74 @@ TEST_F(CallFlowTest, OutgoingCallSavesOneRowAndAReusedCallIdGetsItsOwn) {
     EXPECT_EQ(store->getHistoryCount(), 2) << "one row per call, none more at confirmed";
     EXPECT_EQ(store->querySingleHistoryById(rows[1])->historyType, 2);
     EXPECT_GT(changes.count(), 0u);
+}
+
+// An outgoing call that ends before an answer tells the user the number and
+// why, in words; one the user gave up on, or one answered and then ended,
+// tells nothing. A number nobody has is refused by kamailio at once.
+TEST_F(CallFlowTest, AFailedCallTellsTheNumberAndWhyAndAnEndedOneNothing) {
+    ASSERT_TRUE(setUpOnUdp());
+    lumoro::LocalizedStringTable::install(std::make_shared<testsupport::BundleTexts>());
+    PostCounter disconnected(lumoro::Notification::center(), lumoro::CALL_STATE_DISCONNECTED);
+    struct Case {
+        const char* name;
+        const char* number;
+        int farAnswer;  // 0: the far end never sees the call; -1: answered, then hung up there
+        std::string alert;
+    };
+    const Case cases[] = {
+        {"nobody has the number", "5550199", 0,
+         "Call failed: The call to 5550199 did not go through: nobody has this number (404 Not Found)."},
+        {"busy", "bob", 486, "Call failed: The call to bob did not go through: the other side is busy (486 Busy Here)."},
+        {"declined", "bob", 603, "Call failed: The call to bob did not go through: the other side declined the call (603 Decline)."},
+        {"answered, then ended there", "bob", -1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::lock_guard lock(far_->mutex);
+            far_->incoming.clear();
+        }
+        screens->alerts.clear();
+        const size_t ended = disconnected.count();
+        const int callId = center->call(c.number, false, false, false);
+        ASSERT_GE(callId, 0);
+        if (c.farAnswer != 0) {
+            auto incoming = farIncoming();
+            ASSERT_TRUE(incoming);
+            if (c.farAnswer > 0) {
+                far_->endpoint.callAnswer(incoming->callId, c.farAnswer);
+            } else {
+                far_->endpoint.callAnswer(incoming->callId, 200);
+                ASSERT_TRUE(uitest::pumpUntil([&] { return center->mInCall(); }, 10));
+                far_->endpoint.callHangup(incoming->callId);
+            }
+        }
+        ASSERT_TRUE(uitest::pumpUntil([&] { return disconnected.count() > ended; }, 10));
+        if (c.alert.empty()) {
+            EXPECT_TRUE(screens->alerts.empty()) << screens->alerts.front();
+        } else {
+            ASSERT_EQ(screens->alerts.size(), 1u);
+            EXPECT_EQ(screens->alerts.front(), c.alert);
+        }
+    }
+
+    SCOPED_TRACE("given up while it rang");
+    {
+        std::lock_guard lock(far_->mutex);
+        far_->incoming.clear();
+    }
+    screens->alerts.clear();
+    const size_t ended = disconnected.count();
+    const int callId = center->call("bob", false, false, false);
+    auto incoming = farIncoming();
+    ASSERT_TRUE(incoming);
+    far_->endpoint.callAnswer(incoming->callId, 180);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return center->getCallInfo(callId)->integer("recordid") > 0; }, 10));
+    center->endCall(callId, false);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return disconnected.count() > ended; }, 10));
+    EXPECT_TRUE(screens->alerts.empty());
+    lumoro::LocalizedStringTable::install(nullptr);
 }
 
 namespace {

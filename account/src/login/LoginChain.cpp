@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/UserDefaults.h"
 #include "service/LogRedactor.h"
+#include "service/OpenMeetingMark.h"
 #include "service/bizcardRestfullAPI.h"
 #include "service/control/ResponseAgentStatus.h"
 #include "service/lumRestfulAPI.h"
@@ -397,6 +398,7 @@ void LoginChain::provisioningReply(uint64_t attempt, const std::string& accessTo
     if (auto screen = host()) screen->loginSucceeded();
     logInfo("success login!");
     context_.store->registerWebsocket();
+    if (context_.api && context_.defaults) open_meeting_mark::checkWithService(*context_.api, *context_.defaults);
 }
 
 // The typed texts go to the user defaults and the remembered password; the

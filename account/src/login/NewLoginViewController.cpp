@@ -265,16 +265,22 @@ void NewLoginViewController::doJoinMeetingKey() {
     if (context_.store) context_.store->setIsTemporaryLogin(true);
     context_.api->getTemporaryUserWithMeetingKey(key, [self = weakSelf(), key](const plat::Value& reply,
                                                                                const auto& error) {
+        auto screen = self();
+        // No guest account came: the next sign-in from this screen is the user's own.
+        const auto noGuest = [&screen] {
+            if (screen && screen->context_.store) screen->context_.store->setIsTemporaryLogin(false);
+        };
         if (error) {
             LUM_LOG_RAW(plat::log::Level::Error, "%s", redact::clean(error->message).c_str());
+            noGuest();
             return;
         }
-        auto screen = self();
         if (!screen) return;
         if (!reply::statusIsOk(reply)) {
             const std::string code = reply::text(reply, "code");
             if (code == "512") LUM_LOG_RAW(plat::log::Level::Info, "meeting_key  is need.");
             else if (code == "2") LUM_LOG_RAW(plat::log::Level::Info, "meeting no available.");
+            noGuest();
             return;
         }
         const plat::Value& results = reply::object(reply, "results");

@@ -43,7 +43,8 @@ public:
         std::function<void()> clearImageCache;
     };
 
-    explicit ToolbarActions(Links links) : links_(std::move(links)) {}
+    // Follows the camera preview's end by the window manager (ONVIFPREVIEWCLOSED).
+    explicit ToolbarActions(Links links);
 
     // The toolbar the camera preview adds its switch-camera item to.
     void setToolbar(std::shared_ptr<plat::Toolbar> toolbar) { toolbar_ = std::move(toolbar); }
@@ -83,6 +84,7 @@ private:
     std::vector<std::shared_ptr<OVPopover>> popovers_;
     std::optional<Placement> lastPlacement_;
     std::shared_ptr<BlockAlert> alert_;
+    std::shared_ptr<int> previewClosedToken_ = std::make_shared<int>();
 };
 
 }  // namespace lumoro

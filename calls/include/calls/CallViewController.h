@@ -216,6 +216,16 @@ public:
     const std::shared_ptr<OVTextField>& muteSelfField() const { return muteSelfField_; }
     const std::shared_ptr<OVImageButton>& holdButton() const { return holdButton_; }
     const std::shared_ptr<OVTextField>& holdonTextField() const { return holdonTextField_; }
+    // "On hold", "Held by the other side" or empty: whether the call is held, and by whom.
+    const std::shared_ptr<OVTextField>& holdStateTextField() const { return holdStateTextField_; }
+    bool mIsHeldByFarSide() const { return mIsHeldByFarSide_; }
+    // The notice of a video call without a camera here (hidden otherwise).
+    const std::shared_ptr<OVTextField>& noCameraTextField() const { return noCameraTextField_; }
+    // A leg's party as the participants panel names it: the directory user's
+    // name, or the number when the directory has nobody under it.
+    std::string partyNameFor(const std::string& number) const;
+    // Of the engine's video devices, the last ones are its own sources, not cameras.
+    static constexpr int kDevicesAfterCameras = 4;
     // Only with more than three audio devices; null otherwise.
     const std::shared_ptr<OVImageButton>& micSettingButton() const { return micSettingButton_; }
     const std::shared_ptr<OVImageButton>& exitButton() const { return exitButton_; }
@@ -277,6 +287,9 @@ public:
     // ---- In-call controls -------------------------------------------------------------
     void doHoldPhone();
     void holdStatus();
+    void farSideHoldChanged(const NotificationEvent& event);
+    void showHoldState();
+    void showNoCameraNotice();
     void muteOrUnmuteAll();
     // Mutes or unmutes this client in the conference; no control of the screen sends it.
     void muteOrUnmuteSelf();
@@ -477,6 +490,7 @@ private:
     std::shared_ptr<CallScreenRecording> recorder_;
     std::shared_ptr<OVImageButton> recordVideoCall_;
     bool mIsHold_ = false;
+    bool mIsHeldByFarSide_ = false;
     bool mConnected_ = false;
     // The clock ticks for this screen (it started it and has not stopped it).
     bool runsClock_ = false;
@@ -522,7 +536,7 @@ private:
     std::shared_ptr<OVView> containerView_, topBarView_;
     std::shared_ptr<plat::ImageView> headImageView_;
     std::shared_ptr<OVTextField> statusTextField_, meetingKeyTextField_, layerTextField_, micphoneTextField_,
-        muteSelfField_, holdonTextField_, shareTextField_, micTextField_, shareCaption_, videoPauseField_;
+        muteSelfField_, holdonTextField_, holdStateTextField_, noCameraTextField_, shareTextField_, micTextField_, shareCaption_, videoPauseField_;
     std::shared_ptr<OVImageButton> layoutButton_, micButton_, muteSelf_, holdButton_, micSettingButton_, exitButton_,
         shareDesktopButton_, videoSettingButton_, userDetailButton_, onvifButton_;
     std::shared_ptr<OVButton> stopShareButton_;

@@ -20,6 +20,9 @@ inline constexpr size_t kDialpadMaxDigits = 25;
 std::string filterDialpadText(const std::string& text,
                               const std::function<std::string(const std::string&)>& format = {});
 
+// Whether the text holds letters (any alphabet), which the filter drops.
+bool dialpadTextHasLetters(const std::string& text);
+
 // The number a call action places: the text without "-", "(", ")" and " ".
 std::string dialpadNumberFromText(const std::string& text);
 

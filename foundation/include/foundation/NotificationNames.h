@@ -12,6 +12,8 @@ namespace lumoro {
 inline constexpr char CALL_STATE_CHANGE[] = "CALL_STATE_CHANGE";
 inline constexpr char CALL_STATE_CONFIRMED[] = "CALL_STATE_CONFIRMED";
 inline constexpr char CALL_STATE_DISCONNECTED[] = "CALL_STATE_DISCONNECTED";
+// The far side put a call on hold or took it off (the record's "remoteholdstate").
+inline constexpr char CALL_HOLD_CHANGE[] = "CALL_HOLD_CHANGE";
 inline constexpr char MESSAGE_RECEIVE_EVENT[] = "MESSAGE_RECEIVE_EVENT";
 inline constexpr char WHATSUP_UPDATE[] = "WHATSUP_UPDATE";
 inline constexpr char LOGOUT_EVENT[] = "LOGOUT_EVENT";

@@ -155,7 +155,8 @@ void BorderlessWindow::setCanBecomeKey(bool flag) {
     // tooltips are: neither the window manager nor the headless platform
     // hands it the focus when it shows.
     const Qt::WindowFlags type = flag ? Qt::Tool : Qt::ToolTip;
-    w->setWindowFlags(type | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint |
+    const Qt::WindowFlags onTop = w->windowFlags() & Qt::WindowStaysOnTopHint;
+    w->setWindowFlags(type | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint | onTop |
                       (flag ? Qt::WindowFlags() : Qt::WindowDoesNotAcceptFocus));
     // Changing window flags hides a shown window and drops its parent link.
     if (tracking_ && tracking_->parent) setParentWindow(parentWindow());

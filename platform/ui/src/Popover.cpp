@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainterPath>
 #include <QRegion>
@@ -61,6 +62,7 @@ struct Popover::Watcher : QObject {
     explicit Watcher(Popover* owner) : owner(owner) {}
     bool eventFilter(QObject* object, QEvent* event) override {
         const auto type = event->type();
+        if (type == QEvent::KeyPress) return escapeInside(object, static_cast<QKeyEvent*>(event));
         if (type != QEvent::MouseButtonPress && type != QEvent::NonClientAreaMouseButtonPress) return false;
         auto* widget = qobject_cast<QWidget*>(object);
         if (!widget || !owner->isShown()) return false;
@@ -68,6 +70,15 @@ struct Popover::Watcher : QObject {
         // The press still goes on to where it was aimed.
         owner->outsideClick();
         return false;
+    }
+    // Escape in a popover the user may dismiss closes it, wherever its focus is.
+    bool escapeInside(QObject* object, QKeyEvent* key) {
+        if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier) return false;
+        auto* widget = qobject_cast<QWidget*>(object);
+        if (!widget || !owner->isShown() || owner->behavior() == PopoverBehavior::ApplicationDefined) return false;
+        if (widget->window() != owner->window().backend().widget) return false;
+        owner->close();
+        return true;
     }
     Popover* owner;
 };

@@ -111,6 +111,17 @@ void Window::setFrameChangeHandler(std::function<void()> handler) { backend_->fr
 bool Window::isMiniaturized() const { return backend_->widget->isMinimized(); }
 void Window::miniaturize() { backend_->widget->showMinimized(); }
 
+void Window::setStaysOnTop(bool onTop) {
+    QWidget* widget = backend_->widget;
+    if (widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop) return;
+    // New flags take the window off the screen: a shown one comes back.
+    const bool shown = widget->isVisible();
+    widget->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (shown) widget->show();
+}
+
+bool Window::staysOnTop() const { return backend_->widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+
 void Window::setContentRect(const Rect& rect) {
     // The menu bar, when the window has one, stands above the content.
     const int width = int(std::lround(rect.size.width));

@@ -67,14 +67,20 @@ void LumoroConnection::doJoinMeetingKey(const std::string& meetingKey) {
     auto self = shared_from_this();
     context_.api->getTemporaryUserWithMeetingKey(meetingKey, [self, meetingKey](const plat::Value& reply,
                                                                                 const auto& error) {
+        // No guest account came: the next sign-in is the user's own.
+        const auto noGuest = [&self] {
+            if (self->context_.store) self->context_.store->setIsTemporaryLogin(false);
+        };
         if (error) {
             LUM_LOG_RAW(plat::log::Level::Error, "%s", error->message.c_str());
+            noGuest();
             return;
         }
         if (!statusIsOk(reply)) {
             std::string code = textAt(reply, "code");
             if (code == "512") LUM_LOG_RAW(plat::log::Level::Info, "meeting_key  is need.");
             if (code == "2") LUM_LOG_RAW(plat::log::Level::Info, "meeting no available.");
+            noGuest();
             return;
         }
         const plat::Value& results = reply.value("results", plat::Value::object());

@@ -13,6 +13,7 @@
 #include "platform/core/MainQueue.h"
 #include "platform/core/UserDefaults.h"
 #include "service/LocalFolderSet.h"
+#include "service/OpenMeetingMark.h"
 #include "service/control/ControlAccountLinks.h"
 #include "service/control/ControlReply.h"
 #include "service/control/ControlScreens.h"
@@ -308,6 +309,7 @@ void LumoroConnection::sipReply(const std::string& accessToken, const plat::Valu
     }
     getMobileCodecs(reply, phone);
     if (!temporary) context_.screens->initializeMainWindow();
+    if (!temporary && context_.defaults) open_meeting_mark::checkWithService(*context_.api, *context_.defaults);
     ResponseAgentStatus::shareInstance().updateCurrentStatus("None");
     LUM_LOG_RAW(plat::log::Level::Info, "success login!");
     setReply(kHeaderSuccess, "", 0);

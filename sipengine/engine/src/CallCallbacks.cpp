@@ -198,6 +198,22 @@ void on_call_state(int callId, const stack::CallEvent& event)
     }
 }
 
+namespace {
+
+// "onCallHold" (call id, "1" held by the far side or "0") each time the far
+// side's offer or answer changes whether it holds the call (sendonly or
+// inactive audio), so both sides can show it.
+void reportRemoteHold(int callId, CallSession& session, const stack::CallInfo& info)
+{
+    const int32_t held = info.remoteHold ? 1 : 0;
+    if (held == session.remote_hold) return;
+    session.remote_hold = held;
+    printfTrace("call %d: %s by the far side\n", callId, held ? "held" : "taken off hold");
+    post_ui_message("onCallHold", std::to_string(callId).c_str(), held ? "1" : "0");
+}
+
+}  // namespace
+
 void on_call_media_state(int callId)
 {
     printfTrace("on_call_media_state\n");
@@ -207,6 +223,7 @@ void on_call_media_state(int callId)
     session->video_active = 0;
     stack::CallInfo info;
     if (!callInfo(callId, info)) return;
+    reportRemoteHold(callId, *session, info);
     for (const auto& line : info.media) {
         if (!line.active) continue;
         if (line.type == "audio") {

@@ -138,7 +138,7 @@ int makecall3(const char* number, const char*, const char* realm, int hasVideo, 
         printfTrace("makecall(): uac is not setup. Quit calling...\n");
         return -1;
     }
-    stopOnvif();
+    engine::stopProbeForCall();
     printfTrace("makecall(): update b_callout to true, hasVideo=%d\n", hasVideo);
     const std::string uri = requestUri(number, realm);
     printfTrace("makecall(): %s\n", uri.c_str());
@@ -190,7 +190,7 @@ int makecallwithheader3(const char* number, const char*, const char* realm, int 
         printfTrace("makecall(): uac is not setup. Quit calling...\n");
         return -1;
     }
-    stopOnvif();
+    engine::stopProbeForCall();
     printfTrace("makecall(): update b_callout to true\n");
     const std::string uri = requestUri(number, realm);
     printfTrace("makecall(): %s\n", uri.c_str());
@@ -235,7 +235,7 @@ int answercall(int callId, int code, int hasVideo)
     EngineState& s = state();
     printfTrace("presponsecode()\n");
     threadCheck();
-    stopOnvif();
+    engine::stopProbeForCall();
     if (s.aud_enable_p2p.load()) engine::setAudioIce(true);
     CallSession* session = get_session(callId);
     if (!session || !engine::endpoint() || callId < 0) {

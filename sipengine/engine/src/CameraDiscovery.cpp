@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "CameraState.h"
+#include "CameraViewerHooks.h"
 #include "EngineHooks.h"
 #include "EngineState.h"
 #include "VideoEngine.h"
@@ -213,6 +214,12 @@ int startOnvifPreview(const char* cameraList, OnvifPreviewCallback)
     const int count = get_rtsp_camera_count();
     printfTrace("startOnvifPreview2,  rtsp_camera_count: %d\n", count);
     const int result = start_onvif_viewer(VideoRendererDeviceId("UIView"), nullptr, 0, count);
+    // The window manager's close (its button, Alt+F4) ends the preview.
+    engine::viewerSetWindowClosed([] {
+        printfTrace("startOnvifPreview, the preview window was closed\n");
+        stopOnvifPreview();
+        post_ui_message("onPreviewWindowClosed");
+    });
     // The window shows the grid upright as it is: no quarter turn here.
     onvif_preview_win_set_size(1408, 792);
     onvif_preview_win_set_pos(5, 50);
@@ -332,6 +339,16 @@ void stopRunningProbe()
 {
     if (cameraState().probeStopped.exchange(1)) return;
     onvif_stop_probe();
+}
+
+void stopProbeForCall()
+{
+    if (!cameraState().discoveryStarted.load() || cameraState().probeStopped.exchange(1)) return;
+    printfTrace("the camera probe stops for the call; the cameras found stay\n");
+    std::thread([] {
+        plat::setCurrentThreadName("onvifstopthread");
+        onvif_stop_probe();
+    }).detach();
 }
 
 }  // namespace engine

@@ -35,6 +35,10 @@ void onFileTransferFrame(const video::CustomerDataFrame& frame);
 bool applyActiveTalkerRule(media::ActiveTalkerRule& rule, int64_t nowMs);
 // Stops a WS-Discovery probe that has run long enough (CameraDiscovery.cpp).
 void stopRunningProbe();
+// A call keeps the cameras found so far (the preview and the camera share
+// offer them after it): only a running probe stops, off the calling thread,
+// since ending it waits for the probe's thread.
+void stopProbeForCall();
 
 // The camera viewer's intake with the time the RTSP client took the unit in (CameraViewer.cpp).
 void viewerPutFrame(const uint8_t* data, int length, int cameraIndex, int callId, int64_t receivedMs);

@@ -1,6 +1,8 @@
 #include "sipengine/video/RenderDevice.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -12,8 +14,47 @@ namespace lumoro::video {
 namespace {
 
 // SDL's video is set up once, on the main thread; a failure is remembered.
-enum class SdlState { Untried, Ready, Failed };
+// Lost: SDL's own X connection was ended from outside (xdotool windowkill
+// on one of its windows). Xlib would end the process, or SDL wait for good
+// for an answer the dead connection never brings (hiding a window on its
+// destruction), so from then on no SDL video call is made: the windows'
+// objects are left as they are and no new window opens.
+enum class SdlState { Untried, Ready, Failed, Lost };
 std::atomic<SdlState> sdlState{SdlState::Untried};
+
+void connectionLost(Display*, void*)
+{
+    if (sdlState.exchange(SdlState::Lost) != SdlState::Lost)
+        LUM_LOG_ERROR("the video windows' X connection was ended from outside; video windows stay closed");
+}
+
+// Xlib's handler of a lost connection, for every connection of the process:
+// it is told, then the connection's exit handler runs (ours returns, the
+// default one ends the process as before).
+int reportLostConnection(Display* display)
+{
+    LUM_LOG_WARN("the X connection to %s broke", display ? DisplayString(display) : "?");
+    return 0;
+}
+
+// Keeps a lost X connection from ending the process (the exit handler of
+// that connection returns instead).
+void watchConnectionOf(SDL_Window* window)
+{
+    static std::atomic<Display*> watched{nullptr};
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        LUM_LOG_INFO("the video windows are not on X11: no watch on their connection");
+        return;
+    }
+    Display* display = info.info.x11.display;
+    if (watched.exchange(display) == display) return;
+    XSetIOErrorHandler(&reportLostConnection);
+    XSetIOErrorExitHandler(display, &connectionLost, nullptr);
+}
+
+bool sdlLost() { return sdlState == SdlState::Lost; }
 
 bool sdlReadyOnMain()
 {
@@ -72,6 +113,12 @@ struct RenderDevice::Sdl {
 
     ~Sdl()
     {
+        if (sdlLost()) {
+            // Nothing may reach the dead connection; the watch goes, the rest stays.
+            if (clicksTo) SDL_DelEventWatch(&Sdl::watchClicks, clicksTo);
+            delete clicksTo;
+            return;
+        }
         if (clicksTo) {
             SDL_DelEventWatch(&Sdl::watchClicks, clicksTo);
             delete clicksTo;
@@ -131,6 +178,7 @@ void RenderDevice::createOnMain()
     auto sdl = std::make_unique<Sdl>();
     const Uint32 flags = SDL_WINDOW_RESIZABLE | (p.shown ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
     sdl->window = SDL_CreateWindow(p.title.c_str(), p.x, p.y, std::max(p.width, 16), std::max(p.height, 16), flags);
+    if (sdl->window) watchConnectionOf(sdl->window);
     if (sdl->window) sdl->renderer = SDL_CreateRenderer(sdl->window, -1, SDL_RENDERER_SOFTWARE);
     if (!sdl->window || !sdl->renderer) {
         LUM_LOG_WARN("cannot create the video window \"%s\": %s", p.title.c_str(), SDL_GetError());
@@ -184,7 +232,7 @@ void RenderDevice::drawOnMain()
         drawQueued_ = false;
         rotation = rotation_;
     }
-    if (!frame || !sdl_) return;
+    if (!frame || !sdl_ || sdlLost()) return;
     Sdl& s = *sdl_;
     if (!s.texture || s.textureWidth != frame->width || s.textureHeight != frame->height) {
         if (s.texture) SDL_DestroyTexture(s.texture);
@@ -210,7 +258,7 @@ void RenderDevice::drawOnMain()
 
 void RenderDevice::applyGeometryOnMain()
 {
-    if (!sdl_) return;
+    if (!sdl_ || sdlLost()) return;
     WindowParams p;
     {
         std::lock_guard lock(mutex_);
@@ -262,7 +310,7 @@ std::optional<WindowGeometry> RenderDevice::geometry()
 {
     std::optional<WindowGeometry> out;
     plat::dispatchMainSync([this, &out] {
-        if (!sdl_) return;
+        if (!sdl_ || sdlLost()) return;
         WindowGeometry g;
         SDL_GetWindowPosition(sdl_->window, &g.x, &g.y);
         SDL_GetWindowSize(sdl_->window, &g.width, &g.height);

@@ -29,6 +29,7 @@ public:
     static constexpr const char* kRecordId = "recordid";            // number: history row, 0 none
     static constexpr const char* kCallState = "callstate";
     static constexpr const char* kHoldState = "holdstate";          // "YES" / "NO"
+    static constexpr const char* kRemoteHoldState = "remoteholdstate";  // "YES" while the far side holds the call
     static constexpr const char* kLocalUuid = "localuuid";
     static constexpr const char* kRemoteUuid = "remoteuuid";
     static constexpr const char* kStatusCode = "statuscode";

@@ -23,6 +23,8 @@ inline constexpr char REMOTECONTROLHANDLE[] = "REMOTECONTROLHANDLE";
 inline constexpr char JOINMEETINGAGAIN[] = "JOINMEETINGAGAIN";
 // User info: "call_id".
 inline constexpr char TIMEOUTENDPHONE[] = "TIMEOUTENDPHONE";
+// No user info: the window manager closed the camera preview's window, which ended the preview.
+inline constexpr char ONVIFPREVIEWCLOSED[] = "ONVIFPREVIEWCLOSED";
 // User info: "userid", "userstatus".
 inline constexpr char ACTIVITYSTATUSNOTE[] = "ACTIVITYSTATUSNOTE";
 // User info: "status" (2 delivered, 4 failed), "id", "contact", "calllid". Posted on the main thread.

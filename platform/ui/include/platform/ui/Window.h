@@ -109,6 +109,11 @@ public:
     bool isMiniaturized() const;
     void miniaturize();
 
+    // Keeps the window above the ordinary windows of every application (the
+    // window manager's "above" state), as a prompt that must not be hidden.
+    void setStaysOnTop(bool onTop);
+    bool staysOnTop() const;
+
     unsigned styleMask() const { return styleMask_; }
     // Limits of the content size; a zero maximum means no limit.
     Size minSize() const { return minSize_; }

@@ -33,6 +33,7 @@ struct CallSession {
     int32_t video_active = 0;
     int32_t has_video_stream = 0;
     int32_t active = 0;
+    int32_t remote_hold = 0;  // the far side holds the call (its last offer or answer)
 };
 
 int get_session_count();

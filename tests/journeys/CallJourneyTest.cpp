@@ -1,0 +1,321 @@
+// Calls as a new user meets them, on the demo's organisation under the
+// window manager: a voice call from a conversation rings at the prompt
+// above every other window and shows hold on both sides; the dial pad
+// tells the user about a number nobody has and about typed letters, and
+// its keys reach the far end as DTMF; signing in after a refused guest
+// join; the camera previewed after calls and the dial pad, and closed by
+// the window manager.
+
+#include <gtest/gtest.h>
+
+#include "CameraPreviewSteps.h"
+#include "JourneyFixture.h"
+#include "testsupport/RtspSource.h"
+
+namespace apptest {
+namespace {
+
+using testsupport::occurrences;
+using testsupport::waitFor;
+
+// The login window's 500 by 300 panel, centred: the mode button ("meeting"
+// and "back") and the join button, from the panel's top left.
+constexpr int kLoginPanelWidth = 500, kLoginPanelHeight = 300;
+constexpr std::pair<int, int> kLoginModeButton{415, 185}, kLoginJoinButton{250, 255};
+// The call window at its expanded size, and the dial pad's popover.
+constexpr int kCallWindowWidth = 600;
+constexpr int kDialpadWidth = 320, kDialpadHeight = 420;
+// The toolbar's dial-pad item, from the main window's top left.
+constexpr int kDialpadItemX = 378 - kCameraToolbarItemWidth;
+// From the dial pad's top left: its number field and its "Voice Call" button.
+constexpr std::pair<int, int> kDialpadField{160, 34};
+constexpr std::pair<int, int> kDialpadVoiceCall{40, 396};
+constexpr std::pair<int, int> kDialpadKeyFive{161, 174};
+// The prompt's green answer button of a voice call, and the video answer of
+// a video call's (its third button), from its top left.
+constexpr int kPromptAnswerX = 185, kPromptAnswerY = 110;
+constexpr int kPromptVideoAnswerX = 205;
+
+class CallJourneyTest : public WithCameraPreview<JourneyTest> {
+protected:
+    // The id of a shown window of that size on the journey's screen, empty when none.
+    std::string idOfWindowOfSize(int width, int height = -1) const {
+        for (const std::string& id : shownWindowIds(x, "--class '.'")) {
+            const auto g = testsupport::windowGeometryOf(x.display(), id);
+            if (g && (*g)[2] == width && (height < 0 || (*g)[3] == height)) return id;
+        }
+        return {};
+    }
+    // Opens the toolbar's dial pad of the main window; its geometry.
+    std::optional<std::array<int, 4>> openDialpad() const {
+        std::optional<std::array<int, 4>> pad;
+        testsupport::waitFor([&] {
+            clickMainWindow(kDialpadItemX, kCameraToolbarItemY);
+            return testsupport::waitFor([&] { return (pad = shownWindowOfSize(kDialpadWidth, kDialpadHeight)).has_value(); }, 2);
+        }, 15);
+        return pad;
+    }
+    // Types `number` into the open pad and presses its "Voice Call".
+    void dialFromThePad(const std::array<int, 4>& pad, const std::string& number) const {
+        clickAt(pad[0] + kDialpadField.first, pad[1] + kDialpadField.second);
+        xdotool("type --delay 60 '" + number + "'");
+        clickAt(pad[0] + kDialpadVoiceCall.first, pad[1] + kDialpadVoiceCall.second);
+    }
+    size_t count(const AppRun& app, const std::string& fragment) const { return occurrences(app.log(), fragment); }
+    // Alice calls bob from his conversation's action menu (`downs` presses:
+    // 1 "Voice Call", 2 "Video Call"); the ids of bob's prompt and of her call window.
+    void aliceCallsBob(AppRun& alice, int downs, std::string& prompt, std::string& callWindow) {
+        std::array<int, 4> window{};
+        ASSERT_NO_FATAL_FAILURE(openBobsConversation(org.chat(), alice, window));
+        const size_t menus = count(alice, "the conversation's action menu is open");
+        ASSERT_TRUE(waitFor([&] {
+            clickInWindow(window, window[2] - kActionButtonFromTopRight.first, kActionButtonFromTopRight.second);
+            return waitFor([&] { return count(alice, "the conversation's action menu is open") > menus; }, 2);
+        }, 20)) << alice.log();
+        for (int i = 0; i < downs; ++i) xdotool("key Down");
+        xdotool("key Return");
+        ASSERT_TRUE(waitFor([&] {
+            prompt = idOfWindowOfSize(kPromptWidth, kPromptHeight);
+            callWindow = idOfWindowOfSize(kCallWindowWidth);
+            return !prompt.empty() && !callWindow.empty();
+        }, 30)) << alice.log();
+    }
+    // Bob answers the prompt with the button at `answerX`; true once alice's call is confirmed.
+    bool bobAnswers(const AppRun& alice, const std::string& prompt, int answerX) const {
+        const auto at = testsupport::windowGeometryOf(x.display(), prompt);
+        if (!at) return false;
+        clickAt((*at)[0] + answerX, (*at)[1] + kPromptAnswerY);
+        return waitFor([&] { return count(alice, "Connection confirmed with remote number" + kBob.phone) > 0; }, 20);
+    }
+    // Alice's and bob's clients on the journey's screen.
+    struct TwoClients {
+        std::unique_ptr<Home> bobHome, aliceHome;
+        std::optional<AppRun> bob, alice;
+    };
+    // Bob starts and signs in, then alice (one login window at a time takes the typing).
+    void signInBobThenAlice(TwoClients& both) {
+        both.bobHome = homeFor();
+        both.bob.emplace(LUMORO_APP_PATH, std::vector<std::string>{}, *both.bobHome, x.display());
+        ASSERT_NO_FATAL_FAILURE(signIn(*both.bob, kBob));
+        both.aliceHome = homeFor();
+        both.alice.emplace(LUMORO_APP_PATH, std::vector<std::string>{}, *both.aliceHome, x.display());
+        ASSERT_NO_FATAL_FAILURE(signIn(*both.alice, kAlice));
+    }
+    // Both sign in, then alice calls bob (`downs` as for aliceCallsBob).
+    void aliceRingsBob(TwoClients& both, int downs, std::string& prompt, std::string& callWindow);
+};
+
+void CallJourneyTest::aliceRingsBob(TwoClients& both, int downs, std::string& prompt, std::string& callWindow) {
+    ASSERT_NO_FATAL_FAILURE(signInBobThenAlice(both));
+    ASSERT_NO_FATAL_FAILURE(aliceCallsBob(*both.alice, downs, prompt, callWindow));
+}
+
+// F23, with a meeting join attempt from the login window: Log Out, the
+// login window's Meeting mode, a key the service does not run, Join, Back,
+// the password and Return: the main window comes within 5 s, three rounds.
+TEST_F(CallJourneyTest, SigningInAfterAGuestJoinTheServiceRefusedOpensTheMainWindow) {
+    const auto home = homeFor();
+    AppRun alice(LUMORO_APP_PATH, {}, *home, x.display());
+    ASSERT_NO_FATAL_FAILURE(signIn(alice, kAlice));
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const size_t loginShown = count(alice, "login window shown");
+        const size_t mainShown = count(alice, "main window shown");
+        const size_t refusals = count(alice, "meeting no available.");
+        ASSERT_NO_FATAL_FAILURE(chooseFromApplicationMenu(2));
+        ASSERT_TRUE(waitFor([&] { return count(alice, "login window shown") > loginShown; }, 20)) << alice.log();
+        ASSERT_TRUE(waitForKeyboardFocus()) << alice.log();
+        const auto login = windowGeometry();
+        ASSERT_TRUE(login);
+        const int left = ((*login)[2] - kLoginPanelWidth) / 2, top = ((*login)[3] - kLoginPanelHeight) / 2;
+        clickInWindow(*login, left + kLoginModeButton.first, top + kLoginModeButton.second);
+        xdotool("type --delay 60 '812345678'");
+        clickInWindow(*login, left + kLoginJoinButton.first, top + kLoginJoinButton.second);
+        ASSERT_TRUE(waitFor([&] { return count(alice, "meeting no available.") > refusals; }, 20)) << alice.log();
+        if (round == 1) x.screenshot(shots() + "/journey-guest-join-refused.png");
+        clickInWindow(*login, left + kLoginModeButton.first, top + kLoginModeButton.second);  // "back"
+        xdotool("key Tab");
+        xdotool("type --delay 60 '" + kAlice.password + "'");
+        xdotool("key Return");
+        EXPECT_TRUE(waitFor([&] { return count(alice, "main window shown") > mainShown; }, 5))
+            << "no main window within 5 s of Return\n" << alice.log();
+        ASSERT_TRUE(waitFor([&] { return count(alice, "main window shown") > mainShown; }, 30)) << alice.log();
+        ASSERT_TRUE(waitFor([&] { return !org.kamailio.bindings(kAlice.phone).empty(); }, 30)) << alice.log();
+    }
+    x.screenshot(shots() + "/journey-main-window-after-guest-join.png");
+    EXPECT_EQ(alice.log().find("getSipInfo error"), std::string::npos) << alice.log();
+    EXPECT_EQ(storeQuery(*home, "select count(*) from UserInfoTab"), "1") << "alice's own account, no guest's";
+    EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
+}
+
+// F13: a voice call from bob's conversation, both clients on one screen.
+// Bob's prompt shows above alice's own call window (the manager's stacking
+// order); he answers; alice holds the call and both sides say so, then
+// resumes; alice hangs up and both windows go.
+TEST_F(CallJourneyTest, AVoiceCallRingsAboveTheCallersWindowAndItsHoldShowsOnBothSides) {
+    TwoClients both;
+    std::string prompt, callWindow;
+    ASSERT_NO_FATAL_FAILURE(aliceRingsBob(both, 1, prompt, callWindow));
+    AppRun &alice = *both.alice, &bob = *both.bob;
+    // Alice's call window is raised once more, as her pointer would do: the prompt stays above.
+    raiseWindow(callWindow);
+    EXPECT_TRUE(waitFor([&] { return wm.isAbove(prompt, callWindow); }, 5)) << "the prompt lies under the caller's window";
+    x.screenshot(shots() + "/journey-voice-call-prompt.png");
+
+    // He answers with the prompt's green button.
+    ASSERT_TRUE(bobAnswers(alice, prompt, kPromptAnswerX)) << alice.log() << bob.log();
+    const int control = alice.controlPort();
+    ASSERT_GT(control, 0) << alice.log();
+    const auto controlGet = [&](const std::string& path) {
+        testsupport::runCommand("curl -s 'http://127.0.0.1:" + std::to_string(control) + path + "'");
+    };
+    controlGet("/hold?");
+    EXPECT_TRUE(bob.waitForLog("held by the other side", 20)) << bob.log();
+    x.screenshot(shots() + "/journey-voice-call-held.png");
+    controlGet("/hold?");
+    EXPECT_TRUE(bob.waitForLog("taken off hold by the other side", 20)) << bob.log();
+    controlGet("/hangup?");
+    EXPECT_TRUE(waitFor([&] { return idOfWindowOfSize(kCallWindowWidth).empty(); }, 20)) << alice.log() << bob.log();
+    EXPECT_EQ(alice.log().find("the call to " + kBob.phone + " failed"), std::string::npos) << "an answered call did not fail";
+    EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
+    EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
+}
+
+// F14: a video call between two clients without a camera: bob answers with
+// video; both call screens say there is no camera, the programs keep
+// answering, and the call ends as any call does.
+TEST_F(CallJourneyTest, AVideoCallWithoutACameraTellsBothSides) {
+    TwoClients both;
+    std::string prompt, callWindow;
+    ASSERT_NO_FATAL_FAILURE(aliceRingsBob(both, 2, prompt, callWindow));
+    AppRun &alice = *both.alice, &bob = *both.bob;
+    ASSERT_TRUE(bobAnswers(alice, prompt, kPromptVideoAnswerX)) << alice.log() << bob.log();
+    EXPECT_TRUE(alice.waitForLog("without a camera: the other side gets no picture", 20)) << alice.log();
+    EXPECT_TRUE(bob.waitForLog("without a camera: the other side gets no picture", 20)) << bob.log();
+    x.screenshot(shots() + "/journey-video-call-no-camera.png");
+    // Nothing froze: each program's control interface still answers, at once.
+    for (AppRun* run : {&alice, &bob}) {
+        const int port = run->controlPort();
+        ASSERT_GT(port, 0) << run->log();
+        EXPECT_NE(testsupport::runCommand("curl -s -m 2 'http://127.0.0.1:" + std::to_string(port) + "/agentStatus?'").output, "")
+            << run->log();
+    }
+    testsupport::runCommand("curl -s 'http://127.0.0.1:" + std::to_string(alice.controlPort()) + "/hangup?'");
+    EXPECT_TRUE(waitFor([&] { return idOfWindowOfSize(kCallWindowWidth).empty(); }, 20)) << alice.log() << bob.log();
+    EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
+    EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
+}
+
+// F17: the far end quits during a call: the call ends at the other side too.
+TEST_F(CallJourneyTest, TheFarEndQuittingDuringACallEndsIt) {
+    TwoClients both;
+    std::string prompt, callWindow;
+    ASSERT_NO_FATAL_FAILURE(aliceRingsBob(both, 1, prompt, callWindow));
+    AppRun &alice = *both.alice, &bob = *both.bob;
+    ASSERT_TRUE(bobAnswers(alice, prompt, kPromptAnswerX)) << alice.log() << bob.log();
+    const size_t byes = org.kamailio.countInLog("REQ BYE");
+    EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
+    EXPECT_TRUE(waitFor([&] { return org.kamailio.countInLog("REQ BYE") > byes; }, 20)) << org.kamailio.log();
+    EXPECT_TRUE(waitFor([&] { return idOfWindowOfSize(kCallWindowWidth).empty(); }, 20)) << "alice's call stayed\n"
+                                                                                         << alice.log();
+    EXPECT_TRUE(alice.waitForLog("disconnected", 5)) << alice.log();
+    EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
+}
+
+// F15 and F29's dial pad: a number nobody has and letters typed into the
+// pad each tell the user; the pad's keys reach a far end as DTMF.
+TEST_F(CallJourneyTest, TheDialPadTellsAboutANumberNobodyHasAndLettersAndSendsItsKeys) {
+    if (!testsupport::Baresip::available()) GTEST_SKIP() << "baresip is not installed";
+    const auto home = homeFor();
+    AppRun alice(LUMORO_APP_PATH, {}, *home, x.display());
+    std::array<int, 4> window{};
+    ASSERT_NO_FATAL_FAILURE(signInWithDirectory(alice, kAlice, window));
+
+    auto pad = openDialpad();
+    ASSERT_TRUE(pad) << alice.log();
+    xdotool("key Escape");
+    EXPECT_TRUE(waitFor([&] { return !shownWindowOfSize(kDialpadWidth, kDialpadHeight); }, 5)) << "Escape left the pad open";
+
+    pad = openDialpad();
+    ASSERT_TRUE(pad) << alice.log();
+    dialFromThePad(*pad, "5550199");
+    ASSERT_TRUE(alice.waitForLog("the call to 5550199 failed: 404", 20)) << alice.log();
+    x.screenshot(shots() + "/journey-dialpad-nobody-has-the-number.png");
+    ASSERT_TRUE(dismissAlert("Call failed")) << alice.log();
+
+    pad = openDialpad();
+    ASSERT_TRUE(pad) << alice.log();
+    clickAt((*pad)[0] + kDialpadField.first, (*pad)[1] + kDialpadField.second);
+    xdotool("type --delay 60 'bob-abc 12x'");
+    ASSERT_TRUE(alice.waitForLog("Dial pad: letters left out", 10)) << alice.log();
+    x.screenshot(shots() + "/journey-dialpad-letters.png");
+    xdotool("key Escape");
+
+    // A colleague of the organisation on baresip answers; the pad's keys reach him.
+    testsupport::Baresip::Options far{.user = "7881000099", .registrar = org.kamailio.registrar("udp"),
+                                      .domain = org.kamailio.domain(), .password = org.kamailio.password()};
+    testsupport::Baresip farEnd(far);
+    ASSERT_TRUE(farEnd.start()) << farEnd.error();
+    pad = openDialpad();
+    ASSERT_TRUE(pad) << alice.log();
+    dialFromThePad(*pad, "7881000099");
+    ASSERT_TRUE(farEnd.waitForLog("Call established", 20)) << farEnd.log() << alice.log();
+    // The pad's own keys send their digit to the call it placed.
+    const std::string padId = idOfWindowOfSize(kDialpadWidth, kDialpadHeight);
+    ASSERT_FALSE(padId.empty()) << "the pad closed with its call";
+    raiseWindow(padId);
+    EXPECT_TRUE(waitFor([&] {
+        clickAt((*pad)[0] + kDialpadKeyFive.first, (*pad)[1] + kDialpadKeyFive.second);
+        return farEnd.waitForLog("received DTMF: '5'", 3);
+    }, 20)) << farEnd.log();
+    ASSERT_TRUE(farEnd.command("hangup"));
+    EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
+}
+
+// F27: the demo's camera, found at sign-in, is previewed after a call from
+// the dial pad as before it; the window manager's close ends the preview;
+// Log Out and Quit work after it.
+TEST_F(CallJourneyTest, TheCameraIsPreviewedAfterTheDialPadAndItsPreviewClosesByTheWindowManager) {
+    if (!org.camera() || !org.cameraError().empty()) GTEST_SKIP() << "the demo's camera is missing: " << org.cameraError();
+    Home home;
+    plat::Value settings = org.settings();
+    settings["control.port"] = 0;
+    home.setting(plat::writeJson(settings));
+    AppRun alice(LUMORO_APP_PATH, {}, home, x.display());
+    std::array<int, 4> window{};
+    ASSERT_NO_FATAL_FAILURE(signInWithDirectory(alice, kAlice, window));
+    const std::string url = org.camera()->source->url();
+
+    for (const char* when : {"before a call", "after the dial pad's call"}) {
+        SCOPED_TRACE(when);
+        if (std::string(when) != "before a call") {
+            const auto pad = openDialpad();
+            ASSERT_TRUE(pad) << alice.log();
+            dialFromThePad(*pad, "5550199");
+            ASSERT_TRUE(alice.waitForLog("the call to 5550199 failed: 404", 20)) << alice.log();
+            ASSERT_TRUE(dismissAlert("Call failed")) << alice.log();
+        }
+        const size_t appended = count(alice, "onvifUrlAppending = " + url);
+        ASSERT_TRUE(startCameraPreview([&](double seconds) {
+            return waitFor([&] { return count(alice, "onvifUrlAppending = " + url) > appended; }, seconds);
+        })) << alice.log();
+        const auto preview = previewWindow();
+        ASSERT_TRUE(preview);
+        EXPECT_TRUE(previewShowsPicture(*preview, "journey-camera-preview.png")) << alice.log();
+        const std::string id = idOfWindowOfSize(kPreviewWidth, kPreviewHeight);
+        ASSERT_FALSE(id.empty());
+        const size_t closed = count(alice, "the preview window was closed");
+        ASSERT_TRUE(wm.close(id));
+        EXPECT_TRUE(waitFor([&] { return count(alice, "the preview window was closed") > closed; }, 10)) << alice.log();
+        EXPECT_TRUE(waitFor([&] { return !previewWindow(); }, 15)) << "the preview stayed after the manager's close";
+    }
+    EXPECT_EQ(alice.log().find("No camera was detected"), std::string::npos);
+
+    const size_t loginShown = count(alice, "login window shown");
+    ASSERT_NO_FATAL_FAILURE(chooseFromApplicationMenu(2));
+    ASSERT_TRUE(waitFor([&] { return count(alice, "login window shown") > loginShown; }, 20)) << alice.log();
+    EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
+}
+
+}  // namespace
+}  // namespace apptest
