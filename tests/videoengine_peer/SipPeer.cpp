@@ -45,6 +45,20 @@ bool waitUntil(const std::function<bool()>& condition, double seconds)
     return true;
 }
 
+// The room's own call to its host, then its time: the callbacks answer the joiners.
+void serveRoom(const Options& o, stack::Endpoint& endpoint, int accountId)
+{
+    if (!o.host.empty()) {
+        int callId = -1;
+        const stack::HeaderList headers{{"X-Join-Conf", o.key}};
+        if (endpoint.callMake(accountId, "sip:" + o.host + "@" + o.domain, headers, &callId, o.videoLines) != 0)
+            std::fprintf(stderr, "videoengine_peer: the call to the host was not placed\n");
+        else std::fprintf(stderr, "CALLING host=%s call=%d\n", o.host.c_str(), callId);
+        std::fflush(stderr);
+    }
+    waitUntil([] { return false; }, o.seconds);
+}
+
 }  // namespace
 
 int runSip(const Options& o)
@@ -72,7 +86,14 @@ int runSip(const Options& o)
     stack::Endpoint endpoint;
     stack::EndpointCallbacks callbacks;
     callbacks.onIncomingCall = [&](const stack::IncomingCall& call) {
-        if (!o.call.empty() || answered >= 0 || callsLeft <= 0) {
+        if (o.room && callsLeft > 0) {
+            --callsLeft;
+            std::fprintf(stderr, "INCOMING call=%d from=%s\n", call.callId, call.fromUri.c_str());
+            std::fflush(stderr);
+            endpoint.callAnswer(call.callId, 200);
+            return;
+        }
+        if (o.room || !o.call.empty() || answered >= 0 || callsLeft <= 0) {
             endpoint.callAnswer(call.callId, 486);
             return;
         }
@@ -83,8 +104,14 @@ int runSip(const Options& o)
         endpoint.callAnswer(call.callId, 200);
     };
     callbacks.onRegState = [&](const stack::RegistrationInfo& info) { registered = registered || info.statusCode == 200; };
-    callbacks.onCallState = [&](int, const stack::CallEvent& event) {
+    callbacks.onCallState = [&](int callId, const stack::CallEvent& event) {
         if (event.kind != stack::CallEvent::Kind::State) return;
+        if (o.room) {
+            if (event.state == stack::InviteState::Confirmed) std::fprintf(stderr, "CONFIRMED call=%d\n", callId);
+            if (event.state == stack::InviteState::Disconnected) std::fprintf(stderr, "ENDED call=%d\n", callId);
+            std::fflush(stderr);
+            return;
+        }
         if (event.state == stack::InviteState::Confirmed) confirmed = true;
         if (event.state == stack::InviteState::Disconnected) ended = true;
     };
@@ -104,6 +131,14 @@ int runSip(const Options& o)
     }
     std::fprintf(stderr, "READY\n");
     std::fflush(stderr);
+    if (o.room) {
+        serveRoom(o, endpoint, accountId);
+        endpoint.stop();
+        core.stop();
+        videoengine::VideoEngine::shared().uninstall();
+        std::fprintf(stderr, "DONE\n");
+        return 0;
+    }
     // Answering, it takes --calls calls one after another; each ends before the next is taken.
     for (bool first = true; first || (o.call.empty() && callsLeft > 0 && !stopRequested()); first = false) {
         if (!first) {

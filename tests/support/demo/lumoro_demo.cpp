@@ -38,6 +38,7 @@ extern char** environ;
 #include <vector>
 
 #include "DemoOrganisation.h"
+#include "DemoParties.h"
 #include "testsupport/Kamailio.h"
 #include "testsupport/OnvifCamera.h"
 #include "testsupport/OrganisationService.h"
@@ -302,9 +303,11 @@ int main(int argc, char** argv) {
     testsupport::OrganisationService organisation(service, demo::users(passwords), registrar);
     demo::seed(organisation, service, firstRun);
     organisation.probeReplies(options.probe);
+    auto parties = demo::startParties(kamailio, organisation);
+    if (!parties->error.empty()) std::fprintf(stderr, "%s\n", parties->error.c_str());
 #ifdef LUMORO_VIDEOENGINE_PEER
-    // A started meeting's room answers with the conference engine's test picture.
-    if (kamailio.running()) organisation.bridgeMeetings({LUMORO_VIDEOENGINE_PEER, ""});
+    // A started meeting's room calls its owner in and answers with the conference engine's test picture.
+    if (kamailio.running()) organisation.bridgeMeetings({LUMORO_VIDEOENGINE_PEER, "", true});
 #endif
     // The same key every run: alice's panel keeps the key it last showed.
     const std::string meetingKey = organisation.addMeetingKey("7881000001", "Weekly", "812345678");
@@ -347,6 +350,7 @@ int main(int argc, char** argv) {
         }
     }
 
+    parties.reset();
     service.stop();
     kamailio.stop();
     camera.reset();
