@@ -135,6 +135,17 @@ protected:
                                                   "getwindowgeometry --shell 2>/dev/null")
                               .output);
     }
+    // A shown window of that size on that screen.
+    static std::optional<std::array<int, 4>> windowOfSizeOn(const testsupport::Xvfb& screen, int width, int height) {
+        const auto found = testsupport::runCommand(screen.env() + "xdotool search --onlyvisible --class '.' 2>/dev/null");
+        std::istringstream ids(found.output);
+        for (std::string id; ids >> id;) {
+            const auto g = geometryOf(
+                testsupport::runCommand(screen.env() + "xdotool getwindowgeometry --shell " + id + " 2>/dev/null").output);
+            if (g && (*g)[2] == width && (*g)[3] == height) return g;
+        }
+        return std::nullopt;
+    }
     // A click at a point of a window on that screen, from its top left.
     static void clickOn(const testsupport::Xvfb& screen, const std::array<int, 4>& window, int left, int top) {
         testsupport::runCommand(screen.env() + "xdotool mousemove " + std::to_string(window[0] + left) + " " +

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <regex>
+
 #include "JourneyFixture.h"
 #include "testsupport/VideoEnginePeer.h"
 
@@ -143,6 +146,89 @@ TEST_F(MeetingJourneyTest, BobJoinsAlicesMeetingByItsKeyAsAGuestAndSignedInAndSe
     const auto joined = organisation.meeting(key)->joined;
     EXPECT_EQ(joined, std::vector<std::string>{kBob.phone}) << "the toolbar's join is reported";
     EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
+}
+
+// F18: alice, on her own screen, makes her key and starts her meeting. A
+// minute later (the flow's own wait) bob joins by the key from his login
+// window as a guest, and again signed in from the toolbar: the room's
+// pictures have run on since its start, so each late join sees them through
+// the key frame it asks for (or the room's next own one).
+TEST_F(MeetingJourneyTest, BobJoiningAMinuteAfterTheStartSeesTheRoomAsAGuestAndSignedIn) {
+    testsupport::OrganisationService& organisation = *org.organisation;
+    testsupport::Xvfb aliceScreen;
+    ASSERT_TRUE(aliceScreen.start()) << aliceScreen.error();
+    const std::string onAlices = aliceScreen.env() + "xdotool ";
+    const auto aliceHome = homeFor();
+    AppRun alice(LUMORO_APP_PATH, {}, *aliceHome, aliceScreen.display());
+    ASSERT_NO_FATAL_FAILURE(signInOn(aliceScreen, alice, kAlice));
+    ASSERT_TRUE(alice.waitForLog("company directory of 3 users loaded", 20)) << alice.log();
+    const auto openPanel = [&] {
+        std::optional<std::array<int, 4>> panel;
+        waitFor([&] {
+            const auto main = mainWindowOn(aliceScreen);
+            if (main) clickOn(aliceScreen, *main, kMeetingKeyItemX, kToolbarY);
+            return waitFor([&] { return (panel = windowOfSizeOn(aliceScreen, kPanelWidth, kPanelHeight)).has_value(); }, 2);
+        }, 15);
+        return panel;
+    };
+    auto panel = openPanel();
+    ASSERT_TRUE(panel) << alice.log();
+    clickOn(aliceScreen, *panel, kCreateButton.first, kCreateButton.second);
+    ASSERT_TRUE(waitFor([&] { return !organisation.meetingKeysOf(kAlice.phone).empty(); }, 20)) << alice.log();
+    const std::string key = organisation.meetingKeysOf(kAlice.phone).front();
+    ASSERT_TRUE(alice.waitForLog("shows \"meeting key:" + key + "\"", 20)) << alice.log();
+    testsupport::runCommand(onAlices + "key Return");
+    panel = openPanel();
+    ASSERT_TRUE(panel) << alice.log();
+    clickOn(aliceScreen, *panel, kStartButton.first, kStartButton.second);
+    ASSERT_TRUE(alice.waitForLog("shows \"The meeting has started\"", 30)) << alice.log();
+    testsupport::runCommand(onAlices + "key Return");
+
+    ASSERT_TRUE(waitFor([&] { return organisation.meetingEngine(key) != nullptr; }, 10));
+    testsupport::VideoEnginePeer& room = *organisation.meetingEngine(key);
+    aliceScreen.screenshot(shots() + "/journey-meeting-host.png");
+
+    // A minute of the meeting before anyone joins.
+    const auto joinAt = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    ASSERT_TRUE(waitFor([&] { return std::chrono::steady_clock::now() >= joinAt; }, 90));
+    ASSERT_TRUE(organisation.meeting(key)->running);
+
+    // Bob, not signed in, joins by the key from his login window.
+    const auto bobHome = homeWithCamera();
+    {
+        AppRun bob(LUMORO_APP_PATH, {}, *bobHome, x.display());
+        ASSERT_TRUE(bob.waitForLog("login window shown")) << bob.log();
+        ASSERT_TRUE(waitForKeyboardFocus()) << bob.log();
+        const auto login = windowGeometry();
+        ASSERT_TRUE(login);
+        const int left = ((*login)[2] - kLoginPanelWidth) / 2, top = ((*login)[3] - kLoginPanelHeight) / 2;
+        clickInWindow(*login, left + kModeButton.first, top + kModeButton.second);
+        xdotool("type --delay 40 '" + key + "'");
+        clickInWindow(*login, left + kJoinButton.first, top + kJoinButton.second);
+        ASSERT_TRUE(room.waitForOutput("CONFIRMED", 40)) << room.output() << bob.log();
+        EXPECT_TRUE(videoShowsTheRoom("journey-meeting-late-guest.png")) << bob.log() << room.output();
+        EXPECT_NE(room.output().find("from=sip:" + kGuest.phone + "@"), std::string::npos) << room.output();
+        EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
+    }
+
+    // Signed in, he joins again from the toolbar's panel.
+    AppRun bob(LUMORO_APP_PATH, {}, *bobHome, x.display());
+    ASSERT_NO_FATAL_FAILURE(signIn(bob, kBob));
+    const auto bobsPanel = openMeetingPanel();
+    ASSERT_TRUE(bobsPanel) << bob.log();
+    clickAt((*bobsPanel)[0] + kPanelField.first, (*bobsPanel)[1] + kPanelField.second);
+    xdotool("type --delay 40 '" + key + "'");
+    xdotool("key Return");
+    ASSERT_TRUE(waitFor([&] { return testsupport::occurrences(room.output(), "CONFIRMED") >= 2; }, 40))
+        << room.output() << bob.log();
+    EXPECT_TRUE(videoShowsTheRoom("journey-meeting-late-toolbar.png")) << bob.log();
+    // His requests were answered with key frames, and they came one at a time, not with every dropped picture.
+    const std::string asked = "asking for a key frame";
+    if (bob.log().find(asked) != std::string::npos)
+        EXPECT_TRUE(std::regex_search(room.output(), std::regex("keyAsks=[1-9]"))) << room.output();
+    EXPECT_LE(testsupport::occurrences(bob.log(), asked), 3u) << bob.log();
+    EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
+    EXPECT_EQ(alice.stop(SIGTERM), 0) << alice.log();
 }
 
 // While her own meeting is open, carol's call first asks alice to close it:

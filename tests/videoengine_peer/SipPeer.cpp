@@ -45,18 +45,24 @@ bool waitUntil(const std::function<bool()>& condition, double seconds)
     return true;
 }
 
-// The room's own call to its host, then its time: the callbacks answer the joiners.
-void serveRoom(const Options& o, stack::Endpoint& endpoint, int accountId)
+// The room's time: the callbacks answer the joiners.
+void serveRoom(const Options& o, media::StackMediaHandler& handler)
 {
-    if (!o.host.empty()) {
-        int callId = -1;
-        const stack::HeaderList headers{{"X-Join-Conf", o.key}};
-        if (endpoint.callMake(accountId, "sip:" + o.host + "@" + o.domain, headers, &callId, o.videoLines) != 0)
-            std::fprintf(stderr, "videoengine_peer: the call to the host was not placed\n");
-        else std::fprintf(stderr, "CALLING host=%s call=%d\n", o.host.c_str(), callId);
+    // Every 5 s, what each call's main stream sent and decoded: "SENT call=<id> packets=<n> frames=<n> decoded=<n>".
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(o.seconds);
+    while (std::chrono::steady_clock::now() < end && !waitUntil([] { return false; }, 5)) {
+        if (stopRequested()) break;
+        for (int callId = 0; callId < 8; ++callId)
+            if (const auto main = handler.videoStream(callId)) {
+                const auto* conference = dynamic_cast<const videoengine::ConferenceStream*>(main.get());
+                std::fprintf(stderr, "SENT call=%d packets=%llu frames=%llu decoded=%llu keyAsks=%llu\n", callId,
+                             conference ? (unsigned long long)conference->counter(videoengine::StreamCounter::VideoPackets) : 0ull,
+                             conference ? (unsigned long long)conference->counter(videoengine::StreamCounter::FramesPacketised) : 0ull,
+                             (unsigned long long)main->stats().picturesDecoded,
+                             (unsigned long long)main->stats().keyFrameAsksAnswered);
+            }
         std::fflush(stderr);
     }
-    waitUntil([] { return false; }, o.seconds);
 }
 
 }  // namespace
@@ -132,7 +138,7 @@ int runSip(const Options& o)
     std::fprintf(stderr, "READY\n");
     std::fflush(stderr);
     if (o.room) {
-        serveRoom(o, endpoint, accountId);
+        serveRoom(o, *handler);
         endpoint.stop();
         core.stop();
         videoengine::VideoEngine::shared().uninstall();

@@ -306,8 +306,8 @@ int main(int argc, char** argv) {
     auto parties = demo::startParties(kamailio, organisation);
     if (!parties->error.empty()) std::fprintf(stderr, "%s\n", parties->error.c_str());
 #ifdef LUMORO_VIDEOENGINE_PEER
-    // A started meeting's room calls its owner in and answers with the conference engine's test picture.
-    if (kamailio.running()) organisation.bridgeMeetings({LUMORO_VIDEOENGINE_PEER, "", true});
+    // A started meeting's room answers with the conference engine's test picture.
+    if (kamailio.running()) organisation.bridgeMeetings({LUMORO_VIDEOENGINE_PEER, ""});
 #endif
     // The same key every run: alice's panel keeps the key it last showed.
     const std::string meetingKey = organisation.addMeetingKey("7881000001", "Weekly", "812345678");

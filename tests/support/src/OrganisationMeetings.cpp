@@ -3,9 +3,7 @@
 // meeting, whose room is a number of its own ("7101", "7102", ...). While a
 // meeting runs, a conference engine process registered as that number at
 // the organisation's registrar is its room: it answers every joiner while
-// the others stay, so a joined meeting shows the engine's picture, and it
-// may call the owner in with the key as the conference number (the owner's
-// client takes such a call by itself); a guest asking for a
+// the others stay, so a joined meeting shows the engine's picture; a guest asking for a
 // temporary account with a running meeting's key gets one of the guest
 // accounts. Every reply has the fields and error shapes the client reads:
 // "status" "ok" or "error" with a "code" and a "message".
@@ -65,8 +63,7 @@ OrganisationService::Meetings::Meeting* OrganisationService::Meetings::find(cons
 }
 
 // The engine that answers the meeting's number; false when it did not register.
-bool OrganisationService::Meetings::startEngine(const std::string& key, Meeting& meeting,
-                                                const OrganisationRegistrar& registrar) const {
+bool OrganisationService::Meetings::startEngine(Meeting& meeting, const OrganisationRegistrar& registrar) const {
     if (bridge.engineProgram.empty()) return true;
     const std::string uri = "sip:" + registrar.host + ":" + std::to_string(registrar.port) + ";transport=udp";
     auto engine = std::make_unique<VideoEnginePeer>(bridge.engineProgram);
@@ -74,7 +71,6 @@ bool OrganisationService::Meetings::startEngine(const std::string& key, Meeting&
                                        "--domain", registrar.realm, "--registrar", uri, "--proxy", uri + ";lr",
                                        "--seconds", "3600", "--calls", std::to_string(kEngineCalls),
                                        "--room"};
-    if (bridge.callsOwner) arguments.insert(arguments.end(), {"--host", meeting.owner, "--key", key});
     if (!bridge.colour.empty()) arguments.insert(arguments.end(), {"--colour", bridge.colour});
     if (!engine->start(arguments) || !engine->waitForOutput("READY", kEngineReadySeconds)) return false;
     meeting.engine = std::move(engine);
@@ -171,7 +167,7 @@ std::optional<Reply> OrganisationService::answerMeetings(const std::string& path
     }
     if (operation == "startMeeting") {
         if (meeting->running) return meetingRefusal("509", "The meeting has already started");
-        if (!meetings_->startEngine(*key, *meeting, registrar_)) return meetingRefusal("3", "The meeting room did not open");
+        if (!meetings_->startEngine(*meeting, registrar_)) return meetingRefusal("3", "The meeting room did not open");
         meeting->running = true;
         meeting->resolution = request.field("resolution").value_or("VGA");
         return meetingReply(plat::Value::object(), "The meeting has started");

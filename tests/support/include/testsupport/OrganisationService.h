@@ -127,12 +127,9 @@ public:
     struct MeetingBridge {
         std::filesystem::path engineProgram;  // the conference engine peer; empty: no engine
         std::string colour;                   // its camera's solid colour ("0xRRGGBB"), else the test pattern
-        bool callsOwner = false;              // the room calls the owner in as the meeting starts
     };
     // While a meeting runs, an engine process registered as its room at the
-    // registrar answers every call into the meeting while the others stay;
-    // with `callsOwner` it first calls the owner with the meeting key as the
-    // conference number, which the owner's client takes by itself.
+    // registrar answers every call into the meeting while the others stay.
     void bridgeMeetings(MeetingBridge bridge);
     // The users (by phone) handed out as guests' temporary accounts.
     void setGuestAccounts(std::vector<std::string> phones);
