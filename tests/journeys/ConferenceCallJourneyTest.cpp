@@ -1,10 +1,12 @@
-// A conference's call between two signed-in clients: alice makes "Weekly"
+// F19: a conference's call between two signed-in clients: alice makes "Weekly"
 // with bob from the compose menu; opening it places her call into its room
 // and invites bob, whose prompt shows the conference; his answer opens it
 // and places his call. The room is a far end registered as the room's
 // dial-in number; kamailio holds both calls to it at once.
 
 #include <gtest/gtest.h>
+
+#include <ctime>
 
 #include "JourneyFixture.h"
 
@@ -14,6 +16,16 @@ namespace {
 using testsupport::waitFor;
 
 constexpr const char* kRoomNumber = "4000";
+
+// Today as the conversations list writes a date.
+std::string today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y/%m/%d", &local);
+    return text;
+}
 
 // The confirmed calls from that user to the room, as kamailio holds them.
 size_t callsToTheRoom(const testsupport::Kamailio& kamailio, const Colleague& from) {
@@ -80,6 +92,9 @@ TEST_F(JourneyTest, AConferenceAliceMakesWithBobPutsBothInItsCall) {
     ASSERT_TRUE(waitFor([&] { return callsToTheRoom(org.kamailio, kBob) == 1; }, 30)) << org.kamailio.log() << bob.log();
     EXPECT_EQ(callsToTheRoom(org.kamailio, kAlice), 1u);
     EXPECT_EQ(testsupport::occurrences(alice.log() + bob.log(), "Call webAddConference failed"), 0u);
+    // The conversations list's row of the new conference is dated today.
+    EXPECT_TRUE(waitFor([&] { return alice.log().find(group + " [] {" + today() + "}") != std::string::npos; }, 20))
+        << alice.log();
     ASSERT_TRUE(shoot("journey-conference-alice.png"));
     ASSERT_TRUE(bobScreen.screenshot(shots() + "/journey-conference-bob.png"));
 
