@@ -1,8 +1,10 @@
 // F19: a conference's call between two signed-in clients: alice makes "Weekly"
 // with bob from the compose menu; opening it places her call into its room
 // and invites bob, whose prompt shows the conference; his answer opens it
-// and places his call. The room is a far end registered as the room's
-// dial-in number; kamailio holds both calls to it at once.
+// and places his call. The room is the demo's conference bridge, registered
+// as the room's dial-in number; kamailio holds both calls to it at once.
+// Carol's invitation that the demo leaves for alice, accepted, puts her in
+// carol's room the same way.
 
 #include <gtest/gtest.h>
 
@@ -39,11 +41,9 @@ size_t callsToTheRoom(const testsupport::Kamailio& kamailio, const Colleague& fr
 
 TEST_F(JourneyTest, AConferenceAliceMakesWithBobPutsBothInItsCall) {
     if (!testsupport::Baresip::available()) GTEST_SKIP() << "baresip is not installed";
-    testsupport::Baresip room({.user = kRoomNumber, .registrar = org.kamailio.registrar("udp"),
-                               .domain = org.kamailio.domain(), .password = org.kamailio.password()});
-    ASSERT_TRUE(room.start()) << room.error();
+    ASSERT_EQ(org.partiesError(), "");
 
-    testsupport::Xvfb bobScreen;
+    UserScreen bobScreen;
     ASSERT_TRUE(bobScreen.start()) << bobScreen.error();
     const auto bobHome = homeFor();
     AppRun bob(LUMORO_APP_PATH, {}, *bobHome, bobScreen.display());
@@ -65,8 +65,12 @@ TEST_F(JourneyTest, AConferenceAliceMakesWithBobPutsBothInItsCall) {
     const auto record = org.organisation->conference(group);
     ASSERT_TRUE(record);
     EXPECT_EQ(record->value("conf_name", ""), "Weekly");
-    const auto roomRecord = org.organisation->conferenceRoom(record->value("server_conf_name", ""));
-    ASSERT_TRUE(roomRecord);
+    // The dial-out goes beside the call, not before it.
+    std::optional<testsupport::ConferenceRoom> roomRecord;
+    ASSERT_TRUE(waitFor([&] {
+        roomRecord = org.organisation->conferenceRoom(record->value("server_conf_name", ""));
+        return roomRecord && !roomRecord->calledOut.empty();
+    }, 20)) << alice.log();
     ASSERT_EQ(roomRecord->calledOut.size(), 1u);
     EXPECT_EQ(roomRecord->calledOut[0].rfind(kBob.phone + "/to/", 0), 0u) << roomRecord->calledOut[0];
 
@@ -74,12 +78,12 @@ TEST_F(JourneyTest, AConferenceAliceMakesWithBobPutsBothInItsCall) {
     ASSERT_TRUE(bob.waitForLog("the invitation to conference " + group + " is shown", 30)) << bob.log();
     const std::string on = bobScreen.env() + "xdotool ";
     ASSERT_TRUE(waitFor([&] {
-        const auto focused = geometryOf(testsupport::runCommand(on + "getwindowfocus getwindowgeometry --shell").output);
+        const auto focused = testsupport::focusedGeometryOn(bobScreen.display());
         return focused && (*focused)[2] == 250 && (*focused)[3] == 150;
     }, 20)) << bob.log();
     // The name and the invitation line, white on the panel's grey, right of the avatar.
     const std::string promptShot = shots() + "/journey-conference-bob-prompt.png";
-    const auto prompt = geometryOf(testsupport::runCommand(on + "getwindowfocus getwindowgeometry --shell").output);
+    const auto prompt = testsupport::focusedGeometryOn(bobScreen.display());
     ASSERT_TRUE(prompt && bobScreen.screenshot(promptShot));
     const auto pixels = ScreenPixels::load(promptShot);
     ASSERT_TRUE(pixels);
@@ -100,6 +104,36 @@ TEST_F(JourneyTest, AConferenceAliceMakesWithBobPutsBothInItsCall) {
 
     EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
     EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
+}
+
+TEST_F(JourneyTest, CarolsInvitationAcceptedPutsAliceInCarolsRoom) {
+    if (!testsupport::Baresip::available()) GTEST_SKIP() << "baresip is not installed";
+    ASSERT_EQ(org.partiesError(), "");
+    const auto aliceHome = homeFor();
+    AppRun alice(LUMORO_APP_PATH, {}, *aliceHome, x.display());
+    leaveTheInvitationTo(kAlice);
+    ASSERT_NO_FATAL_FAILURE(signIn(alice, kAlice));
+    const std::string group = demo::kPlanningId;
+    ASSERT_TRUE(alice.waitForLog("the invitation to conference " + group + " is shown", 30)) << alice.log();
+    std::optional<std::array<int, 4>> prompt;
+    ASSERT_TRUE(waitFor([&] { return (prompt = shownWindowOfSize(kPromptWidth, kPromptHeight)).has_value(); }, 20))
+        << alice.log();
+    ASSERT_TRUE(shoot("journey-conference-carols-invitation.png"));
+    // The prompt's green button (right) accepts.
+    clickInWindow(*prompt, kPromptWidth - kPromptDeclineX, kPromptDeclineY);
+    ASSERT_TRUE(alice.waitForLog("accepted conference " + group + " opened", 30)) << alice.log();
+
+    // She is in the bridge's call, with the guest code of carol's room.
+    ASSERT_TRUE(waitFor([&] { return callsToTheRoom(org.kamailio, kAlice) == 1; }, 30))
+        << org.kamailio.log() << alice.log();
+    const std::string log = org.kamailio.log(), room = std::string("ruri=sip:") + kRoomNumber;
+    EXPECT_TRUE(log.find(room + "%232222@") != std::string::npos || log.find(room + "#2222@") != std::string::npos)
+        << log;
+    EXPECT_EQ(storeQuery(*aliceHome, "select count(*) from ConferenceInfoTab where Group_UUID = '" + group + "'"), "1");
+    EXPECT_TRUE(waitFor([&] { return alice.log().find(group + " [] {" + today() + "}") != std::string::npos; }, 20))
+        << alice.log();
+    ASSERT_TRUE(shoot("journey-conference-carols-room.png"));
+    EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
 }
 
 }  // namespace

@@ -6,10 +6,11 @@
 // comes to the front and the video window shows the room's picture. While
 // her own meeting is open, a call to alice first asks her to close it.
 
-#include <gtest/gtest.h>
-
+#include <algorithm>
 #include <chrono>
 #include <regex>
+
+#include <gtest/gtest.h>
 
 #include "JourneyFixture.h"
 #include "testsupport/VideoEnginePeer.h"
@@ -57,16 +58,23 @@ protected:
         ASSERT_TRUE(shoot(shot));
         xdotool("key Return");
     }
-    // Alice signs in, makes her meeting key from the panel and starts her meeting: its room opens.
+    // Alice signs in, has her meeting key shown by the panel and starts her meeting: its room opens.
     void signInAndStartAMeeting(AppRun& alice, std::string& key) {
         testsupport::OrganisationService& organisation = *org.organisation;
         std::array<int, 4> window{};
         ASSERT_NO_FATAL_FAILURE(signInWithDirectory(alice, kAlice, window));
         auto panel = openMeetingPanel();
         ASSERT_TRUE(panel) << alice.log();
+        // The demo gave her a key already ("812345678"): the panel's create shows it.
         clickAt((*panel)[0] + kCreateButton.first, (*panel)[1] + kCreateButton.second);
-        ASSERT_TRUE(waitFor([&] { return !organisation.meetingKeysOf(kAlice.phone).empty(); }, 20)) << alice.log();
-        key = organisation.meetingKeysOf(kAlice.phone).front();
+        ASSERT_TRUE(waitFor([&] {
+            std::smatch shown;
+            const std::string log = alice.log();
+            if (std::regex_search(log, shown, std::regex("shows \"meeting key:([0-9]+)\""))) key = shown[1];
+            return !key.empty();
+        }, 20)) << alice.log();
+        const auto keys = organisation.meetingKeysOf(kAlice.phone);
+        ASSERT_NE(std::find(keys.begin(), keys.end(), key), keys.end()) << key;
         ASSERT_TRUE(alice.waitForLog("shows \"meeting key:" + key + "\"", 20)) << alice.log();
         ASSERT_NO_FATAL_FAILURE(dismissSheet("journey-meeting-key-made.png"));
 
@@ -155,19 +163,19 @@ TEST_F(MeetingJourneyTest, BobJoinsAlicesMeetingByItsKeyAsAGuestAndSignedInAndSe
 // the key frame it asks for (or the room's next own one).
 TEST_F(MeetingJourneyTest, BobJoiningAMinuteAfterTheStartSeesTheRoomAsAGuestAndSignedIn) {
     testsupport::OrganisationService& organisation = *org.organisation;
-    testsupport::Xvfb aliceScreen;
+    UserScreen aliceScreen;
     ASSERT_TRUE(aliceScreen.start()) << aliceScreen.error();
     const std::string onAlices = aliceScreen.env() + "xdotool ";
     const auto aliceHome = homeFor();
     AppRun alice(LUMORO_APP_PATH, {}, *aliceHome, aliceScreen.display());
     ASSERT_NO_FATAL_FAILURE(signInOn(aliceScreen, alice, kAlice));
-    ASSERT_TRUE(alice.waitForLog("company directory of 3 users loaded", 20)) << alice.log();
+    ASSERT_TRUE(alice.waitForLog(kDirectoryLoaded, 20)) << alice.log();
     const auto openPanel = [&] {
         std::optional<std::array<int, 4>> panel;
         waitFor([&] {
             const auto main = mainWindowOn(aliceScreen);
             if (main) clickOn(aliceScreen, *main, kMeetingKeyItemX, kToolbarY);
-            return waitFor([&] { return (panel = windowOfSizeOn(aliceScreen, kPanelWidth, kPanelHeight)).has_value(); }, 2);
+            return waitFor([&] { return (panel = shownWindowOfSizeOn(aliceScreen, kPanelWidth, kPanelHeight)).has_value(); }, 2);
         }, 15);
         return panel;
     };

@@ -18,7 +18,6 @@ using testsupport::waitFor;
 constexpr int kDialpadItemX = kMeetingKeyItemX - 48;
 constexpr int kPadWidth = 320, kPadHeight = 420;
 constexpr std::pair<int, int> kNumberField{160, 35}, kVoiceCall{40, kPadHeight - 23};
-constexpr int kPromptWidth = 250, kPromptHeight = 150;
 
 TEST_F(JourneyTest, ACallToTheRingGroupsNumberRingsItsMembers) {
     const auto groups = org.organisation->ringGroups();
@@ -27,9 +26,9 @@ TEST_F(JourneyTest, ACallToTheRingGroupsNumberRingsItsMembers) {
     std::vector<std::string> members;
     for (const auto& member : groups.front().at("members")) members.push_back(member.get<std::string>());
     ASSERT_EQ(members, std::vector<std::string>{kAlice.phone});
-    ASSERT_TRUE(org.kamailio.setRingGroup(number, members));
+    // The demo's seeding routes the group's number at the registrar.
 
-    testsupport::Xvfb aliceScreen;
+    UserScreen aliceScreen;
     ASSERT_TRUE(aliceScreen.start()) << aliceScreen.error();
     const auto aliceHome = homeFor();
     AppRun alice(LUMORO_APP_PATH, {}, *aliceHome, aliceScreen.display());
@@ -51,7 +50,7 @@ TEST_F(JourneyTest, ACallToTheRingGroupsNumberRingsItsMembers) {
 
     // The group's member rings.
     std::optional<std::array<int, 4>> prompt;
-    ASSERT_TRUE(waitFor([&] { return (prompt = windowOfSizeOn(aliceScreen, kPromptWidth, kPromptHeight)).has_value(); }, 30))
+    ASSERT_TRUE(waitFor([&] { return (prompt = shownWindowOfSizeOn(aliceScreen, kPromptWidth, kPromptHeight)).has_value(); }, 30))
         << bob.log() << alice.log() << org.kamailio.log();
     ASSERT_TRUE(aliceScreen.screenshot(shots() + "/journey-ring-group-member-rings.png"));
     EXPECT_NE(org.kamailio.log().find("ruri=sip:" + number + "@"), std::string::npos) << org.kamailio.log();
@@ -59,7 +58,7 @@ TEST_F(JourneyTest, ACallToTheRingGroupsNumberRingsItsMembers) {
 
     // The caller hangs up: the prompt goes.
     EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
-    EXPECT_TRUE(waitFor([&] { return !windowOfSizeOn(aliceScreen, kPromptWidth, kPromptHeight); }, 30)) << alice.log();
+    EXPECT_TRUE(waitFor([&] { return !shownWindowOfSizeOn(aliceScreen, kPromptWidth, kPromptHeight); }, 30)) << alice.log();
     EXPECT_EQ(alice.stop(SIGTERM), 0) << alice.log();
 }
 
