@@ -59,6 +59,21 @@ bool waitFor(const std::function<bool()>& condition, double seconds)
     return condition();
 }
 
+// A started stream that only sends, at that size, over a started session.
+std::shared_ptr<VideoStream> startedSender(const std::shared_ptr<RtpSession>& rtp, int width, int height, int bitRate)
+{
+    VideoStreamConfig config;
+    config.receive = false;
+    config.encoder = {width, height, bitRate, 120, 15};
+    std::string error;
+    auto stream = VideoStream::create(config, rtp, error);
+    EXPECT_TRUE(stream) << error;
+    if (!stream) return nullptr;
+    rtp->start();
+    stream->start();
+    return stream;
+}
+
 VideoStreamConfig receiveOnly(uint8_t payloadType, int width, int height)
 {
     VideoStreamConfig config;
@@ -157,14 +172,8 @@ TEST(VideoStreamPair, KeyFrameRequestsInRtcpAreAnsweredAtMostOncePerHalfSecond)
 {
     auto rtpA = openSession(), rtpB = openSession();
     rtpA->setRemote(rtpB->localRtp(), rtpB->localRtcp());
-    VideoStreamConfig send;
-    send.receive = false;
-    send.encoder = {320, 240, 400000, 120, 15};
-    std::string error;
-    auto a = VideoStream::create(send, rtpA, error);
-    ASSERT_TRUE(a) << error;
-    rtpA->start();
-    a->start();
+    auto a = startedSender(rtpA, 320, 240, 400000);
+    ASSERT_TRUE(a);
     const std::vector<uint8_t> pli{0x81, 206, 0, 2, 0, 0, 0, 1, 0, 0, 0, 2};
     const std::vector<uint8_t> fir{0x84, 206, 0, 4, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 2, 7, 0, 0, 0};
     std::vector<uint8_t> reportThenPli{0x80, 201, 0, 1, 0, 0, 0, 1};
@@ -325,14 +334,9 @@ TEST(VideoStreamFfmpeg, FfmpegReadsOurStream)
 
     auto rtp = openSession();
     rtp->setRemote({"127.0.0.1", farPort}, {"127.0.0.1", uint16_t(farPort + 1)});
-    VideoStreamConfig config;
-    config.receive = false;
-    config.encoder = {640, 360, 500000, 120, 15};
+    auto stream = startedSender(rtp, 640, 360, 500000);
+    ASSERT_TRUE(stream);
     std::string error;
-    auto stream = VideoStream::create(config, rtp, error);
-    ASSERT_TRUE(stream) << error;
-    rtp->start();
-    stream->start();
     auto port = std::make_shared<CapturePort>(virtualCamera("testsrc2=size=640x360:rate=15"), CaptureFormat{640, 360, 15});
     ASSERT_TRUE(port->start(error)) << error;
     stream->attachCapture(port);
