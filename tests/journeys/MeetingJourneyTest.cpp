@@ -34,6 +34,49 @@ bool nearRoomColour(const plat::Color& c) {
 
 class MeetingJourneyTest : public JourneyTest {
 protected:
+    // Bob, not signed in, joins by the key from his login window: the room
+    // answers the guest and his video window shows its picture.
+    void guestJoinsFromTheLoginWindow(Home& home, const std::string& key, testsupport::VideoEnginePeer& room,
+                                      const std::string& shot) {
+        AppRun bob(LUMORO_APP_PATH, {}, home, x.display());
+        ASSERT_TRUE(bob.waitForLog("login window shown")) << bob.log();
+        ASSERT_TRUE(waitForKeyboardFocus()) << bob.log();
+        const auto login = windowGeometry();
+        ASSERT_TRUE(login);
+        const int left = ((*login)[2] - kLoginPanelWidth) / 2, top = ((*login)[3] - kLoginPanelHeight) / 2;
+        const size_t answered = testsupport::occurrences(room.output(), "CONFIRMED");
+        clickInWindow(*login, left + kModeButton.first, top + kModeButton.second);
+        xdotool("type --delay 40 '" + key + "'");
+        clickInWindow(*login, left + kJoinButton.first, top + kJoinButton.second);
+        ASSERT_TRUE(waitFor([&] { return testsupport::occurrences(room.output(), "CONFIRMED") > answered; }, 40))
+            << room.output() << bob.log();
+        const std::string roomNumber = org.organisation->meeting(key)->room;
+        EXPECT_TRUE(bob.waitForLog("the guest's meeting " + key + " with " + roomNumber + " opened its call window", 20))
+            << bob.log();
+        EXPECT_TRUE(videoShowsTheRoom(shot)) << bob.log() << room.output();
+        EXPECT_NE(room.output().find("from=sip:" + kGuest.phone + "@"), std::string::npos) << room.output();
+        EXPECT_EQ(storeQuery(home, "select count(*) from UserInfoTab"), "0") << "a guest keeps no account";
+        // The keyboard is the video window's, which takes no Ctrl+Q: he quits as the desktop would end him.
+        EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
+    }
+    // Bob, signed in, joins by the key from the toolbar's panel; the room shows. The run, still in the meeting.
+    std::unique_ptr<AppRun> signedInJoinFromTheToolbar(Home& home, const std::string& key,
+                                                       testsupport::VideoEnginePeer& room, const std::string& shot) {
+        auto bob = std::make_unique<AppRun>(LUMORO_APP_PATH, std::vector<std::string>{}, home, x.display());
+        signIn(*bob, kBob);
+        if (HasFatalFailure()) return bob;
+        const auto panel = openMeetingPanel();
+        EXPECT_TRUE(panel) << bob->log();
+        if (!panel) return bob;
+        const size_t answered = testsupport::occurrences(room.output(), "CONFIRMED");
+        clickAt((*panel)[0] + kPanelField.first, (*panel)[1] + kPanelField.second);
+        xdotool("type --delay 40 '" + key + "'");
+        xdotool("key Return");
+        EXPECT_TRUE(waitFor([&] { return testsupport::occurrences(room.output(), "CONFIRMED") > answered; }, 40))
+            << room.output() << bob->log();
+        EXPECT_TRUE(videoShowsTheRoom(shot)) << bob->log();
+        return bob;
+    }
     void SetUp() override {
         JourneyTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
@@ -115,45 +158,15 @@ TEST_F(MeetingJourneyTest, BobJoinsAlicesMeetingByItsKeyAsAGuestAndSignedInAndSe
         EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
     }
     testsupport::VideoEnginePeer& room = *organisation.meetingEngine(key);
-    const std::string roomNumber = organisation.meeting(key)->room;
 
-    // Bob, not signed in, joins by the key from his login window.
+    // Bob, not signed in, joins by the key from his login window; signed in, he joins again from the toolbar's panel.
     const auto bobHome = homeWithCamera();
-    {
-        AppRun bob(LUMORO_APP_PATH, {}, *bobHome, x.display());
-        ASSERT_TRUE(bob.waitForLog("login window shown")) << bob.log();
-        ASSERT_TRUE(waitForKeyboardFocus()) << bob.log();
-        const auto login = windowGeometry();
-        ASSERT_TRUE(login);
-        const int left = ((*login)[2] - kLoginPanelWidth) / 2, top = ((*login)[3] - kLoginPanelHeight) / 2;
-        clickInWindow(*login, left + kModeButton.first, top + kModeButton.second);
-        xdotool("type --delay 40 '" + key + "'");
-        clickInWindow(*login, left + kJoinButton.first, top + kJoinButton.second);
-        ASSERT_TRUE(room.waitForOutput("CONFIRMED", 40)) << room.output() << bob.log();
-        EXPECT_TRUE(bob.waitForLog("the guest's meeting " + key + " with " + roomNumber + " opened its call window", 20))
-            << bob.log();
-        EXPECT_TRUE(videoShowsTheRoom("journey-meeting-guest.png")) << bob.log();
-        EXPECT_NE(room.output().find("from=sip:" + kGuest.phone + "@"), std::string::npos)
-            << room.output();
-        EXPECT_EQ(storeQuery(*bobHome, "select count(*) from UserInfoTab"), "0") << "a guest keeps no account";
-        // The keyboard is the video window's, which takes no Ctrl+Q: he quits as the desktop would end him.
-        EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
-    }
-
-    // Signed in, he joins again from the toolbar's panel.
-    AppRun bob(LUMORO_APP_PATH, {}, *bobHome, x.display());
-    ASSERT_NO_FATAL_FAILURE(signIn(bob, kBob));
-    const auto panel = openMeetingPanel();
-    ASSERT_TRUE(panel) << bob.log();
-    clickAt((*panel)[0] + kPanelField.first, (*panel)[1] + kPanelField.second);
-    xdotool("type --delay 40 '" + key + "'");
-    xdotool("key Return");
-    ASSERT_TRUE(waitFor([&] { return testsupport::occurrences(room.output(), "CONFIRMED") >= 2; }, 40))
-        << room.output() << bob.log();
-    EXPECT_TRUE(videoShowsTheRoom("journey-meeting-toolbar.png")) << bob.log();
+    ASSERT_NO_FATAL_FAILURE(guestJoinsFromTheLoginWindow(*bobHome, key, room, "journey-meeting-guest.png"));
+    const auto bob = signedInJoinFromTheToolbar(*bobHome, key, room, "journey-meeting-toolbar.png");
+    ASSERT_FALSE(HasFatalFailure());
     const auto joined = organisation.meeting(key)->joined;
     EXPECT_EQ(joined, std::vector<std::string>{kBob.phone}) << "the toolbar's join is reported";
-    EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
+    EXPECT_EQ(bob->stop(SIGTERM), 0) << bob->log();
 }
 
 // F18: alice, on her own screen, makes her key and starts her meeting. A
@@ -201,41 +214,17 @@ TEST_F(MeetingJourneyTest, BobJoiningAMinuteAfterTheStartSeesTheRoomAsAGuestAndS
     ASSERT_TRUE(waitFor([&] { return std::chrono::steady_clock::now() >= joinAt; }, 90));
     ASSERT_TRUE(organisation.meeting(key)->running);
 
-    // Bob, not signed in, joins by the key from his login window.
+    // Bob, not signed in, joins by the key from his login window; signed in, he joins again from the toolbar's panel.
     const auto bobHome = homeWithCamera();
-    {
-        AppRun bob(LUMORO_APP_PATH, {}, *bobHome, x.display());
-        ASSERT_TRUE(bob.waitForLog("login window shown")) << bob.log();
-        ASSERT_TRUE(waitForKeyboardFocus()) << bob.log();
-        const auto login = windowGeometry();
-        ASSERT_TRUE(login);
-        const int left = ((*login)[2] - kLoginPanelWidth) / 2, top = ((*login)[3] - kLoginPanelHeight) / 2;
-        clickInWindow(*login, left + kModeButton.first, top + kModeButton.second);
-        xdotool("type --delay 40 '" + key + "'");
-        clickInWindow(*login, left + kJoinButton.first, top + kJoinButton.second);
-        ASSERT_TRUE(room.waitForOutput("CONFIRMED", 40)) << room.output() << bob.log();
-        EXPECT_TRUE(videoShowsTheRoom("journey-meeting-late-guest.png")) << bob.log() << room.output();
-        EXPECT_NE(room.output().find("from=sip:" + kGuest.phone + "@"), std::string::npos) << room.output();
-        EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
-    }
-
-    // Signed in, he joins again from the toolbar's panel.
-    AppRun bob(LUMORO_APP_PATH, {}, *bobHome, x.display());
-    ASSERT_NO_FATAL_FAILURE(signIn(bob, kBob));
-    const auto bobsPanel = openMeetingPanel();
-    ASSERT_TRUE(bobsPanel) << bob.log();
-    clickAt((*bobsPanel)[0] + kPanelField.first, (*bobsPanel)[1] + kPanelField.second);
-    xdotool("type --delay 40 '" + key + "'");
-    xdotool("key Return");
-    ASSERT_TRUE(waitFor([&] { return testsupport::occurrences(room.output(), "CONFIRMED") >= 2; }, 40))
-        << room.output() << bob.log();
-    EXPECT_TRUE(videoShowsTheRoom("journey-meeting-late-toolbar.png")) << bob.log();
+    ASSERT_NO_FATAL_FAILURE(guestJoinsFromTheLoginWindow(*bobHome, key, room, "journey-meeting-late-guest.png"));
+    const auto bob = signedInJoinFromTheToolbar(*bobHome, key, room, "journey-meeting-late-toolbar.png");
+    ASSERT_FALSE(HasFatalFailure());
     // His requests were answered with key frames, and they came one at a time, not with every dropped picture.
     const std::string asked = "asking for a key frame";
-    if (bob.log().find(asked) != std::string::npos)
+    if (bob->log().find(asked) != std::string::npos)
         EXPECT_TRUE(std::regex_search(room.output(), std::regex("keyAsks=[1-9]"))) << room.output();
-    EXPECT_LE(testsupport::occurrences(bob.log(), asked), 3u) << bob.log();
-    EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
+    EXPECT_LE(testsupport::occurrences(bob->log(), asked), 3u) << bob->log();
+    EXPECT_EQ(bob->stop(SIGTERM), 0) << bob->log();
     EXPECT_EQ(alice.stop(SIGTERM), 0) << alice.log();
 }
 
