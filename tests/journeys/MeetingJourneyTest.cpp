@@ -228,6 +228,24 @@ TEST_F(MeetingJourneyTest, BobJoiningAMinuteAfterTheStartSeesTheRoomAsAGuestAndS
     EXPECT_EQ(alice.stop(SIGTERM), 0) << alice.log();
 }
 
+// A key the service never made: the join is refused, the panel's alert
+// shows the service's message and nobody is called.
+TEST_F(MeetingJourneyTest, AKeyTheServiceDoesNotKnowIsToldAndCallsNobody) {
+    const auto bobHome = homeFor();
+    AppRun bob(LUMORO_APP_PATH, {}, *bobHome, x.display());
+    ASSERT_NO_FATAL_FAILURE(signIn(bob, kBob));
+    const auto panel = openMeetingPanel();
+    ASSERT_TRUE(panel) << bob.log();
+    clickAt((*panel)[0] + kPanelField.first, (*panel)[1] + kPanelField.second);
+    xdotool("key ctrl+a");
+    xdotool("type --delay 40 '700000001'");
+    xdotool("key Return");
+    ASSERT_TRUE(bob.waitForLog("shows \"No meeting has this key\"", 20)) << bob.log();
+    ASSERT_NO_FATAL_FAILURE(dismissSheet("journey-meeting-unknown-key.png"));
+    EXPECT_EQ(org.kamailio.countInLog("REQ INVITE"), 0u) << org.kamailio.log();
+    EXPECT_EQ(quitWithCtrlQ(bob), 0) << bob.log();
+}
+
 // While her own meeting is open, carol's call first asks alice to close it:
 // confirmed, the meeting stops at the organisation and the call's prompt shows.
 TEST_F(MeetingJourneyTest, ACallDuringAlicesOwnMeetingAsksToCloseItAndRingsOnceClosed) {

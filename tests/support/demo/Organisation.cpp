@@ -38,6 +38,8 @@ void Organisation::addParties() {
     meetingKey = organisation->addMeetingKey(kColleagues[0].phone, "Weekly", kMeetingKey);
     // A meeting joined from the login window signs in as the guest.
     organisation->setGuestAccounts({kGuestPhone});
+    // A key nobody made reaches no room: the join is refused with the service's message.
+    organisation->refuseUnknownMeetingKeys();
     // The conference room's bridge and the ring groups' routes.
     parties_ = startParties(kamailio, *organisation);
 }

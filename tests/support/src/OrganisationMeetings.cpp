@@ -86,6 +86,11 @@ void OrganisationService::bridgeMeetings(MeetingBridge bridge) {
     meetings_->bridge = std::move(bridge);
 }
 
+void OrganisationService::refuseUnknownMeetingKeys() {
+    std::lock_guard lock(meetings_->mutex);
+    meetings_->refuseUnknownKeys = true;
+}
+
 void OrganisationService::setGuestAccounts(std::vector<std::string> phones) {
     std::lock_guard lock(meetings_->mutex);
     meetings_->guests = std::move(phones);
@@ -145,7 +150,8 @@ std::optional<Reply> OrganisationService::answerMeetings(const std::string& path
     }
     // The join information and report of a key this service never made keep the service's open room.
     if (!meeting) {
-        if (operation == "getJoinMeetingInfo" || operation == "updateJoinMeetingInfo") return std::nullopt;
+        if (!meetings_->refuseUnknownKeys && (operation == "getJoinMeetingInfo" || operation == "updateJoinMeetingInfo"))
+            return std::nullopt;
         return meetingRefusal("2", "No meeting has this key");
     }
     const bool owns = meeting->owner == user->phone;
