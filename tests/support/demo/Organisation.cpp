@@ -49,6 +49,8 @@ std::string Organisation::partiesError() const { return parties_ ? parties_->err
 plat::Value Organisation::settings() const {
     plat::Value made = organisation->settings();
     if (camera_) pointAt(*camera_, made);
+    // The conference header's dial-in line names the number the demo's bridge answers.
+    made["conference.dialInNumber"] = kConferenceRoomNumber;
     return made;
 }
 
