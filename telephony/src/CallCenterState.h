@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "CallEndWatches.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/OrderedPosts.h"
 #include "platform/core/MainQueue.h"
@@ -54,6 +55,8 @@ struct phoneCallCenter::Impl {
     // changes), counted on its thread: tells a call's events from those of
     // an earlier call with the same id (CallRecord::eventMark).
     std::atomic<uint64_t> callEvents{0};
+    // The ends of calls placed without a record, for whoever placed them.
+    CallEndWatches callEnds;
 
     // Texts and dictionaries.
     mutable std::mutex stateMutex;

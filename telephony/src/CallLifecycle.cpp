@@ -133,6 +133,17 @@ int32_t phoneCallCenter::callConference(const std::string& number, const plat::V
     return makecall(dialled.c_str(), own.c_str(), impl_->realm().c_str(), 0, 0);
 }
 
+uint64_t phoneCallCenter::callEventMark() const { return impl_->callEvents.load(); }
+
+void phoneCallCenter::watchCallEnd(
+    int32_t callId, uint64_t sinceMark,
+    std::function<void(const std::string& statusCode, const std::string& statusText, bool answered)> ended) {
+    if (!ended) return;
+    auto tell = [ended](const CallEnd& end) { ended(end.statusCode, end.statusText, end.answered); };
+    if (auto end = impl_->callEnds.watch(callId, sinceMark, tell))
+        onMain(*this, [tell, end = *end](phoneCallCenter&) { tell(end); });
+}
+
 int32_t phoneCallCenter::videoCallConference(const std::string& number) {
     std::string dialled = number;
     std::replace(dialled.begin(), dialled.end(), ' ', '+');

@@ -276,6 +276,8 @@ void callState(phoneCallCenter& center, const char* const* p) {
     CallStateReport report{toInt(p[1], -1), p[0], p[2], p[3]};
     CallRecordPtr record = center.getCallInfo(report.callId);
     if (record) noteCallState(impl, record, report);
+    if (auto due = impl.callEnds.noteState(report.callId, report.state, report.statusCode, report.statusText, event))
+        onMain(center, [due = std::move(*due)](phoneCallCenter&) { due.watch(due.end); });
     if (impl.isConf) {
         postDefault(CONFCHANGECALLSTATE, userInfoOf({{"callstate", report.state},
                                                      {"statuscode", report.statusCode},

@@ -59,6 +59,13 @@ protected:
         // The question's sheet has gone; the window takes the keyboard again on a click.
         clickInWindow(window, window[2] / 2 + 140, window[3] / 2);
     }
+    // Nobody answers at the room's number here: the conference's call is
+    // refused at once and the user is told in a sheet, which Return closes.
+    void dismissTheRefusedConferenceCall() {
+        ASSERT_TRUE(app->waitForLog("did not connect: 404", 30)) << app->log();
+        ASSERT_TRUE(shoot("process-conversation-links-refused-call.png"));
+        xdotool("key Return");
+    }
     AliceOrganisation org{true};
     Home home;
     std::optional<AppRun> app;
@@ -83,6 +90,7 @@ TEST_F(ConversationLinksTest, AHostedConferenceListsItsMemberAndItsDeletionReach
     ASSERT_TRUE(waitFor([&] { return app.log().find("the conference lists 2 participants, 2 from the directory") != std::string::npos; },
                         20))
         << app.log();
+    ASSERT_NO_FATAL_FAILURE(dismissTheRefusedConferenceCall());
     ASSERT_TRUE(shoot("process-conversation-links-conference.png"));
 
     // Its action menu's only item, answered with OK: the deletion.
@@ -140,6 +148,7 @@ TEST_F(ConversationLinksTest, AHostedConferenceAddsAndRemovesAMemberThenIsDelete
         return !(group = storeQuery(home, "select Group_UUID from ConferenceInfoTab limit 1")).empty();
     }, 20)) << app.log();
     ASSERT_TRUE(waitFor([&] { return listings(app, 2) > 0; }, 20)) << app.log();
+    ASSERT_NO_FATAL_FAILURE(dismissTheRefusedConferenceCall());
 
     // Add members: the picker offers bob alone; Done saves him.
     const std::string shown = "the compose picker is shown";

@@ -124,6 +124,9 @@ TEST_F(ProcessTest, EveryScreenLeavesUnsetOnlyTheLinksListedAsLeftOutOrNotYetWir
     // A conference conversation, made through the compose menu with bob.
     ASSERT_TRUE(app.waitForLog("company directory of 3 users loaded", 20)) << app.log();
     ASSERT_TRUE(makeConferenceWithTheFirstListedUser(app, *window, "process-link-census-picker.png")) << app.log();
+    // Nobody answers at the room's number here: the refused call is told in a sheet, which Return closes.
+    ASSERT_TRUE(app.waitForLog("did not connect: 404", 30)) << app.log();
+    xdotool("key Return");
 
     // A call: bob rings, alice answers, bob hangs up.
     testsupport::Baresip bob(org.colleague());

@@ -16,6 +16,7 @@
 #include "conference/video/VideoConferenceViewController.h"
 #include "foundation/DataEncoding.h"
 #include "foundation/FileUtilsHost.h"
+#include "foundation/LocalizedStringTable.h"
 #include "foundation/Notification.h"
 #include "sipengine/engine/EngineMedia.h"
 #include "sipengine/media/ConferenceBridge.h"
@@ -183,6 +184,29 @@ TEST_F(ConferenceCallTest, AMembersStartDialsTheGuestNumberAndReservesNothing) {
     EXPECT_TRUE(requestsAt("conference").empty());
     EXPECT_TRUE(requestsAt("UpdateConference").empty());
     EXPECT_EQ(indexOf("/makecall/"), -1);
+}
+
+// Nobody answers at the room's number: the registrar refuses the call at once.
+TEST_F(ConferenceCallTest, ARefusedCallIsToldAndTheNextPressPlacesANewCall) {
+    open(kOther, {{kOther, "Owner"}, {conftest::kOwnNumber, "Me"}});
+    auto& start = *screen->headerView()->confButtonsView()->stopStartConfButton();
+    start.press();
+    ASSERT_TRUE(uitest::pumpUntil([&] { return !shell->alerts.empty(); }, 15)) << kamailio.log();
+    EXPECT_EQ(shell->alerts.front().first, LocalizedStringTable::lookup("Conference.Call"));
+    const std::string told = shell->alerts.front().second;
+    EXPECT_NE(told.find("+4000#2222"), std::string::npos) << told;
+    EXPECT_NE(told.find("404"), std::string::npos) << told;
+    EXPECT_FALSE(screen->mIsAudioStarted);
+    EXPECT_EQ(screen->mCallId, -1) << "no ended call is left to hang up";
+    ASSERT_TRUE(uitest::pumpUntil([&] { return requestsAt("ConferenceMessage").size() >= 2; }, 10))
+        << "the join notice, then the leave notice";
+
+    // The next press is a new start, answered this time.
+    startRoom(kGuestNumber);
+    start.press();
+    ASSERT_TRUE(roomSaw("ACK sip:")) << roomTrace();
+    EXPECT_TRUE(screen->mIsAudioStarted);
+    EXPECT_EQ(shell->alerts.size(), 1u);
 }
 
 TEST_F(ConferenceCallTest, TheOwnersDeleteActsOnlyOnOkAndACancelSendsNothing) {

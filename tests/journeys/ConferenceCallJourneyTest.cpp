@@ -1,10 +1,14 @@
-// A conference's call between two signed-in clients: alice makes "Weekly"
+// F19: a conference's call between two signed-in clients: alice makes "Weekly"
 // with bob from the compose menu; opening it places her call into its room
 // and invites bob, whose prompt shows the conference; his answer opens it
-// and places his call. The room is a far end registered as the room's
-// dial-in number; kamailio holds both calls to it at once.
+// and places his call. The room is the demo's conference bridge, registered
+// as the room's dial-in number; kamailio holds both calls to it at once.
+// Carol's invitation that the demo leaves for alice, accepted, puts her in
+// carol's room the same way.
 
 #include <gtest/gtest.h>
+
+#include <ctime>
 
 #include "JourneyFixture.h"
 
@@ -14,6 +18,16 @@ namespace {
 using testsupport::waitFor;
 
 constexpr const char* kRoomNumber = "4000";
+
+// Today as the conversations list writes a date.
+std::string today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y/%m/%d", &local);
+    return text;
+}
 
 // The confirmed calls from that user to the room, as kamailio holds them.
 size_t callsToTheRoom(const testsupport::Kamailio& kamailio, const Colleague& from) {
@@ -27,9 +41,7 @@ size_t callsToTheRoom(const testsupport::Kamailio& kamailio, const Colleague& fr
 
 TEST_F(JourneyTest, AConferenceAliceMakesWithBobPutsBothInItsCall) {
     if (!testsupport::Baresip::available()) GTEST_SKIP() << "baresip is not installed";
-    testsupport::Baresip room({.user = kRoomNumber, .registrar = org.kamailio.registrar("udp"),
-                               .domain = org.kamailio.domain(), .password = org.kamailio.password()});
-    ASSERT_TRUE(room.start()) << room.error();
+    ASSERT_EQ(org.partiesError(), "");
 
     UserScreen bobScreen;
     ASSERT_TRUE(bobScreen.start()) << bobScreen.error();
@@ -53,7 +65,7 @@ TEST_F(JourneyTest, AConferenceAliceMakesWithBobPutsBothInItsCall) {
     const auto record = org.organisation->conference(group);
     ASSERT_TRUE(record);
     EXPECT_EQ(record->value("conf_name", ""), "Weekly");
-    // The call-out to bob may reach the service after her own call is in the room.
+    // The dial-out goes beside the call, not before it.
     std::optional<testsupport::ConferenceRoom> roomRecord;
     ASSERT_TRUE(waitFor([&] {
         roomRecord = org.organisation->conferenceRoom(record->value("server_conf_name", ""));
@@ -84,11 +96,44 @@ TEST_F(JourneyTest, AConferenceAliceMakesWithBobPutsBothInItsCall) {
     ASSERT_TRUE(waitFor([&] { return callsToTheRoom(org.kamailio, kBob) == 1; }, 30)) << org.kamailio.log() << bob.log();
     EXPECT_EQ(callsToTheRoom(org.kamailio, kAlice), 1u);
     EXPECT_EQ(testsupport::occurrences(alice.log() + bob.log(), "Call webAddConference failed"), 0u);
+    // The conversations list's row of the new conference is dated today.
+    EXPECT_TRUE(waitFor([&] { return alice.log().find(group + " [] {" + today() + "}") != std::string::npos; }, 20))
+        << alice.log();
     ASSERT_TRUE(shoot("journey-conference-alice.png"));
     ASSERT_TRUE(bobScreen.screenshot(shots() + "/journey-conference-bob.png"));
 
     EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
     EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
+}
+
+TEST_F(JourneyTest, CarolsInvitationAcceptedPutsAliceInCarolsRoom) {
+    if (!testsupport::Baresip::available()) GTEST_SKIP() << "baresip is not installed";
+    ASSERT_EQ(org.partiesError(), "");
+    const auto aliceHome = homeFor();
+    AppRun alice(LUMORO_APP_PATH, {}, *aliceHome, x.display());
+    leaveTheInvitationTo(kAlice);
+    ASSERT_NO_FATAL_FAILURE(signIn(alice, kAlice));
+    const std::string group = demo::kPlanningId;
+    ASSERT_TRUE(alice.waitForLog("the invitation to conference " + group + " is shown", 30)) << alice.log();
+    std::optional<std::array<int, 4>> prompt;
+    ASSERT_TRUE(waitFor([&] { return (prompt = shownWindowOfSize(kPromptWidth, kPromptHeight)).has_value(); }, 20))
+        << alice.log();
+    ASSERT_TRUE(shoot("journey-conference-carols-invitation.png"));
+    // The prompt's green button (right) accepts.
+    clickInWindow(*prompt, kPromptWidth - kPromptDeclineX, kPromptDeclineY);
+    ASSERT_TRUE(alice.waitForLog("accepted conference " + group + " opened", 30)) << alice.log();
+
+    // She is in the bridge's call, with the guest code of carol's room.
+    ASSERT_TRUE(waitFor([&] { return callsToTheRoom(org.kamailio, kAlice) == 1; }, 30))
+        << org.kamailio.log() << alice.log();
+    const std::string log = org.kamailio.log(), room = std::string("ruri=sip:") + kRoomNumber;
+    EXPECT_TRUE(log.find(room + "%232222@") != std::string::npos || log.find(room + "#2222@") != std::string::npos)
+        << log;
+    EXPECT_EQ(storeQuery(*aliceHome, "select count(*) from ConferenceInfoTab where Group_UUID = '" + group + "'"), "1");
+    EXPECT_TRUE(waitFor([&] { return alice.log().find(group + " [] {" + today() + "}") != std::string::npos; }, 20))
+        << alice.log();
+    ASSERT_TRUE(shoot("journey-conference-carols-room.png"));
+    EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // her own meeting is open, a call to alice first asks her to close it.
 
 #include <algorithm>
+#include <chrono>
 #include <regex>
 
 #include <gtest/gtest.h>
@@ -33,6 +34,49 @@ bool nearRoomColour(const plat::Color& c) {
 
 class MeetingJourneyTest : public JourneyTest {
 protected:
+    // Bob, not signed in, joins by the key from his login window: the room
+    // answers the guest and his video window shows its picture.
+    void guestJoinsFromTheLoginWindow(Home& home, const std::string& key, testsupport::VideoEnginePeer& room,
+                                      const std::string& shot) {
+        AppRun bob(LUMORO_APP_PATH, {}, home, x.display());
+        ASSERT_TRUE(bob.waitForLog("login window shown")) << bob.log();
+        ASSERT_TRUE(waitForKeyboardFocus()) << bob.log();
+        const auto login = windowGeometry();
+        ASSERT_TRUE(login);
+        const int left = ((*login)[2] - kLoginPanelWidth) / 2, top = ((*login)[3] - kLoginPanelHeight) / 2;
+        const size_t answered = testsupport::occurrences(room.output(), "CONFIRMED");
+        clickInWindow(*login, left + kModeButton.first, top + kModeButton.second);
+        xdotool("type --delay 40 '" + key + "'");
+        clickInWindow(*login, left + kJoinButton.first, top + kJoinButton.second);
+        ASSERT_TRUE(waitFor([&] { return testsupport::occurrences(room.output(), "CONFIRMED") > answered; }, 40))
+            << room.output() << bob.log();
+        const std::string roomNumber = org.organisation->meeting(key)->room;
+        EXPECT_TRUE(bob.waitForLog("the guest's meeting " + key + " with " + roomNumber + " opened its call window", 20))
+            << bob.log();
+        EXPECT_TRUE(videoShowsTheRoom(shot)) << bob.log() << room.output();
+        EXPECT_NE(room.output().find("from=sip:" + kGuest.phone + "@"), std::string::npos) << room.output();
+        EXPECT_EQ(storeQuery(home, "select count(*) from UserInfoTab"), "0") << "a guest keeps no account";
+        // The keyboard is the video window's, which takes no Ctrl+Q: he quits as the desktop would end him.
+        EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
+    }
+    // Bob, signed in, joins by the key from the toolbar's panel; the room shows. The run, still in the meeting.
+    std::unique_ptr<AppRun> signedInJoinFromTheToolbar(Home& home, const std::string& key,
+                                                       testsupport::VideoEnginePeer& room, const std::string& shot) {
+        auto bob = std::make_unique<AppRun>(LUMORO_APP_PATH, std::vector<std::string>{}, home, x.display());
+        signIn(*bob, kBob);
+        if (HasFatalFailure()) return bob;
+        const auto panel = openMeetingPanel();
+        EXPECT_TRUE(panel) << bob->log();
+        if (!panel) return bob;
+        const size_t answered = testsupport::occurrences(room.output(), "CONFIRMED");
+        clickAt((*panel)[0] + kPanelField.first, (*panel)[1] + kPanelField.second);
+        xdotool("type --delay 40 '" + key + "'");
+        xdotool("key Return");
+        EXPECT_TRUE(waitFor([&] { return testsupport::occurrences(room.output(), "CONFIRMED") > answered; }, 40))
+            << room.output() << bob->log();
+        EXPECT_TRUE(videoShowsTheRoom(shot)) << bob->log();
+        return bob;
+    }
     void SetUp() override {
         JourneyTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
@@ -114,45 +158,92 @@ TEST_F(MeetingJourneyTest, BobJoinsAlicesMeetingByItsKeyAsAGuestAndSignedInAndSe
         EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
     }
     testsupport::VideoEnginePeer& room = *organisation.meetingEngine(key);
-    const std::string roomNumber = organisation.meeting(key)->room;
 
-    // Bob, not signed in, joins by the key from his login window.
+    // Bob, not signed in, joins by the key from his login window; signed in, he joins again from the toolbar's panel.
     const auto bobHome = homeWithCamera();
-    {
-        AppRun bob(LUMORO_APP_PATH, {}, *bobHome, x.display());
-        ASSERT_TRUE(bob.waitForLog("login window shown")) << bob.log();
-        ASSERT_TRUE(waitForKeyboardFocus()) << bob.log();
-        const auto login = windowGeometry();
-        ASSERT_TRUE(login);
-        const int left = ((*login)[2] - kLoginPanelWidth) / 2, top = ((*login)[3] - kLoginPanelHeight) / 2;
-        clickInWindow(*login, left + kModeButton.first, top + kModeButton.second);
-        xdotool("type --delay 40 '" + key + "'");
-        clickInWindow(*login, left + kJoinButton.first, top + kJoinButton.second);
-        ASSERT_TRUE(room.waitForOutput("CONFIRMED", 40)) << room.output() << bob.log();
-        EXPECT_TRUE(bob.waitForLog("the guest's meeting " + key + " with " + roomNumber + " opened its call window", 20))
-            << bob.log();
-        EXPECT_TRUE(videoShowsTheRoom("journey-meeting-guest.png")) << bob.log();
-        EXPECT_NE(room.output().find("from=sip:" + kGuest.phone + "@"), std::string::npos)
-            << room.output();
-        EXPECT_EQ(storeQuery(*bobHome, "select count(*) from UserInfoTab"), "0") << "a guest keeps no account";
-        // The keyboard is the video window's, which takes no Ctrl+Q: he quits as the desktop would end him.
-        EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
-    }
+    ASSERT_NO_FATAL_FAILURE(guestJoinsFromTheLoginWindow(*bobHome, key, room, "journey-meeting-guest.png"));
+    const auto bob = signedInJoinFromTheToolbar(*bobHome, key, room, "journey-meeting-toolbar.png");
+    ASSERT_FALSE(HasFatalFailure());
+    const auto joined = organisation.meeting(key)->joined;
+    EXPECT_EQ(joined, std::vector<std::string>{kBob.phone}) << "the toolbar's join is reported";
+    EXPECT_EQ(bob->stop(SIGTERM), 0) << bob->log();
+}
 
-    // Signed in, he joins again from the toolbar's panel.
+// F18: alice, on her own screen, makes her key and starts her meeting. A
+// minute later (the flow's own wait) bob joins by the key from his login
+// window as a guest, and again signed in from the toolbar: the room's
+// pictures have run on since its start, so each late join sees them through
+// the key frame it asks for (or the room's next own one).
+TEST_F(MeetingJourneyTest, BobJoiningAMinuteAfterTheStartSeesTheRoomAsAGuestAndSignedIn) {
+    testsupport::OrganisationService& organisation = *org.organisation;
+    UserScreen aliceScreen;
+    ASSERT_TRUE(aliceScreen.start()) << aliceScreen.error();
+    const std::string onAlices = aliceScreen.env() + "xdotool ";
+    const auto aliceHome = homeFor();
+    AppRun alice(LUMORO_APP_PATH, {}, *aliceHome, aliceScreen.display());
+    ASSERT_NO_FATAL_FAILURE(signInOn(aliceScreen, alice, kAlice));
+    ASSERT_TRUE(alice.waitForLog(kDirectoryLoaded, 20)) << alice.log();
+    const auto openPanel = [&] {
+        std::optional<std::array<int, 4>> panel;
+        waitFor([&] {
+            const auto main = mainWindowOn(aliceScreen);
+            if (main) clickOn(aliceScreen, *main, kMeetingKeyItemX, kToolbarY);
+            return waitFor([&] { return (panel = shownWindowOfSizeOn(aliceScreen, kPanelWidth, kPanelHeight)).has_value(); }, 2);
+        }, 15);
+        return panel;
+    };
+    auto panel = openPanel();
+    ASSERT_TRUE(panel) << alice.log();
+    clickOn(aliceScreen, *panel, kCreateButton.first, kCreateButton.second);
+    ASSERT_TRUE(waitFor([&] { return !organisation.meetingKeysOf(kAlice.phone).empty(); }, 20)) << alice.log();
+    const std::string key = organisation.meetingKeysOf(kAlice.phone).front();
+    ASSERT_TRUE(alice.waitForLog("shows \"meeting key:" + key + "\"", 20)) << alice.log();
+    testsupport::runCommand(onAlices + "key Return");
+    panel = openPanel();
+    ASSERT_TRUE(panel) << alice.log();
+    clickOn(aliceScreen, *panel, kStartButton.first, kStartButton.second);
+    ASSERT_TRUE(alice.waitForLog("shows \"The meeting has started\"", 30)) << alice.log();
+    testsupport::runCommand(onAlices + "key Return");
+
+    ASSERT_TRUE(waitFor([&] { return organisation.meetingEngine(key) != nullptr; }, 10));
+    testsupport::VideoEnginePeer& room = *organisation.meetingEngine(key);
+    aliceScreen.screenshot(shots() + "/journey-meeting-host.png");
+
+    // A minute of the meeting before anyone joins.
+    const auto joinAt = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    ASSERT_TRUE(waitFor([&] { return std::chrono::steady_clock::now() >= joinAt; }, 90));
+    ASSERT_TRUE(organisation.meeting(key)->running);
+
+    // Bob, not signed in, joins by the key from his login window; signed in, he joins again from the toolbar's panel.
+    const auto bobHome = homeWithCamera();
+    ASSERT_NO_FATAL_FAILURE(guestJoinsFromTheLoginWindow(*bobHome, key, room, "journey-meeting-late-guest.png"));
+    const auto bob = signedInJoinFromTheToolbar(*bobHome, key, room, "journey-meeting-late-toolbar.png");
+    ASSERT_FALSE(HasFatalFailure());
+    // His requests were answered with key frames, and they came one at a time, not with every dropped picture.
+    const std::string asked = "asking for a key frame";
+    if (bob->log().find(asked) != std::string::npos)
+        EXPECT_TRUE(std::regex_search(room.output(), std::regex("keyAsks=[1-9]"))) << room.output();
+    EXPECT_LE(testsupport::occurrences(bob->log(), asked), 3u) << bob->log();
+    EXPECT_EQ(bob->stop(SIGTERM), 0) << bob->log();
+    EXPECT_EQ(alice.stop(SIGTERM), 0) << alice.log();
+}
+
+// A key the service never made: the join is refused, the panel's alert
+// shows the service's message and nobody is called.
+TEST_F(MeetingJourneyTest, AKeyTheServiceDoesNotKnowIsToldAndCallsNobody) {
+    const auto bobHome = homeFor();
     AppRun bob(LUMORO_APP_PATH, {}, *bobHome, x.display());
     ASSERT_NO_FATAL_FAILURE(signIn(bob, kBob));
     const auto panel = openMeetingPanel();
     ASSERT_TRUE(panel) << bob.log();
     clickAt((*panel)[0] + kPanelField.first, (*panel)[1] + kPanelField.second);
-    xdotool("type --delay 40 '" + key + "'");
+    xdotool("key ctrl+a");
+    xdotool("type --delay 40 '700000001'");
     xdotool("key Return");
-    ASSERT_TRUE(waitFor([&] { return testsupport::occurrences(room.output(), "CONFIRMED") >= 2; }, 40))
-        << room.output() << bob.log();
-    EXPECT_TRUE(videoShowsTheRoom("journey-meeting-toolbar.png")) << bob.log();
-    const auto joined = organisation.meeting(key)->joined;
-    EXPECT_EQ(joined, std::vector<std::string>{kBob.phone}) << "the toolbar's join is reported";
-    EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
+    ASSERT_TRUE(bob.waitForLog("shows \"No meeting has this key\"", 20)) << bob.log();
+    ASSERT_NO_FATAL_FAILURE(dismissSheet("journey-meeting-unknown-key.png"));
+    EXPECT_EQ(org.kamailio.countInLog("REQ INVITE"), 0u) << org.kamailio.log();
+    EXPECT_EQ(quitWithCtrlQ(bob), 0) << bob.log();
 }
 
 // While her own meeting is open, carol's call first asks alice to close it:

@@ -59,6 +59,21 @@ bool waitFor(const std::function<bool()>& condition, double seconds)
     return condition();
 }
 
+// A started stream that only sends, at that size, over a started session.
+std::shared_ptr<VideoStream> startedSender(const std::shared_ptr<RtpSession>& rtp, int width, int height, int bitRate)
+{
+    VideoStreamConfig config;
+    config.receive = false;
+    config.encoder = {width, height, bitRate, 120, 15};
+    std::string error;
+    auto stream = VideoStream::create(config, rtp, error);
+    EXPECT_TRUE(stream) << error;
+    if (!stream) return nullptr;
+    rtp->start();
+    stream->start();
+    return stream;
+}
+
 VideoStreamConfig receiveOnly(uint8_t payloadType, int width, int height)
 {
     VideoStreamConfig config;
@@ -148,6 +163,42 @@ TEST(VideoStreamPair, PicturesFlowAndALostKeyFrameIsAskedForAgain)
     a->stop();
     b->stop();
     port->stop();
+}
+
+// A peer's key-frame requests in RTCP: picture-loss indications and full
+// intra requests, alone or behind a receiver report in one compound packet.
+// A thousand of them as fast as they go cost one key frame per 500 ms.
+TEST(VideoStreamPair, KeyFrameRequestsInRtcpAreAnsweredAtMostOncePerHalfSecond)
+{
+    auto rtpA = openSession(), rtpB = openSession();
+    rtpA->setRemote(rtpB->localRtp(), rtpB->localRtcp());
+    auto a = startedSender(rtpA, 320, 240, 400000);
+    ASSERT_TRUE(a);
+    const std::vector<uint8_t> pli{0x81, 206, 0, 2, 0, 0, 0, 1, 0, 0, 0, 2};
+    const std::vector<uint8_t> fir{0x84, 206, 0, 4, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 2, 7, 0, 0, 0};
+    std::vector<uint8_t> reportThenPli{0x80, 201, 0, 1, 0, 0, 0, 1};
+    reportThenPli.insert(reportThenPli.end(), pli.begin(), pli.end());
+    const std::vector<uint8_t> truncated{0x81, 206, 0, 9, 0, 0, 0, 1};  // claims more than it holds: no request
+    const std::vector<uint8_t>* kinds[] = {&pli, &fir, &reportThenPli};
+    ASSERT_TRUE(rtpB->sendRaw(rtpA->localRtcp(), truncated.data(), truncated.size()));
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 999; ++i) {
+        const auto& packet = *kinds[i % 3];
+        ASSERT_TRUE(rtpB->sendRaw(rtpA->localRtcp(), packet.data(), packet.size()));
+        // In bursts the socket's buffer holds, each taken in before the next.
+        if (i % 50 == 49)
+            ASSERT_TRUE(waitFor([&] { return rtpA->stats().keyFrameRequestsReceived >= uint64_t(i + 1); }, 10));
+    }
+    ASSERT_TRUE(waitFor([&] { return rtpA->stats().keyFrameRequestsReceived >= 999; }, 10))
+        << rtpA->stats().keyFrameRequestsReceived;
+    const auto elapsedMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    const auto stats = a->stats();
+    EXPECT_EQ(rtpA->stats().keyFrameRequestsReceived, 999u) << "the truncated packet asks for nothing";
+    EXPECT_EQ(stats.keyFrameAsksAnswered + stats.keyFrameAsksIgnored, 999u);
+    EXPECT_GE(stats.keyFrameAsksAnswered, 1u);
+    EXPECT_LE(stats.keyFrameAsksAnswered, uint64_t(1 + elapsedMs / 500)) << "in " << elapsedMs << " ms";
+    a->stop();
 }
 
 // ffmpeg's RTP into our stream, compared with ffmpeg's decode of the same bitstream.
@@ -283,14 +334,9 @@ TEST(VideoStreamFfmpeg, FfmpegReadsOurStream)
 
     auto rtp = openSession();
     rtp->setRemote({"127.0.0.1", farPort}, {"127.0.0.1", uint16_t(farPort + 1)});
-    VideoStreamConfig config;
-    config.receive = false;
-    config.encoder = {640, 360, 500000, 120, 15};
+    auto stream = startedSender(rtp, 640, 360, 500000);
+    ASSERT_TRUE(stream);
     std::string error;
-    auto stream = VideoStream::create(config, rtp, error);
-    ASSERT_TRUE(stream) << error;
-    rtp->start();
-    stream->start();
     auto port = std::make_shared<CapturePort>(virtualCamera("testsrc2=size=640x360:rate=15"), CaptureFormat{640, 360, 15});
     ASSERT_TRUE(port->start(error)) << error;
     stream->attachCapture(port);

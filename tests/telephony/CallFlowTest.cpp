@@ -184,6 +184,62 @@ TEST_F(CallFlowTest, AFailedCallTellsTheNumberAndWhyAndAnEndedOneNothing) {
     lumoro::LocalizedStringTable::install(nullptr);
 }
 
+// A conference's call keeps no record: its placer hears of its end by the
+// watch, once, with the final status and whether it was answered; a watch
+// set after a refusal was reported still hears of it.
+TEST_F(CallFlowTest, TheEndOfACallWithoutARecordReachesItsWatchOnce) {
+    ASSERT_TRUE(setUpOnUdp());
+    PostCounter disconnected(lumoro::Notification::center(), lumoro::CALL_STATE_DISCONNECTED);
+    struct Case {
+        const char* name;
+        int farAnswer;     // the far end's answer
+        bool watchLate;    // the watch is set once the end was reported
+    };
+    const Case cases[] = {{"refused, watched at once", 486, false},
+                          {"refused, watched late", 603, true},
+                          {"answered, then ended by the far end", 200, false}};
+    size_t ended = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::lock_guard lock(far_->mutex);
+            far_->incoming.clear();
+        }
+        struct Heard {
+            std::string code;
+            bool answered = false;
+            int times = 0;
+        };
+        auto heard = std::make_shared<Heard>();
+        auto watch = [&] {
+            return [heard](const std::string& code, const std::string&, bool answered) {
+                heard->code = code;
+                heard->answered = answered;
+                ++heard->times;
+            };
+        };
+        const uint64_t mark = center->callEventMark();
+        const int callId = center->callConference("bob", plat::Value::object());
+        ASSERT_GE(callId, 0);
+        EXPECT_FALSE(center->getCallInfo(callId));
+        if (!c.watchLate) center->watchCallEnd(callId, mark, watch());
+        auto incoming = farIncoming();
+        ASSERT_TRUE(incoming);
+        far_->endpoint.callAnswer(incoming->callId, c.farAnswer);
+        if (c.farAnswer == 200) {
+            ASSERT_TRUE(uitest::pumpUntil([&] { return center->mInCall(); }, 10));
+            far_->endpoint.callHangup(incoming->callId, 200);
+        }
+        ASSERT_TRUE(uitest::pumpUntil([&] { return disconnected.count() > ended; }, 10));
+        ended = disconnected.count();
+        if (c.watchLate) center->watchCallEnd(callId, mark, watch());
+        ASSERT_TRUE(uitest::pumpUntil([&] { return heard->times > 0; }, 10));
+        EXPECT_EQ(heard->times, 1);
+        EXPECT_EQ(heard->answered, c.farAnswer == 200);
+        if (c.farAnswer != 200) EXPECT_EQ(heard->code, std::to_string(c.farAnswer));
+    }
+}
+
 namespace {
 
 // Start_Time and End_Time of a history row, read from the store's file by sqlite3.

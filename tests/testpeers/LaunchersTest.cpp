@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include "PeerChecks.h"
+#include <memory>
+
 #include "testsupport/Baresip.h"
 #include "testsupport/Coturn.h"
 #include "testsupport/FfmpegSource.h"
@@ -87,6 +89,31 @@ TEST(Launchers, BaresipRegistersAtTheRegistrar) {
     ASSERT_TRUE(phone.start()) << phone.error();
     EXPECT_TRUE(kamailio.waitForLog("REQ REGISTER", 5)) << kamailio.log();
     peertest::expectStopsCleanly(phone);
+}
+
+// A ring group's number rings every registered member at once; one that is
+// not registered is skipped, and a group with none registered answers 480.
+TEST(Launchers, KamailioRingsEveryRegisteredMemberOfARingGroup) {
+    if (!Baresip::available()) GTEST_SKIP() << "baresip is not installed";
+    Kamailio kamailio;
+    ASSERT_TRUE(kamailio.start()) << kamailio.error();
+    auto phone = [&](const std::string& user) {
+        return std::make_unique<Baresip>(Baresip::Options{.user = user, .registrar = kamailio.registrar("udp"),
+                                                          .domain = kamailio.domain(),
+                                                          .password = kamailio.password(), .autoAnswer = false});
+    };
+    auto first = phone("7881000001"), second = phone("7881000002"), caller = phone("7881000009");
+    for (auto* p : {first.get(), second.get(), caller.get()}) ASSERT_TRUE(p->start()) << p->error();
+    ASSERT_TRUE(kamailio.setRingGroup("6001", {"7881000001", "7881000005", "7881000002"}));
+    ASSERT_TRUE(kamailio.setRingGroup("6002", {"7881000005"}));
+
+    EXPECT_TRUE(caller->command("dial", "sip:6001@" + kamailio.domain()));
+    EXPECT_TRUE(first->waitForLog("Incoming call from", 15)) << first->log() << kamailio.log();
+    EXPECT_TRUE(second->waitForLog("Incoming call from", 15)) << second->log() << kamailio.log();
+    EXPECT_TRUE(caller->command("hangup"));
+
+    EXPECT_TRUE(caller->command("dial", "sip:6002@" + kamailio.domain()));
+    EXPECT_TRUE(caller->waitForLog("480", 15)) << caller->log() << kamailio.log();
 }
 
 TEST(Launchers, BaresipCallsOnCommand) {

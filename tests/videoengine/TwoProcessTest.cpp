@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
 #include <cctype>
 #include <filesystem>
 #include <mutex>
@@ -80,6 +83,7 @@ protected:
                                 "15", "--seconds", std::to_string(seconds)}));
         const int port = peer.waitForPort();
         ASSERT_GT(port, 0) << peer.output();
+        peerPort = port;
         relay.setA(uint16_t(port));
     }
     void finishPeer()
@@ -94,6 +98,7 @@ protected:
     PeerProcess peer;
     std::unique_ptr<TestStream> b;
     std::atomic<int> pictures{0}, wrongSize{0}, keyRequests{0};
+    int peerPort = 0;  // its RTP port; RTCP on the next
 };
 
 uint32_t sumOf(const std::vector<uint8_t>& data)
@@ -240,4 +245,96 @@ TEST_F(TwoProcessTest, TwoLostPacketsAreResentFromTheStoreWithoutAKeyFrame)
     EXPECT_EQ(keyRequests.load(), 0);
     EXPECT_EQ((*b)->stats().picturesDropped, 0u);
     EXPECT_GE(pictures.load(), result.at("frames") * 95 / 100);
+}
+
+namespace {
+
+// True for a packet that starts or carries an IDR slice (single unit, first fragment, or aggregate).
+bool startsKeyFrame(const uint8_t* payload, size_t size)
+{
+    if (size < 2) return false;
+    const uint8_t type = payload[0] & 0x1f;
+    if (type == 5) return true;
+    if (type == 28) return (payload[1] & 0x80) && (payload[1] & 0x1f) == 5;
+    if (type != 24) return false;
+    for (size_t at = 1; at + 2 < size;) {
+        const size_t length = size_t(payload[at]) << 8 | payload[at + 1];
+        if (at + 2 + length > size || length == 0) return false;
+        if ((payload[at + 2] & 0x1f) == 5) return true;
+        at += 2 + length;
+    }
+    return false;
+}
+
+// A picture-loss indication (RTCP payload-specific feedback, format 1) from `sender` about `media`.
+std::vector<uint8_t> pictureLossIndication(uint32_t sender, uint32_t media)
+{
+    std::vector<uint8_t> packet{0x81, 206, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0};
+    writeU32(packet.data() + 4, sender);
+    writeU32(packet.data() + 8, media);
+    return packet;
+}
+
+}  // namespace
+
+// The far side's camera is sent through the application's encoder, whose own
+// key frames come every 120 pictures (8 s): a receiver that joins after the
+// first one and asks by RTCP gets a key frame at once; a flood of a thousand
+// requests a second costs one key frame per 500 ms.
+TEST_F(TwoProcessTest, ALateJoinerAskingByRtcpSeesAPictureAtOnceAndAFloodCostsOneKeyFramePerHalfSecond)
+{
+    std::mutex lock;
+    std::atomic<bool> joined{false};
+    std::optional<uint32_t> firstTimestamp;
+    std::atomic<bool> pastFirstSecond{false};
+    std::set<uint32_t> keyFramesPassed;
+    relay.setRuleFromA([&](const uint8_t* d, size_t n) {
+        if (n <= kRtpHeaderBytes || (d[1] & 0x7f) != kMainVideoPayload) return false;
+        if (joined) {
+            if (startsKeyFrame(d + kRtpHeaderBytes, n - kRtpHeaderBytes)) {
+                std::lock_guard guard(lock);
+                keyFramesPassed.insert(readU32(d + 4));
+            }
+            return false;
+        }
+        // Before the join nothing reaches the receiver; a second of pictures goes by first.
+        const uint32_t timestamp = readU32(d + 4);
+        std::lock_guard guard(lock);
+        if (!firstTimestamp) firstTimestamp = timestamp;
+        if (timestamp - *firstTimestamp > 90000) pastFirstSecond = true;
+        return true;
+    });
+    startReceiver();
+    startPeer(7);
+    ASSERT_TRUE(waitFor([&] { return pastFirstSecond.load(); }, 20)) << peer.output();
+    joined = true;
+
+    // Its pictures wait for a key frame until it asks for one.
+    ASSERT_TRUE(waitFor([&] { return (*b)->stats().picturesDropped > 0; }, 10)) << peer.output();
+    EXPECT_EQ(pictures.load(), 0);
+    const auto ask = pictureLossIndication(b->rtp->ssrc(), 0);
+    const uint16_t farRtcpPort = uint16_t(peerPort + 1);
+    ASSERT_TRUE(b->rtp->sendRaw({"127.0.0.1", farRtcpPort}, ask.data(), ask.size()));
+    ASSERT_TRUE(waitFor([&] { return pictures > 0; }, 3)) << "the next key frame of its own comes after 8 s";
+
+    // A flood: a thousand requests in a second.
+    const auto floodStart = std::chrono::steady_clock::now();
+    for (int i = 0; i < 1000; ++i) {
+        b->rtp->sendRaw({"127.0.0.1", farRtcpPort}, ask.data(), ask.size());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the flood's own pace
+    }
+    const auto floodMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - floodStart).count();
+    finishPeer();
+
+    const auto result = peer.result();
+    const long long answered = result.at("asksAnswered");
+    EXPECT_GE(answered, 2);
+    EXPECT_LE(answered, 2 + floodMs / 500) << "over " << floodMs << " ms";
+    EXPECT_GE(result.at("asksIgnored"), 1001 - answered);
+    EXPECT_LE(result.at("keyFramesAsked"), answered + 1) << "the answers, and the encoder's start";
+    std::lock_guard guard(lock);
+    // Every answered request went out as an IDR picture; besides them at most the encoder's own one at 8 s.
+    EXPECT_GE(keyFramesPassed.size(), size_t(answered));
+    EXPECT_LE(keyFramesPassed.size(), size_t(answered + 1));
 }

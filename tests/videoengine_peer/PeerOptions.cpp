@@ -27,13 +27,14 @@ bool parse(int argc, char** argv, Options& o, std::string& error)
     o.mode = argv[1];
     for (int i = 2; i < argc; ++i) {
         const std::string key = argv[i];
-        const bool flag = key == "--software-encoder" || key == "--no-camera";
+        const bool flag = key == "--software-encoder" || key == "--no-camera" || key == "--room";
         if (i + 1 >= argc && !flag) {
             error = "missing value of " + key;
             return false;
         }
         if (key == "--software-encoder") o.softwareEncoder = true;
         else if (key == "--no-camera") o.noCamera = true;
+        else if (key == "--room") o.room = true;
         else if (key == "--remote-port") o.remotePort = std::atoi(argv[++i]);
         else if (key == "--send") {
             if (!sizeOf(argv[++i], o.sendWidth, o.sendHeight)) {

@@ -2,7 +2,7 @@
 // The far side's command line: `rtp` runs one stream on loopback towards a
 // given port, `sip` registers a user and calls an address or, without
 // --call, answers the first call it gets (or --calls of them in turn; its camera a solid --colour when
-// given, none with --no-camera). Results go to
+// given, none with --no-camera; all at once with --room). Results go to
 // standard error as "RESULT key=value ..." when the run ends (its time is
 // up, or SIGINT/SIGTERM).
 
@@ -28,6 +28,9 @@ struct Options {
     std::string call;         // the address to call once registered; empty: answer a call
     int videoLines = 2;       // the video lines of that call: main and slides, or main alone
     int calls = 1;            // answering: the calls taken one after another
+    // A meeting room: every call is answered while the others run (up to
+    // --calls of them), for --seconds.
+    bool room = false;
 };
 
 bool parse(int argc, char** argv, Options& options, std::string& error);

@@ -52,7 +52,7 @@ void printResult(const videoengine::ConferenceStream& s, uint64_t pictures, uint
     std::fprintf(stderr,
                  "RESULT frames=%llu packets=%llu probes=%llu noticesReceived=%llu ranges=%llu retransmitted=%llu "
                  "notInStore=%llu noticesSent=%llu lost=%llu dataRecords=%llu controlSent=%llu pictures=%llu "
-                 "keyRequests=%llu foreign=%llu\n",
+                 "keyRequests=%llu foreign=%llu keyFramesAsked=%llu asksAnswered=%llu asksIgnored=%llu\n",
                  (unsigned long long)s.counter(StreamCounter::FramesPacketised),
                  (unsigned long long)s.counter(StreamCounter::VideoPackets),
                  (unsigned long long)s.counter(StreamCounter::ProbesSent),
@@ -64,7 +64,9 @@ void printResult(const videoengine::ConferenceStream& s, uint64_t pictures, uint
                  (unsigned long long)s.counter(StreamCounter::Lost),
                  (unsigned long long)s.counter(StreamCounter::DataRecords),
                  (unsigned long long)s.counter(StreamCounter::ControlSent), (unsigned long long)pictures,
-                 (unsigned long long)keyRequests, (unsigned long long)s.counter(StreamCounter::ForeignSender));
+                 (unsigned long long)keyRequests, (unsigned long long)s.counter(StreamCounter::ForeignSender),
+                 (unsigned long long)s.counter(StreamCounter::KeyFramesAsked),
+                 (unsigned long long)s.stats().keyFrameAsksAnswered, (unsigned long long)s.stats().keyFrameAsksIgnored);
 }
 
 int runRtp(const Options& o)

@@ -45,6 +45,26 @@ bool waitUntil(const std::function<bool()>& condition, double seconds)
     return true;
 }
 
+// The room's time: the callbacks answer the joiners.
+void serveRoom(const Options& o, media::StackMediaHandler& handler)
+{
+    // Every 5 s, what each call's main stream sent and decoded: "SENT call=<id> packets=<n> frames=<n> decoded=<n>".
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(o.seconds);
+    while (std::chrono::steady_clock::now() < end && !waitUntil([] { return false; }, 5)) {
+        if (stopRequested()) break;
+        for (int callId = 0; callId < 8; ++callId)
+            if (const auto main = handler.videoStream(callId)) {
+                const auto* conference = dynamic_cast<const videoengine::ConferenceStream*>(main.get());
+                std::fprintf(stderr, "SENT call=%d packets=%llu frames=%llu decoded=%llu keyAsks=%llu\n", callId,
+                             conference ? (unsigned long long)conference->counter(videoengine::StreamCounter::VideoPackets) : 0ull,
+                             conference ? (unsigned long long)conference->counter(videoengine::StreamCounter::FramesPacketised) : 0ull,
+                             (unsigned long long)main->stats().picturesDecoded,
+                             (unsigned long long)main->stats().keyFrameAsksAnswered);
+            }
+        std::fflush(stderr);
+    }
+}
+
 }  // namespace
 
 int runSip(const Options& o)
@@ -72,7 +92,14 @@ int runSip(const Options& o)
     stack::Endpoint endpoint;
     stack::EndpointCallbacks callbacks;
     callbacks.onIncomingCall = [&](const stack::IncomingCall& call) {
-        if (!o.call.empty() || answered >= 0 || callsLeft <= 0) {
+        if (o.room && callsLeft > 0) {
+            --callsLeft;
+            std::fprintf(stderr, "INCOMING call=%d from=%s\n", call.callId, call.fromUri.c_str());
+            std::fflush(stderr);
+            endpoint.callAnswer(call.callId, 200);
+            return;
+        }
+        if (o.room || !o.call.empty() || answered >= 0 || callsLeft <= 0) {
             endpoint.callAnswer(call.callId, 486);
             return;
         }
@@ -83,8 +110,14 @@ int runSip(const Options& o)
         endpoint.callAnswer(call.callId, 200);
     };
     callbacks.onRegState = [&](const stack::RegistrationInfo& info) { registered = registered || info.statusCode == 200; };
-    callbacks.onCallState = [&](int, const stack::CallEvent& event) {
+    callbacks.onCallState = [&](int callId, const stack::CallEvent& event) {
         if (event.kind != stack::CallEvent::Kind::State) return;
+        if (o.room) {
+            if (event.state == stack::InviteState::Confirmed) std::fprintf(stderr, "CONFIRMED call=%d\n", callId);
+            if (event.state == stack::InviteState::Disconnected) std::fprintf(stderr, "ENDED call=%d\n", callId);
+            std::fflush(stderr);
+            return;
+        }
         if (event.state == stack::InviteState::Confirmed) confirmed = true;
         if (event.state == stack::InviteState::Disconnected) ended = true;
     };
@@ -104,6 +137,14 @@ int runSip(const Options& o)
     }
     std::fprintf(stderr, "READY\n");
     std::fflush(stderr);
+    if (o.room) {
+        serveRoom(o, *handler);
+        endpoint.stop();
+        core.stop();
+        videoengine::VideoEngine::shared().uninstall();
+        std::fprintf(stderr, "DONE\n");
+        return 0;
+    }
     // Answering, it takes --calls calls one after another; each ends before the next is taken.
     for (bool first = true; first || (o.call.empty() && callsLeft > 0 && !stopRequested()); first = false) {
         if (!first) {

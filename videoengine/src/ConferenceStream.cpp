@@ -453,7 +453,10 @@ bool ConferenceStream::sendEncoded(const uint8_t* annexB, size_t length)
 void ConferenceStream::sendKeyFrame()
 {
     VideoStream::sendKeyFrame();
-    sender_->forceKeyFrame();
+    // One encoding serves every ordinary leg: a secondary's key frame comes from the primary's encoder.
+    const auto primary = StreamGroup::shared().primary();
+    if (primary && primary.get() != this && secondarySlot() >= 0 && !isSlidesStream()) primary->sender_->forceKeyFrame();
+    else sender_->forceKeyFrame();
 }
 
 void ConferenceStream::setDecodingPort(std::shared_ptr<VideoRenderPort> port)

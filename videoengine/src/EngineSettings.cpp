@@ -24,6 +24,12 @@ void EngineSettings::setBitrateHook(std::function<void(unsigned)> bitrateMode)
     encoder_.bitrateMode = std::move(bitrateMode);
 }
 
+void EngineSettings::setKeyFrameHook(std::function<void()> keyFrame)
+{
+    std::lock_guard guard(lock_);
+    encoder_.keyFrame = std::move(keyFrame);
+}
+
 video::HardwareEncoderHooks EngineSettings::encoderHooks() const
 {
     std::lock_guard guard(lock_);

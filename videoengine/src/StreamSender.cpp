@@ -177,14 +177,14 @@ bool StreamSender::sendQueuedNotices()
     return worked;
 }
 
-bool StreamSender::keyFrameDue()
+StreamSender::KeyFrame StreamSender::keyFrameDue()
 {
     const int before = keyframeCount_++;
     const bool forced = forceKey_.exchange(false);
-    if (!forced && before < EngineSettings::shared().keyframeInterval) return false;
+    if (!forced && before < EngineSettings::shared().keyframeInterval) return KeyFrame::No;
     keyframeCount_ = 0;
     vtrace(4, "Forcing encoder to generate keyframe");
-    return true;
+    return forced ? KeyFrame::Forced : KeyFrame::Interval;
 }
 
 bool StreamSender::usesApplicationEncoder() const
@@ -220,7 +220,7 @@ void StreamSender::encodeInPlace(uint8_t* picture, size_t size, int width, int h
     const bool hardware = usesApplicationEncoder();
     // The application's encoder is fed only while its output is being sent.
     if (hardware && queuedFrames() > kMaxQueuedForEncoder) return;
-    const bool key = keyFrameDue();
+    const KeyFrame due = keyFrameDue();
     if (stream_.fields().sendBlack) {
         // An audio-only participant sends a black picture: after the first hundred, one in ten is enough.
         ++blackTicks_;
@@ -229,8 +229,9 @@ void StreamSender::encodeInPlace(uint8_t* picture, size_t size, int width, int h
         std::memset(picture, 0, luma);
         std::memset(picture + luma, 128, size - luma);
     }
+    if (due == KeyFrame::Forced) stream_.count(StreamCounter::KeyFramesAsked);
     if (!hardware) {
-        encodeWithOwnEncoder(picture, width, height, key);
+        encodeWithOwnEncoder(picture, width, height, due != KeyFrame::No);
         return;
     }
     const uint8_t* input = settings.appLayerEncodeFormat == 2 ? nv12(picture, width, height) : picture;
@@ -242,6 +243,7 @@ void StreamSender::encodeInPlace(uint8_t* picture, size_t size, int width, int h
         return;
     }
     stream_.count(StreamCounter::FramesToEncoder);
+    if (due == KeyFrame::Forced && hooks.keyFrame) hooks.keyFrame();
     hooks.encode(input, unsigned(width), unsigned(height), unsigned(size));
 }
 

@@ -66,7 +66,9 @@ private:
     void waitForWork(int milliseconds);
     bool retransmitMissing();
     bool sendQueuedNotices();
-    bool keyFrameDue();
+    // Forced key frames (asked for) reach the application's encoder too; it keeps its own interval.
+    enum class KeyFrame { No, Interval, Forced };
+    KeyFrame keyFrameDue();
     void encodeInPlace(uint8_t* picture, size_t size, int width, int height);
     void encodeWithOwnEncoder(const uint8_t* picture, int width, int height, bool key);
     // The application's encoder takes this stream's pictures (the primary's; a slides line encodes its own).

@@ -86,6 +86,7 @@ void VideoEngine::useBridge(video::HardwareEncodingBridge& bridge)
     const auto hooks = bridge.hooks();
     pjmedia_vid_set_hw_encoder_callback(hooks.init, hooks.encode, hooks.destroy);
     pjmedia_vid_set_hw_encoder_callback2(hooks.bitrateMode);
+    EngineSettings::shared().setKeyFrameHook(hooks.keyFrame);
 }
 
 ConferenceStream* VideoEngine::conference(video::VideoStream* stream) { return dynamic_cast<ConferenceStream*>(stream); }

@@ -130,7 +130,11 @@ void ComposeActionConferenceBehavior::saved(bool success) {
 }
 
 void ComposeActionConferenceBehavior::openConversation() {
-    ConferenceContext::current().store->saveConferenceInfo(conference_->toRow());
+    sqlBase& store = *ConferenceContext::current().store;
+    store.saveConferenceInfo(conference_->toRow());
+    // The stored row's creation time (now) dates the conversation; the record made here has none.
+    for (const ConferenceRow& row : store.getConferenceInfos().value_or(std::vector<ConferenceRow>{}))
+        if (row.groupUuid == conference_->groupUuid) conference_->createTime = row.createTime;
     auto dialog = std::make_shared<TL_conversation>();
     dialog->wType = kConferenceDialog;
     dialog->conference = conference_;

@@ -30,6 +30,17 @@ constexpr int kCameraRotation = 90;
 lumRestfulAPI& api() { return *ConferenceContext::current().api; }
 phoneCallCenter* telephony() { return &ConferenceContext::telephonyService(); }
 
+// A string-table pattern with its "%@" places filled in turn (by substitution: the pattern is a resource).
+std::string filled(std::string pattern, std::initializer_list<std::string> values) {
+    size_t at = 0;
+    for (const std::string& value : values) {
+        if ((at = pattern.find("%@", at)) == std::string::npos) break;
+        pattern.replace(at, 2, value);
+        at += value.size();
+    }
+    return pattern;
+}
+
 bool isServiceId(const std::string& id) { return id.rfind("788", 0) == 0 || id.rfind("799", 0) == 0; }
 
 // The switches' replies are only logged.
@@ -146,6 +157,7 @@ void ConferenceMainUIViewController::joinAudioConference() {
         LUM_LOG_ERROR("no telephony service to place the conference call");
         return;
     }
+    const uint64_t mark = center->callEventMark();
     if (conference_->hasVideo) {
         mCallId = center->videoCallConference(number);
         auto videoView = plat::View::make();
@@ -160,7 +172,34 @@ void ConferenceMainUIViewController::joinAudioConference() {
     if (!mIsAudioStarted) {
         LUM_LOG_ERROR("the conference call to %s was not placed", number.c_str());
         showStartImages(false);
+        if (links_.shell)
+            links_.shell->alert(LocalizedStringTable::lookup("Conference.Call"),
+                                filled(LocalizedStringTable::lookup("Conference.CallNotPlaced"), {number}));
+        return;
     }
+    std::weak_ptr<ConferenceMainUIViewController> weak = self();
+    const int32_t callId = mCallId;
+    center->watchCallEnd(callId, mark,
+                         [weak, callId, number](const std::string& code, const std::string& text, bool answered) {
+                             if (auto screen = weak.lock()) screen->conferenceCallEnded(callId, number, code, text, answered);
+                         });
+}
+
+void ConferenceMainUIViewController::conferenceCallEnded(int32_t callId, const std::string& number,
+                                                         const std::string& statusCode, const std::string& statusText,
+                                                         bool answered) {
+    if (!mIsAudioStarted || mCallId != callId) return;
+    LUM_LOG_INFO("the conference call %d to %s ended: %s %s", callId, number.c_str(), statusCode.c_str(),
+                 statusText.c_str());
+    notifyLeaveConference();
+    mCallId = -1;
+    mIsAudioStarted = false;
+    showStartImages(false);
+    if (answered) return;
+    const std::string reason = statusText.empty() ? statusCode : statusCode + " " + statusText;
+    if (links_.shell)
+        links_.shell->alert(LocalizedStringTable::lookup("Conference.Call"),
+                            filled(LocalizedStringTable::lookup("Conference.CallFailed"), {number, reason}));
 }
 
 void ConferenceMainUIViewController::leaveAudioSession() {

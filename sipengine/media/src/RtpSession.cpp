@@ -271,16 +271,58 @@ void RtpSession::handleRtp(std::vector<uint8_t> datagram)
     if (handler) handler(packet);
 }
 
-void RtpSession::handleRtcp(const uint8_t* data, size_t size)
+namespace {
+
+constexpr uint8_t kRtcpFullIntraRequest = 192;  // the old form, before feedback packets
+constexpr uint8_t kRtcpPayloadFeedback = 206;
+constexpr uint8_t kFeedbackPictureLoss = 1;
+constexpr uint8_t kFeedbackFullIntra = 4;
+
+// The key-frame requests of a compound RTCP packet; a malformed part ends the walk.
+int keyFrameRequestsIn(const std::vector<uint8_t>& packet)
+{
+    int requests = 0;
+    for (size_t at = 0; at + 4 <= packet.size();) {
+        if ((packet[at] & 0xc0) != 0x80) break;
+        const size_t length = (size_t(packet[at + 2]) << 8 | packet[at + 3]) * 4 + 4;
+        if (at + length > packet.size()) break;
+        const uint8_t type = packet[at + 1], format = packet[at] & 0x1f;
+        if (type == kRtcpFullIntraRequest ||
+            (type == kRtcpPayloadFeedback && (format == kFeedbackPictureLoss || format == kFeedbackFullIntra)))
+            ++requests;
+        at += length;
+    }
+    return requests;
+}
+
+}  // namespace
+
+void RtpSession::setKeyFrameRequestHandler(std::function<void()> handler)
 {
     std::lock_guard lock(mutex_);
-    std::vector<uint8_t> packet(data, data + size);
-    if (srtpRx_.active() && !srtpRx_.unprotectRtcp(packet)) {
-        ++stats_.malformed;
-        return;
+    keyFrameRequested_ = std::move(handler);
+}
+
+void RtpSession::handleRtcp(const uint8_t* data, size_t size)
+{
+    std::function<void()> handler;
+    int requests = 0;
+    {
+        std::lock_guard lock(mutex_);
+        std::vector<uint8_t> packet(data, data + size);
+        if (srtpRx_.active() && !srtpRx_.unprotectRtcp(packet)) {
+            ++stats_.malformed;
+            return;
+        }
+        // Reports are counted only; loss figures come from our own receive side.
+        if (packet.size() >= 8 && (packet[0] & 0xc0) == 0x80 && packet[1] >= 200 && packet[1] <= 204)
+            ++stats_.rtcpReceived;
+        requests = keyFrameRequestsIn(packet);
+        stats_.keyFrameRequestsReceived += uint64_t(requests);
+        handler = keyFrameRequested_;
     }
-    // Reports are counted only; loss figures come from our own receive side.
-    if (packet.size() >= 8 && (packet[0] & 0xc0) == 0x80 && packet[1] >= 200 && packet[1] <= 204) ++stats_.rtcpReceived;
+    if (handler)
+        for (int i = 0; i < requests; ++i) handler();
 }
 
 std::vector<uint8_t> RtpSession::buildReport()

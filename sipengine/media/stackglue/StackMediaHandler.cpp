@@ -238,7 +238,7 @@ void StackMediaHandler::mediaStop(int callId)
 bool StackMediaHandler::requestKeyFrame(int callId)
 {
     const auto streams = videoStreams(callId);
-    for (const auto& stream : streams) stream->sendKeyFrame();
+    for (const auto& stream : streams) stream->keyFrameAskedByPeer();
     return !streams.empty();
 }
 

@@ -51,7 +51,7 @@ void H264HwEncoderImpl::encode(const uint8_t* i420)
     if (frameCount_ < 10) return;
     if (mStopEncode_) return;
     std::vector<EncodedPicture> pictures;
-    if (!session_.encode(i420, frameCount_, false, pictures)) {
+    if (!session_.encode(i420, frameCount_, keyFrameWanted_.exchange(false), pictures)) {
         LUM_LOG_WARN("H264: VTCompressionSessionEncodeFrame failed with %d", -1);
         error_ = "H264: VTCompressionSessionEncodeFrame failed ";
         error_.clear();

@@ -23,6 +23,7 @@ HardwareEncoderHooks HardwareEncodingBridge::hooks()
     };
     h.bitrateMode = [this](unsigned mode) { setEncodeBitRate(int32_t(mode)); };
     h.destroy = [this] { destoryH264Encoder(); };
+    h.keyFrame = [this] { forceKeyFrame(); };
     return h;
 }
 
@@ -110,6 +111,11 @@ void HardwareEncodingBridge::setEncodeBitRate(int32_t mode)
     if (!mH264HwEncoder || mode == encoder_bit_mode) return;
     mH264HwEncoder->setEncodeBitRate(mode);
     encoder_bit_mode = mode;
+}
+
+void HardwareEncodingBridge::forceKeyFrame()
+{
+    if (mH264HwEncoder) mH264HwEncoder->forceKeyFrame();
 }
 
 void HardwareEncodingBridge::destoryH264Encoder()

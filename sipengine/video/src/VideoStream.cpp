@@ -10,7 +10,10 @@ namespace {
 
 constexpr size_t kSmallestPicture = 19200;
 constexpr size_t kLargestPicture = 3133440;
-constexpr int64_t kRequestSpacingMs = 1000;
+// Our own key-frame requests: the stack sends at most one per 3 s (SIP INFO).
+constexpr int64_t kRequestSpacingMs = 3000;
+// A peer's requests (SIP INFO, RTCP): one key frame per 500 ms however often it asks.
+constexpr int64_t kAnswerSpacingMs = 500;
 constexpr auto kIdleWait = std::chrono::milliseconds(40);
 
 std::mutex factoryLock;
@@ -82,6 +85,12 @@ void VideoStream::start()
     if (running_.exchange(true)) return;
     rtp_->setClockRate(90000);
     installReceiver();
+    if (config_.send) {
+        std::weak_ptr<VideoStream> weak = weak_from_this();
+        rtp_->setKeyFrameRequestHandler([weak] {
+            if (auto self = weak.lock()) self->keyFrameAskedByPeer();
+        });
+    }
     if (config_.receive) {
         codec_.setEventHandler([this](const DecoderEvent& event) {
             EventHandler handler;
@@ -324,6 +333,22 @@ bool VideoStream::requestKeyFrame()
     return true;
 }
 
+bool VideoStream::keyFrameAskedByPeer()
+{
+    {
+        std::lock_guard lock(mutex_);
+        const int64_t now = steadyMs();
+        if (now - lastAnswerMs_ < kAnswerSpacingMs) {
+            ++stats_.keyFrameAsksIgnored;
+            return false;
+        }
+        lastAnswerMs_ = now;
+        ++stats_.keyFrameAsksAnswered;
+    }
+    sendKeyFrame();
+    return true;
+}
+
 void VideoStream::pictureRefused(const std::string& why)
 {
     nextFrameType_ = kFrameKeyRequired;
@@ -331,9 +356,10 @@ void VideoStream::pictureRefused(const std::string& why)
         std::lock_guard lock(mutex_);
         ++stats_.picturesDropped;
     }
-    LUM_LOG_WARN("call %d video line %d: picture dropped (%s); asking for a key frame", config_.callId,
-                 config_.mediaIndex, why.c_str());
-    requestKeyFrame();
+    // Pictures keep coming until the key frame does: the line is written only when the peer is asked.
+    if (requestKeyFrame())
+        LUM_LOG_WARN("call %d video line %d: picture dropped (%s); asking for a key frame", config_.callId,
+                     config_.mediaIndex, why.c_str());
 }
 
 void VideoStream::decodePicture(JitterPicture& picture)

@@ -247,6 +247,14 @@ public:
     void endCall(int32_t callId, bool hasVideo, bool hasTransfer);
     void endVideoConference(int32_t callId) { endCall(callId, true, false); }
     int32_t callConference(const std::string& number, const plat::Value& confInfo);
+    // The count of call events so far; taken before placing a call, it lets
+    // `watchCallEnd` tell that call's end from an earlier one's with its id.
+    uint64_t callEventMark() const;
+    // Runs `ended` once, on the main thread, when that call ends, with its
+    // final status code and text and whether it was ever answered; for calls
+    // that keep no call record (conference calls).
+    void watchCallEnd(int32_t callId, uint64_t sinceMark,
+                      std::function<void(const std::string& statusCode, const std::string& statusText, bool answered)> ended);
     int32_t videoCallConference(const std::string& number);
     int32_t makecallWithNumber(const std::string& number);
     void setViewParentWindow(int32_t callId, plat::ViewPtr view, plat::ViewPtr previewView);

@@ -1,5 +1,6 @@
 #include "Organisation.h"
 
+#include "DemoParties.h"
 #include "testsupport/OnvifCamera.h"
 #include "testsupport/RtspSource.h"
 
@@ -37,11 +38,19 @@ void Organisation::addParties() {
     meetingKey = organisation->addMeetingKey(kColleagues[0].phone, "Weekly", kMeetingKey);
     // A meeting joined from the login window signs in as the guest.
     organisation->setGuestAccounts({kGuestPhone});
+    // A key nobody made reaches no room: the join is refused with the service's message.
+    organisation->refuseUnknownMeetingKeys();
+    // The conference room's bridge and the ring groups' routes.
+    parties_ = startParties(kamailio, *organisation);
 }
+
+std::string Organisation::partiesError() const { return parties_ ? parties_->error : "not started"; }
 
 plat::Value Organisation::settings() const {
     plat::Value made = organisation->settings();
     if (camera_) pointAt(*camera_, made);
+    // The conference header's dial-in line names the number the demo's bridge answers.
+    made["conference.dialInNumber"] = kConferenceRoomNumber;
     return made;
 }
 

@@ -24,6 +24,8 @@
 
 namespace demo {
 
+struct Parties;
+
 // The guest account a meeting's key hands out; in no directory.
 inline constexpr char kGuestName[] = "guest-1";
 inline constexpr char kGuestPhone[] = "7990000001";
@@ -58,6 +60,8 @@ public:
     plat::Value settings() const;
     // Why the camera is missing, empty when it runs.
     std::string cameraError() const { return camera_ ? camera_->error : "not asked for"; }
+    // What of the conference bridge and the ring groups' routes could not be started, empty when all runs.
+    std::string partiesError() const;
     const Camera* camera() const { return camera_.get(); }
 
     testsupport::Kamailio kamailio;
@@ -72,6 +76,7 @@ private:
     void addParties();
 
     Options options_;
+    std::unique_ptr<Parties> parties_;
     std::unique_ptr<Camera> camera_;
 };
 

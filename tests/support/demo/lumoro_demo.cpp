@@ -392,6 +392,7 @@ int main(int argc, char** argv) {
     const std::string& meetingKey = walk.meetingKey;
     const demo::Camera* camera = walk.camera();
     if (!camera || !camera->device) std::fprintf(stderr, "no demo camera: %s\n", walk.cameraError().c_str());
+    if (const std::string missing = walk.partiesError(); !missing.empty()) std::fprintf(stderr, "%s\n", missing.c_str());
     const plat::Value settings = walk.settings();
     prepareHome(folder / "alice", settings);
     if (options.second) {

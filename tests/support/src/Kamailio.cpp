@@ -141,6 +141,15 @@ std::vector<Kamailio::Dialog> Kamailio::dialogs() const {
     return found;
 }
 
+bool Kamailio::setRingGroup(const std::string& number, const std::vector<std::string>& members) const {
+    std::string joined;
+    for (const auto& member : members) joined += (joined.empty() ? "" : ":") + member;
+    // "s:" keeps kamcmd from reading the digits as a number.
+    const auto set = runCommand("kamcmd -s 'unixs:" + controlSocket().string() + "' htable.sets ringgroups 's:" + number +
+                                "' 's:" + joined + "' 2>&1");
+    return set.status == 0 && set.output.find("error") == std::string::npos;
+}
+
 size_t Kamailio::countInLog(const std::string& fragment) const { return occurrences(log(), fragment); }
 
 }  // namespace testsupport

@@ -2,8 +2,8 @@
 // listed, described again and deleted; its owner starts and stops the
 // meeting, whose room is a number of its own ("7101", "7102", ...). While a
 // meeting runs, a conference engine process registered as that number at
-// the organisation's registrar answers the calls into it (one after another),
-// so a joined meeting shows the engine's picture; a guest asking for a
+// the organisation's registrar is its room: it answers every joiner while
+// the others stay, so a joined meeting shows the engine's picture; a guest asking for a
 // temporary account with a running meeting's key gets one of the guest
 // accounts. Every reply has the fields and error shapes the client reads:
 // "status" "ok" or "error" with a "code" and a "message".
@@ -69,7 +69,8 @@ bool OrganisationService::Meetings::startEngine(Meeting& meeting, const Organisa
     auto engine = std::make_unique<VideoEnginePeer>(bridge.engineProgram);
     std::vector<std::string> arguments{"sip", "--user", meeting.number, "--password", registrar.password,
                                        "--domain", registrar.realm, "--registrar", uri, "--proxy", uri + ";lr",
-                                       "--seconds", "600", "--calls", std::to_string(kEngineCalls)};
+                                       "--seconds", "3600", "--calls", std::to_string(kEngineCalls),
+                                       "--room"};
     if (!bridge.colour.empty()) arguments.insert(arguments.end(), {"--colour", bridge.colour});
     if (!engine->start(arguments) || !engine->waitForOutput("READY", kEngineReadySeconds)) return false;
     meeting.engine = std::move(engine);
@@ -83,6 +84,11 @@ std::unique_ptr<OrganisationService::Meetings> OrganisationService::makeMeetings
 void OrganisationService::bridgeMeetings(MeetingBridge bridge) {
     std::lock_guard lock(meetings_->mutex);
     meetings_->bridge = std::move(bridge);
+}
+
+void OrganisationService::refuseUnknownMeetingKeys() {
+    std::lock_guard lock(meetings_->mutex);
+    meetings_->refuseUnknownKeys = true;
 }
 
 void OrganisationService::setGuestAccounts(std::vector<std::string> phones) {
@@ -144,7 +150,8 @@ std::optional<Reply> OrganisationService::answerMeetings(const std::string& path
     }
     // The join information and report of a key this service never made keep the service's open room.
     if (!meeting) {
-        if (operation == "getJoinMeetingInfo" || operation == "updateJoinMeetingInfo") return std::nullopt;
+        if (!meetings_->refuseUnknownKeys && (operation == "getJoinMeetingInfo" || operation == "updateJoinMeetingInfo"))
+            return std::nullopt;
         return meetingRefusal("2", "No meeting has this key");
     }
     const bool owns = meeting->owner == user->phone;

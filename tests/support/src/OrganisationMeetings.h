@@ -24,6 +24,7 @@ struct OrganisationService::Meetings {
     std::map<std::string, Meeting> byKey;
     int nextRoom = 7101;
     MeetingBridge bridge;
+    bool refuseUnknownKeys = false;
     std::vector<std::string> guests;
     size_t nextGuest = 0;
 

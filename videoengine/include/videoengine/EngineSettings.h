@@ -51,6 +51,8 @@ public:
                          std::function<int(const uint8_t*, unsigned, unsigned, unsigned)> encode,
                          std::function<void()> close);
     void setBitrateHook(std::function<void(unsigned)> bitrateMode);
+    // Tells the application's encoder that its next frame is to be a key frame.
+    void setKeyFrameHook(std::function<void()> keyFrame);
     video::HardwareEncoderHooks encoderHooks() const;
 
     void setEncodedDataHook(EncodedDataHook hook);

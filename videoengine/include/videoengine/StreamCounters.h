@@ -50,6 +50,7 @@ enum class StreamCounter : int {
     FramesToEncoder,     // pictures handed to the hardware encoder
     EncoderMissing,      // pictures dropped: no encoder hook
     EncodedRefused,      // encoded frames larger than a ring buffer
+    KeyFramesAsked,      // key frames the encoder was told to make because a peer asked
     SendErrors,
     ControlSent,
     DataSent,

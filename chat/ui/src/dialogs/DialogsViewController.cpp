@@ -148,7 +148,10 @@ void DialogsViewController::logRows() const {
         auto item = std::dynamic_pointer_cast<DialogTableItem>(tableView_->itemAtPosition(i));
         if (!item) continue;
         std::string title = item->lumUser() ? trim(item->lumUser()->getName()) : item->dialog()->mRemoteUUID;
+        // A conference opened by its own screens names its group only in its record.
+        if (title.empty() && item->dialog()->conference) title = item->dialog()->conference->groupUuid.value_or("");
         titles += (i ? ", " : "") + title + " [" + item->unreadTextCount().value_or("") + "]";
+        if (const auto& date = item->date(); date && date->length() > 0) titles += " {" + date->utf8() + "}";
     }
     LUM_LOG_INFO("dialog list shows %zu conversations: %s", tableView_->count(), titles.c_str());
 }
@@ -167,12 +170,14 @@ void DialogsViewController::move(size_t position, const std::shared_ptr<TL_conve
     if (auto existing = itemOf(dialog)) {
         const size_t from = tableView_->positionOfItem(existing.get());
         if (from != OVTableView::kNotFound) tableView_->moveItem(from, position, true);
+        logRows();
         return;
     }
     auto item = DialogTableItem::initWithDialogItem(dialog);
     tableView_->insert(item, std::min(position, tableView_->count()), true);
     const auto open = links_.openDialog ? links_.openDialog() : nullptr;
     if (open && open == dialog) tableView_->setSelectedByHash(item->hash());
+    logRows();
 }
 
 void DialogsViewController::groupChanged(const std::string& groupUuid) {

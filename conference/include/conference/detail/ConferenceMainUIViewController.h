@@ -123,6 +123,10 @@ private:
     void confStatusNotification(const lumConferencePtr& conference);
     void confDeleteNotification(const lumConferencePtr& conference);
     void showStartImages(bool on);
+    // The screen's call ended at the far end or was refused: no call to end
+    // later; a call that was never answered is told to the user.
+    void conferenceCallEnded(int32_t callId, const std::string& number, const std::string& statusCode,
+                             const std::string& statusText, bool answered);
     void webDeleteArrived(const plat::Value& reply, bool failed);
     std::shared_ptr<ConferenceMainUIViewController> self();
     bool sameConference(const lumConferencePtr& conference) const;

@@ -67,6 +67,8 @@ public:
         bool confirmed() const { return state == 3 || state == 4; }
     };
     std::vector<Dialog> dialogs() const;
+    // A call to `number` rings every registered member at once (false when kamcmd refused).
+    bool setRingGroup(const std::string& number, const std::vector<std::string>& members) const;
 
 private:
     bool makeCertificate();

@@ -129,8 +129,11 @@ public:
         std::string colour;                   // its camera's solid colour ("0xRRGGBB"), else the test pattern
     };
     // While a meeting runs, an engine process registered as its room at the
-    // registrar answers the calls into the meeting, one after another.
+    // registrar answers every call into the meeting while the others stay.
     void bridgeMeetings(MeetingBridge bridge);
+    // A key this service did not make is refused by the join as well (code
+    // "2", "No meeting has this key"), not given the fixed room "7000".
+    void refuseUnknownMeetingKeys();
     // The users (by phone) handed out as guests' temporary accounts.
     void setGuestAccounts(std::vector<std::string> phones);
     struct MeetingState {

@@ -40,6 +40,7 @@ struct RtpStats {
     uint64_t malformed = 0;   // including SRTP authentication failures
     uint64_t rtcpSent = 0;
     uint64_t rtcpReceived = 0;
+    uint64_t keyFrameRequestsReceived = 0;  // PLI and FIR
     double jitterMs = 0;
     int currentLossPercent = 0;   // over the last report interval
     double averageLossPercent = 0;  // since the stream started
@@ -77,6 +78,9 @@ public:
     void setSender(Sender sender);
     // Called every receive-loop turn (at least every 20 ms), on the receive thread.
     void setPeriodic(std::function<void()> periodic);
+    // Called on the receive thread for each key-frame request in the peer's
+    // RTCP (picture loss indication, full intra request).
+    void setKeyFrameRequestHandler(std::function<void()> handler);
     // Gives datagrams that arrived through a relay back to the RTP path.
     void deliver(const uint8_t* data, size_t size);
 
@@ -114,6 +118,7 @@ private:
     TransportHook transportHook_;
     Sender sender_;
     std::function<void()> periodic_;
+    std::function<void()> keyFrameRequested_;
     std::atomic<bool> running_{false};
     std::thread thread_;
     uint32_t ssrc_;

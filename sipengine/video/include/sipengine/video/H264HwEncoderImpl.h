@@ -9,6 +9,7 @@
 // frameCount/1000 s, so the rate control spends base / 1000 bits per frame.
 // The first nine frames after each set-up are not encoded.
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -37,6 +38,8 @@ public:
     void setEncodeBitRate(int mode);
     // One I420 picture of the prepared size.
     void encode(const uint8_t* i420);
+    // The next picture encoded is a key frame (a peer asked for one).
+    void forceKeyFrame() { keyFrameWanted_ = true; }
     // Delivers what is pending, then closes the session; later encodes are dropped.
     void End();
 
@@ -61,6 +64,7 @@ private:
     std::vector<uint8_t> sps_;
     std::vector<uint8_t> pps_;
     int32_t mStopEncode_ = 0;
+    std::atomic<bool> keyFrameWanted_{false};
     int32_t mBitRate_ = 0;
     std::string error_;
     H264HwEncoderImplDelegate* delegate_ = nullptr;

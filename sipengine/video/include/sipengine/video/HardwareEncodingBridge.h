@@ -33,6 +33,8 @@ struct HardwareEncoderHooks {
     std::function<int(const uint8_t* frame, unsigned width, unsigned height, unsigned size)> encode;
     std::function<void(unsigned mode)> bitrateMode;
     std::function<void()> destroy;
+    // The next frame handed to `encode` comes out as a key frame.
+    std::function<void()> keyFrame;
 };
 
 class HardwareEncodingBridge : public H264HwEncoderImplDelegate {
@@ -49,6 +51,7 @@ public:
     void encodeAvc(const uint8_t* frame, int32_t width, int32_t height, int32_t size);
     void setEncodeBitRate(int32_t mode);
     void destoryH264Encoder();
+    void forceKeyFrame();
 
     void gotSpsPps(std::span<const uint8_t> sps, std::span<const uint8_t> pps) override;
     void gotEncodedData(std::span<const uint8_t> unit, bool isKeyFrame) override;

@@ -60,6 +60,8 @@ struct VideoStreamStats {
     uint64_t picturesDecoded = 0;
     uint64_t picturesDropped = 0;
     uint64_t keyFrameRequests = 0;  // asked of the peer
+    uint64_t keyFrameAsksAnswered = 0;  // the peer's requests answered by a key frame
+    uint64_t keyFrameAsksIgnored = 0;   // the peer's requests within 500 ms of an answered one
     int receivedWidth = 0;
     int receivedHeight = 0;
 };
@@ -99,6 +101,9 @@ public:
     bool sendingPaused() const { return sendPaused_; }
     // The next encoded picture is a key frame.
     virtual void sendKeyFrame() { keyFrameWanted_ = true; }
+    // The peer asked for a key frame (SIP INFO, RTCP): sent unless one was
+    // asked for in the last 500 ms; false when this request was let go.
+    bool keyFrameAskedByPeer();
     // Encodes and sends one picture (the capture port does this for each of its pictures).
     virtual void sendPicture(const VideoFrame& picture);
     // Sends one access unit encoded elsewhere (Annex-B), stamped now.
@@ -145,8 +150,8 @@ protected:
     const H264Packetizer& packetizer() const { return packetizer_; }
     // Counts a picture sent by a derived stream's own sending path.
     void countSent(uint64_t packets, bool encodedHere);
-    // Asks the peer for a key frame through the requester, at most once a
-    // second whoever asks (the stream's own decoder or a derived stream's
+    // Asks the peer for a key frame through the requester, at most once in
+    // 3 s whoever asks (the stream's own decoder or a derived stream's
     // other decoders); false when the last request is too recent.
     bool requestKeyFrame();
     // A picture the decoding thread decoded (I420, `size` bytes), before the renderer and the tap
@@ -193,6 +198,7 @@ private:
     VideoStreamStats stats_;
     H264Codec::FrameHook encodedHook_, receivedHook_;
     int64_t lastRequestMs_ = -100000;
+    int64_t lastAnswerMs_ = -100000;
 };
 
 }  // namespace lumoro::video
