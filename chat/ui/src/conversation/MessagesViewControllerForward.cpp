@@ -140,10 +140,11 @@ void MessagesViewController::forwardServiceMessages(const std::vector<lumMessage
     if (unsupported != 0) LUM_LOG_WARN("%zu forwarded messages were left out: their kind is not sent again", unsupported);
 }
 
+// A user known only by number is named once, by the number.
 std::string MessagesViewController::contactCardText(const std::shared_ptr<SVUser>& user) {
     if (!user) return {};
     const std::string name = fullName(user);
-    return name.empty() ? user->phone : name + "\n" + user->phone;
+    return name.empty() || name == user->phone ? user->phone : name + "\n" + user->phone;
 }
 
 void MessagesViewController::shareContact(const std::shared_ptr<SVUser>& user,
