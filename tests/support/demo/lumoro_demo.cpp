@@ -38,6 +38,7 @@ extern char** environ;
 #include <vector>
 
 #include "DemoOrganisation.h"
+#include "testsupport/ChatService.h"
 #include "testsupport/Kamailio.h"
 #include "testsupport/OnvifCamera.h"
 #include "testsupport/OrganisationService.h"
@@ -301,6 +302,7 @@ int main(int argc, char** argv) {
     testsupport::TestService service(testsupport::TestService::Scheme::Https);
     testsupport::OrganisationService organisation(service, demo::users(passwords), registrar);
     demo::seed(organisation, service, firstRun);
+    organisation.chat().keepGroupsIn(folder / "groups.json");
     organisation.probeReplies(options.probe);
 #ifdef LUMORO_VIDEOENGINE_PEER
     // A started meeting's room answers with the conference engine's test picture.
