@@ -6,6 +6,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <filesystem>
@@ -33,6 +34,8 @@
 #include "testsupport/OrganisationService.h"
 #include "testsupport/TestEnvironment.h"
 #include "testsupport/TestService.h"
+#include "testsupport/WindowGeometry.h"
+#include "testsupport/WindowManager.h"
 #include "testsupport/Xvfb.h"
 
 namespace apptest {
@@ -191,6 +194,10 @@ inline constexpr int kAccountTabX = 243;  // the last
 // compose menu's "New Conference", the picker's first check button and the
 // bar's Done button (from the window's right edge).
 inline constexpr int kComposeMenuButtonX = 250, kComposeMenuButtonY = 86;
+// The first title of the menu bar (the application's menu), from the
+// window's top left; its last entry is Quit, the one above Log Out.
+inline constexpr int kApplicationMenuX = 25;
+inline constexpr int kApplicationMenuY = 10;
 inline constexpr int kNewConferenceItemX = 250, kNewConferenceItemY = 175 - 36;
 inline constexpr int kPickerFirstCheckX = 280 + 120, kPickerFirstCheckY = 110 + 50 + 25, kPickerRowSpacing = 50;
 inline constexpr int kComposeDoneFromRight = 47, kComposeDoneY = 85;
@@ -302,47 +309,106 @@ inline std::optional<std::array<int, 4>> geometryOf(const std::string& shellOutp
     return std::array<int, 4>{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])};
 }
 
+// The ids of the shown windows that an xdotool search names (its words after "search --onlyvisible").
+inline std::vector<std::string> shownWindowIds(const testsupport::Xvfb& screen, const std::string& search) {
+    const auto found = testsupport::runCommand(screen.env() + "xdotool search --onlyvisible " + search + " 2>/dev/null");
+    std::vector<std::string> ids;
+    std::istringstream words(found.output);
+    for (std::string id; words >> id;)
+        if (id.find_first_not_of("0123456789") == std::string::npos) ids.push_back(id);
+    return ids;
+}
+
+// The program on a screen of its own, under a window manager as on a user's
+// desktop (focus hand-over, stacking, the manager's close); see underWindowManager().
 class ProcessTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!testsupport::Xvfb::available() || !hasTool("xdotool"))
             GTEST_SKIP() << "Xvfb or xdotool is not installed";
         ASSERT_TRUE(x.start()) << x.error();
+        if (!underWindowManager()) return;
+        if (!testsupport::WindowManager::available()) GTEST_SKIP() << "openbox, xprop or wmctrl is not installed";
+        ASSERT_TRUE(wm.start(x.display(), frames())) << wm.error();
     }
+    // The application menu's entry `upPresses` above its end (1: Quit,
+    // 2: Log Out), chosen with the keyboard once a click has opened it.
+    void chooseFromApplicationMenu(int upPresses) const {
+        std::string id;
+        const auto window = largestWindow(&id);
+        ASSERT_TRUE(window);
+        // The call window may lie over the menu bar, and the menu's commands
+        // other than Quit wait for the main window to be key.
+        raiseWindow(id);
+        xdotool("windowfocus --sync " + id);
+        const size_t shown = shownWindows();
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            clickInWindow(*window, kApplicationMenuX, kApplicationMenuY);
+            return testsupport::waitFor([&] { return shownWindows() > shown; }, 2);
+        }, 15)) << "the application menu never opened";
+        for (int i = 0; i < upPresses; ++i) xdotool("key Up");
+        xdotool("key Return");
+    }
+
+    // Brings the window to the front: through the manager when there is one
+    // (a client raised inside its frame stays where its frame is), else by itself.
+    void raiseWindow(const std::string& id) const {
+        if (underWindowManager()) wm.activate(id);
+        else xdotool("windowraise " + id);
+    }
+    size_t shownWindows() const {
+        const auto found = testsupport::runCommand(x.env() + "xdotool search --onlyvisible --class '.' 2>/dev/null").output;
+        return static_cast<size_t>(std::count(found.begin(), found.end(), '\n'));
+    }
+
+    // The login or main window: the largest of the program's (the call
+    // window and the prompt are smaller).
+    std::optional<std::array<int, 4>> largestWindow(std::string* windowId) const {
+        std::optional<std::array<int, 4>> largest;
+        testsupport::waitFor([&] {
+            const auto ids = testsupport::runCommand(x.env() + "xdotool search --onlyvisible --name '^Lumoro Phone$' 2>/dev/null");
+            std::istringstream list(ids.output);
+            for (std::string id; list >> id;) {
+                const auto g = testsupport::windowGeometryOf(x.display(), id);
+                if (!g || (largest && (*g)[2] * (*g)[3] <= (*largest)[2] * (*largest)[3])) continue;
+                largest = g;
+                *windowId = id;
+            }
+            return largest.has_value();
+        }, 15);
+        return largest;
+    }
+
+    // The users the compose picker lists: the directory's but the signed-in one.
+    virtual int pickerUsers() const { return 2; }
+    // A test that needs the bare X server overrides this, saying why.
+    virtual bool underWindowManager() const { return true; }
+    // The process tests check places to the pixel, so their frames draw
+    // nothing; the journeys' frames are drawn, as a user's are.
+    virtual testsupport::WindowManager::Frames frames() const { return testsupport::WindowManager::Frames::None; }
     std::string shots() const { return apptest::screenshotFolder().string(); }
     // The geometry of the shown window of that title, as the X server has it.
     // A window that closes between the search and the look-up gives no geometry: search again.
     std::optional<std::array<int, 4>> windowGeometry(const std::string& title = "^Lumoro Phone$") const {
         std::optional<std::array<int, 4>> found;
         testsupport::waitFor([&] {
-            const auto geometry = testsupport::runCommand(x.env() + "xdotool search --sync --onlyvisible --name '" +
-                                                          title + "' getwindowgeometry --shell 2>/dev/null");
-            return (found = geometryOf(geometry.output)).has_value();
+            const auto ids = shownWindowIds(x, "--name '" + title + "'");
+            return !ids.empty() && (found = testsupport::windowGeometryOf(x.display(), ids.front())).has_value();
         }, 15);
         return found;
     }
     // The geometries of every shown window of that title.
     std::vector<std::array<int, 4>> windowGeometries(const std::string& title = "^Lumoro Phone$") const {
-        const auto found = testsupport::runCommand(x.env() + "xdotool search --onlyvisible --name '" + title +
-                                                   "' 2>/dev/null");
         std::vector<std::array<int, 4>> geometries;
-        std::istringstream ids(found.output);
-        for (std::string id; ids >> id;) {
-            if (id.find_first_not_of("0123456789") != std::string::npos) continue;
-            const auto geometry = testsupport::runCommand(x.env() + "xdotool getwindowgeometry --shell " + id +
-                                                          " 2>/dev/null");
-            if (const auto g = geometryOf(geometry.output)) geometries.push_back(*g);
-        }
+        for (const std::string& id : shownWindowIds(x, "--name '" + title + "'"))
+            if (const auto g = testsupport::windowGeometryOf(x.display(), id)) geometries.push_back(*g);
         return geometries;
     }
     // A shown window of exactly that size, of any title or class (popovers
     // and the video engine's window have none of the main window's).
     std::optional<std::array<int, 4>> shownWindowOfSize(int width, int height) const {
-        const auto found = testsupport::runCommand(x.env() + "xdotool search --onlyvisible --class '.' 2>/dev/null");
-        std::istringstream ids(found.output);
-        for (std::string id; ids >> id;) {
-            const auto g = geometryOf(
-                testsupport::runCommand(x.env() + "xdotool getwindowgeometry --shell " + id + " 2>/dev/null").output);
+        for (const std::string& id : shownWindowIds(x, "--class '.'")) {
+            const auto g = testsupport::windowGeometryOf(x.display(), id);
             if (g && (*g)[2] == width && (*g)[3] == height) return g;
         }
         return std::nullopt;
@@ -356,9 +422,7 @@ protected:
     // holds the keyboard: shown is not yet focused on a loaded machine.
     bool pressOnThePrompt(const std::string& key) const {
         const bool focused = testsupport::waitFor([&] {
-            const auto geometry =
-                testsupport::runCommand(x.env() + "xdotool getwindowfocus getwindowgeometry --shell 2>/dev/null");
-            const auto g = geometryOf(geometry.output);
+            const auto g = testsupport::focusedGeometryOn(x.display());
             return g && (*g)[2] == 250 && (*g)[3] == 150;
         }, 20);
         testsupport::runCommand(x.env() + "xdotool key " + key);
@@ -498,25 +562,7 @@ protected:
     // "-chooser.png" when named.
     void attachThroughTheChooser(AppRun& app, const std::array<int, 4>& window, const fs::path& file,
                                  const std::string& shots = {}) {
-        ASSERT_TRUE(app.waitForLog("the composer has the keyboard", 20)) << app.log();
-        const auto attach = loggedPoint(app.log(), "its attach button is");
-        ASSERT_TRUE(attach) << app.log();
-        ASSERT_TRUE(testsupport::waitFor([&] {
-            const int y = window[1] + window[3] - attach->second;
-            xdotool("mousemove " + std::to_string(window[0] + attach->first + 40) + " " + std::to_string(y) +
-                    " mousemove " + std::to_string(window[0] + attach->first) + " " + std::to_string(y));
-            return app.waitForLog("the attach menu is shown", 2);
-        }, 30)) << app.log();
-        const auto item = loggedPoint(app.log(), "its first item is");
-        ASSERT_TRUE(item) << app.log();
-        if (!shots.empty()) shoot(shots + "-menu.png");
-        ASSERT_TRUE(testsupport::waitFor([&] {
-            clickAt(window[0] + item->first, window[1] + window[3] - item->second);
-            return app.waitForLog("open panel shown", 2);
-        }, 30)) << app.log();
-        ASSERT_TRUE(testsupport::waitFor([&] {
-            return testsupport::runCommand(x.env() + "xdotool getwindowfocus getwindowname 2>/dev/null").output == "Open\n";
-        }, 15)) << "the file chooser never took the keyboard";
+        ASSERT_NO_FATAL_FAILURE(openTheFileChooser(app, window, shots));
         xdotool("type --delay 20 '" + file.string() + "'");
         if (!shots.empty()) shoot(shots + "-chooser.png");
         // Return may first take the name field's completion; a second one opens the file.
@@ -524,6 +570,35 @@ protected:
             xdotool("key Return");
             return app.waitForLog("chosen files go to the conversation", 3);
         }, 20)) << app.log();
+    }
+    // The first steps of that: the attach menu, its first entry, up to the
+    // file chooser ("Open") holding the keyboard.
+    void openTheFileChooser(AppRun& app, const std::array<int, 4>& window, const std::string& shots = {}) {
+        const size_t chooserShown = testsupport::occurrences(app.log(), "open panel shown");
+        const size_t menuShown = testsupport::occurrences(app.log(), "the attach menu is shown");
+        ASSERT_TRUE(app.waitForLog("the composer has the keyboard", 20)) << app.log();
+        const auto attach = loggedPoint(app.log(), "its attach button is");
+        ASSERT_TRUE(attach) << app.log();
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            const int y = window[1] + window[3] - attach->second;
+            xdotool("mousemove " + std::to_string(window[0] + attach->first + 40) + " " + std::to_string(y) +
+                    " mousemove " + std::to_string(window[0] + attach->first) + " " + std::to_string(y));
+            return testsupport::waitFor([&] {
+                return testsupport::occurrences(app.log(), "the attach menu is shown") > menuShown;
+            }, 2);
+        }, 30)) << app.log();
+        const auto item = loggedPoint(app.log(), "its first item is");
+        ASSERT_TRUE(item) << app.log();
+        if (!shots.empty()) shoot(shots + "-menu.png");
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            clickAt(window[0] + item->first, window[1] + window[3] - item->second);
+            return testsupport::waitFor([&] {
+                return testsupport::occurrences(app.log(), "open panel shown") > chooserShown;
+            }, 2);
+        }, 30)) << app.log();
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            return testsupport::runCommand(x.env() + "xdotool getwindowfocus getwindowname 2>/dev/null").output == "Open\n";
+        }, 15)) << "the file chooser never took the keyboard";
     }
     // Bob's conversation through a msg link, then his page (user 42 in the
     // chat store) with Right Arrow.
@@ -581,7 +656,8 @@ protected:
         const size_t shownBefore = testsupport::occurrences(app.log(), shown);
         if (!startComposeFlow(app, window, {kComposeMenuButtonX, kComposeMenuButtonY},
                               {kNewConferenceItemX, kNewConferenceItemY}, {},
-                              "the compose picker lists 2 users, up to 199 to check"))
+                              "the compose picker lists " + std::to_string(pickerUsers()) +
+                                  " users, up to 199 to check"))
             return false;
         if (!testsupport::waitFor([&] { return testsupport::occurrences(app.log(), shown) > shownBefore; }, 20))
             return false;
@@ -613,8 +689,7 @@ protected:
             std::string name = testsupport::runCommand(x.env() + "xdotool getwindowname " + id + " 2>/dev/null").output;
             while (!name.empty() && name.back() == '\n') name.pop_back();
             if (!std::regex_match(name, wanted)) continue;
-            const auto g = geometryOf(testsupport::runCommand(x.env() + "xdotool getwindowgeometry --shell " + id + " 2>/dev/null").output);
-            if (g) named.push_back({id, *g});
+            if (const auto g = testsupport::windowGeometryOf(x.display(), id)) named.push_back({id, *g});
         }
         return named;
     }
@@ -635,6 +710,7 @@ protected:
         }, 15);
     }
     testsupport::Xvfb x;
+    testsupport::WindowManager wm;  // after the display, so it goes first
 };
 
 }  // namespace apptest

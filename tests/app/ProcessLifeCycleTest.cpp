@@ -27,11 +27,6 @@ using testsupport::waitFor;
 
 constexpr const char* kAlice = "7881000001";
 
-// The first title of the menu bar (the application's menu), from the
-// window's top left; its last entry is Quit, the one above Log Out.
-constexpr int kApplicationMenuX = 25;
-constexpr int kApplicationMenuY = 10;
-
 // The status button in the toolbar, from the main window's top left.
 constexpr int kStatusButtonX = 150;
 constexpr int kStatusButtonY = 21 + 20;
@@ -57,49 +52,6 @@ protected:
 
     size_t bindingsOfAlice() const { return org.kamailio.bindings(kAlice).size(); }
 
-    // The application menu's entry `upPresses` above its end (1: Quit,
-    // 2: Log Out), chosen with the keyboard once a click has opened it.
-    void chooseFromApplicationMenu(int upPresses) const {
-        std::string id;
-        const auto window = largestWindow(&id);
-        ASSERT_TRUE(window);
-        // The call window may lie over the menu bar, and the menu's commands
-        // other than Quit wait for the main window to be key.
-        xdotool("windowraise " + id);
-        xdotool("windowfocus --sync " + id);
-        const size_t shown = shownWindows();
-        ASSERT_TRUE(waitFor([&] {
-            clickInWindow(*window, kApplicationMenuX, kApplicationMenuY);
-            return waitFor([&] { return shownWindows() > shown; }, 2);
-        }, 15)) << "the application menu never opened";
-        for (int i = 0; i < upPresses; ++i) xdotool("key Up");
-        xdotool("key Return");
-    }
-
-    size_t shownWindows() const {
-        const auto found = runCommand(x.env() + "xdotool search --onlyvisible --class '.' 2>/dev/null").output;
-        return static_cast<size_t>(std::count(found.begin(), found.end(), '\n'));
-    }
-
-    // The login or main window: the largest of the program's (the call
-    // window and the prompt are smaller).
-    std::optional<std::array<int, 4>> largestWindow(std::string* windowId) const {
-        std::optional<std::array<int, 4>> largest;
-        waitFor([&] {
-            const auto ids = runCommand(x.env() + "xdotool search --onlyvisible --name '^Lumoro Phone$' 2>/dev/null");
-            std::istringstream list(ids.output);
-            for (std::string id; list >> id;) {
-                const auto g = geometryOf(
-                    runCommand(x.env() + "xdotool getwindowgeometry --shell " + id + " 2>/dev/null").output);
-                if (!g || (largest && (*g)[2] * (*g)[3] <= (*largest)[2] * (*largest)[3])) continue;
-                largest = g;
-                *windowId = id;
-            }
-            return largest.has_value();
-        }, 15);
-        return largest;
-    }
-
     // Bob calls alice and she answers at the prompt with Return.
     void bobCallsAndAliceAnswers(testsupport::Baresip& bob, AppRun& app) {
         const std::string target = std::string("sip:") + kAlice + "@" + org.kamailio.domain();
@@ -117,8 +69,7 @@ protected:
             const auto ids = runCommand(x.env() + "xdotool search --onlyvisible --name '^Lumoro Phone$' 2>/dev/null");
             std::istringstream list(ids.output);
             for (std::string id; list >> id;) {
-                const auto g = geometryOf(
-                    runCommand(x.env() + "xdotool getwindowgeometry --shell " + id + " 2>/dev/null").output);
+                const auto g = testsupport::windowGeometryOf(x.display(), id);
                 if (!g || (*g)[2] != 600) continue;
                 xdotool("windowfocus --sync " + id);
                 const auto focused = runCommand(x.env() + "xdotool getwindowfocus 2>/dev/null").output;
@@ -198,8 +149,7 @@ TEST_F(LifeCycleProcessTest, OnBreakFromTheStatusMenuIsSentAndShown) {
             std::istringstream ids(now);
             for (std::string id; ids >> id;) {
                 if (before.find(id) != std::string::npos) continue;
-                const auto g = geometryOf(
-                    runCommand(x.env() + "xdotool getwindowgeometry --shell " + id + " 2>/dev/null").output);
+                const auto g = testsupport::windowGeometryOf(x.display(), id);
                 if (g && (*g)[3] >= 3 * 36) popover = g;
             }
             return popover.has_value();

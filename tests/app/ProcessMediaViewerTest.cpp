@@ -30,8 +30,7 @@ std::vector<std::array<int, 4>> windowGeometriesAt(const testsupport::Xvfb& x, i
     std::istringstream ids(
         testsupport::runCommand(x.env() + "xdotool search --onlyvisible --class '.' 2>/dev/null").output);
     for (std::string id; ids >> id;) {
-        const auto g = geometryOf(
-            testsupport::runCommand(x.env() + "xdotool getwindowgeometry --shell " + id + " 2>/dev/null").output);
+        const auto g = testsupport::windowGeometryOf(x.display(), id);
         if (g && std::abs((*g)[0] - left) <= 4 && std::abs((*g)[1] - top) <= 4) found.push_back(*g);
     }
     return found;

@@ -60,7 +60,7 @@ protected:
         const auto found = runCommand(x.env() + "xdotool search --onlyvisible --class 'lumoro' 2>/dev/null");
         std::istringstream ids(found.output);
         for (std::string id; ids >> id;) {
-            const auto g = geometryOf(runCommand(x.env() + "xdotool getwindowgeometry --shell " + id + " 2>/dev/null").output);
+            const auto g = testsupport::windowGeometryOf(x.display(), id);
             if (g && (*g)[2] == width && (*g)[3] == height) return g;
         }
         return std::nullopt;

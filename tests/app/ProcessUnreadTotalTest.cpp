@@ -18,13 +18,6 @@ namespace {
 
 using testsupport::waitFor;
 
-// The badge's red capsule over the tab strip along the left pane's bottom.
-ColourArea unreadBadge(const ScreenPixels& pixels, const std::array<int, 4>& window) {
-    return areaOf(pixels, {window[0], window[1] + window[3] - 70, 278, 70}, [](double r, double g, double b) {
-        return std::abs(r - 220) < 20 && std::abs(g - 62) < 20 && std::abs(b - 52) < 20;
-    });
-}
-
 bool launcherShows(const testsupport::NotificationDaemon& daemon, int64_t count) {
     const auto counts = daemon.launcherCounts();
     return !counts.empty() && counts.back() == count;

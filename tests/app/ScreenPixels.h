@@ -145,4 +145,12 @@ ColourArea areaOf(const ScreenPixels& screen, const std::array<int, 4>& part, Ne
 
 inline bool nearMagenta(double r, double g, double b) { return r > 215 && g < 40 && b > 215; }
 
+// The unread total's red capsule over the tab strip along the left pane's
+// bottom (278 points wide) of the main window at `window`.
+inline ColourArea unreadBadge(const ScreenPixels& pixels, const std::array<int, 4>& window) {
+    return areaOf(pixels, {window[0], window[1] + window[3] - 70, 278, 70}, [](double r, double g, double b) {
+        return std::abs(r - 220) < 20 && std::abs(g - 62) < 20 && std::abs(b - 52) < 20;
+    });
+}
+
 }  // namespace apptest

@@ -31,7 +31,7 @@ TEST_F(JourneyTest, AConferenceAliceMakesWithBobPutsBothInItsCall) {
                                .domain = org.kamailio.domain(), .password = org.kamailio.password()});
     ASSERT_TRUE(room.start()) << room.error();
 
-    testsupport::Xvfb bobScreen;
+    UserScreen bobScreen;
     ASSERT_TRUE(bobScreen.start()) << bobScreen.error();
     const auto bobHome = homeFor();
     AppRun bob(LUMORO_APP_PATH, {}, *bobHome, bobScreen.display());
@@ -62,12 +62,12 @@ TEST_F(JourneyTest, AConferenceAliceMakesWithBobPutsBothInItsCall) {
     ASSERT_TRUE(bob.waitForLog("the invitation to conference " + group + " is shown", 30)) << bob.log();
     const std::string on = bobScreen.env() + "xdotool ";
     ASSERT_TRUE(waitFor([&] {
-        const auto focused = geometryOf(testsupport::runCommand(on + "getwindowfocus getwindowgeometry --shell").output);
+        const auto focused = testsupport::focusedGeometryOn(bobScreen.display());
         return focused && (*focused)[2] == 250 && (*focused)[3] == 150;
     }, 20)) << bob.log();
     // The name and the invitation line, white on the panel's grey, right of the avatar.
     const std::string promptShot = shots() + "/journey-conference-bob-prompt.png";
-    const auto prompt = geometryOf(testsupport::runCommand(on + "getwindowfocus getwindowgeometry --shell").output);
+    const auto prompt = testsupport::focusedGeometryOn(bobScreen.display());
     ASSERT_TRUE(prompt && bobScreen.screenshot(promptShot));
     const auto pixels = ScreenPixels::load(promptShot);
     ASSERT_TRUE(pixels);

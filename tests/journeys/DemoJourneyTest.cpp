@@ -47,6 +47,9 @@ protected:
     Home home;
 };
 
+// F1 (start the demo and sign in) and F10 (history after quitting and
+// restarting the demo): alice's text in carol's conference, accepted at her
+// first sign-in, is taken by the group and is still hers in the next run.
 TEST_F(DemoJourneyTest, TheSecondRunKeepsTheFirstRunsAccountAndHistory) {
     std::string first;
     {
@@ -78,16 +81,38 @@ TEST_F(DemoJourneyTest, TheSecondRunKeepsTheFirstRunsAccountAndHistory) {
             xdotool("key Escape");
         }
         // Carol's conference: her invitation waited for alice; accepted, it is listed.
-        const std::string planning = "7a1c0ffee0d3e40000000000000000c1";
+        const std::string planning = demo::kPlanningId;
+        const std::string sentInPlanning =
+            "select count(*) from GroupMessageTab where Group_UUID = '" + planning + "' and Message_Content like '%TW9uZGF5IHN1aXRzIG1l%'";
         ASSERT_TRUE(waitForClientLog("alice", "the invitation to conference " + planning + " is shown")) << clientLog("alice");
         std::optional<std::array<int, 4>> prompt;
         ASSERT_TRUE(waitFor([&] { return (prompt = shownWindowOfSize(250, 150)).has_value(); }, 20)) << clientLog("alice");
         ASSERT_TRUE(shoot("journey-demo-invitation.png"));
-        clickAt((*prompt)[0] + 125, (*prompt)[1] + 12);  // the keyboard may be the camera preview's
+        // The prompt came up while the test raised the main window for the
+        // camera popover, and stays below it (it does not keep above the
+        // other windows): brought forward as from the task bar, then clicked,
+        // since the keyboard may be the camera preview's.
+        for (const std::string& id : shownWindowIds(x, "--name '^Lumoro Phone$'"))
+            if (const auto g = testsupport::windowGeometryOf(x.display(), id); g && (*g)[2] == 250 && (*g)[3] == 150)
+                wm.activate(id);
+        clickAt((*prompt)[0] + 125, (*prompt)[1] + 12);
         ASSERT_TRUE(answerThePromptWithReturn()) << clientLog("alice");
         ASSERT_TRUE(waitForClientLog("alice", "accepted conference " + planning + " opened")) << clientLog("alice");
         EXPECT_EQ(aliceStore("select Conf_Name from ConferenceInfoTab where Group_UUID = '" + planning + "'"),
                   "Monday Planning\n");
+        // Her first words in it: the conference's group takes them.
+        ASSERT_TRUE(waitForClientLog("alice", "the composer has the keyboard")) << clientLog("alice");
+        const auto main = windowGeometry();
+        ASSERT_TRUE(main);
+        // A click into the composer: the camera preview may hold the keyboard.
+        ASSERT_TRUE(waitFor([&] {
+            clickInWindow(*main, (*main)[2] * 65 / 100, (*main)[3] - 29);
+            return waitForKeyboardFocus(2);
+        }, 20));
+        xdotool("type --delay 40 'Monday suits me'");
+        xdotool("key Return");
+        ASSERT_TRUE(waitFor([&] { return aliceStore(sentInPlanning) == "1\n"; }, 20)) << clientLog("alice");
+        EXPECT_EQ(clientLog("alice").find("the group did not take the text"), std::string::npos) << clientLog("alice");
         ASSERT_TRUE(shootSettled("journey-demo-seeded.png"));
         const auto window = windowGeometry();
         ASSERT_TRUE(window);
@@ -109,6 +134,13 @@ TEST_F(DemoJourneyTest, TheSecondRunKeepsTheFirstRunsAccountAndHistory) {
         }, 40)) << demo.log() << clientLog("alice").substr(firstRunLog.size());
         EXPECT_EQ(password(demo, "alice"), first);
         EXPECT_TRUE(demo.waitForLog("registrar: REGISTER from sip:7881000001@", 20)) << demo.log();
+        // Her history: carol's greeting in the walking group and her own words in the conference.
+        EXPECT_EQ(aliceStore(std::string("select count(*) from MessagesTab where Local_UUID = '") + demo::kWalkGroupId + "'"),
+                  "1\n");
+        EXPECT_EQ(aliceStore("select count(*) from GroupMessageTab where Group_UUID = '" + std::string(demo::kPlanningId) +
+                             "' and Message_Content like '%TW9uZGF5IHN1aXRzIG1l%'"),
+                  "1\n");
+        ASSERT_TRUE(shootSettled("journey-demo-second-run.png"));
         EXPECT_EQ(quitWithCtrlQ(demo), 0) << demo.log();
     }
     {
@@ -123,6 +155,7 @@ TEST_F(DemoJourneyTest, TheSecondRunKeepsTheFirstRunsAccountAndHistory) {
     }
 }
 
+// F2: a second client beside the first.
 TEST_F(DemoJourneyTest, SecondStartsBobsClientBesideAlices) {
     AppRun demo(LUMORO_DEMO_PATH, {LUMORO_APP_PATH, "--second"}, home, x.display());
     ASSERT_TRUE(waitForClientLog("alice", "login window shown")) << demo.log();
@@ -135,18 +168,17 @@ TEST_F(DemoJourneyTest, SecondStartsBobsClientBesideAlices) {
     ASSERT_FALSE(bob.empty()) << clientLog("bob");
     // The two login windows lie one over the other: bob's comes to the front and a click on its
     // background gives it the keyboard (focused by xdotool alone, it did not always keep it).
-    const std::string bobsWindow = "search --onlyvisible --pid " + bob + " --name '^Lumoro Phone$' ";
     ASSERT_TRUE(waitFor([&] {
-        const auto window = geometryOf(
-            testsupport::runCommand(x.env() + "xdotool " + bobsWindow + "getwindowgeometry --shell 2>/dev/null").output);
+        const auto ids = shownWindowIds(x, "--pid " + bob + " --name '^Lumoro Phone$'");
+        const auto window = ids.empty() ? std::nullopt : testsupport::windowGeometryOf(x.display(), ids.front());
         if (!window) return false;
-        xdotool(bobsWindow + "windowraise 2>/dev/null");
+        raiseWindow(ids.front());
         clickInWindow(*window, 20, 40);
         return testsupport::runCommand(x.env() + "xdotool getwindowfocus getwindowpid 2>/dev/null").output == bob + "\n";
     }, 15)) << "bob's login window never took the keyboard";
     typeSignIn("bob", password(demo, "bob"));
     ASSERT_TRUE(waitForClientLog("bob", "main window shown")) << clientLog("bob");
-    const std::string planning = "7a1c0ffee0d3e40000000000000000c1";
+    const std::string planning = demo::kPlanningId;
     ASSERT_TRUE(waitForClientLog("bob", "the invitation to conference " + planning + " is shown")) << clientLog("bob");
     std::optional<std::array<int, 4>> prompt;
     ASSERT_TRUE(waitFor([&] { return (prompt = shownWindowOfSize(250, 150)).has_value(); }, 20)) << clientLog("bob");

@@ -71,7 +71,7 @@ TEST_F(JourneyTest, APdfAliceSendsIsSavedInBobsDocumentsFolderAndOpensWithTheSam
     std::ofstream(pdf, std::ios::binary) << pdfOfAbout(1000000);
     const std::string sent = sha256Of(pdf);
 
-    testsupport::Xvfb bobScreen;
+    UserScreen bobScreen;
     ASSERT_TRUE(bobScreen.start()) << bobScreen.error();
     const auto bobHome = homeFor();
     AppRun bob(LUMORO_APP_PATH, {}, *bobHome, bobScreen.display());
@@ -105,18 +105,9 @@ TEST_F(JourneyTest, APdfAliceSendsIsSavedInBobsDocumentsFolderAndOpensWithTheSam
     auto onBob = [&](const std::string& arguments) { testsupport::runCommand(bobScreen.env() + "xdotool " + arguments); };
     std::optional<std::array<int, 4>> bobWindow;
     ASSERT_TRUE(waitFor([&] {
-        return (bobWindow = geometryOf(testsupport::runCommand(bobScreen.env() +
-                                                               "xdotool search --onlyvisible --name '^Lumoro Phone$' "
-                                                               "getwindowgeometry --shell 2>/dev/null")
-                                           .output))
-            .has_value();
+        return (bobWindow = mainWindowOn(bobScreen)).has_value();
     }, 15));
-    const std::string opened = "conversation with " + kAlice.phone + " opened from the list";
-    ASSERT_TRUE(waitFor([&] {
-        onBob("mousemove " + std::to_string((*bobWindow)[0] + kFirstConversationRow.first) + " " +
-              std::to_string((*bobWindow)[1] + kFirstConversationRow.second) + " click 1");
-        return bob.waitForLog(opened, 2);
-    }, 30)) << bob.log();
+    ASSERT_TRUE(openConversationOn(bobScreen, bob, *bobWindow, kAlice.phone)) << bob.log();
     const fs::path shot = screenshotFolder() / "journey-document-bob.png";
     LinkLine links, previous;
     ASSERT_TRUE(waitFor([&] {
@@ -203,7 +194,7 @@ TEST_F(JourneyTest, ARefusedDocumentShowsTheSendErrorAndAnUnknownGroupTheClients
     const std::string unknownGroup = "0000000000000000000000000000dead";
     ASSERT_TRUE(chat.push(kAlice.phone, pushedGroupText(unknownGroup, "in a group gone", "bob-gone")));
     ASSERT_TRUE(alice.waitForLog("the dialog row of group " + unknownGroup + " is named \"群聊\"", 20)) << alice.log();
-    ASSERT_TRUE(openFirstConversation(alice, window, unknownGroup)) << alice.log();
+    ASSERT_TRUE(openConversation(alice, window, unknownGroup)) << alice.log();
     EXPECT_TRUE(alice.waitForLog("the group's record has no name: the title reads as an unnamed group's", 20)) << alice.log();
     ASSERT_TRUE(shootSettled("journey-unknown-group.png"));
     EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();

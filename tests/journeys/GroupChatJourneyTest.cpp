@@ -1,4 +1,4 @@
-// A group chat reaching its members: alice makes "Walk Group" with bob and
+// A group chat reaching its members: alice makes "Lunch Group" with bob and
 // carol from the compose menu and writes in it; the service keeps the
 // group's messages for the members who are away; bob's client, started
 // later, lists them under the group's name, and his answer there reaches
@@ -30,11 +30,13 @@ constexpr int kDoneFromRight = 47, kDoneY = 85;
 int countOf(const std::string& text) { return text.empty() ? -1 : std::stoi(text); }
 
 std::string namedRow(const std::string& group) {
-    return "the dialog row of group " + group + " is named \"Walk Group\"";
+    return "the dialog row of group " + group + " is named \"Lunch Group\"";
 }
 
-TEST_F(JourneyTest, WalkGroupMadeByAliceReachesBobAndCarolUnderItsNameAndEachAnswerReachesTheOtherTwo) {
+TEST_F(JourneyTest, LunchGroupMadeByAliceReachesBobAndCarolUnderItsNameAndEachAnswerReachesTheOtherTwo) {
     testsupport::ChatService& chat = org.chat();
+    // What the demo's organisation keeps for them already (carol's greeting and invitation).
+    const size_t keptForBob = chat.keptMessages(kBob.phone), keptForCarol = chat.keptMessages(kCarol.phone);
     std::string group;
     const auto aliceHome = homeFor();
     {
@@ -43,7 +45,7 @@ TEST_F(JourneyTest, WalkGroupMadeByAliceReachesBobAndCarolUnderItsNameAndEachAns
         ASSERT_NO_FATAL_FAILURE(signInWithDirectory(alice, kAlice, window));
         ASSERT_TRUE(startComposeFlow(alice, window, {kComposeButtonX, kComposeButtonY}, {kNewGroupChatX, kNewGroupChatY}))
             << alice.log();
-        ASSERT_TRUE(alice.waitForLog("the compose picker lists 2 users", 20)) << alice.log();
+        ASSERT_TRUE(alice.waitForLog("the compose picker lists 5 users", 20)) << alice.log();
         for (size_t row = 0; row < 2; ++row) {
             const std::string said = "the compose picker has " + std::to_string(row + 1) + " chosen";
             ASSERT_TRUE(waitFor([&] {
@@ -53,7 +55,7 @@ TEST_F(JourneyTest, WalkGroupMadeByAliceReachesBobAndCarolUnderItsNameAndEachAns
         }
         clickInWindow(window, window[2] - kDoneFromRight, kDoneY);
         ASSERT_TRUE(alice.waitForLog("the group name input has the keyboard", 20)) << alice.log();
-        xdotool("type --delay 60 'Walk Group'");
+        xdotool("type --delay 60 'Lunch Group'");
         clickInWindow(window, window[2] - kDoneFromRight, kDoneY);
         ASSERT_TRUE(waitFor([&] { return !chat.groupAdds().empty(); }, 20)) << alice.log();
         group = chat.groupAdds().front().groupId;
@@ -67,8 +69,8 @@ TEST_F(JourneyTest, WalkGroupMadeByAliceReachesBobAndCarolUnderItsNameAndEachAns
         ASSERT_TRUE(waitFor([&] { return postedTextsTo(chat, group).size() == 2; }, 20)) << alice.log();
         EXPECT_TRUE(alice.waitForLog(namedRow(group), 20)) << alice.log();
         // Bob and carol are away: both messages wait for each of them.
-        EXPECT_EQ(chat.keptMessages(kBob.phone), 2u);
-        EXPECT_EQ(chat.keptMessages(kCarol.phone), 2u);
+        EXPECT_EQ(chat.keptMessages(kBob.phone), keptForBob + 2);
+        EXPECT_EQ(chat.keptMessages(kCarol.phone), keptForCarol + 2);
         EXPECT_EQ(chat.keptMessages(kAlice.phone), 0u) << "the sender gets no copy";
         ASSERT_TRUE(shoot("journey-group-alice.png"));
         EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
@@ -88,16 +90,13 @@ TEST_F(JourneyTest, WalkGroupMadeByAliceReachesBobAndCarolUnderItsNameAndEachAns
     {
         const auto window = windowGeometry();
         ASSERT_TRUE(window);
-        ASSERT_TRUE(waitFor([&] {
-            clickInWindow(*window, kFirstConversationRow.first, kFirstConversationRow.second);
-            return bob.waitForLog("opened from the list", 2);
-        }, 20)) << bob.log();
+        ASSERT_TRUE(openConversation(bob, *window, group)) << bob.log();
         ASSERT_TRUE(bob.waitForLog("the composer has the keyboard", 20)) << bob.log();
         xdotool("type --delay 30 'see you there'");
         xdotool("key Return");
         ASSERT_TRUE(waitFor([&] { return postedTextsTo(chat, group).size() == 3; }, 20)) << bob.log();
         EXPECT_EQ(chat.keptMessages(kAlice.phone), 1u);
-        EXPECT_EQ(chat.keptMessages(kCarol.phone), 3u);
+        EXPECT_EQ(chat.keptMessages(kCarol.phone), keptForCarol + 3);
         EXPECT_EQ(quitWithCtrlQ(bob), 0) << bob.log();
     }
 
@@ -117,7 +116,7 @@ TEST_F(JourneyTest, WalkGroupMadeByAliceReachesBobAndCarolUnderItsNameAndEachAns
 
     // Carol, on a screen of her own while alice stays, has all three under
     // the group's name; her words reach alice at once and wait for bob.
-    testsupport::Xvfb carolScreen;
+    UserScreen carolScreen;
     ASSERT_TRUE(carolScreen.start()) << carolScreen.error();
     const auto carolHome = homeFor();
     AppRun carol(LUMORO_APP_PATH, {}, *carolHome, carolScreen.display());
@@ -130,15 +129,12 @@ TEST_F(JourneyTest, WalkGroupMadeByAliceReachesBobAndCarolUnderItsNameAndEachAns
     EXPECT_TRUE(carol.waitForLog(namedRow(group), 20)) << carol.log();
     const auto carolWindow = mainWindowOn(carolScreen);
     ASSERT_TRUE(carolWindow);
-    ASSERT_TRUE(waitFor([&] {
-        clickOn(carolScreen, *carolWindow, kFirstConversationRow.first, kFirstConversationRow.second);
-        return carol.waitForLog("opened from the list", 2);
-    }, 20)) << carol.log();
+    ASSERT_TRUE(openConversationOn(carolScreen, carol, *carolWindow, group)) << carol.log();
     ASSERT_TRUE(carol.waitForLog("the composer has the keyboard", 20)) << carol.log();
     testsupport::runCommand(carolScreen.env() + "xdotool type --delay 30 'I bring tea'");
     testsupport::runCommand(carolScreen.env() + "xdotool key Return");
     ASSERT_TRUE(waitFor([&] { return postedTextsTo(chat, group).size() == 4; }, 20)) << carol.log();
-    EXPECT_TRUE(waitFor([&] { return storedTextsWith(*aliceHome, kCarol.phone) == std::vector<std::string>{"I bring tea"}; },
+    EXPECT_TRUE(waitFor([&] { return storedTextsIn(*aliceHome, group, kCarol.phone) == std::vector<std::string>{"I bring tea"}; },
                         20))
         << again.log();
     EXPECT_EQ(chat.keptMessages(kBob.phone), 1u) << "kept for bob, who is away";

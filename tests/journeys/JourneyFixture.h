@@ -1,14 +1,15 @@
 #pragma once
-// What the two-user journeys share: one organisation (kamailio as the
-// registrar, the test service over HTTPS with its own instant-messaging
-// service) whose directory holds alice, bob and carol, each of whom signs
-// in with a client of their own, in a HOME of their own.
+// What the journeys share: the demo's organisation (WalkOrganisation), whose
+// users each sign in with a client of their own, in a HOME of their own, on
+// a screen under a window manager that draws its frames, as a user's desktop.
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "Organisation.h"
 #include "ProcessFixture.h"
 
 namespace apptest {
@@ -21,7 +22,7 @@ inline const Colleague kAlice{"alice", "alice-pw", "7881000001"};
 inline const Colleague kBob{"bob", "bob-pw", "7881000002"};
 inline const Colleague kCarol{"carol", "carol-pw", "7881000003"};
 // The organisation's guest account, handed out for a meeting key; in no directory.
-inline const Colleague kGuest{"guest-1", "guest-pw", "7990000001"};
+inline const Colleague kGuest{demo::kGuestName, "guest-pw", demo::kGuestPhone};
 
 // The left pane's contacts and messages tabs, from the main window's left
 // edge (kTabStripFromBottom above its bottom edge).
@@ -33,26 +34,57 @@ inline constexpr int kToolbarY = 21 + 20;
 inline constexpr int kMeetingKeyItemX = 378;
 // The meeting panel (320 by 100) the item opens.
 inline constexpr int kPanelWidth = 320, kPanelHeight = 100;
+// The incoming prompt (a call's or an invitation's) and its red button, from its top left.
+inline constexpr int kPromptWidth = 250, kPromptHeight = 150;
+inline constexpr int kPromptDeclineX = 65, kPromptDeclineY = 110;
+// The contacts list's first user row (below its add-contact row) and the rows' height, from the main window's top.
+inline constexpr int kFirstContactRowY = 160, kContactRowHeight = 50;
+// The conversations list's rows a user looks through for a conversation.
+inline constexpr int kRowsLookedAt = 6;
+// The demo's company directory, loaded.
+inline constexpr char kDirectoryLoaded[] = "company directory of 6 users loaded";
 
-struct WalkOrganisation {
+// The demo's organisation (demo::Organisation, as `scripts/run --demo`
+// starts it), with known passwords: six colleagues, their walking group with
+// carol's greeting, carol's conference whose invitation waits for alice and
+// bob, the meeting key, rooms and guest account, the camera.
+struct WalkOrganisation : demo::Organisation {
+    WalkOrganisation() : demo::Organisation(options()) {}
+    // False without a registrar.
     bool start() {
-        if (!kamailio.start()) return false;
-        std::vector<testsupport::OrganisationUser> users;
-        for (const Colleague* user : {&kAlice, &kBob, &kCarol, &kGuest})
-            users.push_back({user->name, user->password, user->phone});
-        organisation.emplace(service, users, testsupport::OrganisationRegistrar::of(kamailio));
-        organisation->setCompanyDirectory(aliceBobAndCarol());
-        organisation->setGuestAccounts({kGuest.phone});
-        return true;
+        demo::Organisation::start();
+        return hasRegistrar();
     }
     testsupport::ChatService& chat() { return organisation->chat(); }
 
-    testsupport::Kamailio kamailio;
-    testsupport::TestService service{testsupport::TestService::Scheme::Https};
-    std::optional<testsupport::OrganisationService> organisation;
+private:
+    static Options options() {
+        Options made;
+        for (const demo::Colleague& colleague : demo::kColleagues)
+            made.passwords[colleague.name] = std::string(colleague.name) + "-pw";
+        made.passwords[kGuest.name] = kGuest.password;
+#ifdef LUMORO_VIDEOENGINE_PEER
+        made.meetingEngine = LUMORO_VIDEOENGINE_PEER;
+#endif
+        return made;
+    }
 };
 
-// A journey's X server, with the registrar and sqlite3 the journeys need.
+// A second user's screen: an X server of its own under the same framed
+// window manager as the first user's.
+class UserScreen : public testsupport::Xvfb {
+public:
+    bool start() {
+        if (!Xvfb::start()) return false;
+        if (wm.start(display())) return true;
+        error_ = wm.error();
+        return false;
+    }
+    testsupport::WindowManager wm;
+};
+
+// A journey's X server under a window manager with its frames drawn, as a
+// user's desktop has, with the registrar and sqlite3 the journeys need.
 class JourneyScreenTest : public ProcessTest {
 protected:
     void SetUp() override {
@@ -61,6 +93,7 @@ protected:
         if (!testsupport::Kamailio::available() || !hasTool("sqlite3"))
             GTEST_SKIP() << "kamailio or sqlite3 is not installed";
     }
+    testsupport::WindowManager::Frames frames() const override { return testsupport::WindowManager::Frames::Drawn; }
 };
 
 class JourneyTest : public JourneyScreenTest {
@@ -70,6 +103,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(org.start()) << org.kamailio.error();
     }
+    int pickerUsers() const override { return int(std::size(demo::kColleagues)) - 1; }
     // A HOME pointed at the organisation.
     std::unique_ptr<Home> homeFor() {
         auto home = std::make_unique<Home>();
@@ -82,12 +116,14 @@ protected:
     // Signs the user in and waits for the company directory: the main window's geometry.
     void signInWithDirectory(AppRun& app, const Colleague& user, std::array<int, 4>& window) {
         ASSERT_NO_FATAL_FAILURE(signIn(app, user));
-        ASSERT_TRUE(app.waitForLog("company directory of 3 users loaded", 20)) << app.log();
+        ASSERT_TRUE(app.waitForLog(kDirectoryLoaded, 20)) << app.log();
         const auto geometry = windowGeometry();
         ASSERT_TRUE(geometry);
         window = *geometry;
     }
-    // The same for a run on a screen of its own (a second user's).
+    // The same for a run on a screen of its own (a second user's). At a
+    // user's first sign-in carol's conference invitation waits for alice and
+    // bob: its prompt shows, and is declined with its red button.
     void signInOn(const testsupport::Xvfb& screen, AppRun& app, const Colleague& user) {
         ASSERT_TRUE(app.waitForLog("login window shown")) << app.log();
         const std::string on = screen.env() + "xdotool ";
@@ -104,6 +140,80 @@ protected:
         ASSERT_TRUE(testsupport::waitFor([&] { return !org.kamailio.bindings(user.phone).empty(); }, 30))
             << org.kamailio.log() << app.log();
         ASSERT_TRUE(testsupport::waitFor([&] { return org.chat().openSockets(user.phone) > 0; }, 30)) << app.log();
+        if (invited_.erase(user.phone)) {
+            ASSERT_NO_FATAL_FAILURE(declineThePlanningInvitation(screen, app));
+        }
+    }
+    // The user's first sign-in leaves carol's invitation prompt to the test.
+    void leaveTheInvitationTo(const Colleague& user) { invited_.erase(user.phone); }
+    // Carol's invitation to "Monday Planning", shown at the first sign-in:
+    // its prompt's red button (left) declines it.
+    void declineThePlanningInvitation(const testsupport::Xvfb& screen, AppRun& app) {
+        ASSERT_TRUE(app.waitForLog(std::string("the invitation to conference ") + demo::kPlanningId + " is shown", 30))
+            << app.log();
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            const auto prompt = shownWindowOfSizeOn(screen, kPromptWidth, kPromptHeight);
+            if (!prompt) return true;
+            clickOn(screen, *prompt, kPromptDeclineX, kPromptDeclineY);
+            return testsupport::waitFor([&] { return !shownWindowOfSizeOn(screen, kPromptWidth, kPromptHeight); }, 3);
+        }, 30)) << app.log();
+    }
+    // Opens `number`'s conversation (a phone or a group's id) as a user looks
+    // for it: the list's rows from the top, each clicked until the wanted one
+    // opens, then waits for its screen to stand still.
+    bool openConversationOn(const testsupport::Xvfb& screen, AppRun& app, const std::array<int, 4>& window,
+                            const std::string& number) const {
+        const std::string wanted = "conversation with " + number + " opened from the list";
+        const std::string placed = "the conversation screen is in place";
+        const size_t before = testsupport::occurrences(app.log(), wanted);
+        size_t placedBefore = 0;
+        const bool opened = testsupport::waitFor([&] {
+            clickOn(screen, window, kMessagesTabX, window[3] - kTabStripFromBottom);
+            for (int row = 0; row < kRowsLookedAt; ++row) {
+                const size_t any = testsupport::occurrences(app.log(), "opened from the list");
+                placedBefore = testsupport::occurrences(app.log(), placed);
+                clickOn(screen, window, kFirstConversationRow.first,
+                        kFirstConversationRow.second + row * kConversationRowHeight);
+                testsupport::waitFor([&] { return testsupport::occurrences(app.log(), "opened from the list") > any; }, 2);
+                if (testsupport::occurrences(app.log(), wanted) > before) return true;
+            }
+            return false;
+        }, 40);
+        return opened &&
+               testsupport::waitFor([&] { return testsupport::occurrences(app.log(), placed) > placedBefore; }, 20);
+    }
+    bool openConversation(AppRun& app, const std::array<int, 4>& window, const std::string& number) const {
+        return openConversationOn(x, app, window, number);
+    }
+    // Opens `phone`'s conversation from the contacts tab, as a user who has
+    // none with them yet: the user rows from the top, each clicked until the
+    // wanted one opens; true once its composer has the keyboard.
+    bool openFromContactsOn(const testsupport::Xvfb& screen, AppRun& app, const std::array<int, 4>& window,
+                            const std::string& phone) const {
+        const std::string wanted = "contacts list opens the conversation with " + phone;
+        const std::string composing = "the composer has the keyboard";
+        const size_t before = testsupport::occurrences(app.log(), wanted);
+        const size_t composingBefore = testsupport::occurrences(app.log(), composing);
+        const bool opened = testsupport::waitFor([&] {
+            clickOn(screen, window, kContactsTabX, window[3] - kTabStripFromBottom);
+            for (int row = 0; row < kRowsLookedAt; ++row) {
+                clickOn(screen, window, kFirstConversationRow.first, kFirstContactRowY + row * kContactRowHeight);
+                if (testsupport::waitFor([&] { return testsupport::occurrences(app.log(), wanted) > before; }, 1))
+                    return true;
+            }
+            return false;
+        }, 40);
+        return opened &&
+               testsupport::waitFor([&] { return testsupport::occurrences(app.log(), composing) > composingBefore; }, 20);
+    }
+    // Bob writes "hi" first, so alice has his conversation, which she looks
+    // for in her list (the demo's walking group is there too).
+    void openBobsConversation(testsupport::ChatService& chat, AppRun& app, std::array<int, 4>& window) const {
+        ASSERT_TRUE(chat.push(kAlice.phone, pushedText(kBob.phone, kAlice.phone, "hi", "bob-hi")));
+        const auto geometry = windowGeometry();
+        ASSERT_TRUE(geometry);
+        window = *geometry;
+        ASSERT_TRUE(openConversation(app, window, kBob.phone)) << app.log();
     }
 
     // Opens the call-queue list from the account tab: true once the program says so.
@@ -128,12 +238,18 @@ protected:
         return panel;
     }
 
+    // A shown window of exactly that size on that screen.
+    static std::optional<std::array<int, 4>> shownWindowOfSizeOn(const testsupport::Xvfb& screen, int width, int height) {
+        for (const std::string& id : shownWindowIds(screen, "--class '.'")) {
+            const auto g = testsupport::windowGeometryOf(screen.display(), id);
+            if (g && (*g)[2] == width && (*g)[3] == height) return g;
+        }
+        return std::nullopt;
+    }
     // The main window of the run on that screen.
     static std::optional<std::array<int, 4>> mainWindowOn(const testsupport::Xvfb& screen) {
-        return geometryOf(testsupport::runCommand(screen.env() +
-                                                  "xdotool search --onlyvisible --name '^Lumoro Phone$' "
-                                                  "getwindowgeometry --shell 2>/dev/null")
-                              .output);
+        const auto ids = shownWindowIds(screen, "--name '^Lumoro Phone$'");
+        return ids.empty() ? std::nullopt : testsupport::windowGeometryOf(screen.display(), ids.front());
     }
     // A click at a point of a window on that screen, from its top left.
     static void clickOn(const testsupport::Xvfb& screen, const std::array<int, 4>& window, int left, int top) {
@@ -142,13 +258,16 @@ protected:
     }
 
     WalkOrganisation org;
+
+private:
+    // Those whose first sign-in shows carol's waiting invitation.
+    std::set<std::string> invited_{kAlice.phone, kBob.phone};
 };
 
-// The texts of the stored one-to-one rows with that partner, oldest first
-// (each row's message content is the wire JSON, its text in Base64).
-inline std::vector<std::string> storedTextsWith(const Home& home, const std::string& partner) {
-    const std::string rows = storeQuery(
-        home, "select Message_Content from MessagesTab where Partner_Contact = '" + partner + "' order by ID");
+// The texts of the stored rows of `sql`'s match, oldest first (each row's
+// message content is the wire JSON, its text in Base64).
+inline std::vector<std::string> storedTextsWhere(const Home& home, const std::string& where) {
+    const std::string rows = storeQuery(home, "select Message_Content from MessagesTab where " + where + " order by ID");
     std::vector<std::string> texts;
     std::istringstream lines(rows);
     for (std::string line; std::getline(lines, line);) {
@@ -158,6 +277,14 @@ inline std::vector<std::string> storedTextsWith(const Home& home, const std::str
         if (content.is_string()) texts.push_back(lumoro::textFromBase64String(content.get<std::string>()).value_or(""));
     }
     return texts;
+}
+// Those of the stored rows with that partner, of any conversation.
+inline std::vector<std::string> storedTextsWith(const Home& home, const std::string& partner) {
+    return storedTextsWhere(home, "Partner_Contact = '" + partner + "'");
+}
+// Those of the partner's rows in that group's conversation.
+inline std::vector<std::string> storedTextsIn(const Home& home, const std::string& group, const std::string& partner) {
+    return storedTextsWhere(home, "Local_UUID = '" + group + "' and Partner_Contact = '" + partner + "'");
 }
 
 }  // namespace apptest

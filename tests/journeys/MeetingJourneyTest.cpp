@@ -6,6 +6,9 @@
 // comes to the front and the video window shows the room's picture. While
 // her own meeting is open, a call to alice first asks her to close it.
 
+#include <algorithm>
+#include <regex>
+
 #include <gtest/gtest.h>
 
 #include "JourneyFixture.h"
@@ -54,16 +57,23 @@ protected:
         ASSERT_TRUE(shoot(shot));
         xdotool("key Return");
     }
-    // Alice signs in, makes her meeting key from the panel and starts her meeting: its room opens.
+    // Alice signs in, has her meeting key shown by the panel and starts her meeting: its room opens.
     void signInAndStartAMeeting(AppRun& alice, std::string& key) {
         testsupport::OrganisationService& organisation = *org.organisation;
         std::array<int, 4> window{};
         ASSERT_NO_FATAL_FAILURE(signInWithDirectory(alice, kAlice, window));
         auto panel = openMeetingPanel();
         ASSERT_TRUE(panel) << alice.log();
+        // The demo gave her a key already ("812345678"): the panel's create shows it.
         clickAt((*panel)[0] + kCreateButton.first, (*panel)[1] + kCreateButton.second);
-        ASSERT_TRUE(waitFor([&] { return !organisation.meetingKeysOf(kAlice.phone).empty(); }, 20)) << alice.log();
-        key = organisation.meetingKeysOf(kAlice.phone).front();
+        ASSERT_TRUE(waitFor([&] {
+            std::smatch shown;
+            const std::string log = alice.log();
+            if (std::regex_search(log, shown, std::regex("shows \"meeting key:([0-9]+)\""))) key = shown[1];
+            return !key.empty();
+        }, 20)) << alice.log();
+        const auto keys = organisation.meetingKeysOf(kAlice.phone);
+        ASSERT_NE(std::find(keys.begin(), keys.end(), key), keys.end()) << key;
         ASSERT_TRUE(alice.waitForLog("shows \"meeting key:" + key + "\"", 20)) << alice.log();
         ASSERT_NO_FATAL_FAILURE(dismissSheet("journey-meeting-key-made.png"));
 

@@ -1,4 +1,4 @@
-// Messages written to a colleague whose client is not running: alice
+// F9: Messages written to a colleague whose client is not running: alice
 // writes bob three texts while he is away; the service keeps them, and
 // bob's client, started later, fetches them once at sign-in and lists them
 // in order, unread.
@@ -17,6 +17,8 @@ using testsupport::waitFor;
 
 TEST_F(JourneyTest, TextsWrittenWhileBobIsAwayReachHimInOrderWhenHeStarts) {
     testsupport::ChatService& chat = org.chat();
+    // What the demo's organisation keeps for him already (carol's greeting and invitation).
+    const size_t keptBefore = chat.keptMessages(kBob.phone);
     const auto aliceHome = homeFor();
     {
         AppRun alice(LUMORO_APP_PATH, {}, *aliceHome, x.display());
@@ -32,7 +34,7 @@ TEST_F(JourneyTest, TextsWrittenWhileBobIsAwayReachHimInOrderWhenHeStarts) {
                 << alice.log();
         }
         // Bob has never signed in: all three wait for him at the service.
-        EXPECT_EQ(chat.keptMessages(kBob.phone), 3u);
+        EXPECT_EQ(chat.keptMessages(kBob.phone), keptBefore + 3);
         EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
     }
 

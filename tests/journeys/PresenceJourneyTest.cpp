@@ -1,4 +1,4 @@
-// Presence between two signed-in clients: alice's contacts show bob
+// F20: Presence between two signed-in clients: alice's contacts show bob
 // offline until his client signs in on a screen of its own, then online
 // the next time her contacts tab is shown, and offline again the next time
 // after he quits.
@@ -28,7 +28,7 @@ TEST_F(JourneyTest, BobSigningInShowsOnlineInAlicesContactsAndQuittingShowsOffli
         return waitFor([&] { return onlineLines(kAlice.phone + "\n") > 0; }, 3);
     }, 20)) << alice.log();
 
-    testsupport::Xvfb bobScreen;
+    UserScreen bobScreen;
     ASSERT_TRUE(bobScreen.start()) << bobScreen.error();
     const auto bobHome = homeFor();
     AppRun bob(LUMORO_APP_PATH, {}, *bobHome, bobScreen.display());

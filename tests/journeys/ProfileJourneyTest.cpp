@@ -39,19 +39,19 @@ protected:
 };
 
 TEST_F(ProfileJourneyTest, BobsEditedNamesStayInHisFormAndReachAlicesContactsOnHerNextRefresh) {
-    testsupport::Xvfb aliceScreen;
+    UserScreen aliceScreen;
     ASSERT_TRUE(aliceScreen.start()) << aliceScreen.error();
     const auto aliceHome = homeFor();
     AppRun alice(LUMORO_APP_PATH, {}, *aliceHome, aliceScreen.display());
     ASSERT_NO_FATAL_FAILURE(signInOn(aliceScreen, alice, kAlice));
-    ASSERT_TRUE(alice.waitForLog("company directory of 3 users loaded", 20)) << alice.log();
+    ASSERT_TRUE(alice.waitForLog(kDirectoryLoaded, 20)) << alice.log();
     const auto aliceWindow = mainWindowOn(aliceScreen);
     ASSERT_TRUE(aliceWindow);
     const auto showContacts = [&] {
         clickOn(aliceScreen, *aliceWindow, kMessagesTabX, (*aliceWindow)[3] - kTabStripFromBottom);
         clickOn(aliceScreen, *aliceWindow, kContactsTabX, (*aliceWindow)[3] - kTabStripFromBottom);
     };
-    const std::string before = "3 users: Alice Able, Bob Builder, Carol Cook";
+    const std::string before = "6 users: Alice Able, Bob Builder, Carol Cook, Dave Dyer, Erin Eames";
     ASSERT_TRUE(waitFor([&] {
         showContacts();
         return alice.waitForLog(before, 3);
@@ -88,10 +88,11 @@ TEST_F(ProfileJourneyTest, BobsEditedNamesStayInHisFormAndReachAlicesContactsOnH
     // session; her next one, after a restart, lists him by his new names.
     EXPECT_EQ(alice.stop(SIGTERM), 0) << alice.log();
     AppRun again(LUMORO_APP_PATH, {}, *aliceHome, aliceScreen.display());
-    ASSERT_TRUE(again.waitForLog("company directory of 3 users loaded", 60)) << again.log();
+    ASSERT_TRUE(again.waitForLog(kDirectoryLoaded, 60)) << again.log();
     const auto againWindow = mainWindowOn(aliceScreen);
     ASSERT_TRUE(againWindow);
-    const std::string after = "3 users: Alice Able, Carol Cook, Robert Bauer";
+    // The log names the first five: Bob Builder has gone from them, Robert Bauer sorts last.
+    const std::string after = "6 users: Alice Able, Carol Cook, Dave Dyer, Erin Eames, Frank Fisher";
     EXPECT_TRUE(waitFor([&] {
         clickOn(aliceScreen, *againWindow, kMessagesTabX, (*againWindow)[3] - kTabStripFromBottom);
         clickOn(aliceScreen, *againWindow, kContactsTabX, (*againWindow)[3] - kTabStripFromBottom);

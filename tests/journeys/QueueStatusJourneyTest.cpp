@@ -70,7 +70,7 @@ TEST_F(QueueStatusJourneyTest, ReturnsSetAvailableReadsAvailableAfterReopeningAn
         EXPECT_EQ(alice.stop(), 0) << alice.log();
     }
     AppRun restarted(LUMORO_APP_PATH, {}, *aliceHome, x.display());
-    ASSERT_TRUE(restarted.waitForLog("company directory of 3 users loaded", 60)) << restarted.log();
+    ASSERT_TRUE(restarted.waitForLog(kDirectoryLoaded, 60)) << restarted.log();
     openQueueList(restarted);
     EXPECT_TRUE(restarted.waitForLog(listedAvailable, 10)) << restarted.log();
     ASSERT_TRUE(shoot("journey-queue-restarted.png"));

@@ -69,7 +69,7 @@ std::vector<ProbeCase> probeCases() {
          {kUserInfoNotOk, "the user information holds no user object; the session keeps its values", kUserInfoNotOk,
           kUserInfoNotOk}},
         {"directory", Screen::SignIn,
-         {"the company directory holds 3 entries without a user id",
+         {"the company directory holds 6 entries without a user id",
           "the company directory reply holds no list of users: the held directory stays",
           "the company directory reply reports a failure: the held directory stays",
           "the company directory reply has no response: the held directory stays"}},
@@ -133,7 +133,7 @@ TEST_P(WrongShapedReplyTest, IsLoggedAndLosesNothingStored) {
     org.organisation->probeReplies(testsupport::OrganisationService::ReplyProbe{probe.operation, probe.shape});
     AppRun probed(LUMORO_APP_PATH, {}, *home, x.display());
     if (probe.screen != Screen::SignIn) {
-        ASSERT_TRUE(probed.waitForLog("company directory of 3 users loaded", 60)) << probed.log();
+        ASSERT_TRUE(probed.waitForLog(kDirectoryLoaded, 60)) << probed.log();
         if (probe.screen == Screen::CallQueues) ASSERT_TRUE(openCallQueues(probed)) << probed.log();
         if (probe.screen == Screen::MeetingPanel) ASSERT_TRUE(openMeetingPanel()) << probed.log();
     }

@@ -305,3 +305,36 @@ TEST_F(Navigation, PushEndsEditingOnlyInTheOutgoingScreensKitSearchFields) {
     advance(0.4);
     EXPECT_FALSE(nav->isLocked());
 }
+
+namespace {
+
+// A screen whose viewDidAppear gives the keys to an input of its own, as the
+// conversation screen gives them to its composer.
+class ComposingScreen : public Screen {
+public:
+    ComposingScreen(Rect frame, std::string name)
+        : Screen(frame, std::move(name)), input(OVSearchTextField::make(Rect(10, 10, 240, 30))) {}
+    void viewDidAppear(bool animated) override {
+        Screen::viewDidAppear(animated);
+        if (!input->superview()) view()->addSubview(input);
+        if (auto* window = view()->window()) focus(*window, *input);
+    }
+    std::shared_ptr<OVSearchTextField> input;
+};
+
+}  // namespace
+
+TEST_F(Navigation, AScreenThatGaveItsOwnInputTheKeysAsItAppearedKeepsThemThere) {
+    plat::Window window(Rect(0, 0, 600, 400));
+    window.setContentView(nav->view());
+    window.makeKeyAndOrderFront();
+    auto composing = OVViewController::make<ComposingScreen>(Rect(0, 0, 600, 350), "C");
+    nav->pushViewController(s, false);
+    nav->pushViewController(composing, false);
+    EXPECT_EQ(window.firstResponder(), composing->input->textField().get()) << "switched to";
+    nav->pushViewController(composing, false);
+    EXPECT_EQ(window.firstResponder(), composing->input->textField().get()) << "shown again";
+    // A screen that gave them to none of its views takes them itself.
+    nav->pushViewController(t, false);
+    EXPECT_EQ(window.firstResponder(), t.get());
+}

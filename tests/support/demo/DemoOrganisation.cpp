@@ -151,6 +151,9 @@ void seed(testsupport::OrganisationService& organisation, testsupport::TestServi
     organisation.chat().makeGroup(kWalkGroupId, "Walk Group", walkers);
     if (firstRun) organisation.chat().postToGroup(kColleagues[2].phone, kWalkGroupId, walkGroupGreeting());
     organisation.addConference(planningConference());
+    // Its chat is a group of its members at the messaging service, as a conference made in the client is.
+    organisation.chat().makeGroup(kPlanningId, kPlanningName,
+                                  {kColleagues[2].phone, kColleagues[0].phone, kColleagues[1].phone});
     if (firstRun)
         for (const Colleague& invited : {kColleagues[0], kColleagues[1]})
             organisation.chat().postToUser(kColleagues[2].phone, invited.phone, planningInvitation());

@@ -38,7 +38,7 @@ extern char** environ;
 #include <vector>
 
 #include "DemoOrganisation.h"
-#include "testsupport/ChatService.h"
+#include "Organisation.h"
 #include "testsupport/Kamailio.h"
 #include "testsupport/OnvifCamera.h"
 #include "testsupport/OrganisationService.h"
@@ -291,29 +291,26 @@ int main(int argc, char** argv) {
     testsupport::makeSandbox("lumoro-demo");
     if (!platformChosen) ::unsetenv("QT_QPA_PLATFORM");
 
-    testsupport::Kamailio kamailio;
-    testsupport::OrganisationRegistrar registrar;
-    if (testsupport::Kamailio::available() && kamailio.start()) {
-        registrar = testsupport::OrganisationRegistrar::of(kamailio);
-    } else {
-        std::fprintf(stderr, "kamailio is not available (%s): signing in works, SIP registration does not\n",
-                     kamailio.error().c_str());
-    }
-    testsupport::TestService service(testsupport::TestService::Scheme::Https);
-    testsupport::OrganisationService organisation(service, demo::users(passwords), registrar);
-    demo::seed(organisation, service, firstRun);
-    organisation.chat().keepGroupsIn(folder / "groups.json");
-    organisation.probeReplies(options.probe);
+    std::optional<demo::Organisation> organisationOfTheDemo;
+    demo::Organisation& walk = organisationOfTheDemo.emplace(demo::Organisation::Options{.passwords = passwords,
+                             .firstRun = firstRun,
 #ifdef LUMORO_VIDEOENGINE_PEER
-    // A started meeting's room answers with the conference engine's test picture.
-    if (kamailio.running()) organisation.bridgeMeetings({LUMORO_VIDEOENGINE_PEER, ""});
+                             .meetingEngine = LUMORO_VIDEOENGINE_PEER,
 #endif
-    // The same key every run: alice's panel keeps the key it last showed.
-    const std::string meetingKey = organisation.addMeetingKey("7881000001", "Weekly", "812345678");
-    std::unique_ptr<demo::Camera> camera = demo::startCamera();
-    if (!camera->error.empty()) std::fprintf(stderr, "no demo camera: %s\n", camera->error.c_str());
-    plat::Value settings = organisation.settings();
-    demo::pointAt(*camera, settings);
+                             .camera = true,
+                             .groupsFile = folder / "groups.json"});
+    walk.start();
+    if (!walk.hasRegistrar())
+        std::fprintf(stderr, "kamailio is not available (%s): signing in works, SIP registration does not\n",
+                     walk.kamailio.error().c_str());
+    testsupport::Kamailio& kamailio = walk.kamailio;
+    testsupport::TestService& service = walk.service;
+    testsupport::OrganisationService& organisation = *walk.organisation;
+    organisation.probeReplies(options.probe);
+    const std::string& meetingKey = walk.meetingKey;
+    const demo::Camera* camera = walk.camera();
+    if (!camera || !camera->device) std::fprintf(stderr, "no demo camera: %s\n", walk.cameraError().c_str());
+    const plat::Value settings = walk.settings();
     prepareHome(folder / "alice", settings);
     if (options.second) prepareHome(folder / "bob", settings);
 
@@ -324,12 +321,14 @@ int main(int argc, char** argv) {
     std::printf("  service:   %s\n", service.url("/").c_str());
     if (kamailio.running()) std::printf("  kamailio:  pid %d\n", int(kamailio.pid()));
     if (options.probe) std::printf("  probe:     %s answered in a wrong shape\n", options.probe->text().c_str());
-    if (camera->device) std::printf("  camera:    ONVIF at %s, picture %s\n", camera->device->probeTarget().c_str(),
-                                    camera->source->url().c_str());
+    if (camera && camera->device)
+        std::printf("  camera:    ONVIF at %s, picture %s\n", camera->device->probeTarget().c_str(),
+                    camera->source->url().c_str());
     std::printf("  sign in as one of:\n");
     for (const auto& user : organisation.users())
-        std::printf("    user %-6s password %s  (number %s)\n", user.name.c_str(), user.password.c_str(),
-                    user.phone.c_str());
+        if (user.phone != demo::kGuestPhone)
+            std::printf("    user %-6s password %s  (number %s)\n", user.name.c_str(), user.password.c_str(),
+                        user.phone.c_str());
     std::printf("  alice's meeting key: %s (Start Meeting in her meeting panel opens it)\n", meetingKey.c_str());
     if (kamailio.running()) printSoftphoneAccounts(organisation);
     std::fflush(stdout);
@@ -349,9 +348,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    service.stop();
-    kamailio.stop();
-    camera.reset();
+    organisationOfTheDemo.reset();  // its servers stop before their sandbox goes
     testsupport::removeSandbox();
     std::printf("demo servers stopped; lumoro-phone exited with status %d\n", status);
     return status;

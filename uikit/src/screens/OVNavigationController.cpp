@@ -112,6 +112,18 @@ void OVNavigationController::endSearchEditing(const OVViewControllerPtr& outgoin
         static_cast<OVSearchTextField*>(found)->endEditing();
 }
 
+// The incoming screen takes the keys, unless its viewDidAppear gave them to
+// one of its own views (a conversation's composer): taken from there, the
+// keys the user typed next went nowhere.
+void OVNavigationController::focusIncoming(const OVViewControllerPtr& incoming) {
+    const std::shared_ptr<plat::View> incomingView = incoming->view();
+    plat::Window* window = incomingView->window();
+    if (!window) return;
+    const auto* holder = dynamic_cast<const plat::View*>(window->firstResponder());
+    if (holder && holder->isDescendantOf(incomingView.get())) return;
+    window->makeFirstResponder(incoming.get());
+}
+
 void OVNavigationController::setCurrentViewController(const OVViewControllerPtr& incoming, bool animated) {
     if (locked_) {
         LUM_LOG_ERROR("Navigtion Controller is locked");
@@ -128,7 +140,7 @@ void OVNavigationController::setCurrentViewController(const OVViewControllerPtr&
         incoming->viewWillAppear(false);
         outgoing->viewDidDisappear(false);
         incoming->viewDidAppear(false);
-        if (auto* window = newView->window()) window->makeFirstResponder(incoming.get());
+        focusIncoming(incoming);
         return;
     }
     current_ = incoming;
@@ -155,7 +167,7 @@ void OVNavigationController::setCurrentViewController(const OVViewControllerPtr&
         container_->addSubview(newView);
         if (outgoing) outgoing->viewDidDisappear(false);
         incoming->viewDidAppear(false);
-        if (auto* window = newView->window()) window->makeFirstResponder(incoming.get());
+        focusIncoming(incoming);
         return;
     }
 

@@ -41,6 +41,7 @@ public:
 
 private:
     void endSearchEditing(const OVViewControllerPtr& outgoing);
+    void focusIncoming(const OVViewControllerPtr& incoming);
     class SlideDelegate;
     void finishTransition(const OVViewControllerPtr& from, const OVViewControllerPtr& to);
 
