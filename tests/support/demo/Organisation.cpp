@@ -1,5 +1,6 @@
 #include "Organisation.h"
 
+#include "testsupport/ChatService.h"
 #include "testsupport/OnvifCamera.h"
 #include "testsupport/RtspSource.h"
 

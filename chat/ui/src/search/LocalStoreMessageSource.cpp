@@ -100,8 +100,10 @@ void LocalStoreMessageSource::searchMessages(const std::string& text, int32_t of
                 const std::string party = hit.group.empty() ? hit.remoteUuid : hit.sender;
                 auto user = names && !party.empty() ? names->getUserInfo(party) : nullptr;
                 message.title = user ? user->getName() : party;
-                message.lumUser = user;
-                if (hit.group.empty()) attachLumUser(dialog, user);
+                if (hit.group.empty()) {
+                    message.lumUser = user;
+                    attachLumUser(dialog, user);
+                }
                 message.dialog = std::move(dialog);
                 page.push_back(std::move(message));
             }
