@@ -22,14 +22,6 @@ namespace {
 using testsupport::waitFor;
 
 // The heights the conversation screen logged for its composer, in order.
-std::vector<int> composerHeights(const std::string& log) {
-    static const std::regex line("the composer bar is now ([0-9]+) high");
-    std::vector<int> heights;
-    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
-        heights.push_back(std::stoi((*it)[1].str()));
-    return heights;
-}
-
 // The lines of typed (dark) text in the input box of a composer of
 // `barHeight`: runs of screen rows with dark pixels, from the attach
 // button's right to 120 points short of the window's right.

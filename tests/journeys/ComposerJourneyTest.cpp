@@ -28,14 +28,6 @@ constexpr int kPickerWidth = 250, kPickerHeight = 240;
 constexpr int kSecondTabX = 33, kSecondTabY = 213, kFirstEmojiX = 25, kFirstEmojiY = 22;
 constexpr int kViewMenuX = 159, kViewMenuY = 9;
 
-std::vector<int> composerHeights(const std::string& log) {
-    static const std::regex line("the composer bar is now ([0-9]+) high");
-    std::vector<int> heights;
-    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
-        heights.push_back(std::stoi((*it)[1].str()));
-    return heights;
-}
-
 std::vector<std::string> textsTo(testsupport::ChatService& chat, const std::string& phone) {
     std::vector<std::string> texts;
     for (const auto& posted : postedTextsTo(chat, phone)) texts.push_back(posted.text);
@@ -54,7 +46,8 @@ TEST_F(JourneyTest, F7F29F11F28TheComposerItsEmojiItsLimitAndTheSearchAndMediaAr
     // F11, while no conversation holds the keyboard: the toolbar's search
     // lists carol, then bob's text, which opens his conversation at it.
     ASSERT_TRUE(chat.push(kAlice.phone, pushedText(kBob.phone, kAlice.phone, "walking shoes", "bob-shoes")));
-    ASSERT_TRUE(waitFor([&] { return storeQuery(*home, "select count(*) from MessagesTab") == "1"; }, 30)) << alice.log();
+    ASSERT_TRUE(waitFor([&] { return storedTextsWith(*home, kBob.phone) == std::vector<std::string>{"walking shoes"}; }, 30))
+        << alice.log();
     std::optional<ScreenRect> box;
     ASSERT_TRUE(waitFor([&] {
         const auto shot = shoot("journey-f11-toolbar.png");
