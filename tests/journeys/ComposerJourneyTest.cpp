@@ -1,14 +1,15 @@
 // Alice's composer and the controls around her conversation with bob, on
-// the demo's organisation under the window manager:
-// F7, the emoji picker opens from its button and its emoji reaches the
+// the demo's organisation under the window manager (a machine with no
+// sound device): F7, the emoji picker opens from its button and its emoji reaches the
 // composer and bob; F29, a pasted text of 10,000 characters stays in the
 // composer, she is told the limit and nothing is sent, and a right-to-left
 // text goes in its order; F11, the toolbar's search finds carol and a text
 // and opens the text's conversation; F28, View > Show Media opens the
-// conversation's media.
+// conversation's media; F6, the voice button tells her that nothing records.
 
 #include <fstream>
 #include <regex>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,22 @@ TEST_F(JourneyTest, F7F29F11F28TheComposerItsEmojiItsLimitAndTheSearchAndMediaAr
     xdotool("key Return");
     ASSERT_TRUE(waitFor([&] { return textsTo(chat, kBob.phone).size() == sentBefore + 1; }, 20)) << alice.log();
     EXPECT_EQ(textsTo(chat, kBob.phone).back(), hebrew);
+
+    // F6: the voice button on a machine with no sound device tells her so.
+    std::stringstream cards;
+    cards << std::ifstream("/proc/asound/cards").rdbuf();
+    const bool soundCard = !cards.str().empty() && cards.str().find("no soundcards") == std::string::npos;
+    if (soundCard) std::printf("a sound card is there: the voice button's notice is not walked\n");
+    xdotool("key ctrl+a BackSpace");  // an empty composer shows the voice button
+    const int voiceX = window[0] + window[2] - 37, voiceY = window[1] + window[3] - std::stoi(attach[2].str());
+    if (!soundCard) {
+        ASSERT_TRUE(waitFor([&] {
+            xdotool("mousemove " + std::to_string(voiceX) + " " + std::to_string(voiceY) + " click 1");
+            return alice.waitForLog("the user is told that no sound device records", 3);
+        }, 20)) << alice.log();
+        EXPECT_TRUE(shootSettled("journey-f6-no-microphone.png"));
+        xdotool("key Return");  // the sheet's OK
+    }
 
     // F28: a photo from bob; View > Show Media shows the conversation's media.
     ASSERT_TRUE(chat.push(kAlice.phone, pushedFromBob(fileMessage(2, "", "p.png"), "bob-photo", 1765000001000)));
