@@ -8,6 +8,9 @@
 #include "app/AgentStatusMenu.h"
 #include "app/AppDelegate.h"
 #include "app/KeyAndMouseRouter.h"
+#include "app/LeftViewController.h"
+#include "app/Sorvanta.h"
+#include "platform/core/Log.h"
 #include "app/LoginWindow.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowToolbar.h"
@@ -62,9 +65,14 @@ void AppDelegate::setUpToolbar() {
         };
         toolbarActions_ = std::make_unique<ToolbarActions>(std::move(links));
     }
-    if (!toolbar_)
-        toolbar_ = std::make_unique<MainWindowToolbar>(
-            MainWindowToolbar::Links{&store(), context_.directory, agentStatusMenu_.get(), toolbarActions_.get()});
+    if (!toolbar_) {
+        MainWindowToolbar::Links links{&store(), context_.directory, agentStatusMenu_.get(), toolbarActions_.get()};
+        links.searchGlobally = [](const std::string& text) {
+            if (auto* left = dynamic_cast<LeftViewController*>(Sorvanta::leftViewController())) left->searchGlobally(text);
+            else LUM_LOG_INFO("no conversation list takes the toolbar's search");
+        };
+        toolbar_ = std::make_unique<MainWindowToolbar>(std::move(links));
+    }
     toolbar_->setUp(*mainWindow_);
 }
 

@@ -46,9 +46,22 @@ void ConversationMediaViewer::install() {
     viewer.deleteMessageOfItem = deleteMessage;
 }
 
+// With a conversation open its media show, newest first, also when no cell
+// opened the viewer before; without one, the viewer's list again.
 void ConversationMediaViewer::showAgain() {
-    OVMediaController* current = OVMediaController::getCurrentController();
-    (current ? *current : OVMediaController::controller()).show(nullptr);
+    MessagesViewController* screen = conversationScreen();
+    if (!screen || !screen->dialog()) {
+        OVMediaController* current = OVMediaController::getCurrentController();
+        (current ? *current : OVMediaController::controller()).show(nullptr);
+        return;
+    }
+    OVMediaController::controller().prepare(screen->dialog(), [] {
+        OVMediaController& prepared = OVMediaController::controller();
+        if (MessagesViewController* current = conversationScreen()) addConversationMedia(prepared, *current);
+        if (prepared.count() == 0) LUM_LOG_INFO("the open conversation has no media to show");
+        else LUM_LOG_INFO("the media viewer shows the conversation's %zu media", prepared.count());
+        prepared.show(nullptr);
+    });
 }
 
 OVPreviewItemPtr ConversationMediaViewer::previewItemOf(const MessageTableItem& item) {

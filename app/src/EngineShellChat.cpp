@@ -69,15 +69,14 @@ void EngineShellChat::appTerminatedNeedSaveSenders(std::function<void()> done) {
     SenderItem::appTerminatedNeedSaveSenders(std::move(done));
 }
 
+// A service user, known by number, becomes a chat user under the
+// directory's name: the one-to-one road reaches them and their page opens.
 std::optional<ChatUserRef> EngineShellChat::userWithPhone(const std::string& phone) {
-    for (const auto& user : UsersManager::sharedManager().all())
-        if (user && user->phone == phone) return refOf(*user);
     if (phone.empty()) return std::nullopt;
-    // A service user, known by number: the one-to-one road reaches them.
-    ChatUserRef byNumber;
-    byNumber.phone = phone;
-    byNumber.name = phone;
-    return byNumber;
+    const auto record = directory_ ? directory_->getUserInfo(phone) : nullptr;
+    auto user = UsersManager::sharedManager().contactWithNumber(phone, record ? record->getName() : std::string());
+    if (!user) return std::nullopt;
+    return refOf(*user);
 }
 
 std::optional<ChatUserRef> EngineShellChat::userWithId(int32_t id) {

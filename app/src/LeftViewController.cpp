@@ -109,6 +109,13 @@ bool LeftViewController::becomeFirstResponder() {
     return list->searchTextField()->becomeFirstResponder();
 }
 
+void LeftViewController::searchGlobally(const std::string& text) {
+    if (!tabController_ || !dialogs_) return;
+    if (tabController_->selectedIndex() != kDialogsTab) tabController_->setSelectedIndex(kDialogsTab);
+    (void)dialogs_->view();
+    if (const auto& field = dialogs_->searchTextField(); field && field->stringValue() != text) field->setStringValue(text);
+}
+
 void LeftViewController::newMessage(std::any) { showNewConversationPopover(kNewMessage); }
 void LeftViewController::newGroup(std::any) { showNewConversationPopover(kNewGroup); }
 void LeftViewController::newSecretChat(std::any) { showNewConversationPopover(kNewSecretChat); }

@@ -191,9 +191,24 @@ plat::ToolbarItemPtr MainWindowToolbar::userStatusItem(const std::string& identi
     return item;
 }
 
+// The box's texts go to the search of the conversation list, which shows
+// the directory's users and the messages found in the left column.
+class ToolbarSearchRelay : public OVSearchTextFieldDelegate {
+public:
+    explicit ToolbarSearchRelay(std::function<void(const std::string&)> search) : search_(std::move(search)) {}
+    void searchFieldTextChange(const std::string& text) override {
+        if (search_) search_(text);
+    }
+
+private:
+    std::function<void(const std::string&)> search_;
+};
+
 plat::ToolbarItemPtr MainWindowToolbar::searchItem(const std::string& identifier) {
     auto box = OVView::make<OVSearchTextField>(plat::Rect(0, 0, 200, 25));
     toolbarSearchView_ = box;
+    if (!searchRelay_) searchRelay_ = std::make_shared<ToolbarSearchRelay>(links_.searchGlobally);
+    box->setDelegate(searchRelay_.get());
     auto item = std::make_shared<plat::ToolbarItem>(identifier);
     item->setLabel("Search");
     item->setPaletteLabel("Search");

@@ -5,7 +5,9 @@
 // bare Qt text edit of the same size taking the same keys, in turns, in the
 // same run. Each field takes its keys in turns from an xdotool started for
 // the key (its own start counted, alike for both) and from one xdotool kept
-// running that reads its keys from a pipe.
+// running that reads its keys from a pipe. With "--prefilled=N" each round
+// starts with N characters already in both fields (a long paste), and the
+// figures are named "chat.composer_long_text_*".
 #include <spawn.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -23,6 +25,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 
 #include "benchsupport/ApplicationPump.h"
 #include "ConversationBenchSupport.h"
@@ -184,7 +187,22 @@ bool focusWindow(plat::Application& app, const std::string& windowId) {
 
 }  // namespace
 
+// The characters each round starts with: "--prefilled=N", else none.
+size_t prefilledOf(int argc, char** argv) {
+    const std::string option = "--prefilled=";
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]).rfind(option, 0) == 0) return std::stoul(std::string(argv[i]).substr(option.size()));
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    const size_t prefilled = prefilledOf(argc, argv);
+    std::string start;
+    while (start.size() < prefilled) start += "a long pasted text ";
+    start.resize(prefilled);
+    // A long text makes each key dearer for both fields: fewer rounds.
+    const int rounds = prefilled > 0 ? 4 : kRounds;
+    const std::string figure = prefilled > 0 ? "chat.composer_long_text_key" : "chat.composer_key";
     testsupport::Xvfb x;
     if (!x.start(1600, 800)) {
         std::fprintf(stderr, "Xvfb did not start: %s\n", x.error().c_str());
@@ -249,10 +267,11 @@ int main(int argc, char** argv) {
             kept.add(keyToFrame(app, counter, [&] { keptTypist.send("key --delay 0 " + key); return pid_t(-1); }, text));
         }
     };
-    for (int round = 0; round < kRounds; ++round) {
-        // Each round starts empty, so that the fields stay short.
-        screen->bottomView()->setInputMessageString("", true);
-        bare.clear();
+    for (int round = 0; round < rounds; ++round) {
+        // Each round starts as given, so that the fields keep their length.
+        screen->bottomView()->setInputMessageString(start, true);
+        bare.setPlainText(QString::fromStdString(start));
+        bare.moveCursor(QTextCursor::End);
         focusWindow(app, conversationWindow);
         type(oursText, ours, oursKept);
         focusWindow(app, bareWindow);
@@ -281,23 +300,23 @@ int main(int argc, char** argv) {
                 percentileOf(plain.toArrival(), 0.5), percentileOf(plainKept.toArrival(), 0.5));
     const char* reference = "a bare Qt text edit taking the same keys";
     const char* keptReference = "a bare Qt text edit taking the same keys from the kept typist";
-    report({"chat.composer_key_to_frame", percentileOf(ours.fromTypist, 0.5), "ms", percentileOf(plain.fromTypist, 0.5),
+    report({figure + "_to_frame", percentileOf(ours.fromTypist, 0.5), "ms", percentileOf(plain.fromTypist, 0.5),
             reference, benchsupport::Target{}});
-    report({"chat.composer_key_to_frame_p99", percentileOf(ours.fromTypist, 0.99), "ms",
+    report({figure + "_to_frame_p99", percentileOf(ours.fromTypist, 0.99), "ms",
             percentileOf(plain.fromTypist, 0.99), reference, benchsupport::ratioAtMost(1.5)});
-    report({"chat.composer_key_to_frame_kept_typist", percentileOf(oursKept.fromTypist, 0.5), "ms",
+    report({figure + "_to_frame_kept_typist", percentileOf(oursKept.fromTypist, 0.5), "ms",
             percentileOf(plainKept.fromTypist, 0.5), keptReference, benchsupport::Target{}});
-    report({"chat.composer_key_to_frame_kept_typist_p99", percentileOf(oursKept.fromTypist, 0.99), "ms",
+    report({figure + "_to_frame_kept_typist_p99", percentileOf(oursKept.fromTypist, 0.99), "ms",
             percentileOf(plainKept.fromTypist, 0.99), keptReference, benchsupport::ratioAtMost(1.5)});
     // From xdotool's start the bare text edit alone takes 10 ms at the
     // median and 12 to 60 ms at p99 here, 9.5 ms of the median the typist's
     // own start (a kept typist's key reaches the process in 0.7 ms): watched.
     // The frame budget holds from the key press reaching the process.
-    report({"chat.composer_key_to_frame_p99_time", percentileOf(ours.fromTypist, 0.99), "ms",
+    report({figure + "_to_frame_p99_time", percentileOf(ours.fromTypist, 0.99), "ms",
             percentileOf(plain.fromTypist, 0.99), reference, benchsupport::Target{}});
-    report({"chat.composer_key_arrival_to_frame_p99_time", percentileOf(ours.fromArrival, 0.99), "ms",
+    report({figure + "_arrival_to_frame_p99_time", percentileOf(ours.fromArrival, 0.99), "ms",
             percentileOf(plain.fromArrival, 0.99), "a bare Qt text edit, from the same keys' arrival",
-            benchsupport::valueBelow(16)});
+            benchsupport::valueBelow(prefilled > 0 ? 100 : 16)});
     qApp->removeEventFilter(&counter);
     screen->drop();
     return 0;

@@ -179,6 +179,14 @@ std::string DateTextFormatter::formateDateStringToDate(int64_t time) const {
     return format("%04d/%02d/%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
 }
 
+std::string DateTextFormatter::stringForDialogRowDate(int64_t time) const {
+    if (time > kMillisecondsThreshold) time /= 1000;
+    const std::tm t = breakDown(time);
+    const DayRelation relation = relate(t, breakDown(now()));
+    if (relation.sameYear && relation.offset == 0) return clock(t.tm_hour, t.tm_min);
+    return formateDateStringToDate(time);
+}
+
 std::string DateTextFormatter::stringForMessageListDate(int64_t time) const {
     std::tm t = breakDown(time);
     DayRelation relation = relate(t, breakDown(now()));

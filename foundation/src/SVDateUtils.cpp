@@ -20,6 +20,7 @@ std::string SVDateUtils::stringForDayOfMonthFull(int64_t time, int32_t* day) {
 }
 std::string SVDateUtils::stringForDayOfWeek(int64_t time) { return shared().stringForDayOfWeek(time); }
 std::string SVDateUtils::formateDateStringToDate(int64_t time) { return shared().formateDateStringToDate(time); }
+std::string SVDateUtils::stringForDialogRowDate(int64_t time) { return shared().stringForDialogRowDate(time); }
 std::string SVDateUtils::stringForMessageListDate(int64_t time) { return shared().stringForMessageListDate(time); }
 std::string SVDateUtils::stringForLastSeen(int64_t time) { return shared().stringForLastSeen(time); }
 std::string SVDateUtils::stringForLastSeenShort(int64_t time) { return shared().stringForLastSeenShort(time); }

@@ -7,6 +7,7 @@
 
 #include "foundation/DataEncoding.h"
 #include "foundation/JsonExtensions.h"
+#include "foundation/LocalizedStringTable.h"
 #include "platform/core/Log.h"
 #include "platform/core/Utf8.h"
 #include "telephony/phoneCallCenter.h"
@@ -126,6 +127,27 @@ std::string messageContent(const lumMessage& message) {
     if (raw.empty() || !isBase64Data(raw)) return raw;
     const std::optional<std::string> decoded = textFromBase64String(raw);
     return decoded && !decoded->empty() ? *decoded : raw;
+}
+
+std::string noticeBody(const lumMessage& message) {
+    constexpr const char* kDocumentPathMark = "E-FILE-PATH:";
+    switch (message.mType) {
+    case 0: {
+        const std::string text = messageContent(message);
+        return contentJson(text) ? LocalizedStringTable::lookup("Notice.NewMessage") : text;
+    }
+    case 1: return LocalizedStringTable::lookup("ChatMedia.Audio");
+    case 2: return LocalizedStringTable::lookup("ChatMedia.Photo");
+    case 3: {
+        const std::string content = messageContent(message);
+        const size_t mark = content.find(kDocumentPathMark);
+        const std::string kind = LocalizedStringTable::lookup("ChatMedia.File");
+        if (mark == std::string::npos) return kind;
+        return kind + ": " + content.substr(mark + std::string(kDocumentPathMark).size());
+    }
+    case phoneCallCenter::kConferenceInvite: return LocalizedStringTable::lookup("Notice.ConferenceInvitation");
+    default: return LocalizedStringTable::lookup("Notice.NewMessage");
+    }
 }
 
 std::optional<plat::Value> contentJson(const std::string& content) {

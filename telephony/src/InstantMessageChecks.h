@@ -35,6 +35,10 @@ std::optional<std::string> memberText(const plat::Value& message, const char* ke
 // The message's content: "msg_content" decoded from Base64 where it is
 // Base64 of UTF-8 text, else as it stands.
 std::string messageContent(const lumMessage& message);
+// What a desktop notice of the message shows: a text's words, the kind of a
+// voice message or picture, a document's name; never the JSON of a control
+// message (a conference invitation's carries its meeting password).
+std::string noticeBody(const lumMessage& message);
 // The content parsed as a JSON object or array, or none.
 std::optional<plat::Value> contentJson(const std::string& content);
 

@@ -137,7 +137,7 @@ void phoneCallCenter::onIncomingMessage(const std::optional<std::string>& text, 
         Notification::performData(MESSAGE_RECEIVE_EVENT, info);
         Notification::performData(WHATSUP_UPDATE);
     }
-    showNotification(remoteNumber, messageContent(message));
+    showNotification(remoteNumber, noticeBody(message));
     showMessage("New message", message, impl_->incomingReadState == 0);
 }
 

@@ -92,6 +92,10 @@ TEST_F(ConversationPaneTest, ANoticeReplyGoesAsWrittenToItsSenderAndStaysFailedW
     ASSERT_TRUE(bob);
     EXPECT_EQ(bob->phone, "7881000002");
     EXPECT_FALSE(chat.userWithPhone(""));
+    // The chat model gains the colleague: one user, whose page can open.
+    EXPECT_NE(bob->id, 0);
+    EXPECT_EQ(chat.userWithPhone("7881000002")->id, bob->id);
+    EXPECT_EQ(chat.userWithId(bob->id).value_or(lumoro::ChatUserRef{}).phone, "7881000002");
 
     EXPECT_FALSE(chat.sendText(*bob, "  as  -- written  "));
     ASSERT_EQ(store->getMessageCount(), 1);

@@ -5,6 +5,7 @@
 // the emptied input shrinks the bar back to 58.
 
 #include <chrono>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <thread>
@@ -21,14 +22,6 @@ namespace {
 using testsupport::waitFor;
 
 // The heights the conversation screen logged for its composer, in order.
-std::vector<int> composerHeights(const std::string& log) {
-    static const std::regex line("the composer bar is now ([0-9]+) high");
-    std::vector<int> heights;
-    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
-        heights.push_back(std::stoi((*it)[1].str()));
-    return heights;
-}
-
 // The lines of typed (dark) text in the input box of a composer of
 // `barHeight`: runs of screen rows with dark pixels, from the attach
 // button's right to 120 points short of the window's right.
@@ -103,6 +96,49 @@ TEST_F(ProcessTest, TwoLinesGrowTheComposerReturnSendsThemAsOnePostAndTheBarIsBa
     // emptied input was drawn.
     EXPECT_EQ(postsToBob().size(), 1u) << "one Return posts once";
 
+    EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
+}
+
+// A pasted text of 10,000 characters: the composer grows to its bound and
+// keeps the text; Return sends nothing, tells the limit and the length, and
+// the text stays to be cut short.
+TEST_F(ProcessTest, ATextOverTheLimitStaysInTheBoundedComposerAndNothingIsSent) {
+    if (!testsupport::Kamailio::available() || !hasTool("xclip")) GTEST_SKIP() << "kamailio or xclip is not installed";
+    AliceOrganisation org(true);
+    ASSERT_TRUE(org.start()) << org.kamailio.error();
+    testsupport::ChatService& chat = *org.chat;
+    Home home;
+    useOrganisation(home, *org.organisation);
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
+    std::array<int, 4> window{};
+    ASSERT_NO_FATAL_FAILURE(openBobsConversation(chat, app, window));
+    ASSERT_TRUE(app.waitForLog("the composer has the keyboard", 20)) << app.log();
+    const size_t postsBefore = postedTextsTo(chat, "7881000002").size();
+
+    std::string words;
+    while (words.size() < 10000) words += "walk ";
+    words.resize(10000);
+    words.back() = 'k';  // no trailing space to trim
+    const testsupport::TempDir dir;
+    std::ofstream(dir / "long.txt") << words;
+    ASSERT_EQ(testsupport::runCommand(x.env() + "xclip -selection clipboard -i '" + (dir / "long.txt").string() +
+                                       "' > /dev/null 2>&1").status,
+              0);  // xclip stays, owning the clipboard, until the X server ends
+    xdotool("key ctrl+v");
+    ASSERT_TRUE(waitFor([&] {
+        const auto heights = composerHeights(app.log());
+        return !heights.empty() && heights.back() == 324;
+    }, 20)) << app.log();
+    xdotool("key Return");
+    ASSERT_TRUE(app.waitForLog("message length: 10000", 20)) << app.log();
+    std::optional<ScreenPixels> kept;
+    EXPECT_TRUE(waitFor([&] {
+        kept = shoot("process-composer-too-long.png");
+        return kept && kept->inkPixels(ScreenRect{window[0] + 300, window[1] + 100, window[2] - 310, 200}) > 30;
+    }, 20)) << "no notice in the list";
+    EXPECT_EQ(composerHeights(app.log()).back(), 324) << "the text stays in the composer";
+    EXPECT_EQ(postedTextsTo(chat, "7881000002").size(), postsBefore) << "nothing is sent";
     EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
 }
 

@@ -158,6 +158,15 @@ inline std::string storeQuery(const Home& home, const std::string& sql) {
     return text;
 }
 
+// The composer bar's heights, as the program tells each change of it.
+inline std::vector<int> composerHeights(const std::string& log) {
+    static const std::regex line("the composer bar is now ([0-9]+) high");
+    std::vector<int> heights;
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
+        heights.push_back(std::stoi((*it)[1].str()));
+    return heights;
+}
+
 // A text from `from` to `to` as the chat service pushes it ("friend", with
 // its own local id; a create time of 0 keeps the message's own).
 inline std::string pushedText(const std::string& from, const std::string& to, const std::string& words,

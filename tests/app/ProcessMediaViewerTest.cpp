@@ -123,5 +123,42 @@ TEST_F(ProcessTest, APhotoOpensTheOwnViewerWhoseNextDeleteAndForwardWork) {
     EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
 }
 
+// View > Show Media with a conversation open and no viewer opened yet:
+// the viewer shows the conversation's media.
+TEST_F(ProcessTest, ShowMediaOfTheViewMenuOpensTheOpenConversationsMedia) {
+    if (!testsupport::Kamailio::available() || !hasTool("sqlite3") || !hasTool("convert"))
+        GTEST_SKIP() << "kamailio, sqlite3 or ImageMagick is not installed";
+    AliceOrganisation org(true);
+    ASSERT_TRUE(org.start()) << org.kamailio.error();
+    testsupport::ChatService& chat = *org.chat;
+    Home home;
+    const fs::path files = home.dir / ".local/share/Lumoro Phone";
+    fs::create_directories(files / "msgimage");
+    ASSERT_EQ(std::system(("convert -size 400x300 xc:magenta '" + (files / "msgimage/p.png").string() + "'").c_str()), 0);
+    useOrganisation(home, *org.organisation);
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
+    ASSERT_TRUE(chat.push("7881000001", pushedFromBob(fileMessage(2, "", "p.png"), "bob-photo", 1765000001000)));
+    ASSERT_TRUE(waitFor([&] { return storeQuery(home, "select count(*) from MessagesTab where Message_Type = 2") == "1"; },
+                        30))
+        << app.log();
+    std::array<int, 4> window{};
+    ASSERT_NO_FATAL_FAILURE(openBobsConversation(chat, app, window));
+
+    // The menu bar's "View", then its second entry.
+    constexpr int kViewMenuX = 159, kViewMenuY = 9;
+    ASSERT_TRUE(waitFor([&] {
+        clickInWindow(window, kViewMenuX, kViewMenuY);
+        xdotool("key Down Down Return");
+        return app.waitForLog("the media viewer shows the conversation's 1 media", 3);
+    }, 20)) << app.log();
+    shoot("process-show-media.png");
+    ASSERT_TRUE(waitFor([&] { return windowGeometry("^Photo$").has_value(); }, 20))
+        << testsupport::runCommand(x.env() + "xdotool search --onlyvisible --name . getwindowname %@ 2>&1").output;
+    xdotool("key Escape");
+    clickInWindow(window, kFirstConversationRow.first, kFirstConversationRow.second);
+    EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
+}
+
 }  // namespace
 }  // namespace apptest

@@ -107,5 +107,48 @@ TEST_F(ProcessTest, TypedTextFindsAColleagueAndAStoredTextWhichOpensItsConversat
     EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
 }
 
+// The toolbar's search box searches as the column's field does: the
+// conversations column shows what it finds for a colleague and for a text,
+// and a found text opens its conversation.
+TEST_F(ProcessTest, TheToolbarsSearchBoxShowsTheColumnsResultsForAColleagueAndForAText) {
+    if (!testsupport::Kamailio::available() || !hasTool("sqlite3"))
+        GTEST_SKIP() << "kamailio or sqlite3 is not installed";
+    AliceOrganisation org(true);
+    ASSERT_TRUE(org.start()) << org.kamailio.error();
+    testsupport::ChatService& chat = *org.chat;
+    org.organisation->setCompanyDirectory(aliceBobAndCarol());
+    Home home;
+    useOrganisation(home, *org.organisation);
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
+    ASSERT_TRUE(app.waitForLog("company directory of 3 users loaded", 20)) << app.log();
+    ASSERT_TRUE(chat.push("7881000001", pushedText("7881000002", "7881000001", "Hello from bob", "bob-1", 1765000000000)));
+    ASSERT_TRUE(waitFor([&] { return storeQuery(home, "select count(*) from MessagesTab") == "1"; }, 30)) << app.log();
+
+    // Of the kit's light grey boxes, the toolbar's is the one nearest the top.
+    std::optional<ScreenRect> box;
+    ASSERT_TRUE(waitFor([&] {
+        const auto shot = shoot("process-toolbar-search.png");
+        if (!shot) return false;
+        for (const ScreenRect& found : shot->boxesOf(244, 244, 244, 150, 18))
+            if (found.height <= 32 && (!box || found.y < box->y)) box = found;
+        return box.has_value();
+    }, 20)) << "no search box";
+    const auto window = windowGeometry();
+    ASSERT_TRUE(window);
+    ASSERT_LT(box->y, (*window)[1] + 60) << "the topmost box is the toolbar's";
+    clickAt(box->midX(), box->midY());
+    xdotool("type --delay 60 'Carol'");
+    ASSERT_TRUE(app.waitForLog("search lists 1 rows: user Carol Cook", 20)) << app.log();
+    for (int i = 0; i < 5; ++i) xdotool("key BackSpace");
+    xdotool("type --delay 60 'Hello'");
+    ASSERT_TRUE(app.waitForLog("search lists 1 rows: message in Bob Builder", 20)) << app.log();
+    ASSERT_TRUE(shoot("process-toolbar-search-results.png"));
+    const int rowX = (*window)[0] + kFirstConversationRow.first;
+    clickAt(rowX, (*window)[1] + kFirstConversationRow.second);
+    ASSERT_TRUE(app.waitForLog("conversation with 7881000002 opened from the search at a found message", 20)) << app.log();
+    EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
+}
+
 }  // namespace
 }  // namespace apptest

@@ -150,6 +150,52 @@ TEST_F(HistoryLoaderTest, ReceivedMessagesAreFiledAndShownOnlyForTheOpenConversa
     }
 }
 
+// A messaging group's message is addressed to the group's id: it shows in
+// that group's open conversation and never in its sender's one-to-one one.
+TEST_F(HistoryLoaderTest, AMessagingGroupsMessageShowsOnlyInItsGroup) {
+    const std::string group(32, 'g'), otherGroup(32, 'h');
+    auto groupWire = [](const std::string& from, const std::string& key, const std::string& to) {
+        plat::Value fields = {{"msg_type", "0"}, {"msg_content", "aGk="}, {"fromuserid", from}, {key, to}};
+        return plat::writeJson(plat::Value{{"message", fields}});
+    };
+    auto groupDialog = [&](const std::string& id) {
+        auto dialog = dialogWith(kOpenUser);
+        dialog->wType = 1;
+        dialog->mLocalUUID = id;
+        dialog->mRemoteUUID = id;
+        return dialog;
+    };
+    struct Case {
+        const char* what;
+        bool groupOpen;
+        std::string message;
+        bool shown;
+    };
+    const std::vector<Case> cases = {
+        {"pushed to the open group", true, groupWire("bob", "touserid", group), true},
+        {"the first message, by SIP, to the open group", true, groupWire("bob", "to_uuid", group), true},
+        {"to another group", true, groupWire("bob", "touserid", otherGroup), false},
+        {"to the group, with its sender's conversation open", false, groupWire("bob", "touserid", group), false},
+        {"the first message, with its sender's conversation open", false, groupWire("bob", "to_uuid", group), false},
+        {"the sender's own text, with the group open", true, wire(0, "bob"), false},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.what);
+        for (auto& earlier : loaders) earlier->drop(false);
+        ChatHistoryController::dropAll();
+        auto loader = open(row.groupOpen ? groupDialog(group) : dialogWith(kOpenUser));
+        const size_t before = delegate->count();
+        Notification::performData(MESSAGE_RECEIVE_EVENT, received("bob", row.message));
+        settle();
+        EXPECT_EQ(cached(plainKind()), 1u);
+        const auto calls = delegate->calls();
+        ASSERT_EQ(calls.size() - before, row.shown ? 1u : 0u);
+        if (row.shown) {
+            EXPECT_EQ(calls.back().name, "receivedMessage");
+        }
+    }
+}
+
 TEST_F(HistoryLoaderTest, MessagesPostedFromSeveralThreadsAllReachTheList) {
     auto loader = open(dialogWith(kOpenUser));
     std::vector<std::thread> posters;

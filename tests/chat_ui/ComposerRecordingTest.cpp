@@ -13,12 +13,15 @@
 #include <vector>
 
 #include "chat/ui/messagelist/MessagesBottomView.h"
+#include "foundation/LocalizedStringTable.h"
 #include "foundation/SVTimer.h"
 #include "media/voice/OVAudioRecorder.h"
 #include "platform/core/MainQueue.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/EventSynthesis.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowOrdering.h"
+#include "uikit/screens/BlockAlert.h"
 #include "sipengine/media/FileSoundDevice.h"
 #include "testsupport/TestEnvironment.h"
 #include "uikit/views/OVView.h"
@@ -184,6 +187,27 @@ TEST_F(ComposerRecordingTest, AReleaseOutsideTheBarAShortPressOrAChangeOfConvers
     release(buttonCentre());
     drainMainQueue();
     EXPECT_TRUE(handed.empty());
+}
+
+// With no sound device the press records nothing: the composer comes back
+// at once and a sheet tells the user why.
+TEST_F(ComposerRecordingTest, APressWithNoSoundDeviceTellsTheUserAndBringsTheComposerBack) {
+    OVAudioRecorder::sharedInstance().setDeviceFactory([] { return std::unique_ptr<media::SoundDevice>(); });
+    plat::setMainWindow(window.get());
+    pressRecord();
+    EXPECT_FALSE(bar->isRecording());
+    EXPECT_FALSE(OVAudioRecorder::sharedInstance().isRecording());
+    EXPECT_EQ(bar->input()->containerView()->superview(), bar->normalView().get());
+    EXPECT_FALSE(bar->attachButton()->isHidden());
+    ASSERT_TRUE(bar->noMicrophoneAlert());
+    EXPECT_TRUE(bar->noMicrophoneAlert()->isShowing());
+    EXPECT_EQ(bar->noMicrophoneAlert()->messageText(), LocalizedStringTable::lookup("Audio.NoMicrophone"));
+    bar->noMicrophoneAlert()->pressButton(0);
+    EXPECT_FALSE(bar->noMicrophoneAlert()->isShowing());
+    release(buttonCentre());
+    drainMainQueue();
+    EXPECT_TRUE(handed.empty());
+    plat::setMainWindow(nullptr);
 }
 
 }  // namespace

@@ -42,9 +42,10 @@ constexpr const char* kFilesOneToOnePost = "/v1.4/instant/messaging";
 constexpr const char* kFilesGroupPost = "/web/ConferenceMessage";
 constexpr const char* kFilesGroup = "0123456789abcdef0123456789abcdef";
 
-TEST(FileMessageTexts, SizeTextsCountWholeKilobytesAndTurnToMegabytesAtAThousand) {
+TEST(FileMessageTexts, SizeTextsCountKilobytesWithTheirFractionAndTurnToMegabytesAtAThousand) {
     const std::pair<uint64_t, const char*> cases[] = {
-        {999, "0.00KB"}, {999'999, "999.00KB"}, {1'000'000, "1.00M"}, {1'500'000, "1.50M"}, {0, "0.00KB"}};
+        {594, "0.59KB"},       {41, "0.04KB"},        {999, "1.00KB"},       {999'994, "999.99KB"},
+        {999'999, "1.00M"},    {1'000'000, "1.00M"},  {1'500'000, "1.50M"},  {0, "0.00KB"}};
     for (const auto& [bytes, text] : cases) EXPECT_EQ(FileMessageTexts::sizeText(bytes), text) << bytes;
     EXPECT_EQ(FileMessageTexts::documentContent(1'500'000, "/tmp/x/report.pdf"),
               "E-FILE-SIZE:1.50M E-FILE-PATH:report.pdf");
@@ -272,6 +273,45 @@ TEST_F(ConversationFiles, ADocumentIsPostedToThePeerAndStoredOnlyOnTheServicesOk
     ASSERT_TRUE(waitForDelivery(item, Delivery::Sent));
     EXPECT_EQ(documentRows(), 1);
     EXPECT_EQ(uploads("msgfile").size(), 1u) << "the file was stored: only the post goes again";
+    EXPECT_EQ(store->getMessageByID(item->storedRowId())->msgState, 2) << "read again, it is sent, not uploading";
+}
+
+// A messaging group is a one-to-one conversation of the service whose ids
+// are the group's: what is sent there is addressed to the group.
+TEST_F(ConversationFiles, PicturesDocumentsAndVoiceMessagesOfAMessagingGroupGoToTheGroup) {
+    ASSERT_TRUE(setUpOnUdp());
+    service.reply("POST", kFilesOneToOnePost, testsupport::Reply::json({{"response", {{"status", "ok"}}}}));
+    service.reply("POST", kFilesGroupPost, testsupport::Reply::json({{"response", {{"status", "ok"}}}}));
+    auto group = TL_conversation::create(TL_peerUser::create(0), 0, 0, 0, nullptr, 0, 0, 0);
+    group->wType = 1;
+    group->mLocalUUID = kFilesGroup;
+    group->mRemoteUUID = kFilesGroup;
+    screen->setCurrentConversation1(group);
+    settle();
+
+    screen->sendImage(picture("group.png", 60, 30).string(), std::nullopt);
+    ASSERT_TRUE(waitForItems(2));
+    ASSERT_TRUE(waitForDelivery(newest(), Delivery::Sent));
+    screen->sendAudio(fileOf("recording.m4a", 4000).string());
+    ASSERT_TRUE(waitForItems(3));
+    ASSERT_TRUE(waitForDelivery(newest(), Delivery::Sent));
+    const auto posts = service.requestsTo("POST", kFilesOneToOnePost);
+    ASSERT_EQ(posts.size(), 2u);
+    const std::vector<int> kinds = {2, 1};  // picture, voice
+    for (size_t i = 0; i < posts.size(); ++i) {
+        const auto wire = postedMessage(posts[i]);
+        ASSERT_TRUE(wire);
+        EXPECT_EQ(wire->mType, kinds[i]);
+        EXPECT_EQ(wire->mToUUID.value_or(""), kFilesGroup);
+    }
+
+    screen->sendDocument(fileOf("notes.txt", 594).string());
+    ASSERT_TRUE(waitForItems(4));
+    ASSERT_TRUE(waitForDelivery(newest(), Delivery::Sent));
+    const auto documents = service.requestsTo("POST", kFilesGroupPost);
+    ASSERT_EQ(documents.size(), 1u);
+    EXPECT_EQ(documents[0].field("group_uuid").value_or(""), kFilesGroup);
+    EXPECT_EQ(postedMessage(documents[0])->mType, 3);
 }
 
 // Takes the alerts the file utilities raise.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ConversationFixture.h"
+#include "foundation/FileUtilsHost.h"
 
 namespace {
 
@@ -33,6 +34,12 @@ TEST_F(ConversationForwardTest, PickedTextsComeOutOldestFirstWhateverThePickingO
 }
 
 TEST_F(ConversationForwardTest, MessagesWhoseFilesAreGoneAndKindsNotSentAgainAreLeftOutAndNamed) {
+    struct AlertTaker : FileUtilsHost {
+        void alert(const std::string&, const std::string& text) override { texts.push_back(text); }
+        std::vector<std::string> texts;
+    };
+    auto alerts = std::make_shared<AlertTaker>();
+    FileUtilsHost::install(alerts);
     storeFromBob(1);
     screen->setCurrentConversation1(bobsConversation());
     settle();
@@ -51,6 +58,10 @@ TEST_F(ConversationForwardTest, MessagesWhoseFilesAreGoneAndKindsNotSentAgainAre
     EXPECT_EQ(shown[2], "message 1");
     EXPECT_EQ(screen->lastForwardMissing(),
               (std::vector<std::string>{"imagemsg_gone.jpg", "voicemsg_gone.m4a", "file_gone.pdf"}));
+    ASSERT_EQ(alerts->texts.size(), 1u) << "the user is told once";
+    EXPECT_NE(alerts->texts[0].find("imagemsg_gone.jpg, voicemsg_gone.m4a, file_gone.pdf"), std::string::npos)
+        << alerts->texts[0];
+    FileUtilsHost::install(nullptr);
     // The two texts are stored beside bob's (failed, with no telephony to carry them); nothing went.
     EXPECT_EQ(local->getMessageGroupMessageCount(chatuitest::kLocal, chatuitest::kRemote), storedBefore + 2);
 }

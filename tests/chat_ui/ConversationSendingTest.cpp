@@ -145,7 +145,7 @@ TEST_F(OneToOneSending, RepliesThatAreNoJsonOrMistypedLeaveTheTextFailed) {
     EXPECT_EQ(service.requestsTo("POST", kPost).size(), replies.size());
 }
 
-TEST_F(OneToOneSending, TwoThousandUnitsGoOneMoreShowsTheNoticeAndSendsNothing) {
+TEST_F(OneToOneSending, TwoThousandUnitsGoOneMoreShowsTheNoticeKeepsTheTextAndSendsNothing) {
     ASSERT_TRUE(setUpOnUdp());
     service.reply("POST", kPost, testsupport::Reply::json({{"response", {{"status", "ok"}}}}));
     screen->setCurrentConversation1(bobsConversation());
@@ -163,11 +163,9 @@ TEST_F(OneToOneSending, TwoThousandUnitsGoOneMoreShowsTheNoticeAndSendsNothing) 
     type(faces + "a");
     screen->sendMessage();
     ASSERT_TRUE(waitForItems(3));
-    EXPECT_EQ(textAt(1), "message too long, please cut short.");
+    EXPECT_EQ(textAt(1), "message too long, please cut short. (2001 characters, at most 2000)");
     EXPECT_EQ(newest()->delivery(), Delivery::None) << "the notice is local";
-    // The input is cleared once the notice has reached the list.
-    EXPECT_TRUE(uitest::pumpUntil([&] { return screen->bottomView()->inputMessageString().empty(); }))
-        << screen->bottomView()->inputMessageString().size() << " bytes left in the input";
+    EXPECT_EQ(screen->bottomView()->inputMessageString(), faces + "a") << "the typed text stays to be cut short";
     uitest::pumpFor(0.2);
     EXPECT_EQ(service.requestsTo("POST", kPost).size(), 1u);
     EXPECT_EQ(store->getMessageCount(), 1) << "the notice is not stored";

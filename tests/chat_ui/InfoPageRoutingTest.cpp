@@ -8,6 +8,8 @@
 #include "ConversationFixture.h"
 #include "chat/engine/ChatsManager.h"
 #include "chat/engine/UsersManager.h"
+#include "chat/ui/messagecells/MessageAuthorPage.h"
+#include "chat/ui/messagelist/MessageTableItem.h"
 
 namespace chatuitest {
 
@@ -68,6 +70,34 @@ TEST_F(InfoPageRoutingTest, EachKindOfConversationAsksForItsOwnPage) {
         routed->rightButtonAction();
         EXPECT_EQ(asked, c.expected) << c.what;
     }
+}
+
+// A service message's author, from its avatar or name: a chat user the
+// model holds opens as it is; a colleague it lacks becomes one, under the
+// directory's name, so that their page opens; once made, the same user.
+TEST_F(InfoPageRoutingTest, AServiceMessagesAuthorIsAChatUserWhosePageCanOpen) {
+    struct Colleague : DirectoryUserRecord {
+        explicit Colleague(std::string number) : number(std::move(number)) {}
+        std::string lumUserId() const override { return number; }
+        std::string getName() const override { return "Carol Cook"; }
+        std::string number;
+    };
+    auto itemFrom = [](const std::string& number) {
+        lumMessage message = lumMessage::initTextMessageWithContent("hi");
+        message.mFromUserId = number;
+        auto item = MessageTableItem::messageItemFromObject1(message);
+        item->setLumUser(std::make_shared<Colleague>(number));
+        return item;
+    };
+    EXPECT_EQ(authorPageUserId(*itemFrom("7881000002")), kSameNumber) << "bob is held";
+    const int32_t carol = authorPageUserId(*itemFrom("7881000003"));
+    ASSERT_NE(carol, 0);
+    EXPECT_NE(carol, kSameNumber);
+    const auto made = UsersManager::sharedManager().find(carol);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->phone, "7881000003");
+    EXPECT_EQ(made->first_name, "Carol Cook");
+    EXPECT_EQ(authorPageUserId(*itemFrom("7881000003")), carol);
 }
 
 }  // namespace

@@ -263,6 +263,7 @@ TEST(MessageCellContainer, TheAvatarOrNameOfAHeaderRowOpensItsAuthorsPage) {
     chatStoreText->setLumUser(headerTextBy("7881000007")->lumUser());
     chatStoreText->setIsHeaderMessage(true);
     chatStoreText->makeSizeByWidth(250);
+    constexpr int32_t kNewUser = -1;
     struct Case {
         const char* what;
         MessageTableItemPtr item;
@@ -271,7 +272,8 @@ TEST(MessageCellContainer, TheAvatarOrNameOfAHeaderRowOpensItsAuthorsPage) {
     const std::vector<Case> cases = {
         {"a chat-store message", chatStoreText, 7},
         {"a service message by a number the chat model holds", serviceTextBy("7881000002"), 42},
-        {"a service message by a number it does not hold", serviceTextBy("7881000099"), 0},
+        // The model gains the colleague: a user of their own, whose page opens.
+        {"a service message by a number it does not hold", serviceTextBy("7881000099"), kNewUser},
     };
     plat::Window window(plat::Rect{0, 0, 400, 200});
     window.makeKeyAndOrderFront();
@@ -294,7 +296,15 @@ TEST(MessageCellContainer, TheAvatarOrNameOfAHeaderRowOpensItsAuthorsPage) {
         press(*cell, middleOf(cell->authorNameFrame()), middleOf(cell->authorNameFrame()));
         press(*cell, middleOf(cell->avatarImageView()->frame()), middleOf(cell->avatarImageView()->frame()));
         EXPECT_TRUE(testsupport::pumpUntil([&] { return shown.size() >= 2; }, 5));
-        EXPECT_EQ(shown, (std::vector<int32_t>{c.opened, c.opened}));
+        if (c.opened == kNewUser) {
+            ASSERT_EQ(shown.size(), 2u);
+            EXPECT_EQ(shown[0], shown[1]);
+            const auto made = UsersManager::sharedManager().find(shown[0]);
+            ASSERT_TRUE(made);
+            EXPECT_EQ(made->phone, "7881000099");
+        } else {
+            EXPECT_EQ(shown, (std::vector<int32_t>{c.opened, c.opened}));
+        }
         cell->removeFromSuperview();
     }
 

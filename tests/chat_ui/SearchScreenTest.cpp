@@ -433,11 +433,31 @@ TEST_F(SearchScreenTest, TheLocalStoresPagesCountTheirTexts) {
     }
 }
 
+// A text written in a messaging group is found, and its row opens the
+// group, under the name of who wrote it.
+TEST_F(SearchScreenTest, AGroupsTextIsFoundAndOpensTheGroup) {
+    const std::string group = "0123456789abcdef0123456789abcdef";
+    local->insertMessagesTab(0, group, "bob", 0, 0, 3, kBaseTime, "bob", "alice", textFrom("bob", "Group hi", kBaseTime),
+                             std::nullopt, 200, "");
+    LocalStoreMessageSource service(local.get(), nullptr);
+    std::optional<std::vector<SearchMessage>> found;
+    service.searchMessages("group hi", 0, [&](int32_t, std::vector<SearchMessage> page) { found = std::move(page); });
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return found.has_value(); }));
+    ASSERT_EQ(found->size(), 1u);
+    const SearchMessage& hit = found->front();
+    EXPECT_EQ(hit.text, "Group hi");
+    ASSERT_TRUE(hit.dialog);
+    EXPECT_EQ(hit.dialog->wType, 1);
+    EXPECT_EQ(hit.dialog->mLocalUUID, group);
+    EXPECT_EQ(hit.dialog->mRemoteUUID, group);
+    EXPECT_EQ(hit.title, "bob") << "no directory: the writer's number";
+}
+
 // Over a long history the local store's pages hold exactly the hits of the
 // whole history read newest first: the same rows in the same order, pages
 // from any offset, across runs of rows of one time, rows of no time (last)
-// and of a text time (first); rows of another account, of a file, of a
-// group or that do not read are passed over. A page whose hits come early
+// and of a text time (first), a group's rows among them; rows of another
+// account, of a file or that do not read are passed over. A page whose hits come early
 // stops reading well before the end of the history.
 TEST_F(SearchScreenTest, TheLocalStoresPagesOverALongHistoryAreThoseOfTheWholeHistoryNewestFirst) {
     std::set<int32_t> hits;
@@ -447,7 +467,7 @@ TEST_F(SearchScreenTest, TheLocalStoresPagesOverALongHistoryAreThoseOfTheWholeHi
         const std::string text = (hit ? "a NEEDLE " : "a haystack ") + std::to_string(i);
         const int32_t row = local->insertMessagesTab(0, localUuid, kRemote, type, 0, 3, time, "bob", "alice",
                                                      textFrom("bob", text, time), std::nullopt, 200, "");
-        if (own && hit && type == 0 && std::string(localUuid) == kLocal) hits.insert(row);
+        if (own && hit && type == 0) hits.insert(row);
         return row;
     };
     int32_t textRows = 0;

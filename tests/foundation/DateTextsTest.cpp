@@ -119,6 +119,17 @@ TEST_F(DateTextsTest, ShortTimeInBothClocks) {
                 [&](int64_t t) { return twentyFour.stringForShortTime(t); });
 }
 
+TEST_F(DateTextsTest, DialogRowDateIsTheClockTodayAndTheNumericDateOtherwise) {
+    DateTextFormatter f = us();
+    const int64_t morning = localTime(2026, 3, 11, 9, 5);
+    expectTable({{"today", morning, "9:05 AM"},
+                 {"today in milliseconds", morning * 1000, "9:05 AM"},
+                 {"yesterday", localTime(2026, 3, 10, 23, 50), "2026/03/10"},
+                 {"tomorrow", localTime(2026, 3, 12, 0, 10), "2026/03/12"},
+                 {"this day a year back", localTime(2025, 3, 11, 9, 5), "2025/03/11"}},
+                [&](int64_t t) { return f.stringForDialogRowDate(t); });
+}
+
 TEST_F(DateTextsTest, MessageListDate) {
     DateTextFormatter f = us();
     expectTable({{"today earlier", localTime(2026, 3, 11, 9, 5), "9:05 AM"},

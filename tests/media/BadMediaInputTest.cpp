@@ -32,6 +32,14 @@ TEST(BadMediaInputTest, DamagedPicturesPdfsAndVideosGiveNoPicture) {
         EXPECT_FALSE(PreviewFrames::firstVideoFrame(dir / name));
     }
     EXPECT_FALSE(plat::PreviewPanel::readPicture(dir / "missing.png", {400, 300}));
+    // A text file shows as a page of its text; one cut inside a character still does.
+    writeFile(dir / "notes.txt", "Notes for the walk\nBring water.\n");
+    writeFile(dir / "cut.txt", std::string(64 * 1024 - 1, 'a') + "\xC3\xA9");
+    for (const char* text : {"notes.txt", "cut.txt"}) {
+        const auto page = plat::PreviewPanel::readPicture(dir / text, {400, 300});
+        ASSERT_TRUE(page) << text;
+        EXPECT_EQ(page->pixelWidth(), 400) << text;
+    }
     EXPECT_FALSE(PreviewFrames::firstVideoFrame(dir / "missing.mp4"));
 }
 

@@ -124,6 +124,36 @@ TEST(WindowShellHooks, PasswordFieldShowsBulletsAndKeepsItsTextOffThePasteboard)
     EXPECT_EQ(field->stringValue(), "pässword");
 }
 
+// Red pixels of the window's picture: the placeholder below is drawn red.
+int redPixels(plat::Window& window) {
+    const plat::ImagePtr picture = window.snapshot();
+    int count = 0;
+    for (int y = 0; picture && y < picture->pixelHeight(); ++y)
+        for (int x = 0; x < picture->pixelWidth(); ++x) {
+            const plat::Color c = picture->pixelAt(x, y);
+            count += c.red > 0.7 && c.green < 0.3 && c.blue < 0.3 ? 1 : 0;
+        }
+    return count;
+}
+
+TEST(WindowShellHooks, AnEmptiedFieldShowsItsPlaceholderWhileItIsEdited) {
+    plat::Window window(plat::Rect(0, 0, 200, 100));
+    auto field = std::make_shared<plat::TextField>(plat::Rect(10, 10, 150, 24));
+    plat::TextStyle red;
+    red.foregroundColor = plat::Color::rgb255(255, 0, 0);
+    field->setPlaceholderAttributedString(plat::AttributedString("Search", red));
+    window.contentView()->addSubview(field);
+    window.makeKeyAndOrderFront();
+    EXPECT_GT(redPixels(window), 0) << "unedited and empty";
+    ASSERT_TRUE(window.makeFirstResponder(field.get()));
+    EXPECT_GT(redPixels(window), 0) << "edited and empty";
+    field->currentEditor()->insertText("x");
+    EXPECT_EQ(redPixels(window), 0) << "a typed text hides it";
+    field->currentEditor()->deleteBackward();
+    EXPECT_EQ(field->stringValue(), "");
+    EXPECT_GT(redPixels(window), 0) << "cleared, it shows again";
+}
+
 TEST(WindowShellHooks, ActivationAndHidingNotices) {
     int active = 0, hidden = 0;
     auto a = plat::ActivationCenter::observeApplicationBecomeActive([&] { ++active; });

@@ -4,6 +4,7 @@
 
 #include "TelephonyFixture.h"
 #include "foundation/DataEncoding.h"
+#include "foundation/LocalizedStringTable.h"
 #include "foundation/NotificationNames.h"
 #include "platform/core/Log.h"
 #include "platform/core/Utf8.h"
@@ -68,6 +69,36 @@ TEST_F(MessagesTest, SipMessagesAreStoredPostedOrActedOnByType) {
     EXPECT_EQ(logout.count(), 1u);
     EXPECT_EQ(screens->forcedLogouts, 1);
     EXPECT_EQ(store->getMessageCount(), 1) << "login notices are not stored";
+}
+
+// A desktop notice shows what a person wrote or sent, never a control
+// message's JSON: a conference invitation carries its meeting password.
+TEST_F(MessagesTest, NoticesShowAPersonsWordsNeverAMessagesJson) {
+    ASSERT_TRUE(setUpOnUdp());
+    const std::string invitation = R"({"group_uuid":"g-1","password":"planning","remotecontact":"bob"})";
+    struct Case {
+        const char* what;
+        plat::Value message;
+        std::string body;
+    };
+    using lumoro::LocalizedStringTable;
+    const std::vector<Case> cases = {
+        {"a text", {{"msg_type", "0"}, {"msg_content", "hello"}}, "hello"},
+        {"a conference invitation", {{"msg_type", "10"}, {"msg_content", invitation}},
+         LocalizedStringTable::lookup("Notice.ConferenceInvitation")},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        plat::Value message = cases[i].message;
+        message["fromuserid"] = "bob";
+        message["local_msg_id"] = "notice-" + std::to_string(i);
+        farSends(messageJson(message));
+        ASSERT_TRUE(uitest::pumpUntil([&] { return notices->all().size() == i + 1; }, 10));
+        const std::string body = notices->all().back().body;
+        EXPECT_EQ(body, cases[i].body);
+        EXPECT_EQ(body.find("planning"), std::string::npos);
+        EXPECT_EQ(notices->all().back().userInfo.value("message", "").find("planning"), std::string::npos);
+    }
 }
 
 TEST_F(MessagesTest, RemoteControlActsOnlyForPermittedSenders) {

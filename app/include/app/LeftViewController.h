@@ -45,6 +45,9 @@ public:
 
     void tabItemDidChanged(const OVTabItem& item, size_t index) override;
     bool becomeFirstResponder() override;
+    // The toolbar's search: the conversation list comes in front and its
+    // search field takes the text, so its results show in this column.
+    void searchGlobally(const std::string& text);
 
     void onWriteMessageButtonClick() { newMessage({}); }
     void showNewConversationPopover(int action);

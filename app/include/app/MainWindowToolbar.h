@@ -7,6 +7,7 @@
 // toolbar to the main window and removes the user-id item (index 2), so
 // nine entries show.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ class OVSearchTextField;
 class OVTextField;
 class ShellDirectory;
 class ToolbarActions;
+class ToolbarSearchRelay;
 class sqlBase;
 
 class MainWindowToolbar : public plat::ToolbarDelegate {
@@ -34,6 +36,8 @@ public:
         ShellDirectory* directory = nullptr;
         AgentStatusMenu* status = nullptr;
         ToolbarActions* actions = nullptr;
+        // Each text typed into the search box (empty once it is cleared).
+        std::function<void(const std::string&)> searchGlobally;
     };
 
     explicit MainWindowToolbar(Links links) : links_(links) {}
@@ -82,6 +86,7 @@ private:
     plat::ToolbarItemPtr localCameraToolbarItem_;
     plat::ToolbarItemPtr dailpadToolbarItem_;
     std::shared_ptr<OVSearchTextField> toolbarSearchView_;
+    std::shared_ptr<ToolbarSearchRelay> searchRelay_;
     plat::ImagePtr userHeadImage_;
     std::shared_ptr<OVAvatarImageView> ownAvatar_;
     void showOwnAvatar();

@@ -84,6 +84,30 @@ void UsersManager::add(const List& users, KeyOf keyOf, bool update) {
     });
 }
 
+std::shared_ptr<SVUser> UsersManager::contactWithNumber(const std::string& number, const std::string& name) {
+    if (number.empty()) return nullptr;
+    std::shared_ptr<SVUser> found;
+    ASQueue::dispatchOnStageQueue(
+        [&] {
+            int32_t highest = 0;
+            for (const auto& user : list_) {
+                if (!user) continue;
+                if (user->phone == number) {
+                    found = user;
+                    return;
+                }
+                highest = std::max(highest, user->n_id);
+            }
+            found = TL_userContact::create(highest + 1, name.empty() ? number : name, "", 0, number, nullptr, nullptr);
+            List changed;
+            merge(found, found->n_id, changed);
+            found = heldUnder(found->n_id);
+            if (auto store = ChatEngine::store(); store && !changed.empty()) store->insertUsers(changed, nullptr);
+        },
+        true);
+    return found;
+}
+
 void UsersManager::merge(const std::shared_ptr<SVUser>& incoming, int64_t key, List& changed) {
     auto held = heldUnder(key);
     bool anyChange = false;

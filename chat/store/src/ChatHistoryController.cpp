@@ -268,10 +268,11 @@ HistoryItems ChatHistoryController::selectAllItems1() const {
     if (!dialog) return {};
     const auto party = user();
     const auto groupUuid = links_.screen ? links_.screen->conferenceGroupUuid(*dialog) : std::nullopt;
+    const auto messagingGroup = messagingGroupOf(*dialog);
     HistoryItems selected;
     for (const HistoryItemPtr& item : messageItems()) {
         auto message = item ? item->message1() : nullptr;
-        if (message && belongsTo(*message, party.get(), groupUuid)) selected.push_back(item);
+        if (message && belongsTo(*message, party.get(), groupUuid, messagingGroup)) selected.push_back(item);
     }
     return sortItems1(std::move(selected));
 }

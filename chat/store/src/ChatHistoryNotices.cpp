@@ -100,9 +100,12 @@ void ChatHistoryController::n_receiveMessageNotification(const NotificationEvent
         if (parsed->mToGroupUUID) {
             const auto groupUuid = dialog ? screen->conferenceGroupUuid(*dialog) : std::nullopt;
             belongs = parsed->mFromUserId && dialog && groupUuid && *parsed->mToGroupUUID == *groupUuid;
+        } else if (const auto writtenIn = messagingGroupOf(*parsed)) {
+            // A messaging group's message shows in that group, never in its sender's one-to-one conversation.
+            belongs = dialog && messagingGroupOf(*dialog) == writtenIn;
         } else {
             auto party = self->user();
-            belongs = number && party && *number == party->lumUserId();
+            belongs = number && party && *number == party->lumUserId() && !(dialog && messagingGroupOf(*dialog));
         }
         if (!belongs) {
             self->keepOthersBounded(item);

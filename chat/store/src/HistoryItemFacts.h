@@ -8,6 +8,7 @@
 
 #include "chat/engine/MessageCategory.h"
 #include "chat/store/HistoryFilterClass.h"
+#include "schema/local/TL_conversation.h"
 #include "store/DirectoryUserRecord.h"
 
 namespace lumoro::historyitem {
@@ -43,12 +44,38 @@ inline std::optional<std::string> serviceMessageNameOf(const HistoryItem& item) 
     return message->mFromUserId.value_or("") + '\n' + *localId;
 }
 
+// A messaging group's id: the service addresses the group's messages to it.
+constexpr size_t kMessagingGroupIdLength = 32;
+
+// The messaging group a message of the service's format is written in: its
+// addressee when that is a group's id (received: "touserid", own: "to_uuid").
+inline std::optional<std::string> messagingGroupOf(const lumMessage& message) {
+    for (const char* key : {"touserid", "to_uuid"}) {
+        std::optional<std::string> to = message.field(key);
+        if (to && to->size() == kMessagingGroupIdLength) return to;
+    }
+    return std::nullopt;
+}
+
+// The messaging group a conversation of the service shows, by either id.
+inline std::optional<std::string> messagingGroupOf(const TL_conversation& conversation) {
+    if (conversation.wType != 1) return std::nullopt;
+    if (conversation.mRemoteUUID.size() == kMessagingGroupIdLength) return conversation.mRemoteUUID;
+    if (conversation.mLocalUUID.size() == kMessagingGroupIdLength) return conversation.mLocalUUID;
+    return std::nullopt;
+}
+
 // Whether a message of the service's format belongs to the conversation
-// with that party or of that conference: a group message by its group
-// UUID, another by either end's number.
+// with that party, of that conference or of that messaging group: a
+// conference message by its group UUID, a messaging group's by the group it
+// is addressed to (never a member's one-to-one conversation), another by
+// either end's number.
 inline bool belongsTo(const lumMessage& message, const DirectoryUserRecord* user,
-                      const std::optional<std::string>& groupUuid) {
+                      const std::optional<std::string>& groupUuid,
+                      const std::optional<std::string>& messagingGroup = std::nullopt) {
     if (message.mToGroupUUID && !message.mToGroupUUID->empty()) return groupUuid && *message.mToGroupUUID == *groupUuid;
+    const std::optional<std::string> writtenIn = messagingGroupOf(message);
+    if (writtenIn || messagingGroup) return writtenIn == messagingGroup;
     if (!user) return false;
     const std::string party = user->lumUserId();
     return message.mFromUserId == party || message.field("touserid") == party;

@@ -34,6 +34,9 @@ public:
     std::string stringForDayOfWeek(int64_t time) const;
     // Seconds, or milliseconds when above 999999999999; "yyyy/MM/dd".
     std::string formateDateStringToDate(int64_t time) const;
+    // A dialog row's date: the clock time for today, else the numeric date
+    // of formateDateStringToDate (milliseconds taken as such).
+    std::string stringForDialogRowDate(int64_t time) const;
     std::string stringForMessageListDate(int64_t time) const;
     std::string stringForLastSeen(int64_t time) const;
     std::string stringForLastSeenShort(int64_t time) const;

@@ -21,6 +21,7 @@ public:
     static std::string stringForDayOfMonthFull(int64_t time, int32_t* dayOfMonth);
     static std::string stringForDayOfWeek(int64_t time);
     static std::string formateDateStringToDate(int64_t time);
+    static std::string stringForDialogRowDate(int64_t time);
     static std::string stringForMessageListDate(int64_t time);
     static std::string stringForLastSeen(int64_t time);
     static std::string stringForLastSeenShort(int64_t time);

@@ -80,6 +80,8 @@ void OVAudioRecorder::startRecord() {
     if (!recorder_->prepareToRecord(error)) {
         LUM_LOG_ERROR("the microphone cannot record: %s", error.c_str());
         removeFile();
+        // Nothing records: no level is read.
+        timer_->invalidate();
         return;
     }
     state_ = 1;

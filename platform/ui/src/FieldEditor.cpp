@@ -161,6 +161,11 @@ void FieldEditor::keyDown(const Event& e) {
 void FieldEditor::drawRect(const Rect&) {
     GraphicsContext* context = GraphicsContext::current();
     if (!context || !field_) return;
+    // An emptied field shows its placeholder while it is edited, as it does unedited.
+    if (text_.empty() && field_->placeholderAttributedString()) {
+        context->drawAttributedString(*field_->placeholderAttributedString(), bounds());
+        return;
+    }
     context->drawText(field_->displayedText(stringValue()), bounds(),
                       {field_->font(), field_->textColor(), field_->alignment()});
 }

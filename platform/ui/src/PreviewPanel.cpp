@@ -1,7 +1,11 @@
 #include "platform/ui/PreviewPanel.h"
 
 #include <QFile>
+#include <QFont>
 #include <QImageReader>
+#include <QMimeDatabase>
+#include <QPainter>
+#include <QStringDecoder>
 #include <poppler-qt6.h>
 
 #include <algorithm>
@@ -62,6 +66,45 @@ ImagePtr readPdfFirstPage(const std::filesystem::path& path, Size fit) {
     document->setRenderHint(Poppler::Document::Antialiasing);
     document->setRenderHint(Poppler::Document::TextAntialiasing);
     return imageOfQImage(page->renderToImage(kPdfDpi * scale, kPdfDpi * scale));
+}
+
+// Text files show as a page: what fits of their start, wrapped at words.
+constexpr qint64 kTextPreviewBytes = 64 * 1024;
+constexpr int kTextMargin = 24;
+
+// UTF-8 without control characters beside tabs, line and page breaks.
+bool looksLikeText(const QByteArray& bytes) {
+    if (bytes.isEmpty()) return false;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r' && byte != '\f') || byte == 0x7F) return false;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8.decode(bytes);
+    // A cut at the read limit may split the last character: only that may be broken.
+    return !utf8.hasError() || bytes.size() >= kTextPreviewBytes;
+}
+
+ImagePtr readTextPage(const std::filesystem::path& path, Size fit) {
+    // A picture's name on text is a damaged picture, not a text.
+    const QMimeType kind = QMimeDatabase().mimeTypeForFile(QString::fromStdString(path.string()));
+    if (!kind.inherits(QStringLiteral("text/plain"))) return nullptr;
+    QFile file(QString::fromStdString(path.string()));
+    if (!file.open(QIODevice::ReadOnly)) return nullptr;
+    const QByteArray bytes = file.read(kTextPreviewBytes);
+    if (!looksLikeText(bytes)) return nullptr;
+    const QSize page(std::max(1, int(fit.width)), std::max(1, int(fit.height)));
+    QImage picture(page, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(QColor(255, 255, 255));
+    QPainter painter(&picture);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(14);
+    painter.setFont(font);
+    painter.setPen(QColor(30, 30, 30));
+    const QRect lines(kTextMargin, kTextMargin, page.width() - 2 * kTextMargin, page.height() - 2 * kTextMargin);
+    painter.drawText(lines, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, QString::fromUtf8(bytes));
+    painter.end();
+    return imageOfQImage(std::move(picture));
 }
 
 // The preview area and the bar below it; clicks and keys go to the panel.
@@ -217,6 +260,7 @@ ImagePtr PreviewPanel::readPicture(const std::filesystem::path& path, Size fit) 
     if (size.isValid()) reader.setScaledSize(fitted(size, fit));
     QImage picture = reader.read();
     if (picture.isNull()) {
+        if (ImagePtr text = readTextPage(path, fit)) return text;
         LUM_LOG_WARN("preview not readable: %s", reader.errorString().toStdString().c_str());
         return nullptr;
     }

@@ -1,6 +1,7 @@
 #include "Organisation.h"
 
 #include "DemoParties.h"
+#include "testsupport/ChatService.h"
 #include "testsupport/OnvifCamera.h"
 #include "testsupport/RtspSource.h"
 
@@ -28,6 +29,7 @@ void Organisation::start() {
     if (testsupport::Kamailio::available() && kamailio.start()) registrar = testsupport::OrganisationRegistrar::of(kamailio);
     organisation.emplace(service, everyone(), registrar);
     seed(*organisation, service, options_.firstRun);
+    if (!options_.groupsFile.empty()) organisation->chat().keepGroupsIn(options_.groupsFile);
     addParties();
     if (options_.camera) camera_ = startCamera();
 }

@@ -43,6 +43,8 @@ public:
         std::filesystem::path meetingEngine;
         // The ONVIF camera in front of a live RTSP picture (when GStreamer's RTSP server is installed).
         bool camera = true;
+        // Where the groups made in the service are kept from one run to the next; empty: nowhere.
+        std::filesystem::path groupsFile;
     };
 
     explicit Organisation(Options options);

@@ -379,7 +379,8 @@ int main(int argc, char** argv) {
 #ifdef LUMORO_VIDEOENGINE_PEER
                              .meetingEngine = LUMORO_VIDEOENGINE_PEER,
 #endif
-                             .camera = true});
+                             .camera = true,
+                             .groupsFile = folder / "groups.json"});
     walk.start();
     if (!walk.hasRegistrar())
         std::fprintf(stderr, "kamailio is not available (%s): signing in works, SIP registration does not\n",

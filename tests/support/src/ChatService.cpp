@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <fstream>
+#include <sstream>
 #include <future>
 #include <map>
 #include <mutex>
@@ -110,6 +112,7 @@ struct ChatService::Impl : std::enable_shared_from_this<ChatService::Impl> {
     TokenOwner tokenOwner;
     Relay relay;
     std::map<std::string, ChatGroup> groups;
+    std::filesystem::path groupsFile;  // where made groups are kept; none: nowhere
     std::map<std::string, std::vector<KeptMessage>> kept;
     std::vector<Upgrade> upgrades;
     std::vector<Post> posts;
@@ -219,6 +222,14 @@ struct ChatService::Impl : std::enable_shared_from_this<ChatService::Impl> {
         return group;
     }
 
+    // Under the lock: every group, written whole to the groups file.
+    void saveGroups() const {
+        if (groupsFile.empty()) return;
+        plat::Value kept = plat::Value::object();
+        for (const auto& [id, group] : groups) kept[id] = plat::Value{{"name", group.name}, {"members", group.members}};
+        std::ofstream(groupsFile) << plat::writeJson(kept);
+    }
+
     std::string newGroupId() {
         static const char* kHex = "0123456789abcdef";
         std::string id(32, '0');
@@ -243,6 +254,7 @@ struct ChatService::Impl : std::enable_shared_from_this<ChatService::Impl> {
             if (reply == GroupReply::Created || reply == GroupReply::ServerError) {
                 record.groupId = newGroupId();
                 groups[record.groupId] = groupOf(record);
+                saveGroups();
             }
             groupAdds.push_back(record);
         }
@@ -568,6 +580,23 @@ bool ChatService::postToUser(const std::string& from, const std::string& to, con
 void ChatService::makeGroup(const std::string& groupId, const std::string& name, std::vector<std::string> members) {
     std::lock_guard guard(impl_->mutex);
     impl_->groups[groupId] = ChatGroup{name, std::move(members)};
+}
+
+void ChatService::keepGroupsIn(const std::filesystem::path& file) {
+    std::stringstream text;
+    text << std::ifstream(file).rdbuf();
+    const plat::Value kept = plat::readJson(text.str()).value_or(plat::Value::object());
+    std::lock_guard guard(impl_->mutex);
+    impl_->groupsFile = file;
+    if (!kept.is_object()) return;
+    for (const auto& [id, group] : kept.items()) {
+        if (!group.is_object() || !group.value("name", plat::Value()).is_string()) continue;
+        ChatGroup made{group.at("name").get<std::string>(), {}};
+        if (const auto members = group.value("members", plat::Value()); members.is_array())
+            for (const auto& member : members)
+                if (member.is_string()) made.members.push_back(member.get<std::string>());
+        impl_->groups[id] = std::move(made);
+    }
 }
 
 bool ChatService::knowsGroup(const std::string& groupId) const {

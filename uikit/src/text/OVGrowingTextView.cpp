@@ -1,5 +1,6 @@
 #include "uikit/text/OVGrowingTextView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/ui/BezierPath.h"
@@ -84,8 +85,10 @@ void OVGrowingTextView::drawBorder() {
 void OVGrowingTextView::placeScrollViewInsideBorder() {
     if (!scrollView_ || !containerView_) return;
     Size box = containerView_->bounds().size;
-    Rect inside(2, 2, box.width - 4, box.height - 4);
+    Rect inside(2, 2, std::max(0.0, box.width - 2 - textRightInset_), box.height - 4);
     if (scrollView_->frame() != inside) scrollView_->setFrame(inside);
+    // The text wraps at the width it is seen at, not at one it was made with.
+    if (frame().size.width != inside.size.width) plat::View::setFrameSize({inside.size.width, frame().size.height});
 }
 
 void OVGrowingTextView::settle(double boxHeight, double measured, bool animated) {

@@ -19,11 +19,13 @@ std::string lowered(std::string text) {
 }
 }  // namespace
 
+// Kilobytes with their fraction: counted in whole ones a small file read
+// "0.00KB". From what would round to "1000.00KB" on, megabytes.
 std::string FileMessageTexts::sizeText(uint64_t bytes) {
-    const float kb = float(bytes / 1000);
+    constexpr uint64_t kFirstMegabyteText = 999'995;
     char text[64];
-    if (kb >= 1000) std::snprintf(text, sizeof text, "%.2fM", kb / 1000);
-    else std::snprintf(text, sizeof text, "%.2fKB", kb);
+    if (bytes >= kFirstMegabyteText) std::snprintf(text, sizeof text, "%.2fM", double(bytes) / 1e6);
+    else std::snprintf(text, sizeof text, "%.2fKB", double(bytes) / 1e3);
     return text;
 }
 

@@ -93,7 +93,11 @@ void MessagesViewController::loadView() {
     bottomView_->setImageCallback([this](const std::optional<std::string>& path, const std::optional<std::string>& data) {
         sendImage(path, data);
     });
-    bottomView_->setHeightCallback([this](int32_t height, bool animated) { bottomViewChangeSize(height, animated); });
+    // The composer's shrinking may end after the screen is gone: it is not reached then.
+    std::weak_ptr<MessagesViewController> weak = std::static_pointer_cast<MessagesViewController>(shared_from_this());
+    bottomView_->setHeightCallback([weak](int32_t height, bool animated) {
+        if (auto self = weak.lock()) self->bottomViewChangeSize(height, animated);
+    });
     bottomViewChangeSize(int32_t(MessagesBottomView::kHeight), false);
     base->addSubview(bottomView_);
 

@@ -39,6 +39,7 @@ void MessagesViewController::receivedMessage(const HistoryItemPtr& received, int
     }
     insertAndGoToEnd(range, itsSelf, {received});
     didUpdateTable();
+    if (!itsSelf) LUM_LOG_INFO("a received message from %s is shown in the open conversation", item->senderId().c_str());
 }
 
 void MessagesViewController::receivedMessageList(const HistoryItems& items, HistoryRange range, bool itsSelf) {

@@ -17,6 +17,7 @@
 #include "chat/engine/MessageSender.h"
 #include "chat/ui/conversation/FileMessageTexts.h"
 #include "chat/ui/conversation/MessagesViewController.h"
+#include "StoredMessageStates.h"
 #include "chat/ui/messagelist/MessageTableItemPhoto.h"
 #include "conference/lumConference.h"
 #include "foundation/FileUtils.h"
@@ -201,12 +202,13 @@ void MessagesViewController::sendPreparedImage(const std::string& fileName, Phot
     const std::string own = ownId();
     lumMessage message;
     if (dialog_->wType == 1) {
-        if (!user_ || user_->lumUserId().empty()) {
+        const std::optional<std::string> addressee = oneToOneAddressee();
+        if (!addressee) {
             LUM_LOG_WARN("the conversation has no peer: the picture is not sent");
             return done();
         }
         message = lumMessage::initTextMessageWithContent(own);
-        message.mToUUID = user_->lumUserId();
+        message.mToUUID = addressee;
     } else {
         const auto& conference = dialog_->conference;
         if (!conference || !conference->groupUuid || conference->groupUuid->empty()) {
@@ -309,11 +311,12 @@ void MessagesViewController::sendDocument(const std::string& path, std::function
     message.mType = kDocumentMessageType;
     message.mFromUUID = own;
     message.mFilename = fileName;
-    if (user_ && !user_->lumUserId().empty()) message.mToUUID = user_->lumUserId();
+    const std::optional<std::string> addressee = oneToOneAddressee();
+    if (addressee) message.mToUUID = addressee;
     auto item = fileServiceItem(message, nullptr);
     if (!item) return done();
     item->setDelivery(MessageTableItem::Delivery::Sending);
-    if (!user_ || user_->lumUserId().empty()) {
+    if (!addressee) {
         LUM_LOG_WARN("the conversation has no peer: the document is not uploaded");
         setDelivery(item, MessageTableItem::Delivery::Failed);
         return done();
@@ -372,8 +375,12 @@ void MessagesViewController::postDocument(const MessageTableItemPtr& item, lumMe
             plat::runOnMainQueue([weak, item, message, json, own, peer, rows, accepted] {
                 if (accepted) {
                     const std::string myPhone = plat::UserDefaults::standard().string("myPhone");
-                    item->setStoredRowId(
-                        rows->saveSendMessage(peer, own, peer, peer, myPhone, json, message, kDocumentMessageType));
+                    const int32_t row =
+                        rows->saveSendMessage(peer, own, peer, peer, myPhone, json, message, kDocumentMessageType);
+                    // Stored once the service took it: it is sent, not waiting,
+                    // when the conversation is read from the store again.
+                    if (row > 0) rows->updateSendMessageState(row, kStoredSent);
+                    item->setStoredRowId(row);
                     Notification::performData(WHATSUP_UPDATE);
                 }
                 const auto delivery = accepted ? MessageTableItem::Delivery::Sent : MessageTableItem::Delivery::Failed;

@@ -21,6 +21,8 @@
 #include "chat/ui/messagelist/MessageTableItemAudio.h"
 #include "chat/ui/messagelist/MessageTableItemDocument.h"
 #include "chat/ui/messagelist/MessageTableItemPhoto.h"
+#include "foundation/FileUtils.h"
+#include "foundation/LocalizedStringTable.h"
 #include "foundation/UnsetLinks.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
@@ -135,15 +137,21 @@ void MessagesViewController::forwardServiceMessages(const std::vector<lumMessage
         ++sent;
     }
     LUM_LOG_INFO("%zu picked service messages forwarded", sent);
-    if (!lastForwardMissing_.empty())
+    if (!lastForwardMissing_.empty()) {
         LUM_LOG_WARN("%zu forwarded messages were left out: their files are gone", lastForwardMissing_.size());
+        // The rest went: the user is told which did not.
+        std::string names;
+        for (const std::string& name : lastForwardMissing_) names += (names.empty() ? "" : ", ") + name;
+        alert(LocalizedStringTable::lookup("Forward.FilesGone"), LocalizedStringTable::lookup("Forward.FilesGoneText") + " " + names);
+    }
     if (unsupported != 0) LUM_LOG_WARN("%zu forwarded messages were left out: their kind is not sent again", unsupported);
 }
 
+// A user known only by number is named once, by the number.
 std::string MessagesViewController::contactCardText(const std::shared_ptr<SVUser>& user) {
     if (!user) return {};
     const std::string name = fullName(user);
-    return name.empty() ? user->phone : name + "\n" + user->phone;
+    return name.empty() || name == user->phone ? user->phone : name + "\n" + user->phone;
 }
 
 void MessagesViewController::shareContact(const std::shared_ptr<SVUser>& user,

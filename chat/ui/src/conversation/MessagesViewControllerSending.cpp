@@ -68,6 +68,13 @@ OrderedPosts& groupPosts() {
 
 }  // namespace
 
+std::optional<std::string> MessagesViewController::oneToOneAddressee() const {
+    if (!dialog_) return std::nullopt;
+    if (auto group = groupAddressOf(*dialog_)) return group;
+    if (user_ && !user_->lumUserId().empty()) return user_->lumUserId();
+    return std::nullopt;
+}
+
 std::string MessagesViewController::ownId() const {
     if (links_.ownId)
         if (auto own = links_.ownId()) return *own;
@@ -134,9 +141,13 @@ MessageTableItemPtr MessagesViewController::fileServiceItem(const lumMessage& me
 void MessagesViewController::sendOneToOne(const std::string& text, std::function<void()> callback) {
     const std::string own = ownId();
     LUM_LOG_INFO("message length: %ld", long(plat::utf8::utf16Length(text)));
-    if (plat::utf8::utf16Length(text) > kMaxOneToOneLength) {
-        lumMessage notice = lumMessage::initTextMessageWithContent(kTooLongNotice);
-        fileServiceItem(notice, std::move(callback));
+    const size_t length = plat::utf8::utf16Length(text);
+    if (length > kMaxOneToOneLength) {
+        // The notice is the user's own local row; the typed text stays in the
+        // composer to be cut short, so the clearing callback does not run.
+        const std::string told = std::string(kTooLongNotice) + " (" + std::to_string(length) + " characters, at most " +
+                                 std::to_string(kMaxOneToOneLength) + ")";
+        fileServiceItem(lumMessage::initTextMessageWithContent(told), nullptr);
         return;
     }
     const std::optional<std::string> group = groupAddressOf(*dialog_);

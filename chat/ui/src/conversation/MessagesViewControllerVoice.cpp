@@ -57,11 +57,12 @@ void MessagesViewController::sendAudio(const std::optional<std::string>& path) {
     message.mCreateTime = sqlBase::getCurrentTimeMsg();
     message.mFromUUID = own;
     if (dialog_->wType == 1) {
-        if (!user_ || user_->lumUserId().empty()) {
+        const std::optional<std::string> addressee = oneToOneAddressee();
+        if (!addressee) {
             LUM_LOG_WARN("the conversation has no peer: the voice message is not sent");
             return;
         }
-        message.mToUUID = user_->lumUserId();
+        message.mToUUID = addressee;
         message.mIsGroupChat = 0;
     } else if (dialog_->wType == 2 || dialog_->wType == 3) {
         const auto& conference = dialog_->conference;

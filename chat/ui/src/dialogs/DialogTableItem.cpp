@@ -95,7 +95,7 @@ void DialogTableItem::generateDate() {
     date_->setSelectionColor(rgb(0x999999), rgb(0x333333));
     date_->setSelectionColor(rgb(0xCBE1F2), rgb(0x57A4E1));
     const bool hasText = messageText_ && messageText_->length() > 0;
-    const std::string text = hasText && dialog_ ? SVDateUtils::formateDateStringToDate(dialog_->last_message_date) : "";
+    const std::string text = hasText && dialog_ ? SVDateUtils::stringForDialogRowDate(dialog_->last_message_date) : "";
     const auto range = date_->appendString(text, rgb(0xAEAEAE));
     date_->setFont(plat::Font::named("Helvetica-Light", 11), range);
 }

@@ -12,11 +12,11 @@ namespace lumoro {
 
 namespace {
 
-int32_t chatUserWithNumber(const std::string& number) {
-    if (number.empty()) return 0;
-    for (const auto& user : UsersManager::sharedManager().all())
-        if (user && user->phone == number) return user->n_id;
-    return 0;
+// A colleague of the service is no chat user until a page of theirs is
+// asked for: the chat model gains them then, under the directory's name.
+int32_t chatUserWithNumber(const std::string& number, const std::string& name) {
+    auto user = UsersManager::sharedManager().contactWithNumber(number, name);
+    return user ? user->n_id : 0;
 }
 
 }  // namespace
@@ -25,7 +25,7 @@ int32_t authorPageUserId(const MessageTableItem& item) {
     if (item.user()) return item.user()->n_id;
     std::string number = item.lumUser() ? item.lumUser()->lumUserId() : std::string();
     if (number.empty()) number = item.authorId().empty() ? item.senderId() : item.authorId();
-    return chatUserWithNumber(number);
+    return chatUserWithNumber(number, item.lumUser() ? item.lumUser()->getName() : std::string());
 }
 
 int32_t forwardedAuthorPageUserId(const MessageTableItem& item) { return item.fwdUser() ? item.fwdUser()->n_id : 0; }

@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
 #include "platform/ui/Window.h"
+#include "uikit/screens/BlockAlert.h"
 
 namespace lumoro {
 
@@ -107,6 +108,20 @@ void MessagesBottomView::startRecord() {
     });
     LUM_LOG_INFO("voice recording started from the composer");
     recorder.startRecord();
+    if (!recorder.isRecording()) tellNoMicrophone();
+}
+
+// The recorder logged why; the composer comes back and the user is told.
+void MessagesBottomView::tellNoMicrophone() {
+    OVAudioRecorder::sharedInstance().setPowerHandler(nullptr);
+    if (recordTimer_) recordTimer_->invalidate();
+    recordAudioButton_->setSelected(false);
+    endRecordingLook();
+    noMicrophoneAlert_ = BlockAlert::alertWithMessageText(LocalizedStringTable::lookup("Audio.NoMicrophone"),
+                                                          LocalizedStringTable::lookup("Audio.NoMicrophoneText"), nullptr);
+    noMicrophoneAlert_->addButtonWithTitle(LocalizedStringTable::lookup("OK"));
+    noMicrophoneAlert_->show();
+    LUM_LOG_WARN("the user is told that no sound device records");
 }
 
 void MessagesBottomView::stopRecord(std::optional<plat::Point> pointerInWindow) {

@@ -9,6 +9,8 @@ void MesssageInputGrowingTextView::initialize() {
     setPlaceholderString(LocalizedStringTable::lookup("Messages.SendPlaceholder"));
     const plat::Size own = frame().size;
     scrollView()->setFrame(plat::Rect(9, 0, own.width - 43, own.height - 2));
+    // The emoji button stands over the box's right end: the text wraps before it.
+    setTextRightInset(kEmojiButtonRoom);
 }
 
 void MesssageInputGrowingTextView::paste() {

@@ -27,14 +27,18 @@ constexpr int32_t kRowsABatch = 200;
 struct Hit {
     SearchMessage message;
     std::string localUuid, remoteUuid;
+    std::string group;   // a messaging group's id when the text was written there
+    std::string sender;  // who wrote it, by number
 };
+
+constexpr size_t kMessagingGroupIdChars = 32;
 
 int64_t inSeconds(int64_t time) { return time > 999999999999LL ? time / 1000 : time; }
 
 // The row as a hit when its text holds the folded needle. The text alone,
 // read with one parse, decides; the rest of the message is read for a hit.
 std::optional<Hit> hitOf(const lumMessageRecord& row, const std::u16string& needle, const std::string& own) {
-    if (row.localUuid.size() == 32 || row.remoteUuid.empty()) return std::nullopt;
+    if (row.remoteUuid.empty()) return std::nullopt;
     const auto content = lumMessage::contentOf(row.content);
     if (!content || content->empty()) return std::nullopt;
     std::string text = plat::utf8::valid(*content);
@@ -50,6 +54,9 @@ std::optional<Hit> hitOf(const lumMessageRecord& row, const std::u16string& need
     hit.message.fromSelf = !own.empty() && from == own;
     hit.localUuid = row.localUuid;
     hit.remoteUuid = row.remoteUuid;
+    if (row.localUuid.size() == kMessagingGroupIdChars) hit.group = row.localUuid;
+    else if (row.remoteUuid.size() == kMessagingGroupIdChars) hit.group = row.remoteUuid;
+    hit.sender = from;
     return hit;
 }
 
@@ -87,12 +94,16 @@ void LocalStoreMessageSource::searchMessages(const std::string& text, int32_t of
                 SearchMessage message = hit.message;
                 auto dialog = std::make_shared<TL_conversation>();
                 dialog->wType = 1;
-                dialog->mLocalUUID = hit.localUuid;
-                dialog->mRemoteUUID = hit.remoteUuid;
-                auto user = names ? names->getUserInfo(hit.remoteUuid) : nullptr;
-                message.title = user ? user->getName() : hit.remoteUuid;
-                message.lumUser = user;
-                attachLumUser(dialog, user);
+                dialog->mLocalUUID = hit.group.empty() ? hit.localUuid : hit.group;
+                dialog->mRemoteUUID = hit.group.empty() ? hit.remoteUuid : hit.group;
+                // A group's text opens the group, under the name of who wrote it.
+                const std::string party = hit.group.empty() ? hit.remoteUuid : hit.sender;
+                auto user = names && !party.empty() ? names->getUserInfo(party) : nullptr;
+                message.title = user ? user->getName() : party;
+                if (hit.group.empty()) {
+                    message.lumUser = user;
+                    attachLumUser(dialog, user);
+                }
                 message.dialog = std::move(dialog);
                 page.push_back(std::move(message));
             }

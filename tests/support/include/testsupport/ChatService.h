@@ -107,6 +107,9 @@ public:
     void makeGroup(const std::string& groupId, const std::string& name, std::vector<std::string> members);
     // The name it was made with; none for a group it does not know.
     std::optional<std::string> groupName(const std::string& groupId) const;
+    // The groups "group/add" makes are kept in `file` (JSON) and read from
+    // it now, so that they outlive one run of the service (a demo's).
+    void keepGroupsIn(const std::filesystem::path& file);
 
     std::vector<Upgrade> upgrades() const;
     size_t openSockets(const std::string& phone) const;

@@ -65,6 +65,8 @@ public:
     // Recorded for owners; nothing in the view cuts the text at it.
     int32_t limit() const { return limit_; }
     void setLimit(int32_t limit) { limit_ = limit; }
+    // Room kept free at the box's right edge (a button drawn over it): the text wraps before it.
+    void setTextRightInset(double inset) { textRightInset_ = inset; }
     // Whether the scroll view may bounce vertically (the document is taller than it).
     bool verticalScrollElasticityAllowed() const { return elasticityAllowed_; }
 
@@ -103,6 +105,7 @@ private:
     uint64_t lastHeight_ = 0;
     std::optional<plat::AttributedString> placeholder_;
     int32_t limit_ = 0;
+    double textRightInset_ = 2;
     bool elasticityAllowed_ = false;
 };
 

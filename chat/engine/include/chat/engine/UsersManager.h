@@ -45,6 +45,12 @@ public:
     void addFromDB(const List& users);
     void add(const List& users, KeyOf keyOf, bool update);
 
+    // Waiting: the held user with that number; else a contact made for it
+    // under the next free id, named as given (the number when no name is),
+    // held and stored, so that the user's page and cards know the colleagues
+    // the directory knows. Null for an empty number.
+    std::shared_ptr<SVUser> contactWithNumber(const std::string& number, const std::string& name);
+
     // Stage queue: applies the status to the held user and posts USER_STATUS;
     // true when it moved between online and offline (both times differ).
     bool setUserStatus(const SVUserStatus& status, const std::shared_ptr<SVUser>& user);

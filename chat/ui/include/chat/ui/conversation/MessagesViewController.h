@@ -441,6 +441,9 @@ private:
     bool pasteOneFile(const std::string& path);
     void setDelivery(const MessageTableItemPtr& item, MessageTableItem::Delivery delivery);
     std::string ownId() const;
+    // Whom a one-to-one conversation's messages go to: a messaging group's
+    // id, else the other user's; none when it knows neither.
+    std::optional<std::string> oneToOneAddressee() const;
     MessageTableItem* asItem(const HistoryItemPtr& item) const;
     double offsetY() const;
     sqlBase& store() const;

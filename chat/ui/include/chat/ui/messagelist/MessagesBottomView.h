@@ -34,6 +34,7 @@
 
 namespace lumoro {
 
+class BlockAlert;
 class OVMenuPopover;
 class OVPopover;
 class SVTimer;
@@ -122,10 +123,13 @@ public:
     void recordAudioMouseEntered();
     void recordAudioMouseExited();
     void setRecordHelperStringValue(const std::string& text);
+    void tellNoMicrophone();
     bool isRecording() const { return recordCircleLayer_ && !recordCircleLayer_->isHidden(); }
     int32_t recordTime() const { return recordTime_; }
     void setRecordTimerMaker(RecordTimerMaker maker) { recordTimerMaker_ = std::move(maker); }
     const std::shared_ptr<SVTimer>& recordTimer() const { return recordTimer_; }
+    // The alert that told of no sound device, once one was shown.
+    const std::shared_ptr<BlockAlert>& noMicrophoneAlert() const { return noMicrophoneAlert_; }
 
     // ---- Views ----
     const std::shared_ptr<OVView>& normalView();
@@ -188,6 +192,8 @@ private:
     std::shared_ptr<OVImageButton> smileButton_;
     std::shared_ptr<OVButton> sendButton_;
     std::shared_ptr<SVTimer> recordTimer_;
+    // Tells the user that no sound device records, while it is up.
+    std::shared_ptr<BlockAlert> noMicrophoneAlert_;
     RecordTimerMaker recordTimerMaker_;
     int32_t recordTime_ = 0;
     std::shared_ptr<OVImageButton> recordAudioButton_;

@@ -13,6 +13,9 @@ namespace lumoro {
 
 class MesssageInputGrowingTextView : public OVGrowingTextView {
 public:
+    // The emoji button's width (30) and a margin, kept free at the right.
+    static constexpr double kEmojiButtonRoom = 34;
+
     using OVGrowingTextView::OVGrowingTextView;
     void initialize() override;
 

@@ -1,0 +1,163 @@
+// Alice's composer and the controls around her conversation with bob, on
+// the demo's organisation under the window manager (a machine with no
+// sound device): F7, the emoji picker opens from its button and its emoji reaches the
+// composer and bob; F29, a pasted text of 10,000 characters stays in the
+// composer, she is told the limit and nothing is sent, and a right-to-left
+// text goes in its order; F11, the toolbar's search finds carol and a text
+// and opens the text's conversation; F28, View > Show Media opens the
+// conversation's media; F6, the voice button tells her that nothing records.
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "JourneyFixture.h"
+#include "PushedFiles.h"
+
+namespace apptest {
+namespace {
+
+using testsupport::occurrences;
+using testsupport::waitFor;
+
+// The emoji picker (a popover of 250 by 240) and, from its top left, its
+// second list's tab (the first, the recent ones, is empty) and that list's
+// first emoji; the menu bar's "View" from the main window's top left.
+constexpr int kPickerWidth = 250, kPickerHeight = 240;
+constexpr int kSecondTabX = 33, kSecondTabY = 213, kFirstEmojiX = 25, kFirstEmojiY = 22;
+constexpr int kViewMenuX = 159, kViewMenuY = 9;
+
+std::vector<std::string> textsTo(testsupport::ChatService& chat, const std::string& phone) {
+    std::vector<std::string> texts;
+    for (const auto& posted : postedTextsTo(chat, phone)) texts.push_back(posted.text);
+    return texts;
+}
+
+TEST_F(JourneyTest, F7F29F11F28TheComposerItsEmojiItsLimitAndTheSearchAndMediaAroundIt) {
+    testsupport::ChatService& chat = org.chat();
+    const auto home = homeFor();
+    const fs::path files = home->dir / ".local/share/Lumoro Phone";
+    fs::create_directories(files / "msgimage");
+    ASSERT_EQ(std::system(("convert -size 400x300 xc:magenta '" + (files / "msgimage/p.png").string() + "'").c_str()), 0);
+    AppRun alice(LUMORO_APP_PATH, {}, *home, x.display());
+    std::array<int, 4> window{};
+    ASSERT_NO_FATAL_FAILURE(signInWithDirectory(alice, kAlice, window));
+    // F11, while no conversation holds the keyboard: the toolbar's search
+    // lists carol, then bob's text, which opens his conversation at it.
+    ASSERT_TRUE(chat.push(kAlice.phone, pushedText(kBob.phone, kAlice.phone, "walking shoes", "bob-shoes")));
+    ASSERT_TRUE(waitFor([&] { return storedTextsWith(*home, kBob.phone) == std::vector<std::string>{"walking shoes"}; }, 30))
+        << alice.log();
+    std::optional<ScreenRect> box;
+    ASSERT_TRUE(waitFor([&] {
+        const auto shot = shoot("journey-f11-toolbar.png");
+        if (!shot) return false;
+        for (const ScreenRect& found : shot->boxesOf(244, 244, 244, 150, 18))
+            if (found.height <= 32 && found.y < window[1] + 60 && (!box || found.y < box->y)) box = found;
+        return box.has_value();
+    }, 20)) << "no toolbar search box";
+    clickAt(box->midX(), box->midY());
+    xdotool("type --delay 60 'Carol'");
+    ASSERT_TRUE(alice.waitForLog("search lists 1 rows: user Carol Cook", 20)) << alice.log();
+    shoot("journey-f11-carol.png");
+    xdotool("key ctrl+a BackSpace");
+    xdotool("type --delay 60 'walking shoes'");
+    ASSERT_TRUE(alice.waitForLog("search lists 1 rows: message in Bob Builder", 20)) << alice.log();
+    shoot("journey-f11-text.png");
+    clickInWindow(window, kFirstConversationRow.first, kFirstConversationRow.second);
+    ASSERT_TRUE(alice.waitForLog("conversation with 7881000002 opened from the search at a found message", 20))
+        << alice.log();
+    ASSERT_TRUE(alice.waitForLog("the composer has the keyboard", 20)) << alice.log();
+
+
+    // F7: the pointer on the emoji button opens the picker; its emoji goes in.
+    const std::string said = alice.log();
+    std::smatch attach;
+    ASSERT_TRUE(std::regex_search(said, attach, std::regex("its attach button is at ([0-9]+),([0-9]+)"))) << said;
+    const int emojiX = window[0] + window[2] - 85, emojiY = window[1] + window[3] - std::stoi(attach[2].str());
+    std::optional<std::array<int, 4>> picker;
+    ASSERT_TRUE(waitFor([&] {
+        xdotool("mousemove " + std::to_string(emojiX - 20) + " " + std::to_string(emojiY));
+        xdotool("mousemove " + std::to_string(emojiX) + " " + std::to_string(emojiY));
+        return waitFor([&] { return (picker = shownWindowOfSize(kPickerWidth, kPickerHeight)).has_value(); }, 3);
+    }, 20)) << "no emoji picker\n" << alice.log();
+    EXPECT_TRUE(alice.waitForLog("the emoji picker is shown", 5)) << alice.log();
+    shoot("journey-f7-picker.png");
+    ASSERT_TRUE(waitFor([&] {
+        clickInWindow(*picker, kSecondTabX, kSecondTabY);
+        clickInWindow(*picker, kFirstEmojiX, kFirstEmojiY);
+        return alice.waitForLog("an emoji of", 2);
+    }, 20)) << alice.log();
+    xdotool("mousemove " + std::to_string(window[0] + window[2] / 2) + " " + std::to_string(window[1] + window[3] - 30) +
+            " click 1");
+    xdotool("key Return");
+    ASSERT_TRUE(waitFor([&] { return !textsTo(chat, kBob.phone).empty(); }, 20)) << alice.log();
+    const std::string emoji = textsTo(chat, kBob.phone).back();
+    EXPECT_FALSE(emoji.empty());
+    EXPECT_GE(static_cast<unsigned char>(emoji.front()), 0xE0u) << "an emoji, not a letter: " << emoji;
+
+    // F29: 10,000 pasted characters stay; she is told; nothing goes.
+    std::string words;
+    while (words.size() < 10000) words += "walk ";
+    words.resize(10000);
+    words.back() = 'k';
+    std::ofstream(home->dir / "long.txt") << words;
+    ASSERT_EQ(testsupport::runCommand(x.env() + "xclip -selection clipboard -i '" + (home->dir / "long.txt").string() +
+                                       "' > /dev/null 2>&1")
+                  .status,
+              0);
+    const size_t sentBefore = textsTo(chat, kBob.phone).size();
+    xdotool("key ctrl+v");
+    ASSERT_TRUE(waitFor([&] {
+        const auto heights = composerHeights(alice.log());
+        return !heights.empty() && heights.back() == 324;
+    }, 20)) << alice.log();
+    xdotool("key Return");
+    ASSERT_TRUE(alice.waitForLog("message length: 10000", 20)) << alice.log();
+    EXPECT_TRUE(shootSettled("journey-f29-too-long.png"));
+    EXPECT_EQ(composerHeights(alice.log()).back(), 324) << "the text stays in the composer";
+    EXPECT_EQ(textsTo(chat, kBob.phone).size(), sentBefore) << "nothing is sent";
+    // A right-to-left text in its place goes as typed, in its order.
+    xdotool("key ctrl+a BackSpace");
+    const std::string hebrew = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D";  // "shalom olam"
+    xdotool("type --delay 80 '" + hebrew + "'");
+    xdotool("key Return");
+    ASSERT_TRUE(waitFor([&] { return textsTo(chat, kBob.phone).size() == sentBefore + 1; }, 20)) << alice.log();
+    EXPECT_EQ(textsTo(chat, kBob.phone).back(), hebrew);
+
+    // F6: the voice button on a machine with no sound device tells her so.
+    std::stringstream cards;
+    cards << std::ifstream("/proc/asound/cards").rdbuf();
+    const bool soundCard = !cards.str().empty() && cards.str().find("no soundcards") == std::string::npos;
+    if (soundCard) std::printf("a sound card is there: the voice button's notice is not walked\n");
+    xdotool("key ctrl+a BackSpace");  // an empty composer shows the voice button
+    const int voiceX = window[0] + window[2] - 37, voiceY = window[1] + window[3] - std::stoi(attach[2].str());
+    if (!soundCard) {
+        ASSERT_TRUE(waitFor([&] {
+            xdotool("mousemove " + std::to_string(voiceX) + " " + std::to_string(voiceY) + " click 1");
+            return alice.waitForLog("the user is told that no sound device records", 3);
+        }, 20)) << alice.log();
+        EXPECT_TRUE(shootSettled("journey-f6-no-microphone.png"));
+        xdotool("key Return");  // the sheet's OK
+    }
+
+    // F28: a photo from bob; View > Show Media shows the conversation's media.
+    ASSERT_TRUE(chat.push(kAlice.phone, pushedFromBob(fileMessage(2, "", "p.png"), "bob-photo", 1765000001000)));
+    ASSERT_TRUE(waitFor([&] { return storeQuery(*home, "select count(*) from MessagesTab where Message_Type = 2") == "1"; },
+                        30))
+        << alice.log();
+    ASSERT_TRUE(waitFor([&] {
+        clickInWindow(window, kViewMenuX, kViewMenuY);
+        xdotool("key Down Down Return");
+        return alice.waitForLog("the media viewer shows the conversation's", 3);
+    }, 20)) << alice.log();
+    EXPECT_TRUE(waitFor([&] { return windowGeometry("^Photo$").has_value(); }, 20)) << alice.log();
+    shoot("journey-f28-media.png");
+    xdotool("key Escape");
+    clickInWindow(window, kFirstConversationRow.first, kFirstConversationRow.second);
+    EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
+}
+
+}  // namespace
+}  // namespace apptest
