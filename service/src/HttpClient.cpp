@@ -342,7 +342,8 @@ struct HttpClient::Worker {
         std::optional<RestError> error;
         if (t.overCap) {
             LUM_LOG_ERROR("a reply larger than %zu bytes is refused", t.request.maxBodyBytes);
-            error = RestError{CURLE_FILESIZE_EXCEEDED,
+            static_assert(RestError::kReplyTooLarge == CURLE_FILESIZE_EXCEEDED);
+            error = RestError{RestError::kReplyTooLarge,
                               "the reply is larger than " + std::to_string(t.request.maxBodyBytes) + " bytes"};
         } else if (result != CURLE_OK) {
             std::string text = t.errorText[0] ? t.errorText : curl_easy_strerror(result);

@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
-
 #include "JourneyFixture.h"
 
 namespace apptest {
@@ -19,14 +17,15 @@ using testsupport::waitFor;
 
 constexpr const char* kRoomNumber = "4000";
 
-// Today as the conversations list writes a date.
-std::string today() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y/%m/%d", &local);
-    return text;
+// Whether the conversations list's logged row of the group is dated today:
+// a row of today shows its time of day ("5:17 AM"), any other day its date.
+bool rowDatedToday(const std::string& log, const std::string& group) {
+    const std::string row = group + " [] {";
+    const size_t at = log.rfind(row);
+    if (at == std::string::npos) return false;
+    const size_t from = at + row.size(), to = log.find('}', from);
+    const std::string shown = log.substr(from, to == std::string::npos ? std::string::npos : to - from);
+    return shown.find(':') != std::string::npos && shown.find('/') == std::string::npos;
 }
 
 // The confirmed calls from that user to the room, as kamailio holds them.
@@ -97,7 +96,7 @@ TEST_F(JourneyTest, AConferenceAliceMakesWithBobPutsBothInItsCall) {
     EXPECT_EQ(callsToTheRoom(org.kamailio, kAlice), 1u);
     EXPECT_EQ(testsupport::occurrences(alice.log() + bob.log(), "Call webAddConference failed"), 0u);
     // The conversations list's row of the new conference is dated today.
-    EXPECT_TRUE(waitFor([&] { return alice.log().find(group + " [] {" + today() + "}") != std::string::npos; }, 20))
+    EXPECT_TRUE(waitFor([&] { return rowDatedToday(alice.log(), group); }, 20))
         << alice.log();
     ASSERT_TRUE(shoot("journey-conference-alice.png"));
     ASSERT_TRUE(bobScreen.screenshot(shots() + "/journey-conference-bob.png"));
@@ -130,7 +129,7 @@ TEST_F(JourneyTest, CarolsInvitationAcceptedPutsAliceInCarolsRoom) {
     EXPECT_TRUE(log.find(room + "%232222@") != std::string::npos || log.find(room + "#2222@") != std::string::npos)
         << log;
     EXPECT_EQ(storeQuery(*aliceHome, "select count(*) from ConferenceInfoTab where Group_UUID = '" + group + "'"), "1");
-    EXPECT_TRUE(waitFor([&] { return alice.log().find(group + " [] {" + today() + "}") != std::string::npos; }, 20))
+    EXPECT_TRUE(waitFor([&] { return rowDatedToday(alice.log(), group); }, 20))
         << alice.log();
     ASSERT_TRUE(shoot("journey-conference-carols-room.png"));
     EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();

@@ -24,7 +24,7 @@ public:
             groupUuid, password, userId, kLargestGroupReply,
             [callback = std::move(callback)](const plat::Value& reply, long status,
                                              const std::optional<RestError>& error) {
-                if (error && error->code == kBrokenOffTransfer) {
+                if (error && error->isReplyTooLarge()) {
                     LUM_LOG_ERROR("The group's reply was larger than %zu bytes and is not read", kLargestGroupReply);
                     callback(nullptr, std::nullopt);
                 } else if (error) {
@@ -39,8 +39,6 @@ public:
 
 private:
     static constexpr size_t kLargestGroupReply = 1024 * 1024;
-    // libcurl's CURLE_WRITE_ERROR: the client stopped reading the body.
-    static constexpr int kBrokenOffTransfer = 23;
 
     static RestCallback withErrorText(ServiceReply callback) {
         return [callback = std::move(callback)](const plat::Value& reply, const std::optional<RestError>& error) {

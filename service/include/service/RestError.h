@@ -8,8 +8,13 @@
 namespace lumoro {
 
 struct RestError {
+    // The code of a reply refused for its size (libcurl's CURLE_FILESIZE_EXCEEDED).
+    static constexpr int kReplyTooLarge = 63;
+
     int code = 0;          // the transport's own code (libcurl's CURLcode)
     std::string message;   // readable description
+
+    bool isReplyTooLarge() const { return code == kReplyTooLarge; }
 };
 
 }  // namespace lumoro
