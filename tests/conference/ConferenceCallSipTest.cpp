@@ -21,6 +21,7 @@
 #include "sipengine/media/ConferenceBridge.h"
 #include "sipengine/media/MediaEndpoint.h"
 #include "uikit/screens/OVModalWindow.h"
+#include "uitest/UiTestEnvironment.h"
 
 using namespace lumoro;
 using conftest::MemberSpec;
@@ -339,6 +340,35 @@ TEST_F(ConferenceCallTest, TheVideoWindowCallsOnceSendsKeysSetsTheMicrophoneAndL
     EXPECT_TRUE(screen->videoConference());
     clock->advance(0.01);
     EXPECT_FALSE(screen->videoConference());
+}
+
+// The window keeps every other window from the user while it is up, and the
+// room's own hang-up closes it at once (the exit delay is the exit button's).
+TEST_F(ConferenceCallTest, TheVideoWindowIsModalAndClosesWhenTheRoomHangsUp) {
+    startRoom(kHostNumber, "conference-room-hangs-up.xml");
+    open(conftest::kOwnNumber, {{conftest::kOwnNumber, "Me"}, {"7880003", "Bob"}}, true);
+    int behindClicks = 0;
+    auto behind = std::make_shared<OVImageButton>(plat::Rect(10, 10, 40, 40));
+    behind->addPressHandler([&](OVImageButton&) { ++behindClicks; });
+    window->contentView()->addSubview(behind);
+    uitest::clickAsUser(*behind);
+    ASSERT_EQ(behindClicks, 1) << "the click reaches an unblocked window";
+
+    screen->doVideoConfStartOrStop();
+    auto video = screen->videoConference();
+    ASSERT_TRUE(video);
+    ASSERT_TRUE(roomSaw("ACK sip:")) << roomTrace() << kamailio.log();
+    uitest::clickAsUser(*behind);
+    EXPECT_EQ(behindClicks, 1) << "the main window takes no click while the conference window is up";
+    uitest::clickAsUser(*video->keypadButton());
+    ASSERT_FALSE(video->keypadView()->isHidden()) << "the conference window itself takes clicks";
+
+    video->key("5")->press();
+    ASSERT_TRUE(roomSaw("BYE sip:")) << roomTrace();
+    EXPECT_TRUE(uitest::pumpUntil([&] { return !screen->videoConference(); }, 2.0))
+        << "closed within 2 s of the room's hang-up";
+    uitest::clickAsUser(*behind);
+    EXPECT_EQ(behindClicks, 2) << "the main window takes clicks again";
 }
 
 }  // namespace
