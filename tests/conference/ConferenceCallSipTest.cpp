@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 #include "ConferenceSipFixture.h"
@@ -18,6 +19,7 @@
 #include "foundation/FileUtilsHost.h"
 #include "foundation/Notification.h"
 #include "sipengine/engine/EngineMedia.h"
+#include "sipengine/engine/VideoEngineLink.h"
 #include "sipengine/media/ConferenceBridge.h"
 #include "sipengine/media/MediaEndpoint.h"
 #include "uikit/screens/OVModalWindow.h"
@@ -36,6 +38,24 @@ constexpr const char* kGuestNumber = "+4000#2222";
 struct RecordingSounds : FileUtilsHost {
     std::vector<std::string> played;
     void playSound(const std::string& name, const std::string& type) override { played.push_back(name + "." + type); }
+};
+
+// A video engine that keeps the camera rotation the SIP engine hands it;
+// installed for its scope.
+struct RotationRecorder : VideoEngineLink {
+    RotationRecorder() { engine_set_video_engine(this); }
+    ~RotationRecorder() override { engine_set_video_engine(nullptr); }
+    std::atomic<int> rotation{-1};
+    void setCameraRotation(int degrees) override { rotation = degrees; }
+    void setPauseSending(bool) override {}
+    void setLayoutMode(int) override {}
+    void setHost(bool) override {}
+    void setMcuCall(bool) override {}
+    void setRtspCameraCount(int) override {}
+    void setLocalUser(const std::string&) override {}
+    int primaryCallId() override { return -1; }
+    void switchToActiveTalker() override {}
+    void refreshConferenceVideo() override {}
 };
 
 class ConferenceCallTest : public conftest::ConferenceSipTest {
@@ -354,9 +374,11 @@ TEST_F(ConferenceCallTest, TheVideoWindowIsModalAndClosesWhenTheRoomHangsUp) {
     uitest::clickAsUser(*behind);
     ASSERT_EQ(behindClicks, 1) << "the click reaches an unblocked window";
 
+    RotationRecorder videoEngine;
     screen->doVideoConfStartOrStop();
     auto video = screen->videoConference();
     ASSERT_TRUE(video);
+    EXPECT_EQ(videoEngine.rotation, 90) << "the window turns the camera a quarter through the SIP engine";
     ASSERT_TRUE(roomSaw("ACK sip:")) << roomTrace() << kamailio.log();
     uitest::clickAsUser(*behind);
     EXPECT_EQ(behindClicks, 1) << "the main window takes no click while the conference window is up";

@@ -29,6 +29,8 @@
 #include "sipengine/video/CameraCatalog.h"
 #include "testsupport/Kamailio.h"
 #include "testsupport/SilentSoundDevices.h"
+#include "videoengine/CaptureSettings.h"
+#include "videoengine/EngineSettings.h"
 #include "videoengine/StreamGroup.h"
 #include "videoengine/VideoEngine.h"
 
@@ -251,4 +253,62 @@ TEST_F(EngineCallTest, DesktopShareStartsStopsAndResumesTheSlidesLine)
     slides.reset();
     EXPECT_EQ(hangcall(callId, 1), 1);
     EXPECT_TRUE(far.waitForExit(30)) << far.output();
+}
+
+// The camera rotation set through the SIP engine turns the pictures the far
+// process decodes: the colour bars running across its rows run down its
+// columns once the camera is turned a quarter. A rotation that is no
+// quarter turn is refused and changes nothing.
+TEST_F(EngineCallTest, ACameraRotationTurnsThePicturesTheFarSideDecodes)
+{
+    PeerProcess far;
+    const int callId = answerACallFrom(far);
+    ASSERT_GE(callId, 0) << far.output();
+    const auto columnSteps = [&] { return far.lastValue("PICTURE", "columnSteps"); };
+    const auto rowSteps = [&] { return far.lastValue("PICTURE", "rowSteps"); };
+    const auto pictures = [&] {
+        std::string lines;
+        std::istringstream output(far.output());
+        for (std::string line; std::getline(output, line);)
+            if (line.rfind("PICTURE", 0) == 0) lines += line + "\n";
+        return lines;
+    };
+    ASSERT_TRUE(waitFor([&] { return rowSteps() >= 5 && columnSteps() <= 3; }, 20)) << "upright bars\n" << pictures();
+
+    setCameraRotation(90);
+    EXPECT_EQ(videoengine::EngineSettings::shared().cameraRotation.load(), 90);
+    EXPECT_TRUE(waitFor([&] { return columnSteps() >= 5; }, 20)) << "turned bars\n" << pictures();
+    EXPECT_EQ(far.lastValue("PICTURE", "width"), 1280) << "the turned picture is fitted into the sent size";
+
+    for (int refused : {45, -90, 360, 91}) {
+        setCameraRotation(refused);
+        EXPECT_EQ(videoengine::EngineSettings::shared().cameraRotation.load(), 90) << refused;
+    }
+    setCameraRotation(0);
+    EXPECT_TRUE(waitFor([&] { return rowSteps() >= 5 && columnSteps() <= 3; }, 20)) << "upright again\n" << pictures();
+
+    EXPECT_EQ(hangcall(callId, 1), 1);
+    EXPECT_EQ(far.exitStatus(30), 0) << far.output();
+}
+
+// The SIP engine hands its capture-side settings on to the video engine: the
+// peers' kind, the desktop-share picture and the pause of sending.
+TEST_F(EngineCallTest, TheEnginesCaptureSettingsReachTheVideoEngine)
+{
+    videoengine::EngineSettings& settings = videoengine::EngineSettings::shared();
+    setVideoStreamIsLumoro(0);
+    EXPECT_EQ(settings.isLumoro.load(), 0);
+    setVideoStreamIsLumoro(1);
+    EXPECT_EQ(settings.isLumoro.load(), 1);
+
+    const uint8_t picture[4] = {};
+    setDesktopShareImage(picture);
+    EXPECT_EQ(videoengine::CaptureSettings::shared().dsImage.load(), picture);
+    setDesktopShareImage(nullptr);
+    EXPECT_EQ(videoengine::CaptureSettings::shared().dsImage.load(), nullptr);
+
+    pauseSendVideo(1);
+    EXPECT_EQ(settings.pauseVideo.load(), 1);
+    pauseSendVideo(0);
+    EXPECT_EQ(settings.pauseVideo.load(), 0);
 }

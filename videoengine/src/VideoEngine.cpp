@@ -165,6 +165,10 @@ void VideoEngine::setDesktopShareStarted(bool started)
     else lumoro_stop_ds();
 }
 
+void VideoEngine::setDesktopShareImage(const void* picture) { lumoro_set_ds_image(picture); }
+void VideoEngine::setCameraRotation(int degrees) { lumoro_set_camera_rotation(degrees); }
+void VideoEngine::setPeerIsLumoro(bool lumoro) { pjmedia_vid_stream_set_is_lumoro(lumoro ? 1 : 0); }
+
 void VideoEngine::putEncodedFrame(const uint8_t* bytes, size_t length) { pjmedia_vid_set_encoded_buffer(bytes, length); }
 
 int VideoEngine::isPrimary(video::VideoStream& stream) { return pjmedia_vid_stream_get_is_primary(conference(&stream)); }

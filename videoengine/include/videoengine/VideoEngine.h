@@ -42,6 +42,9 @@ public:
     DisplayBuffer displayBuffer() override;
     void setColorBoxes(const DrawBoxParam* boxes, int count) override;
     void setDesktopShareStarted(bool started) override;
+    void setDesktopShareImage(const void* picture) override;
+    void setCameraRotation(int degrees) override;
+    void setPeerIsLumoro(bool lumoro) override;
 
     // EncodedFrameSink
     void putEncodedFrame(const uint8_t* bytes, size_t length) override;

@@ -58,6 +58,12 @@ public:
     virtual DisplayBuffer displayBuffer() { return {}; }
     // Desktop sharing starts (the slides line's stream sends) or stops (its encoding pauses).
     virtual void setDesktopShareStarted(bool started) { (void)started; }
+    // The picture the desktop share sends (the caller keeps it alive).
+    virtual void setDesktopShareImage(const void* picture) { (void)picture; }
+    // Captured camera pictures are turned by 0, 90, 180 or 270 degrees before they are sent.
+    virtual void setCameraRotation(int degrees) { (void)degrees; }
+    // The peers' streams are the system's own (1) or another product's (0).
+    virtual void setPeerIsLumoro(bool lumoro) { (void)lumoro; }
     // The boxes drawn over the composed picture from now on (at most 30 kept; 0 removes all).
     virtual void setColorBoxes(const DrawBoxParam* boxes, int count) {
         (void)boxes;
