@@ -312,3 +312,34 @@ TEST_F(EngineCallTest, TheEnginesCaptureSettingsReachTheVideoEngine)
     pauseSendVideo(0);
     EXPECT_EQ(settings.pauseVideo.load(), 0);
 }
+
+// The slides slot of the codec's default parameters, set through the SIP
+// engine, is what the far process reads in the answer's second video line;
+// a slot other than 0 and 1 is refused and changes nothing.
+TEST_F(EngineCallTest, TheSlidesSlotsParametersAreWhatTheFarSideIsAnswered)
+{
+    H264Params slides = h264Params(1);
+    slides.profileLevelId = "42e01e";
+    ASSERT_EQ(pjsua_vid_codec_set_param(kH264CodecId, &slides, 1), 0);
+    H264Params refused = slides;
+    refused.profileLevelId = "640028";
+    for (int slot : {2, -1, 7}) EXPECT_EQ(pjsua_vid_codec_set_param(kH264CodecId, &refused, slot), 70004) << slot;
+    EXPECT_EQ(pjsua_vid_codec_set_param(nullptr, &refused, 1), 70004);
+    EXPECT_EQ(pjsua_vid_codec_set_param(kH264CodecId, nullptr, 1), 70004);
+    EXPECT_EQ(pjsua_vid_codec_set_param("VP8/96", &refused, 1), 70004);
+    EXPECT_EQ(h264Params(1).profileLevelId, "42e01e");
+
+    PeerProcess far;
+    const int callId = answerACallFrom(far);
+    ASSERT_GE(callId, 0) << far.output();
+    std::vector<std::string> answered;
+    std::istringstream output(far.output());
+    for (std::string line; std::getline(output, line);)
+        if (line.rfind("REMOTE ", 0) == 0) answered.push_back(line);
+    ASSERT_GE(answered.size(), 2u) << far.output();
+    EXPECT_NE(answered[0].find("profile-level-id=" + h264Params(0).profileLevelId), std::string::npos) << answered[0];
+    EXPECT_NE(answered[1].find("profile-level-id=42e01e"), std::string::npos) << answered[1];
+
+    EXPECT_EQ(hangcall(callId, 1), 1);
+    EXPECT_EQ(far.exitStatus(30), 0) << far.output();
+}

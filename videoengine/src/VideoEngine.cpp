@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <vector>
 
 #include "sipengine/engine/CallVideo.h"
@@ -18,6 +19,7 @@
 #include "videoengine/PictureSwitches.h"
 #include "videoengine/SessionControl.h"
 #include "videoengine/SpeakerControl.h"
+#include "videoengine/VideoCodecManager.h"
 #include "videoengine/VideoEngineApi.h"
 #include "videoengine/VideoRenderPort.h"
 #include "videoengine/Trace.h"
@@ -168,6 +170,45 @@ void VideoEngine::setDesktopShareStarted(bool started)
 void VideoEngine::setDesktopShareImage(const void* picture) { lumoro_set_ds_image(picture); }
 void VideoEngine::setCameraRotation(int degrees) { lumoro_set_camera_rotation(degrees); }
 void VideoEngine::setPeerIsLumoro(bool lumoro) { pjmedia_vid_stream_set_is_lumoro(lumoro ? 1 : 0); }
+
+namespace {
+
+// "<name>/<payload type>" as the codec manager's codec information.
+VidCodecInfo codecInfoOf(const std::string& codecId)
+{
+    VidCodecInfo info;
+    const size_t slash = codecId.find('/');
+    info.encodingName = codecId.substr(0, slash);
+    if (slash != std::string::npos) info.payloadType = unsigned(std::strtoul(codecId.c_str() + slash + 1, nullptr, 10));
+    return info;
+}
+
+}  // namespace
+
+int VideoEngine::setCodecDefaults(const std::string& codecId, const H264Params& params, int selector)
+{
+    VidCodecParam param;
+    param.encodeWidth = params.encWidth, param.encodeHeight = params.encHeight, param.encodeFps = params.encFps;
+    param.decodeWidth = params.decWidth, param.decodeHeight = params.decHeight;
+    param.avgBps = params.avgBps, param.maxBps = params.maxBps;
+    param.profileLevelId = params.profileLevelId;
+    param.packetizationMode = params.packetizationMode;
+    const VidCodecInfo info = codecInfoOf(codecId);
+    return pjmedia_vid_codec_mgr_set_default_param(nullptr, &info, &param, selector);
+}
+
+bool VideoEngine::codecDefaults(const std::string& codecId, int selector, H264Params& params)
+{
+    VidCodecParam param;
+    const VidCodecInfo info = codecInfoOf(codecId);
+    if (pjmedia_vid_codec_mgr_get_default_param_2(nullptr, &info, &param, selector) != 0) return false;
+    params.encWidth = param.encodeWidth, params.encHeight = param.encodeHeight, params.encFps = param.encodeFps;
+    params.decWidth = param.decodeWidth, params.decHeight = param.decodeHeight;
+    params.avgBps = param.avgBps, params.maxBps = param.maxBps;
+    params.profileLevelId = param.profileLevelId;
+    params.packetizationMode = param.packetizationMode;
+    return true;
+}
 
 void VideoEngine::putEncodedFrame(const uint8_t* bytes, size_t length) { pjmedia_vid_set_encoded_buffer(bytes, length); }
 

@@ -45,6 +45,8 @@ public:
     void setDesktopShareImage(const void* picture) override;
     void setCameraRotation(int degrees) override;
     void setPeerIsLumoro(bool lumoro) override;
+    int setCodecDefaults(const std::string& codecId, const H264Params& params, int selector) override;
+    bool codecDefaults(const std::string& codecId, int selector, H264Params& params) override;
 
     // EncodedFrameSink
     void putEncodedFrame(const uint8_t* bytes, size_t length) override;
