@@ -22,12 +22,14 @@
 #include "sipengine/engine/Codecs.h"
 #include "sipengine/engine/DesktopShare.h"
 #include "sipengine/engine/EngineEvents.h"
+#include "sipengine/engine/RtspCameras.h"
 #include "sipengine/engine/SoundDevices.h"
 #include "sipengine/engine/UserAgent.h"
 #include "sipengine/engine/VideoDevices.h"
 #include "sipengine/media/SoundDevice.h"
 #include "sipengine/video/CameraCatalog.h"
 #include "testsupport/Kamailio.h"
+#include "testsupport/RtspSource.h"
 #include "testsupport/SilentSoundDevices.h"
 #include "videoengine/CaptureSettings.h"
 #include "videoengine/EngineSettings.h"
@@ -343,3 +345,34 @@ TEST_F(EngineCallTest, TheSlidesSlotsParametersAreWhatTheFarSideIsAnswered)
     EXPECT_EQ(hangcall(callId, 1), 1);
     EXPECT_EQ(far.exitStatus(30), 0) << far.output();
 }
+
+// A network camera's forwarding started on a call (startOnvifVideoStream):
+// its encoded units go out on the call's video as they are, so the far
+// process decodes the network camera's own picture size instead of our
+// camera's composed 1280 x 720; stopping it brings our picture back.
+TEST_F(EngineCallTest, ANetworkCamerasForwardingStartedOnACallReachesTheFarSide)
+{
+    if (!testsupport::RtspSource::available()) GTEST_SKIP() << "the RTSP test camera is not available";
+    testsupport::RtspSource camera;
+    ASSERT_TRUE(camera.start()) << camera.error();
+    PeerProcess far;
+    const int callId = answerACallFrom(far);
+    ASSERT_GE(callId, 0) << far.output();
+    const auto width = [&] { return far.lastValue("PICTURE", "width"); };
+    ASSERT_TRUE(waitFor([&] { return width() == 1280; }, 20)) << far.output();
+
+    EXPECT_EQ(startOnvifVideoStream(callId, camera.url().c_str()), 0);
+    EXPECT_TRUE(waitFor([&] { return width() == 320; }, 30)) << "the far side still sees " << width();
+    EXPECT_EQ(videoengine::StreamGroup::shared().primary()->fields().forwarding.load(), 1);
+    // A second start while forwarding is refused by the stream and changes nothing.
+    EXPECT_EQ(pjsua_vid_start_remote_frame(callId), 0);
+    EXPECT_EQ(videoengine::StreamGroup::shared().primary()->fields().forwarding.load(), 1);
+
+    stopOnvifVideoStream(callId);
+    EXPECT_EQ(videoengine::StreamGroup::shared().primary()->fields().forwarding.load(), 0);
+    EXPECT_TRUE(waitFor([&] { return width() == 1280; }, 30)) << "after the stop the far side sees " << width();
+
+    EXPECT_EQ(hangcall(callId, 1), 1);
+    EXPECT_EQ(far.exitStatus(30), 0) << far.output();
+}
+

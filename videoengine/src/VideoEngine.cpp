@@ -19,6 +19,9 @@
 #include "videoengine/PictureSwitches.h"
 #include "videoengine/SessionControl.h"
 #include "videoengine/SpeakerControl.h"
+#include "videoengine/ForwardedCamera.h"
+#include "videoengine/CameraMosaicQueue.h"
+#include "videoengine/Status.h"
 #include "videoengine/VideoCodecManager.h"
 #include "videoengine/VideoEngineApi.h"
 #include "videoengine/VideoRenderPort.h"
@@ -208,6 +211,42 @@ bool VideoEngine::codecDefaults(const std::string& codecId, int selector, H264Pa
     params.profileLevelId = param.profileLevelId;
     params.packetizationMode = param.packetizationMode;
     return true;
+}
+
+int VideoEngine::startRemoteFrame(video::VideoStream& stream)
+{
+    ConferenceStream* conf = conference(&stream);
+    return conf ? pjmedia_vid_stream_start_remote_frame(conf) : StreamOperations::startRemoteFrame(stream);
+}
+
+int VideoEngine::stopRemoteFrame(video::VideoStream& stream)
+{
+    ConferenceStream* conf = conference(&stream);
+    return conf ? pjmedia_vid_stream_stop_remote_frame(conf) : StreamOperations::stopRemoteFrame(stream);
+}
+
+int VideoEngine::putEncodedFrame(video::VideoStream& stream, const uint8_t* frame, int length)
+{
+    ConferenceStream* conf = conference(&stream);
+    // Only a forwarding stream assembles a camera's units; any other sends the frame as it is.
+    if (!conf || !conf->fields().forwarding) return StreamOperations::putEncodedFrame(stream, frame, length);
+    if (!frame || length <= 0) {
+        vtrace(3, "pjmedia_vid_stream_put_encoded_frame_2, empty unit refused");
+        return kInvalidArgument;
+    }
+    return pjmedia_vid_stream_put_encoded_frame_2(conf, frame, size_t(length));
+}
+
+int VideoEngine::putCameraPicture(video::VideoStream& stream, const uint8_t* picture, int length)
+{
+    ConferenceStream* conf = conference(&stream);
+    if (!conf) return StreamOperations::putCameraPicture(stream, picture, length);
+    if (!picture || length <= 0) {
+        vtrace(3, "pjmedia_vid_stream_put_encoded_frame_4, empty picture refused");
+        return kInvalidArgument;
+    }
+    // Any size: the camera mosaic scales it into its tile.
+    return pjmedia_vid_stream_put_encoded_frame_4(conf, picture, size_t(length));
 }
 
 void VideoEngine::putEncodedFrame(const uint8_t* bytes, size_t length) { pjmedia_vid_set_encoded_buffer(bytes, length); }
