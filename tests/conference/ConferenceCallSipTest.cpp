@@ -42,20 +42,11 @@ struct RecordingSounds : FileUtilsHost {
 
 // A video engine that keeps the camera rotation the SIP engine hands it;
 // installed for its scope.
-struct RotationRecorder : VideoEngineLink {
+struct RotationRecorder : conftest::QuietVideoEngine {
     RotationRecorder() { engine_set_video_engine(this); }
     ~RotationRecorder() override { engine_set_video_engine(nullptr); }
     std::atomic<int> rotation{-1};
     void setCameraRotation(int degrees) override { rotation = degrees; }
-    void setPauseSending(bool) override {}
-    void setLayoutMode(int) override {}
-    void setHost(bool) override {}
-    void setMcuCall(bool) override {}
-    void setRtspCameraCount(int) override {}
-    void setLocalUser(const std::string&) override {}
-    int primaryCallId() override { return -1; }
-    void switchToActiveTalker() override {}
-    void refreshConferenceVideo() override {}
 };
 
 class ConferenceCallTest : public conftest::ConferenceSipTest {
