@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 #include "ConferenceSipFixture.h"
@@ -19,9 +20,11 @@
 #include "foundation/LocalizedStringTable.h"
 #include "foundation/Notification.h"
 #include "sipengine/engine/EngineMedia.h"
+#include "sipengine/engine/VideoEngineLink.h"
 #include "sipengine/media/ConferenceBridge.h"
 #include "sipengine/media/MediaEndpoint.h"
 #include "uikit/screens/OVModalWindow.h"
+#include "uitest/UiTestEnvironment.h"
 
 using namespace lumoro;
 using conftest::MemberSpec;
@@ -36,6 +39,15 @@ constexpr const char* kGuestNumber = "+4000#2222";
 struct RecordingSounds : FileUtilsHost {
     std::vector<std::string> played;
     void playSound(const std::string& name, const std::string& type) override { played.push_back(name + "." + type); }
+};
+
+// A video engine that keeps the camera rotation the SIP engine hands it;
+// installed for its scope.
+struct RotationRecorder : conftest::QuietVideoEngine {
+    RotationRecorder() { engine_set_video_engine(this); }
+    ~RotationRecorder() override { engine_set_video_engine(nullptr); }
+    std::atomic<int> rotation{-1};
+    void setCameraRotation(int degrees) override { rotation = degrees; }
 };
 
 class ConferenceCallTest : public conftest::ConferenceSipTest {
@@ -363,6 +375,37 @@ TEST_F(ConferenceCallTest, TheVideoWindowCallsOnceSendsKeysSetsTheMicrophoneAndL
     EXPECT_TRUE(screen->videoConference());
     clock->advance(0.01);
     EXPECT_FALSE(screen->videoConference());
+}
+
+// The window keeps every other window from the user while it is up, and the
+// room's own hang-up closes it at once (the exit delay is the exit button's).
+TEST_F(ConferenceCallTest, TheVideoWindowIsModalAndClosesWhenTheRoomHangsUp) {
+    startRoom(kHostNumber, "conference-room-hangs-up.xml");
+    open(conftest::kOwnNumber, {{conftest::kOwnNumber, "Me"}, {"7880003", "Bob"}}, true);
+    int behindClicks = 0;
+    auto behind = std::make_shared<OVImageButton>(plat::Rect(10, 10, 40, 40));
+    behind->addPressHandler([&](OVImageButton&) { ++behindClicks; });
+    window->contentView()->addSubview(behind);
+    uitest::clickAsUser(*behind);
+    ASSERT_EQ(behindClicks, 1) << "the click reaches an unblocked window";
+
+    RotationRecorder videoEngine;
+    screen->doVideoConfStartOrStop();
+    auto video = screen->videoConference();
+    ASSERT_TRUE(video);
+    EXPECT_EQ(videoEngine.rotation, 90) << "the window turns the camera a quarter through the SIP engine";
+    ASSERT_TRUE(roomSaw("ACK sip:")) << roomTrace() << kamailio.log();
+    uitest::clickAsUser(*behind);
+    EXPECT_EQ(behindClicks, 1) << "the main window takes no click while the conference window is up";
+    uitest::clickAsUser(*video->keypadButton());
+    ASSERT_FALSE(video->keypadView()->isHidden()) << "the conference window itself takes clicks";
+
+    video->key("5")->press();
+    ASSERT_TRUE(roomSaw("BYE sip:")) << roomTrace();
+    EXPECT_TRUE(uitest::pumpUntil([&] { return !screen->videoConference(); }, 2.0))
+        << "closed within 2 s of the room's hang-up";
+    uitest::clickAsUser(*behind);
+    EXPECT_EQ(behindClicks, 2) << "the main window takes clicks again";
 }
 
 }  // namespace

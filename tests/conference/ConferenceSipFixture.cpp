@@ -44,10 +44,10 @@ void ConferenceSipTest::TearDown() {
     ConferenceTest::TearDown();
 }
 
-void ConferenceSipTest::startRoom(const std::string& user) {
+void ConferenceSipTest::startRoom(const std::string& user, const std::string& scenario) {
     const std::string data = std::string(LUMORO_TEST_DATA_DIR) + "/";
     room = std::make_unique<testsupport::Sipp>(testsupport::Sipp::Options{
-        .scenario = data + "conference-room.xml",
+        .scenario = data + scenario,
         .extraArguments = {"-trace_msg", "-message_file", (traces.path() / "room.log").string()}});
     ASSERT_TRUE(room->start()) << room->error();
     testsupport::Sipp registration({.scenario = data + "register-host.xml",

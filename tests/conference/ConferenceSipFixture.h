@@ -30,8 +30,9 @@ protected:
     void TearDown() override;
 
     // SIPp registered at kamailio as `user`, answering one call (INFO and BYE
-    // answered too); every message it sees goes to its trace.
-    void startRoom(const std::string& user);
+    // answered too, or the room's own `scenario` of the test data); every
+    // message it sees goes to its trace.
+    void startRoom(const std::string& user, const std::string& scenario = "conference-room.xml");
     std::string roomTrace() const;
     // Pumps until the room's trace holds `fragment` `count` times.
     bool roomSaw(const std::string& fragment, size_t count = 1, double seconds = 15) const;

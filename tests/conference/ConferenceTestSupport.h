@@ -25,6 +25,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/Window.h"
 #include "schema/local/TL_conversation.h"
+#include "sipengine/engine/VideoEngineLink.h"
 #include "service/lumRestfulAPI.h"
 #include "store/SecretStore.h"
 #include "store/sqlBase.h"
@@ -201,6 +202,19 @@ protected:
     // Answers by operation; read on the service's thread.
     std::map<std::string, testsupport::ReplyHandler> routes;
     std::mutex routesMutex;
+};
+
+// A video engine for the SIP engine that does nothing; tests override what they record.
+struct QuietVideoEngine : lumoro::VideoEngineLink {
+    void setPauseSending(bool) override {}
+    void setLayoutMode(int) override {}
+    void setHost(bool) override {}
+    void setMcuCall(bool) override {}
+    void setRtspCameraCount(int) override {}
+    void setLocalUser(const std::string&) override {}
+    int primaryCallId() override { return -1; }
+    void switchToActiveTalker() override {}
+    void refreshConferenceVideo() override {}
 };
 
 }  // namespace conftest

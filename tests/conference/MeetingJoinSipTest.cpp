@@ -44,7 +44,7 @@ public:
     int32_t callId = -2;
 };
 
-class RecordingVideoEngine : public VideoEngineLink {
+class RecordingVideoEngine : public conftest::QuietVideoEngine {
 public:
     void setLayoutMode(int mode) override {
         std::lock_guard guard(mutex);
@@ -58,14 +58,6 @@ public:
         std::lock_guard guard(mutex);
         modes.clear();
     }
-    void setPauseSending(bool) override {}
-    void setHost(bool) override {}
-    void setMcuCall(bool) override {}
-    void setRtspCameraCount(int) override {}
-    void setLocalUser(const std::string&) override {}
-    int primaryCallId() override { return -1; }
-    void switchToActiveTalker() override {}
-    void refreshConferenceVideo() override {}
 
     std::mutex mutex;
     std::vector<int> modes;

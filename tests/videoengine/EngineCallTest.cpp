@@ -22,13 +22,17 @@
 #include "sipengine/engine/Codecs.h"
 #include "sipengine/engine/DesktopShare.h"
 #include "sipengine/engine/EngineEvents.h"
+#include "sipengine/engine/RtspCameras.h"
 #include "sipengine/engine/SoundDevices.h"
 #include "sipengine/engine/UserAgent.h"
 #include "sipengine/engine/VideoDevices.h"
 #include "sipengine/media/SoundDevice.h"
 #include "sipengine/video/CameraCatalog.h"
 #include "testsupport/Kamailio.h"
+#include "testsupport/RtspSource.h"
 #include "testsupport/SilentSoundDevices.h"
+#include "videoengine/CaptureSettings.h"
+#include "videoengine/EngineSettings.h"
 #include "videoengine/StreamGroup.h"
 #include "videoengine/VideoEngine.h"
 
@@ -252,3 +256,123 @@ TEST_F(EngineCallTest, DesktopShareStartsStopsAndResumesTheSlidesLine)
     EXPECT_EQ(hangcall(callId, 1), 1);
     EXPECT_TRUE(far.waitForExit(30)) << far.output();
 }
+
+// The camera rotation set through the SIP engine turns the pictures the far
+// process decodes: the colour bars running across its rows run down its
+// columns once the camera is turned a quarter. A rotation that is no
+// quarter turn is refused and changes nothing.
+TEST_F(EngineCallTest, ACameraRotationTurnsThePicturesTheFarSideDecodes)
+{
+    PeerProcess far;
+    const int callId = answerACallFrom(far);
+    ASSERT_GE(callId, 0) << far.output();
+    const auto columnSteps = [&] { return far.lastValue("PICTURE", "columnSteps"); };
+    const auto rowSteps = [&] { return far.lastValue("PICTURE", "rowSteps"); };
+    const auto pictures = [&] {
+        std::string lines;
+        std::istringstream output(far.output());
+        for (std::string line; std::getline(output, line);)
+            if (line.rfind("PICTURE", 0) == 0) lines += line + "\n";
+        return lines;
+    };
+    ASSERT_TRUE(waitFor([&] { return rowSteps() >= 5 && columnSteps() <= 3; }, 20)) << "upright bars\n" << pictures();
+
+    setCameraRotation(90);
+    EXPECT_EQ(videoengine::EngineSettings::shared().cameraRotation.load(), 90);
+    EXPECT_TRUE(waitFor([&] { return columnSteps() >= 5; }, 20)) << "turned bars\n" << pictures();
+    EXPECT_EQ(far.lastValue("PICTURE", "width"), 1280) << "the turned picture is fitted into the sent size";
+
+    for (int refused : {45, -90, 360, 91}) {
+        setCameraRotation(refused);
+        EXPECT_EQ(videoengine::EngineSettings::shared().cameraRotation.load(), 90) << refused;
+    }
+    setCameraRotation(0);
+    EXPECT_TRUE(waitFor([&] { return rowSteps() >= 5 && columnSteps() <= 3; }, 20)) << "upright again\n" << pictures();
+
+    EXPECT_EQ(hangcall(callId, 1), 1);
+    EXPECT_EQ(far.exitStatus(30), 0) << far.output();
+}
+
+// The SIP engine hands its capture-side settings on to the video engine: the
+// peers' kind, the desktop-share picture and the pause of sending.
+TEST_F(EngineCallTest, TheEnginesCaptureSettingsReachTheVideoEngine)
+{
+    videoengine::EngineSettings& settings = videoengine::EngineSettings::shared();
+    setVideoStreamIsLumoro(0);
+    EXPECT_EQ(settings.isLumoro.load(), 0);
+    setVideoStreamIsLumoro(1);
+    EXPECT_EQ(settings.isLumoro.load(), 1);
+
+    const uint8_t picture[4] = {};
+    setDesktopShareImage(picture);
+    EXPECT_EQ(videoengine::CaptureSettings::shared().dsImage.load(), picture);
+    setDesktopShareImage(nullptr);
+    EXPECT_EQ(videoengine::CaptureSettings::shared().dsImage.load(), nullptr);
+
+    pauseSendVideo(1);
+    EXPECT_EQ(settings.pauseVideo.load(), 1);
+    pauseSendVideo(0);
+    EXPECT_EQ(settings.pauseVideo.load(), 0);
+}
+
+// The slides slot of the codec's default parameters, set through the SIP
+// engine, is what the far process reads in the answer's second video line;
+// a slot other than 0 and 1 is refused and changes nothing.
+TEST_F(EngineCallTest, TheSlidesSlotsParametersAreWhatTheFarSideIsAnswered)
+{
+    H264Params slides = h264Params(1);
+    slides.profileLevelId = "42e01e";
+    ASSERT_EQ(pjsua_vid_codec_set_param(kH264CodecId, &slides, 1), 0);
+    H264Params refused = slides;
+    refused.profileLevelId = "640028";
+    for (int slot : {2, -1, 7}) EXPECT_EQ(pjsua_vid_codec_set_param(kH264CodecId, &refused, slot), 70004) << slot;
+    EXPECT_EQ(pjsua_vid_codec_set_param(nullptr, &refused, 1), 70004);
+    EXPECT_EQ(pjsua_vid_codec_set_param(kH264CodecId, nullptr, 1), 70004);
+    EXPECT_EQ(pjsua_vid_codec_set_param("VP8/96", &refused, 1), 70004);
+    EXPECT_EQ(h264Params(1).profileLevelId, "42e01e");
+
+    PeerProcess far;
+    const int callId = answerACallFrom(far);
+    ASSERT_GE(callId, 0) << far.output();
+    std::vector<std::string> answered;
+    std::istringstream output(far.output());
+    for (std::string line; std::getline(output, line);)
+        if (line.rfind("REMOTE ", 0) == 0) answered.push_back(line);
+    ASSERT_GE(answered.size(), 2u) << far.output();
+    EXPECT_NE(answered[0].find("profile-level-id=" + h264Params(0).profileLevelId), std::string::npos) << answered[0];
+    EXPECT_NE(answered[1].find("profile-level-id=42e01e"), std::string::npos) << answered[1];
+
+    EXPECT_EQ(hangcall(callId, 1), 1);
+    EXPECT_EQ(far.exitStatus(30), 0) << far.output();
+}
+
+// A network camera's forwarding started on a call (startOnvifVideoStream):
+// its encoded units go out on the call's video as they are, so the far
+// process decodes the network camera's own picture size instead of our
+// camera's composed 1280 x 720; stopping it brings our picture back.
+TEST_F(EngineCallTest, ANetworkCamerasForwardingStartedOnACallReachesTheFarSide)
+{
+    if (!testsupport::RtspSource::available()) GTEST_SKIP() << "the RTSP test camera is not available";
+    testsupport::RtspSource camera;
+    ASSERT_TRUE(camera.start()) << camera.error();
+    PeerProcess far;
+    const int callId = answerACallFrom(far);
+    ASSERT_GE(callId, 0) << far.output();
+    const auto width = [&] { return far.lastValue("PICTURE", "width"); };
+    ASSERT_TRUE(waitFor([&] { return width() == 1280; }, 20)) << far.output();
+
+    EXPECT_EQ(startOnvifVideoStream(callId, camera.url().c_str()), 0);
+    EXPECT_TRUE(waitFor([&] { return width() == 320; }, 30)) << "the far side still sees " << width();
+    EXPECT_EQ(videoengine::StreamGroup::shared().primary()->fields().forwarding.load(), 1);
+    // A second start while forwarding is refused by the stream and changes nothing.
+    EXPECT_EQ(pjsua_vid_start_remote_frame(callId), 0);
+    EXPECT_EQ(videoengine::StreamGroup::shared().primary()->fields().forwarding.load(), 1);
+
+    stopOnvifVideoStream(callId);
+    EXPECT_EQ(videoengine::StreamGroup::shared().primary()->fields().forwarding.load(), 0);
+    EXPECT_TRUE(waitFor([&] { return width() == 1280; }, 30)) << "after the stop the far side sees " << width();
+
+    EXPECT_EQ(hangcall(callId, 1), 1);
+    EXPECT_EQ(far.exitStatus(30), 0) << far.output();
+}
+

@@ -204,6 +204,7 @@ void resetEngineGlobals()
     settings.appLayerEncodeEnabled = 1;
     settings.appLayerEncodeFormat = 1;
     settings.pauseVideo = 0;
+    settings.cameraRotation = 0;
     settings.isSupportMode = 0;
     settings.rtspCameraCount = 0;
     settings.keyframeInterval = 20;

@@ -114,6 +114,16 @@ TEST_F(VideoPortTest, ACapturePortFeedsItsConnectedStreamWhileItRuns)
     EXPECT_EQ(pjmedia_vid_port_disconnect(port), kSuccess);
     EXPECT_EQ(pjmedia_vid_port_get_connected_port(port), nullptr);
     EXPECT_EQ(pjmedia_vid_port_destroy(port), kSuccess);
+
+    // A destroyed port's handle is refused by every operation, never followed.
+    EXPECT_EQ(pjmedia_vid_port_get_dev_stream(port), nullptr);
+    EXPECT_EQ(pjmedia_vid_port_get_stream(port), nullptr);
+    EXPECT_EQ(pjmedia_vid_port_start(port), kInvalidArgument);
+    EXPECT_EQ(pjmedia_vid_port_connect(port, stream->stream.get(), 0), kInvalidArgument);
+    EXPECT_EQ(pjmedia_vid_port_is_running(port), 0);
+    EXPECT_EQ(pjmedia_vid_port_destroy(port), kSuccess) << "a second destroy frees nothing";
+    EXPECT_EQ(pjmedia_vid_port_get_dev_stream(kNoVideoPort), nullptr);
+    EXPECT_EQ(pjmedia_vid_port_get_dev_stream(nullptr), nullptr);
 }
 
 TEST(VideoCodecManagerTest, TheSecondSetAnswersTheSecondSlotAndTheFactoryTheRest)

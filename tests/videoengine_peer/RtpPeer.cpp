@@ -1,5 +1,6 @@
 #include "RtpPeer.h"
 
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -30,6 +31,24 @@ void printDataFrames()
     });
 }
 
+// Luma steps along a line of the picture: how often the brightness moves
+// by more than a bar's difference from where the last step left it (every
+// 4th pixel, so codec ringing at an edge counts once). A picture of vertical
+// colour bars has many along its rows and few down its columns.
+int lumaSteps(const video::VideoFrame& picture, bool downTheColumn)
+{
+    const int length = downTheColumn ? picture.height : picture.width;
+    const auto at = [&](int i) {
+        const size_t x = downTheColumn ? size_t(picture.width / 2) : size_t(i);
+        const size_t y = downTheColumn ? size_t(i) : size_t(picture.height / 2);
+        return int(picture.data[y * size_t(picture.width) + x]);
+    };
+    int steps = 0, level = at(0);
+    for (int i = 4; i < length; i += 4)
+        if (std::abs(at(i) - level) > 12) ++steps, level = at(i);
+    return steps;
+}
+
 std::shared_ptr<std::atomic<uint64_t>> printPictures(video::VideoStream& stream)
 {
     auto pictures = std::make_shared<std::atomic<uint64_t>>(0);
@@ -39,9 +58,10 @@ std::shared_ptr<std::atomic<uint64_t>> printPictures(video::VideoStream& stream)
         const size_t luma = size_t(picture.width) * size_t(picture.height);
         const size_t x = size_t(picture.width / 2), y = size_t(picture.height / 2);
         const size_t chroma = (y / 2) * size_t(picture.width / 2) + x / 2;
-        std::fprintf(stderr, "PICTURE n=%llu width=%d height=%d y=%d u=%d v=%d\n", (unsigned long long)n,
-                     picture.width, picture.height, picture.data[y * size_t(picture.width) + x],
-                     picture.data[luma + chroma], picture.data[luma + luma / 4 + chroma]);
+        std::fprintf(stderr, "PICTURE n=%llu width=%d height=%d y=%d u=%d v=%d columnSteps=%d rowSteps=%d\n",
+                     (unsigned long long)n, picture.width, picture.height, picture.data[y * size_t(picture.width) + x],
+                     picture.data[luma + chroma], picture.data[luma + luma / 4 + chroma], lumaSteps(picture, true),
+                     lumaSteps(picture, false));
         std::fflush(stderr);
     });
     return pictures;

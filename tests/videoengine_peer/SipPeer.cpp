@@ -45,6 +45,22 @@ bool waitUntil(const std::function<bool()>& condition, double seconds)
     return true;
 }
 
+// The stack's media handler, telling the H.264 parameters of every SDP the
+// other side sends, line by line in their order: "REMOTE a=fmtp:97 ...".
+class TellingMediaHandler : public media::StackMediaHandler {
+public:
+    using StackMediaHandler::StackMediaHandler;
+    void mediaUpdate(int callId, const std::string& localSdp, const std::string& remoteSdp, bool first) override
+    {
+        for (size_t at = remoteSdp.find("a=fmtp:"); at != std::string::npos; at = remoteSdp.find("a=fmtp:", at + 1)) {
+            const std::string line = remoteSdp.substr(at, remoteSdp.find_first_of("\r\n", at) - at);
+            if (line.find("profile-level-id") != std::string::npos) std::fprintf(stderr, "REMOTE %s\n", line.c_str());
+        }
+        std::fflush(stderr);
+        StackMediaHandler::mediaUpdate(callId, localSdp, remoteSdp, first);
+    }
+};
+
 // The room's time: the callbacks answer the joiners.
 void serveRoom(const Options& o, media::StackMediaHandler& handler)
 {
@@ -84,7 +100,7 @@ int runSip(const Options& o)
     media::StackMediaConfig config;
     config.videoWindows = false;
     config.mainVideo = {1280, 720, 15, 600000, "42e01f"};
-    auto ownedHandler = std::make_unique<media::StackMediaHandler>(core, config);
+    auto ownedHandler = std::make_unique<TellingMediaHandler>(core, config);
     media::StackMediaHandler* handler = ownedHandler.get();
     std::atomic<bool> registered{false}, confirmed{false}, ended{false};
     std::atomic<int> answered{-1};

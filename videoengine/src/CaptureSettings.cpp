@@ -1,6 +1,7 @@
 #include "videoengine/CaptureSettings.h"
 
 #include "videoengine/EngineSettings.h"
+#include "videoengine/LocalPictureShaping.h"
 #include "videoengine/PresenterControls.h"
 #include "videoengine/Trace.h"
 
@@ -60,6 +61,10 @@ int lumoro_set_ds_image_ref(const void* image)
 int lumoro_set_android_camera_rotation(unsigned degrees)
 {
     vtrace(3, "lumoro_set_android_camera_rotation, degree: %u", degrees);
+    if (!isQuarterTurn(int(degrees))) {
+        vtrace(2, "lumoro_set_android_camera_rotation, refused: %u is not 0, 90, 180 or 270", degrees);
+        return 0;
+    }
     EngineSettings::shared().cameraRotation = int(degrees);  // the same value lumoro_set_camera_rotation sets
     return 0;
 }

@@ -313,9 +313,12 @@ bool ConferenceStream::frameWanted()
     return isPrimary_ || secondarySlot() < 0;
 }
 
-void ConferenceStream::sendPicture(const video::VideoFrame& picture)
+void ConferenceStream::sendPicture(const video::VideoFrame& captured)
 {
-    if (!picture.valid()) return;
+    if (!captured.valid()) return;
+    // The camera rotation turns every captured picture before it is shaped and sent.
+    const bool turned = turnCameraPicture(captured, EngineSettings::shared().cameraRotation, turnedCamera_, turnScratch_);
+    const video::VideoFrame& picture = turned ? turnedCamera_ : captured;
     const size_t size = video::VideoFrame::byteSize(picture.width, picture.height);
     if (size > kLargestCameraPicture) {
         vtrace(4, "put_frame, size too large: %zu", size);
@@ -432,7 +435,11 @@ const uint8_t* ConferenceStream::shapePicture(const video::VideoFrame& picture, 
     vtrace(5, "put_frame, frame->size is small: %zu", size);
     const size_t full = video::VideoFrame::byteSize(width, height);
     if (shaped_.size() < full) shaped_.assign(full, 0);
-    if (scratch_.empty()) scratch_.assign(kScratchPictureBytes, 0);
+    // The scaler fills the frame and cuts the overhang: a picture higher than
+    // wide is scaled far beyond the frame first, so the scratch follows the plan.
+    const KeepRatioPlan plan = keepRatioPlan(picture.width, picture.height, width, height);
+    const size_t planned = video::VideoFrame::byteSize(plan.width + 1, plan.height + 1);
+    if (scratch_.size() < std::max(planned, kScratchPictureBytes)) scratch_.assign(std::max(planned, kScratchPictureBytes), 0);
     const uint8_t* y = picture.data.data();
     const uint8_t* u = picture.u();
     const uint8_t* v = picture.v();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <vector>
 
 #include "sipengine/engine/CallVideo.h"
@@ -18,6 +19,10 @@
 #include "videoengine/PictureSwitches.h"
 #include "videoengine/SessionControl.h"
 #include "videoengine/SpeakerControl.h"
+#include "videoengine/ForwardedCamera.h"
+#include "videoengine/CameraMosaicQueue.h"
+#include "videoengine/Status.h"
+#include "videoengine/VideoCodecManager.h"
 #include "videoengine/VideoEngineApi.h"
 #include "videoengine/VideoRenderPort.h"
 #include "videoengine/Trace.h"
@@ -164,6 +169,85 @@ void VideoEngine::setDesktopShareStarted(bool started)
 {
     if (started) lumoro_start_ds();
     else lumoro_stop_ds();
+}
+
+void VideoEngine::setDesktopShareImage(const void* picture) { lumoro_set_ds_image(picture); }
+void VideoEngine::setCameraRotation(int degrees) { lumoro_set_camera_rotation(degrees); }
+void VideoEngine::setPeerIsLumoro(bool lumoro) { pjmedia_vid_stream_set_is_lumoro(lumoro ? 1 : 0); }
+
+namespace {
+
+// "<name>/<payload type>" as the codec manager's codec information.
+VidCodecInfo codecInfoOf(const std::string& codecId)
+{
+    VidCodecInfo info;
+    const size_t slash = codecId.find('/');
+    info.encodingName = codecId.substr(0, slash);
+    if (slash != std::string::npos) info.payloadType = unsigned(std::strtoul(codecId.c_str() + slash + 1, nullptr, 10));
+    return info;
+}
+
+}  // namespace
+
+int VideoEngine::setCodecDefaults(const std::string& codecId, const H264Params& params, int selector)
+{
+    VidCodecParam param;
+    param.encodeWidth = params.encWidth, param.encodeHeight = params.encHeight, param.encodeFps = params.encFps;
+    param.decodeWidth = params.decWidth, param.decodeHeight = params.decHeight;
+    param.avgBps = params.avgBps, param.maxBps = params.maxBps;
+    param.profileLevelId = params.profileLevelId;
+    param.packetizationMode = params.packetizationMode;
+    const VidCodecInfo info = codecInfoOf(codecId);
+    return pjmedia_vid_codec_mgr_set_default_param(nullptr, &info, &param, selector);
+}
+
+bool VideoEngine::codecDefaults(const std::string& codecId, int selector, H264Params& params)
+{
+    VidCodecParam param;
+    const VidCodecInfo info = codecInfoOf(codecId);
+    if (pjmedia_vid_codec_mgr_get_default_param_2(nullptr, &info, &param, selector) != 0) return false;
+    params.encWidth = param.encodeWidth, params.encHeight = param.encodeHeight, params.encFps = param.encodeFps;
+    params.decWidth = param.decodeWidth, params.decHeight = param.decodeHeight;
+    params.avgBps = param.avgBps, params.maxBps = param.maxBps;
+    params.profileLevelId = param.profileLevelId;
+    params.packetizationMode = param.packetizationMode;
+    return true;
+}
+
+int VideoEngine::startRemoteFrame(video::VideoStream& stream)
+{
+    ConferenceStream* conf = conference(&stream);
+    return conf ? pjmedia_vid_stream_start_remote_frame(conf) : StreamOperations::startRemoteFrame(stream);
+}
+
+int VideoEngine::stopRemoteFrame(video::VideoStream& stream)
+{
+    ConferenceStream* conf = conference(&stream);
+    return conf ? pjmedia_vid_stream_stop_remote_frame(conf) : StreamOperations::stopRemoteFrame(stream);
+}
+
+int VideoEngine::putEncodedFrame(video::VideoStream& stream, const uint8_t* frame, int length)
+{
+    ConferenceStream* conf = conference(&stream);
+    // Only a forwarding stream assembles a camera's units; any other sends the frame as it is.
+    if (!conf || !conf->fields().forwarding) return StreamOperations::putEncodedFrame(stream, frame, length);
+    if (!frame || length <= 0) {
+        vtrace(3, "pjmedia_vid_stream_put_encoded_frame_2, empty unit refused");
+        return kInvalidArgument;
+    }
+    return pjmedia_vid_stream_put_encoded_frame_2(conf, frame, size_t(length));
+}
+
+int VideoEngine::putCameraPicture(video::VideoStream& stream, const uint8_t* picture, int length)
+{
+    ConferenceStream* conf = conference(&stream);
+    if (!conf) return StreamOperations::putCameraPicture(stream, picture, length);
+    if (!picture || length <= 0) {
+        vtrace(3, "pjmedia_vid_stream_put_encoded_frame_4, empty picture refused");
+        return kInvalidArgument;
+    }
+    // Any size: the camera mosaic scales it into its tile.
+    return pjmedia_vid_stream_put_encoded_frame_4(conf, picture, size_t(length));
 }
 
 void VideoEngine::putEncodedFrame(const uint8_t* bytes, size_t length) { pjmedia_vid_set_encoded_buffer(bytes, length); }

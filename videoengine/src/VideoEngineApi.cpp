@@ -2,6 +2,7 @@
 
 #include "sipengine/video/H264Codec.h"
 #include "videoengine/ConferenceStream.h"
+#include "videoengine/LocalPictureShaping.h"
 #include "videoengine/Status.h"
 #include "videoengine/StreamGroup.h"
 #include "videoengine/Trace.h"
@@ -194,6 +195,10 @@ int lumoro_pause_video(int flag)
 int lumoro_set_camera_rotation(int degrees)
 {
     vtrace(3, "lumoro_set_camera_rotation, degree: %d", degrees);
+    if (!isQuarterTurn(degrees)) {
+        vtrace(2, "lumoro_set_camera_rotation, refused: %d is not 0, 90, 180 or 270", degrees);
+        return kSuccess;
+    }
     EngineSettings::shared().cameraRotation = degrees;
     return kSuccess;
 }

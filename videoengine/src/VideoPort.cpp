@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <unordered_set>
 
 #include "sipengine/video/CameraCatalog.h"
 #include "sipengine/video/CapturePort.h"
@@ -24,7 +25,29 @@ int64_t nowMs()
         .count();
 }
 
-bool real(VideoPort* port) { return port && port != kNoVideoPort; }
+// The ports made and not yet destroyed: a handle that is none of them (a
+// destroyed port, a stray pointer) is refused rather than followed.
+std::mutex registryLock;
+std::unordered_set<const VideoPort*>& livePorts()
+{
+    static std::unordered_set<const VideoPort*> ports;
+    return ports;
+}
+
+bool isLive(const VideoPort* port)
+{
+    std::lock_guard guard(registryLock);
+    return livePorts().count(port) != 0;
+}
+
+// A port this code may follow; a handle that is no live port is logged with the operation.
+bool real(VideoPort* port, const char* operation)
+{
+    if (!port || port == kNoVideoPort) return false;
+    if (isLive(port)) return true;
+    vtrace(2, "%s: refused, %p is no live video port", operation, static_cast<const void*>(port));
+    return false;
+}
 
 }  // namespace
 
@@ -102,16 +125,24 @@ int pjmedia_vid_port_create(VideoWindowFactory* factory, const VideoPortParam* p
                                                  param->height > 0 ? param->height : 1080);
     port->frameBuffer = blackFrameBuffer(param->width, param->height, frameBytes);
     vtrace(4, "pjmedia_vid_port_create, frm_buf_size: %zu", port->frameBuffer.size());
+    {
+        std::lock_guard guard(registryLock);
+        livePorts().insert(port.get());
+    }
     *out = port.release();
     return kSuccess;
 }
 
 int pjmedia_vid_port_destroy(VideoPort* port)
 {
-    if (!real(port)) return kSuccess;
+    if (!real(port, "pjmedia_vid_port_destroy")) return kSuccess;
     vtrace(3, "Closing %s..", port->direction == kRenderDirection ? "renderer" : "camera");
     pjmedia_vid_port_stop(port);
     pjmedia_vid_port_disconnect(port);
+    {
+        std::lock_guard guard(registryLock);
+        livePorts().erase(port);
+    }
     delete port;
     vtrace(3, "end pjmedia_vid_port_destroy");
     return kSuccess;
@@ -119,24 +150,34 @@ int pjmedia_vid_port_destroy(VideoPort* port)
 
 int pjmedia_vid_port_set_cb(VideoPort* port, VideoPortCallbacks callbacks)
 {
-    if (!real(port)) return kInvalidArgument;
+    if (!real(port, "pjmedia_vid_port_set_cb")) return kInvalidArgument;
     std::lock_guard guard(port->lock);
     port->callbacks = std::move(callbacks);
     return kSuccess;
 }
 
-VideoPortDevice* pjmedia_vid_port_get_stream(VideoPort* port) { return real(port) ? &port->device : nullptr; }
+VideoPortDevice* pjmedia_vid_port_get_stream(VideoPort* port)
+{
+    return real(port, "pjmedia_vid_port_get_stream") ? &port->device : nullptr;
+}
 
-VideoPortDevice* pjmedia_vid_port_get_dev_stream(VideoPort* port) { return &port->device; }
+VideoPortDevice* pjmedia_vid_port_get_dev_stream(VideoPort* port)
+{
+    if (port == kNoVideoPort || !port) vtrace(2, "pjmedia_vid_port_get_dev_stream: refused, no port");
+    return real(port, "pjmedia_vid_port_get_dev_stream") ? &port->device : nullptr;
+}
 
 ConferenceStream* pjmedia_vid_port_get_passive_port(VideoPort*) { return nullptr; }
 
-VideoClockSource* pjmedia_vid_port_get_clock_src(VideoPort* port) { return real(port) ? &port->clock : nullptr; }
+VideoClockSource* pjmedia_vid_port_get_clock_src(VideoPort* port)
+{
+    return real(port, "pjmedia_vid_port_get_clock_src") ? &port->clock : nullptr;
+}
 
 int pjmedia_vid_port_set_clock_src(VideoPort* port, VideoClockSource* source)
 {
     if (port == kNoVideoPort) return kSuccess;
-    if (!port || !source) return kInvalidArgument;
+    if (!real(port, "pjmedia_vid_port_set_clock_src") || !source) return kInvalidArgument;
     std::lock_guard guard(port->lock);
     port->syncSource = source;
     port->syncDifferenceMs = port->clock.startMs - source->startMs;
@@ -145,7 +186,7 @@ int pjmedia_vid_port_set_clock_src(VideoPort* port, VideoClockSource* source)
 
 int64_t pjmedia_vid_port_clock_difference_ms(VideoPort* port)
 {
-    if (!real(port)) return 0;
+    if (!real(port, "pjmedia_vid_port_clock_difference_ms")) return 0;
     std::lock_guard guard(port->lock);
     return port->syncDifferenceMs;
 }
@@ -153,7 +194,7 @@ int64_t pjmedia_vid_port_clock_difference_ms(VideoPort* port)
 int pjmedia_vid_port_connect(VideoPort* port, ConferenceStream* stream, int destroyWithPort)
 {
     if (port == kNoVideoPort) return kSuccess;
-    if (!port || !stream) return kInvalidArgument;
+    if (!real(port, "pjmedia_vid_port_connect") || !stream) return kInvalidArgument;
     vtrace(3, "pjmedia_vid_port_connect, enter");
     auto held = std::static_pointer_cast<ConferenceStream>(stream->shared_from_this());
     {
@@ -169,7 +210,7 @@ int pjmedia_vid_port_connect(VideoPort* port, ConferenceStream* stream, int dest
 int pjmedia_vid_port_disconnect(VideoPort* port)
 {
     if (port == kNoVideoPort) return kSuccess;
-    if (!port) return kInvalidArgument;
+    if (!real(port, "pjmedia_vid_port_disconnect")) return kInvalidArgument;
     std::shared_ptr<ConferenceStream> client;
     bool destroy = false;
     {
@@ -185,7 +226,7 @@ int pjmedia_vid_port_disconnect(VideoPort* port)
 
 ConferenceStream* pjmedia_vid_port_get_connected_port(VideoPort* port)
 {
-    if (!real(port)) return nullptr;
+    if (!real(port, "pjmedia_vid_port_get_connected_port")) return nullptr;
     std::lock_guard guard(port->lock);
     return port->client.get();
 }
@@ -193,7 +234,7 @@ ConferenceStream* pjmedia_vid_port_get_connected_port(VideoPort* port)
 int pjmedia_vid_port_start(VideoPort* port)
 {
     if (port == kNoVideoPort) return kSuccess;
-    if (!port) return kInvalidArgument;
+    if (!real(port, "pjmedia_vid_port_start")) return kInvalidArgument;
     if (port->render) port->render->start();
     port->running = true;
     return kSuccess;
@@ -202,13 +243,16 @@ int pjmedia_vid_port_start(VideoPort* port)
 int pjmedia_vid_port_stop(VideoPort* port)
 {
     if (port == kNoVideoPort) return kSuccess;
-    if (!port) return kInvalidArgument;
+    if (!real(port, "pjmedia_vid_port_stop")) return kInvalidArgument;
     port->running = false;
     if (port->render) port->render->stop();
     return kSuccess;
 }
 
-int pjmedia_vid_port_is_running(VideoPort* port) { return real(port) && port->running ? 1 : 0; }
+int pjmedia_vid_port_is_running(VideoPort* port)
+{
+    return real(port, "pjmedia_vid_port_is_running") && port->running ? 1 : 0;
+}
 
 int pjmedia_vid_port_rmt_cam_vid_stream(VideoPort*, VideoPortDevice** stream)
 {
@@ -218,11 +262,14 @@ int pjmedia_vid_port_rmt_cam_vid_stream(VideoPort*, VideoPortDevice** stream)
 
 int pjmedia_vid_port_adjust_frame_buf_size(VideoPort* port, size_t size)
 {
-    if (!real(port)) return kInvalidArgument;
+    if (!real(port, "pjmedia_vid_port_adjust_frame_buf_size")) return kInvalidArgument;
     port->frameBuffer.assign(size, 0);
     return kSuccess;
 }
 
-size_t pjmedia_vid_port_frame_buf_size(VideoPort* port) { return real(port) ? port->frameBuffer.size() : 0; }
+size_t pjmedia_vid_port_frame_buf_size(VideoPort* port)
+{
+    return real(port, "pjmedia_vid_port_frame_buf_size") ? port->frameBuffer.size() : 0;
+}
 
 }  // namespace lumoro::videoengine

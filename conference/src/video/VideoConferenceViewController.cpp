@@ -15,6 +15,8 @@
 #include "service/lumRestfulAPI.h"
 #include "sipengine/engine/VideoDevices.h"
 #include "store/sqlBase.h"
+#include "telephony/CallRecord.h"
+#include "telephony/TelephonyNames.h"
 #include "telephony/phoneCallCenter.h"
 #include "uikit/screens/OVModalWindow.h"
 #include "foundation/UnsetLinks.h"
@@ -93,7 +95,26 @@ void VideoConferenceViewController::loadView() {
     createLoadView();
     reloadMembers();
     screenOrientation(kScreenOrientation);
+    NotificationCenter::defaultCenter().addObserver(self(), &VideoConferenceViewController::callStateChanged,
+                                                    CHANECALLSTATE);
     setCameraRotation(kCameraRotation);
+}
+
+void VideoConferenceViewController::callStateChanged(const NotificationEvent& event) {
+    // Leaving by the exit button closes the window after its own delay.
+    if (!event.userInfo || mCallid_ < 0 || leaving_) return;
+    const auto* callId = event.userInfo->get<plat::Value>(CallRecord::kCallId);
+    const auto* state = event.userInfo->get<plat::Value>(CallRecord::kCallState);
+    if (!callId || !callId->is_number() || callId->get<int64_t>() != mCallid_) return;
+    if (!state || !state->is_string()) return;
+    const std::string name = state->get<std::string>();
+    LUM_LOG_INFO("video conference call %d: %s", mCallid_, name.c_str());
+    if (name != "disconnected") return;
+    // The far side (or the network) ended the conference call: nothing is
+    // left to show, and the id now names no call of ours.
+    mIsAudioStarted = false;
+    mCallid_ = -1;
+    goback();
 }
 
 void VideoConferenceViewController::createComposeUI() {
@@ -246,6 +267,8 @@ std::shared_ptr<OVImageButton> VideoConferenceViewController::key(const std::str
 
 void VideoConferenceViewController::viewWillAppear(bool) {
     view();
+    // While it is up, the conference window alone takes clicks and keys.
+    if (plat::Window* window = view()->window()) window->setApplicationModal(true);
     makeVideoConfCall();
 }
 
@@ -399,6 +422,7 @@ void VideoConferenceViewController::doHoldPhone() {
 
 void VideoConferenceViewController::doExitCall() {
     // A call that was never placed leaves nothing to end (a negative id would end another call).
+    leaving_ = true;
     if (phoneCallCenter* center = telephony(); center && mCallid_ >= 0) center->endVideoConference(mCallid_);
     mIsAudioStarted = false;
     std::weak_ptr<VideoConferenceViewController> weak = self();

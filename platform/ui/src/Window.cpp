@@ -143,6 +143,16 @@ void Window::orderOut() {
     if (gKeyWindow == this) gKeyWindow = nullptr;
 }
 
+void Window::setApplicationModal(bool modal) {
+    // Qt reads the modality when a window is shown.
+    const bool shown = backend_->widget->isVisible();
+    if (shown) backend_->widget->hide();
+    backend_->widget->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+    if (shown) makeKeyAndOrderFront();
+}
+
+bool Window::isApplicationModal() const { return backend_->widget->windowModality() == Qt::ApplicationModal; }
+
 void Window::close() { orderOut(); }
 bool Window::isVisible() const { return backend_->widget->isVisible(); }
 bool Window::isKeyWindow() const { return gKeyWindow == this; }

@@ -1,10 +1,13 @@
 #include "sipengine/engine/Codecs.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <map>
 #include <mutex>
 
 #include "EngineState.h"
+#include "VideoEngine.h"
 #include "VideoMedia.h"
 #include "sipengine/engine/DebugLog.h"
 
@@ -135,9 +138,37 @@ int setupVideoParams()
 {
     videoSettingDefault();
     const int status = computeVideoParams();
-    // Running agents offer the new sets from their next offer on.
-    engine::applyVideoParamsToAgents();
+    // Both sets go to the codec manager's two slots; running agents offer them from their next offer on.
+    for (int slot : {0, 1}) {
+        const H264Params params = h264Params(slot);
+        pjsua_vid_codec_set_param(kH264CodecId, &params, slot);
+    }
     return status;
+}
+
+int pjsua_vid_codec_set_param(const char* codecId, const H264Params* params, int selector)
+{
+    constexpr int kInvalidArgument = 70004;
+    if (selector != 0 && selector != 1) {
+        printfTrace("pjsua_vid_codec_set_param: refused, slot %d is neither 0 (main) nor 1 (slides)\n", selector);
+        return kInvalidArgument;
+    }
+    if (!codecId || !params || strncasecmp(codecId, "H264/", 5) != 0) {
+        printfTrace("pjsua_vid_codec_set_param: refused, no H.264 codec or no parameters\n");
+        return kInvalidArgument;
+    }
+    {
+        std::lock_guard guard(codecs().lock);
+        codecs().params[selector] = *params;
+    }
+    if (VideoEngineLink* video = engine::videoEngine()) {
+        if (const int status = video->setCodecDefaults(codecId, *params, selector)) {
+            printfTrace("pjsua_vid_codec_set_param: the codec manager refused slot %d: %d\n", selector, status);
+            return status;
+        }
+    }
+    engine::applyVideoParamsToAgents();
+    return 0;
 }
 
 H264Params h264Params(int index)

@@ -193,6 +193,7 @@ int is_desktop_share_started() { return deviceSharing.load(); }
 void setDesktopShareImage(const void* picture)
 {
     devicePicture = picture;
+    if (VideoEngineLink* video = engine::videoEngine()) video->setDesktopShareImage(picture);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
 }
 

@@ -257,13 +257,19 @@ void screenOrientation(int value) { vs().screenOrientationValue = value; }
 void setCameraRotation(int degrees)
 {
     printfTrace("setCameraRotation: degree=%d\n", degrees);
+    if (degrees != 0 && degrees != 90 && degrees != 180 && degrees != 270) {
+        printfTrace("setCameraRotation: refused, not a quarter turn: %d\n", degrees);
+        return;
+    }
     vs().rotation = degrees;
+    if (VideoEngineLink* video = engine::videoEngine()) video->setCameraRotation(degrees);
 }
 
 void setVideoStreamIsLumoro(int flag)
 {
     printfTrace("setVideoStreamIsLumoro: flag:%d\n", flag);
     vs().streamIsLumoro = flag;
+    if (VideoEngineLink* video = engine::videoEngine()) video->setPeerIsLumoro(flag != 0);
 }
 
 void restartVideoSubSystem()

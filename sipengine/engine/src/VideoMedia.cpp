@@ -18,7 +18,9 @@ namespace {
 
 media::VideoCodecParams paramsOf(int index)
 {
-    const H264Params p = h264Params(index);
+    H264Params p = h264Params(index);
+    // What the video engine's codec manager keeps in the slot is offered.
+    if (VideoEngineLink* video = videoEngine()) video->codecDefaults(kH264CodecId, index, p);
     media::VideoCodecParams out;
     if (p.encWidth > 0) out.width = p.encWidth;
     if (p.encHeight > 0) out.height = p.encHeight;

@@ -42,6 +42,11 @@ public:
     DisplayBuffer displayBuffer() override;
     void setColorBoxes(const DrawBoxParam* boxes, int count) override;
     void setDesktopShareStarted(bool started) override;
+    void setDesktopShareImage(const void* picture) override;
+    void setCameraRotation(int degrees) override;
+    void setPeerIsLumoro(bool lumoro) override;
+    int setCodecDefaults(const std::string& codecId, const H264Params& params, int selector) override;
+    bool codecDefaults(const std::string& codecId, int selector, H264Params& params) override;
 
     // EncodedFrameSink
     void putEncodedFrame(const uint8_t* bytes, size_t length) override;
@@ -64,6 +69,11 @@ public:
     void sendPresenterRequest(video::VideoStream& stream, int isPresenter, int value2) override;
     int setAudioOnlyStream(video::VideoStream& stream, int on) override;
     int setRtspCount(video::VideoStream* stream, int count) override;
+    // A network camera's forwarding into a call: its encoded units and the composed camera pictures.
+    int startRemoteFrame(video::VideoStream& stream) override;
+    int stopRemoteFrame(video::VideoStream& stream) override;
+    int putEncodedFrame(video::VideoStream& stream, const uint8_t* frame, int length) override;
+    int putCameraPicture(video::VideoStream& stream, const uint8_t* picture, int length) override;
     int regEncDataCb(video::VideoStream& stream, FrameHook hook) override;
     int regDecDataCb(video::VideoStream& stream, FrameHook hook) override;
     int setActiveTalker(video::VideoStream& stream, int talker) override;

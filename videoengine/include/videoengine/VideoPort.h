@@ -62,7 +62,7 @@ int pjmedia_vid_port_create(VideoWindowFactory* factory, const VideoPortParam* p
 int pjmedia_vid_port_destroy(VideoPort* port);
 int pjmedia_vid_port_set_cb(VideoPort* port, VideoPortCallbacks callbacks);
 VideoPortDevice* pjmedia_vid_port_get_stream(VideoPort* port);
-// The same; the port must be a real one.
+// The same; a handle that is no live port (-1, destroyed) is refused with a log line: null.
 VideoPortDevice* pjmedia_vid_port_get_dev_stream(VideoPort* port);
 // Ports here are active: none has a passive media port.
 ConferenceStream* pjmedia_vid_port_get_passive_port(VideoPort* port);

@@ -10,7 +10,8 @@
 // The keypad types, sounds (through the file utilities' host) and sends
 // each key as DTMF; the microphone slider (0 to 30) sets the level to a
 // tenth of its value. Exit ends the call and dismisses the window 0.7
-// seconds later. Main thread only.
+// seconds later; the call's end from the far side dismisses it at once.
+// While shown the window is application-modal. Main thread only.
 
 #include <cstdint>
 #include <map>
@@ -21,6 +22,7 @@
 #include "conference/links/ConferenceLinks.h"
 #include "conference/lumConference.h"
 #include "conference/video/VideoConferenceCell.h"
+#include "foundation/NotificationEvent.h"
 #include "platform/ui/Slider.h"
 #include "uikit/controls/OVImageButton.h"
 #include "uikit/lists/OVTableView.h"
@@ -53,6 +55,8 @@ public:
     void loadView() override;
     void viewWillAppear(bool animated) override;
     void makeVideoConfCall();
+    // The conference call's states; its end, whoever hung up, closes the window.
+    void callStateChanged(const NotificationEvent& event);
 
     void muteConference();
     void turnSpeakerConference();
@@ -130,6 +134,7 @@ private:
     std::string mConfNum_;
     int32_t mCallid_ = -1;
     bool callPlaced_ = false;
+    bool leaving_ = false;
     std::weak_ptr<OVModalWindow> modalWindow_;
     std::map<std::string, std::string> tones_;
     std::map<std::string, std::shared_ptr<OVImageButton>> keys_;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ public:
     // Waits for "READY port=<n>"; 0 when it did not come.
     int waitForPort(double seconds = 20);
     bool waitForExit(double seconds) { return process_.waitForExit(seconds).has_value(); }
+    // Its exit status once it ended within `seconds` (a signal's end is no status).
+    std::optional<int> exitStatus(double seconds) { return process_.waitForExit(seconds); }
     // SIGINT, as a user's Ctrl-C: it ends its call and writes its results.
     void interrupt() { process_.stop(std::chrono::seconds(10), SIGINT); }
     std::string output() const { return log(); }

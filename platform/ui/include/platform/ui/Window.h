@@ -46,6 +46,11 @@ public:
 
     void makeKeyAndOrderFront();
     void orderOut();
+    // While shown, this window alone takes the user's input: every other
+    // window of the application is blocked, without a nested event loop of
+    // its own (the caller's flow goes on). Takes effect at the next showing.
+    void setApplicationModal(bool modal);
+    bool isApplicationModal() const;
     void close();
     bool isVisible() const;
     bool isKeyWindow() const;

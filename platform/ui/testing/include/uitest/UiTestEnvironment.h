@@ -6,6 +6,7 @@
 
 namespace plat {
 class Application;
+class View;
 }
 
 namespace uitest {
@@ -15,5 +16,9 @@ plat::Application& application();
 // Runs the event loop until `condition` holds or `seconds` pass; answers the condition.
 bool pumpUntil(const std::function<bool()>& condition, double seconds = 15.0);
 void pumpFor(double seconds);
+
+// A left click at the centre of `view`, sent the way the window system
+// sends a user's: a window that a modal window blocks never sees it.
+void clickAsUser(plat::View& view);
 
 }  // namespace uitest

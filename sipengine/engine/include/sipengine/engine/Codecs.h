@@ -28,6 +28,14 @@ VideoSettings& slidesVideoSettings();
 int setupVideoParams();
 // The parameter set applied for index 0 (main) or 1 (slides).
 H264Params h264Params(int index);
+// The H.264 codec as the video codec manager names it.
+inline constexpr char kH264CodecId[] = "H264/97";
+// Sets the video codec's default parameters of slot `selector` (0 the main
+// picture, 1 the slides): kept here and in the installed video engine's
+// codec manager, and offered from the next offer on. `codecId` is
+// "<name>/<payload type>". 70004, logged and nothing changed, for another
+// slot, a missing id or set, or a codec other than H.264.
+int pjsua_vid_codec_set_param(const char* codecId, const H264Params* params, int selector);
 // Bit rate in bit/s for a width and a requested kbit/s; 0 when the codec's
 // current rate stays (widths 600, 900 and 1400 exactly).
 int videoBitRate(int width, int requestedKbps, bool slides);

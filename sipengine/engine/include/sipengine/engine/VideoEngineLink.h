@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "sipengine/engine/Codecs.h"
+
 namespace lumoro {
 
 // One face-marker box as the application hands it to `set_draw_color_box`:
@@ -58,6 +60,24 @@ public:
     virtual DisplayBuffer displayBuffer() { return {}; }
     // Desktop sharing starts (the slides line's stream sends) or stops (its encoding pauses).
     virtual void setDesktopShareStarted(bool started) { (void)started; }
+    // The picture the desktop share sends (the caller keeps it alive).
+    virtual void setDesktopShareImage(const void* picture) { (void)picture; }
+    // Captured camera pictures are turned by 0, 90, 180 or 270 degrees before they are sent.
+    virtual void setCameraRotation(int degrees) { (void)degrees; }
+    // The peers' streams are the system's own (1) or another product's (0).
+    virtual void setPeerIsLumoro(bool lumoro) { (void)lumoro; }
+    // The codec manager's default parameters of slot 0 (main) or 1 (slides): 0 or its status.
+    virtual int setCodecDefaults(const std::string& codecId, const H264Params& params, int selector)
+    {
+        (void)codecId, (void)params, (void)selector;
+        return 0;
+    }
+    // Fills `params` from that slot, the codec's own defaults behind it; false leaves it.
+    virtual bool codecDefaults(const std::string& codecId, int selector, H264Params& params)
+    {
+        (void)codecId, (void)selector, (void)params;
+        return false;
+    }
     // The boxes drawn over the composed picture from now on (at most 30 kept; 0 removes all).
     virtual void setColorBoxes(const DrawBoxParam* boxes, int count) {
         (void)boxes;
