@@ -257,11 +257,10 @@ TEST_F(EngineCallTest, DesktopShareStartsStopsAndResumesTheSlidesLine)
     EXPECT_TRUE(far.waitForExit(30)) << far.output();
 }
 
-// The camera rotation set through the SIP engine turns the pictures the far
-// process decodes: the colour bars running across its rows run down its
-// columns once the camera is turned a quarter. A rotation that is no
-// quarter turn is refused and changes nothing.
-TEST_F(EngineCallTest, ACameraRotationTurnsThePicturesTheFarSideDecodes)
+// The camera rotation is kept and handed on, but a desktop camera's pictures
+// go as captured: the far process decodes them upright whatever rotation the
+// screens set; a rotation that is no quarter turn is refused.
+TEST_F(EngineCallTest, ACameraRotationIsKeptAndTheDesktopCamerasPicturesStayUpright)
 {
     PeerProcess far;
     const int callId = answerACallFrom(far);
@@ -279,15 +278,18 @@ TEST_F(EngineCallTest, ACameraRotationTurnsThePicturesTheFarSideDecodes)
 
     setCameraRotation(90);
     EXPECT_EQ(videoengine::EngineSettings::shared().cameraRotation.load(), 90);
-    EXPECT_TRUE(waitFor([&] { return columnSteps() >= 5; }, 20)) << "turned bars\n" << pictures();
-    EXPECT_EQ(far.lastValue("PICTURE", "width"), 1280) << "the turned picture is fitted into the sent size";
+    const long long seen = far.lastValue("PICTURE", "n");
+    ASSERT_TRUE(waitFor([&] { return far.lastValue("PICTURE", "n") >= seen + 30; }, 20)) << pictures();
+    EXPECT_GE(rowSteps(), 5) << "still upright\n" << pictures();
+    EXPECT_LE(columnSteps(), 3) << pictures();
+    EXPECT_EQ(far.lastValue("PICTURE", "width"), 1280);
 
     for (int refused : {45, -90, 360, 91}) {
         setCameraRotation(refused);
         EXPECT_EQ(videoengine::EngineSettings::shared().cameraRotation.load(), 90) << refused;
     }
     setCameraRotation(0);
-    EXPECT_TRUE(waitFor([&] { return rowSteps() >= 5 && columnSteps() <= 3; }, 20)) << "upright again\n" << pictures();
+    EXPECT_EQ(videoengine::EngineSettings::shared().cameraRotation.load(), 0);
 
     EXPECT_EQ(hangcall(callId, 1), 1);
     EXPECT_EQ(far.exitStatus(30), 0) << far.output();

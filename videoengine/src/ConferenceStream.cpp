@@ -313,12 +313,12 @@ bool ConferenceStream::frameWanted()
     return isPrimary_ || secondarySlot() < 0;
 }
 
-void ConferenceStream::sendPicture(const video::VideoFrame& captured)
+// The camera rotation is kept in the settings but turns nothing: it tells how
+// a phone's camera is mounted, and a desktop camera's pictures go as captured
+// (the conference screens set a quarter turn for every call).
+void ConferenceStream::sendPicture(const video::VideoFrame& picture)
 {
-    if (!captured.valid()) return;
-    // The camera rotation turns every captured picture before it is shaped and sent.
-    const bool turned = turnCameraPicture(captured, EngineSettings::shared().cameraRotation, turnedCamera_, turnScratch_);
-    const video::VideoFrame& picture = turned ? turnedCamera_ : captured;
+    if (!picture.valid()) return;
     const size_t size = video::VideoFrame::byteSize(picture.width, picture.height);
     if (size > kLargestCameraPicture) {
         vtrace(4, "put_frame, size too large: %zu", size);

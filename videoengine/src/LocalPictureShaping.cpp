@@ -22,40 +22,6 @@ void turn(const I420Picture& src, uint8_t* dst, int dstWidth, libyuv::RotationMo
 
 }  // namespace
 
-bool turnCameraPicture(const video::VideoFrame& picture, int degrees, video::VideoFrame& turned,
-                       std::vector<uint8_t>& scratch)
-{
-    if (degrees != 90 && degrees != 180 && degrees != 270) return false;
-    const int w = picture.width, h = picture.height;
-    if (!picture.valid() || w % 2 || h % 2 || w < 4 || h < 4) return false;
-    turned.width = w;
-    turned.height = h;
-    turned.timestampMs = picture.timestampMs;
-    turned.data.resize(video::VideoFrame::byteSize(w, h));
-    const int c = w / 2;
-    if (degrees == 180)
-        return libyuv::I420Rotate(picture.y(), w, picture.u(), c, picture.v(), c, turned.y(), w, turned.u(), c,
-                                  turned.v(), c, w, h, libyuv::kRotate180) == 0;
-    // Stood up: h wide and w high.
-    scratch.resize(video::VideoFrame::byteSize(w, h));
-    uint8_t* sy = scratch.data();
-    uint8_t* su = sy + size_t(w) * h;
-    uint8_t* sv = su + size_t(w / 2) * (h / 2);
-    const int sc = h / 2;
-    if (libyuv::I420Rotate(picture.y(), w, picture.u(), c, picture.v(), c, sy, h, su, sc, sv, sc, w, h,
-                           degrees == 90 ? libyuv::kRotate90 : libyuv::kRotate270) != 0)
-        return false;
-    const I420Picture out{turned.data.data(), w, h};
-    out.fillBlack();
-    // Fitted to the height: h / w of it wide, kept even, centred.
-    const int fitted = std::max(2, int(int64_t(h) * h / w) & ~1);
-    const int left = ((w - std::min(fitted, w)) / 2) & ~1;
-    const int width = std::min(fitted, w - left);
-    const size_t chroma = size_t(left / 2);
-    return libyuv::I420Scale(sy, h, su, sc, sv, sc, h, w, out.y() + left, w, out.u() + chroma, c, out.v() + chroma, c,
-                             width, h, libyuv::kFilterBox) == 0;
-}
-
 bool rotateLocalPicture(const I420Picture& frame, int degrees, std::vector<uint8_t>& scratch)
 {
     if (degrees != 90 && degrees != 180 && degrees != 270) return true;

@@ -214,8 +214,6 @@ private:
     mutable std::mutex portLock_;
     std::shared_ptr<VideoRenderPort> decodingPort_;
     std::vector<uint8_t> shown_, adjustScratch_, rotateScratch_, mosaicScratch_, slidesPicture_;
-    video::VideoFrame turnedCamera_;  // the captured picture after the camera rotation
-    std::vector<uint8_t> turnScratch_;
 };
 
 }  // namespace lumoro::videoengine

@@ -15,14 +15,6 @@ namespace lumoro::videoengine {
 // Whether `degrees` is a rotation a camera picture can take: 0, 90, 180 or 270.
 constexpr bool isQuarterTurn(int degrees) { return degrees == 0 || degrees == 90 || degrees == 180 || degrees == 270; }
 
-// The camera's captured picture turned clockwise by `degrees` into
-// `turned`, of the captured picture's own size: a quarter turn stands the
-// picture up, fitted to the height and centred between black bars. False,
-// nothing written, for no turn (0 or another value) or a picture of odd or
-// missing size. `scratch` holds the stood-up picture between the steps.
-bool turnCameraPicture(const video::VideoFrame& picture, int degrees, video::VideoFrame& turned,
-                       std::vector<uint8_t>& scratch);
-
 // Turns `frame` in place by `degrees` (0, 90, 180 or 270; other values leave it); false when it is not wider than high.
 bool rotateLocalPicture(const I420Picture& frame, int degrees, std::vector<uint8_t>& scratch);
 // The camera mosaic's first tile for `cameras` network cameras beside the local one, in a 2W x 2H picture.
