@@ -85,7 +85,9 @@ void ChatParticipantRowView::initialize() {
 void ChatParticipantRowView::OVStatusTextFieldDidChanged(OVStatusTextField& field) {
     placeStatusField();
     setNeedsDisplay(true);
-    if (field.user()) LUM_LOG_INFO("the member row of user %d reads \"%s\"", field.user()->n_id, statusText().c_str());
+    // A status event's new line is logged; binding the row's user is not.
+    if (!binding_ && field.user())
+        LUM_LOG_INFO("the member row of user %d reads \"%s\"", field.user()->n_id, statusText().c_str());
 }
 
 // Fitted to its text, and cut at the line's frame.
@@ -176,7 +178,9 @@ void ChatParticipantRowView::redrawRow() {
     const auto& user = item->user();
     nameTitle_ = user ? chatInfoTitle(user) : nullptr;
     name_ = nameTitle_ ? nameTitle_->utf8() : user ? fullName(user) : std::string();
+    binding_ = true;
     statusField_->setUser(user);
+    binding_ = false;
     // Unbinding keeps the text shown: a row without a user has no line.
     if (!user) statusField_->setStringValue(std::string());
     placeStatusField();

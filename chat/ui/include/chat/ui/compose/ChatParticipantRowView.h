@@ -83,6 +83,7 @@ private:
     std::shared_ptr<OVStatusTextField> statusField_;
     std::shared_ptr<OVButton> kick_;
     bool blocked_ = false;
+    bool binding_ = false;
 };
 
 }  // namespace lumoro
