@@ -301,7 +301,9 @@ TEST_F(InfoPanelsTest, AMemberRowDrawsItsAvatarNameAndStatusItselfAndGreysWhileB
             }
         return found;
     };
-    const plat::Color dark = plat::Color::rgb255(0x33, 0x33, 0x33), grey = plat::Color::rgb255(0xAE, 0xAE, 0xAE),
+    // The name in the chat-information title's grey, paler while busy.
+    const plat::Color dark = plat::Color::rgb255(0x22, 0x22, 0x22), busyName = plat::Color::rgb255(170, 170, 170),
+                      grey = plat::Color::rgb255(0xAE, 0xAE, 0xAE),
                       blue = plat::Color::rgb255(0x1D, 0x80, 0xCC), avatar = plat::Color::rgb255(0xC8, 0xD6, 0xE5);
     auto view = panel->tableView()->cacheViewForClass<ChatParticipantRowView>("row", {700, 56});
     view->setRow(2);
@@ -324,7 +326,7 @@ TEST_F(InfoPanelsTest, AMemberRowDrawsItsAvatarNameAndStatusItselfAndGreysWhileB
     const plat::Color halfAvatar{avatar.red, avatar.green, avatar.blue, 0.5};
     EXPECT_EQ(count(*shot, centre, halfAvatar), 64);
     EXPECT_EQ(count(*shot, view->nameFrame(), dark), 0);
-    EXPECT_GT(count(*shot, view->nameFrame(), grey), 5);
+    EXPECT_GT(count(*shot, view->nameFrame(), busyName), 5);
     ASSERT_TRUE(view->showsKickButton());
     EXPECT_EQ(view->kickButton()->alphaValue(), 0.5);
     pending[0](true);

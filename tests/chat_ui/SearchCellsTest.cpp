@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "chat/engine/ChatCategory.h"
 #include "chat/engine/UserDisplayTexts.h"
+#include "chat/ui/messagelist/OVStatusTextField.h"
 #include "chat/ui/search/SearchItem.h"
 #include "chat/ui/search/SearchTableCell.h"
 #include "directory/model/lumDirectoryUser.h"
@@ -68,6 +70,42 @@ TEST(SearchCellsTest, AMessageResultLeavesRoomForItsDateAndWithoutAUserHasNoTitl
     EXPECT_GT(dateWidth, 0);
     EXPECT_EQ(cell->titleTextField()->frame().size.width, 300 - dateWidth - 75);
     EXPECT_EQ(cell->dateTextField()->frame().origin.x, 300 - dateWidth - 10);
+}
+
+// The status line is a status field: a user result's ready text turns
+// white in a selected row and back; a result with a chat binds the chat
+// and shows its member line; a message result drops the bound chat.
+TEST(SearchCellsTest, TheStatusLineTakesTheSelectedLookAndAChatResultBindsItsChat) {
+    BundleStringTable::installFromBundle();
+    auto colourOf = [](const SearchTableCell& cell) {
+        const auto& text = cell.statusTextField()->currentAttributedString();
+        return text && !text->runs().empty() ? text->runs().front().style.foregroundColor : std::nullopt;
+    };
+    auto result = std::make_shared<SearchItem>();
+    result->lumUser = user("42", "7");
+    auto cell = OVView::make<SearchTableCell>(plat::Rect{0, 0, 300, SearchTableCell::kHeight});
+    for (const bool selected : {true, false, true}) {
+        cell->setItem(result, selected);
+        EXPECT_EQ(colourOf(*cell), selected ? plat::Color::rgb(1, 1, 1) : OVNameTextField::nameBlue()) << selected;
+    }
+    cell->checkSelected(false);
+    EXPECT_EQ(colourOf(*cell), OVNameTextField::nameBlue()) << "deselected in place";
+
+    auto team = TL_chat::create(17, "Team", nullptr, 3, 0, false, 1);
+    auto chatResult = std::make_shared<SearchItem>();
+    chatResult->type = SearchItem::DialogResult;
+    chatResult->chat = team;
+    cell->setItem(chatResult, false);
+    EXPECT_EQ(cell->statusTextField()->chat(), team);
+    EXPECT_EQ(cell->statusTextField()->stringValue(), statusForSearchTableView(*team)->utf8());
+
+    auto message = std::make_shared<SearchItem>();
+    message->type = SearchItem::MessageResult;
+    message->status = std::make_shared<OVMutableAttributedString>();
+    message->status->appendString("found text", plat::Color::rgb(0.6, 0.6, 0.6));
+    cell->setItem(message, false);
+    EXPECT_EQ(cell->statusTextField()->chat(), nullptr);
+    EXPECT_EQ(cell->statusTextField()->stringValue(), "found text");
 }
 
 // The date's field holds the whole date as it is drawn, in the date's own

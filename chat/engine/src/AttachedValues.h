@@ -28,7 +28,10 @@ enum class AttachedKey {
     UserType,
     SeenUpdate,
     DFullName,
-    FullNameUncut
+    FullNameUncut,
+    DialogTitleEncrypted,
+    ChatInfoTitle,
+    EncryptedTitleForMessage
 };
 
 class AttachedValues {

@@ -1,5 +1,6 @@
 #include "chat/engine/ChatIcons.h"
 
+#include "foundation/images/BundleImage.h"
 #include "foundation/images/NamedImages.h"
 #include "uikit/images/ImageAdditions.h"
 #include "uikit/text/OVMutableAttributedString.h"
@@ -13,6 +14,12 @@ plat::TextAttachmentPtr iconAttachment(const plat::ImagePtr& image) {
     return OVMutableAttributedString::textAttachmentByImage(padded);
 }
 
+plat::TextAttachmentPtr lockAttachment(const char* image) {
+    auto named = imageNamed(image);
+    if (!named) return nullptr;
+    return OVMutableAttributedString::textAttachmentByImage(imageWithInsets(*named, {0, 2, 0, 5}));
+}
+
 }  // namespace
 
 plat::TextAttachmentPtr chatIconAttachment() {
@@ -23,6 +30,21 @@ plat::TextAttachmentPtr chatIconAttachment() {
 plat::TextAttachmentPtr chatIconSelectedAttachment() {
     static const plat::TextAttachmentPtr icon = iconAttachment(image_chatHighlighted());
     return icon;
+}
+
+plat::TextAttachmentPtr encryptedIconAttachment() {
+    static const plat::TextAttachmentPtr lock = lockAttachment("secret");
+    return lock;
+}
+
+plat::TextAttachmentPtr encryptedIconSelectedAttachment() {
+    static const plat::TextAttachmentPtr lock = lockAttachment("secretHiglighted");
+    return lock;
+}
+
+plat::TextAttachmentPtr encryptedIconAttachmentBlack() {
+    static const plat::TextAttachmentPtr lock = lockAttachment("secretBlack");
+    return lock;
 }
 
 }  // namespace lumoro

@@ -4,6 +4,8 @@
 
 #include "AttachedValues.h"
 #include "ChatText.h"
+#include "TextRuns.h"
+#include "chat/engine/ChatIcons.h"
 #include "chat/engine/ChatEngine.h"
 #include "chat/engine/UserCategory.h"
 #include "chat/engine/UserStatusCategory.h"
@@ -30,13 +32,89 @@ std::string internationalForm(const std::string& digits) {
     return formatted;
 }
 
+using textruns::grey;
+using textruns::rgb;
+using textruns::whole;
+
+const plat::Color kBlue = rgb(29, 128, 204);
+const plat::Color kSecretGreen = rgb(69, 139, 66);
+
+UserTitle run(const std::string& text, const plat::Color& color, const plat::Font& font) {
+    auto title = std::make_shared<OVMutableAttributedString>();
+    title->appendString(text, color);
+    title->setFont(font, whole(*title));
+    return title;
+}
+
+// The lock in front of the name, under the name's font.
+UserTitle locked(const plat::TextAttachmentPtr& lock, const std::string& text, const plat::Color& color,
+                 const plat::Font& font) {
+    auto title = std::make_shared<OVMutableAttributedString>();
+    if (lock) textruns::appendAttachment(*title, lock);
+    title->appendString(text, color);
+    title->setFont(font, whole(*title));
+    return title;
+}
+
+UserTitle rowTitle(const std::string& name, int32_t kind) {
+    const plat::Color color = kind == user_type::kContact ? grey(51) : kBlue;
+    auto title = run(name, color, plat::Font::named("Helvetica", 14));
+    title->setSelectionColor(rgb(255, 255, 255), grey(51));
+    title->setSelectionColor(rgb(255, 255, 254), kBlue);
+    title->setSelectionColor(rgb(255, 255, 253), kBlue);
+    return title;
+}
+
+UserTitle secretRowTitle(const std::string& name) {
+    const auto lock = encryptedIconAttachment();
+    auto title = locked(lock, name, kSecretGreen, plat::Font::named("Helvetica", 14));
+    if (lock) title->setSelectionAttachment(encryptedIconSelectedAttachment(), lock);
+    title->setSelectionColor(rgb(255, 255, 255), kSecretGreen);
+    return title;
+}
+
+UserTitle chatInfoRowTitle(const std::string& name) {
+    auto title = run(name, grey(34), plat::Font::named("Helvetica", 12.5));
+    title->setSelectionColor(grey(170), grey(34));
+    return title;
+}
+
+UserTitle secretTitleBarTitle(const std::string& name) {
+    auto title = locked(encryptedIconAttachmentBlack(), name, grey(34), plat::Font::named("HelveticaNeue", 14));
+    textruns::alignWhole(*title, plat::TextAlignment::Center);
+    return title;
+}
+
+UserTitle keptTitle(const std::shared_ptr<SVUser>& user, AttachedKey key) {
+    return AttachedValues::shared().text(user, key);
+}
+
 }  // namespace
 
 void rebuildNames(const std::shared_ptr<SVUser>& user) {
     if (!user) return;
-    const std::string whole = htmlentities(singleLine(trim(user->first_name + " " + user->last_name)));
-    AttachedValues::shared().set(user, AttachedKey::FullNameUncut, whole);
-    AttachedValues::shared().set(user, AttachedKey::DFullName, chattext::cutToUtf16Units(whole, kUserNameLength));
+    auto& values = AttachedValues::shared();
+    const std::string wholeName = htmlentities(singleLine(trim(user->first_name + " " + user->last_name)));
+    const std::string name = chattext::cutToUtf16Units(wholeName, kUserNameLength);
+    values.set(user, AttachedKey::FullNameUncut, wholeName);
+    values.set(user, AttachedKey::DFullName, name);
+    const int32_t kind = type(user);
+    const std::string titleBarName = kind == user_type::kOther ? phoneWithFormat(*user) : name;
+    values.set(user, AttachedKey::DialogTitle, rowTitle(name, kind));
+    values.set(user, AttachedKey::DialogTitleEncrypted, secretRowTitle(titleBarName));
+    values.set(user, AttachedKey::ChatInfoTitle, chatInfoRowTitle(name));
+    values.set(user, AttachedKey::TitleForMessage, textruns::titleBarTitle(titleBarName));
+    values.set(user, AttachedKey::EncryptedTitleForMessage, secretTitleBarTitle(wholeName));
+}
+
+UserTitle dialogTitle(const std::shared_ptr<SVUser>& user) { return keptTitle(user, AttachedKey::DialogTitle); }
+UserTitle dialogTitleEncrypted(const std::shared_ptr<SVUser>& user) {
+    return keptTitle(user, AttachedKey::DialogTitleEncrypted);
+}
+UserTitle chatInfoTitle(const std::shared_ptr<SVUser>& user) { return keptTitle(user, AttachedKey::ChatInfoTitle); }
+UserTitle titleForMessage(const std::shared_ptr<SVUser>& user) { return keptTitle(user, AttachedKey::TitleForMessage); }
+UserTitle encryptedTitleForMessage(const std::shared_ptr<SVUser>& user) {
+    return keptTitle(user, AttachedKey::EncryptedTitleForMessage);
 }
 
 std::string fullName(const std::shared_ptr<SVUser>& user) { return kept(user, AttachedKey::DFullName); }

@@ -1,7 +1,6 @@
 #include "directory/model/lumDirectoryUser.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include <phonenumbers/phonenumberutil.h>
 
@@ -54,12 +53,6 @@ void readPhones(lumDirectoryUser& user, const plat::Value& list) {
         }
     }
     user.phones = std::move(entries);
-}
-
-plat::TextAttachmentPtr lockAttachment(const char* image) {
-    auto named = imageNamed(image);
-    if (!named) return nullptr;
-    return OVMutableAttributedString::textAttachmentByImage(imageWithInsets(*named, {0, 2, 0, 5}));
 }
 
 plat::Color rgb(int value) { return plat::Color::rgb255((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF); }
@@ -235,27 +228,6 @@ void lumDirectoryUser::rebuildNames() {
     titleForMessage_ = titleOf(second, rgb(0x222222), neue);
     encryptedTitleForMessage_ = titleOf(full, rgb(0x222222), neue);
     prependAttachment(*encryptedTitleForMessage_, encryptedIconAttachmentBlack());
-}
-
-plat::TextAttachmentPtr encryptedIconAttachment() {
-    static std::once_flag once;
-    static plat::TextAttachmentPtr made;
-    std::call_once(once, [] { made = lockAttachment("secret"); });
-    return made;
-}
-
-plat::TextAttachmentPtr encryptedIconSelectedAttachment() {
-    static std::once_flag once;
-    static plat::TextAttachmentPtr made;
-    std::call_once(once, [] { made = lockAttachment("secretHiglighted"); });
-    return made;
-}
-
-plat::TextAttachmentPtr encryptedIconAttachmentBlack() {
-    static std::once_flag once;
-    static plat::TextAttachmentPtr made;
-    std::call_once(once, [] { made = lockAttachment("secretBlack"); });
-    return made;
 }
 
 }  // namespace lumoro

@@ -2,9 +2,20 @@
 
 #include "platform/core/Log.h"
 #include "platform/ui/Event.h"
+#include "platform/ui/GraphicsContext.h"
 #include "uikit/animation/OVAnimations.h"
 
 namespace lumoro {
+
+void drawHeldView(plat::GraphicsContext& context, plat::View& view) {
+    if (view.isHidden()) return;
+    const plat::Rect frame = view.frame();
+    context.saveState();
+    context.translate(frame.minX(), frame.minY());
+    context.clipToRect(view.bounds());
+    view.drawRect(view.bounds());
+    context.restoreState();
+}
 
 void setCenterByView(plat::View& receiver, const plat::View* other) {
     plat::Size outer = other ? other->bounds().size : plat::Size{};

@@ -4,17 +4,14 @@
 #include <map>
 
 #include "chat/engine/UserDisplayTexts.h"
-#include "chat/engine/UsersManager.h"
 #include "chat/ui/compose/ChatParticipantItem.h"
-#include "foundation/LocalizedStringTable.h"
-#include "foundation/Notification.h"
-#include "foundation/NotificationNames.h"
 #include "platform/core/Log.h"
 #include "foundation/images/NamedImages.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextField.h"
 #include "uikit/controls/OVButton.h"
+#include "uikit/views/ViewAdditions.h"
 
 namespace lumoro {
 
@@ -22,19 +19,7 @@ namespace {
 
 constexpr double kTextX = 236, kNameY = 26, kStatusY = 7, kTextHeight = 18;
 const plat::Color kAvatarColor = plat::Color::rgb255(0xC8, 0xD6, 0xE5);
-const plat::Color kNameColor = plat::Color::rgb255(0x33, 0x33, 0x33);
 const plat::Color kGrey = plat::Color::rgb255(0xAE, 0xAE, 0xAE);
-const plat::Color kOnlineColor = plat::Color::rgb255(0x1D, 0x80, 0xCC);
-
-const plat::Font& nameFont() {
-    static const plat::Font font = plat::Font::named("HelveticaNeue", 14);
-    return font;
-}
-
-const plat::Font& statusFont() {
-    static const plat::Font font = plat::Font::named("HelveticaNeue", 12.5);
-    return font;
-}
 
 plat::Size kickSize() {
     auto image = image_kick();
@@ -86,29 +71,45 @@ void drawCountText(plat::GraphicsContext& context, const OVMutableAttributedStri
 
 }  // namespace
 
-ChatParticipantRowView::~ChatParticipantRowView() { Notification::removeObserver(busToken_.get()); }
+ChatParticipantRowView::~ChatParticipantRowView() {
+    if (statusField_) statusField_->setStatusDelegate(nullptr);
+}
 
 void ChatParticipantRowView::initialize() {
     OVRowView::initialize();
-    std::weak_ptr<ChatParticipantRowView> weak = std::static_pointer_cast<ChatParticipantRowView>(shared_from_this());
-    Notification::addObserver(std::static_pointer_cast<const void>(busToken_), USER_STATUS,
-                              [weak](const NotificationEvent& event) {
-                                  const int32_t* id = event.userInfo ? event.userInfo->get<int32_t>(KEY_USER_ID) : nullptr;
-                                  if (auto self = weak.lock(); self && id) self->userStatusChanged(*id);
-                              });
+    statusField_ = OVStatusTextField::make(statusFrame());
+    statusField_->setSelector(OVStatusTextField::Selector::statusForGroupInfo);
+    statusField_->setStatusDelegate(this);
 }
 
-void ChatParticipantRowView::userStatusChanged(int32_t userId) {
-    auto item = participant();
-    if (!item || !item->user() || item->user()->n_id != userId) return;
-    const std::string before = status_;
-    redrawRow();
-    if (status_ != before) LUM_LOG_INFO("the member row of user %d reads \"%s\"", userId, status_.c_str());
+void ChatParticipantRowView::OVStatusTextFieldDidChanged(OVStatusTextField& field) {
+    placeStatusField();
+    setNeedsDisplay(true);
+    // A status event's new line is logged; binding the row's user is not.
+    if (!binding_ && field.user())
+        LUM_LOG_INFO("the member row of user %d reads \"%s\"", field.user()->n_id, statusText().c_str());
+}
+
+// Fitted to its text, and cut at the line's frame.
+void ChatParticipantRowView::placeStatusField() {
+    if (!statusField_) return;
+    const plat::Rect line = statusFrame();
+    statusField_->sizeToFit();
+    statusField_->setFrame({line.origin, {std::min(line.width(), statusField_->frame().width()), line.height()}});
+}
+
+std::string ChatParticipantRowView::statusText() const { return statusField_ ? statusField_->stringValue() : std::string(); }
+
+plat::Color ChatParticipantRowView::statusColor() const {
+    const auto& text = statusField_ ? statusField_->currentAttributedString() : nullptr;
+    if (!text || text->runs().empty() || !text->runs().front().style.foregroundColor) return kGrey;
+    return *text->runs().front().style.foregroundColor;
 }
 
 void ChatParticipantRowView::setFrame(const plat::Rect& frame) {
     OVRowView::setFrame(frame);
     layout();
+    placeStatusField();
 }
 
 // The remove button keeps 34 points to the right edge.
@@ -126,7 +127,20 @@ double ChatParticipantRowView::textWidth() const {
 plat::Rect ChatParticipantRowView::nameFrame() const { return {kTextX, kNameY, textWidth(), kTextHeight}; }
 plat::Rect ChatParticipantRowView::statusFrame() const { return {kTextX, kStatusY, textWidth(), kTextHeight}; }
 plat::Rect ChatParticipantRowView::avatarFrame() { return {180, 3, 44, 44}; }
-plat::Color ChatParticipantRowView::nameColor() const { return blocked_ ? kGrey : kNameColor; }
+// The name's look is the user's chat-information title: its colour, or the
+// colour it takes in a selected row while the row is busy, and its font.
+const plat::TextStyle& ChatParticipantRowView::nameStyle() const {
+    static const plat::TextStyle none;
+    return nameTitle_ && !nameTitle_->runs().empty() ? nameTitle_->runs().back().style : none;
+}
+
+plat::Color ChatParticipantRowView::nameColor() const {
+    const plat::Color normal = nameStyle().foregroundColor.value_or(plat::Color::rgb255(34, 34, 34));
+    if (!blocked_ || !nameTitle_) return normal;
+    const auto& colors = nameTitle_->normalColors();
+    const auto selected = colors.find(normal);
+    return selected == colors.end() ? kGrey : selected->second;
+}
 
 bool ChatParticipantRowView::showsKickButton() const { return kick_ && !kick_->isHidden() && kick_->superview() == this; }
 
@@ -162,17 +176,14 @@ void ChatParticipantRowView::redrawRow() {
     setBlocked(item->isBlocking());
     showKickButton(item->isCanKicked());
     const auto& user = item->user();
-    name_ = user ? fullName(user) : std::string();
-    const int32_t self = !user ? 0 : item->selfId() ? *item->selfId() : UsersManager::currentUserId();
-    if (!user) {
-        status_.clear();
-    } else if (isOnline(user, self)) {
-        status_ = LocalizedStringTable::lookup("Account.Online");
-        statusColor_ = kOnlineColor;
-    } else {
-        status_ = lastSeen(user, self);
-        statusColor_ = kGrey;
-    }
+    nameTitle_ = user ? chatInfoTitle(user) : nullptr;
+    name_ = nameTitle_ ? nameTitle_->utf8() : user ? fullName(user) : std::string();
+    binding_ = true;
+    statusField_->setUser(user);
+    binding_ = false;
+    // Unbinding keeps the text shown: a row without a user has no line.
+    if (!user) statusField_->setStringValue(std::string());
+    placeStatusField();
     setNeedsDisplay(true);
 }
 
@@ -186,6 +197,7 @@ void ChatParticipantRowView::kickPressed() {
 void ChatParticipantRowView::setBlocked(bool blocked) {
     if (blocked == blocked_) return;
     blocked_ = blocked;
+    if (statusField_) statusField_->setSelected(blocked);
     applyBlockedToKick();
     setNeedsDisplay(true);
 }
@@ -207,8 +219,8 @@ void ChatParticipantRowView::drawRect(const plat::Rect& dirty) {
     if (!context) return;
     context->drawImage(avatarPicture(context->pixelScale()), avatarFrame(), {}, plat::CompositeOp::SourceOver,
                        avatarAlpha());
-    drawLine(*context, name_, nameFrame(), nameFont(), nameColor());
-    drawLine(*context, status_, statusFrame(), statusFont(), statusColor_);
+    drawLine(*context, name_, nameFrame(), nameStyle().font.value_or(plat::Font::named("Helvetica", 12.5)), nameColor());
+    drawHeldView(*context, *statusField_);
     if (!drawsCounts()) return;
     auto item = participant();
     if (item->membersCount()) drawCountText(*context, *item->membersCount(), kCountsRight, 28);

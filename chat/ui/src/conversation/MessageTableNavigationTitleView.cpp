@@ -17,15 +17,14 @@ namespace {
 constexpr const char* kSeenLastWeek = "seen last week";
 constexpr size_t kGroupIdLength = 32;
 
-std::shared_ptr<OVTextField> line(double points, plat::Color color) {
-    auto field = OVTextField::defaultTextField();
-    field->setFont(plat::Font::named("HelveticaNeue", points));
-    field->setTextColor(color);
-    field->setAlignment(plat::TextAlignment::Center);
-    field->setAutoresizingMask(plat::Autoresizing::WidthSizable);
-    field->setBezeled(false);
-    field->setFrame({{0, 3}, {0, 0}});
-    return field;
+// A centred line of the title in that font size and colour.
+void styleLine(OVTextField& field, double points, plat::Color color) {
+    field.setFont(plat::Font::named("HelveticaNeue", points));
+    field.setTextColor(color);
+    field.setAlignment(plat::TextAlignment::Center);
+    field.setAutoresizingMask(plat::Autoresizing::WidthSizable);
+    field.setBezeled(false);
+    field.setFrame({{0, 3}, {0, 0}});
 }
 
 constexpr const char* kUnnamedGroupTitle = "群聊";
@@ -34,12 +33,20 @@ constexpr const char* kUnnamedGroupTitle = "群聊";
 
 MessageTableNavigationTitleView::MessageTableNavigationTitleView(plat::Rect frame) : OVView(frame) {}
 
+MessageTableNavigationTitleView::~MessageTableNavigationTitleView() {
+    if (statusTextField_) statusTextField_->setStatusDelegate(nullptr);
+}
+
 void MessageTableNavigationTitleView::initialize() {
     setAutoresizingMask(plat::Autoresizing::WidthSizable);
     container_ = OVView::make<OVView>(bounds());
     container_->setWantsLayer(true);
-    nameTextField_ = line(14, plat::Color::rgb255(34, 34, 34));
-    statusTextField_ = line(12, plat::Color::rgb255(150, 150, 150));
+    nameTextField_ = OVTextField::defaultTextField();
+    styleLine(*nameTextField_, 14, plat::Color::rgb255(34, 34, 34));
+    statusTextField_ = OVStatusTextField::make();
+    styleLine(*statusTextField_, 12, plat::Color::rgb255(150, 150, 150));
+    statusTextField_->setSelector(OVStatusTextField::Selector::statusForMessagesHeaderView);
+    statusTextField_->setStatusDelegate(this);
     container_->addSubview(nameTextField_);
     container_->addSubview(statusTextField_);
     addSubview(container_);
@@ -131,6 +138,11 @@ void MessageTableNavigationTitleView::show(const std::string& name, const std::s
     nameTextField_->setStringValue(name);
     statusTextField_->setStringValue(status);
     buildForSize(bounds().size);
+}
+
+void MessageTableNavigationTitleView::OVStatusTextFieldDidChanged(OVStatusTextField& field) {
+    field.sizeToFit();
+    if (container_) buildForSize(bounds().size);
 }
 
 void MessageTableNavigationTitleView::setFrame(const plat::Rect& frame) {

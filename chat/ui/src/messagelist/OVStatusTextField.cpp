@@ -9,6 +9,7 @@
 #include "chat/engine/UserStatusTexts.h"
 #include "foundation/Notification.h"
 #include "foundation/NotificationNames.h"
+#include "platform/core/Log.h"
 
 namespace lumoro {
 
@@ -31,6 +32,42 @@ std::shared_ptr<plat::AttributedString> fixedText() {
     return std::make_shared<OVMutableAttributedString>(plat::AttributedString("string"));
 }
 
+// A copy of the text that keeps its colours and attachments of both looks
+// (a plain copy starts without them, and would never show the selected look).
+std::shared_ptr<OVMutableAttributedString> withPalettes(const OVMutableAttributedString& text) {
+    auto& source = const_cast<OVMutableAttributedString&>(text);
+    auto copy = std::make_shared<OVMutableAttributedString>(text);
+    copy->normalColors() = source.normalColors();
+    copy->selectedColors() = source.selectedColors();
+    if (auto* attachments = source.getAttachmentsNormal()) copy->setAttachmentsNormal(*attachments);
+    if (auto* attachments = source.getAttachmentsSelected()) copy->setAttachmentsSelected(*attachments);
+    // The copy shows what the text shows: mark it so before it is switched.
+    if (text.isSelected()) copy->setSelected(true);
+    return copy;
+}
+
+// Every status field alive (main thread), to tell a status event no field shows.
+std::vector<const OVStatusTextField*>& liveFields() {
+    static auto* fields = new std::vector<const OVStatusTextField*>();
+    return *fields;
+}
+
+void noteStatusOfUnshownUser(const NotificationEvent& event) {
+    const int32_t id = idIn(event, KEY_USER_ID);
+    for (const auto* field : liveFields())
+        if (idOf(field->user()) == id) return;
+    LUM_LOG_DEBUG("no status line shows user %d: its status event changes nothing", id);
+}
+
+void watchForUnshownUsers() {
+    static const auto* token = [] {
+        auto* kept = new std::shared_ptr<const void>(std::make_shared<int>(0));
+        Notification::addObserver(*kept, USER_STATUS, noteStatusOfUnshownUser);
+        return kept;
+    }();
+    (void)token;
+}
+
 }  // namespace
 
 OVStatusTextField::OVStatusTextField(plat::Rect frame) : OVTextField(frame) {
@@ -38,9 +75,11 @@ OVStatusTextField::OVStatusTextField(plat::Rect frame) : OVTextField(frame) {
     setEditable(false);
     setSelectable(false);
     setDrawsBackground(false);
+    liveFields().push_back(this);
 }
 
 std::shared_ptr<OVStatusTextField> OVStatusTextField::make(plat::Rect frame) {
+    watchForUnshownUsers();
     auto field = std::make_shared<OVStatusTextField>(frame);
     Notification::addObserver(field, &OVStatusTextField::userUpdateStatusNotification, USER_STATUS);
     Notification::addObserver(field, &OVStatusTextField::chatUpdateStatusNotification, CHAT_STATUS);
@@ -50,6 +89,8 @@ std::shared_ptr<OVStatusTextField> OVStatusTextField::make(plat::Rect frame) {
 }
 
 OVStatusTextField::~OVStatusTextField() {
+    auto& live = liveFields();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
     Notification::removeObserver(static_cast<const void*>(this));
     OVStatusOnlineChecker::sharedInstance().removeTextField(this);
 }
@@ -77,8 +118,13 @@ std::shared_ptr<plat::AttributedString> OVStatusTextField::statusOf(const TL_bro
     return statusAttributedString(broadcast);
 }
 
+// The text itself is handed on (a conditional would copy it as a plain
+// text, without its colours for a selected row), kept alive while the
+// field replaces the text it shows, which may be this one.
 void OVStatusTextField::show(const std::shared_ptr<plat::AttributedString>& text) {
-    setAttributedStringValue(text ? *text : plat::AttributedString());
+    const auto shown = text;
+    if (shown) setAttributedStringValue(*shown);
+    else setAttributedStringValue(plat::AttributedString());
 }
 
 void OVStatusTextField::setUser(std::shared_ptr<SVUser> user) {
@@ -131,7 +177,7 @@ void OVStatusTextField::setSelected(bool selected) {
 void OVStatusTextField::setAttributedStringValue(const plat::AttributedString& text) {
     auto copy = std::make_shared<OVMutableAttributedString>(text);
     if (auto* mutableText = dynamic_cast<const OVMutableAttributedString*>(&text)) {
-        copy = std::make_shared<OVMutableAttributedString>(*mutableText);
+        copy = withPalettes(*mutableText);
         copy->setSelected(selected_);
     }
     current_ = copy;

@@ -4,6 +4,7 @@
 
 #include "SearchTitleSources.h"
 #include "chat/engine/DialogExtensions.h"
+#include "chat/ui/messagelist/OVStatusTextField.h"
 #include "chat/ui/search/SearchItem.h"
 #include "directory/model/lumDirectoryUser.h"
 #include "foundation/LocalizedStringTable.h"
@@ -17,6 +18,7 @@
 #include "uikit/images/OVImageUtils.h"
 #include "uikit/text/OVNameTextField.h"
 #include "uikit/text/OVTextField.h"
+#include "uikit/views/ViewAdditions.h"
 
 namespace lumoro {
 
@@ -50,18 +52,6 @@ std::string replaceFirst(std::string format, const std::string& placeholder, con
     return format;
 }
 
-// Draws a field the cell holds but does not place as a view of its own, at
-// its frame and within it, as the field would draw itself there.
-void drawHeldField(plat::GraphicsContext& context, plat::View& field) {
-    if (field.isHidden()) return;
-    const plat::Rect frame = field.frame();
-    context.saveState();
-    context.translate(frame.minX(), frame.minY());
-    context.clipToRect(field.bounds());
-    field.drawRect(field.bounds());
-    context.restoreState();
-}
-
 // Read from the bundle once and drawn once at the avatar's size and the
 // screen's density: every row shows it until its own picture comes, copied
 // pixel for pixel rather than scaled at each drawing.
@@ -93,7 +83,10 @@ void SearchTableCell::initialize() {
     title_->setBezeled(false);
     title_->setDrawsBackground(false);
     title_->setAutoresizingMask(WidthSizable);
-    status_ = label({66, 14, 200, 20}, plat::Font::named("HelveticaNeue", 13));
+    status_ = OVStatusTextField::make({66, 14, 200, 20});
+    status_->setBezeled(false);
+    status_->setFont(plat::Font::named("HelveticaNeue", 13));
+    status_->setSelector(OVStatusTextField::Selector::statusForSearchTableView);
     status_->setAutoresizingMask(WidthSizable);
     date_ = label({0, 34, 0, 0}, SearchItem::dateFont());
     date_->setAutoresizingMask(MinXMargin);
@@ -109,6 +102,7 @@ std::string SearchTableCell::userStatusText(const lumDirectoryUser& user) {
 
 void SearchTableCell::checkSelected(bool selected) {
     title_->setSelected(selected);
+    status_->setSelected(selected);
     if (auto item = searchItem())
         if (const auto& date = item->dateText()) date->setSelected(selected);
 }
@@ -125,11 +119,21 @@ void SearchTableCell::setFrame(const plat::Rect& frame) {
     status_->setFrameSize({std::max(0.0, frame.size.width - 110), status_->frame().size.height});
 }
 
+void SearchTableCell::showReadyStatus(const plat::AttributedString& text) {
+    status_->setUser(nullptr);
+    status_->setChat(nullptr);
+    status_->setAttributedStringValue(text);
+}
+
 void SearchTableCell::showUser(const std::shared_ptr<SearchItem>& item) {
     const auto& user = item->lumUser;
     avatar_ = contactIcon();
+    if (item->chat) {
+        status_->setChat(item->chat);
+        return;
+    }
     if (!user) {
-        status_->setStringValue(std::string());
+        showReadyStatus(plat::AttributedString());
         return;
     }
     std::weak_ptr<SearchTableCell> weakCell = std::static_pointer_cast<SearchTableCell>(shared_from_this());
@@ -145,9 +149,10 @@ void SearchTableCell::showUser(const std::shared_ptr<SearchItem>& item) {
         });
     });
     OVMutableAttributedString text;
-    const auto range = text.appendString(userStatusText(*user), isSelected() ? plat::Color::rgb(1, 1, 1) : OVNameTextField::nameBlue());
+    const auto range = text.appendString(userStatusText(*user), OVNameTextField::nameBlue());
+    text.setSelectionColor(plat::Color::rgb(1, 1, 1), OVNameTextField::nameBlue());
     text.setFont(plat::Font::named("Helvetica", 14), range);
-    status_->setAttributedStringValue(text);
+    showReadyStatus(text);
 }
 
 // A chat-store conversation is named by its group chat, its secret chat's
@@ -171,7 +176,7 @@ void SearchTableCell::redrawRow() {
     showTitle(*item, name);
     title_->sizeToFit();
     if (item->type == SearchItem::MessageResult) {
-        status_->setAttributedStringValue(*item->statusText());
+        showReadyStatus(*item->statusText());
         if (const auto& date = item->dateText()) date_->setAttributedStringValue(*date);
         if (item->dateSize.width == 0) {
             date_->sizeToFit();
@@ -199,7 +204,7 @@ void SearchTableCell::drawRect(const plat::Rect&) {
     if (avatar_) context->drawImage(*avatar_, kAvatarFrame);
     for (plat::View* field : {static_cast<plat::View*>(title_.get()), static_cast<plat::View*>(status_.get()),
                               static_cast<plat::View*>(date_.get())})
-        drawHeldField(*context, *field);
+        drawHeldView(*context, *field);
 }
 
 // ---- Section header ----

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "chat/engine/ChatIcons.h"
 #include "platform/core/Value.h"
 #include "platform/ui/Image.h"
 #include "store/DirectoryUserRecord.h"
@@ -114,10 +115,5 @@ using lumDirectoryUserPtr = std::shared_ptr<lumDirectoryUser>;
 
 // The first `units` UTF-16 units of a UTF-8 text, never cut inside a character.
 std::string cutToUtf16Units(const std::string& text, size_t units);
-
-// The lock attachments of secret-chat titles, each made once.
-plat::TextAttachmentPtr encryptedIconAttachment();
-plat::TextAttachmentPtr encryptedIconSelectedAttachment();
-plat::TextAttachmentPtr encryptedIconAttachmentBlack();
 
 }  // namespace lumoro

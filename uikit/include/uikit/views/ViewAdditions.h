@@ -7,7 +7,17 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/View.h"
 
+namespace plat {
+class GraphicsContext;
+}
+
 namespace lumoro {
+
+// Draws a view that a row holds without placing it as a view of its own
+// (a list of many rows would pay a window-system widget for each), at its
+// frame and clipped to it, as the view would draw itself there. A hidden
+// view draws nothing.
+void drawHeldView(plat::GraphicsContext& context, plat::View& view);
 
 // Moves `receiver` so that it is centred in `other`'s bounds (a missing
 // view counts as zero-sized); each half is rounded, halves away from zero.

@@ -1,23 +1,40 @@
 #pragma once
 // The prepared texts of a user: the display name (at most 30 UTF-16 units,
 // never cut inside a character), the whole name the secret-chat title bar
-// shows, the dialog name, the phone in international form, the online test
-// and the last-seen line. The users cache rebuilds the names whenever a
-// user enters it or changes; readers on any thread get the kept texts.
+// shows, the five attributed names of the screens, the dialog name, the
+// phone in international form, the online test and the last-seen line. The
+// users cache rebuilds the names whenever a user enters it or changes;
+// readers on any thread get the kept texts.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "schema/Schema.h"
+#include "uikit/text/OVMutableAttributedString.h"
 
 namespace lumoro {
 
 inline constexpr size_t kUserNameLength = 30;
 
-// Builds and keeps the display name and the whole name from the names:
-// trimmed, on one line, "<" and ">" escaped.
+// Builds and keeps the display name and the whole name from the names
+// (trimmed, on one line, "<" and ">" escaped), and the five attributed names.
 void rebuildNames(const std::shared_ptr<SVUser>& user);
+
+// The kept attributed names (null before `rebuildNames`), shared by the
+// views that show them: a selected row switches one to its selected look in
+// place. The dialog row's (dark grey for a contact, else blue; white and
+// near-white when selected), a secret chat's dialog row's (the lock, then
+// the title-bar name in green), the chat information lists' (grey), the
+// conversation title bar's (the display name, or the phone for a user of
+// the other kind; centred) and a secret chat's title bar's (the black lock,
+// then the whole name; centred).
+using UserTitle = std::shared_ptr<OVMutableAttributedString>;
+UserTitle dialogTitle(const std::shared_ptr<SVUser>& user);
+UserTitle dialogTitleEncrypted(const std::shared_ptr<SVUser>& user);
+UserTitle chatInfoTitle(const std::shared_ptr<SVUser>& user);
+UserTitle titleForMessage(const std::shared_ptr<SVUser>& user);
+UserTitle encryptedTitleForMessage(const std::shared_ptr<SVUser>& user);
 // The kept display name (the one `rebuildNames` made; empty before).
 std::string fullName(const std::shared_ptr<SVUser>& user);
 // The kept whole name, as the secret chat's title bar shows it.

@@ -1,22 +1,25 @@
 #pragma once
 // The row of one chat member, 56 points high, not flipped: a 44-point
-// avatar at (180, 3), the name at (236, 26), the status line at (236, 7)
+// avatar at (180, 3), the name at (236, 26) as the user's chat-information
+// title draws it (#222222, Helvetica 12.5), the status line at (236, 7)
 // ("Account.Online" in #1D80CC, else the last-seen text in #AEAEAE), the
 // remove button ("kick") 10 points above the bottom and 34 from the right
 // edge, shown only when the item offers it. While the item is busy the row
-// is greyed: avatar and button at half opacity, the name grey, the button
-// disabled. On table row 1 it also draws the item's two count texts ending
-// at x 160.
+// is greyed: avatar and button at half opacity, the name and the status
+// line in their selected-row colours, the button disabled. On table row 1
+// it also draws the item's two count texts ending at x 160.
 //
 // Lists of members run to thousands of rows, rebuilt at every status
-// change: the row draws its avatar and texts itself rather than keeping a
-// view for each, and makes its remove button only once it shows one. It
-// follows its user's status events ("USER_STATUS") itself, so its line
-// changes with no rebuild of the list.
+// change: the row draws its avatar and texts itself rather than placing a
+// view for each, and makes its remove button only once it shows one. The
+// status line is a status field the row holds and draws, bound to the
+// row's user at every redraw: it follows the user's status events
+// ("USER_STATUS") itself, so the line changes with no rebuild of the list.
 
 #include <memory>
 #include <string>
 
+#include "chat/ui/messagelist/OVStatusTextField.h"
 #include "platform/ui/Color.h"
 #include "uikit/lists/OVRowView.h"
 
@@ -25,7 +28,7 @@ namespace lumoro {
 class ChatParticipantItem;
 class OVButton;
 
-class ChatParticipantRowView : public OVRowView {
+class ChatParticipantRowView : public OVRowView, public OVStatusTextFieldProtocol {
 public:
     static constexpr double kRowHeight = 56;
     static constexpr double kCountsRight = 160;
@@ -46,9 +49,13 @@ public:
 
     // What the row draws: each text in its frame (cut at the frame's edge).
     const std::string& nameText() const { return name_; }
-    const std::string& statusText() const { return status_; }
+    std::string statusText() const;
     plat::Color nameColor() const;
-    plat::Color statusColor() const { return statusColor_; }
+    // The colour the status line's text is drawn in now.
+    plat::Color statusColor() const;
+    const std::shared_ptr<OVStatusTextField>& statusTextField() const { return statusField_; }
+    // The status line took a new text: fitted to it (within its frame) and drawn again.
+    void OVStatusTextFieldDidChanged(OVStatusTextField& field) override;
     plat::Rect nameFrame() const;
     plat::Rect statusFrame() const;
     static plat::Rect avatarFrame();
@@ -60,18 +67,23 @@ public:
     std::shared_ptr<ChatParticipantItem> participant() const;
 
 private:
-    void userStatusChanged(int32_t userId);
     void layout();
     void showKickButton(bool shown);
     void makeKickButton();
     void applyBlockedToKick();
     double textWidth() const;
 
-    std::string name_, status_;
-    plat::Color statusColor_;
+    void placeStatusField();
+
+    const plat::TextStyle& nameStyle() const;
+
+    std::string name_;
+    // The user's chat-information title the name is drawn after (kept by the user).
+    std::shared_ptr<OVMutableAttributedString> nameTitle_;
+    std::shared_ptr<OVStatusTextField> statusField_;
     std::shared_ptr<OVButton> kick_;
     bool blocked_ = false;
-    std::shared_ptr<int> busToken_ = std::make_shared<int>(0);
+    bool binding_ = false;
 };
 
 }  // namespace lumoro

@@ -10,6 +10,9 @@
 // A group name that arrives after another conversation was shown is
 // dropped: only the answer for the conversation on show is applied.
 //
+// The status line is a status field (the title-bar status operation) that
+// binds nothing: it is given plain strings, so no status event changes it.
+//
 // Main thread.
 
 #include <functional>
@@ -18,6 +21,7 @@
 
 #include "platform/core/Value.h"
 #include "schema/Schema.h"
+#include "chat/ui/messagelist/OVStatusTextField.h"
 #include "uikit/text/OVTextField.h"
 #include "uikit/views/OVView.h"
 
@@ -25,13 +29,14 @@ namespace lumoro {
 
 class DirectoryUserRecord;
 
-class MessageTableNavigationTitleView : public OVView {
+class MessageTableNavigationTitleView : public OVView, public OVStatusTextFieldProtocol {
 public:
     // The group record of a group id: success and the reply (its "name").
     using GroupInfoReply = std::function<void(bool ok, const plat::Value& group)>;
     using GroupInfoLookup = std::function<void(const std::string& groupId, GroupInfoReply reply)>;
 
     explicit MessageTableNavigationTitleView(plat::Rect frame = {});
+    ~MessageTableNavigationTitleView() override;
     void initialize() override;
 
     void setGroupInfoLookup(GroupInfoLookup lookup) { groupInfo_ = std::move(lookup); }
@@ -43,7 +48,9 @@ public:
     std::string nameText() const { return nameTextField_->stringValue(); }
     std::string statusText() const { return statusTextField_->stringValue(); }
     const std::shared_ptr<OVTextField>& nameTextField() const { return nameTextField_; }
-    const std::shared_ptr<OVTextField>& statusTextField() const { return statusTextField_; }
+    const std::shared_ptr<OVStatusTextField>& statusTextField() const { return statusTextField_; }
+    // The status line took a new text: fitted, and the title laid out again.
+    void OVStatusTextFieldDidChanged(OVStatusTextField& field) override;
 
     void setFrame(const plat::Rect& frame) override;
     void buildForSize(plat::Size size);
@@ -61,7 +68,7 @@ private:
     GroupInfoLookup groupInfo_;
     std::shared_ptr<OVView> container_;
     std::shared_ptr<OVTextField> nameTextField_;
-    std::shared_ptr<OVTextField> statusTextField_;
+    std::shared_ptr<OVStatusTextField> statusTextField_;
 };
 
 }  // namespace lumoro

@@ -2,11 +2,14 @@
 // The four row views of the search list: a result (a directory user with
 // its id and extension, or a chat message with its text and date), a
 // section header with its count, the "more" link and the loading spinner.
-// A result's late head image lands only while the cell shows its item.
+// A result's late head image lands only while the cell shows its item. The
+// status line is a status field: a result's chat keeps it current, any
+// other result shows a ready text.
 
 #include <memory>
 #include <string>
 
+#include "platform/ui/AttributedString.h"
 #include "platform/ui/Image.h"
 #include "uikit/lists/OVRowView.h"
 
@@ -17,6 +20,7 @@ class Spinner;
 namespace lumoro {
 
 class OVNameTextField;
+class OVStatusTextField;
 class OVTextButton;
 class OVTextField;
 class SearchItem;
@@ -37,17 +41,20 @@ public:
     static std::string userStatusText(const lumDirectoryUser& user);
 
     const std::shared_ptr<OVNameTextField>& titleTextField() const { return title_; }
-    const std::shared_ptr<OVTextField>& statusTextField() const { return status_; }
+    const std::shared_ptr<OVStatusTextField>& statusTextField() const { return status_; }
     const std::shared_ptr<OVTextField>& dateTextField() const { return date_; }
     const plat::ImagePtr& avatarImage() const { return avatar_; }
 
 private:
     std::shared_ptr<SearchItem> searchItem() const;
     void showUser(const std::shared_ptr<SearchItem>& item);
+    // A ready text in the status line, in place of any bound user or chat.
+    void showReadyStatus(const plat::AttributedString& text);
     void showTitle(const SearchItem& item, const std::string& name);
 
     std::shared_ptr<OVNameTextField> title_;
-    std::shared_ptr<OVTextField> status_, date_;
+    std::shared_ptr<OVStatusTextField> status_;
+    std::shared_ptr<OVTextField> date_;
     plat::ImagePtr avatar_;
 };
 
