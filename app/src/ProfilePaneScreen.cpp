@@ -8,6 +8,7 @@
 #include "media/images/ChatAvatarImageView.h"
 #include "app/neighbours/ShellChat.h"
 #include "chat/engine/DialogExtensions.h"
+#include "chat/store/HistoryFilters.h"
 #include "chat/engine/UserDisplayTexts.h"
 #include "chat/ui/conversation/MessagesViewController.h"
 #include "chat/engine/UsersManager.h"
@@ -34,13 +35,17 @@ UserInfoLinks ProfilePaneScreen::userInfoLinks() {
         if (right && user) right->showShareContactModalView(ChatUserRef{user->n_id, user->phone, fullName(user)});
         else LUM_LOG_WARN("share contact: no right pane or no user");
     };
-    // Shared media: the right pane's grid of the conversation's photos.
+    // Shared media: the conversation in the right pane, showing its photos only.
     links.showSharedMedia = [](const std::shared_ptr<TL_conversation>& conversation) {
         auto* right = dynamic_cast<RightViewController*>(Sorvanta::rightViewController());
-        if (right)
-            right->showCollectionPage(conversation);
-        else
-            LUM_LOG_WARN("shared media: no right pane");
+        if (!right || !conversation) {
+            LUM_LOG_WARN("shared media: no right pane or no conversation");
+            return;
+        }
+        // Set first: the conversation may be the one the screen holds already.
+        if (auto screen = MessagesViewController::paneScreen())
+            screen->setHistoryFilter(PhotoHistoryFilter::filterClass(), false);
+        right->showByDialog(conversation, 0, PhotoHistoryFilter::filterClass().name(), std::any());
     };
     // A secret chat's key screen, by the chat's id.
     links.showEncryptionKey = [](const std::shared_ptr<TL_conversation>& conversation) {

@@ -207,7 +207,10 @@ std::optional<std::string> FileUtils::documentName(const DocumentInfo& document,
             candidate = stem + " (" + std::to_string(n) + ")";
             if (!extension.empty()) candidate += "." + extension;
         }
-        if (!isPathExists(candidate) || checkNormalizedSize(candidate, document.size)) return candidate;
+        // A link at the name is a name taken: the document is never one reached through it.
+        struct stat info;
+        if (::lstat(candidate.c_str(), &info) != 0) return candidate;
+        if (S_ISREG(info.st_mode) && checkNormalizedSize(candidate, document.size)) return candidate;
     }
 }
 

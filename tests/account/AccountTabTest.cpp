@@ -21,7 +21,9 @@
 #include "foundation/NotificationNames.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Log.h"
+#include "platform/ui/FieldEditor.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Layer.h"
 #include "platform/ui/Window.h"
 
 using namespace logintest;
@@ -103,6 +105,62 @@ TEST_F(AccountTabTest, TabDrawsInAWindow) {
     ASSERT_TRUE(shot);
     if (const char* out = std::getenv("LUMORO_SCREENSHOTS")) shot->writePNG(std::filesystem::path(out) / "account-tab.png");
     window.orderOut();
+}
+
+// The edit-mode switch: the row's title and the names change at once; the
+// row list slides and the editor and the name line fade, each over 0.2 s
+// with ease-out; once they have ended the list stands at 264 (editing) or
+// 210, the editor is shown or hidden, the name line see-through or opaque
+// (never hidden), and entering puts the caret after the first name.
+TEST_F(AccountTabTest, TheEditModeSwitchSlidesAndFadesAndEndsInItsState) {
+    auto& users = lumoro::UsersManager::sharedManager();
+    users.add({lumoro::TL_userSelf::create(8003, "Ann", "Lee", "", nullptr, nullptr, false)});
+    struct Dropped {
+        ~Dropped() { lumoro::UsersManager::sharedManager().drop(); }
+    } dropUsers;
+    auto tab = makeTab();
+    plat::Window shown(plat::Rect{100, 100, 300, 700});
+    shown.setContentView(tab->view());
+    shown.makeKeyAndOrderFront();
+    std::vector<int> switched;
+    tab->setModeSwitchObserver([&](int state) { switched.push_back(state); });
+    struct Case {
+        int state;
+        const char* title;
+        double listY;
+        bool editorHidden;
+        double nameOpacity;
+    };
+    const Case cases[] = {{1, "Profile.Done", 264, false, 0}, {0, "Account.EditProfile", 210, true, 1}};
+    for (const Case& c : cases) {
+        const size_t before = switched.size();
+        tab->rows()[0]->performClick();
+        EXPECT_EQ(tab->rows()[0]->title(), lumoro::localizedText(c.title)) << c.state;
+        EXPECT_EQ(tab->firstNameField()->stringValue(), "Ann") << c.state;
+        EXPECT_FALSE(tab->editView()->isHidden()) << "the editor shows while it fades, state " << c.state;
+        const std::pair<plat::View*, const char*> animated[] = {
+            {tab->defaultView().get(), "slide"}, {tab->editView().get(), "opacity"}, {tab->nameTextField().get(), "opacity"}};
+        for (const auto& [view, key] : animated) {
+            auto animation = view->layer() ? view->layer()->animationForKey(key) : nullptr;
+            ASSERT_TRUE(animation) << key << ", state " << c.state;
+            EXPECT_EQ(animation->duration(), AccountSettingsViewController::kSwitchSeconds);
+            EXPECT_EQ(animation->timingFunction(), plat::TimingFunction::EaseOut);
+        }
+        ASSERT_TRUE(uitest::pumpUntil([&] { return switched.size() == before + 1; }, 5)) << c.state;
+        EXPECT_EQ(switched.back(), c.state);
+        EXPECT_EQ(tab->defaultView()->frame().origin.y, c.listY) << c.state;
+        EXPECT_EQ(tab->editView()->isHidden(), c.editorHidden) << c.state;
+        EXPECT_FALSE(tab->nameTextField()->isHidden()) << c.state;
+        EXPECT_EQ(tab->nameTextField()->layer()->opacity(), c.nameOpacity) << c.state;
+        for (const auto& [view, key] : animated) EXPECT_FALSE(view->layer()->animationForKey(key)) << key;
+        if (c.state == 1) {
+            auto* editor = tab->firstNameField()->currentEditor();
+            ASSERT_TRUE(editor) << "the first name has the keyboard";
+            EXPECT_EQ(editor->selectedRange().location, 3);
+            EXPECT_EQ(editor->selectedRange().length, 0);
+        }
+    }
+    shown.orderOut();
 }
 
 // A window shorter than the list: the scroller reaches every row, in both
@@ -254,12 +312,15 @@ TEST_F(AccountTabTest, StoredUserNameShowsAndProfileEditingCutsAndKeepsNames) {
     lumoro::Notification::addObserver(listener, lumoro::USER_UPDATE_NAME,
                                       [&](const lumoro::NotificationEvent&) { ++renamed; });
     auto tab = makeTab();
+    std::vector<int> switched;
+    tab->setModeSwitchObserver([&](int state) { switched.push_back(state); });
     EXPECT_EQ(tab->nameTextField()->stringValue(), "Alice Liddell (Al)");
     EXPECT_TRUE(tab->editView()->isHidden());
 
     tab->rowForKey("Account.EditProfile")->performClick();
     EXPECT_EQ(tab->state(), 1);
     EXPECT_FALSE(tab->editView()->isHidden());
+    ASSERT_TRUE(uitest::pumpUntil([&] { return switched.size() == 1; }, 5)) << "the switch's animations end";
     EXPECT_EQ(tab->defaultView()->frame().origin.y, 264.0);
     EXPECT_EQ(tab->rows()[0]->title(), lumoro::localizedText("Profile.Done"));
     EXPECT_EQ(tab->firstNameField()->stringValue(), "") << "the own user has no names yet";
@@ -270,6 +331,7 @@ TEST_F(AccountTabTest, StoredUserNameShowsAndProfileEditingCutsAndKeepsNames) {
     // Return in the last-name field saves and leaves edit mode.
     tab->lastNameField()->action()();
     EXPECT_EQ(tab->state(), 0);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return switched.size() == 2; }, 5));
     EXPECT_EQ(tab->defaultView()->frame().origin.y, 210.0);
     EXPECT_EQ(tab->firstNameField()->stringValue(), markup.substr(0, 30)) << "cut to 30 units, shown as text";
     EXPECT_EQ(tab->lastNameField()->stringValue(), "Ünïcødé-Läst");

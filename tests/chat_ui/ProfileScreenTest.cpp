@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "ChatStoreFixture.h"
 #include "chat/engine/ChatEngine.h"
+#include "chat/engine/DialogsManager.h"
+#include "chat/ui/conversation/OVSharedMediaButton.h"
+#include "platform/core/Log.h"
 #include "chat/engine/UsersManager.h"
 #include "chat/ui/conversation/UserInfoEditContainerView.h"
 #include "chat/ui/profile/UserInfoPhoneView.h"
@@ -221,4 +225,90 @@ TEST(ProfileScreenPanelTest, TheRowsFollowTheUserAndReachTheLinks) {
     screen->panel()->startSecretChatButton()->performClick();
     EXPECT_FALSE(screen->panel()->startSecretChatButton()->locked());
     users.settle();
+}
+
+// The Shared Media row counts the photos of the page's conversation, or of
+// the user's one-to-one dialog on a page opened without one, and opens that
+// conversation through the link; a user without any conversation has
+// nothing to open: logged, and the link is not called.
+class ProfileSharedMediaTest : public chatstoretest::ChatStoreTest {
+protected:
+    void SetUp() override {
+        ChatStoreTest::SetUp();
+        BundleStringTable::installFromBundle();
+        OVSharedMediaButton::setStore(store.get());
+        Notification::performObject(LOGOUT_EVENT);
+        links.showSharedMedia = [this](const std::shared_ptr<TL_conversation>& conversation) { opened.push_back(conversation); };
+        screen = OVViewController::make<UserInfoViewController>(plat::Rect{0, 0, 700, 600}, &users, &contacts);
+        screen->setLinks(links);
+        screen->view();
+    }
+    void TearDown() override {
+        DialogsManager::sharedManager().remove(dialogs);
+        screen.reset();
+        users.settle();
+        OVSharedMediaButton::setStore(nullptr);
+        Notification::performObject(LOGOUT_EVENT);
+        ChatStoreTest::TearDown();
+    }
+    void storePhotos(int32_t peer, int32_t count) {
+        for (int32_t id = 1; id <= count; ++id) {
+            auto message = chatstoretest::textMessage(peer * 100 + id, chatstoretest::kNow - 10 + id, TL_peerUser::create(peer));
+            message->media = chatstoretest::photoMedia();
+            store->insertMedia(message);
+        }
+        waitForQueue();
+    }
+    std::shared_ptr<TL_conversation> dialogWith(int32_t peer) {
+        auto dialog = TL_conversation::create(TL_peerUser::create(peer), 0, 0, chatstoretest::kNow, nullptr, 0, 0, 0);
+        dialogs.push_back(dialog);
+        return dialog;
+    }
+    OVSharedMediaButton& row() const {
+        auto* media = dynamic_cast<OVSharedMediaButton*>(screen->panel()->sharedMediaButton().get());
+        EXPECT_TRUE(media) << "the page's row counts the media";
+        return *media;
+    }
+
+    UsersManager users;
+    NewContactsManager contacts{nullptr, &users};
+    UserInfoLinks links;
+    std::vector<std::shared_ptr<TL_conversation>> opened;
+    std::vector<std::shared_ptr<TL_conversation>> dialogs;
+    std::shared_ptr<UserInfoViewController> screen;
+};
+
+TEST_F(ProfileSharedMediaTest, TheRowCountsAndOpensThePagesConversationOrTheUsersDialog) {
+    storePhotos(2, 3);
+    storePhotos(3, 2);
+    auto withBo = dialogWith(2);
+    auto withCy = dialogWith(3);
+    DialogsManager::sharedManager().add({withCy});
+    ASSERT_TRUE(DialogsManager::sharedManager().findByUserId(3));
+    struct Case {
+        const char* name;
+        int32_t user;
+        std::shared_ptr<TL_conversation> pageConversation, expected;
+        int32_t count;
+    } cases[] = {{"opened from the conversation", 2, withBo, withBo, 3},
+                 {"opened without one: the user's dialog", 3, nullptr, withCy, 2}};
+    for (const Case& c : cases) {
+        opened.clear();
+        screen->setUser(TL_userContact::create(c.user, "Bo", "Bell", 0, "788100000" + std::to_string(c.user), nullptr, nullptr),
+                        c.pageConversation);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !row().locked(); }, 15)) << c.name;
+        EXPECT_EQ(row().count(), c.count) << c.name;
+        EXPECT_EQ(row().conversation(), c.expected) << c.name;
+        row().performClick();
+        EXPECT_EQ(opened, std::vector<std::shared_ptr<TL_conversation>>{c.expected}) << c.name;
+    }
+
+    opened.clear();
+    plat::log::Capture log;
+    screen->setUser(TL_userContact::create(4, "Di", "Dale", 0, "7881000004", nullptr, nullptr));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !row().locked(); }, 15));
+    EXPECT_EQ(row().count(), 0);
+    row().performClick();
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(log.contains("user 4 has no conversation yet")) << log.joined();
 }

@@ -10,6 +10,8 @@
 #include <set>
 
 #include "ServiceTestSupport.h"
+#include "chat/engine/Crypto.h"
+#include "chat/engine/MessagesUtils.h"
 #include "directory/model/PlainDirectoryHolder.h"
 #include "directory/model/lumCompanyDirectory.h"
 #include "directory/picker/SelectUserRowView.h"
@@ -22,6 +24,7 @@
 #include "directory/ui/UserInfoShortButtonView.h"
 #include "directory/ui/UserInfoview.h"
 #include "foundation/LocalizedStringTable.h"
+#include "foundation/images/ImageUtils.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/Window.h"
@@ -563,8 +566,24 @@ public:
         timerClick = std::move(click);
         timerDone = std::move(done);
     }
+    std::optional<std::string> secretChatKey() const override { return key; }
+    int32_t selfDestructTime() const override { return ttl; }
+    std::shared_ptr<UserInfoShortButtonView> makeSharedMediaRow(const std::string& title,
+                                                                std::function<void()> tap) override {
+        if (!ownMediaRow) return nullptr;
+        mediaRow = UserInfoShortButtonView::buttonWithText(title + " (own)", std::move(tap));
+        return mediaRow;
+    }
+    void countSharedMedia(UserInfoShortButtonView& row) override { counted.push_back(&row); }
+    void showSharedMedia() override { ++mediaShown; }
     plat::View* timerButton = nullptr;
     std::function<void()> timerClick, timerDone;
+    std::optional<std::string> key;
+    int32_t ttl = -1;
+    bool ownMediaRow = false;
+    std::shared_ptr<UserInfoShortButtonView> mediaRow;
+    std::vector<UserInfoShortButtonView*> counted;
+    int mediaShown = 0;
     bool secret = false;
     bool answerLater = false;
     std::function<void(bool)> pending;
@@ -642,6 +661,75 @@ TEST(ProfilePanelTest, TheTimerRowPopsTheMenuUpAtItselfLocksOnAChoiceAndUnlocksO
     EXPECT_TRUE(panel->setTTLButton()->locked());
     screen.timerDone();
     EXPECT_FALSE(panel->setTTLButton()->locked());
+}
+
+// A secret profile's key row ends in the identicon of the key's SHA-1 (none
+// while no key is agreed), its timer row in the time in grey with the pop-up
+// marker after it, rebuilt once a newly chosen time has been sent.
+TEST(ProfilePanelTest, ASecretProfileShowsTheKeyPictureAndTheSelfDestructTime) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> key;
+        int32_t ttl, chosen;
+    };
+    const Case cases[] = {{"agreed, off then 5 s", std::string("0123456789abcdef0123456789abcdef"), -1, 5},
+                          {"not agreed, 1 min then off", std::nullopt, 60, 0}};
+    for (const Case& c : cases) {
+        PanelScreen screen;
+        screen.secret = true;
+        screen.key = c.key;
+        screen.ttl = c.ttl;
+        auto panel = OVView::make<UserInfoContainerView>(plat::Rect{0, 0, 700, 600});
+        panel->setController(&screen);
+        panel->setUser({1, UserInfoPanelUser::kContact, std::string("Ann"), std::nullopt});
+        EXPECT_EQ(panel->encryptedKeyButton()->currentRightController(), panel->imageForKey()) << c.name;
+        const plat::ImagePtr shown = panel->imageForKey()->image();
+        if (c.key) {
+            const Bytes digest = Crypto::sha1(ByteView(reinterpret_cast<const uint8_t*>(c.key->data()), c.key->size()));
+            const auto expected = SVIdenticonImage(std::string(digest.begin(), digest.end()), {20, 20});
+            ASSERT_TRUE(shown) << c.name;
+            EXPECT_EQ(shown->size(), (plat::Size{20, 20})) << c.name;
+            EXPECT_EQ(shown->pngData(), expected->pngData()) << c.name;
+        } else {
+            EXPECT_FALSE(shown) << c.name;
+        }
+        auto title = [&] { return panel->ttlTitle()->attributedStringValue(); };
+        auto expectTime = [&](int32_t seconds) {
+            const std::u16string text = plat::AttributedString::fromUtf8(MessagesUtils::shortTTL(seconds));
+            EXPECT_EQ(title().text(), text + plat::AttributedString::kAttachmentCharacter) << c.name;
+            EXPECT_TRUE(title().styleAt(title().length() - 1).attachment) << c.name;
+            EXPECT_EQ(title().styleAt(0).foregroundColor, std::optional<plat::Color>(plat::Color::rgb255(161, 161, 161))) << c.name;
+        };
+        EXPECT_EQ(panel->setTTLButton()->currentRightController(), panel->ttlTitle()) << c.name;
+        expectTime(c.ttl);
+        panel->setTTLButton()->performClick();
+        ASSERT_TRUE(screen.timerClick && screen.timerDone) << c.name;
+        screen.timerClick();
+        screen.ttl = c.chosen;
+        screen.timerDone();
+        expectTime(c.chosen);
+    }
+}
+
+// The screen's own shared-media row takes the plain row's place and is told
+// the conversation at every user shown; its click reaches the screen.
+TEST(ProfilePanelTest, TheScreensOwnSharedMediaRowReplacesThePlainOne) {
+    PanelScreen screen;
+    screen.ownMediaRow = true;
+    auto panel = OVView::make<UserInfoContainerView>(plat::Rect{0, 0, 700, 600});
+    const auto plain = panel->sharedMediaButton();
+    panel->setController(&screen);
+    ASSERT_TRUE(screen.mediaRow);
+    EXPECT_EQ(panel->sharedMediaButton(), screen.mediaRow);
+    EXPECT_FALSE(plain->superview());
+    EXPECT_EQ(screen.mediaRow->superview(), panel.get());
+    EXPECT_EQ(screen.mediaRow->frame().width(), 700 - 286);
+    panel->setUser({1, UserInfoPanelUser::kContact, std::string("Ann"), std::nullopt});
+    panel->setUser({2, 5, std::string("Bo"), std::nullopt});
+    EXPECT_EQ(screen.counted, (std::vector<UserInfoShortButtonView*>{screen.mediaRow.get(), screen.mediaRow.get()}));
+    EXPECT_EQ(screen.mediaRow->frame().origin, (plat::Point{170, 382}));
+    screen.mediaRow->performClick();
+    EXPECT_EQ(screen.mediaShown, 1);
 }
 
 TEST(ProfilePanelTest, TheNotificationsSwitchTogglesOnlyADisagreeingDialog) {

@@ -1,5 +1,6 @@
 #include "account/tab/AccountSettingsViewController.h"
 
+#include "account/common/AnimationTransaction.h"
 #include "account/common/LocalizedText.h"
 #include "account/common/SignUpTextField.h"
 #include "account/login/AccountContext.h"
@@ -28,7 +29,10 @@
 #include "store/sqlBase.h"
 #include "telephony/phoneCallCenter.h"
 #include "platform/ui/AttributedString.h"
+#include "platform/ui/FieldEditor.h"
+#include "platform/ui/Layer.h"
 #include "platform/ui/Window.h"
+#include "uikit/animation/OVAnimations.h"
 #include "uikit/menus/MenuAdditions.h"
 #include "uikit/menus/OVMenuPopover.h"
 
@@ -294,20 +298,95 @@ void AccountSettingsViewController::enterClick() {
     setState(state_ == 1 ? 0 : 1, true);
 }
 
-void AccountSettingsViewController::setState(int state, bool) {
+void AccountSettingsViewController::setState(int state, bool animated) {
     view();
     state_ = state;
     const double y = state == 0 ? kListTop : std::trunc(180 + editView_->frame().size.height);
-    defaultView_->setFrameOrigin({0, y});
-    editView_->setHidden(state == 0);
-    nameTextField_->setHidden(state != 0);
     rows_.front()->setTitle(localizedText(state != 0 ? "Profile.Done" : "Account.EditProfile"));
     const AccountNames names = ownNames();
     firstNameField_->setStringValue(names.firstName);
     lastNameField_->setStringValue(names.lastName);
-    fitDocumentView(y);
-    if (state != 0)
-        if (plat::Window* w = firstNameField_->window()) w->makeFirstResponder(firstNameField_.get());
+    ++switchSerial_;
+    if (animated) return animateSwitch(state, y);
+    // The end states of the fades, at once.
+    setOpacity(*editView_, 1);
+    setOpacity(*nameTextField_, state == 0 ? 1 : 0);
+    finishSwitch(state, y);
+}
+
+namespace {
+
+std::shared_ptr<plat::BasicAnimation> switchAnimation(const std::string& keyPath, plat::AnimationValue from,
+                                                      plat::AnimationValue to) {
+    auto animation = plat::BasicAnimation::make(keyPath);
+    animation->setFromValue(std::move(from));
+    animation->setToValue(std::move(to));
+    animation->setDuration(AccountSettingsViewController::kSwitchSeconds);
+    animation->setTimingFunction(plat::TimingFunction::EaseOut);
+    return animation;
+}
+
+// The view's opacity fades to `to`, which its layer holds from now on.
+std::shared_ptr<plat::BasicAnimation> fadeTo(plat::View& view, double to) {
+    if (!view.wantsLayer()) view.setWantsLayer(true);
+    plat::Layer& layer = *view.layer();
+    auto fade = switchAnimation("opacity", layer.presentationOpacity(), to);
+    layer.setOpacity(to);
+    return fade;
+}
+
+}  // namespace
+
+void AccountSettingsViewController::setOpacity(plat::View& view, double opacity) {
+    if (view.layer()) view.layer()->removeAnimation("opacity");
+    if (view.layer() || opacity != 1) {
+        if (!view.wantsLayer()) view.setWantsLayer(true);
+        view.layer()->setOpacity(opacity);
+    }
+}
+
+// The row list slides to its place and the editor and the name line fade
+// (the name line stays shown), all three at once.
+void AccountSettingsViewController::animateSwitch(int state, double listTop) {
+    if (state != 0) editView_->setHidden(false);
+    fitDocumentView(std::max(listTop, defaultView_->frame().origin.y));
+    std::weak_ptr<AccountSettingsViewController> weak =
+        std::static_pointer_cast<AccountSettingsViewController>(shared_from_this());
+    const uint64_t serial = switchSerial_;
+    auto transaction = std::make_shared<AnimationTransaction>([weak, state, listTop, serial] {
+        auto self = weak.lock();
+        if (self && self->switchSerial_ == serial) self->finishSwitch(state, listTop);
+    });
+    if (!defaultView_->wantsLayer()) defaultView_->setWantsLayer(true);
+    const plat::Point from = defaultView_->frame().origin;
+    auto slide = switchAnimation("position", from, plat::Point{from.x, listTop});
+    // The list moves to its end as the slide ends, before a frame can show it back at the start.
+    auto slideEnd = std::make_shared<SVAnimationBlockDelegate>(defaultView_->layer()->shared_from_this());
+    std::weak_ptr<plat::View> list = defaultView_;
+    slideEnd->setCompletion([list, listTop](bool finished) {
+        if (auto view = list.lock(); view && finished) view->setFrameOrigin({0, listTop});
+    });
+    slide->setDelegate(slideEnd);
+    transaction->addAnimation(*defaultView_, slide, "slide");
+    transaction->addAnimation(*editView_, fadeTo(*editView_, state != 0 ? 1.0 : 0.0), "opacity");
+    transaction->addAnimation(*nameTextField_, fadeTo(*nameTextField_, state == 0 ? 1.0 : 0.0), "opacity");
+    transaction->commit();
+}
+
+void AccountSettingsViewController::finishSwitch(int state, double listTop) {
+    defaultView_->setFrameOrigin({0, listTop});
+    editView_->setHidden(state == 0);
+    fitDocumentView(listTop);
+    // Only a shown editor takes the keyboard, its caret after the first name.
+    if (state != 0) {
+        if (plat::Window* w = firstNameField_->window(); w && w->makeFirstResponder(firstNameField_.get())) {
+            if (plat::FieldEditor* editor = firstNameField_->currentEditor()) {
+                const auto end = int64_t(plat::AttributedString::fromUtf8(firstNameField_->stringValue()).size());
+                editor->setSelectedRange({end, 0});
+            }
+        }
+    }
+    if (switchObserver_) switchObserver_(state);
 }
 
 plat::MenuPtr AccountSettingsViewController::ResolutionMenu() {

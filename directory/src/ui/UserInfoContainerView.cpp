@@ -1,9 +1,15 @@
 #include "directory/ui/UserInfoContainerView.h"
 
+#include "chat/engine/Crypto.h"
+#include "chat/engine/MessagesUtils.h"
 #include "directory/ui/UserInfoShortButtonView.h"
 #include "directory/ui/UserInfoview.h"
 #include "foundation/FileUtils.h"
 #include "foundation/LocalizedStringTable.h"
+#include "foundation/images/ImageUtils.h"
+#include "foundation/images/NamedImages.h"
+#include "uikit/images/ImageAdditions.h"
+#include "uikit/text/OVMutableAttributedString.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
 #include "uikit/controls/OVTextButton.h"
@@ -28,13 +34,42 @@ std::shared_ptr<OVTextField> panelLabel(plat::Rect frame, const plat::Font& font
     return field;
 }
 
+const plat::Color kInfoGrey = plat::Color::rgb255(161, 161, 161);
+
+// The marker after the self-destruct time, made once.
+const plat::TextAttachmentPtr& popUpMarker() {
+    static const plat::TextAttachmentPtr marker = [] {
+        plat::ImagePtr image = image_selectPopup();
+        if (image) image = imageWithInsets(*image, plat::EdgeInsets{0, 3, 0, 5});
+        return OVMutableAttributedString::textAttachmentByImage(image);
+    }();
+    return marker;
+}
+
 }  // namespace
 
 std::shared_ptr<UserInfoShortButtonView> UserInfoContainerView::row(const char* key, std::function<void()> tap) {
     auto made = UserInfoShortButtonView::buttonWithText(LocalizedStringTable::lookup(key), std::move(tap));
+    addRow(made);
+    return made;
+}
+
+void UserInfoContainerView::addRow(const std::shared_ptr<UserInfoShortButtonView>& made) {
     made->setFrameSize({bounds().width() - 286, 0});
     addSubview(made);
-    return made;
+}
+
+void UserInfoContainerView::setController(UserInfoPanelController* controller) {
+    controller_ = controller;
+    if (!controller_) return;
+    auto own = controller_->makeSharedMediaRow(LocalizedStringTable::lookup("Profile.SharedMedia"),
+                                               [this] { if (controller_) controller_->showSharedMedia(); });
+    if (!own) return;
+    own->setFrameOrigin(sharedMedia_->frame().origin);
+    own->setHidden(sharedMedia_->isHidden());
+    sharedMedia_->removeFromSuperview();
+    sharedMedia_ = own;
+    addRow(own);
 }
 
 void UserInfoContainerView::initialize() {
@@ -73,9 +108,15 @@ void UserInfoContainerView::initialize() {
         std::weak_ptr<int> alive = alive_;
         controller_->chooseSelfDestructTimer(
             *setTTL_, [this, alive] { if (!alive.expired()) setTTL_->setLocked(true); },
-            [this, alive] { if (!alive.expired()) setTTL_->setLocked(false); });
+            [this, alive] {
+                if (alive.expired()) return;
+                setTTL_->setLocked(false);
+                buildTTLTitle();
+            });
     });
     setTTL_->setRightContainerOffset({0, 2});
+    imageForKey_ = std::make_shared<plat::ImageView>(plat::Rect{0, 0, kKeyPictureSide, kKeyPictureSide});
+    ttlTitle_ = OVTextField::defaultTextField();
     phone_ = OVView::make<OVView>(plat::Rect{30, 0, width - 60, kPhoneRowHeight});
     auto phoneLabel = panelLabel({0, 36, 200, 18}, plat::Font::named("HelveticaNeue-Medium", 13), plat::Color::rgb255(161, 161, 161));
     phoneLabel->setStringValue(LocalizedStringTable::lookup("Profile.MobilePhone"));
@@ -116,6 +157,7 @@ void UserInfoContainerView::startSecretChat() {
 
 void UserInfoContainerView::setUser(const UserInfoPanelUser& user) {
     user_ = user;
+    if (controller_) controller_->countSharedMedia(*sharedMedia_);
     name_->setStringValue(user.fullName ? *user.fullName : LocalizedStringTable::lookup("User.Deleted"));
     name_->setFrameOrigin({175, bounds().height() - 44 - name_->frame().height()});
     phoneText_->setStringValue(user.phone ? *user.phone : LocalizedStringTable::lookup("User.Hidden"));
@@ -174,12 +216,40 @@ void UserInfoContainerView::buildPage() {
         place(encryptedKey_, true);
         y -= encryptedKey_->frame().height();
         place(setTTL_, true);
+        encryptedKey_->setRightContainer(imageForKey_);
         y -= deleteSecret_->frame().height() + kGroupGap;
         place(deleteSecret_, true);
     }
+    imageForKey_->setImage(secret ? createEncryptedImage() : nullptr);
+    buildTTLTitle();
     y -= phone_->frame().height();
     phone_->setFrameOrigin({30, y});
     notifications_->setFrameOrigin({30, y - 55});
+}
+
+plat::ImagePtr UserInfoContainerView::createEncryptedImage() const {
+    const std::optional<std::string> key = controller_ ? controller_->secretChatKey() : std::nullopt;
+    if (!key) {
+        // An empty key would draw the same picture for every such chat.
+        LUM_LOG_INFO("the secret chat with user %d has no agreed key: no key picture", user_.n_id);
+        return nullptr;
+    }
+    const Bytes digest = Crypto::sha1(ByteView(reinterpret_cast<const uint8_t*>(key->data()), key->size()));
+    return SVIdenticonImage(std::string(digest.begin(), digest.end()), {kKeyPictureSide, kKeyPictureSide});
+}
+
+void UserInfoContainerView::buildTTLTitle() {
+    const int32_t seconds = controller_ ? controller_->selfDestructTime() : -1;
+    plat::TextStyle style;
+    style.foregroundColor = kInfoGrey;
+    style.font = plat::Font::named("HelveticaNeue-Light", 15);
+    plat::AttributedString title(MessagesUtils::shortTTL(seconds), style);
+    plat::TextStyle marker = style;
+    marker.attachment = popUpMarker();
+    title.appendText(std::u16string(1, plat::AttributedString::kAttachmentCharacter), marker);
+    ttlTitle_->setAttributedStringValue(title);
+    ttlTitle_->sizeToFit();
+    setTTL_->setRightContainer(ttlTitle_);
 }
 
 }  // namespace lumoro

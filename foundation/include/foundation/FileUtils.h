@@ -59,7 +59,8 @@ public:
     std::optional<std::string> extensionformime(const std::string& mimeType) const;
 
     // A free local name for a received document, or the name of the same
-    // document already downloaded; none when the document's name is refused.
+    // document already downloaded (a plain file of its size: a link at a
+    // name is a name taken); none when the document's name is refused.
     static std::optional<std::string> documentName(const DocumentInfo& document, int32_t number = 0);
     // True when the file is not empty and within 16 bytes of `expectedSize`.
     static bool checkNormalizedSize(const std::string& path, int32_t expectedSize);

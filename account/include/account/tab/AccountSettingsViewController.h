@@ -6,6 +6,10 @@
 // two pages of the settings window). Rows 7 and 8 show only for permission
 // type 1 with the call-center or ring-group flag; the flags are read once,
 // when the list is built. Edit mode (state 1) shows a first/last name editor.
+// The switch, animated, slides the row list to its new place and fades the
+// editor and the name line over 0.2 s (ease-out); the row's title and the
+// editor's names change at once, the list's place, the editor's hidden
+// state and the caret at the end of the first name once it has ended.
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,8 +48,13 @@ public:
     std::shared_ptr<FlippedView> editContainerView();
     void viewWillAppear(bool animated) override;
 
+    static constexpr double kSwitchSeconds = 0.2;
+
     int state() const { return state_; }
+    // Not animated: the end state at once.
     void setState(int state, bool animated);
+    // Told the state once a switch has ended (an animated one, its animations).
+    void setModeSwitchObserver(std::function<void(int state)> observer) { switchObserver_ = std::move(observer); }
     void enterClick();
 
     plat::MenuPtr ResolutionMenu();
@@ -90,10 +99,18 @@ private:
     AccountNames ownNames() const;
     // The scroller's document covers the row list at `listTop`, and at least the visible height.
     void fitDocumentView(double listTop);
+    void animateSwitch(int state, double listTop);
+    // Without a running fade; a view without a layer gets one only to be see-through.
+    static void setOpacity(plat::View& view, double opacity);
+    // The end of the switch to `state`, the row list at `listTop`.
+    void finishSwitch(int state, double listTop);
 
     AccountContext& context_;
     AccountTabLinks links_;
     int state_ = 0;
+    // Counts switches: the end of one overtaken by a later one changes nothing.
+    uint64_t switchSerial_ = 0;
+    std::function<void(int)> switchObserver_;
     std::shared_ptr<plat::ScrollView> scrollView_;
     std::shared_ptr<FlippedView> containerView_, defaultView_, editView_;
     std::shared_ptr<plat::ImageView> avatarImageView_;

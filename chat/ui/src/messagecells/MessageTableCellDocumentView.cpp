@@ -160,6 +160,8 @@ void MessageTableCellDocumentView::setItem(const MessageTableItemPtr& item) {
     // The state the item stands in, not "present": a file still uploading or
     // absent must not offer the open and show-in-folder links.
     updateCellState();
+    if (document->downloadItem() && document->downloadItem()->downloadState() == DownloadItem::Downloading)
+        updateDownloadState();
     fileName_->setStringValue(document->fileName());
     if (document->fileNameSize().width == 0) {
         fileName_->sizeToFit();
@@ -284,6 +286,40 @@ void MessageTableCellDocumentView::setProgressStringValue(float value, const std
     actions_->setAttributedStringValue(plat::AttributedString(std::string(text), style));
 }
 
+void MessageTableCellDocumentView::startDownload() {
+    auto document = documentItem();
+    if (!document) return;
+    setProgressStringValue(0, "Document.Downloading");
+    document->startDownload(DownloadItem::Kind::Document, true);
+    updateCellState();
+    updateDownloadState();
+}
+
+// The handlers belong to the item's listener and hold the cell weakly: a
+// cell that shows the item later takes them over.
+void MessageTableCellDocumentView::updateDownloadState() {
+    auto document = documentItem();
+    const auto& listener = document ? document->downloadListener() : nullptr;
+    if (!listener) return;
+    std::weak_ptr<plat::View> weak = shared_from_this();
+    std::weak_ptr<MessageTableItemDocument> shown = document;
+    listener->setCompleteHandler([weak, shown](const DownloadItemPtr&) {
+        auto item = shown.lock();
+        if (!item) return;
+        item->doAfterDownload();
+        auto self = std::static_pointer_cast<MessageTableCellDocumentView>(weak.lock());
+        if (self && self->documentItem() == item) self->updateCellState();
+        item->setDownloadItem(nullptr);
+        if (!item->localFile()) LUM_LOG_WARN("the document's download ended without its file");
+    });
+    listener->setProgressHandler([weak, shown](const DownloadItemPtr& download) {
+        auto self = std::static_pointer_cast<MessageTableCellDocumentView>(weak.lock());
+        if (!self || self->documentItem() != shown.lock()) return;
+        if (self->cellState() != Downloading) self->updateCellState();
+        self->setProgressStringValue(float(download->progress() * 100), "Document.Downloading");
+    });
+}
+
 void MessageTableCellDocumentView::attachClicked() {
     auto document = documentItem();
     if (!document) return;
@@ -295,11 +331,7 @@ void MessageTableCellDocumentView::attachClicked() {
             }
             [[fallthrough]];
         case MessageTableItemDocument::NotDownloaded:
-            if (document->canDownload()) {
-                setProgressStringValue(0, "Document.Downloading");
-                document->startDownload(DownloadItem::Kind::Document, true);
-                updateCellState();
-            }
+            if (document->canDownload()) startDownload();
             break;
         case MessageTableItemDocument::Downloading:
             if (const auto& download = document->downloadItem()) download->cancel();
@@ -316,10 +348,7 @@ void MessageTableCellDocumentView::handleURLClick(const std::string& link) {
     auto document = documentItem();
     if (!document) return;
     if (link == "download") {
-        if (!document->canDownload()) return;
-        setProgressStringValue(0, "Document.Downloading");
-        document->startDownload(DownloadItem::Kind::Document, true);
-        updateCellState();
+        if (document->canDownload()) startDownload();
     } else if (link == "finder") {
         const auto file = document->localFile();
         if (!file) {

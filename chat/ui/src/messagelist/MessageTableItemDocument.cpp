@@ -1,7 +1,10 @@
 #include "chat/ui/messagelist/MessageTableItemDocument.h"
 
+#include <atomic>
+
 #include "foundation/FileUtils.h"
 #include "foundation/StringUtils.h"
+#include "media/download/DownloadDocumentItem.h"
 #include "media/images/AvatarRecordOf.h"
 #include "platform/core/Log.h"
 #include "schema/local/LocalMessages.h"
@@ -13,6 +16,8 @@ namespace lumoro {
 namespace {
 
 constexpr std::string_view kSizePrefix = "E-FILE-SIZE:";
+
+std::atomic<Storage*> gDownloadStore{nullptr};
 
 }  // namespace
 
@@ -107,6 +112,14 @@ std::optional<std::filesystem::path> MessageTableItemDocument::localFile() const
         return fromContent;
     return std::nullopt;
 }
+
+DownloadItemPtr MessageTableItemDocument::downloadItemForKind(DownloadItem::Kind kind) const {
+    if (kind != DownloadItem::Kind::Document || !localMessage()) return MessageTableItemMedia::downloadItemForKind(kind);
+    if (Storage* store = gDownloadStore.load()) return DownloadDocumentItem::initWithObject(localMessage(), *store);
+    return DownloadDocumentItem::initWithObject(localMessage());
+}
+
+void MessageTableItemDocument::setDownloadStore(Storage* store) { gDownloadStore = store; }
 
 bool MessageTableItemDocument::canDownload() const { return document() && document()->dc_id != 0; }
 

@@ -1,6 +1,9 @@
 #include "chat/ui/profile/UserInfoViewController.h"
 
 #include "chat/engine/DialogExtensions.h"
+#include "chat/engine/EncryptedParams.h"
+#include "chat/engine/SelfDestructionController.h"
+#include "chat/ui/conversation/OVSharedMediaButton.h"
 #include "chat/engine/UserCategory.h"
 #include "chat/engine/UserDisplayTexts.h"
 #include "chat/engine/UsersManager.h"
@@ -53,9 +56,35 @@ public:
         if (screen_.links_.shareContact) screen_.links_.shareContact(screen_.user_);
         else logUnsetLink("UserInfoLinks.shareContact", "sharing the contact");
     }
+    // The conversation's photos; a page opened without a conversation shows
+    // those of the user's one-to-one dialog.
     void showSharedMedia() override {
-        if (screen_.links_.showSharedMedia) screen_.links_.showSharedMedia(screen_.conversation_);
+        auto conversation = mediaConversation();
+        if (!conversation) {
+            LUM_LOG_INFO("user %d has no conversation yet: there is no shared media to show",
+                         screen_.user_ ? screen_.user_->n_id : 0);
+            return;
+        }
+        if (screen_.links_.showSharedMedia) screen_.links_.showSharedMedia(conversation);
         else logUnsetLink("UserInfoLinks.showSharedMedia", "the shared media");
+    }
+    std::shared_ptr<UserInfoShortButtonView> makeSharedMediaRow(const std::string& title,
+                                                                std::function<void()> tap) override {
+        return OVSharedMediaButton::buttonWithText(title, std::move(tap));
+    }
+    void countSharedMedia(UserInfoShortButtonView& row) override {
+        if (auto* media = dynamic_cast<OVSharedMediaButton*>(&row)) media->setConversation(mediaConversation());
+    }
+    std::optional<std::string> secretChatKey() const override {
+        const auto secret = secretChat();
+        const auto params = secret ? EncryptedParams::findAndCreate(secret->n_id) : nullptr;
+        if (!params || params->state() != EncryptedParams::kEstablished) return std::nullopt;
+        const auto key = params->encrypt_key();
+        return std::string(key.begin(), key.end());
+    }
+    int32_t selfDestructTime() const override {
+        const auto secret = secretChat();
+        return secret ? SelfDestructionController::instance().lastTTL(secret->n_id) : -1;
     }
     void updateProfilePhoto() override {
         if (screen_.links_.updateProfilePhoto) screen_.links_.updateProfilePhoto();
@@ -95,6 +124,12 @@ public:
     }
 
 private:
+    std::shared_ptr<TL_conversation> mediaConversation() const {
+        return screen_.conversation_ ? screen_.conversation_ : userDialog();
+    }
+    std::shared_ptr<SVEncryptedChat> secretChat() const {
+        return screen_.isSecretProfile() ? encryptedChat(*screen_.conversation_) : nullptr;
+    }
     std::shared_ptr<TL_conversation> userDialog() const {
         return screen_.user_ ? DialogsManager::sharedManager().findByUserId(screen_.user_->n_id) : nullptr;
     }

@@ -14,7 +14,11 @@
 //   notifications     no    yes      yes    no
 //
 // The start-secret-chat row locks while its operation runs and unlocks
-// when it answers (at once when the screen has none). The coordinate
+// when it answers (at once when the screen has none). On a secret profile
+// the key row ends in the key picture and the timer row in the current
+// self-destruct time with a pop-up marker, refreshed once a new time was
+// chosen. The shared-media row is the screen's own when it makes one (with
+// the media count), told the conversation at every user shown. The coordinate
 // system is not flipped; rows are placed downwards from the top at x 170.
 // Main thread only.
 
@@ -22,7 +26,12 @@
 #include <string>
 
 #include "directory/ui/UserInfoPanelController.h"
+#include "platform/ui/Image.h"
 #include "uikit/views/OVView.h"
+
+namespace plat {
+class ImageView;
+}
 
 namespace lumoro {
 
@@ -37,11 +46,21 @@ public:
     using OVView::OVView;
     void initialize() override;
 
-    void setController(UserInfoPanelController* controller) { controller_ = controller; }
+    static constexpr double kKeyPictureSide = 20;
+
+    // Also takes the screen's own shared-media row, when it makes one.
+    void setController(UserInfoPanelController* controller);
     UserInfoPanelController* controller() const { return controller_; }
     void setUser(const UserInfoPanelUser& user);
     const UserInfoPanelUser& user() const { return user_; }
     void buildPage();
+    // The secret chat's key picture: the identicon of the SHA-1 of its key,
+    // 20 by 20; none while no key is agreed.
+    plat::ImagePtr createEncryptedImage() const;
+    // The timer row's self-destruct time, grey, with the pop-up marker.
+    void buildTTLTitle();
+    const std::shared_ptr<plat::ImageView>& imageForKey() const { return imageForKey_; }
+    const std::shared_ptr<OVTextField>& ttlTitle() const { return ttlTitle_; }
 
     const std::shared_ptr<OVTextField>& nameTextView() const { return name_; }
     const std::shared_ptr<UserInfoShortButtonView>& sendMessageButton() const { return sendMessage_; }
@@ -59,6 +78,7 @@ public:
 
 private:
     std::shared_ptr<UserInfoShortButtonView> row(const char* key, std::function<void()> tap);
+    void addRow(const std::shared_ptr<UserInfoShortButtonView>& made);
     void startSecretChat();
 
     UserInfoPanelController* controller_ = nullptr;
@@ -69,6 +89,8 @@ private:
     std::shared_ptr<OVView> phone_;
     std::shared_ptr<OVTextField> phoneText_;
     std::shared_ptr<OwnProfileCheckBox> notifications_;
+    std::shared_ptr<plat::ImageView> imageForKey_;
+    std::shared_ptr<OVTextField> ttlTitle_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,8 @@ class View;
 }
 
 namespace lumoro {
+
+class UserInfoShortButtonView;
 
 // The chat model's user kinds the panel tells apart.
 struct UserInfoPanelUser {
@@ -50,6 +53,21 @@ public:
         (void)click;
         (void)done;
     }
+    // The secret chat's agreed key (its bytes); none without a secret chat
+    // or while the key is not agreed.
+    virtual std::optional<std::string> secretChatKey() const { return std::nullopt; }
+    // The secret chat's self-destruct time in seconds; -1 when none was set.
+    virtual int32_t selfDestructTime() const { return -1; }
+    // The screen's own shared-media row, which shows the media count of its
+    // conversation; none: a plain row. Asked once, when the panel gets the screen.
+    virtual std::shared_ptr<UserInfoShortButtonView> makeSharedMediaRow(const std::string& title,
+                                                                        std::function<void()> tap) {
+        (void)title;
+        (void)tap;
+        return nullptr;
+    }
+    // The row made above is told the conversation to count, at every user shown.
+    virtual void countSharedMedia(UserInfoShortButtonView& row) { (void)row; }
     // The user's dialog muted or not; none when there is no dialog.
     virtual std::optional<bool> isMuted() const { return std::nullopt; }
     // Mutes or unmutes the user's dialog; `done(muted)` with the state after it.

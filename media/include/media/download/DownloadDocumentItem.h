@@ -6,10 +6,15 @@
 // becomes an outgoing document that names that file and is saved in the
 // chat store, and a document with a thumbnail gets a preview of the file in
 // the picture cache and in the media folder. All of this happens before the
-// item shows state 4, so listeners find everything in place.
+// item shows state 4, so listeners find everything in place. The message
+// list's document items download through it.
 //
-// No cell of this system downloads through it yet: the message list's
-// document items fetch straight to the final path.
+// The document's name comes from the other party: a link planted at it is
+// never followed or kept as the document, and a file of that name that is
+// not the document stays untouched; the document then goes to a new file
+// of its own (made exclusively, its leading dots dropped, numbered when
+// the name is taken). A download whose ".download" file is gone is logged
+// and changes nothing.
 
 #include <filesystem>
 #include <memory>
@@ -31,21 +36,27 @@ public:
     static std::shared_ptr<DownloadDocumentItem> initWithObject(std::shared_ptr<TL_localMessage> message,
                                                                 Storage& store,
                                                                 ImageCache& images = ImageCache::sharedManager());
+    // The same with the shared chat store, looked up only when the download ends.
+    static std::shared_ptr<DownloadDocumentItem> initWithObject(std::shared_ptr<TL_localMessage> message);
     // "<documents folder>/<id>.download"
     static std::filesystem::path downloadPath(int64_t documentId);
 
-    DownloadDocumentItem(std::shared_ptr<TL_localMessage> message, Storage& store, ImageCache& images);
+    // `store` none: the shared chat store.
+    DownloadDocumentItem(std::shared_ptr<TL_localMessage> message, Storage* store, ImageCache& images);
     const std::shared_ptr<TL_localMessage>& message() const { return message_; }
 
 protected:
     void willComplete() override;
 
 private:
+    static std::shared_ptr<DownloadDocumentItem> make(std::shared_ptr<TL_localMessage> message, Storage* store,
+                                                      ImageCache& images);
     std::filesystem::path putFileInPlace();
+    std::filesystem::path moveToNewFile(const std::filesystem::path& downloaded, const std::filesystem::path& target);
     void keepThumbnail(const std::filesystem::path& file);
 
     std::shared_ptr<TL_localMessage> message_;
-    Storage& store_;
+    Storage* store_;
     ImageCache& images_;
 };
 

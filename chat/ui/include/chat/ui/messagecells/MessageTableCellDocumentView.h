@@ -38,6 +38,12 @@ public:
     void buildSizes();
     void setProgressStringValue(float value, const std::string& formatKey);
 
+    // Follows the item's download: its progress in the action line, and at
+    // its end the cell state from the file (the download item is dropped).
+    void updateDownloadState();
+    // Starts the item's document download (forced) and follows it.
+    void startDownload();
+
     // The attach button's click, by the item's document state.
     void attachClicked();
     // The action line's links: "download", "show", "finder".

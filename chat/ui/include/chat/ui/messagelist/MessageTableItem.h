@@ -175,7 +175,7 @@ protected:
     bool isGroupMessage() const;
     void setAutoStart(bool start) { autoStart_ = start; }
     // A new download of the schema message's media of that kind; none without one.
-    DownloadItemPtr downloadItemForKind(DownloadItem::Kind kind) const;
+    virtual DownloadItemPtr downloadItemForKind(DownloadItem::Kind kind) const;
 
 private:
     void headerStringBuilder();

@@ -15,6 +15,8 @@
 
 namespace lumoro {
 
+class Storage;
+
 class MessageTableItemDocument : public MessageTableItemMedia {
 public:
     enum State : int32_t { NotDownloaded = 0, Downloading = 1, Uploading = 2, Downloaded = 3 };
@@ -47,6 +49,8 @@ public:
     bool canDownload() const override;
     bool needUploader() const override { return true; }
     void doAfterDownload() override { state_ = Downloaded; }
+    // The chat store a downloaded document's message is saved in (none: the shared one).
+    static void setDownloadStore(Storage* store);
 
     int32_t state() const { return state_; }
     void setState(int32_t state) { state_ = state; }
@@ -62,6 +66,10 @@ public:
 
 protected:
     const std::shared_ptr<SVDocument>& document() const;
+    // A schema message's document downloads through DownloadDocumentItem:
+    // once it ends, the file is in its place, the stored message names it
+    // and the thumbnail is in the picture cache.
+    DownloadItemPtr downloadItemForKind(DownloadItem::Kind kind) const override;
 
 private:
     int32_t state_ = NotDownloaded;
