@@ -2,6 +2,7 @@
 
 #include "directory/model/lumDirectoryUser.h"
 #include "platform/core/Log.h"
+#include "store/lumBizcardRecord.h"
 
 namespace lumoro {
 
@@ -26,6 +27,13 @@ void BizcardCallScreenDirectory::fetchPicture(const CallParty& party,
     // The cached picture reaches the completion at once, a downloaded one
     // later; a failed download is logged by the helper and never reaches it.
     user->getHeadImage(std::move(completion));
+}
+
+plat::ImagePtr BizcardCallScreenDirectory::cardHeadImage(const lumBizcardRecord& card,
+                                                         std::function<void(plat::ImagePtr)> landed) {
+    if (!card.headImage || card.headImage->empty()) return nullptr;
+    return cards_.getNSImageFromFileOrDownload(*card.headImage, card.lumUserId.value_or(""), businessCardUtils::kCardFiles,
+                                               std::move(landed), businessCardUtils::kHeadImageCategory);
 }
 
 }  // namespace lumoro

@@ -33,6 +33,19 @@ std::string CallHistoryItem::getRecordPhoneNumber() const {
     return record.contact;
 }
 
+plat::ImagePtr CallHistoryItem::getContactImage(CallScreenDirectory& pictures,
+                                               std::function<void(plat::ImagePtr)> landed) const {
+    if (card) {
+        if (plat::ImagePtr head = pictures.cardHeadImage(*card, std::move(landed))) return head;
+    }
+    return pictures.addressBookPicture(record.contact);
+}
+
+plat::ImagePtr CallHistoryItem::shownPicture() const {
+    if (contactPicture && *contactPicture) return *contactPicture;
+    return picture ? *picture : nullptr;
+}
+
 std::string CallHistoryItem::contentText(int32_t historyType) {
     const char* key = historyType == history_type::kIncomingMissed ? "Missed VoIP Call" : "VoIP Call";
     return "[" + LocalizedStringTable::lookup(key) + "]";

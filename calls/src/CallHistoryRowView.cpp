@@ -76,7 +76,7 @@ void CallHistoryRowView::showItem() {
     if (!row) return;
     const CallHistoryItem& call = row->item();
     party_->setStringValue(callHistoryPartyText(call));
-    const plat::ImagePtr picture = call.picture ? *call.picture : nullptr;
+    const plat::ImagePtr picture = call.shownPicture();
     picture_->setImage(picture ? OVImageUtils::roundedImageNew(picture, picture->size()) : callscreen::image("Contact_Icon1"));
     content_->setStringValue(call.conversation ? call.conversation->content : std::string());
     date_->setStringValue(dateText(call.record.createTime, static_cast<int64_t>(std::time(nullptr))));

@@ -124,10 +124,12 @@ plat::Size CallWindow::expandedSize() const {
     return {kWidth, kDefaultHeight};
 }
 
+// The level is set before the window shows: a shown window changing its
+// level is shown anew.
 void CallWindow::presentForCall(bool hasVideo) {
+    setLevel(kOpenerLevel);
     showAsKey();
     if (!hasVideo) center();
-    level_ = kOpenerLevel;
 }
 
 void CallWindow::showAsKey() {

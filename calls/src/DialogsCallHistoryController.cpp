@@ -41,16 +41,9 @@ void DialogsCallHistoryController::loadlocal(int32_t, int32_t, const Callback& c
             conversation->mRemoteUUID = record.remoteuuid;
             conversation->setUnread_count(0);
             item.conversation = std::move(conversation);
-            if (directory_) item.lumUser = directory_->userWithNumber(record.contact);
-            if (item.lumUser && !item.lumUser->placeholder) {
-                item.picture = std::make_shared<plat::ImagePtr>();
-                directory_->fetchPicture(*item.lumUser, [slot = item.picture, landed = pictureLanded_,
-                                                         rowId = record.ID](plat::ImagePtr picture) {
-                    plat::runOnMainQueue([slot, picture, landed, rowId] {
-                        *slot = picture;
-                        if (picture && *landed) (*landed)(rowId);
-                    });
-                });
+            if (directory_) {
+                item.lumUser = directory_->userWithNumber(record.contact);
+                fetchPictures(item);
             }
             items.push_back(std::move(item));
         }
@@ -60,6 +53,26 @@ void DialogsCallHistoryController::loadlocal(int32_t, int32_t, const Callback& c
     });
     LUM_LOG_INFO("call history: %zu rows", items.size());
     if (callback) callback(items);
+}
+
+// The row's own picture (the card's head image, else the address book's),
+// and the directory user's. Either may land after the rows were handed
+// over: its row is redrawn then.
+void DialogsCallHistoryController::fetchPictures(CallHistoryItem& item) {
+    const auto landedIn = [landed = pictureLanded_, rowId = item.record.ID](std::shared_ptr<plat::ImagePtr> slot) {
+        return [slot = std::move(slot), landed, rowId](plat::ImagePtr picture) {
+            plat::runOnMainQueue([slot, picture, landed, rowId] {
+                if (!picture) return;
+                *slot = picture;
+                if (*landed) (*landed)(rowId);
+            });
+        };
+    };
+    item.contactPicture = std::make_shared<plat::ImagePtr>();
+    *item.contactPicture = item.getContactImage(*directory_, landedIn(item.contactPicture));
+    if (!item.lumUser || item.lumUser->placeholder) return;
+    item.picture = std::make_shared<plat::ImagePtr>();
+    directory_->fetchPicture(*item.lumUser, landedIn(item.picture));
 }
 
 // A row without a party names nobody to call back, and one dated ahead of

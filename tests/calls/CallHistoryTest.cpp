@@ -208,6 +208,99 @@ TEST_F(CallHistoryTest, APictureLandingAfterTheListIsDrawnShowsInItsRowWithoutAR
     EXPECT_EQ(late->pending.size(), 1u) << "no reload asked the directory again";
 }
 
+// A directory with card files and an address book of the test's own: a
+// head image named in `heads` is in the card folder, any other is still
+// being fetched (its landing is left to the test).
+class PictureSourcesDirectory : public FixedDirectory {
+public:
+    plat::ImagePtr cardHeadImage(const lumoro::lumBizcardRecord& card,
+                                 std::function<void(plat::ImagePtr)> landed) override {
+        if (!card.headImage || card.headImage->empty()) return nullptr;
+        if (auto found = heads.find(*card.headImage); found != heads.end()) return found->second;
+        fetching.push_back(std::move(landed));
+        return nullptr;
+    }
+    plat::ImagePtr addressBookPicture(const std::string& number) override {
+        auto found = book.find(number);
+        return found == book.end() ? nullptr : found->second;
+    }
+    std::map<std::string, plat::ImagePtr> heads, book;
+    std::vector<std::function<void(plat::ImagePtr)>> fetching;
+};
+
+// A row's picture is the card's head image, else the address book's picture
+// of the number, else the directory user's, else the icon; a head image
+// fetched after the list was drawn takes its row's place without a reload.
+TEST_F(CallHistoryTest, ARowsPictureIsTheCardsHeadImageThenTheAddressBooksThenTheDirectorys) {
+    // Told apart by their sizes.
+    const plat::ImagePtr head = plat::Image::filled({40, 40}, plat::Color::rgb255(200, 40, 40, 1));
+    const plat::ImagePtr book = plat::Image::filled({30, 30}, plat::Color::rgb255(40, 40, 200, 1));
+    const plat::ImagePtr fetched = plat::Image::filled({44, 44}, plat::Color::rgb255(40, 200, 40, 1));
+    auto pictures = std::make_shared<PictureSourcesDirectory>();
+    pictures->picture = plat::Image::filled({50, 50}, plat::Color::rgb255(23, 171, 97, 1));  // the directory's
+    pictures->heads["head.jpg"] = head;
+    loader.setDirectory(pictures);
+
+    struct Case {
+        const char* what;
+        const char* contact;         // a number, or the card's UUID
+        const char* headImage;       // the card's head image; none: no card
+        bool inBook, inDirectory;
+        plat::Size shown;            // {0, 0}: the icon
+    };
+    const Case cases[] = {
+        {"a card with its head image", "c0a8f1d2-0000-4000-8000-00000000000a", "head.jpg", true, false, {40, 40}},
+        {"a card without a head image", "c0a8f1d2-0000-4000-8000-00000000000b", "", true, false, {30, 30}},
+        {"only the address book's picture", "5550101", nullptr, true, true, {30, 30}},
+        {"only the directory user's picture", "5550102", nullptr, false, true, {50, 50}},
+        {"neither", "5550103", nullptr, false, false, {0, 0}},
+        {"a head image still being fetched", "c0a8f1d2-0000-4000-8000-00000000000c", "late.jpg", true, false, {30, 30}},
+    };
+    int32_t created = 100;
+    for (const Case& c : cases) {
+        if (c.headImage) {
+            lumoro::lumBizcardRecord card;
+            card.uuid = std::string(c.contact);
+            card.lumUserId = std::string("card-holder");
+            if (*c.headImage) card.headImage = std::string(c.headImage);
+            ASSERT_GT(store->insertBizCardTab(card, 0, 1, 0), 0) << c.what;
+        }
+        if (c.inBook) pictures->book[c.contact] = book;
+        if (c.inDirectory) pictures->users[c.contact] = lumoro::CallParty{"u-" + std::string(c.contact), "Some One", "", false};
+        addRow(0, created++, c.contact);
+    }
+    auto list = lumoro::DialogsCallViewController::make(loader, plat::Rect(0, 0, 300, 400));
+    ASSERT_EQ(list->items().size(), std::size(cases));
+    std::vector<std::unique_ptr<lumoro::CallHistoryRowView>> rows;
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[std::size(cases) - 1 - k];  // newest first
+        SCOPED_TRACE(c.what);
+        const lumoro::CallHistoryItem& item = list->items()[k];
+        ASSERT_EQ(item.record.contact, c.contact);
+        const plat::ImagePtr own = item.getContactImage(*pictures);
+        if (c.shown == plat::Size{40, 40}) EXPECT_EQ(own, head);
+        else if (c.inBook) EXPECT_EQ(own, book);
+        else EXPECT_EQ(own, nullptr);
+        auto row = std::make_unique<lumoro::CallHistoryRowView>(plat::Rect(0, 0, 300, 66));
+        row->initialize();
+        row->setItem(list->tableView()->itemAtPosition(k), false);
+        ASSERT_TRUE(row->picture()->image());
+        if (c.shown == plat::Size{0, 0})
+            for (plat::Size picture : {plat::Size{40, 40}, plat::Size{30, 30}, plat::Size{50, 50}})
+                EXPECT_NE(row->picture()->image()->size(), picture) << "the icon";
+        else
+            EXPECT_EQ(row->picture()->image()->size(), c.shown);
+        rows.push_back(std::move(row));
+    }
+
+    // The late head image: the list's row shows it once it lands, without a reload.
+    ASSERT_EQ(pictures->fetching.size(), 2u) << "the loader's and the check's asks";
+    lumoro::CallHistoryRowView& lateRow = *rows.front();
+    pictures->fetching.front()(fetched);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return lateRow.picture()->image()->size() == plat::Size{44, 44}; }));
+    EXPECT_EQ(list->items().size(), std::size(cases)) << "no reload";
+}
+
 // Rows no call could have made: without a number, or dated ahead of the
 // clock by more than a day. They are left out of the list and kept in the store.
 TEST_F(CallHistoryTest, RowsWithoutANumberOrFromTheFutureAreLeftOutAndKept) {

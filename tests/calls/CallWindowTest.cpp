@@ -176,6 +176,8 @@ TEST_F(CallWindowTest, TheOpenersStepsCentreAnAudioCallAndRaiseTheWindow) {
     audio->presentForCall(false);
     EXPECT_EQ(audio->contentRect(), plat::Rect(660, 470, 600, 140));
     EXPECT_EQ(audio->level(), 101);
+    EXPECT_EQ(audio->owner(), mainWindow.get()) << "kept in front of the main window";
+    EXPECT_TRUE(audio->isVisible());
     ASSERT_TRUE(audio->callViewController()->user());
     EXPECT_EQ(audio->callViewController()->user()->userId, "u7");
     EXPECT_EQ(audio->callViewController()->callWindow().get(), audio.get());

@@ -1,6 +1,7 @@
 // Calls as a new user meets them, on the demo's organisation under the
 // window manager: a voice call from a conversation rings at the prompt
-// above every other window and shows hold on both sides; the dial pad
+// above every other window and shows hold on both sides; a click on the
+// main window leaves the call's windows above it; the dial pad
 // tells the user about a number nobody has and about typed letters, and
 // its keys reach the far end as DTMF; signing in after a refused guest
 // join; the camera previewed after calls and the dial pad, and closed by
@@ -103,6 +104,35 @@ protected:
     }
     // Both sign in, then alice calls bob (`downs` as for aliceCallsBob).
     void aliceRingsBob(TwoClients& both, int downs, std::string& prompt, std::string& callWindow);
+    // The run's main window: the largest of its shown windows of the application's title.
+    std::string mainWindowIdOf(const AppRun& app) const {
+        std::string largest;
+        int largestArea = 0;
+        for (const std::string& id : shownWindowIds(x, "--all --pid " + std::to_string(app.pid()) + " --name '^Lumoro Phone$'")) {
+            const auto g = testsupport::windowGeometryOf(x.display(), id);
+            if (!g || (*g)[2] * (*g)[3] <= largestArea) continue;
+            largestArea = (*g)[2] * (*g)[3];
+            largest = id;
+        }
+        return largest;
+    }
+    // The run's call window (expanded or collapsed, it is 600 wide).
+    std::string callWindowIdOf(const AppRun& app) const {
+        for (const std::string& id : shownWindowIds(x, "--all --pid " + std::to_string(app.pid()) + " --class '.'"))
+            if (const auto g = testsupport::windowGeometryOf(x.display(), id); g && (*g)[2] == kCallWindowWidth) return id;
+        return {};
+    }
+    // Brings the run's main window to the front and clicks an empty part of
+    // its list column, as a user goes back to it; true once it has the keyboard.
+    bool clickTheMainWindow(const std::string& id) const {
+        raiseWindow(id);
+        const auto window = testsupport::windowGeometryOf(x.display(), id);
+        if (!window) return false;
+        clickInWindow(*window, kEmptyListPart, (*window)[3] - kTabStripFromBottom - kEmptyListPart);
+        return waitFor([&] { return testsupport::focusedGeometryOn(x.display()) == window; }, 10);
+    }
+    // Below the lists' few rows, right of the left edge.
+    static constexpr int kEmptyListPart = 120;
 };
 
 void CallJourneyTest::aliceRingsBob(TwoClients& both, int downs, std::string& prompt, std::string& callWindow) {
@@ -177,6 +207,41 @@ TEST_F(CallJourneyTest, AVoiceCallRingsAboveTheCallersWindowAndItsHoldShowsOnBot
     controlGet("/hangup?");
     EXPECT_TRUE(waitFor([&] { return idOfWindowOfSize(kCallWindowWidth).empty(); }, 20)) << alice.log() << bob.log();
     EXPECT_EQ(alice.log().find("the call to " + kBob.phone + " failed"), std::string::npos) << "an answered call did not fail";
+    EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
+    EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
+}
+
+// F13, the windows' order: while bob's phone rings and during the call, a
+// click on a main window leaves the call's windows above it (the manager's
+// stacking order): the prompt above bob's, alice's call window above hers,
+// and after the answer bob's call window above his.
+TEST_F(CallJourneyTest, ACallsWindowsStayAboveTheMainWindowWhenItIsClicked) {
+    TwoClients both;
+    std::string prompt, aliceCall;
+    ASSERT_NO_FATAL_FAILURE(aliceRingsBob(both, 1, prompt, aliceCall));
+    AppRun &alice = *both.alice, &bob = *both.bob;
+    const std::string aliceMain = mainWindowIdOf(alice), bobMain = mainWindowIdOf(bob);
+    ASSERT_FALSE(aliceMain.empty());
+    ASSERT_FALSE(bobMain.empty());
+
+    ASSERT_TRUE(clickTheMainWindow(bobMain)) << bob.log();
+    EXPECT_TRUE(waitFor([&] { return wm.isAbove(prompt, bobMain); }, 5)) << "the prompt went under bob's main window";
+    ASSERT_TRUE(clickTheMainWindow(aliceMain)) << alice.log();
+    EXPECT_TRUE(waitFor([&] { return wm.isAbove(aliceCall, aliceMain); }, 5)) << "alice's call window went under her main window";
+    EXPECT_TRUE(wm.isAbove(prompt, aliceCall)) << "the prompt lies under the caller's window";
+    x.screenshot(shots() + "/journey-call-window-above-the-main-window-ringing.png");
+
+    ASSERT_TRUE(bobAnswers(alice, prompt, kPromptAnswerX)) << alice.log() << bob.log();
+    std::string bobCall;
+    ASSERT_TRUE(waitFor([&] { return !(bobCall = callWindowIdOf(bob)).empty(); }, 20)) << bob.log();
+    ASSERT_TRUE(clickTheMainWindow(bobMain)) << bob.log();
+    EXPECT_TRUE(waitFor([&] { return wm.isAbove(bobCall, bobMain); }, 5)) << "bob's call window went under his main window";
+    ASSERT_TRUE(clickTheMainWindow(aliceMain)) << alice.log();
+    EXPECT_TRUE(waitFor([&] { return wm.isAbove(aliceCall, aliceMain); }, 5)) << "alice's call window went under her main window";
+    x.screenshot(shots() + "/journey-call-window-above-the-main-window-in-call.png");
+
+    testsupport::runCommand("curl -s 'http://127.0.0.1:" + std::to_string(alice.controlPort()) + "/hangup?'");
+    EXPECT_TRUE(waitFor([&] { return idOfWindowOfSize(kCallWindowWidth).empty(); }, 20)) << alice.log() << bob.log();
     EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
     EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
 }

@@ -15,6 +15,7 @@
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowOrdering.h"
 #include "uitest/UiTestEnvironment.h"
 
 namespace {
@@ -172,6 +173,35 @@ TEST(WindowShellHooks, ActivationAndHidingNotices) {
     EXPECT_EQ(hidden, 2);
     plat::ActivationCenter::removeObserver(a);
     plat::ActivationCenter::removeObserver(h);
+}
+
+// A level above normal keeps the window in front of the shown main window
+// (its owner); back at normal, or without a shown main window, it has none.
+// A shown window stays shown through the change, where it was.
+TEST(WindowShellHooks, ALevelAboveNormalKeepsTheWindowInFrontOfTheMainWindow) {
+    plat::Window main(plat::Rect(40, 50, 500, 400));
+    plat::Window call(plat::Rect(100, 300, 300, 100));
+    plat::setMainWindow(&main);
+
+    call.setLevel(plat::WindowLevel::PopUpMenu);
+    EXPECT_EQ(call.level(), 101);
+    EXPECT_EQ(call.owner(), nullptr) << "the main window is not shown";
+
+    main.makeKeyAndOrderFront();
+    call.makeKeyAndOrderFront();
+    call.setLevel(plat::WindowLevel::PopUpMenu);
+    EXPECT_EQ(call.owner(), &main);
+    EXPECT_TRUE(call.isVisible());
+    EXPECT_EQ(call.contentRect(), plat::Rect(100, 300, 300, 100));
+
+    main.setLevel(plat::WindowLevel::Floating);
+    EXPECT_EQ(main.owner(), nullptr) << "the main window is no one's owned window";
+    EXPECT_TRUE(main.isVisible());
+
+    call.setLevel(plat::WindowLevel::Normal);
+    EXPECT_EQ(call.owner(), nullptr);
+    EXPECT_TRUE(call.isVisible());
+    plat::setMainWindow(nullptr);
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ class lumRestfulAPI;
 class ResponseMessageQueue;
 class ResponseAgentStatus;
 class CallViewController;
+struct lumBizcardRecord;
 
 // The stores and services a call screen uses. Nothing is owned; each must
 // outlive the screen. shared() gives the process's own.
@@ -154,6 +155,13 @@ public:
     // Fetches the user's picture; the completion may run on any thread, with
     // null when the user has no picture, and may never run when it cannot be fetched.
     virtual void fetchPicture(const CallParty& user, std::function<void(plat::ImagePtr)> completion) = 0;
+    // The head image of a party's business card: the card folder's picture
+    // at once, else none now and, when the file store gives it, `landed`
+    // with it (on any thread). None without a head image; the default knows no card files.
+    virtual plat::ImagePtr cardHeadImage(const lumBizcardRecord& card, std::function<void(plat::ImagePtr)> landed);
+    // The address book's picture of a number, none without one; the default
+    // asks the local store's address book.
+    virtual plat::ImagePtr addressBookPicture(const std::string& number);
 };
 
 // What the opener of a call window sets on the new screen.

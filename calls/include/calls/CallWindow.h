@@ -56,7 +56,7 @@ public:
     static constexpr double kCollapsedHeight = 22;
     static constexpr double kTopGap = 10;
     static constexpr double kCollapseDelaySeconds = 3.0;
-    static constexpr int kOpenerLevel = 101;
+    static constexpr int kOpenerLevel = plat::WindowLevel::PopUpMenu;
 
     // Creates the window and its call screen (with `user`, or none) on `context`.
     static std::shared_ptr<CallWindow> make(std::optional<CallParty> user, CallScreenContext context,
@@ -68,14 +68,12 @@ public:
     void setCallViewController(std::shared_ptr<CallViewController> controller);
     bool hasCloseViewTimer() const { return closeViewTimer_ != nullptr; }
 
-    // What every opener does once the screen knows its call: shows the window
-    // as key (expanded), centres it for an audio call and raises it to the
-    // openers' level.
+    // What every opener does once the screen knows its call: raises the
+    // window to the openers' level (kept in front of the main window), shows
+    // it as key (expanded) and centres it for an audio call.
     void presentForCall(bool hasVideo);
     // Makes the window key and shows it; runs windowDidBecomeKey().
     void showAsKey();
-    int level() const { return level_; }
-    void setLevel(int level) { level_ = level; }
     // Centres the window on the main screen.
     void center();
 
@@ -119,7 +117,6 @@ private:
     std::shared_ptr<CollapsedCallStrip> strip_;
     std::shared_ptr<plat::Timer> stripTimer_;
     plat::ActivationCenter::Token resignKeyToken_ = 0;
-    int level_ = 0;
     bool closed_ = false;
 };
 

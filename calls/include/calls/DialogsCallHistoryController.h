@@ -55,6 +55,8 @@ public:
     static bool isShowable(const lumHistoryRecord& record, int64_t now);
 
 private:
+    void fetchPictures(CallHistoryItem& item);
+
     sqlBase* store_ = nullptr;
     std::shared_ptr<CallScreenDirectory> directory_;
     // Shared with the fetches under way, which may answer after the loader is gone.

@@ -1,5 +1,6 @@
 #include "platform/ui/Window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -11,11 +12,13 @@
 #include <QPaintEvent>
 #include <QResizeEvent>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
 #include "Backend.h"
 #include "platform/ui/FieldEditor.h"
+#include "platform/ui/WindowOrdering.h"
 #include "platform/ui/RichTextView.h"
 #include "platform/ui/TextField.h"
 #include "Widgets.h"
@@ -121,6 +124,39 @@ void Window::setStaysOnTop(bool onTop) {
 }
 
 bool Window::staysOnTop() const { return backend_->widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+
+// An owned window is the owner's dialog for the window manager (X11's
+// WM_TRANSIENT_FOR, which the toolkit writes for dialogs only, when it shows
+// the window): the manager keeps it above its owner. The manager's "above"
+// state would lift it over every application's windows, the incoming-call
+// prompt among them, which must stay over a call window.
+void Window::setLevel(int level) {
+    level_ = level;
+    Window* main = mainWindow();
+    Window* owner = level > WindowLevel::Normal && main != this && main && main->isVisible() ? main : nullptr;
+    QWidget* widget = backend_->widget;
+    QWidget* ownerWidget = owner ? owner->backend().widget : nullptr;
+    const Qt::WindowType type = owner ? Qt::Dialog : Qt::Window;
+    QWindow* handle = widget->windowHandle();
+    const QWindow* ownerHandle = ownerWidget ? ownerWidget->windowHandle() : nullptr;
+    if (widget->windowType() == type && (handle ? handle->transientParent() : nullptr) == ownerHandle) return;
+    const bool shown = widget->isVisible();
+    if (shown) widget->hide();
+    widget->setWindowFlags((widget->windowFlags() & ~Qt::WindowType_Mask) | type);
+    widget->winId();
+    if (ownerWidget) ownerWidget->winId();
+    if (QWindow* own = widget->windowHandle()) own->setTransientParent(ownerWidget ? ownerWidget->windowHandle() : nullptr);
+    if (shown) widget->show();
+}
+
+Window* Window::owner() const {
+    QWindow* handle = backend_->widget->windowHandle();
+    QWindow* parent = handle ? handle->transientParent() : nullptr;
+    if (!parent) return nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* window = dynamic_cast<WindowWidget*>(top); window && top->windowHandle() == parent) return window->owner();
+    return nullptr;
+}
 
 void Window::setContentRect(const Rect& rect) {
     // The menu bar, when the window has one, stands above the content.

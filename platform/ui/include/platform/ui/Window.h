@@ -16,6 +16,18 @@ class FieldEditor;
 class Menu;
 class MenuItem;
 
+// How high a window stands among the application's windows. Above Normal
+// the window is kept in front of the application's main window, which
+// becomes its owner for the window manager: a click on the main window
+// leaves it in front, and it goes where its owner goes (another desktop,
+// minimised). Windows of other applications order with the main window, and
+// a window manager's "above" windows (setStaysOnTop) stay over it.
+namespace WindowLevel {
+constexpr int Normal = 0;
+constexpr int Floating = 3;
+constexpr int PopUpMenu = 101;
+}  // namespace WindowLevel
+
 namespace WindowStyle {
 constexpr unsigned Borderless = 0;
 constexpr unsigned Titled = 1;
@@ -119,6 +131,15 @@ public:
     void setStaysOnTop(bool onTop);
     bool staysOnTop() const;
 
+    // The window's level (WindowLevel); takes the main window of the moment
+    // as the owner. Without a shown main window, or for the main window
+    // itself, the window orders as a normal one. A shown window is shown
+    // again with its new level.
+    void setLevel(int level);
+    int level() const { return level_; }
+    // The window it is kept in front of (the main window when the level was set), else none.
+    Window* owner() const;
+
     unsigned styleMask() const { return styleMask_; }
     // Limits of the content size; a zero maximum means no limit.
     Size minSize() const { return minSize_; }
@@ -140,6 +161,7 @@ private:
     Size minSize_;
     Size maxSize_;
     bool inLiveResize_ = false;
+    int level_ = WindowLevel::Normal;
     std::shared_ptr<Menu> mainMenu_;
     std::unique_ptr<Backend> backend_;
 };
