@@ -184,6 +184,22 @@ inline std::string pushedText(const std::string& from, const std::string& to, co
 
 // The first row of the conversations list, from the main window's top-left corner.
 // A point the program logged, from the main window's bottom left.
+// The list row showing `name`, by the order the list last logged.
+inline std::optional<int> loggedRowOf(const std::string& log, const std::string& name) {
+    const std::string marker = "dialog list shows ";
+    const size_t at = log.rfind(marker);
+    if (at == std::string::npos) return std::nullopt;
+    const size_t colon = log.find(": ", at), end = log.find('\n', at);
+    if (colon == std::string::npos || colon > end) return std::nullopt;
+    std::istringstream rows(log.substr(colon + 2, end - colon - 2));
+    int index = 0;
+    for (std::string row; std::getline(rows, row, ','); ++index) {
+        while (!row.empty() && row.front() == ' ') row.erase(row.begin());
+        if (row.rfind(name, 0) == 0) return index;
+    }
+    return std::nullopt;
+}
+
 inline std::optional<std::pair<int, int>> loggedPoint(const std::string& log, const std::string& before) {
     std::smatch found;
     if (!std::regex_search(log, found, std::regex(before + " at ([0-9]+),([0-9]+)"))) return std::nullopt;
@@ -596,13 +612,15 @@ protected:
     // "-chooser.png" when named.
     void attachThroughTheChooser(AppRun& app, const std::array<int, 4>& window, const fs::path& file,
                                  const std::string& shots = {}) {
+        const std::string chosen = "chosen files go to the conversation";
+        const size_t chosenBefore = testsupport::occurrences(app.log(), chosen);
         ASSERT_NO_FATAL_FAILURE(openTheFileChooser(app, window, shots));
         xdotool("type --delay 20 '" + file.string() + "'");
         if (!shots.empty()) shoot(shots + "-chooser.png");
         // Return may first take the name field's completion; a second one opens the file.
         ASSERT_TRUE(testsupport::waitFor([&] {
             xdotool("key Return");
-            return app.waitForLog("chosen files go to the conversation", 3);
+            return testsupport::waitFor([&] { return testsupport::occurrences(app.log(), chosen) > chosenBefore; }, 3);
         }, 20)) << app.log();
     }
     // The first steps of that: the attach menu, its first entry, up to the

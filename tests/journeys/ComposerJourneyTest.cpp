@@ -69,7 +69,17 @@ TEST_F(JourneyTest, F7F29F11F28TheComposerItsEmojiItsLimitAndTheSearchAndMediaAr
     ASSERT_TRUE(alice.waitForLog("conversation with 7881000002 opened from the search at a found message", 20))
         << alice.log();
     ASSERT_TRUE(alice.waitForLog("the composer has the keyboard", 20)) << alice.log();
-
+    // F11 again, with the conversation open and its composer holding the
+    // keyboard: a click on the toolbar's search takes the keys from it.
+    const std::string carolListed = "search lists 1 rows: user Carol Cook";
+    const size_t carolListedBefore = occurrences(alice.log(), carolListed);
+    clickAt(box->midX(), box->midY());
+    xdotool("key ctrl+a BackSpace");
+    xdotool("type --delay 60 'Carol'");
+    EXPECT_TRUE(waitFor([&] { return occurrences(alice.log(), carolListed) > carolListedBefore; }, 20))
+        << "the toolbar's search did not take the keys from the composer\n" << alice.log();
+    shoot("journey-f11-over-the-conversation.png");
+    xdotool("key ctrl+a BackSpace");
 
     // F7: the pointer on the emoji button opens the picker; its emoji goes in.
     const std::string said = alice.log();
