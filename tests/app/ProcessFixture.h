@@ -24,8 +24,10 @@
 #include "ChatStoreFiles.h"
 #include "ScreenPixels.h"
 #include "Screenshots.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/core/Value.h"
 #include "foundation/DataEncoding.h"
+#include "store/SettingsArchiver.h"
 #include "store/lumMessage.h"
 #include "testsupport/Baresip.h"
 #include "testsupport/ChatService.h"
@@ -603,6 +605,50 @@ protected:
         std::smatch found;
         if (!std::regex_search(log, found, std::regex(before + " at ([0-9]+),([0-9]+)"))) return std::nullopt;
         return std::make_pair(std::stoi(found[1].str()), std::stoi(found[2].str()));
+    }
+    // Ctrl+, opens the settings window; its documents pop-up's last entry
+    // opens the folder chooser, where the folder is typed; true once the
+    // settings keep it and the chooser has gone (the settings window stays).
+    void chooseDocumentsFolderInSettings(AppRun& app, const Home& home, const fs::path& folder,
+                                         const std::string& shot = {}) {
+        // A point of the right pane's empty page, beside the centred settings
+        // window; the documents folder pop-up, from the settings window's top left.
+        constexpr int kRightPaneX = 680, kRightPaneY = 400, kDocumentsPopUpX = 340, kDocumentsPopUpY = 527;
+        std::optional<std::array<int, 4>> settings;
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            const auto main = windowGeometry();
+            if (!main) return false;
+            clickAt((*main)[0] + kRightPaneX, (*main)[1] + kRightPaneY);
+            xdotool("key ctrl+comma");
+            return testsupport::waitFor([&] { return (settings = windowGeometry("^Preferences$")).has_value(); }, 2);
+        }, 20)) << app.log();
+        const size_t shown = testsupport::occurrences(app.log(), "open panel shown");
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            clickAt((*settings)[0] + kDocumentsPopUpX, (*settings)[1] + kDocumentsPopUpY);
+            xdotool("key Up Return");
+            return testsupport::waitFor([&] { return testsupport::occurrences(app.log(), "open panel shown") > shown; }, 3);
+        }, 20)) << app.log();
+        std::string chooser;
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            chooser = testsupport::runCommand(x.env() + "xdotool getwindowfocus getwindowname 2>/dev/null").output;
+            chooser = chooser.substr(0, chooser.find('\n'));
+            return !chooser.empty() && chooser != "Preferences" && chooser.rfind("Lumoro Phone", 0) != 0;
+        }, 15)) << "the folder chooser never took the keyboard";
+        xdotool("type --delay 20 '" + folder.string() + "'");
+        if (!shot.empty()) shoot(shot + "-chooser.png");
+        const fs::path defaults = home.dir / ".config/Lumoro Phone/user-defaults.json";
+        auto kept = [&] {
+            plat::UserDefaults stored(defaults);
+            lumoro::SettingsArchiver archive(stored, std::make_shared<lumoro::LaunchAtLogin>(home.dir / "autostart"));
+            return archive.documentsFolder() == folder.string();
+        };
+        // Return may first take the name field's completion.
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            xdotool("key Return");
+            return testsupport::waitFor(kept, 3);
+        }, 20)) << app.log();
+        ASSERT_TRUE(testsupport::waitFor([&] { return windowGeometries("^" + chooser + "$").empty(); }, 15));
+        if (!shot.empty()) shoot(shot + "-chosen.png");
     }
     // In the open conversation of the main window at `window`: the pointer
     // on the composer's attach button opens its menu, whose first entry

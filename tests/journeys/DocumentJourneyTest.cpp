@@ -17,8 +17,6 @@
 #include "ErrorButton.h"
 #include "JourneyFixture.h"
 #include "LinkLines.h"
-#include "platform/core/UserDefaults.h"
-#include "store/SettingsArchiver.h"
 
 namespace apptest {
 namespace {
@@ -215,42 +213,9 @@ std::string sizeTextOf(const fs::path& file) {
 // the settings window, then send each other a PDF and a text file.
 class DocumentsBothWaysTest : public JourneyTest {
 protected:
-    // Ctrl+, opens the settings window; its documents pop-up's last entry
-    // opens the folder chooser, where the folder is typed (this screen's).
+    // The folder chosen in the settings window, which the window manager then closes.
     void chooseDocumentsFolder(AppRun& app, const Home& home, const fs::path& folder) {
-        constexpr int kRightPaneX = 680, kRightPaneY = 400, kDocumentsPopUpX = 340, kDocumentsPopUpY = 527;
-        std::optional<std::array<int, 4>> settings;
-        ASSERT_TRUE(waitFor([&] {
-            const auto main = windowGeometry();
-            if (!main) return false;
-            clickAt((*main)[0] + kRightPaneX, (*main)[1] + kRightPaneY);
-            xdotool("key ctrl+comma");
-            return waitFor([&] { return (settings = windowGeometry("^Preferences$")).has_value(); }, 2);
-        }, 20)) << app.log();
-        const size_t shown = testsupport::occurrences(app.log(), "open panel shown");
-        ASSERT_TRUE(waitFor([&] {
-            clickAt((*settings)[0] + kDocumentsPopUpX, (*settings)[1] + kDocumentsPopUpY);
-            xdotool("key Up Return");
-            return waitFor([&] { return testsupport::occurrences(app.log(), "open panel shown") > shown; }, 3);
-        }, 20)) << app.log();
-        std::string chooser;
-        ASSERT_TRUE(waitFor([&] {
-            chooser = focusedWindowName(x);
-            return !chooser.empty() && chooser != "Preferences" && chooser.rfind("Lumoro Phone", 0) != 0;
-        }, 15)) << "the folder chooser never took the keyboard";
-        xdotool("type --delay 20 '" + folder.string() + "'");
-        const fs::path defaults = home.dir / ".config/Lumoro Phone/user-defaults.json";
-        auto kept = [&] {
-            plat::UserDefaults stored(defaults);
-            lumoro::SettingsArchiver archive(stored, std::make_shared<lumoro::LaunchAtLogin>(home.dir / "autostart"));
-            return archive.documentsFolder() == folder.string();
-        };
-        ASSERT_TRUE(waitFor([&] {
-            xdotool("key Return");
-            return waitFor(kept, 3);
-        }, 20)) << app.log();
-        ASSERT_TRUE(waitFor([&] { return windowGeometries("^" + chooser + "$").empty(); }, 15));
-        shoot("journey-f5-folder-" + folder.filename().string() + ".png");
+        ASSERT_NO_FATAL_FAILURE(chooseDocumentsFolderInSettings(app, home, folder, "journey-f5-" + folder.filename().string()));
         // Closed by the window manager, as from its title bar.
         const auto ids = shownWindowIds(x, "--name '^Preferences$'");
         ASSERT_FALSE(ids.empty());
