@@ -362,6 +362,13 @@ TEST_F(DocumentsBothWaysTest, F5DocumentsBothWaysLandInTheChosenFoldersOpenReada
             EXPECT_EQ(sha256Of(folder / file.filename()), sha256Of(file)) << file;
         }
     };
+    // Each with the stored account: bob on this screen, alice on the other.
+    auto startBobHereAndAliceThere = [&] {
+        bob = std::make_unique<AppRun>(LUMORO_APP_PATH, std::vector<std::string>{}, *bobHome, x.display());
+        alice = std::make_unique<AppRun>(LUMORO_APP_PATH, std::vector<std::string>{}, *aliceHome, other.display());
+        ASSERT_TRUE(bob->waitForLog("getOfflineMessage successful", 60)) << bob->log();
+        ASSERT_TRUE(alice->waitForLog("getOfflineMessage successful", 60)) << alice->log();
+    };
     std::array<int, 4> window{};
     ASSERT_NO_FATAL_FAILURE(openBobsConversation(chat, *alice, window));
     ASSERT_NO_FATAL_FAILURE(sendAndLand(*alice, window, *bob, bobFolder, {alicePdf, aliceText}));
@@ -383,10 +390,7 @@ TEST_F(DocumentsBothWaysTest, F5DocumentsBothWaysLandInTheChosenFoldersOpenReada
     // Both start again, on each other's screens; bob's two still open, and he sends his.
     EXPECT_EQ(quitWithCtrlQ(*alice), 0) << alice->log();
     EXPECT_EQ(bob->stop(SIGTERM), 0) << bob->log();
-    bob = std::make_unique<AppRun>(LUMORO_APP_PATH, std::vector<std::string>{}, *bobHome, x.display());
-    alice = std::make_unique<AppRun>(LUMORO_APP_PATH, std::vector<std::string>{}, *aliceHome, other.display());
-    ASSERT_TRUE(bob->waitForLog("getOfflineMessage successful", 60)) << bob->log();
-    ASSERT_TRUE(alice->waitForLog("getOfflineMessage successful", 60)) << alice->log();
+    ASSERT_NO_FATAL_FAILURE(startBobHereAndAliceThere());
     const auto bobsOwn = windowGeometry();
     ASSERT_TRUE(bobsOwn);
     ASSERT_TRUE(openConversation(*bob, *bobsOwn, kAlice.phone)) << bob->log();
@@ -415,10 +419,7 @@ TEST_F(DocumentsBothWaysTest, F5DocumentsBothWaysLandInTheChosenFoldersOpenReada
     // Both once more: every row on both sides still offers Open.
     EXPECT_EQ(quitWithCtrlQ(*bob), 0) << bob->log();
     EXPECT_EQ(alice->stop(SIGTERM), 0) << alice->log();
-    bob = std::make_unique<AppRun>(LUMORO_APP_PATH, std::vector<std::string>{}, *bobHome, x.display());
-    alice = std::make_unique<AppRun>(LUMORO_APP_PATH, std::vector<std::string>{}, *aliceHome, other.display());
-    ASSERT_TRUE(bob->waitForLog("getOfflineMessage successful", 60)) << bob->log();
-    ASSERT_TRUE(alice->waitForLog("getOfflineMessage successful", 60)) << alice->log();
+    ASSERT_NO_FATAL_FAILURE(startBobHereAndAliceThere());
     ASSERT_TRUE(openConversation(*bob, *bobsOwn, kAlice.phone)) << bob->log();
     EXPECT_EQ(openableRows(x, *bobsOwn, 4, "journey-f5-bob-last.png").size(), 4u) << bob->log();
     aliceWindow = mainWindowOn(other);
