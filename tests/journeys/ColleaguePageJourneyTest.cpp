@@ -8,6 +8,8 @@
 // her as his name and number (a conversation of the chat service shows
 // texts, voice messages, pictures and documents only).
 
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -77,6 +79,19 @@ std::vector<fs::path> keptPictures(const Home& home) {
     for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
         if (it->is_regular_file()) found.push_back(it->path());
     return found;
+}
+
+// A screenshot of that screen once two in a row are the same: the list has stopped moving.
+bool settledShot(testsupport::Xvfb& screen, const std::string& name) {
+    const fs::path shot = screenshotFolder() / name, previous = screenshotFolder() / ("previous-" + name);
+    auto bytes = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    return waitFor([&] {
+        if (!screen.screenshot(previous) || !screen.screenshot(shot)) return false;
+        return bytes(previous) == bytes(shot);
+    }, 20);
 }
 
 TEST_F(JourneyTest, F12TwoTextsAndAPictureForwardedIntoTheGroupReachCarolAndBobsContactReachesHer) {
@@ -164,7 +179,7 @@ TEST_F(JourneyTest, F12TwoTextsAndAPictureForwardedIntoTheGroupReachCarolAndBobs
         return false;
     }, 30)) << "no picture at carol's side with the bytes alice sent\n" << carol.log();
     ASSERT_TRUE(openConversationOn(carolScreen, carol, *carolWindow, group)) << carol.log();
-    EXPECT_TRUE(carolScreen.screenshot(shots() + "/journey-f12-carol-group.png"));
+    EXPECT_TRUE(settledShot(carolScreen, "journey-f12-carol-group.png"));
 
     // Bob's page from his avatar in his conversation; Share Contact; carol's row.
     ASSERT_TRUE(openConversation(alice, window, kBob.phone)) << alice.log();
@@ -197,7 +212,7 @@ TEST_F(JourneyTest, F12TwoTextsAndAPictureForwardedIntoTheGroupReachCarolAndBobs
         return !texts.empty() && texts.back() == "Bob Builder\n7881000002";
     }, 30)) << carol.log();
     ASSERT_TRUE(openConversationOn(carolScreen, carol, *carolWindow, kAlice.phone)) << carol.log();
-    EXPECT_TRUE(carolScreen.screenshot(shots() + "/journey-f12-carol-card.png"));
+    EXPECT_TRUE(settledShot(carolScreen, "journey-f12-carol-card.png"));
     EXPECT_EQ(carol.stop(SIGTERM), 0) << carol.log();
     EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
 }
