@@ -4,7 +4,8 @@
 // composer and bob; F29, a pasted text of 10,000 characters stays in the
 // composer, she is told the limit and nothing is sent, and a right-to-left
 // text goes in its order; F11, the toolbar's search finds carol and a text
-// and opens the text's conversation; F28, View > Show Media opens the
+// and opens the text's conversation, and a click on it then takes the keys
+// from that conversation's composer; F28, View > Show Media opens the
 // conversation's media; F6, the voice button tells her that nothing records.
 
 #include <fstream>
