@@ -17,19 +17,10 @@
 namespace apptest {
 namespace {
 
-using testsupport::runCommand;
 using testsupport::waitFor;
 
 // A point of the right pane's empty page, beside the centred settings window.
 constexpr int kRightPaneX = 680, kRightPaneY = 400;
-// The documents folder pop-up, from the settings window's top left.
-constexpr int kDocumentsPopUpX = 340, kDocumentsPopUpY = 527;
-
-std::string focusedName(const testsupport::Xvfb& x) {
-    std::string name = runCommand(x.env() + "xdotool getwindowfocus getwindowname 2>/dev/null").output;
-    return name.substr(0, name.find('\n'));
-}
-
 std::string bytesOf(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -46,42 +37,7 @@ TEST_F(ProcessTest, TheChosenDocumentsFolderGetsTheDocumentsReceivedAfterwards) 
     AppRun app(LUMORO_APP_PATH, {}, home, x.display());
     ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
 
-    // Ctrl+, opens the settings window on its chat page.
-    std::optional<std::array<int, 4>> settings;
-    ASSERT_TRUE(waitFor([&] {
-        const auto main = windowGeometry();
-        if (!main) return false;
-        clickAt((*main)[0] + kRightPaneX, (*main)[1] + kRightPaneY);
-        xdotool("key ctrl+comma");
-        return waitFor([&] { return (settings = windowGeometry("^Preferences$")).has_value(); }, 2);
-    }, 20)) << app.log();
-    // The pop-up's last entry chooses a folder.
-    ASSERT_TRUE(waitFor([&] {
-        clickAt((*settings)[0] + kDocumentsPopUpX, (*settings)[1] + kDocumentsPopUpY);
-        xdotool("key Up Return");
-        return app.waitForLog("open panel shown", 3);
-    }, 20)) << app.log();
-    std::string chooser;
-    ASSERT_TRUE(waitFor([&] {
-        chooser = focusedName(x);
-        return !chooser.empty() && chooser != "Preferences" && chooser.rfind("Lumoro Phone", 0) != 0;
-    }, 15)) << "the folder chooser never took the keyboard";
-    xdotool("type --delay 20 '" + chosen.string() + "'");
-    shoot("process-documents-folder-chooser.png");
-    const fs::path defaults = home.dir / ".config/Lumoro Phone/user-defaults.json";
-    auto storedFolder = [&] {
-        plat::UserDefaults stored(defaults);
-        lumoro::SettingsArchiver archive(stored, std::make_shared<lumoro::LaunchAtLogin>(home.dir / "autostart"));
-        return archive.documentsFolder();
-    };
-    // Return may first take the name field's completion.
-    ASSERT_TRUE(waitFor([&] {
-        xdotool("key Return");
-        return waitFor([&] { return storedFolder() == chosen.string(); }, 3);
-    }, 20)) << app.log();
-    // The pop-up names the folder.
-    ASSERT_TRUE(waitFor([&] { return windowGeometries("^" + chooser + "$").empty(); }, 15));
-    shoot("process-documents-folder-chosen.png");
+    ASSERT_NO_FATAL_FAILURE(chooseDocumentsFolderInSettings(app, home, chosen, "process-documents-folder"));
 
     // Bob's document, sealed in the file store as his upload leaves it, announced by the chat service.
     const std::string remote = "file_walk1.pdf", owner = "7881000002";

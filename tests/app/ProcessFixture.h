@@ -24,8 +24,10 @@
 #include "ChatStoreFiles.h"
 #include "ScreenPixels.h"
 #include "Screenshots.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/core/Value.h"
 #include "foundation/DataEncoding.h"
+#include "store/SettingsArchiver.h"
 #include "store/lumMessage.h"
 #include "testsupport/Baresip.h"
 #include "testsupport/ChatService.h"
@@ -184,6 +186,22 @@ inline std::string pushedText(const std::string& from, const std::string& to, co
 
 // The first row of the conversations list, from the main window's top-left corner.
 // A point the program logged, from the main window's bottom left.
+// The list row showing `name`, by the order the list last logged.
+inline std::optional<int> loggedRowOf(const std::string& log, const std::string& name) {
+    const std::string marker = "dialog list shows ";
+    const size_t at = log.rfind(marker);
+    if (at == std::string::npos) return std::nullopt;
+    const size_t colon = log.find(": ", at), end = log.find('\n', at);
+    if (colon == std::string::npos || colon > end) return std::nullopt;
+    std::istringstream rows(log.substr(colon + 2, end - colon - 2));
+    int index = 0;
+    for (std::string row; std::getline(rows, row, ','); ++index) {
+        while (!row.empty() && row.front() == ' ') row.erase(row.begin());
+        if (row.rfind(name, 0) == 0) return index;
+    }
+    return std::nullopt;
+}
+
 inline std::optional<std::pair<int, int>> loggedPoint(const std::string& log, const std::string& before) {
     std::smatch found;
     if (!std::regex_search(log, found, std::regex(before + " at ([0-9]+),([0-9]+)"))) return std::nullopt;
@@ -588,6 +606,50 @@ protected:
         if (!std::regex_search(log, found, std::regex(before + " at ([0-9]+),([0-9]+)"))) return std::nullopt;
         return std::make_pair(std::stoi(found[1].str()), std::stoi(found[2].str()));
     }
+    // Ctrl+, opens the settings window; its documents pop-up's last entry
+    // opens the folder chooser, where the folder is typed; true once the
+    // settings keep it and the chooser has gone (the settings window stays).
+    void chooseDocumentsFolderInSettings(AppRun& app, const Home& home, const fs::path& folder,
+                                         const std::string& shot = {}) {
+        // A point of the right pane's empty page, beside the centred settings
+        // window; the documents folder pop-up, from the settings window's top left.
+        constexpr int kRightPaneX = 680, kRightPaneY = 400, kDocumentsPopUpX = 340, kDocumentsPopUpY = 527;
+        std::optional<std::array<int, 4>> settings;
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            const auto main = windowGeometry();
+            if (!main) return false;
+            clickAt((*main)[0] + kRightPaneX, (*main)[1] + kRightPaneY);
+            xdotool("key ctrl+comma");
+            return testsupport::waitFor([&] { return (settings = windowGeometry("^Preferences$")).has_value(); }, 2);
+        }, 20)) << app.log();
+        const size_t shown = testsupport::occurrences(app.log(), "open panel shown");
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            clickAt((*settings)[0] + kDocumentsPopUpX, (*settings)[1] + kDocumentsPopUpY);
+            xdotool("key Up Return");
+            return testsupport::waitFor([&] { return testsupport::occurrences(app.log(), "open panel shown") > shown; }, 3);
+        }, 20)) << app.log();
+        std::string chooser;
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            chooser = testsupport::runCommand(x.env() + "xdotool getwindowfocus getwindowname 2>/dev/null").output;
+            chooser = chooser.substr(0, chooser.find('\n'));
+            return !chooser.empty() && chooser != "Preferences" && chooser.rfind("Lumoro Phone", 0) != 0;
+        }, 15)) << "the folder chooser never took the keyboard";
+        xdotool("type --delay 20 '" + folder.string() + "'");
+        if (!shot.empty()) shoot(shot + "-chooser.png");
+        const fs::path defaults = home.dir / ".config/Lumoro Phone/user-defaults.json";
+        auto kept = [&] {
+            plat::UserDefaults stored(defaults);
+            lumoro::SettingsArchiver archive(stored, std::make_shared<lumoro::LaunchAtLogin>(home.dir / "autostart"));
+            return archive.documentsFolder() == folder.string();
+        };
+        // Return may first take the name field's completion.
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            xdotool("key Return");
+            return testsupport::waitFor(kept, 3);
+        }, 20)) << app.log();
+        ASSERT_TRUE(testsupport::waitFor([&] { return windowGeometries("^" + chooser + "$").empty(); }, 15));
+        if (!shot.empty()) shoot(shot + "-chosen.png");
+    }
     // In the open conversation of the main window at `window`: the pointer
     // on the composer's attach button opens its menu, whose first entry
     // ("Local Picture") opens the file chooser; `file` is typed there and
@@ -596,13 +658,15 @@ protected:
     // "-chooser.png" when named.
     void attachThroughTheChooser(AppRun& app, const std::array<int, 4>& window, const fs::path& file,
                                  const std::string& shots = {}) {
+        const std::string chosen = "chosen files go to the conversation";
+        const size_t chosenBefore = testsupport::occurrences(app.log(), chosen);
         ASSERT_NO_FATAL_FAILURE(openTheFileChooser(app, window, shots));
         xdotool("type --delay 20 '" + file.string() + "'");
         if (!shots.empty()) shoot(shots + "-chooser.png");
         // Return may first take the name field's completion; a second one opens the file.
         ASSERT_TRUE(testsupport::waitFor([&] {
             xdotool("key Return");
-            return app.waitForLog("chosen files go to the conversation", 3);
+            return testsupport::waitFor([&] { return testsupport::occurrences(app.log(), chosen) > chosenBefore; }, 3);
         }, 20)) << app.log();
     }
     // The first steps of that: the attach menu, its first entry, up to the

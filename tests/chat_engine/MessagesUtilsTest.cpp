@@ -158,6 +158,9 @@ TEST(MediaCaptions, ByKind) {
 TEST_F(TextsTest, DialogRowLines) {
     EXPECT_EQ(MessagesUtils::conversationLastText1(std::string("see you"), nullptr)->utf8(), "see you");
     EXPECT_EQ(MessagesUtils::conversationLastText1(std::nullopt, nullptr)->utf8(), "");
+    // A shared contact's name and number on the row's one line.
+    EXPECT_EQ(MessagesUtils::conversationLastText1(std::string("Bob Builder\n7881000002"), nullptr)->utf8(),
+              "Bob Builder 7881000002");
 
     model->addUser(5, "Ann", "Lee");
     auto group = TL_conversation::create(TL_peerChat::create(3), 1, 0, 1, nullptr, 0, 0, 0);

@@ -4,7 +4,8 @@
 // composer and bob; F29, a pasted text of 10,000 characters stays in the
 // composer, she is told the limit and nothing is sent, and a right-to-left
 // text goes in its order; F11, the toolbar's search finds carol and a text
-// and opens the text's conversation; F28, View > Show Media opens the
+// and opens the text's conversation, and a click on it then takes the keys
+// from that conversation's composer; F28, View > Show Media opens the
 // conversation's media; F6, the voice button tells her that nothing records.
 
 #include <fstream>
@@ -69,7 +70,17 @@ TEST_F(JourneyTest, F7F29F11F28TheComposerItsEmojiItsLimitAndTheSearchAndMediaAr
     ASSERT_TRUE(alice.waitForLog("conversation with 7881000002 opened from the search at a found message", 20))
         << alice.log();
     ASSERT_TRUE(alice.waitForLog("the composer has the keyboard", 20)) << alice.log();
-
+    // F11 again, with the conversation open and its composer holding the
+    // keyboard: a click on the toolbar's search takes the keys from it.
+    const std::string carolListed = "search lists 1 rows: user Carol Cook";
+    const size_t carolListedBefore = occurrences(alice.log(), carolListed);
+    clickAt(box->midX(), box->midY());
+    xdotool("key ctrl+a BackSpace");
+    xdotool("type --delay 60 'Carol'");
+    EXPECT_TRUE(waitFor([&] { return occurrences(alice.log(), carolListed) > carolListedBefore; }, 20))
+        << "the toolbar's search did not take the keys from the composer\n" << alice.log();
+    shoot("journey-f11-over-the-conversation.png");
+    xdotool("key ctrl+a BackSpace");
 
     // F7: the pointer on the emoji button opens the picker; its emoji goes in.
     const std::string said = alice.log();

@@ -5,7 +5,9 @@
 // with its size, and its Open link shows it in the program's own viewer,
 // which opens the same bytes alice sent.
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <regex>
 #include <string>
@@ -198,6 +200,237 @@ TEST_F(JourneyTest, ARefusedDocumentShowsTheSendErrorAndAnUnknownGroupTheClients
     EXPECT_TRUE(alice.waitForLog("the group's record has no name: the title reads as an unnamed group's", 20)) << alice.log();
     ASSERT_TRUE(shootSettled("journey-unknown-group.png"));
     EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
+}
+
+// The size a document's message gives it: kilobytes with their fraction.
+std::string sizeTextOf(const fs::path& file) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2fKB", double(fs::file_size(file)) / 1e3);
+    return text;
+}
+
+// F5 as its users walk it: alice and bob each choose a documents folder in
+// the settings window, then send each other a PDF and a text file.
+class DocumentsBothWaysTest : public JourneyTest {
+protected:
+    // The folder chosen in the settings window, which the window manager then closes.
+    void chooseDocumentsFolder(AppRun& app, const Home& home, const fs::path& folder) {
+        ASSERT_NO_FATAL_FAILURE(chooseDocumentsFolderInSettings(app, home, folder, "journey-f5-" + folder.filename().string()));
+        // Closed by the window manager, as from its title bar.
+        const auto ids = shownWindowIds(x, "--name '^Preferences$'");
+        ASSERT_FALSE(ids.empty());
+        ASSERT_TRUE(wm.close(ids.front()));
+        ASSERT_TRUE(waitFor([&] { return windowGeometries("^Preferences$").empty(); }, 15)) << "the settings window stays";
+    }
+
+    // The document rows' link lines that offer "Open" and "Show in folder",
+    // once there are `count` of them and the list stands still (the lowest first).
+    std::vector<LinkLine> openableRows(testsupport::Xvfb& screen, const std::array<int, 4>& window, size_t count,
+                                       const std::string& shotName) {
+        const fs::path shot = screenshotFolder() / shotName;
+        std::vector<LinkLine> lines, previous;
+        auto same = [](const std::vector<LinkLine>& a, const std::vector<LinkLine>& b) {
+            if (a.size() != b.size()) return false;
+            for (size_t i = 0; i < a.size(); ++i)
+                if (a[i].y != b[i].y || a[i].left != b[i].left) return false;
+            return true;
+        };
+        waitFor([&] {
+            if (!screen.screenshot(shot)) return false;
+            const auto pixels = ScreenPixels::load(shot);
+            if (!pixels) return false;
+            previous = lines;
+            // The authors' blue names above the rows are no links of theirs.
+            lines.clear();
+            for (const LinkLine& line : linkLines(*pixels, window))
+                if (opensAndShowsInFolder(line)) lines.push_back(line);
+            return lines.size() == count && same(lines, previous);
+        }, 30);
+        return lines;
+    }
+
+    // A click on the line's "Open": the file the viewer opens, once its
+    // "Preview" window is shown (its geometry in `preview`).
+    fs::path openFrom(testsupport::Xvfb& screen, AppRun& app, const LinkLine& line, std::array<int, 4>& preview) {
+        const std::string opens = "the media viewer opens ";
+        const size_t before = testsupport::occurrences(app.log(), opens);
+        const bool opened = waitFor([&] {
+            testsupport::runCommand(screen.env() + "xdotool mousemove " + std::to_string((line.left + line.firstGroupRight) / 2) +
+                                    " " + std::to_string(line.y) + " click 1");
+            return waitFor([&] { return testsupport::occurrences(app.log(), opens) > before; }, 3);
+        }, 20);
+        if (!opened) return {};
+        const std::string log = app.log();
+        const size_t at = log.rfind(opens) + opens.size();
+        const fs::path file = log.substr(at, log.find('\n', at) - at);
+        waitFor([&] {
+            const auto ids = shownWindowIds(screen, "--name '^Preview$'");
+            const auto geometry = ids.empty() ? std::nullopt : testsupport::windowGeometryOf(screen.display(), ids.front());
+            if (geometry) preview = *geometry;
+            return geometry.has_value() && focusedWindowName(screen) == "Preview";
+        }, 20);
+        return file;
+    }
+
+    // The preview shows a white page with a text on it.
+    bool showsAPageOfText(testsupport::Xvfb& screen, const std::array<int, 4>& preview, const std::string& shotName) {
+        const fs::path shot = screenshotFolder() / shotName;
+        return waitFor([&] {
+            if (!screen.screenshot(shot)) return false;
+            const auto pixels = ScreenPixels::load(shot);
+            if (!pixels) return false;
+            for (const ScreenRect& page : pixels->boxesOf(255, 255, 255, 200, 100))
+                if (page.x >= preview[0] && page.y >= preview[1] && page.x + page.width <= preview[0] + preview[2] &&
+                    pixels->inkPixels(page) > 300)
+                    return true;
+            return false;
+        }, 20);
+    }
+
+    // Escape closes the preview.
+    bool closePreview(testsupport::Xvfb& screen) {
+        return waitFor([&] {
+            if (shownWindowIds(screen, "--name '^Preview$'").empty()) return true;
+            testsupport::runCommand(screen.env() + "xdotool key Escape");
+            return waitFor([&] { return shownWindowIds(screen, "--name '^Preview$'").empty(); }, 2);
+        }, 20);
+    }
+
+    // Opens the file on the line and checks it is `expected`, and for a text that it reads.
+    void opensReadable(testsupport::Xvfb& screen, AppRun& app, const LinkLine& line, const fs::path& expected,
+                       const std::string& shotName) {
+        std::array<int, 4> preview{};
+        EXPECT_EQ(openFrom(screen, app, line, preview), expected) << app.log();
+        if (expected.extension() == ".txt")
+            EXPECT_TRUE(showsAPageOfText(screen, preview, shotName)) << "the text is not shown\n" << app.log();
+        else
+            EXPECT_TRUE(screen.screenshot(screenshotFolder() / shotName));
+        EXPECT_TRUE(closePreview(screen)) << app.log();
+    }
+};
+
+// F5: a PDF and a .txt both ways between alice and bob, each saved in the
+// receiver's chosen documents folder with the bytes sent, opened readable
+// (the text on screen), their sizes in the message, and "Open" again after
+// the conversation is reopened and after the clients start again.
+TEST_F(DocumentsBothWaysTest, F5DocumentsBothWaysLandInTheChosenFoldersOpenReadableAndStayOpenAcrossRestarts) {
+    testsupport::ChatService& chat = org.chat();
+    const auto aliceHome = homeFor(), bobHome = homeFor();
+    const fs::path aliceFolder = aliceHome->dir / "Alice papers", bobFolder = bobHome->dir / "Bob papers";
+    fs::create_directories(aliceFolder);
+    fs::create_directories(bobFolder);
+    const fs::path alicePdf = aliceHome->dir / "walk-plan.pdf", aliceText = aliceHome->dir / "walk-notes.txt";
+    const fs::path bobPdf = bobHome->dir / "route-map.pdf", bobText = bobHome->dir / "kit.txt";
+    std::ofstream(alicePdf, std::ios::binary) << pdfOfAbout(20000);
+    std::ofstream(bobPdf, std::ios::binary) << pdfOfAbout(30000);
+    {
+        std::string notes;
+        while (notes.size() < 594) notes += "Meet at the old gate at nine; the walk takes the river path.\n";
+        notes.resize(593);
+        std::ofstream(aliceText) << notes << '\n';
+    }
+    std::ofstream(bobText) << "Bring water, a hat and the blue map.\n";
+    auto texts = [](const std::vector<fs::path>& files) {
+        std::vector<std::string> made;
+        for (const fs::path& file : files)
+            made.push_back("E-FILE-SIZE:" + sizeTextOf(file) + " E-FILE-PATH:" + file.filename().string());
+        return made;
+    };
+
+    // Bob signs in here first and chooses his folder; then alice.
+    {
+        AppRun bob(LUMORO_APP_PATH, {}, *bobHome, x.display());
+        ASSERT_NO_FATAL_FAILURE(signIn(bob, kBob));
+        ASSERT_NO_FATAL_FAILURE(chooseDocumentsFolder(bob, *bobHome, bobFolder));
+        EXPECT_EQ(quitWithCtrlQ(bob), 0) << bob.log();
+    }
+    UserScreen other;
+    ASSERT_TRUE(other.start()) << other.error();
+    auto alice = std::make_unique<AppRun>(LUMORO_APP_PATH, std::vector<std::string>{}, *aliceHome, x.display());
+    ASSERT_NO_FATAL_FAILURE(signIn(*alice, kAlice));
+    ASSERT_NO_FATAL_FAILURE(chooseDocumentsFolder(*alice, *aliceHome, aliceFolder));
+    auto bob = std::make_unique<AppRun>(LUMORO_APP_PATH, std::vector<std::string>{}, *bobHome, other.display());
+    ASSERT_TRUE(bob->waitForLog("getOfflineMessage successful", 60)) << bob->log();
+
+    // Alice sends hers from bob's conversation; each lands in bob's folder whole.
+    auto sendAndLand = [&](AppRun& sender, const std::array<int, 4>& window, AppRun& receiver, const fs::path& folder,
+                           const std::vector<fs::path>& files) {
+        for (const fs::path& file : files) {
+            ASSERT_NO_FATAL_FAILURE(attachThroughTheChooser(sender, window, file));
+            ASSERT_TRUE(receiver.waitForLog("is saved as " + (folder / file.filename()).string(), 60))
+                << sender.log() << receiver.log();
+            EXPECT_EQ(sha256Of(folder / file.filename()), sha256Of(file)) << file;
+        }
+    };
+    // Each with the stored account: bob on this screen, alice on the other.
+    auto startBobHereAndAliceThere = [&] {
+        bob = std::make_unique<AppRun>(LUMORO_APP_PATH, std::vector<std::string>{}, *bobHome, x.display());
+        alice = std::make_unique<AppRun>(LUMORO_APP_PATH, std::vector<std::string>{}, *aliceHome, other.display());
+        ASSERT_TRUE(bob->waitForLog("getOfflineMessage successful", 60)) << bob->log();
+        ASSERT_TRUE(alice->waitForLog("getOfflineMessage successful", 60)) << alice->log();
+    };
+    std::array<int, 4> window{};
+    ASSERT_NO_FATAL_FAILURE(openBobsConversation(chat, *alice, window));
+    ASSERT_NO_FATAL_FAILURE(sendAndLand(*alice, window, *bob, bobFolder, {alicePdf, aliceText}));
+    EXPECT_TRUE(waitFor([&] { return storedTextsWith(*bobHome, kAlice.phone) == texts({alicePdf, aliceText}); }, 20))
+        << storeQuery(*bobHome, "select ID, Message_Type, Message_Content from MessagesTab");
+    EXPECT_TRUE(waitFor([&] {
+        return storeQuery(*aliceHome, "select count(*) from MessagesTab where Message_Type = 3") == "2";
+    }, 20)) << alice->log();
+
+    // Bob opens alice's conversation: both rows offer Open; the text reads.
+    auto bobWindow = mainWindowOn(other);
+    ASSERT_TRUE(bobWindow);
+    ASSERT_TRUE(openConversationOn(other, *bob, *bobWindow, kAlice.phone)) << bob->log();
+    auto rows = openableRows(other, *bobWindow, 2, "journey-f5-bob.png");
+    ASSERT_EQ(rows.size(), 2u) << bob->log();
+    ASSERT_NO_FATAL_FAILURE(opensReadable(other, *bob, rows[0], bobFolder / "walk-notes.txt", "journey-f5-bob-text.png"));
+    ASSERT_NO_FATAL_FAILURE(opensReadable(other, *bob, rows[1], bobFolder / "walk-plan.pdf", "journey-f5-bob-pdf.png"));
+
+    // Both start again, on each other's screens; bob's two still open, and he sends his.
+    EXPECT_EQ(quitWithCtrlQ(*alice), 0) << alice->log();
+    EXPECT_EQ(bob->stop(SIGTERM), 0) << bob->log();
+    ASSERT_NO_FATAL_FAILURE(startBobHereAndAliceThere());
+    const auto bobsOwn = windowGeometry();
+    ASSERT_TRUE(bobsOwn);
+    ASSERT_TRUE(openConversation(*bob, *bobsOwn, kAlice.phone)) << bob->log();
+    rows = openableRows(x, *bobsOwn, 2, "journey-f5-bob-again.png");
+    ASSERT_EQ(rows.size(), 2u) << "alice's documents at bob after a restart\n" << bob->log();
+    ASSERT_NO_FATAL_FAILURE(opensReadable(x, *bob, rows[1], bobFolder / "walk-plan.pdf", "journey-f5-bob-pdf-again.png"));
+    ASSERT_NO_FATAL_FAILURE(sendAndLand(*bob, *bobsOwn, *alice, aliceFolder, {bobPdf, bobText}));
+    EXPECT_TRUE(waitFor([&] {
+        return storedTextsWith(*aliceHome, kBob.phone) ==
+               std::vector<std::string>{"hi", texts({alicePdf})[0], texts({aliceText})[0], texts({bobPdf})[0],
+                                        texts({bobText})[0]};
+    }, 20)) << storeQuery(*aliceHome, "select ID, Message_Type, Message_Content from MessagesTab");
+
+    // Alice has four openable rows (her two sent ones among them); bob's text reads.
+    auto aliceWindow = mainWindowOn(other);
+    ASSERT_TRUE(aliceWindow);
+    ASSERT_TRUE(openConversationOn(other, *alice, *aliceWindow, kBob.phone)) << alice->log();
+    rows = openableRows(other, *aliceWindow, 4, "journey-f5-alice.png");
+    ASSERT_EQ(rows.size(), 4u) << alice->log();
+    ASSERT_NO_FATAL_FAILURE(opensReadable(other, *alice, rows[0], aliceFolder / "kit.txt", "journey-f5-alice-text.png"));
+    // The conversation reopened: the same four.
+    ASSERT_TRUE(openConversationOn(other, *alice, *aliceWindow, demo::kWalkGroupId)) << alice->log();
+    ASSERT_TRUE(openConversationOn(other, *alice, *aliceWindow, kBob.phone)) << alice->log();
+    EXPECT_EQ(openableRows(other, *aliceWindow, 4, "journey-f5-alice-reopened.png").size(), 4u) << alice->log();
+
+    // Both once more: every row on both sides still offers Open.
+    EXPECT_EQ(quitWithCtrlQ(*bob), 0) << bob->log();
+    EXPECT_EQ(alice->stop(SIGTERM), 0) << alice->log();
+    ASSERT_NO_FATAL_FAILURE(startBobHereAndAliceThere());
+    ASSERT_TRUE(openConversation(*bob, *bobsOwn, kAlice.phone)) << bob->log();
+    EXPECT_EQ(openableRows(x, *bobsOwn, 4, "journey-f5-bob-last.png").size(), 4u) << bob->log();
+    aliceWindow = mainWindowOn(other);
+    ASSERT_TRUE(aliceWindow);
+    ASSERT_TRUE(openConversationOn(other, *alice, *aliceWindow, kBob.phone)) << alice->log();
+    rows = openableRows(other, *aliceWindow, 4, "journey-f5-alice-last.png");
+    ASSERT_EQ(rows.size(), 4u) << alice->log();
+    // Her own text, sent before two restarts, opens from where she sent it.
+    ASSERT_NO_FATAL_FAILURE(opensReadable(other, *alice, rows[2], aliceText, "journey-f5-alice-own-text.png"));
+    EXPECT_EQ(quitWithCtrlQ(*bob), 0) << bob->log();
+    EXPECT_EQ(alice->stop(SIGTERM), 0) << alice->log();
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // later, lists them under the group's name, and his answer there reaches
 // alice's next run (and waits for carol); carol, signed in beside alice,
 // has all three under the name, and her words reach alice at once and wait
-// for bob.
+// for bob. Then (F8) the three clients start again twice: each lists the
+// group under the name alice typed.
 
 #include <chrono>
 #include <thread>
@@ -142,6 +143,26 @@ TEST_F(JourneyTest, LunchGroupMadeByAliceReachesBobAndCarolUnderItsNameAndEachAn
     EXPECT_TRUE(carolScreen.screenshot(shots() + "/journey-group-carol.png"));
     EXPECT_EQ(carol.stop(SIGTERM), 0) << carol.log();
     EXPECT_EQ(quitWithCtrlQ(again), 0) << again.log();
+
+    // F8: the name alice typed, on every member's side, across two restarts of all three.
+    UserScreen bobScreen;
+    ASSERT_TRUE(bobScreen.start()) << bobScreen.error();
+    for (int restart = 1; restart <= 2; ++restart) {
+        AppRun aliceAgain(LUMORO_APP_PATH, {}, *aliceHome, x.display());
+        AppRun bobAgain(LUMORO_APP_PATH, {}, *bobHome, bobScreen.display());
+        AppRun carolAgain(LUMORO_APP_PATH, {}, *carolHome, carolScreen.display());
+        for (AppRun* member : {&aliceAgain, &bobAgain, &carolAgain})
+            EXPECT_TRUE(member->waitForLog(namedRow(group), 60)) << "restart " << restart << "\n" << member->log();
+        const std::string shot = "journey-group-restart" + std::to_string(restart);
+        EXPECT_TRUE(shootSettled(shot + "-alice.png"));
+        EXPECT_TRUE(bobScreen.screenshot(shots() + "/" + shot + "-bob.png"));
+        EXPECT_TRUE(carolScreen.screenshot(shots() + "/" + shot + "-carol.png"));
+        for (AppRun* member : {&aliceAgain, &bobAgain, &carolAgain})
+            EXPECT_EQ(member->log().find("the dialog row of group " + group + " is named \"群聊\""), std::string::npos)
+                << "restart " << restart << ": the row lost its name\n" << member->log();
+        for (AppRun* member : {&bobAgain, &carolAgain}) EXPECT_EQ(member->stop(SIGTERM), 0) << member->log();
+        EXPECT_EQ(quitWithCtrlQ(aliceAgain), 0) << aliceAgain.log();
+    }
 }
 
 }  // namespace

@@ -264,10 +264,15 @@ std::string MessagesUtils::shortTTL(int32_t seconds) {
     return localized(period->shortKey);
 }
 
+// The row shows one line: a line feed becomes a blank, as in the schema
+// line below, or a shared contact's "name\nnumber" ran together.
 std::shared_ptr<OVMutableAttributedString> MessagesUtils::conversationLastText1(const std::optional<std::string>& text,
                                                                                 const TL_conversation*) {
     auto line = rowLine();
-    line->appendString(text.value_or(std::string()), text ? grey(155) : grey(161));
+    std::string body = text.value_or(std::string());
+    for (char& c : body)
+        if (c == '\n') c = ' ';
+    line->appendString(body, text ? grey(155) : grey(161));
     return finishRow(line);
 }
 
