@@ -95,22 +95,6 @@ TEST_F(ProcessTest, ThreeOfBobsTextsForwardedToCarolOpenHerConversationAndReachH
     EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
 }
 
-// The list row showing `name`, by the order the list last logged.
-std::optional<int> loggedRowOf(const std::string& log, const std::string& name) {
-    const std::string marker = "dialog list shows ";
-    const size_t at = log.rfind(marker);
-    if (at == std::string::npos) return std::nullopt;
-    const size_t colon = log.find(": ", at), end = log.find('\n', at);
-    if (colon == std::string::npos || colon > end) return std::nullopt;
-    std::istringstream rows(log.substr(colon + 2, end - colon - 2));
-    int index = 0;
-    for (std::string row; std::getline(rows, row, ','); ++index) {
-        while (!row.empty() && row.front() == ' ') row.erase(row.begin());
-        if (row.rfind(name, 0) == 0) return index;
-    }
-    return std::nullopt;
-}
-
 TEST_F(ProcessTest, BobsCardSharedFromHisPageShowsInCarolsConversationAndReachesHer) {
     if (!testsupport::Kamailio::available() || !hasTool("sqlite3"))
         GTEST_SKIP() << "kamailio or sqlite3 is not installed";
