@@ -207,9 +207,14 @@ void RightViewController::openTarget(const ConversationPtr& target) {
     // A service conversation opens through its own road, so a forward into
     // one is not left waiting for a table update that never comes.
     const bool service = target->wType != 0 && !target->peer;
+    // The service conversation the screen holds already (behind a user's page,
+    // say) comes to the front without loading again: no table update follows.
+    const ConversationPtr& held = messages_->dialog();
+    const bool heldAlready =
+        service && held && held->wType == target->wType && held->mRemoteUUID == target->mRemoteUUID;
     const bool opened = service ? showByDialog1(target, sender) : showByDialog(target, sender);
-    // Already in front: no table update follows, so the waiting forward runs now.
-    if (!opened && messages_->didUpdatedTable()) {
+    // Already in front or held: the waiting forward or card runs now.
+    if ((!opened || heldAlready) && messages_->didUpdatedTable()) {
         ConversationScreen::Hook hook = messages_->didUpdatedTable();
         hook();
     }

@@ -296,8 +296,11 @@ void registrationStatus(phoneCallCenter& center, const char* const* p) {
     // Secondary accounts report from 100 on; the rules below are the primary's.
     if (const int account = toInt(p[1]); account >= 100) {
         LUM_LOG_INFO("secondary account %d registration: %d", account - 100 + 1, code);
-        std::lock_guard guard(impl.probeMutex);
-        impl.secondaryCodes[account] = code;
+        {
+            std::lock_guard guard(impl.probeMutex);
+            impl.secondaryCodes[account] = code;
+        }
+        postDefault(SECONDARYREGISTRATION, userInfoOf({{"account", account - 100 + 1}, {"code", code}}));
         return;
     }
     {

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <set>
+#include <thread>
 
 #include "LoginTestSupport.h"
 #include "account/common/LocalizedText.h"
@@ -18,6 +19,7 @@
 #include "chat/engine/UsersManager.h"
 #include "foundation/FileUtilsHost.h"
 #include "foundation/Notification.h"
+#include "foundation/NotificationCenter.h"
 #include "foundation/NotificationNames.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Log.h"
@@ -25,6 +27,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Window.h"
+#include "telephony/TelephonyNames.h"
 
 using namespace logintest;
 using lumoro::AccountSettingsViewController;
@@ -469,8 +472,8 @@ protected:
 };
 
 // Each row says what came of its account's registration: none yet (it
-// registers at the next sign-in), registered, or failed with the code;
-// the engine's account number is the entry's "account_id" plus 1.
+// registers at the next sign-in), registering, registered, or failed with
+// the code; the engine's account number is the entry's "account_id" plus 1.
 TEST_F(SecondaryAccountsTest, EachRowSaysWhatCameOfItsRegistration) {
     auto list = makeList();
     const plat::Value first = entry("603");  // account_id 7: engine account 8
@@ -484,15 +487,33 @@ TEST_F(SecondaryAccountsTest, EachRowSaysWhatCameOfItsRegistration) {
         asked.push_back(number);
         if (number == 2) return 200;
         if (number == 3) return 408;
+        if (number == 4) return lumoro::doubleAccountListController::kRegistering;
         return std::nullopt;
     });
     EXPECT_EQ(list->registrationText(first), lumoro::localizedText("Account.SecondaryRegistersNext"));
     EXPECT_EQ(list->registrationText(second), lumoro::localizedText("Account.SecondaryRegistered"));
     EXPECT_EQ(list->registrationText(third), lumoro::localizedText("Account.SecondaryRegistrationFailed") + " (408)");
-    EXPECT_EQ(asked, (std::vector<int>{8, 2, 3}));
+    plat::Value fourth = entry("607");
+    fourth["account_id"] = 3;
+    EXPECT_EQ(list->registrationText(fourth), lumoro::localizedText("Account.SecondaryRegistering"));
+    EXPECT_EQ(asked, (std::vector<int>{8, 2, 3, 4}));
     plat::Value unnumbered = entry("606");
     unnumbered.erase("account_id");
     EXPECT_EQ(list->registrationText(unnumbered), lumoro::localizedText("Account.SecondaryRegistersNext"));
+}
+
+// A registration answer, posted from the SIP stack's thread, redraws the
+// open list's rows on the main thread, so a failure shows while it is open.
+TEST_F(SecondaryAccountsTest, ARegistrationAnswerRedrawsTheOpenList) {
+    service.reply("POST", kList, Reply::json({{"status", "ok"}, {"results", plat::Value::array({entry("601")})}}));
+    auto list = makeList();
+    ASSERT_TRUE(uitest::pumpUntil([&] { return list->rowViews().size() == 1; }, 10));
+    const int before = list->reloads();
+    std::thread([] {
+        lumoro::NotificationCenter::defaultCenter().post(lumoro::SECONDARYREGISTRATION);
+    }).join();
+    EXPECT_TRUE(uitest::pumpUntil([&] { return list->reloads() > before; }, 10));
+    EXPECT_EQ(list->rowViews().size(), 1u);
 }
 
 TEST_F(SecondaryAccountsTest, AddedAccountReachesTheServiceWholeAndTheListReloads) {

@@ -411,15 +411,23 @@ TEST_F(LoginChainTest, SecondaryAccountsGoToTheSessionAndTheEngine) {
         {{{"account_id", 0}, {"sip_authid", "2001"}, {"sip_passwd", "Second-Pw-1"}, {"sip_realm", "second.test"},
           {"transport", "UDP"}, {"port", 5060}},
          {{"account_id", "5"}, {"sip_authid", "2006"}, {"sip_passwd", "Second-Pw-6"}, {"sip_realm", "second.test"},
-          {"transport", "TCP"}, {"port", "5061"}}});
+          {"transport", "TCP"}, {"port", "5061"}},
+         {{"account_id", 1}, {"sip_authid", "2002"}, {"sip_passwd", "Second-Pw-2"}, {"sip_realm", "second.test"},
+          {"host", "127.0.0.1"}, {"transport", "UDP"}, {"port", "5070"}}});
     service.reply("POST", paths::kSecondary, Reply::json({{"status", "ok"}, {"results", results}}));
     auto chain = makeChain();
     loginAndWait(*chain, account.identifier, account.password);
-    ASSERT_TRUE(uitest::pumpUntil([&] { return store->secondAccountArray().size() == 2; }, 10));
+    ASSERT_TRUE(uitest::pumpUntil([&] { return store->secondAccountArray().size() == 3; }, 10));
     EXPECT_EQ(service.requestsTo("POST", paths::kSecondary).at(0).field("primary_lumoro_id"), account.phone);
     SecondaryAccountView first = get_second_acc_info(0);
     EXPECT_TRUE(first.inUse);
     EXPECT_STREQ(first.user, "2001");
+    // Without a host it goes by the main account's proxy; with one, through its own server.
+    EXPECT_EQ(first.useProxy, 0);
+    SecondaryAccountView withHost = get_second_acc_info(1);
+    EXPECT_STREQ(withHost.user, "2002");
+    EXPECT_EQ(withHost.useProxy, 1);
+    EXPECT_STREQ(withHost.proxyUri, "sip:127.0.0.1:5070");
     for (int record = 0; record < kSecondaryAccountCount; ++record) {
         SecondaryAccountView view = get_second_acc_info(record);
         EXPECT_FALSE(view.inUse && std::string(view.user) == "2006")

@@ -5,7 +5,8 @@
 // "Upload files" sends the files chosen in the open dialog to the personal
 // document store, one alert per reply; "Second SIP accounts" lists, adds,
 // changes and deletes the secondary accounts, which register at the next
-// sign-in; and the photo picker takes a still from the test's virtual
+// sign-in at the server they name, and one whose server does not answer says
+// so in its row; and the photo picker takes a still from the test's virtual
 // camera, which goes to the file store as the head image.
 
 #include <fstream>
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include "ProcessFixture.h"
+#include "testsupport/Baresip.h"
+#include "testsupport/FreePorts.h"
 
 namespace apptest {
 namespace {
@@ -158,6 +161,23 @@ protected:
 
     void confirm(const std::array<int, 4>& form) { clickAt(form[0] + kConfirmX, form[1] + kConfirmY); }
 
+    // Adds the secondary account kSecondary of alice's realm through the
+    // form, on the server `host` and `port`, and closes the sheet.
+    void addSecondary(AppRun& app, const std::array<int, 4>& sheet, const std::string& host, const std::string& port) {
+        const auto form = openForm(app, sheet, kAddX, kSheetButtonsY, "secondary account form shown (add)");
+        ASSERT_TRUE(form) << app.log();
+        const std::vector<std::pair<Field, std::string>> typed{
+            {kPhone, kSecondary}, {kAuthId, kSecondary}, {kPassword, org.kamailio.password()},
+            {kRealm, org.kamailio.domain()}, {kHost, host}, {kTransport, "UDP"}, {kPort, port}};
+        for (const auto& [field, text] : typed) retype(*form, field, text);
+        confirm(*form);
+        ASSERT_TRUE(waitFor([&] { return !shownWindowOfSize(kFormWidth, kFormHeight); }, 20)) << app.log();
+        ASSERT_TRUE(waitFor([&] { return occurrences(app.log(), "secondary accounts listed: 1") >= 1; }, 20))
+            << app.log();
+        clickAt(sheet[0] + kCloseX, sheet[1] + kSheetButtonsY);
+        ASSERT_TRUE(waitFor([&] { return windowGeometries(kSheetTitle).empty(); }, 20)) << app.log();
+    }
+
     AliceOrganisation org;
     Home home;
     std::array<int, 4> main{};
@@ -288,7 +308,7 @@ TEST_F(ProcessAccountRowsTest, SecondAccountsAreAddedRefusedWithoutAUsableServer
         ASSERT_TRUE(form) << app.log();
         const std::vector<std::pair<Field, std::string>> typed{
             {kPhone, kSecondary}, {kAuthId, kSecondary}, {kPassword, org.kamailio.password()},
-            {kRealm, org.kamailio.domain()}, {kTransport, "UDP"}, {kPort, "0"}};
+            {kRealm, org.kamailio.domain()}, {kTransport, "UDP"}, {kPort, std::to_string(org.kamailio.udpPort())}};
         for (const auto& [field, text] : typed) retype(*form, field, text);
         // No server, then one of a thousand characters: the service refuses, the form keeps what was typed.
         shoot("process-account-rows-second-account-typed.png");
@@ -320,7 +340,7 @@ TEST_F(ProcessAccountRowsTest, SecondAccountsAreAddedRefusedWithoutAUsableServer
         EXPECT_EQ(app.stop(), 0) << app.log();
     }
 
-    // The next sign-in registers the secondary account beside alice's.
+    // The next sign-in registers the secondary account beside alice's, at the server it names.
     AppRun app(LUMORO_APP_PATH, {}, home, x.display());
     ASSERT_NO_FATAL_FAILURE(openAccountTab(app));
     ASSERT_TRUE(waitFor([&] { return !org.kamailio.bindings(kSecondary).empty(); }, 30)) << app.log();
@@ -352,6 +372,44 @@ TEST_F(ProcessAccountRowsTest, SecondAccountsAreAddedRefusedWithoutAUsableServer
     shoot("process-account-rows-second-account-deleted.png");
     clickAt(sheet[0] + kCloseX, sheet[1] + kSheetButtonsY);
     ASSERT_TRUE(waitFor([&] { return windowGeometries(kSheetTitle).empty(); }, 20)) << app.log();
+    EXPECT_EQ(app.stop(), 0) << app.log();
+}
+
+// A secondary account whose server does not answer (a closed port): after
+// the SIP timers its row says that its registration failed, while the sheet
+// is open, and alice stays registered and is called as before.
+TEST_F(ProcessAccountRowsTest, SecondAccountWhoseServerDoesNotAnswerFailsInItsRowAndAliceStaysRegistered) {
+    if (!testsupport::Baresip::available()) GTEST_SKIP() << "baresip is not installed";
+    const std::string silentPort = std::to_string(testsupport::freeUdpPort());
+    {
+        AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+        ASSERT_NO_FATAL_FAILURE(openAccountTab(app));
+        ASSERT_NO_FATAL_FAILURE(addSecondary(app, openSecondAccounts(app, 1), "127.0.0.1", silentPort));
+        EXPECT_EQ(app.stop(), 0) << app.log();
+    }
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_NO_FATAL_FAILURE(openAccountTab(app));
+    openSecondAccounts(app, 1);
+    const std::string row = "secondary account " + std::string(kSecondary) + ": ";
+    // Registered by this sign-in, its row never says it waits for the next one.
+    ASSERT_TRUE(waitFor([&] {
+        return occurrences(app.log(), row + "registering") + occurrences(app.log(), row + "registration failed") > 0;
+    }, 20)) << app.log();
+    EXPECT_EQ(occurrences(app.log(), row + "registers at the next sign-in"), 0u) << app.log();
+    // No answer: the stack's timeout, 32 s after the REGISTER.
+    ASSERT_TRUE(app.waitForLog(row + "registration failed (", 90)) << app.log();
+    shoot("process-account-rows-second-account-failed.png");
+    EXPECT_EQ(org.kamailio.countInLog("auth=[" + std::string(kSecondary) + "]"), 0u) << "it went to its own server";
+    EXPECT_TRUE(org.kamailio.bindings(kSecondary).empty());
+
+    EXPECT_FALSE(org.kamailio.bindings("7881000001").empty()) << org.kamailio.log();
+    testsupport::Baresip bob(org.colleague());
+    ASSERT_TRUE(bob.start()) << bob.error();
+    ASSERT_TRUE(bob.command("dial", "sip:7881000001@" + org.kamailio.domain()));
+    EXPECT_TRUE(waitFor([&] { return shownWindowOfSize(250, 150).has_value(); }, 30)) << app.log() << bob.log();
+    shoot("process-account-rows-second-account-failed-alice-called.png");
+    (void)bob.command("hangup");
+    EXPECT_TRUE(waitFor([&] { return !shownWindowOfSize(250, 150); }, 20)) << app.log();
     EXPECT_EQ(app.stop(), 0) << app.log();
 }
 

@@ -209,6 +209,21 @@ inline std::optional<std::pair<int, int>> loggedPoint(const std::string& log, co
 }
 
 inline constexpr std::pair<int, int> kFirstConversationRow{120, 120};
+// The conversations list's row showing `name`, by the order the list last logged.
+inline std::optional<int> loggedRowOf(const std::string& log, const std::string& name) {
+    const std::string marker = "dialog list shows ";
+    const size_t at = log.rfind(marker);
+    if (at == std::string::npos) return std::nullopt;
+    const size_t colon = log.find(": ", at), end = log.find('\n', at);
+    if (colon == std::string::npos || colon > end) return std::nullopt;
+    std::istringstream rows(log.substr(colon + 2, end - colon - 2));
+    int index = 0;
+    for (std::string row; std::getline(rows, row, ','); ++index) {
+        while (!row.empty() && row.front() == ' ') row.erase(row.begin());
+        if (row.rfind(name, 0) == 0) return index;
+    }
+    return std::nullopt;
+}
 // The action button at the right end of a conversation's navigation bar,
 // from the main window's top right.
 inline constexpr std::pair<int, int> kActionButtonFromTopRight{45, 85};

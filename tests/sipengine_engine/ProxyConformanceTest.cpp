@@ -1,6 +1,6 @@
 // What goes out through the set-up's outbound proxy, seen by a raw UDP peer
 // in the proxy's place: the Route of every request, the proxy of a secondary
-// account, and the REFER of a transfer.
+// account with and without a server of its own, and the REFER of a transfer.
 
 #include <gtest/gtest.h>
 
@@ -89,11 +89,11 @@ TEST_F(ProxyConformanceTest, EveryRouteCarriesOneLooseRoutingParameter) {
     hangcall(call, 0);
 }
 
-TEST_F(ProxyConformanceTest, SecondaryAccountRegistersAndCallsThroughTheSetUpProxy) {
-    const std::string ownProxyPort = std::to_string(decoy_->port());
-    ASSERT_EQ(set_second_acc_info(1, "carol", "pw", "example.test", "127.0.0.1", 1, "carol", "UDP",
-                                  ownProxyPort.c_str(), "", 0),
-              1);
+// A secondary account without a server of its own registers and calls
+// through the set-up's proxy; one with a server registers there, routed by it
+// alone.
+TEST_F(ProxyConformanceTest, SecondaryAccountGoesByTheSetUpProxyUnlessItHasAServerOfItsOwn) {
+    ASSERT_EQ(set_second_acc_info(1, "carol", "pw", "example.test", "", 0, "carol", "UDP", "", "", 0), 1);
     EXPECT_EQ(add_secondary_acc(), 0);
     const std::string registration = requestFrom("REGISTER", "carol");
     ASSERT_FALSE(registration.empty()) << "the REGISTER went elsewhere";
@@ -108,9 +108,23 @@ TEST_F(ProxyConformanceTest, SecondaryAccountRegistersAndCallsThroughTheSetUpPro
     answer(invite, sipResponse(invite, 486, "Busy Here"));
     hangcall(call, 0);
     decoy_->collect(0.2);
-    EXPECT_TRUE(decoy_->received().empty()) << "the record's own proxy was used";
-    // The record keeps the proxy it was given.
-    EXPECT_EQ(std::string(get_second_acc_info(0).proxyUri), "sip:127.0.0.1:" + ownProxyPort);
+    EXPECT_TRUE(decoy_->received().empty()) << "carol has no server of her own";
+
+    const std::string ownProxyPort = std::to_string(decoy_->port());
+    ASSERT_EQ(set_second_acc_info(2, "dave", "pw", "example.test", "127.0.0.1", 1, "dave", "UDP",
+                                  ownProxyPort.c_str(), "", 0),
+              2);
+    EXPECT_EQ(add_secondary_acc(), 0);
+    const std::string own = decoy_->waitFor([](const std::string& m) {
+        return sipMethod(m) == "REGISTER" && sipHeader(m, "From").find("sip:dave@") != std::string::npos;
+    });
+    ASSERT_FALSE(own.empty()) << "dave's REGISTER did not reach his server";
+    EXPECT_EQ(sipHeaderLines(own, "Route"),
+              std::vector<std::string>{"Route: <sip:127.0.0.1:" + ownProxyPort + ";lr>"});
+    EXPECT_EQ(std::string(get_second_acc_info(1).proxyUri), "sip:127.0.0.1:" + ownProxyPort);
+    // A port text that names no port leaves the default one.
+    ASSERT_EQ(set_second_acc_info(3, "erin", "pw", "example.test", "127.0.0.1", 1, "erin", "UDP", "0", "", 0), 3);
+    EXPECT_EQ(std::string(get_second_acc_info(2).proxyUri), "sip:127.0.0.1");
 }
 
 TEST_F(ProxyConformanceTest, TransferTargetIsWrittenInAngleBrackets) {

@@ -56,9 +56,12 @@ void takeSecondaryAccounts(AccountContext& context, const plat::Value& reply, co
         const std::string realm = reply::text(account, "sip_realm");
         const std::string transport = reply::text(account, "transport");
         const std::string port = reply::text(account, "port");
+        // The server the user gave the account ("host", with its port) is where
+        // it registers; an account without one goes by the main account's proxy.
+        const std::string host = reply::text(account, "host");
         // The engine takes account numbers 1 to 5 and refuses others with a log line.
-        set_second_acc_info(static_cast<int>(*id + 1), authId.c_str(), password.c_str(), realm.c_str(), "", 0,
-                            authId.c_str(), transport.c_str(), port.c_str(), "2", 0);
+        set_second_acc_info(static_cast<int>(*id + 1), authId.c_str(), password.c_str(), realm.c_str(), host.c_str(),
+                            host.empty() ? 0 : 1, authId.c_str(), transport.c_str(), port.c_str(), "2", 0);
     }
     add_secondary_acc();
 }

@@ -22,6 +22,7 @@
 #include "platform/core/MainQueue.h"
 #include "service/LocalFolderSet.h"
 #include "service/lumRestfulAPI.h"
+#include "sipengine/engine/Accounts.h"
 #include "uikit/images/BTRImageView.h"
 #include "uikit/images/OVImageUtils.h"
 
@@ -173,8 +174,10 @@ std::shared_ptr<FlippedView> AccountSettingsViewController::defaultContainerView
         if (!context_.store || !context_.api) return logMissing("AccountContext.api", "the secondary accounts");
         if (!links_.presentSheet) return logMissing("AccountTabLinks.presentSheet", "the secondary accounts sheet");
         auto list = OVViewController::make<doubleAccountListController>(*context_.store, *context_.api);
-        list->setRegistrationOf([telephony = context_.telephony](int accountNumber) {
-            return telephony ? telephony->secondaryRegistration(accountNumber) : std::nullopt;
+        list->setRegistrationOf([telephony = context_.telephony](int accountNumber) -> std::optional<int32_t> {
+            if (auto code = telephony ? telephony->secondaryRegistration(accountNumber) : std::nullopt) return code;
+            if (get_second_acc_info(accountNumber - 1).added) return doubleAccountListController::kRegistering;
+            return std::nullopt;
         });
         list->setCloseHandler(links_.presentSheet(list, localizedText("Account.DoubleAccounts")));
     });

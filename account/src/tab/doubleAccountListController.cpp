@@ -6,6 +6,8 @@
 #include "account/common/LocalizedText.h"
 #include "account/tab/TabLabel.h"
 #include "account/tab/doubleAccounts.h"
+#include "foundation/NotificationCenter.h"
+#include "platform/core/MainQueue.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ScrollView.h"
@@ -13,6 +15,7 @@
 #include "platform/ui/WindowOrdering.h"
 #include "service/lumRestfulAPI.h"
 #include "store/sqlBase.h"
+#include "telephony/TelephonyNames.h"
 #include "uikit/screens/KeptUntilDone.h"
 
 namespace lumoro {
@@ -87,7 +90,20 @@ void doubleAccountListController::loadView() {
     root->addSubview(scroll);
     root->addSubview(rowButton({kSheetWidth - 220, kSheetHeight - 40, 100, 28}, "添加", [this] { addUserSecondaryBtn(); }));
     root->addSubview(rowButton({kSheetWidth - 110, kSheetHeight - 40, 100, 28}, "关闭", [this] { closeControllerBtn(); }));
+    followRegistrations();
     getAllData();
+}
+
+// Each registration answer of a secondary account redraws the rows, so a
+// failure shows while the sheet is open.
+void doubleAccountListController::followRegistrations() {
+    std::weak_ptr<OVViewController> weak = weak_from_this();
+    NotificationCenter::defaultCenter().addObserver(shared_from_this(), SECONDARYREGISTRATION,
+                                                    [weak](const NotificationEvent&) {
+        plat::dispatchMain([weak] {
+            if (auto self = std::static_pointer_cast<doubleAccountListController>(weak.lock())) self->reloadData();
+        });
+    });
 }
 
 void doubleAccountListController::getAllData() {
@@ -143,6 +159,7 @@ std::string doubleAccountListController::registrationText(const plat::Value& ent
     const std::optional<int32_t> code =
         id && registrationOf_ ? registrationOf_(static_cast<int>(*id + 1)) : std::optional<int32_t>();
     if (!code) return localizedText("Account.SecondaryRegistersNext");
+    if (*code == kRegistering) return localizedText("Account.SecondaryRegistering");
     if (*code == 200) return localizedText("Account.SecondaryRegistered");
     return localizedText("Account.SecondaryRegistrationFailed") + " (" + std::to_string(*code) + ")";
 }

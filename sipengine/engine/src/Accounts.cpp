@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "CallRoute.h"
@@ -64,9 +65,12 @@ KeepAlive& keepAlive()
     return *k;
 }
 
+// A port text that is no port (empty, "0", letters) leaves the transport's default port.
 std::string proxyUriOf(const std::string& host, const std::string& port, const std::string& transport)
 {
-    std::string uri = "sip:" + host + ":" + port;
+    const int number = std::atoi(port.c_str());
+    std::string uri = "sip:" + host;
+    if (number > 0 && number < 65536) uri += ":" + std::to_string(number);
     if (transport == "TCP") uri += ";transport=tcp";
     else if (transport != "UDP") uri += ";transport=tls";
     return uri.substr(0, 63);
@@ -312,9 +316,10 @@ int add_secondary_acc()
         stack::AccountConfig account;
         account.idUri = "<sip:" + r.user + "@" + r.domain + ">";
         account.registrarUri = cut("sip:" + r.domain, 31);
-        // No proxy of its own: the account goes by the set-up's outbound proxy,
-        // as every account of the process does; the record's proxy stays stored.
-        account.proxyUri = state().text(state().outbound_proxy);
+        // An account with a server of its own registers and calls there, so a
+        // server that does not answer fails the account and shows; without one
+        // it goes by the set-up's outbound proxy.
+        account.proxyUri = r.useProxy ? r.proxyUri : state().text(state().outbound_proxy);
         account.authUser = r.authId;
         account.password = r.password;
         account.realm = "*";

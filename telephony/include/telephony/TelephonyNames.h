@@ -27,6 +27,9 @@ inline constexpr char TIMEOUTENDPHONE[] = "TIMEOUTENDPHONE";
 inline constexpr char ONVIFPREVIEWCLOSED[] = "ONVIFPREVIEWCLOSED";
 // User info: "userid", "userstatus".
 inline constexpr char ACTIVITYSTATUSNOTE[] = "ACTIVITYSTATUSNOTE";
+// User info: "account" (the secondary account's number, 1 to 5), "code" (its
+// registrar's answer, or the stack's 408 / 503 when none came).
+inline constexpr char SECONDARYREGISTRATION[] = "SECONDARYREGISTRATION";
 // User info: "status" (2 delivered, 4 failed), "id", "contact", "calllid". Posted on the main thread.
 inline constexpr char ONMESSAGESTATUS[] = "ONMESSAGESTATUS";
 // User info: the members of a pushed message's JSON content (an array under "content").

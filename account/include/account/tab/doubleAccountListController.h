@@ -44,12 +44,14 @@ public:
     void deleteClickButton(size_t tag);
     void setCloseHandler(std::function<void()> handler) { close_ = std::move(handler); }
     // The last registration answer of the engine's secondary account of that
-    // number (the entry's "account_id" plus 1), none before one came; each
-    // row says under its auth id what came of its registration.
+    // number (the entry's "account_id" plus 1), kRegistering while the engine
+    // registers it and no answer came, none when this session did not add it;
+    // each row says under its auth id what came of its registration.
+    static constexpr int32_t kRegistering = 0;
     using RegistrationOf = std::function<std::optional<int32_t>(int accountNumber)>;
     void setRegistrationOf(RegistrationOf registrationOf) { registrationOf_ = std::move(registrationOf); }
-    // The state line of an entry: registered, failed with its code, or
-    // registering at the next sign-in.
+    // The state line of an entry: registered, failed with its code,
+    // registering, or registering at the next sign-in.
     std::string registrationText(const plat::Value& entry) const;
 
     const std::vector<plat::Value>& accInfoArray() const { return accInfoArray_; }
@@ -59,6 +61,7 @@ public:
 
 private:
     void reloadData();
+    void followRegistrations();
     void presentForm(std::shared_ptr<doubleAccounts> form);
 
     sqlBase& store_;
