@@ -184,31 +184,6 @@ inline std::string pushedText(const std::string& from, const std::string& to, co
     return plat::writeJson(frame);
 }
 
-// The first row of the conversations list, from the main window's top-left corner.
-// A point the program logged, from the main window's bottom left.
-// The list row showing `name`, by the order the list last logged.
-inline std::optional<int> loggedRowOf(const std::string& log, const std::string& name) {
-    const std::string marker = "dialog list shows ";
-    const size_t at = log.rfind(marker);
-    if (at == std::string::npos) return std::nullopt;
-    const size_t colon = log.find(": ", at), end = log.find('\n', at);
-    if (colon == std::string::npos || colon > end) return std::nullopt;
-    std::istringstream rows(log.substr(colon + 2, end - colon - 2));
-    int index = 0;
-    for (std::string row; std::getline(rows, row, ','); ++index) {
-        while (!row.empty() && row.front() == ' ') row.erase(row.begin());
-        if (row.rfind(name, 0) == 0) return index;
-    }
-    return std::nullopt;
-}
-
-inline std::optional<std::pair<int, int>> loggedPoint(const std::string& log, const std::string& before) {
-    std::smatch found;
-    if (!std::regex_search(log, found, std::regex(before + " at ([0-9]+),([0-9]+)"))) return std::nullopt;
-    return std::make_pair(std::stoi(found[1].str()), std::stoi(found[2].str()));
-}
-
-inline constexpr std::pair<int, int> kFirstConversationRow{120, 120};
 // The conversations list's row showing `name`, by the order the list last logged.
 inline std::optional<int> loggedRowOf(const std::string& log, const std::string& name) {
     const std::string marker = "dialog list shows ";
@@ -224,6 +199,16 @@ inline std::optional<int> loggedRowOf(const std::string& log, const std::string&
     }
     return std::nullopt;
 }
+
+// A point the program logged, from the main window's bottom left.
+inline std::optional<std::pair<int, int>> loggedPoint(const std::string& log, const std::string& before) {
+    std::smatch found;
+    if (!std::regex_search(log, found, std::regex(before + " at ([0-9]+),([0-9]+)"))) return std::nullopt;
+    return std::make_pair(std::stoi(found[1].str()), std::stoi(found[2].str()));
+}
+
+// The first row of the conversations list, from the main window's top-left corner.
+inline constexpr std::pair<int, int> kFirstConversationRow{120, 120};
 // The action button at the right end of a conversation's navigation bar,
 // from the main window's top right.
 inline constexpr std::pair<int, int> kActionButtonFromTopRight{45, 85};
