@@ -35,8 +35,9 @@ struct CallHistoryItem {
     // The card's user id, else the contact.
     std::string getRecordPhoneNumber() const;
     // "[Missed VoIP Call]" for a missed call, "[VoIP Call]" otherwise, through
-    // the localised string table.
-    static std::string contentText(int32_t historyType);
+    // the localised string table; a video call's row says "Video Call" in
+    // place of "VoIP Call".
+    static std::string contentText(int32_t historyType, bool video = false);
 };
 
 }  // namespace lumoro
