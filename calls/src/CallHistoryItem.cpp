@@ -46,8 +46,9 @@ plat::ImagePtr CallHistoryItem::shownPicture() const {
     return picture ? *picture : nullptr;
 }
 
-std::string CallHistoryItem::contentText(int32_t historyType) {
-    const char* key = historyType == history_type::kIncomingMissed ? "Missed VoIP Call" : "VoIP Call";
+std::string CallHistoryItem::contentText(int32_t historyType, bool video) {
+    const bool missed = historyType == history_type::kIncomingMissed;
+    const char* key = video ? (missed ? "Missed Video Call" : "Video Call") : (missed ? "Missed VoIP Call" : "VoIP Call");
     return "[" + LocalizedStringTable::lookup(key) + "]";
 }
 

@@ -36,7 +36,7 @@ void DialogsCallHistoryController::loadlocal(int32_t, int32_t, const Callback& c
             auto conversation = std::make_shared<TL_conversation>();
             conversation->wType = 1;
             conversation->last_message_date = record.createTime;
-            conversation->content = CallHistoryItem::contentText(record.historyType);
+            conversation->content = CallHistoryItem::contentText(record.historyType, record.isVideoCall);
             conversation->mLocalUUID = record.localuuid;
             conversation->mRemoteUUID = record.remoteuuid;
             conversation->setUnread_count(0);
@@ -52,6 +52,8 @@ void DialogsCallHistoryController::loadlocal(int32_t, int32_t, const Callback& c
         return a.conversation->last_message_date > b.conversation->last_message_date;
     });
     LUM_LOG_INFO("call history: %zu rows", items.size());
+    for (const auto& item : items)
+        LUM_LOG_INFO("call history row of %s: %s", item.record.contact.c_str(), item.conversation->content.c_str());
     if (callback) callback(items);
 }
 

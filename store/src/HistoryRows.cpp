@@ -8,7 +8,7 @@ namespace {
 
 constexpr const char* kHistoryColumns =
     "ID, UserId, History_Type, Create_Time, Start_Time, End_Time, Partner_Contact, Partner_Name, Call_ID, "
-    "Remote_UUID, Local_UUID";
+    "Remote_UUID, Local_UUID, Is_Video";
 
 // Contacts longer than this are card UUIDs rather than numbers.
 constexpr size_t kLongestNumberContact = 20;
@@ -30,6 +30,8 @@ lumHistoryRecord historyFromRow(const SqlRow& row) {
     record.callId = row.text(8);
     record.remoteuuid = row.text(9);
     record.localuuid = row.text(10);
+    // A statement of the first eleven columns alone reads as a voice call.
+    record.isVideoCall = row.columnCount() > 11 && row.int32(11) == 1;
     return record;
 }
 
@@ -70,6 +72,10 @@ int32_t sqlBase::saveHistory(int32_t type, const std::optional<std::string>& con
 bool sqlBase::updatehistoryCallType(int32_t rowId, int32_t callType) {
     return connection_.execSql("UPDATE HistoryTab SET History_Type = ? WHERE ID = ?",
                                {int64_t{callType}, int64_t{rowId}});
+}
+
+bool sqlBase::updateHistoryVideo(int32_t rowId, bool video) {
+    return connection_.execSql("UPDATE HistoryTab SET Is_Video = ? WHERE ID = ?", {int64_t{video ? 1 : 0}, int64_t{rowId}});
 }
 
 bool sqlBase::updateHistoryEndTime(int32_t rowId, int32_t endTime) {

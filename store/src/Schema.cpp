@@ -106,6 +106,37 @@ std::set<std::string, std::less<>> existingTables(SqlConnection& connection) {
     return names;
 }
 
+// Columns added to tables after stored files were first made: each is
+// nullable, goes after the table's first columns (which full-row readers
+// take by position) and is added to a file that lacks it.
+struct AddedColumn {
+    const char* table;
+    const char* column;
+    const char* type;
+};
+constexpr AddedColumn kAddedColumns[] = {
+    // 1 for a call with video; NULL (rows written before) and 0 for a voice call.
+    {"HistoryTab", "Is_Video", "INTEGER"},
+};
+
+bool hasColumn(SqlConnection& connection, const std::string& table, std::string_view column) {
+    bool found = false;
+    connection.query("SELECT name FROM pragma_table_info(?)", {table}, [&](const SqlRow& row) {
+        found = row.text(0) == column;
+        return !found;
+    });
+    return found;
+}
+
+void addMissingColumns(SqlConnection& connection) {
+    for (const auto& added : kAddedColumns) {
+        if (hasColumn(connection, added.table, added.column)) continue;
+        const std::string statement =
+            std::string("ALTER TABLE ") + added.table + " ADD COLUMN " + added.column + " " + added.type;
+        if (!connection.execSql(statement)) LUM_LOG_ERROR("Add %s to %s failed.", added.column, added.table);
+    }
+}
+
 std::string_view tableNameOf(std::string_view statement) {
     statement.remove_prefix(std::string_view("CREATE TABLE IF NOT EXISTS ").size());
     return statement.substr(0, statement.find(' '));
@@ -124,6 +155,7 @@ void createSchema(SqlConnection& connection, const std::function<void()>& afterG
             afterGroupMemberTable();
         }
     }
+    addMissingColumns(connection);
 }
 
 std::vector<std::string> schemaTableNames() {

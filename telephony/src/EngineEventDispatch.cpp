@@ -101,6 +101,7 @@ void saveIncomingHistory(phoneCallCenter& center, const IncomingCallValues& call
     const int32_t rowId = impl.context.store->saveHistory(CallRecord::kIncoming, call.caller, impl.now(), 0, call.own,
                                                           std::nullopt, call.foundCardUuid, call.headerCardUuid);
     record->set(CallRecord::kRecordId, rowId);
+    if (call.video > 0) impl.context.store->updateHistoryVideo(rowId, true);
 }
 
 // Presents the call by the meeting rules; false when it was declined or is
@@ -159,6 +160,14 @@ void saveHistoryOnce(phoneCallCenter::Impl& impl, const CallRecordPtr& record) {
     record->set(CallRecord::kRecordId, rowId);
 }
 
+// The row tells a video call from a voice call by the call's media as the
+// engine last reported it ("1": a video line).
+void markHistoryVideo(phoneCallCenter::Impl& impl, const CallRecordPtr& record, const std::string& video) {
+    const int64_t rowId = record ? record->integer(CallRecord::kRecordId, 0) : 0;
+    if (rowId < 1 || !impl.context.store) return;
+    impl.context.store->updateHistoryVideo(static_cast<int32_t>(rowId), video == "1");
+}
+
 // One state change of a call as the engine reports it.
 struct CallStateReport {
     int32_t callId;
@@ -182,8 +191,10 @@ void callStateOnMain(phoneCallCenter& center, const CallRecordPtr& record, const
     const std::string& state = report.state;
     if (state == "early") {
         saveHistoryOnce(impl, record);
+        markHistoryVideo(impl, record, video);
     } else if (state == "confirmed") {
         saveHistoryOnce(impl, record);
+        markHistoryVideo(impl, record, video);
         center.dismissNotification();
         impl.inCall = true;
         if (record) {

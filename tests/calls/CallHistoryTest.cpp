@@ -133,6 +133,32 @@ TEST(PlainPartyText, NamesShowAsOneLineOfPlainCutText) {
 namespace calltest {
 namespace {
 
+// Each kind of call gives its row's text: missed or not, video or voice.
+TEST_F(CallHistoryTest, AVideoCallsRowIsLabelledVideo) {
+    lumoro::LocalizedStringTable::install(nullptr);
+    struct Case {
+        int32_t type;
+        bool video;
+        const char* content;
+    };
+    const Case cases[] = {
+        {0, false, "[VoIP Call]"},  {1, false, "[Missed VoIP Call]"},  {2, false, "[VoIP Call]"},
+        {0, true, "[Video Call]"},  {1, true, "[Missed Video Call]"},  {2, true, "[Video Call]"},
+    };
+    int32_t created = 1'700'000'000;
+    for (const auto& c : cases) {
+        const int32_t row = addRow(c.type, ++created, "5550" + std::to_string(created % 100));
+        if (c.video) ASSERT_TRUE(store->updateHistoryVideo(row, true));
+    }
+    auto list = lumoro::DialogsCallViewController::make(loader, plat::Rect(0, 0, 300, 600));
+    const auto texts = list->rowTexts();
+    ASSERT_EQ(texts.size(), std::size(cases));
+    for (size_t k = 0; k < texts.size(); ++k) {
+        const Case& c = cases[std::size(cases) - 1 - k];  // newest first
+        EXPECT_EQ(texts[k].second, c.content) << "type " << c.type << (c.video ? ", video" : ", voice");
+    }
+}
+
 TEST_F(CallHistoryTest, TheListShowsTheNewestThirtyReloadsOnUpdateAndEmptiesOnLogout) {
     lumoro::LocalizedStringTable::install(nullptr);
     for (int i = 0; i < 45; ++i) addRow(i == 44 ? 1 : 2, 1'700'000'000 + i, "555" + std::to_string(i));

@@ -88,6 +88,29 @@ protected:
         clickAt((*at)[0] + answerX, (*at)[1] + kPromptAnswerY);
         return waitFor([&] { return count(alice, "Connection confirmed with remote number" + kBob.phone) > 0; }, 20);
     }
+    // The run's own main window brought to the front; its geometry.
+    std::optional<std::array<int, 4>> raiseMainWindowOf(const AppRun& app) const {
+        const auto ids = shownWindowIds(x, "--all --pid " + std::to_string(app.pid()) + " --name '^Lumoro Phone$'");
+        if (ids.empty()) return std::nullopt;
+        raiseWindow(ids.front());
+        return testsupport::windowGeometryOf(x.display(), ids.front());
+    }
+    // The calls tab of `app`'s main window: its newest row, the call with
+    // `party`, is labelled a video call, in the row's second line.
+    void callsTabShowsTheVideoCall(AppRun& app, const Colleague& party, const std::string& shot) {
+        const auto window = raiseMainWindowOf(app);
+        ASSERT_TRUE(window) << app.log();
+        const std::string row = "call history row of " + party.phone + ": [Video Call]";
+        ASSERT_TRUE(waitFor([&] {
+            clickInWindow(*window, kCallsTabX, (*window)[3] - kTabStripFromBottom);
+            return app.waitForLog(row, 2);
+        }, 20)) << app.log();
+        // The newest row's label line (rows 66 high from 110 below the window's top; the label 36 below a row's top).
+        EXPECT_TRUE(waitFor([&] {
+            const auto pixels = shoot(shot);
+            return pixels && pixels->inkPixels(ScreenRect{(*window)[0] + 66, (*window)[1] + 110 + 36, 150, 18}, 2) > 20;
+        }, 15)) << app.log();
+    }
     // Alice's and bob's clients on the journey's screen.
     struct TwoClients {
         std::unique_ptr<Home> bobHome, aliceHome;
@@ -248,7 +271,8 @@ TEST_F(CallJourneyTest, ACallsWindowsStayAboveTheMainWindowWhenItIsClicked) {
 
 // F14: a video call between two clients without a camera: bob answers with
 // video; both call screens say there is no camera, the programs keep
-// answering, and the call ends as any call does.
+// answering, and the call ends as any call does; both histories keep it as
+// a video call, and alice's calls tab labels its row so.
 TEST_F(CallJourneyTest, AVideoCallWithoutACameraTellsBothSides) {
     TwoClients both;
     std::string prompt, callWindow;
@@ -267,6 +291,10 @@ TEST_F(CallJourneyTest, AVideoCallWithoutACameraTellsBothSides) {
     }
     testsupport::runCommand("curl -s 'http://127.0.0.1:" + std::to_string(alice.controlPort()) + "/hangup?'");
     EXPECT_TRUE(waitFor([&] { return idOfWindowOfSize(kCallWindowWidth).empty(); }, 20)) << alice.log() << bob.log();
+    // Both keep the call as a video call, and alice's calls tab says so.
+    EXPECT_EQ(storeQuery(*both.aliceHome, "select History_Type || ',' || Is_Video from HistoryTab"), "2,1");
+    EXPECT_EQ(storeQuery(*both.bobHome, "select History_Type || ',' || Is_Video from HistoryTab"), "0,1");
+    EXPECT_NO_FATAL_FAILURE(callsTabShowsTheVideoCall(alice, kBob, "journey-video-call-history.png"));
     EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
     EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
 }

@@ -228,6 +228,47 @@ TEST_F(MeetingJourneyTest, BobJoiningAMinuteAfterTheStartSeesTheRoomAsAGuestAndS
     EXPECT_EQ(alice.stop(SIGTERM), 0) << alice.log();
 }
 
+// F18's host: a room that calls its owner in as the meeting starts (with
+// the key as the conference number) is answered by alice's client by
+// itself, and she stays in that call: its quiet slides line no longer ends
+// it after the video engine's 30 s silence.
+TEST_F(MeetingJourneyTest, TheRoomCallsAliceInAndSheStaysInItsCall) {
+    testsupport::OrganisationService& organisation = *org.organisation;
+#ifdef LUMORO_VIDEOENGINE_PEER
+    organisation.bridgeMeetings({LUMORO_VIDEOENGINE_PEER, "0xE08020", true});
+#endif
+    std::string key;
+    const auto aliceHome = homeFor();
+    AppRun alice(LUMORO_APP_PATH, {}, *aliceHome, x.display());
+    ASSERT_NO_FATAL_FAILURE(signInAndStartAMeeting(alice, key));
+    testsupport::VideoEnginePeer& room = *organisation.meetingEngine(key);
+    std::smatch calling;
+    std::string output;
+    ASSERT_TRUE(waitFor([&] {
+        output = room.output();
+        return std::regex_search(output, calling, std::regex("CALLING host=" + kAlice.phone + " call=([0-9]+)"));
+    }, 20)) << output;
+    const std::string call = calling[1].str();
+    ASSERT_TRUE(waitFor([&] { return room.output().find("CONFIRMED call=" + call + "\n") != std::string::npos; }, 30))
+        << room.output() << alice.log();
+    const auto inTheRoom = [&] {
+        for (const auto& dialog : org.kamailio.dialogs())
+            if (dialog.confirmed() && dialog.to.find(kAlice.phone) != std::string::npos &&
+                dialog.from.find(organisation.meeting(key)->room) != std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(waitFor(inTheRoom, 10)) << "kamailio holds no call of the room to alice";
+    ASSERT_TRUE(shoot("journey-meeting-host-called-in.png"));
+    // The room reports its calls every 5 s: eight reports are 40 s in the call, past the silence report.
+    const std::string sent = "SENT call=" + call + " ";
+    EXPECT_TRUE(waitFor([&] { return testsupport::occurrences(room.output(), sent) >= 8; }, 60)) << room.output();
+    EXPECT_EQ(room.output().find("ENDED call=" + call + "\n"), std::string::npos) << room.output() << alice.log();
+    EXPECT_EQ(alice.log().find("onVideoReceiveTimeout"), std::string::npos) << alice.log();
+    EXPECT_TRUE(inTheRoom()) << "alice left the room";
+    EXPECT_EQ(alice.stop(SIGTERM), 0) << alice.log();
+}
+
 // A key the service never made: the join is refused, the panel's alert
 // shows the service's message and nobody is called.
 TEST_F(MeetingJourneyTest, AKeyTheServiceDoesNotKnowIsToldAndCallsNobody) {

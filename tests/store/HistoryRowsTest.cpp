@@ -86,5 +86,61 @@ TEST_F(HistoryRowsTest, LongContactTakesTheCardName) {
     EXPECT_EQ(store->querySingleHistoryById(twenty)->name, "");
 }
 
+TEST_F(HistoryRowsTest, AVideoCallsRowSaysSoAndAVoiceCallsRowDoesNot) {
+    const int32_t voice = store->saveHistory(kOutgoing, std::string("2002"), 1, 0, std::string("1001"), std::nullopt, std::nullopt, std::nullopt);
+    const int32_t video = store->saveHistory(kIncomingMissed, std::string("2003"), 2, 0, std::string("1001"), std::nullopt, std::nullopt, std::nullopt);
+    EXPECT_TRUE(store->updateHistoryVideo(video, true));
+    EXPECT_FALSE(store->querySingleHistoryById(voice)->isVideoCall);
+    EXPECT_TRUE(store->querySingleHistoryById(video)->isVideoCall);
+    EXPECT_TRUE(store->getHistoryByBatch(0, 30).front().isVideoCall) << "the newest, the video call";
+    // A call's video that ended as a voice call is marked back.
+    EXPECT_TRUE(store->updateHistoryVideo(video, false));
+    EXPECT_FALSE(store->querySingleHistoryById(video)->isVideoCall);
+    // A reader of the first eleven columns alone still gets its rows, as voice calls.
+    const auto eleven = store->searchHistoryTab(lumoro::SqlQuery{
+        "SELECT ID, UserId, History_Type, Create_Time, Start_Time, End_Time, Partner_Contact, Partner_Name, Call_ID, "
+        "Remote_UUID, Local_UUID FROM HistoryTab ORDER BY ID",
+        {}});
+    ASSERT_TRUE(eleven);
+    ASSERT_EQ(eleven->size(), 2u);
+    EXPECT_EQ(eleven->back().contact, "2003");
+    EXPECT_FALSE(eleven->back().isVideoCall);
+}
+
+// A file written before the video column: opened, its rows read as before
+// (as voice calls), the column is added, and new rows can say they were video.
+TEST_F(HistoryRowsTest, AFileFromBeforeTheVideoColumnIsReadAndGainsIt) {
+    store.reset();
+    std::filesystem::remove(folders.database());
+    const auto fixture = std::filesystem::path(LUMORO_TEST_DATA_DIR) / "history-before-video.sql";
+    const auto made = testsupport::runCommand("sqlite3 '" + folders.database().string() + "' < '" + fixture.string() + "'");
+    ASSERT_EQ(made.status, 0) << made.output;
+    store = openStore();
+    store->setUserid(1);
+
+    auto rows = store->getHistoryByBatch(0, 30);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows.front().contact, "2003");
+    EXPECT_EQ(rows.front().name, "Eve");
+    EXPECT_EQ(rows.front().remoteuuid, "r");
+    EXPECT_EQ(rows.back().endTime, 160);
+    EXPECT_EQ(rows.back().localuuid, "");
+    for (const auto& row : rows) EXPECT_FALSE(row.isVideoCall) << row.contact;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM pragma_table_info('HistoryTab') WHERE name = 'Is_Video'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM HistoryTab WHERE Is_Video IS NULL"), 2) << "old rows are left as they were";
+
+    const int32_t video = store->saveHistory(kOutgoing, std::string("2004"), 300, 0, std::string("1001"), std::nullopt, std::nullopt, std::nullopt);
+    ASSERT_TRUE(store->updateHistoryVideo(video, true));
+    EXPECT_TRUE(store->querySingleHistoryById(video)->isVideoCall);
+
+    // Opened again, the file keeps its one added column and its rows.
+    store.reset();
+    store = openStore();
+    store->setUserid(1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM pragma_table_info('HistoryTab')"), 12);
+    EXPECT_EQ(store->getHistoryCount(), 3);
+    EXPECT_TRUE(store->querySingleHistoryById(video)->isVideoCall);
+}
+
 }  // namespace
 }  // namespace storetest

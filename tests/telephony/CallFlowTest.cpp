@@ -65,6 +65,7 @@ TEST_F(CallFlowTest, IncomingCallIsMissedUntilAnsweredAndEndsWithTheFarEndsBye) 
     ASSERT_TRUE(row);
     EXPECT_EQ(row->historyType, 1);
     EXPECT_EQ(row->contact, "bob");
+    EXPECT_FALSE(row->isVideoCall) << "a voice call's row";
     EXPECT_EQ(controlMessage(control.port()), plat::Value({{"header", 101}, {"value", "bob"}, {"code", 0}}));
 
     center->answerCall(callId, 200, false);
@@ -92,7 +93,8 @@ TEST_F(CallFlowTest, OutgoingCallSavesOneRowAndAReusedCallIdGetsItsOwn) {
             std::lock_guard lock(far_->mutex);
             far_->incoming.clear();
         }
-        const int callId = center->call("bob", false, false, false);
+        // The first round a voice call, the second a video call.
+        const int callId = center->call("bob", round == 1, false, false);
         ASSERT_GE(callId, 0);
         auto record = center->getCallInfo(callId);
         ASSERT_TRUE(record);
@@ -113,6 +115,8 @@ TEST_F(CallFlowTest, OutgoingCallSavesOneRowAndAReusedCallIdGetsItsOwn) {
     EXPECT_NE(rows[0], rows[1]);
     EXPECT_EQ(store->getHistoryCount(), 2) << "one row per call, none more at confirmed";
     EXPECT_EQ(store->querySingleHistoryById(rows[1])->historyType, 2);
+    EXPECT_FALSE(store->querySingleHistoryById(rows[0])->isVideoCall);
+    EXPECT_TRUE(store->querySingleHistoryById(rows[1])->isVideoCall);
     EXPECT_GT(changes.count(), 0u);
 }
 

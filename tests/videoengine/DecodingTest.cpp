@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -112,6 +113,34 @@ TEST_F(DecodingTest, ALayoutWithTilesGetsTheReceivedPictureInItsSlotAndASilentSt
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].first, 4);     // the call id
     EXPECT_GE(reports[0].second, 2);    // whole seconds since the last packet (more when the check came late)
+}
+
+// A call's slides line is quiet until someone shares a desktop: its quiet
+// is never reported (the report ends the call), while the main line's is.
+TEST_F(DecodingTest, AQuietSlidesLineIsNotReportedAndAQuietMainLineIs)
+{
+    std::mutex lock;
+    std::vector<int> reported;
+    EngineSettings::shared().setKeyFrameStatusCallback([&](int callId, int) {
+        std::lock_guard guard(lock);
+        reported.push_back(callId);
+    });
+    SilenceWatch::setPeriodSeconds(1);
+    PeerSocket far;
+    auto slides = makeStream(far.address(), {.width = 1280, .height = 720, .callId = 7, .subType = 2});
+    auto main = makeStream(far.address(), {.width = 1280, .height = 720, .callId = 8});
+    ASSERT_TRUE(slides && main);
+    ASSERT_TRUE((*slides)->isSlidesStream());
+    ASSERT_TRUE(waitFor(
+        [&] {
+            std::lock_guard guard(lock);
+            return std::find(reported.begin(), reported.end(), 8) != reported.end();
+        },
+        20));
+    std::lock_guard guard(lock);
+    EXPECT_EQ(std::count(reported.begin(), reported.end(), 7), 0) << "the quiet slides line was reported";
+    slides->stop();
+    main->stop();
 }
 
 TEST_F(DecodingTest, TheHomeLayoutShowsTheReceivedPictureWithTheLocalInset)

@@ -35,6 +35,8 @@ bool parse(int argc, char** argv, Options& o, std::string& error)
         if (key == "--software-encoder") o.softwareEncoder = true;
         else if (key == "--no-camera") o.noCamera = true;
         else if (key == "--room") o.room = true;
+        else if (key == "--host") o.host = argv[++i];
+        else if (key == "--key") o.key = argv[++i];
         else if (key == "--remote-port") o.remotePort = std::atoi(argv[++i]);
         else if (key == "--send") {
             if (!sizeOf(argv[++i], o.sendWidth, o.sendHeight)) {

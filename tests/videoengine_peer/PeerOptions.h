@@ -29,8 +29,10 @@ struct Options {
     int videoLines = 2;       // the video lines of that call: main and slides, or main alone
     int calls = 1;            // answering: the calls taken one after another
     // A meeting room: every call is answered while the others run (up to
-    // --calls of them), for --seconds.
+    // --calls of them), for --seconds; with --host it first calls that number
+    // with the meeting --key as the conference number ("X-Join-Conf").
     bool room = false;
+    std::string host, key;
 };
 
 bool parse(int argc, char** argv, Options& options, std::string& error);

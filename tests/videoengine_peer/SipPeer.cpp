@@ -61,9 +61,18 @@ public:
     }
 };
 
-// The room's time: the callbacks answer the joiners.
-void serveRoom(const Options& o, media::StackMediaHandler& handler)
+// The room's own call to its host ("CALLING host=<number> call=<id>"), then
+// its time: the callbacks answer the joiners.
+void serveRoom(const Options& o, stack::Endpoint& endpoint, int accountId, media::StackMediaHandler& handler)
 {
+    if (!o.host.empty()) {
+        int callId = -1;
+        const stack::HeaderList headers{{"X-Join-Conf", o.key}};
+        if (endpoint.callMake(accountId, "sip:" + o.host + "@" + o.domain, headers, &callId, o.videoLines) != 0)
+            std::fprintf(stderr, "videoengine_peer: the call to the host was not placed\n");
+        else std::fprintf(stderr, "CALLING host=%s call=%d\n", o.host.c_str(), callId);
+        std::fflush(stderr);
+    }
     // Every 5 s, what each call's main stream sent and decoded: "SENT call=<id> packets=<n> frames=<n> decoded=<n>".
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(o.seconds);
     while (std::chrono::steady_clock::now() < end && !waitUntil([] { return false; }, 5)) {
@@ -154,7 +163,7 @@ int runSip(const Options& o)
     std::fprintf(stderr, "READY\n");
     std::fflush(stderr);
     if (o.room) {
-        serveRoom(o, *handler);
+        serveRoom(o, endpoint, accountId, *handler);
         endpoint.stop();
         core.stop();
         videoengine::VideoEngine::shared().uninstall();

@@ -82,6 +82,9 @@ void DecodedPictures::pictureDecoded(ConferenceStream& stream, const uint8_t* pi
 void DecodedPictures::nothingToDecode(ConferenceStream& stream, int64_t nowMs)
 {
     if (stream.fields().isDownstream >= 2) return;
+    // A slides line carries pictures only while someone shares a desktop: its
+    // quiet is no lost far side, and reporting it would end the whole call.
+    if (stream.isSlidesStream()) return;
     const auto report = EngineSettings::shared().keyFrameStatusCallback();
     silence_.check(nowMs, stream.callId(), [&report](int callId, int seconds) {
         if (report) report(callId, seconds);

@@ -47,8 +47,9 @@ struct CallHistoryItem {
     // What the row shows: the contact image, else the directory user's picture; none for the icon.
     plat::ImagePtr shownPicture() const;
     // "[Missed VoIP Call]" for a missed call, "[VoIP Call]" otherwise, through
-    // the localised string table.
-    static std::string contentText(int32_t historyType);
+    // the localised string table; a video call's row says "Video Call" in
+    // place of "VoIP Call".
+    static std::string contentText(int32_t historyType, bool video = false);
 };
 
 }  // namespace lumoro

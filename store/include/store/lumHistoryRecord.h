@@ -20,6 +20,7 @@ struct lumHistoryRecord {
     int32_t createTime = 0;
     int32_t startTime = 0;
     int32_t endTime = 0;
+    bool isVideoCall = false;  // the row's `Is_Video` is 1 (rows written before the column read false)
     std::string contact;
     std::string name;
     std::string callId;  // the own number of the account that carried the call

@@ -324,6 +324,8 @@ public:
                         const std::optional<std::string>& remoteUuid, const std::optional<std::string>& localUuid);
     bool updatehistoryCallType(int32_t rowId, int32_t callType);
     bool updateHistoryEndTime(int32_t rowId, int32_t endTime);
+    // Marks the row's call as a video call or a voice call (column `Is_Video`).
+    bool updateHistoryVideo(int32_t rowId, bool video);
     bool deleteSingleHistory(int32_t rowId);
     bool clearHistory();
     bool clearHistoryWithContact(const std::string& contact);

@@ -63,7 +63,8 @@ OrganisationService::Meetings::Meeting* OrganisationService::Meetings::find(cons
 }
 
 // The engine that answers the meeting's number; false when it did not register.
-bool OrganisationService::Meetings::startEngine(Meeting& meeting, const OrganisationRegistrar& registrar) const {
+bool OrganisationService::Meetings::startEngine(const std::string& key, Meeting& meeting,
+                                                const OrganisationRegistrar& registrar) const {
     if (bridge.engineProgram.empty()) return true;
     const std::string uri = "sip:" + registrar.host + ":" + std::to_string(registrar.port) + ";transport=udp";
     auto engine = std::make_unique<VideoEnginePeer>(bridge.engineProgram);
@@ -72,6 +73,7 @@ bool OrganisationService::Meetings::startEngine(Meeting& meeting, const Organisa
                                        "--seconds", "3600", "--calls", std::to_string(kEngineCalls),
                                        "--room"};
     if (!bridge.colour.empty()) arguments.insert(arguments.end(), {"--colour", bridge.colour});
+    if (bridge.callsOwner) arguments.insert(arguments.end(), {"--host", meeting.owner, "--key", key});
     if (!engine->start(arguments) || !engine->waitForOutput("READY", kEngineReadySeconds)) return false;
     meeting.engine = std::move(engine);
     return true;
@@ -173,7 +175,7 @@ std::optional<Reply> OrganisationService::answerMeetings(const std::string& path
     }
     if (operation == "startMeeting") {
         if (meeting->running) return meetingRefusal("509", "The meeting has already started");
-        if (!meetings_->startEngine(*meeting, registrar_)) return meetingRefusal("3", "The meeting room did not open");
+        if (!meetings_->startEngine(*key, *meeting, registrar_)) return meetingRefusal("3", "The meeting room did not open");
         meeting->running = true;
         meeting->resolution = request.field("resolution").value_or("VGA");
         return meetingReply(plat::Value::object(), "The meeting has started");

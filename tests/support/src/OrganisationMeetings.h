@@ -28,7 +28,7 @@ struct OrganisationService::Meetings {
     std::vector<std::string> guests;
     size_t nextGuest = 0;
 
-    bool startEngine(Meeting& meeting, const OrganisationRegistrar& registrar) const;
+    bool startEngine(const std::string& key, Meeting& meeting, const OrganisationRegistrar& registrar) const;
     // A new key of the owner's (or `made`, when free), in a room of its own.
     std::string add(const std::string& owner, const std::string& desc, const std::string& priority,
                     std::string made = {});

@@ -127,9 +127,12 @@ public:
     struct MeetingBridge {
         std::filesystem::path engineProgram;  // the conference engine peer; empty: no engine
         std::string colour;                   // its camera's solid colour ("0xRRGGBB"), else the test pattern
+        bool callsOwner = false;              // the room calls the owner in as the meeting starts
     };
     // While a meeting runs, an engine process registered as its room at the
-    // registrar answers every call into the meeting while the others stay.
+    // registrar answers every call into the meeting while the others stay;
+    // with `callsOwner` it first calls the owner with the meeting key as the
+    // conference number, which the owner's client answers by itself.
     void bridgeMeetings(MeetingBridge bridge);
     // A key this service did not make is refused by the join as well (code
     // "2", "No meeting has this key"), not given the fixed room "7000".
