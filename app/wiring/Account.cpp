@@ -25,16 +25,11 @@ namespace lumoro::wiring {
 Account makeAccount(const CardsAndMedia& media, const Telephony& telephony, const Calls& calls,
                     plat::UserDefaults& defaults, const SignInSteps& signedIn) {
     Account account;
-    account.context = std::make_unique<AccountContext>();
-    AccountContext& context = *account.context;
-    context.store = &sqlBase::shareMyDdataBase();
-    context.api = &media.api;
-    context.cards = &media.bizcard;
-    context.telephony = &telephony.center;
-    context.defaults = &defaults;
-    context.folders = &media.cards;
     // A guest's meeting join from the login window opens its call window.
-    context.links = std::make_shared<MeetingJoinAccountLinks>(media.cards, calls.links);
+    account.context = std::make_unique<AccountContext>(
+        &sqlBase::shareMyDdataBase(), &media.api, &media.bizcard, &telephony.center, &defaults, &media.cards,
+        std::make_shared<MeetingJoinAccountLinks>(media.cards, calls.links));
+    AccountContext& context = *account.context;
     account.controlLinks = std::make_unique<AccountControlLinks>(context);
     setOtherSessionsEnder([&context] { return endOtherSessions(context); });
     account.loginScreens = std::make_unique<AccountLoginScreens>(context, signedIn.runner());

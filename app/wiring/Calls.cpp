@@ -31,14 +31,16 @@ std::shared_ptr<ConversationCalls> makeConversationCalls(const CallScreenLinks& 
 }  // namespace
 
 Calls makeCalls(const CardsAndMedia& media, const Cameras& cameras) {
-    Calls calls;
-    calls.links.remoteControl = cameras.remoteControl;
-    calls.links.directory = std::make_shared<BizcardCallScreenDirectory>(media.cards);
-    calls.links.shell = std::make_shared<ConversationBannerShell>();
-    calls.links.windows = FrontCallWindowOpener::make(CallScreenContext::shared(), calls.links);
-    calls.screens = std::make_shared<CallScreensShellAdapter>(CallScreenContext::shared(), calls.links);
-    calls.conversationCalls = makeConversationCalls(calls.links, calls.screens);
-    return calls;
+    // Callers' directory names and pictures, the right pane's banner, call windows in front.
+    auto directory = std::make_shared<BizcardCallScreenDirectory>(media.cards);
+    auto banner = std::make_shared<ConversationBannerShell>();
+    // The screens the opener makes have it as their opener.
+    auto windows = FrontCallWindowOpener::make(CallScreenContext::shared(),
+                                               CallScreenLinks(banner, directory, nullptr, cameras.remoteControl));
+    CallScreenLinks links(banner, directory, windows, cameras.remoteControl);
+    auto screens = std::make_shared<CallScreensShellAdapter>(CallScreenContext::shared(), links);
+    auto conversationCalls = makeConversationCalls(links, screens);
+    return {std::move(links), std::move(screens), std::move(conversationCalls)};
 }
 
 CallHistory makeCallHistory(const Calls& calls, Conversations& conversations) {

@@ -10,12 +10,8 @@
 namespace lumoro::wiring {
 
 Conferences makeConferences(const CardsAndMedia& media, const Calls& calls) {
-    Conferences conferences;
-    conferences.links.shell = std::make_shared<ConferenceShellAdapter>();
-    conferences.links.telephony = std::make_shared<PhoneCallCenterTelephony>();
-    conferences.links.callScreens = calls.screens;
-    conferences.links.directory = std::make_shared<BizcardConferenceDirectory>(media.cards);
-    return conferences;
+    return {ConferenceLinks(std::make_shared<ConferenceShellAdapter>(), std::make_shared<PhoneCallCenterTelephony>(),
+                            calls.screens, std::make_shared<BizcardConferenceDirectory>(media.cards))};
 }
 
 }  // namespace lumoro::wiring

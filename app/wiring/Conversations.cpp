@@ -41,19 +41,14 @@ ChatShell makeChatShell(const CardsAndMedia& media, SignInSteps& signedIn) {
 Conversations makeConversations(const CardsAndMedia& media, const Telephony& telephony, const Calls& calls,
                                 const Conferences& conferences, ChatShell& chat) {
     sqlBase* store = &sqlBase::shareMyDdataBase();
-    ConversationLinks links;
+    // A stored message that was sending or failed comes back with its sender;
+    // a one-to-one conversation's call items are the dial pad's actions towards the peer.
+    ConversationLinks links(std::make_shared<BizcardDirectoryLookup>(media.cards), std::make_shared<SenderItemLink>(),
+                            conferences.links, &telephony.center, RestGroupInfo(media.api), calls.conversationCalls);
     links.store = store;
-    links.conference = conferences.links;
-    links.directory = std::make_shared<BizcardDirectoryLookup>(media.cards);
-    // A stored message that was sending or failed comes back with its sender.
-    links.senders = std::make_shared<SenderItemLink>();
     links.ownId = [store] { return store->mCallId(); };
     links.ownDirectoryId = [store] { return store->mCallId().value_or(""); };
-    links.telephony = &telephony.center;
     links.api = &media.api;
-    links.groupInfo = RestGroupInfo(media.api);
-    // A one-to-one conversation's call items: the dial pad's actions towards the peer.
-    links.calls = calls.conversationCalls;
     chat.chat->setTextRoad(&telephony.center, store);
     // The one emoji picker of the process, for the composer and the kit's text fields.
     EmojiPicker::setMaker([] { return OVViewController::make<EmojiViewController>(); });

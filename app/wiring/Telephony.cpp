@@ -60,19 +60,17 @@ Telephony makeTelephony(SignInSteps& signedIn) {
 }
 
 void linkTelephony(Telephony& telephony, const CardsAndMedia& media, const Calls& calls, const Account& account) {
-    TelephonyLinks links;
-    links.provisioning = account.loginScreens->provisioning();
-    links.notifications = telephony.notifications;
+    auto provisioning = account.loginScreens->provisioning();
     // Caller names, notice titles and this session's own login notice.
-    links.directory = std::make_shared<BizcardTelephonyDirectory>(media.cards);
+    auto directory = std::make_shared<BizcardTelephonyDirectory>(media.cards);
     // An incoming call opens the call screens' prompt.
-    links.screens = std::make_shared<IncomingCallPromptScreens>(
+    auto screens = std::make_shared<IncomingCallPromptScreens>(
         CallScreenContext::shared(), calls.links,
         std::make_shared<ShellTelephonyScreens>(CallScreenContext::shared(), calls.links,
                                                 plat::LauncherBadge::standard()));
-    telephony.center.setLinks(links);
+    telephony.center.setLinks(TelephonyLinks(screens, directory, provisioning, telephony.notifications));
 }
 
-void unlinkTelephony(Telephony& telephony) { telephony.center.setLinks({}); }
+void unlinkTelephony(Telephony& telephony) { telephony.center.setLinks(TelephonyLinks::unlinked()); }
 
 }  // namespace lumoro::wiring

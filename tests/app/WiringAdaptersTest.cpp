@@ -118,7 +118,7 @@ TEST(SignInStepsTest, StepsRunInTheirFixedOrderWhateverOrderTheyWereSetIn) {
 }
 
 TEST(OtherSessionsEnderTest, NothingIsSentWithoutAStoreOrATelephonyService) {
-    lumoro::AccountContext context;
+    lumoro::AccountContext context = lumoro::AccountContext::unlinked();
     EXPECT_FALSE(lumoro::endOtherSessions(context));
 }
 
