@@ -32,7 +32,7 @@ ChatInfoLinks paneInfoLinks(std::function<void(const std::shared_ptr<OVView>&)> 
     };
     links.addMembers = [](const std::vector<int32_t>& members, const std::shared_ptr<TLObject>& object) {
         auto* right = infoRightPane();
-        auto action = composeAddMembersAction(composePaneLinks(ConversationLinks{}), members, object);
+        auto action = composeAddMembersAction(composePaneLinks(ConversationLinks::unlinked()), members, object);
         if (right && action) right->showComposeWithAction(action);
     };
     links.showPhotos = [](const std::shared_ptr<TL_conversation>& dialog) {

@@ -140,7 +140,7 @@ struct Session {
     StandardLocalFolders folders;
     lumRestfulAPI api;
     bizcardRestfullAPI cards;
-    AccountContext context;
+    AccountContext context = AccountContext::unlinked();
 };
 
 struct LoginTimes {

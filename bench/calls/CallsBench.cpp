@@ -73,7 +73,7 @@ struct MeetingScreen {
         center = phoneCallCenter::create({&store, &api, &defaults, &ResponseMessageQueue::shareInstance()});
         CallScreenContext context{center.get(), &store, &api, &defaults, &ResponseMessageQueue::shareInstance(),
                                   &ResponseAgentStatus::shareInstance()};
-        screen = CallViewController::make(context, {});
+        screen = CallViewController::make(context, CallScreenLinks::unlinked());
         window.setContentView(screen->view());
         screen->setMCallType(CallViewController::kOutgoing);
         screen->setMCallPhone("bob");

@@ -113,7 +113,7 @@ int runPromptBench(plat::Application& app, const std::filesystem::path& folder) 
         context.defaults = &defaults;
         auto cards = directoryWithBob(folder);
         DirectoryHolder::install(cards.get());
-        CallScreenLinks withDirectory;
+        CallScreenLinks withDirectory = CallScreenLinks::unlinked();
         withDirectory.directory = std::make_shared<BizcardCallScreenDirectory>(*cards);
         auto plain = std::make_shared<IncomingCallPromptScreens>(context);
         auto looked = std::make_shared<IncomingCallPromptScreens>(context, withDirectory);
@@ -130,7 +130,7 @@ int runPromptBench(plat::Application& app, const std::filesystem::path& folder) 
                 });
             });
         }
-        TelephonyLinks links;
+        TelephonyLinks links = TelephonyLinks::unlinked();
         links.notifications = plat::DesktopNotifications::loggingOnly();
         auto use = [&](const std::shared_ptr<IncomingCallPromptScreens>& screens) {
             links.screens = screens;

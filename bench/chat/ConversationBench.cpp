@@ -152,7 +152,7 @@ void settle() {
 }
 
 std::shared_ptr<MessagesViewController> makeScreen(Stores& stores) {
-    ConversationLinks links;
+    ConversationLinks links = ConversationLinks::unlinked();
     links.store = &stores.local;
     links.chatStorage = stores.chat.get();
     links.ownId = [] { return std::optional<std::string>("alice"); };

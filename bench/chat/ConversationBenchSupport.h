@@ -92,7 +92,7 @@ struct ConversationBenchStores {
         lumoro::ChatEngine::install(nullptr, nullptr);
     }
     lumoro::ConversationLinks links() {
-        lumoro::ConversationLinks made;
+        lumoro::ConversationLinks made = lumoro::ConversationLinks::unlinked();
         made.store = &local;
         made.chatStorage = chat.get();
         made.ownId = [] { return std::optional<std::string>("alice"); };

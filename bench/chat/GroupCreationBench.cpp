@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     api.setMUrlRoot(service.url("/restapi/"));
     api.setMWebRoot(service.url("/web/"));
     api.setMToken("bench-token");
-    auto center = phoneCallCenter::create({store.get(), &api, defaults.get(), nullptr}, TelephonyLinks{});
+    auto center = phoneCallCenter::create({store.get(), &api, defaults.get(), nullptr}, TelephonyLinks::unlinked());
 
     int opened = 0;
     ComposeLinks links;

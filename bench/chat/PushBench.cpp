@@ -88,7 +88,7 @@ struct Fixture {
         defaults = std::make_unique<plat::UserDefaults>(folder / "defaults.json");
         store->setMCallId(std::string(kPhone));
         fillMessages(*store, kStoredMessages);
-        TelephonyLinks links;
+        TelephonyLinks links = TelephonyLinks::unlinked();
         links.notifications = plat::DesktopNotifications::loggingOnly();
         center = phoneCallCenter::create({store.get(), nullptr, defaults.get(), nullptr}, links);
         Notification::center().addObserver(token, MESSAGE_RECEIVE_EVENT,

@@ -87,7 +87,7 @@ double creationFirstFrame(plat::Application& app, const std::vector<std::shared_
         made.push_back(lumConferenceMember::initWithDirectoryUser(*users[static_cast<size_t>(i)]));
         result.multiObjects.push_back(std::make_shared<SelectUserItem>(users[static_cast<size_t>(i)]));
     }
-    auto action = ComposeAction::make<ComposeActionConferenceBehavior>(ConferenceLinks{});
+    auto action = ComposeAction::make<ComposeActionConferenceBehavior>(ConferenceLinks::unlinked());
     action->setResult(result);
     plat::Window window(plat::Rect(100, 100, 480, 640));
     auto navigation = OVViewController::make<OVNavigationController>(plat::Rect(0, 0, 480, 640));
@@ -194,7 +194,7 @@ int benchMeetingJoin(plat::Application& app, sqlBase& store, plat::UserDefaults&
 
     auto telephony = std::make_shared<PlainTelephony>(center);
     auto windows = std::make_shared<CountedCallWindows>();
-    ConferenceLinks links{nullptr, telephony, windows};
+    ConferenceLinks links{nullptr, telephony, windows, nullptr};
     auto screen = OVViewController::make<ShowMeetingKeyViewController>(plat::Rect(0, 0, 320, 100), links);
     screen->view();
     screen->meetingKeyView()->meetingKeyField()->setStringValue(std::string("MK12345"));

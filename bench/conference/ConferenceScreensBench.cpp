@@ -215,7 +215,7 @@ double replyReadIntoPlainList(plat::Application& app, Service& service) {
 
 void benchReload(plat::Application& app, Service& service) {
     service.reload = conferenceObject(kMembers);
-    ConferenceLinks links;
+    ConferenceLinks links = ConferenceLinks::unlinked();
     memberListDrawn(app, service, links);  // warm fonts and the list's views
     plainListDrawn();
     replyReadIntoPlainList(app, service);
@@ -273,7 +273,7 @@ int benchOwnersStart(plat::Application& app, Service& service, sqlBase& store, l
 
     service.reload = conferenceObject(3);
     service.reload["members"][0]["lumoro_id"] = kOwn;
-    ConferenceLinks links;
+    ConferenceLinks links = ConferenceLinks::unlinked();
     auto screen = OVViewController::make<ConferenceMainUIViewController>(plat::Rect(0, 0, 600, 700), links);
     screen->setDialog(dialog(kOwn));
     runUntil(app, [&] { return screen->mConference() != nullptr && screen->mIsHost; }, 10);

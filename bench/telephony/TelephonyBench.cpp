@@ -100,7 +100,7 @@ bool benchInvite(plat::PlainMainLoop& loop) {
     }
     Fixture fixture;
     auto screens = std::make_shared<PromptClock>();
-    TelephonyLinks links;
+    TelephonyLinks links = TelephonyLinks::unlinked();
     links.screens = screens;
     links.notifications = plat::DesktopNotifications::loggingOnly();
     auto center = phoneCallCenter::create({fixture.store.get(), nullptr, fixture.defaults.get(), nullptr}, links);

@@ -36,7 +36,7 @@ struct Intake {
         defaults.set("myPhone", "alice");
         lumoro::TelephonyContext context;
         context.defaults = &defaults;
-        lumoro::TelephonyLinks links;
+        lumoro::TelephonyLinks links = lumoro::TelephonyLinks::unlinked();
         links.notifications = std::make_shared<SilentNotices>();
         center = lumoro::phoneCallCenter::create(context, links);
     }

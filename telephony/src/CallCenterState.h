@@ -30,7 +30,7 @@ struct phoneCallCenter::Impl {
 
     // Neighbours (read on engine threads too).
     mutable std::mutex linksMutex;
-    TelephonyLinks links;
+    TelephonyLinks links = TelephonyLinks::unlinked();
     std::shared_ptr<CallVideoPath> video;
 
     // Presence subscriptions by holder count (made with the service).

@@ -155,7 +155,7 @@ testsupport::Kamailio* LoginTest::kamailio() {
 void LoginTest::withTelephony() {
     testsupport::useSilentSoundDevices();
     lumoro::TelephonyContext telephony{store.get(), &api, defaults.get(), nullptr};
-    lumoro::TelephonyLinks links;
+    lumoro::TelephonyLinks links = lumoro::TelephonyLinks::unlinked();
     links.directory = std::make_shared<SessionDirectory>();
     links.notifications = std::make_shared<QuietNotices>();
     center = lumoro::phoneCallCenter::create(telephony, links);

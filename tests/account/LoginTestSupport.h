@@ -146,7 +146,7 @@ protected:
     lumoro::lumRestfulAPI api;
     lumoro::bizcardRestfullAPI cards;
     std::shared_ptr<lumoro::phoneCallCenter> center;
-    lumoro::AccountContext context;
+    lumoro::AccountContext context = lumoro::AccountContext::unlinked();
     std::shared_ptr<RecordingHost> host = std::make_shared<RecordingHost>();
     uint16_t sipPort = 9;
     std::string sipRealm = "lumoro.test";

@@ -69,7 +69,7 @@ TEST_F(ConversationPaneTest, ARowOpensItsConversationWithTheNumbersUserAndItsHis
     ASSERT_TRUE(user);
     EXPECT_EQ(user->lumUserId(), "7881000002");
 
-    lumoro::ConversationLinks links;
+    lumoro::ConversationLinks links = lumoro::ConversationLinks::unlinked();
     links.store = store.get();
     auto screen = lumoro::OVViewController::make<lumoro::MessagesConversationScreen>(plat::Rect(0, 0, 700, 600), links);
     screen->setCurrentConversation1(opened, 0, lumoro::kBaseHistoryFilter);

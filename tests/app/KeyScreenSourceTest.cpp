@@ -28,7 +28,7 @@ TEST(KeyScreenSourceTest, TheEncryptedKeyScreenShowsTheChatsKeyPictureOnlyOnceAg
     agreed->setState(EncryptedParams::kEstablished);
     ASSERT_TRUE(testsupport::pumpUntil([] { return ChatsManager::sharedManager().findEncryptedChat(602) != nullptr; }, 15));
 
-    ShellPaneScreens source(ConversationLinks{}, nullptr, nullptr);
+    ShellPaneScreens source(ConversationLinks::unlinked(), nullptr, nullptr);
     auto made = source.makeScreen(RightScreen::EncryptedKey, plat::Rect{0, 0, 700, 600});
     auto keyScreen = std::dynamic_pointer_cast<EncryptedKeyPaneScreen>(made);
     ASSERT_TRUE(keyScreen) << "the key screen is no placeholder";

@@ -83,7 +83,7 @@ protected:
     lumoro::CallHistoryPaneScreens screens{placeholders, history, lumoro::sqlBase::shareMyDdataBase()};
     std::shared_ptr<RecordingConferenceTelephony> conferenceTelephony = std::make_shared<RecordingConferenceTelephony>();
     std::shared_ptr<RecordingMeetingWindows> meetingWindows = std::make_shared<RecordingMeetingWindows>();
-    lumoro::ConferenceLinks conference;
+    lumoro::ConferenceLinks conference = lumoro::ConferenceLinks::unlinked();
 };
 
 TEST_F(ShellScreensTest, TheSettingsCommandAndTheAccountRowsOpenTheSettingsWindow) {

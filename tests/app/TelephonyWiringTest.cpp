@@ -33,11 +33,12 @@ class RealTelephonyTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        center = lumoro::phoneCallCenter::create({store.get(), &api, defaults.get(), &controlEvents}, {});
+        center = lumoro::phoneCallCenter::create({store.get(), &api, defaults.get(), &controlEvents},
+                                                 lumoro::TelephonyLinks::unlinked());
         control = std::make_unique<lumoro::TelephonyControlAdapter>(*center);
         shell = std::make_unique<lumoro::TelephonyShellAdapter>(*center);
         makeLoginScreens(control.get());
-        lumoro::TelephonyLinks links;
+        lumoro::TelephonyLinks links = lumoro::TelephonyLinks::unlinked();
         links.provisioning = loginScreens->chain();
         links.notifications = notices;
         center->setLinks(links);
@@ -116,7 +117,7 @@ TEST_F(RealTelephonyTest, TheCallScreensHostTheDialPadAndOpenTheShellsCallWindow
 // call window in front at the openers' level, with the request's setup.
 TEST_F(RealTelephonyTest, TheOpenerOfCallWindowsShowsTheRequestsWindowInFront) {
     lumoro::CallScreenContext callContext{center.get(), store.get(), &api, defaults.get(), &controlEvents};
-    auto opener = lumoro::FrontCallWindowOpener::make(callContext, {});
+    auto opener = lumoro::FrontCallWindowOpener::make(callContext, lumoro::CallScreenLinks::unlinked());
     launch();
     ASSERT_TRUE(signIn());
     lumoro::CallWindowRequest request;
@@ -153,7 +154,7 @@ TEST_F(RealTelephonyTest, TheConversationsRefusedCallsAreShownWithoutAWindowAndT
     lumoro::ConversationCallScreens::Links links;
     links.showFailure = [&](const std::string& number) { failures.push_back(number); };
     links.shareDesktop = [&](const std::string& number) { shares.push_back(number); };
-    lumoro::ConversationCallScreens calls(callContext, {}, links);
+    lumoro::ConversationCallScreens calls(callContext, lumoro::CallScreenLinks::unlinked(), links);
     std::vector<int> banner;
     const lumoro::ConversationCallPeer bob{"bob", "Bob", [&](int state) { banner.push_back(state); }};
     const size_t before = lumoro::CallWindow::openWindows().size();

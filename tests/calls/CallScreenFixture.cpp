@@ -316,7 +316,7 @@ lumoro::CallScreenContext CallScreenTest::context() {
 }
 
 lumoro::CallScreenLinks CallScreenTest::links() {
-    lumoro::CallScreenLinks l;
+    lumoro::CallScreenLinks l = lumoro::CallScreenLinks::unlinked();
     l.engine = engine;
     l.shell = shell;
     l.directory = directory;

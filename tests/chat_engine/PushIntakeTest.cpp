@@ -33,7 +33,7 @@ protected:
         sender.setMToken("sender-token");
         defaults = std::make_unique<plat::UserDefaults>(folder / "defaults.json");
         lumoro::TelephonyContext context{store.get(), nullptr, defaults.get(), nullptr};
-        lumoro::TelephonyLinks links;
+        lumoro::TelephonyLinks links = lumoro::TelephonyLinks::unlinked();
         links.notifications = notices;
         center = lumoro::phoneCallCenter::create(context, links);
     }

@@ -50,7 +50,7 @@ protected:
         api.setMUrlRoot(service.url("/restapi/"));
         api.setMWebRoot(service.url("/web/"));
         api.setMToken("token-1");
-        ConversationLinks links;
+        ConversationLinks links = ConversationLinks::unlinked();
         links.store = local.get();
         links.chatStorage = store.get();
         links.directory = std::make_shared<chatstoretest::TestDirectory>();

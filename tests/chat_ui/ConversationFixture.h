@@ -53,7 +53,7 @@ protected:
                                           SecretStore::openFile(folders.secretsFile(), folders.keyFile()));
         local->setUserid(1);
         local->setMCallId("alice");
-        ConversationLinks links;
+        ConversationLinks links = ConversationLinks::unlinked();
         links.store = local.get();
         links.chatStorage = store.get();
         links.directory = std::make_shared<chatstoretest::TestDirectory>();

@@ -32,7 +32,7 @@ protected:
         ChatEngine::install(std::shared_ptr<ChatStoreLink>(chatStore.get(), [](ChatStoreLink*) {}),
                             std::make_shared<ChatManagersLink>());
         ChatHistoryController::dropAll();
-        ConversationLinks links;
+        ConversationLinks links = ConversationLinks::unlinked();
         links.store = store.get();
         links.chatStorage = chatStore.get();
         links.directory = std::make_shared<chatstoretest::TestDirectory>();

@@ -24,7 +24,7 @@ protected:
         UsersManager::sharedManager().add({TL_userContact::create(kSameNumber, "Bob", "Builder", 0, "7881000002", nullptr,
                                                                   TL_userStatusOffline::create(1))});
         ChatsManager::sharedManager().add({TL_chat::create(kSameNumber, "Team", nullptr, 3, 0, false, 1)});
-        ConversationLinks links;
+        ConversationLinks links = ConversationLinks::unlinked();
         links.store = local.get();
         links.chatStorage = store.get();
         links.directory = std::make_shared<chatstoretest::TestDirectory>();

@@ -115,7 +115,8 @@ void ConferenceTest::SetUp() {
 
     telephonyService = lumoro::phoneCallCenter::create({store.get(), &api, defaults.get(), nullptr});
     lumoro::ConferenceContext::install({store.get(), &api, defaults.get(), telephonyService.get()});
-    links = {shell, telephony, callScreens, directory, clock};
+    links = lumoro::ConferenceLinks(shell, telephony, callScreens, directory);
+    links.clock = clock;
 }
 
 void ManualClock::advance(double seconds) {

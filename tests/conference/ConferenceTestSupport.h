@@ -198,7 +198,7 @@ protected:
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     // The telephony service the screens call and send through (not set up here).
     std::shared_ptr<lumoro::phoneCallCenter> telephonyService;
-    lumoro::ConferenceLinks links;
+    lumoro::ConferenceLinks links = lumoro::ConferenceLinks::unlinked();
     // Answers by operation; read on the service's thread.
     std::map<std::string, testsupport::ReplyHandler> routes;
     std::mutex routesMutex;

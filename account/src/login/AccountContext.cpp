@@ -10,15 +10,28 @@
 
 namespace lumoro {
 
+AccountContext::AccountContext(sqlBase* store, lumRestfulAPI* api, bizcardRestfullAPI* cards, phoneCallCenter* telephony,
+                               plat::UserDefaults* defaults, const LocalFolderSet* folders,
+                               std::shared_ptr<AccountLinks> links)
+    : store(store),
+      api(api),
+      cards(cards),
+      telephony(telephony),
+      defaults(defaults),
+      folders(folders),
+      links(std::move(links)) {}
+
+AccountContext AccountContext::unlinked() { return {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}; }
+
 AccountContext& AccountContext::shared() {
     static AccountContext context = [] {
-        AccountContext made;
-        made.store = &sqlBase::shareMyDdataBase();
-        made.api = &lumRestfulAPI::shareRestfulAPI();
-        made.cards = &bizcardRestfullAPI::shareMyRestfulAPI();
-        made.telephony = &phoneCallCenter::sharePhoneCallCenter();
-        made.defaults = &plat::UserDefaults::standard();
-        made.folders = &StandardLocalFolders::shared();
+        // Made in this order: the telephony service takes the store.
+        sqlBase* store = &sqlBase::shareMyDdataBase();
+        lumRestfulAPI* api = &lumRestfulAPI::shareRestfulAPI();
+        bizcardRestfullAPI* cards = &bizcardRestfullAPI::shareMyRestfulAPI();
+        phoneCallCenter* telephony = &phoneCallCenter::sharePhoneCallCenter();
+        plat::UserDefaults* defaults = &plat::UserDefaults::standard();
+        AccountContext made(store, api, cards, telephony, defaults, &StandardLocalFolders::shared(), nullptr);
         made.api->setLocalFolders(made.folders);
         return made;
     }();

@@ -18,7 +18,7 @@ class OVModalWindow;
 
 class CallScreensShellAdapter final : public ShellCallScreens, public MeetingCallScreens {
 public:
-    explicit CallScreensShellAdapter(CallScreenContext context, CallScreenLinks links = {})
+    explicit CallScreensShellAdapter(CallScreenContext context, CallScreenLinks links = CallScreenLinks::unlinked())
         : context_(context), links_(std::move(links)) {}
 
     void openCallWindow(const CallWindowSetup& setup) override;

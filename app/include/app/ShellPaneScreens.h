@@ -68,7 +68,7 @@ private:
     sqlBase* store_;
     ShellDirectory* directory_;
     std::shared_ptr<DialogsViewController> dialogs_;
-    ConferenceLinks conference_;
+    ConferenceLinks conference_ = ConferenceLinks::unlinked();
     AccountContext* accountContext_ = nullptr;
     AccountTabLinks accountLinks_;
     std::shared_ptr<DocumentsWindow> documents_;

@@ -2,7 +2,7 @@
 // What a call screen works on and what it needs of its neighbours, kept
 // narrow so the call screens stay below the application shell, the
 // directory, the business cards and the camera screens. Every link may be
-// left unset: the engine and the desktop then are the process's own, the
+// left unset (null): the engine and the desktop then are the process's own, the
 // banner is only logged, no directory user is known, a meeting call opens a
 // plain window, and the remote-control windows are only logged. Every
 // operation is called on the main thread.
@@ -193,7 +193,14 @@ public:
     virtual void presentRemoteControlPad(const std::string& randomId, const std::string& remoteUuid) = 0;
 };
 
+// The application always gives the four neighbours, so they are the
+// constructor's: a wiring that forgets one does not build. unlinked() is
+// the screens with none of them (tests, tools, a screen made without links).
 struct CallScreenLinks {
+    CallScreenLinks(std::shared_ptr<CallScreenShell> shell, std::shared_ptr<CallScreenDirectory> directory,
+                    std::shared_ptr<CallWindowOpener> windows, std::shared_ptr<RemoteControlScreens> remoteControl);
+    static CallScreenLinks unlinked();
+
     std::shared_ptr<CallScreenEngine> engine;        // unset: CallScreenEngine::standard()
     std::shared_ptr<plat::DesktopSources> desktop;   // unset: plat::DesktopSources::standard()
     std::shared_ptr<CallScreenShell> shell;

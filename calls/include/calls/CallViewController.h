@@ -122,11 +122,11 @@ public:
     static constexpr long kLastKeyTag = 21;
     static constexpr long kLayoutButtonTag = 1000;
 
-    CallViewController(plat::Rect frame, CallScreenContext context, CallScreenLinks links = {});
+    CallViewController(plat::Rect frame, CallScreenContext context, CallScreenLinks links = CallScreenLinks::unlinked());
     ~CallViewController() override;
     // The controller with the navigation bar hidden (its view loads on first use).
     static std::shared_ptr<CallViewController> make(CallScreenContext context = CallScreenContext::shared(),
-                                                    CallScreenLinks links = {});
+                                                    CallScreenLinks links = CallScreenLinks::unlinked());
 
     // ---- Set by the opener before the view shows ---------------------------
     int32_t mCallType() const { return mCallType_; }

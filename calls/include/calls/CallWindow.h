@@ -60,7 +60,7 @@ public:
 
     // Creates the window and its call screen (with `user`, or none) on `context`.
     static std::shared_ptr<CallWindow> make(std::optional<CallParty> user, CallScreenContext context,
-                                            CallScreenLinks links = {},
+                                            CallScreenLinks links = CallScreenLinks::unlinked(),
                                             std::shared_ptr<CallWindowEnvironment> environment = {});
     ~CallWindow() override;
 

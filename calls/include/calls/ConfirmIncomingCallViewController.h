@@ -43,7 +43,7 @@ public:
     };
 
     static std::shared_ptr<ConfirmIncomingCallViewController> make(
-        Setup setup, CallScreenContext context, CallScreenLinks links = {},
+        Setup setup, CallScreenContext context, CallScreenLinks links = CallScreenLinks::unlinked(),
         std::shared_ptr<CallWindowEnvironment> environment = {});
     ~ConfirmIncomingCallViewController();
 

@@ -60,7 +60,7 @@ public:
     static constexpr long kFirstKeyTag = 10;
     static constexpr long kLastKeyTag = 21;
 
-    DialpadView(plat::Rect frame, CallScreenContext context, CallScreenLinks links = {}, DialpadLinks dialpad = {});
+    DialpadView(plat::Rect frame, CallScreenContext context, CallScreenLinks links = CallScreenLinks::unlinked(), DialpadLinks dialpad = {});
     // Builds the pad and loads its tones.
     void initialize() override;
 

@@ -23,7 +23,7 @@ class ConfirmIncomingCallViewController;
 
 class IncomingCallPromptScreens : public TelephonyScreens {
 public:
-    IncomingCallPromptScreens(CallScreenContext context, CallScreenLinks links = {},
+    IncomingCallPromptScreens(CallScreenContext context, CallScreenLinks links = CallScreenLinks::unlinked(),
                               std::shared_ptr<TelephonyScreens> others = {},
                               std::shared_ptr<CallWindowEnvironment> environment = {});
 

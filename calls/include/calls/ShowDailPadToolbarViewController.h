@@ -23,7 +23,7 @@ public:
     static constexpr double kWidth = 320;
     static constexpr double kHeight = 420;
 
-    ShowDailPadToolbarViewController(plat::Rect frame, CallScreenContext context, CallScreenLinks links = {},
+    ShowDailPadToolbarViewController(plat::Rect frame, CallScreenContext context, CallScreenLinks links = CallScreenLinks::unlinked(),
                                      DialpadLinks dialpad = {});
     ~ShowDailPadToolbarViewController() override;
 
@@ -45,6 +45,6 @@ private:
 // 320 by 420 points in a new transient popover, cleared, then shown. The
 // caller keeps the popover while it wants the pad.
 std::shared_ptr<OVPopover> openDialpadPopover(plat::View& anchor, CallScreenContext context,
-                                              CallScreenLinks links = {}, DialpadLinks dialpad = {});
+                                              CallScreenLinks links = CallScreenLinks::unlinked(), DialpadLinks dialpad = {});
 
 }  // namespace lumoro

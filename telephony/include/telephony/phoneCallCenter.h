@@ -65,7 +65,14 @@ struct TelephonyContext {
     ResponseMessageQueue* controlEvents = nullptr;
 };
 
+// The application always gives all four, so they are the constructor's (a
+// null one stays unset); unlinked() is the service with none of them.
 struct TelephonyLinks {
+    TelephonyLinks(std::shared_ptr<TelephonyScreens> screens, std::shared_ptr<TelephonyDirectory> directory,
+                   std::shared_ptr<SipProvisioningSource> provisioning,
+                   std::shared_ptr<plat::DesktopNotifications> notifications);
+    static TelephonyLinks unlinked();
+
     std::shared_ptr<TelephonyScreens> screens;
     std::shared_ptr<TelephonyDirectory> directory;
     std::shared_ptr<SipProvisioningSource> provisioning;
@@ -132,7 +139,7 @@ public:
 
     // The process's service, made on first use (once, whichever thread asks).
     static phoneCallCenter& sharePhoneCallCenter();
-    static std::shared_ptr<phoneCallCenter> create(TelephonyContext context, TelephonyLinks links = {});
+    static std::shared_ptr<phoneCallCenter> create(TelephonyContext context, TelephonyLinks links = TelephonyLinks::unlinked());
 
     explicit phoneCallCenter(TelephonyContext context);
     ~phoneCallCenter();

@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
 
     lumoro::AccountContext& context = lumoro::AccountContext::shared();
     context.timings.loginNoticeDelaySeconds = 0.5;
-    lumoro::TelephonyLinks links;
+    lumoro::TelephonyLinks links = lumoro::TelephonyLinks::unlinked();
     links.directory = std::make_shared<SessionDirectory>();
     links.notifications = std::make_shared<QuietNotices>();
     context.telephony->setLinks(links);

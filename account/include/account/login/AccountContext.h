@@ -27,7 +27,13 @@ struct AccountTimings {
     double meetingJoinDelaySeconds = 2.0;
 };
 
+// The application always gives every object but the timings, so they are
+// the constructor's; unlinked() is a context with none (tests fill their own).
 struct AccountContext {
+    AccountContext(sqlBase* store, lumRestfulAPI* api, bizcardRestfullAPI* cards, phoneCallCenter* telephony,
+                   plat::UserDefaults* defaults, const LocalFolderSet* folders, std::shared_ptr<AccountLinks> links);
+    static AccountContext unlinked();
+
     sqlBase* store = nullptr;
     lumRestfulAPI* api = nullptr;
     bizcardRestfullAPI* cards = nullptr;

@@ -4,6 +4,20 @@
 
 namespace lumoro {
 
+ConversationLinks::ConversationLinks(std::shared_ptr<DirectoryLookup> directory, std::shared_ptr<HistorySenders> senders,
+                                     ConferenceLinks conference, phoneCallCenter* telephony, GroupInfo groupInfo,
+                                     std::shared_ptr<ConversationCalls> calls)
+    : directory(std::move(directory)),
+      senders(std::move(senders)),
+      conference(std::move(conference)),
+      telephony(telephony),
+      groupInfo(std::move(groupInfo)),
+      calls(std::move(calls)) {}
+
+ConversationLinks ConversationLinks::unlinked() {
+    return {nullptr, nullptr, ConferenceLinks::unlinked(), nullptr, nullptr, nullptr};
+}
+
 UnsetLinks ConversationLinks::missing() const {
     UnsetLinks unset;
     noteUnset(unset, "ConversationLinks.directory", directory);

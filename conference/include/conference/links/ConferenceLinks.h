@@ -1,7 +1,7 @@
 #pragma once
 // The neighbours the conference screens reach, gathered: the application
 // shell, the telephony service, the call screens, the directory and the
-// clock of delays. Any may be unset; the
+// clock of delays. Any may be unset (null); the
 // screens then log what they could not do.
 
 #include <memory>
@@ -15,7 +15,13 @@
 
 namespace lumoro {
 
+// The application always gives the four neighbours, so they are the
+// constructor's; unlinked() is the screens with none of them.
 struct ConferenceLinks {
+    ConferenceLinks(std::shared_ptr<ConferenceShell> shell, std::shared_ptr<ConferenceTelephony> telephony,
+                    std::shared_ptr<MeetingCallScreens> callScreens, std::shared_ptr<ConferenceDirectory> directory);
+    static ConferenceLinks unlinked();
+
     std::shared_ptr<ConferenceShell> shell;
     std::shared_ptr<ConferenceTelephony> telephony;
     std::shared_ptr<MeetingCallScreens> callScreens;

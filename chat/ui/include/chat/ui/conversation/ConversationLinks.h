@@ -1,5 +1,5 @@
 #pragma once
-// The neighbours of the conversation screen. Any may be unset: the shared
+// The neighbours of the conversation screen. Any may be unset (null or empty): the shared
 // local store and chat store are used, the screen's own thresholds apply,
 // and what the screen would ask of an absent neighbour is only logged.
 
@@ -33,7 +33,18 @@ struct FileConfirmation {
     plat::ImagePtr icon;
 };
 
+// The links the application always gives are the constructor's (a wiring
+// that forgets one does not build); the right pane's own links are set by
+// the pane on its copy. unlinked() is the screen with none of them.
 struct ConversationLinks {
+    using GroupInfo =
+        std::function<void(const std::string& groupId, std::function<void(bool ok, const plat::Value& group)> reply)>;
+
+    ConversationLinks(std::shared_ptr<DirectoryLookup> directory, std::shared_ptr<HistorySenders> senders,
+                      ConferenceLinks conference, phoneCallCenter* telephony, GroupInfo groupInfo,
+                      std::shared_ptr<ConversationCalls> calls);
+    static ConversationLinks unlinked();
+
     // The local store of service messages (none: the shared one).
     sqlBase* store = nullptr;
     // The chat store keeping unsent input per conversation (none: the shared one).
@@ -64,8 +75,7 @@ struct ConversationLinks {
     std::function<void(const FileConfirmation& confirmation, std::function<void(bool send)> answer)> confirmFiles;
     // The service's record of a group by its 32-character id, for the title
     // of a conversation known only by it (none: the title is left as it is).
-    std::function<void(const std::string& groupId, std::function<void(bool ok, const plat::Value& group)> reply)>
-        groupInfo;
+    GroupInfo groupInfo;
     // The peer's information page: a chat user's with the conversation, or
     // a group chat's panel, a broadcast list's panel by the list's id; and
     // closing the main window's popovers first.

@@ -89,7 +89,7 @@ public:
     static constexpr double kSlideSeconds = 0.2;
     static constexpr double kSlowCellSeconds = 0.005;
 
-    explicit MessagesViewController(plat::Rect frame = {}, ConversationLinks links = {});
+    explicit MessagesViewController(plat::Rect frame = {}, ConversationLinks links = ConversationLinks::unlinked());
     ~MessagesViewController() override;
     void loadView() override;
 
