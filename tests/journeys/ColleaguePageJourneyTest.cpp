@@ -8,6 +8,7 @@
 // her as his name and number (a conversation of the chat service shows
 // texts, voice messages, pictures and documents only).
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -121,7 +122,13 @@ TEST_F(JourneyTest, F12TwoTextsAndAPictureForwardedIntoTheGroupReachCarolAndBobs
     ASSERT_TRUE(openFromContactsOn(carolScreen, carol, *carolWindow, kAlice.phone)) << carol.log();
     testsupport::runCommand(carolScreen.env() + "xdotool type --delay 30 'carol here'");
     testsupport::runCommand(carolScreen.env() + "xdotool key Return");
-    ASSERT_TRUE(waitFor([&] { return storedTextsWith(*aliceHome, kCarol.phone).size() == 1; }, 30)) << alice.log();
+    // Carol's words in the walk group reach alice too, perhaps later: look for her text by its words.
+    const auto carolsTextStored = [&] {
+        const auto texts = storedTextsWith(*aliceHome, kCarol.phone);
+        return std::find(texts.begin(), texts.end(), "carol here") != texts.end();
+    };
+    ASSERT_TRUE(waitFor(carolsTextStored, 30)) << alice.log();
+    carolScreen.screenshot(shots() + "/journey-f12-carol-wrote.png");
 
     // Bob's two texts and his picture, the newest in alice's list.
     const int64_t start = 1765000000000;

@@ -221,8 +221,10 @@ TEST_F(MeetingJourneyTest, BobJoiningAMinuteAfterTheStartSeesTheRoomAsAGuestAndS
     ASSERT_FALSE(HasFatalFailure());
     // His requests were answered with key frames, and they came one at a time, not with every dropped picture.
     const std::string asked = "asking for a key frame";
+    // The room reports its calls every 5 s, so the answer to an ask shows at its next report.
     if (bob->log().find(asked) != std::string::npos)
-        EXPECT_TRUE(std::regex_search(room.output(), std::regex("keyAsks=[1-9]"))) << room.output();
+        EXPECT_TRUE(waitFor([&] { return std::regex_search(room.output(), std::regex("keyAsks=[1-9]")); }, 15))
+            << room.output();
     EXPECT_LE(testsupport::occurrences(bob->log(), asked), 3u) << bob->log();
     EXPECT_EQ(bob->stop(SIGTERM), 0) << bob->log();
     EXPECT_EQ(alice.stop(SIGTERM), 0) << alice.log();
