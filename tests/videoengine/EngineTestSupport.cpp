@@ -163,6 +163,8 @@ TraceLines::~TraceLines()
 
 std::string TraceLines::text()
 {
+    // Lines may still wait in the log writer's ring (a stream's thread starts it): let it print them first.
+    lumoro::drainTrace(5);
     std::fflush(file_);
     std::rewind(file_);
     std::string out;

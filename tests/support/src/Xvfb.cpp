@@ -1,5 +1,11 @@
 #include "testsupport/Xvfb.h"
 
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <system_error>
+
 namespace testsupport {
 
 bool Xvfb::available() { return !ChildProcess::find("Xvfb").empty(); }
@@ -35,7 +41,21 @@ std::string Xvfb::qtEnv() const {
 
 bool Xvfb::screenshot(const std::filesystem::path& file) {
     if (!running()) return false;
-    return runCommand("import -display " + display_ + " -window root '" + file.string() + "' 2>&1").status == 0;
+    // Tests running side by side may take shots of one name: each writes its own file and
+    // puts it in place whole, so no reader sees a half-written picture and no writer fails.
+    static std::atomic<unsigned> taken{0};
+    const std::filesystem::path part = file.parent_path() / ("." + file.stem().string() + "-" +
+                                                              std::to_string(::getpid()) + "-" +
+                                                              std::to_string(++taken) + file.extension().string());
+    const auto result = runCommand("import -display " + display_ + " -window root '" + part.string() + "' 2>&1");
+    std::error_code error;
+    if (result.status == 0) std::filesystem::rename(part, file, error);
+    if (result.status != 0 || error) {
+        std::fprintf(stderr, "screenshot %s failed: %s%s\n", file.c_str(), result.output.c_str(), error.message().c_str());
+        std::filesystem::remove(part, error);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace testsupport
