@@ -88,12 +88,18 @@ protected:
         clickAt((*at)[0] + answerX, (*at)[1] + kPromptAnswerY);
         return waitFor([&] { return count(alice, "Connection confirmed with remote number" + kBob.phone) > 0; }, 20);
     }
-    // The run's own main window brought to the front; its geometry.
+    // The run's own main window brought to the front; its geometry. A busy window manager may
+    // not list it at once, and a window that changes between the search and the look-up gives
+    // no geometry: search again.
     std::optional<std::array<int, 4>> raiseMainWindowOf(const AppRun& app) const {
-        const auto ids = shownWindowIds(x, "--all --pid " + std::to_string(app.pid()) + " --name '^Lumoro Phone$'");
-        if (ids.empty()) return std::nullopt;
-        raiseWindow(ids.front());
-        return testsupport::windowGeometryOf(x.display(), ids.front());
+        std::optional<std::array<int, 4>> found;
+        waitFor([&] {
+            const auto ids = shownWindowIds(x, "--all --pid " + std::to_string(app.pid()) + " --name '^Lumoro Phone$'");
+            if (ids.empty()) return false;
+            raiseWindow(ids.front());
+            return (found = testsupport::windowGeometryOf(x.display(), ids.front())).has_value();
+        }, 15);
+        return found;
     }
     // The calls tab of `app`'s main window: its newest row, the call with
     // `party`, is labelled a video call, in the row's second line.
