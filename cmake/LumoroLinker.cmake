@@ -12,6 +12,15 @@ if(LUMORO_LLD)
   check_linker_flag(CXX -fuse-ld=lld LUMORO_LINKER_LLD_WORKS)
   if(LUMORO_LINKER_LLD_WORKS)
     add_link_options(-fuse-ld=lld)
+    # Each program carries the line tables of every static library it links,
+    # mostly long template names: about ninety programs made a test build
+    # near 15 GB, more than a fresh machine's disk may hold. Compressed, a
+    # program is about a quarter of that, and debuggers and backtraces read
+    # the compressed sections as they are.
+    check_linker_flag(CXX -Wl,--compress-debug-sections=zlib LUMORO_LINKER_COMPRESSES_DEBUG)
+    if(LUMORO_LINKER_COMPRESSES_DEBUG)
+      add_link_options(-Wl,--compress-debug-sections=zlib)
+    endif()
   else()
     message(STATUS "lld not usable by ${CMAKE_CXX_COMPILER}; linking with the default linker")
   endif()

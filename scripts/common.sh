@@ -16,6 +16,20 @@ export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
 configure_and_build() {
   local target="${1:-all}"
   shift || true
+  report_free_disk
   cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${LUMORO_BUILD_TYPE:-RelWithDebInfo}" "$@"
   cmake --build "$build_dir" -j "$jobs" --target "$target"
+}
+
+# A cold build with its tests takes about 5 GB beside the compiler cache; a
+# disk that fills mid-build shows only as a linker's bus error, so the free
+# space is printed first, with a warning when it looks too little.
+report_free_disk() {
+  mkdir -p "$build_dir"
+  local free_kb
+  free_kb="$(df -Pk "$build_dir" | awk 'NR==2 {print $4}')"
+  echo "free disk for $build_dir: $((free_kb / 1024)) MB"
+  if [ "$free_kb" -lt $((6 * 1024 * 1024)) ]; then
+    echo "warning: less than 6 GB free; the build may run out of disk" >&2
+  fi
 }
