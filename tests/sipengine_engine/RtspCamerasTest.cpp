@@ -47,6 +47,22 @@ void stopPreview()
     reset_rtsp_camera();
 }
 
+TEST(RtspCameraTable, OnlyThePathOrQueryOfAnAddressAsksForH265)
+{
+    const struct {
+        const char* address;
+        bool h265;
+    } cases[] = {
+        {"rtsp://127.0.0.1:41265/stream", false},  // the port is no codec
+        {"rtsp://cam265.local/stream", false},
+        {"rtsp://user:pw265@10.0.0.7/stream", false},
+        {"rtsp://10.0.0.7:554", false},
+        {"rtsp://10.0.0.7:554/h265/main", true},
+        {"rtsp://10.0.0.7/stream?codec=265", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(rtspAddressNamesH265(c.address), c.h265) << c.address;
+}
+
 TEST(RtspCameraTable, AddressesAreCheckedAndTheTableHoldsNine)
 {
     reset_rtsp_camera();

@@ -127,12 +127,25 @@ void frameCallback(int callId, const uint8_t* data, int length, int kind, int sl
     get_remote_cam_data_callback_2(callId, data, length, kind, slot);
 }
 
+}  // namespace
+
+bool rtspAddressNamesH265(const std::string& address)
+{
+    const size_t scheme = address.find("://");
+    const size_t authority = scheme == std::string::npos ? 0 : scheme + 3;
+    const size_t pathStart = address.find_first_of("/?#", authority);
+    if (pathStart == std::string::npos) return false;
+    return address.find("265", pathStart) != std::string::npos;
+}
+
+namespace {
+
 void runSlotWorker(int callId, int index, std::string address, SlotState* slot)
 {
     plat::setCurrentThreadName("rtspthread");
     const std::string shown = engine::maskedAddress(address);
     printfTrace("rtsp_worker_thread_3, url: %s\n", shown.c_str());
-    if (address.find("265") != std::string::npos) {
+    if (rtspAddressNamesH265(address)) {
         printfTrace("rtsp_worker_thread_3, use_h265\n");
         set_use_h265(1, index);
     }

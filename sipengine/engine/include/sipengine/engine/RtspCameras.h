@@ -35,6 +35,10 @@ void rtsp_thread_run_3(int callId, int slot, const char* address);
 void get_remote_cam_data_callback_2(int callId, const uint8_t* bytes, int length, int kind, int slot);
 void enqueue_rtsp_frame(int callId, const uint8_t* bytes, int length, int kind, int slot);
 void enqueue_rtsp_audio_frame(int callId, const uint8_t* bytes, int length, int kind, int slot);
+// Whether a camera address asks for H.265 decoding: "265" in its path or
+// query ("/h265", "?codec=265"). The host, port and credentials are left
+// out, so a camera served on port 41265 is still decoded as H.264.
+bool rtspAddressNamesH265(const std::string& address);
 // Restarts of the call's slot since its cameras started (tests and tools).
 int get_rtsp_camera_restarts(int callId, int slot);
 
