@@ -243,7 +243,12 @@ void ConfirmIncomingCallViewController::callEnded(const NotificationEvent& event
     } else if (!context_.telephony || context_.telephony->getCallInfo(callIdNumber())) {
         return;
     }
-    doDeclinePhone();
+    // Its call is gone, so nothing is left to decline: the engine may have
+    // given the id to a newer call already, which a 486 sent now would end.
+    if (acted_) return;
+    acted_ = true;
+    context_.agentStatus->setMCurrentStatus("None");
+    closePrompt();
 }
 
 void ConfirmIncomingCallViewController::closePrompt() {

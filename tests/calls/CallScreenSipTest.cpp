@@ -438,6 +438,42 @@ TEST_F(CallScreenSipTest, AnotherCallsEndLeavesThePromptOpenAndItsOwnEndClosesIt
     EXPECT_EQ(controlGet("/agentStatus?").value("value", std::string()), "None");
 }
 
+TEST_F(CallScreenSipTest, APromptWhoseCallEndedLeavesTheNextCallOfItsIdRinging) {
+    int bobCall = -1, carolCall = -1;
+    bob_->endpoint.callMake(bob_->accountId, "sip:alice@" + kamailio_->domain(), {}, &bobCall, 0);
+    const int32_t fromBob = listedCallFrom("bob");
+    ASSERT_GE(fromBob, 0);
+    auto bobPrompt = promptFor(*this, fromBob, context(), links());
+    ASSERT_TRUE(reaches(*bob_, bobCall, InviteState::Early));
+    // Bob gives up and carol calls before the main thread hears of it, as
+    // under load: her call takes the id bob's had.
+    const auto farReachesUnpumped = [](enginetest::FarEnd& far, int callId, InviteState state) {
+        return testsupport::waitFor([&] {
+            std::lock_guard lock(far.mutex);
+            return std::any_of(far.events.begin(), far.events.end(),
+                               [&](const auto& e) { return e.first == callId && e.second.state == state; });
+        }, 10);
+    };
+    bob_->endpoint.callHangup(bobCall);
+    ASSERT_TRUE(farReachesUnpumped(*bob_, bobCall, InviteState::Disconnected));
+    carol_->endpoint.callMake(carol_->accountId, "sip:alice@" + kamailio_->domain(), {}, &carolCall, 0);
+    ASSERT_TRUE(farReachesUnpumped(*carol_, carolCall, InviteState::Early));
+
+    ASSERT_TRUE(uitest::pumpUntil([&] { return bobPrompt->isClosed(); }, 10));
+    const int32_t fromCarol = listedCallFrom("carol");
+    ASSERT_EQ(fromCarol, fromBob) << "the engine gave carol's call another id: the case is not made";
+    uitest::pumpFor(0.5);
+    {
+        std::lock_guard lock(carol_->mutex);
+        EXPECT_FALSE(std::any_of(carol_->events.begin(), carol_->events.end(), [&](const auto& e) {
+            return e.first == carolCall && e.second.state == InviteState::Disconnected;
+        })) << "carol's call was ended by the closed prompt of bob's";
+    }
+    EXPECT_TRUE(center->getCallInfo(fromCarol));
+    carol_->endpoint.callHangup(carolCall);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return center->callArray().empty(); }, 10));
+}
+
 TEST_F(CallScreenSipTest, ACameraFromTheListStreamsFromALoopbackServerIntoTheCallUntilStopped) {
     if (!testsupport::RtspSource::available()) GTEST_SKIP() << "the RTSP camera cannot run here";
     testsupport::RtspSource camera;
