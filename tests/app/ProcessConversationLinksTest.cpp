@@ -64,7 +64,7 @@ protected:
     void dismissTheRefusedConferenceCall() {
         ASSERT_TRUE(app->waitForLog("did not connect: 404", 30)) << app->log();
         ASSERT_TRUE(shoot("process-conversation-links-refused-call.png"));
-        xdotool("key Return");
+        ASSERT_TRUE(closeAlertWithReturn("Conference call")) << app->log();
     }
     AliceOrganisation org{true};
     Home home;

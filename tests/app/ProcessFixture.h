@@ -514,6 +514,24 @@ protected:
             return focused.status == 0 && focused.output.rfind("Lumoro Phone", 0) == 0;
         }, seconds);
     }
+    // Closes an alert by Return once it has the keyboard: its window is
+    // titled with its message, and a Return typed before the window manager
+    // has given it the focus goes to the window below, leaving the alert over
+    // the main window. True once no alert so titled is shown.
+    bool closeAlertWithReturn(const std::string& titled, double seconds = 20) const {
+        const std::string pattern = "'" + titled + "'";
+        const auto shown = [&] {
+            return !testsupport::runCommand(x.env() + "xdotool search --onlyvisible --name " + pattern + " 2>/dev/null")
+                        .output.empty();
+        };
+        if (!testsupport::waitFor(shown, seconds)) return false;
+        return testsupport::waitFor([&] {
+            const auto focused = testsupport::runCommand(x.env() + "xdotool getwindowfocus getwindowname 2>/dev/null");
+            if (focused.output.find(titled) != std::string::npos)
+                testsupport::runCommand(x.env() + "xdotool key Return");
+            return testsupport::waitFor([&] { return !shown(); }, 1);
+        }, seconds);
+    }
     void typeSignIn(const std::string& user, const std::string& password) const {
         ASSERT_TRUE(waitForKeyboardFocus()) << "the login window never took the keyboard";
         testsupport::runCommand(x.env() + "xdotool type --delay 40 '" + user + "'");

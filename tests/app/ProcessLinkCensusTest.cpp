@@ -126,7 +126,7 @@ TEST_F(ProcessTest, EveryScreenLeavesUnsetOnlyTheLinksListedAsLeftOutOrNotYetWir
     ASSERT_TRUE(makeConferenceWithTheFirstListedUser(app, *window, "process-link-census-picker.png")) << app.log();
     // Nobody answers at the room's number here: the refused call is told in a sheet, which Return closes.
     ASSERT_TRUE(app.waitForLog("did not connect: 404", 30)) << app.log();
-    xdotool("key Return");
+    ASSERT_TRUE(closeAlertWithReturn("Conference call")) << app.log();
 
     // A call: bob rings, alice answers, bob hangs up.
     testsupport::Baresip bob(org.colleague());
