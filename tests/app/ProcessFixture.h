@@ -796,16 +796,18 @@ protected:
         std::string id;
         std::array<int, 4> geometry;
     };
-    std::vector<NamedWindow> windowsNamed(const std::string& pattern) const {
+    std::vector<NamedWindow> windowsNamed(const std::string& pattern) const { return windowsNamedOn(x, pattern); }
+    // The same on another screen (a second user's).
+    static std::vector<NamedWindow> windowsNamedOn(const testsupport::Xvfb& screen, const std::string& pattern) {
         const std::regex wanted(pattern);
         std::vector<NamedWindow> named;
-        const auto found = testsupport::runCommand(x.env() + "xdotool search --onlyvisible --class 'lumoro' 2>/dev/null");
+        const auto found = testsupport::runCommand(screen.env() + "xdotool search --onlyvisible --class 'lumoro' 2>/dev/null");
         std::istringstream ids(found.output);
         for (std::string id; ids >> id;) {
-            std::string name = testsupport::runCommand(x.env() + "xdotool getwindowname " + id + " 2>/dev/null").output;
+            std::string name = testsupport::runCommand(screen.env() + "xdotool getwindowname " + id + " 2>/dev/null").output;
             while (!name.empty() && name.back() == '\n') name.pop_back();
             if (!std::regex_match(name, wanted)) continue;
-            if (const auto g = testsupport::windowGeometryOf(x.display(), id)) named.push_back({id, *g});
+            if (const auto g = testsupport::windowGeometryOf(screen.display(), id)) named.push_back({id, *g});
         }
         return named;
     }

@@ -133,13 +133,36 @@ protected:
         ASSERT_NO_FATAL_FAILURE(dismissSheet("journey-meeting-started.png"));
     }
 
+    // The room's own call to alice, answered by her client unseen: its call id at the room.
+    void theRoomCallsAliceIn(testsupport::VideoEnginePeer& room, const AppRun& alice, std::string& call) {
+        std::smatch calling;
+        std::string output;
+        ASSERT_TRUE(waitFor([&] {
+            output = room.output();
+            return std::regex_search(output, calling, std::regex("CALLING host=" + kAlice.phone + " call=([0-9]+)"));
+        }, 20)) << output;
+        call = calling[1].str();
+        ASSERT_TRUE(waitFor([&] { return room.output().find("CONFIRMED call=" + call + "\n") != std::string::npos; }, 30))
+            << room.output() << alice.log();
+    }
+    // Whether kamailio holds a confirmed call of the meeting's room to alice.
+    bool aliceIsInTheRoom(const std::string& key) {
+        const std::string roomNumber = org.organisation->meeting(key)->room;
+        for (const auto& dialog : org.kamailio.dialogs())
+            if (dialog.confirmed() && dialog.to.find(kAlice.phone) != std::string::npos &&
+                dialog.from.find(roomNumber) != std::string::npos)
+                return true;
+        return false;
+    }
     // True once the video window shows the room's orange over its middle.
-    bool videoShowsTheRoom(const std::string& shot) {
+    bool videoShowsTheRoom(const std::string& shot) { return videoShowsTheRoomOn(x, shot); }
+    bool videoShowsTheRoomOn(testsupport::Xvfb& screen, const std::string& shot) {
         return waitFor([&] {
-            const auto shown = windowsNamed("Lumoro video");
+            const auto shown = windowsNamedOn(screen, "Lumoro video");
             if (shown.empty()) return false;
             const auto& g = shown.front().geometry;
-            const auto pixels = shoot(shot);
+            const std::string file = shots() + "/" + shot;
+            const auto pixels = screen.screenshot(file) ? ScreenPixels::load(file) : std::nullopt;
             if (!pixels || g[2] < 100) return false;
             for (const auto& [fx, fy] : {std::pair{0.5, 0.5}, {0.8, 0.3}, {0.3, 0.8}})
                 if (!nearRoomColour(pixels->at(g[0] + int(g[2] * fx), g[1] + int(g[3] * fy)))) return false;
@@ -169,13 +192,18 @@ TEST_F(MeetingJourneyTest, BobJoinsAlicesMeetingByItsKeyAsAGuestAndSignedInAndSe
     EXPECT_EQ(bob->stop(SIGTERM), 0) << bob->log();
 }
 
-// F18: alice, on her own screen, makes her key and starts her meeting. A
-// minute later (the flow's own wait) bob joins by the key from his login
-// window as a guest, and again signed in from the toolbar: the room's
-// pictures have run on since its start, so each late join sees them through
-// the key frame it asks for (or the room's next own one).
+// F18: alice, on her own screen, makes her key and starts her meeting; the
+// room calls her in and her video window shows its picture, though she has
+// no camera. A minute later (the flow's own wait) bob joins by the key from
+// his login window as a guest, and again signed in from the toolbar: the
+// room's pictures have run on since its start, so each late join sees them
+// through the key frame it asks for (or the room's next own one), while
+// alice stays in the room.
 TEST_F(MeetingJourneyTest, BobJoiningAMinuteAfterTheStartSeesTheRoomAsAGuestAndSignedIn) {
     testsupport::OrganisationService& organisation = *org.organisation;
+#ifdef LUMORO_VIDEOENGINE_PEER
+    organisation.bridgeMeetings({LUMORO_VIDEOENGINE_PEER, "0xE08020", true});
+#endif
     UserScreen aliceScreen;
     ASSERT_TRUE(aliceScreen.start()) << aliceScreen.error();
     const std::string onAlices = aliceScreen.env() + "xdotool ";
@@ -207,7 +235,10 @@ TEST_F(MeetingJourneyTest, BobJoiningAMinuteAfterTheStartSeesTheRoomAsAGuestAndS
 
     ASSERT_TRUE(waitFor([&] { return organisation.meetingEngine(key) != nullptr; }, 10));
     testsupport::VideoEnginePeer& room = *organisation.meetingEngine(key);
-    aliceScreen.screenshot(shots() + "/journey-meeting-host.png");
+    std::string aliceCall;
+    ASSERT_NO_FATAL_FAILURE(theRoomCallsAliceIn(room, alice, aliceCall));
+    EXPECT_TRUE(waitFor([&] { return aliceIsInTheRoom(key); }, 10)) << "kamailio holds no call of the room to alice";
+    EXPECT_TRUE(videoShowsTheRoomOn(aliceScreen, "journey-meeting-host.png")) << alice.log() << room.output();
 
     // A minute of the meeting before anyone joins.
     const auto joinAt = std::chrono::steady_clock::now() + std::chrono::minutes(1);
@@ -226,6 +257,8 @@ TEST_F(MeetingJourneyTest, BobJoiningAMinuteAfterTheStartSeesTheRoomAsAGuestAndS
         EXPECT_TRUE(waitFor([&] { return std::regex_search(room.output(), std::regex("keyAsks=[1-9]")); }, 15))
             << room.output();
     EXPECT_LE(testsupport::occurrences(bob->log(), asked), 3u) << bob->log();
+    EXPECT_TRUE(aliceIsInTheRoom(key)) << "alice left the room";
+    EXPECT_TRUE(videoShowsTheRoomOn(aliceScreen, "journey-meeting-host-with-bob.png")) << alice.log();
     EXPECT_EQ(bob->stop(SIGTERM), 0) << bob->log();
     EXPECT_EQ(alice.stop(SIGTERM), 0) << alice.log();
 }
@@ -244,24 +277,12 @@ TEST_F(MeetingJourneyTest, TheRoomCallsAliceInAndSheStaysInItsCall) {
     AppRun alice(LUMORO_APP_PATH, {}, *aliceHome, x.display());
     ASSERT_NO_FATAL_FAILURE(signInAndStartAMeeting(alice, key));
     testsupport::VideoEnginePeer& room = *organisation.meetingEngine(key);
-    std::smatch calling;
-    std::string output;
-    ASSERT_TRUE(waitFor([&] {
-        output = room.output();
-        return std::regex_search(output, calling, std::regex("CALLING host=" + kAlice.phone + " call=([0-9]+)"));
-    }, 20)) << output;
-    const std::string call = calling[1].str();
-    ASSERT_TRUE(waitFor([&] { return room.output().find("CONFIRMED call=" + call + "\n") != std::string::npos; }, 30))
-        << room.output() << alice.log();
-    const auto inTheRoom = [&] {
-        for (const auto& dialog : org.kamailio.dialogs())
-            if (dialog.confirmed() && dialog.to.find(kAlice.phone) != std::string::npos &&
-                dialog.from.find(organisation.meeting(key)->room) != std::string::npos)
-                return true;
-        return false;
-    };
+    std::string call;
+    ASSERT_NO_FATAL_FAILURE(theRoomCallsAliceIn(room, alice, call));
+    const auto inTheRoom = [&] { return aliceIsInTheRoom(key); };
     EXPECT_TRUE(waitFor(inTheRoom, 10)) << "kamailio holds no call of the room to alice";
-    ASSERT_TRUE(shoot("journey-meeting-host-called-in.png"));
+    // She has no camera of her own: the room's picture shows all the same.
+    EXPECT_TRUE(videoShowsTheRoom("journey-meeting-host-called-in.png")) << alice.log() << room.output();
     // The room reports its calls every 5 s: eight reports are 40 s in the call, past the silence report.
     const std::string sent = "SENT call=" + call + " ";
     EXPECT_TRUE(waitFor([&] { return testsupport::occurrences(room.output(), sent) >= 8; }, 60)) << room.output();

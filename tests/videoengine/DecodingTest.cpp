@@ -190,6 +190,25 @@ TEST_F(DecodingTest, TheHomeLayoutShowsTheReceivedPictureWithTheLocalInset)
         60));
 }
 
+// A side without a camera hands no pictures in: the received ones reach the
+// display by themselves (a meeting's host without a camera saw a blank window).
+TEST_F(DecodingTest, TheHomeLayoutShowsTheReceivedPictureWithoutACamera)
+{
+    std::mutex lock;
+    std::vector<uint8_t> canvas;
+    startBoth(60);
+    (*local)->setDisplaySink([&](const I420Picture& shown) {
+        std::lock_guard guard(lock);
+        canvas.assign(shown.data, shown.data + I420Picture::bytes(shown.width, shown.height));
+    });
+    auto lumaAt = [&](int x, int y) {
+        std::lock_guard guard(lock);
+        return canvas.empty() ? -1 : int(canvas[size_t(y) * kCanvasWidth + size_t(x)]);
+    };
+    EXPECT_TRUE(waitFor([&] { return near(lumaAt(960, 540), kGreyLuma) && near(lumaAt(100, 100), kGreyLuma); }, 60))
+        << lumaAt(960, 540) << "\n" << peer.output();
+}
+
 // Sub-streams (payload types 12 to 71) carry the legs a downstream side relays: each has its own decoder.
 TEST(SubStreamDecodingTest, EachSubStreamFillsItsOwnSlotAndAThirdVideoLeavesTheHomeLayout)
 {

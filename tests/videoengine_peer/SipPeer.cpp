@@ -15,6 +15,7 @@
 #include "sipengine/stack/Endpoint.h"
 #include "sipengine/video/CameraCatalog.h"
 #include "sipengine/video/HardwareEncodingBridge.h"
+#include "videoengine/PresenterControls.h"
 #include "videoengine/VideoEngine.h"
 
 using namespace lumoro;
@@ -47,9 +48,15 @@ bool waitUntil(const std::function<bool()>& condition, double seconds)
 
 // The stack's media handler, telling the H.264 parameters of every SDP the
 // other side sends, line by line in their order: "REMOTE a=fmtp:97 ...".
+// A room's picture is its own camera's alone: the legs' main pictures are
+// dropped on receipt, or the home layout of two legs would send every leg
+// the other one's picture (and a lone joiner his own).
 class TellingMediaHandler : public media::StackMediaHandler {
 public:
-    using StackMediaHandler::StackMediaHandler;
+    TellingMediaHandler(media::MediaEndpoint& core, const media::StackMediaConfig& config, bool ownPictureOnly)
+        : StackMediaHandler(core, config), ownPictureOnly_(ownPictureOnly)
+    {
+    }
     void mediaUpdate(int callId, const std::string& localSdp, const std::string& remoteSdp, bool first) override
     {
         for (size_t at = remoteSdp.find("a=fmtp:"); at != std::string::npos; at = remoteSdp.find("a=fmtp:", at + 1)) {
@@ -58,7 +65,14 @@ public:
         }
         std::fflush(stderr);
         StackMediaHandler::mediaUpdate(callId, localSdp, remoteSdp, first);
+        if (!ownPictureOnly_) return;
+        for (const auto& stream : videoStreams(callId))
+            if (auto* conference = dynamic_cast<videoengine::ConferenceStream*>(stream.get()))
+                videoengine::pjmedia_vid_stream_show_remote_cam(conference, 1);
     }
+
+private:
+    const bool ownPictureOnly_;
 };
 
 // The room's own call to its host ("CALLING host=<number> call=<id>"), then
@@ -109,7 +123,7 @@ int runSip(const Options& o)
     media::StackMediaConfig config;
     config.videoWindows = false;
     config.mainVideo = {1280, 720, 15, 600000, "42e01f"};
-    auto ownedHandler = std::make_unique<TellingMediaHandler>(core, config);
+    auto ownedHandler = std::make_unique<TellingMediaHandler>(core, config, o.room);
     media::StackMediaHandler* handler = ownedHandler.get();
     std::atomic<bool> registered{false}, confirmed{false}, ended{false};
     std::atomic<int> answered{-1};

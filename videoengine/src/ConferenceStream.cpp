@@ -351,6 +351,18 @@ void ConferenceStream::sendPicture(const video::VideoFrame& picture)
     // The strip layout's received pictures go into the slots, not the home display copy: it shows what it composed.
     if (style == kHomeStyle) renderReceived();
     else display_.render({const_cast<uint8_t*>(composed), int(2 * fields_.frameWidth), int(2 * fields_.frameHeight)});
+    lastCameraRenderMs_ = video::steadyMs();
+}
+
+// A call without a camera (or with the camera's pictures not sent, paused or
+// turned off) has no captured picture to drive the home display: the decoded
+// picture then puts itself to the window, else the window stays blank.
+void ConferenceStream::renderWithoutCamera(int64_t nowMs)
+{
+    if (!isPrimary_ || LayoutState::shared().layoutStyle != kHomeStyle) return;
+    if (nowMs - lastCameraRenderMs_.load() < kCameraQuietMs) return;
+    std::lock_guard guard(shapeLock_);
+    renderReceived();
 }
 
 void ConferenceStream::renderReceived()
@@ -502,7 +514,9 @@ std::shared_ptr<video::VideoWindowHandle> ConferenceStream::displayWindow() cons
 
 void ConferenceStream::pictureDecoded(const uint8_t* picture, size_t size, int width, int height)
 {
-    decoded_.pictureDecoded(*this, picture, size, width, height, video::steadyMs());
+    const int64_t nowMs = video::steadyMs();
+    decoded_.pictureDecoded(*this, picture, size, width, height, nowMs);
+    renderWithoutCamera(nowMs);
 }
 
 void ConferenceStream::nothingToDecode() { decoded_.nothingToDecode(*this, video::steadyMs()); }

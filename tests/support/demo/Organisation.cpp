@@ -35,8 +35,9 @@ void Organisation::start() {
 }
 
 void Organisation::addParties() {
-    // A started meeting's room answers with the conference engine's test picture.
-    if (!options_.meetingEngine.empty() && hasRegistrar()) organisation->bridgeMeetings({options_.meetingEngine, ""});
+    // A started meeting's room calls its owner in and answers with the conference engine's test picture.
+    if (!options_.meetingEngine.empty() && hasRegistrar())
+        organisation->bridgeMeetings({options_.meetingEngine, "", true});
     meetingKey = organisation->addMeetingKey(kColleagues[0].phone, "Weekly", kMeetingKey);
     // A meeting joined from the login window signs in as the guest.
     organisation->setGuestAccounts({kGuestPhone});

@@ -178,6 +178,9 @@ private:
     void shapeLocalPicture(const I420Picture& frame);
     // in_place_render of the home layout: the received picture with the local inset.
     void renderReceived();
+    // The same from the decoding thread while no camera picture has rendered for kCameraQuietMs.
+    void renderWithoutCamera(int64_t nowMs);
+    static constexpr int64_t kCameraQuietMs = 500;
     // A camera picture of another size, scaled to fill twice the tile; null when it cannot be.
     const uint8_t* shapePicture(const video::VideoFrame& picture, size_t& size);
 
@@ -198,6 +201,7 @@ private:
     std::atomic<bool> destroyed_{false};
     std::atomic<bool> receiving_{false};
     std::atomic<bool> encoderPaused_{false};
+    std::atomic<int64_t> lastCameraRenderMs_{INT64_MIN / 2};  // when a camera picture last drove the display
     // The primary's picture of the layout: composed from the camera's and the received pictures.
     const uint8_t* composePicture(const uint8_t* camera, size_t size);
 
