@@ -27,8 +27,15 @@ namespace {
 // or a solid colour) or none.
 void useOwnSettings(const Options& o)
 {
-    char folder[] = "/tmp/videoengine-peer-XXXXXX";
-    if (::mkdtemp(folder)) ::setenv("XDG_CONFIG_HOME", folder, 1);
+    static char folder[] = "/tmp/videoengine-peer-XXXXXX";
+    if (::mkdtemp(folder)) {
+        ::setenv("XDG_CONFIG_HOME", folder, 1);
+        // Gone with the peer, however many runs a test suite makes.
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        });
+    }
     const std::string pattern =
         o.colour.empty() ? "testsrc2=size=640x360:rate=15" : "color=c=" + o.colour + ":size=640x360:rate=15";
     plat::Value cameras = plat::Value::array();
