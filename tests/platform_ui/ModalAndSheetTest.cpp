@@ -51,6 +51,28 @@ TEST(ModalSession, NestedSessionsEndInnermostFirst) {
     ModalSession::stopModal();  // none runs: nothing happens
 }
 
+// A window opened during the session (a call's video) must not cover the
+// one window that takes clicks: the session's window stands above ordinary
+// ones while it runs, and is ordinary again once ordered out.
+TEST(ModalSession, TheSessionsWindowStaysAboveOrdinaryWindowsWhileItRuns) {
+    Window alert(Rect(0, 0, 200, 100)), pinned(Rect(0, 0, 100, 50));
+    pinned.setStaysOnTop(true);
+    bool aboveDuring = false;
+    ModalSession::whenNextSessionStarts([&](Window& w) {
+        aboveDuring = w.staysOnTop();
+        ModalSession::stopModalWithCode(1);
+    });
+    ModalSession::runModalForWindow(alert);
+    EXPECT_TRUE(aboveDuring);
+    alert.orderOut();
+    EXPECT_FALSE(alert.staysOnTop());
+    // A window that stood above before its session keeps doing so.
+    ModalSession::whenNextSessionStarts([](Window&) { ModalSession::stopModalWithCode(1); });
+    ModalSession::runModalForWindow(pinned);
+    pinned.orderOut();
+    EXPECT_TRUE(pinned.staysOnTop());
+}
+
 TEST(ModalSession, ClosingTheWindowAborts) {
     Window window(Rect(0, 0, 200, 100));
     ModalSession::whenNextSessionStarts([](Window& w) { w.close(); });

@@ -58,11 +58,14 @@ private:
 // hidden; from then on it is an ordinary window again.
 class ModalityReset : public QObject {
 public:
-    explicit ModalityReset(QWidget* widget) : QObject(widget), widget_(widget) {}
+    ModalityReset(QWidget* widget, bool keepOnTop) : QObject(widget), widget_(widget), keepOnTop_(keepOnTop) {}
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Hide && widget_) {
             widget_->removeEventFilter(this);
-            if (!widget_->isVisible()) widget_->setWindowModality(Qt::NonModal);
+            if (!widget_->isVisible()) {
+                widget_->setWindowModality(Qt::NonModal);
+                if (!keepOnTop_) widget_->setWindowFlag(Qt::WindowStaysOnTopHint, false);
+            }
             deleteLater();
         }
         return false;
@@ -70,6 +73,7 @@ public:
 
 private:
     QPointer<QWidget> widget_;
+    bool keepOnTop_;
 };
 
 }  // namespace
@@ -81,6 +85,11 @@ long ModalSession::runModalForWindow(Window& window) {
     // Modality only takes effect when the window is shown again.
     if (widget->isVisible()) widget->hide();
     widget->setWindowModality(Qt::ApplicationModal);
+    // A modal panel stands above ordinary windows, as the panel level does:
+    // a window opened meanwhile (a call's video, say) would otherwise cover
+    // the one window that still takes clicks, and the program would look frozen.
+    const bool wasOnTop = window.staysOnTop();
+    window.setStaysOnTop(true);
     sessions().push_back(&session);
     window.makeKeyAndOrderFront();
     HideWatcher watcher(session);
@@ -94,8 +103,12 @@ long ModalSession::runModalForWindow(Window& window) {
     if (!session.stopped) loop.exec();
     widget->removeEventFilter(&watcher);
     sessions().erase(std::find(sessions().begin(), sessions().end(), &session));
-    if (!widget->isVisible()) widget->setWindowModality(Qt::NonModal);
-    else widget->installEventFilter(new ModalityReset(widget));
+    if (!widget->isVisible()) {
+        widget->setWindowModality(Qt::NonModal);
+        window.setStaysOnTop(wasOnTop);
+    } else {
+        widget->installEventFilter(new ModalityReset(widget, wasOnTop));
+    }
     return session.code;
 }
 
