@@ -32,7 +32,10 @@ void NotificationCenter::addObserver(const std::shared_ptr<const void>& observer
     registration->handler = std::move(handler);
     std::lock_guard lock(mutex_);
     byObserver_[registration->observerKey].push_back(registration);
-    registrations_.push_back(std::move(registration));
+    byName_[name].push_back(std::move(registration));
+    // Observers that went away without removing themselves are dropped once
+    // the registrations have doubled since the last look.
+    if (++registrationCount_ > 2 * std::max<size_t>(liveAtLastDrop_, 64)) dropGoneRegistrations();
 }
 
 void NotificationCenter::removeObserver(const void* observer) {
@@ -44,35 +47,45 @@ void NotificationCenter::removeObserver(const void* observer) {
     removedCount_ += found->second.size();
     byObserver_.erase(found);
     // Removed registrations are skipped until they are the larger part.
-    if (removedCount_ * 2 > registrations_.size()) dropGoneRegistrations();
+    if (removedCount_ * 2 > registrationCount_) dropGoneRegistrations();
 }
 
 // Drops the removed registrations and those whose observer went away without
 // removing itself. Called with the mutex held.
 void NotificationCenter::dropGoneRegistrations() {
-    for (const auto& registration : registrations_) {
-        if (registration->removed || !registration->observer.expired()) continue;
-        registration->removed = true;
-        auto entry = byObserver_.find(registration->observerKey);
-        if (entry == byObserver_.end()) continue;
+    size_t live = 0;
+    for (auto entry = byName_.begin(); entry != byName_.end();) {
         auto& list = entry->second;
-        list.erase(std::remove(list.begin(), list.end(), registration), list.end());
-        if (list.empty()) byObserver_.erase(entry);
+        for (const auto& registration : list) {
+            if (registration->removed || !registration->observer.expired()) continue;
+            registration->removed = true;
+            auto owner = byObserver_.find(registration->observerKey);
+            if (owner == byObserver_.end()) continue;
+            auto& owned = owner->second;
+            owned.erase(std::remove(owned.begin(), owned.end(), registration), owned.end());
+            if (owned.empty()) byObserver_.erase(owner);
+        }
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [](const auto& registration) { return bool(registration->removed); }),
+                   list.end());
+        live += list.size();
+        entry = list.empty() ? byName_.erase(entry) : std::next(entry);
     }
-    auto gone = std::remove_if(registrations_.begin(), registrations_.end(),
-                               [](const auto& registration) { return bool(registration->removed); });
-    registrations_.erase(gone, registrations_.end());
+    registrationCount_ = liveAtLastDrop_ = live;
     removedCount_ = 0;
 }
 
+// Only the name's own registrations are looked at: a post does not walk the
+// registrations of every other name (thousands, with a long list of rows).
 std::vector<std::shared_ptr<NotificationCenter::Registration>> NotificationCenter::registrationsFor(
     const std::string& name) {
     std::lock_guard lock(mutex_);
-    dropGoneRegistrations();
     std::vector<std::shared_ptr<Registration>> matching;
-    for (const auto& registration : registrations_) {
-        if (registration->name == name) matching.push_back(registration);
-    }
+    auto found = byName_.find(name);
+    if (found == byName_.end()) return matching;
+    matching.reserve(found->second.size());
+    for (const auto& registration : found->second)
+        if (!registration->removed) matching.push_back(registration);
     return matching;
 }
 
@@ -99,8 +112,10 @@ void NotificationCenter::postOnMainThread(const std::string& name, std::any obje
 
 size_t NotificationCenter::observerCount(const std::string& name) const {
     std::lock_guard lock(mutex_);
-    return std::count_if(registrations_.begin(), registrations_.end(), [&](const auto& registration) {
-        return registration->name == name && !registration->removed && !registration->observer.expired();
+    auto found = byName_.find(name);
+    if (found == byName_.end()) return 0;
+    return std::count_if(found->second.begin(), found->second.end(), [](const auto& registration) {
+        return !registration->removed && !registration->observer.expired();
     });
 }
 

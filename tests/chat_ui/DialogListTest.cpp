@@ -26,6 +26,7 @@
 #include "foundation/Notification.h"
 #include "foundation/NotificationNames.h"
 #include "platform/ui/Event.h"
+#include "platform/ui/Window.h"
 #include "platform/core/Log.h"
 #include "store/MessageLinks.h"
 #include "store/SecretStore.h"
@@ -289,6 +290,54 @@ TEST_F(DialogListTest, StoredGroupsTakeTheirRowsAtTheTopInOneChange) {
     EXPECT_EQ(log.count("group rows changed"), 1u) << log.joined();
     EXPECT_TRUE(log.contains("dialog list: 3 group rows changed of 5 conversations")) << log.joined();
     EXPECT_FALSE(log.contains("dialog list shows")) << log.joined();
+}
+
+// Groups saved again that stay the first rows keep their rows' views: the
+// row that looks as before is not drawn again, the one with a new badge is.
+TEST_F(DialogListTest, GroupsSavedAgainAtTheTopRedrawOnlyTheRowsThatLookDifferent) {
+    summary("l1", "7881000002", kSecond, 0);
+    const std::string quiet(32, 'q'), busy(32, 'b');
+    auto saveBoth = [&] {
+        groupChat(quiet, "Quiet", int32_t(kSecond));
+        groupChat(busy, "Busy", int32_t(kSecond));
+        store->execSql("UPDATE GroupChatTab SET Create_Time = ? WHERE Group_UUID = ?", {int64_t{kSecond + 20}, quiet});
+        store->execSql("UPDATE GroupChatTab SET Create_Time = ? WHERE Group_UUID = ?", {int64_t{kSecond + 10}, busy});
+    };
+    saveBoth();
+    auto list = screen();
+    plat::Window window(plat::Rect(0, 0, 300, 600));
+    window.setContentView(list->view());
+    window.makeKeyAndOrderFront();
+    ASSERT_EQ(list->tableView()->count(), 3u);
+    auto viewAt = [&](size_t row) { return dynamic_cast<DialogTableItemView*>(list->tableView()->viewAtRow(row)); };
+    auto* quietView = viewAt(0);
+    auto* busyView = viewAt(1);
+    ASSERT_TRUE(quietView && busyView);
+    ASSERT_EQ(quietView->dialogItem()->dialog()->mRemoteUUID, quiet);
+    auto drawn = [](DialogTableItemView* view) {
+        return !view->needsDisplay() && !view->messageTextField()->needsDisplay() &&
+               !view->controll()->containerView()->needsDisplay();
+    };
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        window.displayIfNeeded();
+        return drawn(quietView) && drawn(busyView);
+    }));
+
+    const auto quietBefore = itemAt(*list, 0);
+    saveBoth();
+    store->insertConfMessafeSummaryTab(std::nullopt, busy, 4);
+    Notification::performObject(kGroupMessagesStored, quiet);
+    Notification::performObject(kGroupMessagesStored, busy);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return itemAt(*list, 0) != quietBefore; }));
+    EXPECT_EQ(list->tableView()->count(), 3u);
+    EXPECT_EQ(viewAt(0), quietView);
+    EXPECT_EQ(viewAt(1), busyView);
+    EXPECT_EQ(quietView->rowItem(), itemAt(*list, 0)) << "the view shows the new item";
+    EXPECT_EQ(busyView->rowItem(), itemAt(*list, 1));
+    EXPECT_TRUE(drawn(quietView)) << "the row looks as before";
+    EXPECT_FALSE(drawn(busyView)) << "the row has a new badge";
+    EXPECT_EQ(itemAt(*list, 1)->unreadTextCount(), "4");
+    EXPECT_EQ(itemAt(*list, 0)->dateSize(), quietBefore->dateSize());
 }
 
 TEST_F(DialogListTest, ANewConferenceGoesOnTopSelectedWhenItIsOpen) {

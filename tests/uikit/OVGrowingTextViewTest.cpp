@@ -266,3 +266,18 @@ TEST(OVGrowingTextView, ATypedLetterDrawsTheTextAndNotTheBoxBehindIt) {
     }
     EXPECT_EQ(w.input->stringValue(), "abc");
 }
+
+// The box keeps its border's pixels, so what places the field inside the
+// border cannot wait for a drawing: a new right inset places it at once, and
+// a box of a new size draws its border, and places the field, anew.
+TEST(OVGrowingTextView, TheFieldFollowsANewInsetAndANewBoxSizeWithoutWaitingForADrawing) {
+    InputInWindow w;
+    auto box = w.input->containerView();
+    EXPECT_TRUE(box->keepsDrawing());
+    ASSERT_TRUE(uitest::pumpUntil([&] { return box->drawCount() > 0 && !w.input->needsDisplay(); }));
+    w.input->setTextRightInset(30);
+    EXPECT_EQ(w.input->scrollView()->frame(), Rect(2, 2, box->bounds().width() - 32, box->bounds().height() - 4));
+    box->setFrameSize({300, box->frame().height()});
+    w.window.snapshot();
+    EXPECT_EQ(w.input->scrollView()->frame(), Rect(2, 2, 300 - 32, box->bounds().height() - 4));
+}

@@ -297,6 +297,33 @@ TEST_F(List, SeveralRowsOutAndABatchInAreOneUpdateEach) {
     EXPECT_NE(table->viewAtRow(7), nullptr);
 }
 
+// Items put in the places of others: no update, the rows in sight keep their
+// views, which show the new items, and the hashes and the selection follow.
+TEST_F(List, ReplacedRowsKeepTheirViewsWithoutAnUpdate) {
+    auto items = numbers(12);
+    table->insert(items, 0, true);
+    ASSERT_TRUE(table->setSelectedObject(items[1]));
+    auto* firstView = dynamic_cast<OVRowView*>(table->viewAtRow(0));
+    ASSERT_NE(firstView, nullptr);
+    const uint64_t before = table->updateCount();
+    const std::vector<OVRowItemPtr> fresh = {std::make_shared<NumberItem>(100), std::make_shared<NumberItem>(1)};
+    table->replaceItems(0, fresh);
+    table->replaceItems(11, {std::make_shared<NumberItem>(111), std::make_shared<NumberItem>(112)});
+    EXPECT_EQ(table->updateCount(), before);
+    EXPECT_EQ(table->count(), 12u);
+    EXPECT_EQ(table->itemAtPosition(0), fresh[0]);
+    EXPECT_EQ(table->itemAtPosition(1), fresh[1]);
+    EXPECT_EQ(table->viewAtRow(0), firstView);
+    EXPECT_EQ(firstView->rowItem(), fresh[0]);
+    EXPECT_EQ(items[0]->table(), nullptr);
+    EXPECT_EQ(fresh[0]->table(), table.get());
+    EXPECT_EQ(table->itemByHash(items[0]->hash()), nullptr);
+    EXPECT_EQ(table->itemByHash(fresh[0]->hash()), fresh[0]);
+    EXPECT_EQ(table->selectedItem(), fresh[1]) << "the selection is by hash";
+    EXPECT_TRUE(dynamic_cast<OVRowView*>(table->viewAtRow(1))->isSelected());
+    EXPECT_EQ(table->itemAtPosition(11)->hash(), 112u) << "only the rows there are replaced";
+}
+
 TEST_F(List, CurrentTableIsNoneWhileHidden) {
     OVTableView::setCurrent(table.get());
     EXPECT_EQ(OVTableView::current(), table.get());

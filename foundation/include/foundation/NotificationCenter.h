@@ -82,12 +82,15 @@ private:
     void dropGoneRegistrations();
 
     mutable std::mutex mutex_;
-    std::vector<std::shared_ptr<Registration>> registrations_;
+    // Registrations by name, each list in registration order.
+    std::unordered_map<std::string, std::vector<std::shared_ptr<Registration>>> byName_;
     // The same registrations by observer, so that removing one observer does
     // not walk every registration (a list of thousands of rows, each with its
     // own registration, would take quadratic time to tear down).
     std::unordered_map<const void*, std::vector<std::shared_ptr<Registration>>> byObserver_;
-    size_t removedCount_ = 0;  // marked removed, still in registrations_
+    size_t registrationCount_ = 0;  // in byName_, removed ones included
+    size_t liveAtLastDrop_ = 0;
+    size_t removedCount_ = 0;  // marked removed, still in byName_
 };
 
 }  // namespace lumoro

@@ -34,10 +34,14 @@ void OVRowView::initialize() {
     normalBackgroundColor = plat::Color::rgb(1, 1, 1);
 }
 
-void OVRowView::setItem(const OVRowItemPtr& item, bool selected) {
+void OVRowView::keepDrawingFor(const OVRowItemPtr& item) {
     if (rowItem_ && rowItem_->rowDelegate() == this) rowItem_->setRowDelegate(nullptr);
     rowItem_ = item;
     if (rowItem_) rowItem_->setRowDelegate(this);
+}
+
+void OVRowView::setItem(const OVRowItemPtr& item, bool selected) {
+    keepDrawingFor(item);
     if (selected != isSelected_) {
         isSelected_ = selected;
         setBackgroundColor(selected ? selectedBackgroundColor : normalBackgroundColor);

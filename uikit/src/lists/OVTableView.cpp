@@ -1,6 +1,7 @@
 #include "uikit/lists/OVTableView.h"
 
 #include <algorithm>
+#include <set>
 #include <unordered_set>
 
 #include "platform/core/Log.h"
@@ -122,6 +123,25 @@ void OVTableView::removeItems(const std::vector<OVRowItemPtr>& items, bool redra
         end = first;
     }
     endUpdates();
+}
+
+void OVTableView::replaceItems(size_t start, const std::vector<OVRowItemPtr>& items) {
+    std::set<size_t> resized;
+    for (size_t i = 0; i < items.size() && start + i < list_.size(); ++i) {
+        const size_t row = start + i;
+        const OVRowItemPtr& item = items[i];
+        OVRowItemPtr& held = list_[row];
+        if (!item || item == held) continue;
+        const double height = delegate_ ? delegate_->rowHeight(row, held) : 0;
+        byHash_.erase(held->hash());
+        held->setTable(nullptr);
+        held = item;
+        byHash_.emplace(item->hash(), item);
+        item->setTable(this);
+        if (delegate_ && delegate_->rowHeight(row, item) != height) resized.insert(row);
+        if (auto* view = dynamic_cast<OVRowView*>(viewAtRow(row))) view->setItem(item, item->hash() == selectedHash_);
+    }
+    if (!resized.empty()) noteHeightOfRowsWithIndexesChanged(resized);
 }
 
 bool OVTableView::removeAllItems(bool redraw) {

@@ -46,6 +46,10 @@ void OVGrowingTextView::initialize() {
     containerView_ = OVView::make<OVView>(bounds());
     containerView_->setAutoresizingMask(plat::Autoresizing::WidthSizable | plat::Autoresizing::HeightSizable);
     containerView_->setDrawBlock([this] { drawBorder(); });
+    // The border is drawn again only when the box changes size: a full
+    // window's drawing (or the field's own redraw under it) puts back its
+    // pixels rather than stroking the rounded path again.
+    containerView_->setKeepsDrawing(true);
 
     scrollView_ = OVScrollView::make(containerView_->bounds());
     scrollView_->setAutoresizesSubviews(true);
@@ -79,6 +83,11 @@ void OVGrowingTextView::drawBorder() {
     path.setLineWidth(1);
     context->strokePath(path, plat::Color::rgb255(222, 222, 222));
     context->fillPath(path, plat::Color::white(1));
+    placeScrollViewInsideBorder();
+}
+
+void OVGrowingTextView::setTextRightInset(double inset) {
+    textRightInset_ = inset;
     placeScrollViewInsideBorder();
 }
 

@@ -5,6 +5,7 @@
 
 #include "chat/engine/MessagesUtils.h"
 #include "chat/ui/conversation/ConversationUser.h"
+#include "chat/ui/dialogs/DialogsHistoryController.h"
 #include "chat/ui/dialogs/SummaryContent.h"
 #include "conference/lumConference.h"
 #include "foundation/Notification.h"
@@ -121,6 +122,34 @@ void DialogTableItem::notificationChangeUnreadCount(bool event) {
         unreadTextSize_ = {std::ceil(size.width), std::ceil(size.height)};
     }
     if (event) redrawRow();
+}
+
+namespace {
+
+bool sameText(const std::shared_ptr<OVMutableAttributedString>& a, const std::shared_ptr<OVMutableAttributedString>& b) {
+    if (!a || !b) return a == b;
+    if (a->text() != b->text() || a->runs().size() != b->runs().size()) return false;
+    for (size_t i = 0; i < a->runs().size(); ++i)
+        if (a->runs()[i].length != b->runs()[i].length || !(a->runs()[i].style == b->runs()[i].style)) return false;
+    return true;
+}
+
+std::optional<std::string> conferenceName(const std::shared_ptr<lumConference>& conference) {
+    return conference ? conference->confName : std::nullopt;
+}
+
+}  // namespace
+
+bool DialogTableItem::looksLike(DialogTableItem& other) {
+    if (wType_ != other.wType_ || !dialog_ || !other.dialog_) return false;
+    if (wType_ == kDialogOneToOne) {
+        const bool ofGroup = dialog_->mLocalUUID.size() == kGroupIdLength || dialog_->mRemoteUUID.size() == kGroupIdLength;
+        if (ofGroup || lumUser_ != other.lumUser_) return false;
+    } else if (conferenceName(conference_) != conferenceName(other.conference_)) {
+        return false;
+    }
+    return sameText(messageText(), other.messageText()) && sameText(date(), other.date()) &&
+           unreadTextCount() == other.unreadTextCount();
 }
 
 std::string DialogTableItem::itemKey() const {

@@ -142,6 +142,17 @@ void DialogTableItemView::checkSelected(bool selected) {
     }
 }
 
+void DialogTableItemView::setItem(const OVRowItemPtr& item, bool selected) {
+    auto next = std::dynamic_pointer_cast<DialogTableItem>(item);
+    auto shown = dialogItem();
+    if (next && shown && next != shown && selected == isSelected() && shown->looksLike(*next)) {
+        next->setDateSize(shown->dateSize());
+        keepDrawingFor(item);
+        return;
+    }
+    OVRowView::setItem(item, selected);
+}
+
 void DialogTableItemView::redrawRow() {
     OVRowView::redrawRow();
     auto item = dialogItem();

@@ -197,10 +197,15 @@ void DialogsViewController::updateChangedGroups() {
     const std::set<std::string> groups = std::exchange(changedGroups_, {});
     const auto dialogs = historyController_.groupChatDialogs({groups.begin(), groups.end()});
     std::vector<OVRowItemPtr> replaced;
+    bool otherSeen = false, replacedHead = true;  // whether the replaced rows are the list's first ones
     for (const auto& item : tableView_->list()) {
         const auto* row = dynamic_cast<const DialogTableItem*>(item.get());
-        if (row && row->dialog()->wType == kDialogGroupChat && groups.count(row->dialog()->mRemoteUUID))
-            replaced.push_back(item);
+        if (!row || row->dialog()->wType != kDialogGroupChat || !groups.count(row->dialog()->mRemoteUUID)) {
+            otherSeen = true;
+            continue;
+        }
+        if (otherSeen) replacedHead = false;
+        replaced.push_back(item);
     }
     std::vector<OVRowItemPtr> rows;
     std::string titles;
@@ -209,14 +214,20 @@ void DialogsViewController::updateChangedGroups() {
                                         std::to_string(dialog->unread_count) + "]";
         rows.push_back(DialogTableItem::initWithDialogItem(dialog));
     }
-    const uint64_t animation = tableView_->defaultAnimation;
-    tableView_->defaultAnimation = plat::RowAnimation::None;
-    // One layout for the whole change.
-    tableView_->beginUpdates();
-    tableView_->removeItems(replaced, true);
-    tableView_->insert(rows, 0, true);
-    tableView_->endUpdates();
-    tableView_->defaultAnimation = animation;
+    if (replacedHead && replaced.size() == rows.size()) {
+        // They stay the first rows, in their new order: each row in sight
+        // keeps its view and draws again only if it looks different.
+        tableView_->replaceItems(0, rows);
+    } else {
+        const uint64_t animation = tableView_->defaultAnimation;
+        tableView_->defaultAnimation = plat::RowAnimation::None;
+        // One layout for the whole change.
+        tableView_->beginUpdates();
+        tableView_->removeItems(replaced, true);
+        tableView_->insert(rows, 0, true);
+        tableView_->endUpdates();
+        tableView_->defaultAnimation = animation;
+    }
     LUM_LOG_INFO("dialog list: %zu group rows changed of %zu conversations: %s%s", rows.size(), tableView_->count(),
                  titles.c_str(), rows.size() > 10 ? ", ..." : "");
 }

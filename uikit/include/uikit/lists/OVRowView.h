@@ -33,6 +33,11 @@ public:
     plat::Color selectedBackgroundColor = plat::Color::rgb(1, 1, 1);
     plat::Color normalBackgroundColor = plat::Color::rgb(1, 1, 1);
 
+protected:
+    // Shows `item` from now on without drawing again: for a view whose item
+    // was replaced by one that looks the same.
+    void keepDrawingFor(const OVRowItemPtr& item);
+
 private:
     bool isSelected_ = false;
     bool isHover_ = false;

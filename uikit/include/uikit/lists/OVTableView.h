@@ -70,6 +70,10 @@ public:
     // Those of `items` in the list, in one pass over it and one layout.
     void removeItems(const std::vector<OVRowItemPtr>& items, bool redraw = true);
     bool removeAllItems(bool redraw);
+    // Puts `items` in the places of the rows from `start` on, one for one,
+    // with no relayout unless a row's height changes: a row in sight keeps
+    // its view, which is handed its new item.
+    void replaceItems(size_t start, const std::vector<OVRowItemPtr>& items);
     void redrawAll();
     size_t count() const { return list_.size(); }
     const OVRowItemPtr& itemAtPosition(size_t index) const { return list_[index]; }

@@ -66,7 +66,7 @@ public:
     int32_t limit() const { return limit_; }
     void setLimit(int32_t limit) { limit_ = limit; }
     // Room kept free at the box's right edge (a button drawn over it): the text wraps before it.
-    void setTextRightInset(double inset) { textRightInset_ = inset; }
+    void setTextRightInset(double inset);
     // Whether the scroll view may bounce vertically (the document is taller than it).
     bool verticalScrollElasticityAllowed() const { return elasticityAllowed_; }
 

@@ -38,6 +38,11 @@ public:
     void generateDate();
     void notificationChangeUnreadCount(bool event);
 
+    // Whether a row drawn for `other` shows just what one drawn for this item
+    // does: kind, title, texts and badge. A one-to-one row of a group, whose
+    // name the service gives each item anew, never counts as the same.
+    bool looksLike(DialogTableItem& other);
+
     std::string itemKey() const;
     uint64_t hash() override;
 

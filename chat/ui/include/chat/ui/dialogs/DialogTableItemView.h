@@ -42,6 +42,8 @@ public:
     int style() const { return style_; }
     void setStyle(int style);
 
+    // An item that looks like the one shown is taken without drawing again.
+    void setItem(const OVRowItemPtr& item, bool selected) override;
     void redrawRow() override;
     void checkSelected(bool selected) override;
     void rightMouseDown(const plat::Event& e) override;
