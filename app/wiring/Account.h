@@ -25,7 +25,6 @@ struct Telephony;
 struct Cameras;
 struct Calls;
 struct CallCenter;
-struct Conferences;
 struct Conversations;
 
 struct Account {

@@ -276,7 +276,7 @@ void CallViewController::resizeForPanel(bool open, double openHeight, double del
     if (callWindow_ && callWindow_->contentView()) callWindow_->contentView()->setWantsLayer(true);
 }
 
-void CallViewController::closeOtherViewsForMic() {
+void CallViewController::stopSharesAndCloseLists() {
     if (mIsOnvif_) {
         mIsStopOnvifView_ = false;
         stopOnvifShareView();
@@ -287,20 +287,15 @@ void CallViewController::closeOtherViewsForMic() {
     }
     if (mIsOnvifView_) loadOnvifShareView();
     if (mIsShowAllUser_) loadAllUserDetailView();
+}
+
+void CallViewController::closeOtherViewsForMic() {
+    stopSharesAndCloseLists();
     if (showKeypadView_) loadKeypadView(nullptr);
 }
 
 void CallViewController::closeOtherViewsForKeypad() {
-    if (mIsOnvif_) {
-        mIsStopOnvifView_ = false;
-        stopOnvifShareView();
-    }
-    if (mIsSharing_) {
-        mIsStopDesktopShareView_ = false;
-        stopShareDesktopView();
-    }
-    if (mIsOnvifView_) loadOnvifShareView();
-    if (mIsShowAllUser_) loadAllUserDetailView();
+    stopSharesAndCloseLists();
     if (mIsShareDesktop_) loadShareDesktopView();
     if (showMicView_) loadMicView();
 }

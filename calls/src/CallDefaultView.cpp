@@ -267,12 +267,7 @@ void CallViewController::buildKeypadPanel() {
     videoButton_->setHidden(true);
 
     phoneNumber_ = std::make_shared<KeypadNumberField>(Rect(20, 294, 180, 35));
-    phoneNumber_->setFont(plat::Font::named("HelveticaNeue", 13));
-    phoneNumber_->setPlaceholderFont(plat::Font::named("HelveticaNeue", 13));
-    phoneNumber_->setTextInsetX(7);
-    phoneNumber_->setPlaceholderTextColor(plat::Color::rgb255(200, 200, 200));
-    phoneNumber_->setDrawsFocusRing(false);
-    phoneNumber_->setBezeled(false);
+    phoneNumber_->useKeypadLook();
     phoneNumber_->setTabHandler([weak](bool forward) {
         if (auto me = weak.lock()) me->focusNumberFieldNeighbour(forward);
     });

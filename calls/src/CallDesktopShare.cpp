@@ -113,17 +113,7 @@ void CallViewController::createShareDesktop() {
 }
 
 void CallViewController::loadShareDesktopView() {
-    if (showKeypadView_) loadKeypadView(nullptr);
-    if (showMicView_) loadMicView();
-    if (mIsOnvif_) {
-        alertMsgWithTitle(localized("Alert"), localized("The video sharing"));
-        return;
-    }
-    if (mIsSharing_) {
-        mIsStopDesktopShareView_ = !mIsStopDesktopShareView_;
-        stopShareDesktopView();
-        return;
-    }
+    if (!listPanelMayOpen()) return;
     closeListPanels(false, true, true);
     if (mIsShareDesktop_) {
         if (context_.store) context_.store->setWindowSize({kWindowWidth, kWindowHeight});

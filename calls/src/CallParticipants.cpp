@@ -103,6 +103,21 @@ void CallViewController::toggleListPanel(bool open, const std::shared_ptr<OVView
     if (panel) panel->setHidden(!open);
 }
 
+bool CallViewController::listPanelMayOpen() {
+    if (showKeypadView_) loadKeypadView(nullptr);
+    if (showMicView_) loadMicView();
+    if (mIsOnvif_) {
+        alertMsgWithTitle(localized("Alert"), localized("The video sharing"));
+        return false;
+    }
+    if (mIsSharing_) {
+        mIsStopDesktopShareView_ = !mIsStopDesktopShareView_;
+        stopShareDesktopView();
+        return false;
+    }
+    return true;
+}
+
 void CallViewController::closeListPanels(bool picker, bool participants, bool cameras) {
     if (cameras && mIsOnvifView_) loadOnvifShareView();
     if (picker && mIsShareDesktop_) loadShareDesktopView();
@@ -110,17 +125,7 @@ void CallViewController::closeListPanels(bool picker, bool participants, bool ca
 }
 
 void CallViewController::loadAllUserDetailView() {
-    if (showKeypadView_) loadKeypadView(nullptr);
-    if (showMicView_) loadMicView();
-    if (mIsOnvif_) {
-        alertMsgWithTitle(localized("Alert"), localized("The video sharing"));
-        return;
-    }
-    if (mIsSharing_) {
-        mIsStopDesktopShareView_ = !mIsStopDesktopShareView_;
-        stopShareDesktopView();
-        return;
-    }
+    if (!listPanelMayOpen()) return;
     closeListPanels(true, false, true);
     toggleListPanel(!mIsShowAllUser_, allDetailView_);
     mIsShowAllUser_ = !mIsShowAllUser_;

@@ -113,12 +113,7 @@ void DialpadView::buildField() {
     const double width = frame().size.width;
     phoneNumber_ = std::make_shared<KeypadNumberField>(Rect(kMargin, kMargin + 344, width - 2 * kMargin, kFieldHeight));
     phoneNumber_->setPlaceholderTitle(localized("Call Anyone"));
-    phoneNumber_->setFont(plat::Font::named("HelveticaNeue", 13));
-    phoneNumber_->setPlaceholderFont(plat::Font::named("HelveticaNeue", 13));
-    phoneNumber_->setTextInsetX(7);
-    phoneNumber_->setPlaceholderTextColor(plat::Color::rgb255(200, 200, 200));
-    phoneNumber_->setDrawsFocusRing(false);
-    phoneNumber_->setBezeled(false);
+    phoneNumber_->useKeypadLook();
     phoneNumber_->setActiveFieldColor(kBlue);
     phoneNumber_->setInactiveFieldColor(kLightGrey);
     std::weak_ptr<DialpadView> weak = self();

@@ -1,9 +1,19 @@
 #include "calls/KeypadNumberField.h"
 
+#include "platform/ui/Font.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/TextField.h"
 
 namespace lumoro {
+
+void KeypadNumberField::useKeypadLook() {
+    setFont(plat::Font::named("HelveticaNeue", 13));
+    setPlaceholderFont(plat::Font::named("HelveticaNeue", 13));
+    setTextInsetX(7);
+    setPlaceholderTextColor(plat::Color::rgb255(200, 200, 200));
+    setDrawsFocusRing(false);
+    setBezeled(false);
+}
 
 void KeypadNumberField::setActiveFieldColor(plat::Color color) {
     active_ = color;

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "CardFieldReaders.h"
 #include "store/SqlValue.h"
 #include "store/lumBizcardRecord.h"
 
@@ -21,28 +22,6 @@ std::string textIn(const plat::Value& entry, const char* key) {
     auto found = entry.find(key);
     if (found == entry.end()) return {};
     return textFromValue(*found).value_or("");
-}
-
-int32_t integerIn(const plat::Value& object, const char* key) {
-    auto found = object.find(key);
-    if (found == object.end()) return 0;
-    if (found->is_number_integer()) return found->get<int32_t>();
-    if (found->is_number()) return static_cast<int32_t>(found->get<double>());
-    if (found->is_string()) {
-        try {
-            return static_cast<int32_t>(std::stol(found->get<std::string>()));
-        } catch (...) {
-            return 0;
-        }
-    }
-    return 0;
-}
-
-// A JSON null or a missing key leaves the field empty.
-std::optional<std::string> textOrNone(const plat::Value& object, const char* key) {
-    auto found = object.find(key);
-    if (found == object.end() || found->is_null()) return std::nullopt;
-    return textFromValue(*found);
 }
 
 // A text value of a vCard line (RFC 2426 section 4): backslash, comma and
@@ -118,15 +97,15 @@ plat::Value lumBizcardRecord::contactDictionaryFromItems(const std::vector<lumBi
 lumBizcardRecord lumBizcardRecord::initWithV14BizcardInfoDictionary(const plat::Value& item) {
     lumBizcardRecord card;
     if (!item.is_object()) return card;
-    card.displayName = textOrNone(item, "displayname");
-    card.qrcodeImage = textOrNone(item, "qrimage");
-    card.headImage = textOrNone(item, "avatar");
-    card.versionid = integerIn(item, "version");
-    card.cardType = textOrNone(item, "cardtype");
-    card.userBGFile = textOrNone(item, "bgimage");
-    card.uuid = textOrNone(item, "uuid");
-    card.lumUserId = textOrNone(item, "userid");
-    card.templateFile = textOrNone(item, "templateid");
+    card.displayName = cardfields::textOf(item, "displayname");
+    card.qrcodeImage = cardfields::textOf(item, "qrimage");
+    card.headImage = cardfields::textOf(item, "avatar");
+    card.versionid = cardfields::integerOf(item, "version");
+    card.cardType = cardfields::textOf(item, "cardtype");
+    card.userBGFile = cardfields::textOf(item, "bgimage");
+    card.uuid = cardfields::textOf(item, "uuid");
+    card.lumUserId = cardfields::textOf(item, "userid");
+    card.templateFile = cardfields::textOf(item, "templateid");
     const std::string uuid = card.uuid.value_or("");
     const std::string version = std::to_string(card.versionid);
     card.bizcardFile = "bizcard_" + uuid + "_" + version + ".json";

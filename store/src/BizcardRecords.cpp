@@ -1,5 +1,6 @@
 // Row and card-file readers of the card records.
 
+#include "CardFieldReaders.h"
 #include "store/SqlConnection.h"
 #include "store/lumBizcardRecord.h"
 #include "store/lumBizcardTemplate.h"
@@ -7,26 +8,6 @@
 
 namespace lumoro {
 namespace {
-
-std::optional<std::string> textOf(const plat::Value& object, const char* key) {
-    auto found = object.find(key);
-    return found == object.end() ? std::nullopt : textFromValue(*found);
-}
-
-// A number, or a text of digits; 0 otherwise.
-int32_t integerOf(const plat::Value& object, const char* key) {
-    auto found = object.find(key);
-    if (found == object.end()) return 0;
-    if (found->is_number()) return found->get<int32_t>();
-    if (found->is_string()) {
-        try {
-            return static_cast<int32_t>(std::stol(found->get<std::string>()));
-        } catch (...) {
-            return 0;
-        }
-    }
-    return 0;
-}
 
 std::optional<std::string> emptiedAbsent(const SqlRow& row, int column) {
     return withoutAbsentMarker(row.text(column));
@@ -37,27 +18,27 @@ std::optional<std::string> emptiedAbsent(const SqlRow& row, int column) {
 lumBizcardRecord lumBizcardRecord::initWithBizcardJsonDictionary(const plat::Value& bizcard) {
     lumBizcardRecord card;
     if (!bizcard.is_object()) return card;
-    card.cardType = textOf(bizcard, "cardtype");
-    card.type = integerOf(bizcard, "type");
-    card.uuid = textOf(bizcard, "uuid");
-    card.lumUserId = textOf(bizcard, "userid");
-    card.company = textOf(bizcard, "company");
-    card.updateTime = integerOf(bizcard, "updatetime");
-    card.displayName = textOf(bizcard, "displayname");
-    card.firstname = textOf(bizcard, "firstname");
-    card.middlename = textOf(bizcard, "middlename");
-    card.lastname = textOf(bizcard, "lastname");
-    card.suffix = textOf(bizcard, "suffix");
-    card.department = textOf(bizcard, "department");
-    card.jobTitle = textOf(bizcard, "jobtitle");
-    card.image = textOf(bizcard, "image");
-    card.headImage = textOf(bizcard, "avatar");
-    card.qrcodeImage = textOf(bizcard, "qrcodeimage");
-    card.templateFile = textOf(bizcard, "templateid");
-    card.bizcardFile = textOf(bizcard, "bizcardfile");
-    card.userBGFile = textOf(bizcard, "bgimage");
+    card.cardType = cardfields::textOf(bizcard, "cardtype");
+    card.type = cardfields::integerOf(bizcard, "type");
+    card.uuid = cardfields::textOf(bizcard, "uuid");
+    card.lumUserId = cardfields::textOf(bizcard, "userid");
+    card.company = cardfields::textOf(bizcard, "company");
+    card.updateTime = cardfields::integerOf(bizcard, "updatetime");
+    card.displayName = cardfields::textOf(bizcard, "displayname");
+    card.firstname = cardfields::textOf(bizcard, "firstname");
+    card.middlename = cardfields::textOf(bizcard, "middlename");
+    card.lastname = cardfields::textOf(bizcard, "lastname");
+    card.suffix = cardfields::textOf(bizcard, "suffix");
+    card.department = cardfields::textOf(bizcard, "department");
+    card.jobTitle = cardfields::textOf(bizcard, "jobtitle");
+    card.image = cardfields::textOf(bizcard, "image");
+    card.headImage = cardfields::textOf(bizcard, "avatar");
+    card.qrcodeImage = cardfields::textOf(bizcard, "qrcodeimage");
+    card.templateFile = cardfields::textOf(bizcard, "templateid");
+    card.bizcardFile = cardfields::textOf(bizcard, "bizcardfile");
+    card.userBGFile = cardfields::textOf(bizcard, "bgimage");
     if (auto info = bizcard.find("contactinfo"); info != bizcard.end() && info->is_object()) card.contactInfo = *info;
-    card.versionid = integerOf(bizcard, "version");
+    card.versionid = cardfields::integerOf(bizcard, "version");
     return card;
 }
 
@@ -94,14 +75,14 @@ lumBizcardRecord lumBizcardRecord::initWithSqliteStatement(const SqlRow& row) {
 lumBizcardTemplate lumBizcardTemplate::initWithTemplateJson(const plat::Value& entry) {
     lumBizcardTemplate item;
     if (!entry.is_object()) return item;
-    item.templateId = integerOf(entry, "id");
-    item.templateType = integerOf(entry, "type");
-    item.templateKind = integerOf(entry, "kind");
-    item.templateName = textOf(entry, "name");
-    item.templateJson = textOf(entry, "json");
-    item.templateBackground = textOf(entry, "background");
-    item.templateSample = textOf(entry, "sample");
-    item.templatePayment = textOf(entry, "payment");
+    item.templateId = cardfields::integerOf(entry, "id");
+    item.templateType = cardfields::integerOf(entry, "type");
+    item.templateKind = cardfields::integerOf(entry, "kind");
+    item.templateName = cardfields::textOf(entry, "name");
+    item.templateJson = cardfields::textOf(entry, "json");
+    item.templateBackground = cardfields::textOf(entry, "background");
+    item.templateSample = cardfields::textOf(entry, "sample");
+    item.templatePayment = cardfields::textOf(entry, "payment");
     return item;
 }
 

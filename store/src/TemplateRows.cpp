@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "CardFieldReaders.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Log.h"
 #include "store/sqlBase.h"
@@ -15,13 +16,9 @@ constexpr const char* kInsertTemplate =
     "Template_Background, Template_Sample, Template_Payment, Update_Time) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)";
 constexpr const char* kSelectTemplates = "SELECT * FROM BizCardTemplateTab";
 
-std::optional<std::string> textOf(const plat::Value& object, const char* key) {
-    auto found = object.find(key);
-    return found == object.end() ? std::nullopt : textFromValue(*found);
-}
-
+// A number or a text of digits, read through its text; 0 otherwise.
 int32_t integerOf(const plat::Value& object, const char* key) {
-    auto text = textOf(object, key);
+    auto text = cardfields::textOf(object, key);
     if (!text) return 0;
     try {
         return static_cast<int32_t>(std::stol(*text));
@@ -72,8 +69,9 @@ void sqlBase::insertDefaultTemplate() {
     for (const plat::Value& item : *list) {
         if (!item.is_object()) continue;
         insertBizcardTemplateTab(integerOf(item, "id"), integerOf(item, "type"), integerOf(item, "kind"),
-                                 textOf(item, "name"), textOf(item, "json"), textOf(item, "background"),
-                                 textOf(item, "sample"), textOf(item, "payment"), now);
+                                 cardfields::textOf(item, "name"), cardfields::textOf(item, "json"),
+                                 cardfields::textOf(item, "background"), cardfields::textOf(item, "sample"),
+                                 cardfields::textOf(item, "payment"), now);
     }
 }
 

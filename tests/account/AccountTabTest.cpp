@@ -6,6 +6,7 @@
 #include <set>
 #include <thread>
 
+#include "AlertRecorder.h"
 #include "LoginTestSupport.h"
 #include "account/common/LocalizedText.h"
 #include "account/login/StoredUserInformation.h"
@@ -247,12 +248,8 @@ TEST_F(AccountTabTest, PhotoRowRefusesASmallPictureAndHandsOnALargerOne) {
             completion(kReturnOK, next);
         }
     };
-    struct Host : lumoro::FileUtilsHost {
-        std::vector<std::pair<std::string, std::string>> alerts;
-        void alert(const std::string& title, const std::string& text) override { alerts.emplace_back(title, text); }
-    };
     auto taker = std::make_shared<Taker>();
-    auto host = std::make_shared<Host>();
+    auto host = std::make_shared<foundationtest::AlertRecorder>();
     lumoro::PictureTaker::install(taker);
     lumoro::FileUtilsHost::install(host);
     std::vector<plat::ImagePtr> sent;

@@ -65,9 +65,6 @@ protected:
         }
         return std::nullopt;
     }
-    void clickAt(int screenX, int screenY) const {
-        runCommand(x.env() + "xdotool mousemove " + std::to_string(screenX) + " " + std::to_string(screenY) + " click 1");
-    }
 };
 
 TEST_F(ProcessScreensTest, TheSettingsCommandOpensTheSettingsWindowAndItsChangeOutlivesARestart) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <thread>
 
+#include "AlertRecorder.h"
 #include "Screenshots.h"
 #include "ShellFixture.h"
 #include "app/DraggingControllerView.h"
@@ -72,12 +73,7 @@ struct PostCount {
     std::shared_ptr<int> token = std::make_shared<int>(0);
 };
 
-// The alerts the file utilities raise, by title and text.
-class AlertRecorder : public lumoro::FileUtilsHost {
-public:
-    void alert(const std::string& title, const std::string& text) override { alerts.emplace_back(title, text); }
-    std::vector<std::pair<std::string, std::string>> alerts;
-};
+using foundationtest::AlertRecorder;
 
 class RightPaneTest : public apptest::ShellTest {
 protected:

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "BizcardFixture.h"
+#include "DocumentsFolderHost.h"
 #include "foundation/FileUtilsHost.h"
 #include "platform/core/Log.h"
 #include "store/ReceivedDocuments.h"
@@ -190,19 +191,9 @@ TEST_F(ReceivedCardTest, FileMessagesLandInTheKindFolderOfTheirName) {
     }
 }
 
-// The user's documents folder, as the settings name it.
-class DocumentsFolderHost : public lumoro::FileUtilsHost {
-public:
-    explicit DocumentsFolderHost(fs::path folder) : folder_(std::move(folder)) {}
-    std::filesystem::path documentsFolder() const override { return folder_; }
-
-private:
-    fs::path folder_;
-};
-
 TEST_F(ReceivedCardTest, DocumentsGoToTheDocumentsFolderUnderANameOfTheirOwnAndAreFoundThere) {
     const fs::path documents = temp.path() / "Chosen documents";
-    lumoro::FileUtilsHost::install(std::make_shared<DocumentsFolderHost>(documents));
+    lumoro::FileUtilsHost::install(std::make_shared<foundationtest::DocumentsFolderHost>(documents));
     fs::create_directories(documents);
     std::ofstream(documents / "report.pdf") << "the user's own report";
     auto receive = [&](const std::string& remote, const std::string& content) { return receiveDocument(remote, content); };

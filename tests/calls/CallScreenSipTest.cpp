@@ -5,8 +5,7 @@
 
 #include <algorithm>
 
-#include "CallScreenFixture.h"
-#include "EngineRecorder.h"
+#include "SipFarEndsFixture.h"
 #include "calls/CallScreenNames.h"
 #include "calls/ConfirmIncomingCallViewController.h"
 #include "uikit/controls/OVImageButton.h"
@@ -29,31 +28,18 @@ using lumoro::stack::InviteState;
 
 namespace {
 
-class CallScreenSipTest : public CallScreenTest {
+class CallScreenSipTest : public RegisteredFarEndsTest {
 protected:
     static void SetUpTestSuite() {
-        kamailio_ = new testsupport::Kamailio();
-        if (!kamailio_->start()) {
-            setupError_ = kamailio_->error();
-            return;
-        }
-        installSoundDevices(0);
-        for (const char* name : {"bob", "carol"}) {
-            auto* far = new enginetest::FarEnd();
-            if (!far->start(name, kamailio_->domain(), kamailio_->registrar("udp"), kamailio_->proxy("udp"),
-                            kamailio_->password()))
-                setupError_ = std::string("the far end ") + name + " did not register";
-            (std::string(name) == "bob" ? bob_ : carol_) = far;
+        startFarEnds({"bob", "carol"});
+        if (farEnds_.size() == 2) {
+            bob_ = farEnds_[0];
+            carol_ = farEnds_[1];
         }
     }
     static void TearDownTestSuite() {
-        lumoro::teardownuac();
-        delete bob_;
-        delete carol_;
         bob_ = carol_ = nullptr;
-        lumoro::engine_set_sound_device_catalog({});
-        delete kamailio_;
-        kamailio_ = nullptr;
+        RegisteredFarEndsTest::TearDownTestSuite();
     }
     void SetUp() override {
         ASSERT_TRUE(setupError_.empty()) << setupError_;
@@ -63,33 +49,10 @@ protected:
             far->incoming.clear();
             far->events.clear();
         }
-        plat::Value proxy = {{"host", "127.0.0.1"}, {"transport", "UDP"}, {"port", kamailio_->udpPort()}};
-        const plat::Value sipInfo = {{"phone", "alice"},
-                                     {"sip_passwd", kamailio_->password()},
-                                     {"sip_realm", kamailio_->domain()},
-                                     {"sip_authid", "alice"},
-                                     {"sip_proxies", std::vector<plat::Value>{proxy}}};
-        center->setUpWithSipInfo(sipInfo, {});
-        ASSERT_TRUE(center->mUacSetup());
-        ASSERT_TRUE(uitest::pumpUntil([&] { return center->mLastRegisterSucess() != 0; }, 10));
+        ASSERT_NO_FATAL_FAILURE(setUpAgent());
         startControl();
     }
 
-    // Waits for what the far end has seen, running our main loop meanwhile:
-    // the screen places and ends calls from it.
-    template <class Condition>
-    static bool farSees(enginetest::FarEnd& far, Condition condition) {
-        return uitest::pumpUntil([&] {
-            std::lock_guard lock(far.mutex);
-            return condition();
-        }, 10);
-    }
-    // The far end's newest incoming call, once it has come.
-    static std::optional<lumoro::stack::IncomingCall> incomingAt(enginetest::FarEnd& far, size_t count = 1) {
-        if (!farSees(far, [&] { return far.incoming.size() >= count; })) return std::nullopt;
-        std::lock_guard lock(far.mutex);
-        return far.incoming.back();
-    }
     static bool reaches(enginetest::FarEnd& far, int callId, InviteState state) {
         return farSees(far, [&] {
             return std::any_of(far.events.begin(), far.events.end(),
@@ -125,16 +88,10 @@ protected:
         return messages;
     }
 
-    static testsupport::Kamailio* kamailio_;
-    static enginetest::FarEnd* bob_;
-    static enginetest::FarEnd* carol_;
-    static std::string setupError_;
+    // The far ends, farEnds_' two.
+    inline static enginetest::FarEnd* bob_ = nullptr;
+    inline static enginetest::FarEnd* carol_ = nullptr;
 };
-
-testsupport::Kamailio* CallScreenSipTest::kamailio_ = nullptr;
-enginetest::FarEnd* CallScreenSipTest::bob_ = nullptr;
-enginetest::FarEnd* CallScreenSipTest::carol_ = nullptr;
-std::string CallScreenSipTest::setupError_;
 
 }  // namespace
 

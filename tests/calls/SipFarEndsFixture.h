@@ -1,7 +1,9 @@
 #pragma once
 // Call-screen tests on real calls: kamailio on loopback with far ends of
-// our own stack registered as "5550100199", "4321" and "bob", and the
-// telephony service signed in as "alice".
+// our own stack registered (as "5550100199", "4321" and "bob" for most), and
+// the telephony service signed in as "alice".
+
+#include <initializer_list>
 
 #include "CallScreenFixture.h"
 #include "EngineRecorder.h"
@@ -13,16 +15,20 @@
 
 namespace calltest {
 
-class SipFarEndsTest : public CallScreenTest {
+// Kamailio on loopback with far ends of our own stack registered under the
+// names a suite gives, and the telephony service signed in as "alice".
+class RegisteredFarEndsTest : public CallScreenTest {
 protected:
-    static void SetUpTestSuite() {
+    // Starts kamailio and registers the far ends, in that order in farEnds_;
+    // what failed is kept for the tests to report.
+    static void startFarEnds(std::initializer_list<const char*> names) {
         kamailio_ = new testsupport::Kamailio();
         if (!kamailio_->start()) {
             setupError_ = kamailio_->error();
             return;
         }
         installSoundDevices(0);
-        for (const char* name : {"5550100199", "4321", "bob"}) {
+        for (const char* name : names) {
             auto far = std::make_unique<enginetest::FarEnd>();
             if (!far->start(name, kamailio_->domain(), kamailio_->registrar("udp"), kamailio_->proxy("udp"),
                             kamailio_->password()))
@@ -37,12 +43,7 @@ protected:
         lumoro::engine_set_sound_device_catalog({});
         delete kamailio_;
         kamailio_ = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_TRUE(setupError_.empty()) << setupError_;
-        CallScreenTest::SetUp();
-        saveAccountRow();
-        setUpAgent();
+        setupError_.clear();
     }
     void setUpAgent() {
         plat::Value proxy = {{"host", "127.0.0.1"}, {"transport", "UDP"}, {"port", kamailio_->udpPort()}};
@@ -57,10 +58,9 @@ protected:
     }
 
     static enginetest::FarEnd& far(size_t index) { return *farEnds_.at(index); }
-    static enginetest::FarEnd& tenDigits() { return far(0); }
-    static enginetest::FarEnd& extension() { return far(1); }
-    static enginetest::FarEnd& bob() { return far(2); }
 
+    // Waits for what the far end has seen, running our main loop meanwhile:
+    // the screen places and ends calls from it.
     template <class Condition>
     static bool farSees(enginetest::FarEnd& end, Condition condition) {
         return uitest::pumpUntil([&] {
@@ -68,11 +68,33 @@ protected:
             return condition();
         }, 10);
     }
-    static std::optional<lumoro::stack::IncomingCall> incomingAt(enginetest::FarEnd& end) {
-        if (!farSees(end, [&] { return !end.incoming.empty(); })) return std::nullopt;
+    // The far end's newest incoming call, once it has `count` of them.
+    static std::optional<lumoro::stack::IncomingCall> incomingAt(enginetest::FarEnd& end, size_t count = 1) {
+        if (!farSees(end, [&] { return end.incoming.size() >= count; })) return std::nullopt;
         std::lock_guard lock(end.mutex);
         return end.incoming.back();
     }
+
+    inline static testsupport::Kamailio* kamailio_ = nullptr;
+    inline static std::vector<enginetest::FarEnd*> farEnds_;
+    inline static std::string setupError_;
+};
+
+// The far ends "5550100199", "4321" and "bob".
+class SipFarEndsTest : public RegisteredFarEndsTest {
+protected:
+    static void SetUpTestSuite() { startFarEnds({"5550100199", "4321", "bob"}); }
+    void SetUp() override {
+        ASSERT_TRUE(setupError_.empty()) << setupError_;
+        CallScreenTest::SetUp();
+        saveAccountRow();
+        setUpAgent();
+    }
+
+    static enginetest::FarEnd& tenDigits() { return far(0); }
+    static enginetest::FarEnd& extension() { return far(1); }
+    static enginetest::FarEnd& bob() { return far(2); }
+
     // The far end's digits received as DTMF in its call, in order.
     static std::string dtmfAt(enginetest::FarEnd& end) {
         std::string digits;
@@ -81,10 +103,6 @@ protected:
                 digits += e.userValue.substr(e.userValue.find("Signal=") + 7, 1);
         return digits;
     }
-
-    inline static testsupport::Kamailio* kamailio_ = nullptr;
-    inline static std::vector<enginetest::FarEnd*> farEnds_;
-    inline static std::string setupError_;
 };
 
 }  // namespace calltest

@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 
+#include "AlertRecorder.h"
 #include "CachesOverStore.h"
 #include "chat/engine/MessageSender.h"
 #include "foundation/FileUtils.h"
@@ -229,12 +230,6 @@ public:
     std::function<void()> pending;
 };
 
-class RecordingHost : public FileUtilsHost {
-public:
-    void alert(const std::string& title, const std::string& text) override { alerts.push_back(title + ": " + text); }
-    std::vector<std::string> alerts;
-};
-
 TEST(SendFilesByPath, FilesGoOneAtATimeAndTheTooLargeOneIsNamedInOneAlert) {
     testsupport::TempDir dir;
     std::ofstream(dir / "notes.txt") << "notes";
@@ -242,7 +237,7 @@ TEST(SendFilesByPath, FilesGoOneAtATimeAndTheTooLargeOneIsNamedInOneAlert) {
     std::ofstream(dir / "Photo.PNG") << "png";
     std::filesystem::create_directory(dir / "folder");
     auto screen = std::make_shared<RecordingScreen>();
-    auto host = std::make_shared<RecordingHost>();
+    auto host = std::make_shared<foundationtest::AlertRecorder>();
     MessageSender::setConversationFiles(screen);
     FileUtilsHost::install(host);
     LocalizedStringTable::install(std::make_shared<MapTable>(MapTable::Texts{
@@ -260,7 +255,7 @@ TEST(SendFilesByPath, FilesGoOneAtATimeAndTheTooLargeOneIsNamedInOneAlert) {
     EXPECT_TRUE(host->alerts.empty()) << "the alert closes the list";
     screen->finish();
     ASSERT_TRUE(testsupport::pumpUntil([&] { return host->alerts.size() == 1; }, 20));
-    EXPECT_EQ(host->alerts[0], "Too large: Not sent: huge.mov");
+    EXPECT_EQ(host->alerts[0], std::make_pair(std::string("Too large"), std::string("Not sent: huge.mov")));
 
     MessageSender::sendFilesByPath({}, nullptr, true);
     testsupport::pumpFor(0.05);

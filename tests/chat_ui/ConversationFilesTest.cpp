@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AlertRecorder.h"
 #include "ConversationSipFixture.h"
 #include "bizcard/businessCardUtils.h"
 #include "chat/engine/MessageSender.h"
@@ -314,14 +315,8 @@ TEST_F(ConversationFiles, PicturesDocumentsAndVoiceMessagesOfAMessagingGroupGoTo
     EXPECT_EQ(postedMessage(documents[0])->mType, 3);
 }
 
-// Takes the alerts the file utilities raise.
-struct AlertTaker : FileUtilsHost {
-    void alert(const std::string&, const std::string& text) override { texts.push_back(text); }
-    std::vector<std::string> texts;
-};
-
 TEST_F(ConversationFiles, FilesOfAGibibyteAreRefusedUnreadAndNoFilesAreNotSent) {
-    auto alerts = std::make_shared<AlertTaker>();
+    auto alerts = std::make_shared<foundationtest::AlertRecorder>();
     FileUtilsHost::install(alerts);
     screen->setCurrentConversation1(bobsConversation());
     settle();
@@ -347,8 +342,8 @@ TEST_F(ConversationFiles, FilesOfAGibibyteAreRefusedUnreadAndNoFilesAreNotSent) 
     settle();
     EXPECT_EQ(screen->messagesCount(), 2u) << "only the fake picture's document is shown";
     EXPECT_TRUE(uploads("msgimage").empty());
-    ASSERT_EQ(alerts->texts.size(), 1u);
-    EXPECT_NE(alerts->texts[0].find("huge.bin"), std::string::npos) << "the refused file is named";
+    ASSERT_EQ(alerts->texts().size(), 1u);
+    EXPECT_NE(alerts->texts()[0].find("huge.bin"), std::string::npos) << "the refused file is named";
 
     // Pasted alone, whatever its name: the alert before any question, nothing
     // read. Two pasted files are asked about, then both named in one alert.
@@ -363,13 +358,13 @@ TEST_F(ConversationFiles, FilesOfAGibibyteAreRefusedUnreadAndNoFilesAreNotSent) 
     } pastes[] = {{{huge.string()}, 0}, {{hugePicture.string()}, 0}, {{hugePicture.string(), huge.string()}, 1}};
     for (const auto& paste : pastes) {
         asked.clear();
-        const size_t before = alerts->texts.size();
+        const size_t before = alerts->texts().size();
         plat::Pasteboard::general().setFilePaths(paste.paths);
         EXPECT_TRUE(screen->bottomView()->pasteTaken());
-        ASSERT_TRUE(uitest::pumpUntil([&] { return alerts->texts.size() == before + 1; }, 15)) << paste.paths.size();
+        ASSERT_TRUE(uitest::pumpUntil([&] { return alerts->texts().size() == before + 1; }, 15)) << paste.paths.size();
         EXPECT_EQ(asked.size(), paste.questions);
         for (const auto& path : paste.paths)
-            EXPECT_NE(alerts->texts.back().find(fs::path(path).filename().string()), std::string::npos);
+            EXPECT_NE(alerts->texts().back().find(fs::path(path).filename().string()), std::string::npos);
     }
     // A FIFO or a folder pasted alone: nothing asked, nothing read.
     asked.clear();

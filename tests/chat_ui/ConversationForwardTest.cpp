@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AlertRecorder.h"
 #include "ConversationFixture.h"
 #include "foundation/FileUtilsHost.h"
 
@@ -34,11 +35,7 @@ TEST_F(ConversationForwardTest, PickedTextsComeOutOldestFirstWhateverThePickingO
 }
 
 TEST_F(ConversationForwardTest, MessagesWhoseFilesAreGoneAndKindsNotSentAgainAreLeftOutAndNamed) {
-    struct AlertTaker : FileUtilsHost {
-        void alert(const std::string&, const std::string& text) override { texts.push_back(text); }
-        std::vector<std::string> texts;
-    };
-    auto alerts = std::make_shared<AlertTaker>();
+    auto alerts = std::make_shared<foundationtest::AlertRecorder>();
     FileUtilsHost::install(alerts);
     storeFromBob(1);
     screen->setCurrentConversation1(bobsConversation());
@@ -58,9 +55,9 @@ TEST_F(ConversationForwardTest, MessagesWhoseFilesAreGoneAndKindsNotSentAgainAre
     EXPECT_EQ(shown[2], "message 1");
     EXPECT_EQ(screen->lastForwardMissing(),
               (std::vector<std::string>{"imagemsg_gone.jpg", "voicemsg_gone.m4a", "file_gone.pdf"}));
-    ASSERT_EQ(alerts->texts.size(), 1u) << "the user is told once";
-    EXPECT_NE(alerts->texts[0].find("imagemsg_gone.jpg, voicemsg_gone.m4a, file_gone.pdf"), std::string::npos)
-        << alerts->texts[0];
+    ASSERT_EQ(alerts->texts().size(), 1u) << "the user is told once";
+    EXPECT_NE(alerts->texts()[0].find("imagemsg_gone.jpg, voicemsg_gone.m4a, file_gone.pdf"), std::string::npos)
+        << alerts->texts()[0];
     FileUtilsHost::install(nullptr);
     // The two texts are stored beside bob's (failed, with no telephony to carry them); nothing went.
     EXPECT_EQ(local->getMessageGroupMessageCount(chatuitest::kLocal, chatuitest::kRemote), storedBefore + 2);

@@ -23,6 +23,7 @@
 #include "chat/ui/messagecells/MediaCellState.h"
 #include "chat/ui/messagecells/MessageTableCellDocumentView.h"
 #include "chat/ui/messagelist/MessageTableItemDocument.h"
+#include "DocumentsFolderHost.h"
 #include "foundation/FileUtilsHost.h"
 #include "media/images/AvatarRecordOf.h"
 #include "platform/core/Log.h"
@@ -40,15 +41,6 @@ using testsupport::pumpUntil;
 
 constexpr int32_t kMessageId = 77;
 constexpr int64_t kDocumentId = 601;
-
-class DocumentsIn : public FileUtilsHost {
-public:
-    explicit DocumentsIn(fs::path folder) : folder_(std::move(folder)) {}
-    fs::path documentsFolder() const override { return folder_; }
-
-private:
-    fs::path folder_;
-};
 
 // Writes the document's bytes into the item's own path from a thread of its
 // own and ends the item there, as the chat's queue does; with `vanish` the
@@ -87,7 +79,7 @@ protected:
     void SetUp() override {
         MediaCellTest::SetUp();
         fs::create_directories(documents.path());
-        FileUtilsHost::install(std::make_shared<DocumentsIn>(documents.path()));
+        FileUtilsHost::install(std::make_shared<foundationtest::DocumentsFolderHost>(documents.path()));
         queue = std::make_shared<FileQueue>(pngBytes());
         DownloadQueue::setShared(queue);
         store = std::make_unique<Storage>(chatstoretest::settingsUnder(

@@ -67,27 +67,10 @@ protected:
     }
     // Log Out from the application menu (the entry above Quit), then the
     // password again in the login window, which keeps the user.
-    void logOutAndSignInAgain(AppRun& app, const std::array<int, 4>& window, size_t round) {
-        const size_t signedIn = testsupport::occurrences(app.log(), "main window shown");
-        const auto shown = [&] {
-            const std::string ids = runCommand(x.env() + "xdotool search --onlyvisible --class '.' 2>/dev/null").output;
-            return std::count(ids.begin(), ids.end(), '\n');
-        };
-        const auto before = shown();
-        ASSERT_TRUE(waitFor([&] {
-            clickInWindow(window, kApplicationMenuX, kApplicationMenuY);
-            return waitFor([&] { return shown() > before; }, 2);
-        }, 15)) << "the application menu never opened";
-        xdotool("key Up Up Return");
-        ASSERT_TRUE(waitFor([&] { return testsupport::occurrences(app.log(), "login window shown") > round; }, 20))
-            << app.log();
+    void logOutAndSignInAgain(AppRun& app) {
+        ASSERT_NO_FATAL_FAILURE(logOut(app));
         ASSERT_TRUE(waitFor([&] { return org.organisation->agentStatusOf(kAlice.phone) == "Logged Out"; }, 10));
-        ASSERT_TRUE(waitForKeyboardFocus()) << "the login window never took the keyboard";
-        xdotool("key Tab");
-        xdotool("type --delay 40 '" + kAlice.password + "'");
-        xdotool("key Return");
-        ASSERT_TRUE(waitFor([&] { return testsupport::occurrences(app.log(), "main window shown") > signedIn; }, 30))
-            << app.log();
+        ASSERT_NO_FATAL_FAILURE(signInAgain(app, kAlice));
     }
 };
 
@@ -116,7 +99,7 @@ TEST_F(AgentStatusJourneyTest, OnBreakIsKeptAsTheServiceKeepsItAndTheToolbarStay
     // each time and the toolbar reads it back; its buttons stay four.
     for (size_t round = 1; round <= 5; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        ASSERT_NO_FATAL_FAILURE(logOutAndSignInAgain(*app, window, round));
+        ASSERT_NO_FATAL_FAILURE(logOutAndSignInAgain(*app));
         const auto again = windowGeometry();
         ASSERT_TRUE(again);
         window = *again;

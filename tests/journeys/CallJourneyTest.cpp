@@ -178,11 +178,9 @@ TEST_F(CallJourneyTest, SigningInAfterAGuestJoinTheServiceRefusedOpensTheMainWin
     ASSERT_NO_FATAL_FAILURE(signIn(alice, kAlice));
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        const size_t loginShown = count(alice, "login window shown");
         const size_t mainShown = count(alice, "main window shown");
         const size_t refusals = count(alice, "meeting no available.");
-        ASSERT_NO_FATAL_FAILURE(chooseFromApplicationMenu(2));
-        ASSERT_TRUE(waitFor([&] { return count(alice, "login window shown") > loginShown; }, 20)) << alice.log();
+        ASSERT_NO_FATAL_FAILURE(logOut(alice));
         ASSERT_TRUE(waitForKeyboardFocus()) << alice.log();
         const auto login = windowGeometry();
         ASSERT_TRUE(login);
@@ -410,9 +408,7 @@ TEST_F(CallJourneyTest, TheCameraIsPreviewedAfterTheDialPadAndItsPreviewClosesBy
     }
     EXPECT_EQ(alice.log().find("No camera was detected"), std::string::npos);
 
-    const size_t loginShown = count(alice, "login window shown");
-    ASSERT_NO_FATAL_FAILURE(chooseFromApplicationMenu(2));
-    ASSERT_TRUE(waitFor([&] { return count(alice, "login window shown") > loginShown; }, 20)) << alice.log();
+    ASSERT_NO_FATAL_FAILURE(logOut(alice));
     EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
 }
 

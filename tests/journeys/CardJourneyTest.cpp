@@ -27,10 +27,8 @@ TEST_F(JourneyTest, F26AlicesCardSharedFromHerPageReachesBobsConversationAndHisS
     ASSERT_TRUE(bobScreen.start()) << bobScreen.error();
     const auto bobHome = homeFor();
     AppRun bob(LUMORO_APP_PATH, {}, *bobHome, bobScreen.display());
-    ASSERT_NO_FATAL_FAILURE(signInOn(bobScreen, bob, kBob));
-    ASSERT_TRUE(bob.waitForLog(kDirectoryLoaded, 20)) << bob.log();
-    const auto bobWindow = mainWindowOn(bobScreen);
-    ASSERT_TRUE(bobWindow);
+    std::array<int, 4> bobWindow{};
+    ASSERT_NO_FATAL_FAILURE(signInWithDirectoryOn(bobScreen, bob, kBob, bobWindow));
 
     const auto aliceHome = homeFor();
     AppRun alice(LUMORO_APP_PATH, {}, *aliceHome, x.display());
@@ -38,7 +36,7 @@ TEST_F(JourneyTest, F26AlicesCardSharedFromHerPageReachesBobsConversationAndHisS
     ASSERT_NO_FATAL_FAILURE(signInWithDirectory(alice, kAlice, window));
 
     // Bob writes first, from his contacts.
-    ASSERT_TRUE(openFromContactsOn(bobScreen, bob, *bobWindow, kAlice.phone)) << bob.log();
+    ASSERT_TRUE(openFromContactsOn(bobScreen, bob, bobWindow, kAlice.phone)) << bob.log();
     testsupport::runCommand(bobScreen.env() + "xdotool type --delay 40 'my card?'");
     testsupport::runCommand(bobScreen.env() + "xdotool key Return");
     ASSERT_TRUE(waitFor([&] { return storedTextsWith(*aliceHome, kBob.phone).size() == 1; }, 30)) << alice.log();
@@ -89,8 +87,8 @@ TEST_F(JourneyTest, F26AlicesCardSharedFromHerPageReachesBobsConversationAndHisS
         if (!bobScreen.screenshot(shot)) return false;
         const auto pixels = ScreenPixels::load(shot);
         // Her two lines stand in the list above his composer.
-        return pixels && pixels->textContrast({(*bobWindow)[0] + 300, (*bobWindow)[1] + (*bobWindow)[3] - 200,
-                                               (*bobWindow)[2] - 320, 130}) > 3;
+        return pixels && pixels->textContrast({bobWindow[0] + 300, bobWindow[1] + bobWindow[3] - 200,
+                                               bobWindow[2] - 320, 130}) > 3;
     }, 20)) << bob.log();
 
     EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();

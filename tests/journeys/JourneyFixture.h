@@ -144,6 +144,35 @@ protected:
             ASSERT_NO_FATAL_FAILURE(declineThePlanningInvitation(screen, app));
         }
     }
+    // Signs the user in on that screen and waits for the company directory: the main window's geometry there.
+    void signInWithDirectoryOn(const testsupport::Xvfb& screen, AppRun& app, const Colleague& user,
+                               std::array<int, 4>& window) {
+        ASSERT_NO_FATAL_FAILURE(signInOn(screen, app, user));
+        ASSERT_TRUE(app.waitForLog(kDirectoryLoaded, 20)) << app.log();
+        const auto geometry = mainWindowOn(screen);
+        ASSERT_TRUE(geometry);
+        window = *geometry;
+    }
+    // Log Out from the application menu, up to the login window's next showing.
+    void logOut(AppRun& app) const {
+        const size_t loginShown = testsupport::occurrences(app.log(), "login window shown");
+        ASSERT_NO_FATAL_FAILURE(chooseFromApplicationMenu(2));
+        ASSERT_TRUE(testsupport::waitFor(
+            [&] { return testsupport::occurrences(app.log(), "login window shown") > loginShown; }, 20))
+            << app.log();
+    }
+    // At the login window a log-out left, the user's number kept: the password
+    // (the next field) and Return, up to the main window's next showing.
+    void signInAgain(AppRun& app, const Colleague& user) const {
+        const size_t mainShown = testsupport::occurrences(app.log(), "main window shown");
+        ASSERT_TRUE(waitForKeyboardFocus()) << "the login window never took the keyboard\n" << app.log();
+        xdotool("key Tab");
+        xdotool("type --delay 40 '" + user.password + "'");
+        xdotool("key Return");
+        ASSERT_TRUE(testsupport::waitFor(
+            [&] { return testsupport::occurrences(app.log(), "main window shown") > mainShown; }, 30))
+            << app.log();
+    }
     // The user's first sign-in leaves carol's invitation prompt to the test.
     void leaveTheInvitationTo(const Colleague& user) { invited_.erase(user.phone); }
     // Carol's invitation to "Monday Planning", shown at the first sign-in:

@@ -23,22 +23,14 @@ TEST_F(JourneyTest, AliceLogsOutAndSignsInAgainThreeTimes) {
     const auto bindings = [&] { return org.kamailio.bindings(kAlice.phone).size(); };
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        const size_t loginShown = occurrences(alice.log(), "login window shown");
-        const size_t mainShown = occurrences(alice.log(), "main window shown");
         const size_t walkGroupNamed = occurrences(alice.log(), "is named \"Walk Group\"");
-        ASSERT_NO_FATAL_FAILURE(chooseFromApplicationMenu(2));
-        ASSERT_TRUE(waitFor([&] { return occurrences(alice.log(), "login window shown") > loginShown; }, 20))
-            << alice.log();
+        ASSERT_NO_FATAL_FAILURE(logOut(alice));
         ASSERT_TRUE(waitFor([&] { return bindings() == 0; }, 20)) << org.kamailio.log();
         ASSERT_TRUE(waitFor([&] { return org.chat().openSockets(kAlice.phone) == 0; }, 20)) << alice.log();
         ASSERT_TRUE(waitForKeyboardFocus()) << alice.log();
         ASSERT_TRUE(shoot("journey-logout-login-" + std::to_string(round) + ".png"));
         // The number is kept: the password field is the next one.
-        xdotool("key Tab");
-        xdotool("type --delay 40 '" + kAlice.password + "'");
-        xdotool("key Return");
-        ASSERT_TRUE(waitFor([&] { return occurrences(alice.log(), "main window shown") > mainShown; }, 30))
-            << alice.log();
+        ASSERT_NO_FATAL_FAILURE(signInAgain(alice, kAlice));
         ASSERT_TRUE(waitFor([&] { return bindings() == 1; }, 30)) << org.kamailio.log();
         ASSERT_TRUE(waitFor([&] { return org.chat().openSockets(kAlice.phone) > 0; }, 30)) << alice.log();
         // Her history is still hers: the walking group is listed again.

@@ -49,13 +49,11 @@ TEST_F(ProfileJourneyTest, BobsEditedNamesStayInHisFormAndReachAlicesContactsOnH
     ASSERT_TRUE(aliceScreen.start()) << aliceScreen.error();
     const auto aliceHome = homeFor();
     AppRun alice(LUMORO_APP_PATH, {}, *aliceHome, aliceScreen.display());
-    ASSERT_NO_FATAL_FAILURE(signInOn(aliceScreen, alice, kAlice));
-    ASSERT_TRUE(alice.waitForLog(kDirectoryLoaded, 20)) << alice.log();
-    const auto aliceWindow = mainWindowOn(aliceScreen);
-    ASSERT_TRUE(aliceWindow);
+    std::array<int, 4> aliceWindow{};
+    ASSERT_NO_FATAL_FAILURE(signInWithDirectoryOn(aliceScreen, alice, kAlice, aliceWindow));
     const auto showContacts = [&] {
-        clickOn(aliceScreen, *aliceWindow, kMessagesTabX, (*aliceWindow)[3] - kTabStripFromBottom);
-        clickOn(aliceScreen, *aliceWindow, kContactsTabX, (*aliceWindow)[3] - kTabStripFromBottom);
+        clickOn(aliceScreen, aliceWindow, kMessagesTabX, aliceWindow[3] - kTabStripFromBottom);
+        clickOn(aliceScreen, aliceWindow, kContactsTabX, aliceWindow[3] - kTabStripFromBottom);
     };
     const std::string before = "6 users: Alice Able, Bob Builder, Carol Cook, Dave Dyer, Erin Eames";
     ASSERT_TRUE(waitFor([&] {

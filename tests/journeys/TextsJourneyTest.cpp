@@ -39,14 +39,12 @@ TEST_F(TextsJourneyTest, TextsGoBothWaysTheBadgeCountsTheUnreadAndTheOpenConvers
     ASSERT_TRUE(bobScreen.start()) << bobScreen.error();
     const auto bobHome = homeFor();
     AppRun bob(LUMORO_APP_PATH, {}, *bobHome, bobScreen.display());
-    ASSERT_NO_FATAL_FAILURE(signInOn(bobScreen, bob, kBob));
-    ASSERT_TRUE(bob.waitForLog(kDirectoryLoaded, 20)) << bob.log();
-    const auto bobWindow = mainWindowOn(bobScreen);
-    ASSERT_TRUE(bobWindow);
+    std::array<int, 4> bobWindow{};
+    ASSERT_NO_FATAL_FAILURE(signInWithDirectoryOn(bobScreen, bob, kBob, bobWindow));
     // Bob reads the walking group's greeting: his badge is clear before alice writes.
-    ASSERT_TRUE(openConversationOn(bobScreen, bob, *bobWindow, demo::kWalkGroupId)) << bob.log();
+    ASSERT_TRUE(openConversationOn(bobScreen, bob, bobWindow, demo::kWalkGroupId)) << bob.log();
     ASSERT_TRUE(waitFor([&] {
-        const auto badge = badgeOn(bobScreen, *bobWindow, "journey-texts-bob-clear.png");
+        const auto badge = badgeOn(bobScreen, bobWindow, "journey-texts-bob-clear.png");
         return badge && badge->count == 0;
     }, 20)) << bob.log();
 
@@ -69,15 +67,15 @@ TEST_F(TextsJourneyTest, TextsGoBothWaysTheBadgeCountsTheUnreadAndTheOpenConvers
     EXPECT_TRUE(waitFor([&] { return unreadWith(*bobHome, kAlice.phone) == "1"; }, 20)) << bob.log();
     std::optional<ColourArea> unread;
     EXPECT_TRUE(waitFor([&] {
-        unread = badgeOn(bobScreen, *bobWindow, "journey-texts-bob-unread.png");
+        unread = badgeOn(bobScreen, bobWindow, "journey-texts-bob-unread.png");
         return unread && unread->count > kBadgeShown;
     }, 20)) << bob.log();
 
     // Opened from his list, it is read: the badge goes.
-    ASSERT_TRUE(openConversationOn(bobScreen, bob, *bobWindow, kAlice.phone)) << bob.log();
+    ASSERT_TRUE(openConversationOn(bobScreen, bob, bobWindow, kAlice.phone)) << bob.log();
     EXPECT_TRUE(waitFor([&] { return unreadWith(*bobHome, kAlice.phone) == "0"; }, 20)) << bob.log();
     EXPECT_TRUE(waitFor([&] {
-        const auto badge = badgeOn(bobScreen, *bobWindow, "journey-texts-bob-read.png");
+        const auto badge = badgeOn(bobScreen, bobWindow, "journey-texts-bob-read.png");
         return badge && badge->count == 0;
     }, 20)) << bob.log();
 

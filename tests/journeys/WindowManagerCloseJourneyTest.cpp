@@ -92,15 +92,8 @@ TEST_F(WindowManagerCloseJourneyTest, APromptASheetAndTheFileChooserClosedByTheM
     }, 20)) << alice.log();
 
     // Log Out, the next sign-in and Quit.
-    const size_t loginShown = occurrences(alice.log(), "login window shown");
-    const size_t mainShown = occurrences(alice.log(), "main window shown");
-    ASSERT_NO_FATAL_FAILURE(chooseFromApplicationMenu(2));
-    ASSERT_TRUE(waitFor([&] { return occurrences(alice.log(), "login window shown") > loginShown; }, 20)) << alice.log();
-    ASSERT_TRUE(waitForKeyboardFocus()) << alice.log();
-    xdotool("key Tab");
-    xdotool("type --delay 40 '" + kAlice.password + "'");
-    xdotool("key Return");
-    ASSERT_TRUE(waitFor([&] { return occurrences(alice.log(), "main window shown") > mainShown; }, 30)) << alice.log();
+    ASSERT_NO_FATAL_FAILURE(logOut(alice));
+    ASSERT_NO_FATAL_FAILURE(signInAgain(alice, kAlice));
     ASSERT_TRUE(waitFor([&] { return org.kamailio.bindings(kAlice.phone).size() == 1; }, 30)) << org.kamailio.log();
     ASSERT_TRUE(shootSettled("journey-wm-close-signed-in-again.png"));
     EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();

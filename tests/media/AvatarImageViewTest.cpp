@@ -44,6 +44,17 @@ std::shared_ptr<AvatarRecord> ada() {
     return user;
 }
 
+// A small photo of the picture store, kept under `folder` once downloaded.
+std::shared_ptr<lumoro::SVPictureLocation> smallPhoto(const std::filesystem::path& folder, int64_t volume,
+                                                      int64_t secret) {
+    auto location = std::make_shared<lumoro::SVPictureLocation>();
+    location->volume_id = volume;
+    location->secret = secret;
+    location->dc_id = 1;
+    location->path = folder / (std::to_string(volume) + "_" + std::to_string(secret) + ".jpg");
+    return location;
+}
+
 using HeldQueue = media_test::HeldDownloads;
 
 class AvatarTest : public ::testing::Test {
@@ -134,11 +145,7 @@ TEST_F(AvatarTest, LateDownloadForAReplacedRecordFillsTheCachesOnly) {
     auto queue = std::make_shared<HeldQueue>();
     lumoro::DownloadQueue::setShared(queue);
     testsupport::TempDir cache;
-    auto location = std::make_shared<lumoro::SVPictureLocation>();
-    location->volume_id = 9001;
-    location->secret = 3;
-    location->dc_id = 1;
-    location->path = cache / "9001_3.jpg";
+    const auto location = smallPhoto(cache.path(), 9001, 3);
     auto withPhoto = ada();
     withPhoto->n_id = 6;
     withPhoto->photo_small = location;
@@ -170,11 +177,7 @@ TEST_F(AvatarTest, PhotoThatIsNoPictureFallsBackToInitials) {
     auto queue = std::make_shared<HeldQueue>();
     lumoro::DownloadQueue::setShared(queue);
     testsupport::TempDir cache;
-    auto location = std::make_shared<lumoro::SVPictureLocation>();
-    location->volume_id = 9002;
-    location->secret = 4;
-    location->dc_id = 1;
-    location->path = cache / "9002_4.jpg";
+    const auto location = smallPhoto(cache.path(), 9002, 4);
     auto user = ada();
     user->n_id = 11;
     user->photo_small = location;

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "ViewerFixture.h"
+#include "DocumentsFolderHost.h"
 #include "foundation/FileUtilsHost.h"
 #include "media/download/DownloadDocumentItem.h"
 #include "media/images/AvatarRecordOf.h"
@@ -23,15 +24,6 @@ namespace lumoro {
 namespace {
 
 namespace fs = std::filesystem;
-
-class DocumentsIn : public FileUtilsHost {
-public:
-    explicit DocumentsIn(fs::path folder) : folder_(std::move(folder)) {}
-    fs::path documentsFolder() const override { return folder_; }
-
-private:
-    fs::path folder_;
-};
 
 // Fetches each item's bytes from the service into the item's own path, then
 // ends the item as the chat's queue does.
@@ -60,7 +52,7 @@ class DocumentDownloadTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directories(documents.path());
-        FileUtilsHost::install(std::make_shared<DocumentsIn>(documents.path()));
+        FileUtilsHost::install(std::make_shared<foundationtest::DocumentsFolderHost>(documents.path()));
         DownloadQueue::setShared(std::make_shared<ServiceQueue>(service));
         service.reply("GET", "/files/501", testsupport::Reply::text(pngBytes(), "image/png"));
     }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AlertRecorder.h"
 #include "ViewerFixture.h"
 #include "media/browse/MediaCollectionItem.h"
 #include "media/images/MediaImageView.h"
@@ -146,11 +147,6 @@ struct UnpluggableCamera : lumoro::PictureCamera {
     }
 };
 
-struct AlertsHost : lumoro::FileUtilsHost {
-    std::vector<std::string> titles;
-    void alert(const std::string& title, const std::string&) override { titles.push_back(title); }
-};
-
 TEST(PickerTest, TheCameraEntryShowsWhileThereIsACameraAndAFailedStillKeepsThePicture) {
     auto& picker = OVImagePicker::sharedInstance();
     picker.setType(0);
@@ -160,7 +156,7 @@ TEST(PickerTest, TheCameraEntryShowsWhileThereIsACameraAndAFailedStillKeepsThePi
     picker.close();
 
     auto camera = std::make_shared<UnpluggableCamera>();
-    auto host = std::make_shared<AlertsHost>();
+    auto host = std::make_shared<foundationtest::AlertRecorder>();
     lumoro::PictureCamera::install(camera);
     lumoro::FileUtilsHost::install(host);
     int code = -1;
@@ -179,12 +175,12 @@ TEST(PickerTest, TheCameraEntryShowsWhileThereIsACameraAndAFailedStillKeepsThePi
     // each is told, and the picture taken before stays.
     camera->givesPicture = false;
     picker.tableViewSelectionDidChange(OVImagePicker::kCameraRow);
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return host->titles.size() == 1; }, 5));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return host->titles().size() == 1; }, 5));
     EXPECT_EQ(picker.sources().size(), 5u);
     camera->plugged = false;
     picker.tableViewSelectionDidChange(OVImagePicker::kCameraRow);
-    ASSERT_EQ(host->titles.size(), 2u);
-    EXPECT_EQ(host->titles.back(), lumoro::LocalizedStringTable::lookup("Picture.NoCamera"));
+    ASSERT_EQ(host->titles().size(), 2u);
+    EXPECT_EQ(host->titles().back(), lumoro::LocalizedStringTable::lookup("Picture.NoCamera"));
     EXPECT_EQ(picker.sources().size(), 4u) << "the entry goes with the camera";
     picker.doneButton();
     EXPECT_EQ(code, 1);

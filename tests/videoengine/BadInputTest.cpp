@@ -20,26 +20,18 @@ using namespace lumoro::videoengine;
 
 namespace {
 
-class BadInputTest : public ::testing::Test {
+class BadInputTest : public ConferenceGroupTest {
 protected:
     void SetUp() override
     {
-        resetEngineGlobals();
-        for (int i = 0; i < 2; ++i) {
-            peers.push_back(std::make_unique<PeerSocket>());
-            streams.push_back(makeStream(peers.back()->address(),
-                                         {.width = 1280, .height = 720, .receive = false, .startReceiving = false}));
-        }
+        ConferenceGroupTest::SetUp();
+        makeGroup(1);
     }
     void TearDown() override
     {
         DesktopSharePicture::shared().clear();
-        while (!streams.empty()) streams.pop_back();
-        resetEngineGlobals();
+        ConferenceGroupTest::TearDown();
     }
-    ConferenceStream& primary() { return **streams[0]; }
-    std::vector<std::unique_ptr<PeerSocket>> peers;
-    std::vector<std::unique_ptr<TestStream>> streams;
 };
 
 TEST_F(BadInputTest, ReceivedPicturesOutsideTheKnownSizesAreRefused)

@@ -29,16 +29,12 @@ std::vector<uint8_t> solid(int w, int h, uint8_t luma)
     return p;
 }
 
-class CompositionTest : public ::testing::Test {
+class CompositionTest : public ConferenceGroupTest {
 protected:
     void SetUp() override
     {
-        resetEngineGlobals();
-        for (int i = 0; i < 3; ++i) {
-            peers.push_back(std::make_unique<PeerSocket>());
-            streams.push_back(makeStream(peers.back()->address(),
-                                         {.width = 1280, .height = 720, .receive = false, .startReceiving = false}));
-        }
+        ConferenceGroupTest::SetUp();
+        makeGroup(2);
         // The received pictures, at half the frame each, in the primary's slots 1 to 3.
         ConferenceStream& primary = **streams[0];
         const uint8_t colours[] = {kPrimary, kFirstLeg, kSecondLeg};
@@ -47,11 +43,6 @@ protected:
             std::memcpy(primary.remoteFrames().buffer(slot), picture.data(), picture.size());
             primary.remoteFrames().setPicture(slot, 640, 360);
         }
-    }
-    void TearDown() override
-    {
-        while (!streams.empty()) streams.pop_back();
-        resetEngineGlobals();
     }
     // The local camera picture composed in a style.
     I420Picture compose(int style)
@@ -65,8 +56,6 @@ protected:
         else composer.composeMainPlusSmall(picture, scene, &primary);
         return picture;
     }
-    std::vector<std::unique_ptr<PeerSocket>> peers;
-    std::vector<std::unique_ptr<TestStream>> streams;
     std::vector<uint8_t> frame;
     FrameComposer composer;
 };

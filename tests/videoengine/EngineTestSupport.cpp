@@ -224,4 +224,19 @@ void resetEngineGlobals()
     resetPeerTraceBudget();  // a test that floods the log leaves the next its lines
 }
 
+void ConferenceGroupTest::TearDown()
+{
+    while (!streams.empty()) streams.pop_back();
+    resetEngineGlobals();
+}
+
+void ConferenceGroupTest::makeGroup(int secondaries, StreamSetup setup, std::optional<int> firstCallId)
+{
+    for (int i = 0; i <= secondaries; ++i) {
+        peers.push_back(std::make_unique<PeerSocket>());
+        if (firstCallId) setup.callId = *firstCallId + i;
+        streams.push_back(makeStream(peers.back()->address(), setup));
+    }
+}
+
 }  // namespace enginetest

@@ -1,13 +1,17 @@
 #pragma once
 // What the video engine's tests share: loopback RTP sessions and raw peer
 // sockets, conference streams that stop when the test ends, packets built
-// by hand, waiting for conditions, and the engine's debug lines.
+// by hand, waiting for conditions, the engine's debug lines, and a group's
+// legs.
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,5 +90,25 @@ private:
 
 // Puts the process-wide engine values back to their start values.
 void resetEngineGlobals();
+
+// A leg of a 1280 by 720 picture whose packets the test feeds through onRxRtp.
+inline constexpr StreamSetup kFedLeg{.width = 1280, .height = 720, .receive = false, .startReceiving = false};
+
+// A test on a conference group: its legs, each on a stream towards a far side
+// of its own. The engine's values start and end at their start values; the
+// streams stop at the end, the newest first.
+class ConferenceGroupTest : public ::testing::Test {
+protected:
+    void SetUp() override { resetEngineGlobals(); }
+    void TearDown() override;
+    // The primary and `secondaries` legs; with `firstCallId` their call ids
+    // count up from it, else each has the setup's.
+    void makeGroup(int secondaries, StreamSetup setup = kFedLeg, std::optional<int> firstCallId = std::nullopt);
+    ConferenceStream& stream(int i) { return **streams[size_t(i)]; }
+    ConferenceStream& primary() { return stream(0); }
+
+    std::vector<std::unique_ptr<PeerSocket>> peers;
+    std::vector<std::unique_ptr<TestStream>> streams;
+};
 
 }  // namespace enginetest

@@ -37,26 +37,7 @@ TEST(TileHitRulesTest, SmallAndGridTilesUnderAClick)
     EXPECT_EQ(gridTileAt(1, 1, 0, 0, 9), -1);
 }
 
-class HitTestTest : public ::testing::Test {
-protected:
-    void SetUp() override { resetEngineGlobals(); }
-    void TearDown() override
-    {
-        while (!streams.empty()) streams.pop_back();
-        resetEngineGlobals();
-    }
-    void makeGroup(int secondaries)
-    {
-        for (int i = 0; i <= secondaries; ++i) {
-            peers.push_back(std::make_unique<PeerSocket>());
-            streams.push_back(makeStream(peers.back()->address(),
-                                         {.width = 1280, .height = 720, .receive = false, .startReceiving = false}));
-        }
-    }
-    ConferenceStream& primary() { return **streams[0]; }
-    std::vector<std::unique_ptr<PeerSocket>> peers;
-    std::vector<std::unique_ptr<TestStream>> streams;
-};
+class HitTestTest : public ConferenceGroupTest {};
 
 TEST_F(HitTestTest, AClickOnASmallTileMakesItsPictureTheMainOne)
 {

@@ -54,31 +54,19 @@ TEST(HomeMosaicPlacementTest, TilesFollowTheComposingSidesLayout)
     }
 }
 
-class HomeLayoutTest : public ::testing::Test {
+class HomeLayoutTest : public ConferenceGroupTest {
 protected:
     void SetUp() override
     {
-        resetEngineGlobals();
-        for (int i = 0; i < 2; ++i) {
-            peers.push_back(std::make_unique<PeerSocket>());
-            streams.push_back(makeStream(peers.back()->address(),
-                                         {.width = 1280, .height = 720, .receive = false, .startReceiving = false}));
-        }
+        ConferenceGroupTest::SetUp();
+        makeGroup(1);
     }
-    void TearDown() override
-    {
-        while (!streams.empty()) streams.pop_back();
-        resetEngineGlobals();
-    }
-    ConferenceStream& primary() { return **streams[0]; }
     void fill(int slot, int w, int h, uint8_t luma)
     {
         const auto picture = solid(w, h, luma);
         std::memcpy(primary().remoteFrames().buffer(slot), picture.data(), picture.size());
         primary().remoteFrames().setPicture(slot, uint32_t(w), uint32_t(h));
     }
-    std::vector<std::unique_ptr<PeerSocket>> peers;
-    std::vector<std::unique_ptr<TestStream>> streams;
     HomeMosaic mosaic;
 };
 

@@ -31,26 +31,9 @@ using namespace lumoro::videoengine;
 
 namespace {
 
-class SpeakerTest : public ::testing::Test {
+class SpeakerTest : public ConferenceGroupTest {
 protected:
-    void SetUp() override { resetEngineGlobals(); }
-    void TearDown() override
-    {
-        while (!streams.empty()) streams.pop_back();
-        resetEngineGlobals();
-    }
-    void makeGroup(int secondaries)
-    {
-        for (int i = 0; i <= secondaries; ++i) {
-            peers.push_back(std::make_unique<PeerSocket>());
-            streams.push_back(makeStream(peers.back()->address(), {.width = 1280,
-                                                                   .height = 720,
-                                                                   .receive = false,
-                                                                   .startReceiving = false,
-                                                                   .callId = 20 + i}));
-        }
-    }
-    ConferenceStream& stream(int i) { return **streams[size_t(i)]; }
+    void makeGroup(int secondaries) { ConferenceGroupTest::makeGroup(secondaries, kFedLeg, 20); }
     std::vector<std::pair<int, int>> presenterRequests(int i)
     {
         std::vector<std::pair<int, int>> out;
@@ -61,8 +44,6 @@ protected:
         }
         return out;
     }
-    std::vector<std::unique_ptr<PeerSocket>> peers;
-    std::vector<std::unique_ptr<TestStream>> streams;
 };
 
 TEST_F(SpeakerTest, PinningTellsTheSenderOfThePinnedPicture)

@@ -32,27 +32,10 @@ struct Record {
     std::string text;
 };
 
-class LayoutTest : public ::testing::Test {
+class LayoutTest : public ConferenceGroupTest {
 protected:
-    void SetUp() override { resetEngineGlobals(); }
-    void TearDown() override
-    {
-        while (!streams.empty()) streams.pop_back();
-        resetEngineGlobals();
-    }
     // The primary and `secondaries` legs of a 1280 x 720 picture (W 640, H 360), each with its own far side.
-    void makeGroup(int secondaries)
-    {
-        for (int i = 0; i <= secondaries; ++i) {
-            peers.push_back(std::make_unique<PeerSocket>());
-            streams.push_back(makeStream(peers.back()->address(), {.width = 1280,
-                                                                   .height = 720,
-                                                                   .receive = false,
-                                                                   .startReceiving = false,
-                                                                   .callId = 10 + i}));
-        }
-    }
-    ConferenceStream& stream(int i) { return **streams[size_t(i)]; }
+    void makeGroup(int secondaries) { ConferenceGroupTest::makeGroup(secondaries, kFedLeg, 10); }
     // Every control record a far side received within the time.
     std::vector<Record> records(int i, int timeoutMs = 300)
     {
@@ -72,8 +55,6 @@ protected:
         }
         return out;
     }
-    std::vector<std::unique_ptr<PeerSocket>> peers;
-    std::vector<std::unique_ptr<TestStream>> streams;
 };
 
 TEST_F(LayoutTest, EachStyleAsksTheMainPictureAndTheTilesForTheirSizes)

@@ -25,11 +25,11 @@ using lumoro::video::CustomerDataFrame;
 
 namespace {
 
-class SessionControlTest : public ::testing::Test {
+class SessionControlTest : public ConferenceGroupTest {
 protected:
     void SetUp() override
     {
-        resetEngineGlobals();
+        ConferenceGroupTest::SetUp();
         pjmedia_vid_stream_set_customer_data_callback(nullptr, [this](const CustomerDataFrame& f) {
             std::lock_guard guard(lock);
             raised.push_back(f);
@@ -37,8 +37,7 @@ protected:
     }
     void TearDown() override
     {
-        while (!streams.empty()) streams.pop_back();
-        resetEngineGlobals();
+        ConferenceGroupTest::TearDown();
         EXPECT_FALSE(StreamGroup::shared().primary());
     }
     std::vector<CustomerDataFrame> frames()
@@ -46,21 +45,15 @@ protected:
         std::lock_guard guard(lock);
         return raised;
     }
-    // A group: the primary and `secondaries` legs, each with its own peer.
+    // A group: the primary and `secondaries` legs, each with its own peer, their calls 10 on.
     void makeGroup(int secondaries, StreamSetup setup = {.receive = false, .startReceiving = false})
     {
-        for (int i = 0; i <= secondaries; ++i) {
-            peers.push_back(std::make_unique<PeerSocket>());
-            setup.callId = 10 + i;
-            streams.push_back(makeStream(peers.back()->address(), setup));
-        }
+        ConferenceGroupTest::makeGroup(secondaries, setup, 10);
     }
     void feed(int index, const std::vector<uint8_t>& d) { streams[size_t(index)]->stream->onRxRtp(d.data(), int(d.size())); }
 
     std::mutex lock;
     std::vector<CustomerDataFrame> raised;
-    std::vector<std::unique_ptr<PeerSocket>> peers;
-    std::vector<std::unique_ptr<TestStream>> streams;
 };
 
 struct Answer {

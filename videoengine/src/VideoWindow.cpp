@@ -105,6 +105,25 @@ struct MainJob {
     bool abandoned = false;
 };
 
+// A video window with those flags and the parameters' place, shown or
+// hidden as they say, then moved off the visible screen; none, traced, when
+// SDL cannot make it.
+SDL_Window* openVideoWindow(const VideoWindowParams& params, Uint32 flags)
+{
+    if (params.borderless) flags |= SDL_WINDOW_BORDERLESS;
+    flags |= params.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    const int x = params.position ? params.position->first : int(SDL_WINDOWPOS_CENTERED);
+    const int y = params.position ? params.position->second + 1000 : int(SDL_WINDOWPOS_CENTERED_DISPLAY(1000));
+    vtrace(3, "sdl_create_rend, create Lumoro video window, y: %d", y);
+    SDL_Window* window = SDL_CreateWindow("Lumoro video", x, y, 10, 10, flags);
+    if (!window) {
+        vtrace(2, "%s error: %s", "SDL_CreateWindow()", SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetWindowPosition(window, 2000, 1800);
+    return window;
+}
+
 }  // namespace
 
 struct VideoWindowStream::Sdl {
@@ -134,18 +153,8 @@ int VideoWindowStream::createOnMain()
     if (LayoutState::shared().vidCallStarted == 1) rectW_ = kCallCanvasWidth, rectH_ = kCallCanvasHeight;
     if (params_.device == kOpenGlDevice) return createGlOnMain();
     auto sdl = std::make_unique<Sdl>();
-    Uint32 flags = SDL_WINDOW_RESIZABLE;
-    if (params_.borderless) flags |= SDL_WINDOW_BORDERLESS;
-    flags |= params_.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    const int x = params_.position ? params_.position->first : int(SDL_WINDOWPOS_CENTERED);
-    const int y = params_.position ? params_.position->second + 1000 : int(SDL_WINDOWPOS_CENTERED_DISPLAY(1000));
-    vtrace(3, "sdl_create_rend, create Lumoro video window, y: %d", y);
-    sdl->window = SDL_CreateWindow("Lumoro video", x, y, 10, 10, flags);
-    if (!sdl->window) {
-        vtrace(2, "%s error: %s", "SDL_CreateWindow()", SDL_GetError());
-        return kVideoDeviceNotReady;
-    }
-    SDL_SetWindowPosition(sdl->window, 2000, 1800);
+    sdl->window = openVideoWindow(params_, SDL_WINDOW_RESIZABLE);
+    if (!sdl->window) return kVideoDeviceNotReady;
     sdl->renderer = createWindowRenderer(sdl->window);
     if (!sdl->renderer) {
         vtrace(2, "%s error: %s", "SDL_CreateRenderer()", SDL_GetError());
@@ -176,18 +185,8 @@ int VideoWindowStream::createGlOnMain()
 {
     auto sdl = std::make_unique<Sdl>();
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL;
-    if (params_.borderless) flags |= SDL_WINDOW_BORDERLESS;
-    flags |= params_.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    const int x = params_.position ? params_.position->first : int(SDL_WINDOWPOS_CENTERED);
-    const int y = params_.position ? params_.position->second + 1000 : int(SDL_WINDOWPOS_CENTERED_DISPLAY(1000));
-    vtrace(3, "sdl_create_rend, create Lumoro video window, y: %d", y);
-    sdl->window = SDL_CreateWindow("Lumoro video", x, y, 10, 10, flags);
-    if (!sdl->window) {
-        vtrace(2, "%s error: %s", "SDL_CreateWindow()", SDL_GetError());
-        return kVideoDeviceNotReady;
-    }
-    SDL_SetWindowPosition(sdl->window, 2000, 1800);
+    sdl->window = openVideoWindow(params_, SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL);
+    if (!sdl->window) return kVideoDeviceNotReady;
     sdl->gl = SDL_GL_CreateContext(sdl->window);
     if (!sdl->gl || !sdl->f.load()) {
         vtrace(2, "%s error: %s", "SDL_GL_CreateContext()", SDL_GetError());

@@ -440,6 +440,9 @@ private:
     // or closes it (back to 600 by 140, keeping the top edge).
     void resizeForPanel(bool open, double openHeight, double delta);
     void shrinkToBaseKeepingTop();
+    // What the microphone and keypad panels close first: the camera and
+    // desktop shares, the camera list and the participant list.
+    void stopSharesAndCloseLists();
     void closeOtherViewsForMic();
     void closeOtherViewsForKeypad();
     void sendLegLoop(char variant, int32_t callId, bool hasVideo);
@@ -460,6 +463,10 @@ private:
     // The call share's frame for a window source: itself or another window of its owner, at least 100 by 100.
     std::optional<plat::DesktopPicture> callSharePicture();
     void stopMemberShares();
+    // Before the share picker or the participant list opens: the keypad and
+    // microphone panels close; false, with its reason told, while a camera is
+    // shared, and false while the desktop is shared, whose share this click stops.
+    bool listPanelMayOpen();
     // Closes those of the three list panels that are open and named.
     void closeListPanels(bool picker, bool participants, bool cameras);
     // Opens or closes a list panel of 310 points (the window keeps its top edge).

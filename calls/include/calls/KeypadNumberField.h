@@ -20,6 +20,9 @@ public:
 
     explicit KeypadNumberField(plat::Rect frame = {}) : OVBlueInputTextField(frame) {}
 
+    // The keypads' look: HelveticaNeue 13 for the number and the placeholder,
+    // 7 points in from the left, a light grey placeholder, no bezel or focus ring.
+    void useKeypadLook();
     void setActiveFieldColor(plat::Color color);
     void setInactiveFieldColor(plat::Color color);
     const std::optional<plat::Color>& activeFieldColor() const { return active_; }

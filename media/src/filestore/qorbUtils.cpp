@@ -406,34 +406,31 @@ bool qorbUtils::checkAmazonS3FileExistingOrUpload(const std::string&, const std:
 
 // --- downloads ---
 
-bool qorbUtils::downloadFile(const std::string& name, const std::string& type, int localKind,
-                             const std::string& ownerId, Completion completion) {
+bool qorbUtils::downloadNamed(const std::string& name, int localKind, const std::string& ownerId,
+                              const std::string& bucket, const std::string& folder, Completion completion) {
     auto request = std::make_shared<Request>();
     request->type = Request::Download;
     request->filename = name;
     request->key = ownerId;
     request->completion = std::move(completion);
     request->localKind = localKind;
-    request->bucket = getFileBucket(name);
-    request->objectPath = objectPathOf(getFolderString(ownerId, name), name);
+    request->bucket = bucket;
+    request->objectPath = objectPathOf(folder, name);
     request->localFolder = folderOf(localKind);
     send(request);
     return true;
 }
 
+bool qorbUtils::downloadFile(const std::string& name, const std::string& type, int localKind,
+                             const std::string& ownerId, Completion completion) {
+    return downloadNamed(name, localKind, ownerId, getFileBucket(name), getFolderString(ownerId, name),
+                         std::move(completion));
+}
+
 bool qorbUtils::downloadFile(const std::string& name, const std::string& type, int localKind, int category,
                              const std::string& ownerId, Completion completion) {
-    auto request = std::make_shared<Request>();
-    request->type = Request::Download;
-    request->filename = name;
-    request->key = ownerId;
-    request->completion = std::move(completion);
-    request->localKind = localKind;
-    request->bucket = getFileBucketByType(category);
-    request->objectPath = objectPathOf(getFolderStringByType(ownerId, category), name);
-    request->localFolder = folderOf(localKind);
-    send(request);
-    return true;
+    return downloadNamed(name, localKind, ownerId, getFileBucketByType(category),
+                         getFolderStringByType(ownerId, category), std::move(completion));
 }
 
 bool qorbUtils::downloadDocument(const std::string& remoteName, const std::string& localName, const std::string& type,

@@ -729,6 +729,17 @@ int opusEncoder(int argc, char** argv) {
 
     // 12. Header packets.
     int64_t bytes_written = 0, pages_out = 0;
+    // Writes the page out and counts it; false, said on the error stream, when the output took less of it.
+    const auto writePage = [&](const ogg_page& page, const char* what) {
+        const int written = oe_write_page(&page, run.fout);
+        if (written != page.header_len + page.body_len) {
+            std::fprintf(stderr, "Error: failed writing %s to output stream\n", what);
+            return false;
+        }
+        bytes_written += written;
+        ++pages_out;
+        return true;
+    };
     {
         unsigned char header_data[100];
         const int packet_size = opus_header_to_packet(&header, header_data, sizeof header_data);
@@ -741,30 +752,16 @@ int opusEncoder(int argc, char** argv) {
         op.packetno = 0;
         ogg_stream_packetin(&run.os, &op);
         ogg_page og;
-        while (ogg_stream_flush(&run.os, &og)) {
-            const int written = oe_write_page(&og, run.fout);
-            if (written != og.header_len + og.body_len) {
-                std::fprintf(stderr, "Error: failed writing header to output stream\n");
-                return run.finish(true);
-            }
-            bytes_written += written;
-            ++pages_out;
-        }
+        while (ogg_stream_flush(&run.os, &og))
+            if (!writePage(og, "header")) return run.finish(true);
         if (!comment_pad(comments, comment_padding)) return run.finish(true);
         op.packet = reinterpret_cast<unsigned char*>(comments.bytes.data());
         op.bytes = long(comments.bytes.size());
         op.b_o_s = 0;
         op.packetno = 1;
         ogg_stream_packetin(&run.os, &op);
-        while (ogg_stream_flush(&run.os, &og)) {
-            const int written = oe_write_page(&og, run.fout);
-            if (written != og.header_len + og.body_len) {
-                std::fprintf(stderr, "Error: failed writing header to output stream\n");
-                return run.finish(true);
-            }
-            bytes_written += written;
-            ++pages_out;
-        }
+        while (ogg_stream_flush(&run.os, &og))
+            if (!writePage(og, "header")) return run.finish(true);
     }
 
     // 13. The sample buffer.
@@ -790,6 +787,12 @@ int opusEncoder(int argc, char** argv) {
     bool failed = false;
     ogg_packet op{};
     ogg_page og;
+    // A page of encoded audio: the granule position and the segments it takes out, then written.
+    const auto writeDataPage = [&] {
+        if (ogg_page_packets(&og) != 0) last_granulepos = ogg_page_granulepos(&og);
+        last_segments -= og.header[26];
+        return writePage(og, "data");
+    };
     const int frame_48k = frame_size * (48000 / coding_rate);
     while (!op.e_o_s) {
         ++id;
@@ -819,15 +822,7 @@ int opusEncoder(int argc, char** argv) {
         while ((((size_segments <= 255) && (last_segments + size_segments > 255)) ||
                 (enc_granulepos - last_granulepos > max_ogg_delay)) &&
                ogg_stream_flush_fill(&run.os, &og, kPageFill)) {
-            if (ogg_page_packets(&og) != 0) last_granulepos = ogg_page_granulepos(&og);
-            last_segments -= og.header[26];
-            const int written = oe_write_page(&og, run.fout);
-            if (written != og.header_len + og.body_len) {
-                std::fprintf(stderr, "Error: failed writing data to output stream\n");
-                return run.finish(true);
-            }
-            bytes_written += written;
-            ++pages_out;
+            if (!writeDataPage()) return run.finish(true);
         }
 
         // Read ahead to know whether this packet is the last.
@@ -854,15 +849,7 @@ int opusEncoder(int argc, char** argv) {
             const int got = flush ? ogg_stream_flush_fill(&run.os, &og, kPageFill)
                                   : ogg_stream_pageout_fill(&run.os, &og, kPageFill);
             if (!got) break;
-            if (ogg_page_packets(&og) != 0) last_granulepos = ogg_page_granulepos(&og);
-            last_segments -= og.header[26];
-            const int written = oe_write_page(&og, run.fout);
-            if (written != og.header_len + og.body_len) {
-                std::fprintf(stderr, "Error: failed writing data to output stream\n");
-                return run.finish(true);
-            }
-            bytes_written += written;
-            ++pages_out;
+            if (!writeDataPage()) return run.finish(true);
         }
 
         if (!quiet) {

@@ -119,6 +119,8 @@ public:
 private:
     bool uploadNamed(const std::string& name, int localKind, const std::string& ownerId, bool encrypt,
                      const std::string& bucket, const std::string& folder, Completion completion);
+    bool downloadNamed(const std::string& name, int localKind, const std::string& ownerId, const std::string& bucket,
+                       const std::string& folder, Completion completion);
     void send(const std::shared_ptr<Request>& request);
     void sendUpload(const std::shared_ptr<Request>& request);
     void sendDownload(const std::shared_ptr<Request>& request);
