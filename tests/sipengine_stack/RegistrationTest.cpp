@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
 #include "StackPeer.h"
 #include "sipengine/stack/NatTypeStore.h"
 #include "platform/core/Log.h"
@@ -169,6 +172,21 @@ protected:
         return "WWW-Authenticate: Digest realm=\"lumoro.test\", nonce=\"" + nonce + "\", algorithm=" + algorithm +
                "\r\n";
     }
+    // dave registers, answering the registrar's challenge.
+    void registerDave(int* id) {
+        ASSERT_EQ(peer_.endpoint.accAdd(account_, id), kSuccess);
+        const std::string first = nextRegister();
+        ASSERT_FALSE(first.empty());
+        answer(first, 401, "Unauthorized", challenge("first"));
+        const std::string authorised = nextRegister();
+        ASSERT_NE(sipHeader(authorised, "Authorization").find("username=\"dave\""), std::string::npos) << authorised;
+        answer(authorised, 200, "OK", "Contact: " + sipHeader(authorised, "Contact") + ";expires=600\r\n");
+        ASSERT_TRUE(peer_.waitFor([&] { return !peer_.registrations.empty(); }));
+    }
+    // The stack stopped on a thread of its own, as a logout stops it.
+    std::future<void> stopInTheBackground() {
+        return std::async(std::launch::async, [this] { peer_.endpoint.stop(); });
+    }
 
     StackPeer peer_;
     RawSipPeer registrar_;
@@ -180,14 +198,7 @@ protected:
 // own name and password all the same.
 TEST_F(RawRegistrarTest, RemovedAccountsUnregisterAnswersTheChallengeWithItsOwnName) {
     int id = -1;
-    ASSERT_EQ(peer_.endpoint.accAdd(account_, &id), kSuccess);
-    const std::string first = nextRegister();
-    ASSERT_FALSE(first.empty());
-    answer(first, 401, "Unauthorized", challenge("first"));
-    const std::string authorised = nextRegister();
-    ASSERT_NE(sipHeader(authorised, "Authorization").find("username=\"dave\""), std::string::npos) << authorised;
-    answer(authorised, 200, "OK", "Contact: " + sipHeader(authorised, "Contact") + ";expires=600\r\n");
-    ASSERT_TRUE(peer_.waitFor([&] { return !peer_.registrations.empty(); }));
+    ASSERT_NO_FATAL_FAILURE(registerDave(&id));
 
     ASSERT_EQ(peer_.endpoint.accDel(id), kSuccess);
     const std::string unregister = nextRegister();
@@ -200,6 +211,46 @@ TEST_F(RawRegistrarTest, RemovedAccountsUnregisterAnswersTheChallengeWithItsOwnN
     EXPECT_NE(authorization.find("username=\"dave\""), std::string::npos) << authorization;
     EXPECT_NE(authorization.find("nonce=\"second\""), std::string::npos) << authorization;
     answer(retried, 200, "OK", "");
+}
+
+// A stop (a logout, a quit) waits for the registrar to confirm the
+// un-REGISTER, though a loaded registrar challenges it only once the stack
+// has sent it again, and the answer to the challenge is a second request:
+// the binding goes.
+TEST_F(RawRegistrarTest, StopAwaitsTheChallengedUnregistrationOfASlowRegistrar) {
+    plat::log::Capture log;
+    int id = -1;
+    ASSERT_NO_FATAL_FAILURE(registerDave(&id));
+    std::future<void> stopped = stopInTheBackground();
+    const std::string unregister = nextRegister();
+    ASSERT_NE(unregister.find("expires=0"), std::string::npos) << unregister;
+    const std::string branch = sipHeader(unregister, "Via");
+    const std::string resent =
+        registrar_.waitFor([&](const std::string& m) { return sipHeader(m, "Via") == branch; }, 5);
+    ASSERT_FALSE(resent.empty()) << "the stack closed before the registrar could answer";
+    answer(resent, 401, "Unauthorized", challenge("second"));
+    const std::string authorised = registrar_.waitFor(
+        [](const std::string& m) { return sipMethod(m) == "REGISTER" && !sipHeader(m, "Authorization").empty(); }, 5);
+    ASSERT_FALSE(authorised.empty()) << "the stack closed before it answered the challenge";
+    EXPECT_NE(authorised.find("expires=0"), std::string::npos) << authorised;
+    EXPECT_NE(sipHeader(authorised, "Authorization").find("nonce=\"second\""), std::string::npos) << authorised;
+    answer(authorised, 200, "OK", "");
+    ASSERT_EQ(stopped.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_FALSE(log.contains("did not confirm the unregistration")) << log.joined();
+}
+
+// A registrar that never answers the un-REGISTER holds a stop up only for a
+// while; the log names the account whose binding may stay behind.
+TEST_F(RawRegistrarTest, StopGivesUpOnAnUnansweredUnregistrationWithALogLine) {
+    plat::log::Capture log;
+    int id = -1;
+    ASSERT_NO_FATAL_FAILURE(registerDave(&id));
+    std::future<void> stopped = stopInTheBackground();
+    const std::string unregister = nextRegister();
+    ASSERT_NE(unregister.find("expires=0"), std::string::npos) << unregister;
+    ASSERT_EQ(stopped.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "the stop waits for ever";
+    EXPECT_TRUE(log.contains("The registrar did not confirm the unregistration of sip:dave@127.0.0.1 within 2000 ms"))
+        << log.joined();
 }
 
 // A challenge in an algorithm the stack cannot answer: a log line naming it,

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "EndpointImpl.h"
+#include "RegistrationCredentials.h"
 #include "platform/core/Log.h"
 #include "sipengine/stack/NatTypeStore.h"
 
@@ -133,6 +134,11 @@ int Endpoint::Impl::addAccount(const AccountConfig& config, int* accountId) {
     return kSuccess;
 }
 
+void Endpoint::Impl::registrationClientEnded(RegistrationCredentials* client) {
+    auto it = std::find(registrationClients.begin(), registrationClients.end(), client);
+    if (it != registrationClients.end()) registrationClients.erase(it);
+}
+
 int Endpoint::Impl::deleteAccount(int accountId) {
     AccountSlot* slot = account(accountId);
     if (!slot) return kInvalidArgument;
@@ -159,11 +165,16 @@ int Endpoint::Impl::startRegistrationClient(AccountSlot& slot, const HeaderList&
     const char* routev[1] = {route.c_str()};
     const std::string contactParams =
         slot.config.instanceId.empty() ? std::string() : "+sip.instance=\"<" + slot.config.instanceId + ">\"";
+    RegistrationCredentials* clientCredentials = RegistrationCredentials::make(slot.credentials, slot.aor, this);
+    if (!clientCredentials) return kInvalidOperation;
     int err = sipreg_register(&slot.reg, sip, slot.config.registrarUri.c_str(), slot.aor.c_str(), nullptr,
                               slot.aor.c_str(), slot.config.regExpiry, slot.contactUser.c_str(),
-                              route.empty() ? nullptr : routev, route.empty() ? 0 : 1, 0, &Credentials::authHandler,
-                              slot.credentials, true, &Impl::onRegisterResponse, &slot,
-                              contactParams.empty() ? nullptr : contactParams.c_str(), "%s", headerText.c_str());
+                              route.empty() ? nullptr : routev, route.empty() ? 0 : 1, 0,
+                              &RegistrationCredentials::authHandler, clientCredentials, true,
+                              &Impl::onRegisterResponse, &slot, contactParams.empty() ? nullptr : contactParams.c_str(),
+                              "%s", headerText.c_str());
+    // The client holds its own reference, and lets go of it as it ends.
+    mem_deref(clientCredentials);
     if (err) {
         LUM_LOG_ERROR("Acc %d: registration failed to start: %d", slot.id, err);
         return statusFromErrno(err);

@@ -2,6 +2,7 @@
 // State of one user agent; touched only on its stack thread.
 
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -80,7 +81,16 @@ struct Watcher {
 
 struct PagerRequest;
 struct UnregisterRequest;
+struct RegistrationCredentials;
 class NatDetector;
+
+// A stop waiting for the SIP instance's last clients to end.
+struct Closing {
+    struct tmr timer;
+    std::function<void()> done;
+    int64_t startedMs = 0;
+    bool sipClosed = false;  // libre's exit handler has run
+};
 
 class Endpoint::Impl {
 public:
@@ -116,6 +126,12 @@ public:
     // What a set-up that failed part way had made, let go on the stack thread.
     void dropFailedSetUp();
     void tearDown(std::function<void()> done);
+    // libre's exit handler: every client of the closing SIP instance has ended.
+    static void onSipClosed(void* arg);
+    static void onCloseWaitOver(void* arg);
+    void reportUnansweredAtClose() const;
+    void finishClosing();
+    std::unique_ptr<Closing> closing;
     int64_t nowMs() const;
     static int statusFromErrno(int err);
 
@@ -130,6 +146,10 @@ public:
     void releaseAccount(AccountSlot& slot);
     static void onRegisterResponse(int err, const struct sip_msg* msg, void* arg);
     int unregister(AccountSlot& slot);
+    // Registration clients libre still holds: the accounts' current ones and
+    // those of removed or re-registered accounts still unregistering.
+    std::vector<RegistrationCredentials*> registrationClients;
+    void registrationClientEnded(RegistrationCredentials* client);
     void finishUnregister(UnregisterRequest* request, int err, const struct sip_msg* msg);
     std::vector<UnregisterRequest*> unregisterRequests;
     std::string routeOf(const AccountSlot& slot) const;

@@ -32,6 +32,10 @@ struct EndpointConfig {
     std::string userAgent;  // User-Agent and Server text; empty: neither header is sent
     // Milliseconds of a monotonic clock; the key-frame request pacing reads it.
     std::function<int64_t()> clockMs;
+    // How long a stop waits for what is still on the wire (the
+    // un-REGISTERs with their challenges, BYEs) to be answered before it
+    // closes regardless; a stop whose requests are all answered ends at once.
+    int closeWaitMs = 2000;
 };
 
 struct AccountConfig {
