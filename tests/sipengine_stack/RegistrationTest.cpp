@@ -183,14 +183,22 @@ protected:
         answer(authorised, 200, "OK", "Contact: " + sipHeader(authorised, "Contact") + ";expires=600\r\n");
         ASSERT_TRUE(peer_.waitFor([&] { return !peer_.registrations.empty(); }));
     }
-    // The stack stopped on a thread of its own, as a logout stops it.
-    std::future<void> stopInTheBackground() {
-        return std::async(std::launch::async, [this] { peer_.endpoint.stop(); });
+    // dave registers, then the stack is stopped on a thread of its own (in
+    // `stopped_`), as a logout stops it: the un-REGISTER the stop sends.
+    std::string registerAndStop() {
+        int id = -1;
+        registerDave(&id);
+        if (HasFatalFailure()) return {};
+        stopped_ = std::async(std::launch::async, [this] { peer_.endpoint.stop(); });
+        const std::string unregister = nextRegister();
+        EXPECT_NE(unregister.find("expires=0"), std::string::npos) << unregister;
+        return unregister;
     }
 
     StackPeer peer_;
     RawSipPeer registrar_;
     AccountConfig account_;
+    std::future<void> stopped_;
 };
 
 // The account is removed while its registration client unregisters (a
@@ -219,11 +227,8 @@ TEST_F(RawRegistrarTest, RemovedAccountsUnregisterAnswersTheChallengeWithItsOwnN
 // the binding goes.
 TEST_F(RawRegistrarTest, StopAwaitsTheChallengedUnregistrationOfASlowRegistrar) {
     plat::log::Capture log;
-    int id = -1;
-    ASSERT_NO_FATAL_FAILURE(registerDave(&id));
-    std::future<void> stopped = stopInTheBackground();
-    const std::string unregister = nextRegister();
-    ASSERT_NE(unregister.find("expires=0"), std::string::npos) << unregister;
+    const std::string unregister = registerAndStop();
+    ASSERT_FALSE(unregister.empty());
     const std::string branch = sipHeader(unregister, "Via");
     const std::string resent =
         registrar_.waitFor([&](const std::string& m) { return sipHeader(m, "Via") == branch; }, 5);
@@ -235,7 +240,7 @@ TEST_F(RawRegistrarTest, StopAwaitsTheChallengedUnregistrationOfASlowRegistrar) 
     EXPECT_NE(authorised.find("expires=0"), std::string::npos) << authorised;
     EXPECT_NE(sipHeader(authorised, "Authorization").find("nonce=\"second\""), std::string::npos) << authorised;
     answer(authorised, 200, "OK", "");
-    ASSERT_EQ(stopped.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_EQ(stopped_.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_FALSE(log.contains("did not confirm the unregistration")) << log.joined();
 }
 
@@ -243,12 +248,8 @@ TEST_F(RawRegistrarTest, StopAwaitsTheChallengedUnregistrationOfASlowRegistrar) 
 // while; the log names the account whose binding may stay behind.
 TEST_F(RawRegistrarTest, StopGivesUpOnAnUnansweredUnregistrationWithALogLine) {
     plat::log::Capture log;
-    int id = -1;
-    ASSERT_NO_FATAL_FAILURE(registerDave(&id));
-    std::future<void> stopped = stopInTheBackground();
-    const std::string unregister = nextRegister();
-    ASSERT_NE(unregister.find("expires=0"), std::string::npos) << unregister;
-    ASSERT_EQ(stopped.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "the stop waits for ever";
+    ASSERT_FALSE(registerAndStop().empty());
+    ASSERT_EQ(stopped_.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "the stop waits for ever";
     EXPECT_TRUE(log.contains("The registrar did not confirm the unregistration of sip:dave@127.0.0.1 within 2000 ms"))
         << log.joined();
 }
