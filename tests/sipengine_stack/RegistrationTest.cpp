@@ -254,6 +254,17 @@ TEST_F(RawRegistrarTest, StopGivesUpOnAnUnansweredUnregistrationWithALogLine) {
         << log.joined();
 }
 
+// A registrar that never answered at all holds no binding of the account:
+// the stop does not give it the full while, and says so.
+TEST_F(RawRegistrarTest, StopDoesNotAwaitARegistrarThatNeverAnswered) {
+    plat::log::Capture log;
+    ASSERT_EQ(peer_.endpoint.accAdd(account_, nullptr), kSuccess);
+    ASSERT_FALSE(nextRegister().empty());
+    peer_.endpoint.stop();
+    EXPECT_TRUE(log.contains("The registrar of sip:dave@127.0.0.1 never answered")) << log.joined();
+    EXPECT_FALSE(log.contains("did not confirm the unregistration")) << log.joined();
+}
+
 // A challenge in an algorithm the stack cannot answer: a log line naming it,
 // the registrar's own status reported, and the stack carries on.
 TEST_F(RawRegistrarTest, ChallengeWithAnUnknownAlgorithmIsLoggedAndReported) {

@@ -76,7 +76,7 @@ std::string Endpoint::Impl::routeOf(const AccountSlot& slot) const {
 }
 
 void Endpoint::Impl::releaseAccount(AccountSlot& slot) {
-    slot.reg = static_cast<struct sipreg*>(mem_deref(slot.reg));
+    dropRegistrationClient(slot);
     mem_deref(slot.credentials);
     slot = AccountSlot{};
     slot.owner = this;
@@ -134,6 +134,12 @@ int Endpoint::Impl::addAccount(const AccountConfig& config, int* accountId) {
     return kSuccess;
 }
 
+// The client goes on by itself until its un-REGISTER has ended.
+void Endpoint::Impl::dropRegistrationClient(AccountSlot& slot) {
+    slot.reg = static_cast<struct sipreg*>(mem_deref(slot.reg));
+    slot.client = nullptr;
+}
+
 void Endpoint::Impl::registrationClientEnded(RegistrationCredentials* client) {
     auto it = std::find(registrationClients.begin(), registrationClients.end(), client);
     if (it != registrationClients.end()) registrationClients.erase(it);
@@ -157,7 +163,7 @@ int Endpoint::Impl::startRegistrationClient(AccountSlot& slot, const HeaderList&
     if (slot.reg) {
         // A new client gets its own contact, so the old client's unregistration
         // (sent as it goes) cannot remove the new binding.
-        slot.reg = static_cast<struct sipreg*>(mem_deref(slot.reg));
+        dropRegistrationClient(slot);
         ++slot.generation;
         slot.contactUser = slot.user + "-" + std::to_string(slot.generation);
     }
@@ -179,6 +185,7 @@ int Endpoint::Impl::startRegistrationClient(AccountSlot& slot, const HeaderList&
         LUM_LOG_ERROR("Acc %d: registration failed to start: %d", slot.id, err);
         return statusFromErrno(err);
     }
+    slot.client = clientCredentials;
     slot.clientHeaders = headers;
     LUM_LOG_DEBUG("Acc %d: REGISTER sent", slot.id);
     return kSuccess;
@@ -214,6 +221,7 @@ void Endpoint::Impl::onRegisterResponse(int err, const struct sip_msg* msg, void
     auto* slot = static_cast<AccountSlot*>(arg);
     Impl* impl = slot->owner;
     setNoDelay(msg);
+    if (msg && slot->client) slot->client->heard = true;
     RegistrationInfo info;
     info.accountId = slot->id;
     info.renew = true;
@@ -294,13 +302,13 @@ int Endpoint::Impl::unregister(AccountSlot& slot) {
     const struct sa* laddr = sipreg_laddr(slot.reg);
     if (!laddr || !sa_isset(laddr, SA_ALL)) {
         // Never got as far as sending: nothing is registered to remove.
-        slot.reg = static_cast<struct sipreg*>(mem_deref(slot.reg));
+        dropRegistrationClient(slot);
         return kSuccess;
     }
     char contact[256];
     (void)re_snprintf(contact, sizeof contact, "<sip:%s@%J%s>", slot.contactUser.c_str(), laddr,
                       sip_transp_param(transportOfUri(slot.config.registrarUri)));
-    slot.reg = static_cast<struct sipreg*>(mem_deref(slot.reg));
+    dropRegistrationClient(slot);
     auto* request = new UnregisterRequest{this, slot.id, contact};
     const std::string route = routeOf(slot);
     const char* routev[1] = {route.c_str()};

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <set>
@@ -176,7 +177,15 @@ void Endpoint::Impl::tearDown(std::function<void()> done) {
     // answered; the sessions' BYEs do the same. libre calls onSipClosed once
     // the last of them has ended, at once when none is left.
     sip_close(sip, false);
-    if (!closing->sipClosed) tmr_start(&closing->timer, uint64_t(config.closeWaitMs), &Impl::onCloseWaitOver, this);
+    if (!closing->sipClosed) tmr_start(&closing->timer, uint64_t(closeWaitMs()), &Impl::onCloseWaitOver, this);
+}
+
+// The full wait only while a registrar that has answered may still hold a
+// binding; one that never answered is not waited for.
+int Endpoint::Impl::closeWaitMs() const {
+    const bool bindingAtStake = std::any_of(registrationClients.begin(), registrationClients.end(),
+                                            [](const RegistrationCredentials* client) { return client->heard; });
+    return bindingAtStake ? config.closeWaitMs : std::min(config.closeWaitMs, kUnheardCloseWaitMs);
 }
 
 void Endpoint::Impl::onSipClosed(void* arg) {
@@ -195,14 +204,17 @@ void Endpoint::Impl::onCloseWaitOver(void* arg) {
 }
 
 void Endpoint::Impl::reportUnansweredAtClose() const {
-    std::set<std::string> unregistering;
-    for (const RegistrationCredentials* client : registrationClients) unregistering.insert(client->aor);
+    std::set<std::string> unregistering, unheard;
+    for (const RegistrationCredentials* client : registrationClients)
+        (client->heard ? unregistering : unheard).insert(client->aor);
     for (const std::string& aor : unregistering) {
         LUM_LOG_ERROR("The registrar did not confirm the unregistration of %s within %d ms; it may keep the binding "
                       "until the binding expires", aor.c_str(), config.closeWaitMs);
     }
-    if (unregistering.empty())
-        LUM_LOG_WARN("SIP stack stopped with requests still unanswered after %d ms", config.closeWaitMs);
+    for (const std::string& aor : unheard) {
+        if (!unregistering.count(aor)) LUM_LOG_WARN("The registrar of %s never answered; the stack stops", aor.c_str());
+    }
+    if (registrationClients.empty()) LUM_LOG_WARN("SIP stack stopped with requests still unanswered");
 }
 
 void Endpoint::Impl::finishClosing() {

@@ -17,6 +17,8 @@
 
 namespace lumoro::stack {
 
+struct RegistrationCredentials;
+
 struct AccountSlot {
     bool used = false;
     int id = -1;
@@ -25,6 +27,7 @@ struct AccountSlot {
     std::string user;
     std::string contactUser;    // user part of our Contact for this registration client
     struct sipreg* reg = nullptr;
+    RegistrationCredentials* client = nullptr;  // reg's own credentials, alive while reg is
     HeaderList clientHeaders;   // custom headers the current registration client was made with
     Credentials* credentials = nullptr;  // one reference; every challenged client holds its own
     unsigned generation = 0;
@@ -81,7 +84,6 @@ struct Watcher {
 
 struct PagerRequest;
 struct UnregisterRequest;
-struct RegistrationCredentials;
 class NatDetector;
 
 // A stop waiting for the SIP instance's last clients to end.
@@ -129,6 +131,10 @@ public:
     // libre's exit handler: every client of the closing SIP instance has ended.
     static void onSipClosed(void* arg);
     static void onCloseWaitOver(void* arg);
+    // What a stop gives answers still owed when no registrar that has
+    // answered is among them (BYEs, a registrar that is not there).
+    static constexpr int kUnheardCloseWaitMs = 300;
+    int closeWaitMs() const;
     void reportUnansweredAtClose() const;
     void finishClosing();
     std::unique_ptr<Closing> closing;
@@ -150,6 +156,7 @@ public:
     // those of removed or re-registered accounts still unregistering.
     std::vector<RegistrationCredentials*> registrationClients;
     void registrationClientEnded(RegistrationCredentials* client);
+    void dropRegistrationClient(AccountSlot& slot);
     void finishUnregister(UnregisterRequest* request, int err, const struct sip_msg* msg);
     std::vector<UnregisterRequest*> unregisterRequests;
     std::string routeOf(const AccountSlot& slot) const;

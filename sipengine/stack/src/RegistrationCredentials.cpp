@@ -30,8 +30,10 @@ RegistrationCredentials* RegistrationCredentials::make(Credentials* credentials,
 }
 
 int RegistrationCredentials::authHandler(char** user, char** pass, const char* realm, void* arg) {
-    const auto* client = static_cast<const RegistrationCredentials*>(arg);
-    return Credentials::authHandler(user, pass, realm, client ? client->credentials : nullptr);
+    auto* client = static_cast<RegistrationCredentials*>(arg);
+    if (!client) return EAUTH;
+    client->heard = true;
+    return Credentials::authHandler(user, pass, realm, client->credentials);
 }
 
 }  // namespace lumoro::stack

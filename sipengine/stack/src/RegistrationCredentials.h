@@ -16,6 +16,7 @@ struct RegistrationCredentials {
     Credentials* credentials = nullptr;  // one reference
     std::string aor;
     Endpoint::Impl* owner = nullptr;     // told of the end; nullptr once nobody listens
+    bool heard = false;                  // the registrar has answered the client (a challenge counts)
 
     // A new object holding one reference (release with mem_deref), listed
     // with its owner until it goes.
