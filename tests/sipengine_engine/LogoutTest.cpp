@@ -1,9 +1,11 @@
 // Logout as the telephony service does it (teardownuac) against a real
 // kamailio: the un-REGISTER answers the registrar's challenge with the
 // account's own name, the binding goes, a call to the user fails at once at
-// the registrar, and the next sign-in leaves exactly one binding.
+// the registrar, and the next sign-in leaves exactly one binding. A
+// registrar held up at the logout still sees the binding removed.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <regex>
@@ -109,6 +111,23 @@ TEST_F(LogoutTest, UnregisterAnswersTheChallengeWithTheAccountsOwnName) {
 
     ASSERT_NO_FATAL_FAILURE(signIn());
     EXPECT_EQ(kamailio_.bindings("alice").size(), 1u) << kamailio_.log();
+}
+
+// The registrar is held up (stopped, as a loaded machine holds it) while
+// alice logs out: its challenge to the un-REGISTER comes late, and is
+// answered all the same before the logout ends, so the binding goes.
+TEST_F(LogoutTest, HeldUpRegistrarStillSeesTheBindingRemoved) {
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    ASSERT_EQ(::kill(-kamailio_.pid(), SIGSTOP), 0);
+    std::thread goOn([&] {
+        // How long the registrar is held up, not a wait for an event.
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        ::kill(-kamailio_.pid(), SIGCONT);
+    });
+    EXPECT_EQ(teardownuac(), 0);
+    goOn.join();
+    EXPECT_TRUE(waitUntil([&] { return kamailio_.bindings("alice").empty(); }))
+        << "the binding stays after logout\n" << kamailio_.log();
 }
 
 }  // namespace

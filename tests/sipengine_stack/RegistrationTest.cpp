@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
 #include "StackPeer.h"
 #include "sipengine/stack/NatTypeStore.h"
 #include "platform/core/Log.h"
@@ -169,10 +172,33 @@ protected:
         return "WWW-Authenticate: Digest realm=\"lumoro.test\", nonce=\"" + nonce + "\", algorithm=" + algorithm +
                "\r\n";
     }
+    // dave registers, answering the registrar's challenge.
+    void registerDave(int* id) {
+        ASSERT_EQ(peer_.endpoint.accAdd(account_, id), kSuccess);
+        const std::string first = nextRegister();
+        ASSERT_FALSE(first.empty());
+        answer(first, 401, "Unauthorized", challenge("first"));
+        const std::string authorised = nextRegister();
+        ASSERT_NE(sipHeader(authorised, "Authorization").find("username=\"dave\""), std::string::npos) << authorised;
+        answer(authorised, 200, "OK", "Contact: " + sipHeader(authorised, "Contact") + ";expires=600\r\n");
+        ASSERT_TRUE(peer_.waitFor([&] { return !peer_.registrations.empty(); }));
+    }
+    // dave registers, then the stack is stopped on a thread of its own (in
+    // `stopped_`), as a logout stops it: the un-REGISTER the stop sends.
+    std::string registerAndStop() {
+        int id = -1;
+        registerDave(&id);
+        if (HasFatalFailure()) return {};
+        stopped_ = std::async(std::launch::async, [this] { peer_.endpoint.stop(); });
+        const std::string unregister = nextRegister();
+        EXPECT_NE(unregister.find("expires=0"), std::string::npos) << unregister;
+        return unregister;
+    }
 
     StackPeer peer_;
     RawSipPeer registrar_;
     AccountConfig account_;
+    std::future<void> stopped_;
 };
 
 // The account is removed while its registration client unregisters (a
@@ -180,14 +206,7 @@ protected:
 // own name and password all the same.
 TEST_F(RawRegistrarTest, RemovedAccountsUnregisterAnswersTheChallengeWithItsOwnName) {
     int id = -1;
-    ASSERT_EQ(peer_.endpoint.accAdd(account_, &id), kSuccess);
-    const std::string first = nextRegister();
-    ASSERT_FALSE(first.empty());
-    answer(first, 401, "Unauthorized", challenge("first"));
-    const std::string authorised = nextRegister();
-    ASSERT_NE(sipHeader(authorised, "Authorization").find("username=\"dave\""), std::string::npos) << authorised;
-    answer(authorised, 200, "OK", "Contact: " + sipHeader(authorised, "Contact") + ";expires=600\r\n");
-    ASSERT_TRUE(peer_.waitFor([&] { return !peer_.registrations.empty(); }));
+    ASSERT_NO_FATAL_FAILURE(registerDave(&id));
 
     ASSERT_EQ(peer_.endpoint.accDel(id), kSuccess);
     const std::string unregister = nextRegister();
@@ -200,6 +219,50 @@ TEST_F(RawRegistrarTest, RemovedAccountsUnregisterAnswersTheChallengeWithItsOwnN
     EXPECT_NE(authorization.find("username=\"dave\""), std::string::npos) << authorization;
     EXPECT_NE(authorization.find("nonce=\"second\""), std::string::npos) << authorization;
     answer(retried, 200, "OK", "");
+}
+
+// A stop (a logout, a quit) waits for the registrar to confirm the
+// un-REGISTER, though a loaded registrar challenges it only once the stack
+// has sent it again, and the answer to the challenge is a second request:
+// the binding goes.
+TEST_F(RawRegistrarTest, StopAwaitsTheChallengedUnregistrationOfASlowRegistrar) {
+    plat::log::Capture log;
+    const std::string unregister = registerAndStop();
+    ASSERT_FALSE(unregister.empty());
+    const std::string branch = sipHeader(unregister, "Via");
+    const std::string resent =
+        registrar_.waitFor([&](const std::string& m) { return sipHeader(m, "Via") == branch; }, 5);
+    ASSERT_FALSE(resent.empty()) << "the stack closed before the registrar could answer";
+    answer(resent, 401, "Unauthorized", challenge("second"));
+    const std::string authorised = registrar_.waitFor(
+        [](const std::string& m) { return sipMethod(m) == "REGISTER" && !sipHeader(m, "Authorization").empty(); }, 5);
+    ASSERT_FALSE(authorised.empty()) << "the stack closed before it answered the challenge";
+    EXPECT_NE(authorised.find("expires=0"), std::string::npos) << authorised;
+    EXPECT_NE(sipHeader(authorised, "Authorization").find("nonce=\"second\""), std::string::npos) << authorised;
+    answer(authorised, 200, "OK", "");
+    ASSERT_EQ(stopped_.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_FALSE(log.contains("did not confirm the unregistration")) << log.joined();
+}
+
+// A registrar that never answers the un-REGISTER holds a stop up only for a
+// while; the log names the account whose binding may stay behind.
+TEST_F(RawRegistrarTest, StopGivesUpOnAnUnansweredUnregistrationWithALogLine) {
+    plat::log::Capture log;
+    ASSERT_FALSE(registerAndStop().empty());
+    ASSERT_EQ(stopped_.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "the stop waits for ever";
+    EXPECT_TRUE(log.contains("The registrar did not confirm the unregistration of sip:dave@127.0.0.1 within 2000 ms"))
+        << log.joined();
+}
+
+// A registrar that never answered at all holds no binding of the account:
+// the stop does not give it the full while, and says so.
+TEST_F(RawRegistrarTest, StopDoesNotAwaitARegistrarThatNeverAnswered) {
+    plat::log::Capture log;
+    ASSERT_EQ(peer_.endpoint.accAdd(account_, nullptr), kSuccess);
+    ASSERT_FALSE(nextRegister().empty());
+    peer_.endpoint.stop();
+    EXPECT_TRUE(log.contains("The registrar of sip:dave@127.0.0.1 never answered")) << log.joined();
+    EXPECT_FALSE(log.contains("did not confirm the unregistration")) << log.joined();
 }
 
 // A challenge in an algorithm the stack cannot answer: a log line naming it,

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "EndpointImpl.h"
+#include "RegistrationCredentials.h"
 #include "platform/core/Log.h"
 #include "sipengine/stack/NatTypeStore.h"
 
@@ -75,7 +76,7 @@ std::string Endpoint::Impl::routeOf(const AccountSlot& slot) const {
 }
 
 void Endpoint::Impl::releaseAccount(AccountSlot& slot) {
-    slot.reg = static_cast<struct sipreg*>(mem_deref(slot.reg));
+    dropRegistrationClient(slot);
     mem_deref(slot.credentials);
     slot = AccountSlot{};
     slot.owner = this;
@@ -133,6 +134,17 @@ int Endpoint::Impl::addAccount(const AccountConfig& config, int* accountId) {
     return kSuccess;
 }
 
+// The client goes on by itself until its un-REGISTER has ended.
+void Endpoint::Impl::dropRegistrationClient(AccountSlot& slot) {
+    slot.reg = static_cast<struct sipreg*>(mem_deref(slot.reg));
+    slot.client = nullptr;
+}
+
+void Endpoint::Impl::registrationClientEnded(RegistrationCredentials* client) {
+    auto it = std::find(registrationClients.begin(), registrationClients.end(), client);
+    if (it != registrationClients.end()) registrationClients.erase(it);
+}
+
 int Endpoint::Impl::deleteAccount(int accountId) {
     AccountSlot* slot = account(accountId);
     if (!slot) return kInvalidArgument;
@@ -151,7 +163,7 @@ int Endpoint::Impl::startRegistrationClient(AccountSlot& slot, const HeaderList&
     if (slot.reg) {
         // A new client gets its own contact, so the old client's unregistration
         // (sent as it goes) cannot remove the new binding.
-        slot.reg = static_cast<struct sipreg*>(mem_deref(slot.reg));
+        dropRegistrationClient(slot);
         ++slot.generation;
         slot.contactUser = slot.user + "-" + std::to_string(slot.generation);
     }
@@ -159,15 +171,21 @@ int Endpoint::Impl::startRegistrationClient(AccountSlot& slot, const HeaderList&
     const char* routev[1] = {route.c_str()};
     const std::string contactParams =
         slot.config.instanceId.empty() ? std::string() : "+sip.instance=\"<" + slot.config.instanceId + ">\"";
+    RegistrationCredentials* clientCredentials = RegistrationCredentials::make(slot.credentials, slot.aor, this);
+    if (!clientCredentials) return kInvalidOperation;
     int err = sipreg_register(&slot.reg, sip, slot.config.registrarUri.c_str(), slot.aor.c_str(), nullptr,
                               slot.aor.c_str(), slot.config.regExpiry, slot.contactUser.c_str(),
-                              route.empty() ? nullptr : routev, route.empty() ? 0 : 1, 0, &Credentials::authHandler,
-                              slot.credentials, true, &Impl::onRegisterResponse, &slot,
-                              contactParams.empty() ? nullptr : contactParams.c_str(), "%s", headerText.c_str());
+                              route.empty() ? nullptr : routev, route.empty() ? 0 : 1, 0,
+                              &RegistrationCredentials::authHandler, clientCredentials, true,
+                              &Impl::onRegisterResponse, &slot, contactParams.empty() ? nullptr : contactParams.c_str(),
+                              "%s", headerText.c_str());
+    // The client holds its own reference, and lets go of it as it ends.
+    mem_deref(clientCredentials);
     if (err) {
         LUM_LOG_ERROR("Acc %d: registration failed to start: %d", slot.id, err);
         return statusFromErrno(err);
     }
+    slot.client = clientCredentials;
     slot.clientHeaders = headers;
     LUM_LOG_DEBUG("Acc %d: REGISTER sent", slot.id);
     return kSuccess;
@@ -203,6 +221,7 @@ void Endpoint::Impl::onRegisterResponse(int err, const struct sip_msg* msg, void
     auto* slot = static_cast<AccountSlot*>(arg);
     Impl* impl = slot->owner;
     setNoDelay(msg);
+    if (msg && slot->client) slot->client->heard = true;
     RegistrationInfo info;
     info.accountId = slot->id;
     info.renew = true;
@@ -283,13 +302,13 @@ int Endpoint::Impl::unregister(AccountSlot& slot) {
     const struct sa* laddr = sipreg_laddr(slot.reg);
     if (!laddr || !sa_isset(laddr, SA_ALL)) {
         // Never got as far as sending: nothing is registered to remove.
-        slot.reg = static_cast<struct sipreg*>(mem_deref(slot.reg));
+        dropRegistrationClient(slot);
         return kSuccess;
     }
     char contact[256];
     (void)re_snprintf(contact, sizeof contact, "<sip:%s@%J%s>", slot.contactUser.c_str(), laddr,
                       sip_transp_param(transportOfUri(slot.config.registrarUri)));
-    slot.reg = static_cast<struct sipreg*>(mem_deref(slot.reg));
+    dropRegistrationClient(slot);
     auto* request = new UnregisterRequest{this, slot.id, contact};
     const std::string route = routeOf(slot);
     const char* routev[1] = {route.c_str()};

@@ -7,11 +7,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <set>
 
 #include "EndpointImpl.h"
 #include "NatDetector.h"
+#include "RegistrationCredentials.h"
 #include "platform/core/Log.h"
 #include "sipengine/stack/MediaControlInfo.h"
 
@@ -70,8 +73,8 @@ int Endpoint::Impl::openStack() {
     int err = dnsc_alloc(&dnsc, nullptr, &nameServer, 1);
     if (err) return err;
     // Without a text libre writes neither User-Agent nor Server.
-    err = sip_alloc(&sip, dnsc, 32, 32, 32, config.userAgent.empty() ? nullptr : config.userAgent.c_str(), nullptr,
-                    nullptr);
+    err = sip_alloc(&sip, dnsc, 32, 32, 32, config.userAgent.empty() ? nullptr : config.userAgent.c_str(),
+                    &Impl::onSipClosed, this);
     mem_deref(dnsc);
     if (err) return err;
 
@@ -165,25 +168,68 @@ void Endpoint::Impl::tearDown(std::function<void()> done) {
         done();
         return;
     }
-    // Give the BYEs and unregistrations a moment on the wire, then close hard.
-    sip_close(sip, false);
-    struct Closing {
-        struct tmr timer;
-        Impl* impl;
-        std::function<void()> done;
-    };
-    auto* closing = new Closing{{}, this, std::move(done)};
+    closing = std::make_unique<Closing>();
+    closing->done = std::move(done);
+    closing->startedMs = nowMs();
     tmr_init(&closing->timer);
-    tmr_start(&closing->timer, 300, [](void* arg) {
-        std::unique_ptr<Closing> closing(static_cast<Closing*>(arg));
-        Impl* impl = closing->impl;
-        sip_close(impl->sip, true);
-        impl->sip = static_cast<struct sip*>(mem_deref(impl->sip));
-        impl->tls = static_cast<struct tls*>(mem_deref(impl->tls));
-        impl->dropPagers();
-        impl->dropUnregisters();
-        closing->done();
-    }, closing);
+    // The registration clients let go of above unregister as they end, and
+    // each holds the instance until its un-REGISTER (challenge and all) is
+    // answered; the sessions' BYEs do the same. libre calls onSipClosed once
+    // the last of them has ended, at once when none is left.
+    sip_close(sip, false);
+    if (!closing->sipClosed) tmr_start(&closing->timer, uint64_t(closeWaitMs()), &Impl::onCloseWaitOver, this);
+}
+
+// The full wait only while a registrar that has answered may still hold a
+// binding; one that never answered is not waited for.
+int Endpoint::Impl::closeWaitMs() const {
+    const bool bindingAtStake = std::any_of(registrationClients.begin(), registrationClients.end(),
+                                            [](const RegistrationCredentials* client) { return client->heard; });
+    return bindingAtStake ? config.closeWaitMs : std::min(config.closeWaitMs, kUnheardCloseWaitMs);
+}
+
+void Endpoint::Impl::onSipClosed(void* arg) {
+    auto* impl = static_cast<Impl*>(arg);
+    if (!impl->closing || impl->closing->sipClosed) return;
+    impl->closing->sipClosed = true;
+    // This runs inside libre's destructor of the instance: the instance is
+    // let go on the loop's next turn.
+    tmr_start(&impl->closing->timer, 0, [](void* self) { static_cast<Impl*>(self)->finishClosing(); }, impl);
+}
+
+void Endpoint::Impl::onCloseWaitOver(void* arg) {
+    auto* impl = static_cast<Impl*>(arg);
+    impl->reportUnansweredAtClose();
+    impl->finishClosing();
+}
+
+void Endpoint::Impl::reportUnansweredAtClose() const {
+    std::set<std::string> unregistering, unheard;
+    for (const RegistrationCredentials* client : registrationClients)
+        (client->heard ? unregistering : unheard).insert(client->aor);
+    for (const std::string& aor : unregistering) {
+        LUM_LOG_ERROR("The registrar did not confirm the unregistration of %s within %d ms; it may keep the binding "
+                      "until the binding expires", aor.c_str(), config.closeWaitMs);
+    }
+    for (const std::string& aor : unheard) {
+        if (!unregistering.count(aor)) LUM_LOG_WARN("The registrar of %s never answered; the stack stops", aor.c_str());
+    }
+    if (registrationClients.empty()) LUM_LOG_WARN("SIP stack stopped with requests still unanswered");
+}
+
+void Endpoint::Impl::finishClosing() {
+    const std::unique_ptr<Closing> ending = std::move(closing);
+    tmr_cancel(&ending->timer);
+    LUM_LOG_DEBUG("SIP stack closed after %lld ms", static_cast<long long>(nowMs() - ending->startedMs));
+    // Clients abandoned here may still end while the instance is closed.
+    for (RegistrationCredentials* client : registrationClients) client->owner = nullptr;
+    registrationClients.clear();
+    sip_close(sip, true);
+    sip = static_cast<struct sip*>(mem_deref(sip));
+    tls = static_cast<struct tls*>(mem_deref(tls));
+    dropPagers();
+    dropUnregisters();
+    ending->done();
 }
 
 void Endpoint::Impl::setNoDelay(const struct sip_msg* msg) {

@@ -2,6 +2,7 @@
 // State of one user agent; touched only on its stack thread.
 
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -16,6 +17,8 @@
 
 namespace lumoro::stack {
 
+struct RegistrationCredentials;
+
 struct AccountSlot {
     bool used = false;
     int id = -1;
@@ -24,6 +27,7 @@ struct AccountSlot {
     std::string user;
     std::string contactUser;    // user part of our Contact for this registration client
     struct sipreg* reg = nullptr;
+    RegistrationCredentials* client = nullptr;  // reg's own credentials, alive while reg is
     HeaderList clientHeaders;   // custom headers the current registration client was made with
     Credentials* credentials = nullptr;  // one reference; every challenged client holds its own
     unsigned generation = 0;
@@ -82,6 +86,14 @@ struct PagerRequest;
 struct UnregisterRequest;
 class NatDetector;
 
+// A stop waiting for the SIP instance's last clients to end.
+struct Closing {
+    struct tmr timer;
+    std::function<void()> done;
+    int64_t startedMs = 0;
+    bool sipClosed = false;  // libre's exit handler has run
+};
+
 class Endpoint::Impl {
 public:
     Impl();
@@ -116,6 +128,16 @@ public:
     // What a set-up that failed part way had made, let go on the stack thread.
     void dropFailedSetUp();
     void tearDown(std::function<void()> done);
+    // libre's exit handler: every client of the closing SIP instance has ended.
+    static void onSipClosed(void* arg);
+    static void onCloseWaitOver(void* arg);
+    // What a stop gives answers still owed when no registrar that has
+    // answered is among them (BYEs, a registrar that is not there).
+    static constexpr int kUnheardCloseWaitMs = 300;
+    int closeWaitMs() const;
+    void reportUnansweredAtClose() const;
+    void finishClosing();
+    std::unique_ptr<Closing> closing;
     int64_t nowMs() const;
     static int statusFromErrno(int err);
 
@@ -130,6 +152,11 @@ public:
     void releaseAccount(AccountSlot& slot);
     static void onRegisterResponse(int err, const struct sip_msg* msg, void* arg);
     int unregister(AccountSlot& slot);
+    // Registration clients libre still holds: the accounts' current ones and
+    // those of removed or re-registered accounts still unregistering.
+    std::vector<RegistrationCredentials*> registrationClients;
+    void registrationClientEnded(RegistrationCredentials* client);
+    void dropRegistrationClient(AccountSlot& slot);
     void finishUnregister(UnregisterRequest* request, int err, const struct sip_msg* msg);
     std::vector<UnregisterRequest*> unregisterRequests;
     std::string routeOf(const AccountSlot& slot) const;

@@ -32,6 +32,11 @@ struct EndpointConfig {
     std::string userAgent;  // User-Agent and Server text; empty: neither header is sent
     // Milliseconds of a monotonic clock; the key-frame request pacing reads it.
     std::function<int64_t()> clockMs;
+    // How long a stop waits for the registrar to answer the un-REGISTERs
+    // (challenges and all) and the rest still on the wire before it closes
+    // regardless; a stop whose requests are all answered ends at once, and
+    // one whose registrar never answered waits 300 ms at most.
+    int closeWaitMs = 2000;
 };
 
 struct AccountConfig {
