@@ -147,6 +147,19 @@ protected:
         ASSERT_TRUE(waitFor([&] { return room.output().find("CONFIRMED call=" + call + "\n") != std::string::npos; }, 30))
             << room.output() << alice.log();
     }
+    // Alice starts her meeting in an organisation whose rooms call their owner
+    // in: she is in the room's call (its id at the room) and sees its picture.
+    void startAMeetingSheIsCalledInto(AppRun& alice, std::string& key, std::string& call, const std::string& shot) {
+#ifdef LUMORO_VIDEOENGINE_PEER
+        org.organisation->bridgeMeetings({LUMORO_VIDEOENGINE_PEER, "0xE08020", true});
+#endif
+        ASSERT_NO_FATAL_FAILURE(signInAndStartAMeeting(alice, key));
+        testsupport::VideoEnginePeer& room = *org.organisation->meetingEngine(key);
+        ASSERT_NO_FATAL_FAILURE(theRoomCallsAliceIn(room, alice, call));
+        EXPECT_TRUE(waitFor([&] { return aliceIsInTheRoom(key); }, 10)) << "kamailio holds no call of the room to alice";
+        // She has no camera of her own: the room's picture shows all the same.
+        EXPECT_TRUE(videoShowsTheRoom(shot)) << alice.log() << room.output();
+    }
     // Whether kamailio holds a confirmed call of the meeting's room to alice.
     bool aliceIsInTheRoom(const std::string& key) {
         const std::string roomNumber = org.organisation->meeting(key)->room;
@@ -301,21 +314,12 @@ TEST_F(MeetingJourneyTest, BobJoiningAMinuteAfterTheStartSeesTheRoomAsAGuestAndS
 // itself, and she stays in that call: its quiet slides line no longer ends
 // it after the video engine's 30 s silence.
 TEST_F(MeetingJourneyTest, TheRoomCallsAliceInAndSheStaysInItsCall) {
-    testsupport::OrganisationService& organisation = *org.organisation;
-#ifdef LUMORO_VIDEOENGINE_PEER
-    organisation.bridgeMeetings({LUMORO_VIDEOENGINE_PEER, "0xE08020", true});
-#endif
-    std::string key;
+    std::string key, call;
     const auto aliceHome = homeFor();
     AppRun alice(LUMORO_APP_PATH, {}, *aliceHome, x.display());
-    ASSERT_NO_FATAL_FAILURE(signInAndStartAMeeting(alice, key));
-    testsupport::VideoEnginePeer& room = *organisation.meetingEngine(key);
-    std::string call;
-    ASSERT_NO_FATAL_FAILURE(theRoomCallsAliceIn(room, alice, call));
+    ASSERT_NO_FATAL_FAILURE(startAMeetingSheIsCalledInto(alice, key, call, "journey-meeting-host-called-in.png"));
+    testsupport::VideoEnginePeer& room = *org.organisation->meetingEngine(key);
     const auto inTheRoom = [&] { return aliceIsInTheRoom(key); };
-    EXPECT_TRUE(waitFor(inTheRoom, 10)) << "kamailio holds no call of the room to alice";
-    // She has no camera of her own: the room's picture shows all the same.
-    EXPECT_TRUE(videoShowsTheRoom("journey-meeting-host-called-in.png")) << alice.log() << room.output();
     // The room reports its calls every 5 s: eight reports are 40 s in the call, past the silence report.
     const std::string sent = "SENT call=" + call + " ";
     EXPECT_TRUE(waitFor([&] { return testsupport::occurrences(room.output(), sent) >= 8; }, 60)) << room.output();
@@ -333,19 +337,11 @@ TEST_F(MeetingJourneyTest, TheRoomCallsAliceInAndSheStaysInItsCall) {
 // own call rings at his end.
 TEST_F(MeetingJourneyTest, AfterTheDemoStartsAgainBobsCallRingsAtAlicesPromptAndHersReachesHim) {
     if (!testsupport::Baresip::available()) GTEST_SKIP() << "baresip is not installed";
-    testsupport::OrganisationService& organisation = *org.organisation;
-#ifdef LUMORO_VIDEOENGINE_PEER
-    organisation.bridgeMeetings({LUMORO_VIDEOENGINE_PEER, "0xE08020", true});
-#endif
-    std::string key;
+    std::string key, call;
     const auto aliceHome = homeFor();
     {
         AppRun alice(LUMORO_APP_PATH, {}, *aliceHome, x.display());
-        ASSERT_NO_FATAL_FAILURE(signInAndStartAMeeting(alice, key));
-        std::string call;
-        ASSERT_NO_FATAL_FAILURE(theRoomCallsAliceIn(*organisation.meetingEngine(key), alice, call));
-        EXPECT_TRUE(waitFor([&] { return aliceIsInTheRoom(key); }, 10)) << "kamailio holds no call of the room to alice";
-        EXPECT_TRUE(videoShowsTheRoom("journey-meeting-host-before-quitting.png")) << alice.log();
+        ASSERT_NO_FATAL_FAILURE(startAMeetingSheIsCalledInto(alice, key, call, "journey-meeting-host-before-quitting.png"));
         EXPECT_EQ(quitFromTheMainWindow(alice), 0) << alice.log();
     }
     ASSERT_EQ(userDefaults(*aliceHome).value("StartMeetingKey", std::string()), "1")
