@@ -23,14 +23,8 @@ using testsupport::waitFor;
 // and "back") and the join button, from the panel's top left.
 constexpr int kLoginPanelWidth = 500, kLoginPanelHeight = 300;
 constexpr std::pair<int, int> kLoginModeButton{415, 185}, kLoginJoinButton{250, 255};
-// The call window at its expanded size, and the dial pad's popover.
+// The call window at its expanded size; the dial pad's key 5, from its top left.
 constexpr int kCallWindowWidth = 600;
-constexpr int kDialpadWidth = 320, kDialpadHeight = 420;
-// The toolbar's dial-pad item, from the main window's top left.
-constexpr int kDialpadItemX = 378 - kCameraToolbarItemWidth;
-// From the dial pad's top left: its number field and its "Voice Call" button.
-constexpr std::pair<int, int> kDialpadField{160, 34};
-constexpr std::pair<int, int> kDialpadVoiceCall{40, 396};
 constexpr std::pair<int, int> kDialpadKeyFive{161, 174};
 // The prompt's green answer button of a voice call, and the video answer of
 // a video call's (its third button), from its top left.
@@ -46,21 +40,6 @@ protected:
             if (g && (*g)[2] == width && (height < 0 || (*g)[3] == height)) return id;
         }
         return {};
-    }
-    // Opens the toolbar's dial pad of the main window; its geometry.
-    std::optional<std::array<int, 4>> openDialpad() const {
-        std::optional<std::array<int, 4>> pad;
-        testsupport::waitFor([&] {
-            clickMainWindow(kDialpadItemX, kCameraToolbarItemY);
-            return testsupport::waitFor([&] { return (pad = shownWindowOfSize(kDialpadWidth, kDialpadHeight)).has_value(); }, 2);
-        }, 15);
-        return pad;
-    }
-    // Types `number` into the open pad and presses its "Voice Call".
-    void dialFromThePad(const std::array<int, 4>& pad, const std::string& number) const {
-        clickAt(pad[0] + kDialpadField.first, pad[1] + kDialpadField.second);
-        xdotool("type --delay 60 '" + number + "'");
-        clickAt(pad[0] + kDialpadVoiceCall.first, pad[1] + kDialpadVoiceCall.second);
     }
     size_t count(const AppRun& app, const std::string& fragment) const { return occurrences(app.log(), fragment); }
     // Alice calls bob from his conversation's action menu (`downs` presses:

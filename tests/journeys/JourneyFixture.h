@@ -34,6 +34,11 @@ inline constexpr int kToolbarY = 21 + 20;
 inline constexpr int kMeetingKeyItemX = 378;
 // The meeting panel (320 by 100) the item opens.
 inline constexpr int kPanelWidth = 320, kPanelHeight = 100;
+// The toolbar's dial-pad item (left of the meeting-key item), the dial pad's
+// popover, and from its top left its number field and its "Voice Call" button.
+inline constexpr int kDialpadItemX = kMeetingKeyItemX - 48;
+inline constexpr int kDialpadWidth = 320, kDialpadHeight = 420;
+inline constexpr std::pair<int, int> kDialpadField{160, 34}, kDialpadVoiceCall{40, 396};
 // The incoming prompt (a call's or an invitation's) and its red button, from its top left.
 inline constexpr int kPromptWidth = 250, kPromptHeight = 150;
 inline constexpr int kPromptDeclineX = 65, kPromptDeclineY = 110;
@@ -49,7 +54,8 @@ inline constexpr char kDirectoryLoaded[] = "company directory of 6 users loaded"
 // carol's greeting, carol's conference whose invitation waits for alice and
 // bob, the meeting key, rooms and guest account, the camera.
 struct WalkOrganisation : demo::Organisation {
-    WalkOrganisation() : demo::Organisation(options()) {}
+    // `firstRun` false: the organisation as the demo starts it again, nothing waiting for its addressees.
+    explicit WalkOrganisation(bool firstRun = true) : demo::Organisation(options(firstRun)) {}
     // False without a registrar.
     bool start() {
         demo::Organisation::start();
@@ -58,8 +64,9 @@ struct WalkOrganisation : demo::Organisation {
     testsupport::ChatService& chat() { return organisation->chat(); }
 
 private:
-    static Options options() {
+    static Options options(bool firstRun) {
         Options made;
+        made.firstRun = firstRun;
         for (const demo::Colleague& colleague : demo::kColleagues)
             made.passwords[colleague.name] = std::string(colleague.name) + "-pw";
         made.passwords[kGuest.name] = kGuest.password;
@@ -265,6 +272,22 @@ protected:
             return testsupport::waitFor([&] { return (panel = shownWindowOfSize(kPanelWidth, kPanelHeight)).has_value(); }, 2);
         }, 15);
         return panel;
+    }
+
+    // Opens the toolbar's dial pad of the main window; its geometry.
+    std::optional<std::array<int, 4>> openDialpad() const {
+        std::optional<std::array<int, 4>> pad;
+        testsupport::waitFor([&] {
+            if (const auto window = windowGeometry()) clickInWindow(*window, kDialpadItemX, kToolbarY);
+            return testsupport::waitFor([&] { return (pad = shownWindowOfSize(kDialpadWidth, kDialpadHeight)).has_value(); }, 2);
+        }, 15);
+        return pad;
+    }
+    // Types `number` into the open pad and presses its "Voice Call".
+    void dialFromThePad(const std::array<int, 4>& pad, const std::string& number) const {
+        clickAt(pad[0] + kDialpadField.first, pad[1] + kDialpadField.second);
+        xdotool("type --delay 60 '" + number + "'");
+        clickAt(pad[0] + kDialpadVoiceCall.first, pad[1] + kDialpadVoiceCall.second);
     }
 
     // The main window of the run on that screen.

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <regex>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +147,19 @@ protected:
         ASSERT_TRUE(waitFor([&] { return room.output().find("CONFIRMED call=" + call + "\n") != std::string::npos; }, 30))
             << room.output() << alice.log();
     }
+    // Alice starts her meeting in an organisation whose rooms call their owner
+    // in: she is in the room's call (its id at the room) and sees its picture.
+    void startAMeetingSheIsCalledInto(AppRun& alice, std::string& key, std::string& call, const std::string& shot) {
+#ifdef LUMORO_VIDEOENGINE_PEER
+        org.organisation->bridgeMeetings({LUMORO_VIDEOENGINE_PEER, "0xE08020", true});
+#endif
+        ASSERT_NO_FATAL_FAILURE(signInAndStartAMeeting(alice, key));
+        testsupport::VideoEnginePeer& room = *org.organisation->meetingEngine(key);
+        ASSERT_NO_FATAL_FAILURE(theRoomCallsAliceIn(room, alice, call));
+        EXPECT_TRUE(waitFor([&] { return aliceIsInTheRoom(key); }, 10)) << "kamailio holds no call of the room to alice";
+        // She has no camera of her own: the room's picture shows all the same.
+        EXPECT_TRUE(videoShowsTheRoom(shot)) << alice.log() << room.output();
+    }
     // Whether kamailio holds a confirmed call of the meeting's room to alice.
     bool aliceIsInTheRoom(const std::string& key) {
         const std::string roomNumber = org.organisation->meeting(key)->room;
@@ -153,6 +168,37 @@ protected:
                 dialog.from.find(roomNumber) != std::string::npos)
                 return true;
         return false;
+    }
+    // The client's user defaults kept in the HOME; an empty object for none.
+    static plat::Value userDefaults(const Home& home) {
+        std::ifstream in(home.dir / ".config/Lumoro Phone/user-defaults.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        const plat::Value read = plat::readJson(text.str()).value_or(plat::Value::object());
+        return read.is_object() ? read : plat::Value::object();
+    }
+    // Points the HOME at another run of the organisation as the demo does at
+    // its start: the servers' settings replaced, the others the client keeps left as they are.
+    static void pointAt(Home& home, const testsupport::OrganisationService& organisation) {
+        plat::Value merged = userDefaults(home);
+        const plat::Value settings = organisation.settings();
+        for (const auto& [name, value] : settings.items()) merged[name] = value;
+        merged["control.port"] = 0;
+        home.setting(plat::writeJson(merged));
+    }
+    // Quits by Ctrl+Q from the main window, brought to the front before each
+    // press: the room's video window, which takes no Ctrl+Q, may come up over it.
+    std::optional<int> quitFromTheMainWindow(AppRun& app) {
+        std::optional<int> status;
+        waitFor([&] {
+            if (const auto ids = shownWindowIds(x, "--name '^Lumoro Phone$'"); !ids.empty()) {
+                raiseWindow(ids.front());
+                xdotool("windowfocus --sync " + ids.front());
+            }
+            xdotool("key ctrl+q");
+            return (status = app.wait(3)).has_value();
+        }, 30);
+        return status;
     }
     // True once the video window shows the room's orange over its middle.
     bool videoShowsTheRoom(const std::string& shot) { return videoShowsTheRoomOn(x, shot); }
@@ -268,21 +314,12 @@ TEST_F(MeetingJourneyTest, BobJoiningAMinuteAfterTheStartSeesTheRoomAsAGuestAndS
 // itself, and she stays in that call: its quiet slides line no longer ends
 // it after the video engine's 30 s silence.
 TEST_F(MeetingJourneyTest, TheRoomCallsAliceInAndSheStaysInItsCall) {
-    testsupport::OrganisationService& organisation = *org.organisation;
-#ifdef LUMORO_VIDEOENGINE_PEER
-    organisation.bridgeMeetings({LUMORO_VIDEOENGINE_PEER, "0xE08020", true});
-#endif
-    std::string key;
+    std::string key, call;
     const auto aliceHome = homeFor();
     AppRun alice(LUMORO_APP_PATH, {}, *aliceHome, x.display());
-    ASSERT_NO_FATAL_FAILURE(signInAndStartAMeeting(alice, key));
-    testsupport::VideoEnginePeer& room = *organisation.meetingEngine(key);
-    std::string call;
-    ASSERT_NO_FATAL_FAILURE(theRoomCallsAliceIn(room, alice, call));
+    ASSERT_NO_FATAL_FAILURE(startAMeetingSheIsCalledInto(alice, key, call, "journey-meeting-host-called-in.png"));
+    testsupport::VideoEnginePeer& room = *org.organisation->meetingEngine(key);
     const auto inTheRoom = [&] { return aliceIsInTheRoom(key); };
-    EXPECT_TRUE(waitFor(inTheRoom, 10)) << "kamailio holds no call of the room to alice";
-    // She has no camera of her own: the room's picture shows all the same.
-    EXPECT_TRUE(videoShowsTheRoom("journey-meeting-host-called-in.png")) << alice.log() << room.output();
     // The room reports its calls every 5 s: eight reports are 40 s in the call, past the silence report.
     const std::string sent = "SENT call=" + call + " ";
     EXPECT_TRUE(waitFor([&] { return testsupport::occurrences(room.output(), sent) >= 8; }, 60)) << room.output();
@@ -290,6 +327,68 @@ TEST_F(MeetingJourneyTest, TheRoomCallsAliceInAndSheStaysInItsCall) {
     EXPECT_EQ(alice.log().find("onVideoReceiveTimeout"), std::string::npos) << alice.log();
     EXPECT_TRUE(inTheRoom()) << "alice left the room";
     EXPECT_EQ(alice.stop(SIGTERM), 0) << alice.log();
+}
+
+// F18's last part: alice starts her meeting and her room calls her in, as
+// the demo's rooms do; she quits, and the demo starts again (a new
+// organisation on the same HOME, no longer running her meeting). Her stored
+// account signs in, the meeting she left marked open is found closed, and
+// bob's call rings at her prompt without asking her to close a meeting; her
+// own call rings at his end.
+TEST_F(MeetingJourneyTest, AfterTheDemoStartsAgainBobsCallRingsAtAlicesPromptAndHersReachesHim) {
+    if (!testsupport::Baresip::available()) GTEST_SKIP() << "baresip is not installed";
+    std::string key, call;
+    const auto aliceHome = homeFor();
+    {
+        AppRun alice(LUMORO_APP_PATH, {}, *aliceHome, x.display());
+        ASSERT_NO_FATAL_FAILURE(startAMeetingSheIsCalledInto(alice, key, call, "journey-meeting-host-before-quitting.png"));
+        EXPECT_EQ(quitFromTheMainWindow(alice), 0) << alice.log();
+    }
+    ASSERT_EQ(userDefaults(*aliceHome).value("StartMeetingKey", std::string()), "1")
+        << "the quit forgot the open meeting by itself";
+
+    // The demo starts again: its servers go and new ones start, with the
+    // same colleagues and passwords; her meeting does not run there.
+    org.kamailio.stop();
+    org.service.stop();
+    WalkOrganisation again(false);
+    ASSERT_TRUE(again.start()) << again.kamailio.error();
+    ASSERT_FALSE(again.organisation->meeting(key) && again.organisation->meeting(key)->running);
+    pointAt(*aliceHome, *again.organisation);
+
+    AppRun alice(LUMORO_APP_PATH, {}, *aliceHome, x.display());
+    ASSERT_TRUE(alice.waitForLog("main window shown", 40)) << alice.log();
+    ASSERT_TRUE(alice.waitForLog("the meeting " + key + " marked open no longer runs", 30)) << alice.log();
+    EXPECT_TRUE(waitFor([&] { return !userDefaults(*aliceHome).contains("StartMeetingKey"); }, 10))
+        << plat::writeJson(userDefaults(*aliceHome));
+    ASSERT_TRUE(waitFor([&] { return !again.kamailio.bindings(kAlice.phone).empty(); }, 30))
+        << again.kamailio.log() << alice.log();
+
+    // Bob's call: her prompt shows, with no question about a meeting.
+    testsupport::Baresip bob({.user = kBob.phone, .registrar = again.kamailio.registrar("udp"),
+                              .domain = again.kamailio.domain(), .password = again.kamailio.password(),
+                              .autoAnswer = false});
+    ASSERT_TRUE(bob.start()) << bob.error();
+    ASSERT_TRUE(bob.command("dial", "sip:" + kAlice.phone + "@" + again.kamailio.domain()));
+    ASSERT_TRUE(waitFor([&] { return showsWindowOfSize(kPromptWidth, kPromptHeight); }, 30)) << alice.log();
+    ASSERT_TRUE(shoot("journey-meeting-after-restart-prompt.png"));
+    EXPECT_EQ(alice.log().find("Do you have a"), std::string::npos) << alice.log();
+    EXPECT_EQ(alice.log().find("asks to close the open meeting"), std::string::npos) << alice.log();
+    ASSERT_TRUE(bob.command("hangup"));
+    ASSERT_TRUE(waitFor([&] { return !showsWindowOfSize(kPromptWidth, kPromptHeight); }, 20)) << alice.log();
+
+    // Her call from the dial pad rings at his end.
+    const auto pad = openDialpad();
+    ASSERT_TRUE(pad) << alice.log();
+    const size_t rung = testsupport::occurrences(bob.log(), "Incoming call");
+    dialFromThePad(*pad, kBob.phone);
+    ASSERT_TRUE(waitFor([&] { return testsupport::occurrences(bob.log(), "Incoming call") > rung; }, 30))
+        << bob.log() << alice.log();
+    // His refusal of the ringing call is told to her; the alert goes before she quits.
+    ASSERT_TRUE(bob.command("hangup"));
+    ASSERT_TRUE(alice.waitForLog("the call to " + kBob.phone + " failed: 486", 20)) << alice.log();
+    ASSERT_TRUE(dismissAlert("Call failed")) << alice.log();
+    EXPECT_EQ(quitFromTheMainWindow(alice), 0) << alice.log();
 }
 
 // A key the service never made: the join is refused, the panel's alert

@@ -12,13 +12,6 @@ namespace {
 
 using testsupport::waitFor;
 
-// The toolbar's dial pad item (left of the meeting-key star) and its 320 by
-// 420 popover: the number field near its top, "Voice Call" first of the four
-// buttons along its bottom.
-constexpr int kDialpadItemX = kMeetingKeyItemX - 48;
-constexpr int kPadWidth = 320, kPadHeight = 420;
-constexpr std::pair<int, int> kNumberField{160, 35}, kVoiceCall{40, kPadHeight - 23};
-
 TEST_F(JourneyTest, ACallToTheRingGroupsNumberRingsItsMembers) {
     const auto groups = org.organisation->ringGroups();
     ASSERT_FALSE(groups.empty());
@@ -38,15 +31,12 @@ TEST_F(JourneyTest, ACallToTheRingGroupsNumberRingsItsMembers) {
     AppRun bob(LUMORO_APP_PATH, {}, *bobHome, x.display());
     std::array<int, 4> window{};
     ASSERT_NO_FATAL_FAILURE(signInWithDirectory(bob, kBob, window));
-    std::optional<std::array<int, 4>> pad;
-    ASSERT_TRUE(waitFor([&] {
-        clickInWindow(window, kDialpadItemX, kToolbarY);
-        return waitFor([&] { return (pad = shownWindowOfSize(kPadWidth, kPadHeight)).has_value(); }, 2);
-    }, 20)) << bob.log();
-    clickInWindow(*pad, kNumberField.first, kNumberField.second);
+    const auto pad = openDialpad();
+    ASSERT_TRUE(pad) << bob.log();
+    clickInWindow(*pad, kDialpadField.first, kDialpadField.second);
     xdotool("type --delay 80 '" + number + "'");
     ASSERT_TRUE(shoot("journey-ring-group-dialled.png"));
-    clickInWindow(*pad, kVoiceCall.first, kVoiceCall.second);
+    clickInWindow(*pad, kDialpadVoiceCall.first, kDialpadVoiceCall.second);
 
     // The group's member rings.
     std::optional<std::array<int, 4>> prompt;
