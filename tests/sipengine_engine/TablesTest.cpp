@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "sipengine/engine/Accounts.h"
 #include "sipengine/engine/BufferRing.h"
@@ -115,6 +117,24 @@ TEST(DebugLog, LengthLimitsDirectThenThroughTheWriter) {
     for (int i = 0; i < kBurst; ++i) {
         EXPECT_NE(text.find("burst " + std::to_string(i) + "\n"), std::string::npos) << "line " << i << " lost";
     }
+
+    // Threads printing at once while the writer runs lose no line either: a
+    // slot once became visible to the writer before its line was copied in.
+    std::freopen(nullptr, "w+", out);
+    constexpr int kThreads = 6, kEach = 3000;
+    std::vector<std::thread> printers;
+    for (int t = 0; t < kThreads; ++t)
+        printers.emplace_back([t] {
+            for (int i = 0; i < kEach; ++i) printfTrace("thread %d line %d\n", t, i);
+        });
+    for (auto& printer : printers) printer.join();
+    ASSERT_TRUE(drainTrace(10));
+    text = readAll(out);
+    int lost = 0;
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 0; i < kEach; ++i)
+            if (text.find("thread " + std::to_string(t) + " line " + std::to_string(i) + "\n") == std::string::npos) ++lost;
+    EXPECT_EQ(lost, 0) << "of " << kThreads * kEach << " lines";
     stopLogWritterThread();
     setTraceOutput(nullptr);
     std::fclose(out);

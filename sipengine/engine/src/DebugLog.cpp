@@ -31,6 +31,10 @@ struct LogState {
     // nothing writes to the previous one any more (it may be closed then).
     std::mutex outputLock;
     std::mutex startLock;
+    // Held by a producer from filling its slot to queueing it: the writer
+    // must never take a slot whose line is not copied in yet (it would print
+    // the slot's old text, and the new line would be lost).
+    std::mutex producerLock;
     // Lines put in the ring, and lines of the ring printed: drainTrace waits
     // for the second to reach the first.
     std::atomic<uint64_t> queued{0};
@@ -119,20 +123,29 @@ void printTrace(const char* text)
         printLine(text);
         return;
     }
+    LogState& s = state();
+    std::lock_guard producer(s.producerLock);
     // A ring filled to its last slot would look empty after one more line and
     // lose all it holds: the caller prints the backlog itself first.
-    while (get_queue_count(&state().ring) >= kLogBufferCount - 1 && printOldest()) {
+    while (get_queue_count(&s.ring) >= kLogBufferCount - 1 && printOldest()) {
     }
-    ++state().queued;
-    auto* buffer = static_cast<char*>(genqueue(&state().ring));
+    // The slot the ring hands out next; only producers move the write index,
+    // and they hold the producer lock.
+    auto* buffer = s.ring.count > 0 ? static_cast<char*>(s.ring.buffers[s.ring.writeIndex]) : nullptr;
     if (!buffer) {
-        --state().queued;
         printLine(text);
         return;
     }
-    SlotGuard guard(logSlotOf(buffer));
-    std::memset(buffer, 0, kLogBufferBytes);
-    std::strncpy(buffer, text, kLogBufferBytes - 1);
+    {
+        SlotGuard guard(logSlotOf(buffer));
+        std::memset(buffer, 0, kLogBufferBytes);
+        std::strncpy(buffer, text, kLogBufferBytes - 1);
+    }
+    ++s.queued;
+    if (genqueue(&s.ring) != buffer) {
+        --s.queued;
+        printLine(text);
+    }
 }
 
 int printfTrace(const char* format, ...)
