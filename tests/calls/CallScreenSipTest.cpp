@@ -413,6 +413,8 @@ TEST_F(CallScreenSipTest, APromptWhoseCallEndedLeavesTheNextCallOfItsIdRinging) 
     };
     bob_->endpoint.callHangup(bobCall);
     ASSERT_TRUE(farReachesUnpumped(*bob_, bobCall, InviteState::Disconnected));
+    // The engine lets go of his call on its own thread, then the id is free.
+    ASSERT_TRUE(testsupport::waitFor([] { return lumoro::get_session_count() == 0; }, 10));
     carol_->endpoint.callMake(carol_->accountId, "sip:alice@" + kamailio_->domain(), {}, &carolCall, 0);
     ASSERT_TRUE(farReachesUnpumped(*carol_, carolCall, InviteState::Early));
 
