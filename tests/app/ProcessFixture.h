@@ -519,7 +519,7 @@ protected:
     // has given it the focus goes to the window below, leaving the alert over
     // the main window. True once no alert so titled is shown.
     bool closeAlertWithReturn(const std::string& titled, double seconds = 20) const {
-        const std::string pattern = "'" + titled + "'";
+        const std::string pattern = "'^" + titled + "$'";
         const auto shown = [&] {
             return !testsupport::runCommand(x.env() + "xdotool search --onlyvisible --name " + pattern + " 2>/dev/null")
                         .output.empty();
@@ -527,7 +527,7 @@ protected:
         if (!testsupport::waitFor(shown, seconds)) return false;
         return testsupport::waitFor([&] {
             const auto focused = testsupport::runCommand(x.env() + "xdotool getwindowfocus getwindowname 2>/dev/null");
-            if (focused.output.find(titled) != std::string::npos)
+            if (focused.output == titled + "\n")
                 testsupport::runCommand(x.env() + "xdotool key Return");
             return testsupport::waitFor([&] { return !shown(); }, 1);
         }, seconds);

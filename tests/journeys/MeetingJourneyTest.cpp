@@ -101,7 +101,7 @@ protected:
     // The sheet's one button takes Return once the sheet is shown.
     void dismissSheet(const std::string& shot) {
         ASSERT_TRUE(shoot(shot));
-        xdotool("key Return");
+        ASSERT_TRUE(closeAlertWithReturn("Meeting"));
     }
     // Alice signs in, has her meeting key shown by the panel and starts her meeting: its room opens.
     void signInAndStartAMeeting(AppRun& alice, std::string& key) {
