@@ -72,6 +72,14 @@ struct phoneCallCenter::Impl {
     std::mutex probeMutex;
     std::condition_variable probeChanged;
     std::optional<int> probeCode;
+    // Why the TLS proxy's certificate was refused, with the first result
+    // (empty when it was not); the TLS proxy tried ("host:port", empty over
+    // TCP and UDP), for the notice.
+    std::string probeTlsRefusal;
+    std::string tlsProxy;
+    // The refusal last shown (main thread): every retry and re-provisioning
+    // repeats it, and the user is told once.
+    std::string toldTlsRefusal;
     // The last registration answer of each secondary account, by the
     // engine's account id (100 on); emptied when the engine goes.
     std::map<int, int32_t> secondaryCodes;

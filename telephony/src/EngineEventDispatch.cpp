@@ -7,6 +7,7 @@
 
 #include "CallCenterState.h"
 #include "CallFailureNotice.h"
+#include "ProxyTrustNotice.h"
 #include "foundation/LocalizedStringTable.h"
 #include "foundation/Notification.h"
 #include "platform/core/Log.h"
@@ -314,11 +315,20 @@ void registrationStatus(phoneCallCenter& center, const char* const* p) {
         postDefault(SECONDARYREGISTRATION, userInfoOf({{"account", account - 100 + 1}, {"code", code}}));
         return;
     }
+    const std::string tlsRefusal = p[2] ? p[2] : "";
+    std::string tlsProxy;
     {
         std::lock_guard guard(impl.probeMutex);
-        if (!impl.probeCode) impl.probeCode = code;
+        if (!impl.probeCode) {
+            impl.probeCode = code;
+            impl.probeTlsRefusal = tlsRefusal;
+        }
+        tlsProxy = impl.tlsProxy;
     }
     impl.probeChanged.notify_all();
+    if (!tlsRefusal.empty()) {
+        onMain(center, [tlsProxy, tlsRefusal](phoneCallCenter& self) { proxy_trust::tell(self, tlsProxy, tlsRefusal); });
+    }
     if (code == 401) {
         onMain(center, [](phoneCallCenter& self) { self.tearDownSip(); });
     } else if (code == 408) {
@@ -327,6 +337,7 @@ void registrationStatus(phoneCallCenter& center, const char* const* p) {
         onMain(center, [](phoneCallCenter& self) {
             auto& state = TelephonyInternals::of(self);
             state.lastRegisterSuccess = state.now();
+            proxy_trust::forget(self);
         });
     }
 }

@@ -9,7 +9,9 @@
 
 #include "CallCenterState.h"
 #include "InstantMessageChecks.h"
+#include "ProxyTrustNotice.h"
 #include "platform/core/Log.h"
+#include "service/ServiceSettings.h"
 #include "service/lumRestfulAPI.h"
 #include "sipengine/engine/CallControl.h"
 #include "sipengine/engine/CallSessionTable.h"
@@ -91,11 +93,19 @@ std::optional<plat::Value> phoneCallCenter::getConnectionInfo(const plat::Value&
     return std::nullopt;
 }
 
+// How one set-up through one proxy entry went.
+enum class SetUpOutcome {
+    SetUp,
+    Failed,       // the engine could not set the agent up
+    Unreachable,  // the proxy refused the connection or did not answer it
+    Refused,      // the TLS proxy's certificate was refused
+};
+
 // One set-up of the agent through one proxy entry. Over TCP and TLS the
 // engine reaches the proxy only once registering starts, so the attempt
 // waits briefly for the first registration answer: a connection the proxy
 // refuses counts as a failed set-up and the next transport is tried.
-static int setUpThrough(phoneCallCenter& center, const AccountTexts& account, const plat::Value& entry) {
+static SetUpOutcome setUpThrough(phoneCallCenter& center, const AccountTexts& account, const plat::Value& entry) {
     auto& impl = TelephonyInternals::of(center);
     const std::string host = memberText(entry, "host").value_or("");
     const std::string transport = memberText(entry, "transport").value_or("");
@@ -104,21 +114,35 @@ static int setUpThrough(phoneCallCenter& center, const AccountTexts& account, co
     {
         std::lock_guard guard(impl.probeMutex);
         impl.probeCode.reset();
+        impl.probeTlsRefusal.clear();
+        impl.tlsProxy = transport == "TLS" ? host + ":" + port : std::string();
     }
+    // The trusted CAs are the HTTP and push clients' own.
+    set_sip_tls_ca_file(settings::stringSetting(settings::kCaFile).c_str());
     int result = setupuac(1, account.user.c_str(), account.password.c_str(), account.domain.c_str(), host.c_str(), 1,
                           account.authId.c_str(), transport.c_str(), port.c_str(), "");
-    if (result != 0 || transport == "UDP") return result;
+    if (result != 0) return SetUpOutcome::Failed;
+    if (transport == "UDP") return SetUpOutcome::SetUp;
     std::unique_lock lock(impl.probeMutex);
     impl.probeChanged.wait_for(lock, std::chrono::duration<double>(impl.timings.transportProbeSeconds),
                                [&] { return impl.probeCode.has_value(); });
-    if (impl.probeCode == 503) {
-        lock.unlock();
+    if (impl.probeCode != 503) return SetUpOutcome::SetUp;
+    const bool refused = !impl.probeTlsRefusal.empty();
+    lock.unlock();
+    // The refusal is told to the user by the registration's own event.
+    if (!refused) {
         LUM_LOG_WARN("The %s proxy %s:%s cannot be reached; the agent is stopped", transport.c_str(), host.c_str(),
                      port.c_str());
-        teardownuac();
-        return 1;
     }
-    return 0;
+    teardownuac();
+    return refused ? SetUpOutcome::Refused : SetUpOutcome::Unreachable;
+}
+
+// Only a TLS proxy that cannot be reached at all is replaced by one in
+// clear; one that answers with a certificate that is not accepted, or that
+// the agent could not even set up for, is not.
+static bool mayFallBack(const std::string& tried, SetUpOutcome outcome) {
+    return tried != "TLS" || outcome == SetUpOutcome::Unreachable;
 }
 
 void phoneCallCenter::setUpWithSipInfo(const std::optional<plat::Value>& sipInfo, const std::vector<lumMobileCodec>&) {
@@ -153,17 +177,24 @@ void phoneCallCenter::setUpWithSipInfo(const std::optional<plat::Value>& sipInfo
     const AccountTexts account{memberText(*sipInfo, "phone").value_or(""), memberText(*sipInfo, "sip_passwd").value_or(""),
                                memberText(*sipInfo, "sip_realm").value_or(""),
                                memberText(*sipInfo, "sip_authid").value_or("")};
-    int result = setUpThrough(*this, account, *entry);
+    SetUpOutcome outcome = setUpThrough(*this, account, *entry);
     std::string tried = memberText(*entry, "transport").value_or("");
-    while (result == 1 && tried != "UDP") {
+    if (tried == "TLS" && outcome == SetUpOutcome::Failed) {
+        proxy_trust::tell(*this, memberText(*entry, "host").value_or("") + ":" + memberText(*entry, "port").value_or(""),
+                          "the secure connection could not be opened on this computer");
+    }
+    while (outcome != SetUpOutcome::SetUp && tried != "UDP" && mayFallBack(tried, outcome)) {
         std::optional<plat::Value> next;
         if (tried == "TLS") next = getConnectionInfo(*sipInfo, "TCP");
         if (!next) next = getConnectionInfo(*sipInfo, "UDP");
         if (!next) break;
+        const std::string from = tried;
         tried = memberText(*next, "transport").value_or("");
-        result = setUpThrough(*this, account, *next);
+        if (from == "TLS") LUM_LOG_WARN("setUpWithSipInfo: the TLS proxy cannot be reached; the %s proxy is used, unencrypted",
+                                        tried.c_str());
+        outcome = setUpThrough(*this, account, *next);
     }
-    if (result == 1) {
+    if (outcome != SetUpOutcome::SetUp) {
         LUM_LOG_ERROR("setUpWithSipInfo: no proxy on offer could be set up");
         return;
     }

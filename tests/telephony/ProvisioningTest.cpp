@@ -2,9 +2,11 @@
 // the keep-alive check on an injected clock, restart and tear-down.
 
 #include "TelephonyFixture.h"
+#include "foundation/LocalizedStringTable.h"
 #include "platform/core/Log.h"
 #include "sipengine/engine/CallControl.h"
 #include "sipengine/engine/CallSessionTable.h"
+#include "testsupport/BundleTexts.h"
 #include "testsupport/FreePorts.h"
 
 using namespace teltest;
@@ -27,6 +29,43 @@ TEST_F(ProvisioningTest, UnreachableProxyFallsBackToUdpAfterOneAttempt) {
         EXPECT_TRUE(kamailio_->waitForLog("REQ REGISTER proto=udp from=sip:alice@", 5, registers + 1)) << transport;
         ASSERT_TRUE(center->tearDownSip());
     }
+}
+
+// Kamailio's TLS certificate is its own, self-signed: not trusted by the
+// configured CA file (the HTTP clients'), it is refused, and the UDP proxy
+// on offer is not used in its place. The user is told once, though every
+// re-provisioning meets the same refusal.
+TEST_F(ProvisioningTest, TlsProxyWithARefusedCertificateIsNotReplacedByOneInClear) {
+    lumoro::LocalizedStringTable::install(std::make_shared<testsupport::BundleTexts>());
+    plat::log::Capture log;
+    const size_t requests = kamailio_->countInLog("REQ REGISTER proto=udp from=sip:alice@");
+    const plat::Value offered = sipInfo({proxy("TLS", kamailio_->tlsPort()), proxy("UDP", kamailio_->udpPort())});
+    center->setUpWithSipInfo(offered, {});
+    EXPECT_FALSE(center->mUacSetup());
+    EXPECT_EQ(log.count("setUpWithSipInfo: trying UDP"), 0u) << log.joined();
+    const std::string proxyText = "127.0.0.1:" + std::to_string(kamailio_->tlsPort());
+    ASSERT_TRUE(uitest::pumpUntil([&] { return !screens->alerts.empty(); }, 5)) << log.joined();
+    EXPECT_EQ(screens->alerts.front().rfind("Phone server not trusted: ", 0), 0u) << screens->alerts.front();
+    EXPECT_NE(screens->alerts.front().find(proxyText), std::string::npos) << screens->alerts.front();
+    EXPECT_NE(screens->alerts.front().find("self-signed certificate"), std::string::npos) << screens->alerts.front();
+    EXPECT_TRUE(log.contains("The TLS proxy " + proxyText + " is not used: self-signed certificate")) << log.joined();
+
+    center->setUpWithSipInfo(offered, {});
+    EXPECT_FALSE(center->mUacSetup());
+    uitest::pumpFor(0.2);
+    EXPECT_EQ(screens->alerts.size(), 1u);
+    EXPECT_EQ(log.count("setUpWithSipInfo: trying UDP"), 0u) << log.joined();
+    EXPECT_EQ(kamailio_->countInLog("REQ REGISTER proto=udp from=sip:alice@"), requests);
+    lumoro::LocalizedStringTable::install(nullptr);
+}
+
+TEST_F(ProvisioningTest, TlsProxyWhoseCertificateChainsToTheConfiguredCaIsUsed) {
+    plat::UserDefaults::standard().set(lumoro::settings::kCaFile, kamailio_->caFile().string());
+    center->setUpWithSipInfo(sipInfo({proxy("TLS", kamailio_->tlsPort()), proxy("UDP", kamailio_->udpPort())}), {});
+    EXPECT_TRUE(center->mUacSetup());
+    EXPECT_TRUE(uitest::pumpUntil([&] { return center->mLastRegisterSucess() != 0; }, 10));
+    EXPECT_TRUE(kamailio_->waitForLog("REQ REGISTER proto=tls from=sip:alice@", 5)) << kamailio_->log();
+    EXPECT_TRUE(screens->alerts.empty());
 }
 
 TEST_F(ProvisioningTest, FailingUdpOnlyListMakesOneAttemptAndLeavesNothingSetUp) {

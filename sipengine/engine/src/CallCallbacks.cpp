@@ -257,8 +257,11 @@ void on_reg_state2(const stack::RegistrationInfo& info)
     if (inForce) printfTrace("on_reg_state2: register successful\n");
     const std::string code = info.statusCode / 100 == 2 ? "200" : std::to_string(info.statusCode);
     const std::string account = std::to_string(info.accountId);
-    // The account id lets the listener keep its primary-only rules (401, 408) off the secondaries.
-    post_ui_message("onRegisterStatus", code.c_str(), account.c_str());
+    if (!info.tlsRefusal.empty())
+        printfTrace("on_reg_state2: the TLS proxy's certificate is refused: %s\n", info.tlsRefusal.c_str());
+    // The account id lets the listener keep its primary-only rules (401, 408)
+    // off the secondaries; the third text says why a TLS proxy was refused.
+    post_ui_message("onRegisterStatus", code.c_str(), account.c_str(), info.tlsRefusal.c_str());
 }
 
 void on_nat_detect(int natType, const std::string& name, int status)

@@ -57,6 +57,7 @@ constexpr int kRtpPortSpan = 1000;
 
 std::mutex bindLock;
 std::string bindAddress = "127.0.0.1";
+std::string tlsCaFile;  // empty: the system's trust store
 std::string userAgentName;  // at most 99 characters; empty: no User-Agent or Server header
 
 std::mt19937& randomSource()
@@ -132,6 +133,8 @@ bool startStack(stack::Transport transport)
         {
             std::lock_guard guard(bindLock);
             tc.bindAddress = bindAddress;
+            // A client's TLS needs no certificate of its own; the server's is verified.
+            if (transport == stack::Transport::Tls) tc.caFile = tlsCaFile;
         }
         config.transports = {tc};
         config.userAgent = engine::userAgentText();
@@ -211,6 +214,12 @@ void set_sip_bind_address(const char* address)
 {
     std::lock_guard guard(bindLock);
     bindAddress = address && *address ? address : "127.0.0.1";
+}
+
+void set_sip_tls_ca_file(const char* path)
+{
+    std::lock_guard guard(bindLock);
+    tlsCaFile = path ? path : "";
 }
 
 int get_sip_listening_port() { return state().sip_port.load(); }

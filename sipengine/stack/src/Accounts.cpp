@@ -75,6 +75,27 @@ std::string Endpoint::Impl::routeOf(const AccountSlot& slot) const {
     return uri;
 }
 
+// The server a TLS connection of the account goes to: its outbound proxy, else its registrar.
+static std::string serverUriOf(const Endpoint::Impl& impl, const AccountSlot& slot) {
+    const std::string route = impl.routeOf(slot);
+    return route.empty() ? slot.config.registrarUri : route;
+}
+
+std::vector<std::string> Endpoint::Impl::tlsServerNames() const {
+    std::vector<std::string> names;
+    for (const auto& slot : accounts) {
+        if (!slot.used) continue;
+        const std::string host = certificateHostOf(serverUriOf(*this, slot));
+        if (!host.empty() && std::find(names.begin(), names.end(), host) == names.end()) names.push_back(host);
+    }
+    return names;
+}
+
+void Endpoint::Impl::noteTlsVerdict(const std::string& refusal) {
+    if (!refusal.empty()) LUM_LOG_ERROR("TLS: the server's certificate is refused: %s", refusal.c_str());
+    tlsRefusal = refusal;
+}
+
 void Endpoint::Impl::releaseAccount(AccountSlot& slot) {
     dropRegistrationClient(slot);
     mem_deref(slot.credentials);
@@ -234,6 +255,10 @@ void Endpoint::Impl::onRegisterResponse(int err, const struct sip_msg* msg, void
     if (!msg || (err && msg->scode < 200)) {
         info.statusCode = err == ETIMEDOUT ? 408 : 503;
         info.reason = err ? strerror(err) : "no response";
+        if (!impl->tlsRefusal.empty() && serverUriOf(*impl, *slot).find("transport=tls") != std::string::npos) {
+            info.tlsRefusal = impl->tlsRefusal;
+            info.reason = "the server's certificate is refused: " + impl->tlsRefusal;
+        }
     } else {
         // A challenge that could not be answered still ends in the registrar's own refusal.
         info.statusCode = msg->scode;

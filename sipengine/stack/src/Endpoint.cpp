@@ -3,7 +3,6 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <openssl/ssl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -88,27 +87,14 @@ int Endpoint::Impl::openStack() {
         bindAddress = transport.bindAddress;
         const enum sip_transp tp = libreTransport(transport.type);
         if (transport.type == Transport::Tls) {
-            if (transport.certFile.empty()) {
-                LUM_LOG_ERROR("a TLS transport needs a PEM certificate file");
-                return EINVAL;
-            }
-            err = tls_alloc(&tls, TLS_METHOD_SSLV23, transport.certFile.c_str(), nullptr);
+            const char* ownCertificate = transport.certFile.empty() ? nullptr : transport.certFile.c_str();
+            err = tls_alloc(&tls, TLS_METHOD_SSLV23, ownCertificate, nullptr);
             if (err) {
                 LUM_LOG_ERROR("cannot load TLS certificate %s: %d", transport.certFile.c_str(), err);
                 return err;
             }
-            if (!transport.caFile.empty()) {
-                err = tls_add_ca(tls, transport.caFile.c_str());
-                if (err) {
-                    LUM_LOG_ERROR("cannot load TLS CA file %s: %d", transport.caFile.c_str(), err);
-                    return err;
-                }
-                // With a CA configured a server must prove itself: OpenSSL's own
-                // chain check ends the handshake on failure.
-                SSL_CTX_set_verify(tls_openssl_context(tls), SSL_VERIFY_PEER, nullptr);
-            } else {
-                LUM_LOG_WARN("TLS transport without a CA: server certificates are not verified");
-            }
+            err = configureTlsVerification(tls, transport, *this);
+            if (err) return err;
             err = sip_transp_add(sip, tp, &laddr, tls);
         } else {
             err = sip_transp_add(sip, tp, &laddr);

@@ -12,6 +12,7 @@
 #include "Credentials.h"
 #include "LibreIncludes.h"
 #include "StackThread.h"
+#include "TlsVerification.h"
 #include "sipengine/stack/Endpoint.h"
 #include "sipengine/stack/SdpText.h"
 
@@ -94,10 +95,10 @@ struct Closing {
     bool sipClosed = false;  // libre's exit handler has run
 };
 
-class Endpoint::Impl {
+class Endpoint::Impl : public TlsServerNames {
 public:
     Impl();
-    ~Impl();
+    ~Impl() override;
 
     StackThread thread;
     EndpointConfig config;
@@ -111,6 +112,10 @@ public:
     struct sip_lsnr* firstListener = nullptr;
     struct sip_lsnr* requestListener = nullptr;
     struct tls* tls = nullptr;
+    // Why the last TLS server's certificate was refused; empty once one is accepted.
+    std::string tlsRefusal;
+    std::vector<std::string> tlsServerNames() const override;
+    void noteTlsVerdict(const std::string& refusal) override;
     std::array<AccountSlot, kMaxAccounts> accounts;
     std::array<CallSlot, kMaxCalls> calls;
     std::vector<std::unique_ptr<BuddySlot>> buddies;

@@ -43,6 +43,12 @@ std::string Kamailio::registrar(const std::string& transport) const {
 std::string Kamailio::proxy(const std::string& transport) const { return registrar(transport) + ";lr"; }
 
 bool Kamailio::makeCertificate() {
+    if (options_.tlsCertificate) {
+        std::ofstream(caFile()) << options_.tlsCertificate->certificatePem();
+        std::ofstream(folder_ / "key.pem") << options_.tlsCertificate->keyPem();
+        std::ofstream(certificateFile()) << readFile(caFile()) << readFile(folder_ / "key.pem");
+        return true;
+    }
     const auto made = runCommand("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 "
                                  "-addext subjectAltName=IP:127.0.0.1,DNS:localhost -keyout '" +
                                  (folder_ / "key.pem").string() + "' -out '" + caFile().string() + "'");

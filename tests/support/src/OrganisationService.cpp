@@ -281,14 +281,16 @@ Reply OrganisationService::answer(const RecordedRequest& request) const {
     if (auto meetings = answerMeetings(path, request, user)) return *meetings;
     if (!user) return unsignedIn();
     if (path == "/restapi/provisioning/pbx/") {
-        plat::Value proxy{{"host", registrar_.host}, {"transport", registrar_.transport},
-                          {"port", std::to_string(registrar_.port)}};
+        plat::Value proxies = plat::Value::array({{{"host", registrar_.host}, {"transport", registrar_.transport},
+                                                   {"port", std::to_string(registrar_.port)}}});
+        for (const auto& more : registrar_.alsoOffered)
+            proxies.push_back({{"host", more.host}, {"transport", more.transport}, {"port", std::to_string(more.port)}});
         return Reply::json({{"phone", user->phone},
                             {"username", user->name},
                             {"sip_passwd", registrar_.password},
                             {"sip_realm", registrar_.realm},
                             {"sip_authid", user->phone},
-                            {"sip_proxies", plat::Value::array({proxy})}});
+                            {"sip_proxies", proxies}});
     }
     if (auto profile = answerProfiles(path, request, *user)) return *profile;
     if (startsWith(path, "/php/CompanyDirectoryByLumoroId/")) return Reply::json(companyDirectory());

@@ -21,17 +21,20 @@ namespace testsupport {
 
 namespace {
 
-void addExtension(X509* cert, int nid, const char* value) {
+void addExtension(X509* cert, X509* issuer, int nid, const char* value) {
     X509V3_CTX context;
     X509V3_set_ctx_nodb(&context);
-    X509V3_set_ctx(&context, cert, cert, nullptr, nullptr, 0);
+    X509V3_set_ctx(&context, issuer, cert, nullptr, nullptr, 0);
     X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value);
     if (!extension) throw std::runtime_error("cannot make a certificate extension");
     X509_add_ext(cert, extension, -1);
     X509_EXTENSION_free(extension);
 }
 
-TestCertificate makeCertificate(const std::string& fileName) {
+// A self-signed CA for 127.0.0.1 and "localhost" when `issuer` is null;
+// else a server certificate it signs for `altNames`.
+TestCertificate makeCertificate(const std::string& fileName, const TestCertificate* issuer = nullptr,
+                                const std::string& altNames = "IP:127.0.0.1,DNS:localhost") {
     TestCertificate made;
     made.key = EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256");
     if (!made.key) throw std::runtime_error("cannot make a test key");
@@ -46,13 +49,22 @@ TestCertificate makeCertificate(const std::string& fileName) {
     X509_gmtime_adj(X509_getm_notAfter(cert), 7L * 24 * 3600);
     X509_set_pubkey(cert, made.key);
     X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1,
-                               0);
-    X509_set_issuer_name(cert, name);
-    addExtension(cert, NID_basic_constraints, "critical,CA:TRUE");
-    addExtension(cert, NID_subject_key_identifier, "hash");
-    addExtension(cert, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
-    if (X509_sign(cert, made.key, EVP_sha256()) <= 0) throw std::runtime_error("cannot sign the test certificate");
+    const auto addName = [name](const char* field, const std::string& value) {
+        X509_NAME_add_entry_by_txt(name, field, MBSTRING_ASC, reinterpret_cast<const unsigned char*>(value.c_str()),
+                                   -1, -1, 0);
+    };
+    // A server's subject differs from its CA's, or it would pass for self-signed.
+    if (issuer) addName("O", "test server");
+    addName("CN", issuer ? altNames.substr(altNames.find(':') + 1) : "127.0.0.1");
+    X509* signer = issuer ? issuer->cert : cert;
+    X509_set_issuer_name(cert, X509_get_subject_name(signer));
+    addExtension(cert, signer, NID_basic_constraints, issuer ? "critical,CA:FALSE" : "critical,CA:TRUE");
+    addExtension(cert, signer, NID_subject_key_identifier, "hash");
+    // Every CA made here has the same subject: the key identifier tells them apart.
+    if (issuer) addExtension(cert, signer, NID_authority_key_identifier, "keyid:always");
+    addExtension(cert, signer, NID_subject_alt_name, altNames.c_str());
+    if (X509_sign(cert, issuer ? issuer->key : made.key, EVP_sha256()) <= 0)
+        throw std::runtime_error("cannot sign the test certificate");
     made.cert = cert;
 
     // Outside a test's sandbox (a benchmark, the demo) the folder is the
@@ -95,12 +107,29 @@ const TestCertificate& TestCertificate::shared() {
     return made;
 }
 
-const TestCertificate& TestCertificate::makeAnother(const std::string& name) {
-    static std::mutex mutex;
+namespace {
+
+std::mutex madeMutex;
+std::map<std::string, TestCertificate>& madeCertificates() {
     static auto* made = new std::map<std::string, TestCertificate>();
-    std::lock_guard guard(mutex);
-    auto found = made->find(name);
-    if (found == made->end()) found = made->emplace(name, makeCertificate(name + ".pem")).first;
+    return *made;
+}
+
+}  // namespace
+
+const TestCertificate& TestCertificate::makeAnother(const std::string& name) {
+    std::lock_guard guard(madeMutex);
+    auto& made = madeCertificates();
+    auto found = made.find(name);
+    if (found == made.end()) found = made.emplace(name, makeCertificate(name + ".pem")).first;
+    return found->second;
+}
+
+const TestCertificate& TestCertificate::issue(const std::string& name, const std::string& subjectAltNames) const {
+    std::lock_guard guard(madeMutex);
+    auto& made = madeCertificates();
+    auto found = made.find(name);
+    if (found == made.end()) found = made.emplace(name, makeCertificate(name + ".pem", this, subjectAltNames)).first;
     return found->second;
 }
 

@@ -12,8 +12,9 @@
 //   EXPECT_TRUE(kamailio.waitForLog("REQ REGISTER", 5));
 //
 // The TLS listener uses a self-signed certificate for 127.0.0.1 made at
-// start; caFile() is that certificate, certificateFile() the same
-// certificate with its key in one PEM file (usable by a test's own TLS side).
+// start (or Options::tlsCertificate); caFile() is that certificate,
+// certificateFile() the same certificate with its key in one PEM file
+// (usable by a test's own TLS side).
 
 #include <cstdint>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "testsupport/Peer.h"
+#include "testsupport/TestCertificate.h"
 
 namespace testsupport {
 
@@ -29,6 +31,8 @@ public:
     struct Options {
         std::string domain = "lumoro.test";
         std::string password = "secret";
+        // The TLS listener's certificate and key; null: a self-signed one made at start.
+        const TestCertificate* tlsCertificate = nullptr;
     };
 
     Kamailio();

@@ -79,6 +79,13 @@ struct OrganisationRegistrar {
     std::string transport = "UDP";
     std::string realm = "lumoro.test";
     std::string password = "secret";
+    // Further proxies the provisioning lists after that one.
+    struct Proxy {
+        std::string host = "127.0.0.1";
+        uint16_t port = 5060;
+        std::string transport = "UDP";
+    };
+    std::vector<Proxy> alsoOffered;
 
     // The UDP registrar of a running kamailio.
     static OrganisationRegistrar of(const Kamailio& kamailio);

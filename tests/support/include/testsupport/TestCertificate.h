@@ -1,5 +1,6 @@
 #pragma once
-// Self-signed certificates (each its own CA) for 127.0.0.1 and "localhost".
+// Self-signed certificates (each its own CA) for 127.0.0.1 and "localhost",
+// and server certificates one of them issues.
 // The shared one is the test service's and the chat service's: a client that
 // trusts `shared().pemFile` accepts both. `makeAnother` gives one of another
 // CA, for tests that a client refuses it.
@@ -23,6 +24,10 @@ struct TestCertificate {
     static const TestCertificate& shared();
     // A fresh certificate of its own CA, written as "<name>.pem"; kept for the program's life.
     static const TestCertificate& makeAnother(const std::string& name);
+    // A server's certificate signed by this one (a CA) for `subjectAltNames`
+    // ("IP:127.0.0.1", "DNS:other.example"), written as "<name>.pem"; made
+    // once per name and kept for the program's life.
+    const TestCertificate& issue(const std::string& name, const std::string& subjectAltNames) const;
 };
 
 }  // namespace testsupport

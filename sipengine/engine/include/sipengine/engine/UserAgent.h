@@ -25,6 +25,9 @@ int enable_ice(int flag);
 
 // Address the signalling transports bind to (loopback unless changed).
 void set_sip_bind_address(const char* address);
+// The CA bundle a TLS proxy's certificate must chain to, for the next
+// set-up; null or empty: the system's trust store.
+void set_sip_tls_ca_file(const char* path);
 // The signalling port and the first RTP port chosen by the last set-up.
 int get_sip_listening_port();
 int get_rtp_start_port();

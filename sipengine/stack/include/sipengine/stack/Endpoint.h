@@ -23,8 +23,14 @@ struct TransportConfig {
     Transport type = Transport::Udp;
     std::string bindAddress = "127.0.0.1";
     uint16_t port = 0;        // 0: any free port (see Endpoint::localPort)
-    std::string certFile;     // TLS: PEM file with certificate and private key
-    std::string caFile;       // TLS: when set, servers must present a certificate signed by it
+    // TLS: a PEM file with a certificate and its key, needed only to accept
+    // TLS connections; a client's connections need none.
+    std::string certFile;
+    // TLS: the CAs a server's certificate must chain to; empty: the system's
+    // trust store. Its certificate must also be issued for the host of an
+    // account's outbound proxy (its registrar without one); any other ends
+    // the handshake before a request is sent (RegistrationInfo::tlsRefusal).
+    std::string caFile;
 };
 
 struct EndpointConfig {

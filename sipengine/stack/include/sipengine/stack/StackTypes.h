@@ -83,6 +83,9 @@ struct RegistrationInfo {
     uint32_t expires = 0;    // granted expiry from the 2xx
     std::vector<std::string> contacts;  // Contact values of the 2xx
     int error = 0;           // errno from libre when no response arrived
+    // Why the TLS server's certificate was refused, when that is why no
+    // response arrived (statusCode 503); empty otherwise.
+    std::string tlsRefusal;
 };
 
 struct PagerMessage {
