@@ -59,6 +59,21 @@ TEST_F(ProvisioningTest, TlsProxyWithARefusedCertificateIsNotReplacedByOneInClea
     lumoro::LocalizedStringTable::install(nullptr);
 }
 
+// A CA file that cannot be read leaves the agent without TLS: that is no
+// reason to go in clear either.
+TEST_F(ProvisioningTest, TlsProxyTheAgentCannotSetUpForIsNotReplacedByOneInClear) {
+    lumoro::LocalizedStringTable::install(std::make_shared<testsupport::BundleTexts>());
+    plat::log::Capture log;
+    plat::UserDefaults::standard().set(lumoro::settings::kCaFile, (*folder / "missing.pem").string());
+    center->setUpWithSipInfo(sipInfo({proxy("TLS", kamailio_->tlsPort()), proxy("UDP", kamailio_->udpPort())}), {});
+    EXPECT_FALSE(center->mUacSetup());
+    EXPECT_EQ(log.count("setUpWithSipInfo: trying UDP"), 0u) << log.joined();
+    ASSERT_EQ(screens->alerts.size(), 1u);
+    EXPECT_NE(screens->alerts.front().find("the secure connection could not be opened on this computer"),
+              std::string::npos) << screens->alerts.front();
+    lumoro::LocalizedStringTable::install(nullptr);
+}
+
 TEST_F(ProvisioningTest, TlsProxyWhoseCertificateChainsToTheConfiguredCaIsUsed) {
     plat::UserDefaults::standard().set(lumoro::settings::kCaFile, kamailio_->caFile().string());
     center->setUpWithSipInfo(sipInfo({proxy("TLS", kamailio_->tlsPort()), proxy("UDP", kamailio_->udpPort())}), {});
