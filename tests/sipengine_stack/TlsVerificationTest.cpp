@@ -74,4 +74,26 @@ INSTANTIATE_TEST_SUITE_P(
                 "unable to get local issuer certificate"}),
     [](const ::testing::TestParamInfo<TlsCase>& info) { return std::string(info.param.name); });
 
+// Without a certificate of its own the client cannot take TLS connections:
+// a call for it reaches it over the connection it registered on.
+TEST(TlsClientTest, CallsForAClientWithoutCertificateArriveOverItsOwnConnection) {
+    testsupport::Kamailio::Options options;
+    options.tlsCertificate = &testCa().issue("sip-good", "IP:127.0.0.1");
+    testsupport::Kamailio kamailio(options);
+    ASSERT_TRUE(kamailio.start()) << kamailio.error();
+    StackPeer alice;
+    TransportConfig tls = transportOf(Transport::Tls);
+    tls.caFile = testCa().pemFile.string();
+    ASSERT_EQ(alice.start({tls}), kSuccess);
+    ASSERT_EQ(alice.endpoint.accAdd(accountAt(kamailio, "alice", "tls"), nullptr), kSuccess);
+    ASSERT_TRUE(alice.waitFor([&] { return !alice.registrations.empty(); }, 10));
+    ASSERT_EQ(alice.registrations.front().statusCode, 200) << alice.registrations.front().reason;
+
+    StackPeer bob;
+    ASSERT_NO_FATAL_FAILURE(bob.registerAt(kamailio, "bob"));
+    int callId = -1;
+    ASSERT_EQ(bob.endpoint.callMake(0, "sip:alice@" + kamailio.domain(), {}, &callId), kSuccess);
+    EXPECT_TRUE(alice.waitFor([&] { return !alice.incoming.empty(); }, 10)) << kamailio.log();
+}
+
 }  // namespace
