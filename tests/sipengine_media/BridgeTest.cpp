@@ -217,6 +217,7 @@ TEST(MediaEndpoint, TheClockRunsOnlyWhileTheBridgeNeedsIt)
     ConferenceBridge& bridge = endpoint.bridge();
     EXPECT_TRUE(endpoint.running());
     EXPECT_FALSE(bridge.needsClock());
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return endpoint.clockAsleep(); }, 5.0));
     // Watched over a window: a clock ticking at 20 ms makes some 10 ticks in it.
     auto ticksOver = [&](int ms) {
         const uint64_t before = endpoint.clockTicks();
@@ -233,7 +234,7 @@ TEST(MediaEndpoint, TheClockRunsOnlyWhileTheBridgeNeedsIt)
     EXPECT_TRUE(testsupport::pumpUntil([&] { return endpoint.clockTicks() >= from + 3; }, 5.0));
     bridge.disconnect(tone, MediaEndpoint::kSoundSlot);
     EXPECT_FALSE(bridge.needsClock());
-    ticksOver(40);  // a tick under way at the disconnect ends
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return endpoint.clockAsleep(); }, 5.0)) << "a tick under way ends";
     EXPECT_EQ(ticksOver(200), 0u);
 
     const int call = bridge.addPort(std::make_shared<DrivenPort>());

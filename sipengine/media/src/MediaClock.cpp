@@ -50,12 +50,15 @@ void MediaClock::run()
         {
             std::unique_lock lock(mutex_);
             if (!wanted()) {
+                asleep_ = true;
                 wake_.wait(lock, [this] { return !running_ || wanted(); });
+                asleep_ = false;
                 deadline = std::chrono::steady_clock::now();  // owes no ticks for the time asleep
             }
             wake_.wait_until(lock, deadline, [this] { return !running_; });
         }
         if (!running_) break;
+        if (!wanted()) continue;  // the demand ended while the tick was awaited
         tick_();
         ++ticks_;
         deadline += period;

@@ -32,6 +32,8 @@ public:
     // Wakes a clock sleeping for want of demand to ask the demand again.
     void demandChanged();
     bool running() const { return running_; }
+    // Started, and sleeping for want of demand.
+    bool asleep() const { return asleep_; }
     uint64_t ticks() const { return ticks_; }
     uint64_t skipped() const { return skipped_; }
 
@@ -43,6 +45,7 @@ private:
     Tick tick_;
     Demand demand_;
     std::atomic<bool> running_{false};
+    std::atomic<bool> asleep_{false};
     std::atomic<uint64_t> ticks_{0};
     std::atomic<uint64_t> skipped_{0};
     std::mutex mutex_;

@@ -42,6 +42,7 @@ public:
     SoundDevicePort& soundPort() { return *soundPort_; }
     const MediaEndpointConfig& config() const { return config_; }
     uint64_t clockTicks() const { return clock_ ? clock_->ticks() : 0; }
+    bool clockAsleep() const { return clock_ && clock_->asleep(); }
 
 private:
     MediaEndpointConfig config_;
