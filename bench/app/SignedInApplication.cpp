@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "Organisation.h"
 #include "benchsupport/ResidentMemory.h"
 #include "platform/core/Value.h"
 #include "testsupport/ChildProcess.h"
@@ -71,26 +72,36 @@ void end(pid_t pid) {
 SignedInApplication::SignedInApplication(fs::path home, testsupport::ChatService& chat)
     : home_(std::move(home)), chat_(chat) {}
 
+SignedInApplication::SignedInApplication(fs::path home, demo::Organisation& organisation)
+    : home_(std::move(home)), chat_(organisation.organisation->chat()), demo_(&organisation),
+      registrar_(&organisation.kamailio), web_(&organisation.service) {}
+
 SignedInApplication::~SignedInApplication() { end(pid_); }
 
 fs::path SignedInApplication::store() const { return home_ / ".local/share/Lumoro Phone/lumoro_mac.db"; }
 
 bool SignedInApplication::running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
 
-bool SignedInApplication::start() {
-    if (!x_.start()) return error_ = "no X server: " + x_.error(), false;
-    if (!kamailio_.start()) return error_ = "kamailio: " + kamailio_.error(), false;
+std::optional<plat::Value> SignedInApplication::ownOrganisation() {
+    if (!kamailio_.start()) return error_ = "kamailio: " + kamailio_.error(), std::nullopt;
     organisation_ = std::make_unique<testsupport::OrganisationService>(
         service_, std::vector<testsupport::OrganisationUser>{{"alice", "alice-pw", kAlice}},
         testsupport::OrganisationRegistrar::of(kamailio_));
     organisation_->setInstantMessagingHost(chat_.hostAndPort());
+    return organisation_->settings();
+}
+
+bool SignedInApplication::start() {
+    if (!x_.start()) return error_ = "no X server: " + x_.error(), false;
+    std::optional<plat::Value> settings = demo_ ? std::optional<plat::Value>(demo_->settings()) : ownOrganisation();
+    if (!settings) return false;
     std::vector<std::string> env = environmentFor(home_);
     env.push_back("DISPLAY=" + x_.display());
     env.push_back("QT_QPA_PLATFORM=xcb");
-    plat::Value settings = organisation_->settings();
-    settings["control.port"] = 0;
-    std::ofstream(home_ / ".config/Lumoro Phone/user-defaults.json") << plat::writeJson(settings);
-    pid_ = spawn({APP_PATH}, env, home_ / "run.log");
+    (*settings)["control.port"] = 0;
+    std::ofstream(home_ / ".config/Lumoro Phone/user-defaults.json") << plat::writeJson(*settings);
+    const char* other = std::getenv("LUMORO_BENCH_APP");
+    pid_ = spawn({other && *other ? other : APP_PATH}, env, home_ / "run.log");
     if (pid_ <= 0) return error_ = "lumoro-phone did not start", false;
     auto typed = [&](const std::string& keys) { testsupport::runCommand(x_.env() + "xdotool " + keys); };
     auto focused = [&] {
@@ -108,8 +119,23 @@ bool SignedInApplication::start() {
         typed(keys);
     if (!testsupport::waitFor([&] { return chat_.openSockets(kAlice) > 0; }, 60))
         return error_ = "the push socket never opened: " + log(), false;
-    if (!testsupport::waitFor([&] { return !kamailio_.bindings(kAlice).empty(); }, 60))
+    if (!testsupport::waitFor([&] { return !registrar_->bindings(kAlice).empty(); }, 60))
         return error_ = "alice never registered: " + log(), false;
+    return true;
+}
+
+SignedInOnTheDemo::SignedInOnTheDemo()
+    : organisation_(std::make_unique<demo::Organisation>(demo::Organisation::Options{
+          .passwords = {{"alice", "alice-pw"}}, .firstRun = false, .meetingEngine = {}, .camera = false, .groupsFile = {}})) {}
+
+SignedInOnTheDemo::~SignedInOnTheDemo() { app_.reset(); }
+
+bool SignedInOnTheDemo::start() {
+    organisation_->start();
+    if (!organisation_->hasRegistrar()) return error_ = "no registrar: " + organisation_->kamailio.error(), false;
+    app_ = std::make_unique<SignedInApplication>(root_ / "alice", *organisation_);
+    if (!app_->start()) return error_ = app_->error(), false;
+    if (app_->controlPort() <= 0) return error_ = "no control port: " + app_->log(), false;
     return true;
 }
 

@@ -74,6 +74,11 @@ constexpr size_t kMostWorkedHere = 1024 * 1024;
 // A body announced up to this size is given its room at once.
 constexpr curl_off_t kMostReservedBody = 64 * 1024 * 1024;
 
+// The transfer thread's longest wait while transfers run, and while none
+// does (a day: curl's poll has no endless wait; it wakes for nothing in between).
+constexpr int kBusyWaitMs = 1000;
+constexpr int kIdleWaitMs = 24 * 3600 * 1000;
+
 // Ends the transfer at once (a short write) and lets go of what was read.
 size_t refuseOverCap(Transfer& transfer) {
     transfer.overCap = true;
@@ -298,7 +303,9 @@ struct HttpClient::Worker {
             int stillRunning = 0;
             curl_multi_perform(multi, &stillRunning);
             collectFinished(running);
-            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+            // curl shortens the wait to its own next timeout; with no transfer
+            // there is none, and a submit or the stop wakes the poll.
+            curl_multi_poll(multi, nullptr, 0, running.empty() ? kIdleWaitMs : kBusyWaitMs, nullptr);
         }
         for (auto& t : running) curl_multi_remove_handle(multi, t->easy);
     }

@@ -68,8 +68,10 @@ TEST_F(SelfDestructionTest, AMessageShownAtAFractionLeavesTheFileAtTheFirstTickA
     const double shownAt = chatstoretest::kNow + 1000.4;
     const int32_t due = chatstoretest::kNow + 1005;
     preciseNow = shownAt;
+    EXPECT_FALSE(controller.isTicking()) << "nothing waits: the one-second tick sleeps";
     controller.addMessage(message);
     drainStageQueue();
+    EXPECT_TRUE(controller.isTicking());
     EXPECT_EQ(message->destruction_time, due);
     EXPECT_EQ(sql("select destruct_time from messages where n_id = 15;"), std::to_string(due) + "\n");
 
@@ -86,6 +88,7 @@ TEST_F(SelfDestructionTest, AMessageShownAtAFractionLeavesTheFileAtTheFirstTickA
     ASSERT_EQ(deleted.count(), 1u);
     EXPECT_EQ(*deleted.events()[0].userInfo->get<std::vector<int32_t>>(KEY_MESSAGE_ID_LIST), std::vector<int32_t>{15});
     EXPECT_TRUE(controller.targets().empty());
+    EXPECT_FALSE(controller.isTicking()) << "the last one deleted, the tick ends";
 }
 
 TEST_F(SelfDestructionTest, TimersWaitForTheKeyWindowAndPlainMessagesStartNone) {

@@ -92,8 +92,12 @@ class ConnectionStatusBannerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         lumoro::BundleStringTable::installFromBundle();
+        if (banner) banner->removeFromSuperview();  // a case's earlier banner goes with its checks
         banner = lumoro::OVView::make<Banner>(plat::Rect(0, 0, 400, 24), clock);
         banner->setController(&host);
+        // The dots run only while the banner can be seen.
+        shownIn.contentView()->addSubview(banner);
+        shownIn.makeKeyAndOrderFront();
     }
 
     std::string text() const { return banner->field()->stringValue(); }
@@ -101,8 +105,28 @@ protected:
 
     ManualClock clock;
     RecordingHost host;
+    plat::Window shownIn{plat::Rect(0, 0, 400, 24)};
     std::shared_ptr<Banner> banner;
 };
+
+// Out of sight the dots' ticker stops, and the banner's next drawing starts
+// it again: a banner of a screen not shown once woke the main thread every
+// 0.35 s for as long as the program ran.
+TEST_F(ConnectionStatusBannerTest, TheDotsStopOutOfSightAndGoOnWhenDrawn) {
+    clock.advance(0.35);
+    EXPECT_EQ(text(), "Connecting.");
+    shownIn.orderOut();
+    clock.advance(0.35);
+    EXPECT_EQ(clock.runningTickers(), 0u);
+    EXPECT_EQ(text(), "Connecting.");
+    EXPECT_TRUE(banner->isAnimating()) << "still in progress";
+    clock.advance(0.35 * 4);
+    EXPECT_EQ(text(), "Connecting.");
+    shownIn.makeKeyAndOrderFront();
+    ASSERT_TRUE(uitest::pumpUntil([&] { return clock.runningTickers() == 1; }, 5)) << "drawn again, the dots go on";
+    clock.advance(0.35);
+    EXPECT_EQ(text(), "Connecting..");
+}
 
 TEST_F(ConnectionStatusBannerTest, ANewBannerConnectsWithDotsEveryStep) {
     EXPECT_EQ(banner->state(), Banner::Connecting);

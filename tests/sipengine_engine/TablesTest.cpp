@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -77,6 +80,46 @@ std::string readAll(FILE* file) {
     return text;
 }
 
+// The numbers of the lines of `text` that match `format` (one %d), in the order printed.
+std::vector<int> linesNumbered(const std::string& text, const char* format) {
+    std::vector<int> numbers;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        int number = 0;
+        char rest = 0;
+        const std::string withEnd = std::string(format) + "%c";
+        if (std::sscanf(line.c_str(), withEnd.c_str(), &number, &rest) == 1) numbers.push_back(number);
+    }
+    return numbers;
+}
+
+std::vector<int> countTo(int count) {
+    std::vector<int> numbers(size_t(count), 0);
+    for (int i = 0; i < count; ++i) numbers[size_t(i)] = i;
+    return numbers;
+}
+
+// The ids of this process's threads of that name.
+std::set<pid_t> threadsNamed(const std::string& name) {
+    std::set<pid_t> ids;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string taskName;
+        if (std::getline(comm, taskName) && taskName == name) ids.insert(pid_t(std::stoi(task.path().filename().string())));
+    }
+    return ids;
+}
+
+long voluntarySwitches(pid_t thread) {
+    std::ifstream status("/proc/self/task/" + std::to_string(thread) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
+    }
+    return -1;
+}
+
 }  // namespace
 
 TEST(DebugLog, LengthLimitsDirectThenThroughTheWriter) {
@@ -90,6 +133,7 @@ TEST(DebugLog, LengthLimitsDirectThenThroughTheWriter) {
     EXPECT_EQ(text, "pjsiplib: " + std::string(5000, 'a') + "|\n");
 
     BufferPool pool;
+    const std::set<pid_t> threadsBefore = threadsNamed("keepalivethread");
     startLogWritterThread(&pool);
     ASSERT_EQ(log_writter_thread_running(), 1);
     startLogWritterThread(&pool);  // refused, not a second writer
@@ -117,6 +161,7 @@ TEST(DebugLog, LengthLimitsDirectThenThroughTheWriter) {
     for (int i = 0; i < kBurst; ++i) {
         EXPECT_NE(text.find("burst " + std::to_string(i) + "\n"), std::string::npos) << "line " << i << " lost";
     }
+    EXPECT_EQ(linesNumbered(text, "pjsiplib: burst %d"), std::vector<int>(countTo(kBurst)));
 
     // Threads printing at once while the writer runs lose no line either: a
     // slot once became visible to the writer before its line was copied in.
@@ -135,7 +180,30 @@ TEST(DebugLog, LengthLimitsDirectThenThroughTheWriter) {
         for (int i = 0; i < kEach; ++i)
             if (text.find("thread " + std::to_string(t) + " line " + std::to_string(i) + "\n") == std::string::npos) ++lost;
     EXPECT_EQ(lost, 0) << "of " << kThreads * kEach << " lines";
+    // Each line once, each thread's in the order it printed them, each with its prefix.
+    for (int t = 0; t < kThreads; ++t) {
+        const std::string format = "pjsiplib: thread " + std::to_string(t) + " line %d";
+        EXPECT_EQ(linesNumbered(text, format.c_str()), countTo(kEach)) << "thread " << t;
+    }
+
+    // With nothing to print the writer sleeps: it once looked at the ring
+    // every 20 ms, about a dozen wake-ups in this window.
+    pid_t writer = 0;  // named by itself, long since
+    for (pid_t id : threadsNamed("keepalivethread"))
+        if (!threadsBefore.count(id)) writer = id;
+    ASSERT_GT(writer, 0);
+    const long before = voluntarySwitches(writer);
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));  // the window watched, not a wait for an event
+    EXPECT_LE(voluntarySwitches(writer) - before, 1);
+
+    // What the ring holds at a stop is printed before the writer ends.
+    std::freopen(nullptr, "w+", out);
+    for (int i = 0; i < kLogBufferCount - 2; ++i) printfTrace("last %d\n", i);
     stopLogWritterThread();
+    text = readAll(out);
+    EXPECT_EQ(linesNumbered(text, "pjsiplib: last %d"), countTo(kLogBufferCount - 2));
+    printfTrace("after the stop\n");  // printed at once
+    EXPECT_NE(readAll(out).find("pjsiplib: after the stop\n"), std::string::npos);
     setTraceOutput(nullptr);
     std::fclose(out);
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "MediaTestHelpers.h"
 #include "sipengine/media/ConferenceBridge.h"
@@ -187,6 +189,65 @@ TEST(SoundDevicePort, EndpointRunsWithoutASoundCard)
     config.soundDevice = std::make_unique<PortAudioDevice>(9999, 9999);
     std::string error;
     ASSERT_TRUE(endpoint.start(std::move(config), error)) << error;
+    const int tone = endpoint.bridge().addPort(std::make_shared<ProbePort>("tone", 100));
+    endpoint.bridge().connect(tone, MediaEndpoint::kSoundSlot);
     EXPECT_TRUE(testsupport::pumpUntil([&] { return endpoint.clockTicks() >= 3; }, 2.0));
     endpoint.stop();
+}
+
+namespace {
+
+// A port that must be driven alone, as a call's stream is.
+class DrivenPort : public ProbePort {
+public:
+    DrivenPort() : ProbePort("call", 0) {}
+    bool needsClock() const override { return true; }
+};
+
+}  // namespace
+
+// The clock sleeps while only the sound device is in the bridge, runs while
+// something is connected or a call's port is in it, and sleeps again after.
+TEST(MediaEndpoint, TheClockRunsOnlyWhileTheBridgeNeedsIt)
+{
+    MediaEndpoint endpoint;
+    MediaEndpointConfig config;  // the null device
+    std::string error;
+    ASSERT_TRUE(endpoint.start(std::move(config), error)) << error;
+    ConferenceBridge& bridge = endpoint.bridge();
+    EXPECT_TRUE(endpoint.running());
+    EXPECT_FALSE(bridge.needsClock());
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return endpoint.clockAsleep(); }, 5.0));
+    // Watched over a window: a clock ticking at 20 ms makes some 10 ticks in it.
+    auto ticksOver = [&](int ms) {
+        const uint64_t before = endpoint.clockTicks();
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        return endpoint.clockTicks() - before;
+    };
+    EXPECT_EQ(ticksOver(200), 0u);
+
+    const int tone = bridge.addPort(std::make_shared<ProbePort>("tone", 100));
+    EXPECT_FALSE(bridge.needsClock()) << "a port connected to nothing needs no tick";
+    bridge.connect(tone, MediaEndpoint::kSoundSlot);
+    EXPECT_TRUE(bridge.needsClock());
+    uint64_t from = endpoint.clockTicks();
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return endpoint.clockTicks() >= from + 3; }, 5.0));
+    bridge.disconnect(tone, MediaEndpoint::kSoundSlot);
+    EXPECT_FALSE(bridge.needsClock());
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return endpoint.clockAsleep(); }, 5.0)) << "a tick under way ends";
+    EXPECT_EQ(ticksOver(200), 0u);
+
+    const int call = bridge.addPort(std::make_shared<DrivenPort>());
+    EXPECT_TRUE(bridge.needsClock());
+    from = endpoint.clockTicks();
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return endpoint.clockTicks() >= from + 3; }, 5.0));
+    // Removing a connected port drops its connections with it.
+    bridge.connect(tone, call);
+    bridge.removePort(call);
+    EXPECT_FALSE(bridge.needsClock());
+    bridge.connect(tone, MediaEndpoint::kSoundSlot);
+    bridge.removePort(tone);
+    EXPECT_FALSE(bridge.needsClock());
+    endpoint.stop();
+    EXPECT_FALSE(endpoint.running());
 }

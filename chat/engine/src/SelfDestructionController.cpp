@@ -35,8 +35,22 @@ SelfDestructionController::SelfDestructionController() {
         const auto* ids = event.userInfo ? event.userInfo->get<std::vector<int32_t>>(KEY_MESSAGE_ID_LIST) : nullptr;
         if (ids) destructSelfMessages(*ids);
     });
-    ticker_ = SVTimer::create(kTickSeconds, true, [this] { updateDestructors(); }, ASQueue::globalQueue().nativeQueue());
-    ticker_->start();
+}
+
+void SelfDestructionController::tickWhileTargetsWait() {
+    if (!targets_.empty() && !ticker_) {
+        ticker_ = SVTimer::create(kTickSeconds, true, [this] { updateDestructors(); }, ASQueue::globalQueue().nativeQueue());
+        ticker_->start();
+    } else if (targets_.empty() && ticker_) {
+        ticker_->invalidate();
+        ticker_.reset();
+    }
+}
+
+bool SelfDestructionController::isTicking() const {
+    bool ticking = false;
+    ASQueue::dispatchOnStageQueue([&] { ticking = ticker_ != nullptr; }, true);
+    return ticking;
 }
 
 SelfDestructionController::~SelfDestructionController() {
@@ -115,12 +129,14 @@ void SelfDestructionController::shown(const std::shared_ptr<TL_localMessage>& me
     if (waiting) return;
     if (destructing->destruction_time != 0) {
         targets_.push_back(destructing);
+        tickWhileTargetsWait();
         return;
     }
     const auto record = destructor(*destructing);
     if (!record || record->ttl <= 0) return;
     destructing->destruction_time = destructionTimeFor(*record);
     targets_.push_back(destructing);
+    tickWhileTargetsWait();
     if (auto store = ChatEngine::store()) store->insertMessage(destructing);
 }
 
@@ -148,6 +164,7 @@ void SelfDestructionController::destructSelfMessages(const std::vector<int32_t>&
                                              [&](const auto& target) { return target == destructing; });
             if (!waiting) targets_.push_back(destructing);
         }
+        tickWhileTargetsWait();
         if (started.empty()) return;
         if (auto store = ChatEngine::store()) store->insertMessages(started, nullptr);
     });
@@ -163,6 +180,7 @@ void SelfDestructionController::updateDestructors() {
             return true;
         };
         targets_.erase(std::remove_if(targets_.begin(), targets_.end(), passed), targets_.end());
+        tickWhileTargetsWait();
         if (expired.empty()) return;
         if (auto store = ChatEngine::store()) store->deleteMessages(expired, nullptr);
         Notification::performData(MESSAGE_DELETE_EVENT, idList(expired));
@@ -186,6 +204,7 @@ void SelfDestructionController::drop() {
         destructors_.clear();
         targets_.clear();
         keyWindowWaiting_.clear();
+        tickWhileTargetsWait();
     });
 }
 

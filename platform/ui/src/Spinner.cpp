@@ -3,12 +3,14 @@
 #include <cmath>
 
 #include "platform/ui/GraphicsContext.h"
+#include "platform/ui/InSight.h"
 
 namespace plat {
 
 Spinner::~Spinner() { stopAnimation(); }
 
 void Spinner::startAnimation() {
+    animating_ = true;
     if (timer_) return;
     std::weak_ptr<View> weak = weak_from_this();
     timer_ = Timer::scheduled(1.0 / 12, true, [weak](Timer& t) {
@@ -17,17 +19,26 @@ void Spinner::startAnimation() {
             t.invalidate();
             return;
         }
+        // Out of sight the lines need not step: the timer ends, and the
+        // next drawing (the spinner or its window shown again) starts it anew.
+        if (!isInSight(*self)) {
+            t.invalidate();
+            self->timer_.reset();
+            return;
+        }
         self->step_ = (self->step_ + 1) % self->lines_;
         self->setNeedsDisplay(true);
     });
 }
 
 void Spinner::stopAnimation() {
+    animating_ = false;
     if (timer_) timer_->invalidate();
     timer_.reset();
 }
 
 void Spinner::drawRect(const Rect&) {
+    if (animating_ && !timer_) startAnimation();
     GraphicsContext* context = GraphicsContext::current();
     if (!context) return;
     Rect b = bounds();

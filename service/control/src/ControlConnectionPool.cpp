@@ -17,9 +17,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
+// Lingering connections are looked at this often: their replies' acknowledgement raises no event.
 constexpr milliseconds kLingerTick{20};
-constexpr milliseconds kIdleTick{100};
-constexpr milliseconds kTimeoutScan{250};
 // Helpers end after this long without a request that waits.
 constexpr std::chrono::seconds kHelperIdle{10};
 // The longest a closing connection waits for its last replies to be acknowledged.
@@ -35,7 +34,30 @@ void watchOnce(int epoll, PooledConnection& connection, int operation) {
     ::epoll_ctl(epoll, operation, connection.fd, &event);
 }
 
+void wakeLoop(int wake) {
+    const uint64_t one = 1;
+    ssize_t ignored = ::write(wake, &one, sizeof one);
+    (void)ignored;
+}
+
+void takeWakes(int wake) {
+    uint64_t count;
+    ssize_t ignored = ::read(wake, &count, sizeof count);
+    (void)ignored;
+}
+
+// How long epoll may wait: until the next deadline, with no timer when none is due.
+int waitMilliseconds(Clock::time_point deadline) {
+    if (deadline == Clock::time_point::max()) return -1;
+    const auto left = std::chrono::ceil<milliseconds>(deadline - Clock::now());
+    return static_cast<int>(std::clamp<milliseconds::rep>(left.count(), 0, 24 * 3600 * 1000));
+}
+
 }  // namespace
+
+Clock::time_point PooledConnection::timeoutAt(milliseconds idleTimeout, milliseconds readTimeout) const {
+    return lastActivity + (stream.hasBufferedInput() ? readTimeout : idleTimeout);
+}
 
 void PooledConnection::settleReplies(milliseconds limit, bool closing) {
     if (!handler->awaitsDelivery()) return;
@@ -85,41 +107,53 @@ void ControlConnectionPool::add(int fd, std::shared_ptr<LumoroConnection> handle
         connection->loop = nextLoop_++ % loops_.size();
         connections_[connection] = std::move(owned);
     }
-    watchOnce(loops_[connection->loop].epoll, *connection, EPOLL_CTL_ADD);
+    const Loop& loop = loops_[connection->loop];
+    watchOnce(loop.epoll, *connection, EPOLL_CTL_ADD);
+    wakeLoop(loop.wake);  // to take its timeout into the loop's next deadline
 }
 
+// The loop sleeps in epoll until a socket is readable, its wake is written
+// (a connection added or back from a helper, a helper ended, a stop) or
+// the next connection's timeout is due; only lingering connections are
+// looked at on a short tick.
 void ControlConnectionPool::run(Loop& loop, size_t index) {
     std::vector<epoll_event> events(256);
-    auto lastScan = Clock::now();
+    auto nextTimeout = Clock::time_point::max();
     for (;;) {
-        const milliseconds tick = loop.lingering.empty() ? kIdleTick : kLingerTick;
-        const int ready = ::epoll_wait(loop.epoll, events.data(), static_cast<int>(events.size()),
-                                       static_cast<int>(tick.count()));
+        const int wait = loop.lingering.empty() ? waitMilliseconds(nextTimeout) : static_cast<int>(kLingerTick.count());
+        const int ready = ::epoll_wait(loop.epoll, events.data(), static_cast<int>(events.size()), wait);
+        Settings settings;
         {
             std::lock_guard lock(mutex_);
             if (stopping_) return;
+            settings = settings_;
         }
+        bool woken = false;
         for (int i = 0; i < ready; ++i) {
             if (auto* connection = static_cast<PooledConnection*>(events[size_t(i)].data.ptr)) {
-                onReadable(loop, *connection);
+                if (onReadable(loop, *connection)) {
+                    nextTimeout = std::min(nextTimeout, connection->timeoutAt(settings.idleTimeout, settings.readTimeout));
+                }
+            } else {
+                takeWakes(loop.wake);
+                woken = true;
             }
         }
         settleLingering(loop, false);
         const auto now = Clock::now();
-        if (now - lastScan >= kTimeoutScan) {
-            closeTimedOut(index, now);
-            if (index == 0) reapHelpers();
-            lastScan = now;
-        }
+        if (woken || now >= nextTimeout) nextTimeout = closeTimedOut(index, now);
+        if (woken && index == 0) reapHelpers();
     }
 }
 
-void ControlConnectionPool::onReadable(Loop& loop, PooledConnection& connection) {
+bool ControlConnectionPool::onReadable(Loop& loop, PooledConnection& connection) {
     connection.stream.receiveAvailable();
     connection.lastActivity = Clock::now();
     if (!connection.stream.requestReady() || serveBuffered(connection, false)) {
         watchOnce(loop.epoll, connection, EPOLL_CTL_MOD);
+        return true;
     }
+    return false;
 }
 
 bool ControlConnectionPool::serveBuffered(PooledConnection& connection, bool onHelper) {
@@ -179,11 +213,14 @@ void ControlConnectionPool::help(Helper* self) {
                 connection->withHelper = false;
                 connection->lastActivity = Clock::now();
             }
-            watchOnce(loops_[connection->loop].epoll, *connection, EPOLL_CTL_MOD);
+            const Loop& loop = loops_[connection->loop];
+            watchOnce(loop.epoll, *connection, EPOLL_CTL_MOD);
+            wakeLoop(loop.wake);  // its timeout counts again
         }
         lock.lock();
     }
     self->done = true;
+    wakeLoop(loops_[0].wake);  // the first loop joins ended helpers
 }
 
 // The connection ends gracefully (see ControlSocketStream::endOutput): it
@@ -223,14 +260,16 @@ void ControlConnectionPool::settleLingering(Loop& loop, bool all) {
     loop.lingering.erase(std::remove_if(loop.lingering.begin(), loop.lingering.end(), settled), loop.lingering.end());
 }
 
-void ControlConnectionPool::closeTimedOut(size_t loopIndex, Clock::time_point now) {
+Clock::time_point ControlConnectionPool::closeTimedOut(size_t loopIndex, Clock::time_point now) {
     std::vector<PooledConnection*> expired;
+    auto next = Clock::time_point::max();
     {
         std::lock_guard lock(mutex_);
         for (auto& [key, connection] : connections_) {
             if (connection->loop != loopIndex || connection->withHelper) continue;
-            const auto limit = connection->stream.hasBufferedInput() ? settings_.readTimeout : settings_.idleTimeout;
-            if (now - connection->lastActivity > limit) expired.push_back(connection.get());
+            const auto due = connection->timeoutAt(settings_.idleTimeout, settings_.readTimeout);
+            if (now > due) expired.push_back(connection.get());
+            else next = std::min(next, due);
         }
     }
     Loop& loop = loops_[loopIndex];
@@ -239,6 +278,7 @@ void ControlConnectionPool::closeTimedOut(size_t loopIndex, Clock::time_point no
                                            [&](const Loop::Lingering& entry) { return entry.connection == connection; });
         if (!lingering) close(*connection, milliseconds(0));
     }
+    return next;
 }
 
 void ControlConnectionPool::reapHelpers() {
@@ -276,11 +316,7 @@ void ControlConnectionPool::stop() {
         stopping_ = true;
     }
     helpWanted_.notify_all();
-    for (Loop& loop : loops_) {
-        const uint64_t one = 1;
-        ssize_t ignored = ::write(loop.wake, &one, sizeof one);
-        (void)ignored;
-    }
+    for (Loop& loop : loops_) wakeLoop(loop.wake);
     for (Loop& loop : loops_) loop.thread.join();
     std::list<Helper> helpers;
     {

@@ -41,6 +41,9 @@ struct PooledConnection {
     // long to wait for the acknowledgement (0: as things stand); pending
     // ones stay pending unless `closing`, then they count as lost.
     void settleReplies(std::chrono::milliseconds limit, bool closing);
+    // When the connection times out unless something arrives first.
+    std::chrono::steady_clock::time_point timeoutAt(std::chrono::milliseconds idleTimeout,
+                                                    std::chrono::milliseconds readTimeout) const;
 
     int fd;
     ControlSocketStream stream;
@@ -94,7 +97,8 @@ private:
 
     void start();
     void run(Loop& loop, size_t index);
-    void onReadable(Loop& loop, PooledConnection& connection);
+    // False once the connection is closed or handed to a helper.
+    bool onReadable(Loop& loop, PooledConnection& connection);
     // Answers what is buffered; hands the connection to a helper when a
     // request may wait (not on a helper itself). Answers false once the
     // connection is closed or handed over.
@@ -102,7 +106,8 @@ private:
     void handToHelper(PooledConnection& connection);
     void help(Helper* self);
     void settleLingering(Loop& loop, bool all);
-    void closeTimedOut(size_t loopIndex, std::chrono::steady_clock::time_point now);
+    // Closes the loop's connections past their timeout; answers the next one's (max: none).
+    std::chrono::steady_clock::time_point closeTimedOut(size_t loopIndex, std::chrono::steady_clock::time_point now);
     void reapHelpers();
     void rearm(PooledConnection& connection);
     // Closes now, or (on a loop, replies unacknowledged) lets it linger.

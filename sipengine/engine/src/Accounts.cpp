@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <thread>
 
@@ -53,11 +54,16 @@ AccountTable& table()
 }
 
 struct KeepAlive {
-    std::mutex lock;
+    std::mutex lock;  // held by start and stop
     std::thread thread;
     std::atomic<int> run{0};
     std::atomic<int> activeAccountId{-1};
+    // The thread sleeps on this between its ticks; a stop wakes it at once.
+    std::mutex waitLock;
+    std::condition_variable stopWanted;
 };
+
+constexpr std::chrono::milliseconds kKeepAliveTick{200};
 
 KeepAlive& keepAlive()
 {
@@ -159,24 +165,36 @@ void keepAliveStep(KeepAliveTick& t)
     if (t.ticks > 20) engine::stopRunningProbe();
 }
 
+// Sleeps until `deadline`; false when a stop came first.
+bool sleepUntil(KeepAlive& k, std::chrono::steady_clock::time_point deadline)
+{
+    std::unique_lock guard(k.waitLock);
+    return !k.stopWanted.wait_until(guard, deadline, [&k] { return !k.run.load(); });
+}
+
 void runKeepAliveThread()
 {
     EngineState& s = state();
     KeepAlive& k = keepAlive();
     printfTrace("runKeepAliveThread, start\n");
+    // The set-up is as a rule done before the thread starts.
     while (!s.is_uac_setup.load()) {
-        if (!k.run.load()) {
+        if (!sleepUntil(k, std::chrono::steady_clock::now() + kKeepAliveTick)) {
             printfTrace("runKeepAliveThread, exit\n");
             return;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     threadCheck();
     KeepAliveTick tick(nowMs());
+    // Ticks on absolute deadlines, so the rate does not drift; a tick held
+    // up past the next one's time starts the count again from now.
+    auto next = std::chrono::steady_clock::now();
     while (k.run.load()) {
         keepAliveStep(tick);
-        // A 200 ms tick, in short sleeps so that a stop is not held up.
-        for (int i = 0; i < 20 && k.run.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        next += kKeepAliveTick;
+        const auto now = std::chrono::steady_clock::now();
+        if (next < now) next = now + kKeepAliveTick;
+        if (!sleepUntil(k, next)) break;
     }
     printfTrace("runKeepAliveThread, exit\n");
 }
@@ -388,7 +406,11 @@ void stopKeepAliveFuncThread()
     KeepAlive& k = keepAlive();
     std::lock_guard guard(k.lock);
     if (k.thread.joinable()) {
-        k.run = 0;
+        {
+            std::lock_guard wake(k.waitLock);
+            k.run = 0;
+        }
+        k.stopWanted.notify_all();
         k.thread.join();
     }
 }

@@ -39,6 +39,10 @@ struct LogState {
     // for the second to reach the first.
     std::atomic<uint64_t> queued{0};
     std::atomic<uint64_t> printed{0};
+    // The writer sleeps on `wakes` while the ring is empty; a producer that
+    // finds it asleep (or a stop) moves it on and wakes it.
+    std::atomic<uint32_t> wakes{0};
+    std::atomic<bool> writerAsleep{false};
 };
 
 LogState& state()
@@ -47,13 +51,6 @@ LogState& state()
     return *s;
 }
 
-void printLine(const char* text)
-{
-    std::lock_guard guard(state().outputLock);
-    FILE* f = state().output ? state().output : stdout;
-    std::fprintf(f, "pjsiplib: %s", text);
-    std::fflush(f);
-}
 
 int logSlotOf(const void* buffer)
 {
@@ -80,9 +77,25 @@ private:
     int slot_;
 };
 
-// Prints the oldest line of the ring; false when it is empty.
+void writeLocked(const char* text)
+{
+    FILE* f = state().output ? state().output : stdout;
+    std::fprintf(f, "pjsiplib: %s", text);
+    std::fflush(f);
+}
+
+void printLine(const char* text)
+{
+    std::lock_guard guard(state().outputLock);
+    writeLocked(text);
+}
+
+// Prints the oldest line of the ring; false when it is empty. The output
+// lock is held from taking the line to printing it, so lines taken by the
+// writer and by a producer emptying a full ring come out in ring order.
 bool printOldest()
 {
+    std::lock_guard output(state().outputLock);
     auto* buffer = static_cast<char*>(gdequeue(&state().ring));
     if (!buffer) return false;
     char line[kLogBufferBytes];
@@ -92,16 +105,37 @@ bool printOldest()
         std::memcpy(line, buffer, sizeof line);
     }
     line[kLogBufferBytes - 1] = '\0';
-    printLine(line);
+    writeLocked(line);
     ++state().printed;
     return true;
+}
+
+// Waits for a line (or a stop); no timer runs while the ring is empty.
+void sleepUntilWoken()
+{
+    LogState& s = state();
+    const uint32_t seen = s.wakes.load();
+    s.writerAsleep = true;
+    // A line queued before the flag was seen by its producer is found here.
+    if (gqueue_has_data(&s.ring) == 0 && s.running.load()) s.wakes.wait(seen);
+    s.writerAsleep = false;
+}
+
+void wakeWriter()
+{
+    LogState& s = state();
+    ++s.wakes;
+    s.wakes.notify_one();
 }
 
 void runLogWritterThread()
 {
     printLine("runLogWritterThread, start\n");
     while (state().running.load()) {
-        if (!printOldest()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (!printOldest()) sleepUntilWoken();
+    }
+    // A stop lets no producer queue any more: what the ring holds is the last.
+    while (printOldest()) {
     }
     printLine("runLogWritterThread, exit\n");
 }
@@ -119,12 +153,14 @@ int log_writter_thread_running() { return state().running.load(); }
 void printTrace(const char* text)
 {
     if (!text) return;
-    if (!state().running.load()) {
+    LogState& s = state();
+    // Taken before the check: a stop holds it until the writer has printed
+    // the ring's last line, so a line printed directly never overtakes one queued.
+    std::lock_guard producer(s.producerLock);
+    if (!s.running.load()) {
         printLine(text);
         return;
     }
-    LogState& s = state();
-    std::lock_guard producer(s.producerLock);
     // A ring filled to its last slot would look empty after one more line and
     // lose all it holds: the caller prints the backlog itself first.
     while (get_queue_count(&s.ring) >= kLogBufferCount - 1 && printOldest()) {
@@ -145,7 +181,9 @@ void printTrace(const char* text)
     if (genqueue(&s.ring) != buffer) {
         --s.queued;
         printLine(text);
+        return;
     }
+    if (s.writerAsleep.load()) wakeWriter();
 }
 
 int printfTrace(const char* format, ...)
@@ -194,9 +232,11 @@ void stopLogWritterThread()
 {
     LogState& s = state();
     printTrace("stopLogWritterThread,\n");
-    s.running = 0;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::lock_guard guard(s.startLock);
+    // Held until the writer has ended: producers print directly from then on.
+    std::lock_guard producer(s.producerLock);
+    s.running = 0;
+    wakeWriter();
     if (s.writer.joinable()) s.writer.join();
 }
 

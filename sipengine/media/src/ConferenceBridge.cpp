@@ -26,6 +26,25 @@ bool ConferenceBridge::valid(int slot) const
     return slot >= 0 && slot < kMaxSlots && slots_[slot].port;
 }
 
+void ConferenceBridge::onClockNeedChanged(std::function<void()> changed)
+{
+    std::lock_guard lock(mutex_);
+    clockNeedChanged_ = std::move(changed);
+}
+
+void ConferenceBridge::refreshClockNeed()
+{
+    const bool needed = connections_ > 0 || drivenPorts_ > 0;
+    if (needsClock_.exchange(needed) != needed && clockNeedChanged_) clockNeedChanged_();
+}
+
+void ConferenceBridge::setListener(int source, int destination, bool on)
+{
+    if (slots_[source].listeners[destination] == on) return;
+    slots_[source].listeners[destination] = on;
+    connections_ += on ? 1 : -1;
+}
+
 int ConferenceBridge::addPort(std::shared_ptr<MediaPort> port)
 {
     if (!port) return -1;
@@ -34,7 +53,9 @@ int ConferenceBridge::addPort(std::shared_ptr<MediaPort> port)
         if (!slots_[i].port) {
             slots_[i] = Slot{};
             slots_[i].listeners.assign(kMaxSlots, false);
+            if (port->needsClock()) ++drivenPorts_;
             slots_[i].port = std::move(port);
+            refreshClockNeed();
             return i;
         }
     }
@@ -47,10 +68,15 @@ int ConferenceBridge::removePort(int slot)
     {
         std::lock_guard lock(mutex_);
         if (!valid(slot)) return kInvalidArgument;
+        for (int other = 0; other < kMaxSlots; ++other) {
+            setListener(slot, other, false);
+            setListener(other, slot, false);
+        }
+        if (slots_[slot].port->needsClock()) --drivenPorts_;
         released = std::move(slots_[slot].port);
         slots_[slot] = Slot{};
         slots_[slot].listeners.assign(kMaxSlots, false);
-        for (auto& other : slots_) other.listeners[slot] = false;
+        refreshClockNeed();
     }
     // The port goes away outside the lock: its destructor may flush files.
     return kSuccess;
@@ -60,7 +86,8 @@ int ConferenceBridge::connect(int source, int destination)
 {
     std::lock_guard lock(mutex_);
     if (!valid(source) || !valid(destination)) return kInvalidArgument;
-    slots_[source].listeners[destination] = true;
+    setListener(source, destination, true);
+    refreshClockNeed();
     return kSuccess;
 }
 
@@ -68,7 +95,8 @@ int ConferenceBridge::disconnect(int source, int destination)
 {
     std::lock_guard lock(mutex_);
     if (!valid(source) || !valid(destination)) return kInvalidArgument;
-    slots_[source].listeners[destination] = false;
+    setListener(source, destination, false);
+    refreshClockNeed();
     return kSuccess;
 }
 

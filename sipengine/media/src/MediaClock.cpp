@@ -7,7 +7,10 @@ namespace {
 constexpr int kMaxCatchUpTicks = 5;
 }
 
-MediaClock::MediaClock(unsigned frameMs, Tick tick) : frameMs_(frameMs ? frameMs : 20), tick_(std::move(tick)) {}
+MediaClock::MediaClock(unsigned frameMs, Tick tick, Demand demand)
+    : frameMs_(frameMs ? frameMs : 20), tick_(std::move(tick)), demand_(std::move(demand))
+{
+}
 
 MediaClock::~MediaClock()
 {
@@ -30,6 +33,14 @@ void MediaClock::stop()
     if (thread_.joinable()) thread_.join();
 }
 
+void MediaClock::demandChanged()
+{
+    {
+        std::lock_guard lock(mutex_);  // the thread asks the demand under it: no wake-up is lost
+    }
+    wake_.notify_all();
+}
+
 void MediaClock::run()
 {
     plat::setCurrentThreadName("mediaclock");
@@ -38,9 +49,16 @@ void MediaClock::run()
     while (running_) {
         {
             std::unique_lock lock(mutex_);
+            if (!wanted()) {
+                asleep_ = true;
+                wake_.wait(lock, [this] { return !running_ || wanted(); });
+                asleep_ = false;
+                deadline = std::chrono::steady_clock::now();  // owes no ticks for the time asleep
+            }
             wake_.wait_until(lock, deadline, [this] { return !running_; });
         }
         if (!running_) break;
+        if (!wanted()) continue;  // the demand ended while the tick was awaited
         tick_();
         ++ticks_;
         deadline += period;

@@ -27,13 +27,18 @@ bool MediaEndpoint::start(MediaEndpointConfig config, std::string& error)
         LUM_LOG_WARN("media endpoint without sound: %s", error.c_str());
         error.clear();
     }
-    clock_ = std::make_unique<MediaClock>(20, [this] { bridge_->tick(); });
+    // The clock sleeps while nothing but the sound device is in the bridge
+    // (no call, tone, recording or playback connected): an idle client wakes nobody.
+    clock_ = std::make_unique<MediaClock>(20, [this] { bridge_->tick(); }, [this] { return bridge_->needsClock(); });
+    MediaClock* clock = clock_.get();
+    bridge_->onClockNeedChanged([clock] { clock->demandChanged(); });
     clock_->start();
     return true;
 }
 
 void MediaEndpoint::stop()
 {
+    if (bridge_) bridge_->onClockNeedChanged({});
     if (clock_) clock_->stop();
     clock_.reset();
     if (soundPort_) soundPort_->stop();

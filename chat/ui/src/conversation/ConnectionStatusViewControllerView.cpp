@@ -7,6 +7,7 @@
 #include "foundation/LoopingUtils.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/InSight.h"
 #include "uikit/text/OVTextField.h"
 #include "uikit/views/ViewAdditions.h"
 
@@ -137,6 +138,7 @@ void ConnectionStatusViewControllerView::setString(const std::string& text, bool
 }
 
 void ConnectionStatusViewControllerView::startAnimation() {
+    dotsWanted_ = true;
     if (animationTimer_) return;
     std::weak_ptr<plat::View> weak = weak_from_this();
     animationTimer_ = clock_.repeatEvery(kDotsInterval, [weak] {
@@ -144,9 +146,16 @@ void ConnectionStatusViewControllerView::startAnimation() {
     });
 }
 
-void ConnectionStatusViewControllerView::stopAnimation() { animationTimer_.reset(); }
+void ConnectionStatusViewControllerView::stopAnimation() {
+    dotsWanted_ = false;
+    animationTimer_.reset();
+}
 
 void ConnectionStatusViewControllerView::tick() {
+    if (!plat::isInSight(*this)) {
+        animationTimer_.reset();  // drawRect starts it again
+        return;
+    }
     if (!field_) return;
     std::string text = field_->stringValue();
     if (endsWith(text, kDots)) text.resize(text.size() - 3);
@@ -161,6 +170,7 @@ void ConnectionStatusViewControllerView::setFrame(const plat::Rect& frame) {
 
 void ConnectionStatusViewControllerView::drawRect(const plat::Rect& dirty) {
     ++paintCount_;
+    if (dotsWanted_ && !animationTimer_) startAnimation();
     OVView::drawRect(dirty);
 }
 

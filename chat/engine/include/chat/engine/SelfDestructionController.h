@@ -4,7 +4,8 @@
 // id live once shown; a shown message gets its destruction time (now plus
 // the record's ttl, the fraction dropped), and a tick every second deletes
 // the messages whose time has passed (the chat store's rows, and one
-// MESSAGE_DELETE_EVENT {"message_id_list"} per tick). Messages shown while
+// MESSAGE_DELETE_EVENT {"message_id_list"} per tick). The tick runs only
+// while some message waits for its deletion. Messages shown while
 // the application's window is not the key window wait for it to become key.
 //
 // At start the stored records are read and the expired messages deleted.
@@ -31,7 +32,7 @@ public:
     static constexpr int32_t kSecretLocalIdStart = 800000000;
 
     static SelfDestructionController& instance();
-    // Starts (see start) and runs the ticker from now on.
+    // Starts (see start); the ticker runs while targets wait.
     SelfDestructionController();
     ~SelfDestructionController() override;
 
@@ -63,6 +64,8 @@ public:
     // wait for the key window.
     std::vector<std::shared_ptr<TL_destructMessage>> targets() const;
     size_t keyWindowWaitingCount() const;
+    // Waiting: whether the one-second tick runs.
+    bool isTicking() const;
 
     void drop() override;
 
@@ -70,11 +73,13 @@ private:
     void load(const std::vector<Destructor>& stored);
     void shown(const std::shared_ptr<TL_localMessage>& message);
     int32_t destructionTimeFor(const Destructor& record) const;
+    // Stage queue: starts the ticker when targets wait, ends it when none do.
+    void tickWhileTargetsWait();
 
     std::map<int32_t, std::vector<Destructor>> destructors_;     // stage queue
     std::vector<std::shared_ptr<TL_destructMessage>> targets_;   // stage queue
     std::vector<std::shared_ptr<TL_localMessage>> keyWindowWaiting_;  // stage queue
-    std::shared_ptr<SVTimer> ticker_;
+    std::shared_ptr<SVTimer> ticker_;  // stage queue
     std::shared_ptr<int> observerToken_ = std::make_shared<int>(0);
 };
 

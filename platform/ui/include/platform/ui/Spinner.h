@@ -1,6 +1,9 @@
 #pragma once
 // An indeterminate spinner of radial lines: the lines fade round the
-// circle and the brightest one steps on while it animates.
+// circle and the brightest one steps on while it animates. Its steps wake
+// the main thread only while it can be seen: hidden, in a hidden or
+// minimised window or in none, it stays animating without a timer until
+// it is drawn again.
 #include <memory>
 
 #include "platform/ui/Color.h"
@@ -27,7 +30,7 @@ public:
 
     void startAnimation();
     void stopAnimation();
-    bool isAnimating() const { return timer_ != nullptr; }
+    bool isAnimating() const { return animating_; }
     int step() const { return step_; }
 
     void drawRect(const Rect& dirty) override;
@@ -39,6 +42,7 @@ private:
     double lineWidth_ = 2;
     double innerMargin_ = 4;
     int step_ = 0;
+    bool animating_ = false;
     TimerPtr timer_;
 };
 

@@ -48,6 +48,7 @@ public:
     std::string name() const override { return config_.name; }
     bool getFrame(PcmBuffer& frame) override;
     void putFrame(const PcmBuffer& frame) override;
+    bool needsClock() const override { return true; }
 
     void setDirection(bool send, bool receive);
     // Queues RFC 4733 digits; false when none was negotiated or a digit is unknown.

@@ -4,6 +4,8 @@
 // readings. One tick mixes one frame for every slot; a slot never hears
 // itself, so each call gets everyone else.
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -53,6 +55,12 @@ public:
     // Mixes one frame; the media clock calls this every frame time.
     void tick();
 
+    // Whether a tick does anything: some slot is connected to another, or
+    // holds a port that must be driven alone (MediaPort::needsClock).
+    bool needsClock() const { return needsClock_; }
+    // Called (under the bridge's lock, so keep it short) whenever that may have changed.
+    void onClockNeedChanged(std::function<void()> changed);
+
 private:
     struct Slot {
         std::shared_ptr<MediaPort> port;
@@ -64,12 +72,18 @@ private:
         bool rxValid = false;
     };
     bool valid(int slot) const;
+    void setListener(int source, int destination, bool on);  // under mutex_
+    void refreshClockNeed();                                  // under mutex_
 
     unsigned sampleRate_;
     unsigned frameMs_;
     mutable std::mutex mutex_;
     std::vector<Slot> slots_;
     std::vector<int32_t> mix_;
+    int connections_ = 0;   // listeners set across all slots
+    int drivenPorts_ = 0;   // ports that need the clock alone
+    std::atomic<bool> needsClock_{false};
+    std::function<void()> clockNeedChanged_;
 };
 
 }  // namespace lumoro::media

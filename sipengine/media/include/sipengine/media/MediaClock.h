@@ -3,6 +3,10 @@
 // on absolute deadlines so the rate does not drift. A tick that runs late is
 // followed at once by the ones it missed, up to a few; beyond that the clock
 // skips ahead rather than bursting.
+//
+// A clock given a demand ticks only while the demand holds: without it the
+// thread sleeps with no timer until `demandChanged` finds it holding again,
+// and the first tick then comes at once.
 
 #include <atomic>
 #include <chrono>
@@ -16,23 +20,32 @@ namespace lumoro::media {
 class MediaClock {
 public:
     using Tick = std::function<void()>;
-    MediaClock(unsigned frameMs, Tick tick);
+    // Whether ticks are wanted now; cheap, called on the clock's thread.
+    using Demand = std::function<bool()>;
+    MediaClock(unsigned frameMs, Tick tick, Demand demand = {});
     ~MediaClock();
     MediaClock(const MediaClock&) = delete;
     MediaClock& operator=(const MediaClock&) = delete;
 
     void start();
     void stop();
+    // Wakes a clock sleeping for want of demand to ask the demand again.
+    void demandChanged();
     bool running() const { return running_; }
+    // Started, and sleeping for want of demand.
+    bool asleep() const { return asleep_; }
     uint64_t ticks() const { return ticks_; }
     uint64_t skipped() const { return skipped_; }
 
 private:
     void run();
+    bool wanted() const { return !demand_ || demand_(); }
 
     unsigned frameMs_;
     Tick tick_;
+    Demand demand_;
     std::atomic<bool> running_{false};
+    std::atomic<bool> asleep_{false};
     std::atomic<uint64_t> ticks_{0};
     std::atomic<uint64_t> skipped_{0};
     std::mutex mutex_;

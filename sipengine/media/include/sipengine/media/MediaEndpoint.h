@@ -1,7 +1,7 @@
 #pragma once
 // The media core of one user agent: the codec registry, the conference
 // bridge with the sound device in slot 0, and the media clock that drives
-// the bridge every 20 ms.
+// the bridge every 20 ms while the bridge needs it (see ConferenceBridge::needsClock).
 
 #include <memory>
 #include <string>
@@ -42,6 +42,7 @@ public:
     SoundDevicePort& soundPort() { return *soundPort_; }
     const MediaEndpointConfig& config() const { return config_; }
     uint64_t clockTicks() const { return clock_ ? clock_->ticks() : 0; }
+    bool clockAsleep() const { return clock_ && clock_->asleep(); }
 
 private:
     MediaEndpointConfig config_;

@@ -17,6 +17,10 @@ public:
     // false when the port has nothing to send (silence).
     virtual bool getFrame(PcmBuffer& frame) = 0;
     virtual void putFrame(const PcmBuffer& frame) = 0;
+    // A port that must be driven every frame even while connected to
+    // nothing (a call's stream keeps sending); others only matter while
+    // connected, and the media clock sleeps while no port needs it.
+    virtual bool needsClock() const { return false; }
     // Ports that can hand out the raw frame of their sound source say so.
     virtual bool hasSoundFrame() const { return false; }
     virtual int getSoundFrame(AudioFrame& frame) { return 70013; }

@@ -2,7 +2,9 @@
 // The connection-status banner: a thin coloured strip with one line of
 // white text telling what the client is doing (connecting, connected,
 // waiting for the network, updating, updated, in a voice or a video call).
-// While a state is in progress the text grows trailing dots every 0.35 s;
+// While a state is in progress the text grows trailing dots every 0.35 s
+// (only while the banner can be seen: out of sight its ticker stops, and
+// its next drawing starts it again);
 // the connected and updated states hide the banner after one second. The
 // hosting screen shows and hides it when the banner asks. setState may be
 // called from any thread; the rest runs on the main thread.
@@ -63,7 +65,7 @@ public:
     ConnectionStatusHost* controller() const { return controller_; }
     void setController(ConnectionStatusHost* host) { controller_ = host; }
     const std::shared_ptr<OVTextField>& field() const { return field_; }
-    bool isAnimating() const { return animationTimer_ != nullptr; }
+    bool isAnimating() const { return dotsWanted_; }
     plat::Rect origin() const { return origin_; }
     // Times the banner has been drawn.
     uint64_t paintCount() const { return paintCount_; }
@@ -82,6 +84,7 @@ private:
     ConnectionStatusHost* controller_ = nullptr;
     std::shared_ptr<OVTextField> field_;
     ConnectionStatusClock::Ticker animationTimer_;
+    bool dotsWanted_ = false;
     plat::Rect origin_;
     uint64_t paintCount_ = 0;
 };
