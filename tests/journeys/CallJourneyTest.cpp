@@ -114,6 +114,12 @@ protected:
     }
     // Both sign in, then alice calls bob (`downs` as for aliceCallsBob).
     void aliceRingsBob(TwoClients& both, int downs, std::string& prompt, std::string& callWindow);
+    // The same, and bob answers with the prompt's button at `answerX`.
+    void aliceCallsBobWhoAnswers(TwoClients& both, int downs, int answerX) {
+        std::string prompt, callWindow;
+        ASSERT_NO_FATAL_FAILURE(aliceRingsBob(both, downs, prompt, callWindow));
+        ASSERT_TRUE(bobAnswers(*both.alice, prompt, answerX)) << both.alice->log() << both.bob->log();
+    }
     // The run's main window: the largest of its shown windows of the application's title.
     std::string mainWindowIdOf(const AppRun& app) const {
         std::string largest;
@@ -265,10 +271,8 @@ TEST_F(CallJourneyTest, AVoiceCallRingsAboveTheCallersWindowAndItsHoldShowsOnBot
 // carol held.
 TEST_F(CallJourneyTest, AnsweringASecondCallHoldsTheFirstAndTheTwoWindowsSwap) {
     TwoClients both;
-    std::string prompt, bobsCall;
-    ASSERT_NO_FATAL_FAILURE(aliceRingsBob(both, 1, prompt, bobsCall));
+    ASSERT_NO_FATAL_FAILURE(aliceCallsBobWhoAnswers(both, 1, kPromptAnswerX));
     AppRun &alice = *both.alice, &bob = *both.bob;
-    ASSERT_TRUE(bobAnswers(alice, prompt, kPromptAnswerX)) << alice.log() << bob.log();
     const auto carolHome = homeFor();
     AppRun carol(LUMORO_APP_PATH, {}, *carolHome, x.display());
     ASSERT_NO_FATAL_FAILURE(signIn(carol, kCarol));
@@ -376,10 +380,8 @@ TEST_F(CallJourneyTest, ACallsWindowsStayAboveTheMainWindowWhenItIsClicked) {
 // a video call, and alice's calls tab labels its row so.
 TEST_F(CallJourneyTest, AVideoCallWithoutACameraTellsBothSides) {
     TwoClients both;
-    std::string prompt, callWindow;
-    ASSERT_NO_FATAL_FAILURE(aliceRingsBob(both, 2, prompt, callWindow));
+    ASSERT_NO_FATAL_FAILURE(aliceCallsBobWhoAnswers(both, 2, kPromptVideoAnswerX));
     AppRun &alice = *both.alice, &bob = *both.bob;
-    ASSERT_TRUE(bobAnswers(alice, prompt, kPromptVideoAnswerX)) << alice.log() << bob.log();
     EXPECT_TRUE(alice.waitForLog("without a camera: the other side gets no picture", 20)) << alice.log();
     EXPECT_TRUE(bob.waitForLog("without a camera: the other side gets no picture", 20)) << bob.log();
     x.screenshot(shots() + "/journey-video-call-no-camera.png");
@@ -403,10 +405,8 @@ TEST_F(CallJourneyTest, AVideoCallWithoutACameraTellsBothSides) {
 // F17: the far end quits during a call: the call ends at the other side too.
 TEST_F(CallJourneyTest, TheFarEndQuittingDuringACallEndsIt) {
     TwoClients both;
-    std::string prompt, callWindow;
-    ASSERT_NO_FATAL_FAILURE(aliceRingsBob(both, 1, prompt, callWindow));
+    ASSERT_NO_FATAL_FAILURE(aliceCallsBobWhoAnswers(both, 1, kPromptAnswerX));
     AppRun &alice = *both.alice, &bob = *both.bob;
-    ASSERT_TRUE(bobAnswers(alice, prompt, kPromptAnswerX)) << alice.log() << bob.log();
     const size_t byes = org.kamailio.countInLog("REQ BYE");
     EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
     EXPECT_TRUE(waitFor([&] { return org.kamailio.countInLog("REQ BYE") > byes; }, 20)) << org.kamailio.log();
