@@ -10,6 +10,7 @@
 #include "app/AppDelegate.h"
 #include "app/face/FaceRecognitionModule.h"
 #include "app/face/FaceRecords.h"
+#include "foundation/LocalizedStringTable.h"
 #include "foundation/Notification.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Log.h"
@@ -97,8 +98,26 @@ void AppDelegate::startControlServer() {
     control.links = context_.accountLinks;
     control.timings = context_.controlTimings;
     controlServer_ = std::make_unique<ControlServer>(control);
-    // A port already taken is logged by the server; the launch goes on.
-    if (!controlServer_->listen(context_.controlPort)) return;
+    // A port already taken is logged by the server and told once in an
+    // alert once the first window is up; the launch goes on.
+    if (!controlServer_->listen(context_.controlPort)) {
+        const int port = context_.controlPort;
+        const std::string failure = controlServer_->listenFailure();
+        auto tell = [port, failure] {
+            auto* delegate = AppDelegate::shared();
+            if (!delegate) return;
+            std::string text = LocalizedStringTable::lookup("Control.PortTaken");
+            for (const auto& [mark, value] : {std::pair<std::string, std::string>{"%d", std::to_string(port)}, {"%@", failure}})
+                if (const size_t at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), value);
+            delegate->alertMsgWithTitle(LocalizedStringTable::lookup("Control.PortTaken.Title"), text);
+            LUM_LOG_INFO("the control interface's notice is shown: port %d is taken (%s)", port, failure.c_str());
+        };
+        if (context_.afterFirstFrame)
+            context_.afterFirstFrame(tell);
+        else
+            plat::dispatchMain(tell);
+        return;
+    }
     // The port is the interface's from here on; requests wait in its backlog
     // until it serves, which opens the HTTP library.
     auto serve = [] {

@@ -1,7 +1,9 @@
 #include "app/CallScreensShellAdapter.h"
 
+#include "account/countries/_ountriesManager.h"
 #include "calls/CallViewController.h"
 #include "calls/CallWindow.h"
+#include "calls/DialpadView.h"
 #include "calls/ShowDailPadToolbarViewController.h"
 #include "foundation/LoopingUtils.h"
 #include "monitoring/DesktopShareController.h"
@@ -22,8 +24,9 @@ void CallScreensShellAdapter::openCallWindow(const CallWindowSetup& setup) {
     screen.setMHasIncomingVideo(setup.hasVideo);
     screen.setMMeetingKey(setup.meetingKey.empty() ? std::nullopt : std::optional<std::string>(setup.meetingKey));
     if (!setup.meetingHostId.empty()) screen.setMMeetingHostID(setup.meetingHostId);
+    // Asked centred or not, the window keeps its place in the stack of call
+    // windows, so that it covers no other call's (docs/calls.md).
     window->presentForCall(setup.hasVideo);
-    if (setup.centred) window->center();
 }
 
 void CallScreensShellAdapter::openCallWindow(const MeetingCallWindowRequest& request) {
@@ -43,6 +46,9 @@ void CallScreensShellAdapter::openCallWindow(const MeetingCallWindowRequest& req
 OVViewControllerPtr CallScreensShellAdapter::toolbarScreen(ToolbarPopoverKind kind, plat::Rect frame) {
     if (kind != ToolbarPopoverKind::Dialpad) return nullptr;
     DialpadLinks dialpad;
+    // Numbers grouped as the phone-format table gives them for the country.
+    const PhoneFormatXItem* format = _ountriesManager::sharedManager().formatByShortName(dialpadCountry());
+    dialpad.formatter = dialpadFormatterForPattern(format ? std::optional<std::string>(format->format) : std::nullopt);
     dialpad.chooseCamera = [this](const std::string& number) { chooseCamera(number); };
     dialpad.shareDesktop = [this](const std::string& number) { pickDesktopShare(number); };
     return OVViewController::make<ShowDailPadToolbarViewController>(frame, context_, links_, dialpad);

@@ -3,6 +3,7 @@
 // resolution given back after a meeting, the microphone and keypad panel
 // toggles, and the keypad's keys and tones.
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +11,7 @@
 
 #include "CallScreenSupport.h"
 #include "calls/CallViewController.h"
+#include "calls/CallWindow.h"
 #include "calls/KeypadNumberField.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Log.h"
@@ -87,20 +89,31 @@ const char* keyTextForTag(long tag) {
 
 void CallViewController::doHoldPhone() {
     mIsHold_ = !mIsHold_;
-    const char* normal = mIsHold_ ? "btn_voip_hold_selected" : "btn_voip_hold_nor";
-    const char* others = mIsHold_ ? "btn_voip_hold_nor" : "btn_voip_hold_selected";
     if (mIsHold_) setAgentStatus(agentStatus().IN_HOLD);
     else setAgentStatus(mIsInCall_ ? agentStatus().OUT_TALK : agentStatus().IN_TALK);
+    showOwnHold();
+    std::weak_ptr<CallViewController> weak = self();
+    plat::dispatchMain([weak] {
+        if (auto me = weak.lock()) me->telephony().doHoldUnhold(me->mCallid_);
+    });
+}
+
+void CallViewController::showOwnHold() {
+    const char* normal = mIsHold_ ? "btn_voip_hold_selected" : "btn_voip_hold_nor";
+    const char* others = mIsHold_ ? "btn_voip_hold_nor" : "btn_voip_hold_selected";
     if (holdButton_) {
         holdButton_->setBackgroundImage(image(normal), State::Normal);
         for (State state : {State::Hover, State::Pressed, State::Selected, State::SelectedHover})
             holdButton_->setBackgroundImage(image(others), state);
     }
     showHoldState();
-    std::weak_ptr<CallViewController> weak = self();
-    plat::dispatchMain([weak] {
-        if (auto me = weak.lock()) me->telephony().doHoldUnhold(me->mCallid_);
-    });
+}
+
+void CallViewController::heldForAnotherCall(const NotificationEvent& event) {
+    CallRecordPtr record = recordOf(event);
+    if (closed_ || !record || !isOwnCall(record->callId()) || mIsHold_) return;
+    mIsHold_ = true;
+    showOwnHold();
 }
 
 void CallViewController::farSideHoldChanged(const NotificationEvent& event) {
@@ -117,8 +130,20 @@ void CallViewController::showHoldState() {
     holdStateTextField_->sizeToFit();
 }
 
+bool CallViewController::takesControlHold() const {
+    std::vector<const CallViewController*> screens;
+    for (const auto& window : CallWindow::openWindows()) {
+        const auto& screen = window ? window->callViewController() : nullptr;
+        if (screen && !screen->closed_ && screen->mCallid_ >= 0) screens.push_back(screen.get());
+    }
+    if (screens.size() < 2) return true;
+    const bool anyUp = std::any_of(screens.begin(), screens.end(), [](auto* screen) { return !screen->mIsHold_; });
+    if (anyUp) return !mIsHold_;
+    return screens.back() == this;
+}
+
 void CallViewController::holdStatus() {
-    if (!closed_) doHoldPhone();
+    if (!closed_ && takesControlHold()) doHoldPhone();
 }
 
 void CallViewController::muteOrUnmuteAll() {
@@ -264,6 +289,8 @@ void CallViewController::setWindowFrame(const plat::Rect& frame) {
         return;
     }
     callWindow_->setContentRect(frame);
+    // A call window's change of height moves the call windows below it.
+    if (auto* window = dynamic_cast<CallWindow*>(callWindow_.get())) window->restackFollowing();
 }
 
 void CallViewController::resizeForPanel(bool open, double openHeight, double delta) {

@@ -102,6 +102,15 @@ void CallViewController::buildTopBar() {
     headImageView_->setFrameSize({60, 60});
     headImageView_->setFrameOrigin({20, 40});
     topBarView_->addSubview(headImageView_);
+
+    // Whose call this is, above the picture: with several calls up, each window names its own.
+    partyTextField_ = label();
+    partyTextField_->setFont(plat::Font::named("HelveticaNeue", 14));
+    partyTextField_->setTextColor(plat::Color::white(1));
+    if (labelsWantLayer()) partyTextField_->setWantsLayer(true);
+    partyTextField_->setFrameOrigin({20, 108});
+    topBarView_->addSubview(partyTextField_);
+    showParty();
 }
 
 void CallViewController::loadPicture() {

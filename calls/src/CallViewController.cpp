@@ -11,6 +11,7 @@
 #include "CallScreenSupport.h"
 #include "calls/CallClock.h"
 #include "calls/CallScreenNames.h"
+#include "calls/PlainPartyText.h"
 #include "foundation/Notification.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/SVTimer.h"
@@ -167,6 +168,7 @@ void CallViewController::registerObservers() {
     onBus(observer_->bus, CALL_STATE_CONFIRMED, &CallViewController::changeCallStatus);
     onBus(observer_->bus, CALL_STATE_CHANGE, &CallViewController::callStatusChange);
     onBus(observer_->bus, CALL_HOLD_CHANGE, &CallViewController::farSideHoldChanged);
+    onBus(observer_->bus, CALL_HELD_FOR_ANOTHER, &CallViewController::heldForAnotherCall);
     onBusPlain("httpServerHangUp", &CallViewController::hangup);
     onBusPlain("httpServerHold", &CallViewController::holdStatus);
     onBus(observer_->bus, "httpServerSetMicVolume", &CallViewController::setMicVolume);
@@ -262,6 +264,22 @@ void CallViewController::showNoCameraNotice() {
     if (labelsWantLayer()) noCameraTextField_->setWantsLayer(true);
     noCameraTextField_->setFrameOrigin({20, 120});
     topBarView_->addSubview(noCameraTextField_);
+}
+
+void CallViewController::setMCallPhone(std::string number) {
+    mCallPhone_ = std::move(number);
+    showParty();
+}
+
+std::string CallViewController::partyName() const {
+    if (user_ && !user_->placeholder && !user_->name.empty()) return user_->name;
+    return mCallPhone_.empty() ? std::string() : partyNameFor(mCallPhone_);
+}
+
+void CallViewController::showParty() {
+    if (!partyTextField_) return;
+    partyTextField_->setStringValue(plainPartyText(partyName()));
+    partyTextField_->sizeToFit();
 }
 
 std::string CallViewController::partyNameFor(const std::string& number) const {

@@ -7,6 +7,7 @@
 #include "calls/CallViewController.h"
 #include "calls/PlainPartyText.h"
 #include "foundation/LocalizedStringTable.h"
+#include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
 #include "platform/ui/BorderlessWindow.h"
 #include "platform/ui/Timer.h"
@@ -111,11 +112,71 @@ std::vector<std::shared_ptr<CallWindow>>& CallWindow::openWindows() {
     return *windows;
 }
 
+bool CallWindow::holdsStackPlace() const { return !closed_ && isVisible(); }
+
 plat::Rect CallWindow::topCentreFrame(plat::Size size) const {
     plat::Rect screen = environment_->mainScreenFrame();
+    double below = kTopGap;
+    for (const auto& window : openWindows()) {
+        if (window.get() == this) break;
+        if (window && window->holdsStackPlace()) below += window->contentRect().size.height + kStackGap;
+    }
     double x = std::round(screen.size.width / 2 - kWidth / 2);
-    double y = std::round(screen.size.height - size.height - kTopGap);
+    double y = std::round(screen.size.height - size.height - below);
     return plat::Rect(x, y, size.width, size.height);
+}
+
+void CallWindow::placeAt(plat::Size size) {
+    setContentRect(topCentreFrame(size));
+    restackFollowing();
+}
+
+void CallWindow::restackFollowing() const {
+    bool after = false;
+    for (const auto& window : openWindows()) {
+        if (window.get() == this) {
+            after = true;
+            continue;
+        }
+        if (!after || !window || !window->holdsStackPlace()) continue;
+        const plat::Rect now = window->contentRect();
+        const plat::Rect placed = window->topCentreFrame(now.size);
+        if (placed != now) window->setContentRect(placed);
+    }
+}
+
+plat::Rect CallWindow::besideOpenCallWindows(plat::Rect wanted, plat::Rect screen) {
+    std::vector<plat::Rect> taken;
+    for (const auto& window : openWindows()) {
+        if (!window || !window->holdsStackPlace()) continue;
+        const plat::Rect content = window->contentRect();
+        // With its title bar above it.
+        taken.push_back(plat::Rect(content.origin.x, content.origin.y, content.size.width,
+                                   content.size.height + kStackGap - kTopGap));
+    }
+    const auto free = [&](const plat::Rect& frame) {
+        if (frame.origin.x < screen.origin.x || frame.origin.y < screen.origin.y ||
+            frame.maxX() > screen.maxX() || frame.maxY() > screen.maxY())
+            return false;
+        return std::none_of(taken.begin(), taken.end(), [&](const plat::Rect& t) { return !t.intersection(frame).isEmpty(); });
+    };
+    if (taken.empty() || free(wanted)) return wanted;
+    double lowest = screen.maxY(), left = screen.maxX(), right = screen.origin.x;
+    for (const plat::Rect& t : taken) {
+        lowest = std::min(lowest, t.origin.y);
+        left = std::min(left, t.origin.x);
+        right = std::max(right, t.maxX());
+    }
+    const plat::Size size = wanted.size;
+    const double gap = kTopGap * 2;
+    const plat::Rect candidates[] = {
+        {wanted.origin.x, std::min(wanted.origin.y, lowest - gap - size.height), size.width, size.height},
+        {right + gap, wanted.origin.y, size.width, size.height},
+        {left - gap - size.width, wanted.origin.y, size.width, size.height},
+    };
+    for (const plat::Rect& candidate : candidates)
+        if (free(candidate)) return candidate;
+    return wanted;
 }
 
 plat::Size CallWindow::expandedSize() const {
@@ -126,10 +187,14 @@ plat::Size CallWindow::expandedSize() const {
 
 // The level is set before the window shows: a shown window changing its
 // level is shown anew.
-void CallWindow::presentForCall(bool hasVideo) {
+// An audio call's window is not centred, as a lone window would be: it keeps
+// its place in the stack of call windows, so it covers no other call's.
+void CallWindow::presentForCall(bool) {
     setLevel(kOpenerLevel);
     showAsKey();
-    if (!hasVideo) center();
+    if (callViewController_)
+        LUM_LOG_INFO("the call window with %s names its party \"%s\"", callViewController_->mCallPhone().c_str(),
+                     plainPartyText(callViewController_->partyName()).c_str());
 }
 
 void CallWindow::showAsKey() {
@@ -147,24 +212,26 @@ void CallWindow::center() {
 
 void CallWindow::windowDidBecomeKey() {
     hideStrip();
-    setContentRect(topCentreFrame(expandedSize()));
+    placeAt(expandedSize());
     if (contentView()) contentView()->setWantsLayer(true);
 }
 
 void CallWindow::windowDidResignKey() {
     if (closed_) return;
-    setContentRect(topCentreFrame({kWidth, kCollapsedHeight}));
+    placeAt({kWidth, kCollapsedHeight});
     if (contentView()) contentView()->setWantsLayer(true);
     showStrip();
 }
 
 std::string CallWindow::collapsedTitle() const {
     if (!callViewController_) return LocalizedStringTable::lookup("App.Name");
-    const auto& user = callViewController_->user();
-    std::string peer = user && !user->name.empty() ? user->name : callViewController_->mCallPhone();
-    peer = plainPartyText(peer);
+    const std::string peer = plainPartyText(callViewController_->partyName());
+    // A held call says so rather than its time.
     const auto& status = callViewController_->statusTextField();
-    const std::string state = status ? status->stringValue() : std::string();
+    const auto& hold = callViewController_->holdStateTextField();
+    const std::string state = hold && !hold->stringValue().empty() ? hold->stringValue()
+                              : status                               ? status->stringValue()
+                                                                     : std::string();
     if (peer.empty()) return state;
     return state.empty() ? peer : peer + "  \u00B7  " + state;
 }
@@ -221,7 +288,7 @@ void CallWindow::mouseEntered(const plat::Event&) {
     // top edge, as a title bar does, so a click meant for the strip makes
     // the window key instead of landing on a control of the call screen.
     const bool wasCollapsed = isCollapsed();
-    setContentRect(topCentreFrame(expandedSize()));
+    placeAt(expandedSize());
     if (contentView()) contentView()->setWantsLayer(true);
     if (wasCollapsed && strip_ && contentView()) {
         const plat::Rect content = contentView()->bounds();
@@ -233,6 +300,7 @@ void CallWindow::realClose() {
     closed_ = true;
     hideStrip();
     close();
+    restackFollowing();
 }
 
 }  // namespace lumoro

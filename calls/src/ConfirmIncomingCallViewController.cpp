@@ -221,8 +221,10 @@ void ConfirmIncomingCallViewController::show() {
     window_->makeKeyAndOrderFront();
     window_->makeFirstResponder(window_->contentView());
     plat::Rect screen = environment_->mainScreenFrame();
-    window_->setFrame(plat::Rect(std::round(screen.origin.x + (screen.size.width - kWidth) / 2),
-                                 std::round(screen.origin.y + (screen.size.height - kHeight) / 2), kWidth, kHeight));
+    // Centred, unless that lies over one of the call windows: then beside them.
+    const plat::Rect centred(std::round(screen.origin.x + (screen.size.width - kWidth) / 2),
+                             std::round(screen.origin.y + (screen.size.height - kHeight) / 2), kWidth, kHeight);
+    window_->setFrame(CallWindow::besideOpenCallWindows(centred, screen));
     level_ = CallWindow::kOpenerLevel;
 }
 
@@ -278,12 +280,17 @@ void ConfirmIncomingCallViewController::answer(bool withVideo) {
     if (withVideo && !joinsRunningVideoCall && context_.telephony &&
         context_.telephony->getCameraCount() >= OutgoingCallActions::kManyCameras)
         context_.telephony->setVideoDevice(0);
+    // A call of its own (not a further leg of the running video call, nor a
+    // stream of the joined meeting) holds the calls that are up, so their
+    // parties do not hear this one.
+    const bool holdsOthers = !joinsRunningVideoCall && !setup_.hasMeetingKey;
     std::weak_ptr<ConfirmIncomingCallViewController> weak = weak_from_this();
-    plat::dispatchMain([weak, id, withVideo] {
+    plat::dispatchMain([weak, id, withVideo, holdsOthers] {
         auto me = weak.lock();
         if (!me) return;
         me->closePrompt();
         if (!me->context_.telephony) return;
+        if (holdsOthers) me->context_.telephony->holdOtherCalls(id);
         me->context_.telephony->answerCall(id, 200, withVideo);
         // The call's row now says answered: the lists read it again.
         Notification::performData(WHATSUP_UPDATE);

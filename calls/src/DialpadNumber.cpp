@@ -1,5 +1,7 @@
 #include "calls/DialpadNumber.h"
 
+#include <algorithm>
+
 #include <cctype>
 #include <sstream>
 
@@ -66,6 +68,19 @@ std::string formatNorthAmericanNumber(const std::string& digits) {
     if (digits.size() == 10) return group(digits);
     if (digits.size() == 11 && digits[0] == '1') return "1 " + group(digits.substr(1));
     return digits;
+}
+
+std::string formatWithPattern(const std::string& digits, const std::string& pattern) {
+    const bool ownNumber = digits.rfind("788", 0) == 0 || digits.rfind("799", 0) == 0;
+    const auto places = static_cast<size_t>(std::count(pattern.begin(), pattern.end(), 'x'));
+    if (ownNumber || digits.size() <= 4 || digits.size() > places) return digits;
+    std::string shown;
+    size_t used = 0;
+    for (char c : pattern) {
+        if (used == digits.size()) break;
+        shown += c == 'x' ? digits[used++] : c;
+    }
+    return shown;
 }
 
 }  // namespace lumoro

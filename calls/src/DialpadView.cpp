@@ -2,6 +2,8 @@
 
 #include "calls/DialpadView.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 
@@ -75,19 +77,34 @@ std::string territoryOf(const char* locale) {
     return name.substr(underscore + 1, name.find_first_of(".@", underscore) - underscore - 1);
 }
 
+// The locale's territory, upper case as the locale writes it; empty when none is set.
+std::string localeTerritory() {
+    for (const char* variable : {"LC_ALL", "LC_TELEPHONE", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value) return territoryOf(value);
+    }
+    return {};
+}
+
 }  // namespace
 
 std::function<std::string(const std::string&)> dialpadFormatterForLocale() {
-    std::string territory;
-    for (const char* variable : {"LC_ALL", "LC_TELEPHONE", "LANG"}) {
-        const char* value = std::getenv(variable);
-        if (value && *value) {
-            territory = territoryOf(value);
-            break;
-        }
-    }
+    const std::string territory = localeTerritory();
     if (territory.empty() || territory == "US" || territory == "CA") return formatNorthAmericanNumber;
     return [](const std::string& digits) { return digits; };
+}
+
+std::string dialpadCountry() {
+    std::string territory = localeTerritory();
+    if (territory.empty()) return "us";
+    std::transform(territory.begin(), territory.end(), territory.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return territory;
+}
+
+std::function<std::string(const std::string&)> dialpadFormatterForPattern(const std::optional<std::string>& pattern) {
+    if (!pattern || pattern->empty()) return [](const std::string& digits) { return digits; };
+    return [pattern = *pattern](const std::string& digits) { return formatWithPattern(digits, pattern); };
 }
 
 DialpadView::DialpadView(plat::Rect frame, CallScreenContext context, CallScreenLinks links, DialpadLinks dialpad)

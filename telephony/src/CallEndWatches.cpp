@@ -2,17 +2,19 @@
 
 namespace lumoro {
 
-std::optional<CallEnd> CallEndWatches::watch(int32_t callId, uint64_t sinceEvent, Watch watch) {
+CallEndWatches::Start CallEndWatches::watch(int32_t callId, uint64_t sinceEvent, Watch watch,
+                                            std::function<void()> answer) {
     std::lock_guard guard(mutex_);
     for (auto seen = ends_.begin(); seen != ends_.end(); ++seen) {
         if (seen->callId != callId || seen->event <= sinceEvent) continue;
         CallEnd end = seen->end;
         ends_.erase(seen);
-        return end;
+        return {end, end.answered};
     }
     const auto answered = answeredAt_.find(callId);
-    waiting_[callId] = {std::move(watch), answered != answeredAt_.end() && answered->second > sinceEvent};
-    return std::nullopt;
+    const bool already = answered != answeredAt_.end() && answered->second > sinceEvent;
+    waiting_[callId] = {std::move(watch), already, std::move(answer)};
+    return {std::nullopt, already};
 }
 
 std::optional<CallEndWatches::Due> CallEndWatches::noteState(int32_t callId, const std::string& state,
@@ -21,9 +23,14 @@ std::optional<CallEndWatches::Due> CallEndWatches::noteState(int32_t callId, con
     std::lock_guard guard(mutex_);
     const auto waiting = waiting_.find(callId);
     if (state == "confirmed") {
-        if (waiting != waiting_.end()) waiting->second.answered = true;
-        else answeredAt_[callId] = event;
-        return std::nullopt;
+        if (waiting == waiting_.end()) {
+            answeredAt_[callId] = event;
+            return std::nullopt;
+        }
+        const bool first = !waiting->second.answered;
+        waiting->second.answered = true;
+        if (!first || !waiting->second.answer) return std::nullopt;
+        return Due{[answer = waiting->second.answer](const CallEnd&) { answer(); }, {}};
     }
     if (state != "disconnected") return std::nullopt;
     const auto answered = answeredAt_.find(callId);

@@ -28,9 +28,16 @@ public:
         CallEnd end;
     };
 
-    // The end already seen since `sinceEvent` (the watch is then not kept), else nothing.
-    std::optional<CallEnd> watch(int32_t callId, uint64_t sinceEvent, Watch watch);
-    // One state of a call from the engine (its event count); the watch to tell, when the call ended.
+    // How a watch starts: the end already seen since `sinceEvent` (the watch
+    // is then not kept), or whether the call was answered already.
+    struct Start {
+        std::optional<CallEnd> ended;
+        bool answered = false;
+    };
+    // `answer` (may be empty) is told the call's first answer after the watch started.
+    Start watch(int32_t callId, uint64_t sinceEvent, Watch watch, std::function<void()> answer = {});
+    // One state of a call from the engine (its event count); the watch to
+    // tell, when the call ended or was first answered.
     std::optional<Due> noteState(int32_t callId, const std::string& state, const std::string& statusCode,
                                  const std::string& statusText, uint64_t event);
 
@@ -38,6 +45,7 @@ private:
     struct Waiting {
         Watch watch;
         bool answered = false;
+        std::function<void()> answer;
     };
     struct Seen {
         int32_t callId;

@@ -11,6 +11,8 @@
 #include "sipengine/engine/Codecs.h"
 #include "sipengine/engine/EngineEvents.h"
 #include "store/sqlBase.h"
+#include "foundation/Notification.h"
+#include "foundation/NotificationNames.h"
 #include "foundation/UnsetLinks.h"
 
 namespace lumoro {
@@ -55,9 +57,29 @@ int32_t phoneCallCenter::doHoldUnhold(int32_t callId) {
         record->set(CallRecord::kHoldState, "YES");
         return 1;
     }
+    if (record) holdOtherCalls(callId);
     unhold(callId);
     if (record) record->set(CallRecord::kHoldState, "NO");
     return 0;
+}
+
+void phoneCallCenter::holdOtherCalls(int32_t takenCallId) {
+    std::vector<CallRecordPtr> up;
+    {
+        std::lock_guard guard(impl_->listMutex);
+        for (const CallRecordPtr& record : impl_->calls) {
+            if (record->callId() == takenCallId || record->callId() < 0) continue;
+            if (record->text(CallRecord::kCallState) != "confirmed") continue;
+            if (record->text(CallRecord::kHoldState) == "YES") continue;
+            up.push_back(record);
+        }
+    }
+    for (const CallRecordPtr& record : up) {
+        LUM_LOG_INFO("call %d is held: call %d is taken", record->callId(), takenCallId);
+        hold(record->callId());
+        record->set(CallRecord::kHoldState, "YES");
+        Notification::performData(CALL_HELD_FOR_ANOTHER, CallRecord::userInfoFor(record));
+    }
 }
 
 void phoneCallCenter::endCall(int32_t callId, bool hasVideo) {
@@ -137,11 +159,13 @@ uint64_t phoneCallCenter::callEventMark() const { return impl_->callEvents.load(
 
 void phoneCallCenter::watchCallEnd(
     int32_t callId, uint64_t sinceMark,
-    std::function<void(const std::string& statusCode, const std::string& statusText, bool answered)> ended) {
+    std::function<void(const std::string& statusCode, const std::string& statusText, bool answered)> ended,
+    std::function<void()> answered) {
     if (!ended) return;
     auto tell = [ended](const CallEnd& end) { ended(end.statusCode, end.statusText, end.answered); };
-    if (auto end = impl_->callEnds.watch(callId, sinceMark, tell))
-        onMain(*this, [tell, end = *end](phoneCallCenter&) { tell(end); });
+    const CallEndWatches::Start start = impl_->callEnds.watch(callId, sinceMark, tell, answered);
+    if (start.answered && answered) onMain(*this, [answered](phoneCallCenter&) { answered(); });
+    if (start.ended) onMain(*this, [tell, end = *start.ended](phoneCallCenter&) { tell(end); });
 }
 
 int32_t phoneCallCenter::videoCallConference(const std::string& number) {

@@ -180,7 +180,12 @@ struct CallStateReport {
 void tellWhyTheCallFailed(phoneCallCenter& center, const CallRecordPtr& record, const CallStateReport& report) {
     if (!record || record->integer(CallRecord::kCallType, -1) != CallRecord::kOutgoing) return;
     const std::string number = record->text(CallRecord::kRemotePhone);
-    const auto notice = call_failure::noticeFor(number, toInt(report.statusCode), report.statusText);
+    // The person the directory knows under the number, with the number.
+    std::string party = number;
+    if (auto directory = TelephonyInternals::of(center).directory())
+        if (const auto name = directory->displayNameForNumber(number); name && !name->empty() && *name != number)
+            party = *name + " (" + number + ")";
+    const auto notice = call_failure::noticeFor(party, toInt(report.statusCode), report.statusText);
     if (!notice) return;
     LUM_LOG_INFO("the call to %s failed: %s %s", number.c_str(), report.statusCode.c_str(), report.statusText.c_str());
     center.alertMsgWithTitle(notice->title, notice->text);

@@ -89,6 +89,7 @@ TEST_F(CallWindowTest, BecomingKeyExpandsToTheSessionSizeAtTheTopCentre) {
         window->windowDidResignKey();
         plat::Rect strip = window->contentRect();
         EXPECT_EQ(strip, plat::Rect(c.expected.origin.x, c.screen.size.height - 32, 600, 22));
+        window->realClose();  // the next case's window takes the top place again
     }
 }
 
@@ -171,21 +172,77 @@ TEST_F(CallWindowTest, TheCollapsedStripShowsThePartyAndTheTimeAndExpandsOnAClic
     }
 }
 
-TEST_F(CallWindowTest, TheOpenersStepsCentreAnAudioCallAndRaiseTheWindow) {
+// Collapsed, a held call's strip says it is held, not its time.
+TEST_F(CallWindowTest, AHeldCallsStripSaysItIsHeld) {
+    auto window = openWindow(lumoro::CallParty{"u7", "Ann", "Ann", false});
+    window->presentForCall(false);
+    window->callViewController()->doHoldPhone();
+    window->windowDidResignKey();
+    ASSERT_TRUE(window->collapsedStrip());
+    EXPECT_EQ(window->collapsedStrip()->text(), "Ann  \u00B7  On hold");
+    window->callViewController()->doHoldPhone();
+    window->showAsKey();
+    window->windowDidResignKey();
+    EXPECT_EQ(window->collapsedStrip()->text().find("On hold"), std::string::npos);
+}
+
+TEST_F(CallWindowTest, TheOpenersStepsRaiseTheWindowAtItsPlaceInTheStack) {
     auto audio = openWindow(lumoro::CallParty{"u7", "Ann", "Ann", false});
     audio->presentForCall(false);
-    EXPECT_EQ(audio->contentRect(), plat::Rect(660, 470, 600, 140));
+    EXPECT_EQ(audio->contentRect(), plat::Rect(660, 930, 600, 140)) << "an audio call is not centred over the others";
     EXPECT_EQ(audio->level(), 101);
     EXPECT_EQ(audio->owner(), mainWindow.get()) << "kept in front of the main window";
     EXPECT_TRUE(audio->isVisible());
     ASSERT_TRUE(audio->callViewController()->user());
     EXPECT_EQ(audio->callViewController()->user()->userId, "u7");
     EXPECT_EQ(audio->callViewController()->callWindow().get(), audio.get());
+    ASSERT_TRUE(audio->callViewController()->partyTextField());
+    EXPECT_EQ(audio->callViewController()->partyTextField()->stringValue(), "Ann") << "the window names its party";
 
     auto video = openWindow();
     video->presentForCall(true);
-    EXPECT_EQ(video->contentRect(), plat::Rect(660, 930, 600, 140));
     EXPECT_FALSE(video->callViewController()->user());
+    EXPECT_EQ(video->callViewController()->partyTextField()->stringValue(), "5550100") << "a number nobody has";
+    const double belowAudio = 10 + audio->contentRect().height() + lumoro::CallWindow::kStackGap;
+    EXPECT_EQ(video->contentRect(), plat::Rect(660, 1080 - 140 - belowAudio, 600, 140)) << "below the first window";
+}
+
+// One client's call windows lie one below the other from the top, whatever
+// each one's height, and close up when one goes; the prompt opens centred,
+// or beside them when that would lie over one.
+TEST_F(CallWindowTest, CallWindowsStackDownwardsAndThePromptOpensBesideThem) {
+    environment->screen = {0, 0, 1280, 800};
+    const plat::Rect centred(515, 325, 250, 150);
+    auto first = openWindow(), second = openWindow(), third = openWindow();
+    EXPECT_EQ(lumoro::CallWindow::besideOpenCallWindows(centred, environment->screen), centred)
+        << "no call window shows yet";
+    for (auto& window : {first, second, third}) window->presentForCall(false);
+    const double gap = lumoro::CallWindow::kStackGap;
+    first->windowDidResignKey();
+    second->windowDidResignKey();
+    EXPECT_EQ(first->contentRect(), plat::Rect(340, 800 - 10 - 22, 600, 22));
+    EXPECT_EQ(second->contentRect(), plat::Rect(340, 800 - 10 - 22 - gap - 22, 600, 22));
+    EXPECT_EQ(third->contentRect(), plat::Rect(340, 800 - 10 - 2 * (22 + gap) - 140, 600, 140));
+    const auto areaOf = [](const std::shared_ptr<lumoro::CallWindow>& window) {
+        const plat::Rect content = window->contentRect();
+        return plat::Rect(content.minX(), content.minY(), content.width(), content.height() + 22);  // with its title bar
+    };
+    EXPECT_TRUE(areaOf(first).intersection(areaOf(second)).isEmpty());
+    EXPECT_TRUE(areaOf(second).intersection(areaOf(third)).isEmpty());
+
+    // The first expands (under the pointer): the others move down with it.
+    first->mouseEntered(pointer());
+    EXPECT_EQ(second->contentRect().maxY(), 800 - 10 - 140 - gap);
+    EXPECT_TRUE(areaOf(first).intersection(areaOf(second)).isEmpty());
+    // A participants panel (450 high) reaches over the middle of the screen.
+    third->callViewController()->setWindowFrame(plat::Rect(340, third->contentRect().minY() - 310, 600, 450));
+    const plat::Rect beside = lumoro::CallWindow::besideOpenCallWindows(centred, environment->screen);
+    EXPECT_NE(beside, centred);
+    for (auto& window : {first, second, third})
+        EXPECT_TRUE(areaOf(window).intersection(beside).isEmpty()) << "the prompt lies over a call window";
+
+    second->realClose();
+    EXPECT_EQ(third->contentRect().maxY(), 800 - 10 - 140 - gap) << "the stack closes up";
 }
 
 }  // namespace

@@ -27,6 +27,34 @@ TEST(DialpadNumber, TypingKeepsDigitsOnlyFormattedAndAtMostTwentyFive) {
     EXPECT_EQ(lumoro::filterDialpadText("+", [](const std::string&) { return std::string("+"); }), "");
 }
 
+// The country's pattern from the phone-format table, filled as far as the
+// digits go; the service's own numbers, extensions and numbers too long for
+// the pattern stay as typed.
+TEST(DialpadNumber, ThePatternOfTheCountryGroupsNationalNumbersOnly) {
+    struct Case {
+        std::string digits, pattern, shown;
+    };
+    const Case cases[] = {
+        {"5550100199", "xxx-xxx-xxxx", "555-010-0199"},
+        {"55501", "xxx-xxx-xxxx", "555-01"},
+        {"555", "xxx-xxx-xxxx", "555"},
+        {"55501001991", "xxx-xxx-xxxx", "55501001991"},  // longer than the pattern
+        {"7881000002", "xxx-xxx-xxxx", "7881000002"},    // the service's user id, no national number
+        {"7991000002", "xxx-xxx-xxxx", "7991000002"},
+        {"1001", "xxx-xxx-xxxx", "1001"},                // an extension
+        {"13912345678", "xxx xxxx xxxx", "139 1234 5678"},
+        {"", "xxx-xxx-xxxx", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(lumoro::formatWithPattern(c.digits, c.pattern), c.shown) << c.digits;
+    const auto pad = [](const std::string& typed) {
+        return lumoro::filterDialpadText(typed, [](const std::string& digits) {
+            return lumoro::formatWithPattern(digits, "xxx-xxx-xxxx");
+        });
+    };
+    EXPECT_EQ(pad("555-010-019"), "555-010-019") << "typing into the grouped text";
+    EXPECT_EQ(pad("555-"), "555") << "a removed digit takes its dash along";
+}
+
 TEST(DialpadNumber, LettersOfAnyAlphabetAreToldApartFromTheMarksOfANumber) {
     for (const char* text : {"bob-abc 12x", "x", "12\xc3\xa9", "\xd0\xb1\xd0\xbe\xd0\xb1"})
         EXPECT_TRUE(lumoro::dialpadTextHasLetters(text)) << text;

@@ -7,6 +7,8 @@
 // join; the camera previewed after calls and the dial pad, and closed by
 // the window manager.
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "CameraPreviewSteps.h"
@@ -112,6 +114,12 @@ protected:
     }
     // Both sign in, then alice calls bob (`downs` as for aliceCallsBob).
     void aliceRingsBob(TwoClients& both, int downs, std::string& prompt, std::string& callWindow);
+    // The same, and bob answers with the prompt's button at `answerX`.
+    void aliceCallsBobWhoAnswers(TwoClients& both, int downs, int answerX) {
+        std::string prompt, callWindow;
+        ASSERT_NO_FATAL_FAILURE(aliceRingsBob(both, downs, prompt, callWindow));
+        ASSERT_TRUE(bobAnswers(*both.alice, prompt, answerX)) << both.alice->log() << both.bob->log();
+    }
     // The run's main window: the largest of its shown windows of the application's title.
     std::string mainWindowIdOf(const AppRun& app) const {
         std::string largest;
@@ -141,7 +149,45 @@ protected:
     }
     // Below the lists' few rows, right of the left edge.
     static constexpr int kEmptyListPart = 120;
+
+    // The run's call windows (600 wide, expanded or collapsed), id and geometry.
+    std::vector<std::pair<std::string, std::array<int, 4>>> callWindowsOf(const AppRun& app) const {
+        std::vector<std::pair<std::string, std::array<int, 4>>> found;
+        for (const std::string& id : shownWindowIds(x, "--all --pid " + std::to_string(app.pid()) + " --class '.'"))
+            if (const auto g = testsupport::windowGeometryOf(x.display(), id); g && (*g)[2] == kCallWindowWidth)
+                found.emplace_back(id, *g);
+        return found;
+    }
+    // The run's shown prompt, empty when none.
+    std::string promptOf(const AppRun& app) const {
+        for (const std::string& id : shownWindowIds(x, "--all --pid " + std::to_string(app.pid()) + " --class '.'"))
+            if (const auto g = testsupport::windowGeometryOf(x.display(), id);
+                g && (*g)[2] == kPromptWidth && (*g)[3] == kPromptHeight)
+                return id;
+        return {};
+    }
+    // Carol dials `number` from her main window's dial pad.
+    void carolDials(const AppRun& carol, const std::string& number) const {
+        std::optional<std::array<int, 4>> pad;
+        ASSERT_TRUE(waitFor([&] {
+            const std::string main = mainWindowIdOf(carol);
+            if (main.empty()) return false;
+            raiseWindow(main);
+            const auto window = testsupport::windowGeometryOf(x.display(), main);
+            if (!window) return false;
+            clickInWindow(*window, kDialpadItemX, kToolbarY);
+            return waitFor([&] { return (pad = shownWindowOfSize(kDialpadWidth, kDialpadHeight)).has_value(); }, 2);
+        }, 20)) << carol.log();
+        dialFromThePad(*pad, number);
+    }
+    // The hold button of an expanded call window, from its top left.
+    static constexpr std::pair<int, int> kHoldButton{280, 80};
 };
+
+// Whether two windows' areas share a point, their title bars (above them) counted.
+bool overlap(const std::array<int, 4>& a, const std::array<int, 4>& b, int titleBar = 24) {
+    return a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] - titleBar < b[1] + b[3] && b[1] - titleBar < a[1] + a[3];
+}
 
 void CallJourneyTest::aliceRingsBob(TwoClients& both, int downs, std::string& prompt, std::string& callWindow) {
     ASSERT_NO_FATAL_FAILURE(signInBobThenAlice(both));
@@ -217,6 +263,82 @@ TEST_F(CallJourneyTest, AVoiceCallRingsAboveTheCallersWindowAndItsHoldShowsOnBot
     EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
 }
 
+// F13 with a second call: alice talks to bob; carol calls alice from her
+// dial pad; alice's prompt opens beside her call window, not over it; she
+// answers, which holds bob's call (his client says he is held), and her two
+// call windows lie one below the other, each naming its party; a click on
+// bob's strip and on its hold button swaps the calls: bob is resumed and
+// carol held.
+TEST_F(CallJourneyTest, AnsweringASecondCallHoldsTheFirstAndTheTwoWindowsSwap) {
+    TwoClients both;
+    ASSERT_NO_FATAL_FAILURE(aliceCallsBobWhoAnswers(both, 1, kPromptAnswerX));
+    AppRun &alice = *both.alice, &bob = *both.bob;
+    const auto carolHome = homeFor();
+    AppRun carol(LUMORO_APP_PATH, {}, *carolHome, x.display());
+    ASSERT_NO_FATAL_FAILURE(signIn(carol, kCarol));
+    ASSERT_TRUE(carol.waitForLog(kDirectoryLoaded, 20)) << carol.log();
+
+    ASSERT_NO_FATAL_FAILURE(carolDials(carol, kAlice.phone));
+    std::string carolsPrompt;
+    ASSERT_TRUE(waitFor([&] { return !(carolsPrompt = promptOf(alice)).empty(); }, 30)) << alice.log() << carol.log();
+    const auto promptAt = testsupport::windowGeometryOf(x.display(), carolsPrompt);
+    ASSERT_TRUE(promptAt);
+    for (const auto& [id, window] : callWindowsOf(alice))
+        EXPECT_FALSE(overlap(*promptAt, window, 0)) << "the prompt lies over alice's call window " << id;
+    x.screenshot(shots() + "/journey-second-call-prompt.png");
+
+    const size_t holds = count(bob, "held by the other side");
+    clickAt((*promptAt)[0] + kPromptAnswerX, (*promptAt)[1] + kPromptAnswerY);
+    ASSERT_TRUE(waitFor([&] { return count(alice, "Connection confirmed with remote number" + kCarol.phone) > 0; }, 20))
+        << alice.log() << carol.log();
+    EXPECT_TRUE(waitFor([&] { return count(bob, "held by the other side") > holds; }, 20)) << "bob's call stayed live\n"
+                                                                                          << bob.log();
+    EXPECT_TRUE(alice.waitForLog("is held: call", 5)) << alice.log();
+    // Two windows, one below the other, each naming its own party.
+    std::vector<std::pair<std::string, std::array<int, 4>>> windows;
+    EXPECT_TRUE(waitFor([&] {
+        windows = callWindowsOf(alice);
+        return windows.size() == 2 && !overlap(windows[0].second, windows[1].second);
+    }, 10)) << "alice's call windows overlap";
+    EXPECT_TRUE(alice.waitForLog("the call window with " + kBob.phone + " names its party", 5)) << alice.log();
+    EXPECT_TRUE(alice.waitForLog("the call window with " + kCarol.phone + " names its party", 5)) << alice.log();
+    x.screenshot(shots() + "/journey-second-call-answered.png");
+
+    // Bob's window is the collapsed strip: a click expands it, and its hold
+    // button resumes bob and holds carol.
+    ASSERT_EQ(windows.size(), 2u);
+    const auto strip = std::find_if(windows.begin(), windows.end(), [](const auto& w) { return w.second[3] < 60; });
+    ASSERT_NE(strip, windows.end()) << "neither call window is collapsed";
+    const std::string stripId = strip->first;
+    const size_t resumes = count(bob, "taken off hold by the other side");
+    const size_t carolsHolds = count(carol, "held by the other side");
+    // Bob's own call window shares the top spot on this one screen (another
+    // program's): alice's strip is brought to the front first, as from the task bar.
+    std::optional<std::array<int, 4>> expanded;
+    ASSERT_TRUE(waitFor([&] {
+        raiseWindow(stripId);
+        clickAt(strip->second[0] + kCallWindowWidth / 2, strip->second[1] + 11);
+        return waitFor([&] {
+            expanded = testsupport::windowGeometryOf(x.display(), stripId);
+            return expanded && (*expanded)[3] >= 140;
+        }, 3);
+    }, 20)) << alice.log();
+    clickAt((*expanded)[0] + kHoldButton.first, (*expanded)[1] + kHoldButton.second);
+    EXPECT_TRUE(waitFor([&] { return count(bob, "taken off hold by the other side") > resumes; }, 20)) << bob.log();
+    EXPECT_TRUE(waitFor([&] { return count(carol, "held by the other side") > carolsHolds; }, 20)) << carol.log();
+    x.screenshot(shots() + "/journey-second-call-swapped.png");
+    EXPECT_TRUE(waitFor([&] {
+        windows = callWindowsOf(alice);
+        return windows.size() == 2 && !overlap(windows[0].second, windows[1].second);
+    }, 10)) << "alice's call windows overlap after the swap";
+
+    testsupport::runCommand("curl -s 'http://127.0.0.1:" + std::to_string(alice.controlPort()) + "/hangup?'");
+    EXPECT_TRUE(waitFor([&] { return callWindowsOf(alice).empty(); }, 20)) << alice.log();
+    EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
+    EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
+    EXPECT_EQ(carol.stop(SIGTERM), 0) << carol.log();
+}
+
 // F13, the windows' order: while bob's phone rings and during the call, a
 // click on a main window leaves the call's windows above it (the manager's
 // stacking order): the prompt above bob's, alice's call window above hers,
@@ -258,10 +380,8 @@ TEST_F(CallJourneyTest, ACallsWindowsStayAboveTheMainWindowWhenItIsClicked) {
 // a video call, and alice's calls tab labels its row so.
 TEST_F(CallJourneyTest, AVideoCallWithoutACameraTellsBothSides) {
     TwoClients both;
-    std::string prompt, callWindow;
-    ASSERT_NO_FATAL_FAILURE(aliceRingsBob(both, 2, prompt, callWindow));
+    ASSERT_NO_FATAL_FAILURE(aliceCallsBobWhoAnswers(both, 2, kPromptVideoAnswerX));
     AppRun &alice = *both.alice, &bob = *both.bob;
-    ASSERT_TRUE(bobAnswers(alice, prompt, kPromptVideoAnswerX)) << alice.log() << bob.log();
     EXPECT_TRUE(alice.waitForLog("without a camera: the other side gets no picture", 20)) << alice.log();
     EXPECT_TRUE(bob.waitForLog("without a camera: the other side gets no picture", 20)) << bob.log();
     x.screenshot(shots() + "/journey-video-call-no-camera.png");
@@ -285,10 +405,8 @@ TEST_F(CallJourneyTest, AVideoCallWithoutACameraTellsBothSides) {
 // F17: the far end quits during a call: the call ends at the other side too.
 TEST_F(CallJourneyTest, TheFarEndQuittingDuringACallEndsIt) {
     TwoClients both;
-    std::string prompt, callWindow;
-    ASSERT_NO_FATAL_FAILURE(aliceRingsBob(both, 1, prompt, callWindow));
+    ASSERT_NO_FATAL_FAILURE(aliceCallsBobWhoAnswers(both, 1, kPromptAnswerX));
     AppRun &alice = *both.alice, &bob = *both.bob;
-    ASSERT_TRUE(bobAnswers(alice, prompt, kPromptAnswerX)) << alice.log() << bob.log();
     const size_t byes = org.kamailio.countInLog("REQ BYE");
     EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
     EXPECT_TRUE(waitFor([&] { return org.kamailio.countInLog("REQ BYE") > byes; }, 20)) << org.kamailio.log();

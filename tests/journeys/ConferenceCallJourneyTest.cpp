@@ -6,6 +6,10 @@
 // Carol's invitation that the demo leaves for alice, accepted, puts her in
 // carol's room the same way.
 
+#include <cmath>
+#include <optional>
+#include <regex>
+
 #include <gtest/gtest.h>
 
 #include "JourneyFixture.h"
@@ -36,6 +40,57 @@ size_t callsToTheRoom(const testsupport::Kamailio& kamailio, const Colleague& fr
             dialog.to.rfind(std::string("sip:") + kRoomNumber, 0) == 0)
             ++calls;
     return calls;
+}
+
+// The pixels of the conference screen's call line (its green text) in the
+// area of a screenshot.
+int callLinePixels(const ScreenPixels& pixels, const ScreenRect& area) {
+    int count = 0;
+    for (int y = area.y; y < area.y + area.height; ++y)
+        for (int x = area.x; x < area.x + area.width; ++x) {
+            const plat::Color c = pixels.at(x, y);
+            count += std::abs(c.red - 40 / 255.0) < 0.1 && std::abs(c.green - 150 / 255.0) < 0.1 &&
+                     std::abs(c.blue - 70 / 255.0) < 0.1;
+        }
+    return count;
+}
+
+// The middle of the red end-call button in the header: its leftmost red
+// patch (the red delete button lies right of it); none when none shows.
+std::optional<std::pair<int, int>> redButtonIn(const ScreenPixels& pixels, const ScreenRect& area) {
+    const auto red = [&](int x, int y) {
+        const plat::Color c = pixels.at(x, y);
+        return c.red > 0.8 && c.green < 0.5 && c.blue < 0.5;
+    };
+    int left = area.x + area.width;
+    for (int y = area.y; y < area.y + area.height; ++y)
+        for (int x = area.x; x < left; ++x)
+            if (red(x, y)) left = x;
+    long sumX = 0, sumY = 0, count = 0;
+    for (int y = area.y; y < area.y + area.height; ++y)
+        for (int x = left; x < std::min(left + 40, area.x + area.width); ++x)
+            if (red(x, y)) sumX += x, sumY += y, ++count;
+    if (count < 100) return std::nullopt;
+    return std::make_pair(int(sumX / count), int(sumY / count));
+}
+
+// The right pane of a main window (the conference screen), on the screen.
+ScreenRect rightPaneOf(const std::array<int, 4>& window) {
+    constexpr int kLeftPane = 300;
+    return {window[0] + kLeftPane, window[1], window[2] - kLeftPane, window[3]};
+}
+// The header's call line, under the conference's picture and above the
+// button bar (whose green start button is of a like colour).
+ScreenRect callLineOf(const std::array<int, 4>& window) {
+    constexpr int kTop = 225, kBottom = 300, kWidth = 260;
+    return {rightPaneOf(window).x, window[1] + kTop, kWidth, kBottom - kTop};
+}
+// Its conference header, down to its button bar (the member rows, whose
+// pictures may be red, begin below).
+ScreenRect headerOf(const std::array<int, 4>& window) {
+    constexpr int kTop = 100, kBottom = 345;
+    const ScreenRect pane = rightPaneOf(window);
+    return {pane.x, window[1] + kTop, pane.width, kBottom - kTop};
 }
 
 TEST_F(JourneyTest, AConferenceAliceMakesWithBobPutsBothInItsCall) {
@@ -91,15 +146,48 @@ TEST_F(JourneyTest, AConferenceAliceMakesWithBobPutsBothInItsCall) {
     testsupport::runCommand(on + "key Return");
     ASSERT_TRUE(bob.waitForLog("accepted conference " + group + " opened", 30)) << bob.log();
 
-    // Both are in the call at once.
+    // Both are in the call at once, and each conference screen says so
+    // (its header's call line, with the call's time from the room's answer).
     ASSERT_TRUE(waitFor([&] { return callsToTheRoom(org.kamailio, kBob) == 1; }, 30)) << org.kamailio.log() << bob.log();
     EXPECT_EQ(callsToTheRoom(org.kamailio, kAlice), 1u);
+    EXPECT_TRUE(waitFor([&] { return std::regex_search(alice.log(), std::regex("the conference call \\d+ to 4000#\\d+ is up")); }, 20))
+        << alice.log();
+    EXPECT_TRUE(waitFor([&] { return std::regex_search(bob.log(), std::regex("the conference call \\d+ to 4000#\\d+ is up")); }, 20))
+        << bob.log();
     EXPECT_EQ(testsupport::occurrences(alice.log() + bob.log(), "Call webAddConference failed"), 0u);
     // The conversations list's row of the new conference is dated today.
     EXPECT_TRUE(waitFor([&] { return rowDatedToday(alice.log(), group); }, 20))
         << alice.log();
-    ASSERT_TRUE(shoot("journey-conference-alice.png"));
-    ASSERT_TRUE(bobScreen.screenshot(shots() + "/journey-conference-bob.png"));
+    // Each conference screen shows the call in its header's call line.
+    const auto aliceMain = windowGeometry();
+    const auto bobMain = mainWindowOn(bobScreen);
+    ASSERT_TRUE(aliceMain && bobMain);
+    std::optional<ScreenPixels> aliceShot, bobShot;
+    EXPECT_TRUE(waitFor([&] {
+        aliceShot = shoot("journey-conference-alice.png");
+        return aliceShot && callLinePixels(*aliceShot, callLineOf(*aliceMain)) > 20;
+    }, 20)) << "alice's conference screen shows no call";
+    const std::string bobShotFile = shots() + "/journey-conference-bob.png";
+    EXPECT_TRUE(waitFor([&] {
+        bobShot = bobScreen.screenshot(bobShotFile) ? ScreenPixels::load(bobShotFile) : std::nullopt;
+        return bobShot && callLinePixels(*bobShot, callLineOf(*bobMain)) > 20;
+    }, 20)) << "bob's conference screen shows no call";
+
+    // Alice, its owner, presses her red end button: she leaves the call, as
+    // the Parts have it, and bob stays in the room, his screen still in the call.
+    ASSERT_TRUE(aliceShot);
+    const auto endButton = redButtonIn(*aliceShot, headerOf(*aliceMain));
+    ASSERT_TRUE(endButton) << "alice's screen shows no end-call button";
+    clickAt(endButton->first, endButton->second);
+    EXPECT_TRUE(waitFor([&] { return callsToTheRoom(org.kamailio, kAlice) == 0; }, 20)) << alice.log();
+    EXPECT_TRUE(waitFor([&] {
+        aliceShot = shoot("journey-conference-alice-left.png");
+        return aliceShot && callLinePixels(*aliceShot, callLineOf(*aliceMain)) == 0;
+    }, 20)) << "alice's screen still shows the call she left";
+    EXPECT_EQ(callsToTheRoom(org.kamailio, kBob), 1u) << "the owner's end button ended bob's call";
+    bobShot = bobScreen.screenshot(bobShotFile) ? ScreenPixels::load(bobShotFile) : std::nullopt;
+    ASSERT_TRUE(bobShot);
+    EXPECT_GT(callLinePixels(*bobShot, callLineOf(*bobMain)), 20) << "bob's screen lost his call";
 
     EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
     EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();

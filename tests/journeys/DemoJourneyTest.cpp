@@ -8,12 +8,14 @@
 // camera, found by discovery, previewed and listed in the camera popover.
 
 #include <regex>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "BusProcesses.h"
 #include "CameraPreviewSteps.h"
 #include "JourneyFixture.h"
+#include "testsupport/FreePorts.h"
 #include "testsupport/RtspSource.h"
 
 namespace apptest {
@@ -44,6 +46,19 @@ protected:
         std::smatch m;
         const std::string log = clientLog(user);
         return std::regex_search(log, m, std::regex(" \\[(\\d+)\\] ")) ? std::string(m[1]) : "";
+    }
+    // Two login windows may lie one over the other: the client's comes to
+    // the front and a click on its background gives it the keyboard (focused
+    // by xdotool alone, it did not always keep it).
+    bool giveTheKeyboardToTheLoginWindowOf(const std::string& pid) const {
+        return waitFor([&] {
+            const auto ids = shownWindowIds(x, "--pid " + pid + " --name '^Lumoro Phone$'");
+            const auto window = ids.empty() ? std::nullopt : testsupport::windowGeometryOf(x.display(), ids.front());
+            if (!window) return false;
+            raiseWindow(ids.front());
+            clickInWindow(*window, 20, 40);
+            return testsupport::runCommand(x.env() + "xdotool getwindowfocus getwindowpid 2>/dev/null").output == pid + "\n";
+        }, 15);
     }
     Home home;
 };
@@ -185,16 +200,7 @@ TEST_F(DemoJourneyTest, SecondStartsBobsClientBesideAlices) {
     // Bob signs in from his window: carol's invitation waited for him too.
     const std::string bob = clientPid("bob");
     ASSERT_FALSE(bob.empty()) << clientLog("bob");
-    // The two login windows lie one over the other: bob's comes to the front and a click on its
-    // background gives it the keyboard (focused by xdotool alone, it did not always keep it).
-    ASSERT_TRUE(waitFor([&] {
-        const auto ids = shownWindowIds(x, "--pid " + bob + " --name '^Lumoro Phone$'");
-        const auto window = ids.empty() ? std::nullopt : testsupport::windowGeometryOf(x.display(), ids.front());
-        if (!window) return false;
-        raiseWindow(ids.front());
-        clickInWindow(*window, 20, 40);
-        return testsupport::runCommand(x.env() + "xdotool getwindowfocus getwindowpid 2>/dev/null").output == bob + "\n";
-    }, 15)) << "bob's login window never took the keyboard";
+    ASSERT_TRUE(giveTheKeyboardToTheLoginWindowOf(bob)) << "bob's login window never took the keyboard";
     typeSignIn("bob", password(demo, "bob"));
     ASSERT_TRUE(waitForClientLog("bob", "main window shown")) << clientLog("bob");
     const std::string planning = demo::kPlanningId;
@@ -219,6 +225,115 @@ TEST_F(DemoJourneyTest, SecondStartsBobsClientBesideAlices) {
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(temporary)) left.push_back(entry.path().filename().string());
     EXPECT_TRUE(left.empty()) << "left in the temporary folder: " << (left.empty() ? "" : left.front());
+}
+
+// One example of the control document: a command and the output it gives.
+struct DocumentedExample {
+    std::string command, output;
+};
+
+// The examples of docs/service.md's section "The control interface for a
+// CRM": each "curl" line of its sh blocks and the "# " line below it.
+std::vector<DocumentedExample> controlDocumentExamples() {
+    std::istringstream lines(testsupport::readFile(LUMORO_SERVICE_DOC));
+    std::vector<DocumentedExample> examples;
+    bool inSection = false, inBlock = false;
+    std::string command;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("## ", 0) == 0) inSection = line == "## The control interface for a CRM";
+        if (!inSection) continue;
+        if (line.rfind("```", 0) == 0) {
+            inBlock = !inBlock && line == "```sh";
+            command.clear();
+        } else if (inBlock && line.rfind("curl ", 0) == 0) {
+            command = line;
+        } else if (inBlock && line.rfind("# ", 0) == 0 && !command.empty()) {
+            examples.push_back({command, line.substr(2)});
+            command.clear();
+        }
+    }
+    return examples;
+}
+
+// Two neighbouring TCP ports free on loopback: alice's control port and bob's.
+int freeControlPortPair() {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        const int port = testsupport::freeTcpPort();
+        if (port > 0 && port < 65535 && testsupport::tcpPortFree("127.0.0.1", uint16_t(port + 1))) return port;
+    }
+    return 0;
+}
+
+std::string withPorts(std::string command, int alices, int bobs) {
+    for (const auto& [written, port] : {std::pair<std::string, int>{"127.0.0.1:8000", alices}, {"127.0.0.1:8001", bobs}})
+        for (size_t at; (at = command.find(written)) != std::string::npos;)
+            command.replace(at, written.size(), "127.0.0.1:" + std::to_string(port));
+    return command;
+}
+
+// The control interface with --second, as a CRM developer meets it: each
+// client has its own port, printed by the demo; every example of the
+// control document runs against the two clients and gives the output it
+// shows, its "/outbound" to bob on alice's port making alice call bob.
+TEST_F(DemoJourneyTest, SecondGivesEachClientItsOwnControlPortAndTheDocumentsExamplesHold) {
+    const std::vector<DocumentedExample> examples = controlDocumentExamples();
+    ASSERT_GE(examples.size(), 10u) << "the control document lost its examples";
+    const int alices = freeControlPortPair(), bobs = alices + 1;
+    ASSERT_GT(alices, 0);
+    AppRun demo(LUMORO_DEMO_PATH, {LUMORO_APP_PATH, "--second"}, home, x.display(), {},
+                {"LUMORO_DEMO_CONTROL_PORT=" + std::to_string(alices)});
+    ASSERT_TRUE(demo.waitForLog("sign in as one of")) << demo.log();
+    const std::string printed = "control:   alice's http://127.0.0.1:" + std::to_string(alices) +
+                                "/, bob's http://127.0.0.1:" + std::to_string(bobs) + "/";
+    EXPECT_NE(demo.log().find(printed), std::string::npos) << demo.log();
+    EXPECT_TRUE(demo.waitForLog("alice's control interface: http://127.0.0.1:" + std::to_string(alices) + "/", 30))
+        << demo.log();
+    EXPECT_TRUE(demo.waitForLog("bob's control interface: http://127.0.0.1:" + std::to_string(bobs) + "/", 30))
+        << demo.log();
+
+    // Both sign in from their login windows, each declining carol's invitation.
+    for (const char* user : {"alice", "bob"}) {
+        SCOPED_TRACE(user);
+        ASSERT_TRUE(waitForClientLog(user, "login window shown")) << demo.log();
+        const std::string pid = clientPid(user);
+        ASSERT_TRUE(giveTheKeyboardToTheLoginWindowOf(pid)) << "the login window never took the keyboard";
+        typeSignIn(user, password(demo, user));
+        ASSERT_TRUE(waitForClientLog(user, "main window shown")) << clientLog(user);
+        ASSERT_TRUE(waitForClientLog(user, std::string("the invitation to conference ") + demo::kPlanningId + " is shown"))
+            << clientLog(user);
+        ASSERT_TRUE(waitFor([&] {
+            const auto prompt = shownWindowOfSize(kPromptWidth, kPromptHeight);
+            if (!prompt) return true;
+            clickAt((*prompt)[0] + kPromptDeclineX, (*prompt)[1] + kPromptDeclineY);
+            return waitFor([&] { return !shownWindowOfSize(kPromptWidth, kPromptHeight); }, 3);
+        }, 30)) << clientLog(user);
+        const std::string phone = std::string(user) == "alice" ? kAlice.phone : kBob.phone;
+        ASSERT_TRUE(demo.waitForLog("registrar: REGISTER from sip:" + phone + "@", 30)) << demo.log();
+    }
+
+    const std::string emptyQueue = R"({"header":300,"value":"","code":0})";
+    for (const DocumentedExample& example : examples) {
+        const std::string command = withPorts(example.command, alices, bobs);
+        SCOPED_TRACE(command);
+        std::string output;
+        const bool polls = command.find("/getMessage?") != std::string::npos && example.output != emptyQueue;
+        EXPECT_TRUE(waitFor([&] {
+            output = testsupport::runCommand(command).output;
+            while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
+            return output == example.output || !polls || output != emptyQueue;
+        }, 30));
+        EXPECT_EQ(output, example.output) << clientLog("alice") << clientLog("bob");
+        if (command.find("/outbound?dst=7881000002") != std::string::npos) {
+            // Alice's own client placed the call, to bob's.
+            EXPECT_TRUE(waitForClientLog("alice", "the call window with 7881000002 names its party", 10)) << clientLog("alice");
+            EXPECT_TRUE(waitForClientLog("bob", "onIncomingCall:7881000001", 20)) << clientLog("bob");
+        }
+    }
+    EXPECT_TRUE(waitForClientLog("alice", "Connection confirmed with remote number7881000002", 5)) << clientLog("alice");
+    EXPECT_EQ(clientLog("bob").find("onIncomingCall:7881000002"), std::string::npos) << "bob called himself";
+    EXPECT_EQ(clientLog("alice").find("Error starting HTTP Server"), std::string::npos) << clientLog("alice");
+    EXPECT_EQ(clientLog("bob").find("Error starting HTTP Server"), std::string::npos) << clientLog("bob");
+    EXPECT_EQ(demo.stop(SIGTERM), 0) << demo.log();
 }
 
 }  // namespace

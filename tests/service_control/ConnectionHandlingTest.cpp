@@ -72,14 +72,15 @@ TEST_F(ConnectionHandlingTest, ThousandConnectionsAtOnceGetEveryEventExactlyOnce
 
 TEST_F(ConnectionHandlingTest, PipelinedRequestsGetTheirRepliesInOrder) {
     constexpr int kRequests = 100;
+    queueEvents(kRequests);
     RawConnection connection(server->port());
     std::string all;
-    for (int i = 0; i < kRequests; ++i) all += connection.request("/echo?n=" + std::to_string(i));
+    for (int i = 0; i < kRequests; ++i) all += connection.request("/getMessage?n=" + std::to_string(i));
     ASSERT_TRUE(connection.send(all));
     for (int i = 0; i < kRequests; ++i) {
         HttpReply reply = connection.readReply();
         ASSERT_EQ(reply.status, 200) << "request " << i;
-        EXPECT_EQ(reply.body, "/echo?n=" + std::to_string(i));
+        EXPECT_EQ(eventOf(reply.body), i);
     }
 }
 
@@ -89,9 +90,10 @@ TEST_F(ConnectionHandlingTest, PipelinedRequestsGetTheirRepliesInOrder) {
 TEST_F(ConnectionHandlingTest, PipelinedRequestsPastTheLimitLeaveEveryReplyDeliveredAndAnOrderlyClose) {
     constexpr int kAnswered = 10000;
     constexpr int kSent = kAnswered + 200;
+    queueEvents(kSent);
     RawConnection connection(server->port());
     std::string all;
-    for (int i = 0; i < kSent; ++i) all += connection.request("/echo?n=" + std::to_string(i));
+    for (int i = 0; i < kSent; ++i) all += connection.request("/getMessage?n=" + std::to_string(i));
     // Sent from a thread of its own: the replies must be read meanwhile.
     auto sent = std::async(std::launch::async, [&] { return connection.send(all); });
     int received = 0;
@@ -100,7 +102,7 @@ TEST_F(ConnectionHandlingTest, PipelinedRequestsPastTheLimitLeaveEveryReplyDeliv
         HttpReply reply = connection.readReply();
         if (reply.status == 0) break;
         ASSERT_EQ(reply.status, 200) << "request " << received;
-        ASSERT_EQ(reply.body, "/echo?n=" + std::to_string(received));
+        ASSERT_EQ(eventOf(reply.body), received);
         last = reply;
     }
     EXPECT_EQ(received, kAnswered);
@@ -133,7 +135,7 @@ TEST_F(ConnectionHandlingTest, EventForAClientThatLeftGoesBackToTheHeadInOrder) 
         // The first request keeps the server busy for the call wait; the
         // client is gone when the poll behind it is answered.
         RawConnection leaving(server->port());
-        ASSERT_TRUE(leaving.send(leaving.request("/outbound?dst=") + leaving.request("/getMessage?")));
+        ASSERT_TRUE(leaving.send(leaving.request("/outbound?dst=1") + leaving.request("/getMessage?")));
     }
     ASSERT_TRUE(testsupport::pumpUntil([&] { return log.contains("returned to the queue"); }, 10)) << log.joined();
 
@@ -195,7 +197,7 @@ TEST_F(ConnectionHandlingTest, OverLongHeadsAndBodiesAreRefusedAndCostNoMoreThan
     const double before = benchsupport::residentMegabytes();
     for (int round = 0; round < kRounds; ++round)
         for (size_t i = 0; i < cases.size(); ++i)
-            EXPECT_EQ(exchange(RawConnection(server->port()).request("/echo?n=" + std::to_string(i))).status, 200);
+            EXPECT_EQ(exchange(RawConnection(server->port()).request("/agentStatus?n=" + std::to_string(i))).status, 200);
     const double wellFormed = wellFormedPeak.peak() - before;
 
     benchsupport::ResidentPeak malformedPeak;
@@ -217,7 +219,7 @@ TEST_F(ConnectionHandlingTest, OverLongHeadsAndBodiesAreRefusedAndCostNoMoreThan
                 malformed, wellFormed);
     EXPECT_LT(malformed, wellFormed + 8) << "within 8 MB of the well-formed requests' growth";
     // The server still answers.
-    EXPECT_EQ(RawConnection(server->port()).get("/echo?n=6").status, 200);
+    EXPECT_EQ(RawConnection(server->port()).get("/agentStatus?").status, 200);
 }
 
 }  // namespace

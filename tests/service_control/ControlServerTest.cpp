@@ -14,8 +14,9 @@ using lumoro::ResponseMessageQueue;
 namespace {
 
 struct PathCase {
-    const char* target;
+    std::string target;
     std::string body;
+    int status = 200;
 };
 
 }  // namespace
@@ -25,36 +26,61 @@ protected:
     void SetUp() override { startServer(); }
 };
 
+// Every reply is a reply text; a request without a query, with a number
+// that is missing, malformed or given twice, and an unknown path are
+// refused with 400 or 404 (200 with a usable JSONP callback, whose page
+// cannot read a status) before anything is placed.
 TEST_F(ControlServerTest, RepliesTableOverHttp) {
     const std::string success = R"({"header":300,"value":"","code":0})";
+    const std::string noQuery = R"({"header":301,"value":"No query: a command is its path, \"?\" and its parameters","code":400})";
+    const std::string unknown = R"({"header":301,"value":"Unknown path","code":404})";
+    const std::string noNumber = R"({"header":301,"value":"Provision is null","code":0})";
+    const std::string notANumber = R"({"header":301,"value":"dst is not a phone number","code":202})";
     for (const PathCase& c : {
              PathCase{"/agentStatus?", utf16(R"({"header":300,"value":"Logout","code":0})")},
-             PathCase{"/agentStatus", ""},
-             PathCase{"/getMessage", ""},
+             PathCase{"/agentStatus", utf16(noQuery), 400},
+             PathCase{"/getMessage", utf16(noQuery), 400},
              PathCase{"/getMessage?", utf16(success)},
              PathCase{"/getMessage?callback=cb", utf16("cb(" + success + ")")},
              PathCase{"/agentStatus?callback=jQuery1_2.ok&_=17", utf16(R"(jQuery1_2.ok({"header":300,"value":"Logout","code":0}))")},
              PathCase{"/agentStatus?callback=alert(document.cookie)//", utf16(R"({"header":300,"value":"Logout","code":0})")},
              PathCase{"/agentStatus?callbackX=cb", utf16(R"({"header":300,"value":"Logout","code":0})")},
-             PathCase{"/nothing?a=1&callback=cb", "/nothing?a=1&callback=cb"},
-             PathCase{"/AgentStatus?", "/AgentStatus?"},
+             PathCase{"/nothing?a=1", utf16(unknown), 404},
+             PathCase{"/nothing?a=1&callback=cb", utf16("cb(" + unknown + ")")},
+             PathCase{"/nothing?callback=alert(1)", utf16(unknown), 404},
+             PathCase{"/AgentStatus?", utf16(unknown), 404},
              PathCase{"/setMicMute?mute=2", utf16(R"({"header":301,"value":"Fail","code":202})")},
              PathCase{"/setMicMute?mute=", utf16(R"({"header":301,"value":"Fail","code":202})")},
              PathCase{"/setMicMute?mute=1", utf16(R"({"header":300,"value":"Success","code":0})")},
              PathCase{"/transfer?transferNum=", utf16(R"({"header":300,"value":"No call","code":207})")},
              PathCase{"/transfer?", utf16(R"({"header":300,"value":"No call","code":207})")},
              PathCase{"/transfer?transferNumber=55", utf16(R"({"header":300,"value":"No call","code":207})")},
+             PathCase{"/transfer?transferNum=5x5", utf16(R"({"header":301,"value":"transferNum is not a phone number","code":202})"), 400},
+             PathCase{"/transfer?transferNum=55&transferNum=66", utf16(R"({"header":301,"value":"transferNum is given more than once","code":202})"), 400},
              PathCase{"/hangup?", utf16(success)},
              PathCase{"/crm?", ""},
-             PathCase{"/outbound?dst=", utf16(R"({"header":301,"value":"Provision is null","code":0})")},
+             PathCase{"/outbound?dst=", utf16(noNumber), 400},
+             PathCase{"/outbound?", utf16(noNumber), 400},
+             PathCase{"/outbound?dst=&callback=cb", utf16("cb(" + noNumber + ")")},
+             PathCase{"/outbound?dst=abc", utf16(notANumber), 400},
+             PathCase{"/outbound?dst=%2B1555", utf16(notANumber), 400},
+             PathCase{"/outbound?dst=+", utf16(notANumber), 400},
+             PathCase{"/outbound?dst=1001x", utf16(notANumber), 400},
+             PathCase{"/outbound?dst=" + std::string(64, '1'), utf16(notANumber), 400},
+             PathCase{"/outbound?dst=1001&dst=1002", utf16(R"({"header":301,"value":"dst is given more than once","code":202})"), 400},
+             PathCase{"/outbound?dst=1001&dst=1001", utf16(R"({"header":301,"value":"dst is given more than once","code":202})"), 400},
+             PathCase{"/conference?cid=", utf16(R"({"header":301,"value":"cid is not a meeting key","code":202})"), 400},
+             PathCase{"/conference?cid=81a", utf16(R"({"header":301,"value":"cid is not a meeting key","code":202})"), 400},
+             PathCase{"/conference?cid=1&cid=2", utf16(R"({"header":301,"value":"cid is given more than once","code":202})"), 400},
          }) {
         SCOPED_TRACE(c.target);
         HttpReply reply = get(c.target);
-        EXPECT_EQ(reply.status, 200);
+        EXPECT_EQ(reply.status, c.status);
         EXPECT_EQ(reply.body, c.body);
     }
-    EXPECT_TRUE(ResponseMessageQueue::shareInstance().mPseudoQueue().empty()) << "an empty dst queues nothing";
-    EXPECT_TRUE(telephony.calls.empty());
+    EXPECT_TRUE(ResponseMessageQueue::shareInstance().mPseudoQueue().empty()) << "a refused number queues nothing";
+    EXPECT_TRUE(telephony.calls.empty()) << "and places nothing";
+    EXPECT_EQ(ResponseAgentStatus::shareInstance().getCurrentStatus(), "Logout") << "nor says it is calling";
 }
 
 TEST_F(ControlServerTest, StatusCommandsAndCallControlGoToTheBus) {
@@ -66,7 +92,7 @@ TEST_F(ControlServerTest, StatusCommandsAndCallControlGoToTheBus) {
     EXPECT_EQ(ResponseAgentStatus::shareInstance().getCurrentStatus(), "Stop");
     get("/handle?");
     EXPECT_EQ(ResponseAgentStatus::shareInstance().getCurrentStatus(), "Handle");
-    for (const char* target : {"/setMicMute?mute=2", "/hangup?", "/hold?", "/transfer?transferNum=%2B1555",
+    for (const char* target : {"/setMicMute?mute=2", "/hangup?", "/hold?", "/transfer?transferNum=+1555",
                                "/setMicVolume?volume=300", "/setMicMute?mute=1", "/answer?", "/logout?"})
         get(target);
     testsupport::pumpUntil([&] { return bus.events.size() >= 7; }, 5);
@@ -74,7 +100,7 @@ TEST_F(ControlServerTest, StatusCommandsAndCallControlGoToTheBus) {
     EXPECT_EQ(bus.events[0].first, "httpServerHangUp");
     EXPECT_EQ(bus.events[1].first, "httpServerHold");
     EXPECT_EQ(bus.events[2].first, "httpServerTransferCall");
-    EXPECT_EQ(bus.events[2].second["transferNum"], "%2B1555") << "values stay undecoded";
+    EXPECT_EQ(bus.events[2].second["transferNum"], "+1555");
     EXPECT_EQ(bus.events[3].second["MicValue"], "300");
     EXPECT_EQ(bus.events[4].second["mute"], "1");
     EXPECT_EQ(bus.events[5].first, "httpServerAnswerCall");

@@ -45,6 +45,9 @@ TEST(ControlRequest, ParametersMatchTheExactNameAndStayUndecoded) {
     EXPECT_EQ(request.optionalParameter("flag"), std::optional<std::string>(""));
     EXPECT_EQ(request.optionalParameter("ds"), std::nullopt) << "a prefix of a name is no match";
     EXPECT_EQ(request.parameter("missing"), "");
+    EXPECT_EQ(request.occurrences("dst"), 2u);
+    EXPECT_EQ(request.occurrences("dstNumber"), 1u);
+    EXPECT_EQ(request.occurrences("missing"), 0u);
     EXPECT_EQ(ControlRequest::parse("/outbound?dst=%2B1555").parameter("dst"), "%2B1555");
 
     auto noQuery = ControlRequest::parse("/agentStatus");

@@ -120,8 +120,8 @@ TEST_F(CallFlowTest, OutgoingCallSavesOneRowAndAReusedCallIdGetsItsOwn) {
     EXPECT_GT(changes.count(), 0u);
 }
 
-// An outgoing call that ends before an answer tells the user the number and
-// why, in words; one the user gave up on, or one answered and then ended,
+// An outgoing call that ends before an answer tells the user the number (with
+// the person the directory knows under it) and why, in words; one the user gave up on, or one answered and then ended,
 // tells nothing. A number nobody has is refused by kamailio at once.
 TEST_F(CallFlowTest, AFailedCallTellsTheNumberAndWhyAndAnEndedOneNothing) {
     ASSERT_TRUE(setUpOnUdp());
@@ -136,8 +136,10 @@ TEST_F(CallFlowTest, AFailedCallTellsTheNumberAndWhyAndAnEndedOneNothing) {
     const Case cases[] = {
         {"nobody has the number", "5550199", 0,
          "Call failed: The call to 5550199 did not go through: nobody has this number (404 Not Found)."},
-        {"busy", "bob", 486, "Call failed: The call to bob did not go through: the other side is busy (486 Busy Here)."},
-        {"declined", "bob", 603, "Call failed: The call to bob did not go through: the other side declined the call (603 Decline)."},
+        {"busy", "bob", 486,
+         "Call failed: The call to Bob Builder (bob) did not go through: the other side is busy (486 Busy Here)."},
+        {"declined", "bob", 603,
+         "Call failed: The call to Bob Builder (bob) did not go through: the other side declined the call (603 Decline)."},
         {"answered, then ended there", "bob", -1, ""},
     };
     for (const Case& c : cases) {

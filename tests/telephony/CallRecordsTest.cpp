@@ -205,6 +205,33 @@ TEST_F(CallRecordsTest, HangingUpAndHoldKeepTheListAndTheControlEvents) {
     EXPECT_FALSE(center->onMute());
 }
 
+// One call up at a time: a call taken while others are up holds them (not a
+// ringing one, not one held already), and a held call taken back holds the
+// one that was up (a swap).
+TEST_F(CallRecordsTest, TakingACallHoldsTheOthersThatAreUp) {
+    PostCounter held(lumoro::Notification::center(), lumoro::CALL_HELD_FOR_ANOTHER);
+    incoming("sip:bob@lumoro.test", "1");
+    incoming("sip:carol@lumoro.test", "2");
+    incoming("sip:dave@lumoro.test", "3");
+    uitest::pumpFor(0.05);
+    event("onCallState", {"confirmed", "1", "200", "OK", "0", "sip-1"});
+    event("onCallState", {"confirmed", "2", "200", "OK", "0", "sip-2"});
+    uitest::pumpFor(0.05);
+    center->holdOtherCalls(2);
+    EXPECT_EQ(center->getCallInfo(1)->text("holdstate"), "YES");
+    EXPECT_EQ(center->getCallInfo(2)->text("holdstate"), "NO") << "the call taken stays up";
+    EXPECT_EQ(center->getCallInfo(3)->text("holdstate"), "NO") << "a ringing call is not held";
+    ASSERT_EQ(held.count(), 1u);
+    EXPECT_EQ(*held.events()[0].userInfo->get<plat::Value>("callid"), 1);
+    center->holdOtherCalls(2);
+    EXPECT_EQ(held.count(), 1u) << "a held call is not held again";
+
+    EXPECT_EQ(center->doHoldUnhold(1), 0) << "bob's call is taken back";
+    EXPECT_EQ(center->getCallInfo(1)->text("holdstate"), "NO");
+    EXPECT_EQ(center->getCallInfo(2)->text("holdstate"), "YES") << "and carol's held";
+    EXPECT_EQ(held.count(), 2u);
+}
+
 TEST_F(CallRecordsTest, VideoViewsLiveInTheRecordAndAParkedViewFindsItsParent) {
     EXPECT_EQ(center->getCallVideoWindow(3), nullptr);
     EXPECT_TRUE(center->callArray().empty()) << "reading creates no record";

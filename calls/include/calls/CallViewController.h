@@ -134,7 +134,8 @@ public:
     int32_t mCallid() const { return mCallid_; }
     void setMCallid(int32_t callId);
     const std::string& mCallPhone() const { return mCallPhone_; }
-    void setMCallPhone(std::string number) { mCallPhone_ = std::move(number); }
+    // Also names the party on the top bar.
+    void setMCallPhone(std::string number);
     bool mHasIncomingVideo() const { return mHasIncomingVideo_; }
     void setMHasIncomingVideo(bool video) { mHasIncomingVideo_ = video; }
     const std::optional<CallParty>& user() const { return user_; }
@@ -219,11 +220,15 @@ public:
     // "On hold", "Held by the other side" or empty: whether the call is held, and by whom.
     const std::shared_ptr<OVTextField>& holdStateTextField() const { return holdStateTextField_; }
     bool mIsHeldByFarSide() const { return mIsHeldByFarSide_; }
+    // Whose call this is: the directory user's name, else the number, as one plain line.
+    const std::shared_ptr<OVTextField>& partyTextField() const { return partyTextField_; }
     // The notice of a video call without a camera here (hidden otherwise).
     const std::shared_ptr<OVTextField>& noCameraTextField() const { return noCameraTextField_; }
     // A leg's party as the participants panel names it: the directory user's
     // name, or the number when the directory has nobody under it.
     std::string partyNameFor(const std::string& number) const;
+    // Whose call the screen shows: the user's name, else the directory's name for the number, else the number.
+    std::string partyName() const;
     // Of the engine's video devices, the last ones are its own sources, not cameras.
     static constexpr int kDevicesAfterCameras = 4;
     // Only with more than three audio devices; null otherwise.
@@ -286,8 +291,12 @@ public:
 
     // ---- In-call controls -------------------------------------------------------------
     void doHoldPhone();
+    // The control interface's hold: with several calls on screen the call
+    // that is up takes it (none up: the newest), so it holds or resumes one call.
     void holdStatus();
     void farSideHoldChanged(const NotificationEvent& event);
+    // The service held this screen's call for another call taken.
+    void heldForAnotherCall(const NotificationEvent& event);
     void showHoldState();
     void showNoCameraNotice();
     void muteOrUnmuteAll();
@@ -404,6 +413,11 @@ private:
     void setAgentStatus(const std::string& status);
     void queueControlEvent(int32_t type, const std::string& value);
     void setBannerUpdated();
+    // The hold button's pictures and the hold line for the hold as it now stands.
+    void showOwnHold();
+    void showParty();
+    // Whether this screen takes the control interface's hold (see holdStatus).
+    bool takesControlHold() const;
 
     // Event filtering: the call ids that are this screen's, and those still live.
     bool isOwnCall(int32_t callId) const;
@@ -543,7 +557,7 @@ private:
     std::shared_ptr<OVView> containerView_, topBarView_;
     std::shared_ptr<plat::ImageView> headImageView_;
     std::shared_ptr<OVTextField> statusTextField_, meetingKeyTextField_, layerTextField_, micphoneTextField_,
-        muteSelfField_, holdonTextField_, holdStateTextField_, noCameraTextField_, shareTextField_, micTextField_, shareCaption_, videoPauseField_;
+        muteSelfField_, holdonTextField_, holdStateTextField_, partyTextField_, noCameraTextField_, shareTextField_, micTextField_, shareCaption_, videoPauseField_;
     std::shared_ptr<OVImageButton> layoutButton_, micButton_, muteSelf_, holdButton_, micSettingButton_, exitButton_,
         shareDesktopButton_, videoSettingButton_, userDetailButton_, onvifButton_;
     std::shared_ptr<OVButton> stopShareButton_;

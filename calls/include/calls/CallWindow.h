@@ -55,6 +55,9 @@ public:
     static constexpr double kDefaultHeight = 140;
     static constexpr double kCollapsedHeight = 22;
     static constexpr double kTopGap = 10;
+    // Between one call window's content and the next one's below it: room
+    // for the window manager's title bar and a gap.
+    static constexpr double kStackGap = 32;
     static constexpr double kCollapseDelaySeconds = 3.0;
     static constexpr int kOpenerLevel = plat::WindowLevel::PopUpMenu;
 
@@ -86,13 +89,22 @@ public:
 
     // The title line shows: collapsed, or expanded under the pointer until the window is key.
     bool isCollapsed() const { return strip_ != nullptr; }
-    // The strip's line: the other party, then the call's time or state.
+    // The strip's line: the other party, then "On hold" / "Held by the other
+    // side" while the call is held, else the call's time or state.
     std::string collapsedTitle() const;
     // The strip while collapsed, else none.
     const std::shared_ptr<CollapsedCallStrip>& collapsedStrip() const { return strip_; }
 
-    // The frame for a size at the top centre of the main screen.
+    // The frame for a size at the window's place in the stack: centred across
+    // the top of the main screen, below the open call windows made before it
+    // (each at its present height), so that none covers another.
     plat::Rect topCentreFrame(plat::Size size) const;
+    // Puts the open call windows made after this one back at their places
+    // (their sizes kept), after this one changed its height or closed.
+    void restackFollowing() const;
+    // `wanted` (a frame on `screen`) as it is, or moved beside the open call
+    // windows when it would lie over one: below them, else right, else left of them.
+    static plat::Rect besideOpenCallWindows(plat::Rect wanted, plat::Rect screen);
 
     // Ends the window (the screen's own exits close it the same way).
     void realClose();
@@ -105,6 +117,10 @@ public:
 private:
     CallWindow(sqlBase* store, std::shared_ptr<CallWindowEnvironment> environment);
     plat::Size expandedSize() const;
+    // A shown window that keeps its place in the stack.
+    bool holdsStackPlace() const;
+    // The content rectangle set at the window's place, then the windows below it restacked.
+    void placeAt(plat::Size size);
     void showStrip();
     void hideStrip();
 

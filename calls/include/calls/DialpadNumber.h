@@ -38,4 +38,11 @@ int32_t digitMapIndexForNumber(const std::string& number, const plat::Value& dig
 // lengths stay as typed.
 std::string formatNorthAmericanNumber(const std::string& digits);
 
+// The digits in a country's national pattern, its "x" places filled in order
+// ("xxx-xxx-xxxx": "555-010-0199"), shown only as far as the digits reach
+// ("555-01"). Digits the pattern cannot hold (more than its places), the
+// service's own numbers (beginning "788" or "799", which are user ids, not
+// national numbers) and extensions of 4 digits or fewer stay as typed.
+std::string formatWithPattern(const std::string& digits, const std::string& pattern);
+
 }  // namespace lumoro

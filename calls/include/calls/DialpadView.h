@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,8 +50,15 @@ struct DialpadLinks {
 
 // The locale's grouping of dial pad digits: North American numbers for a
 // locale of the United States or Canada (or none set), the digits as they
-// are elsewhere.
+// are elsewhere. The application wires the phone-format table's pattern
+// instead (dialpadFormatterForPattern).
 std::function<std::string(const std::string&)> dialpadFormatterForLocale();
+// The country whose numbers the dial pad groups: the locale's territory
+// (LC_ALL, LC_TELEPHONE, LANG) in lower case, "us" when none is set.
+std::string dialpadCountry();
+// Groups digits in the country's national pattern (formatWithPattern);
+// without a pattern, the digits as typed.
+std::function<std::string(const std::string&)> dialpadFormatterForPattern(const std::optional<std::string>& pattern);
 
 class DialpadView : public OVView {
 public:

@@ -2,6 +2,8 @@
 // the owner's start (room, record, dial-outs), the conference-wide switches,
 // the video conference and the deletion with its notices.
 
+#include <cstdio>
+
 #include "../records/ConferenceJson.h"
 #include "../screens/ConferenceScreenSupport.h"
 #include "conference/ConferenceContext.h"
@@ -179,10 +181,46 @@ void ConferenceMainUIViewController::joinAudioConference() {
     }
     std::weak_ptr<ConferenceMainUIViewController> weak = self();
     const int32_t callId = mCallId;
-    center->watchCallEnd(callId, mark,
-                         [weak, callId, number](const std::string& code, const std::string& text, bool answered) {
-                             if (auto screen = weak.lock()) screen->conferenceCallEnded(callId, number, code, text, answered);
-                         });
+    callAnsweredAt_.reset();
+    showCallState();
+    center->watchCallEnd(
+        callId, mark,
+        [weak, callId, number](const std::string& code, const std::string& text, bool answered) {
+            if (auto screen = weak.lock()) screen->conferenceCallEnded(callId, number, code, text, answered);
+        },
+        [weak, callId, number] {
+            if (auto screen = weak.lock()) screen->conferenceCallAnswered(callId, number);
+        });
+}
+
+void ConferenceMainUIViewController::conferenceCallAnswered(int32_t callId, const std::string& number) {
+    if (!mIsAudioStarted || mCallId != callId || callAnsweredAt_) return;
+    LUM_LOG_INFO("the conference call %d to %s is up", callId, number.c_str());
+    callAnsweredAt_ = std::chrono::steady_clock::now();
+    std::weak_ptr<ConferenceMainUIViewController> weak = self();
+    callClock_ = plat::Timer::scheduled(1.0, true, [weak](plat::Timer&) {
+        if (auto screen = weak.lock()) screen->showCallState();
+    });
+    showCallState();
+}
+
+void ConferenceMainUIViewController::showCallState() {
+    if (!headerView_) return;
+    if (!mIsAudioStarted) return headerView_->showCallState({});
+    if (!callAnsweredAt_) return headerView_->showCallState(LocalizedStringTable::lookup("Conference.CallConnecting"));
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
+                                                                          *callAnsweredAt_).count();
+    char time[32];
+    std::snprintf(time, sizeof time, "%02lld:%02lld", static_cast<long long>(seconds / 60),
+                  static_cast<long long>(seconds % 60));
+    headerView_->showCallState(filled(LocalizedStringTable::lookup("Conference.CallUp"), {time}));
+}
+
+void ConferenceMainUIViewController::stopCallClock() {
+    if (callClock_) callClock_->invalidate();
+    callClock_.reset();
+    callAnsweredAt_.reset();
+    showCallState();
 }
 
 void ConferenceMainUIViewController::conferenceCallEnded(int32_t callId, const std::string& number,
@@ -194,6 +232,7 @@ void ConferenceMainUIViewController::conferenceCallEnded(int32_t callId, const s
     notifyLeaveConference();
     mCallId = -1;
     mIsAudioStarted = false;
+    stopCallClock();
     showStartImages(false);
     if (answered) return;
     const std::string reason = statusText.empty() ? statusCode : statusCode + " " + statusText;
@@ -212,6 +251,7 @@ void ConferenceMainUIViewController::leaveAudioSession() {
     }
     mCallId = -1;
     mIsAudioStarted = false;
+    stopCallClock();
 }
 
 void ConferenceMainUIViewController::stopConfAndUpdateButtons() {
@@ -319,6 +359,7 @@ void ConferenceMainUIViewController::isDeletedConference() {
 
 void ConferenceMainUIViewController::restoreConferenceDefaultState() {
     mIsHold = mIsAudioStarted = mIsHost = mIsMuted = false;
+    stopCallClock();
     mIsMuteConf = mIsDeafConf = mIsLockCOnf = mIsJoiningAudio = false;
 }
 

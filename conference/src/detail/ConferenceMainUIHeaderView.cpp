@@ -1,6 +1,8 @@
 #include "../screens/ConferenceScreenSupport.h"
 #include "conference/detail/ConferenceMainUIHeaderView.h"
 
+#include <cmath>
+
 #include "conference/ConferenceSettings.h"
 #include "conference/compose/ComposeAction.h"
 #include "conference/compose/ComposeActionAddConferenceMembersBehavior.h"
@@ -19,6 +21,7 @@ constexpr double kNameX = 178;
 constexpr double kAddMembersHeight = 42;
 constexpr double kLineGap = 3;
 constexpr double kBarGap = 20;
+constexpr double kCallStateX = 30, kCallStateGap = 26;
 
 plat::TextStyle colored(plat::Color color) {
     plat::TextStyle style;
@@ -62,6 +65,19 @@ void ConferenceMainUIHeaderView::initialize() {
 
     buttons_ = OVView::make<ConferenceButtonsView>(plat::Rect(30, 0, width - 60, ConferenceButtonsView::kHeight));
     addSubview(buttons_);
+
+    callState_ = conference_screens::plainLabel();
+    callState_->setFont(plat::Font::named("Helvetica", 15));
+    callState_->setTextColor(plat::Color::rgb255(40, 150, 70));
+    callState_->setHidden(true);
+    addSubview(callState_);
+    placeRowAndBar();
+}
+
+void ConferenceMainUIHeaderView::showCallState(const std::string& text) {
+    callState_->setStringValue(text);
+    callState_->sizeToFit();
+    callState_->setHidden(text.empty());
     placeRowAndBar();
 }
 
@@ -76,6 +92,11 @@ void ConferenceMainUIHeaderView::placeRowAndBar() {
     double rowY = conference_ ? member.origin.y - kAddMembersHeight : name_->frame().origin.y - 3 * 20 - kAddMembersHeight;
     double rowWidth = conference_ ? std::max(member.size.width, 120.0) : 120.0;
     addMembers_->setFrame(plat::Rect(kNameX, rowY, rowWidth, kAddMembersHeight));
+    // Under the picture, above the button bar: the pane is too narrow for it beside the add-members button.
+    if (callState_) {
+        const plat::Size size = callState_->frame().size;
+        callState_->setFrameOrigin({kCallStateX, avatar_->frame().minY() - kCallStateGap - size.height});
+    }
     buttons_->setFrame(plat::Rect(30, rowY - ConferenceButtonsView::kHeight - kBarGap, frame().size.width - 60,
                                   ConferenceButtonsView::kHeight));
 }

@@ -14,6 +14,8 @@ inline constexpr char CALL_STATE_CONFIRMED[] = "CALL_STATE_CONFIRMED";
 inline constexpr char CALL_STATE_DISCONNECTED[] = "CALL_STATE_DISCONNECTED";
 // The far side put a call on hold or took it off (the record's "remoteholdstate").
 inline constexpr char CALL_HOLD_CHANGE[] = "CALL_HOLD_CHANGE";
+// This side held a call for another one taken (answered or resumed): the record's "holdstate".
+inline constexpr char CALL_HELD_FOR_ANOTHER[] = "CALL_HELD_FOR_ANOTHER";
 inline constexpr char MESSAGE_RECEIVE_EVENT[] = "MESSAGE_RECEIVE_EVENT";
 inline constexpr char WHATSUP_UPDATE[] = "WHATSUP_UPDATE";
 inline constexpr char LOGOUT_EVENT[] = "LOGOUT_EVENT";

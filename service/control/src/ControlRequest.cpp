@@ -42,6 +42,12 @@ std::optional<std::string> ControlRequest::optionalParameter(const std::string& 
     return found;
 }
 
+size_t ControlRequest::occurrences(const std::string& name) const {
+    size_t count = 0;
+    for (const auto& item : items_) count += item.first == name;
+    return count;
+}
+
 std::string ControlRequest::parameter(const std::string& name) const {
     return optionalParameter(name).value_or(std::string());
 }

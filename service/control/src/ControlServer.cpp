@@ -82,6 +82,8 @@ struct ControlServer::Impl {
     std::atomic<bool> listenerDone{false};
     // Listening, not yet handed to the server.
     int socket = -1;
+    // Main thread (the caller of listen).
+    std::string listenFailure;
     // Made on the serving thread; set and read under the lock.
     std::mutex lock;
     std::unique_ptr<control::ControlHttpServer> server;
@@ -95,8 +97,9 @@ struct ControlServer::Impl {
         }
         std::shared_ptr<LumoroConnection> connection = control::ControlHttpServer::currentConnection();
         if (!connection) connection = std::make_shared<LumoroConnection>(context, stopSignal);
-        response.status = 200;
-        response.body = connection->httpResponseForMethod(request.method, request.target);
+        control::ControlResponse answer = connection->respond(request.method, request.target);
+        response.status = answer.status;
+        response.body = std::move(answer.body);
     }
 
     std::unique_ptr<control::ControlHttpServer> makeServer() {
@@ -146,8 +149,9 @@ bool ControlServer::listen(int port) {
     const int sock = listeningSocket(bound);
     if (sock < 0) {
         const int reason = errno;
+        impl_->listenFailure = reason ? std::strerror(reason) : "address unavailable";
         LUM_LOG_RAW(plat::log::Level::Error, "Error starting HTTP Server: cannot listen on %s:%d (%s)",
-                    kLoopbackAddress, port, reason ? std::strerror(reason) : "address unavailable");
+                    kLoopbackAddress, port, impl_->listenFailure.c_str());
         return false;
     }
     {
@@ -198,5 +202,7 @@ void ControlServer::stop() {
 bool ControlServer::isRunning() const { return impl_->running; }
 
 int ControlServer::port() const { return impl_->port; }
+
+std::string ControlServer::listenFailure() const { return impl_->listenFailure; }
 
 }  // namespace lumoro

@@ -7,6 +7,7 @@
 #include "foundation/Notification.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
+#include "service/control/ControlArguments.h"
 #include "service/control/ControlReply.h"
 #include "service/control/ControlRequest.h"
 #include "service/control/ControlScreens.h"
@@ -123,14 +124,60 @@ void logOnly(const char* text) { LUM_LOG_RAW(plat::log::Level::Info, "%s", text)
 }  // namespace
 
 std::string LumoroConnection::httpResponseForMethod(const std::string& method, const std::string& uri) {
+    return respond(method, uri).body;
+}
+
+namespace {
+
+// A request refused before anything was done. A JSONP page's script cannot
+// read an HTTP status (a failed status only fires its error handler), so a
+// request with a usable callback gets 200 and reads the refusal in the reply.
+ControlResponse refused(int status, int32_t header, const std::string& value, int32_t code,
+                        const std::optional<std::string>& callback) {
+    LUM_LOG_WARN("control interface: request refused (%d): %s", status, value.c_str());
+    const bool jsonp = callback && isCallbackName(*callback);
+    return {jsonp ? 200 : status, utf16LittleEndianWithBom(wrapForCallback(callback, createJsonResponse(header, value, code)))};
+}
+
+// The refusal of a number that places a call, or none when it may be dialled.
+std::optional<ControlResponse> numberRefusal(ArgumentFault fault, const std::string& name,
+                                             const std::optional<std::string>& callback) {
+    switch (fault) {
+        case ArgumentFault::None:
+        case ArgumentFault::Missing:
+            return std::nullopt;
+        case ArgumentFault::Repeated:
+            return refused(400, kHeaderFailure, name + " is given more than once", kCodeNotAccepted, callback);
+        case ArgumentFault::Malformed:
+            return refused(400, kHeaderFailure, name + " is not a phone number", kCodeNotAccepted, callback);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+ControlResponse LumoroConnection::respond(const std::string& method, const std::string& uri) {
     ControlRequest request = ControlRequest::parse(uri);
-    if (!request.hasQuery()) return {};
+    if (!request.hasQuery())
+        return refused(400, kHeaderFailure, "No query: a command is its path, \"?\" and its parameters",
+                       kCodeBadRequest, std::nullopt);
     const std::optional<std::string> callback = request.optionalParameter("callback");
     const std::string& path = request.path();
 
     if (path == "/login") {
         setResponseJson(handleLogin(request));
-    } else if (path == "/outbound" || path == "/conference") {
+    } else if (path == "/outbound") {
+        const ArgumentFault fault = dialledNumberFault(request, "dst");
+        if (fault == ArgumentFault::Missing)
+            return refused(400, kHeaderFailure, "Provision is null", 0, callback);
+        if (auto refusal = numberRefusal(fault, "dst", callback)) return *refusal;
+        setResponseJson(handleMainQueueCommand(request));
+    } else if (path == "/conference") {
+        const ArgumentFault fault = meetingKeyFault(request, "cid");
+        if (fault != ArgumentFault::None)
+            return refused(400, kHeaderFailure,
+                           fault == ArgumentFault::Repeated ? "cid is given more than once" : "cid is not a meeting key",
+                           kCodeNotAccepted, callback);
         setResponseJson(handleMainQueueCommand(request));
     } else if (path == "/hangup") {
         post("httpServerHangUp");
@@ -139,6 +186,8 @@ std::string LumoroConnection::httpResponseForMethod(const std::string& method, c
         post("httpServerHold");
         setReply(kHeaderSuccess, "", 0);
     } else if (path == "/transfer") {
+        if (auto refusal = numberRefusal(dialledNumberFault(request, "transferNum"), "transferNum", callback))
+            return *refusal;
         std::string number = request.parameter("transferNum");
         if (number.empty()) {
             setReply(kHeaderSuccess, "No call", kCodeNoTransferNumber);
@@ -182,7 +231,7 @@ std::string LumoroConnection::httpResponseForMethod(const std::string& method, c
     } else if (path == "/agentStatus") {
         setReply(kHeaderSuccess, ResponseAgentStatus::shareInstance().getCurrentStatus(), 0);
     } else {
-        return uri;
+        return refused(404, kHeaderFailure, "Unknown path", kCodeUnknownPath, callback);
     }
 
     std::string reply = responseJson();
@@ -197,7 +246,7 @@ std::string LumoroConnection::httpResponseForMethod(const std::string& method, c
             setResponseJson(reply);
         }
     }
-    return utf16LittleEndianWithBom(reply);
+    return {200, utf16LittleEndianWithBom(reply)};
 }
 
 bool LumoroConnection::mayWait(const std::string& uri) {

@@ -249,7 +249,14 @@ public:
     void onIncomingCall(const std::string& remoteNumber, const std::string& localNumber, const std::string& callId,
                         int32_t hasVideo, int32_t hasMeeting);
     void answerCall(int32_t callId, int32_t responseCode, bool hasVideo = true);
+    // Toggles the call's hold; a call taken off hold holds the others first
+    // (a swap), so the user talks on one call at a time.
     int32_t doHoldUnhold(int32_t callId);
+    // Holds every other answered call that is not held yet (the engine's
+    // hold: a re-INVITE with sendonly), each posted as CALL_HELD_FOR_ANOTHER;
+    // a call answered while another is up runs this first, so the first
+    // call's party does not hear the second call.
+    void holdOtherCalls(int32_t takenCallId);
     void endCall(int32_t callId, bool hasVideo);
     void endCall(int32_t callId, bool hasVideo, bool hasTransfer);
     void endVideoConference(int32_t callId) { endCall(callId, true, false); }
@@ -259,9 +266,11 @@ public:
     uint64_t callEventMark() const;
     // Runs `ended` once, on the main thread, when that call ends, with its
     // final status code and text and whether it was ever answered; for calls
-    // that keep no call record (conference calls).
+    // that keep no call record (conference calls). `answered`, when given,
+    // runs once on the main thread when the call is first answered.
     void watchCallEnd(int32_t callId, uint64_t sinceMark,
-                      std::function<void(const std::string& statusCode, const std::string& statusText, bool answered)> ended);
+                      std::function<void(const std::string& statusCode, const std::string& statusText, bool answered)> ended,
+                      std::function<void()> answered = {});
     int32_t videoCallConference(const std::string& number);
     int32_t makecallWithNumber(const std::string& number);
     void setViewParentWindow(int32_t callId, plat::ViewPtr view, plat::ViewPtr previewView);

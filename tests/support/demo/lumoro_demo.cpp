@@ -29,6 +29,7 @@ extern char** environ;
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -52,6 +53,15 @@ extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
+
+// The control interfaces' ports: alice's the one a CRM expects (or
+// LUMORO_DEMO_CONTROL_PORT, which tests set to a free one), bob's the next.
+int alicesControlPort() {
+    const char* given = std::getenv("LUMORO_DEMO_CONTROL_PORT");
+    const int port = given ? std::atoi(given) : 0;
+    return port > 0 && port < 65535 ? port : 8000;
+}
+int bobsControlPort() { return alicesControlPort() + 1; }
 
 std::vector<pid_t> gClients;
 
@@ -281,6 +291,12 @@ void start(Client& client, const std::vector<std::string>& command, const fs::pa
                     moved = true;
                 }
                 if (isWarning(line)) std::fprintf(stderr, "%s: %s\n", name.c_str(), line.c_str());
+                // Where a CRM reaches this client, once it listens.
+                if (const size_t at = line.find("control interface listening on "); at != std::string::npos) {
+                    std::printf("%s's control interface: http://%s/\n", name.c_str(),
+                                line.substr(at + std::strlen("control interface listening on ")).c_str());
+                    std::fflush(stdout);
+                }
             }
             log.flush();
         }
@@ -395,9 +411,16 @@ int main(int argc, char** argv) {
     if (!camera || !camera->device) std::fprintf(stderr, "no demo camera: %s\n", walk.cameraError().c_str());
     if (const std::string missing = walk.partiesError(); !missing.empty()) std::fprintf(stderr, "%s\n", missing.c_str());
     const plat::Value settings = walk.settings();
-    prepareHome(folder / "alice", settings);
+    plat::Value alices = settings;
+    alices["control.port"] = alicesControlPort();
+    prepareHome(folder / "alice", alices);
     if (options.second) {
-        prepareHome(folder / "bob", settings);
+        // Each client's control interface has a port of its own: alice's the
+        // usual one, bob's the next, so a CRM's "/outbound" meant for alice
+        // never reaches bob's client.
+        plat::Value bobs = settings;
+        bobs["control.port"] = bobsControlPort();
+        prepareHome(folder / "bob", bobs);
         placeMainWindow(folder / "alice", true);
         placeMainWindow(folder / "bob", false);
     }
@@ -406,6 +429,9 @@ int main(int argc, char** argv) {
     std::printf("  home:      %s (--fresh starts it empty)\n", (folder / "alice").c_str());
     if (options.second) std::printf("  bob's:     %s\n", (folder / "bob").c_str());
     std::printf("  log:       %s\n", (folder / "alice.log").c_str());
+    std::printf("  control:   alice's http://127.0.0.1:%d/", alicesControlPort());
+    if (options.second) std::printf(", bob's http://127.0.0.1:%d/", bobsControlPort());
+    std::printf(" (docs/service.md, \"The control interface for a CRM\")\n");
     std::printf("  service:   %s\n", service.url("/").c_str());
     if (kamailio.running()) std::printf("  kamailio:  pid %d\n", int(kamailio.pid()));
     if (options.probe) std::printf("  probe:     %s answered in a wrong shape\n", options.probe->text().c_str());

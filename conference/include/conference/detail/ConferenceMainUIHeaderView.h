@@ -51,6 +51,10 @@ public:
     const std::shared_ptr<OVTextButton>& addMembersButton() const { return addMembers_; }
     const std::shared_ptr<ConferenceButtonsView>& confButtonsView() const { return buttons_; }
     const std::shared_ptr<OVView>& nameLiveView() const { return underline_; }
+    // The line of the screen's conference call, under the picture: what the
+    // call is doing; hidden for an empty text.
+    void showCallState(const std::string& text);
+    const std::shared_ptr<OVTextField>& callStateTextField() const { return callState_; }
     const lumConferencePtr& mConference() const { return conference_; }
 
 private:
@@ -62,7 +66,7 @@ private:
     int type_ = 0;
     lumConferencePtr conference_;
     std::shared_ptr<plat::ImageView> avatar_;
-    std::shared_ptr<OVTextField> name_, confNumber_, adminNumber_, memberNumber_;
+    std::shared_ptr<OVTextField> name_, confNumber_, adminNumber_, memberNumber_, callState_;
     std::shared_ptr<OVView> underline_;
     std::shared_ptr<OVTextButton> addMembers_;
     std::shared_ptr<ConferenceButtonsView> buttons_;

@@ -10,8 +10,10 @@
 // the buttons at once and are not rolled back when the service refuses.
 // Main thread only; REST replies arrive there.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "conference/detail/ConferenceBottomItem.h"
@@ -22,6 +24,7 @@
 #include "conference/links/ConferenceHostScreen.h"
 #include "conference/links/ConferenceLinks.h"
 #include "conference/lumConference.h"
+#include "platform/ui/Timer.h"
 #include "uikit/lists/OVTableView.h"
 #include "uikit/screens/OVViewController.h"
 
@@ -117,8 +120,15 @@ public:
     int32_t mCallId = -1;
     // The owner's start is under way (room, record, dial-outs); a second start is ignored meanwhile.
     bool mIsStarting = false;
+    // The screen's call was answered (the room took it): the header shows its time.
+    bool callAnswered() const { return callAnsweredAt_.has_value(); }
 
 private:
+    // The header's call line: calling, or the time in the call, or nothing
+    // without a call; refreshed every second while the call is up.
+    void showCallState();
+    void conferenceCallAnswered(int32_t callId, const std::string& number);
+    void stopCallClock();
     void rebuildList();
     void confStatusNotification(const lumConferencePtr& conference);
     void confDeleteNotification(const lumConferencePtr& conference);
@@ -142,6 +152,8 @@ private:
     std::shared_ptr<ConferenceBottomItem> bottomItem_;
     std::shared_ptr<OVModalWindow> videoWindow_;
     std::shared_ptr<int> observerToken_ = std::make_shared<int>(0);
+    std::optional<std::chrono::steady_clock::time_point> callAnsweredAt_;
+    std::shared_ptr<plat::Timer> callClock_;
 };
 
 }  // namespace lumoro

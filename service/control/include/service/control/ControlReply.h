@@ -18,6 +18,16 @@ inline constexpr int32_t kHeaderFailure = 301;
 inline constexpr int32_t kCodeLoginFailed = 201;
 inline constexpr int32_t kCodeNotAccepted = 202;
 inline constexpr int32_t kCodeNoTransferNumber = 207;
+// A request the interface cannot act on (no query, a malformed or repeated
+// number), and a path it does not know: the reply's code is the HTTP status.
+inline constexpr int32_t kCodeBadRequest = 400;
+inline constexpr int32_t kCodeUnknownPath = 404;
+
+// One answer: the HTTP status and the body bytes.
+struct ControlResponse {
+    int status = 200;
+    std::string body;
+};
 
 // The reply text; the value is escaped as a JSON string requires.
 std::string createJsonResponse(int32_t header, const std::string& value, int32_t code);

@@ -6,6 +6,7 @@
 // parameter's name, so "dstNumber=5" never sets "dst"; of several such items
 // the last one wins, and an item without "=" gives the empty value.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -25,6 +26,8 @@ public:
     std::optional<std::string> optionalParameter(const std::string& name) const;
     // The value, or the empty text when no item names the parameter.
     std::string parameter(const std::string& name) const;
+    // How many items name the parameter.
+    size_t occurrences(const std::string& name) const;
 
 private:
     std::string uri_;

@@ -11,6 +11,7 @@
 // JSONP replies from http://127.0.0.1:8000/ keep working.
 
 #include <memory>
+#include <string>
 
 #include "service/control/ControlContext.h"
 
@@ -44,6 +45,8 @@ public:
 
     bool isRunning() const;
     int port() const;
+    // Why the last listen failed ("Address already in use"), empty before any failure.
+    std::string listenFailure() const;
 
     struct Impl;
 

@@ -27,6 +27,7 @@
 
 #include "platform/core/Value.h"
 #include "service/control/ControlContext.h"
+#include "service/control/ControlReply.h"
 #include "service/control/ResponseMessage.h"
 
 namespace lumoro {
@@ -53,8 +54,13 @@ class LumoroConnection : public std::enable_shared_from_this<LumoroConnection> {
 public:
     LumoroConnection(const ControlContext& context, std::shared_ptr<ControlStopSignal> stopSignal);
 
-    // The body bytes for one request (status 200 always). Called on the
-    // connection's thread; only "/getMessage" looks at the method.
+    // The status and body for one request. Called on the connection's
+    // thread; only "/getMessage" looks at the method. Every reply is a reply
+    // text; a request without a query or with a malformed, repeated or
+    // missing number answers 400, an unknown path 404 (200 with a usable
+    // JSONP callback, whose page reads the refusal from the reply).
+    control::ControlResponse respond(const std::string& method, const std::string& uri);
+    // The body bytes of `respond`.
     std::string httpResponseForMethod(const std::string& method, const std::string& uri);
     // Whether answering `uri` may wait (for the main thread's work or a fixed
     // delay), so that the server answers it away from other connections.
