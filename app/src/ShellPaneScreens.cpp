@@ -34,6 +34,7 @@
 #include "media/browse/documentController.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
+#include "platform/ui/Window.h"
 #include "store/sqlBase.h"
 #include "uikit/screens/BlockAlert.h"
 #include "uikit/views/OVView.h"
@@ -79,6 +80,14 @@ DialogListLinks dialogListLinks(sqlBase* store) {
     links.isConversationInFront = [] {
         auto* right = rightPane();
         return right && right->isActiveDialog();
+    };
+    links.focusComposer = [] {
+        auto* right = rightPane();
+        const auto& screen = right ? right->messagesViewController() : nullptr;
+        if (!screen || !screen->isViewLoaded()) return;
+        const std::vector<KeyStop> stops = screen->keyStops();
+        if (plat::Window* window = screen->view()->window(); window && !stops.empty())
+            window->makeFirstResponder(stops.back().responder);
     };
     links.confirmDelete = [](const DialogListLinks::DialogPtr&, std::function<void()> confirmed) {
         confirmDelete(std::move(confirmed));
