@@ -392,11 +392,14 @@ void AccountSettingsViewController::finishSwitch(int state, double listTop) {
     if (switchObserver_) switchObserver_(state);
 }
 
+// The stored resolution's entry carries a tick (the menu's rows draw no state).
 plat::MenuPtr AccountSettingsViewController::ResolutionMenu() {
     auto menu = plat::Menu::make();
+    const std::string stored = context_.store ? context_.store->getSetting(kVideoResolutionSetting).value_or("") : "";
     for (const auto& option : kVideoResolutionOptions) {
         const VideoResolutionOption chosen = option;
-        menu->addItem(menuItemWithTitle(localizedText(option.text), [this, chosen](std::any) {
+        const std::string title = (stored == option.text ? "\u2713 " : "") + localizedText(option.text);
+        menu->addItem(menuItemWithTitle(title, [this, chosen](std::any) {
             if (!context_.store || !context_.telephony) return logMissing("AccountContext.telephony", "the video resolution");
             if (!resolutionChoice_) resolutionChoice_ = VideoResolutionChoice::make(*context_.store, *context_.telephony);
             resolutionChoice_->choose(chosen);
