@@ -10,6 +10,8 @@
 #include "app/MessagesConversationScreen.h"
 #include "app/NewConversationPopoverScreen.h"
 #include "app/NotSelectedDialogsViewController.h"
+#include "app/OwnNames.h"
+#include "bizcard/businessCardUtils.h"
 #include "app/ProfilePaneScreen.h"
 #include "app/RightViewController.h"
 #include "app/SharedMediaPaneScreen.h"
@@ -260,6 +262,18 @@ std::shared_ptr<ConversationScreen> ShellPaneScreens::makeConversation(plat::Rec
 
 AccountTabLinks ShellPaneScreens::accountTabLinks() {
     AccountTabLinks links = accountLinks_;
+    if (!links.updateOwnNames) {
+        AccountContext* context = accountContext_;
+        links.updateOwnNames = [context](const AccountNames& names) {
+            auto* cards = dynamic_cast<businessCardUtils*>(DirectoryHolder::installed());
+            if (!cards || !context || !context->api) {
+                LUM_LOG_ERROR("no directory or service for the own names: they are not changed");
+                return;
+            }
+            const std::string callId = context->store ? context->store->mCallId().value_or("") : std::string();
+            sendOwnNames(*cards, *context->api, callId, names.firstName, names.lastName);
+        };
+    }
     if (!links.openDocuments) {
         AccountContext* context = accountContext_;
         links.openDocuments = [this, context] {
