@@ -5,8 +5,6 @@
 // reaches bob alone (bob's store has it, carol's has not). Bob and carol are
 // signed in, each on a screen of their own.
 
-#include <regex>
-
 #include <gtest/gtest.h>
 
 #include "JourneyFixture.h"
@@ -19,22 +17,6 @@ using testsupport::waitFor;
 
 // The compose menu's "New Group Chat" (below "New Conference"), from the main window's top left.
 constexpr int kNewGroupChatX = 250, kNewGroupChatY = 175;
-
-// The place in the list of the row titled `title`, from the last row list the program logged.
-std::optional<int> rowTitled(const std::string& log, const std::string& title) {
-    const std::string said = "dialog list shows ";
-    const size_t at = log.rfind(said);
-    if (at == std::string::npos) return std::nullopt;
-    const size_t colon = log.find(": ", at), end = log.find('\n', at);
-    if (colon == std::string::npos || colon > end) return std::nullopt;
-    std::istringstream rows(log.substr(colon + 2, end - colon - 2));
-    int place = 0;
-    for (std::string row; std::getline(rows, row, ',');) {
-        if (row.find(title) != std::string::npos) return place;
-        ++place;
-    }
-    return std::nullopt;
-}
 
 TEST_F(JourneyTest, AGroupMadeFromBobsConversationTakesTheHighlightAndOneClickOnBobsRowSendsToBobAlone) {
     testsupport::ChatService& chat = org.chat();
@@ -77,7 +59,7 @@ TEST_F(JourneyTest, AGroupMadeFromBobsConversationTakesTheHighlightAndOneClickOn
 
     // One click on bob's row opens his conversation.
     std::optional<int> bobsRow;
-    ASSERT_TRUE(waitFor([&] { return (bobsRow = rowTitled(alice.log(), "Bob Builder")).has_value(); }, 10)) << alice.log();
+    ASSERT_TRUE(waitFor([&] { return (bobsRow = loggedRowOf(alice.log(), "Bob Builder")).has_value(); }, 10)) << alice.log();
     ASSERT_LT(*bobsRow, kRowsLookedAt);
     const std::string opened = "conversation with " + kBob.phone + " opened from the list";
     const size_t openedBefore = occurrences(alice.log(), opened);
