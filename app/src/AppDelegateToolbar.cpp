@@ -11,6 +11,7 @@
 #include "app/LeftViewController.h"
 #include "app/MainViewController.h"
 #include "account/tab/SettingsWindowController.h"
+#include "account/tab/doubleAccountListController.h"
 #include "app/Sorvanta.h"
 #include "platform/core/Log.h"
 #include "app/LoginWindow.h"
@@ -104,6 +105,10 @@ void AppDelegate::initializeKeyDownHandler() {
     links.panes = [this]() -> RoutedPanes* { return mainWindow_ ? routedPanes_.get() : nullptr; };
     links.quit = [this] { terminate(); };
     links.closeOnEscape = [](plat::Window* window) {
+        if (doubleAccountListController::closeFormIn(window)) {
+            LUM_LOG_INFO("the second account's form closed on Escape");
+            return true;
+        }
         MainViewController* main = Sorvanta::mainViewController();
         SettingsWindowController* settings = main ? main->settingsWindowController() : nullptr;
         if (!window || !settings || settings->madeWindow() != window) return false;
