@@ -30,8 +30,6 @@ constexpr int kEmailX = 150, kEmailY = 169;
 constexpr int kEditProfileX = 120, kEditProfileY = kCallQueueRowY - 4 * 42;
 // The editor's last-name field below the photo, from the main window's top left.
 constexpr int kEditorLastNameX = 139, kEditorLastNameY = 280;
-// While the editor shows, its first row ("Done") stands lower, below the fields.
-constexpr int kDoneWhileEditingY = 344;
 // The menu bar's "View", from the main window's top left (its first entry: My Profile).
 constexpr int kViewMenuX = 159, kViewMenuY = 9;
 
@@ -224,7 +222,7 @@ TEST_F(ProfileJourneyTest, OneOwnNameShowsEverywhereAfterEachOfTheTwoEdits) {
     clickInWindow(window, kEditorLastNameX, kEditorLastNameY);
     xdotool("key ctrl+a");
     xdotool("type --delay 50 'Edited'");
-    clickInWindow(window, kEditProfileX, kDoneWhileEditingY);
+    xdotool("key Return");  // as Done does
     const auto sent = org.service.waitForRequest("POST", "/php/UpdateUserInfoBySelf", 20, posted + 1);
     ASSERT_TRUE(sent) << alice.log();
     EXPECT_EQ(sent->field("lastname"), std::optional<std::string>("Edited"));
