@@ -94,12 +94,7 @@ void AgentStatusMenu::chooseStatus(const std::string& value) {
     std::weak_ptr<int> alive = alive_;
     LUM_LOG_INFO("agent status %s chosen in the menu", value.c_str());
     api_.setQuibUserStatus(value, [this, alive](const plat::Value& reply, const std::optional<RestError>& error) {
-        if (!alive.lock()) return;
-        const std::optional<std::string> shown = updateDisplay(reply, error);
-        // An agent desk asking "/agentStatus" learns of the choice too, once
-        // the status service has taken it.
-        if (const std::string* control = shown ? controlStatusFor(*shown) : nullptr)
-            ResponseAgentStatus::shareInstance().updateCurrentStatus(*control);
+        if (alive.lock()) updateDisplay(reply, error);
     });
 }
 
@@ -124,6 +119,10 @@ std::optional<std::string> AgentStatusMenu::updateDisplay(const plat::Value& rep
     if (dot_) dot_->setImage(imageNamed(dotName_));
     if (button_) button_->setTitleForState(status.empty() ? std::string() : LocalizedStringTable::lookup(status),
                                            AgentStatusButton::Normal);
+    // An agent desk asking "/agentStatus" learns what the toolbar shows: the
+    // status service's answer at sign-in and after each choice.
+    if (const std::string* control = controlStatusFor(status)) ResponseAgentStatus::shareInstance().updateCurrentStatus(*control);
+    LUM_LOG_INFO("the toolbar shows the agent status \"%s\"", status.c_str());
     return status;
 }
 

@@ -191,6 +191,9 @@ void AppDelegate::initializeMainWindow() {
     releaseWindows();
     initializeSounds();
     mainWindow_ = std::move(window);
+    mainWindow_->setFirstResponderHandler([this](plat::Responder* focus) {
+        if (routedPanes_) routedPanes_->showFocusOf(focus);
+    });
     setUpToolbar();
     if (MainViewController* content = mainWindow_->mainViewController()) content->updateWindowMinSize();
     LUM_LOG_INFO("main window shown");

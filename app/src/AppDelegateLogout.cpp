@@ -14,6 +14,7 @@
 #include "platform/core/MainQueue.h"
 #include "platform/core/UserDefaults.h"
 #include "service/LogRedactor.h"
+#include "service/control/ResponseAgentStatus.h"
 #include "service/bizcardRestfullAPI.h"
 #include "service/lumRestfulAPI.h"
 #include "store/SecretStore.h"
@@ -79,7 +80,10 @@ void AppDelegate::finishLogout() {
 void AppDelegate::logoutStatusReply(const plat::Value& reply) {
     if (!reply.is_object()) return;
     LUM_LOG_RAW(plat::log::Level::Info, "dict = %s", redact::clean(plat::writeJson(reply)).c_str());
-    agentStatus_ = agentStatusLook(detail::textOf(reply, "status"));
+    const std::string status = detail::textOf(reply, "status");
+    agentStatus_ = agentStatusLook(status);
+    // The control interface says what the status service took at the logout.
+    if (status == "Logged Out") ResponseAgentStatus::shareInstance().updateCurrentStatus(ResponseAgentStatus::shareInstance().LOGOUT);
 }
 
 void AppDelegate::userNotificationDidActivate(const NotificationActivation& activation) {

@@ -9,6 +9,9 @@
 #include "app/AppDelegate.h"
 #include "app/KeyAndMouseRouter.h"
 #include "app/LeftViewController.h"
+#include "app/MainViewController.h"
+#include "account/tab/SettingsWindowController.h"
+#include "account/tab/doubleAccountListController.h"
 #include "app/Sorvanta.h"
 #include "platform/core/Log.h"
 #include "app/LoginWindow.h"
@@ -101,6 +104,18 @@ void AppDelegate::initializeKeyDownHandler() {
     };
     links.panes = [this]() -> RoutedPanes* { return mainWindow_ ? routedPanes_.get() : nullptr; };
     links.quit = [this] { terminate(); };
+    links.closeOnEscape = [](plat::Window* window) {
+        if (doubleAccountListController::closeFormIn(window)) {
+            LUM_LOG_INFO("the second account's form closed on Escape");
+            return true;
+        }
+        MainViewController* main = Sorvanta::mainViewController();
+        SettingsWindowController* settings = main ? main->settingsWindowController() : nullptr;
+        if (!window || !settings || settings->madeWindow() != window) return false;
+        window->close();
+        LUM_LOG_INFO("the preferences closed on Escape");
+        return true;
+    };
     router_ = std::make_unique<KeyAndMouseRouter>(std::move(links));
     router_->install();
 }

@@ -3,8 +3,10 @@
 #include "app/RightViewController.h"
 #include "app/Sorvanta.h"
 #include "chat/ui/conversation/ConversationLinks.h"
+#include "chat/ui/search/OneToOneDialog.h"
 #include "directory/model/DirectoryHolder.h"
 #include "platform/core/MainQueue.h"
+#include "store/sqlBase.h"
 #include "uikit/screens/BlockAlert.h"
 
 namespace lumoro {
@@ -76,6 +78,11 @@ ComposeLinks composePaneLinks(const ConversationLinks& conversation) {
     };
     links.openConversation = [](const std::shared_ptr<TL_conversation>& opened) {
         if (auto* right = composeRightPane()) right->showByDialog1(opened, std::any());
+    };
+    links.openUserConversation = [](const std::shared_ptr<lumDirectoryUser>& user) {
+        auto* right = composeRightPane();
+        auto dialog = user ? oneToOneDialogFor(sqlBase::shareMyDdataBase(), user) : nullptr;
+        if (right && dialog) right->showByDialog1(dialog, std::any());
     };
     links.alert = showComposeAlert;
     links.api = conversation.api;

@@ -2,6 +2,8 @@
 
 #include "app/MainWindow.h"
 #include "app/RoutedPanes.h"
+
+#include <algorithm>
 #include "platform/ui/EventMonitor.h"
 #include "platform/ui/Popover.h"
 #include "platform/ui/RichTextView.h"
@@ -138,7 +140,10 @@ std::optional<plat::Event> KeyAndMouseRouter::routeKey(const plat::Event& event)
     }
     MainWindow* mainWindow = links_.mainWindow ? links_.mainWindow() : nullptr;
     if (!mainWindow || event.window != static_cast<plat::Window*>(mainWindow)) {
-        if (event.keyCode == Escape && closePopoverOf(event.window)) return event;
+        if (event.keyCode == Escape && heldKeys(event) == 0) {
+            if (closePopoverOf(event.window)) return event;
+            if (links_.closeOnEscape && links_.closeOnEscape(event.window)) return std::nullopt;
+        }
         // Another window keeps its keys; its focus is its own.
         plat::Responder* focus = event.window ? event.window->firstResponder() : nullptr;
         return shortcuts(event, focus);
@@ -149,6 +154,10 @@ std::optional<plat::Event> KeyAndMouseRouter::routeKey(const plat::Event& event)
 std::optional<plat::Event> KeyAndMouseRouter::routeMainWindowKey(const plat::Event& event, plat::Responder* focus) {
     RoutedPanes* panes = links_.panes ? links_.panes() : nullptr;
     if (!panes || panes->isNavigationLocked()) return event;
+
+    if (event.keyCode == Tab && (heldKeys(event) == 0 || heldKeys(event) == Flag::Shift) &&
+        moveAlongStops(*panes, focus, heldKeys(event) == Flag::Shift))
+        return std::nullopt;
 
     plat::Event routed = event;
     if (event.keyCode == Tab && heldKeys(event) == Flag::Control) routed.keyCode = DownArrow;
@@ -182,11 +191,31 @@ std::optional<plat::Event> KeyAndMouseRouter::routeMainWindowKey(const plat::Eve
             panes->rightButtonAction();
             return std::nullopt;
         default:
+            // Return on a list is the list's own (it opens the highlighted row).
+            if (routed.keyCode == Return && dynamic_cast<OVTableView*>(focus)) break;
             if (!isEditableTextView(focus) && heldKeys(event) == 0 && panes->isConversationInFront())
                 panes->focusConversation();
             break;
     }
     return shortcuts(event, focus);
+}
+
+// Tab goes round the list, the conversation and the composer; from a field
+// of its own (a search box, a form) it stays with the field.
+bool KeyAndMouseRouter::moveAlongStops(RoutedPanes& panes, plat::Responder* focus, bool backwards) {
+    const std::vector<KeyStop> stops = panes.keyStops();
+    if (stops.empty()) return false;
+    const auto at = std::find_if(stops.begin(), stops.end(), [&](const KeyStop& stop) { return stop.responder == focus; });
+    if (at == stops.end() && kindOf(focus) != FocusKind::Other) return false;
+    MainWindow* mainWindow = links_.mainWindow ? links_.mainWindow() : nullptr;
+    if (!mainWindow) return false;
+    const long n = long(stops.size());
+    long index = at == stops.end() ? (backwards ? n : -1) : long(at - stops.begin());
+    for (long tried = 0; tried < n; ++tried) {
+        index = ((backwards ? index - 1 : index + 1) % n + n) % n;
+        if (mainWindow->makeFirstResponder(stops[size_t(index)].responder)) return true;
+    }
+    return true;
 }
 
 std::optional<plat::Event> KeyAndMouseRouter::shortcuts(const plat::Event& event, plat::Responder* focus) {

@@ -1,6 +1,9 @@
 #include "app/MessagesConversationScreen.h"
 
 #include "chat/ui/conversation/ConnectionStatusViewControllerView.h"
+#include "chat/ui/messagelist/MessagesBottomView.h"
+#include "chat/ui/messagelist/MesssageInputGrowingTextView.h"
+#include "chat/ui/messagelist/SelectTextManager.h"
 
 #include "chat/store/HistoryFilter.h"
 #include "chat/ui/conversation/ConnectionStatusViewControllerView.h"
@@ -181,6 +184,15 @@ void MessagesConversationScreen::backOrClose() {
         return;
     }
     ConversationScreen::backOrClose();
+}
+
+std::vector<KeyStop> MessagesConversationScreen::keyStops() {
+    std::vector<KeyStop> stops;
+    if (!screen_->isViewLoaded()) return stops;
+    if (auto list = screen_->scrollView()) stops.push_back({&SelectTextManager::instance(), list.get(), "the message list"});
+    const auto& bar = screen_->bottomView();
+    if (bar && bar->input()) stops.push_back({bar->input().get(), bar->input()->containerView().get(), "the composer"});
+    return stops;
 }
 
 }  // namespace lumoro

@@ -1,5 +1,6 @@
 #include "app/ProfileToolbarScreens.h"
 
+#include "app/OwnNames.h"
 #include "app/ToolbarPopoverHost.h"
 #include "bizcard/businessCardUtils.h"
 #include "directory/model/lumDirectoryUser.h"
@@ -15,7 +16,11 @@ OVViewControllerPtr ProfileToolbarScreens::toolbarScreen(ToolbarPopoverKind kind
     sqlBase* store = &store_;
     OwnProfileLinks links;
     links.ownRecord = [cards] { return std::dynamic_pointer_cast<const lumDirectoryUser>(cards->mLumoroUserInfo()); };
-    links.applyOwnRecord = [cards](std::shared_ptr<lumDirectoryUser> record) { cards->setMLumoroUserInfo(std::move(record)); };
+    links.applyOwnRecord = [cards](std::shared_ptr<lumDirectoryUser> record) {
+        if (!record) return;
+        cards->setMLumoroUserInfo(record);
+        applyOwnNames(*cards, record->firstname.value_or(""), record->lastname.value_or(""));
+    };
     links.callId = [store] { return store->mCallId().value_or(""); };
     links.refreshOwnRecord = [cards, store] { cards->refreshPbxLumoroUserInfo(store->mCallId().value_or(""), nullptr); };
     links.api = &api_;

@@ -10,6 +10,8 @@
 #include "app/MessagesConversationScreen.h"
 #include "app/NewConversationPopoverScreen.h"
 #include "app/NotSelectedDialogsViewController.h"
+#include "app/OwnNames.h"
+#include "bizcard/businessCardUtils.h"
 #include "app/ProfilePaneScreen.h"
 #include "app/RightViewController.h"
 #include "app/SharedMediaPaneScreen.h"
@@ -34,6 +36,7 @@
 #include "media/browse/documentController.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
+#include "platform/ui/Window.h"
 #include "store/sqlBase.h"
 #include "uikit/screens/BlockAlert.h"
 #include "uikit/views/OVView.h"
@@ -79,6 +82,14 @@ DialogListLinks dialogListLinks(sqlBase* store) {
     links.isConversationInFront = [] {
         auto* right = rightPane();
         return right && right->isActiveDialog();
+    };
+    links.focusComposer = [] {
+        auto* right = rightPane();
+        const auto& screen = right ? right->messagesViewController() : nullptr;
+        if (!screen || !screen->isViewLoaded()) return;
+        const std::vector<KeyStop> stops = screen->keyStops();
+        if (plat::Window* window = screen->view()->window(); window && !stops.empty())
+            window->makeFirstResponder(stops.back().responder);
     };
     links.confirmDelete = [](const DialogListLinks::DialogPtr&, std::function<void()> confirmed) {
         confirmDelete(std::move(confirmed));
@@ -251,6 +262,18 @@ std::shared_ptr<ConversationScreen> ShellPaneScreens::makeConversation(plat::Rec
 
 AccountTabLinks ShellPaneScreens::accountTabLinks() {
     AccountTabLinks links = accountLinks_;
+    if (!links.updateOwnNames) {
+        AccountContext* context = accountContext_;
+        links.updateOwnNames = [context](const AccountNames& names) {
+            auto* cards = dynamic_cast<businessCardUtils*>(DirectoryHolder::installed());
+            if (!cards || !context || !context->api) {
+                LUM_LOG_ERROR("no directory or service for the own names: they are not changed");
+                return;
+            }
+            const std::string callId = context->store ? context->store->mCallId().value_or("") : std::string();
+            sendOwnNames(*cards, *context->api, callId, names.firstName, names.lastName);
+        };
+    }
     if (!links.openDocuments) {
         AccountContext* context = accountContext_;
         links.openDocuments = [this, context] {

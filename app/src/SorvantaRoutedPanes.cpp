@@ -5,7 +5,9 @@
 #include "platform/core/Log.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Window.h"
+#include "uikit/lists/OVTableView.h"
 #include "uikit/screens/OVNavigationController.h"
+#include "uikit/views/FocusRingView.h"
 
 namespace lumoro {
 
@@ -91,6 +93,7 @@ void SorvantaRoutedPanes::showSearchBox() {
 
 void ConversationScreen::showSearchBox() { LUM_LOG_INFO("the conversation has no search box yet"); }
 std::shared_ptr<plat::View> ConversationScreen::keyView() { return view(); }
+std::vector<KeyStop> ConversationScreen::keyStops() { return {}; }
 void ConversationScreen::setConnectionBannerState(int state) {
     LUM_LOG_INFO("connection banner state %d: the conversation has no banner", state);
 }
@@ -103,6 +106,29 @@ void SorvantaRoutedPanes::focusLeftPane() {
 void SorvantaRoutedPanes::backOrClose() {
     auto item = plat::MenuItem::make("Profile.Back");
     sorvanta_.firstController().backOrClose(std::any(item));
+}
+
+std::vector<KeyStop> SorvantaRoutedPanes::keyStops() const {
+    std::vector<KeyStop> stops;
+    // The list the arrows move: the left column's shown list.
+    if (OVTableView* list = OVTableView::current(); list && list->window() && list->scrollView())
+        stops.push_back({list, list->scrollView().get(), "the list"});
+    auto* pane = dynamic_cast<RightViewController*>(screenOf(Sorvanta::rightViewController()));
+    if (pane && pane->isActiveDialog() && pane->messagesViewController())
+        for (const KeyStop& stop : pane->messagesViewController()->keyStops()) stops.push_back(stop);
+    return stops;
+}
+
+void SorvantaRoutedPanes::showFocusOf(plat::Responder* focus) {
+    const KeyStop* held = nullptr;
+    const std::vector<KeyStop> stops = focus ? keyStops() : std::vector<KeyStop>{};
+    for (const KeyStop& stop : stops)
+        if (stop.responder == focus) held = &stop;
+    if (!focusRing_) focusRing_ = OVView::make<FocusRingView>(plat::Rect{});
+    plat::View* ring = held ? held->ring : nullptr;
+    if (ring == focusRing_->target()) return;
+    focusRing_->surround(ring);
+    if (held) LUM_LOG_INFO("the keyboard is at %s", held->name);
 }
 
 }  // namespace lumoro

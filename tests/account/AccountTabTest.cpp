@@ -336,7 +336,8 @@ TEST_F(AccountTabTest, StoredUserNameShowsAndProfileEditingCutsAndKeepsNames) {
     EXPECT_EQ(tab->firstNameField()->stringValue(), markup.substr(0, 30)) << "cut to 30 units, shown as text";
     EXPECT_EQ(tab->lastNameField()->stringValue(), "Ünïcødé-Läst");
     EXPECT_EQ(tab->rows()[0]->title(), lumoro::localizedText("Account.EditProfile"));
-    EXPECT_EQ(tab->nameTextField()->stringValue(), "Alice Liddell (Al)") << "the stored record stays as it was";
+    EXPECT_EQ(tab->nameTextField()->stringValue(), markup.substr(0, 30) + " Ünïcødé-Läst (Al)")
+        << "the name line follows the own user; the stored display name stays";
     auto self = lumoro::UsersManager::currentUser();
     ASSERT_TRUE(self);
     EXPECT_EQ(self->first_name, markup.substr(0, 30)) << "the chat model's own user took the names";

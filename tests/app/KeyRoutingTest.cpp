@@ -47,6 +47,8 @@ public:
     void showSearchBox() override { calls.push_back("showSearchBox"); }
     void focusLeftPane() override { calls.push_back("focusLeftPane"); }
     void backOrClose() override { calls.push_back("backOrClose"); }
+    std::vector<lumoro::KeyStop> keyStops() const override { return stops; }
+    std::vector<lumoro::KeyStop> stops;
 };
 
 // The current list: notes the arrows it is handed.
@@ -223,6 +225,28 @@ TEST_F(KeyRoutingTest, CtrlSuperSpaceOpensThePickerInTheComposerButNotInTheSearc
     EXPECT_EQ(bar->inputMessageString(), "😀");
     popover->close();
     lumoro::EmojiPicker::setMaker(nullptr);
+}
+
+// Tab and Shift-Tab go round the stops (a focus outside them starts at the
+// first or the last); from a field that is no stop Tab stays with the field.
+TEST_F(KeyRoutingTest, TabGoesRoundTheStopsAndLeavesOtherFieldsTheirTab) {
+    auto second = std::make_shared<PlainFocus>(plat::Rect(80, 90, 50, 50));
+    window->contentView()->addSubview(second);
+    panes.stops = {{plain.get(), plain.get(), "first"}, {second.get(), second.get(), "second"}};
+    window->makeFirstResponder(nullptr);
+    plat::synth::keyDown(*window, Key::Tab);
+    EXPECT_EQ(window->firstResponder(), plain.get());
+    plat::synth::keyDown(*window, Key::Tab);
+    EXPECT_EQ(window->firstResponder(), second.get());
+    plat::synth::keyDown(*window, Key::Tab);
+    EXPECT_EQ(window->firstResponder(), plain.get()) << "round again";
+    plat::synth::keyDown(*window, Key::Tab, Flag::Shift);
+    EXPECT_EQ(window->firstResponder(), second.get());
+    EXPECT_TRUE(plain->keys.empty() && second->keys.empty()) << "the router took every Tab";
+    focusOn(Focus::FilledField);
+    plat::synth::keyDown(*window, Key::Tab);
+    EXPECT_NE(window->firstResponder(), plain.get());
+    EXPECT_NE(window->firstResponder(), second.get());
 }
 
 TEST_F(KeyRoutingTest, NothingIsReroutedWhileTheNavigationMoves) {

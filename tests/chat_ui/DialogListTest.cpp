@@ -478,6 +478,66 @@ plat::Event mouse(plat::EventType type, double x, int clicks) {
     return e;
 }
 
+// The highlight follows the conversation on screen whichever road opened it
+// (here a group made elsewhere), and a press on the row still highlighted
+// from before opens that row's conversation; a press on the row of the
+// conversation in front opens nothing again.
+TEST_F(DialogListTest, TheHighlightFollowsTheOpenConversationAndAPressOnAnyOtherRowOpensIt) {
+    summary("l1", "7881000002", kSecond + 1, 0);
+    summary("l2", "7881000003", kSecond, 0);
+    std::shared_ptr<TL_conversation> open;
+    std::vector<std::shared_ptr<TL_conversation>> opened;
+    DialogListLinks links;
+    links.openDialog = [&] { return open; };
+    links.isConversationInFront = [&] { return open != nullptr; };
+    links.open = [&](const auto& dialog) {
+        opened.push_back(dialog);
+        open = dialog;
+    };
+    auto list = screen(links);
+    auto bob = itemAt(*list, 0);
+    const auto press = [&](const std::shared_ptr<DialogTableItem>& item) {
+        auto row = rowFor(item, 300);
+        row->setTableView(list->tableView().get());
+        row->controll()->mouseDown(mouse(plat::EventType::LeftMouseDown, 100, 1));
+        row->controll()->mouseUp(mouse(plat::EventType::LeftMouseUp, 100, 1));
+    };
+    press(bob);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(list->tableView()->selectedItem(), bob);
+    press(bob);
+    EXPECT_EQ(opened.size(), 1u) << "bob's conversation is in front already";
+
+    // A group opened by its creation: the conversation screen says so as it appears.
+    auto group = std::make_shared<TL_conversation>();
+    group->wType = kDialogGroupChat;
+    group->mRemoteUUID = std::string(32, 'a');
+    open = group;
+    Notification::performData("ChangeDialogSelection", std::make_shared<UserInfo>(UserInfo{{"dialog", group}}));
+    EXPECT_EQ(list->tableView()->selectedItem(), nullptr) << "the group has no row yet";
+    Notification::performData(DIALOG_TO_TOP, std::make_shared<UserInfo>(UserInfo{{"dialog", group}}));
+    ASSERT_EQ(itemAt(*list, 0)->dialog(), group);
+    EXPECT_EQ(list->tableView()->selectedItem(), itemAt(*list, 0));
+    // A rebuild from the store (a copy of every dialog) keeps the highlight on it.
+    groupChat(group->mRemoteUUID, "Lunch", int32_t(kSecond + 5));
+    Notification::performObject(WHATSUP_UPDATE);
+    const auto highlighted = std::dynamic_pointer_cast<DialogTableItem>(list->tableView()->selectedItem());
+    ASSERT_TRUE(highlighted);
+    EXPECT_EQ(highlighted->dialog()->mRemoteUUID, group->mRemoteUUID);
+
+    std::shared_ptr<DialogTableItem> bobAgain;
+    for (size_t row = 0; row < list->tableView()->count(); ++row)
+        if (itemAt(*list, row)->dialog()->mRemoteUUID == "7881000002") bobAgain = itemAt(*list, row);
+    ASSERT_TRUE(bobAgain);
+    press(bobAgain);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened.back()->mRemoteUUID, "7881000002");
+    // The empty screen takes the highlight off.
+    open = nullptr;
+    Notification::performData("ChangeDialogSelection", std::make_shared<UserInfo>(UserInfo{{"dialog", std::any()}}));
+    EXPECT_EQ(list->tableView()->selectedItem(), nullptr);
+}
+
 TEST_F(DialogListTest, ADragPastHalfTheButtonOpensLessClosesAndScrollingCloses) {
     // More rows than the list shows, so that it scrolls.
     for (int i = 0; i < 20; ++i) summary("l" + std::to_string(i), std::to_string(7881000100 + i), kSecond - i, 0);

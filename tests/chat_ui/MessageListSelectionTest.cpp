@@ -18,6 +18,7 @@
 #include "chat/ui/messagelist/SelectTextManager.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/EventSynthesis.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/Window.h"
 #include "foundation/FileUtilsHost.h"
@@ -407,6 +408,37 @@ TEST_F(TextViewClicks, AQuoteOfTwoMessagesIsOneBlockEachOldestFirst) {
     EXPECT_EQ(quoted, ">\nbeta\n\n>\ngamma\n\n");
     EXPECT_EQ(plat::Pasteboard::general().string(), quoted);
     SVMultipleSelectTextView::setQuoteTarget(nullptr);
+    SelectTextManager::clear();
+}
+
+// A right click on a word of a message nothing of which is selected takes
+// the whole message: Copy and Quote act on all of it.
+TEST_F(TextViewClicks, ARightClickOnAnUnselectedMessageQuotesAndCopiesAllOfIt) {
+    const std::string text = "please bring the map";
+    auto item = std::make_shared<MessageTableItemText>(text);
+    auto view = OVView::make<SVMultipleSelectTextView>(Rect({10, 10}, {300, 60}));
+    plat::TextStyle style;
+    style.font = MessageTableItemText::textFont();
+    view->setAttributedString(plat::AttributedString(text, style));
+    view->setEditable(true);
+    view->setItem(item);
+    window->contentView()->addSubview(view);
+    plat::ShownMenu::clear();
+    plat::Event right;
+    right.type = plat::EventType::RightMouseDown;
+    right.locationInWindow = inside(*view, 2);
+    right.window = window.get();
+    view->rightMouseDown(right);
+    EXPECT_EQ(SelectTextManager::fullString(), text);
+    ASSERT_TRUE(plat::ShownMenu::last());
+    std::string quoted;
+    SVMultipleSelectTextView::setQuoteTarget([&](const std::string& quote) { quoted = quote; });
+    ASSERT_TRUE(plat::ShownMenu::choose(0));
+    EXPECT_EQ(quoted, ">\n" + text + "\n\n");
+    SVMultipleSelectTextView::setQuoteTarget(nullptr);
+    view->rightMouseDown(right);
+    ASSERT_TRUE(plat::ShownMenu::choose(2));
+    EXPECT_EQ(plat::Pasteboard::general().string(), text);
     SelectTextManager::clear();
 }
 

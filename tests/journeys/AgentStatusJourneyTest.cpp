@@ -2,7 +2,8 @@
 // chosen in the status menu is what the status service keeps: the toolbar
 // shows its dot, and still after the menu is opened again and after the
 // client restarts. A Log Out tells the service "Logged Out", which the next
-// sign-in reads back. After five rounds of Log Out and sign-in the toolbar
+// sign-in reads back; the control interface's "/agentStatus" says what the
+// toolbar shows, at every sign-in and after each choice. After five rounds of Log Out and sign-in the toolbar
 // holds its four round buttons once each, the dot beside its title.
 
 #include <algorithm>
@@ -65,6 +66,15 @@ protected:
         }, 15);
         return menu;
     }
+    // What the control interface's "/agentStatus" answers (its reply is UTF-16 text).
+    static std::string controlStatus(const AppRun& app) {
+        return runCommand("curl -s 'http://127.0.0.1:" + std::to_string(app.controlPort()) +
+                          "/agentStatus?' | iconv -f UTF-16 -t UTF-8")
+            .output;
+    }
+    bool controlSays(const AppRun& app, const std::string& status) {
+        return waitFor([&] { return controlStatus(app).find(status) != std::string::npos; }, 15);
+    }
     // Log Out from the application menu (the entry above Quit), then the
     // password again in the login window, which keeps the user.
     void logOutAndSignInAgain(AppRun& app) {
@@ -86,6 +96,7 @@ TEST_F(AgentStatusJourneyTest, OnBreakIsKeptAsTheServiceKeepsItAndTheToolbarStay
     clickAt((*menu)[0] + (*menu)[2] / 2, (*menu)[1] + (*menu)[3] / 2);  // "On Break", the middle entry
     ASSERT_TRUE(waitFor([&] { return org.organisation->agentStatusOf(kAlice.phone) == "On Break"; }, 10)) << app->log();
     EXPECT_TRUE(showsDot(window, kOrange, "journey-agent-status-on-break.png")) << "no On Break dot";
+    EXPECT_TRUE(controlSays(*app, "Stop")) << controlStatus(*app);
 
     // Opened again and left without a choice (the pointer moves off it and it closes): still on break.
     const auto reopened = openStatusMenu(window);
@@ -104,6 +115,8 @@ TEST_F(AgentStatusJourneyTest, OnBreakIsKeptAsTheServiceKeepsItAndTheToolbarStay
         ASSERT_TRUE(again);
         window = *again;
         EXPECT_TRUE(showsDot(window, kRed, "journey-agent-status-logged-out.png")) << "no Logged Out dot";
+        EXPECT_TRUE(app->waitForLog("the toolbar shows the agent status \"Logged Out\"", 10)) << app->log();
+        EXPECT_TRUE(controlSays(*app, "Logout")) << controlStatus(*app);
     }
     std::optional<ScreenPixels> shot;
     ASSERT_TRUE(waitFor([&] { return (shot = shoot("journey-agent-status-toolbar.png")).has_value(); }, 10));
@@ -121,6 +134,7 @@ TEST_F(AgentStatusJourneyTest, OnBreakIsKeptAsTheServiceKeepsItAndTheToolbarStay
     const auto restarted = windowGeometry();
     ASSERT_TRUE(restarted);
     EXPECT_TRUE(showsDot(*restarted, kOrange, "journey-agent-status-restarted.png")) << "no On Break dot after the restart";
+    EXPECT_TRUE(controlSays(*app, "Stop")) << "the control interface after the restart: " << controlStatus(*app);
     EXPECT_EQ(app->stop(SIGTERM), 0) << app->log();
 }
 

@@ -1,6 +1,6 @@
 // Alice's composer and the controls around her conversation with bob, on
 // the demo's organisation under the window manager (a machine with no
-// sound device): F7, the emoji picker opens from its button and its emoji reaches the
+// sound device): F7, the emoji picker opens on a click of its button and its emoji reaches the
 // composer and bob; F29, a pasted text of 10,000 characters stays in the
 // composer, she is told the limit and nothing is sent, and a right-to-left
 // text goes in its order; F11, the toolbar's search finds carol and a text
@@ -82,15 +82,15 @@ TEST_F(JourneyTest, F7F29F11F28TheComposerItsEmojiItsLimitAndTheSearchAndMediaAr
     shoot("journey-f11-over-the-conversation.png");
     xdotool("key ctrl+a BackSpace");
 
-    // F7: the pointer on the emoji button opens the picker; its emoji goes in.
+    // F7: a click on the emoji button opens the picker (and leaves it open); its emoji goes in.
     const std::string said = alice.log();
     std::smatch attach;
     ASSERT_TRUE(std::regex_search(said, attach, std::regex("its attach button is at ([0-9]+),([0-9]+)"))) << said;
     const int emojiX = window[0] + window[2] - 85, emojiY = window[1] + window[3] - std::stoi(attach[2].str());
     std::optional<std::array<int, 4>> picker;
+    xdotool("mousemove " + std::to_string(emojiX - 20) + " " + std::to_string(emojiY - 60));
     ASSERT_TRUE(waitFor([&] {
-        xdotool("mousemove " + std::to_string(emojiX - 20) + " " + std::to_string(emojiY));
-        xdotool("mousemove " + std::to_string(emojiX) + " " + std::to_string(emojiY));
+        clickAt(emojiX, emojiY);
         return waitFor([&] { return (picker = shownWindowOfSize(kPickerWidth, kPickerHeight)).has_value(); }, 3);
     }, 20)) << "no emoji picker\n" << alice.log();
     EXPECT_TRUE(alice.waitForLog("the emoji picker is shown", 5)) << alice.log();

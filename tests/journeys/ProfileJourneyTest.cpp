@@ -4,7 +4,10 @@
 // directory again (it holds one directory a session: at her next sign-in).
 // Alice's last name and e-mail, edited the same way, are kept after her
 // client restarts, where the account tab's profile editor offers her names;
-// an e-mail without "@" is refused on the form and nothing is sent.
+// an e-mail without "@" is refused on the form and nothing is sent. Her
+// last name changed in the form, then in the account tab's editor, is the
+// one name of every place of her client within seconds: the account tab's
+// name line, the form, View > My Profile and her contacts list.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +28,10 @@ constexpr int kUpdateX = 150, kUpdateY = 326;
 constexpr int kEmailX = 150, kEmailY = 169;
 // The account tab's first row, "Edit profile", from the main window's top left.
 constexpr int kEditProfileX = 120, kEditProfileY = kCallQueueRowY - 4 * 42;
+// The editor's last-name field below the photo, from the main window's top left.
+constexpr int kEditorLastNameX = 139, kEditorLastNameY = 280;
+// The menu bar's "View", from the main window's top left (its first entry: My Profile).
+constexpr int kViewMenuX = 159, kViewMenuY = 9;
 
 class ProfileJourneyTest : public JourneyTest {
 protected:
@@ -164,6 +171,65 @@ TEST_F(ProfileJourneyTest, AlicesLastNameAndEmailAreKeptAcrossARestartAndABadAdd
     clickInWindow(*again, kEditProfileX, kEditProfileY);
     ASSERT_TRUE(shootSettled("journey-profile-editor.png"));
     EXPECT_EQ(alice->stop(SIGTERM), 0) << alice->log();
+}
+
+TEST_F(ProfileJourneyTest, OneOwnNameShowsEverywhereAfterEachOfTheTwoEdits) {
+    const auto home = homeFor();
+    AppRun alice(LUMORO_APP_PATH, {}, *home, x.display());
+    std::array<int, 4> window{};
+    ASSERT_NO_FATAL_FAILURE(signInWithDirectory(alice, kAlice, window));
+    // Her contacts list (built once), then the account tab in front.
+    ASSERT_TRUE(waitFor([&] {
+        clickInWindow(window, kContactsTabX, window[3] - kTabStripFromBottom);
+        return alice.waitForLog("6 users: Alice Able", 3);
+    }, 20)) << alice.log();
+    clickInWindow(window, kAccountTabX, window[3] - kTabStripFromBottom);
+    ASSERT_TRUE(alice.waitForLog("account settings shown", 10)) << alice.log();
+    const auto everywhere = [&](const std::string& name) {
+        EXPECT_TRUE(alice.waitForLog("the account tab names " + name, 10)) << alice.log();
+        EXPECT_TRUE(alice.waitForLog("6 users: " + name, 10)) << "the contacts list\n" << alice.log();
+        // View > My Profile, unless the page is open already and has taken the name.
+        const std::string page = "the user page names \"" + name + "\"";
+        ASSERT_TRUE(waitFor([&] {
+            if (alice.log().find(page) != std::string::npos) return true;
+            clickInWindow(window, kViewMenuX, kViewMenuY);
+            xdotool("key Down Return");
+            return alice.waitForLog(page, 3);
+        }, 20)) << "View > My Profile\n" << alice.log();
+        auto popover = openProfile(window);
+        ASSERT_TRUE(popover) << alice.log();
+        EXPECT_TRUE(alice.waitForLog("own profile form shows " + name, 10)) << alice.log();
+        xdotool("key Escape");
+        ASSERT_TRUE(waitFor([&] { return !shownWindowOfSize(300, 350); }, 10));
+    };
+
+    // The form: Walker.
+    auto popover = openProfile(window);
+    ASSERT_TRUE(popover) << alice.log();
+    replaceField(*popover, kLastNameX, kLastNameY, "Walker");
+    clickInWindow(*popover, kUpdateX, kUpdateY);
+    ASSERT_TRUE(alice.waitForLog("own profile updated", 20)) << alice.log();
+    ASSERT_TRUE(waitFor([&] { return !shownWindowOfSize(300, 350); }, 10));
+    ASSERT_NO_FATAL_FAILURE(everywhere("Alice Walker"));
+    ASSERT_TRUE(shootSettled("journey-one-name-walker.png"));
+
+    // The account tab's editor: Edited, sent to the service as the form sends.
+    clickInWindow(window, kAccountTabX, window[3] - kTabStripFromBottom);
+    const size_t posted = org.service.requestsTo("POST", "/php/UpdateUserInfoBySelf").size();
+    clickInWindow(window, kEditProfileX, kEditProfileY);
+    ASSERT_TRUE(shootSettled("journey-one-name-editor.png"));
+    ASSERT_TRUE(waitForKeyboardFocus()) << alice.log();
+    clickInWindow(window, kEditorLastNameX, kEditorLastNameY);
+    xdotool("key ctrl+a");
+    xdotool("type --delay 50 'Edited'");
+    xdotool("key Return");  // as Done does
+    const auto sent = org.service.waitForRequest("POST", "/php/UpdateUserInfoBySelf", 20, posted + 1);
+    ASSERT_TRUE(sent) << alice.log();
+    EXPECT_EQ(sent->field("lastname"), std::optional<std::string>("Edited"));
+    EXPECT_EQ(sent->field("firstname"), std::optional<std::string>("Alice"));
+    ASSERT_NO_FATAL_FAILURE(everywhere("Alice Edited"));
+    ASSERT_TRUE(shootSettled("journey-one-name-edited.png"));
+    EXPECT_EQ(alice.stop(SIGTERM), 0) << alice.log();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/ui/EventSynthesis.h"
 #include "platform/ui/TrackingArea.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WheelDistance.h"
 #include "platform/ui/Window.h"
 #include "uitest/UiTestEnvironment.h"
 
@@ -116,6 +117,24 @@ public:
 };
 
 }  // namespace
+
+// A wheel notch scrolls the platform's lines per notch, a touchpad its own pixels.
+TEST(Events, AWheelNotchScrollsThreeLinesAndATouchpadItsPixels) {
+    struct Case {
+        const char* name;
+        Point pixels, angle;
+        int lines;
+        Point expected;
+    };
+    const Case cases[] = {
+        {"one notch down", {0, 0}, {0, -120}, 3, {0, -3 * kWheelLine}},
+        {"two notches up, five lines", {0, 0}, {0, 240}, 5, {0, 10 * kWheelLine}},
+        {"half a notch of a fine wheel", {0, 0}, {60, 0}, 3, {1.5 * kWheelLine, 0}},
+        {"touchpad pixels win", {0, 7}, {0, 120}, 3, {0, 7}},
+        {"no lines set: one", {0, 0}, {0, 120}, 0, {0, kWheelLine}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(wheelDistance(c.pixels, c.angle, c.lines), c.expected) << c.name;
+}
 
 TEST(LiveResize, UserDragStartsOnceWithTheOldSizeAndEndsWhenItSettles) {
     Window window(Rect(0, 0, 400, 300));

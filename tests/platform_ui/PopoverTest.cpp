@@ -89,11 +89,15 @@ TEST_F(PopoverWindow, OpaqueWithARoundedMaskWithoutACompositor) {
     EXPECT_TRUE(popover.usesRoundedMask());
 }
 
-TEST_F(PopoverWindow, TransientClosesOnAClickOutsideOnly) {
+TEST_F(PopoverWindow, TransientClosesOnAClickOutsideItAndItsViewOnly) {
     popover.setBehavior(PopoverBehavior::Transient);
     popover.showRelativeToRect(anchor->bounds(), *anchor, RectEdge::MinY);
     synth::mouseDown(popover.window(), {10, 10});
     synth::mouseUp(popover.window(), {10, 10});
+    EXPECT_TRUE(popover.isShown());
+    // A press on the view it stands against is the opener's own click.
+    synth::mouseDown(*host, {60, 210});
+    synth::mouseUp(*host, {60, 210});
     EXPECT_TRUE(popover.isShown());
     synth::mouseDown(*host, {20, 20});
     synth::mouseUp(*host, {20, 20});

@@ -38,6 +38,12 @@ bool SignUpTextField::controlTextViewDoCommandBySelector(plat::FieldEditor& edit
     if (auto delegate = delegate_.lock())
         if (delegate->doCommandBySelector(*this, editor, selector)) return true;
     if ((selector == "insertTab:" || selector == "insertBacktab:") && moveToNextKeyView()) return true;
+    // Return runs the field's action (the kit's text field would swallow it).
+    if (selector == "insertNewline:" && action()) {
+        Action run = action();
+        run();
+        return true;
+    }
     return OVTextField::controlTextViewDoCommandBySelector(editor, selector);
 }
 

@@ -17,6 +17,8 @@
 
 #include "chat/engine/UsersManager.h"
 #include "foundation/FileUtilsHost.h"
+#include "foundation/Notification.h"
+#include "foundation/NotificationNames.h"
 #include "foundation/UnsetLinks.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/MainQueue.h"
@@ -56,7 +58,7 @@ AccountSettingsViewController::AccountSettingsViewController(plat::Rect frame, A
                                                              AccountTabLinks links)
     : OVViewController(frame), context_(context), links_(std::move(links)) {}
 
-AccountSettingsViewController::~AccountSettingsViewController() = default;
+AccountSettingsViewController::~AccountSettingsViewController() { Notification::removeObserver(busToken_.get()); }
 
 std::string AccountSettingsViewController::displayName(const plat::Value* user) {
     if (!user || !user->is_object()) return {};
@@ -91,7 +93,10 @@ void AccountSettingsViewController::loadView() {
     root->addSubview(scrollView_);
 
     const std::optional<plat::Value> stored = StoredUserInformation(context_).read();
-    if (stored && stored->is_object()) storedNames_ = {textOf(*stored, "firstname"), textOf(*stored, "lastname")};
+    if (stored && stored->is_object()) {
+        storedNames_ = {textOf(*stored, "firstname"), textOf(*stored, "lastname")};
+        storedDisplayName_ = textOf(*stored, "displayname");
+    }
     // As tall as the rows need, so the scroller reaches the last of them
     // in a window shorter than the list.
     containerView_ = std::make_shared<FlippedView>(root->bounds());
@@ -118,6 +123,15 @@ void AccountSettingsViewController::loadView() {
     nameTextField_->setStringValue(displayName(stored ? &*stored : nullptr));
     nameTextField_->setAutoresizingMask(mask::WidthSizable);
     containerView_->addSubview(nameTextField_);
+    // An edit of the own names (here or in the toolbar's profile form) shows at once.
+    std::weak_ptr<OVViewController> weak = weak_from_this();
+    Notification::addObserver(std::static_pointer_cast<const void>(busToken_), USER_UPDATE_NAME,
+                              [weak](const NotificationEvent&) {
+                                  auto self = std::static_pointer_cast<AccountSettingsViewController>(weak.lock());
+                                  if (!self || !self->nameTextField_) return;
+                                  self->nameTextField_->setStringValue(self->ownNameLine());
+                                  LUM_LOG_INFO("the account tab names %s", self->nameTextField_->stringValue().c_str());
+                              });
 
     defaultView_ = defaultContainerView();
     defaultView_->setFrameOrigin({0, kListTop});
@@ -278,6 +292,13 @@ void AccountSettingsViewController::showUpdateChatPhotoBox() {
     });
 }
 
+std::string AccountSettingsViewController::ownNameLine() const {
+    const AccountNames names = ownNames();
+    std::string line = names.firstName + " " + names.lastName;
+    if (!storedDisplayName_.empty()) line += " (" + storedDisplayName_ + ")";
+    return line;
+}
+
 AccountNames AccountSettingsViewController::ownNames() const {
     if (links_.ownNames) return links_.ownNames();
     auto self = UsersManager::currentUser();
@@ -392,11 +413,14 @@ void AccountSettingsViewController::finishSwitch(int state, double listTop) {
     if (switchObserver_) switchObserver_(state);
 }
 
+// The stored resolution's entry carries a tick (the menu's rows draw no state).
 plat::MenuPtr AccountSettingsViewController::ResolutionMenu() {
     auto menu = plat::Menu::make();
+    const std::string stored = context_.store ? context_.store->getSetting(kVideoResolutionSetting).value_or("") : "";
     for (const auto& option : kVideoResolutionOptions) {
         const VideoResolutionOption chosen = option;
-        menu->addItem(menuItemWithTitle(localizedText(option.text), [this, chosen](std::any) {
+        const std::string title = (stored == option.text ? "\u2713 " : "") + localizedText(option.text);
+        menu->addItem(menuItemWithTitle(title, [this, chosen](std::any) {
             if (!context_.store || !context_.telephony) return logMissing("AccountContext.telephony", "the video resolution");
             if (!resolutionChoice_) resolutionChoice_ = VideoResolutionChoice::make(*context_.store, *context_.telephony);
             resolutionChoice_->choose(chosen);

@@ -59,9 +59,13 @@ void SettingsPopUp::showMenu() {
     plat::Menu::popUpContextMenu(*menu_, corner, *this);
 }
 
+// The title names the choice, and the menu ticks it.
 void SettingsPopUp::updateTitle() {
     auto item = selectedItem();
     setTitle((item ? item->title() : std::string()) + "  \u25BE");
+    for (int i = 0; i < menu_->itemCount(); ++i)
+        if (auto entry = menu_->itemAtIndex(i); entry && !entry->isSeparator())
+            entry->setState(i == selected_ ? plat::MenuItem::State::On : plat::MenuItem::State::Off);
 }
 
 }  // namespace lumoro

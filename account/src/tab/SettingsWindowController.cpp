@@ -172,10 +172,10 @@ void SettingsWindowController::buildSettingsTab(plat::View& v) {
     caption(v, 20, y, "Settings.cache_desc");
     caption(v, 20, y + 20, "Settings.cache_sub_desc")->setFont(plat::Font::systemFont(11));
     clearCache_ = button(v, {260, y - 3, 200, 26}, "Settings.clear_all_the_cache_button", [this] {
-        if (links_.clearCache)
-            links_.clearCache();
-        else
-            logUnsetLink("SettingsWindowController.Links.clearCache", "clearing the cache");
+        if (!links_.clearCache) return logUnsetLink("SettingsWindowController.Links.clearCache", "clearing the cache");
+        links_.clearCache();
+        // The clearing shows nothing of itself: the user is told it is done.
+        showAlert("Settings.CacheCleared", "Settings.CacheCleared.Info");
     });
     y += 2 * kRowStep;
     caption(v, 20, y, "Settings.sessions_desc");
@@ -290,6 +290,7 @@ void SettingsWindowController::showWindowWithAction(int32_t action) {
 void SettingsWindowController::showWindow() {
     window()->makeKeyAndOrderFront();
     updateUI();
+    LUM_LOG_INFO("the preferences are shown");
 }
 
 void SettingsWindowController::updateAction() {

@@ -2,9 +2,10 @@
 // The application's own routing of keys and a few mouse events, ahead of
 // the windows: two local event monitors, installed once per process and
 // never removed. The key monitor signs in on Return in the login window,
-// closes a popover on Escape, gives the list tables arrow-key navigation
+// closes a popover and the preferences on Escape, gives the list tables arrow-key navigation
 // while a text field has the focus, makes Escape and the left and right
-// arrows back, close and forward in the right pane, and adds Ctrl-Super-
+// arrows back, close and forward in the right pane, moves the keyboard
+// round the list, the conversation and the composer on Tab, and adds Ctrl-Super-
 // Space (emoji) and Ctrl-F (the conversation's search box), and takes
 // Ctrl-Q (quit) in the windows without the menu bar (the call windows, for
 // one), as the menu's shortcut does in the others; Ctrl plays the Command
@@ -41,6 +42,8 @@ public:
         std::function<RoutedPanes*()> panes;
         // The menu's Quit.
         std::function<void()> quit;
+        // Closes the window when Escape closes it (the preferences); true then.
+        std::function<bool(plat::Window*)> closeOnEscape;
     };
 
     explicit KeyAndMouseRouter(Links links) : links_(std::move(links)) {}
@@ -58,6 +61,8 @@ public:
 private:
     std::optional<plat::Event> routeMainWindowKey(const plat::Event& event, plat::Responder* focus);
     std::optional<plat::Event> shortcuts(const plat::Event& event, plat::Responder* focus);
+    // Tab and Shift-Tab: the keyboard to the next (previous) stop; false when they are not the router's.
+    bool moveAlongStops(RoutedPanes& panes, plat::Responder* focus, bool backwards);
 
     Links links_;
     bool installed_ = false;

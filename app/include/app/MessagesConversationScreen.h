@@ -32,6 +32,8 @@ public:
     bool sendFile(const std::string& path, bool asDocument) override;
     std::string nameOf(const TL_conversation& conversation) const override;
     void showSearchBox() override { screen_->showSearchBox(); }
+    // The message list (its selection, which Ctrl+C copies) and the composer.
+    std::vector<KeyStop> keyStops() override;
     void setConnectionBannerState(int state) override;
     void setStringValueToTextField(const std::string& text) override;
     std::string inputText() const override;

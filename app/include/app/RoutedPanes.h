@@ -2,7 +2,12 @@
 // What the key monitor needs of the main window's panes and of the
 // menu-command controller: the right pane's navigation state, its open
 // conversation and modal view, going back and forward, the conversation's
-// focus and search box, the left pane's focus, and back-or-close.
+// focus and search box, the left pane's focus, back-or-close, and the
+// keyboard's stops that Tab goes round.
+
+#include <vector>
+
+#include "app/KeyStop.h"
 
 namespace lumoro {
 
@@ -28,6 +33,9 @@ public:
     virtual void focusLeftPane() = 0;
     // The menu-command controller's back-or-close, as the "Profile.Back" item sends it.
     virtual void backOrClose() = 0;
+    // The main window's keyboard stops in Tab order: the list, then the
+    // conversation's (while it is in front). By default none.
+    virtual std::vector<KeyStop> keyStops() const { return {}; }
 };
 
 }  // namespace lumoro

@@ -2,11 +2,14 @@
 // The routed panes of the running application: the panes reached through
 // the application object, and its menu-command controller.
 
+#include <memory>
+
 #include "app/RoutedPanes.h"
 
 namespace lumoro {
 
 class Sorvanta;
+class FocusRingView;
 
 class SorvantaRoutedPanes final : public RoutedPanes {
 public:
@@ -23,9 +26,13 @@ public:
     void showSearchBox() override;
     void focusLeftPane() override;
     void backOrClose() override;
+    std::vector<KeyStop> keyStops() const override;
+    // Draws the focus ring around the stop that holds the keyboard, or none.
+    void showFocusOf(plat::Responder* focus);
 
 private:
     Sorvanta& sorvanta_;
+    std::shared_ptr<FocusRingView> focusRing_;
 };
 
 }  // namespace lumoro

@@ -67,9 +67,15 @@ struct Popover::Watcher : QObject {
         auto* widget = qobject_cast<QWidget*>(object);
         if (!widget || !owner->isShown()) return false;
         if (widget->window() == owner->window().backend().widget) return false;
+        if (pressedOnAnchor(widget)) return false;
         // The press still goes on to where it was aimed.
         owner->outsideClick();
         return false;
+    }
+    bool pressedOnAnchor(const QWidget* pressed) const {
+        const auto anchor = owner->anchor_.lock();
+        const QWidget* widget = anchor ? anchor->backend().widget : nullptr;
+        return widget && (pressed == widget || widget->isAncestorOf(pressed));
     }
     // Escape in a popover the user may dismiss closes it, wherever its focus is.
     bool escapeInside(QObject* object, QKeyEvent* key) {
@@ -161,6 +167,7 @@ Rect Popover::placement(Rect anchor, Size size, RectEdge edge, Rect screen) {
 }
 
 void Popover::showRelativeToRect(Rect rect, View& view, RectEdge edge) {
+    anchor_ = view.weak_from_this();
     if (view.isFlipped()) {
         if (edge == RectEdge::MinY) edge = RectEdge::MaxY;
         else if (edge == RectEdge::MaxY) edge = RectEdge::MinY;

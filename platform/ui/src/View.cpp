@@ -1,5 +1,6 @@
 #include "platform/ui/View.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -11,6 +12,7 @@
 #include "Backend.h"
 #include "Widgets.h"
 #include "platform/ui/GraphicsContext.h"
+#include "platform/ui/WheelDistance.h"
 #include "platform/ui/Window.h"
 
 namespace plat {
@@ -657,10 +659,11 @@ void ViewWidget::wheelEvent(QWheelEvent* event) {
     e.window = owner_->window();
     e.locationInWindow = owner_->convertPointToWindow(qt::fromWidgetPoint(*owner_, event->position()));
     e.modifierFlags = toModifierFlags(event->modifiers());
-    QPoint pixels = event->pixelDelta();
-    QPointF delta = pixels.isNull() ? QPointF(event->angleDelta()) / 120.0 * 10.0 : QPointF(pixels);
-    e.scrollDeltaX = delta.x();
-    e.scrollDeltaY = delta.y();
+    const QPoint pixels = event->pixelDelta(), angle = event->angleDelta();
+    const Point delta = wheelDistance({double(pixels.x()), double(pixels.y())}, {double(angle.x()), double(angle.y())},
+                                      QApplication::wheelScrollLines());
+    e.scrollDeltaX = delta.x;
+    e.scrollDeltaY = delta.y;
     auto keep = owner_->weak_from_this().lock();
     owner_->scrollWheel(e);
 }

@@ -198,10 +198,10 @@ bool Window::makeFirstResponder(Responder* responder) {
     if (responder == firstResponder_) return true;
     if (firstResponder_ && !firstResponder_->resignFirstResponder()) return false;
     firstResponder_ = nullptr;
-    if (!responder) return true;
-    if (!responder->acceptsFirstResponder() || !responder->becomeFirstResponder()) return false;
-    firstResponder_ = responder;
-    return true;
+    const bool taken = responder && responder->acceptsFirstResponder() && responder->becomeFirstResponder();
+    if (taken) firstResponder_ = responder;
+    if (firstResponderHandler_) firstResponderHandler_(firstResponder_);
+    return taken || !responder;
 }
 
 void Window::insertText(const std::string& utf8) {
@@ -216,7 +216,10 @@ FieldEditor* Window::fieldEditor(bool create) {
 }
 
 void Window::viewWillBeRemoved(View* view) {
-    if (auto* v = dynamic_cast<View*>(firstResponder_); v && v->isDescendantOf(view)) firstResponder_ = nullptr;
+    auto* v = dynamic_cast<View*>(firstResponder_);
+    if (!v || !v->isDescendantOf(view)) return;
+    firstResponder_ = nullptr;
+    if (firstResponderHandler_) firstResponderHandler_(nullptr);
 }
 
 void Window::invalidateCursorRectsForView(View* view) {

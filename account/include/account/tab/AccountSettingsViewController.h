@@ -97,6 +97,8 @@ private:
     void showMenu(plat::MenuPtr menu, const std::string& rowKey);
     void askForHeadImage(const plat::Value& user);
     AccountNames ownNames() const;
+    // The name line: the own names, then the stored display name in brackets.
+    std::string ownNameLine() const;
     // The scroller's document covers the row list at `listTop`, and at least the visible height.
     void fitDocumentView(double listTop);
     void animateSwitch(int state, double listTop);
@@ -119,6 +121,9 @@ private:
     std::vector<std::shared_ptr<UserInfoShortButtonView>> rows_;
     std::vector<std::string> rowKeys_;
     AccountNames storedNames_;  // the stored user information's names
+    std::string storedDisplayName_;
+    // The name line follows the own user's USER_UPDATE_NAME.
+    std::shared_ptr<int> busToken_ = std::make_shared<int>(0);
     std::shared_ptr<OVMenuPopover> menuResolutionScreen_;
     std::shared_ptr<VideoResolutionChoice> resolutionChoice_;
     std::shared_ptr<PersonalFileUpload> upload_;

@@ -78,6 +78,8 @@ public:
     void showWindowWithAction(int32_t action);
     void showWindow();
     plat::Window* window();
+    // The window when it has been made (none before the first showing).
+    plat::Window* madeWindow() const { return window_.get(); }
     int32_t action() const { return action_; }
     void updateAction();
     void chatSettingAction(bool animate);

@@ -15,6 +15,10 @@
 #include "uikit/screens/OVViewController.h"
 #include "uikit/views/PlainViews.h"
 
+namespace plat {
+class Window;
+}  // namespace plat
+
 namespace lumoro {
 
 class sqlBase;
@@ -31,6 +35,9 @@ public:
     using FormPresenter = std::function<void(const std::shared_ptr<doubleAccounts>&)>;
 
     doubleAccountListController(sqlBase& store, lumRestfulAPI& api, FormPresenter presenter = {});
+    // Closes the form shown in `window` by the default presenter, as its
+    // title bar's close button does (Escape there); false for any other window.
+    static bool closeFormIn(const plat::Window* window);
 
     void loadView() override;
     void getAllData();

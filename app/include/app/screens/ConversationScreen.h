@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/KeyStop.h"
 #include "app/neighbours/ShellChat.h"
 #include "uikit/screens/OVViewController.h"
 
@@ -64,6 +65,9 @@ public:
     // The view that takes the keyboard when the conversation is focused (by
     // default the screen's own view).
     virtual std::shared_ptr<plat::View> keyView();
+    // The keyboard's stops inside the screen, in Tab order: what takes the
+    // keys and the view its focus ring surrounds (by default none).
+    virtual std::vector<KeyStop> keyStops();
     // The in-conversation search bar (Ctrl+F); a screen without one logs it.
     virtual void showSearchBox();
     // The connection banner over the conversation (states 0 to 6); a screen

@@ -8,6 +8,7 @@ UnsetLinks ComposeLinks::missing() const {
     noteUnset(unset, "ComposeLinks.goBack", goBack);
     noteUnset(unset, "ComposeLinks.showComposePicker", showComposePicker);
     noteUnset(unset, "ComposeLinks.openConversation", openConversation);
+    noteUnset(unset, "ComposeLinks.openUserConversation", openUserConversation);
     noteUnset(unset, "ComposeLinks.alert", alert);
     noteUnset(unset, "ComposeLinks.telephony", telephony);
     return unset;

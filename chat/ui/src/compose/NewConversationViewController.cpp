@@ -13,6 +13,8 @@
 #include "foundation/images/BundleImage.h"
 #include "platform/core/Log.h"
 #include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Window.h"
+#include "foundation/UnsetLinks.h"
 #include "uikit/menus/OVPopover.h"
 
 namespace lumoro {
@@ -469,7 +471,41 @@ void NewConversationViewController::nameChanged() {
 }
 
 void NewConversationViewController::searchFieldTextChange(const std::string& text) {
-    if (tableView_) tableView_->search(text);
+    if (!tableView_) return;
+    tableView_->search(text);
+    LUM_LOG_INFO("the new-conversation search lists %zu users", tableView_->count());
+}
+
+void NewConversationViewController::viewDidAppear(bool animated) {
+    OVViewController::viewDidAppear(animated);
+    if (currentAction_ == kAddContact || !searchTextField_) return;
+    plat::Window* window = searchTextField_->window();
+    if (!window) return;
+    // The user's own request, as a click on the field is: it takes the focus at once.
+    const auto& field = searchTextField_->textField();
+    field->setIsInitialize(true);
+    if (window->makeFirstResponder(field.get())) LUM_LOG_INFO("the new-conversation search has the keyboard");
+}
+
+void NewConversationViewController::searchFieldDidEnter() {
+    if (!tableView_) return;
+    for (const auto& row : tableView_->list())
+        if (auto item = std::dynamic_pointer_cast<picker::SelectUserItem>(row); item && item->lumUser)
+            return openConversationWith(item);
+    LUM_LOG_INFO("the new-conversation search lists nobody to open");
+}
+
+void NewConversationViewController::selectTableDidChangedItem(const std::shared_ptr<picker::SelectUserItem>& item) {
+    if (currentAction_ == kMenu && item && item->isSelected) return openConversationWith(item);
+    selectionChanged();
+}
+
+void NewConversationViewController::openConversationWith(const std::shared_ptr<picker::SelectUserItem>& item) {
+    if (!item->lumUser) return;
+    LUM_LOG_INFO("the new-conversation popover opens the conversation with %s", item->lumUser->lumUserId().c_str());
+    if (links_.openUserConversation) links_.openUserConversation(item->lumUser);
+    else logUnsetLink("ComposeLinks.openUserConversation", "opening a conversation");
+    closePopover();
 }
 
 std::vector<std::shared_ptr<const DirectoryUserRecord>> NewConversationViewController::chosenUsers() const {

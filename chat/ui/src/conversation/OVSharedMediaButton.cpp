@@ -64,6 +64,8 @@ void OVSharedMediaButton::initialize() {
     imageView_ = std::make_shared<plat::ImageView>(plat::Rect{{0, 0}, arrow ? arrow->size() : plat::Size{}});
     imageView_->setImage(arrow);
     field_ = OVTextField::defaultTextField<OVTextField>();
+    // The count is a label beside the title, not a box.
+    field_->setBezeled(false);
     container_->addSubview(field_);
     container_->addSubview(imageView_);
 }

@@ -9,6 +9,7 @@ UnsetLinks DialogListLinks::missing() const {
     noteUnset(unset, "DialogListLinks.modalViewSendAction", modalViewSendAction);
     noteUnset(unset, "DialogListLinks.openDialog", openDialog);
     noteUnset(unset, "DialogListLinks.isConversationInFront", isConversationInFront);
+    noteUnset(unset, "DialogListLinks.focusComposer", focusComposer);
     noteUnset(unset, "DialogListLinks.confirmDelete", confirmDelete);
     noteUnset(unset, "DialogListLinks.dialogDeleted", dialogDeleted);
     noteUnset(unset, "DialogListLinks.setUnreadCount", setUnreadCount);

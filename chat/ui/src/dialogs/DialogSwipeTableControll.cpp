@@ -82,8 +82,7 @@ void DialogSwipeTableControll::mouseDown(const plat::Event& e) {
     if (!tableView_) return;
     const OVRowItemPtr& item = itemView_->rowItem();
     if (!item) return;
-    const bool keep = tableView_->selectedItem() == item && tableView_->keepsSelectedRow();
-    if (!keep) tableView_->selectAsClick(item);
+    if (!tableView_->keepsSelectedRow(item)) tableView_->selectAsClick(item);
 }
 
 void DialogSwipeTableControll::mouseDragged(const plat::Event& e) {

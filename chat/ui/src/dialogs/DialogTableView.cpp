@@ -56,6 +56,7 @@ void DialogTableView::viewDidEndLiveResize() {
 
 void DialogTableView::keyDown(const plat::Event& e) {
     closeSwipe();
+    if (e.keyCode == plat::KeyCode::Return || e.keyCode == plat::KeyCode::KeypadEnter) return returnPressed(selectedItem());
     OVTableView::keyDown(e);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <any>
 
+#include "chat/engine/PeerExtensions.h"
 #include "chat/ui/conversation/ConversationUser.h"
 #include "chat/ui/dialogs/DialogTableItem.h"
 #include "chat/ui/dialogs/DialogTableItemView.h"
@@ -23,6 +24,26 @@ namespace {
 // The row's key: the same conversation read again has it.
 bool sameDialog(const TL_conversation& a, const TL_conversation& b) {
     return a.wType == b.wType && a.mRemoteUUID == b.mRemoteUUID && a.mLocalUUID == b.mLocalUUID;
+}
+
+// The other party of a service conversation: a group known from its
+// messages by its 32-character id on either side, a conference opened by
+// its own screens by its record's group, anyone else by the remote id.
+std::string partyOf(const TL_conversation& dialog) {
+    constexpr size_t kGroupIdLength = 32;
+    if (dialog.wType == kDialogOneToOne && dialog.mLocalUUID.size() == kGroupIdLength) return dialog.mLocalUUID;
+    if (dialog.mRemoteUUID.empty() && dialog.conference) return dialog.conference->groupUuid.value_or("");
+    return dialog.mRemoteUUID;
+}
+
+// Whether a row's dialog and the one the conversation screen holds are one
+// conversation: the service's by kind and other party (user or group), the
+// chat store's by peer.
+bool sameConversation(const TL_conversation& row, const TL_conversation& open) {
+    if (&row == &open) return true;
+    if (row.wType != open.wType) return false;
+    if (row.wType != 0) return !partyOf(row).empty() && partyOf(row) == partyOf(open);
+    return row.peer && open.peer && peer_id(*row.peer) == peer_id(*open.peer);
 }
 }  // namespace
 
@@ -47,11 +68,14 @@ std::shared_ptr<DialogsViewController> DialogsViewController::make(DialogsHistor
         if (auto self = weak.lock()) self->updateUnreadBadge();
     });
     screen->loadhistory(kPageSize);
+    // The arrows move this list until another one is clicked or shown.
+    if (!OVTableView::current()) OVTableView::setCurrent(screen->tableView_.get());
     return screen;
 }
 
 DialogsViewController::~DialogsViewController() {
     Notification::removeObserver(busToken_.get());
+    if (OVTableView::current() == tableView_.get()) OVTableView::setCurrent(nullptr);
     tableView_->setDelegate(nullptr);
 }
 
@@ -78,19 +102,27 @@ void DialogsViewController::observe() {
     Notification::addObserver(token, "ONUNREADCHANGED", [weak](const NotificationEvent&) {
         if (auto self = weak.lock()) self->updateUnreadBadge();
     });
+    // The conversation screen about to show a dialog, or the empty screen
+    // (no dialog): the highlight goes to that dialog's row, or off.
+    Notification::addObserver(token, "ChangeDialogSelection", [weak](const NotificationEvent& event) {
+        auto self = weak.lock();
+        if (!self || !event.userInfo) return;
+        const auto* dialog = event.userInfo->get<std::shared_ptr<TL_conversation>>("dialog");
+        self->highlightOpenDialog(dialog ? *dialog : nullptr);
+    });
     std::weak_ptr<DialogsViewController> forRows = weak;
     tableView_->deleteDialog = [forRows](const std::shared_ptr<TL_conversation>& dialog) {
         if (auto self = forRows.lock()) self->deleteDialog(dialog);
     };
+    tableView_->returnPressed = [forRows](const OVRowItemPtr& item) {
+        if (auto self = forRows.lock()) self->openHighlighted(item);
+    };
     tableView_->columnResized = [forRows](plat::Size size) {
         if (auto self = forRows.lock(); self && self->links_.saveColumnSize) self->links_.saveColumnSize(size);
     };
-    tableView_->keepsSelectedRow = [forRows] {
+    tableView_->keepsSelectedRow = [forRows](const OVRowItemPtr& item) {
         auto self = forRows.lock();
-        if (!self) return false;
-        const bool front = self->links_.isConversationInFront && self->links_.isConversationInFront();
-        const bool modal = self->links_.isModalViewActive && self->links_.isModalViewActive();
-        return front && !modal;
+        return self && self->isOpenInFront(item);
     };
 }
 
@@ -127,6 +159,7 @@ void DialogsViewController::insertRest(const std::vector<std::shared_ptr<TL_conv
     tableView_->defaultAnimation = plat::RowAnimation::None;
     tableView_->insert(rows, shown, true);
     tableView_->defaultAnimation = animation;
+    highlightOpenDialog(links_.openDialog ? links_.openDialog() : nullptr);
     logRows();
 }
 
@@ -138,7 +171,48 @@ void DialogsViewController::insertAll(const std::vector<std::shared_ptr<TL_conve
     tableView_->defaultAnimation = plat::RowAnimation::None;
     tableView_->insert(rows, tableView_->count(), true);
     tableView_->defaultAnimation = animation;
+    highlightOpenDialog(links_.openDialog ? links_.openDialog() : nullptr);
     logRows();
+}
+
+std::shared_ptr<TL_conversation> DialogsViewController::openDialogInFront() const {
+    const bool front = links_.isConversationInFront && links_.isConversationInFront();
+    return front && links_.openDialog ? links_.openDialog() : nullptr;
+}
+
+bool DialogsViewController::isOpenInFront(const OVRowItemPtr& item) const {
+    const auto row = std::dynamic_pointer_cast<DialogTableItem>(item);
+    const auto open = openDialogInFront();
+    const bool modal = links_.isModalViewActive && links_.isModalViewActive();
+    return row && open && !modal && sameConversation(*row->dialog(), *open);
+}
+
+// Return on the list: the highlighted conversation opens, or, when it is
+// the one in front, its composer takes the keyboard.
+void DialogsViewController::openHighlighted(const OVRowItemPtr& item) {
+    if (!item) return;
+    if (!isOpenInFront(item)) return tableView_->selectAsClick(item);
+    if (links_.focusComposer) links_.focusComposer();
+}
+
+// The highlight shows what the right pane shows, whichever road opened it;
+// the delegate is not asked, as nothing is opened.
+void DialogsViewController::highlightOpenDialog(const std::shared_ptr<TL_conversation>& open) {
+    OVRowItemPtr found;
+    for (const auto& item : open ? tableView_->list() : std::vector<OVRowItemPtr>{}) {
+        const auto* row = dynamic_cast<const DialogTableItem*>(item.get());
+        if (row && sameConversation(*row->dialog(), *open)) {
+            found = item;
+            break;
+        }
+    }
+    if (found == tableView_->selectedItem()) return;
+    if (found) tableView_->setSelectedObject(found);
+    else tableView_->cancelSelection();
+    const auto* row = dynamic_cast<const DialogTableItem*>(found.get());
+    LUM_LOG_INFO("the dialog list highlights %s",
+                 row ? ("the row of " + (row->lumUser() ? row->lumUser()->lumUserId() : partyOf(*row->dialog()))).c_str()
+                     : "no row");
 }
 
 void DialogsViewController::logRows() const {
@@ -175,8 +249,7 @@ void DialogsViewController::move(size_t position, const std::shared_ptr<TL_conve
     }
     auto item = DialogTableItem::initWithDialogItem(dialog);
     tableView_->insert(item, std::min(position, tableView_->count()), true);
-    const auto open = links_.openDialog ? links_.openDialog() : nullptr;
-    if (open && open == dialog) tableView_->setSelectedByHash(item->hash());
+    highlightOpenDialog(links_.openDialog ? links_.openDialog() : nullptr);
     logRows();
 }
 
@@ -228,6 +301,7 @@ void DialogsViewController::updateChangedGroups() {
         tableView_->endUpdates();
         tableView_->defaultAnimation = animation;
     }
+    highlightOpenDialog(links_.openDialog ? links_.openDialog() : nullptr);
     LUM_LOG_INFO("dialog list: %zu group rows changed of %zu conversations: %s%s", rows.size(), tableView_->count(),
                  titles.c_str(), rows.size() > 10 ? ", ..." : "");
 }

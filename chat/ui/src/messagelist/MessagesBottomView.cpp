@@ -186,7 +186,9 @@ void MessagesBottomView::buildInput(const std::shared_ptr<OVView>& view, plat::S
     smileButton_->setFrameOrigin({container->frame().maxX() - 30, 17});
     smileButton_->setAutoresizingMask(MinXMargin | MinYMargin);
     smileButton_->setIdentifier("composer.emoji");
-    smileButton_->addTarget(OVControlEvent::MouseEntered, [weak](OVLayerControl&) {
+    // The picker opens on hover, and on a click for whoever clicks (or
+    // whose pointer was already there when the picker closed).
+    smileButton_->addTarget(OVControlEvent::MouseEntered | OVControlEvent::LeftMouseUpInside, [weak](OVLayerControl&) {
         if (auto self = weak.lock()) self->smileButtonClick();
     });
     smileButton_->addTarget(OVControlEvent::MouseExited, [weak](OVLayerControl&) {

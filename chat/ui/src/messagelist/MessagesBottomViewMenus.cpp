@@ -1,5 +1,6 @@
 // The composer's attach menu (pictures from disk, a photo from the camera)
-// and its emoji picker, both opened when the pointer enters their button.
+// and its emoji picker, both opened when the pointer enters their button
+// (the picker also on a click of its button).
 
 #include "chat/ui/messagelist/CameraStill.h"
 #include "chat/ui/messagelist/MessagesBottomView.h"

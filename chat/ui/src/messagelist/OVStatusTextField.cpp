@@ -71,7 +71,9 @@ void watchForUnshownUsers() {
 }  // namespace
 
 OVStatusTextField::OVStatusTextField(plat::Rect frame) : OVTextField(frame) {
+    // A status line is a label: no border and no bezel box around it.
     setBordered(false);
+    setBezeled(false);
     setEditable(false);
     setSelectable(false);
     setDrawsBackground(false);

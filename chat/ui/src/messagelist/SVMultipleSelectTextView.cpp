@@ -2,6 +2,7 @@
 
 #include "chat/ui/messagelist/SelectTextManager.h"
 #include "foundation/LocalizedStringTable.h"
+#include "platform/core/Log.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Pasteboard.h"
@@ -66,6 +67,7 @@ void SVMultipleSelectTextView::showQuoteMenu(const plat::Event& e) {
     menu->addItem(plat::MenuItem::separator());
     menu->addItem(plat::MenuItem::make(LocalizedStringTable::lookup("Context.Copy"),
                                        [](std::any) { SelectTextManager::instance().copy(); }));
+    LUM_LOG_INFO("the message menu is shown for %zu characters", SelectTextManager::fullString().size());
     plat::Menu::popUpContextMenu(*menu, e.locationInWindow, *this);
 }
 
@@ -75,10 +77,13 @@ void SVMultipleSelectTextView::rightMouseDown(const plat::Event& e) {
         showQuoteMenu(e);
         return;
     }
+    // Off the selection, on the text: the menu acts on the whole message,
+    // as a triple click selects it. Beside the text nothing is selected.
     SelectTextManager::clear();
-    plat::Event word = e;
-    word.clickCount = 2;
-    if (checkClickCount(word) && SelectTextManager::count() > 0) showQuoteMenu(word);
+    if (index < 0) return;
+    plat::Event whole = e;
+    whole.clickCount = 3;
+    if (checkClickCount(whole) && SelectTextManager::count() > 0) showQuoteMenu(whole);
 }
 
 }  // namespace lumoro

@@ -239,6 +239,7 @@ void UserInfoViewController::setUser(std::shared_ptr<SVUser> user, std::shared_p
     normalContainer_->setHidden(false);
     notice_->setHidden(true);
     nameLabel_->setStringValue(user_ ? fullName(user_) : std::string());
+    LUM_LOG_INFO("the user page names \"%s\"", nameLabel_->stringValue().c_str());
     phoneView_->setPhoneNumber(user_ && !user_->phone.empty() ? std::optional<std::string>(phoneWithFormat(*user_))
                                                               : std::nullopt);
     editContainer_->setUser(user_);
@@ -413,8 +414,9 @@ void UserInfoViewController::successDeleteContact() { setState(Viewing); }
 void UserInfoViewController::userNameChanged(const std::shared_ptr<SVUser>& user) {
     if (!user || !user_ || user->n_id != user_->n_id) return;
     if (state_ == Viewing) {
-        nameLabel_->setStringValue(fullName(user_));
         user_ = user;
+        nameLabel_->setStringValue(fullName(user_));
+        LUM_LOG_INFO("the user page names \"%s\"", nameLabel_->stringValue().c_str());
         showInPanel();
     }
     showRightButtons(true);

@@ -125,6 +125,24 @@ void SearchTableCell::showReadyStatus(const plat::AttributedString& text) {
     status_->setAttributedStringValue(text);
 }
 
+// The item's user's picture, once it is read; the generic one until then.
+void SearchTableCell::askAvatar(const std::shared_ptr<SearchItem>& item) {
+    avatar_ = contactIcon();
+    if (!item->lumUser) return;
+    std::weak_ptr<SearchTableCell> weakCell = std::static_pointer_cast<SearchTableCell>(shared_from_this());
+    std::weak_ptr<SearchItem> weakItem = item;
+    item->lumUser->getHeadImage([weakCell, weakItem](plat::ImagePtr image) {
+        plat::dispatchMain([weakCell, weakItem, image] {
+            auto cell = weakCell.lock();
+            auto wanted = weakItem.lock();
+            // Only the cell that still shows this item takes the picture.
+            if (!cell || !wanted || cell->searchItem() != wanted) return;
+            cell->avatar_ = image ? OVImageUtils::roundedImageNew(image, kAvatarFrame.size) : contactIcon();
+            cell->setNeedsDisplay(true);
+        });
+    });
+}
+
 void SearchTableCell::showUser(const std::shared_ptr<SearchItem>& item) {
     const auto& user = item->lumUser;
     avatar_ = contactIcon();
@@ -136,18 +154,7 @@ void SearchTableCell::showUser(const std::shared_ptr<SearchItem>& item) {
         showReadyStatus(plat::AttributedString());
         return;
     }
-    std::weak_ptr<SearchTableCell> weakCell = std::static_pointer_cast<SearchTableCell>(shared_from_this());
-    std::weak_ptr<SearchItem> weakItem = item;
-    user->getHeadImage([weakCell, weakItem](plat::ImagePtr image) {
-        plat::dispatchMain([weakCell, weakItem, image] {
-            auto cell = weakCell.lock();
-            auto wanted = weakItem.lock();
-            // Only the cell that still shows this item takes the picture.
-            if (!cell || !wanted || cell->searchItem() != wanted) return;
-            cell->avatar_ = image ? OVImageUtils::roundedImageNew(image, kAvatarFrame.size) : contactIcon();
-            cell->setNeedsDisplay(true);
-        });
-    });
+    askAvatar(item);
     OVMutableAttributedString text;
     const auto range = text.appendString(userStatusText(*user), OVNameTextField::nameBlue());
     text.setSelectionColor(plat::Color::rgb(1, 1, 1), OVNameTextField::nameBlue());
@@ -186,7 +193,8 @@ void SearchTableCell::redrawRow() {
         date_->setHidden(false);
         title_->setFrameSize({std::max(0.0, width - item->dateSize.width - 75), title_->frame().size.height});
         date_->setFrameOrigin({width - item->dateSize.width - 10, 34});
-        avatar_ = contactIcon();
+        // A message found in a one-to-one conversation shows its party's picture.
+        askAvatar(item);
     } else {
         showUser(item);
         title_->setFrameSize({std::max(0.0, width - 75), title_->frame().size.height});

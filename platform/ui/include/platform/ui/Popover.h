@@ -1,7 +1,9 @@
 #pragma once
 // A popover: a borderless top-level tool window that shows a content view
 // next to a rectangle of another view, on a preferred edge, kept on the screen.
-// A transient popover closes itself when the user clicks outside it.
+// A transient popover closes itself when the user clicks outside it; a
+// press on the view it is shown against is not outside (the control that
+// opened it takes its own click).
 
 #include <functional>
 #include <memory>
@@ -69,6 +71,8 @@ private:
     std::unique_ptr<Window> window_;
     std::unique_ptr<Watcher> watcher_;
     bool roundedMask_ = false;
+    // The view the popover was last shown against.
+    std::weak_ptr<View> anchor_;
 };
 
 }  // namespace plat

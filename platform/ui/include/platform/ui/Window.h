@@ -109,6 +109,8 @@ public:
     void setCloseRequestHandler(std::function<bool()> handler);
     // Runs after the window moved or changed size, by the user or by code.
     void setFrameChangeHandler(std::function<void()> handler);
+    // Runs after the first responder changed (to the new one, or none).
+    void setFirstResponderHandler(std::function<void(Responder*)> handler) { firstResponderHandler_ = std::move(handler); }
 
     // A menu bar above the content, made of the menu's submenus (items
     // without a submenu are left out). Each item's key equivalent becomes a
@@ -155,6 +157,7 @@ private:
     ViewPtr contentView_;
     std::string title_;
     unsigned styleMask_;
+    std::function<void(Responder*)> firstResponderHandler_;
     Responder* firstResponder_ = nullptr;
     std::shared_ptr<FieldEditor> fieldEditor_;
     Point mouseLocation_;

@@ -16,6 +16,7 @@ namespace lumoro {
 
 class ComposeAction;
 class TL_conversation;
+class lumDirectoryUser;
 class lumRestfulAPI;
 class phoneCallCenter;
 
@@ -27,6 +28,9 @@ struct ComposeLinks {
     std::function<void(const std::shared_ptr<ComposeAction>& action)> showComposePicker;
     // Opens a service conversation record in the conversation screen.
     std::function<void(const std::shared_ptr<TL_conversation>& conversation)> openConversation;
+    // Opens the one-to-one conversation with a directory user (the pick of
+    // the new-conversation popover's plain list).
+    std::function<void(const std::shared_ptr<lumDirectoryUser>& user)> openUserConversation;
     // A failure the user must see (none: logged only).
     std::function<void(const std::string& title, const std::string& text)> alert;
     lumRestfulAPI* api = nullptr;        // none: the shared client

@@ -74,7 +74,12 @@ public:
     void chooseMembers();
 
     void searchFieldTextChange(const std::string& text) override;
-    void selectTableDidChangedItem(const std::shared_ptr<picker::SelectUserItem>&) override { selectionChanged(); }
+    // Return in the search field of the plain list opens its first row's conversation.
+    bool answersSearchFieldDidEnter() const override { return currentAction_ == kMenu; }
+    void searchFieldDidEnter() override;
+    void selectTableDidChangedItem(const std::shared_ptr<picker::SelectUserItem>& item) override;
+    // The search field takes the keyboard as the popover shows.
+    void viewDidAppear(bool animated) override;
     void behaviorDidStartRequest() override;
     void behaviorDidEndRequest() override;
 
@@ -106,6 +111,8 @@ private:
     std::shared_ptr<OVButton> panelButton(plat::Rect frame, const std::string& title, std::function<void()> clicked);
 
     void makePanelsFor(int action);
+    // The plain list's pick: that user's conversation opens and the popover closes.
+    void openConversationWith(const std::shared_ptr<picker::SelectUserItem>& item);
     void addPanel(const std::shared_ptr<OVView>& panel, bool hidden);
     std::shared_ptr<OVView> topPanelFor(int action) const;
     void switchTo(int action);

@@ -29,6 +29,8 @@ struct DialogListLinks {
     // The dialog the conversation screen holds, and whether it is in front.
     std::function<DialogPtr()> openDialog;
     std::function<bool()> isConversationInFront;
+    // The composer of the conversation in front takes the keyboard.
+    std::function<void()> focusComposer;
     // Asks the user before a deletion; `confirmed` runs when they agree.
     std::function<void(const DialogPtr&, std::function<void()> confirmed)> confirmDelete;
     // The conversation screen forgets a deleted dialog it shows.

@@ -32,15 +32,19 @@ public:
     void mouseDown(const plat::Event& e) override;
     void keyDown(const plat::Event& e) override;
     bool canSelectItem() const { return true; }
+    // Tab reaches the list: its arrows move the highlight, Return opens it.
+    bool acceptsFirstResponder() const override { return true; }
     // The end of a live resize (the window's or the column's) hands the
     // list's size on once.
     void viewDidEndLiveResize() override;
 
     // What the Delete button of a row asks for.
     std::function<void(const std::shared_ptr<TL_conversation>&)> deleteDialog = [](const auto&) {};
-    // True when a press on the selected row leaves the selection alone (the
-    // conversation screen shows it and no picker waits).
-    std::function<bool()> keepsSelectedRow = [] { return false; };
+    // True when a press on the row leaves it as it is: the conversation
+    // screen shows its conversation and no picker waits.
+    std::function<bool(const OVRowItemPtr&)> keepsSelectedRow = [](const OVRowItemPtr&) { return false; };
+    // Return on the list (its highlighted row, or none).
+    std::function<void(const OVRowItemPtr&)> returnPressed = [](const OVRowItemPtr&) {};
     // Where the list's size goes after a live resize.
     std::function<void(plat::Size)> columnResized = [](plat::Size) {};
 

@@ -6,7 +6,9 @@
 // store has stored (GROUP_MESSAGES_STORED) takes its row at the top, the
 // groups of one main-loop turn in one change; LOGOUT_EVENT empties it. Selecting a
 // row opens its conversation in the right pane (or hands it to a waiting
-// picker); swiping a row uncovers its Delete button. Main thread only.
+// picker); swiping a row uncovers its Delete button. The highlighted row is
+// always the conversation the right pane shows, whichever screen opened it.
+// Main thread only.
 
 #include <cstdint>
 #include <memory>
@@ -53,6 +55,10 @@ public:
     // Removes the dialog's summary or counter, messages and (for a group chat
     // or conference) its record from the store, then rebuilds the list.
     void deleteDialog(const std::shared_ptr<TL_conversation>& dialog);
+    // Return on the list: opens the highlighted row, or focuses its composer.
+    void openHighlighted(const OVRowItemPtr& item);
+    // Highlights the row of the conversation the right pane shows (none: no row).
+    void highlightOpenDialog(const std::shared_ptr<TL_conversation>& open);
     // The row item of a dialog (by identity), or none.
     std::shared_ptr<DialogTableItem> itemOf(const std::shared_ptr<TL_conversation>& dialog) const;
 
@@ -69,6 +75,10 @@ private:
     void observe();
     void logRows() const;
     void removeStored(const TL_conversation& dialog);
+    // The dialog of the conversation screen while it is in front.
+    std::shared_ptr<TL_conversation> openDialogInFront() const;
+    // Whether the row shows that dialog and no picker waits for a conversation.
+    bool isOpenInFront(const OVRowItemPtr& item) const;
 
     DialogsHistoryController& historyController_;
     DialogListLinks links_;

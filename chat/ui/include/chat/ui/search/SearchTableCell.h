@@ -48,6 +48,7 @@ public:
 private:
     std::shared_ptr<SearchItem> searchItem() const;
     void showUser(const std::shared_ptr<SearchItem>& item);
+    void askAvatar(const std::shared_ptr<SearchItem>& item);
     // A ready text in the status line, in place of any bound user or chat.
     void showReadyStatus(const plat::AttributedString& text);
     void showTitle(const SearchItem& item, const std::string& name);
