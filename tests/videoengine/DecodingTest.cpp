@@ -66,8 +66,25 @@ protected:
         return (*local)->remoteFrames().buffer(slot)[size_t(y) * s.width + size_t(x)];
     }
 
+    // The primary's display goes to the fixture's canvas. The decoding thread
+    // may draw into it until TearDown stops the stream, after the test's body.
+    void showOnTheCanvas()
+    {
+        (*local)->setDisplaySink([this](const I420Picture& shown) {
+            std::lock_guard guard(shownLock);
+            shownCanvas.assign(shown.data, shown.data + I420Picture::bytes(shown.width, shown.height));
+        });
+    }
+    int lumaAt(int x, int y)
+    {
+        std::lock_guard guard(shownLock);
+        return shownCanvas.empty() ? -1 : int(shownCanvas[size_t(y) * kCanvasWidth + size_t(x)]);
+    }
+
     PeerProcess peer;
     std::unique_ptr<PeerSocket> peerSocket;
+    std::mutex shownLock;
+    std::vector<uint8_t> shownCanvas;
     std::unique_ptr<TestStream> local;
 };
 
@@ -145,24 +162,15 @@ TEST_F(DecodingTest, AQuietSlidesLineIsNotReportedAndAQuietMainLineIs)
 
 TEST_F(DecodingTest, TheHomeLayoutShowsTheReceivedPictureWithTheLocalInset)
 {
-    std::mutex lock;
-    std::vector<uint8_t> canvas;
     startBoth(60);
     ConferenceStream& primary = **local;
-    primary.setDisplaySink([&](const I420Picture& shown) {
-        std::lock_guard guard(lock);
-        canvas.assign(shown.data, shown.data + I420Picture::bytes(shown.width, shown.height));
-    });
+    showOnTheCanvas();
     // This side's camera: a bright picture, handed in as the camera port would.
     lumoro::video::VideoFrame camera;
     camera.width = 1280;
     camera.height = 720;
     camera.data.assign(I420Picture::bytes(1280, 720), 128);
     std::memset(camera.data.data(), kLocalLuma, 1280 * 720);
-    auto lumaAt = [&](int x, int y) {
-        std::lock_guard guard(lock);
-        return canvas.empty() ? -1 : int(canvas[size_t(y) * kCanvasWidth + size_t(x)]);
-    };
     // The inset appears once a received picture was shown (its size is a fifth of that picture's).
     ASSERT_TRUE(waitFor(
         [&] {
@@ -194,17 +202,8 @@ TEST_F(DecodingTest, TheHomeLayoutShowsTheReceivedPictureWithTheLocalInset)
 // display by themselves (a meeting's host without a camera saw a blank window).
 TEST_F(DecodingTest, TheHomeLayoutShowsTheReceivedPictureWithoutACamera)
 {
-    std::mutex lock;
-    std::vector<uint8_t> canvas;
     startBoth(60);
-    (*local)->setDisplaySink([&](const I420Picture& shown) {
-        std::lock_guard guard(lock);
-        canvas.assign(shown.data, shown.data + I420Picture::bytes(shown.width, shown.height));
-    });
-    auto lumaAt = [&](int x, int y) {
-        std::lock_guard guard(lock);
-        return canvas.empty() ? -1 : int(canvas[size_t(y) * kCanvasWidth + size_t(x)]);
-    };
+    showOnTheCanvas();
     EXPECT_TRUE(waitFor([&] { return near(lumaAt(960, 540), kGreyLuma) && near(lumaAt(100, 100), kGreyLuma); }, 60))
         << lumaAt(960, 540) << "\n" << peer.output();
 }
