@@ -122,7 +122,7 @@ void logOnly(const char* text) { LUM_LOG_RAW(plat::log::Level::Info, "%s", text)
 
 }  // namespace
 
-std::string LumoroConnection::httpResponseForMethod(const std::string& method, const std::string& uri) {
+std::string LumoroConnection::httpResponseForMethod(const std::string& method, const std::string& uri, bool mayWrap) {
     ControlRequest request = ControlRequest::parse(uri);
     if (!request.hasQuery()) return {};
     const std::optional<std::string> callback = request.optionalParameter("callback");
@@ -189,7 +189,9 @@ std::string LumoroConnection::httpResponseForMethod(const std::string& method, c
     // A connection that has no reply text yet (a log-only path first) answers
     // nothing rather than wrapping an empty text.
     if (reply.empty()) return {};
-    if (callback) {
+    if (callback && !mayWrap) {
+        LUM_LOG_INFO("control interface: JSONP is only for the sites in control.allowedOrigins; reply sent unwrapped");
+    } else if (callback) {
         if (!isCallbackName(*callback)) {
             LUM_LOG_WARN("callback name refused, reply sent unwrapped");
         } else {

@@ -54,8 +54,10 @@ public:
     LumoroConnection(const ControlContext& context, std::shared_ptr<ControlStopSignal> stopSignal);
 
     // The body bytes for one request (status 200 always). Called on the
-    // connection's thread; only "/getMessage" looks at the method.
-    std::string httpResponseForMethod(const std::string& method, const std::string& uri);
+    // connection's thread; only "/getMessage" looks at the method. A
+    // "callback" wraps the reply (JSONP) only with `mayWrap`: for a site the
+    // user allowed, since any page can read a wrapped reply.
+    std::string httpResponseForMethod(const std::string& method, const std::string& uri, bool mayWrap = false);
     // Whether answering `uri` may wait (for the main thread's work or a fixed
     // delay), so that the server answers it away from other connections.
     static bool mayWait(const std::string& uri);
