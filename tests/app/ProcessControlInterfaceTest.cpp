@@ -1,5 +1,6 @@
-// The control interface on the built program signed in as alice. Callers it
-// must not obey: another local user (uid 65534 through
+// The control interface on the built program signed in as alice. A sign-in
+// through it ("/logout", then "/login") opens the push channel again, as a
+// typed one does. Callers it must not obey: another local user (uid 65534 through
 // setpriv) and a web page of a site not allowed ("Origin:
 // https://evil.example") are refused 403 and place no call; a page of
 // another site gets no JSONP. The program's own user without those headers
@@ -7,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -86,6 +88,35 @@ TEST_F(ProcessTest, TheControlInterfaceObeysOnlyItsOwnUserAndTheAllowedSites) {
     EXPECT_EQ(ask(control, "/hangup?", std::string("-H 'Referer: ") + kAllowedSite + "/calls'").status, 200);
     ASSERT_TRUE(waitFor([&] { return !showsWindowOfSize(600); }, 20)) << app.log();
     EXPECT_EQ(app.log().find("mallory"), std::string::npos) << "a refused login reached the login chain";
+    EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
+}
+
+TEST_F(ProcessTest, ASignInThroughTheControlInterfaceOpensThePushChannelAgain) {
+    if (!testsupport::Kamailio::available() || !hasTool("curl") || !hasTool("sqlite3"))
+        GTEST_SKIP() << "kamailio, curl or sqlite3 is not installed";
+    AliceOrganisation org(true);
+    ASSERT_TRUE(org.start()) << org.kamailio.error();
+    Home home;
+    useOrganisation(home, *org.organisation);
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
+    const int control = app.controlPort();
+    ASSERT_GT(control, 0) << app.log();
+
+    EXPECT_EQ(ask(control, "/logout?").status, 200);
+    ASSERT_TRUE(waitFor([&] { return occurrences(app.log(), "login window shown") >= 2; }, 20)) << app.log();
+    ASSERT_TRUE(waitFor([&] { return org.chat->openSockets("7881000001") == 0; }, 20)) << app.log();
+    ASSERT_TRUE(waitFor([&] { return org.kamailio.bindings("7881000001").empty(); }, 20)) << org.kamailio.log();
+    EXPECT_EQ(ask(control, "/login?userid=alice&password=alice-pw").status, 200);
+    ASSERT_TRUE(waitFor([&] { return occurrences(app.log(), "main window shown") >= 2; }, 30)) << app.log();
+    ASSERT_TRUE(waitFor([&] { return org.chat->openSockets("7881000001") == 1; }, 30)) << app.log();
+
+    // Bob's text opens his conversation, and his next one arrives in it.
+    std::array<int, 4> window{};
+    ASSERT_NO_FATAL_FAILURE(openBobsConversation(*org.chat, app, window));
+    ASSERT_TRUE(org.chat->push("7881000001", pushedText("7881000002", "7881000001", "again", "bob-again")));
+    EXPECT_TRUE(waitFor([&] { return storeQuery(home, "select count(*) from MessagesTab") == "2"; }, 20)) << app.log();
+    EXPECT_TRUE(app.waitForLog("the arrivals in the conversation in front are read", 20)) << app.log();
     EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
 }
 
