@@ -112,7 +112,7 @@ struct ControlServer::Impl {
         const std::string path = request.path;
         const std::optional<control::ControlCaller> caller = control::ControlHttpServer::currentCaller();
         if (!caller || !caller->isProgramsUser()) {
-            LUM_LOG_WARN("control interface: refused %s from %s, who is not this program's user", path.c_str(),
+            LUM_LOG_WARN("control interface: refused %.120s from %s, who is not this program's user", path.c_str(),
                          caller ? caller->description().c_str() : "an unknown user");
             return std::nullopt;
         }
@@ -121,7 +121,7 @@ struct ControlServer::Impl {
              request.get_header_value("Sec-Fetch-Site")},
             control::allowedOrigins(context.defaults), port.load());
         if (site.refused()) {
-            LUM_LOG_WARN("control interface: refused %s from the web site %s, which is not in %s", path.c_str(),
+            LUM_LOG_WARN("control interface: refused %.120s from the web site %.120s, which is not in %s", path.c_str(),
                          site.site.c_str(), control::kAllowedOriginsKey);
             return std::nullopt;
         }
