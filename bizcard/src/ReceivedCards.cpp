@@ -209,28 +209,33 @@ void businessCardUtils::receiveDocument(const std::string& remoteName, const std
         if (callback) plat::dispatchMain([callback] { callback(1); });
         return;
     }
-    const std::optional<fs::path> file = documents.reserve(FileUtilsHost::current()->documentsFolder(), localName);
-    if (!file) {
+    std::optional<ReservedDocument> reserved =
+        documents.reserveOpen(FileUtilsHost::current()->documentsFolder(), localName);
+    if (!reserved) {
         received_document_notices::notSaved(localName, "the documents folder has no room for it under its name");
         if (callback) plat::dispatchMain([callback] { callback(0); });
         return;
     }
     getBaseS3().downloadDocumentInto(
-        remoteName, file->parent_path(), file->filename().string(), sender,
-        [callback, remoteName, localName, file = *file](const plat::Value&,
-                                                        const std::optional<FileStoreError>& error) {
+        remoteName, reserved->folder, reserved->name, sender,
+        [callback, remoteName, localName, reserved = *reserved](const plat::Value&,
+                                                                const std::optional<FileStoreError>& error) {
             std::error_code failed;
             if (error) {
                 LUM_LOG_ERROR("downloading document from amazon s3 error, %s (%d)", error->domain.c_str(), error->code);
-                fs::remove(file, failed);
+                reserved.folder->remove(reserved.name, failed);
                 received_document_notices::notSaved(localName, error->domain == FileStoreError::kUnwritable
                                                                    ? "it could not be written into the documents folder"
                                                                    : "its download failed");
             } else {
+                // Where it is now: the folder may have been moved while it arrived.
+                const fs::path file = reserved.currentPath();
                 LUM_LOG_INFO("the document %s is saved as %s", remoteName.c_str(), file.c_str());
                 ReceivedDocuments::shared().remember(remoteName, file);
-                if (file.filename().string() != localName)
-                    received_document_notices::savedUnderAnotherName(localName, file.filename().string());
+                if (reserved.folder->hasMoved())
+                    received_document_notices::savedInAnotherFolder(localName, file);
+                else if (reserved.name != localName)
+                    received_document_notices::savedUnderAnotherName(localName, reserved.name);
             }
             if (callback) callback(error ? 0 : 1);
         });

@@ -22,6 +22,11 @@ void savedUnderAnotherName(const std::string& sentName, const std::string& saved
     deliver("Document saved under another name", "\"" + sentName + "\" was saved as \"" + savedName + "\".");
 }
 
+void savedInAnotherFolder(const std::string& sentName, const std::filesystem::path& savedAs) {
+    deliver("Document saved in a moved folder", "\"" + sentName + "\" was saved as \"" + savedAs.string() +
+                                                    "\": the documents folder was moved away while it arrived.");
+}
+
 void notSaved(const std::string& sentName, const std::string& reason) {
     deliver("Document not saved", "\"" + sentName + "\" could not be saved: " + reason + ".");
 }

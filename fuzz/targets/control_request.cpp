@@ -29,6 +29,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string target(reinterpret_cast<const char*>(data), size);
-    connection->httpResponseForMethod("GET", target);
+    connection->httpResponseForMethod("GET", target, /*mayWrap=*/true);
     return 0;
 }

@@ -1,6 +1,5 @@
 #include "store/ReceivedDocuments.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -67,8 +66,8 @@ std::string visibleName(const std::string& name) {
 // The longest name a document gets in `folder`: what its file system takes,
 // less room for the temporary name the download is written under beside it
 // ("<name>.<n>.part").
-size_t longestNameIn(const fs::path& folder) {
-    const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+size_t longestNameIn(const plat::FolderDescriptor& folder) {
+    const long longest = ::fpathconf(folder.fd(), _PC_NAME_MAX);
     return static_cast<size_t>(longest > 0 ? longest : kUsualNameMax) - kTemporaryTail;
 }
 
@@ -93,6 +92,12 @@ ReceivedDocuments& ReceivedDocuments::shared() {
 }
 
 std::optional<fs::path> ReceivedDocuments::reserve(const fs::path& folder, const std::string& name) const {
+    std::optional<ReservedDocument> reserved = reserveOpen(folder, name);
+    if (!reserved) return std::nullopt;
+    return folder / reserved->name;
+}
+
+std::optional<ReservedDocument> ReceivedDocuments::reserveOpen(const fs::path& folder, const std::string& name) const {
     if (name.empty() || card_folders::bareFileName(name) != name) {
         LUM_LOG_WARN("a received document's name is no bare file name: it is not saved");
         return std::nullopt;
@@ -104,14 +109,19 @@ std::optional<fs::path> ReceivedDocuments::reserve(const fs::path& folder, const
     }
     std::error_code error;
     fs::create_directories(folder, error);
-    const size_t longest = longestNameIn(folder);
+    plat::FolderDescriptorPtr open = plat::FolderDescriptor::open(folder, error);
+    if (!open) {
+        LUM_LOG_ERROR("a received document cannot be saved in %s: %s", folder.c_str(), error.message().c_str());
+        return std::nullopt;
+    }
+    const size_t longest = longestNameIn(*open);
     for (int number = 0; number < kMostNumbers; ++number) {
-        const fs::path candidate = folder / numbered(visible, number, longest);
+        std::string candidate = numbered(visible, number, longest);
         // A link planted at the name is a name taken, never followed.
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        const int fd = open->createNew(candidate, 0644);
         if (fd >= 0) {
             ::close(fd);
-            return candidate;
+            return ReservedDocument{std::move(open), std::move(candidate)};
         }
         if (errno != EEXIST) {
             LUM_LOG_ERROR("a received document cannot be saved in %s: %s", folder.c_str(), std::strerror(errno));

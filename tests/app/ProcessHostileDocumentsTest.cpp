@@ -166,6 +166,45 @@ TEST_P(ProcessHostileDocumentsTest, DocumentsAreWrittenOnlyInsideTheFolderUnderV
     EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
 }
 
+// While a document is on its way its documents folder is renamed away and a
+// link to another folder put in its place: the bytes follow the folder the
+// name was reserved in, nothing reaches the other one, and the user is told
+// where the document is.
+TEST_F(ProcessTest, ADocumentStaysWithItsFolderWhenTheFolderIsSwappedForALinkWhileItArrives) {
+    if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
+    AliceOrganisation org(true);
+    ASSERT_TRUE(org.start()) << org.kamailio.error();
+    Home home;
+    useOrganisation(home, *org.organisation);
+    const fs::path folder = home.dir / "Received documents";
+    const fs::path movedAway = home.dir / "Moved away";
+    ASSERT_NO_FATAL_FAILURE(useDocumentsFolder(home, folder));
+    testsupport::TempDir elsewhere;
+
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
+    const std::string document = "%PDF-1.4\nswapped folder\n" + std::string(20000, 's') + "\n%%EOF\n";
+    ASSERT_TRUE(storeSealedDocument(*org.organisation, "file_swapped.pdf", kBob, document));
+    org.organisation->holdDownloads();
+    ASSERT_TRUE(org.chat->push("7881000001", pushedFromBob(fileMessage(3, "E-FILE-SIZE:20KB E-FILE-PATH:report.pdf",
+                                                                       "file_swapped.pdf"),
+                                                           "bob-swapped", 1765000004000)));
+    // The name is reserved before the transfer starts.
+    ASSERT_TRUE(waitFor([&] { return org.organisation->heldDownloads() >= 1; }, 60)) << app.log();
+    ASSERT_TRUE(fs::exists(folder / "report.pdf"));
+    fs::rename(folder, movedAway);
+    fs::create_symlink(elsewhere.path(), folder);
+    org.organisation->releaseDownloads();
+
+    const std::string told = "Document saved in a moved folder: \"report.pdf\" was saved as \"" +
+                             (movedAway / "report.pdf").string() + "\"";
+    EXPECT_TRUE(waitFor([&] { return occurrences(app.log(), told) >= 1; }, 60)) << app.log();
+    EXPECT_TRUE(fs::is_empty(elsewhere.path())) << "the download followed the link";
+    EXPECT_EQ(bytesOf(movedAway / "report.pdf"), document);
+    EXPECT_EQ(listing(movedAway).size(), 1u) << "a temporary file was left";
+    EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
+}
+
 INSTANTIATE_TEST_SUITE_P(Folders, ProcessHostileDocumentsTest,
                          ::testing::Values(FolderCase{"AFolderOfItsOwn", false}, FolderCase{"Home", true}),
                          [](const ::testing::TestParamInfo<FolderCase>& info) { return info.param.what; });

@@ -6,11 +6,15 @@
 #include "PushFixture.h"
 #include "platform/core/Log.h"
 
+#include <functional>
+
 namespace pushtest {
 namespace {
 
 using lumoro::SocketRocketUtility;
 using testsupport::ChatService;
+
+constexpr double kSteady = SocketRocketUtility::kSteadySeconds;
 
 TEST_F(PushTest, RegisteringOpensOneSocketWithThePhoneAndTokenAndHandsFramesOnUnchanged) {
     plat::log::Capture log;
@@ -107,31 +111,107 @@ TEST_F(PushTest, WithheldPongsReconnectAtTheFourthMissedCheckAndTheNewSocketStar
     EXPECT_EQ(chat.upgrades().size(), 2u);
 }
 
-TEST_F(PushTest, ARefusingServiceIsTriedAfterDoublingDelaysThenEvery64Seconds) {
-    chat.setMode(ChatService::Mode::Refuse);
-    plat::log::Capture log;
-    store->registerWebsocket();
-    const std::vector<double> gaps = {0, 2, 4, 8, 16, 32, 64, 64, 64};
-    ASSERT_TRUE(chat.waitForUpgrades(gaps.size() + 1, 20));
-    channel->SRWebSocketClose();
-    // The delays the channel chose, exactly; each attempt then arrives no
-    // sooner than its delay. How much later depends on the machine's load.
+// The waits the channel chose, in order, from its log lines.
+std::vector<double> chosenWaits(const plat::log::Capture& log) {
     std::vector<double> chosen;
     const std::string said = "the push channel tries again in ";
     for (const std::string& line : log.lines())
         if (const size_t at = line.find(said); at != std::string::npos)
             chosen.push_back(std::stod(line.substr(at + said.size())));
-    chosen.resize(std::min(chosen.size(), gaps.size()));
-    EXPECT_EQ(chosen, gaps);
+    return chosen;
+}
+
+TEST_F(PushTest, ARefusingServiceIsTriedAfterDoublingDelaysThenEvery64Seconds) {
+    chat.setMode(ChatService::Mode::Refuse);
+    plat::log::Capture log;
+    store->registerWebsocket();
+    const std::vector<double> delays = {0, 2, 4, 8, 16, 32, 64, 64, 64};
+    ASSERT_TRUE(chat.waitForUpgrades(delays.size() + 1, 20));
+    channel->SRWebSocketClose();
+    // Each wait is the delay less at most half of it, at random; each
+    // attempt then arrives no sooner than its wait. How much later depends
+    // on the machine's load.
+    std::vector<double> chosen = chosenWaits(log);
+    ASSERT_GE(chosen.size(), delays.size());
+    for (size_t i = 0; i < delays.size(); ++i) {
+        EXPECT_GE(chosen[i], delays[i] / 2) << "attempt " << i + 1;
+        EXPECT_LE(chosen[i], delays[i]) << "attempt " << i + 1;
+    }
     const auto upgrades = chat.upgrades();
-    for (size_t i = 0; i < gaps.size(); ++i) {
+    for (size_t i = 0; i < delays.size(); ++i) {
         const double gap = secondsBetween(upgrades[i].at, upgrades[i + 1].at);
-        EXPECT_GT(gap, gaps[i] * kScale - 0.005) << "attempt " << i + 1;
+        EXPECT_GT(gap, chosen[i] * kScale - 0.005) << "attempt " << i + 1;
     }
     EXPECT_EQ(opened.count(), 0u);
     EXPECT_EQ(lost.count(), 0u) << "no socket was lost: none was open";
     testsupport::pumpFor(80 * kScale);
-    EXPECT_EQ(chat.upgrades().size(), gaps.size() + 1) << "a closed channel tries no more";
+    EXPECT_EQ(chat.upgrades().size(), delays.size() + 1) << "a closed channel tries no more";
+}
+
+// A service that upgrades every socket and drops it at once: the delay is
+// not reset by the upgrade, so the channel backs off as from a refusal.
+// Once a socket stays up a minute, or carries a frame, its loss is tried
+// again at once.
+TEST_F(PushTest, ASocketDroppedAtOnceBacksOffAndOneThatProvedItselfIsReopenedAtOnce) {
+    // Slower than the fixture's scale, so that "at once" and "a minute" stay
+    // far apart under load: 120 s take 6 s, a minute 3 s.
+    constexpr double kDropScale = 0.05;
+    plat::UserDefaults::standard().set(SocketRocketUtility::kTimeScaleKey, kDropScale);
+    plat::log::Capture log;
+    size_t dropped = 0;  // upgrades whose socket was closed
+    auto dropTheNewSocket = [&] {
+        if (chat.upgrades().size() > dropped && chat.openSockets(kPhone) == 1) {
+            dropped = chat.upgrades().size();
+            chat.closeSockets(kPhone);
+        }
+    };
+    store->registerWebsocket();
+    const auto start = std::chrono::steady_clock::now();
+    testsupport::pumpUntil(
+        [&] {
+            dropTheNewSocket();
+            return secondsBetween(start, std::chrono::steady_clock::now()) > 120 * kDropScale;
+        },
+        120 * kDropScale + 5);
+    EXPECT_LE(chat.upgrades().size(), 15u) << "sockets in 120 s";
+    EXPECT_GE(chat.upgrades().size(), 5u);
+    ASSERT_FALSE(chosenWaits(log).empty());
+    EXPECT_GE(chosenWaits(log).back(), 8.0) << "backed off";
+
+    struct Proof {
+        const char* what;
+        std::function<void()> prove;
+    };
+    const Proof proofs[] = {
+        {"a frame carried", [&] {
+             ASSERT_TRUE(chat.push(kPhone, "a frame"));
+             ASSERT_TRUE(testsupport::pumpUntil([&] { return received.count() >= 1; }, 20));
+         }},
+        {"a minute up", [&] { testsupport::pumpFor(kSteady * kDropScale + 0.5); }},
+    };
+    // The socket after the last one dropped, open at both ends.
+    auto nextSocketOpens = [&] {
+        ASSERT_TRUE(chat.waitForUpgrades(dropped + 1, 80 * kDropScale + 10));
+        ASSERT_TRUE(chat.waitForSockets(kPhone, 1));
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [&] { return channel->socketReadyState() == lumoro::WebSocketConnection::Open; }, 10));
+    };
+    for (const Proof& proof : proofs) {
+        SCOPED_TRACE(proof.what);
+        ASSERT_NO_FATAL_FAILURE(nextSocketOpens());
+        EXPECT_GE(chosenWaits(log).back(), 2.0) << "it came after a backed-off wait";
+        proof.prove();
+        dropTheNewSocket();
+        const auto droppedAt = std::chrono::steady_clock::now();
+        ASSERT_TRUE(chat.waitForUpgrades(dropped + 1, 10));
+        EXPECT_EQ(chosenWaits(log).back(), 0.0);
+        EXPECT_LT(secondsBetween(droppedAt, chat.upgrades()[dropped].at), 2.0);
+        // Dropped at once four times more: waits of 0, 2, 4 and 8 s, less their jitter.
+        for (int drop = 0; drop < 4; ++drop) {
+            ASSERT_NO_FATAL_FAILURE(nextSocketOpens());
+            dropTheNewSocket();
+        }
+    }
 }
 
 TEST_F(PushTest, ACleanCloseReconnectsAtOnceAndARestartedServiceIsFoundAgain) {

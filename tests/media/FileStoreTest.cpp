@@ -286,6 +286,31 @@ TEST_F(FileStoreFixture, ADownloadIsWrittenPastLinksPlantedAtItsTemporaryNamesAn
     EXPECT_EQ(files, 2u) << "no temporary file is left";
 }
 
+// The folder is held open from the send: renamed away during the transfer
+// and replaced by a link, it keeps the file, and the link's target gets nothing.
+TEST_F(FileStoreFixture, ADownloadStaysInItsFolderWhenTheFolderIsSwappedForALinkMeanwhile) {
+    const std::string remote = "file_0A1D.pdf";
+    const std::string document = "%PDF-1.4 " + media_test::randomBytes(300);
+    organisation.storeFile(std::string("/msgfile/") + kOwnerFolder + "/" + remote, encrypted(document, remote, "1001"));
+    const fs::path folder = localFile(13, "report.pdf").parent_path();
+    const fs::path movedAway = folder.string() + "-moved";
+    fs::create_directories(folder);
+    testsupport::TempDir elsewhere;
+    organisation.holdDownloads();
+    Outcome outcome;
+    client.downloadDocument(remote, "report.pdf", "", 13, "1001", recordInto(outcome));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return organisation.heldDownloads() == 1; }));
+    fs::rename(folder, movedAway);
+    fs::create_symlink(elsewhere.path(), folder);
+    organisation.releaseDownloads();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return outcome.called; }));
+    EXPECT_FALSE(outcome.error);
+    EXPECT_TRUE(fs::is_empty(elsewhere.path())) << "the download followed the link";
+    EXPECT_EQ(readFile(movedAway / "report.pdf"), document);
+    fs::remove(folder);
+    fs::rename(movedAway, folder);
+}
+
 TEST_F(FileStoreFixture, AvatarListIsFetchedPlainFromTheAvatarBucket) {
     organisation.storeFile("/avatar/mobrik/avatars.json", R"(["a1.jpg"])");
     Outcome outcome;

@@ -6,6 +6,7 @@
 #include "ControlTestSupport.h"
 
 #include "platform/core/Log.h"
+#include "service/control/ControlSettings.h"
 
 using namespace controltest;
 using lumoro::ResponseAgentStatus;
@@ -21,9 +22,26 @@ struct PathCase {
 
 }  // namespace
 
+constexpr const char* kAllowedSite = "https://crm.example";
+
 class ControlServerTest : public ControlTest {
 protected:
-    void SetUp() override { startServer(); }
+    void SetUp() override {
+        defaults.set(lumoro::control::kAllowedOriginsKey, std::string("https://other.example ") + kAllowedSite);
+        startServer();
+    }
+
+    // A GET with the given extra header lines ("Name: value\r\n" each).
+    HttpReply getWith(const std::string& target, const std::string& headers) {
+        return whilePumping([&] {
+            RawConnection connection(server->port());
+            const std::string head = connection.request(target);
+            return connection.exchange(head.substr(0, head.size() - 2) + headers + "\r\n");
+        });
+    }
+    HttpReply getFromAllowedSite(const std::string& target) {
+        return getWith(target, std::string("Origin: ") + kAllowedSite + "\r\n");
+    }
 };
 
 // Every reply is a reply text; a request without a query, with a number
@@ -74,7 +92,7 @@ TEST_F(ControlServerTest, RepliesTableOverHttp) {
              PathCase{"/conference?cid=1&cid=2", utf16(R"({"header":301,"value":"cid is given more than once","code":202})"), 400},
          }) {
         SCOPED_TRACE(c.target);
-        HttpReply reply = get(c.target);
+        HttpReply reply = getFromAllowedSite(c.target);
         EXPECT_EQ(reply.status, c.status);
         EXPECT_EQ(reply.body, c.body);
     }
@@ -119,11 +137,83 @@ TEST_F(ControlServerTest, ReplyTextLivesPerConnection) {
         EXPECT_EQ(first.get("/monitor?").body, "") << "a new connection has no reply text";
         first.get("/setMicMute?mute=7");
         EXPECT_EQ(first.get("/monitor?").body, utf16(R"({"header":301,"value":"Fail","code":202})"));
-        EXPECT_EQ(first.get("/crm?callback=cb").body, utf16(R"(cb({"header":301,"value":"Fail","code":202}))"));
+        EXPECT_EQ(first.get("/crm?").body, utf16(R"({"header":301,"value":"Fail","code":202})"));
         RawConnection second(server->port());
         EXPECT_EQ(second.get("/detectNetwork?").body, "") << "the other connection's text is not shared";
         return 0;
     });
+}
+
+// Requests from web pages: refused 403 unless their site is allowed; JSONP
+// only for an allowed site; a request naming no site goes on unwrapped.
+TEST_F(ControlServerTest, OnlyAllowedSitesDriveTheInterfaceAndGetJsonp) {
+    const std::string own = "http://127.0.0.1:" + std::to_string(server->port());
+    const std::string plain = utf16(R"({"header":300,"value":"Logout","code":0})");
+    const std::string wrapped = utf16(R"(cb({"header":300,"value":"Logout","code":0}))");
+    struct Case {
+        std::string headers;
+        int status;
+        std::string body;
+    };
+    for (const Case& c : {
+             Case{"", 200, plain},  // a native CRM, curl: as before, but no JSONP
+             Case{"Origin: https://crm.example\r\n", 200, wrapped},
+             Case{"Origin: HTTPS://CRM.example:443\r\n", 200, wrapped},
+             Case{"Referer: https://crm.example/calls/today?x=1\r\n", 200, wrapped},
+             Case{"Referer: https://crm.example/\r\nSec-Fetch-Site: cross-site\r\n", 200, wrapped},
+             Case{"Origin: https://other.example\r\n", 200, wrapped},
+             Case{"Origin: " + own + "\r\n", 200, plain},
+             Case{"Sec-Fetch-Site: none\r\n", 200, plain},
+             Case{"Origin: https://evil.example\r\n", 403, ""},
+             Case{"Origin: https://crm.example.evil.example\r\n", 403, ""},
+             Case{"Origin: https://crm.example:8443\r\n", 403, ""},
+             Case{"Origin: http://crm.example\r\n", 403, ""},
+             Case{"Origin: null\r\n", 403, ""},
+             Case{"Referer: https://evil.example/page\r\n", 403, ""},
+             Case{"Origin: https://evil.example\r\nReferer: https://crm.example/\r\n", 403, ""},
+             Case{"Sec-Fetch-Site: cross-site\r\n", 403, ""},
+             Case{"Sec-Fetch-Site: same-site\r\n", 403, ""},
+         }) {
+        SCOPED_TRACE(c.headers);
+        const HttpReply reply = getWith("/agentStatus?callback=cb", c.headers);
+        EXPECT_EQ(reply.status, c.status);
+        EXPECT_EQ(reply.body, c.body);
+    }
+}
+
+TEST_F(ControlServerTest, ARefusedSiteChangesNothing) {
+    BusRecorder bus({"httpServerLogOut"});
+    EXPECT_EQ(getWith("/logout?", "Origin: https://evil.example\r\n").status, 403);
+    EXPECT_EQ(getWith("/idle?", "Referer: https://evil.example/\r\n").status, 403);
+    EXPECT_EQ(getWith("/outbound?dst=1234", "Origin: https://evil.example\r\n").status, 403);
+    EXPECT_EQ(getWith("/login?userid=a&password=b", "Sec-Fetch-Site: cross-site\r\n").status, 403);
+    EXPECT_EQ(get("/agentStatus?").body, utf16(R"({"header":300,"value":"Logout","code":0})"));
+    testsupport::pumpFor(0.2);
+    EXPECT_TRUE(bus.events.empty());
+    EXPECT_TRUE(telephony.calls.empty());
+}
+
+// Another local user reaches 127.0.0.1 too: refused, whatever it asks.
+TEST_F(ControlServerTest, AnotherUsersConnectionIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "running a client as another user needs root";
+    if (testsupport::runCommand("command -v setpriv && command -v curl").status != 0)
+        GTEST_SKIP() << "setpriv or curl is missing";
+    BusRecorder bus({"httpServerLogOut"});
+    const std::string url = "http://127.0.0.1:" + std::to_string(server->port());
+    auto status = [&](const std::string& user, const std::string& target) {
+        return whilePumping([&] {
+            return testsupport::runCommand("setpriv --reuid " + user + " --regid " + user +
+                                           " --clear-groups curl -s -o /dev/null -w '%{http_code}' '" + url + target +
+                                           "'")
+                .output;
+        });
+    };
+    EXPECT_EQ(status("65534", "/logout?"), "403");
+    EXPECT_EQ(status("65534", "/idle?"), "403");
+    EXPECT_EQ(get("/agentStatus?").body, utf16(R"({"header":300,"value":"Logout","code":0})"));
+    EXPECT_EQ(status(std::to_string(::geteuid()), "/agentStatus?"), "200") << "the program's own user";
+    testsupport::pumpFor(0.2);
+    EXPECT_TRUE(bus.events.empty());
 }
 
 TEST_F(ControlServerTest, RefusesForeignHostHeaders) {

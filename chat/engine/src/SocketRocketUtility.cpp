@@ -138,6 +138,8 @@ void SocketRocketUtility::openOnMain(const std::string& url) {
 
 void SocketRocketUtility::closeOnMain() {
     wanted_ = false;
+    reConnectTime_ = 0;  // the next opening (a new sign-in) starts a new series
+    socketOpenedAt_.reset();
     ++openRequest_;
     dropSocket();
 }
@@ -150,14 +152,22 @@ void SocketRocketUtility::dropSocket() {
 }
 
 // Every loss of the socket while the channel is open ends here: the next
-// attempt after the current delay, which doubles up to 64 s and is 0 again
-// after each successful open.
+// attempt after the current delay, which doubles up to 64 s. It is 0 again
+// only once a socket has proved itself, staying up a minute or carrying a
+// frame: a service that accepts each socket and drops it at once is not
+// hammered. Each wait is between half the delay and the whole of it, so
+// clients dropped together do not come back together.
 void SocketRocketUtility::reConnect() {
+    if (socketOpenedAt_ &&
+        std::chrono::steady_clock::now() - *socketOpenedAt_ >= std::chrono::duration<double>(scaled(kSteadySeconds)))
+        reConnectTime_ = 0;
+    socketOpenedAt_.reset();
     dropSocket();
     if (!wanted_) return;
     const uint64_t request = ++openRequest_;
-    LUM_LOG_INFO("the push channel tries again in %g s", reConnectTime_);
-    plat::dispatchMainAfter(scaled(reConnectTime_), [weak = weak_from_this(), request] {
+    const double wait = reConnectTime_ * jitter_(random_);
+    LUM_LOG_INFO("the push channel tries again in %g s", wait);
+    plat::dispatchMainAfter(scaled(wait), [weak = weak_from_this(), request] {
         auto self = weak.lock();
         if (!self || !self->wanted_ || request != self->openRequest_) return;
         self->setSocket(nullptr);
@@ -257,7 +267,7 @@ WebSocketConnection::Reports SocketRocketUtility::reportsFor(uint64_t socketId) 
 }
 
 void SocketRocketUtility::didOpen() {
-    reConnectTime_ = 0;
+    socketOpenedAt_ = std::chrono::steady_clock::now();
     outTimeNumber_ = 0;
     initHeartBeat();
     LUM_LOG_RAW(plat::log::Level::Info, "************************** socket 连接成功************************** ");
@@ -287,6 +297,7 @@ void SocketRocketUtility::didClose(int code, const std::string& reason, bool cle
 void SocketRocketUtility::didReceivePong() { pongDate_ = nowSeconds(); }
 
 void SocketRocketUtility::didReceiveMessage(std::string text) {
+    reConnectTime_ = 0;  // the service delivers on this socket
     // Frames come in bursts (the offline backlog, a busy group); what their
     // handling frees goes back to the system once they stop.
     plat::AllocatorTrim::shared().request();

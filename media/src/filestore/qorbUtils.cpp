@@ -20,7 +20,7 @@
 #include "media/filestore/FileStoreSettings.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
-#include "platform/core/MoveIntoPlace.h"
+#include "platform/core/FolderDescriptor.h"
 #include "service/HttpClient.h"
 #include "service/LogRedactor.h"
 #include "service/ServiceSettings.h"
@@ -44,6 +44,7 @@ struct qorbUtils::Request {
     std::shared_ptr<const HttpBodyStream> stream;  // upload body read from a local file as it goes out
     int localKind = 0;
     fs::path localFolder;        // downloads
+    plat::FolderDescriptorPtr folder;  // downloads: the local folder held open
     std::string remoteName;      // document downloads: the name in the store
     bool isDocument = false;
     std::string url;
@@ -53,7 +54,7 @@ struct qorbUtils::Request {
 // that it can be worked on away from the main thread.
 struct qorbUtils::DownloadPlan {
     std::string filename;
-    fs::path localFolder;
+    plat::FolderDescriptorPtr folder;
     bool encrypted = false;
     ByteBuffer key;
 };
@@ -75,36 +76,39 @@ constexpr int kMostTemporaryNames = 1000;
 // A file system that cannot say its longest name gets the common one.
 constexpr long kUsualNameMax = 255;
 
-// `<name>.<n>.part` beside `path`, the name cut (never inside a UTF-8
-// sequence) so that the whole fits in the folder's longest name.
-fs::path temporaryBeside(const fs::path& path, unsigned number) {
+// `<name>.<n>.part`, the name cut (never inside a UTF-8 sequence) so that
+// the whole fits in the folder's longest name.
+std::string temporaryBeside(const plat::FolderDescriptor& folder, const std::string& name, unsigned number) {
     const std::string tail = "." + std::to_string(number) + ".part";
-    const long longest = ::pathconf(path.parent_path().c_str(), _PC_NAME_MAX);
+    const long longest = ::fpathconf(folder.fd(), _PC_NAME_MAX);
     const size_t room = static_cast<size_t>(longest > 0 ? longest : kUsualNameMax) - tail.size();
-    std::string name = path.filename().string();
-    if (name.size() > room) {
+    std::string cut = name;
+    if (cut.size() > room) {
         size_t end = room;
-        while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
-        name.resize(end);
+        while (end > 0 && (static_cast<unsigned char>(cut[end]) & 0xC0) == 0x80) --end;
+        cut.resize(end);
     }
-    return path.parent_path() / (name + tail);
+    return cut + tail;
 }
 
-// A new file of our own beside `path`: made exclusively and never through a
-// link, so nothing planted in the folder is written through or taken over.
-std::optional<std::pair<fs::path, int>> createTemporaryBeside(const fs::path& path) {
+// A new file of our own beside `name` in the folder: made exclusively and
+// never through a link, so nothing planted in the folder is written through
+// or taken over.
+std::optional<std::pair<std::string, int>> createTemporaryBeside(const plat::FolderDescriptor& folder,
+                                                                 const std::string& name) {
     // Two downloads of one name may be written at once: each has its own.
     static std::atomic<unsigned> written{0};
     for (int tries = 0; tries < kMostTemporaryNames; ++tries) {
-        fs::path temporary = temporaryBeside(path, ++written);
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        std::string temporary = temporaryBeside(folder, name, ++written);
+        const int fd = folder.createNew(temporary, 0644);
         if (fd >= 0) return std::pair(std::move(temporary), fd);
         if (errno != EEXIST) {
-            LUM_LOG_ERROR("file store: no file can be made in %s: %s", path.parent_path().c_str(), std::strerror(errno));
+            LUM_LOG_ERROR("file store: no file can be made in %s: %s", folder.currentPath().c_str(),
+                          std::strerror(errno));
             return std::nullopt;
         }
     }
-    LUM_LOG_ERROR("file store: every temporary name in %s is taken", path.parent_path().c_str());
+    LUM_LOG_ERROR("file store: every temporary name in %s is taken", folder.currentPath().c_str());
     return std::nullopt;
 }
 
@@ -119,28 +123,34 @@ bool writeAll(int fd, const char* data, size_t size) {
     return true;
 }
 
-bool isLink(const fs::path& path) {
-    std::error_code ec;
-    return fs::is_symlink(fs::symlink_status(path, ec));
-}
-
 // Written beside the file and put in its place when whole, so a reader
-// never sees half of it.
-bool writeInPlace(const fs::path& path, const char* data, size_t size) {
-    std::optional<std::pair<fs::path, int>> created = createTemporaryBeside(path);
+// never sees half of it. Everything goes through the folder's descriptor:
+// the folder renamed away (and a link put in its place) meanwhile keeps
+// the bytes in the folder itself.
+bool writeInPlace(const plat::FolderDescriptor& folder, const std::string& name, const char* data, size_t size) {
+    std::optional<std::pair<std::string, int>> created = createTemporaryBeside(folder, name);
     if (!created) return false;
     const auto& [temporary, fd] = *created;
     const bool written = writeAll(fd, data, size);
     const bool closed = ::close(fd) == 0;
     std::error_code ec;
-    // The reserved name turned into a link meanwhile: someone else's doing.
-    if (isLink(path)) {
-        LUM_LOG_ERROR("file store: %s has become a link; the download is not put there", path.filename().c_str());
-        fs::remove(temporary, ec);
+    // The name turned into a link (or a folder) meanwhile: someone else's doing.
+    if (folder.holds(name) && !folder.holdsPlainFile(name)) {
+        LUM_LOG_ERROR("file store: %s has become a link; the download is not put there", name.c_str());
+        folder.remove(temporary, ec);
         return false;
     }
-    if (written && closed && plat::moveIntoPlace(temporary, path, ec)) return true;
-    fs::remove(temporary, ec);
+    if (!written || !closed) {
+        folder.remove(temporary, ec);
+        return false;
+    }
+    // The file there goes first (a rename over it would make the file system
+    // write the new file out at once); whatever is planted at the name in
+    // between is left and the download refused.
+    folder.remove(name, ec);
+    if (folder.renameWithoutReplacing(temporary, name, ec)) return true;
+    LUM_LOG_ERROR("file store: %s cannot be put in place: %s", name.c_str(), ec.message().c_str());
+    folder.remove(temporary, ec);
     return false;
 }
 
@@ -441,6 +451,18 @@ bool qorbUtils::downloadDocument(const std::string& remoteName, const std::strin
 bool qorbUtils::downloadDocumentInto(const std::string& remoteName, const fs::path& folder,
                                      const std::string& localName, const std::string& ownerId,
                                      Completion completion) {
+    return downloadDocumentInto(remoteName, folder, nullptr, localName, ownerId, std::move(completion));
+}
+
+bool qorbUtils::downloadDocumentInto(const std::string& remoteName, const plat::FolderDescriptorPtr& folder,
+                                     const std::string& localName, const std::string& ownerId,
+                                     Completion completion) {
+    return downloadDocumentInto(remoteName, folder->openedAs(), folder, localName, ownerId, std::move(completion));
+}
+
+bool qorbUtils::downloadDocumentInto(const std::string& remoteName, const fs::path& folderPath,
+                                     const plat::FolderDescriptorPtr& folder, const std::string& localName,
+                                     const std::string& ownerId, Completion completion) {
     auto request = std::make_shared<Request>();
     request->type = Request::Download;
     request->filename = localName;
@@ -450,7 +472,8 @@ bool qorbUtils::downloadDocumentInto(const std::string& remoteName, const fs::pa
     request->completion = std::move(completion);
     request->bucket = getFileBucket(remoteName);
     request->objectPath = objectPathOf(getFolderString(ownerId, remoteName), remoteName);
-    request->localFolder = folder;
+    request->localFolder = folderPath;
+    request->folder = folder;
     send(request);
     return true;
 }
@@ -496,8 +519,17 @@ void qorbUtils::sendDownload(const std::shared_ptr<Request>& request) {
         fail(request, {0, FileStoreError::kBadName});
         return;
     }
-    std::error_code ec;
-    fs::create_directories(request->localFolder, ec);
+    if (!request->folder) {
+        std::error_code ec;
+        fs::create_directories(request->localFolder, ec);
+        request->folder = plat::FolderDescriptor::open(request->localFolder, ec);
+        if (!request->folder) {
+            LUM_LOG_ERROR("file store: the folder %s for %s cannot be opened: %s", request->localFolder.c_str(),
+                          request->filename.c_str(), ec.message().c_str());
+            fail(request, {0, FileStoreError::kUnwritable});
+            return;
+        }
+    }
     {
         std::lock_guard lock(mutex_);
         pending_.push_back(request);
@@ -512,7 +544,7 @@ void qorbUtils::sendDownload(const std::shared_ptr<Request>& request) {
     // main thread, and only the finished file is written, once.
     auto plan = std::make_shared<DownloadPlan>();
     plan->filename = request->filename;
-    plan->localFolder = request->localFolder;
+    plan->folder = request->folder;
     plan->encrypted = isEncryptedKind(request->filename) || request->isDocument;
     if (plan->encrypted)
         plan->key = bytesOf(fileKey(request->isDocument ? request->remoteName : request->filename, request->key));
@@ -603,7 +635,7 @@ qorbUtils::DownloadResult qorbUtils::storeDownload(const DownloadPlan& plan, Htt
         }
         length = *plain;
     }
-    if (!writeInPlace(plan.localFolder / plan.filename, body.data(), length)) {
+    if (!writeInPlace(*plan.folder, plan.filename, body.data(), length)) {
         LUM_LOG_ERROR("file store: %s could not be written into its folder", plan.filename.c_str());
         return {FileStoreError{0, FileStoreError::kUnwritable}, nullptr};
     }

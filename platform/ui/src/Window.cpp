@@ -15,6 +15,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Backend.h"
 #include "platform/ui/FieldEditor.h"
@@ -27,7 +28,36 @@ namespace plat {
 
 namespace {
 Window* gKeyWindow = nullptr;
+// The windows that held the keyboard, the latest last; a window leaves the
+// list when it is ordered out or goes.
+std::vector<Window*> gKeyOrder;
+
+void forgetKeyOrder(Window* window) { gKeyOrder.erase(std::remove(gKeyOrder.begin(), gKeyOrder.end(), window), gKeyOrder.end()); }
+
+void noteKeyOrder(Window* window) {
+    forgetKeyOrder(window);
+    gKeyOrder.push_back(window);
 }
+
+// The window that had the keyboard was ordered out. Once the events of the
+// moment have run (a call window that replaces its prompt takes the
+// keyboard itself), a keyboard that is in none of the application's windows
+// goes to the window that had it before, else to the main window: the user
+// can type and press Ctrl+Q without a click first.
+void handOnTheKeyboard() {
+    QTimer::singleShot(0, qApp, [] {
+        // Qt may still name the hidden window until the window system's focus change arrives.
+        const QWidget* active = QApplication::activeWindow();
+        if (gKeyWindow || (active && active->isVisible())) return;
+        for (auto it = gKeyOrder.rbegin(); it != gKeyOrder.rend(); ++it) {
+            if (!(*it)->isVisible()) continue;
+            (*it)->makeKeyAndOrderFront();
+            return;
+        }
+        if (Window* main = mainWindow(); main && main->isVisible()) main->makeKeyAndOrderFront();
+    });
+}
+}  // namespace
 
 Window::Window(Rect contentRect, unsigned styleMask) : styleMask_(styleMask), backend_(std::make_unique<Backend>()) {
     qt::ensureApplication();
@@ -40,6 +70,7 @@ Window::Window(Rect contentRect, unsigned styleMask) : styleMask_(styleMask), ba
 
 Window::~Window() {
     if (gKeyWindow == this) gKeyWindow = nullptr;
+    forgetKeyOrder(this);
     if (qt::toolkitGone()) return;  // the process is ending: its widgets went with the toolkit
     detachWindowToolbar(*this);
     if (contentView_) {
@@ -172,11 +203,15 @@ void Window::makeKeyAndOrderFront() {
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) backend_->widget->raise();
     backend_->widget->activateWindow();
     gKeyWindow = this;
+    noteKeyOrder(this);
 }
 
 void Window::orderOut() {
+    const bool hadKeyboard = backend_->widget->isVisible() && backend_->widget->isActiveWindow();
     backend_->widget->hide();
+    forgetKeyOrder(this);
     if (gKeyWindow == this) gKeyWindow = nullptr;
+    if (hadKeyboard) handOnTheKeyboard();
 }
 
 void Window::setApplicationModal(bool modal) {
@@ -425,7 +460,10 @@ void WindowWidget::closeEvent(QCloseEvent* event) {
 }
 
 bool WindowWidget::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate) gKeyWindow = owner_;
+    if (event->type() == QEvent::WindowActivate) {
+        gKeyWindow = owner_;
+        noteKeyOrder(owner_);
+    }
     return QWidget::event(event);
 }
 

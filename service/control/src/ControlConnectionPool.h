@@ -22,10 +22,12 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
+#include "ControlCaller.h"
 #include "ControlSocketStream.h"
 #include "service/control/LumoroConnection.h"
 
@@ -52,6 +54,7 @@ struct PooledConnection {
     size_t loop = 0;
     std::chrono::steady_clock::time_point lastActivity = std::chrono::steady_clock::now();
     bool withHelper = false;  // a helper thread has it (pool lock)
+    std::optional<ControlCaller> caller;  // found at its first request
 };
 
 class ControlConnectionPool {

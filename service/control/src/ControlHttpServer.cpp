@@ -9,6 +9,7 @@ namespace lumoro::control {
 namespace {
 
 thread_local std::shared_ptr<LumoroConnection> threadConnection;
+thread_local std::optional<ControlCaller> threadCaller;
 
 // httplib hands each accepted connection to its task queue as one task;
 // ours gives the socket to the connection pool at once, on the accepting
@@ -49,6 +50,8 @@ ControlHttpServer::ControlHttpServer(ConnectionFactory makeConnection)
 
 std::shared_ptr<LumoroConnection> ControlHttpServer::currentConnection() { return threadConnection; }
 
+std::optional<ControlCaller> ControlHttpServer::currentCaller() { return threadCaller; }
+
 bool ControlHttpServer::stopping() const { return svr_sock_ == INVALID_SOCKET; }
 
 bool ControlHttpServer::process_and_close_socket(socket_t sock) {
@@ -63,6 +66,10 @@ bool ControlHttpServer::process_and_close_socket(socket_t sock) {
 
 bool ControlHttpServer::serveOne(PooledConnection& connection) {
     threadConnection = connection.handler;
+    // Looked up once: the caller's socket and its owner stay as they are
+    // while the connection lives.
+    if (!connection.caller) connection.caller = ControlCaller::of(connection.fd);
+    threadCaller = connection.caller;
     // A client that sends its next request has, as a rule, acknowledged the
     // replies before it.
     connection.settleReplies(std::chrono::milliseconds(0), false);
@@ -76,6 +83,7 @@ bool ControlHttpServer::serveOne(PooledConnection& connection) {
         connection.stream.write(reply.data(), reply.size());
         connection.stream.flush();
         threadConnection.reset();
+        threadCaller.reset();
         return false;
     }
     const bool closeAfterReply = connection.requestsLeft == 1;
@@ -84,6 +92,7 @@ bool ControlHttpServer::serveOne(PooledConnection& connection) {
     answered = connection.stream.flush() && answered;
     --connection.requestsLeft;
     threadConnection.reset();
+    threadCaller.reset();
     return answered && !clientCloses && connection.requestsLeft > 0 && !stopping();
 }
 

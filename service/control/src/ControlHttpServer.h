@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "ControlConnectionPool.h"
 #include "service/control/LumoroConnection.h"
@@ -36,6 +37,8 @@ public:
     // The handler of the connection whose request this thread is answering;
     // null on any other thread.
     static std::shared_ptr<LumoroConnection> currentConnection();
+    // Who is calling on that connection; none on any other thread.
+    static std::optional<ControlCaller> currentCaller();
 
 private:
     bool process_and_close_socket(socket_t sock) override;

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "ControlHttpServer.h"
+#include "ControlSiteCheck.h"
 #include "platform/core/Log.h"
 #include "service/control/LumoroConnection.h"
 
@@ -95,11 +96,39 @@ struct ControlServer::Impl {
             response.status = 403;
             return;
         }
+        const std::optional<control::SiteVerdict> site = admitted(request);
+        if (!site) {
+            response.status = 403;
+            return;
+        }
         std::shared_ptr<LumoroConnection> connection = control::ControlHttpServer::currentConnection();
         if (!connection) connection = std::make_shared<LumoroConnection>(context, stopSignal);
-        control::ControlResponse answer = connection->respond(request.method, request.target);
+        control::ControlResponse answer = connection->respond(request.method, request.target, site->mayUseJsonp());
         response.status = answer.status;
         response.body = std::move(answer.body);
+    }
+
+    // Only the program's own user, and no web site but those allowed, may
+    // drive the interface: the site the request comes from, or none when
+    // refused (logged).
+    std::optional<control::SiteVerdict> admitted(const httplib::Request& request) const {
+        const std::string path = request.path;
+        const std::optional<control::ControlCaller> caller = control::ControlHttpServer::currentCaller();
+        if (!caller || !caller->isProgramsUser()) {
+            LUM_LOG_WARN("control interface: refused %.120s from %s, who is not this program's user", path.c_str(),
+                         caller ? caller->description().c_str() : "an unknown user");
+            return std::nullopt;
+        }
+        const control::SiteVerdict site = control::judgeSite(
+            {request.get_header_value("Origin"), request.get_header_value("Referer"),
+             request.get_header_value("Sec-Fetch-Site")},
+            control::allowedOrigins(context.defaults), port.load());
+        if (site.refused()) {
+            LUM_LOG_WARN("control interface: refused %.120s from the web site %.120s, which is not in %s", path.c_str(),
+                         site.site.c_str(), control::kAllowedOriginsKey);
+            return std::nullopt;
+        }
+        return site;
     }
 
     std::unique_ptr<control::ControlHttpServer> makeServer() {

@@ -123,8 +123,8 @@ void logOnly(const char* text) { LUM_LOG_RAW(plat::log::Level::Info, "%s", text)
 
 }  // namespace
 
-std::string LumoroConnection::httpResponseForMethod(const std::string& method, const std::string& uri) {
-    return respond(method, uri).body;
+std::string LumoroConnection::httpResponseForMethod(const std::string& method, const std::string& uri, bool mayWrap) {
+    return respond(method, uri, mayWrap).body;
 }
 
 namespace {
@@ -156,12 +156,17 @@ std::optional<ControlResponse> numberRefusal(ArgumentFault fault, const std::str
 
 }  // namespace
 
-ControlResponse LumoroConnection::respond(const std::string& method, const std::string& uri) {
+ControlResponse LumoroConnection::respond(const std::string& method, const std::string& uri, bool mayWrap) {
     ControlRequest request = ControlRequest::parse(uri);
     if (!request.hasQuery())
         return refused(400, kHeaderFailure, "No query: a command is its path, \"?\" and its parameters",
                        kCodeBadRequest, std::nullopt);
-    const std::optional<std::string> callback = request.optionalParameter("callback");
+    // Any page can read a wrapped reply: JSONP only for a site the user allowed.
+    std::optional<std::string> callback = request.optionalParameter("callback");
+    if (callback && !mayWrap) {
+        LUM_LOG_INFO("control interface: JSONP is only for the sites in control.allowedOrigins; reply sent unwrapped");
+        callback.reset();
+    }
     const std::string& path = request.path();
 
     if (path == "/login") {

@@ -309,6 +309,8 @@ void LumoroConnection::sipReply(const std::string& accessToken, const plat::Valu
     }
     getMobileCodecs(reply, phone);
     if (!temporary) context_.screens->initializeMainWindow();
+    // The push channel of this login's account, as a typed sign-in opens it.
+    if (!temporary) store.registerWebsocket();
     if (!temporary && context_.defaults) open_meeting_mark::checkWithService(*context_.api, *context_.defaults);
     ResponseAgentStatus::shareInstance().updateCurrentStatus("None");
     LUM_LOG_RAW(plat::log::Level::Info, "success login!");

@@ -10,15 +10,30 @@
 // which message's document is kept by the document's file-store name in an
 // index file ("received-documents.json" in the message-file folder); a
 // document the user sent is kept there too, by the file it was sent from.
+//
+// A reservation holds the folder open by its descriptor: the download is
+// written and renamed through it, so a folder renamed away and replaced by a
+// link meanwhile cannot redirect the bytes; they land in the folder that was
+// reserved in, wherever it is by then.
 
 #include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
 
+#include "platform/core/FolderDescriptor.h"
 #include "platform/core/Value.h"
 
 namespace lumoro {
+
+// A name taken in a folder held open.
+struct ReservedDocument {
+    plat::FolderDescriptorPtr folder;
+    std::string name;
+
+    // Where the document is now: the folder's present place and the name.
+    std::filesystem::path currentPath() const { return folder->currentPath() / name; }
+};
 
 class ReceivedDocuments {
 public:
@@ -31,6 +46,8 @@ public:
     // `name` is no bare file name or the folder cannot be written (logged).
     // Its name may differ from `name` (see above).
     std::optional<std::filesystem::path> reserve(const std::filesystem::path& folder, const std::string& name) const;
+    // The same, the folder kept open for the download that fills the file.
+    std::optional<ReservedDocument> reserveOpen(const std::filesystem::path& folder, const std::string& name) const;
     // Records that `file` holds the document stored as `remoteName`.
     void remember(const std::string& remoteName, const std::filesystem::path& file);
     // The file recorded for `remoteName`, while it is still there.

@@ -13,6 +13,8 @@
 #include "OrganisationUserRecords.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <random>
@@ -43,6 +45,10 @@ const std::set<std::string> kFileStoreBuckets = {"msgimage", "msgvoice", "msgfil
 struct OrganisationService::StoredFiles {
     mutable std::mutex mutex;
     std::map<std::string, std::string> files;
+    // Downloads held back (holdDownloads) and how many wait now.
+    bool holding = false;
+    size_t held = 0;
+    mutable std::condition_variable released;
 };
 
 namespace {
@@ -90,7 +96,10 @@ std::string OrganisationService::phoneOfToken(const std::string& token) const {
     return {};
 }
 
-OrganisationService::~OrganisationService() { stopRelaying(); }
+OrganisationService::~OrganisationService() {
+    releaseDownloads();
+    stopRelaying();
+}
 
 std::string OrganisationService::randomPassword() {
     static constexpr char kLetters[] = "abcdefghijkmnpqrstuvwxyz23456789";
@@ -122,6 +131,32 @@ void OrganisationService::storeFile(const std::string& path, std::string content
     files_->files[path] = std::move(content);
 }
 
+void OrganisationService::holdDownloads() {
+    std::lock_guard lock(files_->mutex);
+    files_->holding = true;
+}
+
+size_t OrganisationService::heldDownloads() const {
+    std::lock_guard lock(files_->mutex);
+    return files_->held;
+}
+
+void OrganisationService::releaseDownloads() {
+    {
+        std::lock_guard lock(files_->mutex);
+        files_->holding = false;
+    }
+    files_->released.notify_all();
+}
+
+void OrganisationService::waitWhileDownloadsAreHeld() const {
+    constexpr auto kLongestHold = std::chrono::seconds(120);
+    std::unique_lock lock(files_->mutex);
+    ++files_->held;
+    files_->released.wait_for(lock, kLongestHold, [this] { return !files_->holding; });
+    --files_->held;
+}
+
 std::optional<Reply> OrganisationService::answerFileStore(const std::string& path, const RecordedRequest& request) const {
     size_t slash = path.find('/', 1);
     if (slash == std::string::npos || !kFileStoreBuckets.count(path.substr(1, slash - 1))) return std::nullopt;
@@ -139,6 +174,7 @@ std::optional<Reply> OrganisationService::answerFileStore(const std::string& pat
         else files_->files.erase(path);
         return Reply::json({{"errcode", 0}});
     }
+    waitWhileDownloadsAreHeld();
     std::optional<std::string> stored = storedFile(path);
     if (!stored) return Reply::json({{"errcode", 4}, {"detail", {{"message", "no such file"}}}}, 404);
     return Reply::text(std::move(*stored), "application/octet-stream");

@@ -59,13 +59,16 @@ void noteStatusOfUnshownUser(const NotificationEvent& event) {
     LUM_LOG_DEBUG("no status line shows user %d: its status event changes nothing", id);
 }
 
+// The observer token lives as long as the process, in a static object: the
+// leak check sees its block held until the process ends and frees it then
+// (a token reached only through a pointer the optimiser may drop was
+// reported as a leak at every quit).
 void watchForUnshownUsers() {
-    static const auto* token = [] {
-        auto* kept = new std::shared_ptr<const void>(std::make_shared<int>(0));
-        Notification::addObserver(*kept, USER_STATUS, noteStatusOfUnshownUser);
+    static const std::shared_ptr<const void> token = [] {
+        auto kept = std::static_pointer_cast<const void>(std::make_shared<int>(0));
+        Notification::addObserver(kept, USER_STATUS, noteStatusOfUnshownUser);
         return kept;
     }();
-    (void)token;
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include <string>
 
 #include "foundation/DataEncoding.h"
+#include "platform/core/FolderDescriptor.h"
 #include "platform/core/Value.h"
 #include "service/FileStoreRoot.h"
 
@@ -91,6 +92,12 @@ public:
     // The same, kept under `localName` in `folder` (the user's documents folder, say).
     bool downloadDocumentInto(const std::string& remoteName, const std::filesystem::path& folder,
                               const std::string& localName, const std::string& ownerId, Completion completion);
+    // The same into a folder held open (a name reserved there): the file is
+    // made and renamed through the folder's descriptor, so it lands in that
+    // folder even when its path is swapped for a link meanwhile. Every
+    // download works so; the others open their folder when sent.
+    bool downloadDocumentInto(const std::string& remoteName, const plat::FolderDescriptorPtr& folder,
+                              const std::string& localName, const std::string& ownerId, Completion completion);
     // Answers false and never calls the completion.
     bool checkAmazonS3FileExistingOrUpload(const std::string& name, const std::string& type, int localKind,
                                            const std::string& ownerId, Completion completion);
@@ -121,6 +128,9 @@ private:
                      const std::string& bucket, const std::string& folder, Completion completion);
     bool downloadNamed(const std::string& name, int localKind, const std::string& ownerId, const std::string& bucket,
                        const std::string& folder, Completion completion);
+    bool downloadDocumentInto(const std::string& remoteName, const std::filesystem::path& folderPath,
+                              const plat::FolderDescriptorPtr& folder, const std::string& localName,
+                              const std::string& ownerId, Completion completion);
     void send(const std::shared_ptr<Request>& request);
     void sendUpload(const std::shared_ptr<Request>& request);
     void sendDownload(const std::shared_ptr<Request>& request);

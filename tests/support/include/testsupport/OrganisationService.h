@@ -301,6 +301,12 @@ public:
     std::optional<std::string> storedFile(const std::string& path) const;
     // Puts bytes there, as another client's upload would.
     void storeFile(const std::string& path, std::string content);
+    // From `holdDownloads` to `releaseDownloads` (or two minutes, or the
+    // service's end) a file-store GET waits before it is answered, as a
+    // slow transfer does; `heldDownloads` counts those waiting.
+    void holdDownloads();
+    size_t heldDownloads() const;
+    void releaseDownloads();
 
 private:
     std::optional<OrganisationUser> userOfToken(const RecordedRequest& request) const;
@@ -325,6 +331,7 @@ private:
     plat::Value organisationPhoneStatus(const OrganisationUser& asking) const;
     std::string agentStatus(const OrganisationUser& user, const RecordedRequest& request) const;
     std::optional<Reply> answerFileStore(const std::string& path, const RecordedRequest& request) const;
+    void waitWhileDownloadsAreHeld() const;
     Reply documentList(const OrganisationUser& user) const;
     std::optional<Reply> personalDocument(const std::string& path, const RecordedRequest& request) const;
     std::optional<Reply> answerUserRecords(const std::string& path, const RecordedRequest& request,

@@ -3,7 +3,10 @@
 // a user is signed in. It keeps the socket alive with an empty ping every
 // 60 s (a check 10 s after each), reconnects when the socket fails, is
 // closed by the service or misses four pongs in a row (0, 2, 4 ... 64 s
-// between attempts, then every 64 s), and hands every received text frame
+// between attempts, then every 64 s, each wait taken at random between half
+// of that and the whole; back to 0 only after a socket stayed up a minute or
+// carried a frame, so a service that accepts and drops every socket is not
+// tried again at once for ever), and hands every received text frame
 // on, unchanged, as kWebSocketdidReceiveMessageNote on the default
 // notification centre. It receives: apart from pings it sends only what
 // `sendData` is given, which nothing of the application uses.
@@ -18,10 +21,12 @@
 // "service.caFile" (the system's trust store when empty) and must name the
 // host. No log line shows the token.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "chat/engine/WebSocketConnection.h"
@@ -38,6 +43,8 @@ public:
     static constexpr double kHeartBeatSeconds = 60;
     static constexpr double kPongCheckSeconds = 10;
     static constexpr double kLongestReconnectSeconds = 64;
+    // How long a socket stays up before its loss is retried at once again.
+    static constexpr double kSteadySeconds = 60;
 
     // The process's channel, made on first use.
     static std::shared_ptr<SocketRocketUtility> instance();
@@ -105,6 +112,9 @@ private:
     bool wanted_ = false;         // opened from outside and not closed since
     std::string urlString_;
     double reConnectTime_ = 0;
+    std::optional<std::chrono::steady_clock::time_point> socketOpenedAt_;  // the open socket's
+    std::minstd_rand random_{std::random_device{}()};
+    std::uniform_real_distribution<double> jitter_{0.5, 1.0};
     int32_t outTimeNumber_ = 0;
     std::optional<int64_t> pingDate_;
     std::optional<int64_t> pongDate_;

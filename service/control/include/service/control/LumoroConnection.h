@@ -58,10 +58,12 @@ public:
     // thread; only "/getMessage" looks at the method. Every reply is a reply
     // text; a request without a query or with a malformed, repeated or
     // missing number answers 400, an unknown path 404 (200 with a usable
-    // JSONP callback, whose page reads the refusal from the reply).
-    control::ControlResponse respond(const std::string& method, const std::string& uri);
+    // JSONP callback, whose page reads the refusal from the reply). A
+    // "callback" wraps the reply (JSONP) only with `mayWrap`: for a site the
+    // user allowed, since any page can read a wrapped reply.
+    control::ControlResponse respond(const std::string& method, const std::string& uri, bool mayWrap = false);
     // The body bytes of `respond`.
-    std::string httpResponseForMethod(const std::string& method, const std::string& uri);
+    std::string httpResponseForMethod(const std::string& method, const std::string& uri, bool mayWrap = false);
     // Whether answering `uri` may wait (for the main thread's work or a fixed
     // delay), so that the server answers it away from other connections.
     static bool mayWait(const std::string& uri);
