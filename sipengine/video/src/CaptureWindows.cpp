@@ -51,7 +51,7 @@ std::shared_ptr<CaptureWindow> CaptureWindows::acquire(int cameraId, const Captu
     Entry& entry = windows_[camera];
     if (entry.window) {
         ++entry.uses;
-        LUM_LOG_DEBUG("create_vid_win: the preview window of camera %d is used again (%d uses)", camera, entry.uses);
+        LUM_LOG_INFO("create_vid_win: the preview window of camera %d is used again (%d uses)", camera, entry.uses);
         return entry.window;
     }
     LUM_LOG_DEBUG("Creating video window: type=preview, cap_id=%d, rend_id=%d, sub_type=%d", camera,
