@@ -470,3 +470,28 @@ TEST_F(EngineCallTest, ThePreviewAndTwoCallsOpenTheCameraOnce)
     EXPECT_EQ(log.count("capture port destroyed"), 1u);
     EXPECT_EQ(log.count("opened for capture"), 1u) << log.joined();
 }
+
+// A camera that cannot be opened leaves the call's lines without a capture
+// window: the call goes on (its pictures still arrive and are decoded on the
+// render port's clock), and the log says why the line sends nothing.
+TEST_F(EngineCallTest, ACameraThatCannotBeOpenedLeavesTheCallRunningWithALogLine)
+{
+    plat::UserDefaults::standard().set(
+        video::kVirtualCamerasKey,
+        plat::Value::array({plat::Value{{"name", "Broken Camera"}, {"pattern", "nosuchsource=size=640x360"}}}));
+    plat::log::Capture log;
+    PeerProcess far;
+    const int callId = answerACallFrom(far);
+    ASSERT_GE(callId, 0) << far.output();
+    void* raw = nullptr;
+    ASSERT_TRUE(waitFor([&] { return pjsua_vid_win_get_stream(callId, &raw) == 0 && raw; }, 10));
+    auto* stream = dynamic_cast<videoengine::ConferenceStream*>(static_cast<video::VideoStream*>(raw));
+    ASSERT_TRUE(stream && stream->decodingPort());
+    std::atomic<int> pictures{0};
+    stream->setPictureTap([&](const video::VideoFrame&) { ++pictures; });
+    EXPECT_TRUE(waitFor([&] { return pictures > 5; }, 20)) << "the far camera's pictures stopped";
+    EXPECT_TRUE(log.contains("sends nothing: the camera's capture port was not made")) << log.joined();
+    EXPECT_FALSE(video::CaptureWindows::shared().find(video::CameraCatalog::defaultCamera()));
+    EXPECT_EQ(hangcall(callId, 1), 1);
+    ASSERT_TRUE(far.waitForExit(30)) << far.output();
+}
