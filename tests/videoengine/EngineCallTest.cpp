@@ -152,6 +152,14 @@ protected:
         return callId;
     }
 
+    // The conference stream of the call's main line, once the call has one; null when it has none in 10 s.
+    static videoengine::ConferenceStream* mainStreamOf(int callId)
+    {
+        void* raw = nullptr;
+        if (!waitFor([&] { return pjsua_vid_win_get_stream(callId, &raw) == 0 && raw; }, 10)) return nullptr;
+        return dynamic_cast<videoengine::ConferenceStream*>(static_cast<video::VideoStream*>(raw));
+    }
+
     testsupport::Kamailio kamailio_;
     video::HardwareEncodingBridge bridge_;
     bool installed_ = false;
@@ -165,9 +173,7 @@ TEST_F(EngineCallTest, AVideoCallRunsOnConferenceStreamsBehindTheEngine)
     videoengine::VideoEngine& engine = EngineCallTest::engine();
 
     // The main line's stream is a conference stream and the group's primary; the slides line a secondary.
-    void* raw = nullptr;
-    ASSERT_TRUE(waitFor([&] { return pjsua_vid_win_get_stream(callId, &raw) == 0 && raw; }, 10));
-    auto* stream = dynamic_cast<videoengine::ConferenceStream*>(static_cast<video::VideoStream*>(raw));
+    auto* stream = mainStreamOf(callId);
     ASSERT_TRUE(stream);
     EXPECT_EQ(pjsua_vid_get_is_primary(callId), 1);
     EXPECT_EQ(get_primary_session_callid(), callId);
@@ -397,9 +403,7 @@ TEST_F(EngineCallTest, TheCallsPortsPullTheDecodingAndThePassiveRendererDropsDur
     PeerProcess far;
     const int callId = answerACallFrom(far);
     ASSERT_GE(callId, 0) << far.output();
-    void* raw = nullptr;
-    ASSERT_TRUE(waitFor([&] { return pjsua_vid_win_get_stream(callId, &raw) == 0 && raw; }, 10));
-    auto* stream = dynamic_cast<videoengine::ConferenceStream*>(static_cast<video::VideoStream*>(raw));
+    auto* stream = mainStreamOf(callId);
     ASSERT_TRUE(stream);
     videoengine::VideoPort* port = stream->decodingPort();
     ASSERT_TRUE(port) << "the stack connected a render port to the line's stream";
@@ -483,9 +487,7 @@ TEST_F(EngineCallTest, ACameraThatCannotBeOpenedLeavesTheCallRunningWithALogLine
     PeerProcess far;
     const int callId = answerACallFrom(far);
     ASSERT_GE(callId, 0) << far.output();
-    void* raw = nullptr;
-    ASSERT_TRUE(waitFor([&] { return pjsua_vid_win_get_stream(callId, &raw) == 0 && raw; }, 10));
-    auto* stream = dynamic_cast<videoengine::ConferenceStream*>(static_cast<video::VideoStream*>(raw));
+    auto* stream = mainStreamOf(callId);
     ASSERT_TRUE(stream && stream->decodingPort());
     std::atomic<int> pictures{0};
     stream->setPictureTap([&](const video::VideoFrame&) { ++pictures; });
