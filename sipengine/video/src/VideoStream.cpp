@@ -154,6 +154,9 @@ void VideoStream::stop()
     detachCapture();
     rtp_->setPacketHandler(nullptr);
     stopDecodingThread();
+    // A round a render port's clock is making ends before anything it uses goes; later rounds find the
+    // stream stopped.
+    std::lock_guard round(roundLock_);
 }
 
 void VideoStream::attachCapture(std::shared_ptr<CapturePort> port)
@@ -343,6 +346,7 @@ void VideoStream::decodeRound()
 {
     // One decoder at a time: a port's clock taking over from the thread may meet its last round.
     std::lock_guard round(roundLock_);
+    if (!running_) return;
     bool decoded = false;
     while (running_) {
         auto picture = jitter_.pop(steadyMs());
