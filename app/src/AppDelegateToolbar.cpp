@@ -2,6 +2,10 @@
 // and mouse routing, as the delegate sets them up.
 
 #include "media/images/ImageStorage.h"
+#include "chat/engine/UsersManager.h"
+#include "foundation/images/ImageUtils.h"
+#include "media/images/ChatAvatarImageView.h"
+#include "media/pickers/OVImagePicker.h"
 #include "app/neighbours/LoginScreenSource.h"
 #include "app/neighbours/ShellCallScreens.h"
 #include "app/neighbours/ShellToolbarScreens.h"
@@ -46,6 +50,22 @@ OVViewControllerPtr localCameraScreen(plat::Rect frame, sqlBase& store) {
     return screen;
 }
 
+// The picture picker the avatars use, over the main window; a picture taken
+// (code 1) is uploaded as the account's photo, reporting nothing back.
+void takeProfilePhoto(plat::Window* over) {
+    OVImagePicker& picker = OVImagePicker::sharedInstance();
+    picker.setType(0);
+    picker.beginPictureTakerSheetForWindow(over, [](int code, plat::ImagePtr picture) {
+        if (code != PictureTaker::kReturnOK || !picture) return;
+        const std::optional<std::string> jpeg = compressImage(*picture, ChatAvatarImageView::kJpegFactor);
+        if (!jpeg) {
+            LUM_LOG_WARN("the profile photo: the picture has no pixels");
+            return;
+        }
+        UsersManager::sharedManager().updateAccountPhotoByJpeg(Bytes(jpeg->begin(), jpeg->end()), {}, {}, {});
+    });
+}
+
 }  // namespace
 
 void AppDelegate::setUpToolbar() {
@@ -59,6 +79,7 @@ void AppDelegate::setUpToolbar() {
         links.rightPaneView = [] { return paneView(Sorvanta::rightViewController(), true); };
         links.leftPaneView = [] { return paneView(Sorvanta::leftViewController(), false); };
         links.clearImageCache = [] { ImageStorage::clearCache(); };
+        links.takeProfilePhoto = [this] { takeProfilePhoto(mainWindow_.get()); };
         links.popoverScreen = [this](ToolbarPopoverKind kind, plat::Rect frame) -> OVViewControllerPtr {
             if (kind == ToolbarPopoverKind::MeetingKey) return meetingKeyScreen(frame);
             if (kind == ToolbarPopoverKind::LocalCamera) return localCameraScreen(frame, store());

@@ -164,8 +164,8 @@ void ToolbarActions::startPreview() {
 }
 
 void ToolbarActions::updateProfilePhoto() {
-    // No picture taker exists on this desktop; the action stays unsent.
-    LUM_LOG_INFO("taking a profile photo is not offered here");
+    if (links_.takeProfilePhoto) links_.takeProfilePhoto();
+    else LUM_LOG_INFO("taking a profile photo: no picture taker is linked");
 }
 
 void ToolbarActions::clearImagesCache() {

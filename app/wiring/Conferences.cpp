@@ -3,6 +3,7 @@
 #include "app/BizcardConferenceDirectory.h"
 #include "app/CallScreensShellAdapter.h"
 #include "app/ConferenceShellAdapter.h"
+#include "app/ConferenceStatusFields.h"
 #include "conference/links/PhoneCallCenterTelephony.h"
 #include "wiring/Calls.h"
 #include "wiring/CardsAndMedia.h"
@@ -10,8 +11,10 @@
 namespace lumoro::wiring {
 
 Conferences makeConferences(const CardsAndMedia& media, const Calls& calls) {
-    return {ConferenceLinks(std::make_shared<ConferenceShellAdapter>(), std::make_shared<PhoneCallCenterTelephony>(),
-                            calls.screens, std::make_shared<BizcardConferenceDirectory>(media.cards))};
+    ConferenceLinks links(std::make_shared<ConferenceShellAdapter>(), std::make_shared<PhoneCallCenterTelephony>(),
+                          calls.screens, std::make_shared<BizcardConferenceDirectory>(media.cards));
+    links.statusFields = chatStatusFieldsForConferences();
+    return {std::move(links)};
 }
 
 }  // namespace lumoro::wiring

@@ -36,6 +36,7 @@
 #include "testsupport/OrganisationService.h"
 #include "testsupport/TestEnvironment.h"
 #include "testsupport/TestService.h"
+#include "testsupport/VideoEnginePeer.h"
 #include "testsupport/WindowGeometry.h"
 #include "testsupport/WindowManager.h"
 #include "testsupport/Xvfb.h"
@@ -481,6 +482,21 @@ protected:
         return focused;
     }
     bool answerThePromptWithReturn() const { return pressOnThePrompt("Return"); }
+    // A colleague's video call to alice: a conference engine process of ours (its camera a solid orange,
+    // one video line) registered as `user` calls her through kamailio; she answers with video on the
+    // prompt (Return) once it shows.
+    void colleagueCallsAliceWithVideo(AliceOrganisation& org, AppRun& app, testsupport::VideoEnginePeer& far,
+                                      const std::string& user) const {
+        const testsupport::Baresip::Options colleague = org.colleague(user);
+        ASSERT_TRUE(far.start({"sip", "--user", colleague.user, "--password", colleague.password, "--domain",
+                               colleague.domain, "--registrar", colleague.registrar, "--proxy",
+                               org.kamailio.proxy("udp"), "--call", "sip:7881000001@" + colleague.domain, "--colour",
+                               "0xE08020", "--video-lines", "1", "--seconds", "120"}))
+            << far.error();
+        ASSERT_TRUE(testsupport::waitFor([&] { return showsWindowOfSize(250, 150); }, 30)) << far.output() << app.log();
+        ASSERT_TRUE(answerThePromptWithReturn()) << "the prompt never took the keyboard";
+        ASSERT_TRUE(far.waitForOutput("CONFIRMED", 20)) << far.output() << app.log();
+    }
     // Points the HOME at the organisation's service, with a free control port.
     // With a list of test cameras ({"name": ..., "pattern": an FFmpeg lavfi source}), when given.
     static void useOrganisation(Home& home, const testsupport::OrganisationService& organisation,

@@ -34,23 +34,11 @@ TEST_F(ProcessTest, AVideoCallAnsweredDuringAVideoCallJoinsTheRunningCallScreen)
         const auto shown = windowGeometries();
         return std::count_if(shown.begin(), shown.end(), [](const auto& g) { return g[2] == 600; });
     };
-    // A colleague's video call to alice, answered with video on the prompt (Return).
-    const auto callAlice = [&](testsupport::VideoEnginePeer& far, const std::string& user) {
-        const testsupport::Baresip::Options colleague = org.colleague(user);
-        ASSERT_TRUE(far.start({"sip", "--user", colleague.user, "--password", colleague.password, "--domain",
-                               colleague.domain, "--registrar", colleague.registrar, "--proxy",
-                               org.kamailio.proxy("udp"), "--call", "sip:7881000001@" + colleague.domain, "--colour",
-                               "0xE08020", "--video-lines", "1", "--seconds", "120"}))
-            << far.error();
-        ASSERT_TRUE(waitFor([&] { return showsWindowOfSize(250, 150); }, 30)) << far.output() << app.log();
-        ASSERT_TRUE(answerThePromptWithReturn()) << "the prompt never took the keyboard";
-        ASSERT_TRUE(far.waitForOutput("CONFIRMED", 20)) << far.output() << app.log();
-    };
     testsupport::VideoEnginePeer bob(LUMORO_VIDEOENGINE_PEER), carol(LUMORO_VIDEOENGINE_PEER);
-    ASSERT_NO_FATAL_FAILURE(callAlice(bob, "7881000002"));
+    ASSERT_NO_FATAL_FAILURE(colleagueCallsAliceWithVideo(org, app, bob, "7881000002"));
     ASSERT_TRUE(waitFor([&] { return callWindows() == 1; }, 20)) << app.log();
 
-    ASSERT_NO_FATAL_FAILURE(callAlice(carol, "7881000003"));
+    ASSERT_NO_FATAL_FAILURE(colleagueCallsAliceWithVideo(org, app, carol, "7881000003"));
     EXPECT_TRUE(app.waitForLog("joins the video call screen of call", 20)) << app.log();
     x.screenshot(shots() + "/process-second-video-call.png");
     // A window of its own would have opened before the leg was taken.

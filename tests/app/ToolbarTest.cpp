@@ -12,6 +12,7 @@
 #include "app/AgentStatusMenu.h"
 #include "app/MainWindowToolbar.h"
 #include "app/ToolbarActions.h"
+#include "media/pickers/OVImagePicker.h"
 #include "app/ToolbarItemIdentifiers.h"
 #include "app/ToolbarPopoverPlacement.h"
 #include "media/images/OVAvatarImageView.h"
@@ -390,6 +391,17 @@ TEST_F(ToolbarTest, EachPopoverButtonOpensAgainstItsPane) {
         EXPECT_EQ(onLeft, kind == ToolbarPopoverKind::UserInfo);
         EXPECT_FALSE(actions().shownPopovers().empty());
     }
+}
+
+// The profile-photo action opens the picture picker the avatars use, over the main window.
+TEST_F(ToolbarTest, TheProfilePhotoActionOpensThePicturePicker) {
+    signInWithStatus(Reply::json({{"status", "Available"}}));
+    auto& picker = lumoro::OVImagePicker::sharedInstance();
+    ASSERT_FALSE(picker.isOpen());
+    actions().updateProfilePhoto();
+    EXPECT_TRUE(picker.isOpen());
+    EXPECT_EQ(picker.type(), 0) << "the picture taker's sources, not the web search";
+    picker.close();
 }
 
 }  // namespace

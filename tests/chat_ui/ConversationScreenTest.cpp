@@ -13,6 +13,8 @@
 #include "conference/lumConference.h"
 #include "foundation/Notification.h"
 #include "foundation/NotificationNames.h"
+#include "media/viewer/OVMediaController.h"
+#include "media/viewer/OVMediaUserPictureController.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Layer.h"
 
@@ -102,6 +104,14 @@ TEST_F(ConversationScreenTest, StateZeroUnderAPhotoFilterShowsTheFilteredBar) {
     EXPECT_EQ(screen->state(), 0);
     EXPECT_EQ(screen->rightNavigationBarView().get(), screen->filtredNavigationLeftView()->superview());
     EXPECT_EQ(screen->centerNavigationBarView().get(), screen->filtredNavigationCenterView()->superview());
+}
+
+// The picture viewer served the window last: the conversation's appearing
+// hands the window back to the conversation viewer.
+TEST_F(ConversationScreenTest, AppearingMakesTheConversationViewerTheWindowsController) {
+    OVMediaController::setCurrentController(&OVMediaUserPictureController::controller());
+    screen->viewDidAppear(false);
+    EXPECT_EQ(OVMediaController::getCurrentController(), &OVMediaController::controller());
 }
 
 TEST_F(ConversationScreenTest, SelectionChangesTheLeftSlotOnlyForAConference) {

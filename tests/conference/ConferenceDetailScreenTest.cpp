@@ -114,6 +114,13 @@ TEST_F(DetailTest, AReloadAsksOnceAndListsTheOwnerFirstThenByDescendingDirectory
     ASSERT_TRUE(rowView(1) && rowView(2));
     EXPECT_EQ(rowView(1)->statusText(), LocalizedStringTable::lookup("Conference.Creator"));
     EXPECT_EQ(rowView(2)->statusText(), LocalizedStringTable::lookup("Conference.Member"));
+    // The role is a status field fitted to its label, in the status line's grey.
+    ASSERT_TRUE(rowView(2)->statusField());
+    const plat::Rect statusFrame = rowView(2)->statusField()->frame();
+    EXPECT_GT(statusFrame.width(), 0);
+    EXPECT_LT(statusFrame.width(), rowView(2)->frame().width());
+    EXPECT_EQ(rowView(2)->statusField()->attributedStringValue().runs().front().style.foregroundColor,
+              plat::Color::rgb255(161, 161, 161));
     EXPECT_EQ(rowView(2)->nameText(), "Bob High");
     EXPECT_FALSE(screen->mIsHost);
     ASSERT_EQ(host->shown.size(), 1u);

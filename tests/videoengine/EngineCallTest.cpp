@@ -15,6 +15,7 @@
 
 #include "EngineTestSupport.h"
 #include "PeerProcess.h"
+#include "platform/core/Log.h"
 #include "platform/core/UserDefaults.h"
 #include "sipengine/engine/CallControl.h"
 #include "sipengine/engine/CallSessionTable.h"
@@ -35,6 +36,10 @@
 #include "videoengine/EngineSettings.h"
 #include "videoengine/StreamGroup.h"
 #include "videoengine/VideoEngine.h"
+#include "videoengine/LayoutState.h"
+#include "videoengine/VideoPort.h"
+#include "sipengine/video/CaptureWindows.h"
+#include "videoengine/ConferenceStream.h"
 
 using namespace enginetest;
 using namespace lumoro;
@@ -147,6 +152,14 @@ protected:
         return callId;
     }
 
+    // The conference stream of the call's main line, once the call has one; null when it has none in 10 s.
+    static videoengine::ConferenceStream* mainStreamOf(int callId)
+    {
+        void* raw = nullptr;
+        if (!waitFor([&] { return pjsua_vid_win_get_stream(callId, &raw) == 0 && raw; }, 10)) return nullptr;
+        return dynamic_cast<videoengine::ConferenceStream*>(static_cast<video::VideoStream*>(raw));
+    }
+
     testsupport::Kamailio kamailio_;
     video::HardwareEncodingBridge bridge_;
     bool installed_ = false;
@@ -160,9 +173,7 @@ TEST_F(EngineCallTest, AVideoCallRunsOnConferenceStreamsBehindTheEngine)
     videoengine::VideoEngine& engine = EngineCallTest::engine();
 
     // The main line's stream is a conference stream and the group's primary; the slides line a secondary.
-    void* raw = nullptr;
-    ASSERT_TRUE(waitFor([&] { return pjsua_vid_win_get_stream(callId, &raw) == 0 && raw; }, 10));
-    auto* stream = dynamic_cast<videoengine::ConferenceStream*>(static_cast<video::VideoStream*>(raw));
+    auto* stream = mainStreamOf(callId);
     ASSERT_TRUE(stream);
     EXPECT_EQ(pjsua_vid_get_is_primary(callId), 1);
     EXPECT_EQ(get_primary_session_callid(), callId);
@@ -378,3 +389,111 @@ TEST_F(EngineCallTest, ANetworkCamerasForwardingStartedOnACallReachesTheFarSide)
     EXPECT_EQ(far.exitStatus(30), 0) << far.output();
 }
 
+
+// The call's lines are shown through the ports the SIP stack made of the
+// engine's: each receiving line's render port pulls its stream's decoding
+// on its clock (twice the clock rate, the interval kept: 45 a second for a
+// 15-a-second line), so no stream decodes on a thread of its own; the
+// camera feeds the line through its capture window's tee, whose passive
+// renderer (the hidden preview) drops every picture while the conference
+// group runs; at the hang-up the render ports go, and the camera with the
+// capture window's last use.
+TEST_F(EngineCallTest, TheCallsPortsPullTheDecodingAndThePassiveRendererDropsDuringTheCall)
+{
+    PeerProcess far;
+    const int callId = answerACallFrom(far);
+    ASSERT_GE(callId, 0) << far.output();
+    auto* stream = mainStreamOf(callId);
+    ASSERT_TRUE(stream);
+    videoengine::VideoPort* port = stream->decodingPort();
+    ASSERT_TRUE(port) << "the stack connected a render port to the line's stream";
+    EXPECT_TRUE(stream->decodingPulled());
+    const videoengine::VideoPortClockInfo clock = videoengine::pjmedia_vid_port_clock_info(port);
+    EXPECT_TRUE(clock.running);
+    EXPECT_TRUE(clock.decoding);
+    EXPECT_EQ(clock.clockRate, 180000) << "twice the stream's 90,000";
+    EXPECT_EQ(clock.intervalUs, 22222) << "a 15-a-second line's port ticks 45 times a second";
+    EXPECT_EQ(videoengine::pjmedia_vid_port_get_dev_stream(port)->render, stream->renderDevice());
+
+    // The far camera's pictures are decoded on the port's clock.
+    std::atomic<int> pictures{0};
+    stream->setPictureTap([&](const video::VideoFrame&) { ++pictures; });
+    EXPECT_TRUE(waitFor([&] { return pictures > 20; }, 20)) << "pictures from the far camera: " << pictures.load();
+    EXPECT_EQ(threadsNamed("viddecode"), 0) << "a stream decoding on its own thread";
+    EXPECT_GT(videoengine::pjmedia_vid_port_clock_info(port).ticks, 20u);
+
+    // The camera's capture window: its tee feeds the line and the passive renderer, which drops.
+    const int camera = video::CameraCatalog::defaultCamera();
+    const auto window = video::CaptureWindows::shared().find(camera);
+    ASSERT_TRUE(window) << "no capture window for camera " << camera;
+    auto* passive = dynamic_cast<videoengine::VideoPassivePort*>(window->passivePort());
+    ASSERT_TRUE(passive);
+    EXPECT_EQ(videoengine::LayoutState::shared().vidCallStarted.load(), 1);
+    EXPECT_TRUE(waitFor([&] { return passive->dropped() > 5; }, 20)) << passive->dropped();
+    EXPECT_EQ(passive->shown(), 0u) << "a picture reached the preview's renderer during the call";
+    EXPECT_EQ(window->tee().destinationCount(), 3u) << "the main and slides lines' streams and the renderer";
+
+    EXPECT_EQ(hangcall(callId, 1), 1);
+    ASSERT_TRUE(far.waitForExit(30)) << far.output();
+    EXPECT_TRUE(waitFor([&] { return !video::CaptureWindows::shared().find(camera); }, 10))
+        << "the capture window outlived its last use";
+    EXPECT_EQ(threadsNamed("vidportclk"), 0) << "a render port's clock outlived the call";
+}
+
+// The camera preview and the calls' sending lines share the camera's
+// capture window: started before two calls one after the other, the preview
+// keeps the window, each call's stream joins its tee and leaves it at the
+// hang-up, and the camera is opened once; the preview's end closes it.
+TEST_F(EngineCallTest, ThePreviewAndTwoCallsOpenTheCameraOnce)
+{
+    plat::log::Capture log;
+    ASSERT_EQ(show_preview_window(), 1);
+    const int camera = video::CameraCatalog::defaultCamera();
+    auto window = video::CaptureWindows::shared().find(camera);
+    ASSERT_TRUE(window) << "the preview made no capture window";
+    for (int call = 0; call < 2; ++call) {
+        Events::shared().clear();  // the incoming call looked for is this one
+        PeerProcess far;
+        const int callId = answerACallFrom(far);
+        ASSERT_GE(callId, 0) << far.output();
+        EXPECT_EQ(video::CaptureWindows::shared().find(camera), window) << "call " << call << " made a window of its own";
+        EXPECT_TRUE(waitFor([&] { return window->tee().destinationCount() == 3; }, 10))
+            << "the call's two lines and the preview's renderer: " << window->tee().destinationCount();
+        EXPECT_EQ(hangcall(callId, 1), 1);
+        ASSERT_TRUE(far.waitForExit(30)) << far.output();
+        EXPECT_TRUE(waitFor([&] { return log.count("render port destroyed") == size_t(2 * (call + 1)); }, 10))
+            << log.joined();
+        EXPECT_EQ(window->tee().destinationCount(), 1u) << "a stream stayed on the tee after the hang-up";
+    }
+    EXPECT_EQ(log.count("render port stopped"), 4u);
+    EXPECT_EQ(log.count("render port disconnected"), 4u);
+    EXPECT_EQ(log.count("capture port destroyed"), 0u) << "the preview still shows the camera";
+    window.reset();
+    ASSERT_EQ(hide_preview_window(), 1);
+    EXPECT_FALSE(video::CaptureWindows::shared().find(camera));
+    EXPECT_EQ(log.count("capture port destroyed"), 1u);
+    EXPECT_EQ(log.count("opened for capture"), 1u) << log.joined();
+}
+
+// A camera that cannot be opened leaves the call's lines without a capture
+// window: the call goes on (its pictures still arrive and are decoded on the
+// render port's clock), and the log says why the line sends nothing.
+TEST_F(EngineCallTest, ACameraThatCannotBeOpenedLeavesTheCallRunningWithALogLine)
+{
+    plat::UserDefaults::standard().set(
+        video::kVirtualCamerasKey,
+        plat::Value::array({plat::Value{{"name", "Broken Camera"}, {"pattern", "nosuchsource=size=640x360"}}}));
+    plat::log::Capture log;
+    PeerProcess far;
+    const int callId = answerACallFrom(far);
+    ASSERT_GE(callId, 0) << far.output();
+    auto* stream = mainStreamOf(callId);
+    ASSERT_TRUE(stream && stream->decodingPort());
+    std::atomic<int> pictures{0};
+    stream->setPictureTap([&](const video::VideoFrame&) { ++pictures; });
+    EXPECT_TRUE(waitFor([&] { return pictures > 5; }, 20)) << "the far camera's pictures stopped";
+    EXPECT_TRUE(log.contains("sends nothing: the camera's capture port was not made")) << log.joined();
+    EXPECT_FALSE(video::CaptureWindows::shared().find(video::CameraCatalog::defaultCamera()));
+    EXPECT_EQ(hangcall(callId, 1), 1);
+    ASSERT_TRUE(far.waitForExit(30)) << far.output();
+}

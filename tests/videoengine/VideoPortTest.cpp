@@ -65,8 +65,9 @@ TEST_F(VideoPortTest, TheAllOnesHandleDoesNothingAndANullPortIsRefused)
     EXPECT_EQ(pjmedia_vid_port_create(nullptr, &param, &port), kInvalidArgument) << "no direction";
     param.direction = kRenderDirection;
     EXPECT_EQ(pjmedia_vid_port_create(nullptr, &param, &port), kInvalidArgument) << "rendering without a window";
+    param.direction = kEncodeDirection;
     param.active = false;
-    EXPECT_EQ(pjmedia_vid_port_create(nullptr, &param, &port), kNotSupported);
+    EXPECT_EQ(pjmedia_vid_port_create(nullptr, &param, &port), kNotSupported) << "a passive capture port";
     EXPECT_EQ(port, nullptr);
 }
 

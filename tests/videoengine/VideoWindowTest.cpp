@@ -24,12 +24,15 @@
 #include "videoengine/LayoutState.h"
 #include "sipengine/stack/Endpoint.h"
 #include "sipengine/video/VideoStream.h"
+#include "sipengine/video/VideoTee.h"
 #include "videoengine/StreamGroup.h"
 #include "videoengine/TileHitTest.h"
 #include "videoengine/Status.h"
 #include "videoengine/VideoEngine.h"
 #include "videoengine/VideoPort.h"
-#include "videoengine/VideoRenderPort.h"
+#include "videoengine/WindowDeviceStream.h"
+#include "sipengine/video/StreamWindow.h"
+#include "sipengine/video/VideoPorts.h"
 #include "videoengine/VideoPortClock.h"
 #include "videoengine/VideoWindow.h"
 
@@ -327,13 +330,18 @@ TEST_F(VideoWindowTest, TheOpenGlDeviceDrawsAnRgbaPictureOverTheWindow)
     factory.release(window);
 }
 
-TEST_F(VideoWindowTest, EveryReceivingStreamOpensTheSharedWindowThroughItsRenderPort)
+// The SIP stack's video set-up makes each receiving line's stream window of
+// the engine's ports: a render port connected to the stream, whose clock
+// pulls the decoding (twice the clock rate, the interval of 45 frames a
+// second) and shows the display composition's canvas on the shared window.
+TEST_F(VideoWindowTest, EveryReceivingLinesRenderPortOpensTheSharedWindow)
 {
     VideoEngine& engine = VideoEngine::shared();
     engine.install();
     engine.showWindow(&factory);
     LayoutState::shared().vidCallStarted = 1;
     std::vector<std::shared_ptr<lumoro::video::VideoStream>> made;
+    std::vector<std::shared_ptr<lumoro::video::StreamWindow>> windows;
     for (int i = 0; i < 2; ++i) {
         peers.push_back(std::make_unique<PeerSocket>());
         auto rtp = openSession();
@@ -349,18 +357,27 @@ TEST_F(VideoWindowTest, EveryReceivingStreamOpensTheSharedWindowThroughItsRender
         made.push_back(lumoro::video::VideoStream::create(config, rtp, error));
         ASSERT_TRUE(made.back()) << error;
         made.back()->start();
+        windows.push_back(lumoro::video::StreamWindow::open(*made.back(), config, error));
+        ASSERT_TRUE(windows.back()) << error;
     }
     engine.showWindow(nullptr);
     auto* primary = VideoEngine::conference(made[0].get());
-    ASSERT_TRUE(primary && primary->decodingPort());
-    EXPECT_EQ(primary->decodingPort()->rate().num, 45);  // asked 15 a second
+    ASSERT_TRUE(primary && primary->renderDevice());
+    EXPECT_TRUE(primary->decodingPulled()) << "the port's clock decodes, not the stream's own thread";
+    VideoPort* port = videoPortOf(windows[0]->renderPort());
+    ASSERT_TRUE(port);
+    const VideoPortClockInfo clock = pjmedia_vid_port_clock_info(port);
+    EXPECT_TRUE(clock.running);
+    EXPECT_EQ(clock.clockRate, 180000) << "twice the clock rate";
+    EXPECT_EQ(clock.intervalUs, 22222) << "asked 15 a second, ticks 45 a second";
+    EXPECT_EQ(pjmedia_vid_port_get_dev_stream(port)->render, primary->renderDevice());
     ASSERT_TRUE(factory.current());
     EXPECT_EQ(factory.current()->refCount(), 2);
     const auto window = factory.current();
-    // The SIP engine's window table gets the shared window from each stream, and places it from its stack
+    // The SIP engine's window table gets the shared window from each port, and places it from its stack
     // thread: the calls are posted to the main thread, not waited for there.
-    const auto handle = made[1]->displayWindow();
-    ASSERT_TRUE(handle && made[0]->displayWindow());
+    const auto handle = windows[1]->window();
+    ASSERT_TRUE(handle && windows[0]->window());
     std::thread([&handle] {
         handle->setPosition(0, 0);
         handle->setSize(960, 540);
@@ -386,17 +403,20 @@ TEST_F(VideoWindowTest, EveryReceivingStreamOpensTheSharedWindowThroughItsRender
         },
         60))
         << seen[0] << " / " << seen[1];
-    EXPECT_GT(primary->decodingPort()->picturesPut(), 0u);
+    EXPECT_GT(primary->renderDevice()->picturesPresented(), 0u);
 
-    // The streams end: the last one closes the window, and the table's handle then leaves it alone.
+    // The lines end: the last port closes the window, and the table's handle then leaves it alone.
+    windows[1].reset();
     made[1]->stop();
     EXPECT_TRUE(factory.current());
+    windows[0].reset();
+    EXPECT_FALSE(primary->renderDevice()) << "a disconnected stream renders nowhere";
+    EXPECT_FALSE(primary->decodingPulled()) << "its own thread decodes again";
     made[0]->stop();
     EXPECT_TRUE(pumpUntil([&] { return windowId().empty(); }));
     EXPECT_FALSE(factory.current());
     handle->setSize(100, 100);
     EXPECT_FALSE(handle->geometry());
-    EXPECT_FALSE(made[0]->displayWindow()) << "a stream without a window hands none";
     made.clear();
     engine.uninstall();
 }
@@ -424,19 +444,25 @@ TEST_F(VideoWindowTest, TheStackThreadNeverWaitsForAMainThreadThatWaitsForIt)
 
     VideoWindowFactory late;  // set up by the first stream, as a meeting joined before sign-in does
     int status = -1;
-    std::shared_ptr<VideoRenderPort> port;
+    VideoPort* port = nullptr;
     onStackWhileMainWaits("setting up", [&] { status = late.init(); });
     EXPECT_EQ(status, 0);
-    VideoWindowParams params;
-    params.width = 640, params.height = 360;
+    VideoPortParam params;
+    pjmedia_vid_port_param_default(&params);
+    params.direction = kRenderDirection;
+    params.width = 640, params.height = 360, params.fpsNum = 15, params.clockRate = 90000;
     onStackWhileMainWaits("opening", [&] {
-        port = VideoRenderPort::create(late, params, 15, 1, status);
-        if (port) port->start();
+        status = pjmedia_vid_port_create(&late, &params, &port);
+        if (port) pjmedia_vid_port_start(port);
     });
     ASSERT_TRUE(port) << status;
     ASSERT_TRUE(pumpUntil([&] { return !windowId().empty(); })) << "the window is made once the main thread is free";
-    port->put({.data = solid(640, 360, 90).data(), .width = 640, .height = 360});
-    onStackWhileMainWaits("closing", [&] { port.reset(); });
+    auto picture = solid(640, 360, 90);
+    pjmedia_vid_port_get_dev_stream(port)->render->put({.data = picture.data(), .width = 640, .height = 360});
+    onStackWhileMainWaits("closing", [&] {
+        pjmedia_vid_port_stop(port);
+        pjmedia_vid_port_destroy(port);
+    });
     EXPECT_FALSE(late.current());
     EXPECT_TRUE(pumpUntil([&] { return windowId().empty(); })) << "the window closes once the main thread is free";
     stack.stop();
@@ -481,14 +507,14 @@ TEST_F(VideoWindowTest, ARenderPortOpensTheWindowForItsStreamAndLetsItGo)
     ASSERT_TRUE(pjmedia_vid_port_get_stream(port) && pjmedia_vid_port_get_stream(port)->window);
     EXPECT_EQ(pjmedia_vid_port_get_stream(port)->window, factory.current());
     ASSERT_EQ(pjmedia_vid_port_connect(port, stream->stream.get(), 0), kSuccess);
-    ASSERT_TRUE((*stream)->decodingPort());
-    EXPECT_EQ((*stream)->decodingPort()->rate().num, 45) << "asked 15 a second";
+    ASSERT_TRUE((*stream)->renderDevice());
+    EXPECT_EQ(pjmedia_vid_port_clock_info(port).intervalUs, 22222) << "asked 15 a second";
     EXPECT_EQ(pjmedia_vid_port_start(port), kSuccess);
     EXPECT_EQ(pjmedia_vid_port_is_running(port), 1);
     ASSERT_TRUE(pumpUntil([&] { return !windowId().empty(); }));
     EXPECT_EQ(pjmedia_vid_port_stop(port), kSuccess);
     EXPECT_EQ(pjmedia_vid_port_disconnect(port), kSuccess);
-    EXPECT_FALSE((*stream)->decodingPort());
+    EXPECT_FALSE((*stream)->renderDevice());
     EXPECT_EQ(pjmedia_vid_port_destroy(port), kSuccess);
     stream->stop();
     EXPECT_TRUE(pumpUntil([&] { return windowId().empty(); })) << "the window outlived its last port";

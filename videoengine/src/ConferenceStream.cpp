@@ -4,7 +4,6 @@
 #include <cstring>
 #include <random>
 
-#include "ConferenceWindowHandle.h"
 #include "StreamReceiver.h"
 #include "StreamSender.h"
 #include "videoengine/ComposedPicture.h"
@@ -24,7 +23,7 @@
 #include "videoengine/Status.h"
 #include "videoengine/StreamGroup.h"
 #include "videoengine/Trace.h"
-#include "videoengine/VideoRenderPort.h"
+#include "videoengine/WindowDeviceStream.h"
 
 namespace lumoro::videoengine {
 namespace {
@@ -155,7 +154,7 @@ void ConferenceStream::destroy()
         hooks.destroy();
     }
     if (const auto& decoder = video::hardwareDecoderHooks(); decoder.close) decoder.close(frameIndex_);
-    setDecodingPort(nullptr);
+    setRenderDevice(nullptr);
     StreamGroup::shared().leave(*this);
 }
 
@@ -478,38 +477,29 @@ void ConferenceStream::sendKeyFrame()
     else sender_->forceKeyFrame();
 }
 
-void ConferenceStream::setDecodingPort(std::shared_ptr<VideoRenderPort> port)
+void ConferenceStream::setRenderDevice(std::shared_ptr<WindowDeviceStream> device)
 {
-    std::shared_ptr<VideoRenderPort> old;
+    std::shared_ptr<WindowDeviceStream> old;
     {
         std::lock_guard guard(portLock_);
-        old = std::move(decodingPort_);
-        decodingPort_ = port;
+        old = std::move(renderDevice_);
+        renderDevice_ = device;
     }
-    if (port) {
-        std::weak_ptr<VideoRenderPort> weak = port;
+    if (device) {
+        std::weak_ptr<WindowDeviceStream> weak = device;
         display_.setSink([weak](const I420Picture& canvas) {
-            if (auto p = weak.lock()) p->put(canvas);
+            if (auto d = weak.lock()) d->put(canvas);
         });
     } else {
         display_.setSink(nullptr);
         if (old) ComposedPicture::shared().forget();
     }
-    // The old port's clock stops and its opening of the window is let go here, outside the lock.
-    old.reset();
 }
 
-std::shared_ptr<VideoRenderPort> ConferenceStream::decodingPort() const
+std::shared_ptr<WindowDeviceStream> ConferenceStream::renderDevice() const
 {
     std::lock_guard guard(portLock_);
-    return decodingPort_;
-}
-
-std::shared_ptr<video::VideoWindowHandle> ConferenceStream::displayWindow() const
-{
-    const auto port = decodingPort();
-    if (!port || !port->device()) return nullptr;
-    return std::make_shared<ConferenceWindowHandle>(port->device());
+    return renderDevice_;
 }
 
 void ConferenceStream::pictureDecoded(const uint8_t* picture, size_t size, int width, int height)

@@ -7,7 +7,7 @@
 #include "videoengine/Status.h"
 #include "videoengine/StreamGroup.h"
 #include "videoengine/Trace.h"
-#include "videoengine/VideoRenderPort.h"
+#include "videoengine/WindowDeviceStream.h"
 
 namespace lumoro::videoengine {
 namespace {
@@ -84,12 +84,12 @@ int pjmedia_vid_get_output_window_param(WindowCapabilities* out)
         vtrace(4, "pjmedia_vid_get_output_window, not primary stream, skip");
         return 1;
     }
-    const auto port = primary->decodingPort();
-    if (!port || !port->device()) {
+    const auto device = primary->renderDevice();
+    if (!device || !device->window()) {
         vtrace(4, "pjmedia_vid_get_output_window, not dev_strm, skip");
         return 1;
     }
-    if (out) *out = port->device()->capabilities();
+    if (out) *out = device->window()->capabilities();
     return 0;
 }
 

@@ -24,16 +24,10 @@
 #include "videoengine/Status.h"
 #include "videoengine/VideoCodecManager.h"
 #include "videoengine/VideoEngineApi.h"
-#include "videoengine/VideoRenderPort.h"
+#include "EngineVideoPorts.h"
 #include "videoengine/Trace.h"
 
 namespace lumoro::videoengine {
-
-namespace {
-
-std::atomic<VideoWindowFactory*> windowFactory{nullptr};
-
-}  // namespace
 
 VideoEngine& VideoEngine::shared()
 {
@@ -45,10 +39,9 @@ void VideoEngine::install()
 {
     video::VideoStream::setFactory(
         [](const video::VideoStreamConfig& config, std::shared_ptr<media::RtpSession> rtp, std::string& error) {
-            auto stream = ConferenceStream::create(config, std::move(rtp), error);
-            if (stream) openRenderPort(*stream, config);
-            return std::shared_ptr<video::VideoStream>(stream);
+            return std::shared_ptr<video::VideoStream>(ConferenceStream::create(config, std::move(rtp), error));
         });
+    video::VideoPorts::install(&EngineVideoPorts::shared());
     engine_set_video_engine(this);
     engine_set_stream_operations(this);
     // The camera preview keeps tile 0 of its grid for the local camera while
@@ -64,26 +57,11 @@ void VideoEngine::uninstall()
     set_onvif_viewer_video_engine({});
     engine_set_stream_operations(nullptr);
     engine_set_video_engine(nullptr);
+    video::VideoPorts::install(nullptr);
     video::VideoStream::setFactory(nullptr);
 }
 
-void VideoEngine::showWindow(VideoWindowFactory* factory) { windowFactory = factory; }
-
-void VideoEngine::openRenderPort(ConferenceStream& stream, const video::VideoStreamConfig& config)
-{
-    if (!config.receive) return;
-    prepareOfferedWindow();
-    VideoWindowFactory* factory = windowFactory;
-    if (!factory) return;
-    int status = 0;
-    auto port = VideoRenderPort::create(*factory, {}, config.encoder.frameRate, 1, status);
-    if (!port) {
-        vtrace(2, "pjmedia_vid_port_create, the video window could not be opened: %d", status);
-        return;
-    }
-    port->start();
-    pjmedia_vid_stream_set_dec_vid_port(&stream, std::move(port));
-}
+void VideoEngine::showWindow(VideoWindowFactory* factory) { EngineVideoPorts::shared().setWindowFactory(factory); }
 
 void VideoEngine::useBridge(video::HardwareEncodingBridge& bridge)
 {

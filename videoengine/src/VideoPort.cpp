@@ -12,7 +12,9 @@
 #include "videoengine/Status.h"
 #include "videoengine/Trace.h"
 #include "videoengine/VideoPortClock.h"
-#include "videoengine/VideoRenderPort.h"
+#include "sipengine/video/VideoTee.h"
+#include "videoengine/LayoutState.h"
+#include "videoengine/WindowDeviceStream.h"
 
 namespace lumoro::videoengine {
 namespace {
@@ -51,14 +53,16 @@ bool real(VideoPort* port, const char* operation)
 
 }  // namespace
 
-class VideoPort {
+class VideoPort : public video::VideoPortHandle {
 public:
     int direction = 0;
+    bool active = true;
     VideoPortDevice device;
-    std::shared_ptr<VideoRenderPort> render;
+    std::unique_ptr<VideoPassivePort> passive;
     std::atomic<bool> running{false};
     std::mutex lock;  // the client, the callbacks and the clocks
     std::shared_ptr<ConferenceStream> client;
+    std::shared_ptr<video::VideoTee> tee;
     bool destroyClient = false;
     VideoPortCallbacks callbacks;
     VideoClockSource clock{nowMs()};
@@ -66,65 +70,135 @@ public:
     int64_t syncDifferenceMs = 0;
     std::vector<uint8_t> frameBuffer;
     int cameraToken = 0;
+    // The decoding clock of an active render port.
+    std::unique_ptr<VideoPortClock> decodingClock;
+    PortRate rate;
+    int clockRate = 0;
 
-    ~VideoPort()
+    ~VideoPort() override
     {
         if (device.camera && cameraToken) device.camera->removeDestination(cameraToken);
     }
 
-    // A camera picture: to the connected stream while the port runs, then to the capture callback.
+    // A camera picture: to the connected port while the port runs, then to the capture callback.
     void captured(const video::VideoFrame& picture)
     {
         if (!running) return;
         std::shared_ptr<ConferenceStream> stream;
+        std::shared_ptr<video::VideoTee> fanOut;
         std::function<void(const video::VideoFrame&)> callback;
         {
             std::lock_guard guard(lock);
             stream = client;
+            fanOut = tee;
             callback = callbacks.captured;
         }
         if (stream) stream->sendPicture(picture);
+        if (fanOut) fanOut->putFrame(picture);
         if (callback) callback(picture);
     }
+
+    // dec_clock_cb: the connected stream's decoding port, then the device stream's newest picture.
+    void decodingTick()
+    {
+        std::shared_ptr<ConferenceStream> stream;
+        std::function<void()> callback;
+        {
+            std::lock_guard guard(lock);
+            stream = client;
+            callback = callbacks.rendered;
+        }
+        if (stream) {
+            const int status = stream->getFrame();
+            if (status != kSuccess) {
+                vtrace(4, "pjmedia_port_get_frame failed, status: %d", status);
+                vtrace(4, "dec_clock_cb, skip pjmedia_vid_dev_stream_put_frame, vidstream_render_cb failed");
+            }
+        }
+        if (device.render) device.render->present();
+        if (callback) callback();
+    }
 };
+
+int VideoPassivePort::putFrame(const video::VideoFrame& frame)
+{
+    if (LayoutState::shared().vidCallStarted.load() == 1) {
+        ++dropped_;
+        return kSuccess;
+    }
+    if (!frame.valid()) return kSuccess;
+    device_->put({.data = const_cast<uint8_t*>(frame.data.data()), .width = frame.width, .height = frame.height});
+    device_->present();
+    ++shown_;
+    return kSuccess;
+}
 
 void pjmedia_vid_port_param_default(VideoPortParam* param)
 {
     if (param) *param = VideoPortParam{};
 }
 
+namespace {
+
+int createRender(VideoWindowFactory* factory, const VideoPortParam& param, VideoPort& port)
+{
+    if (!factory && !param.windowless) return kInvalidArgument;
+    port.rate = portClockRate(kRenderDirection, param.fpsNum, param.fpsDen);
+    vtrace(3, "Opening device %s for %s: format=%s, size=%dx%d @%d:%d fps",
+           param.windowless ? "none" : VideoWindowFactory::deviceName(param.window.device).c_str(), "rendering",
+           param.window.format == WindowPixelFormat::RGBA ? "RGBA" : "I420", param.width, param.height, port.rate.num,
+           port.rate.den);
+    int status = 0;
+    port.device.render = WindowDeviceStream::open(param.windowless ? nullptr : factory, param.window, status);
+    if (!port.device.render) return status ? status : kDeviceSystemError;
+    port.device.window = port.device.render->window();
+    if (!param.active) {
+        port.passive = std::make_unique<VideoPassivePort>(port.device.render);
+        return kSuccess;
+    }
+    // The window is passive (nothing calls back): the port's clock drives the decoding and the drawing.
+    port.clockRate = 2 * param.clockRate;
+    vtrace(3, "pjmedia_vid_port_create, increase decode clock, dec clock_rate: %d, interval: %lld", port.clockRate,
+           (long long)port.rate.intervalUs);
+    port.decodingClock = std::make_unique<VideoPortClock>();
+    return kSuccess;
+}
+
+int createCapture(const VideoPortParam& param, VideoPort& port)
+{
+    if (!param.active) return kNotSupported;
+    const int width = param.width > 0 ? param.width : 640, height = param.height > 0 ? param.height : 360;
+    const int fps = param.fpsNum > 0 ? param.fpsNum / std::max(param.fpsDen, 1) : 15;
+    vtrace(3, "Opening device %d for %s: size=%dx%d @%d:%d fps", param.captureDevice, "capture", width, height,
+           param.fpsNum, param.fpsDen);
+    std::string error;
+    const int camera = param.captureDevice >= 0 ? param.captureDevice : video::CameraCatalog::defaultCamera();
+    port.device.camera = camera >= 0 ? video::CapturePort::forCamera(camera, {width, height, fps}, error) : nullptr;
+    if (!port.device.camera) {
+        vtrace(2, "Device has no supported format%s%s", error.empty() ? "" : ": ", error.c_str());
+        return kDeviceSystemError;
+    }
+    VideoPort* raw = &port;
+    port.cameraToken = port.device.camera->addDestination([raw](const video::VideoFrame& f) { raw->captured(f); });
+    return kSuccess;
+}
+
+}  // namespace
+
 int pjmedia_vid_port_create(VideoWindowFactory* factory, const VideoPortParam* param, VideoPort** out)
 {
     if (!param || !out || (param->direction != kEncodeDirection && param->direction != kRenderDirection))
         return kInvalidArgument;
-    if (!param->active) return kNotSupported;
+    if (!param->active && param->direction == kEncodeDirection) return kNotSupported;
     auto port = std::make_unique<VideoPort>();
     port->direction = param->direction;
-    if (param->direction == kRenderDirection) {
-        if (!factory) return kInvalidArgument;
-        int status = 0;
-        port->render = VideoRenderPort::create(*factory, param->window, param->fpsNum, param->fpsDen, status);
-        if (!port->render) return status ? status : kDeviceSystemError;
-        port->device.window = port->render->device();
-    } else {
-        const int width = param->width > 0 ? param->width : 640, height = param->height > 0 ? param->height : 360;
-        const int fps = param->fpsNum > 0 ? param->fpsNum / std::max(param->fpsDen, 1) : 15;
-        vtrace(3, "Opening device %d for %s: size=%dx%d @%d:%d fps", param->captureDevice, "capture", width, height,
-               param->fpsNum, param->fpsDen);
-        std::string error;
-        const int camera = param->captureDevice >= 0 ? param->captureDevice : video::CameraCatalog::defaultCamera();
-        port->device.camera = camera >= 0 ? video::CapturePort::forCamera(camera, {width, height, fps}, error) : nullptr;
-        if (!port->device.camera) {
-            vtrace(3, "Device has no supported format");
-            return kDeviceSystemError;
-        }
-        VideoPort* raw = port.get();
-        port->cameraToken = port->device.camera->addDestination([raw](const video::VideoFrame& f) { raw->captured(f); });
-    }
+    port->active = param->active;
+    const int status = param->direction == kRenderDirection ? createRender(factory, *param, *port)
+                                                             : createCapture(*param, *port);
+    if (status != kSuccess) return status;
     const size_t frameBytes = I420Picture::bytes(param->width > 0 ? param->width : 1920,
                                                  param->height > 0 ? param->height : 1080);
     port->frameBuffer = blackFrameBuffer(param->width, param->height, frameBytes);
-    vtrace(4, "pjmedia_vid_port_create, frm_buf_size: %zu", port->frameBuffer.size());
     {
         std::lock_guard guard(registryLock);
         livePorts().insert(port.get());
@@ -167,7 +241,10 @@ VideoPortDevice* pjmedia_vid_port_get_dev_stream(VideoPort* port)
     return real(port, "pjmedia_vid_port_get_dev_stream") ? &port->device : nullptr;
 }
 
-ConferenceStream* pjmedia_vid_port_get_passive_port(VideoPort*) { return nullptr; }
+VideoPassivePort* pjmedia_vid_port_get_passive_port(VideoPort* port)
+{
+    return real(port, "pjmedia_vid_port_get_passive_port") ? port->passive.get() : nullptr;
+}
 
 VideoClockSource* pjmedia_vid_port_get_clock_src(VideoPort* port)
 {
@@ -194,7 +271,7 @@ int64_t pjmedia_vid_port_clock_difference_ms(VideoPort* port)
 int pjmedia_vid_port_connect(VideoPort* port, ConferenceStream* stream, int destroyWithPort)
 {
     if (port == kNoVideoPort) return kSuccess;
-    if (!real(port, "pjmedia_vid_port_connect") || !stream) return kInvalidArgument;
+    if (!real(port, "pjmedia_vid_port_connect") || !stream || !port->active) return kInvalidArgument;
     vtrace(3, "pjmedia_vid_port_connect, enter");
     auto held = std::static_pointer_cast<ConferenceStream>(stream->shared_from_this());
     {
@@ -202,7 +279,26 @@ int pjmedia_vid_port_connect(VideoPort* port, ConferenceStream* stream, int dest
         port->client = held;
         port->destroyClient = destroyWithPort != 0;
     }
-    if (port->render) pjmedia_vid_stream_set_dec_vid_port(stream, port->render);
+    if (port->direction == kRenderDirection) {
+        // The display composition renders through the device stream; the port's clock pulls the decoding.
+        stream->setRenderDevice(port->device.render);
+        stream->setDecodingPort(port);
+        stream->setDecodingPulled(true);
+    }
+    vtrace(3, "pjmedia_vid_port_connect, connected");
+    return kSuccess;
+}
+
+int pjmedia_vid_port_connect_tee(VideoPort* port, std::shared_ptr<video::VideoTee> tee)
+{
+    if (port == kNoVideoPort) return kSuccess;
+    if (!real(port, "pjmedia_vid_port_connect") || !tee || !port->active || port->direction != kEncodeDirection)
+        return kInvalidArgument;
+    vtrace(3, "pjmedia_vid_port_connect, enter");
+    {
+        std::lock_guard guard(port->lock);
+        port->tee = std::move(tee);
+    }
     vtrace(3, "pjmedia_vid_port_connect, connected");
     return kSuccess;
 }
@@ -218,8 +314,13 @@ int pjmedia_vid_port_disconnect(VideoPort* port)
         client = std::move(port->client);
         destroy = port->destroyClient;
         port->client.reset();
+        port->tee.reset();
     }
-    if (client && port->render) pjmedia_vid_stream_set_dec_vid_port(client.get(), nullptr);
+    if (client && port->direction == kRenderDirection) {
+        client->setRenderDevice(nullptr);
+        client->setDecodingPort(nullptr);
+        client->setDecodingPulled(false);
+    }
     if (client && destroy) client->stop();
     return kSuccess;
 }
@@ -235,8 +336,9 @@ int pjmedia_vid_port_start(VideoPort* port)
 {
     if (port == kNoVideoPort) return kSuccess;
     if (!real(port, "pjmedia_vid_port_start")) return kInvalidArgument;
-    if (port->render) port->render->start();
+    if (port->device.render) port->device.render->start();
     port->running = true;
+    if (port->decodingClock) port->decodingClock->start(port->rate, [port] { port->decodingTick(); });
     return kSuccess;
 }
 
@@ -245,8 +347,18 @@ int pjmedia_vid_port_stop(VideoPort* port)
     if (port == kNoVideoPort) return kSuccess;
     if (!real(port, "pjmedia_vid_port_stop")) return kInvalidArgument;
     port->running = false;
-    if (port->render) port->render->stop();
+    if (port->device.render) port->device.render->stop();  // a drawing waiting for the main thread gives up
+    if (port->decodingClock) port->decodingClock->stop();
     return kSuccess;
+}
+
+video::VideoPortHandle* videoPortHandle(VideoPort* port) { return port; }
+VideoPort* videoPortOf(video::VideoPortHandle* handle) { return dynamic_cast<VideoPort*>(handle); }
+
+VideoPortClockInfo pjmedia_vid_port_clock_info(VideoPort* port)
+{
+    if (!real(port, "pjmedia_vid_port_clock_info") || !port->decodingClock) return {};
+    return {port->running.load(), true, port->clockRate, port->rate.intervalUs, port->decodingClock->ticks()};
 }
 
 int pjmedia_vid_port_is_running(VideoPort* port)

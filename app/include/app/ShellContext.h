@@ -1,8 +1,8 @@
 #pragma once
 // Everything the application delegate acts on. main() hands in the shared
-// instances and the working stand-ins of the subsystems not built yet; tests
-// hand in their own store, REST client and recording neighbours. Nothing here
-// is owned: each object must outlive the delegate.
+// instances of the subsystems; tests hand in their own store, REST client
+// and recording neighbours. Nothing here is owned: each object must outlive
+// the delegate.
 
 #include <functional>
 #include <memory>

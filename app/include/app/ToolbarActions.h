@@ -41,6 +41,8 @@ public:
         std::function<OVViewControllerPtr(ToolbarPopoverKind, plat::Rect frame)> popoverScreen;
         // Clears the image store (the image cache's own operation).
         std::function<void()> clearImageCache;
+        // Opens the picture taker over the main window; its picture becomes the account's photo.
+        std::function<void()> takeProfilePhoto;
     };
 
     // Follows the camera preview's end by the window manager (ONVIFPREVIEWCLOSED).

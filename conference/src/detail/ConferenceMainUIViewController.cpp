@@ -256,6 +256,7 @@ std::shared_ptr<OVRowView> ConferenceMainUIViewController::viewForRow(uint64_t, 
         ConferenceParticipantRowView::kIdentifier,
         plat::Size{view()->bounds().size.width, ConferenceParticipantRowView::kHeight});
     row->setDirectory(links_.directory);
+    row->setStatusFieldMaker(links_.statusFields);
     return row;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/TextField.h"
 #include "uikit/images/OVImageUtils.h"
+#include "uikit/views/ViewAdditions.h"
 
 namespace lumoro {
 namespace {
@@ -31,11 +32,6 @@ plat::ImagePtr placeholderPicture() {
 
 const plat::Font& nameFont() {
     static const plat::Font font = plat::Font::named("HelveticaNeue", 13);
-    return font;
-}
-
-const plat::Font& statusFont() {
-    static const plat::Font font = plat::Font::named("HelveticaNeue", 12);
     return font;
 }
 
@@ -137,7 +133,25 @@ void ConferenceParticipantRowView::redrawRow() {
     }
     // Names are shown as plain text: markup in a directory name stays as typed.
     name_ = item && item->user() ? item->user()->getName() : std::string();
-    status_ = LocalizedStringTable::lookup(row() == 1 ? "Conference.Creator" : "Conference.Member");
+    if (!status_) {
+        auto changed = [this] { fitStatusField(); };
+        status_ = statusMaker_ ? statusMaker_(changed) : nullptr;
+        if (!status_) status_ = plainConferenceStatusField(changed);
+    }
+    status_->setName(LocalizedStringTable::lookup(row() == 1 ? "Conference.Creator" : "Conference.Member"));
+    setNeedsDisplay(true);
+}
+
+std::string ConferenceParticipantRowView::statusText() const {
+    return status_ ? status_->field().stringValue() : std::string();
+}
+
+// The field fits its text, within the row's text column.
+void ConferenceParticipantRowView::fitStatusField() {
+    OVTextField& field = status_->field();
+    field.sizeToFit();
+    const double room = std::max(0.0, frame().size.width - kTextX);
+    field.setFrame(plat::Rect(kTextX, kStatusY, std::min(room, field.frame().width()), field.frame().height()));
     setNeedsDisplay(true);
 }
 
@@ -150,7 +164,7 @@ void ConferenceParticipantRowView::drawRect(const plat::Rect& dirty) {
     if (avatar_ && avatar_->size().width > 0 && avatar_->size().height > 0)
         avatar_->drawInRect(*context, avatarRect(*avatar_));
     drawLine(*context, name_, kNameY, width - kTextX, nameFont(), plat::Color::black());
-    drawLine(*context, status_, kStatusY, width - kTextX, statusFont(), plat::Color::rgb255(160, 160, 160));
+    if (status_) drawHeldView(*context, status_->field());
     // Over the texts, as the buttons' own views would be.
     for (const auto* button : {switchVideo_.get(), mute_.get(), kick_.get(), reinvite_.get()})
         button->drawInRow(*context);

@@ -12,6 +12,8 @@
 #include "sipengine/engine/SoundDevices.h"
 #include "sipengine/video/CameraCatalog.h"
 #include "sipengine/video/CapturePort.h"
+#include "sipengine/video/CaptureWindows.h"
+#include "sipengine/video/VideoPorts.h"
 #include "sipengine/video/VideoWindowTable.h"
 
 namespace lumoro {
@@ -25,6 +27,8 @@ struct Preview {
     int windowId = -1;
     std::shared_ptr<video::RenderDevice> window;
     std::shared_ptr<video::CapturePort> port;
+    // With the video engine's ports: the camera's capture window, shared with the calls' sending lines.
+    std::shared_ptr<video::CaptureWindow> capture;
     int token = 0;
     std::string lastName;
 };
@@ -113,6 +117,11 @@ int show_vid_device_preview(int on, int captureDeviceId, int callId)
         if (p.window) p.window->show(false);
         if (p.port) p.port->removeDestination(p.token);
         p.port.reset();
+        if (p.capture) {
+            p.capture->tee().removeDestination(p.token);
+            video::CaptureWindows::shared().release(p.capture);
+        }
+        p.capture.reset();
         p.on = 0;
         return 0;
     }
@@ -134,12 +143,19 @@ int show_vid_device_preview(int on, int captureDeviceId, int callId)
         p.window = video::RenderDevice::create(params);
         p.windowId = video::VideoWindowTable::shared().add(p.window);
     }
-    if (camera >= 0) p.port = video::CapturePort::forCamera(camera, {main.width, main.height, main.frameRate}, error);
-    if (p.port && p.window) {
-        std::weak_ptr<video::RenderDevice> window = p.window;
-        p.token = p.port->addDestination([window](const video::VideoFrame& frame) {
-            if (auto w = window.lock()) w->present(frame);
-        });
+    const video::CaptureFormat format{main.width, main.height, main.frameRate};
+    std::weak_ptr<video::RenderDevice> window = p.window;
+    auto present = [window](const video::VideoFrame& frame) {
+        if (auto w = window.lock()) w->present(frame);
+    };
+    if (camera >= 0 && video::VideoPorts::installed()) {
+        // The camera's window of the calls, returned again: the camera is not opened a second time.
+        p.capture = video::CaptureWindows::shared().acquire(camera, format, 0, error);
+        if (!p.capture) printfTrace("show_vid_device_preview, no capture window: %s\n", error.c_str());
+        if (p.capture && p.window) p.token = p.capture->tee().addDestination(present);
+    } else if (camera >= 0) {
+        p.port = video::CapturePort::forCamera(camera, format, error);
+        if (p.port && p.window) p.token = p.port->addDestination(present);
     }
     p.on = 1;
     printfTrace("show_vid_device_preview, on: %d\n", on);

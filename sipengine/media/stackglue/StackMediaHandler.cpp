@@ -187,14 +187,7 @@ stack::MediaSections StackMediaHandler::localMedia(const stack::MediaRequest& re
 void StackMediaHandler::mediaUpdate(int callId, const std::string& localSdp, const std::string& remoteSdp, bool first)
 {
     // Streams are stopped outside the lock: their threads may be calling in.
-    std::vector<std::shared_ptr<video::VideoStream>> retired;
-    struct StopLater {
-        std::vector<std::shared_ptr<video::VideoStream>>& streams;
-        ~StopLater()
-        {
-            for (auto& stream : streams) stream->stop();
-        }
-    } stopLater{retired};
+    RetiredVideo retired;
     std::lock_guard lock(mutex_);
     auto it = calls_.find(callId);
     if (it == calls_.end() || !it->second.audio) {
@@ -227,9 +220,10 @@ void StackMediaHandler::mediaStop(int callId)
         calls_.erase(it);
     }
     if (released.audio) released.audio->close();
-    std::vector<std::shared_ptr<video::VideoStream>> retired;
-    for (auto& line : released.video) retire(line, retired);
-    for (auto& stream : retired) stream->stop();
+    {
+        RetiredVideo retired;
+        for (auto& line : released.video) retire(line, retired);
+    }
     for (auto& line : released.video) {
         if (line.rtp) line.rtp->stop();
     }

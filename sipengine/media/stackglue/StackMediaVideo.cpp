@@ -7,6 +7,7 @@
 #include "sipengine/media/StackMediaHandler.h"
 #include "sipengine/stack/SdpText.h"
 #include "sipengine/video/CameraCatalog.h"
+#include "sipengine/video/VideoPorts.h"
 #include "sipengine/video/VideoWindowTable.h"
 
 namespace lumoro::media {
@@ -35,14 +36,24 @@ bool receives(const std::string& direction) { return direction == "sendrecv" || 
 // it draws in one (the stack then makes none, so one window shows the call),
 // else one the stack makes for it. -1: none; the stream still runs, its
 // pictures are decoded and nobody draws them.
-int openLineWindow(int callId, const video::VideoStreamConfig& config, video::VideoStream& stream)
+int openLineWindow(int callId, const video::VideoStreamConfig& config, video::VideoStream& stream,
+                   std::shared_ptr<video::StreamWindow>& portWindow)
 {
-    if (auto own = stream.displayWindow()) {
-        const int id = video::VideoWindowTable::shared().add(std::move(own));
-        LUM_LOG_DEBUG("pjsua_vid_channel_update, the stream draws in its own window, window %d", id);
+    LUM_LOG_DEBUG("pjsua_vid_channel_update,PJMEDIA_DIR_DECODING, create_vid_win call_med->sub_type=%d", config.subType);
+    if (video::VideoPorts::installed()) {
+        std::string error;
+        portWindow = video::StreamWindow::open(stream, config, error);
+        if (!portWindow) {
+            LUM_LOG_WARN("call %d: video line %d shows no pictures: %s", callId, config.mediaIndex, error.c_str());
+            LUM_LOG_DEBUG("pjsua_vid_channel_update, create video windows failed");
+            return -1;
+        }
+        auto shown = portWindow->window();
+        if (!shown) return -1;  // a windowless port: the pictures are decoded, nobody draws them
+        const int id = video::VideoWindowTable::shared().add(std::move(shown));
+        if (id < 0) LUM_LOG_DEBUG("pjsua_vid_channel_update, create video windows failed");
         return id;
     }
-    LUM_LOG_DEBUG("pjsua_vid_channel_update,PJMEDIA_DIR_DECODING, create_vid_win call_med->sub_type=%d", config.subType);
     LUM_LOG_DEBUG("Creating video window: type=stream, cap_id=%d, rend_id=%d, sub_type=%d", -1,
                   video::CameraCatalog::rendererId(), config.subType);
     if (!video::RenderDevice::available()) {
@@ -73,9 +84,28 @@ void StackMediaHandler::setVideoParams(const VideoCodecParams& main, const Video
     config_.slidesVideo = slides;
 }
 
-void StackMediaHandler::retire(VideoLine& line, std::vector<std::shared_ptr<video::VideoStream>>& retired)
+void StackMediaHandler::RetiredVideo::finish()
 {
-    if (line.stream) retired.push_back(std::move(line.stream));
+    for (auto& window : windows) window.reset();
+    windows.clear();
+    for (auto& [window, token] : captures) {
+        window->tee().removeDestination(token);
+        LUM_LOG_INFO("camera %d: a stream left its capture port's tee", window->cameraId());
+        video::CaptureWindows::shared().release(window);
+    }
+    captures.clear();
+    for (auto& stream : streams) stream->stop();
+    streams.clear();
+}
+
+void StackMediaHandler::retire(VideoLine& line, RetiredVideo& retired)
+{
+    if (line.streamWindow) retired.windows.push_back(std::move(line.streamWindow));
+    line.streamWindow.reset();
+    if (line.captureWindow) retired.captures.emplace_back(std::move(line.captureWindow), line.teeToken);
+    line.captureWindow.reset();
+    line.teeToken = 0;
+    if (line.stream) retired.streams.push_back(std::move(line.stream));
     line.stream.reset();
     line.applied.clear();
     if (line.windowId >= 0) video::VideoWindowTable::shared().remove(line.windowId);
@@ -84,7 +114,7 @@ void StackMediaHandler::retire(VideoLine& line, std::vector<std::shared_ptr<vide
 
 void StackMediaHandler::updateVideo(int callId, CallMedia& media, const std::string& localSdp,
                                     const std::string& remoteSdp,
-                                    std::vector<std::shared_ptr<video::VideoStream>>& retired)
+                                    RetiredVideo& retired)
 {
     const auto local = stack::SdpText::parse(localSdp);
     const auto remote = stack::SdpText::parse(remoteSdp);
@@ -161,20 +191,55 @@ void StackMediaHandler::startVideoLine(int callId, VideoLine& line, const std::s
         auto handler = config_.onVideoEvent;
         stream->setEventHandler([handler, callId, mediaIndex](const video::DecoderEvent& e) { handler(callId, mediaIndex, e); });
     }
-    if (config.receive && config_.videoWindows) line.windowId = openLineWindow(callId, config, *stream);
-    if (config.send) {
-        const int camera = line.captureDevice >= 0 ? line.captureDevice : video::CameraCatalog::defaultCamera();
-        video::CaptureFormat format{config.encoder.width, config.encoder.height, config.encoder.frameRate};
-        auto port = camera >= 0 ? video::CapturePort::forCamera(camera, format, error) : nullptr;
-        if (port) stream->attachCapture(port);
-        else LUM_LOG_WARN("call %d: video line %d sends nothing: %s", callId, mediaIndex,
-                          camera < 0 ? "no camera" : error.c_str());
-        if (!config_.autoTransmitVideo) stream->pauseSending(true);
-    }
     line.rtp->start();
     stream->start();
+    if (config.receive && config_.videoWindows)
+        line.windowId = openLineWindow(callId, config, *stream, line.streamWindow);
+    if (config.send) {
+        const int camera = line.captureDevice >= 0 ? line.captureDevice : video::CameraCatalog::defaultCamera();
+        if (!attachCamera(callId, line, *stream, camera, error))
+            LUM_LOG_WARN("call %d: video line %d sends nothing: %s", callId, mediaIndex,
+                         camera < 0 ? "no camera" : error.c_str());
+        if (!config_.autoTransmitVideo) stream->pauseSending(true);
+    }
     line.stream = std::move(stream);
     line.applied = key;
+}
+
+bool StackMediaHandler::attachCamera(int callId, VideoLine& line, video::VideoStream& stream, int camera,
+                                     std::string& error)
+{
+    if (camera < 0) return false;
+    const auto& settings = stream.codec().encoder().settings();
+    const video::VideoStreamConfig& config = stream.config();
+    video::CaptureFormat format{config.encoder.width, config.encoder.height, config.encoder.frameRate};
+    if (settings.width > 0) format = {settings.width, settings.height, settings.frameRate};
+    if (!video::VideoPorts::installed()) {
+        auto port = video::CapturePort::forCamera(camera, format, error);
+        if (port) stream.attachCapture(port);
+        return port != nullptr;
+    }
+    LUM_LOG_DEBUG("pjsua_vid_channel_update,PJMEDIA_DIR_ENCODING, create_vid_win call_med->sub_type=%d", config.subType);
+    auto window = video::CaptureWindows::shared().acquire(camera, format, config.subType, error);
+    if (!window) return false;
+    std::weak_ptr<video::VideoStream> weak = stream.weak_from_this();
+    const int token = window->tee().addDestination([weak](const video::VideoFrame& frame) {
+        if (auto self = weak.lock()) self->sendPicture(frame);
+    });
+    if (token == 0) {
+        video::CaptureWindows::shared().release(window);
+        error = "the camera's tee has no room for another stream";
+        return false;
+    }
+    LUM_LOG_INFO("call %d video line %d: the stream joined camera %d's capture port tee", callId, config.mediaIndex,
+                 camera);
+    if (line.captureWindow) {
+        line.captureWindow->tee().removeDestination(line.teeToken);
+        video::CaptureWindows::shared().release(line.captureWindow);
+    }
+    line.captureWindow = std::move(window);
+    line.teeToken = token;
+    return true;
 }
 
 void StackMediaHandler::describeMedia(int callId, std::vector<stack::MediaLineInfo>& lines)
@@ -188,7 +253,9 @@ void StackMediaHandler::describeMedia(int callId, std::vector<stack::MediaLineIn
         const VideoLine& line = it->second.video[videoIndex++];
         info.windowId = line.windowId;
         const bool capturing = line.stream && line.stream->capture();
-        info.captureDevice = capturing ? line.stream->capture()->camera().id : -3;
+        info.captureDevice = line.captureWindow ? line.captureWindow->cameraId()
+                             : capturing       ? line.stream->capture()->camera().id
+                                               : -3;
     }
 }
 
@@ -204,7 +271,7 @@ int StackMediaHandler::videoStreamOperation(int callId, stack::VideoStreamOp op,
 {
     constexpr int kInvalidArgument = 70004, kInvalidOperation = 70013;
     std::shared_ptr<video::VideoStream> stream;
-    std::vector<std::shared_ptr<video::VideoStream>> retired;
+    RetiredVideo retired;
     {
         std::lock_guard lock(mutex_);
         auto it = calls_.find(callId);
@@ -228,19 +295,16 @@ int StackMediaHandler::videoStreamOperation(int callId, stack::VideoStreamOp op,
             if (!stream || !stream->config().send) break;
             const int camera = param.captureDevice >= 0 ? param.captureDevice : video::CameraCatalog::defaultCamera();
             std::string error;
-            const auto& settings = stream->codec().encoder().settings();
-            auto port = video::CapturePort::forCamera(camera, {settings.width, settings.height, settings.frameRate}, error);
-            if (!port) {
+            if (!attachCamera(callId, *line, *stream, camera, error)) {
                 LUM_LOG_WARN("call %d: camera %d not opened: %s", callId, camera, error.c_str());
                 return kInvalidArgument;
             }
-            stream->attachCapture(port);
             break;
         }
         default: stream = line->stream; break;
         }
     }
-    for (auto& old : retired) old->stop();
+    retired.finish();
     switch (op) {
     case stack::VideoStreamOp::StartTransmit:
     case stack::VideoStreamOp::StopTransmit:

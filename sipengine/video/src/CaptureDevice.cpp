@@ -119,6 +119,7 @@ bool CaptureDevice::start(FrameHandler handler, std::string& error)
     if (running_) return true;
     auto source = std::make_unique<Source>();
     if (!source->open(camera_, format_, error)) return false;
+    LUM_LOG_INFO("camera \"%s\" opened for capture at %dx%d", camera_.name.c_str(), format_.width, format_.height);
     source_ = std::move(source);
     handler_ = std::move(handler);
     finished_ = false;

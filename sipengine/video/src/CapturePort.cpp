@@ -53,27 +53,11 @@ void CapturePort::stop()
     if (thread_.joinable()) thread_.join();
 }
 
-int CapturePort::addDestination(Destination destination)
-{
-    std::lock_guard lock(mutex_);
-    if (destinations_.size() >= kMaxCaptureDestinations) return 0;
-    const int token = nextToken_++;
-    destinations_[token] = std::move(destination);
-    return token;
-}
+int CapturePort::addDestination(Destination destination) { return destinations_.addDestination(std::move(destination)); }
 
-void CapturePort::removeDestination(int token)
-{
-    // Waits for a delivery in progress: the destination may go away right after.
-    std::lock_guard lock(mutex_);
-    destinations_.erase(token);
-}
+void CapturePort::removeDestination(int token) { destinations_.removeDestination(token); }
 
-size_t CapturePort::destinationCount() const
-{
-    std::lock_guard lock(mutex_);
-    return destinations_.size();
-}
+size_t CapturePort::destinationCount() const { return destinations_.destinationCount(); }
 
 std::optional<VideoFrame> CapturePort::latest() const
 {
@@ -99,9 +83,7 @@ void CapturePort::run()
         wake_.wait(lock, [this] { return fresh_ || !running_; });
         if (!running_) break;
         fresh_ = false;
-        // Delivered under the lock: removing a destination waits for it.
-        const VideoFrame& frame = *latest_;
-        for (auto& [token, destination] : destinations_) destination(frame);
+        destinations_.putFrame(*latest_);
     }
 }
 

@@ -104,8 +104,39 @@ void VideoStream::start()
             }
             if (handler) handler(event);
         });
-        decoder_ = std::thread([this] { decodeLoop(); });
+        if (!pulled_) startDecodingThread();
     }
+}
+
+void VideoStream::startDecodingThread()
+{
+    std::lock_guard guard(decodingThreadLock_);
+    if (decoder_.joinable() || !running_ || !config_.receive) return;
+    threadDecodes_ = true;
+    decoder_ = std::thread([this] { decodeLoop(); });
+}
+
+void VideoStream::stopDecodingThread()
+{
+    std::lock_guard guard(decodingThreadLock_);
+    threadDecodes_ = false;
+    wake_.notify_all();
+    if (decoder_.joinable()) decoder_.join();
+}
+
+void VideoStream::setDecodingPulled(bool pulled)
+{
+    if (pulled_.exchange(pulled) == pulled) return;
+    if (pulled) stopDecodingThread();
+    else startDecodingThread();
+}
+
+int VideoStream::getFrame()
+{
+    constexpr int kStopped = 70013;
+    if (!running_ || !config_.receive) return kStopped;
+    decodeRound();
+    return 0;
 }
 
 void VideoStream::installReceiver()
@@ -122,8 +153,10 @@ void VideoStream::stop()
     if (!running_.exchange(false)) return;
     detachCapture();
     rtp_->setPacketHandler(nullptr);
-    wake_.notify_all();
-    if (decoder_.joinable()) decoder_.join();
+    stopDecodingThread();
+    // A round a render port's clock is making ends before anything it uses goes; later rounds find the
+    // stream stopped.
+    std::lock_guard round(roundLock_);
 }
 
 void VideoStream::attachCapture(std::shared_ptr<CapturePort> port)
@@ -297,25 +330,34 @@ bool VideoStream::sendSidePacket(uint8_t payloadType, const std::vector<uint8_t>
 void VideoStream::decodeLoop()
 {
     plat::setCurrentThreadName("viddecode");
-    while (running_) {
+    while (running_ && threadDecodes_) {
         {
             // Woken by each packet; the time-out lets an incomplete picture be given up after the loss wait.
             std::unique_lock lock(mutex_);
-            wake_.wait_for(lock, kIdleWait, [this] { return packetQueued_ || !running_; });
+            wake_.wait_for(lock, kIdleWait, [this] { return packetQueued_ || !running_ || !threadDecodes_; });
             packetQueued_ = false;
         }
-        bool decoded = false;
-        while (running_) {
-            auto picture = jitter_.pop(steadyMs());
-            if (!picture) break;
-            decoded = true;
-            std::lock_guard decoding(decodeLock_);
-            decodePicture(*picture);
-        }
-        if (!running_) break;
-        if (!decoded) nothingToDecode();
-        decodeOthers();
+        if (!threadDecodes_) break;
+        decodeRound();
     }
+}
+
+void VideoStream::decodeRound()
+{
+    // One decoder at a time: a port's clock taking over from the thread may meet its last round.
+    std::lock_guard round(roundLock_);
+    if (!running_) return;
+    bool decoded = false;
+    while (running_) {
+        auto picture = jitter_.pop(steadyMs());
+        if (!picture) break;
+        decoded = true;
+        std::lock_guard decoding(decodeLock_);
+        decodePicture(*picture);
+    }
+    if (!running_) return;
+    if (!decoded) nothingToDecode();
+    decodeOthers();
 }
 
 bool VideoStream::requestKeyFrame()

@@ -2,7 +2,9 @@
 // A conference video stream: the stream of one video line, a member of the
 // process-wide group (StreamGroup) as its primary or as one of 36
 // secondaries. It replaces the plain stream of the line (it derives from
-// it and keeps its decoding thread, "viddecode"), and adds:
+// it and keeps its decoding, pulled by the clock of the render port the
+// SIP stack connects to it, else on the plain stream's "viddecode"
+// thread), and adds:
 //
 // - receiving (StreamReceiver): the line's RTP session hands every datagram
 //   with its sender to `onDatagram` on the line's "rtprecv" thread; only the
@@ -55,7 +57,8 @@ namespace lumoro::videoengine {
 
 class StreamGroup;
 class StreamReceiver;
-class VideoRenderPort;
+class VideoPort;
+class WindowDeviceStream;
 class StreamSender;
 
 // What the jitter buffer of a stream is sized for (the stack's sizing of a
@@ -155,12 +158,13 @@ public:
     CameraMosaicQueue& cameraMosaic() { return cameraMosaic_; }
     ForwardedCamera& forwardedCamera() { return forwarded_; }
     bool hasDisplaySink() const { return display_.hasSink(); }
-    // The render port the display's pictures go to (it opened the window); held until the stream ends.
-    void setDecodingPort(std::shared_ptr<VideoRenderPort> port);
-    std::shared_ptr<VideoRenderPort> decodingPort() const;
-    // The call's video window for the SIP engine's window table: the window of the decoding port (the
-    // group's shared window); null without one, and the stack then gives the line a window of its own.
-    std::shared_ptr<video::VideoWindowHandle> displayWindow() const override;
+    // The device stream of the render port connected to this stream's decoding: the display's pictures
+    // are put there; null: nowhere.
+    void setRenderDevice(std::shared_ptr<WindowDeviceStream> device);
+    std::shared_ptr<WindowDeviceStream> renderDevice() const;
+    // The render port connected to the decoding (pjmedia_vid_stream_set_dec_vid_port); null: none.
+    void setDecodingPort(VideoPort* port) { decodingPort_ = port; }
+    VideoPort* decodingPort() const { return decodingPort_; }
 
 private:
     friend class StreamGroup;
@@ -216,7 +220,8 @@ private:
     ForwardedCamera forwarded_;
     HomeMosaic home_;
     mutable std::mutex portLock_;
-    std::shared_ptr<VideoRenderPort> decodingPort_;
+    std::shared_ptr<WindowDeviceStream> renderDevice_;
+    std::atomic<VideoPort*> decodingPort_{nullptr};
     std::vector<uint8_t> shown_, adjustScratch_, rotateScratch_, mosaicScratch_, slidesPicture_;
 };
 

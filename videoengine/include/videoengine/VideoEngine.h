@@ -1,8 +1,10 @@
 #pragma once
 // The conference video engine as the rest of the system meets it:
 // - installed (`install`), its streams replace the plain stream of every
-//   video line made from then on (the video path's stream factory), and it
-//   is the SIP engine's video-engine link and call-level stream operations;
+//   video line made from then on (the video path's stream factory), its
+//   video ports are the ones the SIP stack makes each call's windows of,
+//   and it is the SIP engine's video-engine link and call-level stream
+//   operations;
 // - it is the sink of the application's hardware-encoding bridge: the
 //   bridge's frames go to the group primary's encoded-frame ring.
 // One per process (`shared`); install and uninstall on the thread that sets
@@ -25,8 +27,8 @@ public:
     void uninstall();
     // Connects a bridge: its frames come here and the engine calls its hooks.
     void useBridge(video::HardwareEncodingBridge& bridge);
-    // From now on every receiving stream opens a render port on this factory's window (all share
-    // the one window, which closes with the last stream); null: streams show nothing.
+    // From now on the render port the SIP stack makes for every receiving line opens this factory's
+    // window (all share the one window, which closes with the last port); null: they render into none.
     void showWindow(VideoWindowFactory* factory);
 
     // VideoEngineLink
@@ -90,7 +92,6 @@ public:
 
 private:
     VideoEngine() = default;
-    static void openRenderPort(ConferenceStream& stream, const video::VideoStreamConfig& config);
 };
 
 }  // namespace lumoro::videoengine

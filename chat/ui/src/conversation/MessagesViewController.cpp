@@ -30,6 +30,7 @@
 #include "uikit/menus/MenuAdditions.h"
 #include "uikit/text/ViewFrameAnimation.h"
 #include "foundation/UnsetLinks.h"
+#include "media/viewer/OVMediaController.h"
 
 namespace lumoro {
 
@@ -295,6 +296,8 @@ void MessagesViewController::viewDidAppear(bool animated) {
     // Once here the screen has stopped sliding: clicks land where its views are.
     LUM_LOG_INFO("the conversation screen is in place");
     becomeFirstResponder();
+    // The media viewer's window serves this conversation's media from now on.
+    OVMediaController::setCurrentController(&OVMediaController::controller());
     tryRead();
     takeVoiceMessages();
     takeFiles();

@@ -10,6 +10,7 @@
 #include "foundation/Notification.h"
 #include "foundation/NotificationNames.h"
 #include "platform/core/Log.h"
+#include "uikit/text/StatusLabel.h"
 
 namespace lumoro {
 
@@ -164,15 +165,7 @@ void OVStatusTextField::setBroadcast(std::shared_ptr<TL_broadcast> broadcast) {
     show(statusOf(*broadcast_));
 }
 
-void OVStatusTextField::setName(const std::string& name) {
-    const plat::Color grey = plat::Color::rgb255(161, 161, 161);
-    plat::TextStyle style;
-    style.foregroundColor = grey;
-    style.font = plat::Font::named("Helvetica", 14);
-    auto label = std::make_shared<OVMutableAttributedString>(plat::AttributedString(name, style));
-    label->setSelectionColor(plat::Color::rgb255(255, 255, 255), grey);
-    show(label);
-}
+void OVStatusTextField::setName(const std::string& name) { show(statusLabelText(name)); }
 
 void OVStatusTextField::setSelected(bool selected) {
     selected_ = selected;

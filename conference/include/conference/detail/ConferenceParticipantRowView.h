@@ -4,15 +4,18 @@
 // (switch the conference video to the member, mute or unmute, remove,
 // invite again) that hand the press to the screen owning the list, which
 // decides and acts. The mute button swaps its images while the member is
-// muted. The row draws the avatar, both texts and the buttons itself; a
+// muted. The row draws the avatar, the name and the buttons itself; a
 // button becomes a view of its own only once it is used (see
-// ConferenceMemberButton). Reused under the identifier "row".
+// ConferenceMemberButton). The role is a status field (the chat screens'
+// when linked) the row holds and draws, fitted to its text. Reused under
+// the identifier "row".
 
 #include <memory>
 #include <string>
 
 #include "conference/detail/ConferenceMemberButton.h"
 #include "conference/links/ConferenceDirectory.h"
+#include "conference/links/ConferenceStatusField.h"
 #include "platform/ui/View.h"
 #include "uikit/controls/OVImageButton.h"
 #include "uikit/lists/OVRowView.h"
@@ -31,6 +34,8 @@ public:
 
     // The directory the avatars come from (may be null).
     void setDirectory(std::shared_ptr<ConferenceDirectory> directory) { directory_ = std::move(directory); }
+    // What makes the status field (unset: a plain one); taken when the row first shows an item.
+    void setStatusFieldMaker(ConferenceStatusFieldMaker maker) { statusMaker_ = std::move(maker); }
 
     void switchVideoMemberPressed();
     void muteMemberPressed();
@@ -46,7 +51,9 @@ public:
     // The picture shown as the avatar: the member's own, rounded, or the placeholder.
     const plat::ImagePtr& avatarImage() const { return avatar_; }
     const std::string& nameText() const { return name_; }
-    const std::string& statusText() const { return status_; }
+    std::string statusText() const;
+    // The status field, once the row has shown an item (null before).
+    OVTextField* statusField() const { return status_ ? &status_->field() : nullptr; }
     // The buttons' views, made when first asked for.
     const std::shared_ptr<OVImageButton>& muteMemberButton() { return mute_->view(); }
     const std::shared_ptr<OVImageButton>& kickMemberButton() { return kick_->view(); }
@@ -62,7 +69,9 @@ private:
     std::shared_ptr<ConferenceDirectory> directory_;
     plat::ImagePtr avatar_;
     std::string name_;
-    std::string status_;
+    ConferenceStatusFieldMaker statusMaker_;
+    std::unique_ptr<ConferenceStatusField> status_;
+    void fitStatusField();
     // In drawing order, left to right.
     std::unique_ptr<ConferenceMemberButton> switchVideo_, mute_, kick_, reinvite_;
     // A button the row was pressed in before it had a view: it hears of the release too.

@@ -9,6 +9,7 @@
 #include "conference/links/ConferenceClock.h"
 #include "conference/links/ConferenceDirectory.h"
 #include "conference/links/ConferenceShell.h"
+#include "conference/links/ConferenceStatusField.h"
 #include "conference/links/ConferenceTelephony.h"
 #include "conference/links/MeetingCallScreens.h"
 #include "foundation/UnsetLinks.h"
@@ -27,6 +28,7 @@ struct ConferenceLinks {
     std::shared_ptr<MeetingCallScreens> callScreens;
     std::shared_ptr<ConferenceDirectory> directory;
     std::shared_ptr<ConferenceClock> clock;  // unset: the main queue
+    ConferenceStatusFieldMaker statusFields;  // the member rows' status lines; unset: plain fields
 
     ConferenceClock& delays() const;
     UnsetLinks missing() const;

@@ -17,6 +17,8 @@
 #include "sipengine/media/CallAudio.h"
 #include "sipengine/media/MediaEndpoint.h"
 #include "sipengine/stack/CallMediaHandler.h"
+#include "sipengine/video/CaptureWindows.h"
+#include "sipengine/video/StreamWindow.h"
 #include "sipengine/video/VideoStream.h"
 
 namespace lumoro::media {
@@ -95,6 +97,20 @@ private:
         std::shared_ptr<video::VideoStream> stream;
         std::string applied;           // what the stream was made from
         int windowId = -1;
+        // With the engine's video ports: the line's stream window (its render port), and the camera's
+        // capture window whose tee the stream is a destination of.
+        std::shared_ptr<video::StreamWindow> streamWindow;
+        std::shared_ptr<video::CaptureWindow> captureWindow;
+        int teeToken = 0;
+    };
+    // What a line leaves behind, ended outside the lock in this order: the render ports (stopped,
+    // disconnected, destroyed), the streams' places on their cameras' tees, the streams.
+    struct RetiredVideo {
+        std::vector<std::shared_ptr<video::StreamWindow>> windows;
+        std::vector<std::pair<std::shared_ptr<video::CaptureWindow>, int>> captures;
+        std::vector<std::shared_ptr<video::VideoStream>> streams;
+        void finish();
+        ~RetiredVideo() { finish(); }
     };
     struct CallMedia {
         std::unique_ptr<CallAudio> audio;
@@ -108,10 +124,12 @@ private:
     // Starts, changes or stops the streams of the call's video lines
     // (streams to stop are handed back, to be stopped outside the lock).
     void updateVideo(int callId, CallMedia& media, const std::string& localSdp, const std::string& remoteSdp,
-                     std::vector<std::shared_ptr<video::VideoStream>>& retired);
+                     RetiredVideo& retired);
     void startVideoLine(int callId, VideoLine& line, const std::string& key, const video::VideoStreamConfig& config,
                         const NetAddress& remote);
-    static void retire(VideoLine& line, std::vector<std::shared_ptr<video::VideoStream>>& retired);
+    // The line's camera: through its capture window's tee with the engine's ports, else its shared port.
+    bool attachCamera(int callId, VideoLine& line, video::VideoStream& stream, int camera, std::string& error);
+    static void retire(VideoLine& line, RetiredVideo& retired);
     const VideoLine* lineFor(const CallMedia& media, int mediaIndex) const;
 
     MediaEndpoint& endpoint_;

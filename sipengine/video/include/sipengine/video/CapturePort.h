@@ -13,10 +13,11 @@
 #include <thread>
 
 #include "sipengine/video/CaptureDevice.h"
+#include "sipengine/video/VideoTee.h"
 
 namespace lumoro::video {
 
-inline constexpr size_t kMaxCaptureDestinations = 37;
+inline constexpr size_t kMaxCaptureDestinations = kMaxTeeDestinations;
 
 class CapturePort {
 public:
@@ -51,8 +52,7 @@ private:
     std::optional<VideoFrame> latest_;
     bool fresh_ = false;
     bool running_ = false;
-    std::map<int, Destination> destinations_;
-    int nextToken_ = 1;
+    VideoTee destinations_;
     std::thread thread_;
 };
 

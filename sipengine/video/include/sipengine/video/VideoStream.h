@@ -13,7 +13,8 @@
 // The conference video engine replaces the plain stream of every video line
 // with streams of its own, derived from this one: it installs a factory that
 // `create` uses, and takes over receiving, sending and the key-frame request
-// through the virtual operations; the decoding thread stays this class's.
+// through the virtual operations; the decoding stays this class's, on its
+// own thread or pulled by the render port of the line's window.
 
 #include <atomic>
 #include <condition_variable>
@@ -110,9 +111,6 @@ public:
     virtual bool sendEncoded(const uint8_t* annexB, size_t length);
 
     // Receiving
-    // The window this stream shows its pictures in by itself, which then is
-    // the line's window; null: the stack gives it a window (setRenderer).
-    virtual std::shared_ptr<VideoWindowHandle> displayWindow() const { return nullptr; }
     void setRenderer(std::shared_ptr<RenderDevice> renderer);
     std::shared_ptr<RenderDevice> renderer() const;
     void setPictureTap(PictureTap tap);
@@ -126,6 +124,15 @@ public:
     void setSidePacketHandler(SidePacketHandler handler);
     // Sends one such packet beside the video, outside the video's numbering.
     bool sendSidePacket(uint8_t payloadType, const std::vector<uint8_t>& payload);
+
+    // The decoding port: one round of decoding (every whole picture the jitter buffer holds, then the
+    // other sources), as the stream's own thread makes it. A render port's clock that pulls the stream
+    // calls it; the stream's own thread then stops (`setDecodingPulled`). 0; 70013 while stopped.
+    int getFrame();
+    // True: a render port's clock pulls the decoding, and the stream's own decoding thread ends (or
+    // does not start); false: the stream decodes on its own thread again.
+    void setDecodingPulled(bool pulled);
+    bool decodingPulled() const { return pulled_; }
 
     H264Codec& codec() { return codec_; }
     // Replaces the codec's encoded-frame and/or received-frame hook (the
@@ -164,6 +171,9 @@ protected:
 
 private:
     void decodeLoop();
+    void decodeRound();
+    void startDecodingThread();
+    void stopDecodingThread();
     void decodePicture(JitterPicture& picture);
     void pictureRefused(const std::string& why);
     void sendAccessUnit(const std::vector<uint8_t>& annexB, uint32_t timestamp);
@@ -193,6 +203,10 @@ private:
     int nextFrameType_ = kFrameKeyRequired;
     std::vector<uint8_t> output_;
     std::thread decoder_;
+    std::mutex decodingThreadLock_;  // starting and ending the decoding thread
+    std::mutex roundLock_;           // one decoding round at a time
+    std::atomic<bool> pulled_{false};
+    std::atomic<bool> threadDecodes_{false};
     int64_t startMs_ = 0;
     uint32_t timestampBase_ = 0;
     VideoStreamStats stats_;
