@@ -8,6 +8,8 @@
 #include <string>
 #include <system_error>
 
+#include "store/SqlConnection.h"
+
 namespace lumoro::database_file {
 
 void keepPrivate(const std::filesystem::path& file, bool create) {
@@ -30,6 +32,7 @@ bool holdsNoDatabase(const std::filesystem::path& file) {
     if (!std::filesystem::is_regular_file(file, error)) return false;
     sqlite3* handle = nullptr;
     int status = sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
+    if (handle) sqlite3_busy_timeout(handle, SqlConnection::kBusyTimeoutMs);
     if (status == SQLITE_OK) status = sqlite3_exec(handle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     sqlite3_close_v2(handle);
     status &= 0xff;

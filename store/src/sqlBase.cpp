@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "DatabaseFile.h"
+#include "ReceivedJournal.h"
 #include "Schema.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
@@ -61,6 +62,7 @@ sqlBase::sqlBase(const fs::path& baseFolder, std::shared_ptr<SecretStore> secret
     if (inTransaction && !connection_.execSql("COMMIT")) LUM_LOG_ERROR("the tables could not be committed");
     // A new file was made without syncs; what the session writes is synced.
     connection_.startSyncing();
+    openReceivedJournal();
 }
 
 void sqlBase::OpenMydabase(const fs::path& baseFolder) {
@@ -123,7 +125,20 @@ int64_t sqlBase::getCurrentTimeMsg() {
         member = std::move(value);                      \
     }
 
-LUM_SESSION_VALUE(int32_t, userid, setUserid, userid_)
+int32_t sqlBase::userid() const {
+    std::lock_guard guard(sessionMutex_);
+    return userid_;
+}
+
+void sqlBase::setUserid(int32_t value) {
+    {
+        std::lock_guard guard(sessionMutex_);
+        userid_ = value;
+    }
+    // Messages kept for this account while the store refused them (before a
+    // restart, say) are written once it is signed in again.
+    if (value != 0 && keepsMessagesOf(value)) retryKeptLater(0);
+}
 LUM_SESSION_VALUE(std::optional<std::string>, mCallId, setMCallId, callId_)
 LUM_SESSION_VALUE(std::optional<lumUserInfo>, mUserInfo, setMUserInfo, userInfo_)
 LUM_SESSION_VALUE(std::shared_ptr<const DirectoryUserRecord>, mDirectoryUser, setMDirectoryUser, directoryUser_)
