@@ -12,6 +12,7 @@
 #include "platform/core/SetAside.h"
 #include "platform/core/StandardFolders.h"
 #include "platform/core/UserDefaults.h"
+#include "store/StoreNotices.h"
 
 namespace fs = std::filesystem;
 
@@ -53,15 +54,18 @@ sqlBase& sqlBase::shareMyDdataBase() {
 sqlBase::sqlBase(const fs::path& baseFolder, std::shared_ptr<SecretStore> secrets)
     : secrets_(std::move(secrets)), lifetime_(std::make_shared<int>(0)) {
     OpenMydabase(baseFolder);
-    // One transaction for the whole schema: a fresh file is written once
-    // instead of once per table, which the first start would otherwise wait for.
-    const bool inTransaction = connection_.execSql("BEGIN IMMEDIATE");
-    // The card templates are filled in at their fixed place in table creation.
-    createSchema(connection_, [this] { insertDefaultTemplate(); });
-    createMessageIndexes();
-    if (inTransaction && !connection_.execSql("COMMIT")) LUM_LOG_ERROR("the tables could not be committed");
-    // A new file was made without syncs; what the session writes is synced.
-    connection_.startSyncing();
+    if (!readOnly_) {
+        // One transaction for the whole schema: a fresh file is written once
+        // instead of once per table, which the first start would otherwise wait for.
+        const bool inTransaction = connection_.execSql("BEGIN IMMEDIATE");
+        // The card templates are filled in at their fixed place in table creation.
+        createSchema(connection_, [this] { insertDefaultTemplate(); });
+        createMessageIndexes();
+        markAsOwnFile();
+        if (inTransaction && !connection_.execSql("COMMIT")) LUM_LOG_ERROR("the tables could not be committed");
+        // A new file was made without syncs; what the session writes is synced.
+        connection_.startSyncing();
+    }
     openReceivedJournal();
 }
 
@@ -79,19 +83,89 @@ void sqlBase::OpenMydabase(const fs::path& baseFolder) {
     if (fs::is_directory(folder, error) && (fs::status(folder, error).permissions() & othersMay) != fs::perms::none)
         fs::permissions(folder, fs::perms::owner_all, error);
     databasePath_ = folder / kDatabaseFileName;
+    checkBeforeOpening();
+    if (readOnly_) {
+        if (connection_.open(databasePath_, sql_open::kReadOnly)) return;
+        readOnly_ = false;
+    }
     if (connection_.open(databasePath_, kOpenFlags) || !database_file::holdsNoDatabase(databasePath_)) return;
     // A file that is no database cannot hold anything we could read back:
     // it is kept aside with its log files and the store starts anew, so the
     // session can still keep its messages, history and accounts.
-    auto aside = plat::setAside(databasePath_);
-    if (!aside) return;
+    if (setStoreAside("it is no database SQLite can read")) connection_.open(databasePath_, kOpenFlags);
+}
+
+// Before the store is opened for writing, and without writing into it: a log
+// of another database beside it is moved aside (replayed, it would replace
+// this store's pages by that database's), a damaged store is set aside whole,
+// and a store of a newer schema than this program writes is opened read-only.
+void sqlBase::checkBeforeOpening() {
+    if (const std::optional<std::string> foreign = database_file::foreignLog(databasePath_)) {
+        const fs::path log = databasePath_.string() + "-wal";
+        const fs::path shm = databasePath_.string() + "-shm";
+        const std::optional<fs::path> aside = plat::setAside(log);
+        std::error_code error;
+        if (aside && fs::exists(shm, error)) plat::setAside(shm);
+        LUM_LOG_ERROR("The write-ahead log %s does not belong to the store (%s); it was kept as %s", log.c_str(),
+                      foreign->c_str(), aside ? aside->c_str() : "(not moved)");
+        if (aside) {
+            StoreNotice notice;
+            notice.kind = StoreNotice::Kind::StoreSetAside;
+            notice.title = "A file beside the message store was set aside";
+            notice.text = "The write-ahead log beside the message store " + databasePath_.string() +
+                          " did not belong to it (" + *foreign + "). It was not applied to the store and is kept, "
+                          "unchanged, as " + aside->string() + ".";
+            StoreNotices::shared().post(std::move(notice));
+        }
+    }
+    const database_file::Examination examination = database_file::examine(databasePath_);
+    if (examination.damaged) {
+        setStoreAside("the store is damaged: " + examination.detail);
+    } else if (examination.schemaVersion > kSchemaVersion) {
+        readOnly_ = true;
+        LUM_LOG_ERROR("The store %s has schema version %lld, newer than this program's %lld; it is opened read-only",
+                      databasePath_.c_str(), static_cast<long long>(examination.schemaVersion),
+                      static_cast<long long>(kSchemaVersion));
+        StoreNotice notice;
+        notice.kind = StoreNotice::Kind::StoreReadOnly;
+        notice.title = "The message store is opened read-only";
+        notice.text = "The message store " + databasePath_.string() +
+                      " was written by a newer version of Lumoro Phone. This version shows what it holds but "
+                      "writes nothing into it; received messages are kept beside it until a version that knows "
+                      "the store runs.";
+        StoreNotices::shared().post(std::move(notice));
+    }
+}
+
+bool sqlBase::setStoreAside(const std::string& reason) {
+    const std::optional<fs::path> aside = plat::setAside(databasePath_);
+    if (!aside) return false;
+    std::error_code error;
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
         const fs::path beside = databasePath_.string() + suffix;
         if (fs::exists(beside, error)) plat::setAside(beside);
     }
-    LUM_LOG_ERROR("The database %s could not be read; it was kept as %s and a new one started",
-                  databasePath_.c_str(), aside->c_str());
-    connection_.open(databasePath_, kOpenFlags);
+    LUM_LOG_ERROR("The database %s could not be read; it was kept as %s and a new one started (%s)",
+                  databasePath_.c_str(), aside->c_str(), reason.c_str());
+    StoreNotice notice;
+    notice.kind = StoreNotice::Kind::StoreSetAside;
+    notice.title = "The message store was damaged";
+    notice.text = "The message store could not be used (" + reason + "). It is kept, unchanged, as " +
+                  aside->string() + " (with its -wal and -shm files, if it had them), and a new store was "
+                  "started. Accounts sign in again as on a first start.";
+    StoreNotices::shared().post(std::move(notice));
+    return true;
+}
+
+// The file says it is a store of this program's schema, and which store it
+// is: a log replayed into it later must carry the same identity.
+void sqlBase::markAsOwnFile() {
+    if (connection_.queryInteger("PRAGMA user_version") < kSchemaVersion)
+        connection_.execSql("PRAGMA user_version = " + std::to_string(kSchemaVersion));
+    if (connection_.queryInteger("PRAGMA application_id") != 0) return;
+    int32_t identity = 0;
+    while (identity == 0) identity = static_cast<int32_t>(connection_.queryInteger("SELECT random() >> 32"));
+    connection_.execSql("PRAGMA application_id = " + std::to_string(identity));
 }
 
 void sqlBase::deleteSql(const std::optional<SqlQuery>& statement) {

@@ -61,6 +61,9 @@ struct WindowSize {
 class sqlBase {
 public:
     inline static constexpr const char* kDatabaseFileName = "lumoro_mac.db";
+    // The schema this program writes (`PRAGMA user_version`); a store of a
+    // newer one is opened read-only.
+    inline static constexpr int64_t kSchemaVersion = 1;
     // The user-defaults key of the instant-messaging host used when the
     // service lookup gave none.
     inline static constexpr const char* kDefaultImHostKey = "default_im_host";
@@ -76,6 +79,8 @@ public:
     sqlBase& operator=(const sqlBase&) = delete;
 
     const std::filesystem::path& databasePath() const { return databasePath_; }
+    // The store was opened read-only (written by a newer version).
+    bool isReadOnly() const { return readOnly_; }
     SqlConnection& connection() { return connection_; }
     SecretStore& secrets() { return *secrets_; }
 
@@ -554,6 +559,11 @@ public:
 
 private:
     void OpenMydabase(const std::filesystem::path& baseFolder);
+    void checkBeforeOpening();
+    // Moves the store and its -wal, -shm and -journal files aside and tells
+    // the user; false when the store could not be moved.
+    bool setStoreAside(const std::string& reason);
+    void markAsOwnFile();
 
     // ---- Received messages kept until the store takes them ----
     enum class KeptKind { OneToOne, Group };
@@ -595,6 +605,7 @@ private:
     SqlConnection connection_;
     std::shared_ptr<SecretStore> secrets_;
     std::filesystem::path databasePath_;
+    bool readOnly_ = false;
 
     mutable std::recursive_mutex sessionMutex_;
     int32_t userid_ = 0;
