@@ -60,14 +60,14 @@ int32_t sqlBase::saveReceivedGroupMessage(const std::optional<lumoroMessage>& re
         LUM_LOG_ERROR("saveReceivedMessage error. message is null");
         return 0;
     }
-    if (keepsMessagesOf(userid())) {
+    if (keepsRefused_ && keepsMessagesOf(userid())) {
         keepReceived(KeptKind::Group, *received, std::move(callback), false, false);
         writeKeptMessages();
         return 0;
     }
     bool writeFailed = false;
     const int32_t rowId = receiveGroupMessage(*received, callback, false, &writeFailed);
-    if (writeFailed) keepReceived(KeptKind::Group, *received, std::move(callback), true, true);
+    if (writeFailed && keepsRefused_) keepReceived(KeptKind::Group, *received, std::move(callback), true, true);
     return rowId;
 }
 

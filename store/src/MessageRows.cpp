@@ -225,14 +225,14 @@ int32_t sqlBase::saveReceivedMessage(const std::optional<lumoroMessage>& receive
         LUM_LOG_ERROR("saveReceivedMessage error. message is null");
         return 0;
     }
-    if (keepsMessagesOf(userid())) {
+    if (keepsRefused_ && keepsMessagesOf(userid())) {
         // Behind the messages kept before it, so they reach the store in order.
         keepReceived(KeptKind::OneToOne, *received, std::move(callback), false, false);
         writeKeptMessages();
         return 0;
     }
     const std::optional<int32_t> rowId = storeReceivedMessage(*received, callback, false);
-    if (!rowId) keepReceived(KeptKind::OneToOne, *received, std::move(callback), true, true);
+    if (!rowId && keepsRefused_) keepReceived(KeptKind::OneToOne, *received, std::move(callback), true, true);
     return rowId.value_or(0);
 }
 

@@ -160,11 +160,10 @@ bool sqlBase::setStoreAside(const std::string& reason) {
 // The file says it is a store of this program's schema, and which store it
 // is: a log replayed into it later must carry the same identity.
 void sqlBase::markAsOwnFile() {
-    if (connection_.queryInteger("PRAGMA user_version") < kSchemaVersion)
+    if (connection_.isOpen() && connection_.queryInteger("PRAGMA user_version") < kSchemaVersion)
         connection_.execSql("PRAGMA user_version = " + std::to_string(kSchemaVersion));
-    if (connection_.queryInteger("PRAGMA application_id") != 0) return;
-    int32_t identity = 0;
-    while (identity == 0) identity = static_cast<int32_t>(connection_.queryInteger("SELECT random() >> 32"));
+    if (!connection_.isOpen() || connection_.queryInteger("PRAGMA application_id") != 0) return;
+    const auto identity = static_cast<int32_t>(connection_.queryInteger("SELECT (random() >> 32) | 1"));
     connection_.execSql("PRAGMA application_id = " + std::to_string(identity));
 }
 

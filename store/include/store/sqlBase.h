@@ -232,6 +232,9 @@ public:
     // again every kKeptRetrySeconds. Answers how many were written.
     size_t writeKeptMessages();
     static constexpr double kKeptRetrySeconds = 2.0;
+    // On by default. Off, a refused message is dropped as it was before the
+    // keeping existed: the receive benchmark measures both.
+    void setKeepsRefusedMessages(bool keeps) { keepsRefused_ = keeps; }
     int32_t saveMessages(const std::vector<lumoroMessage>& messages);
     int32_t saveSendMessage(const std::optional<std::string>& toContact, const std::optional<std::string>& localUuid,
                             const std::optional<std::string>& remoteUuid, const std::optional<std::string>& toName,
@@ -637,6 +640,7 @@ private:
     std::unique_ptr<ReceivedJournal> journal_;
     mutable std::recursive_mutex keptMutex_;
     std::deque<KeptMessage> kept_;
+    bool keepsRefused_ = true;
     bool savingFails_ = false;
     bool retryQueued_ = false;
     bool writingKept_ = false;
