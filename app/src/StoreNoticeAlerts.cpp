@@ -15,7 +15,9 @@ void showStoreNoticesAsAlerts() {
             alert->setAlertStyle(notice.kind == StoreNotice::Kind::SavingWorksAgain ? plat::Alert::Style::Informational
                                                                                     : plat::Alert::Style::Warning);
             alert->addButtonWithTitle("OK");
-            alert->show();
+            // A window of its own, not a sheet: the window in front changes
+            // at sign-in (the login window goes), and a sheet would go with it.
+            alert->runModal();
         });
     });
 }

@@ -209,8 +209,10 @@ void sqlBase::setUserid(int32_t value) {
         userid_ = value;
     }
     // Messages kept for this account while the store refused them (before a
-    // restart, say) are written once it is signed in again.
-    if (value != 0 && keepsMessagesOf(value)) retryKeptLater(0);
+    // restart, say) are written once it is signed in again: at the next retry,
+    // when the sign-in's window change is over (an alert shown while the
+    // login window gave way to the main window was hidden with it).
+    if (value != 0 && keepsMessagesOf(value)) retryKeptLater();
 }
 LUM_SESSION_VALUE(std::optional<std::string>, mCallId, setMCallId, callId_)
 LUM_SESSION_VALUE(std::optional<lumUserInfo>, mUserInfo, setMUserInfo, userInfo_)

@@ -211,7 +211,8 @@ TEST_F(ProcessStoreSafetyTest, TextsThatComeWhileTheDiskIsFullAreStoredOnceThere
     EXPECT_EQ(onlyThoseOf(stored, "restart-sip-"), numbered("restart-sip-", 3));
     EXPECT_EQ(storedIds(home, "full-").size(), 6u) << "the first ones not again";
     EXPECT_TRUE(again.waitForLog(noticeShown("Messages are saved again"), 30)) << again.log();
-    EXPECT_TRUE(closeAlertWithReturn("Messages are saved again"));
+    shoot("process-store-saved-again-after-restart.png");
+    EXPECT_TRUE(closeAlertWithReturn("Messages are saved again")) << again.log();
     EXPECT_EQ(again.stop(), 0);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the stores tell the user (messages that cannot be saved and saved
 // again, a damaged store set aside, a store opened read-only) shown as an
-// alert, one per notice, on the main thread.
+// application-modal alert of its own, one per notice, on the main thread.
 
 namespace lumoro {
 
