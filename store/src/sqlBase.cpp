@@ -12,6 +12,7 @@
 #include "platform/core/SetAside.h"
 #include "platform/core/StandardFolders.h"
 #include "platform/core/UserDefaults.h"
+#include "store/StoreFileCheck.h"
 #include "store/StoreNotices.h"
 
 namespace fs = std::filesystem;
@@ -39,6 +40,7 @@ std::string percentEncoded(const std::string& text) {
 // A new store is made, and filled with its tables, without syncs (see
 // `sql_open::kUnsyncedWhileNew`): a first start no longer waits for them.
 constexpr int kOpenFlags = sql_open::kReadWrite | sql_open::kCreate | sql_open::kUnsyncedWhileNew;
+constexpr const char* kStoreName = "message store";
 
 }  // namespace
 
@@ -92,69 +94,26 @@ void sqlBase::OpenMydabase(const fs::path& baseFolder) {
     // A file that is no database cannot hold anything we could read back:
     // it is kept aside with its log files and the store starts anew, so the
     // session can still keep its messages, history and accounts.
-    if (setStoreAside("it is no database SQLite can read")) connection_.open(databasePath_, kOpenFlags);
+    if (store_file::setDamagedAside(databasePath_, kStoreName, "it is no database SQLite can read"))
+        connection_.open(databasePath_, kOpenFlags);
 }
 
-// Before the store is opened for writing, and without writing into it: a log
-// of another database beside it is moved aside (replayed, it would replace
-// this store's pages by that database's), a damaged store is set aside whole,
-// and a store of a newer schema than this program writes is opened read-only.
+// Before the store is opened for writing (store_file::checkBeforeOpening):
+// a store of a newer schema than this program writes is opened read-only.
 void sqlBase::checkBeforeOpening() {
-    if (const std::optional<std::string> foreign = database_file::foreignLog(databasePath_)) {
-        const fs::path log = databasePath_.string() + "-wal";
-        const fs::path shm = databasePath_.string() + "-shm";
-        const std::optional<fs::path> aside = plat::setAside(log);
-        std::error_code error;
-        if (aside && fs::exists(shm, error)) plat::setAside(shm);
-        LUM_LOG_ERROR("The write-ahead log %s does not belong to the store (%s); it was kept as %s", log.c_str(),
-                      foreign->c_str(), aside ? aside->c_str() : "(not moved)");
-        if (aside) {
-            StoreNotice notice;
-            notice.kind = StoreNotice::Kind::StoreSetAside;
-            notice.title = "A file beside the message store was set aside";
-            notice.text = "The write-ahead log beside the message store " + databasePath_.string() +
-                          " did not belong to it (" + *foreign + "). It was not applied to the store and is kept, "
-                          "unchanged, as " + aside->string() + ".";
-            StoreNotices::shared().post(std::move(notice));
-        }
-    }
-    const database_file::Examination examination = database_file::examine(databasePath_);
-    if (examination.damaged) {
-        setStoreAside("the store is damaged: " + examination.detail);
-    } else if (examination.schemaVersion > kSchemaVersion) {
-        readOnly_ = true;
-        LUM_LOG_ERROR("The store %s has schema version %lld, newer than this program's %lld; it is opened read-only",
-                      databasePath_.c_str(), static_cast<long long>(examination.schemaVersion),
-                      static_cast<long long>(kSchemaVersion));
-        StoreNotice notice;
-        notice.kind = StoreNotice::Kind::StoreReadOnly;
-        notice.title = "The message store is opened read-only";
-        notice.text = "The message store " + databasePath_.string() +
-                      " was written by a newer version of Lumoro Phone. This version shows what it holds but "
-                      "writes nothing into it; received messages are kept beside it until a version that knows "
-                      "the store runs.";
-        StoreNotices::shared().post(std::move(notice));
-    }
-}
-
-bool sqlBase::setStoreAside(const std::string& reason) {
-    const std::optional<fs::path> aside = plat::setAside(databasePath_);
-    if (!aside) return false;
-    std::error_code error;
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-        const fs::path beside = databasePath_.string() + suffix;
-        if (fs::exists(beside, error)) plat::setAside(beside);
-    }
-    LUM_LOG_ERROR("The database %s could not be read; it was kept as %s and a new one started (%s)",
-                  databasePath_.c_str(), aside->c_str(), reason.c_str());
+    const store_file::Checked checked = store_file::checkBeforeOpening(databasePath_, kStoreName);
+    if (checked.setAside || checked.schemaVersion <= kSchemaVersion) return;
+    readOnly_ = true;
+    LUM_LOG_ERROR("The store %s has schema version %lld, newer than this program's %lld; it is opened read-only",
+                  databasePath_.c_str(), static_cast<long long>(checked.schemaVersion),
+                  static_cast<long long>(kSchemaVersion));
     StoreNotice notice;
-    notice.kind = StoreNotice::Kind::StoreSetAside;
-    notice.title = "The message store was damaged";
-    notice.text = "The message store could not be used (" + reason + "). It is kept, unchanged, as " +
-                  aside->string() + " (with its -wal and -shm files, if it had them), and a new store was "
-                  "started. Accounts sign in again as on a first start.";
+    notice.kind = StoreNotice::Kind::StoreReadOnly;
+    notice.title = "The message store is opened read-only";
+    notice.text = "The message store " + databasePath_.string() +
+                  " was written by a newer version of Lumoro Phone. This version shows what it holds but writes "
+                  "nothing into it; received messages are kept beside it until a version that knows the store runs.";
     StoreNotices::shared().post(std::move(notice));
-    return true;
 }
 
 // The file says it is a store of this program's schema, and which store it

@@ -563,9 +563,6 @@ public:
 private:
     void OpenMydabase(const std::filesystem::path& baseFolder);
     void checkBeforeOpening();
-    // Moves the store and its -wal, -shm and -journal files aside and tells
-    // the user; false when the store could not be moved.
-    bool setStoreAside(const std::string& reason);
     void markAsOwnFile();
 
     // ---- Received messages kept until the store takes them ----
