@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include "ReceivedJournal.h"
 #include "foundation/Notification.h"
 #include "foundation/NotificationNames.h"
@@ -125,6 +127,7 @@ void sqlBase::tellSavingFails() {
 void sqlBase::retryKeptLater(double seconds) {
     std::lock_guard guard(keptMutex_);
     if (retryQueued_ || !plat::hasMainLoop()) return;
+    if (seconds < 0) seconds = retryPause_;
     retryQueued_ = true;
     std::weak_ptr<int> alive = lifetime_;
     plat::dispatchMainAfter(seconds, [this, alive] {
@@ -177,8 +180,10 @@ size_t sqlBase::writeKeptMessages() {
     if (refused) {
         if (!savingFails_) tellSavingFails();
         retryKeptLater();
+        retryPause_ = std::min(retryPause_ * 2, kLongestKeptRetrySeconds);
         return written;
     }
+    retryPause_ = kKeptRetrySeconds;
     if (written > 0) LUM_LOG_INFO("%zu kept received messages are now stored", written);
     if (savingFails_ && !keepsMessagesOf(owner)) {
         savingFails_ = false;

@@ -120,6 +120,12 @@ private:
     bool mounted_ = false;
 };
 
+// The store's write-ahead log checkpointed and cut to nothing ("0 0 0": not
+// busy, every frame copied); a commit after it needs new room on the disk.
+bool emptyTheLog(const Home& home) {
+    return waitFor([&] { return storeQuery(home, "PRAGMA wal_checkpoint(TRUNCATE)") == "0 0 0"; }, 20);
+}
+
 class ProcessStoreSafetyTest : public ProcessTest {
 protected:
     // Sends texts by push and by SIP MESSAGE, alternately: "<prefix>push-<n>" and "<prefix>sip-<n>".
@@ -171,11 +177,12 @@ TEST_F(ProcessStoreSafetyTest, TextsThatComeWhileTheDiskIsFullAreStoredOnceThere
     if (!disk.mounted()) GTEST_SKIP() << "no small file system can be mounted here";
     useOrganisation(home, *org.organisation);
     testsupport::RawSipPeer raw;
+    std::string firstRunLog;
     {
         AppRun app(LUMORO_APP_PATH, {}, home, x.display());
         ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
         // The log emptied, so the next commit needs room the disk no longer has.
-        storeQuery(home, "PRAGMA wal_checkpoint(TRUNCATE)");
+        ASSERT_TRUE(emptyTheLog(home));
         ASSERT_TRUE(disk.fill());
         ASSERT_NO_FATAL_FAILURE(sendTexts(org, raw, "full-", 3));
         ASSERT_TRUE(app.waitForLog(noticeShown("Messages cannot be saved"), 30)) << app.log();
@@ -192,13 +199,14 @@ TEST_F(ProcessStoreSafetyTest, TextsThatComeWhileTheDiskIsFullAreStoredOnceThere
         EXPECT_EQ(onlyThoseOf(stored, "full-sip-"), numbered("full-sip-", 3));
 
         // Full again, and the program ends before there is room.
-        storeQuery(home, "PRAGMA wal_checkpoint(TRUNCATE)");
+        ASSERT_TRUE(emptyTheLog(home));
         ASSERT_TRUE(disk.fill());
         ASSERT_NO_FATAL_FAILURE(sendTexts(org, raw, "restart-", 3));
         ASSERT_TRUE(waitFor([&] { return occurrences(app.log(), noticeShown("Messages cannot be saved")) == 2; }, 30))
             << app.log();
         EXPECT_TRUE(closeAlertWithReturn("Messages cannot be saved")) << app.log();
         EXPECT_EQ(app.stop(), 0);
+        firstRunLog = app.log();
     }
     EXPECT_TRUE(storedIds(home, "restart-").empty());
     disk.free();
@@ -207,8 +215,8 @@ TEST_F(ProcessStoreSafetyTest, TextsThatComeWhileTheDiskIsFullAreStoredOnceThere
     std::vector<std::string> stored;
     EXPECT_TRUE(waitFor([&] { return (stored = storedIds(home, "restart-")).size() >= 6; }, 30)) << again.log();
     EXPECT_EQ(stored.size(), 6u);
-    EXPECT_EQ(onlyThoseOf(stored, "restart-push-"), numbered("restart-push-", 3));
-    EXPECT_EQ(onlyThoseOf(stored, "restart-sip-"), numbered("restart-sip-", 3));
+    EXPECT_EQ(onlyThoseOf(stored, "restart-push-"), numbered("restart-push-", 3)) << firstRunLog << again.log();
+    EXPECT_EQ(onlyThoseOf(stored, "restart-sip-"), numbered("restart-sip-", 3)) << again.log();
     EXPECT_EQ(storedIds(home, "full-").size(), 6u) << "the first ones not again";
     EXPECT_TRUE(again.waitForLog(noticeShown("Messages are saved again"), 30)) << again.log();
     shoot("process-store-saved-again-after-restart.png");

@@ -229,9 +229,13 @@ public:
     size_t keptReceivedMessages() const;
     // Writes the kept messages of the signed-in account, oldest first, up to
     // the first the store refuses; while any of its messages wait this runs
-    // again every kKeptRetrySeconds. Answers how many were written.
+    // again, kKeptRetrySeconds after it came and twice as long after each
+    // refused try, kLongestKeptRetrySeconds at the most (a store that stays
+    // refused, a table missing a column say, is not tried every 2 s for
+    // good). Answers how many were written.
     size_t writeKeptMessages();
     static constexpr double kKeptRetrySeconds = 2.0;
+    static constexpr double kLongestKeptRetrySeconds = 16.0;
     // On by default. Off, a refused message is dropped as it was before the
     // keeping existed: the receive benchmark measures both.
     void setKeepsRefusedMessages(bool keeps) { keepsRefused_ = keeps; }
@@ -584,7 +588,8 @@ private:
     void keepReceived(KeptKind kind, const lumoroMessage& received, ReceiveCallback callback, bool filesHandedOn,
                       bool refusedNow);
     bool keepsMessagesOf(int32_t owner) const;
-    void retryKeptLater(double seconds = kKeptRetrySeconds);
+    // After `seconds`, or after the current retry pause when negative.
+    void retryKeptLater(double seconds = -1);
     void tellSavingFails();
 
     // Account-row helpers.
@@ -638,6 +643,7 @@ private:
     mutable std::recursive_mutex keptMutex_;
     std::deque<KeptMessage> kept_;
     bool keepsRefused_ = true;
+    double retryPause_ = kKeptRetrySeconds;
     bool savingFails_ = false;
     bool retryQueued_ = false;
     bool writingKept_ = false;
