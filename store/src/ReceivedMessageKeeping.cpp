@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstddef>
 
 #include "ReceivedJournal.h"
 #include "foundation/Notification.h"
@@ -162,17 +163,20 @@ size_t sqlBase::writeKeptMessages() {
     const int32_t owner = userid();
     size_t written = 0;
     bool refused = false;
-    for (auto it = kept_.begin(); it != kept_.end();) {
-        if (it->owner != owner) {
-            ++it;
+    // By index and on a copy: a callback run while storing may receive
+    // another message, which is kept at the end (iterators would not survive it).
+    for (size_t index = 0; index < kept_.size();) {
+        if (kept_[index].owner != owner) {
+            ++index;
             continue;
         }
-        if (!storeKept(*it)) {
+        const KeptMessage current = kept_[index];
+        if (!storeKept(current)) {
             refused = true;
             break;
         }
-        if (it->journalOffset && journal_) journal_->markWritten(*it->journalOffset);
-        it = kept_.erase(it);
+        if (current.journalOffset && journal_) journal_->markWritten(*current.journalOffset);
+        kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(index));
         ++written;
     }
     writingKept_ = false;
