@@ -31,6 +31,10 @@ int main(int argc, char** argv) {
     // Single instance: a link goes to the running copy, and this one ends.
     const std::unique_ptr<plat::SingleInstance> instance = wiring::claimSingleInstance(arguments);
     if (!instance) return 0;
+    // One copy per data folder, before any store opens.
+    const wiring::DataFolderClaim claim = wiring::claimDataFolder(*instance, arguments);
+    if (claim.state == wiring::DataFolderClaim::State::HandedOver) return 0;
+    if (claim.state == wiring::DataFolderClaim::State::Refused) return wiring::refuseSecondCopy(argc, argv, claim);
 
     // Application.
     wiring::Application application = wiring::startApplication(argc, argv);

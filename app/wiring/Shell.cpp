@@ -5,11 +5,13 @@
 #include <openssl/opensslv.h>
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <sstream>
 #include <thread>
 
 #include "app/AppChatShell.h"
@@ -18,6 +20,7 @@
 #include "app/ProfileToolbarScreens.h"
 #include "app/Sorvanta.h"
 #include "app/SorvantaWindow.h"
+#include "app/StoreNoticeAlerts.h"
 #include "account/login/NewLoginViewController.h"
 #include "callcenter/CallCenterEntry.h"
 #include "chat/engine/ChatEngine.h"
@@ -25,13 +28,16 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
 #include "platform/core/SessionBus.h"
+#include "platform/core/FolderLock.h"
 #include "platform/core/SingleInstance.h"
+#include "platform/core/StandardFolders.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "service/ServiceSettings.h"
 #include "sipengine/engine/Accounts.h"
 #include "store/SecretStore.h"
 #include "store/sqlBase.h"
+#include "uikit/screens/BlockAlert.h"
 #include "wiring/Account.h"
 #include "wiring/Calls.h"
 #include "wiring/Cameras.h"
@@ -189,6 +195,59 @@ std::unique_ptr<plat::SingleInstance> claimSingleInstance(const Arguments& argum
     return nullptr;
 }
 
+namespace {
+
+// "pid <n>\nsocket <path>\n": what a copy that finds the lock taken reads.
+std::string holderField(const std::string& note, const std::string& name) {
+    std::istringstream lines(note);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(name + " ", 0) == 0) return line.substr(name.size() + 1);
+    }
+    return {};
+}
+
+}  // namespace
+
+DataFolderClaim claimDataFolder(const plat::SingleInstance& instance, const Arguments& arguments) {
+    const std::filesystem::path folder = plat::folders::applicationSupport() / plat::folders::kAppFolderName;
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
+    const std::filesystem::path file = folder / (std::string(isTestServer() ? "sorvanta-test-server" : "lumoro-phone") + ".lock");
+    const std::string note = "pid " + std::to_string(::getpid()) + "\nsocket " + instance.socketPath() + "\n";
+    std::string failure;
+    static std::unique_ptr<plat::FolderLock> held;
+    held = plat::FolderLock::take(file, note, &failure);
+    if (held) return {};
+    const std::string holderNote = plat::FolderLock::noteOf(file);
+    const std::string socket = holderField(holderNote, "socket");
+    if (!socket.empty() && socket != instance.socketPath() && plat::SingleInstance::sendTo(socket, arguments.link.value_or(""))) {
+        LUM_LOG_INFO("handed over to the running Lumoro Phone of this data folder (%s)", socket.c_str());
+        return {DataFolderClaim::State::HandedOver, {}};
+    }
+    const std::string pid = holderField(holderNote, "pid");
+    LUM_LOG_ERROR("the data folder %s is held by another copy (process %s, %s); this copy ends", folder.c_str(),
+                  pid.empty() ? "unknown" : pid.c_str(), failure.c_str());
+    DataFolderClaim refused{DataFolderClaim::State::Refused, {}};
+    refused.why = "Another copy of Lumoro Phone" + (pid.empty() ? std::string() : " (process " + pid + ")") +
+                  " is using this user's data folder " + folder.string() +
+                  ", perhaps in another desktop session or a remote shell, and it could not be reached to take "
+                  "over. Only one copy may use the message store at a time: quit the other copy, then start "
+                  "Lumoro Phone again.";
+    return refused;
+}
+
+int refuseSecondCopy(int& argc, char** argv, const DataFolderClaim& claim) {
+    plat::Application app(argc, argv);
+    BundleStringTable::installFromBundle();
+    auto alert = BlockAlert::alertWithMessageText("Lumoro Phone is already running", claim.why, [](long) {});
+    alert->setAlertStyle(plat::Alert::Style::Critical);
+    alert->addButtonWithTitle("Quit");
+    LUM_LOG_INFO("the already-running alert is shown");
+    alert->runModal();
+    return 1;
+}
+
 Application startApplication(int& argc, char** argv) {
     // Read while the application object is made, ready for the login window's texts.
     BundleStringTable::prefetchFromBundle();
@@ -196,6 +255,8 @@ Application startApplication(int& argc, char** argv) {
     // Decoded while the services are made, ready for the login window.
     NewLoginViewController::prefetchArtwork();
     BundleStringTable::installFromBundle();
+    // Before the stores open: what they find at open is shown once there are windows.
+    showStoreNoticesAsAlerts();
     LUM_LOG_INFO("Lumoro Phone %s started", LUMORO_VERSION);
     Application application{std::move(app), {}, {}, AfterFirstFrame(openEarlyLibraries)};
     return application;

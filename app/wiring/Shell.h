@@ -45,6 +45,17 @@ int printVersion();
 plat::UserDefaults& prepareProcess();
 // This copy's single instance; none when the link went to the running copy.
 std::unique_ptr<plat::SingleInstance> claimSingleInstance(const Arguments& arguments);
+// The data folder's lock, taken before any store opens and held to the end
+// of the process: one copy per data folder, whatever runtime folder each
+// sees. A copy that finds it taken hands its link to the holder when it can
+// reach it; else it is refused, `why` saying so.
+struct DataFolderClaim {
+    enum class State { Claimed, HandedOver, Refused } state = State::Claimed;
+    std::string why;
+};
+DataFolderClaim claimDataFolder(const plat::SingleInstance& instance, const Arguments& arguments);
+// Tells the user in a window why this copy cannot run, and ends it: its exit status.
+int refuseSecondCopy(int& argc, char** argv, const DataFolderClaim& claim);
 
 // The application object and what the shell runs at sign-in and after the first frame.
 struct Application {

@@ -60,10 +60,19 @@ int32_t sqlBase::saveReceivedGroupMessage(const std::optional<lumoroMessage>& re
         LUM_LOG_ERROR("saveReceivedMessage error. message is null");
         return 0;
     }
-    return receiveGroupMessage(*received, std::move(callback), false);
+    if (keepsRefused_ && keepsMessagesOf(userid())) {
+        keepReceived(KeptKind::Group, *received, std::move(callback), false, false);
+        writeKeptMessages();
+        return 0;
+    }
+    bool writeFailed = false;
+    const int32_t rowId = receiveGroupMessage(*received, callback, false, &writeFailed);
+    if (writeFailed && keepsRefused_) keepReceived(KeptKind::Group, *received, std::move(callback), true, true);
+    return rowId;
 }
 
-int32_t sqlBase::receiveGroupMessage(const lumoroMessage& received, ReceiveCallback callback, bool drained) {
+int32_t sqlBase::receiveGroupMessage(const lumoroMessage& received, ReceiveCallback callback, bool drained,
+                                     bool* writeFailed) {
     lumMessage message = lumMessage::initWithContentString(received.messageBody.value_or(""));
     std::string groupUuid = message.field("togroupuuid").value_or("");
     const std::optional<int32_t> groupFlag = message.sentIsGroupChat();
@@ -98,6 +107,10 @@ int32_t sqlBase::receiveGroupMessage(const lumoroMessage& received, ReceiveCallb
     int32_t createTime = received.timestamp > 0 ? received.timestamp : getCurrentTime();
     int32_t rowId = insertGroupMessagesTab(0, message.mType, 0, 3, createTime, groupUuid, message.mFromUserId,
                                            message.field("displayname"), received.messageBody, attachment);
+    if (rowId == 0 && writeFailed) {
+        *writeFailed = true;
+        return 0;
+    }
     int32_t unread = getConfSummery(std::nullopt, groupUuid);
     insertConfMessafeSummaryTab(std::nullopt, groupUuid, unread + 1);
     if (groupChat) {

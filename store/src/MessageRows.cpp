@@ -225,6 +225,20 @@ int32_t sqlBase::saveReceivedMessage(const std::optional<lumoroMessage>& receive
         LUM_LOG_ERROR("saveReceivedMessage error. message is null");
         return 0;
     }
+    if (keepsRefused_ && keepsMessagesOf(userid())) {
+        // Behind the messages kept before it, so they reach the store in order.
+        keepReceived(KeptKind::OneToOne, *received, std::move(callback), false, false);
+        writeKeptMessages();
+        return 0;
+    }
+    const std::optional<int32_t> rowId = storeReceivedMessage(*received, callback, false);
+    if (!rowId && keepsRefused_) keepReceived(KeptKind::OneToOne, *received, std::move(callback), true, true);
+    return rowId.value_or(0);
+}
+
+std::optional<int32_t> sqlBase::storeReceivedMessage(const lumoroMessage& incoming, const ReceiveCallback& callback,
+                                                     bool filesHandedOn) {
+    const lumoroMessage* received = &incoming;
     std::string partner = received->remoteContact ? getPhoneNumber(received->remoteContact) : std::string();
     std::string ownNumber = received->localContact ? getPhoneNumber(received->localContact) : std::string();
     std::string body = received->messageBody.value_or("");
@@ -237,7 +251,7 @@ int32_t sqlBase::saveReceivedMessage(const std::optional<lumoroMessage>& receive
         std::lock_guard guard(linksMutex_);
         files = fileHandler_;
     }
-    if (message.mType == 9) {
+    if (message.mType == 9 && !filesHandedOn) {
         if (files) {
             files->receiveBizcard(message, callback);
         } else if (callback) {
@@ -248,7 +262,8 @@ int32_t sqlBase::saveReceivedMessage(const std::optional<lumoroMessage>& receive
     if (isFileType(message.mType)) {
         message.mFromUserId = received->remoteContact;
         attachment = message.mFilename;
-        if (files) {
+        if (filesHandedOn) {
+        } else if (files) {
             files->receiveFileMessage(message, callback);
         } else if (callback) {
             callback(0);
@@ -263,6 +278,7 @@ int32_t sqlBase::saveReceivedMessage(const std::optional<lumoroMessage>& receive
     if (message.mType != 9 && message.mType != 160) {
         rowId = insertMessagesTab(0, message.mToUUID, remoteUuid, message.mType, 0, 3, createTime, partner,
                                   ownNumber, body, attachment, 1, std::string());
+        if (rowId == 0 && isKeptType(message.mType)) return std::nullopt;
     }
     static constexpr int32_t kCalledBackTypes[] = {0, 10, 12, 14, 17, 22};
     if (callback && std::find(std::begin(kCalledBackTypes), std::end(kCalledBackTypes), message.mType) !=

@@ -128,6 +128,9 @@ bool SqlConnection::open(const std::filesystem::path& file, int flags) {
     if (flags & sql_open::kReadWrite) database_file::keepPrivate(file, flags & sql_open::kCreate);
     sqlite3* handle = nullptr;
     int status = sqlite3_open_v2(file.c_str(), &handle, flags | SQLITE_OPEN_FULLMUTEX, nullptr);
+    // Set before the first statement: opening reads the schema and switches
+    // the journal mode, which wait for a lock like any write.
+    if (handle) sqlite3_busy_timeout(handle, kBusyTimeoutMs);
     // SQLite opens lazily; touching the schema proves the file really is a
     // database we can use (a folder in its place fails here).
     if (status == SQLITE_OK) status = sqlite3_exec(handle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
@@ -199,6 +202,21 @@ SqlConnection::ChangeMark SqlConnection::changeMark() const {
 
 std::string SqlConnection::errorText() const { return db_ ? sqlite3_errmsg(db_) : "no database connection"; }
 
+void SqlConnection::noteFailure() {
+    lastFailureCode_ = db_ ? (sqlite3_errcode(db_) & 0xff) : SQLITE_CANTOPEN;
+    lastFailureText_ = errorText();
+}
+
+int SqlConnection::lastFailureCode() const {
+    auto guard = lock();
+    return lastFailureCode_;
+}
+
+std::string SqlConnection::lastFailureText() const {
+    auto guard = lock();
+    return lastFailureText_;
+}
+
 std::optional<int> SqlConnection::run(const std::string& sql, const SqlBinds& binds) {
     PreparedStatement statement(db_, *statements_, sql);
     if (!statement.ok() || !statement.bind(binds)) return std::nullopt;
@@ -211,6 +229,7 @@ std::optional<int> SqlConnection::execSqlChanges(const std::string& sql, const S
     auto guard = lock();
     auto changed = run(sql, binds);
     if (!changed) {
+        noteFailure();
         LUM_LOG_ERROR("DB operation failure! Error message: %s", errorText().c_str());
         return std::nullopt;
     }

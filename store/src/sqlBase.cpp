@@ -5,12 +5,15 @@
 #include <system_error>
 
 #include "DatabaseFile.h"
+#include "ReceivedJournal.h"
 #include "Schema.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
 #include "platform/core/SetAside.h"
 #include "platform/core/StandardFolders.h"
 #include "platform/core/UserDefaults.h"
+#include "store/StoreFileCheck.h"
+#include "store/StoreNotices.h"
 
 namespace fs = std::filesystem;
 
@@ -37,6 +40,7 @@ std::string percentEncoded(const std::string& text) {
 // A new store is made, and filled with its tables, without syncs (see
 // `sql_open::kUnsyncedWhileNew`): a first start no longer waits for them.
 constexpr int kOpenFlags = sql_open::kReadWrite | sql_open::kCreate | sql_open::kUnsyncedWhileNew;
+constexpr const char* kStoreName = "message store";
 
 }  // namespace
 
@@ -52,15 +56,19 @@ sqlBase& sqlBase::shareMyDdataBase() {
 sqlBase::sqlBase(const fs::path& baseFolder, std::shared_ptr<SecretStore> secrets)
     : secrets_(std::move(secrets)), lifetime_(std::make_shared<int>(0)) {
     OpenMydabase(baseFolder);
-    // One transaction for the whole schema: a fresh file is written once
-    // instead of once per table, which the first start would otherwise wait for.
-    const bool inTransaction = connection_.execSql("BEGIN IMMEDIATE");
-    // The card templates are filled in at their fixed place in table creation.
-    createSchema(connection_, [this] { insertDefaultTemplate(); });
-    createMessageIndexes();
-    if (inTransaction && !connection_.execSql("COMMIT")) LUM_LOG_ERROR("the tables could not be committed");
-    // A new file was made without syncs; what the session writes is synced.
-    connection_.startSyncing();
+    if (!readOnly_) {
+        // One transaction for the whole schema: a fresh file is written once
+        // instead of once per table, which the first start would otherwise wait for.
+        const bool inTransaction = connection_.execSql("BEGIN IMMEDIATE");
+        // The card templates are filled in at their fixed place in table creation.
+        createSchema(connection_, [this] { insertDefaultTemplate(); });
+        createMessageIndexes();
+        markAsOwnFile();
+        if (inTransaction && !connection_.execSql("COMMIT")) LUM_LOG_ERROR("the tables could not be committed");
+        // A new file was made without syncs; what the session writes is synced.
+        connection_.startSyncing();
+    }
+    openReceivedJournal();
 }
 
 void sqlBase::OpenMydabase(const fs::path& baseFolder) {
@@ -77,19 +85,45 @@ void sqlBase::OpenMydabase(const fs::path& baseFolder) {
     if (fs::is_directory(folder, error) && (fs::status(folder, error).permissions() & othersMay) != fs::perms::none)
         fs::permissions(folder, fs::perms::owner_all, error);
     databasePath_ = folder / kDatabaseFileName;
+    checkBeforeOpening();
+    if (readOnly_) {
+        if (connection_.open(databasePath_, sql_open::kReadOnly)) return;
+        readOnly_ = false;
+    }
     if (connection_.open(databasePath_, kOpenFlags) || !database_file::holdsNoDatabase(databasePath_)) return;
     // A file that is no database cannot hold anything we could read back:
     // it is kept aside with its log files and the store starts anew, so the
     // session can still keep its messages, history and accounts.
-    auto aside = plat::setAside(databasePath_);
-    if (!aside) return;
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-        const fs::path beside = databasePath_.string() + suffix;
-        if (fs::exists(beside, error)) plat::setAside(beside);
-    }
-    LUM_LOG_ERROR("The database %s could not be read; it was kept as %s and a new one started",
-                  databasePath_.c_str(), aside->c_str());
-    connection_.open(databasePath_, kOpenFlags);
+    if (store_file::setDamagedAside(databasePath_, kStoreName, "it is no database SQLite can read"))
+        connection_.open(databasePath_, kOpenFlags);
+}
+
+// Before the store is opened for writing (store_file::checkBeforeOpening):
+// a store of a newer schema than this program writes is opened read-only.
+void sqlBase::checkBeforeOpening() {
+    const store_file::Checked checked = store_file::checkBeforeOpening(databasePath_, kStoreName);
+    if (checked.setAside || checked.schemaVersion <= kSchemaVersion) return;
+    readOnly_ = true;
+    LUM_LOG_ERROR("The store %s has schema version %lld, newer than this program's %lld; it is opened read-only",
+                  databasePath_.c_str(), static_cast<long long>(checked.schemaVersion),
+                  static_cast<long long>(kSchemaVersion));
+    StoreNotice notice;
+    notice.kind = StoreNotice::Kind::StoreReadOnly;
+    notice.title = "The message store is opened read-only";
+    notice.text = "The message store " + databasePath_.string() +
+                  " was written by a newer version of Lumoro Phone. This version shows what it holds but writes "
+                  "nothing into it; received messages are kept beside it until a version that knows the store runs.";
+    StoreNotices::shared().post(std::move(notice));
+}
+
+// The file says it is a store of this program's schema, and which store it
+// is: a log replayed into it later must carry the same identity.
+void sqlBase::markAsOwnFile() {
+    if (connection_.isOpen() && connection_.queryInteger("PRAGMA user_version") < kSchemaVersion)
+        connection_.execSql("PRAGMA user_version = " + std::to_string(kSchemaVersion));
+    if (!connection_.isOpen() || connection_.queryInteger("PRAGMA application_id") != 0) return;
+    const auto identity = static_cast<int32_t>(connection_.queryInteger("SELECT (random() >> 32) | 1"));
+    connection_.execSql("PRAGMA application_id = " + std::to_string(identity));
 }
 
 void sqlBase::deleteSql(const std::optional<SqlQuery>& statement) {
@@ -123,7 +157,22 @@ int64_t sqlBase::getCurrentTimeMsg() {
         member = std::move(value);                      \
     }
 
-LUM_SESSION_VALUE(int32_t, userid, setUserid, userid_)
+int32_t sqlBase::userid() const {
+    std::lock_guard guard(sessionMutex_);
+    return userid_;
+}
+
+void sqlBase::setUserid(int32_t value) {
+    {
+        std::lock_guard guard(sessionMutex_);
+        userid_ = value;
+    }
+    // Messages kept for this account while the store refused them (before a
+    // restart, say) are written once it is signed in again: at the next retry,
+    // when the sign-in's window change is over (an alert shown while the
+    // login window gave way to the main window was hidden with it).
+    if (value != 0 && keepsMessagesOf(value)) retryKeptLater();
+}
 LUM_SESSION_VALUE(std::optional<std::string>, mCallId, setMCallId, callId_)
 LUM_SESSION_VALUE(std::optional<lumUserInfo>, mUserInfo, setMUserInfo, userInfo_)
 LUM_SESSION_VALUE(std::shared_ptr<const DirectoryUserRecord>, mDirectoryUser, setMDirectoryUser, directoryUser_)

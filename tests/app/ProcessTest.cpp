@@ -882,6 +882,8 @@ TEST_F(ProcessTest, StartsPastADeeplyNestedDefaultsFileAndAGarbageStoreFile) {
     for (const char* suffix : {"-wal", "-shm"}) fs::remove(storeFile.string() + suffix);
     std::ofstream(storeFile, std::ios::binary | std::ios::trunc) << garbage;
     AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    // The user is told where the unreadable store is kept, and closes the alert.
+    ASSERT_TRUE(closeAlertWithReturn("The message store was damaged")) << app.log();
     ASSERT_NO_FATAL_FAILURE(signInAsAlice(app));
     EXPECT_NE(app.log().find("could not be read; it was kept as"), std::string::npos) << app.log();
     const auto aside = setAsideBeside(storeFile);

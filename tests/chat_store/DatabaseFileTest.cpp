@@ -10,6 +10,7 @@
 
 #include "ChatStoreFixture.h"
 #include "platform/core/Log.h"
+#include "store/StoreNotices.h"
 
 namespace chatstoretest {
 namespace {
@@ -99,29 +100,35 @@ TEST_F(ChatStoreTest, DropLeavesAnEmptyFileWhoseTablesExistWhenItsCompletionRuns
     EXPECT_EQ(rows.output, "2\n");
 }
 
-TEST_F(ChatStoreTest, AFileThatIsNoDatabaseIsLoggedLeftAloneAndEveryOperationDoesNothing) {
+// A file that is no database (or damaged) is set aside unchanged before the
+// store opens, the user is told where it is kept, and a new file starts.
+TEST_F(ChatStoreTest, AFileThatIsNoDatabaseIsSetAsideUnchangedAndANewOneStarts) {
     store.reset();
     const std::string garbage(4096, 'x');
     std::ofstream(databaseFile(), std::ios::binary | std::ios::trunc) << garbage;
     std::filesystem::remove(databaseFile().string() + "-wal");
     std::filesystem::remove(databaseFile().string() + "-shm");
 
+    std::vector<lumoro::StoreNotice> notices;
+    lumoro::StoreNotices::shared().setListener([&](const lumoro::StoreNotice& notice) { notices.push_back(notice); });
     plat::log::Capture log;
     store = openStore();
-    EXPECT_TRUE(log.contains("[SQLITE] Unable to open database!"));
-    EXPECT_TRUE(log.contains("Could not create database queue for path " + databaseFile().string()));
-    EXPECT_EQ(store->queue(), nullptr);
+    lumoro::StoreNotices::shared().setListener(nullptr);
+    EXPECT_TRUE(log.contains("it was kept as " + databaseFile().string() + ".broken-")) << log.joined();
+    ASSERT_NE(store->queue(), nullptr);
+    std::vector<std::filesystem::path> aside;
+    for (const auto& entry : std::filesystem::directory_iterator(databaseFile().parent_path()))
+        if (entry.path().filename().string().rfind("t70.broken-", 0) == 0) aside.push_back(entry.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(readFile(aside[0]), garbage);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].title, "The chat store was damaged");
+    EXPECT_NE(notices[0].text.find(aside[0].string()), std::string::npos) << notices[0].text;
 
-    bool called = false;
-    store->insertMessage(textMessage(1, kNow, TL_peerUser::create(5)), [&] { called = true; });
-    store->unreadCount([&](int32_t) { called = true; });
-    EXPECT_EQ(store->messageById(1), nullptr);
-    EXPECT_TRUE(store->broadcastList().empty());
-    EXPECT_EQ(store->selectConversation(*TL_peerUser::create(5)), nullptr);
-    EXPECT_FALSE(store->updateState());
-    testsupport::pumpFor(0.2);
-    EXPECT_FALSE(called);
-    EXPECT_EQ(readFile(databaseFile()), garbage);
+    bool stored = false;
+    store->insertMessage(textMessage(1, kNow, TL_peerUser::create(5)), [&] { stored = true; });
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return stored; }));
+    EXPECT_NE(store->messageById(1), nullptr);
 }
 
 TEST_F(ChatStoreTest, EachAccountKeepsItsOwnFilesAndNeverSeesAnothersMessages) {

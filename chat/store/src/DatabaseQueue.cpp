@@ -4,6 +4,7 @@
 
 #include "PrivateFile.h"
 #include "platform/core/Log.h"
+#include "store/StoreFileCheck.h"
 
 namespace lumoro {
 namespace {
@@ -19,6 +20,8 @@ struct RunningScope {
 };
 
 bool openConnection(SqlConnection& connection, const std::filesystem::path& path, int flags) {
+    // A damaged file or a foreign log is set aside before anything writes (the user is told).
+    if (flags & sql_open::kReadWrite) store_file::checkBeforeOpening(path, "chat store");
     preparePrivateDatabaseFile(path, flags & sql_open::kCreate);
     if (!connection.open(path, flags)) return false;
     connection.setBusyTimeout(DatabaseQueue::kBusyTimeoutMs);

@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "store/AesGcm.h"
 #include "store/SecretStore.h"
+#include "store/StoreFileCheck.h"
 
 namespace lumoro {
 namespace {
@@ -52,6 +53,7 @@ bool KeyValueStore::isSealedCollection(const std::string& collection) {
 std::shared_ptr<KeyValueStore> KeyValueStore::open(const std::filesystem::path& file, SecretSource secrets,
                                                    std::string keyAccount) {
     std::shared_ptr<KeyValueStore> store(new KeyValueStore(std::move(secrets), std::move(keyAccount)));
+    store_file::checkBeforeOpening(file, "chat key-value store");
     preparePrivateDatabaseFile(file, true);
     if (!store->db_.open(file) || !store->db_.execSql(kCreateTable)) {
         LUM_LOG_ERROR("The key-value store %s cannot be opened", file.c_str());

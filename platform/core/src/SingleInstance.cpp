@@ -154,8 +154,12 @@ std::string SingleInstance::runtimeFolder() {
 }
 
 bool SingleInstance::sendToRunning(const std::string& message, double timeoutSeconds) {
+    return sendTo(path_, message, timeoutSeconds);
+}
+
+bool SingleInstance::sendTo(const std::string& socketPath, const std::string& message, double timeoutSeconds) {
     sockaddr_un address;
-    if (!fillAddress(path_, address)) return false;
+    if (!fillAddress(socketPath, address)) return false;
     int fd = makeSocket();
     if (fd < 0) return false;
     const auto deadline = Clock::now() + std::chrono::milliseconds(int64_t(timeoutSeconds * 1000));

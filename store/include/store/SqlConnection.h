@@ -96,7 +96,9 @@ public:
     void startSyncing();
     void close();
     // How long a statement waits for another process's lock on the file
-    // before it fails; 0 (the default) fails at once.
+    // (a backup, the sqlite3 tool, a database browser) before it fails.
+    // Every open starts with kBusyTimeoutMs; 0 fails at once.
+    static constexpr int kBusyTimeoutMs = 5000;
     void setBusyTimeout(int milliseconds);
 
     // Registers an SQL function of exactly `argumentCount` arguments on this
@@ -118,6 +120,12 @@ public:
                bool logFailure = false);
     // Column 0 of the first row as an integer; 0 when there is no row or on failure.
     int64_t queryInteger(const std::string& sql, const SqlBinds& binds = {});
+
+    // SQLite's primary result code of the last statement that failed on
+    // this connection (SQLITE_FULL, SQLITE_READONLY, SQLITE_BUSY...), and its
+    // error text; 0 and "" before any failure.
+    int lastFailureCode() const;
+    std::string lastFailureText() const;
 
     // Moves whenever rows may have changed: any write through this
     // connection, or a commit by another connection to the same file.
@@ -152,11 +160,14 @@ private:
     std::optional<int> run(const std::string& sql, const SqlBinds& binds);
     void useWriteAheadLog(bool unsynced);
     std::string errorText() const;
+    void noteFailure();
     std::optional<std::string> savePointStep(const char* verb, const std::string& name);
 
     mutable std::recursive_mutex mutex_;
     sqlite3* db_ = nullptr;
     bool writeAheadLog_ = false;
+    int lastFailureCode_ = 0;
+    std::string lastFailureText_;
     std::unique_ptr<SqlStatementCache> statements_;  // kept prepared between uses
 };
 

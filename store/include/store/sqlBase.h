@@ -51,6 +51,8 @@
 
 namespace lumoro {
 
+class ReceivedJournal;
+
 struct WindowSize {
     double width = 0;
     double height = 0;
@@ -59,6 +61,9 @@ struct WindowSize {
 class sqlBase {
 public:
     inline static constexpr const char* kDatabaseFileName = "lumoro_mac.db";
+    // The schema this program writes (`PRAGMA user_version`); a store of a
+    // newer one is opened read-only.
+    inline static constexpr int64_t kSchemaVersion = 1;
     // The user-defaults key of the instant-messaging host used when the
     // service lookup gave none.
     inline static constexpr const char* kDefaultImHostKey = "default_im_host";
@@ -69,10 +74,13 @@ public:
 
     // A store whose database lives in `baseFolder`/"Lumoro Phone".
     sqlBase(const std::filesystem::path& baseFolder, std::shared_ptr<SecretStore> secrets);
+    ~sqlBase();
     sqlBase(const sqlBase&) = delete;
     sqlBase& operator=(const sqlBase&) = delete;
 
     const std::filesystem::path& databasePath() const { return databasePath_; }
+    // The store was opened read-only (written by a newer version).
+    bool isReadOnly() const { return readOnly_; }
     SqlConnection& connection() { return connection_; }
     SecretStore& secrets() { return *secrets_; }
 
@@ -211,7 +219,26 @@ public:
                               const std::optional<std::string>& callId, const std::optional<std::string>& content,
                               const std::optional<std::string>& attachmentName, int32_t sipResultCode,
                               const std::optional<std::string>& sipResultText);
+    // Stores a received message; one the store cannot take (full disk,
+    // read-only or locked file) is kept, in memory and in the journal beside
+    // the store, and written when the store takes writes again: the callback
+    // runs then, and the user is told both (StoreNotices). A message that
+    // comes while older ones are kept waits behind them, so the order holds.
     int32_t saveReceivedMessage(const std::optional<lumoroMessage>& message, ReceiveCallback callback = nullptr);
+    // The received messages kept until the store takes them, of any account.
+    size_t keptReceivedMessages() const;
+    // Writes the kept messages of the signed-in account, oldest first, up to
+    // the first the store refuses; while any of its messages wait this runs
+    // again, kKeptRetrySeconds after it came and twice as long after each
+    // refused try, kLongestKeptRetrySeconds at the most (a store that stays
+    // refused, a table missing a column say, is not tried every 2 s for
+    // good). Answers how many were written.
+    size_t writeKeptMessages();
+    static constexpr double kKeptRetrySeconds = 2.0;
+    static constexpr double kLongestKeptRetrySeconds = 16.0;
+    // On by default. Off, a refused message is dropped as it was before the
+    // keeping existed: the receive benchmark measures both.
+    void setKeepsRefusedMessages(bool keeps) { keepsRefused_ = keeps; }
     int32_t saveMessages(const std::vector<lumoroMessage>& messages);
     int32_t saveSendMessage(const std::optional<std::string>& toContact, const std::optional<std::string>& localUuid,
                             const std::optional<std::string>& remoteUuid, const std::optional<std::string>& toName,
@@ -539,6 +566,31 @@ public:
 
 private:
     void OpenMydabase(const std::filesystem::path& baseFolder);
+    void checkBeforeOpening();
+    void markAsOwnFile();
+
+    // ---- Received messages kept until the store takes them ----
+    enum class KeptKind { OneToOne, Group };
+    struct KeptMessage {
+        KeptKind kind = KeptKind::OneToOne;
+        int32_t owner = 0;
+        lumoroMessage message;
+        ReceiveCallback callback;
+        std::optional<int64_t> journalOffset;
+        bool filesHandedOn = false;  // the file or card handler has it already
+    };
+    void openReceivedJournal();
+    // Stores the message; nullopt when the store refused the write.
+    std::optional<int32_t> storeReceivedMessage(const lumoroMessage& received, const ReceiveCallback& callback,
+                                                bool filesHandedOn);
+    std::optional<int32_t> storeKept(const KeptMessage& kept);
+    // `refusedNow`: the store has just refused it (else it waits behind others).
+    void keepReceived(KeptKind kind, const lumoroMessage& received, ReceiveCallback callback, bool filesHandedOn,
+                      bool refusedNow);
+    bool keepsMessagesOf(int32_t owner) const;
+    // After `seconds`, or after the current retry pause when negative.
+    void retryKeptLater(double seconds = -1);
+    void tellSavingFails();
 
     // Account-row helpers.
     std::optional<lumUserInfo> firstUserInfo(const std::string& sql, const SqlBinds& binds);
@@ -558,6 +610,7 @@ private:
     SqlConnection connection_;
     std::shared_ptr<SecretStore> secrets_;
     std::filesystem::path databasePath_;
+    bool readOnly_ = false;
 
     mutable std::recursive_mutex sessionMutex_;
     int32_t userid_ = 0;
@@ -586,6 +639,16 @@ private:
     // Delayed work holds a weak reference to this and skips when the store is gone.
     std::shared_ptr<int> lifetime_;
 
+    std::unique_ptr<ReceivedJournal> journal_;
+    mutable std::recursive_mutex keptMutex_;
+    std::deque<KeptMessage> kept_;
+    bool keepsRefused_ = true;
+    double retryPause_ = kKeptRetrySeconds;
+    bool savingFails_ = false;
+    bool retryQueued_ = false;
+    bool writingKept_ = false;
+    size_t writtenSinceFailing_ = 0;
+
     // ---- Messages, history, groups and cameras (private) ----
     void createMessageIndexes();
     void writeSummaryForMessage(const lumMessageRecord& message, int32_t unread, const CardFace& local,
@@ -599,7 +662,9 @@ private:
     std::string confSummaryKey() const;
     // `drained`: a waiting message stored once its group is known; it makes
     // no look-up and leaves ONUNREADCHANGED to its turn of stored messages.
-    int32_t receiveGroupMessage(const lumoroMessage& message, ReceiveCallback callback, bool drained);
+    // `writeFailed` (when given) tells a message row the store refused.
+    int32_t receiveGroupMessage(const lumoroMessage& message, ReceiveCallback callback, bool drained,
+                                bool* writeFailed = nullptr);
     struct GroupLookUp {
         int32_t owner = 0;
         std::string groupUuid;

@@ -27,7 +27,7 @@ public:
     static constexpr const char* kQueueLabel = "sqllite _queue";
     // Another process holding the file (a second instance, the sqlite3
     // tool) is waited for this long before a statement fails.
-    static constexpr int kBusyTimeoutMs = 5000;
+    static constexpr int kBusyTimeoutMs = SqlConnection::kBusyTimeoutMs;
 
     // A statement block gets the queue's connection; when the connection is
     // closed and cannot be reopened it is a closed one, on which statements

@@ -29,6 +29,8 @@ public:
     // Hands `message` to the running copy; true once that copy took it.
     // False when no copy answers within the time-out (none runs, or it hangs).
     bool sendToRunning(const std::string& message, double timeoutSeconds = 3.0);
+    // The same to the copy listening on `socketPath` (one of another runtime folder).
+    static bool sendTo(const std::string& socketPath, const std::string& message, double timeoutSeconds = 3.0);
 
     // Becomes the running copy. Each message received runs `handler` on the
     // main queue. False (logged) when the socket cannot be had, for example

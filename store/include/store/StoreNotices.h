@@ -1,0 +1,38 @@
+#pragma once
+// What the stores have to tell the user: messages that cannot be saved (and
+// that they are saved again), a damaged store set aside, a store opened
+// read-only. The stores open before any window exists, so a notice posted
+// before the application listens is held and handed over when it does.
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace lumoro {
+
+struct StoreNotice {
+    enum class Kind { SavingFails, SavingWorksAgain, StoreSetAside, StoreReadOnly };
+    Kind kind = Kind::SavingFails;
+    std::string title;  // one line, the alert's message
+    std::string text;   // what happened, where things are kept, what the user may do
+};
+
+class StoreNotices {
+public:
+    using Listener = std::function<void(const StoreNotice&)>;
+
+    static StoreNotices& shared();
+
+    // To the listener on the caller's thread, or held until there is one.
+    void post(StoreNotice notice);
+    // Takes the notices held so far, then every later one; null stops listening.
+    void setListener(Listener listener);
+
+private:
+    std::mutex mutex_;
+    Listener listener_;
+    std::vector<StoreNotice> held_;
+};
+
+}  // namespace lumoro

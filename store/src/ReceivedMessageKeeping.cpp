@@ -1,0 +1,206 @@
+// Received messages the store could not write: kept in memory and in the
+// journal beside the store (ReceivedJournal), written oldest first once the
+// store takes writes again, and the user told when saving stops and when it
+// works again.
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstddef>
+
+#include "ReceivedJournal.h"
+#include "foundation/Notification.h"
+#include "foundation/NotificationNames.h"
+#include "platform/core/Log.h"
+#include "platform/core/MainQueue.h"
+#include "store/StoreNotices.h"
+#include "store/sqlBase.h"
+
+namespace lumoro {
+namespace {
+
+plat::Value optionalText(const std::optional<std::string>& text) { return text ? plat::Value(*text) : plat::Value(); }
+
+int32_t numberOf(const plat::Value& document, const char* key) {
+    if (!document.contains(key) || !document.at(key).is_number_integer()) return 0;
+    return document.at(key).get<int32_t>();
+}
+
+std::optional<std::string> textOf(const plat::Value& document, const char* key) {
+    if (!document.contains(key) || !document.at(key).is_string()) return std::nullopt;
+    return document.at(key).get<std::string>();
+}
+
+// Why the store refused, as the user reads it.
+std::string refusalReason(int code, const std::string& text) {
+    switch (code) {
+        case SQLITE_FULL: return "the disk is full";
+        case SQLITE_READONLY: return "the message store is read-only";
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return "another program holds the message store locked";
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB: return "the message store is damaged";
+        case SQLITE_IOERR: return "the disk could not be written (" + text + ")";
+        case SQLITE_CANTOPEN: return "the message store could not be opened";
+        default: return text.empty() ? std::string("the message store refused the write") : text;
+    }
+}
+
+}  // namespace
+
+void sqlBase::openReceivedJournal() {
+    journal_ = std::make_unique<ReceivedJournal>(databasePath_.parent_path() / ReceivedJournal::kFileName);
+    std::lock_guard guard(keptMutex_);
+    for (const ReceivedJournal::Entry& entry : journal_->waiting()) {
+        const std::optional<plat::Value> document = plat::readJson(entry.payload);
+        if (!document || !document->is_object()) {
+            LUM_LOG_ERROR("a record of the received-message journal does not read; left out");
+            journal_->markWritten(entry.offset);
+            continue;
+        }
+        KeptMessage kept;
+        kept.kind = textOf(*document, "kind") == "group" ? KeptKind::Group : KeptKind::OneToOne;
+        kept.owner = numberOf(*document, "owner");
+        kept.message.remoteContact = textOf(*document, "remote");
+        kept.message.localContact = textOf(*document, "local");
+        kept.message.mimeType = textOf(*document, "mime");
+        kept.message.messageBody = textOf(*document, "body");
+        kept.message.timestamp = numberOf(*document, "timestamp");
+        kept.journalOffset = entry.offset;
+        kept_.push_back(std::move(kept));
+    }
+    if (kept_.empty()) return;
+    LUM_LOG_INFO("%zu received messages wait in the journal for the store", kept_.size());
+    // The user was told they could not be saved; told again once they are.
+    savingFails_ = true;
+}
+
+sqlBase::~sqlBase() = default;
+
+size_t sqlBase::keptReceivedMessages() const {
+    std::lock_guard guard(keptMutex_);
+    return kept_.size();
+}
+
+bool sqlBase::keepsMessagesOf(int32_t owner) const {
+    std::lock_guard guard(keptMutex_);
+    for (const KeptMessage& kept : kept_)
+        if (kept.owner == owner) return true;
+    return false;
+}
+
+void sqlBase::keepReceived(KeptKind kind, const lumoroMessage& received, ReceiveCallback callback,
+                           bool filesHandedOn, bool refusedNow) {
+    KeptMessage kept{kind, userid(), received, std::move(callback), std::nullopt, filesHandedOn};
+    const plat::Value record{{"kind", kind == KeptKind::Group ? "group" : "one"},
+                             {"owner", kept.owner},
+                             {"remote", optionalText(received.remoteContact)},
+                             {"local", optionalText(received.localContact)},
+                             {"mime", optionalText(received.mimeType)},
+                             {"body", optionalText(received.messageBody)},
+                             {"timestamp", received.timestamp}};
+    std::lock_guard guard(keptMutex_);
+    if (journal_) {
+        if (auto entry = journal_->append(plat::writeJson(record))) kept.journalOffset = entry->offset;
+    }
+    if (!kept.journalOffset) LUM_LOG_ERROR("a received message is held in memory only until the store takes it");
+    kept_.push_back(std::move(kept));
+    if (refusedNow && !savingFails_) tellSavingFails();
+    retryKeptLater();
+}
+
+void sqlBase::tellSavingFails() {
+    savingFails_ = true;
+    writtenSinceFailing_ = 0;
+    const std::string reason = refusalReason(connection_.lastFailureCode(), connection_.lastFailureText());
+    const bool journaled = journal_ && journal_->usable();
+    StoreNotice notice;
+    notice.kind = StoreNotice::Kind::SavingFails;
+    notice.title = "Messages cannot be saved";
+    notice.text = "Received messages cannot be written to the message store: " + reason + ". " +
+                  (journaled ? "They are kept in " + journal_->path().string() +
+                                   " and saved as soon as the store takes them again."
+                             : std::string("They are held in memory until the store takes them again; quitting now "
+                                           "would lose them."));
+    StoreNotices::shared().post(std::move(notice));
+}
+
+void sqlBase::retryKeptLater(double seconds) {
+    std::lock_guard guard(keptMutex_);
+    if (retryQueued_ || !plat::hasMainLoop()) return;
+    if (seconds < 0) seconds = retryPause_;
+    retryQueued_ = true;
+    std::weak_ptr<int> alive = lifetime_;
+    plat::dispatchMainAfter(seconds, [this, alive] {
+        if (alive.expired()) return;
+        {
+            std::lock_guard guard(keptMutex_);
+            retryQueued_ = false;
+        }
+        writeKeptMessages();
+    });
+}
+
+std::optional<int32_t> sqlBase::storeKept(const KeptMessage& kept) {
+    // A record read again after a crash may have reached the store before.
+    const lumMessage message = lumMessage::initWithContentString(kept.message.messageBody.value_or(""));
+    const std::string localId = message.field("local_msg_id").value_or("");
+    if (!localId.empty() && hasMessageWithLocalMsgId(localId)) {
+        LUM_LOG_INFO("a kept message already stored (%s) is not written again", localId.c_str());
+        return 0;
+    }
+    if (kept.kind == KeptKind::OneToOne) return storeReceivedMessage(kept.message, kept.callback, kept.filesHandedOn);
+    bool writeFailed = false;
+    const int32_t rowId = receiveGroupMessage(kept.message, kept.callback, false, &writeFailed);
+    if (writeFailed) return std::nullopt;
+    return rowId;
+}
+
+size_t sqlBase::writeKeptMessages() {
+    std::unique_lock guard(keptMutex_);
+    if (writingKept_) return 0;
+    writingKept_ = true;
+    const int32_t owner = userid();
+    size_t written = 0;
+    bool refused = false;
+    // By index and on a copy: a callback run while storing may receive
+    // another message, which is kept at the end (iterators would not survive it).
+    for (size_t index = 0; index < kept_.size();) {
+        if (kept_[index].owner != owner) {
+            ++index;
+            continue;
+        }
+        const KeptMessage current = kept_[index];
+        if (!storeKept(current)) {
+            refused = true;
+            break;
+        }
+        if (current.journalOffset && journal_) journal_->markWritten(*current.journalOffset);
+        kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(index));
+        ++written;
+    }
+    writingKept_ = false;
+    writtenSinceFailing_ += written;
+    if (refused) {
+        if (!savingFails_) tellSavingFails();
+        retryKeptLater();
+        retryPause_ = std::min(retryPause_ * 2, kLongestKeptRetrySeconds);
+        return written;
+    }
+    retryPause_ = kKeptRetrySeconds;
+    if (written > 0) LUM_LOG_INFO("%zu kept received messages are now stored", written);
+    if (savingFails_ && !keepsMessagesOf(owner)) {
+        savingFails_ = false;
+        StoreNotice notice;
+        notice.kind = StoreNotice::Kind::SavingWorksAgain;
+        notice.title = "Messages are saved again";
+        notice.text = "The message store takes writes again; the " + std::to_string(writtenSinceFailing_) +
+                      " messages received meanwhile are stored.";
+        guard.unlock();
+        StoreNotices::shared().post(std::move(notice));
+        Notification::performObject(WHATSUP_UPDATE);
+    }
+    return written;
+}
+
+}  // namespace lumoro

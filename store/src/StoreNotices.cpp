@@ -1,0 +1,36 @@
+#include "store/StoreNotices.h"
+
+#include "platform/core/Log.h"
+
+namespace lumoro {
+
+StoreNotices& StoreNotices::shared() {
+    static StoreNotices* notices = new StoreNotices;
+    return *notices;
+}
+
+void StoreNotices::post(StoreNotice notice) {
+    LUM_LOG_WARN("store notice: %s %s", notice.title.c_str(), notice.text.c_str());
+    Listener listener;
+    {
+        std::lock_guard guard(mutex_);
+        if (!listener_) {
+            held_.push_back(std::move(notice));
+            return;
+        }
+        listener = listener_;
+    }
+    listener(notice);
+}
+
+void StoreNotices::setListener(Listener listener) {
+    std::vector<StoreNotice> held;
+    {
+        std::lock_guard guard(mutex_);
+        listener_ = listener;
+        if (listener_) held.swap(held_);
+    }
+    for (const StoreNotice& notice : held) listener(notice);
+}
+
+}  // namespace lumoro

@@ -1,0 +1,326 @@
+// The message store under pressure in the running program, on the demo's
+// organisation: a write lock another process holds is waited for, texts that
+// come while the disk is full are kept and stored once it has room (also
+// across a restart), a second copy on the same data folder hands over or is
+// refused in a window, and a damaged store or a foreign write-ahead log is
+// set aside unchanged with the user told where it is kept.
+
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "ProcessFixture.h"
+#include "SipMessageRequests.h"
+#include "store/SecretStore.h"
+#include "store/SqlConnection.h"
+#include "store/sqlBase.h"
+#include "testsupport/Kamailio.h"
+#include "testsupport/RawSipPeer.h"
+
+namespace apptest {
+namespace {
+
+using testsupport::occurrences;
+using testsupport::waitFor;
+
+constexpr const char* kAlice = "7881000001";
+constexpr const char* kBob = "7881000002";
+
+// A text from bob as his softphone sends it by SIP MESSAGE.
+std::string sipText(const std::string& words, const std::string& localId) {
+    const plat::Value message = {{"msg_type", 0},       {"msg_content", words}, {"fromuserid", kBob},
+                                 {"touserid", kAlice},  {"local_msg_id", localId}};
+    return plat::writeJson(plat::Value{{"message", message}});
+}
+
+// The sender's ids of the stored messages whose id begins with `prefix`, in row order.
+std::vector<std::string> storedIds(const Home& home, const std::string& prefix) {
+    const std::string rows = storeQuery(
+        home, "SELECT json_extract(Message_Content, '$.message.local_msg_id') FROM MessagesTab WHERE "
+              "json_extract(Message_Content, '$.message.local_msg_id') LIKE '" + prefix + "%' ORDER BY ID");
+    std::vector<std::string> ids;
+    std::istringstream lines(rows);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty()) ids.push_back(line);
+    return ids;
+}
+
+std::vector<std::string> numbered(const std::string& prefix, int count) {
+    std::vector<std::string> ids;
+    for (int n = 0; n < count; ++n) ids.push_back(prefix + std::to_string(n));
+    return ids;
+}
+
+std::vector<std::string> onlyThoseOf(const std::vector<std::string>& ids, const std::string& prefix) {
+    std::vector<std::string> kept;
+    for (const auto& id : ids)
+        if (id.rfind(prefix, 0) == 0) kept.push_back(id);
+    return kept;
+}
+
+std::string bytesOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<fs::path> setAsideIn(const fs::path& folder, const std::string& name) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().rfind(name, 0) == 0) found.push_back(entry.path());
+    return found;
+}
+
+// A store made the way the program makes it, with `count` texts from bob.
+void makeStoreWithTexts(const fs::path& dataFolder, int count, const std::string& prefix,
+                        std::unique_ptr<lumoro::sqlBase>* keepOpen = nullptr) {
+    auto store = std::make_unique<lumoro::sqlBase>(
+        dataFolder, lumoro::SecretStore::openFile(dataFolder / "test-secrets.dat", dataFolder / "test-secrets.key"));
+    store->setUserid(1);
+    for (int n = 0; n < count; ++n) {
+        lumoro::lumoroMessage message;
+        message.remoteContact = std::string("sip:") + kBob + "@demo";
+        message.localContact = std::string("sip:") + kAlice + "@demo";
+        message.messageBody = sipText(prefix + std::to_string(n) + std::string(200, '.'), prefix + std::to_string(n));
+        store->saveReceivedMessage(message);
+    }
+    if (keepOpen) *keepOpen = std::move(store);
+}
+
+// A small file system mounted on a folder for the test's length.
+class SmallDisk {
+public:
+    explicit SmallDisk(const fs::path& at) : at_(at) {
+        mounted_ = ::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=64m,mode=0700") == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+    // Takes all the room left.
+    bool fill() {
+        struct statvfs room {};
+        if (::statvfs(at_.c_str(), &room) != 0) return false;
+        std::ofstream filler(at_ / "filler", std::ios::binary);
+        const std::string block(1 << 16, 'x');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) filler.flush();
+        return true;
+    }
+    void free() { fs::remove(at_ / "filler"); }
+
+private:
+    fs::path at_;
+    bool mounted_ = false;
+};
+
+// The store's write-ahead log checkpointed and cut to nothing ("0 0 0": not
+// busy, every frame copied); a commit after it needs new room on the disk.
+bool emptyTheLog(const Home& home) {
+    return waitFor([&] { return storeQuery(home, "PRAGMA wal_checkpoint(TRUNCATE)") == "0 0 0"; }, 20);
+}
+
+class ProcessStoreSafetyTest : public ProcessTest {
+protected:
+    // Sends texts by push and by SIP MESSAGE, alternately: "<prefix>push-<n>" and "<prefix>sip-<n>".
+    void sendTexts(AliceOrganisation& org, testsupport::RawSipPeer& raw, const std::string& prefix, int each) {
+        for (int n = 0; n < each; ++n) {
+            const std::string pushId = prefix + "push-" + std::to_string(n), sipId = prefix + "sip-" + std::to_string(n);
+            ASSERT_TRUE(org.chat->push(kAlice, pushedText(kBob, kAlice, "pushed " + std::to_string(n), pushId)));
+            ASSERT_TRUE(sendSipMessageToAlice(raw, org.kamailio, kBob, sipId, sipText("by SIP " + std::to_string(n), sipId)));
+        }
+    }
+    std::string noticeShown(const std::string& title) const { return "the store's notice \"" + title + "\" is shown"; }
+};
+
+TEST_F(ProcessStoreSafetyTest, TextsThatComeWhileAnotherProcessHoldsTheStoreLockedAreAllStoredOnceInOrder) {
+    if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
+    AliceOrganisation org(true);
+    ASSERT_TRUE(org.start()) << org.kamailio.error();
+    Home home;
+    useOrganisation(home, *org.organisation);
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
+
+    // Another process's write lock (a backup, a database browser) for 3 s.
+    lumoro::SqlConnection other;
+    ASSERT_TRUE(other.open(storeFile(home)));
+    ASSERT_TRUE(other.beginTransaction());
+    const auto lockedUntil = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    testsupport::RawSipPeer raw;
+    ASSERT_NO_FATAL_FAILURE(sendTexts(org, raw, "lock-", 20));
+    std::this_thread::sleep_until(lockedUntil);
+    ASSERT_TRUE(other.commit());
+    other.close();
+
+    std::vector<std::string> stored;
+    EXPECT_TRUE(waitFor([&] { return (stored = storedIds(home, "lock-")).size() >= 40; }, 30)) << stored.size();
+    EXPECT_EQ(stored.size(), 40u) << "each stored once";
+    EXPECT_EQ(onlyThoseOf(stored, "lock-push-"), numbered("lock-push-", 20));
+    EXPECT_EQ(onlyThoseOf(stored, "lock-sip-"), numbered("lock-sip-", 20));
+    EXPECT_EQ(app.log().find(noticeShown("Messages cannot be saved")), std::string::npos) << "waited for, not refused";
+    EXPECT_EQ(app.stop(), 0);
+}
+
+TEST_F(ProcessStoreSafetyTest, TextsThatComeWhileTheDiskIsFullAreStoredOnceThereIsRoomAlsoAfterARestart) {
+    if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
+    AliceOrganisation org(true);
+    ASSERT_TRUE(org.start()) << org.kamailio.error();
+    Home home;
+    SmallDisk disk(home.dir / ".local/share");
+    if (!disk.mounted()) GTEST_SKIP() << "no small file system can be mounted here";
+    useOrganisation(home, *org.organisation);
+    testsupport::RawSipPeer raw;
+    std::string firstRunLog;
+    {
+        AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+        ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
+        // The log emptied, so the next commit needs room the disk no longer has.
+        ASSERT_TRUE(emptyTheLog(home));
+        ASSERT_TRUE(disk.fill());
+        ASSERT_NO_FATAL_FAILURE(sendTexts(org, raw, "full-", 3));
+        ASSERT_TRUE(app.waitForLog(noticeShown("Messages cannot be saved"), 30)) << app.log();
+        shoot("process-store-cannot-save.png");
+        EXPECT_TRUE(closeAlertWithReturn("Messages cannot be saved")) << app.log();
+        EXPECT_TRUE(storedIds(home, "full-").empty());
+
+        disk.free();
+        ASSERT_TRUE(app.waitForLog(noticeShown("Messages are saved again"), 30)) << app.log();
+        EXPECT_TRUE(closeAlertWithReturn("Messages are saved again")) << app.log();
+        const auto stored = storedIds(home, "full-");
+        EXPECT_EQ(stored.size(), 6u);
+        EXPECT_EQ(onlyThoseOf(stored, "full-push-"), numbered("full-push-", 3));
+        EXPECT_EQ(onlyThoseOf(stored, "full-sip-"), numbered("full-sip-", 3));
+
+        // Full again, and the program ends before there is room.
+        ASSERT_TRUE(emptyTheLog(home));
+        ASSERT_TRUE(disk.fill());
+        ASSERT_NO_FATAL_FAILURE(sendTexts(org, raw, "restart-", 3));
+        ASSERT_TRUE(waitFor([&] { return occurrences(app.log(), noticeShown("Messages cannot be saved")) == 2; }, 30))
+            << app.log();
+        EXPECT_TRUE(closeAlertWithReturn("Messages cannot be saved")) << app.log();
+        EXPECT_EQ(app.stop(), 0);
+        firstRunLog = app.log();
+    }
+    EXPECT_TRUE(storedIds(home, "restart-").empty());
+    disk.free();
+    AppRun again(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_NO_FATAL_FAILURE(signInThrough(org, again));
+    std::vector<std::string> stored;
+    EXPECT_TRUE(waitFor([&] { return (stored = storedIds(home, "restart-")).size() >= 6; }, 30)) << again.log();
+    EXPECT_EQ(stored.size(), 6u);
+    EXPECT_EQ(onlyThoseOf(stored, "restart-push-"), numbered("restart-push-", 3)) << firstRunLog << again.log();
+    EXPECT_EQ(onlyThoseOf(stored, "restart-sip-"), numbered("restart-sip-", 3)) << again.log();
+    EXPECT_EQ(storedIds(home, "full-").size(), 6u) << "the first ones not again";
+    EXPECT_TRUE(again.waitForLog(noticeShown("Messages are saved again"), 30)) << again.log();
+    shoot("process-store-saved-again-after-restart.png");
+    EXPECT_TRUE(closeAlertWithReturn("Messages are saved again")) << again.log();
+    EXPECT_EQ(again.stop(), 0);
+}
+
+TEST_F(ProcessStoreSafetyTest, ASecondCopyOnTheSameDataFolderHandsOverOrIsRefusedWhateverItsRuntimeFolder) {
+    if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
+    AliceOrganisation org(true);
+    ASSERT_TRUE(org.start()) << org.kamailio.error();
+    Home home;
+    useOrganisation(home, *org.organisation);
+    AppRun first(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_NO_FATAL_FAILURE(signInThrough(org, first));
+    const fs::path otherRuntime = home.dir / "run-other";
+    fs::create_directories(otherRuntime);
+    fs::permissions(otherRuntime, fs::perms::owner_all);
+
+    // Another login's runtime folder: the running copy is reached through
+    // the note in the data folder's lock, and takes over.
+    {
+        AppRun second(LUMORO_APP_PATH, {}, home, x.display(), otherRuntime.string());
+        EXPECT_EQ(second.wait(30), 0) << second.log();
+        EXPECT_NE(second.log().find("handed over to the running Lumoro Phone of this data folder"), std::string::npos)
+            << second.log();
+    }
+    // The running copy cannot be reached: the new one says why and ends.
+    fs::remove(home.runtime / "lumoro-phone.socket");
+    {
+        AppRun third(LUMORO_APP_PATH, {}, home, x.display(), otherRuntime.string());
+        ASSERT_TRUE(third.waitForLog("the already-running alert is shown", 30)) << third.log();
+        shoot("process-second-copy-refused.png");
+        EXPECT_TRUE(closeAlertWithReturn("Lumoro Phone is already running")) << third.log();
+        EXPECT_EQ(third.wait(20), 1) << third.log();
+        EXPECT_EQ(third.log().find("local store ready"), std::string::npos) << "it never opened the store";
+    }
+    EXPECT_EQ(org.kamailio.bindings(kAlice).size(), 1u);
+
+    testsupport::RawSipPeer raw;
+    for (int n = 0; n < 300; ++n) {
+        const std::string id = "two-" + std::to_string(n);
+        ASSERT_TRUE(sendSipMessageToAlice(raw, org.kamailio, kBob, id, sipText("text " + std::to_string(n), id))) << n;
+    }
+    std::vector<std::string> stored;
+    EXPECT_TRUE(waitFor([&] { return (stored = storedIds(home, "two-")).size() >= 300; }, 60)) << stored.size();
+    EXPECT_EQ(stored.size(), 300u);
+    std::vector<std::string> sorted = stored;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::unique(sorted.begin(), sorted.end()), sorted.end()) << "each stored once";
+    EXPECT_EQ(first.stop(), 0);
+}
+
+TEST_F(ProcessStoreSafetyTest, ADamagedStoreIsSetAsideUnchangedAndTheUserToldWhereItIsKept) {
+    Home home;
+    const fs::path data = home.dir / ".local/share";
+    makeStoreWithTexts(data, 60, "old-");
+    const int page = std::atoi(
+        testsupport::runCommand("sqlite3 '" + storeFile(home).string() +
+                                "' \"SELECT pageno FROM dbstat WHERE name = 'MessagesTab' AND pagetype = 'leaf' LIMIT 1\"")
+            .output.c_str());
+    ASSERT_GT(page, 1);
+    std::string damaged = bytesOf(storeFile(home));
+    damaged.replace(static_cast<size_t>(page - 1) * 4096, 4096, std::string(4096, '\0'));
+    std::ofstream(storeFile(home), std::ios::binary | std::ios::trunc) << damaged;
+
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_TRUE(app.waitForLog(noticeShown("The message store was damaged"), 30)) << app.log();
+    const auto aside = setAsideIn(storeFile(home).parent_path(), "lumoro_mac.db.broken-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(bytesOf(aside[0]) == damaged) << "the kept file is unchanged";
+    EXPECT_NE(app.log().find("It is kept, unchanged, as " + aside[0].string()), std::string::npos) << app.log();
+    shoot("process-store-damaged.png");
+    EXPECT_TRUE(closeAlertWithReturn("The message store was damaged")) << app.log();
+    EXPECT_TRUE(app.waitForLog("login window shown", 30)) << app.log();
+    EXPECT_EQ(storeQuery(home, "PRAGMA quick_check"), "ok");
+    EXPECT_EQ(app.stop(), 0);
+    EXPECT_TRUE(bytesOf(aside[0]) == damaged);
+}
+
+TEST_F(ProcessStoreSafetyTest, AWriteAheadLogOfAnotherStoreIsMovedAsideAndTheHistoryKept) {
+    Home home;
+    const fs::path data = home.dir / ".local/share";
+    makeStoreWithTexts(data, 40, "own-");
+    testsupport::TempDir elsewhere;
+    std::unique_ptr<lumoro::sqlBase> other;
+    makeStoreWithTexts(elsewhere.path(), 5, "foreign-", &other);
+    const std::string foreignLog = bytesOf(other->databasePath().string() + "-wal");
+    ASSERT_FALSE(foreignLog.empty());
+    std::ofstream(storeFile(home).string() + "-wal", std::ios::binary) << foreignLog;
+
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_TRUE(app.waitForLog(noticeShown("A file beside the message store was set aside"), 30)) << app.log();
+    const auto aside = setAsideIn(storeFile(home).parent_path(), "lumoro_mac.db-wal.broken-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(bytesOf(aside[0]) == foreignLog);
+    EXPECT_NE(app.log().find("unchanged, as " + aside[0].string()), std::string::npos) << app.log();
+    EXPECT_TRUE(closeAlertWithReturn("A file beside the message store was set aside")) << app.log();
+    EXPECT_TRUE(app.waitForLog("login window shown", 30)) << app.log();
+    EXPECT_EQ(storedIds(home, "own-").size(), 40u);
+    EXPECT_TRUE(storedIds(home, "foreign-").empty());
+    EXPECT_EQ(app.stop(), 0);
+    EXPECT_EQ(storedIds(home, "own-").size(), 40u);
+}
+
+}  // namespace
+}  // namespace apptest

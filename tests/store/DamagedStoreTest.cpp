@@ -1,0 +1,168 @@
+// A store found damaged, a write-ahead log of another database beside it, a
+// store of a newer schema: checked before the store is opened for writing,
+// the user told where what was set aside is kept, and nothing of it changed.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "StoreFixture.h"
+#include "platform/core/Log.h"
+#include "store/StoreNotices.h"
+
+namespace storetest {
+namespace {
+
+using lumoro::StoreNotice;
+
+std::string bytesOf(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeBytes(const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The files set aside whose names begin with `name` ("lumoro_mac.db.broken-", say).
+std::vector<std::filesystem::path> setAside(const std::filesystem::path& folder, const std::string& name = "") {
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string file = entry.path().filename().string();
+        if (file.find(".broken-") != std::string::npos && file.rfind(name, 0) == 0) found.push_back(entry.path());
+    }
+    return found;
+}
+
+struct NoticeRecorder {
+    NoticeRecorder() {
+        lumoro::StoreNotices::shared().setListener([this](const StoreNotice& notice) { notices.push_back(notice); });
+    }
+    ~NoticeRecorder() { lumoro::StoreNotices::shared().setListener(nullptr); }
+    std::vector<StoreNotice> notices;
+};
+
+class DamagedStoreTest : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        store->setUserid(1);
+    }
+    void receiveTexts(lumoro::sqlBase& into, int count, const std::string& prefix) {
+        for (int n = 0; n < count; ++n) {
+            lumoro::lumoroMessage message;
+            message.remoteContact = "sip:2002@example.org";
+            message.localContact = "sip:1001@example.org";
+            message.messageBody = lumoro::lumMessage::initTextMessageWithContent(prefix + std::to_string(n) +
+                                                                                 std::string(300, '.'))
+                                      .encodeToString();
+            ASSERT_GT(into.saveReceivedMessage(message), 0);
+        }
+    }
+    int64_t textsIn(lumoro::sqlBase& of) { return of.connection().queryInteger("SELECT COUNT(*) FROM MessagesTab"); }
+    std::string sqliteOutput(const std::string& sql) {
+        auto result = testsupport::runCommand("sqlite3 '" + folders.database().string() + "' \"" + sql + "\"");
+        return result.output;
+    }
+};
+
+TEST_F(DamagedStoreTest, AStoreWithAZeroedMessagePageIsSetAsideUnchangedAndANewOneStarts) {
+    receiveTexts(*store, 60, "text ");
+    store.reset();
+    const int page = std::atoi(
+        sqliteOutput("SELECT pageno FROM dbstat WHERE name = 'MessagesTab' AND pagetype = 'leaf' LIMIT 1").c_str());
+    ASSERT_GT(page, 1);
+    std::string damaged = bytesOf(folders.database());
+    damaged.replace(static_cast<size_t>(page - 1) * 4096, 4096, std::string(4096, '\0'));
+    writeBytes(folders.database(), damaged);
+
+    NoticeRecorder notices;
+    store = openStore();
+    const auto aside = setAside(folders.appData(), "lumoro_mac.db.broken-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(bytesOf(aside[0]) == damaged) << "the kept file is the damaged one, unchanged";
+    ASSERT_EQ(notices.notices.size(), 1u);
+    EXPECT_EQ(notices.notices[0].kind, StoreNotice::Kind::StoreSetAside);
+    EXPECT_NE(notices.notices[0].text.find(aside[0].string()), std::string::npos) << notices.notices[0].text;
+    // The new store takes messages; the kept one still reads what it can.
+    store->setUserid(1);
+    receiveTexts(*store, 1, "new ");
+    EXPECT_EQ(textsIn(*store), 1);
+    EXPECT_TRUE(bytesOf(aside[0]) == damaged);
+}
+
+TEST_F(DamagedStoreTest, ALogOfAnotherStoreIsMovedAsideAndNeverReplayedIntoThisOne) {
+    receiveTexts(*store, 40, "own ");
+    store.reset();
+    const std::string ownFile = bytesOf(folders.database());
+
+    // Another store, open and written (its log not yet checkpointed): its log
+    // is copied beside this one, as a restored backup or a copied folder leaves it.
+    testsupport::TempDir otherHome;
+    std::filesystem::create_directories(otherHome / "data");
+    auto other = std::make_unique<lumoro::sqlBase>(
+        otherHome / "data", lumoro::SecretStore::openFile(otherHome / "s.dat", otherHome / "s.key"));
+    other->setUserid(1);
+    receiveTexts(*other, 5, "foreign ");
+    const std::filesystem::path otherLog = other->databasePath().string() + "-wal";
+    ASSERT_GT(std::filesystem::file_size(otherLog), 0u);
+    const std::string foreignLog = bytesOf(otherLog);
+    writeBytes(folders.database().string() + "-wal", foreignLog);
+
+    NoticeRecorder notices;
+    store = openStore();
+    EXPECT_EQ(textsIn(*store), 40) << "this store's history stays as it was";
+    const auto aside = setAside(folders.appData(), "lumoro_mac.db-wal.broken-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(bytesOf(aside[0]) == foreignLog);
+    EXPECT_TRUE(setAside(folders.appData(), "lumoro_mac.db.broken-").empty()) << "the store itself stays";
+    ASSERT_EQ(notices.notices.size(), 1u);
+    EXPECT_NE(notices.notices[0].text.find(aside[0].string()), std::string::npos) << notices.notices[0].text;
+    store.reset();
+    EXPECT_EQ(bytesOf(folders.database()).size(), ownFile.size());
+}
+
+TEST_F(DamagedStoreTest, ItsOwnLogAfterACrashIsReplayedAsAlways) {
+    receiveTexts(*store, 10, "own ");
+    // The log as a crash leaves it: copied while the store is open.
+    const std::string log = bytesOf(folders.database().string() + "-wal");
+    const std::string file = bytesOf(folders.database());
+    store.reset();
+    writeBytes(folders.database(), file);
+    writeBytes(folders.database().string() + "-wal", log);
+    NoticeRecorder notices;
+    store = openStore();
+    EXPECT_TRUE(notices.notices.empty());
+    EXPECT_TRUE(setAside(folders.appData()).empty());
+    EXPECT_EQ(textsIn(*store), 10);
+}
+
+TEST_F(DamagedStoreTest, AStoreOfANewerSchemaIsOpenedReadOnlyAndNothingIsWrittenIntoIt) {
+    receiveTexts(*store, 3, "text ");
+    store->execSql("PRAGMA user_version = 7");
+    store.reset();
+    const std::string before = bytesOf(folders.database());
+
+    NoticeRecorder notices;
+    store = openStore();
+    EXPECT_TRUE(store->isReadOnly());
+    ASSERT_EQ(notices.notices.size(), 1u);
+    EXPECT_EQ(notices.notices[0].kind, StoreNotice::Kind::StoreReadOnly);
+    store->setUserid(1);
+    EXPECT_EQ(textsIn(*store), 3) << "what it holds is read";
+    lumoro::lumoroMessage message;
+    message.remoteContact = "sip:2002@example.org";
+    message.localContact = "sip:1001@example.org";
+    message.messageBody = lumoro::lumMessage::initTextMessageWithContent("later").encodeToString();
+    store->saveReceivedMessage(message);
+    EXPECT_EQ(store->keptReceivedMessages(), 1u) << "a received message is kept, not lost";
+    store.reset();
+    EXPECT_TRUE(bytesOf(folders.database()) == before);
+    EXPECT_EQ(sqliteOutput("PRAGMA user_version"), "7\n");
+}
+
+}  // namespace
+}  // namespace storetest

@@ -1,0 +1,202 @@
+// Received messages when the store cannot take them: a lock held by another
+// connection is waited for; a refused write (full, read-only, locked) keeps
+// the message in memory and in the journal beside the store, the user is told
+// once, and every kept message is stored once, in order, when the store takes
+// writes again, also after a restart in between.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
+
+#include "StoreFixture.h"
+#include "platform/core/Log.h"
+#include "store/StoreNotices.h"
+
+namespace storetest {
+namespace {
+
+using lumoro::StoreNotice;
+
+// The notices the store posts while the test runs.
+struct NoticeRecorder {
+    NoticeRecorder() {
+        lumoro::StoreNotices::shared().setListener([this](const StoreNotice& notice) {
+            std::lock_guard guard(mutex);
+            notices.push_back(notice);
+        });
+    }
+    ~NoticeRecorder() { lumoro::StoreNotices::shared().setListener(nullptr); }
+    size_t count(StoreNotice::Kind kind) {
+        std::lock_guard guard(mutex);
+        return static_cast<size_t>(
+            std::count_if(notices.begin(), notices.end(), [&](const StoreNotice& n) { return n.kind == kind; }));
+    }
+    std::string lastText() {
+        std::lock_guard guard(mutex);
+        return notices.empty() ? std::string() : notices.back().text;
+    }
+    std::mutex mutex;
+    std::vector<StoreNotice> notices;
+};
+
+class ReceivedMessageKeepingTest : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        store->setUserid(1);
+        store->setMCallId("1001");
+    }
+    static lumoro::lumoroMessage text(int n) {
+        lumoro::lumMessage words = lumoro::lumMessage::initTextMessageWithContent("text " + std::to_string(n));
+        plat::Value body = plat::readJson(words.encodeToString().value()).value();
+        body["message"]["local_msg_id"] = "kept-" + std::to_string(n);
+        lumoro::lumoroMessage message;
+        message.remoteContact = "sip:2002@example.org";
+        message.localContact = "sip:1001@example.org";
+        message.messageBody = plat::writeJson(body);
+        return message;
+    }
+    // The stored texts' numbers, in row order.
+    std::vector<int> storedTexts() {
+        std::vector<int> numbers;
+        store->connection().query(
+            "SELECT json_extract(Message_Content, '$.message.local_msg_id') FROM MessagesTab WHERE UserId = 1 ORDER BY ID", {},
+            [&](const lumoro::SqlRow& row) {
+                const std::string id = row.text(0);
+                numbers.push_back(std::stoi(id.substr(id.find('-') + 1)));
+                return true;
+            });
+        return numbers;
+    }
+    static std::vector<int> upTo(int count) {
+        std::vector<int> numbers;
+        for (int n = 0; n < count; ++n) numbers.push_back(n);
+        return numbers;
+    }
+    // The store takes no more pages and its last ones are filled (by another
+    // account's rows): every message insert fails as on a full disk.
+    void fillTheDisk() {
+        const int64_t pages = count("PRAGMA page_count");
+        ASSERT_GT(count("PRAGMA max_page_count = " + std::to_string(pages)), 0);
+        plat::log::Capture quiet;
+        int filled = 0;
+        while (filled < 100000 && store->execSql("INSERT INTO MessagesTab (UserId, Message_Content) VALUES (99, ?)",
+                                                 {std::string(40, 'x')}))
+            ++filled;
+        ASSERT_LT(filled, 100000);
+    }
+    void freeTheDisk() { count("PRAGMA max_page_count = 1073741823"); }
+    std::filesystem::path journal() const { return folders.appData() / "received-messages.journal"; }
+};
+
+TEST_F(ReceivedMessageKeepingTest, AWriteLockOfAnotherConnectionIsWaitedFor) {
+    lumoro::SqlConnection other;
+    ASSERT_TRUE(other.open(folders.database()));
+    other.setBusyTimeout(0);
+    ASSERT_TRUE(other.beginTransaction());
+    std::thread holder([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        other.commit();
+    });
+    int calledBack = 0;
+    for (int n = 0; n < 5; ++n) store->saveReceivedMessage(text(n), [&](int row) { calledBack += row > 0; });
+    holder.join();
+    EXPECT_EQ(storedTexts(), upTo(5));
+    EXPECT_EQ(calledBack, 5);
+    EXPECT_EQ(store->keptReceivedMessages(), 0u);
+}
+
+TEST_F(ReceivedMessageKeepingTest, RefusedMessagesAreKeptAndStoredOnceInOrderWhenTheStoreTakesThemAgain) {
+    NoticeRecorder notices;
+    fillTheDisk();
+    std::vector<int> calledBack;
+    for (int n = 0; n < 5; ++n) store->saveReceivedMessage(text(n), [&, n](int row) { if (row > 0) calledBack.push_back(n); });
+    EXPECT_TRUE(storedTexts().empty());
+    EXPECT_EQ(store->keptReceivedMessages(), 5u);
+    EXPECT_TRUE(calledBack.empty());
+    EXPECT_EQ(notices.count(StoreNotice::Kind::SavingFails), 1u);
+    EXPECT_NE(notices.lastText().find("the disk is full"), std::string::npos) << notices.lastText();
+    EXPECT_NE(notices.lastText().find(journal().string()), std::string::npos) << notices.lastText();
+
+    // Still full: a retry stores nothing and tells nothing more.
+    testsupport::pumpFor(lumoro::sqlBase::kKeptRetrySeconds + 0.5);
+    EXPECT_TRUE(storedTexts().empty());
+    EXPECT_EQ(notices.count(StoreNotice::Kind::SavingFails), 1u);
+
+    freeTheDisk();
+    // A message that comes now waits behind the kept ones.
+    store->saveReceivedMessage(text(5), [&](int row) { if (row > 0) calledBack.push_back(5); });
+    EXPECT_EQ(storedTexts(), upTo(6));
+    EXPECT_EQ(calledBack, upTo(6));
+    EXPECT_EQ(store->keptReceivedMessages(), 0u);
+    EXPECT_EQ(notices.count(StoreNotice::Kind::SavingWorksAgain), 1u);
+    testsupport::pumpFor(lumoro::sqlBase::kKeptRetrySeconds + 0.5);
+    EXPECT_EQ(storedTexts(), upTo(6));
+}
+
+TEST_F(ReceivedMessageKeepingTest, TheRetryStoresTheKeptMessagesWithoutAnotherMessage) {
+    NoticeRecorder notices;
+    // Writes refused as a read-only or damaged file refuses them.
+    ASSERT_TRUE(store->execSql("CREATE TEMP TRIGGER refuse BEFORE INSERT ON main.MessagesTab "
+                               "BEGIN SELECT RAISE(ABORT, 'attempt to write a readonly database'); END"));
+    for (int n = 0; n < 3; ++n) store->saveReceivedMessage(text(n));
+    EXPECT_EQ(store->keptReceivedMessages(), 3u);
+    ASSERT_TRUE(store->execSql("DROP TRIGGER temp.refuse"));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return store->keptReceivedMessages() == 0; }, 10));
+    EXPECT_EQ(storedTexts(), upTo(3));
+    EXPECT_EQ(notices.count(StoreNotice::Kind::SavingFails), 1u);
+    EXPECT_EQ(notices.count(StoreNotice::Kind::SavingWorksAgain), 1u);
+}
+
+TEST_F(ReceivedMessageKeepingTest, KeptMessagesOutliveARestartAndAreStoredOnceTheAccountSignsIn) {
+    fillTheDisk();
+    for (int n = 0; n < 5; ++n) store->saveReceivedMessage(text(n));
+    ASSERT_EQ(store->keptReceivedMessages(), 5u);
+    store.reset();
+
+    NoticeRecorder notices;
+    store = openStore();
+    EXPECT_EQ(store->keptReceivedMessages(), 5u);
+    EXPECT_TRUE(storedTexts().empty());
+    // Not before the account they came for is signed in.
+    testsupport::pumpFor(0.2);
+    EXPECT_TRUE(storedTexts().empty());
+    store->setUserid(1);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return store->keptReceivedMessages() == 0; }, 10));
+    EXPECT_EQ(storedTexts(), upTo(5));
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT UserId) FROM MessagesTab WHERE UserId = 1"), 1);
+    EXPECT_EQ(notices.count(StoreNotice::Kind::SavingWorksAgain), 1u);
+
+    // Emptied: a third start finds nothing to write again.
+    store.reset();
+    store = openStore();
+    EXPECT_EQ(store->keptReceivedMessages(), 0u);
+}
+
+TEST_F(ReceivedMessageKeepingTest, AJournalRecordCutOrDamagedEndsTheListWithoutHarm) {
+    fillTheDisk();
+    for (int n = 0; n < 3; ++n) store->saveReceivedMessage(text(n));
+    store.reset();
+    // A torn last record: its bytes cut short.
+    const auto size = std::filesystem::file_size(journal());
+    std::string bytes(size, '\0');
+    {
+        std::ifstream in(journal(), std::ios::binary);
+        in.read(bytes.data(), static_cast<std::streamsize>(size));
+    }
+    const size_t end = bytes.find_last_not_of('\0');
+    bytes[end] = static_cast<char>(bytes[end] ^ 0x55);
+    {
+        std::ofstream out(journal(), std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    store = openStore();
+    store->setUserid(1);
+    EXPECT_EQ(store->keptReceivedMessages(), 2u);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return store->keptReceivedMessages() == 0; }, 10));
+    EXPECT_EQ(storedTexts(), upTo(2));
+}
+
+}  // namespace
+}  // namespace storetest
