@@ -31,13 +31,28 @@ include(LumoroPrecompiled)
 include(LumoroLazyLibraries)
 include(LumoroArchives)
 
-# lumoro_library(<target> [DEPS <targets...>] [PRIVATE_DEPS <targets...>] [SOURCES_DIR <dir>])
+# lumoro_library(<target> [DEPS <targets...>] [PRIVATE_DEPS <targets...>] [SOURCES_DIR <dir>]
+#                [SOURCES <paths...>] [EXCLUDE <paths...>])
+# The sources are every C and C++ file under SOURCES_DIR (default src/), or,
+# with SOURCES, the files and folders named (relative to SOURCES_DIR), less
+# those under EXCLUDE. A part of a folder that is built on its own (a parser
+# that its fuzz target links without the rest, docs/fuzz.md) is a library
+# with SOURCES beside the folder's own, which EXCLUDEs the same paths and
+# links it.
 function(lumoro_library target)
-  cmake_parse_arguments(ARG "" "SOURCES_DIR" "DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SOURCES_DIR" "DEPS;PRIVATE_DEPS;SOURCES;EXCLUDE" ${ARGN})
   if(NOT ARG_SOURCES_DIR)
     set(ARG_SOURCES_DIR ${CMAKE_CURRENT_SOURCE_DIR}/src)
   endif()
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${ARG_SOURCES_DIR}/*.cpp ${ARG_SOURCES_DIR}/*.c)
+  if(ARG_SOURCES)
+    _lumoro_sources_under(srcs ${ARG_SOURCES_DIR} ${ARG_SOURCES})
+  else()
+    _lumoro_sources_under(srcs ${ARG_SOURCES_DIR} .)
+  endif()
+  if(ARG_EXCLUDE)
+    _lumoro_sources_under(excluded ${ARG_SOURCES_DIR} ${ARG_EXCLUDE})
+    list(REMOVE_ITEM srcs ${excluded})
+  endif()
   if(NOT srcs)
     message(STATUS "${target}: no sources yet, skipped")
     return()
@@ -51,6 +66,25 @@ function(lumoro_library target)
   target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:C,CXX>:-ffunction-sections>)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   lumoro_unity_build(${target})
+endfunction()
+
+# _lumoro_sources_under(<var> <dir> <paths...>): the C and C++ files among
+# <paths> (relative to <dir>) and under those that are folders.
+function(_lumoro_sources_under var dir)
+  set(found)
+  foreach(path IN LISTS ARGN)
+    cmake_path(ABSOLUTE_PATH path BASE_DIRECTORY ${dir} NORMALIZE OUTPUT_VARIABLE full)
+    string(REGEX REPLACE "/$" "" full "${full}")
+    if(IS_DIRECTORY ${full})
+      file(GLOB_RECURSE files CONFIGURE_DEPENDS ${full}/*.cpp ${full}/*.c)
+      list(APPEND found ${files})
+    elseif(EXISTS ${full})
+      list(APPEND found ${full})
+    else()
+      message(FATAL_ERROR "lumoro_library: ${path} is not under ${dir}")
+    endif()
+  endforeach()
+  set(${var} ${found} PARENT_SCOPE)
 endfunction()
 
 # lumoro_tests(<label> [DEPS <targets...>] [MAIN <target>])
