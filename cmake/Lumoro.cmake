@@ -87,11 +87,12 @@ function(_lumoro_sources_under var dir)
   set(${var} ${found} PARENT_SCOPE)
 endfunction()
 
-# lumoro_tests(<label> [DEPS <targets...>] [MAIN <target>])
+# lumoro_tests(<label> [DEPS <targets...>] [MAIN <target>] [UNITY_MAX_BATCH <n>])
 # One test program per folder, labelled with the folder's name so that
-# `ctest -L <label>` runs just that folder's tests.
+# `ctest -L <label>` runs just that folder's tests. UNITY_MAX_BATCH: at most
+# n files in a unity batch, for a folder whose test files are each heavy.
 function(lumoro_tests label)
-  cmake_parse_arguments(ARG "" "MAIN;TIMEOUT" "DEPS;SERIAL" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAIN;TIMEOUT;UNITY_MAX_BATCH" "DEPS;SERIAL" ${ARGN})
   if(NOT ARG_MAIN)
     set(ARG_MAIN lumoro_test_main)
   endif()
@@ -107,7 +108,7 @@ function(lumoro_tests label)
   add_executable(${exe} ${srcs})
   target_link_libraries(${exe} PRIVATE ${ARG_DEPS} ${ARG_MAIN} lumoro_testsupport GTest::gtest GTest::gmock)
   target_compile_options(${exe} PRIVATE ${LUMORO_WARNINGS})
-  lumoro_unity_build(${exe})
+  lumoro_unity_build(${exe} MAX_BATCH "${ARG_UNITY_MAX_BATCH}")
   target_compile_definitions(${exe} PRIVATE
     LUMORO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
     LUMORO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
@@ -132,4 +133,16 @@ function(lumoro_tests label)
     file(WRITE ${serial_file} "set_tests_properties(${ARG_SERIAL} PROPERTIES RUN_SERIAL TRUE)\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${serial_file})
   endif()
+endfunction()
+
+# lumoro_test_needs(<test program> <programs...>): programs the tests run
+# (the application, the demo, a peer of ours). They are built before the
+# test program links, but its files compile without waiting for them: the
+# dependency is the link step's alone (LINK_DEPENDS on their files; the
+# build uses Ninja), where add_dependencies would hold every file of the
+# test program until, say, the whole application had linked.
+function(lumoro_test_needs exe)
+  foreach(program IN LISTS ARGN)
+    set_property(TARGET ${exe} APPEND PROPERTY LINK_DEPENDS $<TARGET_FILE:${program}>)
+  endforeach()
 endfunction()
