@@ -31,13 +31,28 @@ include(LumoroPrecompiled)
 include(LumoroLazyLibraries)
 include(LumoroArchives)
 
-# lumoro_library(<target> [DEPS <targets...>] [PRIVATE_DEPS <targets...>] [SOURCES_DIR <dir>])
+# lumoro_library(<target> [DEPS <targets...>] [PRIVATE_DEPS <targets...>] [SOURCES_DIR <dir>]
+#                [SOURCES <paths...>] [EXCLUDE <paths...>])
+# The sources are every C and C++ file under SOURCES_DIR (default src/), or,
+# with SOURCES, the files and folders named (relative to SOURCES_DIR), less
+# those under EXCLUDE. A part of a folder that is built on its own (a parser
+# that its fuzz target links without the rest, docs/fuzz.md) is a library
+# with SOURCES beside the folder's own, which EXCLUDEs the same paths and
+# links it.
 function(lumoro_library target)
-  cmake_parse_arguments(ARG "" "SOURCES_DIR" "DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SOURCES_DIR" "DEPS;PRIVATE_DEPS;SOURCES;EXCLUDE" ${ARGN})
   if(NOT ARG_SOURCES_DIR)
     set(ARG_SOURCES_DIR ${CMAKE_CURRENT_SOURCE_DIR}/src)
   endif()
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${ARG_SOURCES_DIR}/*.cpp ${ARG_SOURCES_DIR}/*.c)
+  if(ARG_SOURCES)
+    _lumoro_sources_under(srcs ${ARG_SOURCES_DIR} ${ARG_SOURCES})
+  else()
+    _lumoro_sources_under(srcs ${ARG_SOURCES_DIR} .)
+  endif()
+  if(ARG_EXCLUDE)
+    _lumoro_sources_under(excluded ${ARG_SOURCES_DIR} ${ARG_EXCLUDE})
+    list(REMOVE_ITEM srcs ${excluded})
+  endif()
   if(NOT srcs)
     message(STATUS "${target}: no sources yet, skipped")
     return()
@@ -53,11 +68,31 @@ function(lumoro_library target)
   lumoro_unity_build(${target})
 endfunction()
 
-# lumoro_tests(<label> [DEPS <targets...>] [MAIN <target>])
+# _lumoro_sources_under(<var> <dir> <paths...>): the C and C++ files among
+# <paths> (relative to <dir>) and under those that are folders.
+function(_lumoro_sources_under var dir)
+  set(found)
+  foreach(path IN LISTS ARGN)
+    cmake_path(ABSOLUTE_PATH path BASE_DIRECTORY ${dir} NORMALIZE OUTPUT_VARIABLE full)
+    string(REGEX REPLACE "/$" "" full "${full}")
+    if(IS_DIRECTORY ${full})
+      file(GLOB_RECURSE files CONFIGURE_DEPENDS ${full}/*.cpp ${full}/*.c)
+      list(APPEND found ${files})
+    elseif(EXISTS ${full})
+      list(APPEND found ${full})
+    else()
+      message(FATAL_ERROR "lumoro_library: ${path} is not under ${dir}")
+    endif()
+  endforeach()
+  set(${var} ${found} PARENT_SCOPE)
+endfunction()
+
+# lumoro_tests(<label> [DEPS <targets...>] [MAIN <target>] [UNITY_MAX_BATCH <n>])
 # One test program per folder, labelled with the folder's name so that
-# `ctest -L <label>` runs just that folder's tests.
+# `ctest -L <label>` runs just that folder's tests. UNITY_MAX_BATCH: at most
+# n files in a unity batch, for a folder whose test files are each heavy.
 function(lumoro_tests label)
-  cmake_parse_arguments(ARG "" "MAIN;TIMEOUT" "DEPS;SERIAL" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAIN;TIMEOUT;UNITY_MAX_BATCH" "DEPS;SERIAL" ${ARGN})
   if(NOT ARG_MAIN)
     set(ARG_MAIN lumoro_test_main)
   endif()
@@ -73,7 +108,7 @@ function(lumoro_tests label)
   add_executable(${exe} ${srcs})
   target_link_libraries(${exe} PRIVATE ${ARG_DEPS} ${ARG_MAIN} lumoro_testsupport GTest::gtest GTest::gmock)
   target_compile_options(${exe} PRIVATE ${LUMORO_WARNINGS})
-  lumoro_unity_build(${exe})
+  lumoro_unity_build(${exe} MAX_BATCH "${ARG_UNITY_MAX_BATCH}")
   target_compile_definitions(${exe} PRIVATE
     LUMORO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
     LUMORO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
@@ -98,4 +133,16 @@ function(lumoro_tests label)
     file(WRITE ${serial_file} "set_tests_properties(${ARG_SERIAL} PROPERTIES RUN_SERIAL TRUE)\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${serial_file})
   endif()
+endfunction()
+
+# lumoro_test_needs(<test program> <programs...>): programs the tests run
+# (the application, the demo, a peer of ours). They are built before the
+# test program links, but its files compile without waiting for them: the
+# dependency is the link step's alone (LINK_DEPENDS on their files; the
+# build uses Ninja), where add_dependencies would hold every file of the
+# test program until, say, the whole application had linked.
+function(lumoro_test_needs exe)
+  foreach(program IN LISTS ARGN)
+    set_property(TARGET ${exe} APPEND PROPERTY LINK_DEPENDS $<TARGET_FILE:${program}>)
+  endforeach()
 endfunction()

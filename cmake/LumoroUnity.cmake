@@ -26,17 +26,24 @@
 option(LUMORO_UNITY_BUILD "Compile the sources of each library and test program in batches (unity build)" ON)
 set(LUMORO_UNITY_BATCH_SIZE 8 CACHE STRING "Average number of source files per unity batch")
 
-# lumoro_unity_build(<target>): batches for the C and C++ sources the target
-# has now; sources added later are compiled alone.
+# lumoro_unity_build(<target> [MAX_BATCH <n>]): batches for the C and C++
+# sources the target has now; sources added later are compiled alone.
+# MAX_BATCH (default twice LUMORO_UNITY_BATCH_SIZE) caps a batch, for a
+# target whose files are each heavy (process tests, fixtures of whole
+# screens): a batch of sixteen of them was a unit the build waited for.
 function(lumoro_unity_build target)
   if(NOT LUMORO_UNITY_BUILD)
     return()
   endif()
+  cmake_parse_arguments(ARG "" "MAX_BATCH" "" ${ARGN})
   math(EXPR min_size "${LUMORO_UNITY_BATCH_SIZE} / 2")
   if(min_size LESS 1)
     set(min_size 1)
   endif()
   math(EXPR max_size "${LUMORO_UNITY_BATCH_SIZE} * 2")
+  if(ARG_MAX_BATCH AND ARG_MAX_BATCH LESS max_size AND ARG_MAX_BATCH GREATER_EQUAL min_size)
+    set(max_size ${ARG_MAX_BATCH})
+  endif()
   # Past min_size files, a file starts a new batch when its hash is 0 modulo
   # `divisor`: batches average about LUMORO_UNITY_BATCH_SIZE files.
   math(EXPR divisor "${LUMORO_UNITY_BATCH_SIZE} - ${min_size}")

@@ -33,3 +33,43 @@ report_free_disk() {
     echo "warning: less than 6 GB free; the build may run out of disk" >&2
   fi
 }
+
+# The phases of a CI run: install, fuzz build, fuzz runs, test build, tests.
+# `lumoro_phase NAME` ends the open phase, if any, and opens NAME;
+# `lumoro_phase_end` ends it. A phase still open when the script exits ends
+# with the script's exit status. A phase that fails is named on standard
+# error, so a failed run says where it stopped. With LUMORO_PHASE_LOG set
+# (scripts/ci-time), each phase appends a line to that file:
+#   NAME <tab> EXIT STATUS <tab> WALL SECONDS <tab> CPU SECONDS
+# where the CPU time is user + system of every process the script ran and
+# waited for during the phase.
+lumoro_phase() {
+  lumoro_phase_end
+  _lumoro_phase_name="$1"
+  _lumoro_phase_wall="$(date +%s.%N)"
+  _lumoro_phase_cpu="$(_lumoro_cpu_seconds)"
+  trap '_lumoro_phase_close $?' EXIT
+}
+
+lumoro_phase_end() { _lumoro_phase_close 0; }
+
+_lumoro_phase_close() {
+  local status="$1"
+  [ -n "${_lumoro_phase_name:-}" ] || return 0
+  if [ "$status" != 0 ]; then
+    echo "ci: the $_lumoro_phase_name phase failed (exit status $status)" >&2
+  fi
+  if [ -n "${LUMORO_PHASE_LOG:-}" ]; then
+    local wall cpu
+    wall="$(awk -v a="$_lumoro_phase_wall" -v b="$(date +%s.%N)" 'BEGIN {printf "%.1f", b - a}')"
+    cpu="$(awk -v a="$_lumoro_phase_cpu" -v b="$(_lumoro_cpu_seconds)" 'BEGIN {printf "%.1f", b - a}')"
+    printf '%s\t%s\t%s\t%s\n' "$_lumoro_phase_name" "$status" "$wall" "$cpu" >>"$LUMORO_PHASE_LOG"
+  fi
+  _lumoro_phase_name=""
+}
+
+# User + system seconds of this shell and of the processes it has waited for.
+_lumoro_cpu_seconds() {
+  sed 's/.*) //' "/proc/$$/stat" |
+    awk -v tick="$(getconf CLK_TCK)" '{printf "%.2f", ($12 + $13 + $14 + $15) / tick}'
+}

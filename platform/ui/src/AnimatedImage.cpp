@@ -1,38 +1,16 @@
+// The listing half of the animated image (structure, delays, size), which
+// needs no toolkit: it is built with the GIF walker as a library of its own
+// (plat_ui_gif), which the fuzz target of the GIF structure links alone. The
+// frames are decoded in AnimatedImageFrames.cpp, part of plat_ui.
 #include "platform/ui/AnimatedImage.h"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImageReader>
 #include <algorithm>
 #include <cstdio>
 
-#include "Backend.h"
 #include "GifStructure.h"
 #include "platform/core/Log.h"
 
 namespace plat {
-
-struct AnimatedImage::Decoder {
-    QByteArray bytes;
-    QBuffer buffer;
-    QImageReader reader;
-
-    explicit Decoder(const std::string& data) : bytes(QByteArray::fromRawData(data.data(), qsizetype(data.size()))) {
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        reader.setDevice(&buffer);
-        readGif();
-    }
-    // Reads the frames from the file itself, as they are asked for.
-    explicit Decoder(const std::filesystem::path& file) {
-        reader.setFileName(QString::fromStdString(file.string()));
-        readGif();
-    }
-    void readGif() {
-        reader.setFormat("gif");
-        reader.setDecideFormatFromContent(false);
-    }
-};
 
 namespace {
 
@@ -125,44 +103,6 @@ Size AnimatedImage::size() const {
 uint64_t AnimatedImage::decodeCount() const {
     std::lock_guard lock(mutex_);
     return decodes_;
-}
-
-ImagePtr AnimatedImage::frameAtIndex(size_t index) {
-    std::lock_guard lock(mutex_);
-    if (index >= delays_.size()) return nullptr;
-    if (lastFrame_ && nextIndex_ == index + 1) return lastFrame_;
-    if (!decoder_ || index < nextIndex_) restartDecoder();
-    return decodeUpTo(index);
-}
-
-void AnimatedImage::restartDecoder() {
-    decoder_ = file_.empty() ? std::make_unique<Decoder>(data_) : std::make_unique<Decoder>(file_);
-    nextIndex_ = 0;
-    lastFrame_.reset();
-}
-
-ImagePtr AnimatedImage::decodeUpTo(size_t index) {
-    while (nextIndex_ <= index) {
-        QImage frame = decoder_->reader.read();
-        if (frame.isNull()) {
-            abandon(decoder_->reader.errorString().toUtf8().constData());
-            return nullptr;
-        }
-        ++decodes_;
-        auto image = std::make_shared<Image>();
-        image->impl().image = frame.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        lastFrame_ = std::move(image);
-        ++nextIndex_;
-    }
-    return lastFrame_;
-}
-
-void AnimatedImage::abandon(const char* reason) {
-    LUM_LOG_ERROR("frame %zu of %zu does not decode (%s): the animation stops", nextIndex_, delays_.size(), reason);
-    delays_.clear();
-    decoder_.reset();
-    lastFrame_.reset();
-    nextIndex_ = 0;
 }
 
 }  // namespace plat

@@ -74,7 +74,9 @@ private:
     std::vector<double> delays_;
     uint64_t loopCount_ = 0;
     Size size_;
-    std::unique_ptr<Decoder> decoder_;
+    // Deleted through the function it was made with, so that an image
+    // whose frames were never decoded needs no decoder code to go.
+    std::unique_ptr<Decoder, void (*)(Decoder*)> decoder_{nullptr, nullptr};
     size_t nextIndex_ = 0;  // the frame the decoder reads next
     ImagePtr lastFrame_;    // the frame at nextIndex_ - 1
     uint64_t decodes_ = 0;
