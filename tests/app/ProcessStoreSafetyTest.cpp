@@ -195,7 +195,7 @@ TEST_F(ProcessStoreSafetyTest, TextsThatComeWhileTheDiskIsFullAreStoredOnceThere
         EXPECT_TRUE(closeAlertWithReturn("Messages are saved again")) << app.log();
         const auto stored = storedIds(home, "full-");
         EXPECT_EQ(stored.size(), 6u);
-        EXPECT_EQ(onlyThoseOf(stored, "full-push-"), numbered("full-push-", 3));
+        EXPECT_EQ(onlyThoseOf(stored, "full-push-"), numbered("full-push-", 3)) << app.log();
         EXPECT_EQ(onlyThoseOf(stored, "full-sip-"), numbered("full-sip-", 3));
 
         // Full again, and the program ends before there is room.
