@@ -205,7 +205,7 @@ TEST_F(ProcessStoreSafetyTest, TextsThatComeWhileTheDiskIsFullAreStoredOnceThere
         EXPECT_EQ(stored.size(), 6u);
         // Each pushed text once; their order is not checked here: under a
         // loaded parallel run they were seen stored out of order, an open fault.
-        EXPECT_EQ(sorted(onlyThoseOf(stored, "full-push-")), numbered("full-push-", 3));
+        EXPECT_EQ(sorted(onlyThoseOf(stored, "full-push-")), numbered("full-push-", 3)) << app.log();
         EXPECT_EQ(onlyThoseOf(stored, "full-sip-"), numbered("full-sip-", 3));
 
         // Full again, and the program ends before there is room.
