@@ -284,6 +284,7 @@ TEST_F(ProcessStoreSafetyTest, ADamagedStoreIsSetAsideUnchangedAndTheUserToldWhe
     Home home;
     const fs::path data = home.dir / ".local/share";
     makeStoreWithTexts(data, 60, "old-");
+    home.setting(R"({"control.port": 0})");  // no other run's port, no alert of a taken one
     const int page = std::atoi(
         testsupport::runCommand("sqlite3 '" + storeFile(home).string() +
                                 "' \"SELECT pageno FROM dbstat WHERE name = 'MessagesTab' AND pagetype = 'leaf' LIMIT 1\"")
@@ -311,6 +312,7 @@ TEST_F(ProcessStoreSafetyTest, AWriteAheadLogOfAnotherStoreIsMovedAsideAndTheHis
     Home home;
     const fs::path data = home.dir / ".local/share";
     makeStoreWithTexts(data, 40, "own-");
+    home.setting(R"({"control.port": 0})");  // no other run's port, no alert of a taken one
     testsupport::TempDir elsewhere;
     std::unique_ptr<lumoro::sqlBase> other;
     makeStoreWithTexts(elsewhere.path(), 5, "foreign-", &other);
