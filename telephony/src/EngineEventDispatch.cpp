@@ -327,6 +327,7 @@ void registrationStatus(phoneCallCenter& center, const char* const* p) {
         onMain(center, [](phoneCallCenter& self) {
             auto& state = TelephonyInternals::of(self);
             state.lastRegisterSuccess = state.now();
+            self.sendMessagesFailedWhileAway();
         });
     }
 }
