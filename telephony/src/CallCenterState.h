@@ -42,6 +42,10 @@ struct phoneCallCenter::Impl {
     std::vector<std::shared_ptr<lumMessageRecord>> sending;
     // One-to-one posts, one at a time per conversation (by its remote id).
     OrderedPosts posts;
+    // Stored rows of one-to-one texts whose post never reached the service
+    // (no answer at all, not a refusal), oldest first: posted again once the
+    // service or the registrar answers again.
+    std::vector<int32_t> failedWhileAway;
     // Calls this user placed with the purpose header: their peers may steer.
     std::vector<std::pair<int32_t, std::string>> remoteSessionPeers;
     std::vector<std::string> agentDeskNumbers;

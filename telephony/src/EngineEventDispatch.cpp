@@ -343,6 +343,7 @@ void registrationStatus(phoneCallCenter& center, const char* const* p) {
             auto& state = TelephonyInternals::of(self);
             state.lastRegisterSuccess = state.now();
             proxy_trust::forget(self);
+            self.sendMessagesFailedWhileAway();
         });
     }
 }

@@ -69,7 +69,10 @@ void forcedLogout(phoneCallCenter& center, const lumMessage& message) {
 
 }  // namespace
 
-void phoneCallCenter::SRWebSocketDidOpen() { LUM_LOG_RAW(plat::log::Level::Info, "开启成功"); }
+void phoneCallCenter::SRWebSocketDidOpen() {
+    LUM_LOG_RAW(plat::log::Level::Info, "开启成功");
+    sendMessagesFailedWhileAway();
+}
 
 std::optional<plat::Value> phoneCallCenter::convertjsonStringToDict(const std::optional<std::string>& text) {
     if (!text) return std::nullopt;

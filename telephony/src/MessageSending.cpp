@@ -2,9 +2,12 @@
 // list, posted to the instant-messaging service; the service's answer marks
 // the row delivered or failed and ends the record's stay in the list. Rows
 // an earlier run posted but never saw answered are posted again once this
-// run can send, and settled by that answer.
+// run can send, and settled by that answer. Rows whose post found no
+// service are posted again, once, when it is back (the push socket opens
+// again, or the registrar answers); a refused text waits for the user.
 
 #include <algorithm>
+#include <utility>
 
 #include "CallCenterState.h"
 #include "platform/core/Log.h"
@@ -37,6 +40,16 @@ void postCompleted(phoneCallCenter& center, const std::shared_ptr<lumMessageReco
                                              {"calllid", record->callid}}));
 }
 
+void keepForTheServiceBack(phoneCallCenter& center, int32_t rowId) {
+    if (rowId <= 0) return;
+    auto& impl = TelephonyInternals::of(center);
+    std::lock_guard guard(impl.listMutex);
+    auto& rows = impl.failedWhileAway;
+    // Kept in row order, the order the texts were written in.
+    const auto at = std::lower_bound(rows.begin(), rows.end(), rowId);
+    if (at == rows.end() || *at != rowId) rows.insert(at, rowId);
+}
+
 // Lists the stored record as sending and posts it once the posts before it
 // to the same conversation are answered: posted side by side, texts written
 // one after another could reach the service, and so the peer, in another
@@ -66,10 +79,17 @@ void postStored(phoneCallCenter& center, const std::shared_ptr<lumMessageRecord>
                     LUM_LOG_WARN("The service did not accept message %d to %s: %s", record->ID,
                                  record->contact.c_str(),
                                  error ? error->message.c_str() : plat::writeJson(reply).c_str());
+                if (error) keepForTheServiceBack(*self, record->ID);
                 postCompleted(*self, record, accepted);
                 done();
             });
     });
+}
+
+std::vector<int32_t> takeFailedWhileAway(phoneCallCenter& center) {
+    auto& impl = TelephonyInternals::of(center);
+    std::lock_guard guard(impl.listMutex);
+    return std::exchange(impl.failedWhileAway, {});
 }
 
 bool isSending(const phoneCallCenter::Impl& impl, int32_t rowId) {
@@ -115,6 +135,29 @@ void phoneCallCenter::sendUnansweredMessages() {
         LUM_LOG_INFO("Message %d to %s was never answered: it is posted again", row.ID, row.contact.c_str());
         auto record = std::make_shared<lumMessageRecord>(std::move(row));
         record->callid = own;
+        postStored(*this, record, own, record->remoteUuid.empty() ? record->contact : record->remoteUuid);
+    }
+}
+
+void phoneCallCenter::sendMessagesFailedWhileAway() {
+    if (!impl_->uacSetup || !impl_->context.store) return;
+    const std::vector<int32_t> rows = takeFailedWhileAway(*this);
+    if (rows.empty()) return;
+    const std::string own = impl_->ownNumber();
+    for (const int32_t rowId : rows) {
+        std::optional<lumMessageRecord> row = impl_->context.store->getMessageByID(rowId);
+        // Deleted, or sent again by the user in the meantime: nothing is due.
+        if (!row || row->msgState != kStateFailed || isSending(*impl_, rowId)) continue;
+        LUM_LOG_INFO("Message %d to %s failed while the service was away: it is posted again", rowId,
+                     row->contact.c_str());
+        auto record = std::make_shared<lumMessageRecord>(std::move(*row));
+        record->callid = own;
+        record->msgState = kStatePending;
+        impl_->context.store->updateSendMessageState(rowId, kStatePending);
+        postDefault(ONMESSAGESTATUS, userInfoOf({{"status", kStatePending},
+                                                 {"id", rowId},
+                                                 {"contact", record->contact},
+                                                 {"calllid", own}}));
         postStored(*this, record, own, record->remoteUuid.empty() ? record->contact : record->remoteUuid);
     }
 }

@@ -214,6 +214,11 @@ bool phoneCallCenter::tearDownSip() {
         std::lock_guard guard(TelephonyInternals::of(*this).probeMutex);
         TelephonyInternals::of(*this).secondaryCodes.clear();
     }
+    {
+        // What failed for this account is not posted for the next one.
+        std::lock_guard guard(impl_->listMutex);
+        impl_->failedWhileAway.clear();
+    }
     if (!impl_->uacSetup) return true;
     stopOnvif();
     // The engine refuses to stop while a call is live: the calls end first.

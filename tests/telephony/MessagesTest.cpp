@@ -266,6 +266,62 @@ TEST_F(MessagesTest, ARowAnEarlierRunLeftWaitingIsPostedAgainAtSetUpAndSettledBy
     EXPECT_EQ(service.requestsTo("POST", "/v1.4/instant/messaging").size(), 1u) << "nothing is left to settle";
 }
 
+// Texts whose post found no service are posted again, once and in order,
+// when the push socket opens again; a post that fails again keeps its row
+// failed for the next opening. A text the service refused is left to the user.
+TEST_F(MessagesTest, TextsThatFoundNoServiceArePostedOnceInOrderWhenThePushSocketOpens) {
+    ASSERT_TRUE(setUpOnUdp());
+    const std::string route = "/v1.4/instant/messaging";
+    auto posted = [&] {
+        std::vector<std::string> words;
+        for (const auto& request : service.requestsTo("POST", route)) {
+            const auto wire = plat::readJson(
+                lumoro::textFromBase64String(request.json().value("message", "")).value_or(""));
+            words.push_back(wire ? wire->at("message").value("msg_content", "") : "");
+        }
+        return words;
+    };
+    auto settled = [&](const std::vector<int32_t>& rows, int32_t state) {
+        return uitest::pumpUntil([&] {
+            if (!center->sendingMsgArray().empty()) return false;
+            for (int32_t row : rows)
+                if (store->getMessageByID(row)->msgState != state) return false;
+            return true;
+        }, 10);
+    };
+    auto send = [&](const std::string& words) {
+        const std::string text = messageJson({{"msg_type", "0"}, {"msg_content", words}, {"local_msg_id", words}});
+        return center->sendMsgToPhone("bob", "alice", "bob-uuid", text, 0)->ID;
+    };
+    auto socketOpens = [] { NotificationCenter::defaultCenter().post(lumoro::kWebSocketDidOpenNote); };
+
+    service.reply("POST", route, testsupport::Reply::json({{"response", {{"status", "refused"}}}}));
+    const int32_t refused = send("refused");
+    ASSERT_TRUE(settled({refused}, 4));
+    service.reply("POST", route, testsupport::Reply::closedConnection());
+    const int32_t first = send("first away");
+    const int32_t second = send("second away");
+    ASSERT_TRUE(settled({first, second}, 4));
+    ASSERT_EQ(posted().size(), 3u);
+
+    // Opened while the service still fails: both go again, and stay failed.
+    socketOpens();
+    ASSERT_TRUE(uitest::pumpUntil([&] { return posted().size() == 5; }, 10)) << posted().size();
+    ASSERT_TRUE(settled({first, second}, 4));
+    EXPECT_NE(store->getMessageByID(first)->content.find("first away"), std::string::npos) << "the text is kept";
+
+    service.reply("POST", route, testsupport::Reply::json({{"response", {{"status", "ok"}}}}));
+    socketOpens();
+    ASSERT_TRUE(settled({first, second}, 2));
+    EXPECT_EQ(posted(), (std::vector<std::string>{"refused", "first away", "second away", "first away",
+                                                  "second away", "first away", "second away"}));
+    EXPECT_EQ(store->getMessageByID(refused)->msgState, 4) << "a refusal is the user's to send again";
+
+    socketOpens();
+    uitest::pumpFor(0.3);
+    EXPECT_EQ(posted().size(), 7u) << "a delivered text is not posted again";
+}
+
 TEST_F(MessagesTest, BadBodiesAreLoggedAndDroppedWithoutLosingWhatIsStored) {
     ASSERT_TRUE(setUpOnUdp());
     PostCounter received(Notification::center(), lumoro::MESSAGE_RECEIVE_EVENT);

@@ -302,6 +302,10 @@ public:
     // posted again, with the same content, and settled by the answer as
     // above. Runs once the agent is set up; rows being sent now are left alone.
     void sendUnansweredMessages();
+    // Posts again, once and in order, the texts of this run whose post found
+    // no service; called when the push socket opens and when the registrar
+    // answers. A post that fails again keeps its row failed for the next time.
+    void sendMessagesFailedWhileAway();
 
     // ---- Notices and alerts -----------------------------------------------------
     void showNotification(const std::optional<std::string>& number, const std::optional<std::string>& content);

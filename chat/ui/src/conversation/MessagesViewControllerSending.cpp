@@ -198,11 +198,19 @@ void MessagesViewController::messageStatusNotification(const NotificationEvent& 
             item = found->second.lock();
             self->sendingRows_.erase(found);
         } else {
-            // A row read from the store while it waited (sent by an earlier run).
+            // A row read from the store while it waited (sent by an earlier
+            // run), or a failed one the telephony service posts again now
+            // that the service is back.
+            const bool postedAgain = deliveryOfStoredState(state) == MessageTableItem::Delivery::Sending;
             for (const auto& shown : self->messages_)
-                if (shown->storedRowId() == row && shown->delivery() == MessageTableItem::Delivery::Sending) item = shown;
+                if (shown->storedRowId() == row &&
+                    (shown->delivery() == MessageTableItem::Delivery::Sending ||
+                     (postedAgain && shown->delivery() == MessageTableItem::Delivery::Failed)))
+                    item = shown;
         }
-        if (item) self->setDelivery(item, deliveryOfStoredState(state));
+        if (!item) return;
+        self->setDelivery(item, deliveryOfStoredState(state));
+        if (item->delivery() == MessageTableItem::Delivery::Sending) self->sendingRows_[row] = item;
     });
 }
 
