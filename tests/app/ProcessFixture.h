@@ -32,6 +32,7 @@
 #include "testsupport/Baresip.h"
 #include "testsupport/ChatService.h"
 #include "testsupport/ChildProcess.h"
+#include "testsupport/FreePorts.h"
 #include "testsupport/Kamailio.h"
 #include "testsupport/OrganisationService.h"
 #include "testsupport/TestEnvironment.h"
@@ -46,6 +47,15 @@ namespace apptest {
 namespace fs = std::filesystem;
 
 inline bool hasTool(const std::string& program) { return !testsupport::ChildProcess::find(program).empty(); }
+
+// Two neighbouring TCP ports free on loopback: a demo's control ports (alice's and bob's).
+inline int freeControlPortPair() {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        const int port = testsupport::freeTcpPort();
+        if (port > 0 && port < 65535 && testsupport::tcpPortFree("127.0.0.1", uint16_t(port + 1))) return port;
+    }
+    return 0;
+}
 
 // A private HOME with its XDG folders, as a fresh account has.
 struct Home {
@@ -86,6 +96,10 @@ public:
             // No session bus: an address nothing listens on (an empty one
             // would let the bus library start a bus of its own).
             "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (home.dir / "no-session-bus").string(),
+            // A demo's clients take free control ports, not 8000 and 8001,
+            // which another run may hold (the taken port's alert would stand
+            // over the sign-in); a test that needs given ports names them.
+            "LUMORO_DEMO_CONTROL_PORT=" + std::to_string(freeControlPortPair()),
         };
         for (const auto& entry : extraEnvironment) spec.environment.push_back(entry);
         spec.logFile = home.dir / ("run-" + std::to_string(++counter_) + ".log");

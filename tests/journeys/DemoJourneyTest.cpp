@@ -255,15 +255,6 @@ std::vector<DocumentedExample> controlDocumentExamples() {
     return examples;
 }
 
-// Two neighbouring TCP ports free on loopback: alice's control port and bob's.
-int freeControlPortPair() {
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        const int port = testsupport::freeTcpPort();
-        if (port > 0 && port < 65535 && testsupport::tcpPortFree("127.0.0.1", uint16_t(port + 1))) return port;
-    }
-    return 0;
-}
-
 std::string withPorts(std::string command, int alices, int bobs) {
     for (const auto& [written, port] : {std::pair<std::string, int>{"127.0.0.1:8000", alices}, {"127.0.0.1:8001", bobs}})
         for (size_t at; (at = command.find(written)) != std::string::npos;)
