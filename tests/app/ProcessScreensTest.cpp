@@ -100,8 +100,7 @@ TEST_F(ProcessScreensTest, TheSettingsCommandOpensTheSettingsWindowAndItsChangeO
         }, 10)) << "the click did not reach the check box";
         x.screenshot(shots() + "/process-settings-changed.png");
         clickMainWindow(kRightPaneX, kRightPaneY);
-        runCommand(x.env() + "xdotool key ctrl+q");
-        EXPECT_EQ(app.wait(), 0) << app.log();
+        EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
     }
     AppRun again(LUMORO_APP_PATH, {}, home, x.display());
     ASSERT_TRUE(again.waitForLog("main window shown")) << again.log();
@@ -143,8 +142,7 @@ TEST_F(ProcessScreensTest, ACallWithABaresipFarEndLeadsTheCallsTabWhichListsTheN
         ASSERT_TRUE(app.waitForLog("call history: 1 rows", 10)) << app.log();
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         x.screenshot(shots() + "/process-calls-tab.png");
-        runCommand(x.env() + "xdotool key ctrl+q");
-        EXPECT_EQ(app.wait(), 0) << app.log();
+        EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
     }
 
     // 35 more calls of the account, older than the first.

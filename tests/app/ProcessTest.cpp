@@ -201,8 +201,7 @@ TEST_F(ProcessTest, DemoSignInAsANewUserWouldAndQuitStopsTheServers) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     x.screenshot(shots() + "/demo-main-window.png");
 
-    testsupport::runCommand(x.env() + "xdotool key ctrl+q");
-    EXPECT_EQ(demo.wait(30), 0) << demo.log();
+    EXPECT_EQ(quitWithCtrlQ(demo), 0) << demo.log();
     EXPECT_NE(demo.log().find("demo servers stopped; lumoro-phone exited with status 0"), std::string::npos);
     EXPECT_NE(::kill(kamailio, 0), 0);
 }
@@ -234,8 +233,7 @@ TEST_F(ProcessTest, MainWindowComesBackWhereItWasAfterARestart) {
             const auto saver = lumoro::SVWindowArchiver::find(lumoro::MainWindow::kSaverName, defaults);
             return saver && saver->origin().x == 100;
         }, 10));
-        testsupport::runCommand(x.env() + "xdotool key ctrl+q");
-        EXPECT_EQ(app.wait(), 0) << app.log();
+        EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
     }
     AppRun again(LUMORO_APP_PATH, {}, home, x.display());
     ASSERT_TRUE(again.waitForLog("main window shown")) << again.log();
@@ -370,8 +368,7 @@ TEST_F(ProcessTest, BobsTextsShowInHisConversationOpenedFromTheList) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     x.screenshot(shots() + "/process-conversation-66th.png");
 
-    testsupport::runCommand(x.env() + "xdotool key ctrl+q");
-    EXPECT_EQ(app.wait(30), 0) << app.log();
+    EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
 }
 
 // ---- SIP seen from the far side: the registrar, the history file, bad senders ----
