@@ -108,6 +108,10 @@ function(lumoro_tests label)
   add_executable(${exe} ${srcs})
   target_link_libraries(${exe} PRIVATE ${ARG_DEPS} ${ARG_MAIN} lumoro_testsupport GTest::gtest GTest::gmock)
   target_compile_options(${exe} PRIVATE ${LUMORO_WARNINGS})
+  # The test programs' own files are checks, not what ships: unoptimised
+  # they compile in about two thirds of the time, while the libraries under
+  # test keep the build's optimisation (docs/tests.md).
+  target_compile_options(${exe} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O0>)
   lumoro_unity_build(${exe} MAX_BATCH "${ARG_UNITY_MAX_BATCH}")
   target_compile_definitions(${exe} PRIVATE
     LUMORO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
