@@ -3,7 +3,8 @@
 // "Document" row opens the browser on the service's document list, and a
 // click on a row downloads the document into alice's Downloads folder and
 // hands it to the desktop's file opener (a stand-in xdg-open on the PATH that
-// records what it was given).
+// records what it was given). With no documents the browser shows its empty
+// list, white with the "no results" picture, where a blank grey window showed.
 
 #include <cstdlib>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "ProcessFixture.h"
+#include "ScreenPixels.h"
 
 namespace apptest {
 namespace {
@@ -104,4 +106,49 @@ TEST_F(ProcessTest, DocumentRowOpensTheBrowserAndARowDownloadsAndOpensTheDocumen
     app.stop();
 }
 
+}  // namespace apptest
+
+namespace apptest {
+namespace {
+
+TEST_F(ProcessTest, TheDocumentsBrowserOfAnEmptyListShowsTheNoResultsPictureOnWhite) {
+    if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
+    AliceOrganisation org;
+    ASSERT_TRUE(org.start()) << org.kamailio.error();
+    Home home;
+    useOrganisation(home, *org.organisation);
+    org.service.reply("GET", "/php/GetAllDocuments/7881000001/92",
+                      testsupport::Reply::json({{"response",
+                                                 {{"status", "ok"},
+                                                  {"documents",
+                                                   {{"orgDocuments", plat::Value::array()},
+                                                    {"userDocuments", plat::Value::array()},
+                                                    {"groupsDocuments", plat::Value::array()}}}}}}));
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
+    const auto main = windowGeometry();
+    ASSERT_TRUE(main);
+    clickAt((*main)[0] + kAccountTabX, (*main)[1] + (*main)[3] - kTabStripFromBottom);
+    ASSERT_TRUE(app.waitForLog("account settings shown")) << app.log();
+    clickAt((*main)[0] + 120, (*main)[1] + kDocumentRowY);
+    ASSERT_TRUE(waitFor([&] { return !windowGeometries("^Documents$").empty(); }, 20)) << app.log();
+    ASSERT_TRUE(app.waitForLog("result = ")) << app.log();
+    const auto browser = windowGeometries("^Documents$").front();
+    ASSERT_TRUE(app.waitForLog("the documents list is empty")) << app.log();
+    // The whole window, settled: white, with the "no results" picture in its middle and nothing else.
+    const auto shot = shootSettled("process-documents-browser-empty.png");
+    ASSERT_TRUE(shot);
+    const ScreenRect inside{browser[0] + 2, browser[1] + 2, browser[2] - 4, browser[3] - 4};
+    const plat::Color ground = shot->groundOf(inside);
+    EXPECT_EQ(ground, plat::Color::white(1)) << ground.red * 255 << "," << ground.green * 255 << "," << ground.blue * 255;
+    const ColourArea marked = areaOf(*shot, {inside.x, inside.y, inside.width, inside.height},
+                                     [](double r, double g, double b) { return std::min({r, g, b}) < 200; });
+    EXPECT_GT(marked.count, 1000) << "no picture";
+    EXPECT_NEAR(marked.minX + marked.width() / 2.0, browser[0] + browser[2] / 2.0, 3);
+    EXPECT_NEAR(marked.minY + marked.height() / 2.0, browser[1] + browser[3] / 2.0, 3);
+    EXPECT_LT(marked.width(), 120) << "something besides the picture is drawn";
+    EXPECT_EQ(app.stop(), 0) << app.log();
+}
+
+}  // namespace
 }  // namespace apptest
