@@ -437,6 +437,7 @@ plat::MenuPtr AccountSettingsViewController::AudioP2PMenu() {
     for (const auto& item : kAudioP2PItems) {
         const AudioP2POption option = item.option;
         const std::string title = (current == option ? "\u2713 " : "") + localizedText(item.titleKey);
+        if (current == option) LUM_LOG_INFO("the peer-to-peer menu ticks %s", item.titleKey);
         menu->addItem(menuItemWithTitle(title, [this, option](std::any) {
             if (!context_.store || !context_.api) return logMissing("AccountContext.api", "the audio p2p choice");
             chooseAudioP2P(option, *context_.store, *context_.api);
