@@ -52,24 +52,48 @@ fs::path standInOpener(const fs::path& folder, const fs::path& record) {
     return script;
 }
 
+// The service's document list for alice: the organisation's documents given, none of her own or her groups'.
+void replyDocuments(testsupport::TestService& service, plat::Value organisationDocuments) {
+    service.reply("GET", "/php/GetAllDocuments/7881000001/92",
+                  testsupport::Reply::json({{"response",
+                                             {{"status", "ok"},
+                                              {"documents",
+                                               {{"orgDocuments", std::move(organisationDocuments)},
+                                                {"userDocuments", plat::Value::array()},
+                                                {"groupsDocuments", plat::Value::array()}}}}}}));
+}
+
 }  // namespace
 
-TEST_F(ProcessTest, DocumentRowOpensTheBrowserAndARowDownloadsAndOpensTheDocument) {
+// The account tab's "Document" row, clicked: the browser's window once it has the list.
+class ProcessDocumentsTest : public ProcessTest {
+protected:
+    std::optional<std::array<int, 4>> openBrowser(AppRun& app, testsupport::TestService& service) {
+        const auto main = windowGeometry();
+        if (!main) return std::nullopt;
+        clickAt((*main)[0] + kAccountTabX, (*main)[1] + (*main)[3] - kTabStripFromBottom);
+        EXPECT_TRUE(app.waitForLog("account settings shown")) << app.log();
+        shoot("process-documents-account-tab.png");
+        clickAt((*main)[0] + 120, (*main)[1] + kDocumentRowY);
+        EXPECT_TRUE(app.waitForLog("documentButton")) << app.log();
+        EXPECT_TRUE(service.waitForRequest("GET", "/php/GetAllDocuments/7881000001/92", 20)) << app.log();
+        // The browser's window, titled with the localised "Document".
+        if (!waitFor([&] { return !windowGeometries("^Documents$").empty(); }, 20)) return std::nullopt;
+        EXPECT_TRUE(app.waitForLog("result = ")) << app.log();
+        return windowGeometries("^Documents$").front();
+    }
+};
+
+TEST_F(ProcessDocumentsTest, DocumentRowOpensTheBrowserAndARowDownloadsAndOpensTheDocument) {
     if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
     AliceOrganisation org;
     ASSERT_TRUE(org.start()) << org.kamailio.error();
     Home home;
     useOrganisation(home, *org.organisation);
     const std::string pdf = onePagePdf();
-    org.service.reply("GET", "/php/GetAllDocuments/7881000001/92",
-                      testsupport::Reply::json({{"response",
-                                                 {{"status", "ok"},
-                                                  {"documents",
-                                                   {{"orgDocuments", plat::Value::array({{{"filename", "reports/2016/plan.pdf"},
-                                                                                          {"update_time", "2016-03-01 09:30"},
-                                                                                          {"filesize", 1024}}})},
-                                                    {"userDocuments", plat::Value::array()},
-                                                    {"groupsDocuments", plat::Value::array()}}}}}}));
+    replyDocuments(org.service, plat::Value::array({{{"filename", "reports/2016/plan.pdf"},
+                                                     {"update_time", "2016-03-01 09:30"},
+                                                     {"filesize", 1024}}}));
     org.service.reply("GET", "/web/reports/2016/plan.pdf", testsupport::Reply::text(pdf, "application/pdf"));
     const fs::path opened = home.dir / "opened.txt";
     standInOpener(home.dir / "bin", opened);
@@ -79,19 +103,9 @@ TEST_F(ProcessTest, DocumentRowOpensTheBrowserAndARowDownloadsAndOpensTheDocumen
                 // $HOME/Downloads, not the test program's own.
                 "XDG_DOWNLOAD_DIR=" + (home.dir / "Downloads").string()});
     ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
-
-    const auto main = windowGeometry();
-    ASSERT_TRUE(main);
-    clickAt((*main)[0] + kAccountTabX, (*main)[1] + (*main)[3] - kTabStripFromBottom);
-    ASSERT_TRUE(app.waitForLog("account settings shown")) << app.log();
-    shoot("process-documents-account-tab.png");
-    clickAt((*main)[0] + 120, (*main)[1] + kDocumentRowY);
-    ASSERT_TRUE(app.waitForLog("documentButton")) << app.log();
-    ASSERT_TRUE(org.service.waitForRequest("GET", "/php/GetAllDocuments/7881000001/92", 20)) << app.log();
-    // The browser's window, titled with the localised "Document".
-    ASSERT_TRUE(waitFor([&] { return !windowGeometries("^Documents$").empty(); }, 20)) << app.log();
-    ASSERT_TRUE(app.waitForLog("result = ")) << app.log();
-    const auto browser = windowGeometries("^Documents$").front();
+    const auto shown = openBrowser(app, org.service);
+    ASSERT_TRUE(shown) << app.log();
+    const auto browser = *shown;
     const auto listed = shoot("process-documents-browser.png");
     ASSERT_TRUE(listed);
 
@@ -106,34 +120,18 @@ TEST_F(ProcessTest, DocumentRowOpensTheBrowserAndARowDownloadsAndOpensTheDocumen
     app.stop();
 }
 
-}  // namespace apptest
-
-namespace apptest {
-namespace {
-
-TEST_F(ProcessTest, TheDocumentsBrowserOfAnEmptyListShowsTheNoResultsPictureOnWhite) {
+TEST_F(ProcessDocumentsTest, TheDocumentsBrowserOfAnEmptyListShowsTheNoResultsPictureOnWhite) {
     if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
     AliceOrganisation org;
     ASSERT_TRUE(org.start()) << org.kamailio.error();
     Home home;
     useOrganisation(home, *org.organisation);
-    org.service.reply("GET", "/php/GetAllDocuments/7881000001/92",
-                      testsupport::Reply::json({{"response",
-                                                 {{"status", "ok"},
-                                                  {"documents",
-                                                   {{"orgDocuments", plat::Value::array()},
-                                                    {"userDocuments", plat::Value::array()},
-                                                    {"groupsDocuments", plat::Value::array()}}}}}}));
+    replyDocuments(org.service, plat::Value::array());
     AppRun app(LUMORO_APP_PATH, {}, home, x.display());
     ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
-    const auto main = windowGeometry();
-    ASSERT_TRUE(main);
-    clickAt((*main)[0] + kAccountTabX, (*main)[1] + (*main)[3] - kTabStripFromBottom);
-    ASSERT_TRUE(app.waitForLog("account settings shown")) << app.log();
-    clickAt((*main)[0] + 120, (*main)[1] + kDocumentRowY);
-    ASSERT_TRUE(waitFor([&] { return !windowGeometries("^Documents$").empty(); }, 20)) << app.log();
-    ASSERT_TRUE(app.waitForLog("result = ")) << app.log();
-    const auto browser = windowGeometries("^Documents$").front();
+    const auto opened = openBrowser(app, org.service);
+    ASSERT_TRUE(opened) << app.log();
+    const auto browser = *opened;
     ASSERT_TRUE(app.waitForLog("the documents list is empty")) << app.log();
     // The whole window, settled: white, with the "no results" picture in its middle and nothing else.
     const auto shot = shootSettled("process-documents-browser-empty.png");
@@ -150,5 +148,4 @@ TEST_F(ProcessTest, TheDocumentsBrowserOfAnEmptyListShowsTheNoResultsPictureOnWh
     EXPECT_EQ(app.stop(), 0) << app.log();
 }
 
-}  // namespace
 }  // namespace apptest

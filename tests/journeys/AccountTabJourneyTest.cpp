@@ -42,6 +42,12 @@ protected:
         }, seconds);
         return found;
     }
+    // Alice signs in and opens the account tab: the main window's geometry.
+    void signInToTheAccountTab(AppRun& app, std::array<int, 4>& window) {
+        ASSERT_NO_FATAL_FAILURE(signInWithDirectory(app, kAlice, window));
+        clickInWindow(window, kAccountTabX, window[3] - kTabStripFromBottom);
+        ASSERT_TRUE(app.waitForLog("account settings shown", 10)) << app.log();
+    }
     void scroll(const std::array<int, 4>& window, int button, int clicks) {
         xdotool("mousemove " + std::to_string(window[0] + kRowX) + " " + std::to_string(window[1] + window[3] / 2));
         for (int i = 0; i < clicks; ++i) xdotool("click " + std::to_string(button));
@@ -52,9 +58,7 @@ TEST_F(AccountTabJourneyTest, EveryRowIsReachedAndTheAutoCallPageReadsWholeAndOp
     const auto home = homeFor();
     AppRun app(LUMORO_APP_PATH, {}, *home, x.display());
     std::array<int, 4> window{};
-    ASSERT_NO_FATAL_FAILURE(signInWithDirectory(app, kAlice, window));
-    clickInWindow(window, kAccountTabX, window[3] - kTabStripFromBottom);
-    ASSERT_TRUE(app.waitForLog("account settings shown", 10)) << app.log();
+    ASSERT_NO_FATAL_FAILURE(signInToTheAccountTab(app, window));
 
     // The profile editor shows her names, not her number.
     clickInWindow(window, kRowX, kEditProfileRowY);
@@ -129,9 +133,7 @@ TEST_F(AccountTabJourneyTest, ThePeerToPeerMenuTicksTheCurrentChoice) {
     const auto home = homeFor();
     AppRun app(LUMORO_APP_PATH, {}, *home, x.display());
     std::array<int, 4> window{};
-    ASSERT_NO_FATAL_FAILURE(signInWithDirectory(app, kAlice, window));
-    clickInWindow(window, kAccountTabX, window[3] - kTabStripFromBottom);
-    ASSERT_TRUE(app.waitForLog("account settings shown", 10)) << app.log();
+    ASSERT_NO_FATAL_FAILURE(signInToTheAccountTab(app, window));
     clickInWindow(window, kRowX, kPeerToPeerRowY);
     ASSERT_TRUE(app.waitForLog("the peer-to-peer menu ticks Close", 10)) << app.log();
     ASSERT_TRUE(shootSettled("journey-p2p-menu-off.png"));

@@ -23,10 +23,7 @@ TEST_F(JourneyTest, TheAddContactFormOpensBesideTheContactsListAndLeavesItsRowsC
     AppRun alice(LUMORO_APP_PATH, {}, *home, x.display());
     std::array<int, 4> window{};
     ASSERT_NO_FATAL_FAILURE(signInWithDirectory(alice, kAlice, window));
-    ASSERT_TRUE(waitFor([&] {
-        clickInWindow(window, kContactsTabX, window[3] - kTabStripFromBottom);
-        return alice.waitForLog("6 users: Alice Able", 3);
-    }, 20)) << alice.log();
+    ASSERT_TRUE(showContactsOn(x, alice, window, "6 users: Alice Able")) << alice.log();
 
     std::optional<std::array<int, 4>> form;
     ASSERT_TRUE(waitFor([&] {

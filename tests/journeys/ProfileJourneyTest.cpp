@@ -64,12 +64,7 @@ protected:
                                                              const std::vector<plat::Color>& before,
                                                              std::chrono::steady_clock::time_point since,
                                                              const std::string& shot, double seconds = 10) {
-        const std::string listed = "6 users: " + name;
-        const bool logged = waitFor([&] {
-            clickOn(screen, window, kMessagesTabX, window[3] - kTabStripFromBottom);
-            clickOn(screen, window, kContactsTabX, window[3] - kTabStripFromBottom);
-            return bob.waitForLog(listed, 2);
-        }, seconds);
+        const bool logged = showContactsOn(screen, bob, window, "6 users: " + name, seconds);
         EXPECT_TRUE(logged) << "bob's contacts list\n" << bob.log();
         std::optional<std::vector<plat::Color>> drawn, previous;
         const bool redrawn = logged && waitFor([&] {
@@ -106,15 +101,8 @@ TEST_F(ProfileJourneyTest, BobsEditedNamesStayInHisFormAndReachAlicesContactsOnH
     AppRun alice(LUMORO_APP_PATH, {}, *aliceHome, aliceScreen.display());
     std::array<int, 4> aliceWindow{};
     ASSERT_NO_FATAL_FAILURE(signInWithDirectoryOn(aliceScreen, alice, kAlice, aliceWindow));
-    const auto showContacts = [&] {
-        clickOn(aliceScreen, aliceWindow, kMessagesTabX, aliceWindow[3] - kTabStripFromBottom);
-        clickOn(aliceScreen, aliceWindow, kContactsTabX, aliceWindow[3] - kTabStripFromBottom);
-    };
     const std::string before = "6 users: Alice Able, Bob Builder, Carol Cook, Dave Dyer, Erin Eames";
-    ASSERT_TRUE(waitFor([&] {
-        showContacts();
-        return alice.waitForLog(before, 3);
-    }, 20)) << alice.log();
+    ASSERT_TRUE(showContactsOn(aliceScreen, alice, aliceWindow, before)) << alice.log();
 
     const auto bobHome = homeFor();
     AppRun bob(LUMORO_APP_PATH, {}, *bobHome, x.display());
@@ -143,8 +131,9 @@ TEST_F(ProfileJourneyTest, BobsEditedNamesStayInHisFormAndReachAlicesContactsOnH
     ASSERT_TRUE(shoot("journey-profile-bob-again.png"));
     xdotool("key Escape");
 
-    // Alice's client holds the directory it fetched at sign-in for the
-    // session; her next one, after a restart, lists him by his new names.
+    // Alice's client, restarted, reads the directory at sign-in and lists him
+    // by his new names (a running client does at the tab's next showing,
+    // OneOwnNameShowsEverywhereAfterEachOfTheTwoEdits).
     EXPECT_EQ(alice.stop(SIGTERM), 0) << alice.log();
     AppRun again(LUMORO_APP_PATH, {}, *aliceHome, aliceScreen.display());
     ASSERT_TRUE(again.waitForLog(kDirectoryLoaded, 60)) << again.log();
@@ -152,11 +141,7 @@ TEST_F(ProfileJourneyTest, BobsEditedNamesStayInHisFormAndReachAlicesContactsOnH
     ASSERT_TRUE(againWindow);
     // The log names the first five: Bob Builder has gone from them, Robert Bauer sorts last.
     const std::string after = "6 users: Alice Able, Carol Cook, Dave Dyer, Erin Eames, Frank Fisher";
-    EXPECT_TRUE(waitFor([&] {
-        clickOn(aliceScreen, *againWindow, kMessagesTabX, (*againWindow)[3] - kTabStripFromBottom);
-        clickOn(aliceScreen, *againWindow, kContactsTabX, (*againWindow)[3] - kTabStripFromBottom);
-        return again.waitForLog(after, 3);
-    }, 20)) << again.log();
+    EXPECT_TRUE(showContactsOn(aliceScreen, again, *againWindow, after)) << again.log();
     EXPECT_TRUE(aliceScreen.screenshot(shots() + "/journey-profile-alice-contacts.png"));
 
     EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
@@ -229,10 +214,7 @@ TEST_F(ProfileJourneyTest, OneOwnNameShowsEverywhereAfterEachOfTheTwoEdits) {
     AppRun bob(LUMORO_APP_PATH, {}, *bobHome, bobScreen.display());
     std::array<int, 4> bobWindow{};
     ASSERT_NO_FATAL_FAILURE(signInWithDirectoryOn(bobScreen, bob, kBob, bobWindow));
-    ASSERT_TRUE(waitFor([&] {
-        clickOn(bobScreen, bobWindow, kContactsTabX, bobWindow[3] - kTabStripFromBottom);
-        return bob.waitForLog("6 users: Alice Able", 3);
-    }, 20)) << bob.log();
+    ASSERT_TRUE(showContactsOn(bobScreen, bob, bobWindow, "6 users: Alice Able")) << bob.log();
     std::optional<std::vector<plat::Color>> able, previous;
     ASSERT_TRUE(waitFor([&] {
         previous = std::move(able);
@@ -245,10 +227,7 @@ TEST_F(ProfileJourneyTest, OneOwnNameShowsEverywhereAfterEachOfTheTwoEdits) {
     std::array<int, 4> window{};
     ASSERT_NO_FATAL_FAILURE(signInWithDirectory(alice, kAlice, window));
     // Her contacts list (built once), then the account tab in front.
-    ASSERT_TRUE(waitFor([&] {
-        clickInWindow(window, kContactsTabX, window[3] - kTabStripFromBottom);
-        return alice.waitForLog("6 users: Alice Able", 3);
-    }, 20)) << alice.log();
+    ASSERT_TRUE(showContactsOn(x, alice, window, "6 users: Alice Able")) << alice.log();
     clickInWindow(window, kAccountTabX, window[3] - kTabStripFromBottom);
     ASSERT_TRUE(alice.waitForLog("account settings shown", 10)) << alice.log();
     const auto everywhere = [&](const std::string& name) {
