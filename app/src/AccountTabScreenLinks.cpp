@@ -61,6 +61,14 @@ void chooseFiles(std::function<void(std::vector<std::string>)> chosen) {
 
 }  // namespace
 
+bool closeAccountTabSheetIn(const plat::Window* window) {
+    const ShownSheet* shown =
+        window ? shownSheets().find([window](const ShownSheet& sheet) { return sheet.window.get() == window; }) : nullptr;
+    if (!shown) return false;
+    closeSheet(shown);
+    return true;
+}
+
 void addAccountTabScreenLinks(AccountTabLinks& links) {
     links.showSettingsWindow = [](int action) {
         LUM_LOG_INFO("settings window asked for with action %d", action);

@@ -16,6 +16,7 @@
 #include "app/MainViewController.h"
 #include "account/tab/SettingsWindowController.h"
 #include "account/tab/doubleAccountListController.h"
+#include "app/AccountTabScreenLinks.h"
 #include "app/Sorvanta.h"
 #include "platform/core/Log.h"
 #include "app/LoginWindow.h"
@@ -128,6 +129,10 @@ void AppDelegate::initializeKeyDownHandler() {
     links.closeOnEscape = [](plat::Window* window) {
         if (doubleAccountListController::closeFormIn(window)) {
             LUM_LOG_INFO("the second account's form closed on Escape");
+            return true;
+        }
+        if (closeAccountTabSheetIn(window)) {
+            LUM_LOG_INFO("the account tab's sheet closed on Escape");
             return true;
         }
         MainViewController* main = Sorvanta::mainViewController();

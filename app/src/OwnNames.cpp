@@ -18,6 +18,7 @@ namespace lumoro {
 namespace {
 
 void showRefusal(const std::string& text) {
+    LUM_LOG_INFO("the own names are kept as they were; the alert says: %s", text.c_str());
     auto kept = std::make_shared<std::shared_ptr<BlockAlert>>();
     *kept = BlockAlert::alertWithMessageText(LocalizedStringTable::lookup("Alert.Error"), text, [kept](long) {
         plat::dispatchMain([alert = std::move(*kept)] {});

@@ -182,6 +182,7 @@ LUM_SESSION_VALUE(bool, IsRingGroup, setIsRingGroup, ringGroup_)
 LUM_SESSION_VALUE(int32_t, permissionType, setPermissionType, permissionType_)
 LUM_SESSION_VALUE(int32_t, audio_support_p2p, setAudio_support_p2p, audioSupportP2p_)
 LUM_SESSION_VALUE(int32_t, is_support_p2p, setIs_support_p2p, isSupportP2p_)
+LUM_SESSION_VALUE(int32_t, audioP2PChoice, setAudioP2PChoice, audioP2PChoice_)
 LUM_SESSION_VALUE(plat::Value, org_digitmapDict, setOrg_digitmapDict, digitMap_)
 LUM_SESSION_VALUE(int32_t, digitmapNum, setDigitmapNum, digitmapNum_)
 LUM_SESSION_VALUE(plat::Value, secondAccountArray, setSecondAccountArray, secondAccounts_)
@@ -209,6 +210,7 @@ void sqlBase::endSession() {
     permissionType_ = 0;
     audioSupportP2p_ = 0;
     isSupportP2p_ = 0;
+    audioP2PChoice_ = -1;
     digitMap_ = plat::Value();
     digitmapNum_ = 0;
     secondAccounts_ = plat::Value();

@@ -356,17 +356,32 @@ TEST_F(AccountTabTest, StoredUserNameShowsAndProfileEditingCutsAndKeepsNames) {
         << "a character of two units that would pass 30 is left out whole";
 }
 
-TEST_F(AccountTabTest, PeerToPeerMenuSendsThePlatformAndTheChosenValue) {
+TEST_F(AccountTabTest, PeerToPeerMenuSendsThePlatformAndTheChosenValueAndTicksTheChoice) {
     service.reply("POST", "/new/rest/app/token/client/setParams", Reply::json({{"status", "ok"}}));
     store->setAudio_support_p2p(1);
+    auto tab = makeTab();
+    // The menu's titles, the ticked one marked.
+    const auto titles = [&] {
+        std::vector<std::string> shown;
+        const plat::MenuPtr menu = tab->AudioP2PMenu();
+        for (const auto& item : menu->items()) shown.push_back(item->title());
+        return shown;
+    };
+    // Nothing chosen yet: peer-to-peer audio is off, as "Close" leaves it.
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Default", "On", "\u2713 Off"}));
     struct Case {
         lumoro::AudioP2POption option;
         std::string body;
         int32_t value;
+        std::vector<std::string> titles;
     };
-    for (const Case& c : {Case{lumoro::AudioP2POption::Open, "platform=mac&audio_support_p2p=1", 1},
-                          Case{lumoro::AudioP2POption::Close, "platform=mac&audio_support_p2p=0", 0},
-                          Case{lumoro::AudioP2POption::Default, "platform=mac&audio_support_p2p=1", 1}}) {
+    for (const Case& c : {Case{lumoro::AudioP2POption::Open, "platform=mac&audio_support_p2p=1", 1,
+                               {"Default", "\u2713 On", "Off"}},
+                          Case{lumoro::AudioP2POption::Close, "platform=mac&audio_support_p2p=0", 0,
+                               {"Default", "On", "\u2713 Off"}},
+                          // "Default" gives the same 1 as "Open": the choice, not the value, is ticked.
+                          Case{lumoro::AudioP2POption::Default, "platform=mac&audio_support_p2p=1", 1,
+                               {"\u2713 Default", "On", "Off"}}}) {
         service.clearRequests();
         lumoro::chooseAudioP2P(c.option, *store, api);
         auto request = service.waitForRequest("POST", "/new/rest/app/token/client/setParams");
@@ -374,7 +389,11 @@ TEST_F(AccountTabTest, PeerToPeerMenuSendsThePlatformAndTheChosenValue) {
         EXPECT_EQ(request->body, c.body);
         EXPECT_EQ(request->header("Authorization"), "Bearer " + account.accessToken);
         EXPECT_EQ(store->is_support_p2p(), c.value);
+        EXPECT_EQ(titles(), c.titles);
     }
+    // The session's end forgets the choice with the value.
+    store->endSession();
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Default", "On", "\u2713 Off"}));
 }
 
 struct UploadAlert {

@@ -47,6 +47,7 @@ constexpr int kClearCacheX = 360, kClearCacheY = 110;
 // The second-accounts sheet (480 x 360): its add button, its close button,
 // and each 44-point row's edit and delete buttons.
 constexpr int kAddX = 310, kCloseX = 420, kSheetButtonsY = 334;
+constexpr int kSheetWidth = 480, kSheetHeight = 360;
 constexpr int kEditX = 275, kDeleteX = 335, kRowButtonY = 20;
 constexpr int kSheetRowHeight = 44;
 // The form's fields, 34 points apart from y 20, typed into from x 200.
@@ -160,6 +161,19 @@ protected:
     }
 
     void confirm(const std::array<int, 4>& form) { clickAt(form[0] + kConfirmX, form[1] + kConfirmY); }
+
+    // Escape in the window titled `title` (pressed once it holds the
+    // keyboard; a click at `spot` of `window` first, where one is given)
+    // until no window is so titled: true once it has gone.
+    bool escapeCloses(const std::string& title, const std::array<int, 4>& window,
+                      std::optional<std::pair<int, int>> spot = std::nullopt) const {
+        return waitFor([&] {
+            if (spot) clickAt(window[0] + spot->first, window[1] + spot->second);
+            const auto focused = testsupport::runCommand(x.env() + "xdotool getwindowfocus getwindowname 2>/dev/null");
+            if (focused.output == title + "\n") xdotool("key Escape");
+            return waitFor([&] { return windowGeometries("^" + title + "$").empty(); }, 2);
+        }, 20);
+    }
 
     // Adds the secondary account kSecondary of alice's realm through the
     // form, on the server `host` and `port`, and closes the sheet.
@@ -335,8 +349,15 @@ TEST_F(ProcessAccountRowsTest, SecondAccountsAreAddedRefusedWithoutAUsableServer
         EXPECT_EQ(stored[0].value("host", ""), "127.0.0.1");
         EXPECT_EQ(stored[0].value("sip_realm", ""), org.kamailio.domain());
 
-        clickAt(sheet[0] + kCloseX, sheet[1] + kSheetButtonsY);
-        ASSERT_TRUE(waitFor([&] { return windowGeometries(kSheetTitle).empty(); }, 20)) << app.log();
+        // Escape closes the form, leaving the sheet; then, the sheet clicked, the sheet.
+        const auto again = openForm(app, sheet, kAddX, kSheetButtonsY, "secondary account form shown (add)");
+        ASSERT_TRUE(again) << app.log();
+        EXPECT_TRUE(escapeCloses("双账号添加", *again)) << app.log();
+        EXPECT_TRUE(app.waitForLog("the second account's form closed on Escape")) << app.log();
+        EXPECT_FALSE(windowGeometries(kSheetTitle).empty()) << "the sheet stays";
+        EXPECT_TRUE(escapeCloses("Second SIP accounts", sheet, std::pair{kSheetWidth / 2, kSheetHeight / 2})) << app.log();
+        EXPECT_TRUE(app.waitForLog("the account tab's sheet closed on Escape")) << app.log();
+        EXPECT_EQ(org.organisation->secondaryAccounts().size(), 1u) << "closing changed nothing";
         EXPECT_EQ(app.stop(), 0) << app.log();
     }
 

@@ -1,5 +1,5 @@
 // The contacts tab and the own profile of the running program: alice's
-// click on the contacts tab refreshes the organisation's device states and
+// click on the contacts tab reads the directory again, refreshes the organisation's device states and
 // lists the add-contact row over her three colleagues by first name; the
 // toolbar's profile item opens her own-profile form, whose update reaches
 // the service and is followed by a reload of her record.
@@ -51,7 +51,8 @@ TEST_F(ProcessTest, TheContactsTabListsColleaguesAndTheProfileFormUpdatesTheOwnR
     ASSERT_TRUE(app.waitForLog("contacts list shows the add-contact row and 3 users: Alice Able, Bob Builder, Carol Cook",
                                20))
         << app.log();
-    EXPECT_EQ(org.service.requestsTo("GET", "/php/CompanyDirectoryByLumoroId/7881000001/0").size(), 1u);
+    // Read at sign-in, and again for the tab's showing.
+    EXPECT_EQ(org.service.requestsTo("GET", "/php/CompanyDirectoryByLumoroId/7881000001/0").size(), 2u);
     // The rows are drawn: ink in the third user's row (40 + 2 * 50 points under the list's top).
     EXPECT_TRUE(waitFor([&] {
         const auto shot = shoot("process-contacts-tab.png");

@@ -24,6 +24,8 @@
 #include "directory/ui/UserInfoShortButtonView.h"
 #include "directory/ui/UserInfoview.h"
 #include "foundation/LocalizedStringTable.h"
+#include "foundation/Notification.h"
+#include "foundation/NotificationNames.h"
 #include "foundation/images/ImageUtils.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Event.h"
@@ -333,8 +335,9 @@ protected:
                                                               {"endpoints", Value::array({{{"lumoro_id", "7002"},
                                                                                            {"mobile1_status", "online"}}})}}}}));
     }
-    std::shared_ptr<ContactsViewController> open() {
+    std::shared_ptr<ContactsViewController> open(double rereadSeconds = ContactsLinks().rereadSeconds) {
         ContactsLinks links;
+        links.rereadSeconds = rereadSeconds;
         links.directory = &holder;
         links.api = &api;
         links.callId = [] { return std::string("1001"); };
@@ -371,6 +374,50 @@ TEST_F(ContactsTest, UsersSortByFirstNameUnderTheAddContactRowAfterEveryLoad) {
     testsupport::pumpFor(0.2);
     EXPECT_EQ(contacts->tableView()->count(), 4u);
     EXPECT_TRUE(std::dynamic_pointer_cast<ContactFirstItem>(contacts->tableView()->itemAtPosition(0)));
+}
+
+// The service says nothing when a colleague renames themself: showing the
+// tab reads the directory again, at most once per pause; showings within the
+// pause show the held directory and leave one read for its end.
+TEST_F(ContactsTest, ShowingTheTabReadsTheDirectoryAgainAtMostOncePerPause) {
+    const std::string path = "/php/CompanyDirectoryByLumoroId/1001/0";
+    const auto reply = [](const std::string& lastName) {
+        return testsupport::Reply::json(
+            {{"response", {{"users", Value::array({colleague(1, "Ann", lastName), colleague(2, "Bob")})}}}});
+    };
+    const auto firstLastName = [](const ContactsViewController& contacts) {
+        auto item = std::dynamic_pointer_cast<ContactUserItem>(contacts.tableView()->itemAtPosition(1));
+        return item ? item->lumUser->lastname.value_or("") : std::string();
+    };
+    holder.setCompanyDirectory(pickerDirectory({colleague(1, "Ann", "Able"), colleague(2, "Bob")}));
+    constexpr double kPause = 0.6;
+    auto contacts = open(kPause);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return firstLastName(*contacts) == "Able"; }));
+    EXPECT_TRUE(service.requestsTo("GET", path).empty()) << "made with a directory held: nothing read";
+
+    service.reply("GET", path, reply("Walker"));
+    Notification::performObject(CONTACTS_RELOAD);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return firstLastName(*contacts) == "Walker"; }));
+    const auto firstRead = std::chrono::steady_clock::now();
+    EXPECT_EQ(service.requestsTo("GET", path).size(), 1u);
+    EXPECT_EQ(contacts->tableView()->count(), 3u);
+
+    // Three showings within the pause: the held rows at once, one read when it is over.
+    service.reply("GET", path, reply("Edited"));
+    for (int i = 0; i < 3; ++i) Notification::performObject(CONTACTS_RELOAD);
+    ASSERT_TRUE(service.waitForRequest("GET", path, 15, 2));
+    EXPECT_GE(secondsSince(firstRead), kPause * 0.8);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return firstLastName(*contacts) == "Edited"; }));
+    testsupport::pumpUntil([&] { return service.requestsTo("GET", path).size() > 2; }, kPause * 2);
+    EXPECT_EQ(service.requestsTo("GET", path).size(), 2u);
+
+    // A read the service fails leaves the rows as they were.
+    service.reply("GET", path, testsupport::Reply::closedConnection());
+    Notification::performObject(CONTACTS_RELOAD);
+    ASSERT_TRUE(service.waitForRequest("GET", path, 15, 3));
+    testsupport::pumpFor(0.2);
+    EXPECT_EQ(firstLastName(*contacts), "Edited");
+    EXPECT_EQ(contacts->tableView()->count(), 3u);
 }
 
 TEST_F(ContactsTest, AboveAHundredUsersTwentyComeFirstAndTheRestAfterATenth) {
@@ -730,6 +777,30 @@ TEST(ProfilePanelTest, TheScreensOwnSharedMediaRowReplacesThePlainOne) {
     EXPECT_EQ(screen.mediaRow->frame().origin, (plat::Point{170, 382}));
     screen.mediaRow->performClick();
     EXPECT_EQ(screen.mediaShown, 1);
+}
+
+// The right pane of a default window leaves the panel 455 points: the
+// rows' rule (panel width less 286) would cut "Shared Media" beside its
+// count, so the rows take their least width there, inside the panel; the
+// title takes what a count that comes later leaves it.
+TEST(ProfilePanelTest, OnANarrowPanelTheSharedMediaRowHoldsItsTitleAndCountWhole) {
+    for (const double width : {455.0, 700.0}) {
+        PanelScreen screen;
+        screen.ownMediaRow = true;
+        auto panel = OVView::make<UserInfoContainerView>(plat::Rect{0, 0, width, 600});
+        panel->setController(&screen);
+        panel->setUser({1, 5, std::string("Carol Cook"), std::nullopt});
+        const auto row = panel->sharedMediaButton();
+        EXPECT_EQ(row->frame().width(), std::max(width - 286, UserInfoContainerView::kLeastRowWidth)) << width;
+        EXPECT_LE(row->frame().maxX(), width - UserInfoContainerView::kRowRightMargin) << width;
+        // The count ("None" and its arrow) comes after the layout.
+        row->setRightContainer(OVView::make(plat::Rect{0, 0, 70, 20}));
+        auto whole = OVTextButton::standartUserProfileButtonWithTitle(LocalizedStringTable::lookup("Profile.SharedMedia"));
+        whole->sizeToFit();
+        EXPECT_GE(row->textButton()->frame().width(), whole->frame().width()) << width;
+        EXPECT_EQ(row->textButton()->frame().width(), row->frame().width() - 70 - 15) << width;
+        EXPECT_LE(row->textButton()->frame().maxX(), row->rightContainer()->frame().minX()) << width;
+    }
 }
 
 TEST(ProfilePanelTest, TheNotificationsSwitchTogglesOnlyADisagreeingDialog) {

@@ -4,7 +4,7 @@
 // "Spring renewals" opens its project page with its customers' numbers
 // whole; its Off switches automatic calling on at the service and closes the
 // page, and the same row opens it again; the ring-group list is titled
-// "Ring groups".
+// "Ring groups". The peer-to-peer menu ticks the item in force, then the one chosen.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,9 @@ using testsupport::waitFor;
 // first place (the rows are 42 points apart from "Edit profile").
 constexpr int kRowX = 120, kEditProfileRowY = kCallQueueRowY - 4 * 42;
 constexpr int kAutoCallRowY = kCallQueueRowY + 42, kRingGroupsRowY = kCallQueueRowY + 2 * 42;
+constexpr int kPeerToPeerRowY = kCallQueueRowY - 42;
+// The peer-to-peer menu's items under its row: "Default", "On", "Off".
+constexpr int kMenuItemX = kRowX, kFirstMenuItemBelowRow = 59, kMenuItemHeight = 36;
 // The last row's middle above the tab strip once the list is scrolled to its end.
 constexpr int kLastRowAboveStrip = 58 + 29;
 // In the phone-book list, its first row; in the project page, the switch
@@ -39,6 +42,12 @@ protected:
         }, seconds);
         return found;
     }
+    // Alice signs in and opens the account tab: the main window's geometry.
+    void signInToTheAccountTab(AppRun& app, std::array<int, 4>& window) {
+        ASSERT_NO_FATAL_FAILURE(signInWithDirectory(app, kAlice, window));
+        clickInWindow(window, kAccountTabX, window[3] - kTabStripFromBottom);
+        ASSERT_TRUE(app.waitForLog("account settings shown", 10)) << app.log();
+    }
     void scroll(const std::array<int, 4>& window, int button, int clicks) {
         xdotool("mousemove " + std::to_string(window[0] + kRowX) + " " + std::to_string(window[1] + window[3] / 2));
         for (int i = 0; i < clicks; ++i) xdotool("click " + std::to_string(button));
@@ -49,9 +58,7 @@ TEST_F(AccountTabJourneyTest, EveryRowIsReachedAndTheAutoCallPageReadsWholeAndOp
     const auto home = homeFor();
     AppRun app(LUMORO_APP_PATH, {}, *home, x.display());
     std::array<int, 4> window{};
-    ASSERT_NO_FATAL_FAILURE(signInWithDirectory(app, kAlice, window));
-    clickInWindow(window, kAccountTabX, window[3] - kTabStripFromBottom);
-    ASSERT_TRUE(app.waitForLog("account settings shown", 10)) << app.log();
+    ASSERT_NO_FATAL_FAILURE(signInToTheAccountTab(app, window));
 
     // The profile editor shows her names, not her number.
     clickInWindow(window, kRowX, kEditProfileRowY);
@@ -116,6 +123,32 @@ TEST_F(AccountTabJourneyTest, EveryRowIsReachedAndTheAutoCallPageReadsWholeAndOp
     }, 10)) << app.log();
     EXPECT_TRUE(windowTitled("Ring groups")) << app.log();
     ASSERT_TRUE(shoot("journey-ring-groups.png"));
+    EXPECT_EQ(app.stop(SIGTERM), 0) << app.log();
+}
+
+// The peer-to-peer menu ticks the item in force: "Off" before any choice
+// (peer-to-peer audio stays off until one), then the one chosen, which the
+// service is told.
+TEST_F(AccountTabJourneyTest, ThePeerToPeerMenuTicksTheCurrentChoice) {
+    const auto home = homeFor();
+    AppRun app(LUMORO_APP_PATH, {}, *home, x.display());
+    std::array<int, 4> window{};
+    ASSERT_NO_FATAL_FAILURE(signInToTheAccountTab(app, window));
+    clickInWindow(window, kRowX, kPeerToPeerRowY);
+    ASSERT_TRUE(app.waitForLog("the peer-to-peer menu ticks Close", 10)) << app.log();
+    ASSERT_TRUE(shootSettled("journey-p2p-menu-off.png"));
+    clickInWindow(window, kMenuItemX, kPeerToPeerRowY + kFirstMenuItemBelowRow + kMenuItemHeight);
+    // The service is told (the request's path as the lookup's root makes it).
+    ASSERT_TRUE(waitFor([&] {
+        for (const auto& request : org.service.requests())
+            if (request.path.ends_with("/client/setParams") && request.body.find("audio_support_p2p=1") != std::string::npos)
+                return true;
+        return false;
+    }, 10)) << app.log();
+    clickInWindow(window, kRowX, kPeerToPeerRowY);
+    ASSERT_TRUE(app.waitForLog("the peer-to-peer menu ticks Open", 10)) << app.log();
+    ASSERT_TRUE(shootSettled("journey-p2p-menu-on.png"));
+    xdotool("key Escape");
     EXPECT_EQ(app.stop(SIGTERM), 0) << app.log();
 }
 

@@ -242,6 +242,17 @@ protected:
         return opened &&
                testsupport::waitFor([&] { return testsupport::occurrences(app.log(), composing) > composingBefore; }, 20);
     }
+    // Comes back to the contacts tab (from the messages tab: a click on the
+    // tab in front does nothing) until the list logs `listed` ("6 users:
+    // Alice Able"), for at most `seconds`.
+    bool showContactsOn(const testsupport::Xvfb& screen, AppRun& app, const std::array<int, 4>& window,
+                        const std::string& listed, double seconds = 20) const {
+        return testsupport::waitFor([&] {
+            clickOn(screen, window, kMessagesTabX, window[3] - kTabStripFromBottom);
+            clickOn(screen, window, kContactsTabX, window[3] - kTabStripFromBottom);
+            return app.waitForLog(listed, 2);
+        }, seconds);
+    }
     // Bob writes "hi" first, so alice has his conversation, which she looks
     // for in her list (the demo's walking group is there too).
     void openBobsConversation(testsupport::ChatService& chat, AppRun& app, std::array<int, 4>& window) const {

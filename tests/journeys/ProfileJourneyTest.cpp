@@ -1,17 +1,19 @@
 // F21: a user's own record kept by the organisation: bob edits his first and
 // last name in the toolbar's profile form; the form, opened again, shows
-// them, and alice's contacts list him under them once her client fetches the
-// directory again (it holds one directory a session: at her next sign-in).
+// them, and alice's contacts list him under them once her client reads the
+// directory again (after a restart here).
 // Alice's last name and e-mail, edited the same way, are kept after her
 // client restarts, where the account tab's profile editor offers her names;
 // an e-mail without "@" is refused on the form and nothing is sent. Her
 // last name changed in the form, then in the account tab's editor, is the
 // one name of every place of her client within seconds: the account tab's
-// name line, the form, View > My Profile and her contacts list.
+// name line, the form, View > My Profile and her contacts list; and bob's
+// running client, coming back to his contacts tab, shows it within 10 s.
 
 #include <gtest/gtest.h>
 
 #include "JourneyFixture.h"
+#include "ScreenPixels.h"
 
 namespace apptest {
 namespace {
@@ -33,8 +35,49 @@ constexpr int kEditorLastNameX = 139, kEditorLastNameY = 280;
 // The menu bar's "View", from the main window's top left (its first entry: My Profile).
 constexpr int kViewMenuX = 159, kViewMenuY = 9;
 
+// The contacts list's first user row without its avatar and presence icon
+// (its top 10 points above kFirstContactRowY), from the main window's top left.
+constexpr int kContactNameLeft = 55, kContactNameWidth = 160, kContactRowTop = kFirstContactRowY - 10;
+
 class ProfileJourneyTest : public JourneyTest {
 protected:
+    // The pixels of the first contact row's name line on that screen; none when no shot was taken.
+    static std::optional<std::vector<plat::Color>> firstContactName(testsupport::Xvfb& screen,
+                                                                    const std::array<int, 4>& window,
+                                                                    const std::string& shot) {
+        const std::string file = screenshotFolder().string() + "/" + shot;
+        if (!screen.screenshot(file)) return std::nullopt;
+        const auto pixels = ScreenPixels::load(file);
+        if (!pixels) return std::nullopt;
+        std::vector<plat::Color> line;
+        const int top = window[1] + kContactRowTop + 4;
+        for (int y = top; y < top + kContactRowHeight - 8; ++y)
+            for (int x = window[0] + kContactNameLeft; x < window[0] + kContactNameLeft + kContactNameWidth; ++x)
+                line.push_back(pixels->at(x, y));
+        return line;
+    }
+    // Bob comes back to his contacts tab (from his messages) until it lists
+    // `name` first, drawn in place of `before` and standing still, within
+    // `seconds` of `since`: the name line drawn.
+    std::optional<std::vector<plat::Color>> bobsContactsShow(UserScreen& screen, AppRun& bob,
+                                                             const std::array<int, 4>& window, const std::string& name,
+                                                             const std::vector<plat::Color>& before,
+                                                             std::chrono::steady_clock::time_point since,
+                                                             const std::string& shot, double seconds = 10) {
+        const bool logged = showContactsOn(screen, bob, window, "6 users: " + name, seconds);
+        EXPECT_TRUE(logged) << "bob's contacts list\n" << bob.log();
+        std::optional<std::vector<plat::Color>> drawn, previous;
+        const bool redrawn = logged && waitFor([&] {
+            previous = std::move(drawn);
+            drawn = firstContactName(screen, window, shot);
+            return drawn && previous && *drawn == *previous && *drawn != before;
+        }, std::max(0.5, seconds - std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count()));
+        EXPECT_TRUE(redrawn) << "bob's first contact row is not redrawn with " << name;
+        EXPECT_LE(std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count(), seconds)
+            << name << " reached bob's contacts tab too late";
+        if (!redrawn) return std::nullopt;
+        return drawn;
+    }
     // Opens bob's profile popover from the toolbar: its geometry.
     std::optional<std::array<int, 4>> openProfile(const std::array<int, 4>& window) {
         std::optional<std::array<int, 4>> popover;
@@ -58,15 +101,8 @@ TEST_F(ProfileJourneyTest, BobsEditedNamesStayInHisFormAndReachAlicesContactsOnH
     AppRun alice(LUMORO_APP_PATH, {}, *aliceHome, aliceScreen.display());
     std::array<int, 4> aliceWindow{};
     ASSERT_NO_FATAL_FAILURE(signInWithDirectoryOn(aliceScreen, alice, kAlice, aliceWindow));
-    const auto showContacts = [&] {
-        clickOn(aliceScreen, aliceWindow, kMessagesTabX, aliceWindow[3] - kTabStripFromBottom);
-        clickOn(aliceScreen, aliceWindow, kContactsTabX, aliceWindow[3] - kTabStripFromBottom);
-    };
     const std::string before = "6 users: Alice Able, Bob Builder, Carol Cook, Dave Dyer, Erin Eames";
-    ASSERT_TRUE(waitFor([&] {
-        showContacts();
-        return alice.waitForLog(before, 3);
-    }, 20)) << alice.log();
+    ASSERT_TRUE(showContactsOn(aliceScreen, alice, aliceWindow, before)) << alice.log();
 
     const auto bobHome = homeFor();
     AppRun bob(LUMORO_APP_PATH, {}, *bobHome, x.display());
@@ -95,8 +131,9 @@ TEST_F(ProfileJourneyTest, BobsEditedNamesStayInHisFormAndReachAlicesContactsOnH
     ASSERT_TRUE(shoot("journey-profile-bob-again.png"));
     xdotool("key Escape");
 
-    // Alice's client holds the directory it fetched at sign-in for the
-    // session; her next one, after a restart, lists him by his new names.
+    // Alice's client, restarted, reads the directory at sign-in and lists him
+    // by his new names (a running client does at the tab's next showing,
+    // OneOwnNameShowsEverywhereAfterEachOfTheTwoEdits).
     EXPECT_EQ(alice.stop(SIGTERM), 0) << alice.log();
     AppRun again(LUMORO_APP_PATH, {}, *aliceHome, aliceScreen.display());
     ASSERT_TRUE(again.waitForLog(kDirectoryLoaded, 60)) << again.log();
@@ -104,11 +141,7 @@ TEST_F(ProfileJourneyTest, BobsEditedNamesStayInHisFormAndReachAlicesContactsOnH
     ASSERT_TRUE(againWindow);
     // The log names the first five: Bob Builder has gone from them, Robert Bauer sorts last.
     const std::string after = "6 users: Alice Able, Carol Cook, Dave Dyer, Erin Eames, Frank Fisher";
-    EXPECT_TRUE(waitFor([&] {
-        clickOn(aliceScreen, *againWindow, kMessagesTabX, (*againWindow)[3] - kTabStripFromBottom);
-        clickOn(aliceScreen, *againWindow, kContactsTabX, (*againWindow)[3] - kTabStripFromBottom);
-        return again.waitForLog(after, 3);
-    }, 20)) << again.log();
+    EXPECT_TRUE(showContactsOn(aliceScreen, again, *againWindow, after)) << again.log();
     EXPECT_TRUE(aliceScreen.screenshot(shots() + "/journey-profile-alice-contacts.png"));
 
     EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
@@ -174,15 +207,27 @@ TEST_F(ProfileJourneyTest, AlicesLastNameAndEmailAreKeptAcrossARestartAndABadAdd
 }
 
 TEST_F(ProfileJourneyTest, OneOwnNameShowsEverywhereAfterEachOfTheTwoEdits) {
+    // Bob, on a screen of his own, has his contacts tab open: alice is "Alice Able".
+    UserScreen bobScreen;
+    ASSERT_TRUE(bobScreen.start()) << bobScreen.error();
+    const auto bobHome = homeFor();
+    AppRun bob(LUMORO_APP_PATH, {}, *bobHome, bobScreen.display());
+    std::array<int, 4> bobWindow{};
+    ASSERT_NO_FATAL_FAILURE(signInWithDirectoryOn(bobScreen, bob, kBob, bobWindow));
+    ASSERT_TRUE(showContactsOn(bobScreen, bob, bobWindow, "6 users: Alice Able")) << bob.log();
+    std::optional<std::vector<plat::Color>> able, previous;
+    ASSERT_TRUE(waitFor([&] {
+        previous = std::move(able);
+        able = firstContactName(bobScreen, bobWindow, "journey-one-name-bob-able.png");
+        return able && previous && *able == *previous;
+    }, 10));
+
     const auto home = homeFor();
     AppRun alice(LUMORO_APP_PATH, {}, *home, x.display());
     std::array<int, 4> window{};
     ASSERT_NO_FATAL_FAILURE(signInWithDirectory(alice, kAlice, window));
     // Her contacts list (built once), then the account tab in front.
-    ASSERT_TRUE(waitFor([&] {
-        clickInWindow(window, kContactsTabX, window[3] - kTabStripFromBottom);
-        return alice.waitForLog("6 users: Alice Able", 3);
-    }, 20)) << alice.log();
+    ASSERT_TRUE(showContactsOn(x, alice, window, "6 users: Alice Able")) << alice.log();
     clickInWindow(window, kAccountTabX, window[3] - kTabStripFromBottom);
     ASSERT_TRUE(alice.waitForLog("account settings shown", 10)) << alice.log();
     const auto everywhere = [&](const std::string& name) {
@@ -208,7 +253,12 @@ TEST_F(ProfileJourneyTest, OneOwnNameShowsEverywhereAfterEachOfTheTwoEdits) {
     ASSERT_TRUE(popover) << alice.log();
     replaceField(*popover, kLastNameX, kLastNameY, "Walker");
     clickInWindow(*popover, kUpdateX, kUpdateY);
+    ASSERT_TRUE(org.service.waitForRequest("POST", "/php/UpdateUserInfoBySelf", 20)) << alice.log();
+    const auto walkerSent = std::chrono::steady_clock::now();
     ASSERT_TRUE(alice.waitForLog("own profile updated", 20)) << alice.log();
+    const auto walker =
+        bobsContactsShow(bobScreen, bob, bobWindow, "Alice Walker", *able, walkerSent, "journey-one-name-bob-walker.png");
+    ASSERT_TRUE(walker);
     ASSERT_TRUE(waitFor([&] { return !shownWindowOfSize(300, 350); }, 10));
     ASSERT_NO_FATAL_FAILURE(everywhere("Alice Walker"));
     ASSERT_TRUE(shootSettled("journey-one-name-walker.png"));
@@ -225,10 +275,58 @@ TEST_F(ProfileJourneyTest, OneOwnNameShowsEverywhereAfterEachOfTheTwoEdits) {
     xdotool("key Return");  // as Done does
     const auto sent = org.service.waitForRequest("POST", "/php/UpdateUserInfoBySelf", 20, posted + 1);
     ASSERT_TRUE(sent) << alice.log();
+    const auto editedSent = std::chrono::steady_clock::now();
     EXPECT_EQ(sent->field("lastname"), std::optional<std::string>("Edited"));
     EXPECT_EQ(sent->field("firstname"), std::optional<std::string>("Alice"));
+    const auto edited =
+        bobsContactsShow(bobScreen, bob, bobWindow, "Alice Edited", *walker, editedSent, "journey-one-name-bob-edited.png");
+    EXPECT_TRUE(edited && *edited != *able);
     ASSERT_NO_FATAL_FAILURE(everywhere("Alice Edited"));
     ASSERT_TRUE(shootSettled("journey-one-name-edited.png"));
+    EXPECT_EQ(alice.stop(SIGTERM), 0) << alice.log();
+    EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
+}
+
+// The service refuses the account tab's edit: an alert says so, and every
+// place keeps "Alice Able" (her client's and the organisation's).
+TEST_F(ProfileJourneyTest, AnEditTheServiceRefusesSaysSoAndChangesNothing) {
+    org.service.reply("POST", "/php/UpdateUserInfoBySelf",
+                      testsupport::Reply::json({{"status", "failed"}, {"code", "3"}, {"message", "lastname is not taken"}}));
+    const auto home = homeFor();
+    AppRun alice(LUMORO_APP_PATH, {}, *home, x.display());
+    std::array<int, 4> window{};
+    ASSERT_NO_FATAL_FAILURE(signInWithDirectory(alice, kAlice, window));
+    clickInWindow(window, kAccountTabX, window[3] - kTabStripFromBottom);
+    ASSERT_TRUE(alice.waitForLog("account settings shown", 10)) << alice.log();
+    clickInWindow(window, kEditProfileX, kEditProfileY);
+    ASSERT_TRUE(waitForKeyboardFocus()) << alice.log();
+    ASSERT_TRUE(shootSettled("journey-profile-refused-editor.png"));
+    clickInWindow(window, kEditorLastNameX, kEditorLastNameY);
+    xdotool("key ctrl+a");
+    xdotool("type --delay 50 'Refused'");
+    xdotool("key Return");
+    const auto sent = org.service.waitForRequest("POST", "/php/UpdateUserInfoBySelf", 20);
+    ASSERT_TRUE(sent) << alice.log();
+    EXPECT_EQ(sent->field("lastname"), std::optional<std::string>("Refused"));
+    ASSERT_TRUE(alice.waitForLog("the own names were refused (code \"3\")", 10)) << alice.log();
+    EXPECT_TRUE(alice.waitForLog("the alert says: A value is not accepted by the service.", 10)) << alice.log();
+    ASSERT_TRUE(shootSettled("journey-profile-refused-alert.png"));
+    ASSERT_TRUE(closeAlertWithReturn("Error")) << alice.log();
+
+    EXPECT_EQ(alice.log().find("the own names are now"), std::string::npos) << alice.log();
+    EXPECT_EQ(alice.log().find("the account tab names Alice Refused"), std::string::npos) << alice.log();
+    ASSERT_TRUE(shootSettled("journey-profile-refused-kept.png"));
+    const auto entry = org.organisation->companyDirectory()["response"]["users"][0];
+    EXPECT_EQ(entry.value("firstname", ""), "Alice");
+    EXPECT_EQ(entry.value("lastname", ""), "Able");
+    // The form, opened from the toolbar, shows her names as they were.
+    std::optional<std::array<int, 4>> popover;
+    ASSERT_TRUE(waitFor([&] {
+        clickInWindow(window, kOwnProfileItemX, kOwnProfileItemY);
+        return waitFor([&] { return (popover = shownWindowOfSize(300, 350)).has_value(); }, 2);
+    }, 20)) << alice.log();
+    EXPECT_TRUE(alice.waitForLog("own profile form shows Alice Able", 10)) << alice.log();
+    xdotool("key Escape");
     EXPECT_EQ(alice.stop(SIGTERM), 0) << alice.log();
 }
 

@@ -69,7 +69,36 @@ TEST_F(DocumentsBrowserTest, RowsListOrganisationThenUserThenGroupDocuments) {
     EXPECT_EQ(rows[3].mType, "Group document");
     EXPECT_EQ(rows[3].mFileName, "g2.txt");
     EXPECT_EQ(browser->tableView()->numberOfRows(), 4u);
+    EXPECT_TRUE(browser->emptyImageView()->isHidden()) << "a list with rows shows no empty picture";
     EXPECT_TRUE(service.waitForRequest("GET", "/php/GetAllDocuments/1001/92"));
+}
+
+// An empty list (or one without any of the arrays) shows its white ground
+// with the "no results" picture in the middle; a reply that is not "ok", or
+// none, leaves the picture out, as nothing was listed.
+TEST_F(DocumentsBrowserTest, AnEmptyListShowsTheNoResultsPictureOnItsWhiteGround) {
+    struct Case {
+        const char* name;
+        plat::Value documents;
+        std::string status;
+        bool picture;
+    };
+    const Case cases[] = {
+        {"three empty arrays", {{"orgDocuments", plat::Value::array()}, {"userDocuments", plat::Value::array()},
+                                {"groupsDocuments", plat::Value::array()}}, "ok", true},
+        {"no arrays", plat::Value::object(), "ok", true},
+        {"refused", plat::Value::object(), "error", false},
+    };
+    for (const Case& c : cases) {
+        listReply(c.documents, c.status);
+        auto browser = openBrowser();
+        EXPECT_EQ(browser->tableView()->numberOfRows(), 0u) << c.name;
+        EXPECT_EQ(browser->view()->backgroundColor(), std::optional(plat::Color::white(1))) << c.name;
+        EXPECT_EQ(browser->emptyImageView()->isHidden(), !c.picture) << c.name;
+        ASSERT_TRUE(browser->emptyImageView()->image()) << c.name;
+        EXPECT_EQ(browser->emptyImageView()->frame().midX(), 300) << c.name;
+        EXPECT_EQ(browser->emptyImageView()->frame().midY(), 200) << c.name;
+    }
 }
 
 TEST_F(DocumentsBrowserTest, IconsFollowTheNameEnding) {

@@ -429,11 +429,16 @@ plat::MenuPtr AccountSettingsViewController::ResolutionMenu() {
     return menu;
 }
 
+// The current choice's entry carries a tick, as the resolution menu's does.
 plat::MenuPtr AccountSettingsViewController::AudioP2PMenu() {
     auto menu = plat::Menu::make();
+    const std::optional<AudioP2POption> current =
+        context_.store ? std::optional(currentAudioP2POption(*context_.store)) : std::nullopt;
     for (const auto& item : kAudioP2PItems) {
         const AudioP2POption option = item.option;
-        menu->addItem(menuItemWithTitle(localizedText(item.titleKey), [this, option](std::any) {
+        const std::string title = (current == option ? "\u2713 " : "") + localizedText(item.titleKey);
+        if (current == option) LUM_LOG_INFO("the peer-to-peer menu ticks %s", item.titleKey);
+        menu->addItem(menuItemWithTitle(title, [this, option](std::any) {
             if (!context_.store || !context_.api) return logMissing("AccountContext.api", "the audio p2p choice");
             chooseAudioP2P(option, *context_.store, *context_.api);
         }));

@@ -42,14 +42,7 @@ KeptUntilDone<ShownForm>& shownForms() {
     return forms;
 }
 
-// The windows of the shown forms, for Escape.
-std::vector<const ShownForm*>& formsOnScreen() {
-    static std::vector<const ShownForm*> forms;
-    return forms;
-}
-
 void forgetForm(const ShownForm* shown) {
-    std::erase(formsOnScreen(), shown);
     if (auto closed = shownForms().release(shown)) closed->window->orderOut();
 }
 
@@ -69,7 +62,6 @@ void presentInWindow(const std::shared_ptr<doubleAccounts>& form) {
         return false;
     });
     shownForms().keep(shown);
-    formsOnScreen().push_back(raw);
     // Centred over the main window, where the list's sheet is.
     if (plat::Window* main = plat::mainWindow()) {
         const plat::Rect over = main->contentRect();
@@ -84,12 +76,11 @@ void presentInWindow(const std::shared_ptr<doubleAccounts>& form) {
 }  // namespace
 
 bool doubleAccountListController::closeFormIn(const plat::Window* window) {
-    for (const ShownForm* shown : formsOnScreen()) {
-        if (!window || shown->window.get() != window) continue;
-        forgetForm(shown);
-        return true;
-    }
-    return false;
+    const ShownForm* shown =
+        window ? shownForms().find([window](const ShownForm& form) { return form.window.get() == window; }) : nullptr;
+    if (!shown) return false;
+    forgetForm(shown);
+    return true;
 }
 
 doubleAccountListController::doubleAccountListController(sqlBase& store, lumRestfulAPI& api, FormPresenter presenter)

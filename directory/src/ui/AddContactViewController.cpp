@@ -141,9 +141,13 @@ void AddContactView::answered(bool added) {
     if (finished_) finished_();
 }
 
+// The form sits one point inside a frame of the fields' grey: its popover,
+// as white as the pane it opens over, shows where it ends.
 void AddContactViewController::loadView() {
     OVViewController::loadView();
-    addContactView_ = OVView::make<AddContactView>(view()->bounds());
+    view()->setBackgroundColor(plat::Color::rgb255(0xDE, 0xDE, 0xDE));
+    addContactView_ = OVView::make<AddContactView>(view()->bounds().insetBy(kFrameWidth, kFrameWidth));
+    addContactView_->setAutoresizingMask(plat::Autoresizing::WidthSizable | plat::Autoresizing::HeightSizable);
     addContactView_->setController(this);
     view()->addSubview(addContactView_);
 }

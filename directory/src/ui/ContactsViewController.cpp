@@ -69,7 +69,7 @@ void ContactsViewController::observe() {
     std::weak_ptr<ContactsViewController> weak = weak_from_this();
     auto token = std::static_pointer_cast<const void>(busToken_);
     Notification::addObserver(token, CONTACTS_RELOAD, [weak](const NotificationEvent&) {
-        if (auto self = weak.lock()) self->refreshCompanyDirectoryAndStatus();
+        if (auto self = weak.lock()) self->contactsReload();
     });
 }
 
@@ -95,6 +95,43 @@ void ContactsViewController::refreshCompanyDirectoryAndStatus() {
         DirectoryHolder* held = self->holder();
         self->mCompanyDirect_ = held ? held->companyDirectory() : nullptr;
         if (self->mCompanyDirect_) self->askStatus(true);
+    });
+}
+
+// The service sends no word of a colleague's new names: the tab's showing
+// reads the directory again, spaced so that switching tabs does not flood
+// the service.
+void ContactsViewController::contactsReload() {
+    DirectoryHolder* directory = holder();
+    if (!directory || !directory->companyDirectory()) {
+        lastRead_ = std::chrono::steady_clock::now();
+        return refreshCompanyDirectoryAndStatus();
+    }
+    const auto now = std::chrono::steady_clock::now();
+    const double since = lastRead_ ? std::chrono::duration<double>(now - *lastRead_).count() : links_.rereadSeconds;
+    if (since >= links_.rereadSeconds) return readDirectoryAgain();
+    refreshCompanyDirectoryAndStatus();
+    if (rereadWaiting_) return;
+    rereadWaiting_ = true;
+    std::weak_ptr<ContactsViewController> weak = weak_from_this();
+    plat::dispatchMainAfter(links_.rereadSeconds - since, [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->rereadWaiting_ = false;
+        self->readDirectoryAgain();
+    });
+}
+
+void ContactsViewController::readDirectoryAgain() {
+    DirectoryHolder* directory = holder();
+    if (!directory) return;
+    lastRead_ = std::chrono::steady_clock::now();
+    LUM_LOG_INFO("the contacts list reads the company directory again");
+    std::weak_ptr<ContactsViewController> weak = weak_from_this();
+    // A failed read is logged by the holder and leaves the rows as they are.
+    directory->refreshCompanyDirectory([weak](bool success) {
+        auto self = weak.lock();
+        if (self && success) self->refreshCompanyDirectoryAndStatus();
     });
 }
 
@@ -193,10 +230,13 @@ void ContactsViewController::showAddContact() {
     addContact_->clear();
     auto container = tableView_->containerView();
     if (!container) return;
+    // Beside the list, level with the add-contact row: hung below that row
+    // the form would cover the first users of the narrow column.
     const plat::Rect box = container->bounds();
-    LUM_LOG_INFO("add-contact form shown");
-    popover_->showRelativeToRect(box.offsetBy(0, box.height() - ContactFirstView::kHeight), *container,
-                                 plat::RectEdge::MinY);
+    const double height = std::min(box.height(), popover_->contentSize().height);
+    const double top = container->isFlipped() ? box.minY() : box.maxY() - height;
+    popover_->showRelativeToRect({box.minX(), top, box.width(), height}, *container, plat::RectEdge::MaxX);
+    LUM_LOG_INFO("add-contact form shown beside the list");
 }
 
 }  // namespace lumoro

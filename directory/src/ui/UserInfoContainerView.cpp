@@ -1,5 +1,7 @@
 #include "directory/ui/UserInfoContainerView.h"
 
+#include <algorithm>
+
 #include "chat/engine/Crypto.h"
 #include "chat/engine/MessagesUtils.h"
 #include "directory/ui/UserInfoShortButtonView.h"
@@ -54,8 +56,16 @@ std::shared_ptr<UserInfoShortButtonView> UserInfoContainerView::row(const char* 
     return made;
 }
 
+// The rows end 286 points before the panel's right edge; on a right pane too
+// narrow for that they take the least width that holds a title and its count
+// ("Shared Media", "None" and the arrow), as far as the panel allows.
+double UserInfoContainerView::rowWidth() const {
+    const double width = bounds().width();
+    return std::max(width - 286, std::min(kLeastRowWidth, width - kRowX - kRowRightMargin));
+}
+
 void UserInfoContainerView::addRow(const std::shared_ptr<UserInfoShortButtonView>& made) {
-    made->setFrameSize({bounds().width() - 286, 0});
+    made->setFrameSize({std::max(0.0, rowWidth()), 0});
     addSubview(made);
 }
 

@@ -1,5 +1,6 @@
 #include "directory/ui/UserInfoShortButtonView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/Notification.h"
@@ -61,7 +62,6 @@ void UserInfoShortButtonView::setFrame(const plat::Rect& frame) {
     OVView::setFrame(fixed);
     if (!rightContainer_) return;
     setRightContainer(currentRightController_);
-    textButton_->setFrameSize({fixed.width() - rightContainer_->frame().width() - 15, textButton_->frame().height()});
 }
 
 void UserInfoShortButtonView::setRightContainer(std::shared_ptr<plat::View> view) {
@@ -69,6 +69,15 @@ void UserInfoShortButtonView::setRightContainer(std::shared_ptr<plat::View> view
     for (const auto& child : std::vector<plat::ViewPtr>(rightContainer_->subviews())) child->removeFromSuperview();
     if (currentRightController_) rightContainer_->addSubview(currentRightController_);
     updateRightControllerFrame();
+    fitTitle();
+}
+
+// The title takes the row less the right-hand view (a count that grows or a
+// spinner that goes gives it back), never less than nothing.
+void UserInfoShortButtonView::fitTitle() {
+    if (!textButton_ || !rightContainer_) return;
+    const double width = bounds().width() - rightContainer_->frame().width() - 15;
+    textButton_->setFrameSize({std::max(0.0, width), textButton_->frame().height()});
 }
 
 void UserInfoShortButtonView::setRightContainerOffset(plat::Point offset) {

@@ -5,6 +5,7 @@
 
 #include "foundation/LocalizedStringTable.h"
 #include "foundation/images/BundleImage.h"
+#include "foundation/images/NamedImages.h"
 #include "platform/core/Log.h"
 #include "platform/core/StandardFolders.h"
 #include "platform/ui/TextField.h"
@@ -16,6 +17,7 @@
 #include "service/lumRestfulAPI.h"
 #include "store/CardFolders.h"
 #include "uikit/views/OVView.h"
+#include "uikit/views/ViewAdditions.h"
 
 namespace lumoro {
 
@@ -87,13 +89,24 @@ std::optional<std::string> documentController::downloadName(const std::string& w
 
 void documentController::loadView() {
     OVViewController::loadView();
+    // The list's white ground fills the window, rows or none; an empty list
+    // has the "no results" picture in its middle, as the search's has.
+    view()->setBackgroundColor(plat::Color::white(1));
     const plat::Rect bounds = view()->bounds();
+    const plat::ImagePtr picture = image_noResults();
+    emptyImageView_ = std::make_shared<plat::ImageView>(plat::Rect{{0, 0}, picture ? picture->size() : plat::Size{}});
+    emptyImageView_->setImage(picture);
+    using namespace plat::Autoresizing;
+    emptyImageView_->setAutoresizingMask(MinXMargin | MaxXMargin | MinYMargin | MaxYMargin);
+    setCenterByView(*emptyImageView_, view().get());
+    emptyImageView_->setHidden(true);
     scrollView_ = std::make_shared<plat::ScrollView>(bounds);
     scrollView_->setAutoresizingMask(plat::Autoresizing::WidthSizable | plat::Autoresizing::HeightSizable);
     tableView_ = std::make_shared<plat::TableView>(plat::Rect{0, 0, bounds.width(), bounds.height()});
     tableView_->setAutoresizingMask(plat::Autoresizing::WidthSizable);
     scrollView_->setDocumentView(tableView_);
     view()->addSubview(scrollView_);
+    view()->addSubview(emptyImageView_);
     viewDidLoad();
 }
 
@@ -125,6 +138,8 @@ void documentController::takeReply(const plat::Value& reply) {
         listMade_ = true;
     }
     tableView_->reloadData();
+    emptyImageView_->setHidden(!listMade_ || !documentArray_.empty());
+    if (listMade_ && documentArray_.empty()) LUM_LOG_INFO("the documents list is empty");
 }
 
 plat::ViewPtr documentController::viewForRow(plat::TableView& table, size_t row) {

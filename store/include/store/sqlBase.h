@@ -113,6 +113,10 @@ public:
     void setAudio_support_p2p(int32_t value);
     int32_t is_support_p2p() const;
     void setIs_support_p2p(int32_t value);
+    // The peer-to-peer audio menu's item chosen this session (its place in
+    // the menu), which the menu ticks; -1 before any choice.
+    int32_t audioP2PChoice() const;
+    void setAudioP2PChoice(int32_t item);
     plat::Value org_digitmapDict() const;
     void setOrg_digitmapDict(plat::Value digitMap);
     int32_t digitmapNum() const;
@@ -623,6 +627,7 @@ private:
     int32_t permissionType_ = 0;
     int32_t audioSupportP2p_ = 0;
     int32_t isSupportP2p_ = 0;
+    int32_t audioP2PChoice_ = -1;
     plat::Value digitMap_;
     int32_t digitmapNum_ = 0;
     plat::Value secondAccounts_;

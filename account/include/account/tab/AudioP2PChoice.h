@@ -21,7 +21,12 @@ inline constexpr std::array<AudioP2PItem, 3> kAudioP2PItems{{
 }};
 
 // Sets `is_support_p2p` ("Default": the signed-in user's `audio_support_p2p`)
-// and reports it; the reply is only logged.
+// and reports it; the reply is only logged. The choice is kept for the session.
 void chooseAudioP2P(AudioP2POption option, sqlBase& store, lumRestfulAPI& api);
+
+// The item the menu ticks: the one chosen this session, else the one that
+// gives the value in force ("Open" for 1, "Close" for 0: nothing chosen
+// leaves peer-to-peer audio off).
+AudioP2POption currentAudioP2POption(const sqlBase& store);
 
 }  // namespace lumoro

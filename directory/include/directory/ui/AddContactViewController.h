@@ -70,6 +70,8 @@ private:
 
 class AddContactViewController : public OVViewController {
 public:
+    // The grey frame round the form.
+    static constexpr double kFrameWidth = 1;
     using Importer = AddContactImporter;
     using OVViewController::OVViewController;
     void loadView() override;

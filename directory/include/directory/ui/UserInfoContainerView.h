@@ -42,6 +42,8 @@ class OwnProfileCheckBox;
 class UserInfoContainerView : public OVView {
 public:
     static constexpr double kRowX = 170;
+    // A row's least width, and the margin it keeps to the panel's right edge then.
+    static constexpr double kLeastRowWidth = 250, kRowRightMargin = 20;
 
     using OVView::OVView;
     void initialize() override;
@@ -79,6 +81,7 @@ public:
 private:
     std::shared_ptr<UserInfoShortButtonView> row(const char* key, std::function<void()> tap);
     void addRow(const std::shared_ptr<UserInfoShortButtonView>& made);
+    double rowWidth() const;
     void startSecretChat();
 
     UserInfoPanelController* controller_ = nullptr;

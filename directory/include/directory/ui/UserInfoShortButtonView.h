@@ -1,6 +1,6 @@
 #pragma once
 // The profile pages' button row: a full-width line, always 42 points high,
-// with its title on the left, an optional view on the right (a switch, a
+// with its title on the left (as wide as the right-hand view leaves it), an optional view on the right (a switch, a
 // count, a short text, the spinner while locked) and a block that a click
 // (or Space / Return while it has the focus) runs unless the row is locked.
 // A press flashes the row #FAFAFA for 0.1 s; the bottom line is #EDEDED.
@@ -61,6 +61,8 @@ public:
     void drawRect(const plat::Rect& dirty) override;
 
 private:
+    void fitTitle();
+
     std::string initialTitle_;
     bool locked_ = false;
     std::shared_ptr<OVTextButton> textButton_;

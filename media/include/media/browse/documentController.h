@@ -4,7 +4,8 @@
 // 60 points each with its icon, name, size and update time. Choosing a row
 // downloads the document into the user's Downloads folder under the bare
 // name of its address and opens it with the desktop's default application.
-// The list is asked for once, when the view loads. Main thread only.
+// The list is asked for once, when the view loads; a list that came back
+// empty shows the "no results" picture on its white ground. Main thread only.
 
 #include <filesystem>
 #include <functional>
@@ -56,6 +57,7 @@ public:
 
     const std::vector<FileBody>& documentArray() const { return documentArray_; }
     const std::shared_ptr<plat::TableView>& tableView() const { return tableView_; }
+    const std::shared_ptr<plat::ImageView>& emptyImageView() const { return emptyImageView_; }
     // Replies answered so far (tests wait for the first).
     int replyCount() const { return replyCount_; }
 
@@ -74,6 +76,8 @@ private:
     Links links_;
     std::shared_ptr<plat::ScrollView> scrollView_;
     std::shared_ptr<plat::TableView> tableView_;
+    // The picture an empty list shows.
+    std::shared_ptr<plat::ImageView> emptyImageView_;
     std::vector<FileBody> documentArray_;
     bool listMade_ = false;
     int replyCount_ = 0;

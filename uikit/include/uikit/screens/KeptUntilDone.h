@@ -29,6 +29,13 @@ public:
         }
         return nullptr;
     }
+    // The first kept one that `matches` takes; none when no one is.
+    template <class Matches>
+    const T* find(Matches matches) const {
+        for (const auto& item : items_)
+            if (matches(*item)) return item.get();
+        return nullptr;
+    }
 
 private:
     std::vector<std::shared_ptr<T>> items_;
