@@ -132,6 +132,33 @@ protected:
         }
         return largest;
     }
+    // During a video call without pictures, each program's video window is
+    // made (its receiving line's port opened it) and stays unmapped: nobody
+    // sees a window with no picture in it.
+    void theVideoWindowsAreMadeAndNotShown(size_t programs) const {
+        // The root's children, mapped or not (xdotool's search leaves unmapped ones out here).
+        const auto madeWindows = [&] {
+            return testsupport::occurrences(testsupport::runCommand(x.env() + "xwininfo -root -children 2>&1").output,
+                                            "\"Lumoro video\"");
+        };
+        EXPECT_TRUE(waitFor([&] { return madeWindows() >= programs; }, 20)) << madeWindows() << " video windows made";
+        EXPECT_TRUE(shownWindowIds(x, "--name '^Lumoro video$'").empty()) << "a video window without a picture shows";
+    }
+    // The program's mapped top-level windows are its main window and its
+    // call window, nothing 10 by 10 beside them.
+    void onlyTheMainAndCallWindowsShow(const AppRun& app) const {
+        std::vector<std::string> shown;
+        int callWindows = 0;
+        for (const std::string& id : shownWindowIds(x, "--all --pid " + std::to_string(app.pid()) + " --class '.'")) {
+            const auto g = testsupport::windowGeometryOf(x.display(), id);
+            if (!g) continue;
+            const std::string name = testsupport::runCommand(x.env() + "xdotool getwindowname " + id + " 2>/dev/null").output;
+            shown.push_back(name.substr(0, name.find('\n')) + " " + std::to_string((*g)[2]) + "x" + std::to_string((*g)[3]));
+            if ((*g)[2] == kCallWindowWidth) ++callWindows;
+        }
+        EXPECT_EQ(shown.size(), 2u) << testing::PrintToString(shown);
+        EXPECT_EQ(callWindows, 1) << testing::PrintToString(shown);
+    }
     // The run's call window (expanded or collapsed, it is 600 wide).
     std::string callWindowIdOf(const AppRun& app) const {
         for (const std::string& id : shownWindowIds(x, "--all --pid " + std::to_string(app.pid()) + " --class '.'"))
@@ -385,6 +412,11 @@ TEST_F(CallJourneyTest, AVideoCallWithoutACameraTellsBothSides) {
     EXPECT_TRUE(alice.waitForLog("without a camera: the other side gets no picture", 20)) << alice.log();
     EXPECT_TRUE(bob.waitForLog("without a camera: the other side gets no picture", 20)) << bob.log();
     x.screenshot(shots() + "/journey-video-call-no-camera.png");
+    theVideoWindowsAreMadeAndNotShown(2);
+    onlyTheMainAndCallWindowsShow(alice);
+    onlyTheMainAndCallWindowsShow(bob);
+    // All the screen shows: their main and call windows.
+    EXPECT_EQ(shownWindowIds(x, "--class '.'").size(), 4u);
     // Nothing froze: each program's control interface still answers, at once.
     for (AppRun* run : {&alice, &bob}) {
         const int port = run->controlPort();
