@@ -359,7 +359,14 @@ TEST_F(CallJourneyTest, AnsweringASecondCallHoldsTheFirstAndTheTwoWindowsSwap) {
         return windows.size() == 2 && !overlap(windows[0].second, windows[1].second);
     }, 10)) << "alice's call windows overlap after the swap";
 
-    testsupport::runCommand("curl -s 'http://127.0.0.1:" + std::to_string(alice.controlPort()) + "/hangup?'");
+    // The control interface's hang-up ends the call that is up, bob's; carol's, held, stays, and the next ends it.
+    const std::string hangUp = "curl -s 'http://127.0.0.1:" + std::to_string(alice.controlPort()) + "/hangup?'";
+    const size_t bobsEnds = count(bob, "disconnected"), carolsEnds = count(carol, "disconnected");
+    testsupport::runCommand(hangUp);
+    EXPECT_TRUE(waitFor([&] { return callWindowsOf(alice).size() == 1; }, 20)) << alice.log();
+    EXPECT_TRUE(waitFor([&] { return count(bob, "disconnected") > bobsEnds; }, 20)) << bob.log();
+    EXPECT_EQ(count(carol, "disconnected"), carolsEnds) << "the hang-up ended the held call too\n" << carol.log();
+    testsupport::runCommand(hangUp);
     EXPECT_TRUE(waitFor([&] { return callWindowsOf(alice).empty(); }, 20)) << alice.log();
     EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
     EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
@@ -528,7 +535,7 @@ TEST_F(CallJourneyTest, TheCameraIsPreviewedAfterTheDialPadAndItsPreviewClosesBy
         const auto preview = previewWindow();
         ASSERT_TRUE(preview);
         EXPECT_TRUE(previewShowsPicture(*preview, "journey-camera-preview.png")) << alice.log();
-        const std::string id = idOfWindowOfSize(kPreviewWidth, kPreviewHeight);
+        const std::string id = previewWindowId();
         ASSERT_FALSE(id.empty());
         const size_t closed = count(alice, "the preview window was closed");
         ASSERT_TRUE(wm.close(id));
