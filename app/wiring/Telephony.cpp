@@ -9,8 +9,10 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
 #include "platform/ui/DesktopNotifications.h"
+#include "platform/ui/DesktopPlacement.h"
 #include "platform/ui/LauncherBadge.h"
 #include "sipengine/video/HardwareEncodingBridge.h"
+#include "sipengine/video/WindowPlacer.h"
 #include "telephony/EngineVideoPath.h"
 #include "telephony/TelephonyControlAdapter.h"
 #include "telephony/phoneCallCenter.h"
@@ -40,6 +42,20 @@ void installVideoEngine(videoengine::VideoWindowFactory& windows) {
     });
 }
 
+// The engine's video windows open on the main window's screen, fitted to
+// it, and beside the main window where there is room.
+void placeVideoWindowsBesideTheMainWindow() {
+    video::setWindowPlacer([](int width, int height) -> std::optional<video::WindowPlacement> {
+        const auto layout = plat::currentDesktopLayout();
+        if (!layout) return std::nullopt;
+        const plat::DesktopPlacement placed = plat::placeBesideMainWindow(width, height, *layout);
+        LUM_LOG_INFO("a %dx%d video window is placed at %d,%d as %dx%d", width, height, placed.client.x,
+                     placed.client.y, placed.client.width, placed.client.height);
+        return video::WindowPlacement{placed.client.x, placed.client.y, placed.client.width, placed.client.height,
+                                      placed.frame.left, placed.frame.top};
+    });
+}
+
 }  // namespace
 
 Telephony makeTelephony(SignInSteps& signedIn) {
@@ -47,6 +63,7 @@ Telephony makeTelephony(SignInSteps& signedIn) {
     auto& videoWindows = *new videoengine::VideoWindowFactory();
     auto& videoEncoder = *new video::HardwareEncodingBridge();
     installVideoEngine(videoWindows);
+    placeVideoWindowsBesideTheMainWindow();
     // Made here, on the main thread, with the desktop notices' bus connection.
     phoneCallCenter& center = phoneCallCenter::sharePhoneCallCenter();
     // The chosen camera and the video settings; the camera's pictures are

@@ -22,18 +22,24 @@ private:
     std::shared_ptr<plat::Timer> timer_;
 };
 
+// Never destroyed: a screen's clock may tick until the process ends.
+CallClock::TickSourceFactory& tickSourceFactory() {
+    static auto* factory = new CallClock::TickSourceFactory();
+    return *factory;
+}
+
 }  // namespace
 
-CallClock& CallClock::shared() {
-    // Never destroyed: a clock still running when the process ends would
-    // otherwise stop its timer after the timers' own registry has gone.
-    static CallClock* clock = new CallClock;
-    return *clock;
+void CallClock::setTickSourceFactory(TickSourceFactory factory) { tickSourceFactory() = std::move(factory); }
+
+CallClock::~CallClock() {
+    if (source_) source_->stop();
 }
 
 void CallClock::start(Tick tick) {
     if (source_) source_->stop();
-    source_ = factory_ ? factory_(1.0, std::move(tick)) : std::make_unique<MainLoopTick>(1.0, std::move(tick));
+    const TickSourceFactory& factory = tickSourceFactory();
+    source_ = factory ? factory(1.0, std::move(tick)) : std::make_unique<MainLoopTick>(1.0, std::move(tick));
 }
 
 void CallClock::stop() {

@@ -130,20 +130,27 @@ void CallViewController::showHoldState() {
     holdStateTextField_->sizeToFit();
 }
 
-bool CallViewController::takesControlHold() const {
-    std::vector<const CallViewController*> screens;
-    for (const auto& window : CallWindow::openWindows()) {
-        const auto& screen = window ? window->callViewController() : nullptr;
-        if (screen && !screen->closed_ && screen->mCallid_ >= 0) screens.push_back(screen.get());
+std::vector<std::weak_ptr<CallViewController>>& CallViewController::screensInOrder() {
+    static auto* const screens = new std::vector<std::weak_ptr<CallViewController>>();
+    return *screens;
+}
+
+std::shared_ptr<CallViewController> CallViewController::controlledScreen() {
+    auto& screens = screensInOrder();
+    screens.erase(std::remove_if(screens.begin(), screens.end(), [](const auto& s) { return s.expired(); }),
+                  screens.end());
+    std::shared_ptr<CallViewController> newest, newestUp;
+    for (const auto& weak : screens) {
+        const auto screen = weak.lock();
+        if (!screen || screen->closed_ || screen->mCallid_ < 0) continue;
+        newest = screen;
+        if (!screen->mIsHold_) newestUp = screen;
     }
-    if (screens.size() < 2) return true;
-    const bool anyUp = std::any_of(screens.begin(), screens.end(), [](auto* screen) { return !screen->mIsHold_; });
-    if (anyUp) return !mIsHold_;
-    return screens.back() == this;
+    return newestUp ? newestUp : newest;
 }
 
 void CallViewController::holdStatus() {
-    if (!closed_ && takesControlHold()) doHoldPhone();
+    if (!closed_) doHoldPhone();
 }
 
 void CallViewController::muteOrUnmuteAll() {

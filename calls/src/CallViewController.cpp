@@ -159,18 +159,13 @@ void CallViewController::registerObservers() {
             if (auto me = weak.lock()) ((*me).*method)(event);
         });
     };
-    auto onBusPlain = [&](const char* name, void (CallViewController::*method)()) {
-        Notification::addObserver(observer_->bus, name, [weak, method](const NotificationEvent&) {
-            if (auto me = weak.lock()) ((*me).*method)();
-        });
-    };
     onBus(observer_->bus, CALL_STATE_DISCONNECTED, &CallViewController::dismissWindow);
     onBus(observer_->bus, CALL_STATE_CONFIRMED, &CallViewController::changeCallStatus);
     onBus(observer_->bus, CALL_STATE_CHANGE, &CallViewController::callStatusChange);
     onBus(observer_->bus, CALL_HOLD_CHANGE, &CallViewController::farSideHoldChanged);
     onBus(observer_->bus, CALL_HELD_FOR_ANOTHER, &CallViewController::heldForAnotherCall);
-    onBusPlain("httpServerHangUp", &CallViewController::hangup);
-    onBusPlain("httpServerHold", &CallViewController::holdStatus);
+    routeControlCommands();
+    screensInOrder().push_back(weak);
     onBus(observer_->bus, "httpServerSetMicVolume", &CallViewController::setMicVolume);
     onBus(observer_->bus, "httpServerTransferCall", &CallViewController::transferCallUser);
     onBus(observer_->bus, "httpServerMuteOrUnmute", &CallViewController::doMuteOrUnmute);
@@ -188,6 +183,24 @@ void CallViewController::registerObservers() {
     onDefault(observer_->defaults, JOINMEETINGAGAIN, &CallViewController::joinMeetingAgain);
     onDefault(observer_->timeout, TIMEOUTENDPHONE, &CallViewController::hangUpCallId);
     onDefault(observer_->defaults, REMOTECONTROLHANDLE, &CallViewController::remoteControl);
+}
+
+// The control interface's hang-up and hold are one screen's: one observer
+// for the process chooses the screen once per command. With an observer per
+// screen, the first screen's change (its call ended or held) made the next
+// screen the one that takes the command, and it took it too.
+void CallViewController::routeControlCommands() {
+    static const auto router = std::make_shared<int>(0);
+    static const bool routed = [] {
+        Notification::addObserver(router, "httpServerHangUp", [](const NotificationEvent&) {
+            if (auto screen = controlledScreen()) screen->hangup();
+        });
+        Notification::addObserver(router, "httpServerHold", [](const NotificationEvent&) {
+            if (auto screen = controlledScreen()) screen->holdStatus();
+        });
+        return true;
+    }();
+    (void)routed;
 }
 
 void CallViewController::removeObservers() {
@@ -419,14 +432,14 @@ void CallViewController::StartTimer() {
     mKeyFrameInterval_ = 1;
     orientationNotifyCount_ = 0;
     std::weak_ptr<CallViewController> weak = self();
-    CallClock::shared().start([weak] {
+    clock_->start([weak] {
         if (auto me = weak.lock()) me->timerTick();
     });
     runsClock_ = true;
 }
 
 void CallViewController::timerTick() {
-    CallClock& clock = CallClock::shared();
+    CallClock& clock = *clock_;
     clock.advance();
     const std::string text = clock.text();
     mShowCamera_ = true;
@@ -445,7 +458,7 @@ void CallViewController::timerTick() {
 
 void CallViewController::StopTimer() {
     // A screen whose call was never answered leaves another call's clock alone.
-    if (runsClock_) CallClock::shared().stop();
+    if (runsClock_) clock_->stop();
     runsClock_ = false;
     orientationNotifyCount_ = 0;
     setString("00:00");

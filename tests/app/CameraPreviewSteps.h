@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@ inline constexpr int kCameraToolbarItemY = 21 + 20;
 inline constexpr int kCameraToolbarItemWidth = 48;
 inline constexpr int kLocalCameraItemX = 378 - 2 * kCameraToolbarItemWidth;
 inline constexpr int kSwitchCameraItemX = 2 * kCameraToolbarItemWidth;
+// The size the engine asks for the preview's window.
 inline constexpr int kPreviewWidth = 1408;
 inline constexpr int kPreviewHeight = 792;
 // The popover, and its first row's switch.
@@ -45,7 +47,21 @@ protected:
             return false;
         return testsupport::waitFor([&] { return previewWindow().has_value(); }, 20);
     }
-    std::optional<std::array<int, 4>> previewWindow() const { return this->shownWindowOfSize(kPreviewWidth, kPreviewHeight); }
+    // The preview's window: the engine asks for 1408 by 792, and the
+    // application fits it to the screen keeping that shape, so it is found
+    // by its shape (wider than 1000) rather than its size.
+    std::string previewWindowId() const {
+        for (const std::string& id : shownWindowIds(this->x, "--class '.'")) {
+            const auto g = testsupport::windowGeometryOf(this->x.display(), id);
+            if (g && (*g)[2] > 1000 && std::abs((*g)[2] * kPreviewHeight - (*g)[3] * kPreviewWidth) <= kPreviewWidth)
+                return id;
+        }
+        return {};
+    }
+    std::optional<std::array<int, 4>> previewWindow() const {
+        const std::string id = previewWindowId();
+        return id.empty() ? std::nullopt : testsupport::windowGeometryOf(this->x.display(), id);
+    }
     // True once a point of the preview's shown part (outside the main
     // window, which may lie over it) is lit: the test picture is a ball
     // moving over black. The last shot is kept as `shot`.
@@ -59,8 +75,8 @@ protected:
         return testsupport::waitFor([&] {
             const auto pixels = this->shoot(shot);
             if (!pixels) return false;
-            for (int y = preview[1] + 20; y < std::min(pixels->height(), preview[1] + kPreviewHeight); y += 10)
-                for (int x0 = preview[0]; x0 < std::min(pixels->width(), preview[0] + kPreviewWidth); x0 += 10) {
+            for (int y = preview[1] + 20; y < std::min(pixels->height(), preview[1] + preview[3]); y += 10)
+                for (int x0 = preview[0]; x0 < std::min(pixels->width(), preview[0] + preview[2]); x0 += 10) {
                     if (underMain(x0, y)) continue;
                     const plat::Color seen = pixels->at(x0, y);
                     if (seen.red + seen.green + seen.blue > 1.5) return true;

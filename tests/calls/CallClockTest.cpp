@@ -1,5 +1,6 @@
 // The call clock with a hand-driven tick: it starts at the answer (ringing
-// is not counted), its text past a minute and past 99 minutes, the key
+// is not counted), each call window's own with two calls up, its text past
+// a minute and past 99 minutes, the key
 // frames and orientation messages of its ticks, and the status line's
 // moving dots before the first tick.
 
@@ -49,6 +50,23 @@ TEST_F(CallClockTest, AScreenWhoseCallWasNeverAnsweredLeavesTheRunningClockAlone
     ASSERT_TRUE(ticks->armed());
     ticks->fire();
     EXPECT_EQ(answered->statusTextField()->stringValue(), "00:05");
+}
+
+// With two calls up each window counts its own call from its own answer,
+// and the end of one leaves the other's clock running.
+TEST_F(CallClockTest, TwoCallsUpEachCountTheirOwnTime) {
+    auto bob = openScreen(CallViewController::kOutgoing, "bob", 3, false);
+    postStateChange(lumoro::CALL_STATE_CONFIRMED, 3, "bob");
+    ticks->fire(10);
+    auto carol = openScreen(CallViewController::kIncoming, "carol", 4, false);
+    postStateChange(lumoro::CALL_STATE_CONFIRMED, 4, "carol");
+    ticks->fire(5);
+    EXPECT_EQ(bob->statusTextField()->stringValue(), "00:15");
+    EXPECT_EQ(carol->statusTextField()->stringValue(), "00:05");
+    postStateChange(lumoro::CALL_STATE_DISCONNECTED, 4, "carol");
+    ASSERT_TRUE(ticks->armed()) << "the end of carol's call stopped bob's clock";
+    ticks->fire();
+    EXPECT_EQ(bob->statusTextField()->stringValue(), "00:16");
 }
 
 TEST_F(CallClockTest, TheClockCountsMinutesWithoutAnUpperBound) {
@@ -114,8 +132,9 @@ TEST(CallClockExit, AClockStillRunningWhenTheProcessEndsEndsCleanly) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            lumoro::CallClock::shared().setTickSourceFactory(nullptr);
-            lumoro::CallClock::shared().start([] {});
+            // A screen's clock, as one still open at the end is never destroyed.
+            lumoro::CallClock::setTickSourceFactory(nullptr);
+            (new lumoro::CallClock)->start([] {});
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");

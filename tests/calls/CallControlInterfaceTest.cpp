@@ -86,3 +86,30 @@ TEST_F(CallControlInterfaceTest, HangupClosesTheWindowAndTheStatusReadsNone) {
     uitest::pumpFor(0.2);
     EXPECT_EQ(screen->micSlider()->intValue(), level);
 }
+
+// Two calls on screen: the control interface's hold and hang-up go to the
+// call that is up (none up: the newest), one call each time. Bob's call is
+// up, carol's (the newer) held: a hold holds bob's and leaves carol's held,
+// the next resumes carol's alone; a hang-up ends carol's call and keeps bob's.
+TEST_F(CallControlInterfaceTest, WithTwoCallsHoldAndHangUpGoToTheCallThatIsUp) {
+    auto bob = openScreen(CallViewController::kOutgoing, "bob", 3, false);
+    postStateChange(lumoro::CALL_STATE_CONFIRMED, 3, "bob");
+    auto carol = openScreen(CallViewController::kIncoming, "carol", 4, false);
+    postStateChange(lumoro::CALL_STATE_CONFIRMED, 4, "carol");
+    carol->doHoldPhone();
+    ASSERT_TRUE(carol->mIsHold());
+
+    controlGet("/hold?");
+    ASSERT_TRUE(uitest::pumpUntil([&] { return bob->mIsHold(); }));
+    EXPECT_TRUE(carol->mIsHold()) << "the hold resumed the other call";
+    controlGet("/hold?");
+    ASSERT_TRUE(uitest::pumpUntil([&] { return !carol->mIsHold(); }));
+    EXPECT_TRUE(bob->mIsHold()) << "the resume took both calls back";
+
+    controlGet("/hangup?");
+    ASSERT_TRUE(uitest::pumpUntil([&] { return !carol->callWindow() || !carol->callWindow()->isVisible(); }));
+    ASSERT_TRUE(bob->callWindow());
+    EXPECT_TRUE(bob->callWindow()->isVisible()) << "the hang-up ended every call";
+    controlGet("/hangup?");
+    EXPECT_TRUE(uitest::pumpUntil([&] { return !bob->callWindow() || !bob->callWindow()->isVisible(); }));
+}

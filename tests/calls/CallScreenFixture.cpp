@@ -192,28 +192,29 @@ void FixedDirectory::fetchPicture(const lumoro::CallParty&, std::function<void(p
 }
 
 ManualTicks::ManualTicks() {
-    auto tick = tick_;
-    lumoro::CallClock::shared().setTickSourceFactory([tick](double, lumoro::CallClock::Tick fire) {
+    auto ticks = ticks_;
+    lumoro::CallClock::setTickSourceFactory([ticks](double, lumoro::CallClock::Tick fire) {
         struct Source : lumoro::CallClock::TickSource {
-            std::shared_ptr<lumoro::CallClock::Tick> slot;
-            void stop() override { *slot = nullptr; }
+            std::shared_ptr<std::vector<lumoro::CallClock::Tick>> all;
+            size_t index = 0;
+            void stop() override { (*all)[index] = nullptr; }
         };
-        *tick = std::move(fire);
         auto source = std::make_unique<Source>();
-        source->slot = tick;
+        source->all = ticks;
+        source->index = ticks->size();
+        ticks->push_back(std::move(fire));
         return source;
     });
 }
 
-ManualTicks::~ManualTicks() {
-    lumoro::CallClock::shared().stop();
-    lumoro::CallClock::shared().setTickSourceFactory(nullptr);
-}
+ManualTicks::~ManualTicks() { lumoro::CallClock::setTickSourceFactory(nullptr); }
 
 void ManualTicks::fire(int times) {
     for (int i = 0; i < times; ++i) {
-        lumoro::CallClock::Tick tick = *tick_;
-        if (tick) tick();
+        // A tick may start or stop clocks: the running ones are taken first.
+        const std::vector<lumoro::CallClock::Tick> running = *ticks_;
+        for (const auto& tick : running)
+            if (tick) tick();
     }
 }
 

@@ -160,10 +160,17 @@ public:
     ManualTicks();
     ~ManualTicks();
     void fire(int times = 1);
-    bool armed() const { return static_cast<bool>(*tick_); }
+    // Some clock is running.
+    bool armed() const {
+        for (const auto& tick : *ticks_)
+            if (tick) return true;
+        return false;
+    }
 
 private:
-    std::shared_ptr<lumoro::CallClock::Tick> tick_ = std::make_shared<lumoro::CallClock::Tick>();
+    // Every clock's tick since the fixture began, in starting order; a stopped one is empty.
+    std::shared_ptr<std::vector<lumoro::CallClock::Tick>> ticks_ =
+        std::make_shared<std::vector<lumoro::CallClock::Tick>>();
 };
 
 class CallScreenTest : public ::testing::Test {

@@ -132,6 +132,33 @@ protected:
         }
         return largest;
     }
+    // During a video call without pictures, each program's video window is
+    // made (its receiving line's port opened it) and stays unmapped: nobody
+    // sees a window with no picture in it.
+    void theVideoWindowsAreMadeAndNotShown(size_t programs) const {
+        // The root's children, mapped or not (xdotool's search leaves unmapped ones out here).
+        const auto madeWindows = [&] {
+            return testsupport::occurrences(testsupport::runCommand(x.env() + "xwininfo -root -children 2>&1").output,
+                                            "\"Lumoro video\"");
+        };
+        EXPECT_TRUE(waitFor([&] { return madeWindows() >= programs; }, 20)) << madeWindows() << " video windows made";
+        EXPECT_TRUE(shownWindowIds(x, "--name '^Lumoro video$'").empty()) << "a video window without a picture shows";
+    }
+    // The program's mapped top-level windows are its main window and its
+    // call window, nothing 10 by 10 beside them.
+    void onlyTheMainAndCallWindowsShow(const AppRun& app) const {
+        std::vector<std::string> shown;
+        int callWindows = 0;
+        for (const std::string& id : shownWindowIds(x, "--all --pid " + std::to_string(app.pid()) + " --class '.'")) {
+            const auto g = testsupport::windowGeometryOf(x.display(), id);
+            if (!g) continue;
+            const std::string name = testsupport::runCommand(x.env() + "xdotool getwindowname " + id + " 2>/dev/null").output;
+            shown.push_back(name.substr(0, name.find('\n')) + " " + std::to_string((*g)[2]) + "x" + std::to_string((*g)[3]));
+            if ((*g)[2] == kCallWindowWidth) ++callWindows;
+        }
+        EXPECT_EQ(shown.size(), 2u) << testing::PrintToString(shown);
+        EXPECT_EQ(callWindows, 1) << testing::PrintToString(shown);
+    }
     // The run's call window (expanded or collapsed, it is 600 wide).
     std::string callWindowIdOf(const AppRun& app) const {
         for (const std::string& id : shownWindowIds(x, "--all --pid " + std::to_string(app.pid()) + " --class '.'"))
@@ -332,7 +359,14 @@ TEST_F(CallJourneyTest, AnsweringASecondCallHoldsTheFirstAndTheTwoWindowsSwap) {
         return windows.size() == 2 && !overlap(windows[0].second, windows[1].second);
     }, 10)) << "alice's call windows overlap after the swap";
 
-    testsupport::runCommand("curl -s 'http://127.0.0.1:" + std::to_string(alice.controlPort()) + "/hangup?'");
+    // The control interface's hang-up ends the call that is up, bob's; carol's, held, stays, and the next ends it.
+    const std::string hangUp = "curl -s 'http://127.0.0.1:" + std::to_string(alice.controlPort()) + "/hangup?'";
+    const size_t bobsEnds = count(bob, "disconnected"), carolsEnds = count(carol, "disconnected");
+    testsupport::runCommand(hangUp);
+    EXPECT_TRUE(waitFor([&] { return callWindowsOf(alice).size() == 1; }, 20)) << alice.log();
+    EXPECT_TRUE(waitFor([&] { return count(bob, "disconnected") > bobsEnds; }, 20)) << bob.log();
+    EXPECT_EQ(count(carol, "disconnected"), carolsEnds) << "the hang-up ended the held call too\n" << carol.log();
+    testsupport::runCommand(hangUp);
     EXPECT_TRUE(waitFor([&] { return callWindowsOf(alice).empty(); }, 20)) << alice.log();
     EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
     EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
@@ -385,6 +419,11 @@ TEST_F(CallJourneyTest, AVideoCallWithoutACameraTellsBothSides) {
     EXPECT_TRUE(alice.waitForLog("without a camera: the other side gets no picture", 20)) << alice.log();
     EXPECT_TRUE(bob.waitForLog("without a camera: the other side gets no picture", 20)) << bob.log();
     x.screenshot(shots() + "/journey-video-call-no-camera.png");
+    theVideoWindowsAreMadeAndNotShown(2);
+    onlyTheMainAndCallWindowsShow(alice);
+    onlyTheMainAndCallWindowsShow(bob);
+    // All the screen shows: their main and call windows.
+    EXPECT_EQ(shownWindowIds(x, "--class '.'").size(), 4u);
     // Nothing froze: each program's control interface still answers, at once.
     for (AppRun* run : {&alice, &bob}) {
         const int port = run->controlPort();
@@ -496,7 +535,7 @@ TEST_F(CallJourneyTest, TheCameraIsPreviewedAfterTheDialPadAndItsPreviewClosesBy
         const auto preview = previewWindow();
         ASSERT_TRUE(preview);
         EXPECT_TRUE(previewShowsPicture(*preview, "journey-camera-preview.png")) << alice.log();
-        const std::string id = idOfWindowOfSize(kPreviewWidth, kPreviewHeight);
+        const std::string id = previewWindowId();
         ASSERT_FALSE(id.empty());
         const size_t closed = count(alice, "the preview window was closed");
         ASSERT_TRUE(wm.close(id));

@@ -58,7 +58,8 @@ protected:
         EXPECT_TRUE(videoShowsTheRoom(shot)) << bob.log() << room.output();
         EXPECT_NE(room.output().find("from=sip:" + kGuest.phone + "@"), std::string::npos) << room.output();
         EXPECT_EQ(storeQuery(home, "select count(*) from UserInfoTab"), "0") << "a guest keeps no account";
-        // The keyboard is the video window's, which takes no Ctrl+Q: he quits as the desktop would end him.
+        // The video window came up without taking his keyboard: his login window still holds it.
+        EXPECT_TRUE(waitForKeyboardFocus(5)) << "the video window took the keyboard";
         EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
     }
     // Bob, signed in, joins by the key from the toolbar's panel; the room shows. The run, still in the meeting.
@@ -159,6 +160,34 @@ protected:
         EXPECT_TRUE(waitFor([&] { return aliceIsInTheRoom(key); }, 10)) << "kamailio holds no call of the room to alice";
         // She has no camera of her own: the room's picture shows all the same.
         EXPECT_TRUE(videoShowsTheRoom(shot)) << alice.log() << room.output();
+        EXPECT_NO_FATAL_FAILURE(theVideoWindowIsCentredOnTheScreen(alice));
+    }
+    // The room's 1280 by 720 pictures ask the engine for a 1408 by 792
+    // window in the screen's top left corner, over the main window: it opens
+    // centred on the 1280 by 800 screen instead, shrunk to fit it with its
+    // title bar, its shape kept. The screen is too small to leave the main
+    // window free, so it lies over it (above it, in front).
+    void theVideoWindowIsCentredOnTheScreen(AppRun& app) {
+        constexpr int kScreenWidth = 1280, kScreenHeight = 800;
+        ASSERT_TRUE(app.waitForLog("a 1408x792 video window is placed at", 10)) << app.log();
+        const auto shown = windowsNamed("Lumoro video");
+        ASSERT_EQ(shown.size(), 1u);
+        const auto& g = shown.front().geometry;
+        const auto frame = testsupport::frameExtentsOf(x.display(), shown.front().id);
+        ASSERT_TRUE(frame) << "the manager framed no video window";
+        const int left = g[0] - (*frame)[0], top = g[1] - (*frame)[2];
+        const int right = g[0] + g[2] + (*frame)[1], bottom = g[1] + g[3] + (*frame)[3];
+        EXPECT_GE(left, 0);
+        EXPECT_GE(top, 0);
+        EXPECT_LE(right, kScreenWidth);
+        EXPECT_LE(bottom, kScreenHeight);
+        EXPECT_LE(std::abs((left + right) - kScreenWidth), 2) << "not centred across: " << left << " to " << right;
+        EXPECT_LE(std::abs((top + bottom) - kScreenHeight), 2) << "not centred down: " << top << " to " << bottom;
+        EXPECT_LE(std::abs(g[2] * 792 - g[3] * 1408), 1408) << g[2] << "x" << g[3] << " lost the pictures' shape";
+        EXPECT_GT(g[2], 1200) << "shrunk more than the screen asks";
+        const auto main = shownWindowIds(x, "--all --pid " + std::to_string(app.pid()) + " --name '^Lumoro Phone$'");
+        ASSERT_FALSE(main.empty());
+        EXPECT_TRUE(wm.isAbove(shown.front().id, main.front())) << "the video window opened behind the main window";
     }
     // Whether kamailio holds a confirmed call of the meeting's room to alice.
     bool aliceIsInTheRoom(const std::string& key) {
@@ -187,7 +216,7 @@ protected:
         home.setting(plat::writeJson(merged));
     }
     // Quits by Ctrl+Q from the main window, brought to the front before each
-    // press: the room's video window, which takes no Ctrl+Q, may come up over it.
+    // press: the room's video window may come up over it.
     std::optional<int> quitFromTheMainWindow(AppRun& app) {
         std::optional<int> status;
         waitFor([&] {

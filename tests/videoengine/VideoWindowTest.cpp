@@ -17,7 +17,10 @@
 
 #include "EngineTestSupport.h"
 #include "platform/core/PlainMainLoop.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/WindowGeometry.h"
+#include "testsupport/WindowManager.h"
 #include "testsupport/Xvfb.h"
 #include "videoengine/FrameComposer.h"
 #include "videoengine/LayoutControl.h"
@@ -70,6 +73,8 @@ protected:
         if (!testsupport::Xvfb::available() || !hasTool("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
         ASSERT_TRUE(x.start(1280, 800)) << x.error();
         ::setenv("DISPLAY", x.display().c_str(), 1);
+        beforeVideo();
+        if (IsSkipped() || HasFatalFailure()) return;
         keepTheSoftwareGlDriverLoaded();
         resetEngineGlobals();
         ASSERT_EQ(factory.init(), 0);
@@ -83,15 +88,20 @@ protected:
         LayoutState::shared().vidCallStarted = 0;
         ::unsetenv("DISPLAY");
     }
+    // What the screen needs before SDL's video starts on it.
+    virtual void beforeVideo() {}
     bool pumpUntil(const std::function<bool()>& condition, double seconds = 15)
     {
         return testsupport::mainLoop().runUntil(condition, seconds);
     }
-    std::string windowId()
+    std::string windowId(bool shownOnly = true)
     {
-        auto r = testsupport::runCommand(x.env() + "xdotool search --onlyvisible --name '^Lumoro video$' 2>/dev/null");
+        auto r = testsupport::runCommand(x.env() + "xdotool search " + (shownOnly ? "--onlyvisible " : "") +
+                                         "--name '^Lumoro video$' 2>/dev/null");
         return r.output.substr(0, r.output.find('\n'));
     }
+    // The window exists, mapped or not.
+    std::string madeWindowId() { return windowId(false); }
     void xdotool(const std::string& args) { testsupport::runCommand(x.env() + "xdotool " + args); }
     // The window's colours at the points, as "r,g,b" each, from one shot of the window (written next to the other ones).
     std::vector<std::string> windowColours(const std::string& name, const std::vector<std::pair<int, int>>& points)
@@ -125,7 +135,11 @@ TEST_F(VideoWindowTest, OpenersShareOneWindowThatTheLastOneCloses)
     ASSERT_EQ(factory.open({.width = 1280, .height = 720}, second), 0);
     EXPECT_EQ(first, second);
     EXPECT_EQ(first->refCount(), 2);
+    // Made, it holds no picture and has no size of its own yet: nobody sees it.
+    ASSERT_TRUE(pumpUntil([&] { return !madeWindowId().empty(); }));
+    EXPECT_TRUE(windowId().empty()) << "a window without its size is shown";
     first->setPosition(20, 20);
+    EXPECT_TRUE(windowId().empty()) << "placing it showed it";
     first->setSize(400, 300);
     ASSERT_TRUE(pumpUntil([&] { return !windowId().empty(); }));
     factory.release(first);
@@ -456,7 +470,7 @@ TEST_F(VideoWindowTest, TheStackThreadNeverWaitsForAMainThreadThatWaitsForIt)
         if (port) pjmedia_vid_port_start(port);
     });
     ASSERT_TRUE(port) << status;
-    ASSERT_TRUE(pumpUntil([&] { return !windowId().empty(); })) << "the window is made once the main thread is free";
+    ASSERT_TRUE(pumpUntil([&] { return !madeWindowId().empty(); })) << "the window is made once the main thread is free";
     auto picture = solid(640, 360, 90);
     pjmedia_vid_port_get_dev_stream(port)->render->put({.data = picture.data(), .width = 640, .height = 360});
     onStackWhileMainWaits("closing", [&] {
@@ -464,7 +478,7 @@ TEST_F(VideoWindowTest, TheStackThreadNeverWaitsForAMainThreadThatWaitsForIt)
         pjmedia_vid_port_destroy(port);
     });
     EXPECT_FALSE(late.current());
-    EXPECT_TRUE(pumpUntil([&] { return windowId().empty(); })) << "the window closes once the main thread is free";
+    EXPECT_TRUE(pumpUntil([&] { return madeWindowId().empty(); })) << "the window closes once the main thread is free";
     stack.stop();
     late.destroy();
 }
@@ -511,11 +525,89 @@ TEST_F(VideoWindowTest, ARenderPortOpensTheWindowForItsStreamAndLetsItGo)
     EXPECT_EQ(pjmedia_vid_port_clock_info(port).intervalUs, 22222) << "asked 15 a second";
     EXPECT_EQ(pjmedia_vid_port_start(port), kSuccess);
     EXPECT_EQ(pjmedia_vid_port_is_running(port), 1);
-    ASSERT_TRUE(pumpUntil([&] { return !windowId().empty(); }));
+    ASSERT_TRUE(pumpUntil([&] { return !madeWindowId().empty(); }));
+    EXPECT_TRUE(windowId().empty()) << "the port's window shows before the engine sized it";
     EXPECT_EQ(pjmedia_vid_port_stop(port), kSuccess);
     EXPECT_EQ(pjmedia_vid_port_disconnect(port), kSuccess);
     EXPECT_FALSE((*stream)->renderDevice());
     EXPECT_EQ(pjmedia_vid_port_destroy(port), kSuccess);
     stream->stop();
-    EXPECT_TRUE(pumpUntil([&] { return windowId().empty(); })) << "the window outlived its last port";
+    EXPECT_TRUE(pumpUntil([&] { return madeWindowId().empty(); })) << "the window outlived its last port";
+}
+
+// A video window comes up by itself (a call's pictures begin, a meeting's
+// room calls in) while the user types elsewhere. Under a window manager that
+// gives new windows the keyboard, it took the keyboard from the window that
+// held it (an alert, whose Return then went to the video window). Another
+// program's window holds the keyboard here, as the application's own windows
+// (on their own X connection) do: the video window shows, sized by the
+// engine, and the keyboard stays. Over a plain window the video window is
+// raised to be seen; below a dialog it stays, so the dialog is not hidden.
+class VideoWindowFocusTest : public VideoWindowTest {
+protected:
+    // The manager runs before SDL's video starts, as on a desktop: SDL
+    // focuses its windows by itself where it finds no manager.
+    void beforeVideo() override
+    {
+        if (!testsupport::WindowManager::available() || testsupport::ChildProcess::find("xmessage").empty())
+            GTEST_SKIP() << "openbox or xmessage is not installed";
+        ASSERT_TRUE(wm.start(x.display())) << wm.error();
+    }
+    // xmessage's window, once the manager gave it the keyboard.
+    std::string holderWithTheKeyboard(bool dialog)
+    {
+        std::string error;
+        EXPECT_TRUE(holder.start({.argv = {"xmessage", "-name", "holder", "-geometry", "300x100+400+300", "holds the keys"},
+                                  .environment = {"DISPLAY=" + x.display()}},
+                                 error))
+            << error;
+        std::string id;
+        waitFor([&] {
+            const auto found = testsupport::runCommand(x.env() + "xdotool search --onlyvisible --classname '^holder$' 2>/dev/null");
+            id = found.output.substr(0, found.output.find('\n'));
+            return !id.empty() && testsupport::focusedWindowOn(x.display()) == id;
+        }, 15);
+        if (dialog && !id.empty())
+            testsupport::runCommand(x.env() + "xprop -id " + id +
+                                    " -f _NET_WM_WINDOW_TYPE 32a -set _NET_WM_WINDOW_TYPE _NET_WM_WINDOW_TYPE_DIALOG");
+        return id;
+    }
+    // The engine's window, sized as a call's first picture sizes it; its id once shown.
+    std::string showTheVideoWindow(std::shared_ptr<VideoWindowStream>& window)
+    {
+        EXPECT_EQ(factory.open({.width = 640, .height = 360}, window), 0);
+        if (!window) return {};
+        window->setSize(640, 360);
+        window->setPosition(100, 100);
+        pumpUntil([&] { return !windowId().empty(); });
+        const std::string id = windowId();
+        // The manager has had its turn with the new window once the stacking lists it.
+        pumpUntil([&] {
+            const auto stack = wm.stacking();
+            return std::find(stack.begin(), stack.end(), id) != stack.end();
+        });
+        return id;
+    }
+
+    testsupport::WindowManager wm;
+    testsupport::ChildProcess holder;
+};
+
+TEST_F(VideoWindowFocusTest, AVideoWindowShowingUpLeavesTheKeyboardWhereItIs)
+{
+    for (const bool dialog : {false, true}) {
+        SCOPED_TRACE(dialog ? "a dialog holds the keyboard" : "a plain window holds the keyboard");
+        const std::string held = holderWithTheKeyboard(dialog);
+        ASSERT_FALSE(held.empty()) << "xmessage never took the keyboard";
+        std::shared_ptr<VideoWindowStream> window;
+        const std::string video = showTheVideoWindow(window);
+        ASSERT_FALSE(video.empty());
+        // Stacked as it should be, the window is managed and the manager has given the keyboard, if at all.
+        if (dialog) EXPECT_TRUE(pumpUntil([&] { return wm.isAbove(held, video); })) << "the video window covers the dialog";
+        else EXPECT_TRUE(pumpUntil([&] { return wm.isAbove(video, held); })) << "the video window opened behind the window in use";
+        EXPECT_EQ(testsupport::focusedWindowOn(x.display()), held) << "the video window took the keyboard";
+        factory.release(window);
+        ASSERT_TRUE(pumpUntil([&] { return madeWindowId().empty(); }));
+        holder.stop();
+    }
 }

@@ -1,6 +1,7 @@
 #include "ConferenceWindowHandle.h"
 
 #include "platform/core/MainQueue.h"
+#include "sipengine/video/WindowPlacer.h"
 
 namespace lumoro::videoengine {
 namespace {
@@ -16,14 +17,23 @@ void onMain(const std::weak_ptr<VideoWindowStream>& window, Apply apply)
 
 }  // namespace
 
+// The engine's size goes through the application's placer where there is
+// one: the window is fitted to the screen and placed as the application
+// places it, and the engine's own place (its corner of the screen) is not used.
 void ConferenceWindowHandle::setSize(int width, int height)
 {
-    onMain(window_, [width, height](VideoWindowStream& w) { w.setSize(width, height); });
+    onMain(window_, [width, height](VideoWindowStream& w) {
+        if (const auto placed = video::placeWindow(width, height)) w.place(*placed);
+        else w.setSize(width, height);
+    });
 }
 
 void ConferenceWindowHandle::setPosition(int x, int y)
 {
-    onMain(window_, [x, y](VideoWindowStream& w) { w.setPosition(x, y); });
+    onMain(window_, [x, y](VideoWindowStream& w) {
+        if (video::hasWindowPlacer()) return;  // placed with its size
+        w.setPosition(x, y);
+    });
 }
 
 void ConferenceWindowHandle::show(bool shown)

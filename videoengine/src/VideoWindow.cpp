@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/core/MainQueue.h"
+#include "sipengine/video/VideoWindowDesktop.h"
 #include "videoengine/LayoutState.h"
 #include "videoengine/TileHitTest.h"
 #include "videoengine/Trace.h"
@@ -105,13 +106,15 @@ struct MainJob {
     bool abandoned = false;
 };
 
-// A video window with those flags and the parameters' place, shown or
-// hidden as they say, then moved off the visible screen; none, traced, when
-// SDL cannot make it.
+// A video window with those flags and the parameters' place, moved off the
+// visible screen; none, traced, when SDL cannot make it. It is made hidden
+// whatever the parameters say: a window manager brings an off-screen window
+// back into view, and a tiny window holding no picture is no use to anyone.
+// It shows once the engine gives it its size (see showWhenSized).
 SDL_Window* openVideoWindow(const VideoWindowParams& params, Uint32 flags)
 {
     if (params.borderless) flags |= SDL_WINDOW_BORDERLESS;
-    flags |= params.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    flags |= SDL_WINDOW_HIDDEN;
     const int x = params.position ? params.position->first : int(SDL_WINDOWPOS_CENTERED);
     const int y = params.position ? params.position->second + 1000 : int(SDL_WINDOWPOS_CENTERED_DISPLAY(1000));
     vtrace(3, "sdl_create_rend, create Lumoro video window, y: %d", y);
@@ -140,8 +143,17 @@ struct VideoWindowStream::Sdl {
 // ----- stream -----
 
 VideoWindowStream::VideoWindowStream(VideoWindowFactory& factory, const VideoWindowParams& params)
-    : factory_(factory), params_(params), callStartedSeen_(LayoutState::shared().vidCallStarted)
+    : factory_(factory), params_(params), hideAsked_(params.hidden),
+      callStartedSeen_(LayoutState::shared().vidCallStarted)
 {
+}
+
+void VideoWindowStream::showWhenSized()
+{
+    if (!sdl_ || !sdl_->window || hideAsked_ || !sized_) return;
+    if ((SDL_GetWindowFlags(sdl_->window) & SDL_WINDOW_HIDDEN) == 0) return;
+    video::showWithoutTakingFocus(sdl_->window);
+    vtrace(3, "the video window is shown at its size");
 }
 
 VideoWindowStream::~VideoWindowStream() = default;
@@ -406,6 +418,23 @@ int VideoWindowStream::setSize(int width, int height)
         vtrace(3, "set_cap, set SIZE, w: %d, h: %d", width, height);
         SDL_SetWindowSize(sdl_->window, width, height);
         resizeDisplay(width, height);
+        sized_ = true;
+        showWhenSized();
+    });
+    return 0;
+}
+
+int VideoWindowStream::place(const video::WindowPlacement& placed)
+{
+    if (placed.width <= 0 || placed.height <= 0) return kVideoCapabilityUnsupported;
+    factory_.runOnMain([&] {
+        if (!sdl_) return;
+        vtrace(3, "the video window is placed at %d, %d, %d x %d", placed.x, placed.y, placed.width, placed.height);
+        SDL_SetWindowSize(sdl_->window, placed.width, placed.height);
+        resizeDisplay(placed.width, placed.height);
+        video::moveClientTo(sdl_->window, placed.x, placed.y, placed.frameLeft, placed.frameTop);
+        sized_ = true;
+        showWhenSized();
     });
     return 0;
 }
@@ -415,10 +444,8 @@ int VideoWindowStream::setPosition(int x, int y)
     factory_.runOnMain([&] {
         if (!sdl_) return;
         vtrace(3, "set_cap, set position, y: %d", y);
-        const bool hidden = (SDL_GetWindowFlags(sdl_->window) & SDL_WINDOW_HIDDEN) != 0;
-        if (hidden) SDL_ShowWindow(sdl_->window);
+        // A hidden window keeps the place for its showing: it is not shown for the move.
         SDL_SetWindowPosition(sdl_->window, x, y);
-        if (hidden) SDL_HideWindow(sdl_->window);
     });
     return 0;
 }
@@ -427,8 +454,9 @@ int VideoWindowStream::setHidden(bool hidden)
 {
     factory_.runOnMain([&] {
         if (!sdl_) return;
+        hideAsked_ = hidden;
         if (hidden) SDL_HideWindow(sdl_->window);
-        else SDL_ShowWindow(sdl_->window);
+        else showWhenSized();
     });
     return 0;
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The call clock: one per process, shared by every call screen. It counts
-// minutes and seconds from its start (minutes without an upper bound) and
-// ticks once a second on the main loop; a screen that starts it while it
-// runs replaces the running timer, and the counters go on being shared.
+// A call screen's clock: each screen has its own, so with two calls up each
+// window shows its own call's time. It counts minutes and seconds from its
+// start (minutes without an upper bound) and ticks once a second on the
+// main loop; started again while it runs, it replaces its timer and goes on
+// counting.
 
 #include <functional>
 #include <memory>
@@ -22,10 +23,13 @@ public:
     };
     using TickSourceFactory = std::function<std::unique_ptr<TickSource>(double seconds, Tick tick)>;
 
-    static CallClock& shared();
+    // What drives every clock's tick; unset (the default): a repeating main-loop timer.
+    static void setTickSourceFactory(TickSourceFactory factory);
 
-    // Unset (the default): a repeating main-loop timer.
-    void setTickSourceFactory(TickSourceFactory factory) { factory_ = std::move(factory); }
+    CallClock() = default;
+    ~CallClock();
+    CallClock(const CallClock&) = delete;
+    CallClock& operator=(const CallClock&) = delete;
 
     // Schedules the tick every second (the counters are left as they are).
     void start(Tick tick);
@@ -41,7 +45,6 @@ public:
     std::string text() const;
 
 private:
-    TickSourceFactory factory_;
     std::unique_ptr<TickSource> source_;
     int minutes_ = 0;
     int seconds_ = 0;

@@ -55,6 +55,7 @@
 #include <string>
 #include <vector>
 
+#include "calls/CallClock.h"
 #include "calls/CallScreenRecording.h"
 #include "calls/CallLegEntry.h"
 #include "calls/CallScreenLinks.h"
@@ -265,8 +266,8 @@ public:
     void changeCallStatus(const NotificationEvent& event);
     void dismissWindow(const NotificationEvent& event);
     void addVideoCallUser(const NotificationEvent& event);
-    // The call clock of this screen (the counters are process-wide, CallClock):
-    // it starts when the screen's call is answered, so ringing is not counted.
+    // The call clock of this screen (its own, CallClock): it starts when the
+    // screen's call is answered, so ringing is not counted.
     void StartTimer();
     void timerTick();
     void StopTimer();
@@ -291,9 +292,12 @@ public:
 
     // ---- In-call controls -------------------------------------------------------------
     void doHoldPhone();
-    // The control interface's hold: with several calls on screen the call
-    // that is up takes it (none up: the newest), so it holds or resumes one call.
+    // The control interface's hold of this screen's call (holds or resumes it).
     void holdStatus();
+    // The screen the control interface's hang-up and hold go to: with
+    // several calls on screen the newest whose call is up (none up: the
+    // newest), so one call is ended, held or resumed; none without a call.
+    static std::shared_ptr<CallViewController> controlledScreen();
     void farSideHoldChanged(const NotificationEvent& event);
     // The service held this screen's call for another call taken.
     void heldForAnotherCall(const NotificationEvent& event);
@@ -416,8 +420,10 @@ private:
     // The hold button's pictures and the hold line for the hold as it now stands.
     void showOwnHold();
     void showParty();
-    // Whether this screen takes the control interface's hold (see holdStatus).
-    bool takesControlHold() const;
+    // The process's one observer of the control interface's hang-up and hold.
+    static void routeControlCommands();
+    // The screens that observe the bus, oldest first.
+    static std::vector<std::weak_ptr<CallViewController>>& screensInOrder();
 
     // Event filtering: the call ids that are this screen's, and those still live.
     bool isOwnCall(int32_t callId) const;
@@ -513,7 +519,8 @@ private:
     bool mIsHold_ = false;
     bool mIsHeldByFarSide_ = false;
     bool mConnected_ = false;
-    // The clock ticks for this screen (it started it and has not stopped it).
+    // The screen's call clock, ticking from the answer until the screen stops it.
+    std::unique_ptr<CallClock> clock_ = std::make_unique<CallClock>();
     bool runsClock_ = false;
     bool mShowCamera_ = false;
     bool IsMute_ = false;

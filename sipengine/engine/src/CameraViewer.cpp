@@ -325,14 +325,18 @@ void compose(video::VideoFrame& display, ComposeBuffers& buffers, int tiles, boo
 }
 
 // Gives the window the size it should have: 3 x 3 while pictures go into a
-// call, the saved size otherwise. Under the viewer's lock.
+// call, the saved size otherwise. A 3 x 3 window still shows on a desktop
+// whose window manager frames it, holding no picture: it is hidden instead
+// for that time. Under the viewer's lock.
 void applyWindowSize(Viewer& v, bool intoCall)
 {
     if (v.windowHidden == intoCall) return;
     v.windowHidden = intoCall;
     v.appliedWidth = intoCall ? kHiddenWindowSide : v.windowWidth;
     v.appliedHeight = intoCall ? kHiddenWindowSide : v.windowHeight;
-    if (v.window) v.window->setSize(v.appliedWidth, v.appliedHeight);
+    if (!v.window) return;
+    if (!intoCall) v.window->setSize(v.appliedWidth, v.appliedHeight);
+    v.window->show(!intoCall);
 }
 
 // A camera whose stream had begun and that stayed silent for more than 50 s

@@ -4,11 +4,14 @@
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
+#include "sipengine/video/VideoWindowDesktop.h"
+#include "sipengine/video/WindowPlacer.h"
 
 namespace lumoro::video {
 namespace {
@@ -55,6 +58,22 @@ void watchConnectionOf(SDL_Window* window)
 }
 
 bool sdlLost() { return sdlState == SdlState::Lost; }
+
+// Sizes and places the window as the application places a window of the
+// asked size, or, without its placer, as asked; then shows or hides it.
+void applyGeometry(SDL_Window* window, const WindowParams& p)
+{
+    const int width = std::max(p.width, 16), height = std::max(p.height, 16);
+    if (const auto placed = placeWindow(width, height)) {
+        SDL_SetWindowSize(window, placed->width, placed->height);
+        moveClientTo(window, placed->x, placed->y, placed->frameLeft, placed->frameTop);
+    } else {
+        SDL_SetWindowSize(window, width, height);
+        SDL_SetWindowPosition(window, p.x, p.y);
+    }
+    if (p.shown) showWithoutTakingFocus(window);
+    else SDL_HideWindow(window);
+}
 
 bool sdlReadyOnMain()
 {
@@ -176,7 +195,8 @@ void RenderDevice::createOnMain()
         p = params_;
     }
     auto sdl = std::make_unique<Sdl>();
-    const Uint32 flags = SDL_WINDOW_RESIZABLE | (p.shown ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
+    // Made hidden: it is placed, then shown without taking the keyboard.
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
     sdl->window = SDL_CreateWindow(p.title.c_str(), p.x, p.y, std::max(p.width, 16), std::max(p.height, 16), flags);
     if (sdl->window) watchConnectionOf(sdl->window);
     if (sdl->window) sdl->renderer = SDL_CreateRenderer(sdl->window, -1, SDL_RENDERER_SOFTWARE);
@@ -185,6 +205,7 @@ void RenderDevice::createOnMain()
         failed_ = true;
         return;
     }
+    applyGeometry(sdl->window, p);
     SDL_SetRenderDrawColor(sdl->renderer, 0, 0, 0, 255);
     SDL_RenderClear(sdl->renderer);
     SDL_RenderPresent(sdl->renderer);
@@ -264,10 +285,7 @@ void RenderDevice::applyGeometryOnMain()
         std::lock_guard lock(mutex_);
         p = params_;
     }
-    SDL_SetWindowSize(sdl_->window, std::max(p.width, 16), std::max(p.height, 16));
-    SDL_SetWindowPosition(sdl_->window, p.x, p.y);
-    if (p.shown) SDL_ShowWindow(sdl_->window);
-    else SDL_HideWindow(sdl_->window);
+    applyGeometry(sdl_->window, p);
     SDL_PumpEvents();
 }
 

@@ -32,6 +32,15 @@ std::optional<WindowGeometry> windowGeometryOf(const std::string& display, const
     return WindowGeometry{*x, *y, *width, *height};
 }
 
+std::optional<std::array<int, 4>> frameExtentsOf(const std::string& display, const std::string& id) {
+    if (!onlyDigits(id)) return std::nullopt;
+    const auto report = runCommand("DISPLAY=" + display + " xprop -id " + id + " _NET_FRAME_EXTENTS 2>/dev/null");
+    std::smatch found;
+    if (!std::regex_search(report.output, found, std::regex("= (\\d+), (\\d+), (\\d+), (\\d+)"))) return std::nullopt;
+    return std::array<int, 4>{std::stoi(found[1].str()), std::stoi(found[2].str()), std::stoi(found[3].str()),
+                              std::stoi(found[4].str())};
+}
+
 std::string focusedWindowOn(const std::string& display) {
     std::string id = runCommand("DISPLAY=" + display + " xdotool getwindowfocus 2>/dev/null").output;
     while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();

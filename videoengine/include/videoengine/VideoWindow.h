@@ -29,6 +29,8 @@
 #include <thread>
 #include <vector>
 
+#include "sipengine/video/WindowPlacer.h"
+
 namespace lumoro::videoengine {
 
 inline constexpr int kVideoDeviceNotReady = 520002;
@@ -83,9 +85,14 @@ public:
 
     // Capabilities: reading always succeeds; setting one not listed gives 520008.
     WindowCapabilities capabilities();
+    // The window shows once it has a size (and is not asked hidden); until
+    // then it stays unmapped. Shown, it does not take the keyboard.
     int setSize(int width, int height);
+    // A hidden window keeps the place for its showing.
     int setPosition(int x, int y);
     int setHidden(bool hidden);
+    // Size and place as the application placed it (its client area there).
+    int place(const video::WindowPlacement& placed);
     int setUnsupported();
 
     void setEventCallback(std::function<void(WindowEvent&)> callback);
@@ -103,6 +110,7 @@ private:
     void resizeDisplay(int width, int height);
     void handle(const void* sdlEvent);
     void publish(WindowEvent& event);
+    void showWhenSized();
 
     VideoWindowFactory& factory_;
     VideoWindowParams params_;
@@ -110,6 +118,8 @@ private:
     std::unique_ptr<Sdl> sdl_;
     std::vector<uint8_t> argb_;  // the OpenGL device's conversion of call pictures
     bool convertToArgb_ = false;
+    bool hideAsked_ = false;  // main thread: asked hidden by the parameters or the engine
+    bool sized_ = false;      // main thread: given a size, so the window may show
     int rectW_ = 0, rectH_ = 0;
     std::atomic<int> refCount_{1};
     std::atomic<bool> released_{false};  // the last opener let go: a making still queued is skipped

@@ -17,6 +17,9 @@ using WindowGeometry = std::array<int, 4>;
 // The window `id` (decimal or 0x hex) on `display` (":<number>"); nothing
 // when it does not exist (any more) or is not mapped.
 std::optional<WindowGeometry> windowGeometryOf(const std::string& display, const std::string& id);
+// The window manager's frame around the window (its _NET_FRAME_EXTENTS):
+// left, right, top and bottom; nothing when it has no frame.
+std::optional<std::array<int, 4>> frameExtentsOf(const std::string& display, const std::string& id);
 // The window that holds the keyboard focus there.
 std::optional<WindowGeometry> focusedGeometryOn(const std::string& display);
 // The id of the window holding the focus (decimal), empty when none.
