@@ -10,6 +10,8 @@
 // name line, the form, View > My Profile and her contacts list; and bob's
 // running client, coming back to his contacts tab, shows it within 10 s.
 
+#include <iostream>
+
 #include <gtest/gtest.h>
 
 #include "JourneyFixture.h"
@@ -73,8 +75,10 @@ protected:
             return drawn && previous && *drawn == *previous && *drawn != before;
         }, std::max(0.5, seconds - std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count()));
         EXPECT_TRUE(redrawn) << "bob's first contact row is not redrawn with " << name;
-        EXPECT_LE(std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count(), seconds)
-            << name << " reached bob's contacts tab too late";
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+        EXPECT_LE(took, seconds) << name << " reached bob's contacts tab too late";
+        RecordProperty("secondsTo" + std::string(name.substr(name.rfind(' ') + 1)), std::to_string(took));
+        std::cerr << name << " shown in bob's contacts tab " << took << " s after the edit was sent\n";
         if (!redrawn) return std::nullopt;
         return drawn;
     }
