@@ -537,6 +537,8 @@ TEST_F(CallJourneyTest, TheCameraIsPreviewedAfterTheDialPadAndItsPreviewClosesBy
         EXPECT_TRUE(previewShowsPicture(*preview, "journey-camera-preview.png")) << alice.log();
         const std::string id = previewWindowId();
         ASSERT_FALSE(id.empty());
+        // Asked at 1408 by 792 in the screen's top left corner, it opens centred and fitted.
+        EXPECT_NO_FATAL_FAILURE(opensCentredOnTheScreenOver(alice, id, kPreviewWidth, kPreviewHeight));
         const size_t closed = count(alice, "the preview window was closed");
         ASSERT_TRUE(wm.close(id));
         EXPECT_TRUE(waitFor([&] { return count(alice, "the preview window was closed") > closed; }, 10)) << alice.log();

@@ -3,6 +3,7 @@
 // users each sign in with a client of their own, in a HOME of their own, on
 // a screen under a window manager that draws its frames, as a user's desktop.
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <set>
@@ -111,6 +112,29 @@ protected:
         ASSERT_TRUE(org.start()) << org.kamailio.error();
     }
     int pickerUsers() const override { return int(std::size(demo::kColleagues)) - 1; }
+    // A video window the engine asked at `width` by `height` opens centred
+    // on the journey's 1280 by 800 screen, shrunk to fit it with its frame,
+    // its shape kept. The screen is too small to leave the main window free,
+    // so it lies over it, in front of it.
+    void opensCentredOnTheScreenOver(const AppRun& app, const std::string& id, int width, int height) const {
+        constexpr int kScreenWidth = 1280, kScreenHeight = 800;
+        const auto g = testsupport::windowGeometryOf(x.display(), id);
+        const auto frame = testsupport::frameExtentsOf(x.display(), id);
+        ASSERT_TRUE(g && frame) << "the video window is not shown in a frame";
+        const int left = (*g)[0] - (*frame)[0], top = (*g)[1] - (*frame)[2];
+        const int right = (*g)[0] + (*g)[2] + (*frame)[1], bottom = (*g)[1] + (*g)[3] + (*frame)[3];
+        EXPECT_GE(left, 0);
+        EXPECT_GE(top, 0);
+        EXPECT_LE(right, kScreenWidth);
+        EXPECT_LE(bottom, kScreenHeight);
+        EXPECT_LE(std::abs((left + right) - kScreenWidth), 2) << "not centred across: " << left << " to " << right;
+        EXPECT_LE(std::abs((top + bottom) - kScreenHeight), 2) << "not centred down: " << top << " to " << bottom;
+        EXPECT_LE(std::abs((*g)[2] * height - (*g)[3] * width), width) << (*g)[2] << "x" << (*g)[3] << " lost its shape";
+        EXPECT_GT((*g)[2], 1200) << "shrunk more than the screen asks";
+        const auto main = shownWindowIds(x, "--all --pid " + std::to_string(app.pid()) + " --name '^Lumoro Phone$'");
+        ASSERT_FALSE(main.empty());
+        EXPECT_TRUE(wm.isAbove(id, main.front())) << "the video window opened behind the main window";
+    }
     // A HOME pointed at the organisation.
     std::unique_ptr<Home> homeFor() {
         auto home = std::make_unique<Home>();

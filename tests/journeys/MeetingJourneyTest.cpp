@@ -164,30 +164,12 @@ protected:
     }
     // The room's 1280 by 720 pictures ask the engine for a 1408 by 792
     // window in the screen's top left corner, over the main window: it opens
-    // centred on the 1280 by 800 screen instead, shrunk to fit it with its
-    // title bar, its shape kept. The screen is too small to leave the main
-    // window free, so it lies over it (above it, in front).
+    // centred on the screen instead, fitted to it, above the main window.
     void theVideoWindowIsCentredOnTheScreen(AppRun& app) {
-        constexpr int kScreenWidth = 1280, kScreenHeight = 800;
         ASSERT_TRUE(app.waitForLog("a 1408x792 video window is placed at", 10)) << app.log();
         const auto shown = windowsNamed("Lumoro video");
         ASSERT_EQ(shown.size(), 1u);
-        const auto& g = shown.front().geometry;
-        const auto frame = testsupport::frameExtentsOf(x.display(), shown.front().id);
-        ASSERT_TRUE(frame) << "the manager framed no video window";
-        const int left = g[0] - (*frame)[0], top = g[1] - (*frame)[2];
-        const int right = g[0] + g[2] + (*frame)[1], bottom = g[1] + g[3] + (*frame)[3];
-        EXPECT_GE(left, 0);
-        EXPECT_GE(top, 0);
-        EXPECT_LE(right, kScreenWidth);
-        EXPECT_LE(bottom, kScreenHeight);
-        EXPECT_LE(std::abs((left + right) - kScreenWidth), 2) << "not centred across: " << left << " to " << right;
-        EXPECT_LE(std::abs((top + bottom) - kScreenHeight), 2) << "not centred down: " << top << " to " << bottom;
-        EXPECT_LE(std::abs(g[2] * 792 - g[3] * 1408), 1408) << g[2] << "x" << g[3] << " lost the pictures' shape";
-        EXPECT_GT(g[2], 1200) << "shrunk more than the screen asks";
-        const auto main = shownWindowIds(x, "--all --pid " + std::to_string(app.pid()) + " --name '^Lumoro Phone$'");
-        ASSERT_FALSE(main.empty());
-        EXPECT_TRUE(wm.isAbove(shown.front().id, main.front())) << "the video window opened behind the main window";
+        EXPECT_NO_FATAL_FAILURE(opensCentredOnTheScreenOver(app, shown.front().id, 1408, 792));
     }
     // Whether kamailio holds a confirmed call of the meeting's room to alice.
     bool aliceIsInTheRoom(const std::string& key) {
