@@ -121,6 +121,9 @@ void play(std::unique_ptr<media::SoundDevice> device, std::unique_ptr<media::Aud
         device->writePlayback(frame);
         s.played += int64_t(frame.size());
         next += std::chrono::milliseconds(1000 * kViewerAudioFrameSamples / kViewerAudioRate);
+        // A player held up (a busy machine) takes up its beat from now: a
+        // catch-up run would empty the ring as fast as the cameras fill it.
+        next = std::max(next, std::chrono::steady_clock::now());
         std::this_thread::sleep_until(next);
     }
     device->stop();
