@@ -148,7 +148,10 @@ void ConfirmIncomingCallViewController::loadView() {
     usernameTextField_->setFrameOrigin({kTextX, 100});
     panel->addSubview(usernameTextField_);
 
-    if (!video) context_.agentStatus->setMCurrentStatus("In_Ring");
+    if (!video) {
+        statusBeforeRing_ = context_.agentStatus->getCurrentStatus();
+        context_.agentStatus->setMCurrentStatus("In_Ring");
+    }
     statusTextField_ = callscreen::label();
     const bool conf = setup_.isConf;
     statusTextField_->setStringValue(localized(video ? (conf ? "is inviting you for a video conf..."
@@ -256,6 +259,9 @@ void ConfirmIncomingCallViewController::callEnded(const NotificationEvent& event
 void ConfirmIncomingCallViewController::closePrompt() {
     if (closed_) return;
     closed_ = true;
+    // Unless something else set the status meanwhile (a call screen, the control interface).
+    if (setup_.isConf && statusBeforeRing_ && context_.agentStatus->getCurrentStatus() == "In_Ring")
+        context_.agentStatus->setMCurrentStatus(*statusBeforeRing_);
     window_->orderOut();
     window_->close();
 }

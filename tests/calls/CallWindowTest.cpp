@@ -386,9 +386,11 @@ TEST_F(CallWindowTest, AnInvitationsFormAcceptsOnAnswerAndDeclinesWithoutSending
         setup.hasVideo = c.video;
         setup.isConf = true;
         setup.accept = [&accepted] { ++accepted; };
+        context().agentStatus->setMCurrentStatus("IDLE");
         auto prompt = lumoro::ConfirmIncomingCallViewController::make(std::move(setup), context(), links(), environment);
         prompt->show();
         EXPECT_EQ(prompt->statusTextField()->stringValue(), c.offer);
+        EXPECT_EQ(context().agentStatus->getCurrentStatus(), c.video ? "IDLE" : "In_Ring") << c.offer;
         // Another call ending leaves the invitation waiting.
         lumoro::Notification::performData(lumoro::CALL_STATE_DISCONNECTED);
         testsupport::pumpFor(0.05);
@@ -397,6 +399,8 @@ TEST_F(CallWindowTest, AnInvitationsFormAcceptsOnAnswerAndDeclinesWithoutSending
         else prompt->doDeclinePhone();
         EXPECT_TRUE(prompt->isClosed());
         EXPECT_EQ(accepted, c.answer ? 1 : 0) << c.offer;
+        // No call rang: the status the invitation found is back for the control interface.
+        EXPECT_EQ(context().agentStatus->getCurrentStatus(), "IDLE") << c.offer;
         EXPECT_FALSE(prompt->openedCallWindow());
         // A second answer (the control interface's) accepts nothing more.
         prompt->doanswer();

@@ -300,6 +300,12 @@ TEST_F(DemoJourneyTest, SecondGivesEachClientItsOwnControlPortAndTheDocumentsExa
         }, 30)) << clientLog(user);
         const std::string phone = std::string(user) == "alice" ? kAlice.phone : kBob.phone;
         ASSERT_TRUE(demo.waitForLog("registrar: REGISTER from sip:" + phone + "@", 30)) << demo.log();
+        // The declined invitation rang no call: a CRM reads no "In_Ring" after it.
+        const int port = std::string(user) == "alice" ? alices : bobs;
+        const std::string status = testsupport::runCommand("curl -s 'http://127.0.0.1:" + std::to_string(port) +
+                                                           "/agentStatus?' | iconv -f UTF-16 -t UTF-8").output;
+        EXPECT_NE(status.find(R"("header":300)"), std::string::npos) << status;
+        EXPECT_EQ(status.find("In_Ring"), std::string::npos) << status;
     }
 
     const std::string emptyQueue = R"({"header":300,"value":"","code":0})";

@@ -97,6 +97,9 @@ private:
     std::shared_ptr<int> busToken_ = std::make_shared<int>(0);
     std::shared_ptr<int> defaultToken_ = std::make_shared<int>(0);
     int level_ = 0;
+    // The agent status the prompt's "In_Ring" replaced: an invitation to a
+    // conference rings no call, so its prompt gives it back when it closes.
+    std::optional<std::string> statusBeforeRing_;
     bool closed_ = false;
     bool acted_ = false;
 };
