@@ -432,18 +432,16 @@ void CallViewController::StartTimer() {
     mKeyFrameInterval_ = 1;
     orientationNotifyCount_ = 0;
     std::weak_ptr<CallViewController> weak = self();
-    clock_->start([weak] {
+    clock_.start([weak] {
         if (auto me = weak.lock()) me->timerTick();
     });
-    runsClock_ = true;
 }
 
 void CallViewController::timerTick() {
-    CallClock& clock = *clock_;
-    clock.advance();
-    const std::string text = clock.text();
+    clock_.advance();
+    const std::string text = clock_.text();
     mShowCamera_ = true;
-    if (clock.seconds() > 0 && clock.seconds() % mKeyFrameInterval_ == 0 && !mIsHold_ && mShowCamera_) {
+    if (clock_.seconds() > 0 && clock_.seconds() % mKeyFrameInterval_ == 0 && !mIsHold_ && mShowCamera_) {
         engine().requestKeyFrame(mCallid_);
         ++mKeyFrameCount_;
         if (telephony().getVideoStarted(mCallid_) != 0 && orientationNotifyCount_ < 10) {
@@ -457,9 +455,7 @@ void CallViewController::timerTick() {
 }
 
 void CallViewController::StopTimer() {
-    // A screen whose call was never answered leaves another call's clock alone.
-    if (runsClock_) clock_->stop();
-    runsClock_ = false;
+    clock_.stop();
     orientationNotifyCount_ = 0;
     setString("00:00");
 }

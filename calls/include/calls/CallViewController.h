@@ -520,8 +520,7 @@ private:
     bool mIsHeldByFarSide_ = false;
     bool mConnected_ = false;
     // The screen's call clock, ticking from the answer until the screen stops it.
-    std::unique_ptr<CallClock> clock_ = std::make_unique<CallClock>();
-    bool runsClock_ = false;
+    CallClock clock_;
     bool mShowCamera_ = false;
     bool IsMute_ = false;
     bool mIsShareDesktop_ = false;
