@@ -299,6 +299,18 @@ TEST_F(AccountTabTest, RowsOpenTheirScreensWithANewControllerEachClick) {
     EXPECT_NE(sheets[0], sheets[1]);
 }
 
+// The toolbar's profile form may rename the own user before the tab is
+// first shown: the tab then names her as she is, not as she signed in.
+TEST_F(AccountTabTest, ATabMadeAfterARenameNamesTheOwnUserAsSheIsNow) {
+    lumoro::StoredUserInformation(context).write({{"firstname", "Alice"}, {"lastname", "Able"}});
+    lumoro::UsersManager::sharedManager().add(
+        {lumoro::TL_userSelf::create(8001, "Alice", "Walker", "", nullptr, nullptr, false)});
+    struct Dropped {
+        ~Dropped() { lumoro::UsersManager::sharedManager().drop(); }
+    } dropUsers;
+    EXPECT_EQ(makeTab()->nameTextField()->stringValue(), "Alice Walker");
+}
+
 TEST_F(AccountTabTest, StoredUserNameShowsAndProfileEditingCutsAndKeepsNames) {
     lumoro::StoredUserInformation(context).write(
         {{"firstname", "Alice"}, {"lastname", "Liddell"}, {"displayname", "Al"}});

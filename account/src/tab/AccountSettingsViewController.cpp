@@ -60,14 +60,6 @@ AccountSettingsViewController::AccountSettingsViewController(plat::Rect frame, A
 
 AccountSettingsViewController::~AccountSettingsViewController() { Notification::removeObserver(busToken_.get()); }
 
-std::string AccountSettingsViewController::displayName(const plat::Value* user) {
-    if (!user || !user->is_object()) return {};
-    std::string name = textOf(*user, "firstname") + " " + textOf(*user, "lastname");
-    const std::string display = textOf(*user, "displayname");
-    if (!display.empty()) name += " (" + display + ")";
-    return name;
-}
-
 std::string AccountSettingsViewController::cutName(const std::string& name) {
     size_t units = 0, i = 0;
     while (i < name.size()) {
@@ -120,7 +112,9 @@ void AccountSettingsViewController::loadView() {
 
     nameTextField_ = makeTabLabel(plat::Rect{W / 2 - 40, 170, W, 40});
     nameTextField_->setFont(plat::Font::systemFont(16));
-    nameTextField_->setStringValue(displayName(stored ? &*stored : nullptr));
+    // The names the own user has now: an edit made before the tab was first
+    // shown (the toolbar's profile form) is newer than the stored sign-in record.
+    nameTextField_->setStringValue(ownNameLine());
     nameTextField_->setAutoresizingMask(mask::WidthSizable);
     containerView_->addSubview(nameTextField_);
     // An edit of the own names (here or in the toolbar's profile form) shows at once.
@@ -293,7 +287,10 @@ void AccountSettingsViewController::showUpdateChatPhotoBox() {
 }
 
 std::string AccountSettingsViewController::ownNameLine() const {
-    const AccountNames names = ownNames();
+    AccountNames names = ownNames();
+    // An own user without names yet: those of the stored user information.
+    if (names.firstName.empty() && names.lastName.empty()) names = storedNames_;
+    if (names.firstName.empty() && names.lastName.empty() && storedDisplayName_.empty()) return {};
     std::string line = names.firstName + " " + names.lastName;
     if (!storedDisplayName_.empty()) line += " (" + storedDisplayName_ + ")";
     return line;

@@ -85,9 +85,6 @@ public:
     const std::shared_ptr<VideoResolutionChoice>& resolutionChoice() const { return resolutionChoice_; }
     const std::shared_ptr<plat::ScrollView>& scrollView() const { return scrollView_; }
 
-    // "first last", then " (display)" when the display name is not empty, of
-    // a stored user object ("firstname", "lastname", "displayname"); "" for none.
-    static std::string displayName(const plat::Value* user);
     // The first `kNameLimit` UTF-16 units of a name, whole characters only.
     static std::string cutName(const std::string& name);
 
