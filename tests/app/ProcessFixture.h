@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -48,11 +49,22 @@ namespace fs = std::filesystem;
 
 inline bool hasTool(const std::string& program) { return !testsupport::ChildProcess::find(program).empty(); }
 
-// Two neighbouring TCP ports free on loopback: a demo's control ports (alice's and bob's).
+// Two neighbouring TCP ports free on loopback: a demo's control ports
+// (alice's and bob's). They are drawn below the kernel's range of ephemeral
+// ports: a port the kernel handed out once (bind to 0) it hands to the next
+// program that asks, or to an outgoing connection's end, before the demo's
+// client listens on it, and the client then shows its taken-port alert over
+// the sign-in.
 inline int freeControlPortPair() {
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        const int port = testsupport::freeTcpPort();
-        if (port > 0 && port < 65535 && testsupport::tcpPortFree("127.0.0.1", uint16_t(port + 1))) return port;
+    int ephemeralLow = 32768;
+    std::ifstream("/proc/sys/net/ipv4/ip_local_port_range") >> ephemeralLow;
+    const int low = 10000, high = std::max(low + 2, std::min(ephemeralLow, 65535) - 2);
+    static std::mt19937 pick{std::random_device{}()};
+    std::uniform_int_distribution<int> within(low, high - 1);
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const int port = within(pick);
+        if (testsupport::tcpPortFree("127.0.0.1", uint16_t(port)) && testsupport::tcpPortFree("127.0.0.1", uint16_t(port + 1)))
+            return port;
     }
     return 0;
 }
