@@ -649,24 +649,40 @@ TEST_F(ProcessTest, TheSearchFieldsTakeTypedTextAndTheFirstClick) {
     }, 10)) << "the toolbar's search field shows no typed text";
     if (typed) EXPECT_GE(typed->textContrast(textPlace(*toolbarBox)), 3.0);
 
-    // Twenty times: the focus is in the toolbar's field; one click on the
-    // list's field, a typed letter shows there; Backspace takes it away.
+    // The list's field shows what the toolbar's holds, and nothing goes back
+    // the other way. Twenty times: the focus is in the toolbar's field; after
+    // one click on the list's field, a typed letter lengthens the list's text
+    // and leaves the toolbar's as it was; Backspace takes it away again. A
+    // letter is some 6 points wide, the text cursor one at the text's end.
+    // The text's place here stops short of the clear button at the right.
+    auto typedPlace = [](const ScreenRect& box) { return ScreenRect{box.x + 30, box.y + 3, box.width - 70, box.height - 6}; };
+    const ScreenRect listText = typedPlace(*listBox), toolbarText = typedPlace(*toolbarBox);
+    std::optional<ScreenPixels> before;
+    ASSERT_TRUE(waitFor([&] {
+        before = shoot("search-list-before.png");
+        return before && before->lastInkColumn(listText) >= 0;
+    }, 10)) << "the list's field does not show the toolbar's text";
+    const int listEnd = before->lastInkColumn(listText), toolbarEnd = before->lastInkColumn(toolbarText);
+    auto letterAdded = [&](const ScreenPixels& shot, const ScreenRect& text, int end) {
+        return shot.lastInkColumn(text) > end + 3;
+    };
     int focused = 0;
     for (int attempt = 0; attempt < 20; ++attempt) {
         clickAt(toolbarBox->midX(), toolbarBox->midY());
         clickAt(listBox->midX(), listBox->midY());
         xdotool("type 'x'");
+        std::optional<ScreenPixels> shot;
         const bool shown = waitFor([&] {
-            const auto shot = shoot("search-list-try.png");
-            return shot && shot->inkPixels(textPlace(*listBox)) > 10;
+            shot = shoot("search-list-try.png");
+            return shot && letterAdded(*shot, listText, listEnd);
         }, 5);
-        if (shown) ++focused;
+        if (shown && !letterAdded(*shot, toolbarText, toolbarEnd)) ++focused;
         if (attempt == 0 && shown) x.screenshot(shots() + "/search-list-typed.png");
         xdotool("key BackSpace");
-        waitFor([&] {
-            const auto shot = shoot("search-list-try.png");
-            return shot && shot->inkPixels(textPlace(*listBox)) == 0;
-        }, 5);
+        ASSERT_TRUE(waitFor([&] {
+            shot = shoot("search-list-try.png");
+            return shot && !letterAdded(*shot, listText, listEnd) && !letterAdded(*shot, toolbarText, toolbarEnd);
+        }, 5)) << "the typed letter stays after Backspace (attempt " << attempt << ")";
     }
     EXPECT_EQ(focused, 20);
     EXPECT_EQ(app.stop(), 0);

@@ -79,6 +79,16 @@ public:
         return count;
     }
 
+    // The rightmost column of the area holding ink (as inkPixels counts it),
+    // or -1 where there is none: where a text drawn there ends.
+    int lastInkColumn(const ScreenRect& area, double ratio = 3) const {
+        const plat::Color ground = groundOf(area);
+        for (int x = area.x + area.width - 1; x >= area.x; --x)
+            for (int y = area.y; y < area.y + area.height; ++y)
+                if (contrastRatio(at(x, y), ground) >= ratio) return x;
+        return -1;
+    }
+
     // The bounding boxes of the connected regions of exactly this colour
     // (0..255 components) that are at least minWidth by minHeight.
     std::vector<ScreenRect> boxesOf(int r, int g, int b, int minWidth, int minHeight) const {

@@ -272,11 +272,18 @@ void CallScreenTest::startControl() {
 
 plat::Value CallScreenTest::controlGet(const std::string& target) {
     std::string reply;
+    std::string failure;
     const int port = control->port();
+    // Off the main thread, as a CRM asks; a request that goes unanswered
+    // fails the test at once, never holds it for the library's 300 s.
     std::thread([&] {
         httplib::Client client("127.0.0.1", port);
+        client.set_connection_timeout(10);
+        client.set_read_timeout(10);
         if (auto result = client.Get(target)) reply = result->body;
+        else failure = httplib::to_string(result.error());
     }).join();
+    if (!failure.empty()) ADD_FAILURE() << "GET " << target << " on port " << port << ": " << failure;
     std::string ascii;
     for (size_t i = 2; i + 1 < reply.size(); i += 2) ascii += reply[i];
     return plat::readJson(ascii).value_or(plat::Value::value_t::discarded);

@@ -79,12 +79,14 @@ protected:
     }
     std::string getMessage() {
         const plat::Value reply = controlGet("/getMessage?");
+        if (!reply.is_object()) return {};  // controlGet has said why
         const int header = reply.value("header", 0);
         return header == 300 ? std::string() : std::to_string(header) + " " + reply.value("value", std::string());
     }
     std::vector<std::string> allMessages() {
         std::vector<std::string> messages;
-        for (std::string m = getMessage(); !m.empty(); m = getMessage()) messages.push_back(m);
+        // A queue that never runs dry is a fault of its own, not a reason to wait for ever.
+        for (std::string m = getMessage(); !m.empty() && messages.size() < 100; m = getMessage()) messages.push_back(m);
         return messages;
     }
 
