@@ -3,6 +3,11 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="${LUMORO_BUILD_DIR:-$root/build}"
 # LUMORO_JOBS caps the parallel build and test jobs (default: every core).
 jobs="${LUMORO_JOBS:-$(nproc)}"
+# The tests spend about half their time waiting on their peers, the X server
+# and the window manager, so with no cap set they run half as many again as
+# there are cores at once (docs/tests.md, "Tests at once"); LUMORO_TEST_JOBS
+# sets the number outright.
+test_jobs="${LUMORO_TEST_JOBS:-${LUMORO_JOBS:-$(( $(nproc) * 3 / 2 ))}}"
 # ccache keeps its cache outside the checkout so fresh clones on one machine reuse it.
 export CCACHE_DIR="${CCACHE_DIR:-/var/cache/lumoro-ccache}"
 mkdir -p "$CCACHE_DIR" 2>/dev/null || export CCACHE_DIR="$HOME/.cache/lumoro-ccache"
