@@ -24,7 +24,7 @@
 # own are compiled alone anyway.
 
 option(LUMORO_UNITY_BUILD "Compile the sources of each library and test program in batches (unity build)" ON)
-set(LUMORO_UNITY_BATCH_SIZE 8 CACHE STRING "Average number of source files per unity batch")
+set(LUMORO_UNITY_BATCH_SIZE 16 CACHE STRING "Average number of source files per unity batch")
 
 # lumoro_unity_build(<target> [MAX_BATCH <n>]): batches for the C and C++
 # sources the target has now; sources added later are compiled alone.

@@ -18,7 +18,7 @@ using callcenter::localized;
 
 namespace {
 
-constexpr double kFormWidth = 460, kFormHeight = 440;
+constexpr double kRingGroupFormWidth = 460, kRingGroupFormHeight = 440;
 
 // The alert of a refused save's code; none: the reply counts as success.
 std::optional<std::string> refusalMessage(const plat::Value& reply, bool update) {
@@ -34,7 +34,7 @@ std::optional<std::string> refusalMessage(const plat::Value& reply, bool update)
 }  // namespace
 
 addRingGroups::addRingGroups(const CallCenterContext& context)
-    : CallCenterScreen(plat::Rect{0, 0, kFormWidth, kFormHeight}, context) {}
+    : CallCenterScreen(plat::Rect{0, 0, kRingGroupFormWidth, kRingGroupFormHeight}, context) {}
 
 void addRingGroups::loadView() {
     setTitle(localized(isUpdate_ ? "updateRingGroups" : "addRingGroups"));
@@ -46,14 +46,14 @@ void addRingGroups::loadView() {
     root->addSubview(callcenter::makeLabel({10, 48, 140, 20}, localized("Ring Strategy:")));
     strategyBtn_ = callcenter::makeButton({155, 44, 140, 28}, localized("Ring Strategy"), [this] { strategyBtnClick(); });
     root->addSubview(strategyBtn_);
-    root->addSubview(callcenter::makeButton({kFormWidth - 130, 44, 120, 28}, localized("AddMembers"),
+    root->addSubview(callcenter::makeButton({kRingGroupFormWidth - 130, 44, 120, 28}, localized("AddMembers"),
                                             [this] { addMember(); }));
-    auto made = callcenter::makeTable({10, 82, kFormWidth - 20, kFormHeight - 132}, *this);
+    auto made = callcenter::makeTable({10, 82, kRingGroupFormWidth - 20, kRingGroupFormHeight - 132}, *this);
     table_ = made.table;
     root->addSubview(made.scroll);
-    root->addSubview(callcenter::makeButton({kFormWidth - 230, kFormHeight - 40, 100, 28}, localized("Profile.Cancel"),
+    root->addSubview(callcenter::makeButton({kRingGroupFormWidth - 230, kRingGroupFormHeight - 40, 100, 28}, localized("Profile.Cancel"),
                                             [this] { docancel(); }));
-    root->addSubview(callcenter::makeButton({kFormWidth - 120, kFormHeight - 40, 100, 28}, localized("Profile.Save"),
+    root->addSubview(callcenter::makeButton({kRingGroupFormWidth - 120, kRingGroupFormHeight - 40, 100, 28}, localized("Profile.Save"),
                                             [this] { doSave(); }));
     createView();
     users_ = context_.users();

@@ -33,6 +33,7 @@ namespace {
 
 using callscreen::image;
 using callscreen::localized;
+using callscreen::recordOf;
 using State = OVImageButton::State;
 
 // The panel: Return answers, Escape declines.
@@ -75,12 +76,6 @@ void fitLine(OVTextField& field, double maxWidth) {
         field.sizeToFit();
     }
     if (field.frame().size.width > maxWidth) field.setFrameSize({maxWidth, field.frame().size.height});
-}
-
-CallRecordPtr recordOf(const NotificationEvent& event) {
-    if (!event.userInfo) return nullptr;
-    const CallRecordPtr* record = event.userInfo->get<CallRecordPtr>(CallRecord::kRecordKey);
-    return record ? *record : nullptr;
 }
 
 }  // namespace

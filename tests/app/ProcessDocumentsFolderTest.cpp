@@ -21,10 +21,6 @@ using testsupport::waitFor;
 
 // A point of the right pane's empty page, beside the centred settings window.
 constexpr int kRightPaneX = 680, kRightPaneY = 400;
-std::string bytesOf(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 TEST_F(ProcessTest, TheChosenDocumentsFolderGetsTheDocumentsReceivedAfterwards) {
     if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
@@ -46,7 +42,7 @@ TEST_F(ProcessTest, TheChosenDocumentsFolderGetsTheDocumentsReceivedAfterwards) 
     ASSERT_TRUE(org.chat->push("7881000001", pushedFromBob(fileMessage(3, "E-FILE-SIZE:20.02KB E-FILE-PATH:walk.pdf", remote),
                                                            "bob-walk", 1765000003000)));
     ASSERT_TRUE(app.waitForLog("is saved as " + (chosen / "walk.pdf").string(), 30)) << app.log();
-    EXPECT_EQ(bytesOf(chosen / "walk.pdf"), document);
+    EXPECT_EQ(testsupport::readFile(chosen / "walk.pdf"), document);
     EXPECT_FALSE(fs::exists(home.dir / "Downloads/walk.pdf"));
     EXPECT_FALSE(fs::exists(home.dir / ".local/share/Lumoro Phone/msgfile/walk.pdf"));
 

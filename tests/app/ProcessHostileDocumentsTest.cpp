@@ -36,11 +36,6 @@ constexpr int kPlantedTemporaries = 300;
 const std::string kBob = "7881000002";
 const std::string kUntouched = "untouched";
 
-std::string bytesOf(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // Every path under `root`, links not followed, with what it is.
 std::map<fs::path, std::string> listing(const fs::path& root) {
     std::map<fs::path, std::string> entries;
@@ -125,7 +120,7 @@ TEST_P(ProcessHostileDocumentsTest, DocumentsAreWrittenOnlyInsideTheFolderUnderV
 
     // Outside: the same files, untouched.
     EXPECT_EQ(listing(outside.path()), outsideBefore);
-    for (const auto& [path, kind] : outsideBefore) EXPECT_EQ(bytesOf(path), kUntouched) << path;
+    for (const auto& [path, kind] : outsideBefore) EXPECT_EQ(testsupport::readFile(path), kUntouched) << path;
     // In HOME: every planted link as it was; new, only the documents, as regular files in the folder.
     const std::map<fs::path, std::string> homeAfter = listing(home.dir.path());
     for (const auto& [path, kind] : homeBefore) {
@@ -153,7 +148,7 @@ TEST_P(ProcessHostileDocumentsTest, DocumentsAreWrittenOnlyInsideTheFolderUnderV
         const size_t from = at + notice.size();
         const std::string savedAs = log.substr(from, log.find('"', from) - from);
         EXPECT_TRUE(saved.count(savedAs)) << savedAs;
-        EXPECT_EQ(bytesOf(folder / savedAs), sent[name]) << savedAs;
+        EXPECT_EQ(testsupport::readFile(folder / savedAs), sent[name]) << savedAs;
         EXPECT_NE(savedAs[0], '.');
         if (name == longName) {
             EXPECT_LT(savedAs.size(), longName.size());
@@ -200,7 +195,7 @@ TEST_F(ProcessTest, ADocumentStaysWithItsFolderWhenTheFolderIsSwappedForALinkWhi
                              (movedAway / "report.pdf").string() + "\"";
     EXPECT_TRUE(waitFor([&] { return occurrences(app.log(), told) >= 1; }, 60)) << app.log();
     EXPECT_TRUE(fs::is_empty(elsewhere.path())) << "the download followed the link";
-    EXPECT_EQ(bytesOf(movedAway / "report.pdf"), document);
+    EXPECT_EQ(testsupport::readFile(movedAway / "report.pdf"), document);
     EXPECT_EQ(listing(movedAway).size(), 1u) << "a temporary file was left";
     EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
 }

@@ -22,7 +22,7 @@ using Kind = lumoro::OutgoingCallActions::Kind;
 namespace {
 
 constexpr const char* kParams = "/new//rest/app/token/client/setParams";
-constexpr const char* kStop = "/new/rest/app/token/meeting/stopMeeting";
+constexpr const char* kStopMeetingPath = "/new/rest/app/token/meeting/stopMeeting";
 
 class OutgoingCallActionsSipTest : public SipFarEndsTest {
 protected:
@@ -113,23 +113,23 @@ TEST_F(OutgoingCallActionsSipTest, AnOpenMeetingAsksFirstAndOnlyAConfirmedStopLe
         ASSERT_FALSE(questions.empty());
         questions.back()(choice);
     }
-    EXPECT_TRUE(service.requestsTo("POST", kStop).empty());
+    EXPECT_TRUE(service.requestsTo("POST", kStopMeetingPath).empty());
     EXPECT_EQ(newWindows(), 0u);
 
     // A refused stop keeps the mark and places nothing.
-    service.reply("POST", kStop, testsupport::Reply::json({{"status", "fail"}, {"message", "busy"}}));
+    service.reply("POST", kStopMeetingPath, testsupport::Reply::json({{"status", "fail"}, {"message", "busy"}}));
     actions->voiceCall("4321");
     questions.back()(MeetingCloseChoice::Confirm);
-    ASSERT_TRUE(waitForRequest("POST", kStop));
+    ASSERT_TRUE(waitForRequest("POST", kStopMeetingPath));
 
     // "ok": the mark goes, and the call leaves without asking for the peer's parameters.
-    service.reply("POST", kStop, testsupport::Reply::json({{"status", "ok"}}));
+    service.reply("POST", kStopMeetingPath, testsupport::Reply::json({{"status", "ok"}}));
     const size_t before = invitesAt(extension());
     actions->voiceCall("4321");
     ASSERT_EQ(questions.size(), 4u) << "the refused stop left the meeting open";
     EXPECT_EQ(newWindows(), 0u);
     questions.back()(MeetingCloseChoice::Confirm);
-    auto stop = waitForRequest("POST", kStop, 2);
+    auto stop = waitForRequest("POST", kStopMeetingPath, 2);
     ASSERT_TRUE(stop);
     EXPECT_EQ(stop->field("meeting_key"), "M-77") << stop->body;
     ASSERT_TRUE(farSees(extension(), [&] { return extension().incoming.size() > before; })) << kamailio_->log();
@@ -244,7 +244,7 @@ TEST_F(OutgoingCallActionsSipTest, DesktopShareOpensThePickerAfterTheMeetingQues
     actions->desktopShare("bob");
     EXPECT_EQ(shares, (std::vector<std::string>{"bob"}));
     openMeeting();
-    service.reply("POST", kStop, testsupport::Reply::json({{"status", "ok"}}));
+    service.reply("POST", kStopMeetingPath, testsupport::Reply::json({{"status", "ok"}}));
     actions->desktopShare("bob");
     EXPECT_EQ(shares.size(), 1u) << "not before the meeting is closed";
     questions.back()(MeetingCloseChoice::Confirm);

@@ -11,7 +11,7 @@ namespace {
 
 TimeTool::Date dateAt(int64_t seconds) { return TimeTool::Date(std::chrono::seconds(seconds)); }
 
-struct Case {
+struct TimeToolCase {
     const char* what;
     int64_t time;
     bool withTime;
@@ -24,7 +24,7 @@ TEST(TimeToolTest, MessageListDateInChineseWording) {
     ScopedTimeZone zone("Asia/Shanghai");
     // Thursday 12 March 2026, 14:05:30.
     int64_t now = localTime(2026, 3, 12, 14, 5, 30);
-    const Case cases[] = {
+    const TimeToolCase cases[] = {
         {"this minute", now - 30, true, "刚刚"},
         {"61 s ago", now - 61, true, "14:04"},
         {"later today", now + 3600, true, "刚刚"},
@@ -39,7 +39,7 @@ TEST(TimeToolTest, MessageListDateInChineseWording) {
         {"later this year", localTime(2026, 3, 20, 10, 0), true, "星期五 10:00"},
         {"years before 2000", localTime(1998, 7, 1, 8, 9), false, "1998/7/1"},
     };
-    for (const Case& c : cases)
+    for (const TimeToolCase& c : cases)
         EXPECT_EQ(TimeTool::getTimeStringAutoShort2(dateAt(c.time), c.withTime, dateAt(now)), c.expected) << c.what;
 
     int64_t newYear = localTime(2026, 1, 1, 10, 0);

@@ -21,9 +21,8 @@ namespace {
 using testsupport::occurrences;
 using testsupport::waitFor;
 
-// The login window's 500 by 300 panel, centred: the mode button ("meeting"
-// and "back") and the join button, from the panel's top left.
-constexpr int kLoginPanelWidth = 500, kLoginPanelHeight = 300;
+// The login window's panel: the mode button ("meeting" and "back") and the
+// join button, from the panel's top left.
 constexpr std::pair<int, int> kLoginModeButton{415, 185}, kLoginJoinButton{250, 255};
 // The call window at its expanded size; the dial pad's key 5, from its top left.
 constexpr int kCallWindowWidth = 600;

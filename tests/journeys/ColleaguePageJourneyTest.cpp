@@ -67,11 +67,6 @@ TEST_F(JourneyTest, F12ACarolsAvatarAndNameInTheGroupOpenHerPage) {
     EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
 }
 
-std::string sha256Of(const fs::path& file) {
-    const std::string out = testsupport::runCommand("sha256sum '" + file.string() + "'").output;
-    return out.substr(0, out.find(' '));
-}
-
 // The pictures a client keeps (its picture folder, searched through).
 std::vector<fs::path> keptPictures(const Home& home) {
     std::vector<fs::path> found;

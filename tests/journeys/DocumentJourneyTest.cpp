@@ -56,11 +56,6 @@ std::string pdfOfAbout(size_t padding) {
     return pdf;
 }
 
-std::string sha256Of(const fs::path& file) {
-    const std::string out = testsupport::runCommand("sha256sum '" + file.string() + "'").output;
-    return out.substr(0, out.find(' '));
-}
-
 std::string focusedWindowName(const testsupport::Xvfb& screen) {
     std::string out = testsupport::runCommand(screen.env() + "xdotool getwindowfocus getwindowname 2>/dev/null").output;
     return out.substr(0, out.find('\n'));

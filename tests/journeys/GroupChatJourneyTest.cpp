@@ -19,12 +19,10 @@ namespace {
 
 using testsupport::waitFor;
 
-// From the main window's top left: the compose button and its "New Group
-// Chat"; from the right pane's left edge, the picker's first user row's
-// check button and the rows' height; the bar's Done button from the
-// window's right edge.
+// From the main window's top left: the compose button; from the right
+// pane's left edge, the picker's first user row's check button and the rows'
+// height; the bar's Done button from the window's right edge.
 constexpr int kComposeButtonX = 250, kComposeButtonY = 86;
-constexpr int kNewGroupChatX = 250, kNewGroupChatY = 175;
 constexpr int kRightPaneX = 280, kPickerCheckX = 120, kFirstPickerRowY = 185, kPickerRowHeight = 50;
 constexpr int kDoneFromRight = 47, kDoneY = 85;
 

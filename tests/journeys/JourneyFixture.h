@@ -4,6 +4,7 @@
 // a screen under a window manager that draws its frames, as a user's desktop.
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <set>
@@ -49,6 +50,16 @@ inline constexpr int kFirstContactRowY = 160, kContactRowHeight = 50;
 inline constexpr int kRowsLookedAt = 6;
 // The demo's company directory, loaded.
 inline constexpr char kDirectoryLoaded[] = "company directory of 6 users loaded";
+// The compose menu's "New Group Chat" (below "New Conference"), from the main window's top left.
+inline constexpr int kNewGroupChatX = 250, kNewGroupChatY = 175;
+// The login window's 500 by 300 panel, centred in the window.
+inline constexpr int kLoginPanelWidth = 500, kLoginPanelHeight = 300;
+
+// A file's SHA-256, in hex: a document compared at both ends.
+inline std::string sha256Of(const std::filesystem::path& file) {
+    const std::string out = testsupport::runCommand("sha256sum '" + file.string() + "'").output;
+    return out.substr(0, out.find(' '));
+}
 
 // The demo's organisation (demo::Organisation, as `scripts/run --demo`
 // starts it), with known passwords: six colleagues, their walking group with

@@ -15,9 +15,6 @@ namespace {
 using testsupport::occurrences;
 using testsupport::waitFor;
 
-// The compose menu's "New Group Chat" (below "New Conference"), from the main window's top left.
-constexpr int kNewGroupChatX = 250, kNewGroupChatY = 175;
-
 TEST_F(JourneyTest, AGroupMadeFromBobsConversationTakesTheHighlightAndOneClickOnBobsRowSendsToBobAlone) {
     testsupport::ChatService& chat = org.chat();
     UserScreen bobScreen, carolScreen;

@@ -24,8 +24,7 @@ using testsupport::waitFor;
 
 // The meeting panel: its key field, and its three buttons along the bottom.
 constexpr std::pair<int, int> kPanelField{160, 27}, kCreateButton{53, 77}, kStartButton{267, 77};
-// The login window's 500 by 300 panel, centred: the mode button, the key field and the join button.
-constexpr int kLoginPanelWidth = 500, kLoginPanelHeight = 300;
+// The login window's panel: the mode button, the key field and the join button.
 constexpr std::pair<int, int> kModeButton{415, 185}, kJoinButton{250, 255};
 constexpr int kRoomColour[] = {0xE0, 0x80, 0x20};
 

@@ -148,7 +148,7 @@ TEST(Table, SelectionFollowsRemovalsAndClicksAreRowsFromTheTop) {
 }
 
 namespace {
-class Recorder : public FrameAnimation {
+class AnimationRecorder : public FrameAnimation {
 public:
     void setCurrentProgress(float p) override {
         EXPECT_TRUE(isMainThread());
@@ -161,7 +161,7 @@ public:
 }  // namespace
 
 TEST(FrameTicker, RunsToOneOnTheMainThreadAndStopsWhenAsked) {
-    Recorder r;
+    AnimationRecorder r;
     r.setDuration(0.1);
     r.startAnimation();
     ASSERT_TRUE(uitest::pumpUntil([&] { return r.ended; }, 5));
@@ -170,7 +170,7 @@ TEST(FrameTicker, RunsToOneOnTheMainThreadAndStopsWhenAsked) {
     EXPECT_FLOAT_EQ(r.progress.back(), 1.0f);
     for (size_t i = 1; i < r.progress.size(); ++i) EXPECT_GE(r.progress[i], r.progress[i - 1]);
 
-    Recorder stopped;
+    AnimationRecorder stopped;
     stopped.setDuration(0.3);
     stopped.startAnimation();
     stopped.stopAnimation();

@@ -16,7 +16,7 @@ using namespace plat;
 
 namespace {
 
-AttributedString text(const std::string& s) {
+AttributedString layoutText(const std::string& s) {
     TextStyle style;
     style.font = Font::named("Helvetica", 14);
     return AttributedString(s, style);
@@ -27,7 +27,7 @@ Point centre(const Rect& r) { return {r.minX() + r.width() / 2, r.minY() + r.hei
 }  // namespace
 
 TEST(TextLayout, EachCharacterIsFoundAtTheCentreOfItsOwnRectangle) {
-    const AttributedString s = text("Hello wide world, again and again");
+    const AttributedString s = layoutText("Hello wide world, again and again");
     TextLayout layout(s, {90, 1e9}, 2.0);
     ASSERT_GT(layout.lineCount(), 1);  // wrapped
     for (int64_t i = 0; i < s.length(); ++i) {
@@ -41,7 +41,7 @@ TEST(TextLayout, EachCharacterIsFoundAtTheCentreOfItsOwnRectangle) {
 }
 
 TEST(TextLayout, ARangeAcrossAWrapGivesOneRectanglePerLine) {
-    const AttributedString s = text("aaaa bbbb cccc dddd eeee ffff");
+    const AttributedString s = layoutText("aaaa bbbb cccc dddd eeee ffff");
     TextLayout layout(s, {60, 1e9});
     const int lines = layout.lineCount();
     ASSERT_GE(lines, 2);
@@ -56,11 +56,11 @@ TEST(TextLayout, ARangeAcrossAWrapGivesOneRectanglePerLine) {
 }
 
 TEST(TextLayout, PointsOutsideTheLinesAndEdgeTexts) {
-    TextLayout empty(text(""), {100, 100});
+    TextLayout empty(layoutText(""), {100, 100});
     EXPECT_EQ(empty.characterIndexAtPoint({1, 1}), -1);
     EXPECT_EQ(empty.usedSize(), Size(0, 0));
 
-    const AttributedString s = text("ab\ncd");
+    const AttributedString s = layoutText("ab\ncd");
     TextLayout twoLines(s, {200, 1e9});
     EXPECT_EQ(twoLines.lineCount(), 2);
     EXPECT_EQ(twoLines.characterIndexAtPoint({-10, -10}), 0);       // above and left: first character
@@ -69,7 +69,7 @@ TEST(TextLayout, PointsOutsideTheLinesAndEdgeTexts) {
     EXPECT_EQ(twoLines.characterIndexAtPoint({500, 1e6}), 4);
 
     // A character outside the basic plane is one index, never its second half.
-    const AttributedString emoji = text("x😀y");
+    const AttributedString emoji = layoutText("x😀y");
     TextLayout e(emoji, {200, 1e9});
     const auto r = e.rectsForRange({1, 2});
     ASSERT_EQ(r.size(), 1u);
@@ -83,7 +83,7 @@ TEST(TextLayout, ALongTextDrawnThroughABandOfClipInksThereWhatTheWholeDrawingInk
     constexpr int kSide = 300;
     std::string words;
     for (int i = 0; i < 40; ++i) words += "Ångström gjpqy ÉÖ wraps here ";
-    const TextLayout layout(text(words), {kSide - 20, 1e6});
+    const TextLayout layout(layoutText(words), {kSide - 20, 1e6});
     ASSERT_GT(layout.lineCount(), 20);
     const auto drawnThrough = [&](bool flipped, const Rect* band) {
         auto image = Image::make({kSide, kSide});

@@ -22,7 +22,7 @@ const Color kRed = Color::rgb(1, 0, 0);
 bool transparent(const plat::ImagePtr& image, int x, int y) { return image->pixelAt(x, y).alpha < 0.05; }
 bool opaqueRed(const plat::ImagePtr& image, int x, int y) { return uikit_test::near(image->pixelAt(x, y), kRed); }
 
-class Recorder : public SVImageObjectDelegate {
+class ImageDelegateRecorder : public SVImageObjectDelegate {
 public:
     void didDownloadImage(const plat::ImagePtr& image, SVImageObject& object) override {
         calls.push_back({image, &object});
@@ -107,7 +107,7 @@ TEST(FileLocationTest, TheCacheKeyIsVolumeAndSecretAndItsHashIsStable) {
 }
 
 TEST_F(ImageHolderTest, OneDownloadHandsThePictureToTheDelegateWithTheObject) {
-    auto recorder = std::make_shared<Recorder>();
+    auto recorder = std::make_shared<ImageDelegateRecorder>();
     auto placeholder = plat::Image::filled({2, 2}, Color::black());
     auto object = SVImageObject::initWithLocation(servedPicture(5, uikit_test::pngOf(kRed)), placeholder, 9, 0);
     object->setDelegate(recorder);
@@ -135,7 +135,7 @@ TEST_F(ImageHolderTest, OneDownloadHandsThePictureToTheDelegateWithTheObject) {
 }
 
 TEST_F(ImageHolderTest, OneDelegateServesManyObjectsAndBadDataArrivesAsNone) {
-    auto recorder = std::make_shared<Recorder>();
+    auto recorder = std::make_shared<ImageDelegateRecorder>();
     auto good = SVImageObject::initWithLocation(servedPicture(1, uikit_test::pngOf(kRed)));
     auto bad = SVImageObject::initWithLocation(servedPicture(2, "this is no picture"));
     good->setDelegate(recorder);
@@ -153,7 +153,7 @@ TEST_F(ImageHolderTest, OneDelegateServesManyObjectsAndBadDataArrivesAsNone) {
 }
 
 TEST_F(ImageHolderTest, AFailedDownloadLeavesTheObjectNotLoaded) {
-    auto recorder = std::make_shared<Recorder>();
+    auto recorder = std::make_shared<ImageDelegateRecorder>();
     auto location = std::make_shared<SVPictureLocation>();
     location->volume_id = 404;
     location->path = local / "404";

@@ -28,7 +28,7 @@ public:
     std::vector<std::pair<bool, bool>> hides;
 };
 
-class Beneath : public OVView {
+class ViewBeneathTheModal : public OVView {
 public:
     using OVView::OVView;
     void mouseDown(const plat::Event&) override { ++events; }
@@ -92,7 +92,7 @@ TEST(OVModalView, TheMessageIsMeasuredAt280AndCentredWithTheKitsRounding) {
 TEST(OVModalView, AnyClickAsksTheRightPaneToCloseItAndOtherMouseEventsStopAtIt) {
     ShellInstalled installed;
     plat::Window window(Rect(0, 0, 500, 400));
-    auto beneath = OVView::make<Beneath>(Rect(0, 0, 500, 400));
+    auto beneath = OVView::make<ViewBeneathTheModal>(Rect(0, 0, 500, 400));
     window.contentView()->addSubview(beneath);
     auto panel = OVView::make<OVModalView>(Rect(0, 0, 500, 400));
     beneath->addSubview(panel);

@@ -22,13 +22,6 @@ namespace {
 
 constexpr uint8_t kLocal = 200, kPrimary = 60, kFirstLeg = 120, kSecondLeg = 160;
 
-std::vector<uint8_t> solid(int w, int h, uint8_t luma)
-{
-    std::vector<uint8_t> p(I420Picture::bytes(w, h), 128);
-    std::memset(p.data(), luma, size_t(w) * size_t(h));
-    return p;
-}
-
 class CompositionTest : public ConferenceGroupTest {
 protected:
     void SetUp() override
@@ -39,7 +32,7 @@ protected:
         ConferenceStream& primary = **streams[0];
         const uint8_t colours[] = {kPrimary, kFirstLeg, kSecondLeg};
         for (int slot = 1; slot <= 3; ++slot) {
-            const auto picture = solid(640, 360, colours[slot - 1]);
+            const auto picture = solidPicture(640, 360, colours[slot - 1]);
             std::memcpy(primary.remoteFrames().buffer(slot), picture.data(), picture.size());
             primary.remoteFrames().setPicture(slot, 640, 360);
         }
@@ -48,7 +41,7 @@ protected:
     I420Picture compose(int style)
     {
         pjmedia_vid_set_display_layout_mode(style);
-        frame = solid(1280, 720, kLocal);
+        frame = solidPicture(1280, 720, kLocal);
         const I420Picture picture{frame.data(), 1280, 720};
         ConferenceStream& primary = **streams[0];
         const CompositionScene scene = gatherScene(primary, *StreamGroup::shared().members());
@@ -130,8 +123,8 @@ TEST(GridOfThisSide, TheGapsBetweenTheTilesStayBlackWhenOnlyTheTilesAreDrawn)
         int tiles, sources;
     } cases[] = {{2, 1}, {4, 2}, {5, 4}, {9, 8}, {9, 5}, {12, 11}, {20, 18}, {30, 29}};
     std::vector<std::vector<uint8_t>> pictures;
-    for (int i = 0; i < 29; ++i) pictures.push_back(solid(426, 240, uint8_t(30 + 7 * i)));
-    const auto tiny = solid(2, 2, 250);
+    for (int i = 0; i < 29; ++i) pictures.push_back(solidPicture(426, 240, uint8_t(30 + 7 * i)));
+    const auto tiny = solidPicture(2, 2, 250);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.tiles << " tiles, " << c.sources << " received");
         std::vector<uint8_t> camera(I420Picture::bytes(1280, 720));

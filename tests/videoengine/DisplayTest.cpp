@@ -24,13 +24,6 @@ using namespace lumoro::videoengine;
 
 namespace {
 
-std::vector<uint8_t> solidFrame(int w, int h, uint8_t luma)
-{
-    std::vector<uint8_t> p(I420Picture::bytes(w, h), 128);
-    std::memset(p.data(), luma, size_t(w) * size_t(h));
-    return p;
-}
-
 class DisplayTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -67,7 +60,7 @@ TEST_F(DisplayTest, PicturesAreFittedIntoTheCanvasKeepingTheirShape)
         EXPECT_EQ(r.width, c.want.width);
         EXPECT_EQ(r.height, c.want.height);
     }
-    auto picture = solidFrame(640, 480, 150);
+    auto picture = solidPicture(640, 480, 150);
     ASSERT_TRUE(display.render({picture.data(), 640, 480}));
     EXPECT_EQ(luma(239, 540), 0);
     EXPECT_EQ(luma(240, 540), 150);
@@ -80,7 +73,7 @@ TEST_F(DisplayTest, AColourBoxIsAnEvenOutlineWithChromaOnEveryOtherRow)
 {
     const ColorBoxRecord box{11, 5, 39, 40, 3};
     pjmedia_vid_set_draw_color_box(&box, 1);
-    auto picture = solidFrame(1920, 1080, 100);
+    auto picture = solidPicture(1920, 1080, 100);
     ASSERT_TRUE(display.render({picture.data(), 1920, 1080}));
     const uint8_t blue = get_font_yuv_color(3).y;
     for (int row : {6, 7, 46, 47}) EXPECT_EQ(luma(30, row), blue) << "row " << row;
@@ -111,7 +104,7 @@ TEST_F(DisplayTest, TheEngineHandsTheLastComposedPictureAndDrawsTheApplicationsB
     EXPECT_EQ(width, 0);
     EXPECT_EQ(height, 0);
 
-    auto picture = solidFrame(1280, 720, 180);
+    auto picture = solidPicture(1280, 720, 180);
     ASSERT_TRUE(display.render({picture.data(), 1280, 720}));
     ASSERT_EQ(lumoro::get_display_buf(&pixels, &width, &height, 0), 0);
     ASSERT_TRUE(pixels);
@@ -186,7 +179,7 @@ TEST_F(DisplayTest, EachCanvasIsDrawnWholeOverTheBufferItTakesBackAndIsTheOneKep
                           Case{480, 640, 170, false}, Case{1280, 480, 120, true}, Case{1280, 720, 60, false}}) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
         ColorBoxes::shared().set(c.boxes ? &box : nullptr, c.boxes ? 1 : 0);
-        auto picture = solidFrame(c.w, c.h, c.luma);
+        auto picture = solidPicture(c.w, c.h, c.luma);
         ASSERT_TRUE(display.render({picture.data(), c.w, c.h}));
         TileRect r = fittedRect(c.w, c.h);
         r.width &= ~1, r.height &= ~1, r.x &= ~1, r.y &= ~1;
@@ -222,14 +215,14 @@ TEST_F(DisplayTest, EachCanvasIsDrawnWholeOverTheBufferItTakesBackAndIsTheOneKep
 
 TEST_F(DisplayTest, NothingIsPutWhilePausedOrForATinyPicture)
 {
-    auto picture = solidFrame(1280, 720, 90);
+    auto picture = solidPicture(1280, 720, 90);
     pjmedia_vid_set_pause_display_video(1);
     EXPECT_FALSE(display.render({picture.data(), 1280, 720}));
     EXPECT_EQ(puts, 0);
     pjmedia_vid_set_pause_display_video(0);
     EXPECT_TRUE(display.render({picture.data(), 1280, 720}));
     EXPECT_FALSE(display.render({picture.data(), 8, 720}));
-    auto huge = solidFrame(2560, 1440, 90);
+    auto huge = solidPicture(2560, 1440, 90);
     EXPECT_FALSE(display.render({huge.data(), 2560, 1440}));  // refused by the scaler, logged
     EXPECT_EQ(puts, 1);
 }

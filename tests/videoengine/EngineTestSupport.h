@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "sipengine/media/RtpSession.h"
 #include "sipengine/media/UdpSocket.h"
 #include "videoengine/ConferenceStream.h"
+#include "videoengine/I420Picture.h"
 
 namespace enginetest {
 
@@ -26,6 +28,14 @@ using lumoro::media::RtpSession;
 using lumoro::videoengine::ConferenceStream;
 
 bool waitFor(const std::function<bool()>& condition, double seconds = 5.0);
+
+// An I420 picture of one grey: its luma plane `luma`, its chroma planes neutral.
+inline std::vector<uint8_t> solidPicture(int w, int h, uint8_t luma)
+{
+    std::vector<uint8_t> p(lumoro::videoengine::I420Picture::bytes(w, h), 128);
+    std::memset(p.data(), luma, size_t(w) * size_t(h));
+    return p;
+}
 
 std::shared_ptr<RtpSession> openSession();
 

@@ -18,14 +18,7 @@ using namespace lumoro::videoengine;
 
 namespace {
 
-constexpr uint8_t kLocal = 200, kOwnLeg = 60, kDownstream = 120;
-
-std::vector<uint8_t> solid(int w, int h, uint8_t luma)
-{
-    std::vector<uint8_t> p(I420Picture::bytes(w, h), 128);
-    std::memset(p.data(), luma, size_t(w) * size_t(h));
-    return p;
-}
+constexpr uint8_t kHomeLocal = 200, kOwnLeg = 60, kDownstream = 120;
 
 // Refills a picture in place (views of it stay valid).
 void refill(std::vector<uint8_t>& p, int w, int h, uint8_t luma)
@@ -63,7 +56,7 @@ protected:
     }
     void fill(int slot, int w, int h, uint8_t luma)
     {
-        const auto picture = solid(w, h, luma);
+        const auto picture = solidPicture(w, h, luma);
         std::memcpy(primary().remoteFrames().buffer(slot), picture.data(), picture.size());
         primary().remoteFrames().setPicture(slot, uint32_t(w), uint32_t(h));
     }
@@ -78,26 +71,26 @@ TEST_F(HomeLayoutTest, ADownstreamLegsPictureGoesWhereTheComposingSideAskedAndTh
     primary().fields().requestedHeight = 144;
     fill(primary().frameIndex(), 1280, 720, kOwnLeg);    // what the composing side sent us
     fill(streams[1]->stream->frameIndex(), 256, 144, kDownstream);  // the downstream leg's picture
-    auto frame = solid(1280, 720, kLocal);
+    auto frame = solidPicture(1280, 720, kHomeLocal);
     const I420Picture picture{frame.data(), 1280, 720};
     const auto members = StreamGroup::shared().members();
     ASSERT_TRUE(mosaic.compose(picture, gatherScene(primary(), *members), primary(), {1280, 720}));
     EXPECT_EQ(picture.lumaAt(128, 648), kDownstream);  // tile 0 of the bottom row
     EXPECT_EQ(picture.lumaAt(253, 720 - 3), kDownstream);  // up to its 2-pixel seam
-    EXPECT_EQ(picture.lumaAt(400, 648), kLocal);        // no second tile: the upstream picture is left out
-    EXPECT_EQ(picture.lumaAt(640, 300), kLocal);
+    EXPECT_EQ(picture.lumaAt(400, 648), kHomeLocal);        // no second tile: the upstream picture is left out
+    EXPECT_EQ(picture.lumaAt(640, 300), kHomeLocal);
     // Slot 0 keeps a fifth of the shown picture for the inset.
     const RemoteFrameSlot thumb = primary().remoteFrames().slot(0);
     EXPECT_EQ(thumb.width, 256u);
     EXPECT_EQ(thumb.height, 144u);
-    EXPECT_NEAR(primary().remoteFrames().buffer(0)[100], kLocal, 2);
+    EXPECT_NEAR(primary().remoteFrames().buffer(0)[100], kHomeLocal, 2);
     // Asked for a quarter picture (mode 1): the local picture shrinks to the top-left tile, the leg follows it.
     primary().fields().encodeSizeMode = 1;
     primary().fields().requestedWidth = 640;
     primary().fields().requestedHeight = 360;
-    refill(frame, 1280, 720, kLocal);
+    refill(frame, 1280, 720, kHomeLocal);
     ASSERT_TRUE(mosaic.compose(picture, gatherScene(primary(), *members), primary(), {1280, 720}));
-    EXPECT_EQ(picture.lumaAt(320, 180), kLocal);
+    EXPECT_EQ(picture.lumaAt(320, 180), kHomeLocal);
     EXPECT_EQ(picture.lumaAt(960, 180), kDownstream);
     EXPECT_EQ(picture.lumaAt(320, 540), 0);
 }
@@ -107,13 +100,13 @@ TEST(LocalInsetTest, TheThumbnailSitsTopLeftInsideABlackMargin)
     EXPECT_EQ(localInsetSize(704, 576).width, 128u);
     EXPECT_EQ(localInsetSize(704, 576).height, 96u);
     EXPECT_EQ(localInsetSize(1920, 1088).height, 216u);
-    auto shown = solid(1280, 720, 90);
-    auto thumb = solid(256, 144, kLocal);
+    auto shown = solidPicture(1280, 720, 90);
+    auto thumb = solidPicture(256, 144, kHomeLocal);
     ASSERT_TRUE(drawLocalInset({shown.data(), 1280, 720}, {thumb.data(), 256, 144}));
     const I420Picture p{shown.data(), 1280, 720};
     for (auto [x, y] : {std::pair{10, 0}, {10, 1}, {0, 50}, {1, 50}, {254, 50}, {255, 50}}) EXPECT_EQ(p.lumaAt(x, y), 0);
-    EXPECT_EQ(p.lumaAt(2, 2), kLocal);
-    EXPECT_EQ(p.lumaAt(253, 143), kLocal);
+    EXPECT_EQ(p.lumaAt(2, 2), kHomeLocal);
+    EXPECT_EQ(p.lumaAt(253, 143), kHomeLocal);
     EXPECT_EQ(p.lumaAt(256, 50), 90);
     EXPECT_EQ(p.lumaAt(50, 144), 90);
     EXPECT_FALSE(drawLocalInset({shown.data(), 8, 8}, {thumb.data(), 256, 144}));
@@ -124,7 +117,7 @@ TEST(ScreenSizeAdjustTest, ABlackBandOnTheRightIsCutAndTheContentZoomedBack)
     std::vector<uint8_t> scratch;
     std::atomic<uint32_t> count{0};
     // 960 x 540 of content in a 1280 x 720 frame: the band is a quarter of the width.
-    auto frame = solid(1280, 720, 0);
+    auto frame = solidPicture(1280, 720, 0);
     const I420Picture p{frame.data(), 1280, 720};
     for (int y = 0; y < 540; ++y) std::memset(frame.data() + size_t(y) * 1280, 150, 960);
     EXPECT_EQ(check_and_adjust_screen_size(count, p, 1280, 720, 1280, 720, scratch), ScreenAdjust::Cropped);
@@ -146,7 +139,7 @@ TEST(ScreenSizeAdjustTest, ABlackBandOnTheRightIsCutAndTheContentZoomedBack)
     for (int y = 0; y < 540; ++y) std::memset(frame.data() + size_t(y) * 1280, 150, 960);
     EXPECT_EQ(check_and_adjust_screen_size(count, p, 1280, 720, 1280, 720, scratch), ScreenAdjust::None);
     // Tiny or odd pictures are refused without touching anything outside them.
-    auto tiny = solid(16, 16, 0);
+    auto tiny = solidPicture(16, 16, 0);
     count = 0;
     EXPECT_EQ(check_and_adjust_screen_size(count, {tiny.data(), 16, 16}, 16, 16, 1280, 720, scratch),
               ScreenAdjust::None);

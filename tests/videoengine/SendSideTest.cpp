@@ -30,19 +30,12 @@ namespace {
 
 constexpr int kW = 1280, kH = 720;
 
-std::vector<uint8_t> solid(int w, int h, uint8_t luma)
-{
-    std::vector<uint8_t> p(I420Picture::bytes(w, h), 128);
-    std::memset(p.data(), luma, size_t(w) * size_t(h));
-    return p;
-}
-
 video::VideoFrame cameraFrame(uint8_t left, uint8_t right)
 {
     video::VideoFrame f;
     f.width = kW;
     f.height = kH;
-    f.data = solid(kW, kH, left);
+    f.data = solidPicture(kW, kH, left);
     for (int y = 0; y < kH; ++y) std::memset(f.data.data() + size_t(y) * kW + kW / 2, right, kW / 2);
     return f;
 }
@@ -122,7 +115,7 @@ TEST_F(SendSideTest, TheCameraMosaicReplacesThePictureWithTheLocalCameraInItsFir
     (*local)->sendPicture(camera);
     EXPECT_EQ(sentLuma(1000, 100), 200);
     // The cameras' mosaic arrives at half the size; it is scaled up to the conference picture.
-    const auto mosaic = solid(640, 360, 90);
+    const auto mosaic = solidPicture(640, 360, 90);
     ASSERT_EQ(pjmedia_vid_stream_put_encoded_frame_4(local->stream.get(), mosaic.data(), mosaic.size()), kSuccess);
     (*local)->sendPicture(camera);
     // Two pictures in the mosaic: the local one is the first tile, W x H moved down by H/2.
@@ -149,7 +142,7 @@ std::vector<std::vector<uint8_t>> encodedUnits(uint8_t luma)
     settings.frameRate = 15;
     settings.bitRate = 4000000;
     EXPECT_TRUE(codec.openEncoder(settings, error)) << error;
-    const auto picture = solid(kW, kH, luma);
+    const auto picture = solidPicture(kW, kH, luma);
     std::vector<video::EncodedPicture> out;
     for (int i = 0; i < 60 && out.empty(); ++i) codec.encode(picture.data(), i, i == 0, out);
     std::vector<std::vector<uint8_t>> units;

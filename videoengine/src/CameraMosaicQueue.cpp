@@ -14,7 +14,6 @@ namespace lumoro::videoengine {
 namespace {
 
 constexpr size_t kPictureBytes = 3139200;
-constexpr size_t kScratchBytes = 3657600;
 
 }  // namespace
 
@@ -37,7 +36,7 @@ bool CameraMosaicQueue::put(const uint8_t* picture, size_t size, int fw, int fh)
     if (w == fw && h == fh) {
         std::memcpy(into, picture, bytes);
     } else {
-        if (scratch_.empty()) scratch_.assign(kScratchBytes, 0);
+        if (scratch_.empty()) scratch_.assign(kKeepRatioScratchBytes, 0);
         const I420Picture src{const_cast<uint8_t*>(picture), w, h};
         if (I420ScaleKeepRatio(src.y(), src.u(), src.v(), w, h, scratch_.data(), into, fw, fh, fw, fh, 0, 0) != 0)
             return false;

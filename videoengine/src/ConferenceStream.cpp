@@ -30,7 +30,6 @@ namespace {
 
 constexpr int kDefaultFrameSize = 131072;
 constexpr size_t kLargestCameraPicture = 3133440;
-constexpr size_t kScratchPictureBytes = 3657600;
 
 uint32_t randomWord()
 {
@@ -450,7 +449,7 @@ const uint8_t* ConferenceStream::shapePicture(const video::VideoFrame& picture, 
     // wide is scaled far beyond the frame first, so the scratch follows the plan.
     const KeepRatioPlan plan = keepRatioPlan(picture.width, picture.height, width, height);
     const size_t planned = video::VideoFrame::byteSize(plan.width + 1, plan.height + 1);
-    if (scratch_.size() < std::max(planned, kScratchPictureBytes)) scratch_.assign(std::max(planned, kScratchPictureBytes), 0);
+    if (scratch_.size() < std::max(planned, kKeepRatioScratchBytes)) scratch_.assign(std::max(planned, kKeepRatioScratchBytes), 0);
     const uint8_t* y = picture.data.data();
     const uint8_t* u = picture.u();
     const uint8_t* v = picture.v();

@@ -11,7 +11,6 @@
 namespace lumoro::videoengine {
 namespace {
 
-constexpr size_t kScratchBytes = 3657600;
 constexpr int kSmallest = 10;
 
 // Blackens the canvas outside `r`: the bars beside a picture of another shape.
@@ -71,7 +70,7 @@ bool DisplayRenderer::render(const I420Picture& picture)
     // Made on the first picture shown (most streams never show one), and
     // whenever the kept picture handed back no buffer in exchange.
     if (canvas_.size() != canvasBytes) canvas_.assign(canvasBytes, 0);
-    if (scratch_.empty()) scratch_.assign(kScratchBytes, 0);
+    if (scratch_.empty()) scratch_.assign(kKeepRatioScratchBytes, 0);
     lastWidth_ = picture.width;
     lastHeight_ = picture.height == 1088 ? 1080 : picture.height;
     const I420Picture canvas{canvas_.data(), kCanvasWidth, kCanvasHeight};

@@ -13,7 +13,6 @@
 namespace lumoro::videoengine {
 namespace {
 
-constexpr size_t kScratchBytes = 3657600;
 constexpr int kUnusable = 5;
 
 ConferenceStream* streamWithIndex(const GroupMembers& m, int frameIndex)
@@ -77,7 +76,7 @@ bool HomeMosaic::compose(const I420Picture& frame, const CompositionScene& scene
     const int columns = std::max(1, fw / rw);
     const size_t bytes = I420Picture::bytes(fw, fh);
     if (kept_.size() < bytes) kept_.assign(bytes, 0);
-    if (scratch_.empty()) scratch_.assign(kScratchBytes, 0);
+    if (scratch_.empty()) scratch_.assign(kKeepRatioScratchBytes, 0);
     std::memcpy(kept_.data(), frame.data, bytes);
     const I420Picture own{kept_.data(), fw, fh};
     const int mode = primary.fields().encodeSizeMode;

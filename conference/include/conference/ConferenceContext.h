@@ -27,6 +27,8 @@ struct ConferenceContext {
     static void install(const ConferenceContext& context);
     // The installed telephony service, or the shared one.
     static phoneCallCenter& telephonyService();
+    // The installed context's REST client (current() fills it in).
+    static lumRestfulAPI& restApi() { return *current().api; }
 };
 
 }  // namespace lumoro

@@ -29,7 +29,6 @@ using namespace conference_screens;
 
 constexpr int kCameraRotation = 90;
 
-lumRestfulAPI& api() { return *ConferenceContext::current().api; }
 phoneCallCenter* telephony() { return &ConferenceContext::telephonyService(); }
 
 // A string-table pattern with its "%@" places filled in turn (by substitution: the pattern is a resource).
@@ -86,7 +85,7 @@ void ConferenceMainUIViewController::RefreshConferenceInfo() {
     mIsStarting = true;
     std::weak_ptr<ConferenceMainUIViewController> weak = self();
     lumConferencePtr conference = conference_;
-    api().reservePCNConference(conference->hasVideo, [weak, conference](const plat::Value& reply,
+    ConferenceContext::restApi().reservePCNConference(conference->hasVideo, [weak, conference](const plat::Value& reply,
                                                                         const std::optional<RestError>& error) {
         auto screen = weak.lock();
         if (!screen) return;
@@ -138,8 +137,8 @@ void ConferenceMainUIViewController::inviteNativeMember(const lumConferenceMembe
     const std::string target = member.isNativeMember ? RemoveSpecialCharacter(member.phoneNumber.value_or(""))
                                                      : member.lumUserId.value_or("");
     lumConferencePtr conference = conference_;
-    api().makeCallToConfMember(
-        target, conference->serverConfName.value_or(""), dialOutDestination(*conference, api().mUrlRoot()),
+    ConferenceContext::restApi().makeCallToConfMember(
+        target, conference->serverConfName.value_or(""), dialOutDestination(*conference, ConferenceContext::restApi().mUrlRoot()),
         [target, conference](const plat::Value& reply, const std::optional<RestError>& error) {
             if (error) {
                 LUM_LOG_ERROR("makeCallToUser error: %s", error->message.c_str());
@@ -279,7 +278,7 @@ void ConferenceMainUIViewController::muteConference() {
     mIsMuteConf = !mIsMuteConf;
     showSwitch(*headerView_->confButtonsView()->muteConfButton(), mIsMuteConf, image_icon_conference_member_mute_nor(),
                image_icon_conference_member_mute_pressed());
-    api().muteUnmuteConference(conference_->serverConfName.value_or(""), mIsMuteConf, logReply());
+    ConferenceContext::restApi().muteUnmuteConference(conference_->serverConfName.value_or(""), mIsMuteConf, logReply());
 }
 
 void ConferenceMainUIViewController::turnSpeakerConference() {
@@ -287,7 +286,7 @@ void ConferenceMainUIViewController::turnSpeakerConference() {
     mIsDeafConf = !mIsDeafConf;
     showSwitch(*headerView_->confButtonsView()->speakerButton(), mIsDeafConf, image_icon_conference_member_deaf_nor(),
                image_icon_conference_member_deaf_pressed());
-    api().deafUndeafConference(conference_->serverConfName.value_or(""), mIsDeafConf, logReply());
+    ConferenceContext::restApi().deafUndeafConference(conference_->serverConfName.value_or(""), mIsDeafConf, logReply());
 }
 
 void ConferenceMainUIViewController::lockConference() {
@@ -295,7 +294,7 @@ void ConferenceMainUIViewController::lockConference() {
     mIsLockCOnf = !mIsLockCOnf;
     showSwitch(*headerView_->confButtonsView()->lockConfButton(), mIsLockCOnf, image_icon_conference_member_lock_nor(),
                image_icon_conference_member_lock_pressed());
-    api().lockUnlockConference(conference_->serverConfName.value_or(""), mIsLockCOnf, logReply());
+    ConferenceContext::restApi().lockUnlockConference(conference_->serverConfName.value_or(""), mIsLockCOnf, logReply());
 }
 
 void ConferenceMainUIViewController::isMutedConference(bool muted) {
@@ -383,7 +382,7 @@ void ConferenceMainUIViewController::sendMessageToConference(const std::string& 
     if (!conference_) return;
     const ConferenceContext& context = ConferenceContext::current();
     const std::string sender = context.defaults ? context.defaults->string("myPhone", ownNumber()) : ownNumber();
-    api().sendConfMessage(sender, conference_->groupUuid.value_or(""), text, conference_->password.value_or(""),
+    ConferenceContext::restApi().sendConfMessage(sender, conference_->groupUuid.value_or(""), text, conference_->password.value_or(""),
                           [](const plat::Value&, const std::optional<RestError>& error) {
                               LUM_LOG_INFO("%s", error ? "send group message failure" : "send group message Successful");
                           });

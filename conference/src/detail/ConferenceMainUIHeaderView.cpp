@@ -16,7 +16,7 @@
 namespace lumoro {
 namespace {
 
-constexpr double kAvatarSide = 80;
+constexpr double kHeaderAvatarSide = 80;
 constexpr double kNameX = 178;
 constexpr double kAddMembersHeight = 42;
 constexpr double kLineGap = 3;
@@ -35,7 +35,7 @@ void ConferenceMainUIHeaderView::initialize() {
     OVRowView::initialize();
     const double width = frame().size.width;
     const double height = frame().size.height;
-    avatar_ = std::make_shared<plat::ImageView>(plat::Rect(50, height - kAvatarSide - 50, kAvatarSide, kAvatarSide));
+    avatar_ = std::make_shared<plat::ImageView>(plat::Rect(50, height - kHeaderAvatarSide - 50, kHeaderAvatarSide, kHeaderAvatarSide));
     avatar_->setImage(imageNamed("icon_conference_invite_head"));
     addSubview(avatar_);
 

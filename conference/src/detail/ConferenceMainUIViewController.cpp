@@ -32,8 +32,6 @@ lumConferencePtr conferenceOf(const NotificationEvent& event) {
     return nullptr;
 }
 
-lumRestfulAPI& api() { return *ConferenceContext::current().api; }
-
 }  // namespace
 
 ConferenceMainUIViewController::ConferenceMainUIViewController(plat::Rect frame, ConferenceLinks links)
@@ -165,7 +163,7 @@ void ConferenceMainUIViewController::reloadParticipants() {
     const std::string own = ownerId();
     const std::string owner = conference->lumUserID.value_or("");
     std::weak_ptr<ConferenceMainUIViewController> weak = self();
-    api().webGetConferenceInfo(
+    ConferenceContext::restApi().webGetConferenceInfo(
         conference->groupUuid.value_or(""), conference->password.value_or(""), owner,
         [weak, own, owner](const plat::Value& reply, const std::optional<RestError>& error) {
             auto screen = weak.lock();
@@ -268,7 +266,7 @@ bool ConferenceMainUIViewController::isSelectable(int64_t, const OVRowItemPtr& i
 
 void ConferenceMainUIViewController::switchParticipantByItem(const std::shared_ptr<ConferenceParticipantItem>& item) {
     if (!mIsHost || !item || !conference_) return;
-    api().setVcastConferenceAttendee(conference_->serverConfName.value_or(""), item->memberId(),
+    ConferenceContext::restApi().setVcastConferenceAttendee(conference_->serverConfName.value_or(""), item->memberId(),
                                      [](const plat::Value& reply, const std::optional<RestError>& error) {
                                          LUM_LOG_INFO("%s -- %s", logText(reply).c_str(),
                                                       error ? error->message.c_str() : "(null)");
@@ -280,7 +278,7 @@ void ConferenceMainUIViewController::muteParticipantByItem(const std::shared_ptr
     LUM_LOG_INFO("u press mute member button...");
     const size_t position = tableView_->positionOfItem(item.get());
     std::weak_ptr<ConferenceMainUIViewController> weak = self();
-    api().muteUnmuteConferenceAttendee(
+    ConferenceContext::restApi().muteUnmuteConferenceAttendee(
         conference_->serverConfName.value_or(""), item->memberId(), item->mIsMuted,
         [weak, item, position](const plat::Value&, const std::optional<RestError>&) {
             item->mIsMuted = !item->mIsMuted;
@@ -299,7 +297,7 @@ void ConferenceMainUIViewController::kickParticipantByItem(const std::shared_ptr
             auto screen = weak.lock();
             if (!ok || !screen || !screen->conference_) return;
             const lumConference& conference = *screen->conference_;
-            api().webDeleteConferenceMember(
+            ConferenceContext::restApi().webDeleteConferenceMember(
                 conference.groupUuid.value_or(""), conference.hostAccess.value_or(""), item->memberId(),
                 [weak, item](const plat::Value& reply, const std::optional<RestError>& error) {
                     LUM_LOG_INFO("delete conf member's web data info...%s,%s", logText(reply).c_str(),
@@ -311,7 +309,7 @@ void ConferenceMainUIViewController::kickParticipantByItem(const std::shared_ptr
                         screen->tableView_->removeItem(item, true);
                     screen->reloadParticipants();
                 });
-            api().deleteConferenceAttendee(
+            ConferenceContext::restApi().deleteConferenceAttendee(
                 conference.serverConfName.value_or(""), item->memberId(),
                 [weak](const plat::Value& reply, const std::optional<RestError>& error) {
                     LUM_LOG_INFO("delete conf member's from telephony backend...%s,%s", logText(reply).c_str(),

@@ -31,7 +31,6 @@ constexpr int kScreenOrientation = 1;
 constexpr double kSmallButton = 30;
 constexpr double kBarButton = 40;
 
-lumRestfulAPI& api() { return *ConferenceContext::current().api; }
 phoneCallCenter* telephony() { return &ConferenceContext::telephonyService(); }
 
 RestCallback logReply() {
@@ -294,21 +293,21 @@ void VideoConferenceViewController::muteConference() {
     if (!mConference_) return;
     mIsMuteConf = !mIsMuteConf;
     showSwitch(*muteConf_, mIsMuteConf, image_icon_conference_member_mute_nor(), image_icon_conference_member_mute_pressed());
-    api().muteUnmuteConference(mConference_->serverConfName.value_or(""), mIsMuteConf, logReply());
+    ConferenceContext::restApi().muteUnmuteConference(mConference_->serverConfName.value_or(""), mIsMuteConf, logReply());
 }
 
 void VideoConferenceViewController::turnSpeakerConference() {
     if (!mConference_) return;
     mIsDeafConf = !mIsDeafConf;
     showSwitch(*speak_, mIsDeafConf, image_icon_conference_member_deaf_nor(), image_icon_conference_member_deaf_pressed());
-    api().deafUndeafConference(mConference_->serverConfName.value_or(""), mIsDeafConf, logReply());
+    ConferenceContext::restApi().deafUndeafConference(mConference_->serverConfName.value_or(""), mIsDeafConf, logReply());
 }
 
 void VideoConferenceViewController::lockConference() {
     if (!mConference_) return;
     mIsLockCOnf = !mIsLockCOnf;
     showSwitch(*lockConf_, mIsLockCOnf, image_icon_conference_member_lock_nor(), image_icon_conference_member_lock_pressed());
-    api().lockUnlockConference(mConference_->serverConfName.value_or(""), mIsLockCOnf, logReply());
+    ConferenceContext::restApi().lockUnlockConference(mConference_->serverConfName.value_or(""), mIsLockCOnf, logReply());
 }
 
 void VideoConferenceViewController::deleteConference() {
@@ -472,7 +471,7 @@ void VideoConferenceViewController::deleteConfMember(VideoConferenceCell&, const
 
 void VideoConferenceViewController::changeShowVideoConfMember(VideoConferenceCell&, const lumConferenceMemberPtr& member) {
     if (!mConference_ || !member) return;
-    api().setVcastConferenceAttendee(mConference_->serverConfName.value_or(""), member->lumUserId.value_or(""),
+    ConferenceContext::restApi().setVcastConferenceAttendee(mConference_->serverConfName.value_or(""), member->lumUserId.value_or(""),
                                      [](const plat::Value& reply, const std::optional<RestError>& error) {
                                          LUM_LOG_INFO("%s -- %s", logText(reply).c_str(),
                                                       error ? error->message.c_str() : "(null)");

@@ -77,8 +77,6 @@ std::string upperCased(std::string text) {
     return text;
 }
 
-bool hasArea(plat::Size size) { return size.width > 0 && size.height > 0; }
-
 // Everything a text picture is drawn from, read on the main thread: the
 // global queue that draws it never reads the view, which the main thread
 // may be laying out meanwhile.
@@ -309,21 +307,21 @@ void OVAvatarImageView::rebuild(bool animated) {
     }
     ImageCache& photos = takeBigPhoto_ ? photosBigCache() : photosSmallCache();
     auto photo = photos.roundImageFromMemoryByHash(key);
-    if (photo && hasArea(size)) {
+    if (photo && size.hasArea()) {
         auto round = OVImageUtils::roundedImageNew(photo, size);
         if (cacheDictionary_) cacheDictionary_->setRoundImageToMemory(round, key);
         return show(round);
     }
     // Something at once while the picture is made.
     plat::ImagePtr interim;
-    if (takeBigPhoto_ && fileLocationSmall_ && hasArea(size))
+    if (takeBigPhoto_ && fileLocationSmall_ && size.hasArea())
         if (auto small = photosSmallCache().roundImageFromMemoryByHash(fileLocationSmall_->hashCacheKey()))
             interim = OVImageUtils::roundedImageNew(small, size);
     if (!interim && isNeedPlaceholder_ && cacheDictionary_)
         interim = cacheDictionary_->roundImageFromMemoryByHash(kPlaceholderKey);
     show(interim);
 
-    if (!hasArea(size)) {
+    if (!size.hasArea()) {
         // Nothing is drawn at no size: the view rebuilds once it is given one.
         // Its photo is fetched meanwhile.
         waitsForSize_ = true;
@@ -336,7 +334,7 @@ void OVAvatarImageView::rebuild(bool animated) {
 
 void OVAvatarImageView::setFrame(const plat::Rect& frame) {
     BTRImageView::setFrame(frame);
-    if (waitsForSize_ && hasArea(frame.size)) rebuild(false);
+    if (waitsForSize_ && frame.size.hasArea()) rebuild(false);
 }
 
 void OVAvatarImageView::drawTextPicture(uint64_t key) {
@@ -358,11 +356,11 @@ void OVAvatarImageView::textPictureDrawn(const plat::ImagePtr& picture, plat::Si
         // Laid out again while it was drawn: the picture is of a size the view
         // no longer has, and would be cached for views of another size.
         if (currentHash_ != key) return;
-        if (hasArea(frame().size)) drawTextPicture(key);
+        if (frame().size.hasArea()) drawTextPicture(key);
         else waitsForSize_ = true;
         return;
     }
-    if (!picture || !hasArea(picture->size())) {
+    if (!picture || !picture->size().hasArea()) {
         LUM_LOG_WARN("the text avatar \"%s\" could not be drawn at %.0fx%.0f", text_.c_str(), drawnSize.width,
                      drawnSize.height);
         return;
@@ -417,7 +415,7 @@ void OVAvatarImageView::downloadCompleted(const DownloadItemPtr& item, uint64_t 
         plat::ImagePtr photo = plat::Image::fromData(*data);
         // At no size there is nothing to round yet: the view rounds the
         // cached photo once it has a size.
-        plat::ImagePtr round = photo && hasArea(size) ? OVImageUtils::roundedImageNew(photo, size, scale) : nullptr;
+        plat::ImagePtr round = photo && size.hasArea() ? OVImageUtils::roundedImageNew(photo, size, scale) : nullptr;
         plat::dispatchMain([weak, photo, round, size, big, key, animated] {
             auto view = weak.lock();
             if (!photo) {

@@ -15,7 +15,6 @@ namespace lumoro {
 
 namespace {
 
-bool hasArea(plat::Size size) { return size.width > 0 && size.height > 0; }
 bool isNotZero(plat::Size size) { return size.width > 0 || size.height > 0; }
 
 }  // namespace
@@ -117,7 +116,7 @@ plat::ImagePtr SVImageView::roundedImage(const plat::ImagePtr& image, plat::Size
 
 plat::ImagePtr SVImageView::roundedCopy(const plat::ImagePtr& image, plat::Size size, int32_t roundSize,
                                         int32_t blurRadius, double scale) {
-    if (!image || !image->isValid() || !hasArea(size)) return nullptr;
+    if (!image || !image->isValid() || !size.hasArea()) return nullptr;
     const plat::Size pixels{std::round(size.width * scale), std::round(size.height * scale)};
     plat::ImagePtr source = image;
     if (blurRadius != 0) source = ImageUtils::blurImage(image, blurRadius, pixels);

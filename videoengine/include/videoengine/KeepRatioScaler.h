@@ -4,13 +4,17 @@
 // sides, the box written into a destination frame at (x, y). All pictures
 // are I420; libyuv's box filter does the scaling.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace lumoro::videoengine {
 
+// The scratch the scaler needs for any allowed size.
+inline constexpr size_t kKeepRatioScratchBytes = 3657600;
+
 // Pictures and boxes are 4 to 1920 wide and 4 to 1088 high; anything else
-// only logs. `scratch` holds the scaled picture (3,657,600 bytes are enough
-// for any allowed size). Answers 0, or -1 when refused.
+// only logs. `scratch` holds the scaled picture (kKeepRatioScratchBytes are
+// enough for any allowed size). Answers 0, or -1 when refused.
 int I420ScaleKeepRatio(const uint8_t* srcY, const uint8_t* srcU, const uint8_t* srcV, int srcWidth, int srcHeight,
                        uint8_t* scratch, uint8_t* dstFrame, int boxWidth, int boxHeight, int dstFullWidth,
                        int dstFullHeight, int x, int y);

@@ -26,7 +26,7 @@ namespace {
 
 const plat::Rect kAvatarFrame{10, 8, 50, 50};
 
-plat::Color rgb(int value) { return plat::Color::rgb255((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF); }
+plat::Color cellColor(int value) { return plat::Color::rgb255((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF); }
 
 std::shared_ptr<OVTextField> label(plat::Rect frame, const plat::Font& font) {
     auto field = std::make_shared<OVTextField>(frame);
@@ -46,7 +46,7 @@ void centre(plat::View& view, const plat::Rect& bounds) {
     view.setFrameOrigin({std::round((bounds.width() - size.width) / 2), std::round((bounds.height() - size.height) / 2) + 2});
 }
 
-std::string replaceFirst(std::string format, const std::string& placeholder, const std::string& value) {
+std::string cellTextWithFirstReplaced(std::string format, const std::string& placeholder, const std::string& value) {
     const size_t at = format.find(placeholder);
     if (at != std::string::npos) format.replace(at, placeholder.size(), value);
     return format;
@@ -207,7 +207,7 @@ void SearchTableCell::drawRect(const plat::Rect&) {
     auto* context = plat::GraphicsContext::current();
     if (!context) return;
     const plat::Rect all = bounds();
-    if (isSelected()) context->fillRect(all, rgb(0x5085BD));
+    if (isSelected()) context->fillRect(all, cellColor(0x5085BD));
     else if (!isHover()) context->fillRect({0, 0, all.width() - 2, all.height()}, plat::Color::rgb(1, 1, 1));
     if (avatar_) context->drawImage(*avatar_, kAvatarFrame);
     for (plat::View* field : {static_cast<plat::View*>(title_.get()), static_cast<plat::View*>(status_.get()),
@@ -221,7 +221,7 @@ void SearchSeparatorTableCell::initialize() {
     using namespace plat::Autoresizing;
     OVRowView::initialize();
     text_ = label({15, 4, 100, 20}, plat::Font::named("HelveticaNeue", 13));
-    text_->setTextColor(rgb(0x9B9B9B));
+    text_->setTextColor(cellColor(0x9B9B9B));
     text_->setAutoresizingMask(MinXMargin | MaxXMargin);
     addSubview(text_);
 }
@@ -239,7 +239,7 @@ void SearchSeparatorTableCell::redrawRow() {
 void SearchSeparatorTableCell::drawRect(const plat::Rect& dirty) {
     OVRowView::drawRect(dirty);
     if (auto* context = plat::GraphicsContext::current())
-        context->fillRect({0, 0, bounds().width() - 2, bounds().height()}, rgb(0xF4F4F4));
+        context->fillRect({0, 0, bounds().width() - 2, bounds().height()}, cellColor(0xF4F4F4));
 }
 
 // ---- More ----
@@ -249,7 +249,7 @@ void SearchLoadMoreCell::initialize() {
     OVRowView::initialize();
     loadMore_ = OVTextButton::make();
     loadMore_->setFont(plat::Font::named("HelveticaNeue", 13));
-    loadMore_->setTextColor(rgb(0x1D80CC));
+    loadMore_->setTextColor(cellColor(0x1D80CC));
     loadMore_->setAutoresizingMask(MinXMargin | MaxXMargin);
     loadMore_->setTapBlock([this] {
         if (auto item = std::dynamic_pointer_cast<SearchLoadMoreItem>(rowItem()); item && item->clickBlock)
@@ -262,7 +262,7 @@ void SearchLoadMoreCell::redrawRow() {
     OVRowView::redrawRow();
     auto item = std::dynamic_pointer_cast<SearchLoadMoreItem>(rowItem());
     if (!item) return;
-    loadMore_->setStringValue(replaceFirst(LocalizedStringTable::lookup("Search.More"), "%d", std::to_string(item->num)));
+    loadMore_->setStringValue(cellTextWithFirstReplaced(LocalizedStringTable::lookup("Search.More"), "%d", std::to_string(item->num)));
     centre(*loadMore_, bounds());
 }
 

@@ -16,6 +16,8 @@ struct Size {
     double width = 0;
     double height = 0;
     bool operator==(const Size&) const = default;
+    // Both sides longer than zero: something can be drawn into it.
+    bool hasArea() const { return width > 0 && height > 0; }
 };
 
 struct Rect {
