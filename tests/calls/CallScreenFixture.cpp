@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <thread>
 
 #include <fstream>
@@ -273,16 +274,22 @@ void CallScreenTest::startControl() {
 plat::Value CallScreenTest::controlGet(const std::string& target) {
     std::string reply;
     std::string failure;
+    std::atomic<bool> answered{false};
     const int port = control->port();
-    // Off the main thread, as a CRM asks; a request that goes unanswered
-    // fails the test at once, never holds it for the library's 300 s.
-    std::thread([&] {
-        httplib::Client client("127.0.0.1", port);
-        client.set_connection_timeout(10);
-        client.set_read_timeout(10);
-        if (auto result = client.Get(target)) reply = result->body;
+    // Off the main thread, as a CRM asks, with the main loop running
+    // meanwhile as the program's does: a command the interface hands to the
+    // main thread is carried out while its request waits. A request that
+    // goes unanswered fails the test, never holds it for the library's 300 s.
+    std::thread client([&] {
+        httplib::Client http("127.0.0.1", port);
+        http.set_connection_timeout(10);
+        http.set_read_timeout(10);
+        if (auto result = http.Get(target)) reply = result->body;
         else failure = httplib::to_string(result.error());
-    }).join();
+        answered = true;
+    });
+    uitest::pumpUntil([&] { return answered.load(); }, 30);
+    client.join();
     if (!failure.empty()) ADD_FAILURE() << "GET " << target << " on port " << port << ": " << failure;
     std::string ascii;
     for (size_t i = 2; i + 1 < reply.size(); i += 2) ascii += reply[i];
