@@ -181,11 +181,16 @@ TEST_F(CameraViewerExtrasTest, SoundAtAnotherRateOrTooLargeIsRefusedAndTheRingKe
     const std::vector<uint8_t> big(500, 0x55);
     onvif_viewer_put_audio_frame(big.data(), int(big.size()));
     EXPECT_NE(trace.text().find("onvif_viewer_put_audio_frame, data is too large"), std::string::npos);
-    // 25 packets of 160 bytes at once: the ring keeps at most 19 (a full ring loses its oldest).
+    // 25 packets of 160 bytes at once: the ring keeps at most 19 (a full ring
+    // loses its oldest). The player takes one every 20 ms, so on a loaded
+    // machine it may take some while the burst goes in: of what is left once
+    // the burst is in, at most 19 are decoded later.
     const std::vector<uint8_t> packet(160, 0xD5);
     for (int i = 0; i < 25; ++i) onvif_viewer_put_audio_frame(packet.data(), int(packet.size()));
+    const int64_t decodedDuringTheBurst = onvif_viewer_audio_samples_decoded();
     EXPECT_TRUE(waitFor([] { return onvif_viewer_audio_samples_played() > 40 * 160; }, 10));
-    EXPECT_LE(onvif_viewer_audio_samples_decoded(), 19 * 160);
+    EXPECT_LE(onvif_viewer_audio_samples_decoded(), decodedDuringTheBurst + 19 * 160)
+        << decodedDuringTheBurst / 160 << " packets were taken while the burst went in";
     EXPECT_GE(onvif_viewer_audio_samples_decoded(), 15 * 160);
 }
 
