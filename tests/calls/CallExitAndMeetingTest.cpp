@@ -26,7 +26,6 @@ namespace {
 
 constexpr const char* kLeave = "/new/rest/app/token/meeting/updateJoinMeetingInfo";
 constexpr const char* kJoinInfo = "/new/rest/app/token/meeting/getJoinMeetingInfo";
-constexpr const char* kStop = "/new/rest/app/token/meeting/stopMeeting";
 
 class CallExitAndMeetingTest : public CallScreenTest {
 protected:
@@ -82,7 +81,7 @@ TEST_F(CallExitAndMeetingTest, LeavingAMeetingSwitchesThePartiesBehindThisUserAn
     EXPECT_EQ(leave.field("meeting_key"), "8800123");
     EXPECT_EQ(leave.field("operate"), "leave");
     EXPECT_EQ(leave.field("lumoro_id"), "alice");
-    EXPECT_TRUE(service.requestsTo("POST", kStop).empty()) << "not a meeting this user started";
+    EXPECT_TRUE(service.requestsTo("POST", kStopMeetingPath).empty()) << "not a meeting this user started";
     EXPECT_FALSE(screen->mMeetingKey());
     EXPECT_FALSE(defaults->has("join_host"));
     EXPECT_FALSE(screen->callWindow()->isVisible());
@@ -92,7 +91,7 @@ TEST_F(CallExitAndMeetingTest, LeavingAMeetingSwitchesThePartiesBehindThisUserAn
 TEST_F(CallExitAndMeetingTest, AnOwnMeetingIsStoppedUntilTheServiceAgrees) {
     defaults->set("StartMeetingKey", "1");
     defaults->set("meetingkey", "K1");
-    service.replySequence("POST", kStop,
+    service.replySequence("POST", kStopMeetingPath,
                           {Reply::json({{"status", "fail"}, {"message", "Not your meeting"}}),
                            Reply::json({{"status", "ok"}, {"message", "Stopped"}})});
     auto first = openScreen(CallViewController::kOutgoing, "bob", 3, false);
@@ -101,7 +100,7 @@ TEST_F(CallExitAndMeetingTest, AnOwnMeetingIsStoppedUntilTheServiceAgrees) {
     EXPECT_EQ(first->lastAlert()->informativeText(), "Not your meeting");
     EXPECT_EQ(first->lastAlert()->buttonTitles(), (std::vector<std::string>{"OK"}));
     EXPECT_EQ(defaults->string("StartMeetingKey"), "1");
-    EXPECT_EQ(service.requestsTo("POST", kStop).front().field("meeting_key"), "K1");
+    EXPECT_EQ(service.requestsTo("POST", kStopMeetingPath).front().field("meeting_key"), "K1");
     dismiss(first->lastAlert());
 
     auto second = openScreen(CallViewController::kOutgoing, "bob", 4, false);

@@ -29,6 +29,9 @@
 
 namespace calltest {
 
+// The organisation's request that stops the user's open meeting.
+inline constexpr char kStopMeetingPath[] = "/new/rest/app/token/meeting/stopMeeting";
+
 std::filesystem::path screenshotFolder();
 
 // The engine's sound devices: `count` null devices named "Device 0" and up,

@@ -26,8 +26,6 @@ using testsupport::Reply;
 
 namespace {
 
-constexpr const char* kStopMeeting = "/new/rest/app/token/meeting/stopMeeting";
-
 class DialpadViewTest : public CallScreenTest {
 protected:
     void SetUp() override {
@@ -196,16 +194,16 @@ TEST_F(DialpadViewTest, TheUsersOpenMeetingIsClosedBeforeACall) {
     pad->actionMonitorCall();
     ASSERT_EQ(questions.size(), 1u);
     questions.back()(MeetingCloseChoice::Cancel);
-    EXPECT_TRUE(service.requestsTo("POST", kStopMeeting).empty());
+    EXPECT_TRUE(service.requestsTo("POST", kStopMeetingPath).empty());
     EXPECT_EQ(pad->failureTextField()->stringValue(), "");
 
     // The service refuses to stop it: the flag goes all the same, no call.
-    service.replySequence("POST", kStopMeeting,
+    service.replySequence("POST", kStopMeetingPath,
                           {Reply::json({{"status", "fail"}, {"code", "7"}}), Reply::json({{"status", "ok"}})});
     pad->actionMonitorCall();
     ASSERT_EQ(questions.size(), 2u);
     questions.back()(MeetingCloseChoice::Confirm);
-    auto stop = waitForRequest("POST", kStopMeeting);
+    auto stop = waitForRequest("POST", kStopMeetingPath);
     ASSERT_TRUE(stop);
     EXPECT_EQ(stop->field("meeting_key"), "8800123");
     ASSERT_TRUE(uitest::pumpUntil([&] { return !defaults->has("StartMeetingKey"); }, 5));
@@ -218,7 +216,7 @@ TEST_F(DialpadViewTest, TheUsersOpenMeetingIsClosedBeforeACall) {
     ASSERT_EQ(questions.size(), 3u);
     questions.back()(MeetingCloseChoice::Confirm);
     ASSERT_TRUE(uitest::pumpUntil([&] { return !pad->failureTextField()->stringValue().empty(); }, 5));
-    EXPECT_EQ(service.requestsTo("POST", kStopMeeting).size(), 2u);
+    EXPECT_EQ(service.requestsTo("POST", kStopMeetingPath).size(), 2u);
 
     // Without the flag nothing is asked.
     pad->actionMonitorCall();

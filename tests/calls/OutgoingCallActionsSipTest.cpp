@@ -22,7 +22,6 @@ using Kind = lumoro::OutgoingCallActions::Kind;
 namespace {
 
 constexpr const char* kParams = "/new//rest/app/token/client/setParams";
-constexpr const char* kStopMeetingPath = "/new/rest/app/token/meeting/stopMeeting";
 
 class OutgoingCallActionsSipTest : public SipFarEndsTest {
 protected:

@@ -29,11 +29,14 @@ using lumoro::videoengine::ConferenceStream;
 
 bool waitFor(const std::function<bool()>& condition, double seconds = 5.0);
 
-// An I420 picture of one grey: its luma plane `luma`, its chroma planes neutral.
-inline std::vector<uint8_t> solidPicture(int w, int h, uint8_t luma)
+// An I420 picture of one colour (even sides): its luma plane `luma`, its
+// chroma planes `u` and `v`, neutral unless given.
+inline std::vector<uint8_t> solidPicture(int w, int h, uint8_t luma, uint8_t u = 128, uint8_t v = 128)
 {
-    std::vector<uint8_t> p(lumoro::videoengine::I420Picture::bytes(w, h), 128);
-    std::memset(p.data(), luma, size_t(w) * size_t(h));
+    std::vector<uint8_t> p(lumoro::videoengine::I420Picture::bytes(w, h), v);
+    const size_t lumaBytes = size_t(w) * size_t(h), chromaBytes = lumaBytes / 4;
+    std::memset(p.data(), luma, lumaBytes);
+    std::memset(p.data() + lumaBytes, u, chromaBytes);
     return p;
 }
 

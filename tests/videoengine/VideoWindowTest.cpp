@@ -58,14 +58,6 @@ void keepTheSoftwareGlDriverLoaded()
 #endif
 }
 
-std::vector<uint8_t> solidWithChroma(int w, int h, uint8_t luma, uint8_t u = 128, uint8_t v = 128)
-{
-    std::vector<uint8_t> p(size_t(w) * size_t(h), luma);
-    p.resize(p.size() + size_t(w / 2) * size_t(h / 2), u);
-    p.resize(p.size() + size_t(w / 2) * size_t(h / 2), v);
-    return p;
-}
-
 class VideoWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -157,7 +149,7 @@ TEST_F(VideoWindowTest, FramesAfterASwitchAreHeldBackAndSmallerOnesDropped)
     std::shared_ptr<VideoWindowStream> window;
     ASSERT_EQ(factory.open({.width = 640, .height = 360}, window), 0);
     EXPECT_EQ(window->frameRect(), std::make_pair(1920, 1080));
-    const auto picture = solidWithChroma(1920, 1080, 120);
+    const auto picture = solidPicture(1920, 1080, 120);
     EXPECT_EQ(window->putFrame(picture.data(), picture.size()), 70013);  // not started
     window->start();
     std::vector<int> drawnAfter;
@@ -178,7 +170,7 @@ TEST_F(VideoWindowTest, FramesAfterASwitchAreHeldBackAndSmallerOnesDropped)
     }
     EXPECT_EQ(drawnAfter, (std::vector<int>{3, 3, 3, 3, 3, 4}));
     // A frame big enough for the opener's 640 x 360 but not for the 1920 x 1080 texture is dropped.
-    const auto small = solidWithChroma(640, 360, 50);
+    const auto small = solidPicture(640, 360, 50);
     window->putFrame(small.data(), small.size());
     EXPECT_EQ(window->framesDrawn(), 4);
     factory.release(window);
@@ -202,10 +194,10 @@ TEST_F(VideoWindowTest, KeypadPlusAndMinusResizeAndClicksReachTheHitTest)
 
     // A composed grid of four solid pictures, shown in the window and looked at.
     LayoutState::shared().layoutStyle = 0;
-    std::vector<uint8_t> frame = solidWithChroma(1920, 1080, 0);
+    std::vector<uint8_t> frame = solidPicture(1920, 1080, 0);
     const uint8_t lumas[] = {200, 60, 120, 160};
     for (int t = 0; t < 4; ++t) {
-        const auto tile = solidWithChroma(958, 538, lumas[t], uint8_t(60 + 40 * t), uint8_t(200 - 40 * t));
+        const auto tile = solidPicture(958, 538, lumas[t], uint8_t(60 + 40 * t), uint8_t(200 - 40 * t));
         for (int row = 0; row < 538; ++row)
             std::memcpy(frame.data() + size_t((t / 2) * 540 + row) * 1920 + size_t((t % 2) * 960), tile.data() + size_t(row) * 958, 958);
     }
@@ -240,7 +232,7 @@ TEST_F(VideoWindowTest, TheRendererDeviceShowsI420AndYuy2PicturesInTheirOwnColou
 {
     constexpr int w = 320, h = 240;
     const uint8_t lumas[2] = {150, 70}, us[2] = {60, 200}, vs[2] = {200, 110};
-    std::vector<uint8_t> i420 = solidWithChroma(w, h, 0), yuy2(size_t(w) * h * 2);
+    std::vector<uint8_t> i420 = solidPicture(w, h, 0), yuy2(size_t(w) * h * 2);
     uint8_t* u = i420.data() + size_t(w) * h;
     uint8_t* v = u + size_t(w / 2) * (h / 2);
     for (int y = 0; y < h; ++y) {
@@ -406,7 +398,7 @@ TEST_F(VideoWindowTest, EveryReceivingLinesRenderPortOpensTheSharedWindow)
     lumoro::video::VideoFrame camera;
     camera.width = 1280;
     camera.height = 720;
-    camera.data = solidWithChroma(1280, 720, 180);
+    camera.data = solidPicture(1280, 720, 180);
     std::vector<std::string> seen{"", ""};
     ASSERT_TRUE(pumpUntil(
         [&] {
@@ -471,7 +463,7 @@ TEST_F(VideoWindowTest, TheStackThreadNeverWaitsForAMainThreadThatWaitsForIt)
     });
     ASSERT_TRUE(port) << status;
     ASSERT_TRUE(pumpUntil([&] { return !madeWindowId().empty(); })) << "the window is made once the main thread is free";
-    auto picture = solidWithChroma(640, 360, 90);
+    auto picture = solidPicture(640, 360, 90);
     pjmedia_vid_port_get_dev_stream(port)->render->put({.data = picture.data(), .width = 640, .height = 360});
     onStackWhileMainWaits("closing", [&] {
         pjmedia_vid_port_stop(port);
