@@ -8,22 +8,44 @@ jobs="${LUMORO_JOBS:-$(nproc)}"
 # there are cores at once (docs/tests.md, "Tests at once"); LUMORO_TEST_JOBS
 # sets the number outright.
 test_jobs="${LUMORO_TEST_JOBS:-${LUMORO_JOBS:-$(( $(nproc) * 3 / 2 ))}}"
-# ccache keeps its cache outside the checkout so fresh clones on one machine reuse it.
+# ccache keeps its cache outside the checkout so fresh clones on one machine
+# reuse it. A machine-wide folder that another user made (root, say) exists
+# but takes no writes from this one, and ccache then fails every compile: the
+# user's own cache folder serves instead.
+usable_cache_folder() { mkdir -p "$1" 2>/dev/null && [ -w "$1" ] && [ -x "$1" ]; }
 export CCACHE_DIR="${CCACHE_DIR:-/var/cache/lumoro-ccache}"
-mkdir -p "$CCACHE_DIR" 2>/dev/null || export CCACHE_DIR="$HOME/.cache/lumoro-ccache"
+if ! usable_cache_folder "$CCACHE_DIR"; then
+  export CCACHE_DIR="${XDG_CACHE_HOME:-$HOME/.cache}/lumoro-ccache"
+  usable_cache_folder "$CCACHE_DIR" || echo "warning: no writable compiler cache folder ($CCACHE_DIR)" >&2
+fi
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 # Paths relative to the checkout, and no working folder in the hash, so clones
 # in other folders hit the same cache entries.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
 
-# configure_and_build [target] [cmake options...]
+# configure_and_build [target...] [-- cmake options...]
 configure_and_build() {
-  local target="${1:-all}"
-  shift || true
+  local targets=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do targets+=("$1"); shift; done
+  [ $# -gt 0 ] && shift
+  [ ${#targets[@]} -gt 0 ] || targets=(all)
   report_free_disk
-  cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${LUMORO_BUILD_TYPE:-RelWithDebInfo}" "$@"
-  cmake --build "$build_dir" -j "$jobs" --target "$target"
+  configure "$@"
+  cmake --build "$build_dir" -j "$jobs" --target "${targets[@]}"
+}
+
+# configure [cmake options...]: cmake runs when the build folder has not been
+# configured yet, for another build type, or with options given. Otherwise
+# ninja's own check reruns it whenever a file cmake read has changed, so a
+# warm start skips the seconds a configure takes.
+configure() {
+  local build_type="${LUMORO_BUILD_TYPE:-RelWithDebInfo}"
+  if [ $# -eq 0 ] && [ -f "$build_dir/build.ninja" ] &&
+    grep -qx "CMAKE_BUILD_TYPE:STRING=$build_type" "$build_dir/CMakeCache.txt" 2>/dev/null; then
+    return 0
+  fi
+  cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" "$@"
 }
 
 # A cold build with its tests takes about 5 GB beside the compiler cache; a

@@ -3,11 +3,13 @@
 #include <zlib.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include "../src/Base64Text.h"
 #include "testsupport/ChatService.h"
+#include "testsupport/FreePorts.h"
 #include "testsupport/OnvifCamera.h"
 #include "testsupport/RtspSource.h"
 #include "testsupport/TestService.h"
@@ -182,24 +184,40 @@ void keep(const testsupport::OrganisationService& organisation, const std::files
 
 Camera::~Camera() = default;
 
+bool Camera::awaitPicture() {
+    if (!sourceStarted.valid()) return source != nullptr;
+    if (sourceStarted.get()) return true;
+    error = "the RTSP source did not start";
+    return false;
+}
+
 std::unique_ptr<Camera> startCamera() {
     auto camera = std::make_unique<Camera>();
     if (!testsupport::RtspSource::available()) {
         camera->error = "the RTSP server program or GStreamer's encoders are not installed";
         return camera;
     }
-    camera->source = std::make_unique<testsupport::RtspSource>(testsupport::RtspSource::Options{.width = 640, .height = 360});
-    if (!camera->source->start()) {
-        camera->error = "the RTSP source did not start";
-        camera->source.reset();
+    const uint16_t port = testsupport::freeTcpPort();
+    if (!port) {
+        camera->error = "no free port for the RTSP source";
         return camera;
     }
+    const testsupport::RtspSource::Options picture{.width = 640, .height = 360, .port = port};
+    camera->source = std::make_unique<testsupport::RtspSource>(picture);
+    camera->url = "rtsp://127.0.0.1:" + std::to_string(port) + picture.path;
     camera->device = std::make_unique<testsupport::OnvifCamera>(
-        testsupport::OnvifCamera::Options{.token = "Profile_1", .streamUrl = camera->source->url()});
+        testsupport::OnvifCamera::Options{.token = "Profile_1", .streamUrl = camera->url});
     if (!camera->device->start()) {
         camera->error = "the ONVIF camera did not start: " + camera->device->error();
         camera->device.reset();
+        camera->source.reset();
+        return camera;
     }
+    camera->sourceStarted = std::async(std::launch::async, [source = camera->source.get()] {
+        const bool started = source->start();
+        if (!started) std::fprintf(stderr, "the RTSP source did not start: %s\n", source->error().c_str());
+        return started;
+    });
     return camera;
 }
 

@@ -5,6 +5,7 @@
 // serving a live RTSP picture that the client finds by discovery.
 
 #include <filesystem>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -57,10 +58,17 @@ void keep(const testsupport::OrganisationService& organisation, const std::files
 
 // The camera: a live RTSP picture behind an ONVIF device, started when the
 // RTSP server is installed; the settings that point the client's discovery at it.
+// The device answers at once; the picture's server, whose encoder takes the
+// better part of a second to build, finishes starting behind it (`sourceStarted`,
+// which the camera's end waits for), so the client need not wait for it.
 struct Camera {
     std::unique_ptr<testsupport::RtspSource> source;
+    std::string url;  // the picture's address, which the device hands out
     std::unique_ptr<testsupport::OnvifCamera> device;
     std::string error;
+    std::future<bool> sourceStarted;
+    // Waits for the picture's server; false, with `error` said, when it did not start.
+    bool awaitPicture();
     ~Camera();
 };
 std::unique_ptr<Camera> startCamera();

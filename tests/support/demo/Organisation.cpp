@@ -31,7 +31,10 @@ void Organisation::start() {
     seed(*organisation, service, options_.firstRun);
     if (!options_.groupsFile.empty()) organisation->chat().keepGroupsIn(options_.groupsFile);
     addParties();
-    if (options_.camera) camera_ = startCamera();
+    if (options_.camera) {
+        camera_ = startCamera();
+        if (!options_.pictureInBackground) camera_->awaitPicture();
+    }
 }
 
 void Organisation::addParties() {

@@ -43,6 +43,9 @@ public:
         std::filesystem::path meetingEngine;
         // The ONVIF camera in front of a live RTSP picture (when GStreamer's RTSP server is installed).
         bool camera = true;
+        // `start` returns before the camera's picture answers (the demo, whose
+        // user opens the camera later); otherwise it waits for it, as a test needs.
+        bool pictureInBackground = false;
         // Where the groups made in the service are kept from one run to the next; empty: nowhere.
         std::filesystem::path groupsFile;
     };

@@ -396,6 +396,7 @@ int main(int argc, char** argv) {
                              .meetingEngine = LUMORO_VIDEOENGINE_PEER,
 #endif
                              .camera = true,
+                             .pictureInBackground = true,
                              .groupsFile = folder / "groups.json"});
     walk.start();
     if (!walk.hasRegistrar())
@@ -437,7 +438,7 @@ int main(int argc, char** argv) {
     if (options.probe) std::printf("  probe:     %s answered in a wrong shape\n", options.probe->text().c_str());
     if (camera && camera->device)
         std::printf("  camera:    ONVIF at %s, picture %s\n", camera->device->probeTarget().c_str(),
-                    camera->source->url().c_str());
+                    camera->url.c_str());
     std::printf("  sign in as one of:\n");
     for (const auto& user : organisation.users())
         if (user.phone != demo::kGuestPhone)

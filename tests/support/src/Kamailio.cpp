@@ -49,7 +49,10 @@ bool Kamailio::makeCertificate() {
         std::ofstream(certificateFile()) << readFile(caFile()) << readFile(folder_ / "key.pem");
         return true;
     }
-    const auto made = runCommand("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 "
+    // A P-256 key takes milliseconds where an RSA one took half a second of
+    // every start (the demo's among them).
+    const auto made = runCommand("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 "
+                                 "-subj /CN=127.0.0.1 "
                                  "-addext subjectAltName=IP:127.0.0.1,DNS:localhost -keyout '" +
                                  (folder_ / "key.pem").string() + "' -out '" + caFile().string() + "'");
     if (made.status != 0) {
@@ -114,9 +117,16 @@ bool Kamailio::launchOnce() {
 
 std::filesystem::path Kamailio::controlSocket() const { return folder_ / "kamailio.ctl"; }
 
+// kamcmd lives in /usr/sbin, which an ordinary user's PATH does not hold: it
+// is found as the peers themselves are, and run by its full path.
+std::string Kamailio::controlCommand(const std::string& arguments) const {
+    static const std::string kamcmd = ChildProcess::find("kamcmd");
+    if (kamcmd.empty()) return "echo 'kamcmd is not installed' >&2; false";
+    return "'" + kamcmd + "' -s 'unixs:" + controlSocket().string() + "' " + arguments + " 2>&1";
+}
+
 std::vector<std::string> Kamailio::bindings(const std::string& user) const {
-    const auto listed = runCommand("kamcmd -s 'unixs:" + controlSocket().string() + "' ul.lookup location '" + user +
-                                   "@" + options_.domain + "' 2>&1");
+    const auto listed = runCommand(controlCommand("ul.lookup location '" + user + "@" + options_.domain + "'"));
     std::vector<std::string> contacts;
     const std::string marker = "Address: ";
     for (size_t at = listed.output.find(marker); at != std::string::npos; at = listed.output.find(marker, at)) {
@@ -129,7 +139,7 @@ std::vector<std::string> Kamailio::bindings(const std::string& user) const {
 // kamcmd prints each dialog as an indented block of "key: value" lines,
 // every block starting with its "h_entry".
 std::vector<Kamailio::Dialog> Kamailio::dialogs() const {
-    const auto listed = runCommand("kamcmd -s 'unixs:" + controlSocket().string() + "' dlg.list 2>&1");
+    const auto listed = runCommand(controlCommand("dlg.list"));
     std::vector<Dialog> found;
     std::istringstream lines(listed.output);
     for (std::string line; std::getline(lines, line);) {
@@ -151,8 +161,7 @@ bool Kamailio::setRingGroup(const std::string& number, const std::vector<std::st
     std::string joined;
     for (const auto& member : members) joined += (joined.empty() ? "" : ":") + member;
     // "s:" keeps kamcmd from reading the digits as a number.
-    const auto set = runCommand("kamcmd -s 'unixs:" + controlSocket().string() + "' htable.sets ringgroups 's:" + number +
-                                "' 's:" + joined + "' 2>&1");
+    const auto set = runCommand(controlCommand("htable.sets ringgroups 's:" + number + "' 's:" + joined + "'"));
     return set.status == 0 && set.output.find("error") == std::string::npos;
 }
 

@@ -79,6 +79,8 @@ private:
     bool writeConfig();
     bool launchOnce();
     std::filesystem::path controlSocket() const;
+    // The shell command running kamcmd with `arguments` on the control socket.
+    std::string controlCommand(const std::string& arguments) const;
 
     Options options_;
     uint16_t udpPort_ = 0;
