@@ -567,12 +567,19 @@ protected:
                         .output.empty();
         };
         if (!testsupport::waitFor(shown, seconds)) return false;
-        return testsupport::waitFor([&] {
-            const auto focused = testsupport::runCommand(x.env() + "xdotool getwindowfocus getwindowname 2>/dev/null");
-            if (focused.output == titled + "\n")
+        std::string focused;
+        const bool closed = testsupport::waitFor([&] {
+            focused = testsupport::runCommand(x.env() + "xdotool getwindowfocus getwindowname 2>/dev/null").output;
+            if (focused == titled + "\n")
                 testsupport::runCommand(x.env() + "xdotool key Return");
             return testsupport::waitFor([&] { return !shown(); }, 1);
         }, seconds);
+        if (!closed)
+            std::fprintf(stderr, "the alert \"%s\" stayed up; the keyboard was with \"%s\"; windows shown:\n%s\n", titled.c_str(),
+                         focused.c_str(),
+                         testsupport::runCommand(x.env() + "for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do "
+                                                           "xdotool getwindowname $id; done").output.c_str());
+        return closed;
     }
     void typeSignIn(const std::string& user, const std::string& password) const {
         ASSERT_TRUE(waitForKeyboardFocus()) << "the login window never took the keyboard";

@@ -319,7 +319,7 @@ TEST(VideoStreamFfmpeg, FfmpegReadsOurStream)
     const auto received = dir / "received.h264";
     const auto capture = dir / "capture.pcap";
     testsupport::FfmpegProcess tshark;
-    const bool sniffing = videotest::onPath("tshark") &&
+    const bool sniffing = testsupport::FfmpegProcess::canCaptureOnLoopback() &&
                           tshark.start({"-i", "lo", "-f", "udp dst port " + std::to_string(farPort), "-w", capture.string()},
                                        "tshark") &&
                           tshark.waitForOutput("Capturing on", 10);

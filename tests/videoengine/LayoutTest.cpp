@@ -106,7 +106,7 @@ TEST_F(LayoutTest, TheSameSizeAgainGoesOutOnlyEveryFiftiethTime)
     const auto capture = dir / "sizes.pcap";
     testsupport::FfmpegProcess tshark;
     const bool watching =
-        testsupport::runCommand("command -v tshark").status == 0 &&
+        testsupport::FfmpegProcess::canCaptureOnLoopback() &&
         tshark.start({"-i", "lo", "-f", "udp dst port " + std::to_string(peers[0]->address().port), "-w", capture.string()},
                      "tshark") &&
         tshark.waitForOutput("Capture started", 20);

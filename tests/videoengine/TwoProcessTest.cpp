@@ -112,7 +112,8 @@ uint32_t sumOf(const std::vector<uint8_t>& data)
 
 TEST_F(TwoProcessTest, CameraPicturesCrossThroughTheBridgeInPacketsOfTheirShape)
 {
-    if (!onPath("tshark")) GTEST_SKIP() << "tshark is not installed";
+    if (!testsupport::FfmpegProcess::canCaptureOnLoopback())
+        GTEST_SKIP() << "tshark is not installed or may not capture on the loopback device here";
     testsupport::TempDir dir;
     const auto capture = dir / "far-side.pcap";
     testsupport::FfmpegProcess tshark;

@@ -8,6 +8,15 @@ namespace testsupport {
 
 bool FfmpegProcess::available() { return !ChildProcess::find("ffmpeg").empty(); }
 
+bool FfmpegProcess::canCaptureOnLoopback() {
+    static const bool allowed = [] {
+        const std::string dumpcap = ChildProcess::find("dumpcap");
+        return !ChildProcess::find("tshark").empty() && !dumpcap.empty() &&
+               runCommand("'" + dumpcap + "' -L -i lo >/dev/null 2>&1").status == 0;
+    }();
+    return allowed;
+}
+
 bool FfmpegProcess::start(const std::vector<std::string>& arguments, const std::string& program, int standardInput) {
     if (running()) return false;
     ProcessSpec spec;

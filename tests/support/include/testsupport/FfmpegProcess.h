@@ -22,6 +22,10 @@ public:
     ~FfmpegProcess() override { interrupt(3); }
 
     static bool available();
+    // Whether tshark may capture on the loopback device: it needs the capture
+    // capabilities, which an ordinary user's dumpcap lacks. tshark itself says
+    // "Capturing on" before it finds out, so its own output cannot tell.
+    static bool canCaptureOnLoopback();
 
     // ffmpeg gets -hide_banner and -nostdin first (unless `standardInput`
     // feeds it: then "-i -" reads from that descriptor).
