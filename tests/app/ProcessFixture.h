@@ -423,7 +423,11 @@ protected:
 
     // Takes away the shown alert of that title as its user does: its window
     // to the front, then Return on its default button. True once it went.
+    // The alert must show first: the program logs its cause before the
+    // window maps, and an alert not yet mapped counted as gone, which left
+    // it up over the next step on a loaded machine.
     bool dismissAlert(const std::string& title) const {
+        if (!testsupport::waitFor([&] { return !shownWindowIds(x, "--name '^" + title + "$'").empty(); }, 20)) return false;
         return testsupport::waitFor([&] {
             const auto ids = shownWindowIds(x, "--name '^" + title + "$'");
             if (ids.empty()) return true;
@@ -577,8 +581,8 @@ protected:
         if (!closed)
             std::fprintf(stderr, "the alert \"%s\" stayed up; the keyboard was with \"%s\"; windows shown:\n%s\n", titled.c_str(),
                          focused.c_str(),
-                         testsupport::runCommand(x.env() + "for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do "
-                                                           "xdotool getwindowname $id; done").output.c_str());
+                         testsupport::runCommand("export " + x.env() + "; for id in $(xdotool search --onlyvisible --name . "
+                                                 "2>/dev/null); do xdotool getwindowname $id; done").output.c_str());
         return closed;
     }
     void typeSignIn(const std::string& user, const std::string& password) const {

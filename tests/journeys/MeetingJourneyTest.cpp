@@ -103,6 +103,15 @@ protected:
         ASSERT_TRUE(shoot(shot));
         ASSERT_TRUE(closeAlertWithReturn("Meeting"));
     }
+    // The same when the keyboard went to the main window behind the sheet, as
+    // the manager hands it back when another window closes or on a loaded
+    // machine's late focus change: the sheet takes it from there. (Before the
+    // room's window shows: the sheet's parent comes to the front with it.)
+    void dismissSheetAfterTheMainWindowTookTheKeyboard(const std::string& shot) {
+        if (const auto ids = shownWindowIds(x, "--name '^Lumoro Phone$'"); !ids.empty())
+            xdotool("windowfocus --sync " + ids.front());
+        dismissSheet(shot);
+    }
     // Alice signs in, has her meeting key shown by the panel and starts her meeting: its room opens.
     void signInAndStartAMeeting(AppRun& alice, std::string& key) {
         testsupport::OrganisationService& organisation = *org.organisation;
@@ -121,7 +130,7 @@ protected:
         const auto keys = organisation.meetingKeysOf(kAlice.phone);
         ASSERT_NE(std::find(keys.begin(), keys.end(), key), keys.end()) << key;
         ASSERT_TRUE(alice.waitForLog("shows \"meeting key:" + key + "\"", 20)) << alice.log();
-        ASSERT_NO_FATAL_FAILURE(dismissSheet("journey-meeting-key-made.png"));
+        ASSERT_NO_FATAL_FAILURE(dismissSheetAfterTheMainWindowTookTheKeyboard("journey-meeting-key-made.png"));
 
         // The panel, opened again, holds her key; its third button starts the meeting.
         panel = openMeetingPanel();

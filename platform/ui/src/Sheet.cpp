@@ -1,5 +1,6 @@
 #include "platform/ui/Sheet.h"
 
+#include <QEvent>
 #include <QObject>
 #include <QPointer>
 #include <QWindow>
@@ -14,12 +15,42 @@ namespace plat {
 
 namespace {
 
+// A sheet blocks its parent's input, so the parent has no use for the
+// keyboard while one is attached: whenever the window manager hands the
+// parent the focus (a window that closed gave it back, or the manager did not
+// focus the sheet when it showed), the sheet takes it, as a user's Return or
+// Escape meant for the sheet would otherwise be lost on the parent.
+class KeyboardToSheet : public QObject {
+public:
+    KeyboardToSheet(QWidget* parent, QWidget* sheet) : QObject(parent), sheet_(sheet) { parent->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate && sheet_ && sheet_->isVisible()) {
+            QPointer<QWidget> sheet = sheet_;
+            // After the activation is done: activating from inside it is undone by it.
+            QMetaObject::invokeMethod(this, [sheet] {
+                if (sheet && sheet->isVisible() && !sheet->isActiveWindow()) sheet->activateWindow();
+            }, Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QWidget> sheet_;
+};
+
 struct Attachment {
     Window* parent = nullptr;
     Sheet::DidEnd didEnd;
     QMetaObject::Connection parentGone;
     QMetaObject::Connection sheetGone;
+    QPointer<KeyboardToSheet> keyboardToSheet;
 };
+
+void stopHandingTheKeyboard(Attachment& attachment) {
+    if (attachment.keyboardToSheet) delete attachment.keyboardToSheet.data();
+}
 
 std::map<const Window*, Attachment>& attachments() {
     static std::map<const Window*, Attachment> bySheet;
@@ -61,8 +92,10 @@ bool Sheet::begin(Window& parent, Window& sheet, DidEnd didEnd) {
         auto found = attachments().find(sheetPtr);
         if (found == attachments().end()) return;
         QObject::disconnect(found->second.parentGone);
+        stopHandingTheKeyboard(found->second);
         attachments().erase(found);
     });
+    attachment.keyboardToSheet = new KeyboardToSheet(parentWidget, sheetWidget);
     attachments()[&sheet] = std::move(attachment);
     sheet.makeKeyAndOrderFront();
     return true;
@@ -77,6 +110,7 @@ void Sheet::end(Window& sheet, long returnCode) {
     attachments().erase(it);
     QObject::disconnect(attachment.parentGone);
     QObject::disconnect(attachment.sheetGone);
+    stopHandingTheKeyboard(attachment);
     // The end handler may let the sheet's window go.
     QPointer<QWidget> widget = sheet.backend().widget;
     if (attachment.didEnd) attachment.didEnd(returnCode);
