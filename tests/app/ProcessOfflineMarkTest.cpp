@@ -27,15 +27,9 @@ constexpr int kToolbarY = 21 + 20;
 
 class OfflineMarkTest : public ProcessTest {
 protected:
-    // The boxes of exactly that colour, at least `minWidth` by `minHeight`, inside `area`.
     static std::vector<ScreenRect> boxesIn(const ScreenPixels& shot, const ScreenRect& area, const int (&rgb)[3],
                                            int minWidth, int minHeight) {
-        std::vector<ScreenRect> inside;
-        for (const ScreenRect& box : shot.boxesOf(rgb[0], rgb[1], rgb[2], minWidth, minHeight))
-            if (box.x >= area.x && box.x + box.width <= area.x + area.width && box.y >= area.y &&
-                box.y + box.height <= area.y + area.height)
-                inside.push_back(box);
-        return inside;
+        return shot.boxesOfIn(area, rgb[0], rgb[1], rgb[2], minWidth, minHeight);
     }
     struct Seen {
         bool banner = false;  // the banner's strip in the banner state looked for
