@@ -92,6 +92,7 @@ void AppDelegate::setUpToolbar() {
     }
     if (!toolbar_) {
         MainWindowToolbar::Links links{&store(), context_.directory, agentStatusMenu_.get(), toolbarActions_.get()};
+        links.online = context_.online;
         links.searchGlobally = [](const std::string& text) {
             if (auto* left = dynamic_cast<LeftViewController*>(Sorvanta::leftViewController())) left->searchGlobally(text);
             else LUM_LOG_INFO("no conversation list takes the toolbar's search");

@@ -4,6 +4,7 @@
 
 #include "app/AgentStatusButton.h"
 #include "app/AgentStatusMenu.h"
+#include "app/PhoneOfflineMark.h"
 #include "app/ToolbarActions.h"
 #include "app/ToolbarItemIdentifiers.h"
 #include "app/neighbours/ShellDirectory.h"
@@ -159,7 +160,10 @@ plat::ToolbarItemPtr MainWindowToolbar::userInfoItem(const std::string& identifi
 }
 
 plat::ToolbarItemPtr MainWindowToolbar::userStatusItem(const std::string& identifier) {
-    auto container = OVView::make<OVView>(plat::Rect(0, 0, 100, 25));
+    // The status control's 100 points, then a column as wide as an image item
+    // (40 and its spacing) for the offline mark.
+    constexpr double kStatusWidth = 100, kMarkColumn = 48, kHeight = 25;
+    auto container = OVView::make<OVView>(plat::Rect(0, 0, kStatusWidth + kMarkColumn, kHeight));
     auto dot = BTRImageView::make(plat::Rect(0, 5, 12, 12));
     dot->setImage(imageNamed(""));
     // Beside the dot, not under it: a longer title ("Logged Out") centred
@@ -177,8 +181,13 @@ plat::ToolbarItemPtr MainWindowToolbar::userStatusItem(const std::string& identi
         status->setStatusControl(button, dot);
         status->requestCurrentStatus();
     }
+    offlineMark_ = OVView::make<PhoneOfflineMark>(
+        plat::Rect(kStatusWidth + (kMarkColumn - PhoneOfflineMark::kWidth) / 2, (kHeight - PhoneOfflineMark::kHeight) / 2,
+                   PhoneOfflineMark::kWidth, PhoneOfflineMark::kHeight),
+        links_.online);
     container->addSubview(dot);
     container->addSubview(button);
+    container->addSubview(offlineMark_);
 
     auto item = std::make_shared<plat::ToolbarItem>(identifier);
     item->setLabel("登录状态");

@@ -156,8 +156,7 @@ void MessagesConversationScreen::drop() {
 }
 
 void MessagesConversationScreen::setConnectionBannerState(int state) {
-    auto banner = screen_->isViewLoaded() ? screen_->banner() : nullptr;
-    if (banner) banner->setState(state);
+    if (screen_->isViewLoaded() && screen_->banner()) screen_->setBannerState(state);
     else LUM_LOG_INFO("connection banner state %d: the conversation screen is not built yet", state);
 }
 

@@ -49,6 +49,7 @@ Conversations makeConversations(const CardsAndMedia& media, const Telephony& tel
     links.ownId = [store] { return store->mCallId(); };
     links.ownDirectoryId = [store] { return store->mCallId().value_or(""); };
     links.api = &media.api;
+    links.connection = telephony.online;
     chat.chat->setTextRoad(&telephony.center, store);
     // The one emoji picker of the process, for the composer and the kit's text fields.
     EmojiPicker::setMaker([] { return OVViewController::make<EmojiViewController>(); });

@@ -288,6 +288,7 @@ Shell makeShell(Application& application, plat::UserDefaults& defaults, const Ca
     context.cameras = cameras.preview.get();
     context.controlTelephony = telephony.control.get();
     context.notifications = telephony.notifications;
+    context.online = telephony.online;
     context.chat = chat.chat.get();
     context.directory = media.shellDirectory.get();
     context.callScreens = calls.screens.get();

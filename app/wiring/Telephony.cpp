@@ -6,6 +6,7 @@
 #include "app/SignInSteps.h"
 #include "app/TelephonyShellAdapter.h"
 #include "calls/IncomingCallPromptScreens.h"
+#include "foundation/NotificationCenter.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
 #include "platform/ui/DesktopNotifications.h"
@@ -73,7 +74,7 @@ Telephony makeTelephony(SignInSteps& signedIn) {
     signedIn.set(SignInSteps::Step::PrepareVideoWindow,
                  [] { plat::dispatchMain([] { videoengine::prepareOfferedWindow(); }); });
     return {center, std::make_unique<TelephonyControlAdapter>(center), std::make_unique<TelephonyShellAdapter>(center),
-            plat::DesktopNotifications::standard()};
+            plat::DesktopNotifications::standard(), PhoneOnlineWatch::make(NotificationCenter::defaultCenter())};
 }
 
 void linkTelephony(Telephony& telephony, const CardsAndMedia& media, const Calls& calls, const Account& account) {

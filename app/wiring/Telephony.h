@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "app/PhoneOnlineWatch.h"
 #include "app/TelephonyShellAdapter.h"
 #include "telephony/TelephonyControlAdapter.h"
 
@@ -29,6 +30,8 @@ struct Telephony {
     std::unique_ptr<TelephonyControlAdapter> control;
     std::unique_ptr<TelephonyShellAdapter> shell;
     std::shared_ptr<plat::DesktopNotifications> notifications;
+    // The registration and the push channel, for the banner and the toolbar.
+    std::shared_ptr<PhoneOnlineWatch> online;
 };
 
 // Sets the sign-in's set-up of the video window.

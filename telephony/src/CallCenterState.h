@@ -164,6 +164,8 @@ std::string userPart(const char* address);
 std::vector<std::string> splitText(const std::string& text, char separator);
 // Posts on the default centre, on the calling thread.
 void postDefault(const char* name, UserInfoPtr userInfo);
+// SIPREGISTRATIONSTATE with one of its states.
+void postRegistrationState(const char* state);
 // A user info whose entries are the members of a dictionary (each a plat::Value).
 UserInfoPtr userInfoOf(const plat::Value& dictionary);
 

@@ -321,6 +321,9 @@ void registrationStatus(phoneCallCenter& center, const char* const* p) {
         return;
     }
     const std::string tlsRefusal = p[2] ? p[2] : "";
+    // An unregistration's answer is the old agent's goodbye, not news of the current one.
+    if (std::strcmp(p[4], "1") != 0)
+        postRegistrationState(std::strcmp(p[3], "1") == 0 ? kRegistrationRegistered : kRegistrationUnregistered);
     std::string tlsProxy;
     {
         std::lock_guard guard(impl.probeMutex);

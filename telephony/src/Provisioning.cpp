@@ -20,6 +20,7 @@
 #include "sipengine/engine/SoundDevices.h"
 #include "sipengine/engine/UserAgent.h"
 #include "store/sqlBase.h"
+#include "telephony/TelephonyNames.h"
 
 namespace lumoro {
 
@@ -111,6 +112,7 @@ static SetUpOutcome setUpThrough(phoneCallCenter& center, const AccountTexts& ac
     const std::string transport = memberText(entry, "transport").value_or("");
     const std::string port = memberText(entry, "port").value_or("");
     LUM_LOG_INFO("setUpWithSipInfo: trying %s proxy %s:%s", transport.c_str(), host.c_str(), port.c_str());
+    postRegistrationState(kRegistrationRegistering);
     {
         std::lock_guard guard(impl.probeMutex);
         impl.probeCode.reset();
@@ -196,6 +198,7 @@ void phoneCallCenter::setUpWithSipInfo(const std::optional<plat::Value>& sipInfo
     }
     if (outcome != SetUpOutcome::SetUp) {
         LUM_LOG_ERROR("setUpWithSipInfo: no proxy on offer could be set up");
+        postRegistrationState(kRegistrationUnregistered);
         return;
     }
     {
@@ -241,6 +244,7 @@ bool phoneCallCenter::tearDownSip() {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     impl_->uacSetup = false;
+    postRegistrationState(kRegistrationUnregistered);
     return true;
 }
 

@@ -55,6 +55,11 @@ void postDefault(const char* name, UserInfoPtr userInfo) {
 
 UserInfoPtr userInfoOf(const plat::Value& dictionary) { return UserInfo::fromValue(dictionary); }
 
+void postRegistrationState(const char* state) {
+    LUM_LOG_INFO("SIP registration: %s", state);
+    postDefault(SIPREGISTRATIONSTATE, userInfoOf({{"state", state}}));
+}
+
 std::shared_ptr<plat::DesktopNotifications> phoneCallCenter::Impl::notifications() const {
     {
         std::lock_guard guard(linksMutex);

@@ -21,7 +21,7 @@ namespace apptest {
 // item the running preview adds after the avatar.
 inline constexpr int kCameraToolbarItemY = 21 + 20;
 inline constexpr int kCameraToolbarItemWidth = 48;
-inline constexpr int kLocalCameraItemX = 378 - 2 * kCameraToolbarItemWidth;
+inline constexpr int kLocalCameraItemX = 426 - 2 * kCameraToolbarItemWidth;
 inline constexpr int kSwitchCameraItemX = 2 * kCameraToolbarItemWidth;
 // The size the engine asks for the preview's window.
 inline constexpr int kPreviewWidth = 1408;

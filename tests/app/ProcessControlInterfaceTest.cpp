@@ -2,9 +2,11 @@
 // through it ("/logout", then "/login") opens the push channel again, as a
 // typed one does. Callers it must not obey: another local user (uid 65534 through
 // setpriv) and a web page of a site not allowed ("Origin:
-// https://evil.example") are refused 403 and place no call; a page of
-// another site gets no JSONP. The program's own user without those headers
-// (a native CRM, curl) and a page of the allowed site go on as before.
+// https://evil.example") are refused 403 and place no call, and so is a
+// control link clicked in a mail program (the browser's navigation,
+// "Sec-Fetch-Site: none"); a page of another site gets no JSONP. The
+// program's own user without those headers (a native CRM, curl) and a page
+// of the allowed site, its script tag's request too, go on as before.
 
 #include <unistd.h>
 
@@ -74,6 +76,13 @@ TEST_F(ProcessTest, TheControlInterfaceObeysOnlyItsOwnUserAndTheAllowedSites) {
     EXPECT_EQ(stolen.body.find("x("), std::string::npos) << stolen.body;
     EXPECT_GE(occurrences(app.log(), "who is not this program's user"), 2u) << app.log();
     EXPECT_GE(occurrences(app.log(), "from the web site https://evil.example"), 4u) << app.log();
+    // The link in a mail: the browser opens it as a page of its own.
+    const std::string clicked =
+        "-H 'Sec-Fetch-Site: none' -H 'Sec-Fetch-Mode: navigate' -H 'Sec-Fetch-Dest: document' -H 'Sec-Fetch-User: ?1'";
+    EXPECT_EQ(ask(control, dial, clicked).status, 403);
+    EXPECT_EQ(ask(control, dial, "-H 'Sec-Fetch-Site: none' -H 'Sec-Fetch-Mode: navigate'").status, 403);
+    EXPECT_EQ(ask(control, "/logout?", clicked).status, 403);
+    EXPECT_EQ(occurrences(app.log(), "a page the browser opened"), 3u) << app.log();
 
     // The program's own user with no site: the call goes out, and it is
     // the only one bob ever sees (each refusal was answered before it).
@@ -85,6 +94,12 @@ TEST_F(ProcessTest, TheControlInterfaceObeysOnlyItsOwnUserAndTheAllowedSites) {
     const ControlAnswer wrapped = ask(control, "/agentStatus?callback=x", std::string("-H 'Origin: ") + kAllowedSite + "'");
     EXPECT_EQ(wrapped.status, 200);
     EXPECT_EQ(wrapped.body.rfind("x({\"header\":", 0), 0u) << wrapped.body;
+    const ControlAnswer script =
+        ask(control, "/agentStatus?callback=x",
+            std::string("-H 'Referer: ") + kAllowedSite +
+                "/desk' -H 'Sec-Fetch-Site: cross-site' -H 'Sec-Fetch-Mode: no-cors' -H 'Sec-Fetch-Dest: script'");
+    EXPECT_EQ(script.status, 200);
+    EXPECT_EQ(script.body.rfind("x({\"header\":", 0), 0u) << script.body;
     EXPECT_EQ(ask(control, "/hangup?", std::string("-H 'Referer: ") + kAllowedSite + "/calls'").status, 200);
     ASSERT_TRUE(waitFor([&] { return !showsWindowOfSize(600); }, 20)) << app.log();
     EXPECT_EQ(app.log().find("mallory"), std::string::npos) << "a refused login reached the login chain";

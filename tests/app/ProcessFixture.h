@@ -329,13 +329,21 @@ inline void serveBobsPicture(testsupport::TestService& service, const Home& home
 // the messaging host. A test adds users or a directory to `organisation`
 // between `start` and the program's run.
 struct AliceOrganisation {
-    explicit AliceOrganisation(bool withChatService = false) {
-        if (withChatService) chat.emplace();
-    }
+    explicit AliceOrganisation(bool withChatService = false) : AliceOrganisation(withChatService, nullptr) {}
+    // Provisioning kamailio's TLS proxy, which shows this certificate, first
+    // and its UDP proxy after it.
+    AliceOrganisation(bool withChatService, const testsupport::TestCertificate& tlsCertificate)
+        : AliceOrganisation(withChatService, &tlsCertificate) {}
     bool start() {
         if (!kamailio.start()) return false;
+        auto registrar = testsupport::OrganisationRegistrar::of(kamailio);
+        if (offersTls) {
+            registrar.transport = "TLS";
+            registrar.port = kamailio.tlsPort();
+            registrar.alsoOffered = {{"127.0.0.1", kamailio.udpPort(), "UDP"}};
+        }
         organisation.emplace(service, std::vector<testsupport::OrganisationUser>{{"alice", "alice-pw", "7881000001"}},
-                             testsupport::OrganisationRegistrar::of(kamailio));
+                             registrar);
         if (chat) organisation->setInstantMessagingHost(chat->hostAndPort());
         return true;
     }
@@ -349,6 +357,13 @@ struct AliceOrganisation {
     testsupport::TestService service{testsupport::TestService::Scheme::Https};
     std::optional<testsupport::ChatService> chat;
     std::optional<testsupport::OrganisationService> organisation;
+
+private:
+    AliceOrganisation(bool withChatService, const testsupport::TestCertificate* tlsCertificate)
+        : kamailio(testsupport::Kamailio::Options{.tlsCertificate = tlsCertificate}), offersTls(tlsCertificate) {
+        if (withChatService) chat.emplace();
+    }
+    bool offersTls = false;
 };
 
 inline size_t position(const std::string& text, const std::string& fragment) {

@@ -38,7 +38,7 @@ using testsupport::waitFor;
 // (the menu bar and the toolbar above the content; the tab strip along the
 // left pane's bottom).
 constexpr int kToolbarY = 21 + 20;
-constexpr int kMeetingKeyItemX = 378;  // the star, the last image item before the search field
+constexpr int kMeetingKeyItemX = 426;  // the star, the last image item before the search field
 // A point of the right pane's empty page.
 constexpr int kRightPaneX = 680;  // beside the centred settings window
 constexpr int kRightPaneY = 400;

@@ -30,7 +30,7 @@ using testsupport::waitFor;
 // field near its top, the "Video Call" button second of the four along its
 // bottom.
 constexpr int kToolbarItemY = 21 + 20;
-constexpr int kDialpadItemX = 378 - 48;
+constexpr int kDialpadItemX = 426 - 48;
 constexpr int kNumberFieldX = 160, kNumberFieldY = 35;
 constexpr int kVideoCallX = 120, kVideoCallY = 420 - 23;
 // The chooser lists the cameras in 50-point rows from its top.

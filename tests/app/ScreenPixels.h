@@ -120,6 +120,15 @@ public:
             }
         return boxes;
     }
+    // Those of the boxes that lie inside `area`.
+    std::vector<ScreenRect> boxesOfIn(const ScreenRect& area, int r, int g, int b, int minWidth, int minHeight) const {
+        std::vector<ScreenRect> inside;
+        for (const ScreenRect& box : boxesOf(r, g, b, minWidth, minHeight))
+            if (box.x >= area.x && box.x + box.width <= area.x + area.width && box.y >= area.y &&
+                box.y + box.height <= area.y + area.height)
+                inside.push_back(box);
+        return inside;
+    }
 
 private:
     explicit ScreenPixels(plat::ImagePtr image) : image_(std::move(image)) {}

@@ -11,6 +11,11 @@
 #include "app/AgentStatusButton.h"
 #include "app/AgentStatusMenu.h"
 #include "app/MainWindowToolbar.h"
+#include "app/PhoneOfflineMark.h"
+#include "app/PhoneOnlineWatch.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/PushChannelNames.h"
+#include "telephony/TelephonyNames.h"
 #include "app/ToolbarActions.h"
 #include "media/pickers/OVImagePicker.h"
 #include "app/ToolbarItemIdentifiers.h"
@@ -402,6 +407,40 @@ TEST_F(ToolbarTest, TheProfilePhotoActionOpensThePicturePicker) {
     EXPECT_TRUE(picker.isOpen());
     EXPECT_EQ(picker.type(), 0) << "the picture taker's sources, not the web search";
     picker.close();
+}
+
+// The offline mark right of the agent status follows the registration and
+// the push channel, from the first build of the toolbar on; the status
+// beside it stays the service's.
+TEST_F(ToolbarTest, TheOfflineMarkFollowsThePhonesConnectionBesideTheServicesStatus) {
+    // It outlives the shell's context, which holds the watch.
+    static lumoro::NotificationCenter center;
+    context.online = lumoro::PhoneOnlineWatch::make(center);
+    auto tell = [&](const char* state) {
+        center.post(lumoro::SIPREGISTRATIONSTATE, {}, lumoro::UserInfo::fromValue({{"state", state}}));
+    };
+    auto mark = [&] { return delegate->mainWindowToolbar()->offlineMark(); };
+    auto markShown = [&](bool shown) { return uitest::pumpUntil([&] { return mark()->isHidden() != shown; }, 10); };
+    tell(lumoro::kRegistrationRegistering);
+    signInWithStatus(Reply::json({{"status", "Available"}}));
+    ASSERT_TRUE(waitForTitle("Available"));
+    ASSERT_TRUE(mark());
+    EXPECT_TRUE(markShown(true)) << "built while a registration is under way";
+    EXPECT_GE(mark()->frame().minX(), status().userstatusToolbarItem()->frame().maxX()) << "right of the status";
+    EXPECT_LE(mark()->frame().maxX(), mark()->superview()->bounds().width()) << "inside the status item";
+    toolbar().barView()->snapshot()->writePNG(apptest::screenshotFolder() / "main-window-toolbar-offline.png");
+
+    tell(lumoro::kRegistrationRegistered);
+    EXPECT_TRUE(markShown(false));
+    center.post(lumoro::kWebSocketDidOpenNote);
+    center.post(lumoro::kWebSocketDidCloseNote);
+    EXPECT_TRUE(markShown(true)) << "the service connection lost";
+    EXPECT_EQ(statusTitle(), "Available");
+    center.post(lumoro::kWebSocketDidOpenNote);
+    EXPECT_TRUE(markShown(false));
+    tell(lumoro::kRegistrationUnregistered);
+    EXPECT_TRUE(markShown(true)) << "the registration lost";
+    EXPECT_EQ(statusTitle(), "Available");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "chat/engine/ChatManagersLink.h"
 #include "chat/store/ChatHistoryController.h"
 #include "foundation/BundleStringTable.h"
+#include "chat/ui/conversation/ConnectionStateSource.h"
 #include "chat/ui/conversation/ConversationUser.h"
 #include "chat/ui/conversation/MessagesViewController.h"
 #include "platform/core/MainQueue.h"
@@ -59,6 +60,7 @@ protected:
         links.directory = std::make_shared<chatstoretest::TestDirectory>();
         links.ownId = [] { return std::optional<std::string>("alice"); };
         links.calls = callScreens();
+        links.connection = connection();
         screen = OVViewController::make<MessagesViewController>(plat::Rect{{0, 0}, {700, 600}}, links);
         screen->view();
     }
@@ -75,6 +77,8 @@ protected:
 
     // The call screens the screen's call items go to (none by default).
     virtual std::shared_ptr<ConversationCalls> callScreens() { return nullptr; }
+    // What the phone's connection does, for the banner (none by default).
+    virtual std::shared_ptr<ConnectionStateSource> connection() { return nullptr; }
 
     // The stage queue and then the main queue have run dry, twice.
     static void settle() {

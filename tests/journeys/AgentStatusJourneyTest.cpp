@@ -33,13 +33,9 @@ protected:
         return {window[0], window[1] + kToolbarY - 18, window[2], 36};
     }
     // The boxes of exactly that colour inside the band.
-    std::vector<ScreenRect> boxesIn(const ScreenPixels& shot, const ScreenRect& band, const int (&rgb)[3], int side) {
-        std::vector<ScreenRect> inside;
-        for (const ScreenRect& box : shot.boxesOf(rgb[0], rgb[1], rgb[2], side, side))
-            if (box.x >= band.x && box.x + box.width <= band.x + band.width && box.y >= band.y &&
-                box.y + box.height <= band.y + band.height)
-                inside.push_back(box);
-        return inside;
+    static std::vector<ScreenRect> boxesIn(const ScreenPixels& shot, const ScreenRect& band, const int (&rgb)[3],
+                                           int side) {
+        return shot.boxesOfIn(band, rgb[0], rgb[1], rgb[2], side, side);
     }
     // Waits until the toolbar shows a dot of that colour; the last screenshot.
     bool showsDot(const std::array<int, 4>& window, const int (&rgb)[3], const std::string& shotName) {

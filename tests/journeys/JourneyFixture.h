@@ -33,7 +33,7 @@ inline constexpr int kContactsTabX = 35, kMessagesTabX = 104;
 inline constexpr int kCallQueueRowX = 120, kCallQueueRowY = 459;
 // From the main window's top left: the toolbar's meeting-key item.
 inline constexpr int kToolbarY = 21 + 20;
-inline constexpr int kMeetingKeyItemX = 378;
+inline constexpr int kMeetingKeyItemX = 426;
 // The meeting panel (320 by 100) the item opens.
 inline constexpr int kPanelWidth = 320, kPanelHeight = 100;
 // The toolbar's dial-pad item (left of the meeting-key item), the dial pad's

@@ -173,6 +173,23 @@ TEST_F(ControlServerTest, OnlyAllowedSitesDriveTheInterfaceAndGetJsonp) {
              Case{"Origin: https://evil.example\r\nReferer: https://crm.example/\r\n", 403, ""},
              Case{"Sec-Fetch-Site: cross-site\r\n", 403, ""},
              Case{"Sec-Fetch-Site: same-site\r\n", 403, ""},
+             // An allowed site's script tag, as a browser sends it.
+             Case{"Referer: https://crm.example/\r\nSec-Fetch-Site: cross-site\r\nSec-Fetch-Mode: no-cors\r\n"
+                  "Sec-Fetch-Dest: script\r\n",
+                  200, wrapped},
+             // Navigations: a link clicked in a mail program, an address
+             // typed, a page of the allowed site or of the interface itself
+             // opened: refused whatever the site.
+             Case{"Sec-Fetch-Site: none\r\nSec-Fetch-Mode: navigate\r\nSec-Fetch-Dest: document\r\n"
+                  "Sec-Fetch-User: ?1\r\n",
+                  403, ""},
+             Case{"Sec-Fetch-Site: none\r\nSec-Fetch-Mode: navigate\r\n", 403, ""},
+             Case{"Sec-Fetch-Mode: Navigate\r\n", 403, ""},
+             Case{"Sec-Fetch-Dest: document\r\n", 403, ""},
+             Case{"Sec-Fetch-User: ?1\r\n", 403, ""},
+             Case{"Origin: https://crm.example\r\nSec-Fetch-Site: cross-site\r\nSec-Fetch-Mode: navigate\r\n", 403, ""},
+             Case{"Referer: https://crm.example/\r\nSec-Fetch-Dest: document\r\n", 403, ""},
+             Case{"Origin: " + own + "\r\nSec-Fetch-Site: same-origin\r\nSec-Fetch-Mode: navigate\r\n", 403, ""},
          }) {
         SCOPED_TRACE(c.headers);
         const HttpReply reply = getWith("/agentStatus?callback=cb", c.headers);
@@ -191,6 +208,35 @@ TEST_F(ControlServerTest, ARefusedSiteChangesNothing) {
     testsupport::pumpFor(0.2);
     EXPECT_TRUE(bus.events.empty());
     EXPECT_TRUE(telephony.calls.empty());
+}
+
+// A control link clicked in a mail or chat program reaches the interface as
+// the browser's navigation, with "Sec-Fetch-Site: none" and no site named:
+// refused and logged, no call placed, nobody logged out. The same command
+// from curl, and from an allowed site's script tag, is obeyed.
+TEST_F(ControlServerTest, ALinkOpenedInTheBrowserIsRefusedAndLogged) {
+    const std::string clicked =
+        "Sec-Fetch-Site: none\r\nSec-Fetch-Mode: navigate\r\nSec-Fetch-Dest: document\r\nSec-Fetch-User: ?1\r\n";
+    BusRecorder bus({"httpServerLogOut"});
+    plat::log::Capture log;
+    EXPECT_EQ(getWith("/outbound?dst=1234", clicked).status, 403);
+    EXPECT_EQ(getWith("/logout?", "Sec-Fetch-Site: none\r\nSec-Fetch-Mode: navigate\r\n").status, 403);
+    EXPECT_TRUE(log.contains("control interface: refused /outbound, a page the browser opened (Sec-Fetch-Site: none, "
+                             "Sec-Fetch-Mode: navigate, Sec-Fetch-Dest: document, Sec-Fetch-User: ?1)"))
+        << log.joined();
+    EXPECT_EQ(log.count("a page the browser opened"), 2u) << log.joined();
+    testsupport::pumpFor(0.2);
+    EXPECT_TRUE(bus.events.empty());
+    EXPECT_TRUE(telephony.calls.empty());
+
+    EXPECT_EQ(get("/outbound?dst=1234").status, 200);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return telephony.calls.size() == 1; }, 10));
+    const HttpReply script = getWith("/outbound?dst=5678&callback=cb",
+                                     "Referer: https://crm.example/desk\r\nSec-Fetch-Site: cross-site\r\n"
+                                     "Sec-Fetch-Mode: no-cors\r\nSec-Fetch-Dest: script\r\n");
+    EXPECT_EQ(script.status, 200);
+    EXPECT_EQ(script.body.substr(0, 2), "\xFF\xFE") << "not a reply text";
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return telephony.calls.size() == 2; }, 10));
 }
 
 // Another local user reaches 127.0.0.1 too: refused, whatever it asks.

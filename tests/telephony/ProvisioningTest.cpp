@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "sipengine/engine/CallControl.h"
 #include "sipengine/engine/CallSessionTable.h"
+#include "telephony/TelephonyNames.h"
 #include "testsupport/BundleTexts.h"
 #include "testsupport/FreePorts.h"
 
@@ -170,4 +171,41 @@ TEST_F(ProvisioningTest, TearDownEndsALiveCallFirstAndTheNextLoginRegistersAnew)
     EXPECT_TRUE(center->mUacSetup());
     EXPECT_TRUE(farReaches(incoming->callId, lumoro::stack::InviteState::Disconnected));
     EXPECT_TRUE(kamailio_->waitForLog("REQ REGISTER proto=udp from=sip:carol@", 5)) << kamailio_->log();
+}
+
+// The primary account's registration as the screens hear of it: under way at
+// each set-up, registered once the registrar holds the binding, unregistered
+// at the tear-down; the old agent's unregistration answer (a 200 that binds
+// nothing) is no news of a registration. A refused TLS proxy registers nothing.
+TEST_F(ProvisioningTest, TheRegistrationStateIsPostedAsItChanges) {
+    PostCounter posted(lumoro::NotificationCenter::defaultCenter(), lumoro::SIPREGISTRATIONSTATE);
+    auto states = [&] {
+        std::vector<std::string> seen;
+        for (const auto& event : posted.events()) {
+            const plat::Value* state = event.userInfo ? event.userInfo->get<plat::Value>("state") : nullptr;
+            seen.push_back(state && state->is_string() ? state->get<std::string>() : "?");
+        }
+        return seen;
+    };
+    auto reaches = [&](size_t count) { return uitest::pumpUntil([&] { return posted.count() >= count; }, 10); };
+    const std::vector<std::string> setUp{"registering", "registered"};
+    center->setUpWithSipInfo(sipInfo({proxy("UDP", kamailio_->udpPort())}), {});
+    ASSERT_TRUE(reaches(2)) << testing::PrintToString(states());
+    EXPECT_EQ(states(), setUp);
+
+    ASSERT_TRUE(center->tearDownSip());
+    ASSERT_TRUE(uitest::pumpUntil([&] { return kamailio_->bindings("alice").empty(); }, 10)) << "not unregistered";
+    center->setUpWithSipInfo(sipInfo({proxy("UDP", kamailio_->udpPort())}), {});
+    ASSERT_TRUE(reaches(5)) << testing::PrintToString(states());
+    EXPECT_EQ(states(), (std::vector<std::string>{"registering", "registered", "unregistered", "registering",
+                                                  "registered"}));
+    ASSERT_TRUE(center->tearDownSip());
+
+    const size_t before = posted.count();
+    center->setUpWithSipInfo(sipInfo({proxy("TLS", kamailio_->tlsPort()), proxy("UDP", kamailio_->udpPort())}), {});
+    EXPECT_FALSE(center->mUacSetup());
+    ASSERT_TRUE(reaches(before + 2));
+    const std::vector<std::string> all = states();
+    EXPECT_EQ(all.at(before), "registering");
+    for (size_t i = before + 1; i < all.size(); ++i) EXPECT_EQ(all[i], "unregistered") << i;
 }

@@ -2,7 +2,9 @@
 // The main window's toolbar and its delegate: the item identifiers, the
 // allowed and default sets and how each item is built (the user button, the
 // user-id field, the agent-status control, the camera, dial-pad and
-// meeting-key buttons, the search box). Each request for an item builds a
+// meeting-key buttons, the search box). The agent-status item also holds
+// the mark that says the phone is offline, right of the status button, so
+// the items after it stand one image item further right. Each request for an item builds a
 // new one and the fields below then hold the newest. Set-up attaches the
 // toolbar to the main window and removes the user-id item (index 2), so
 // nine entries show.
@@ -24,6 +26,8 @@ class AgentStatusMenu;
 class BTRImageView;
 class OVSearchTextField;
 class OVTextField;
+class PhoneOfflineMark;
+class PhoneOnlineWatch;
 class ShellDirectory;
 class ToolbarActions;
 class ToolbarSearchRelay;
@@ -38,6 +42,9 @@ public:
         ToolbarActions* actions = nullptr;
         // Each text typed into the search box (empty once it is cleared).
         std::function<void(const std::string&)> searchGlobally;
+        // Whether the phone is online, for the mark beside the agent status
+        // (none: the mark never shows).
+        std::shared_ptr<PhoneOnlineWatch> online;
     };
 
     explicit MainWindowToolbar(Links links) : links_(links) {}
@@ -58,6 +65,8 @@ public:
     const std::shared_ptr<OVTextField>& userinfoToolbarItem() const { return userinfoToolbarItem_; }
     const std::shared_ptr<AgentStatusButton>& userstatusToolbarItem() const { return userstatusToolbarItem_; }
     const std::shared_ptr<BTRImageView>& imageStatus() const { return imageStatus_; }
+    // The mark right of the status button, in the agent-status item.
+    const std::shared_ptr<PhoneOfflineMark>& offlineMark() const { return offlineMark_; }
     const plat::ToolbarItemPtr& userstatusbuttonToolbarItem() const { return userstatusbuttonToolbarItem_; }
     const plat::ToolbarItemPtr& switchCameraToolbarItem() const { return switchCameraToolbarItem_; }
     const plat::ToolbarItemPtr& localCameraToolbarItem() const { return localCameraToolbarItem_; }
@@ -81,6 +90,7 @@ private:
     std::shared_ptr<OVTextField> userinfoToolbarItem_;
     std::shared_ptr<AgentStatusButton> userstatusToolbarItem_;
     std::shared_ptr<BTRImageView> imageStatus_;
+    std::shared_ptr<PhoneOfflineMark> offlineMark_;
     plat::ToolbarItemPtr userstatusbuttonToolbarItem_;
     plat::ToolbarItemPtr switchCameraToolbarItem_;
     plat::ToolbarItemPtr localCameraToolbarItem_;

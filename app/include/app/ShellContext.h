@@ -29,6 +29,7 @@ class ShellCallScreens;
 class ShellToolbarScreens;
 class LoginScreenSource;
 class PaneScreenSource;
+class PhoneOnlineWatch;
 class LocalCameraPreview;
 struct ConferenceLinks;
 
@@ -57,6 +58,8 @@ struct ShellContext {
     // The desktop notices whose activations and replies reach the delegate
     // (none: the process's standard ones, which the telephony service shows).
     std::shared_ptr<plat::DesktopNotifications> notifications;
+    // Whether the phone is online, for the toolbar's offline mark (none: the mark never shows).
+    std::shared_ptr<PhoneOnlineWatch> online;
 
     // The engine's keep-alive request (its argument is not used).
     std::function<void(int)> engineKeepAlive;

@@ -121,8 +121,14 @@ struct ControlServer::Impl {
         }
         const control::SiteVerdict site = control::judgeSite(
             {request.get_header_value("Origin"), request.get_header_value("Referer"),
-             request.get_header_value("Sec-Fetch-Site")},
+             request.get_header_value("Sec-Fetch-Site"), request.get_header_value("Sec-Fetch-Mode"),
+             request.get_header_value("Sec-Fetch-Dest"), request.get_header_value("Sec-Fetch-User")},
             control::allowedOrigins(context.defaults), port.load());
+        if (site.kind == control::SiteVerdict::Kind::Navigation) {
+            LUM_LOG_WARN("control interface: refused %.120s, a page the browser opened (%.200s), not a CRM's request",
+                         path.c_str(), site.site.c_str());
+            return std::nullopt;
+        }
         if (site.refused()) {
             LUM_LOG_WARN("control interface: refused %.120s from the web site %.120s, which is not in %s", path.c_str(),
                          site.site.c_str(), control::kAllowedOriginsKey);

@@ -31,6 +31,27 @@ void addOrigins(const std::string& text, std::vector<std::string>& into) {
     }
 }
 
+// The browser marks what it loads as a page: a request carrying any of these
+// is one, whoever started it.
+bool isNavigation(const SiteHeaders& headers) {
+    return lowercase(headers.fetchMode) == "navigate" || lowercase(headers.fetchDest) == "document" ||
+           !headers.fetchUser.empty();
+}
+
+std::string navigationMarks(const SiteHeaders& headers) {
+    std::string marks;
+    auto add = [&marks](const char* name, const std::string& value) {
+        if (value.empty()) return;
+        if (!marks.empty()) marks += ", ";
+        marks += std::string(name) + ": " + value;
+    };
+    add("Sec-Fetch-Site", headers.fetchSite);
+    add("Sec-Fetch-Mode", headers.fetchMode);
+    add("Sec-Fetch-Dest", headers.fetchDest);
+    add("Sec-Fetch-User", headers.fetchUser);
+    return marks;
+}
+
 }  // namespace
 
 std::string originOf(const std::string& url) {
@@ -62,10 +83,12 @@ std::vector<std::string> allowedOrigins(const plat::UserDefaults* defaults) {
 }
 
 SiteVerdict judgeSite(const SiteHeaders& headers, const std::vector<std::string>& allowed, int ownPort) {
+    if (isNavigation(headers)) return {SiteVerdict::Kind::Navigation, navigationMarks(headers)};
     const bool named = !headers.origin.empty() || !headers.referer.empty();
     if (!named) {
         const std::string fetchSite = lowercase(headers.fetchSite);
         if (fetchSite.empty()) return {SiteVerdict::Kind::NoSite, {}};
+        // Not a navigation (that was refused above): the interface's own page.
         if (fetchSite == "same-origin" || fetchSite == "none") return {SiteVerdict::Kind::OwnSite, {}};
         // A page's request whose page the browser keeps to itself.
         return {SiteVerdict::Kind::Refused, "a site not named (Sec-Fetch-Site: " + headers.fetchSite + ")"};

@@ -6,7 +6,9 @@
 // cross-site. Only the sites the user allowed ("control.allowedOrigins")
 // may drive the interface, and only they get JSONP replies, which a page
 // can read. A request naming no site (a native CRM, curl) goes on, with
-// plain replies.
+// plain replies. A navigation (a link clicked in a mail or chat program, an
+// address typed, a form sent) is a page the user opened, never a CRM's
+// request, whichever site the browser says it comes from: it is refused.
 
 #include <string>
 #include <vector>
@@ -23,19 +25,23 @@ struct SiteHeaders {
     std::string origin;
     std::string referer;
     std::string fetchSite;  // "Sec-Fetch-Site"
+    std::string fetchMode;  // "Sec-Fetch-Mode"
+    std::string fetchDest;  // "Sec-Fetch-Dest"
+    std::string fetchUser;  // "Sec-Fetch-User"
 };
 
 struct SiteVerdict {
     enum class Kind {
         NoSite,       // nothing names a site: a program of the user's own
-        OwnSite,      // the interface's own origin, or the user's own navigation
+        OwnSite,      // the interface's own origin or page
         AllowedSite,  // a site in the allowed list
         Refused,      // another site, or one the browser does not name
+        Navigation,   // a page the browser opens (refused)
     };
     Kind kind = Kind::NoSite;
     std::string site;  // the origin named, for the log
 
-    bool refused() const { return kind == Kind::Refused; }
+    bool refused() const { return kind == Kind::Refused || kind == Kind::Navigation; }
     bool mayUseJsonp() const { return kind == Kind::AllowedSite; }
 };
 

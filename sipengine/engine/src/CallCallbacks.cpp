@@ -260,8 +260,11 @@ void on_reg_state2(const stack::RegistrationInfo& info)
     if (!info.tlsRefusal.empty())
         printfTrace("on_reg_state2: the TLS proxy's certificate is refused: %s\n", info.tlsRefusal.c_str());
     // The account id lets the listener keep its primary-only rules (401, 408)
-    // off the secondaries; the third text says why a TLS proxy was refused.
-    post_ui_message("onRegisterStatus", code.c_str(), account.c_str(), info.tlsRefusal.c_str());
+    // off the secondaries; the third text says why a TLS proxy was refused;
+    // the fourth is "1" while a binding is in force, the fifth "1" for the
+    // answer to an unregistration (whose 2xx binds nothing).
+    post_ui_message("onRegisterStatus", code.c_str(), account.c_str(), info.tlsRefusal.c_str(), inForce ? "1" : "0",
+                    info.renew ? "0" : "1");
 }
 
 void on_nat_detect(int natType, const std::string& name, int status)

@@ -30,6 +30,14 @@ inline constexpr char ACTIVITYSTATUSNOTE[] = "ACTIVITYSTATUSNOTE";
 // User info: "account" (the secondary account's number, 1 to 5), "code" (its
 // registrar's answer, or the stack's 408 / 503 when none came).
 inline constexpr char SECONDARYREGISTRATION[] = "SECONDARYREGISTRATION";
+// The primary account's registration, posted whenever it changes hands:
+// user info "state", one of kRegistrationRegistering (a set-up or restart
+// under way), kRegistrationRegistered (the registrar holds a binding) and
+// kRegistrationUnregistered (refused, unreachable, lost or torn down).
+inline constexpr char SIPREGISTRATIONSTATE[] = "SIPREGISTRATIONSTATE";
+inline constexpr char kRegistrationRegistering[] = "registering";
+inline constexpr char kRegistrationRegistered[] = "registered";
+inline constexpr char kRegistrationUnregistered[] = "unregistered";
 // User info: "status" (2 delivered, 4 failed), "id", "contact", "calllid". Posted on the main thread.
 inline constexpr char ONMESSAGESTATUS[] = "ONMESSAGESTATUS";
 // User info: the members of a pushed message's JSON content (an array under "content").

@@ -33,6 +33,7 @@ UnsetLinks ConversationLinks::missing() const {
     noteUnset(unset, "ConversationLinks.closeAllPopovers", closeAllPopovers);
     noteUnset(unset, "ConversationLinks.showNotSelected", showNotSelected);
     noteUnset(unset, "ConversationLinks.calls", calls);
+    noteUnset(unset, "ConversationLinks.connection", connection);
     if (calls) noteUnset(unset, calls->missing());
     return unset;
 }

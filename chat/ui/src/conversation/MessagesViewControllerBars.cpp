@@ -1,10 +1,12 @@
 // The two views that slide in over the top of the list: the information
 // bar (40 points) and the connection banner (20 points, which wins: the
 // bar waits behind it and comes back when it leaves). The banner shows
-// what the calls started here set. Each move gives the
+// what the calls started here set, and what the phone's connection is
+// doing while it is down. Each move gives the
 // list the height left under what is shown, the open search bar included.
 // Sizes slide over 0.3 s; origins and the banner's alpha are set at once.
 
+#include "chat/ui/conversation/ConnectionStateSource.h"
 #include "chat/ui/conversation/ConnectionStatusViewControllerView.h"
 #include "chat/ui/conversation/MessagesTopInfoView.h"
 #include "chat/ui/conversation/MessagesViewController.h"
@@ -63,6 +65,43 @@ void MessagesViewController::buildTopBars(unsigned barMask) {
     // before it had a host, so it stands as a strip over the top of the list,
     // which keeps its height until a host's show or hide slides the bars.
     banner->setFrame({{0, b.height() - kBannerStripHeight}, {b.width(), kBannerStripHeight}});
+    watchConnection();
+}
+
+void MessagesViewController::watchConnection() {
+    const std::shared_ptr<ConnectionStateSource> source = links_.connection;
+    if (!source) return;
+    std::weak_ptr<MessagesViewController> weak = std::static_pointer_cast<MessagesViewController>(shared_from_this());
+    connectionWatch_ = source->watch([weak, source] {
+        if (auto screen = weak.lock()) screen->showConnectionState(source->bannerState());
+    });
+    showConnectionState(source->bannerState());
+}
+
+void MessagesViewController::showConnectionState(int32_t state) {
+    const int32_t before = connectionState_;
+    connectionState_ = state;
+    auto shown = banner();
+    if (!shown) return;
+    using Banner = ConnectionStatusViewControllerView;
+    if (state != Banner::Connected) {
+        shown->setState(state);
+    } else if (before != Banner::Connected &&
+               (shown->state() == Banner::Connecting || shown->state() == Banner::WaitingNetwork)) {
+        shown->setState(Banner::Connected);
+    }
+}
+
+void MessagesViewController::setBannerState(int32_t state) {
+    using Banner = ConnectionStatusViewControllerView;
+    auto shown = banner();
+    if (!shown) {
+        LUM_LOG_INFO("connection banner state %d", state);
+        return;
+    }
+    const bool down = connectionState_ != Banner::Connected;
+    if (down && (state == Banner::Connected || state == Banner::Updated)) state = connectionState_;
+    shown->setState(state);
 }
 
 void MessagesViewController::openTopBars() {

@@ -38,10 +38,9 @@ std::optional<ConversationCallPeer> MessagesViewController::callPeer() {
     peer.number = user_ && !user_->lumUserId().empty() ? user_->lumUserId() : dialog_->mRemoteUUID;
     if (peer.number.empty()) return std::nullopt;
     peer.name = user_ && !user_->getName().empty() ? user_->getName() : peer.number;
-    std::weak_ptr<OVView> banner = connectionController_;
-    peer.banner = [banner](int state) {
-        auto view = std::dynamic_pointer_cast<ConnectionStatusViewControllerView>(banner.lock());
-        if (view) view->setState(state);
+    std::weak_ptr<MessagesViewController> screen = std::static_pointer_cast<MessagesViewController>(shared_from_this());
+    peer.banner = [screen](int state) {
+        if (auto shown = screen.lock()) shown->setBannerState(state);
         else LUM_LOG_INFO("connection banner state %d", state);
     };
     return peer;

@@ -44,8 +44,9 @@ void MessagesViewController::resetForOpening() {
     if (auto scroll = scrollView()) scroll->dropScrollData();
     jumpToBottomButton_->setHidden(true);
     hideSearchBox(false);
-    // Every opening tells "connected" on the banner, which then hides itself.
-    if (auto shown = banner()) shown->setState(ConnectionStatusViewControllerView::Connected);
+    // Every opening tells "connected" on the banner, which then hides
+    // itself; while the phone is offline it tells that instead.
+    if (banner()) setBannerState(ConnectionStatusViewControllerView::Connected);
     openTopBars();
 }
 

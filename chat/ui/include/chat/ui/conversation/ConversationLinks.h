@@ -17,6 +17,7 @@
 
 namespace lumoro {
 
+class ConnectionStateSource;
 class ConversationCalls;
 class businessCardUtils;
 class SVChat;
@@ -87,6 +88,9 @@ struct ConversationLinks {
     std::function<void()> showNotSelected;
     // The call items of a one-to-one service conversation (none: they are only logged).
     std::shared_ptr<ConversationCalls> calls;
+    // What the phone's connection is doing, for the banner (none: the
+    // banner tells "connected" at each opening and what calls set).
+    std::shared_ptr<ConnectionStateSource> connection;
 
     // The links whose absence leaves work undone (not those with a shared default).
     UnsetLinks missing() const;

@@ -352,6 +352,14 @@ public:
     // The bar and the banner, as their own types.
     std::shared_ptr<MessagesTopInfoView> messagesTopInfoView() const;
     std::shared_ptr<ConnectionStatusViewControllerView> banner() const;
+    // A state for the banner from an opening or a call: "connected" and
+    // "updated" give way to the connection's own state while the phone is
+    // offline, so the banner keeps saying so.
+    void setBannerState(int32_t state);
+    // The connection's state (ConnectionStateSource::bannerState): shown at
+    // once when it is down; once it is back, "connected" replaces only a
+    // down state, not a call's.
+    void showConnectionState(int32_t state);
 
     // ---- Events ----
     void changeDialogSelectionNotification(const NotificationEvent& event);
@@ -519,6 +527,9 @@ private:
     std::shared_ptr<MessagesSending> sending_;
     std::shared_ptr<BlockAlert> lastAlert_;
     std::shared_ptr<ConnectionStatusHost> bannerHost_;
+    int32_t connectionState_ = 1;  // ConnectionStatusViewControllerView::Connected
+    std::shared_ptr<void> connectionWatch_;
+    void watchConnection();
     void buildTopBars(unsigned barMask);
     void openTopBars();
     double listHeightUnder(double barHeight);

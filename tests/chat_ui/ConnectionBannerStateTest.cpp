@@ -1,0 +1,110 @@
+// The conversation screen's banner while the phone is offline: it says
+// "Waiting for network" (or "Connecting" while a registration is under
+// way) from the moment it is built or the connection goes, through
+// openings and a call's end, which would otherwise tell "connected"; once
+// the connection is back it says "Connected" and leaves a second later.
+
+#include <gtest/gtest.h>
+
+#include "ConversationFixture.h"
+#include "chat/engine/UsersManager.h"
+#include "chat/ui/conversation/ConnectionStatusViewControllerView.h"
+
+namespace chatuitest {
+namespace {
+
+using Banner = ConnectionStatusViewControllerView;
+constexpr int32_t kContact = 504;
+
+// The connection as the application's watch tells it.
+class ScriptedConnection : public ConnectionStateSource {
+public:
+    int32_t bannerState() const override { return state; }
+    std::shared_ptr<void> watch(std::function<void()> changed) override {
+        auto held = std::make_shared<std::function<void()>>(std::move(changed));
+        watcher = held;
+        return held;
+    }
+    void become(int32_t next) {
+        state = next;
+        if (auto held = watcher.lock()) (*held)();
+    }
+    int32_t state = Banner::WaitingNetwork;
+    std::weak_ptr<std::function<void()>> watcher;
+};
+
+class ConnectionBannerStateTest : public ConversationTest {
+protected:
+    std::shared_ptr<ConnectionStateSource> connection() override { return link; }
+    void open() {
+        UsersManager::sharedManager().add({TL_userContact::create(kContact, "Cleo", "Contact", 0, "7881000504",
+                                                                  nullptr, TL_userStatusOffline::create(1))});
+        screen->setCurrentConversation(TL_conversation::create(TL_peerUser::create(kContact), 0, 0,
+                                                               chatstoretest::kNow, nullptr, 0, 0, chatstoretest::kNow));
+        settle();
+    }
+    bool bannerShown() { return !screen->connectionController()->isHidden(); }
+    bool bannerGone() { return testsupport::pumpUntil([&] { return !bannerShown(); }, 15); }
+    std::shared_ptr<ScriptedConnection> link = std::make_shared<ScriptedConnection>();
+};
+
+TEST_F(ConnectionBannerStateTest, OfflineTheBannerSaysSoThroughOpeningsAndACallsEndAndLeavesOnceBack) {
+    auto banner = screen->banner();
+    ASSERT_TRUE(banner);
+    EXPECT_EQ(banner->state(), Banner::WaitingNetwork) << "built while offline";
+    EXPECT_EQ(banner->field()->stringValue().rfind("Waiting for network", 0), 0u) << banner->field()->stringValue();
+
+    // An opening says "connected" only while connected.
+    open();
+    EXPECT_EQ(banner->state(), Banner::WaitingNetwork);
+    EXPECT_TRUE(bannerShown());
+    // A call speaks on the banner; its end gives it back to the connection.
+    screen->setBannerState(Banner::VoiceChat);
+    EXPECT_EQ(banner->state(), Banner::VoiceChat);
+    screen->setBannerState(Banner::Updated);
+    EXPECT_EQ(banner->state(), Banner::WaitingNetwork);
+    EXPECT_TRUE(bannerShown());
+
+    link->become(Banner::Connecting);
+    EXPECT_EQ(banner->state(), Banner::Connecting);
+    EXPECT_EQ(banner->field()->stringValue().rfind("Connecting", 0), 0u) << banner->field()->stringValue();
+    link->become(Banner::Connected);
+    EXPECT_EQ(banner->state(), Banner::Connected);
+    EXPECT_EQ(banner->field()->stringValue(), "Connected");
+    EXPECT_TRUE(bannerGone()) << "connected hides itself";
+
+    // Lost again while the banner is hidden: it comes back and stays.
+    link->become(Banner::WaitingNetwork);
+    EXPECT_EQ(banner->state(), Banner::WaitingNetwork);
+    EXPECT_TRUE(bannerShown());
+    open();
+    EXPECT_EQ(banner->state(), Banner::WaitingNetwork);
+    link->become(Banner::Connected);
+    EXPECT_TRUE(bannerGone());
+    open();
+    EXPECT_EQ(banner->state(), Banner::Connected);
+    EXPECT_TRUE(bannerGone());
+}
+
+// Back during a call, the call keeps the banner: "connected" replaces only
+// what the connection itself showed.
+TEST_F(ConnectionBannerStateTest, BackDuringACallLeavesTheCallsState) {
+    auto banner = screen->banner();
+    ASSERT_TRUE(banner);
+    link->become(Banner::Connected);
+    open();
+    ASSERT_TRUE(bannerGone());
+    screen->setBannerState(Banner::VoiceChat);
+    link->become(Banner::WaitingNetwork);
+    EXPECT_EQ(banner->state(), Banner::WaitingNetwork) << "the loss is told over the call";
+    screen->setBannerState(Banner::VideoChat);
+    EXPECT_EQ(banner->state(), Banner::VideoChat);
+    link->become(Banner::Connected);
+    EXPECT_EQ(banner->state(), Banner::VideoChat);
+    screen->setBannerState(Banner::Updated);
+    EXPECT_EQ(banner->state(), Banner::Updated);
+    EXPECT_TRUE(bannerGone());
+}
+
+}  // namespace
+}  // namespace chatuitest
