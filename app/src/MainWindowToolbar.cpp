@@ -6,6 +6,7 @@
 #include "app/AgentStatusMenu.h"
 #include "app/ToolbarActions.h"
 #include "app/ToolbarItemIdentifiers.h"
+#include "account/tab/UnencryptedSipMark.h"
 #include "app/neighbours/ShellDirectory.h"
 #include "foundation/images/BundleImage.h"
 #include "media/images/OVAvatarImageView.h"
@@ -159,7 +160,7 @@ plat::ToolbarItemPtr MainWindowToolbar::userInfoItem(const std::string& identifi
 }
 
 plat::ToolbarItemPtr MainWindowToolbar::userStatusItem(const std::string& identifier) {
-    auto container = OVView::make<OVView>(plat::Rect(0, 0, 100, 25));
+    auto container = OVView::make<OVView>(plat::Rect(0, 0, 184, 25));
     auto dot = BTRImageView::make(plat::Rect(0, 5, 12, 12));
     dot->setImage(imageNamed(""));
     // Beside the dot, not under it: a longer title ("Logged Out") centred
@@ -179,6 +180,8 @@ plat::ToolbarItemPtr MainWindowToolbar::userStatusItem(const std::string& identi
     }
     container->addSubview(dot);
     container->addSubview(button);
+    unencryptedMark_ = UnencryptedSipMark::make(plat::Rect(102, 4, 82, 17), "toolbar", links_.sipUnencrypted);
+    container->addSubview(unencryptedMark_->view());
 
     auto item = std::make_shared<plat::ToolbarItem>(identifier);
     item->setLabel("登录状态");

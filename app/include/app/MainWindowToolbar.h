@@ -27,6 +27,7 @@ class OVTextField;
 class ShellDirectory;
 class ToolbarActions;
 class ToolbarSearchRelay;
+class UnencryptedSipMark;
 class sqlBase;
 
 class MainWindowToolbar : public plat::ToolbarDelegate {
@@ -38,6 +39,9 @@ public:
         ToolbarActions* actions = nullptr;
         // Each text typed into the search box (empty once it is cleared).
         std::function<void(const std::string&)> searchGlobally;
+        // Whether SIP runs in clear in place of the listed TLS proxy now
+        // (the agent-status item's "Not encrypted" mark); unset: no.
+        std::function<bool()> sipUnencrypted;
     };
 
     explicit MainWindowToolbar(Links links) : links_(links) {}
@@ -59,6 +63,7 @@ public:
     const std::shared_ptr<AgentStatusButton>& userstatusToolbarItem() const { return userstatusToolbarItem_; }
     const std::shared_ptr<BTRImageView>& imageStatus() const { return imageStatus_; }
     const plat::ToolbarItemPtr& userstatusbuttonToolbarItem() const { return userstatusbuttonToolbarItem_; }
+    const std::shared_ptr<UnencryptedSipMark>& unencryptedMark() const { return unencryptedMark_; }
     const plat::ToolbarItemPtr& switchCameraToolbarItem() const { return switchCameraToolbarItem_; }
     const plat::ToolbarItemPtr& localCameraToolbarItem() const { return localCameraToolbarItem_; }
     const plat::ToolbarItemPtr& dailpadToolbarItem() const { return dailpadToolbarItem_; }
@@ -81,6 +86,7 @@ private:
     std::shared_ptr<OVTextField> userinfoToolbarItem_;
     std::shared_ptr<AgentStatusButton> userstatusToolbarItem_;
     std::shared_ptr<BTRImageView> imageStatus_;
+    std::shared_ptr<UnencryptedSipMark> unencryptedMark_;
     plat::ToolbarItemPtr userstatusbuttonToolbarItem_;
     plat::ToolbarItemPtr switchCameraToolbarItem_;
     plat::ToolbarItemPtr localCameraToolbarItem_;

@@ -30,6 +30,9 @@ inline constexpr char ACTIVITYSTATUSNOTE[] = "ACTIVITYSTATUSNOTE";
 // User info: "account" (the secondary account's number, 1 to 5), "code" (its
 // registrar's answer, or the stack's 408 / 503 when none came).
 inline constexpr char SECONDARYREGISTRATION[] = "SECONDARYREGISTRATION";
+// User info: "unencrypted" (1 while SIP runs in clear in place of the listed
+// TLS proxy, else 0): see phoneCallCenter::sipRunsUnencrypted. Posted on the main thread.
+inline constexpr char SIPENCRYPTIONCHANGED[] = "SIPENCRYPTIONCHANGED";
 // User info: "status" (2 delivered, 4 failed), "id", "contact", "calllid". Posted on the main thread.
 inline constexpr char ONMESSAGESTATUS[] = "ONMESSAGESTATUS";
 // User info: the members of a pushed message's JSON content (an array under "content").
