@@ -36,7 +36,7 @@ namespace {
 using testsupport::TestCertificate;
 using testsupport::waitFor;
 
-constexpr char kAlice[] = "7881000001";
+constexpr char kAliceNumber[] = "7881000001";
 
 const TestCertificate& transportCa() { return TestCertificate::makeAnother("process-sip-transport-ca"); }
 
@@ -57,14 +57,14 @@ struct TransportOrganisation {
         registrar.transport = "TLS";
         registrar.port = tlsPort;
         registrar.alsoOffered = {{"127.0.0.1", kamailio.udpPort(), "UDP"}};
-        organisation.emplace(service, std::vector<testsupport::OrganisationUser>{{"alice", "alice-pw", kAlice}},
+        organisation.emplace(service, std::vector<testsupport::OrganisationUser>{{"alice", "alice-pw", kAliceNumber}},
                              registrar);
     }
     size_t registrations(const std::string& proto) const {
-        return kamailio.countInLog("REQ REGISTER proto=" + proto + " from=sip:" + std::string(kAlice) + "@");
+        return kamailio.countInLog("REQ REGISTER proto=" + proto + " from=sip:" + std::string(kAliceNumber) + "@");
     }
     // Every request of hers kamailio read over UDP, REGISTER or other.
-    size_t udpRequests() const { return kamailio.countInLog("proto=udp from=sip:" + std::string(kAlice) + "@"); }
+    size_t udpRequests() const { return kamailio.countInLog("proto=udp from=sip:" + std::string(kAliceNumber) + "@"); }
 
     testsupport::Kamailio kamailio;
     testsupport::TestService service{testsupport::TestService::Scheme::Https};
@@ -116,7 +116,8 @@ TEST_P(SipTransportRefusedTest, AServerThatAnswersWithoutAcceptableTlsIsRefusedA
     const std::string title = "Phone server not trusted";
     ASSERT_TRUE(waitFor([&] { return !shownWindowIds(x, "--name '^" + title + "$'").empty(); }, 30)) << app.log();
     shoot(std::string("process-sip-transport-refused-") + GetParam().name + ".png");
-    EXPECT_GE(bad.accepted(), 1u);
+    // It was reached: the refusal is its answer's.
+    EXPECT_TRUE(waitFor([&] { return bad.accepted() >= 1; }, 5));
     EXPECT_TRUE(app.waitForLog("The TLS proxy 127.0.0.1:" + std::to_string(bad.port()) + " is not used: ", 5))
         << app.log();
     EXPECT_NE(app.log().find(GetParam().why), std::string::npos) << app.log();
@@ -124,7 +125,7 @@ TEST_P(SipTransportRefusedTest, AServerThatAnswersWithoutAcceptableTlsIsRefusedA
 
     // The set-up that showed the window is over: the UDP proxy on offer never heard of her.
     EXPECT_EQ(org.udpRequests(), 0u) << org.kamailio.log();
-    EXPECT_TRUE(org.kamailio.bindings(kAlice).empty());
+    EXPECT_TRUE(org.kamailio.bindings(kAliceNumber).empty());
     EXPECT_EQ(app.log().find("setUpWithSipInfo: trying UDP"), std::string::npos) << app.log();
     EXPECT_EQ(app.log().find("\"Not encrypted\""), std::string::npos) << app.log();
     EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
@@ -149,7 +150,7 @@ TEST_F(SipTransportTest, AnUnreachableTlsProxyFallsBackToUdpShowingNotEncryptedU
     AppRun app(LUMORO_APP_PATH, {}, home, x.display());
     ASSERT_NO_FATAL_FAILURE(signInAsAlice(app));
 
-    ASSERT_TRUE(waitFor([&] { return org.registrations("udp") > 0 && !org.kamailio.bindings(kAlice).empty(); }, 30))
+    ASSERT_TRUE(waitFor([&] { return org.registrations("udp") > 0 && !org.kamailio.bindings(kAliceNumber).empty(); }, 30))
         << org.kamailio.log() << app.log();
     EXPECT_TRUE(app.waitForLog("the toolbar shows \"Not encrypted\"", 10)) << app.log();
     EXPECT_TRUE(waitFor([&] { return markShown("process-sip-transport-not-encrypted.png"); }, 10));
@@ -170,7 +171,7 @@ class SipFlowTest : public SipTransportTest {
 protected:
     void signInOverTheRelay(AppRun& app) {
         ASSERT_NO_FATAL_FAILURE(signInAsAlice(app));
-        ASSERT_TRUE(waitFor([&] { return org.registrations("tls") > 0 && !org.kamailio.bindings(kAlice).empty(); }, 30))
+        ASSERT_TRUE(waitFor([&] { return org.registrations("tls") > 0 && !org.kamailio.bindings(kAliceNumber).empty(); }, 30))
             << org.kamailio.log() << app.log();
         ASSERT_EQ(relay.accepted(), 1u);
         ASSERT_TRUE(app.waitForLog("the registration's TLS connection is kept alive every 30 s", 5)) << app.log();
@@ -193,7 +194,7 @@ protected:
                                   .domain = org.kamailio.domain(), .password = org.kamailio.password(),
                                   .autoAnswer = false});
         ASSERT_TRUE(bob.start()) << bob.error();
-        ASSERT_TRUE(bob.command("dial", "sip:" + std::string(kAlice) + "@" + org.kamailio.domain()));
+        ASSERT_TRUE(bob.command("dial", "sip:" + std::string(kAliceNumber) + "@" + org.kamailio.domain()));
         EXPECT_TRUE(waitFor([&] { return shownWindowOfSize(250, 150).has_value(); }, 30)) << app.log() << bob.log();
         shoot("process-sip-flow-call-" + id + ".png");
         (void)bob.command("hangup");
@@ -252,7 +253,7 @@ TEST_F(SipFlowTest, WhileTheProxyIsGoneAttemptsBackOffAndSheRegistersSoonAfterIt
 
     ASSERT_TRUE(relay.comeBack());
     const auto back = std::chrono::steady_clock::now();
-    ASSERT_TRUE(waitFor([&] { return org.registrations("tls") > before && !org.kamailio.bindings(kAlice).empty(); }, 65))
+    ASSERT_TRUE(waitFor([&] { return org.registrations("tls") > before && !org.kamailio.bindings(kAliceNumber).empty(); }, 65))
         << org.kamailio.log() << app.log();
     EXPECT_LE(std::chrono::steady_clock::now() - back, std::chrono::seconds(65));
     ASSERT_TRUE(registeredOverANewConnection(app)) << org.kamailio.log() << app.log();
