@@ -174,7 +174,7 @@ protected:
         ASSERT_TRUE(waitFor([&] { return org.registrations("tls") > 0 && !org.kamailio.bindings(kAliceNumber).empty(); }, 30))
             << org.kamailio.log() << app.log();
         ASSERT_EQ(relay.accepted(), 1u);
-        ASSERT_TRUE(app.waitForLog("the registration's TLS connection is kept alive every 30 s", 5)) << app.log();
+        ASSERT_TRUE(app.waitForLog("the registration's TLS connection is kept alive every 20 s", 5)) << app.log();
     }
     // The registrar answered 200 to a REGISTER over a connection after the first.
     bool registeredOverANewConnection(AppRun& app) {

@@ -2,7 +2,8 @@
 // through a relay of ours: a server on the TLS port that answers without
 // acceptable TLS is told apart from one that cannot be reached at all;
 // a connection the relay drops is made again and registered at once, a
-// call then reaches the client over it; while the relay is down the
+// call then reaches the client over it, also when the connection silently
+// stops carrying anything; while the relay is down the
 // attempts back off (1, 2, 4 ... s) and the first after its return registers.
 
 #include <gtest/gtest.h>
@@ -137,6 +138,16 @@ TEST_P(RegistrationFlowTest, ADroppedConnectionIsMadeAgainAndRegisteredAtOnce) {
     // Twice: the new connection is kept as the first was.
     relay.dropConnections();
     ASSERT_TRUE(alice.waitFor([&] { return registered() == 3; }, 10)) << kamailio.log();
+    ASSERT_NO_FATAL_FAILURE(bobsCallReachesHer());
+}
+
+TEST_P(RegistrationFlowTest, AConnectionThatStopsCarryingIsNoticedByItsKeepAliveAndReplaced) {
+    relay.freezeConnections();
+    const auto frozen = std::chrono::steady_clock::now();
+    // A keep-alive within 20 s goes unanswered; 10 s later libre closes the connection.
+    ASSERT_TRUE(alice.waitFor([&] { return registered() == 2; }, 60)) << kamailio.log();
+    EXPECT_LE(std::chrono::steady_clock::now() - frozen, std::chrono::seconds(31));
+    EXPECT_EQ(relay.accepted(), 2u);
     ASSERT_NO_FATAL_FAILURE(bobsCallReachesHer());
 }
 

@@ -24,6 +24,7 @@ uint32_t keepAliveSecondsOf(const struct sip_msg* msg) {
 RegistrationFlow::RegistrationFlow(struct sip* sip, int accountId, std::function<int()> registerAgain)
     : sip_(sip), accountId_(accountId), registerAgain_(std::move(registerAgain)) {
     tmr_init(&retry_);
+    sa_init(&server_, AF_UNSPEC);
 }
 
 RegistrationFlow::~RegistrationFlow() {
@@ -53,6 +54,7 @@ void RegistrationFlow::registered(const struct sip_msg* msg) {
         return;
     }
     hadFlow_ = true;
+    server_ = msg->src;
     if (keepAlive_ && connection_ == msg->sock) return;
     forgetConnection();
     const uint32_t seconds = keepAliveSecondsOf(msg);
@@ -89,6 +91,7 @@ void RegistrationFlow::registrationFailed(int err) {
 
 void RegistrationFlow::answeredOver(const struct sip_msg* msg) {
     if (!hadFlow_ || pending_ || !overConnection(msg) || msg->sock == connection_) return;
+    if (!sa_cmp(&msg->src, &server_, SA_ALL)) return;
     LUM_LOG_INFO("Acc %d: a request was answered over a new connection; registering again over it", accountId_);
     registerAgainIn(0);
 }

@@ -2,7 +2,9 @@
 // The connection an account's registration runs on over TCP or TLS (its
 // flow). The registrar reaches a client over TCP or TLS only through the
 // connection it registered on, so the flow is kept alive with CRLF
-// keep-alives (every 30 s, or the registrar's Flow-Timer), and when it
+// keep-alives (libre's, at 80 to 100 % of 20 s, or of the registrar's
+// Flow-Timer, waiting 10 s for each answer: a connection that died is
+// noticed within 30 s, one that closed at once), and when it
 // closes or stops answering, or a request of the account was answered over
 // another connection, the account registers again at once; a registration
 // that then fails is tried again after 1, 2, 4 ... up to 60 s. Stack thread
@@ -17,7 +19,7 @@ namespace lumoro::stack {
 
 class RegistrationFlow {
 public:
-    static constexpr uint32_t kKeepAliveSeconds = 30;
+    static constexpr uint32_t kKeepAliveSeconds = 20;
     static constexpr uint32_t kLongestBackOffSeconds = 60;
 
     // `registerAgain` makes a new registration client for the account and
@@ -36,7 +38,9 @@ public:
     void registrationRefused() { pending_ = false; }
     // The account unregistered: no flow is kept until it registers again.
     void stop();
-    // A request of the account was answered over `msg`'s connection.
+    // A request of the account was answered over `msg`'s connection; one
+    // from the registration's server over another connection than the
+    // flow's means the flow is gone.
     void answeredOver(const struct sip_msg* msg);
     // The seconds the next failed attempt waits (the back-off's next step).
     uint32_t nextBackOffSeconds() const;
@@ -52,6 +56,7 @@ private:
     std::function<int()> registerAgain_;
     struct sip_keepalive* keepAlive_ = nullptr;
     const void* connection_ = nullptr;  // libre's connection of the flow; null while none
+    struct sa server_;                  // the address the registrar answered from
     bool hadFlow_ = false;
     bool pending_ = false;              // a REGISTER of ours is under way
     uint32_t failures_ = 0;             // failed attempts since the flow was lost

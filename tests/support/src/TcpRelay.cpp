@@ -84,6 +84,12 @@ void TcpRelay::dropConnections() {
     (void)::write(wake_[1], "x", 1);
 }
 
+void TcpRelay::freezeConnections() {
+    std::lock_guard guard(lock_);
+    for (Pair& pair : pairs_) pair.frozen = true;
+    (void)::write(wake_[1], "x", 1);
+}
+
 void TcpRelay::goDown() {
     std::lock_guard guard(lock_);
     closeAll();
@@ -139,6 +145,7 @@ void TcpRelay::run() {
             watched.push_back({wake_[0], POLLIN, 0});
             watched.push_back({listener_, short(listener_ >= 0 ? POLLIN : 0), 0});
             for (const Pair& pair : pairs_) {
+                if (pair.frozen) continue;  // what arrives stays unread
                 watched.push_back({pair.client, POLLIN, 0});
                 watched.push_back({pair.server, POLLIN, 0});
             }

@@ -3,7 +3,8 @@
 // byte for byte, to a target port (TLS passes through untouched). A test
 // can drop every relayed connection (both ends closed, the relay still
 // listening) and take the relay down (its port refuses connections) and up
-// again on the same port, as a server that goes away and comes back.
+// again on the same port, as a server that goes away and comes back, or
+// freeze the connections it carries.
 // Runs its own thread; stops when it goes.
 //
 //   testsupport::TcpRelay relay;
@@ -33,6 +34,9 @@ public:
 
     // Closes every relayed connection at both ends; new ones are still taken.
     void dropConnections();
+    // The relayed connections stay open but carry nothing more, either way
+    // (a path that died without a word); new ones are carried as before.
+    void freezeConnections();
     // Drops the connections and stops listening: the port refuses connections.
     void goDown();
     // Listens on the same port again; false when it cannot be had.
@@ -45,6 +49,7 @@ public:
 private:
     struct Pair {
         int client = -1, server = -1;
+        bool frozen = false;
     };
     void run();
     bool listenOn(uint16_t port);
