@@ -5,8 +5,8 @@
 //   plain-text HTTP 400, is refused: the "Phone server not trusted" window,
 //   and the UDP proxy hears nothing of alice's.
 // - A TLS port that refuses connections cannot be reached: she registers
-//   over UDP, and "Not encrypted" shows beside the agent status for as long
-//   as that lasts; once the TLS proxy is back, a re-registration moves her
+//   over UDP, and "Not encrypted" shows beside the agent status and on the
+//   account tab for as long as that lasts; once the TLS proxy is back, a re-registration moves her
 //   to it and the mark goes.
 // - Registered over TLS through a relay: when the relay drops her
 //   connection she registers again over a new one at once, and a text and a
@@ -79,17 +79,12 @@ protected:
         if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
     }
     void useOrganisation(const TransportOrganisation& org) {
-        const fs::path bundle = home.dir / "trusted.pem";
-        std::ofstream(bundle) << testsupport::readFile(org.service.caFile()) << transportCa().certificatePem();
-        plat::Value settings = org.organisation->settings();
-        settings["control.port"] = 0;
-        settings["service.caFile"] = bundle.string();
-        home.setting(plat::writeJson(settings));
+        useOrganisationTrusting(home, *org.organisation, org.service, transportCa().certificatePem());
     }
-    // Whether the red "Not encrypted" mark is drawn on the screen now.
-    bool markShown(const std::string& shot) {
+    // How many red "Not encrypted" marks are drawn on the screen now.
+    size_t marksShown(const std::string& shot) {
         const auto pixels = shootSettled(shot);
-        return pixels && !pixels->boxesOf(196, 43, 43, 60, 12).empty();
+        return pixels ? pixels->boxesOf(196, 43, 43, 60, 12).size() : 0;
     }
 
     Home home;
@@ -153,15 +148,23 @@ TEST_F(SipTransportTest, AnUnreachableTlsProxyFallsBackToUdpShowingNotEncryptedU
     ASSERT_TRUE(waitFor([&] { return org.registrations("udp") > 0 && !org.kamailio.bindings(kAliceNumber).empty(); }, 30))
         << org.kamailio.log() << app.log();
     EXPECT_TRUE(app.waitForLog("the toolbar shows \"Not encrypted\"", 10)) << app.log();
-    EXPECT_TRUE(waitFor([&] { return markShown("process-sip-transport-not-encrypted.png"); }, 10));
+    EXPECT_TRUE(waitFor([&] { return marksShown("process-sip-transport-not-encrypted.png") == 1; }, 10));
     EXPECT_EQ(org.registrations("tls"), 0u);
     EXPECT_EQ(relay.accepted(), 0u);
+    // The account tab says so too.
+    const auto main = windowGeometry();
+    ASSERT_TRUE(main);
+    clickAt((*main)[0] + kAccountTabX, (*main)[1] + (*main)[3] - kTabStripFromBottom);
+    ASSERT_TRUE(app.waitForLog("account settings shown")) << app.log();
+    EXPECT_TRUE(app.waitForLog("the account tab shows \"Not encrypted\"", 10)) << app.log();
+    EXPECT_TRUE(waitFor([&] { return marksShown("process-sip-transport-not-encrypted-account.png") == 2; }, 10));
 
     // The TLS proxy is back: the next re-registration tries it first and takes it.
     ASSERT_TRUE(relay.comeBack());
     ASSERT_TRUE(waitFor([&] { return org.registrations("tls") > 0; }, 60)) << org.kamailio.log() << app.log();
     EXPECT_TRUE(app.waitForLog("the toolbar's \"Not encrypted\" mark is hidden", 10)) << app.log();
-    EXPECT_TRUE(waitFor([&] { return !markShown("process-sip-transport-encrypted-again.png"); }, 10));
+    EXPECT_TRUE(app.waitForLog("the account tab's \"Not encrypted\" mark is hidden", 10)) << app.log();
+    EXPECT_TRUE(waitFor([&] { return marksShown("process-sip-transport-encrypted-again.png") == 0; }, 10));
     EXPECT_GE(relay.accepted(), 1u);
     EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
 }
