@@ -108,14 +108,15 @@ TEST_P(SipTransportRefusedTest, AServerThatAnswersWithoutAcceptableTlsIsRefusedA
     AppRun app(LUMORO_APP_PATH, {}, home, x.display());
     ASSERT_NO_FATAL_FAILURE(signInAsAlice(app));
 
-    const std::string title = "Phone server not trusted";
-    ASSERT_TRUE(waitFor([&] { return !shownWindowIds(x, "--name '^" + title + "$'").empty(); }, 30)) << app.log();
-    shoot(std::string("process-sip-transport-refused-") + GetParam().name + ".png");
-    // It was reached: the refusal is its answer's.
-    EXPECT_TRUE(waitFor([&] { return bad.accepted() >= 1; }, 5));
-    EXPECT_TRUE(app.waitForLog("The TLS proxy 127.0.0.1:" + std::to_string(bad.port()) + " is not used: ", 5))
+    // Told once the set-up is over (the alert is queued behind it).
+    ASSERT_TRUE(app.waitForLog("The TLS proxy 127.0.0.1:" + std::to_string(bad.port()) + " is not used: ", 30))
         << app.log();
     EXPECT_NE(app.log().find(GetParam().why), std::string::npos) << app.log();
+    const std::string title = "Phone server not trusted";
+    ASSERT_TRUE(waitFor([&] { return !shownWindowIds(x, "--name '^" + title + "$'").empty(); }, 10)) << app.log();
+    shoot(std::string("process-sip-transport-refused-") + GetParam().name + ".png");
+    // It was reached: the refusal is its answer's.
+    EXPECT_GE(bad.accepted(), 1u);
     ASSERT_TRUE(dismissAlert(title)) << app.log();
 
     // The set-up that showed the window is over: the UDP proxy on offer never heard of her.
