@@ -159,8 +159,19 @@ plat::ToolbarItemPtr MainWindowToolbar::userInfoItem(const std::string& identifi
     return item;
 }
 
+namespace {
+
+// The agent-status item: the dot and the title in 100 points, and right of
+// them, while it shows, the "Not encrypted" mark; the item is only as wide
+// as what shows, so the items after it keep their places otherwise.
+constexpr double kStatusWidth = 100, kMarkWidth = 82, kMarkGap = 2;
+
+double statusItemWidth(bool markShown) { return markShown ? kStatusWidth + kMarkGap + kMarkWidth : kStatusWidth; }
+
+}  // namespace
+
 plat::ToolbarItemPtr MainWindowToolbar::userStatusItem(const std::string& identifier) {
-    auto container = OVView::make<OVView>(plat::Rect(0, 0, 184, 25));
+    auto container = OVView::make<OVView>(plat::Rect(0, 0, kStatusWidth, 25));
     auto dot = BTRImageView::make(plat::Rect(0, 5, 12, 12));
     dot->setImage(imageNamed(""));
     // Beside the dot, not under it: a longer title ("Logged Out") centred
@@ -180,7 +191,8 @@ plat::ToolbarItemPtr MainWindowToolbar::userStatusItem(const std::string& identi
     }
     container->addSubview(dot);
     container->addSubview(button);
-    unencryptedMark_ = UnencryptedSipMark::make(plat::Rect(102, 4, 82, 17), "toolbar", links_.sipUnencrypted);
+    unencryptedMark_ = UnencryptedSipMark::make(plat::Rect(kStatusWidth + kMarkGap, 4, kMarkWidth, 17), "toolbar",
+                                                links_.sipUnencrypted);
     container->addSubview(unencryptedMark_->view());
 
     auto item = std::make_shared<plat::ToolbarItem>(identifier);
@@ -188,8 +200,19 @@ plat::ToolbarItemPtr MainWindowToolbar::userStatusItem(const std::string& identi
     item->setPaletteLabel("登录状态");
     item->setToolTip("状态");
     item->setView(container);
-    item->setMinSize(container->frame().size);
-    item->setMaxSize(container->frame().size);
+    const auto fit = [container, weakItem = std::weak_ptr<plat::ToolbarItem>(item)](bool markShown) {
+        const plat::Size size{statusItemWidth(markShown), 25};
+        container->setFrameSize(size);
+        if (auto shown = weakItem.lock()) {
+            shown->setMinSize(size);
+            shown->setMaxSize(size);
+        }
+    };
+    fit(unencryptedMark_->shown());
+    unencryptedMark_->setShownChanged([this, fit](bool markShown) {
+        fit(markShown);
+        if (toolbar_) toolbar_->layout(toolbar_->barView()->frame().width());
+    });
     userstatusbuttonToolbarItem_ = item;
     return item;
 }

@@ -39,6 +39,7 @@ void UnencryptedSipMark::show(bool unencrypted) {
     view_->setHidden(!unencrypted);
     if (unencrypted) LUM_LOG_INFO("the %s shows \"Not encrypted\"", place_.c_str());
     else LUM_LOG_INFO("the %s's \"Not encrypted\" mark is hidden", place_.c_str());
+    if (shownChanged_) shownChanged_(unencrypted);
 }
 
 }  // namespace lumoro

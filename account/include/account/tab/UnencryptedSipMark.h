@@ -28,12 +28,15 @@ public:
     const std::shared_ptr<OVTextField>& view() const { return view_; }
     bool shown() const { return shown_; }
     void show(bool unencrypted);
+    // Told after each change of shown() (to make room for the mark).
+    void setShownChanged(std::function<void(bool shown)> changed) { shownChanged_ = std::move(changed); }
 
 private:
     UnencryptedSipMark() = default;
     std::shared_ptr<OVTextField> view_;
     std::string place_;
     bool shown_ = false;
+    std::function<void(bool)> shownChanged_;
 };
 
 }  // namespace lumoro
