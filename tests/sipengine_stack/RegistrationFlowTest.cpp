@@ -130,6 +130,16 @@ protected:
     StackPeer alice;
 };
 
+// The registrar answers the keep-alives (kamailio's CRLF answer): the flow
+// outlives the first keep-alive and its 10 s wait for the answer.
+TEST_P(RegistrationFlowTest, AnAnsweredKeepAliveKeepsTheConnection) {
+    const auto registeredAt = std::chrono::steady_clock::now();
+    EXPECT_FALSE(alice.waitFor([&] { return registered() > 1 || failed() > 0; }, 31)) << kamailio.log();
+    EXPECT_GE(std::chrono::steady_clock::now() - registeredAt, std::chrono::seconds(30));
+    EXPECT_EQ(relay.accepted(), 1u);
+    EXPECT_EQ(relay.open(), 1u);
+}
+
 TEST_P(RegistrationFlowTest, ADroppedConnectionIsMadeAgainAndRegisteredAtOnce) {
     relay.dropConnections();
     ASSERT_TRUE(alice.waitFor([&] { return registered() == 2; }, 10)) << kamailio.log();
