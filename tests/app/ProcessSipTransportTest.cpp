@@ -14,9 +14,8 @@
 //   off, and she is registered again soon after it returns.
 
 #include <chrono>
-#include <fstream>
-#include <thread>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -25,7 +24,6 @@
 #include "store/lumMessage.h"
 #include "testsupport/BadTlsServer.h"
 #include "testsupport/Baresip.h"
-#include "testsupport/FreePorts.h"
 #include "testsupport/RawSipPeer.h"
 #include "testsupport/TcpRelay.h"
 #include "testsupport/TestCertificate.h"
