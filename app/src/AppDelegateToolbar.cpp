@@ -8,6 +8,7 @@
 #include "media/pickers/OVImagePicker.h"
 #include "app/neighbours/LoginScreenSource.h"
 #include "app/neighbours/ShellCallScreens.h"
+#include "app/neighbours/ShellTelephony.h"
 #include "app/neighbours/ShellToolbarScreens.h"
 #include "app/AgentStatusMenu.h"
 #include "app/AppDelegate.h"
@@ -97,6 +98,7 @@ void AppDelegate::setUpToolbar() {
             if (auto* left = dynamic_cast<LeftViewController*>(Sorvanta::leftViewController())) left->searchGlobally(text);
             else LUM_LOG_INFO("no conversation list takes the toolbar's search");
         };
+        links.sipUnencrypted = [this] { return context_.telephony && context_.telephony->sipRunsUnencrypted(); };
         toolbar_ = std::make_unique<MainWindowToolbar>(std::move(links));
     }
     toolbar_->setUp(*mainWindow_);

@@ -7,6 +7,7 @@
 #include "app/PhoneOfflineMark.h"
 #include "app/ToolbarActions.h"
 #include "app/ToolbarItemIdentifiers.h"
+#include "account/tab/UnencryptedSipMark.h"
 #include "app/neighbours/ShellDirectory.h"
 #include "foundation/images/BundleImage.h"
 #include "media/images/OVAvatarImageView.h"
@@ -159,11 +160,22 @@ plat::ToolbarItemPtr MainWindowToolbar::userInfoItem(const std::string& identifi
     return item;
 }
 
+namespace {
+
+// The agent-status item: the dot and the title in 100 points, then a column
+// as wide as an image item (40 and its spacing) for the offline mark, and
+// right of them, while it shows, the "Not encrypted" mark; the item is only
+// as wide as what shows, so the items after it keep their places otherwise.
+constexpr double kStatusWidth = 100, kMarkColumn = 48, kHeight = 25, kMarkWidth = 82, kMarkGap = 2;
+
+double statusItemWidth(bool markShown) {
+    return kStatusWidth + kMarkColumn + (markShown ? kMarkGap + kMarkWidth : 0);
+}
+
+}  // namespace
+
 plat::ToolbarItemPtr MainWindowToolbar::userStatusItem(const std::string& identifier) {
-    // The status control's 100 points, then a column as wide as an image item
-    // (40 and its spacing) for the offline mark.
-    constexpr double kStatusWidth = 100, kMarkColumn = 48, kHeight = 25;
-    auto container = OVView::make<OVView>(plat::Rect(0, 0, kStatusWidth + kMarkColumn, kHeight));
+    auto container = OVView::make<OVView>(plat::Rect(0, 0, statusItemWidth(false), kHeight));
     auto dot = BTRImageView::make(plat::Rect(0, 5, 12, 12));
     dot->setImage(imageNamed(""));
     // Beside the dot, not under it: a longer title ("Logged Out") centred
@@ -188,14 +200,28 @@ plat::ToolbarItemPtr MainWindowToolbar::userStatusItem(const std::string& identi
     container->addSubview(dot);
     container->addSubview(button);
     container->addSubview(offlineMark_);
+    unencryptedMark_ = UnencryptedSipMark::make(plat::Rect(kStatusWidth + kMarkColumn + kMarkGap, 4, kMarkWidth, 17),
+                                                "toolbar", links_.sipUnencrypted);
+    container->addSubview(unencryptedMark_->view());
 
     auto item = std::make_shared<plat::ToolbarItem>(identifier);
     item->setLabel("登录状态");
     item->setPaletteLabel("登录状态");
     item->setToolTip("状态");
     item->setView(container);
-    item->setMinSize(container->frame().size);
-    item->setMaxSize(container->frame().size);
+    const auto fit = [container, weakItem = std::weak_ptr<plat::ToolbarItem>(item)](bool markShown) {
+        const plat::Size size{statusItemWidth(markShown), kHeight};
+        container->setFrameSize(size);
+        if (auto shown = weakItem.lock()) {
+            shown->setMinSize(size);
+            shown->setMaxSize(size);
+        }
+    };
+    fit(unencryptedMark_->shown());
+    unencryptedMark_->setShownChanged([this, fit](bool markShown) {
+        fit(markShown);
+        if (toolbar_) toolbar_->layout(toolbar_->barView()->frame().width());
+    });
     userstatusbuttonToolbarItem_ = item;
     return item;
 }

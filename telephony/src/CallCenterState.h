@@ -81,6 +81,12 @@ struct phoneCallCenter::Impl {
     // TCP and UDP), for the notice.
     std::string probeTlsRefusal;
     std::string tlsProxy;
+    // SIP runs in clear in place of the listed TLS proxy (main thread writes).
+    std::atomic<bool> sipUnencrypted{false};
+    // A set-up is under way (main thread): its own tear-down tells nothing.
+    bool settingUp = false;
+    // Registrations answered 200 since the last set-up began (main thread).
+    int registrationsSinceSetUp = 0;
     // The refusal last shown (main thread): every retry and re-provisioning
     // repeats it, and the user is told once.
     std::string toldTlsRefusal;

@@ -8,6 +8,7 @@
 #include "CallCenterState.h"
 #include "CallFailureNotice.h"
 #include "ProxyTrustNotice.h"
+#include "SipEncryption.h"
 #include "foundation/LocalizedStringTable.h"
 #include "foundation/Notification.h"
 #include "platform/core/Log.h"
@@ -342,11 +343,13 @@ void registrationStatus(phoneCallCenter& center, const char* const* p) {
     } else if (code == 408) {
         onMain(center, [](phoneCallCenter& self) { self.restartUac(); });
     } else if (code == 200) {
-        onMain(center, [](phoneCallCenter& self) {
+        const bool inForce = p[3] && std::strcmp(p[3], "1") == 0;
+        onMain(center, [inForce](phoneCallCenter& self) {
             auto& state = TelephonyInternals::of(self);
             state.lastRegisterSuccess = state.now();
             proxy_trust::forget(self);
             self.sendMessagesFailedWhileAway();
+            if (inForce) sip_encryption::registered(self);
         });
     }
 }

@@ -10,6 +10,7 @@
 #include "CallCenterState.h"
 #include "InstantMessageChecks.h"
 #include "ProxyTrustNotice.h"
+#include "SipEncryption.h"
 #include "platform/core/Log.h"
 #include "service/ServiceSettings.h"
 #include "service/lumRestfulAPI.h"
@@ -99,7 +100,7 @@ enum class SetUpOutcome {
     SetUp,
     Failed,       // the engine could not set the agent up
     Unreachable,  // the proxy refused the connection or did not answer it
-    Refused,      // the TLS proxy's certificate was refused
+    Refused,      // the TLS proxy took the connection but its handshake or certificate was refused
 };
 
 // One set-up of the agent through one proxy entry. Over TCP and TLS the
@@ -140,9 +141,11 @@ static SetUpOutcome setUpThrough(phoneCallCenter& center, const AccountTexts& ac
     return refused ? SetUpOutcome::Refused : SetUpOutcome::Unreachable;
 }
 
-// Only a TLS proxy that cannot be reached at all is replaced by one in
-// clear; one that answers with a certificate that is not accepted, or that
-// the agent could not even set up for, is not.
+// Only a TLS proxy that cannot be reached at all (the connection refused or
+// not answered) is replaced by one in clear; one that took the connection
+// and then failed the handshake (a certificate that is not accepted, an old
+// protocol version, an answer that is not TLS), or that the agent could not
+// even set up for, is not.
 static bool mayFallBack(const std::string& tried, SetUpOutcome outcome) {
     return tried != "TLS" || outcome == SetUpOutcome::Unreachable;
 }
@@ -155,6 +158,7 @@ void phoneCallCenter::setUpWithSipInfo(const std::optional<plat::Value>& sipInfo
         LUM_LOG_ERROR("The SIP provisioning is not a dictionary; nothing is set up");
         return;
     }
+    sip_encryption::SetUpTelling telling(*this);
     if (!tearDownSip()) {
         LUM_LOG_ERROR("The running agent did not stop; it is kept and the new provisioning is not set up");
         return;
@@ -207,6 +211,7 @@ void phoneCallCenter::setUpWithSipInfo(const std::optional<plat::Value>& sipInfo
     }
     set_show_window_callback(&noWindow);
     impl_->uacSetup = true;
+    telling.endsIn(tried != "TLS" && getConnectionInfo(*sipInfo, "TLS").has_value());
     onMain(*this, [](phoneCallCenter& self) { self.sendUnansweredMessages(); });
     // The cameras of the network are looked for while an agent is set up.
     startOnvif();
@@ -245,8 +250,11 @@ bool phoneCallCenter::tearDownSip() {
     }
     impl_->uacSetup = false;
     postRegistrationState(kRegistrationUnregistered);
+    if (!impl_->settingUp) sip_encryption::note(*this, false);
     return true;
 }
+
+bool phoneCallCenter::sipRunsUnencrypted() const { return impl_->sipUnencrypted; }
 
 void phoneCallCenter::restartUac() {
     if (!impl_->uacSetup) return;

@@ -551,6 +551,17 @@ protected:
         if (!cameras.is_null()) settings["VideoVirtualCameras"] = cameras;
         home.setting(plat::writeJson(settings));
     }
+    // The same, its HTTPS and SIP clients trusting the test service's CA and
+    // `sipCaPem` (the CA of the organisation's TLS proxy) through one CA file.
+    static void useOrganisationTrusting(Home& home, const testsupport::OrganisationService& organisation,
+                                        const testsupport::TestService& service, const std::string& sipCaPem) {
+        const fs::path bundle = home.dir / "trusted.pem";
+        std::ofstream(bundle) << testsupport::readFile(service.caFile()) << sipCaPem;
+        plat::Value settings = organisation.settings();
+        settings["control.port"] = 0;
+        settings["service.caFile"] = bundle.string();
+        home.setting(plat::writeJson(settings));
+    }
     // Signs in as alice from the login window of the run, up to the main window.
     void signInAsAlice(AppRun& app) const {
         ASSERT_TRUE(app.waitForLog("login window shown")) << app.log();

@@ -60,12 +60,7 @@ protected:
     // The HOME pointed at the organisation, its CA file holding the test
     // services' CA and the SIP test CA.
     void useTlsOrganisation(const TlsOrganisation& org) {
-        const fs::path bundle = home.dir / "trusted.pem";
-        std::ofstream(bundle) << testsupport::readFile(org.service.caFile()) << sipCa().certificatePem();
-        plat::Value settings = org.organisation->settings();
-        settings["control.port"] = 0;
-        settings["service.caFile"] = bundle.string();
-        home.setting(plat::writeJson(settings));
+        useOrganisationTrusting(home, *org.organisation, org.service, sipCa().certificatePem());
     }
 
     Home home;

@@ -9,6 +9,7 @@
 #include "telephony/TelephonyNames.h"
 #include "testsupport/BundleTexts.h"
 #include "testsupport/FreePorts.h"
+#include "telephony/TelephonyNames.h"
 
 using namespace teltest;
 
@@ -30,6 +31,44 @@ TEST_F(ProvisioningTest, UnreachableProxyFallsBackToUdpAfterOneAttempt) {
         EXPECT_TRUE(kamailio_->waitForLog("REQ REGISTER proto=udp from=sip:alice@", 5, registers + 1)) << transport;
         ASSERT_TRUE(center->tearDownSip());
     }
+}
+
+// In clear in place of a listed TLS proxy is told (SIPENCRYPTIONCHANGED,
+// sipRunsUnencrypted) for as long as it lasts, once, and each
+// re-registration in force after the first starts the agent again with the
+// TLS proxy first; a fallback from TCP, with no TLS proxy listed, is not
+// "in place of" one.
+TEST_F(ProvisioningTest, AFallbackInClearInPlaceOfTheTlsProxyIsToldAndEachReRegistrationTriesItAgain) {
+    plat::log::Capture log;
+    PostCounter changes(lumoro::NotificationCenter::defaultCenter(), lumoro::SIPENCRYPTIONCHANGED);
+    center->setUpWithSipInfo(sipInfo({proxy("TLS", testsupport::freeTcpPort()), proxy("UDP", kamailio_->udpPort())}), {});
+    ASSERT_TRUE(center->mUacSetup());
+    EXPECT_TRUE(center->sipRunsUnencrypted());
+    ASSERT_EQ(changes.count(), 1u);
+    EXPECT_EQ(*changes.events().back().userInfo->get<plat::Value>("unencrypted"), 1);
+
+    // The set-up's own registration over UDP, then a re-registration.
+    ASSERT_TRUE(uitest::pumpUntil([&] { return center->mLastRegisterSucess() != 0; }, 10)) << log.joined();
+    EXPECT_EQ(log.count("setUpWithSipInfo: trying TLS"), 1u);
+    const char* inForce[8] = {"200", "0", "", "1", "", "", "", ""};
+    center->handleEngineEvent("onRegisterStatus", inForce);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return log.count("setUpWithSipInfo: trying TLS") >= 2; }, 10)) << log.joined();
+    EXPECT_TRUE(log.contains("re-registering tries the TLS proxy again")) << log.joined();
+    // Still unreachable: in clear again, and nothing new was told in between.
+    EXPECT_TRUE(center->mUacSetup());
+    EXPECT_TRUE(center->sipRunsUnencrypted());
+    EXPECT_EQ(changes.count(), 1u);
+
+    ASSERT_TRUE(center->tearDownSip());
+    EXPECT_FALSE(center->sipRunsUnencrypted());
+    ASSERT_EQ(changes.count(), 2u);
+    EXPECT_EQ(*changes.events().back().userInfo->get<plat::Value>("unencrypted"), 0);
+
+    center->setUpWithSipInfo(sipInfo({proxy("TCP", testsupport::freeTcpPort()), proxy("UDP", kamailio_->udpPort())}), {});
+    ASSERT_TRUE(center->mUacSetup());
+    EXPECT_FALSE(center->sipRunsUnencrypted());
+    EXPECT_EQ(changes.count(), 2u);
+    ASSERT_TRUE(center->tearDownSip());
 }
 
 // Kamailio's TLS certificate is its own, self-signed: not trusted by the

@@ -10,6 +10,7 @@
 #include "account/tab/AudioP2PChoice.h"
 #include "account/tab/PersonalFileUpload.h"
 #include "account/tab/TabLabel.h"
+#include "account/tab/UnencryptedSipMark.h"
 #include "account/tab/VideoResolutionChoice.h"
 #include "account/tab/doubleAccountListController.h"
 #include <algorithm>
@@ -126,6 +127,12 @@ void AccountSettingsViewController::loadView() {
                                   self->nameTextField_->setStringValue(self->ownNameLine());
                                   LUM_LOG_INFO("the account tab names %s", self->nameTextField_->stringValue().c_str());
                               });
+
+    unencryptedMark_ = UnencryptedSipMark::make(plat::Rect{W - 100, 10, 90, 17}, "account tab", [telephony = context_.telephony] {
+        return telephony && telephony->sipRunsUnencrypted();
+    });
+    unencryptedMark_->view()->setAutoresizingMask(mask::MinXMargin);
+    containerView_->addSubview(unencryptedMark_->view());
 
     defaultView_ = defaultContainerView();
     defaultView_->setFrameOrigin({0, kListTop});

@@ -31,6 +31,7 @@ class PhoneOnlineWatch;
 class ShellDirectory;
 class ToolbarActions;
 class ToolbarSearchRelay;
+class UnencryptedSipMark;
 class sqlBase;
 
 class MainWindowToolbar : public plat::ToolbarDelegate {
@@ -45,6 +46,9 @@ public:
         // Whether the phone is online, for the mark beside the agent status
         // (none: the mark never shows).
         std::shared_ptr<PhoneOnlineWatch> online;
+        // Whether SIP runs in clear in place of the listed TLS proxy now
+        // (the agent-status item's "Not encrypted" mark); unset: no.
+        std::function<bool()> sipUnencrypted;
     };
 
     explicit MainWindowToolbar(Links links) : links_(links) {}
@@ -68,6 +72,7 @@ public:
     // The mark right of the status button, in the agent-status item.
     const std::shared_ptr<PhoneOfflineMark>& offlineMark() const { return offlineMark_; }
     const plat::ToolbarItemPtr& userstatusbuttonToolbarItem() const { return userstatusbuttonToolbarItem_; }
+    const std::shared_ptr<UnencryptedSipMark>& unencryptedMark() const { return unencryptedMark_; }
     const plat::ToolbarItemPtr& switchCameraToolbarItem() const { return switchCameraToolbarItem_; }
     const plat::ToolbarItemPtr& localCameraToolbarItem() const { return localCameraToolbarItem_; }
     const plat::ToolbarItemPtr& dailpadToolbarItem() const { return dailpadToolbarItem_; }
@@ -91,6 +96,7 @@ private:
     std::shared_ptr<AgentStatusButton> userstatusToolbarItem_;
     std::shared_ptr<BTRImageView> imageStatus_;
     std::shared_ptr<PhoneOfflineMark> offlineMark_;
+    std::shared_ptr<UnencryptedSipMark> unencryptedMark_;
     plat::ToolbarItemPtr userstatusbuttonToolbarItem_;
     plat::ToolbarItemPtr switchCameraToolbarItem_;
     plat::ToolbarItemPtr localCameraToolbarItem_;

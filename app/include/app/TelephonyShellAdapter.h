@@ -19,6 +19,7 @@ public:
     void tearDownSip() override { center_.tearDownSip(); }
     int getOnvifPreviewStatus() override { return center_.getOnvifPreviewStatus(); }
     void stopOnvifPreview() override { center_.stopOnvifPreview(); }
+    bool sipRunsUnencrypted() const override { return center_.sipRunsUnencrypted(); }
     bool mayRequestRemoteCalls(const std::string& sender) override { return isRemoteControlPeerOrSelf(center_, sender); }
 
 private:

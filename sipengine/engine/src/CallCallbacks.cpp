@@ -258,7 +258,7 @@ void on_reg_state2(const stack::RegistrationInfo& info)
     const std::string code = info.statusCode / 100 == 2 ? "200" : std::to_string(info.statusCode);
     const std::string account = std::to_string(info.accountId);
     if (!info.tlsRefusal.empty())
-        printfTrace("on_reg_state2: the TLS proxy's certificate is refused: %s\n", info.tlsRefusal.c_str());
+        printfTrace("on_reg_state2: the TLS proxy is refused: %s\n", info.tlsRefusal.c_str());
     // The account id lets the listener keep its primary-only rules (401, 408)
     // off the secondaries; the third text says why a TLS proxy was refused;
     // the fourth is "1" while a binding is in force, the fifth "1" for the

@@ -94,6 +94,35 @@ std::vector<std::string> Endpoint::Impl::tlsServerNames() const {
 void Endpoint::Impl::noteTlsVerdict(const std::string& refusal) {
     if (!refusal.empty()) LUM_LOG_ERROR("TLS: the server's certificate is refused: %s", refusal.c_str());
     tlsRefusal = refusal;
+    // The alert that ends the handshake then says nothing more.
+    if (!refusal.empty()) tlsHandshakeToldWhy = true;
+}
+
+// A server that took the connection and then did not finish the handshake
+// was reached: it is refused, never taken for one that cannot be reached.
+void Endpoint::Impl::noteTlsHandshake(TlsHandshake step, const std::string& detail) {
+    switch (step) {
+        case TlsHandshake::Started:
+            if (tlsHandshakeFailure.empty()) tlsHandshakeFailure = "the server did not finish the secure handshake";
+            tlsHandshakeToldWhy = false;
+            break;
+        case TlsHandshake::Alert:
+        case TlsHandshake::Failed:
+            // The alert says more than the failure that follows it.
+            if (tlsHandshakeToldWhy) break;
+            LUM_LOG_ERROR("TLS: %s", detail.c_str());
+            tlsHandshakeFailure = detail;
+            tlsHandshakeToldWhy = true;
+            break;
+        case TlsHandshake::Finished:
+            tlsHandshakeFailure.clear();
+            break;
+    }
+}
+
+void Endpoint::Impl::noteAnsweredOver(int accountId, const struct sip_msg* msg) {
+    AccountSlot* slot = account(accountId);
+    if (slot && slot->flow && slot->reg) slot->flow->answeredOver(msg);
 }
 
 void Endpoint::Impl::releaseAccount(AccountSlot& slot) {
@@ -141,6 +170,10 @@ int Endpoint::Impl::addAccount(const AccountConfig& config, int* accountId) {
     slot->user = user;
     slot->contactUser = user;
     slot->credentials = Credentials::make(config, user);
+    slot->flow = std::make_unique<RegistrationFlow>(sip, id, [this, id] {
+        AccountSlot* again = account(id);
+        return again ? startRegistrationClient(*again, again->clientHeaders) : kInvalidArgument;
+    });
     if (!config.registrarUri.empty() && config.registerOnAdd) {
         int status = setRegistration(id, true, 0);
         if (status != kSuccess) {
@@ -255,9 +288,15 @@ void Endpoint::Impl::onRegisterResponse(int err, const struct sip_msg* msg, void
     if (!msg || (err && msg->scode < 200)) {
         info.statusCode = err == ETIMEDOUT ? 408 : 503;
         info.reason = err ? strerror(err) : "no response";
-        if (!impl->tlsRefusal.empty() && serverUriOf(*impl, *slot).find("transport=tls") != std::string::npos) {
-            info.tlsRefusal = impl->tlsRefusal;
-            info.reason = "the server's certificate is refused: " + impl->tlsRefusal;
+        if (serverUriOf(*impl, *slot).find("transport=tls") != std::string::npos) {
+            if (!impl->tlsRefusal.empty()) {
+                info.tlsRefusal = impl->tlsRefusal;
+                info.reason = "the server's certificate is refused: " + impl->tlsRefusal;
+            } else if (!impl->tlsHandshakeFailure.empty()) {
+                info.tlsRefusal = impl->tlsHandshakeFailure;
+                info.reason = impl->tlsHandshakeFailure;
+            }
+            impl->tlsHandshakeFailure.clear();
         }
     } else {
         // A challenge that could not be answered still ends in the registrar's own refusal.
@@ -271,6 +310,11 @@ void Endpoint::Impl::onRegisterResponse(int err, const struct sip_msg* msg, void
         }
     }
     if (msg && msg->scode < 200) return;
+    if (slot->flow) {
+        if (!msg) slot->flow->registrationFailed(err);
+        else if (msg->scode < 300 && info.expires > 0) slot->flow->registered(msg);
+        else slot->flow->registrationRefused();
+    }
     LUM_LOG_DEBUG("Acc %d: registration status %d %s, expires %u", slot->id, info.statusCode, info.reason.c_str(),
                  info.expires);
     if (impl->callbacks.onRegState) impl->callbacks.onRegState(info);
@@ -324,6 +368,7 @@ enum sip_transp transportOfUri(const std::string& uri) {
 
 int Endpoint::Impl::unregister(AccountSlot& slot) {
     if (!slot.reg) return kInvalidOperation;
+    if (slot.flow) slot.flow->stop();
     const struct sa* laddr = sipreg_laddr(slot.reg);
     if (!laddr || !sa_isset(laddr, SA_ALL)) {
         // Never got as far as sending: nothing is registered to remove.

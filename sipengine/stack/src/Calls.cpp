@@ -534,6 +534,7 @@ int Endpoint::Impl::onAnswer(const struct sip_msg* msg, void* arg) {
 void Endpoint::Impl::onProgress(const struct sip_msg* msg, void* arg) {
     auto* slot = static_cast<CallSlot*>(arg);
     setNoDelay(msg);
+    if (!slot->incoming) slot->owner->noteAnsweredOver(slot->accountId, msg);
     if (msg->scode <= 100) {
         slot->lastStatus = msg->scode;
         slot->lastStatusText = plText(msg->reason);
@@ -546,6 +547,7 @@ void Endpoint::Impl::onEstablished(const struct sip_msg* msg, void* arg) {
     auto* slot = static_cast<CallSlot*>(arg);
     Impl* impl = slot->owner;
     setNoDelay(msg);
+    if (!slot->incoming) impl->noteAnsweredOver(slot->accountId, msg);
     slot->answered = true;
     // Both events carry the headers of the same 2xx (or ACK).
     HeaderList headers = impl->callbacks.onCallState ? headersOf(msg) : HeaderList{};
@@ -557,6 +559,7 @@ void Endpoint::Impl::onClose(int err, const struct sip_msg* msg, void* arg) {
     auto* slot = static_cast<CallSlot*>(arg);
     Impl* impl = slot->owner;
     if (slot->state == InviteState::Disconnected) return;
+    if (msg && !slot->incoming && !slot->answered) impl->noteAnsweredOver(slot->accountId, msg);
     if (!msg) {
         slot->lastStatus = err == ECONNRESET ? 200 : err == ETIMEDOUT ? 408 : 503;
         slot->lastStatusText = err == ECONNRESET ? "Normal call clearing" : strerror(err);

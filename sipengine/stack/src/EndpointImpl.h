@@ -11,6 +11,7 @@
 
 #include "Credentials.h"
 #include "LibreIncludes.h"
+#include "RegistrationFlow.h"
 #include "StackThread.h"
 #include "TlsVerification.h"
 #include "sipengine/stack/Endpoint.h"
@@ -35,6 +36,7 @@ struct AccountSlot {
     Endpoint::Impl* owner = nullptr;
     bool online = true;
     std::string note;
+    std::unique_ptr<RegistrationFlow> flow;  // the registration's connection over TCP and TLS
 };
 
 struct CallSlot {
@@ -114,8 +116,14 @@ public:
     struct tls* tls = nullptr;
     // Why the last TLS server's certificate was refused; empty once one is accepted.
     std::string tlsRefusal;
+    // Why the last secure handshake with a server did not finish once its
+    // connection was open; empty once one finishes, and once a failed
+    // request has reported it.
+    std::string tlsHandshakeFailure;
+    bool tlsHandshakeToldWhy = false;  // the handshake under way has said why it ended
     std::vector<std::string> tlsServerNames() const override;
     void noteTlsVerdict(const std::string& refusal) override;
+    void noteTlsHandshake(TlsHandshake step, const std::string& detail) override;
     std::array<AccountSlot, kMaxAccounts> accounts;
     std::array<CallSlot, kMaxCalls> calls;
     std::vector<std::unique_ptr<BuddySlot>> buddies;
@@ -165,6 +173,9 @@ public:
     void finishUnregister(UnregisterRequest* request, int err, const struct sip_msg* msg);
     std::vector<UnregisterRequest*> unregisterRequests;
     std::string routeOf(const AccountSlot& slot) const;
+    // A request of the account was answered: over a connection that is not
+    // its registration's, it registers again over that one.
+    void noteAnsweredOver(int accountId, const struct sip_msg* msg);
 
     // Calls (Calls.cpp)
     CallSlot* call(int callId);

@@ -45,6 +45,7 @@ void onPagerResponse(int err, const struct sip_msg* msg, void* arg) {
         return;
     }
     if (!err && msg && msg->scode < 200) return;
+    if (msg) impl->noteAnsweredOver(request->accountId, msg);
     impl->finishPager(request, err, msg);
 }
 

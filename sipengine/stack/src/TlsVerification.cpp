@@ -1,5 +1,6 @@
 #include "TlsVerification.h"
 
+#include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
@@ -66,7 +67,39 @@ int onVerify(int preverified, X509_STORE_CTX* store) {
     return 0;
 }
 
-void onHandshakeState(const SSL* ssl, int where, int) {
+// Why our side ended a handshake, as OpenSSL put it ("wrong version number").
+std::string ownAlertReason() {
+    const unsigned long error = ERR_peek_last_error();
+    const char* reason = error ? ERR_reason_error_string(error) : nullptr;
+    return reason ? reason : "";
+}
+
+void noteClientHandshake(const SSL* ssl, int where, int ret) {
+    TlsServerNames* names = namesOf(ssl);
+    if (!names) return;
+    const int alert = ret;
+    if (where & SSL_CB_HANDSHAKE_START) names->noteTlsHandshake(TlsHandshake::Started, {});
+    if (where & SSL_CB_HANDSHAKE_DONE) names->noteTlsHandshake(TlsHandshake::Finished, {});
+    if ((where & SSL_CB_ALERT) && SSL_in_init(ssl)) {
+        const std::string said = SSL_alert_desc_string_long(alert);
+        if (where & SSL_CB_READ) {
+            names->noteTlsHandshake(TlsHandshake::Alert, "the server ended the secure handshake (TLS alert \"" + said + "\")");
+        } else {
+            const std::string reason = ownAlertReason();
+            names->noteTlsHandshake(TlsHandshake::Alert, "the server's answer is not acceptable TLS (" +
+                                                             (reason.empty() ? said : reason) + ")");
+        }
+    }
+    // An answer that is no TLS record at all ends the handshake without an alert.
+    if ((where & SSL_CB_EXIT) && ret <= 0 && SSL_in_init(ssl) && SSL_get_error(ssl, ret) == SSL_ERROR_SSL) {
+        const std::string reason = ownAlertReason();
+        names->noteTlsHandshake(TlsHandshake::Failed, "the server's answer is not acceptable TLS (" +
+                                                          (reason.empty() ? std::string("no reason given") : reason) + ")");
+    }
+}
+
+void onHandshakeState(const SSL* ssl, int where, int ret) {
+    if (!SSL_is_server(ssl)) noteClientHandshake(ssl, where, ret);
     if (!(where & SSL_CB_HANDSHAKE_START)) return;
     SSL* connection = const_cast<SSL*>(ssl);
     if (SSL_is_server(ssl)) {

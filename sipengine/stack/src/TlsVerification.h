@@ -15,6 +15,8 @@
 
 namespace lumoro::stack {
 
+enum class TlsHandshake { Started, Alert, Failed, Finished };
+
 // Which certificate server names are accepted on this endpoint's TLS
 // connections; the verification asks at each handshake, on the stack thread.
 class TlsServerNames {
@@ -23,6 +25,10 @@ public:
     virtual std::vector<std::string> tlsServerNames() const = 0;
     // The last handshake's certificate was refused (why) or accepted (empty).
     virtual void noteTlsVerdict(const std::string& refusal) = 0;
+    // A client handshake began once its connection was open, ended in an
+    // alert (what it said, and why when we sent it), failed on our side
+    // without one (why), or finished.
+    virtual void noteTlsHandshake(TlsHandshake step, const std::string& detail) = 0;
 };
 
 // Loads the trusted CAs and turns verification on for `tls`; 0 or an errno.

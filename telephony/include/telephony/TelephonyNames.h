@@ -38,6 +38,9 @@ inline constexpr char SIPREGISTRATIONSTATE[] = "SIPREGISTRATIONSTATE";
 inline constexpr char kRegistrationRegistering[] = "registering";
 inline constexpr char kRegistrationRegistered[] = "registered";
 inline constexpr char kRegistrationUnregistered[] = "unregistered";
+// User info: "unencrypted" (1 while SIP runs in clear in place of the listed
+// TLS proxy, else 0): see phoneCallCenter::sipRunsUnencrypted. Posted on the main thread.
+inline constexpr char SIPENCRYPTIONCHANGED[] = "SIPENCRYPTIONCHANGED";
 // User info: "status" (2 delivered, 4 failed), "id", "contact", "calllid". Posted on the main thread.
 inline constexpr char ONMESSAGESTATUS[] = "ONMESSAGESTATUS";
 // User info: the members of a pushed message's JSON content (an array under "content").

@@ -201,6 +201,10 @@ public:
     // afterwards. The set-up flag stays while the engine keeps its agent.
     bool tearDownSip();
     void restartUac();
+    // True while SIP runs over a proxy in clear (TCP or UDP) because the TLS
+    // proxy the provisioning lists could not be reached; each re-registration
+    // then tries the TLS proxy again. Changes are posted as SIPENCRYPTIONCHANGED.
+    bool sipRunsUnencrypted() const;
     // 1 when the registration is healthy (answered 200 at most 900 s ago, or
     // set up with no answer yet); 0 otherwise, fetching the provisioning
     // again when no agent runs and no login is about to set one up.

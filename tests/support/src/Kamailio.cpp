@@ -1,5 +1,6 @@
 #include "testsupport/Kamailio.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -75,6 +76,8 @@ bool Kamailio::writeConfig() {
     config = replaceAll(config, "@TCP_PORT@", std::to_string(tcpPort_));
     config = replaceAll(config, "@TLS_PORT@", std::to_string(tlsPort_));
     config = replaceAll(config, "@MODULE_PATH@", modulePath().string());
+    config = replaceAll(config, "@MAX_EXPIRES@", std::to_string(options_.maxExpires));
+    config = replaceAll(config, "@MIN_EXPIRES@", std::to_string(std::min<uint32_t>(60, options_.maxExpires)));
     config = replaceAll(config, "@TLS_CONFIG@", (folder_ / "tls.cfg").string());
     config = replaceAll(config, "@CTL_SOCKET@", controlSocket().string());
     std::ofstream(folder_ / "kamailio.cfg") << config;

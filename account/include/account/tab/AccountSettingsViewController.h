@@ -29,6 +29,7 @@ namespace lumoro {
 struct AccountContext;
 class OVMenuPopover;
 class PersonalFileUpload;
+class UnencryptedSipMark;
 class VideoResolutionChoice;
 
 class AccountSettingsViewController : public OVViewController {
@@ -76,6 +77,8 @@ public:
     const std::shared_ptr<FlippedView>& defaultView() const { return defaultView_; }
     const std::shared_ptr<FlippedView>& editView() const { return editView_; }
     const std::shared_ptr<plat::TextField>& nameTextField() const { return nameTextField_; }
+    // "Not encrypted" at the top right while SIP runs in clear in place of the listed TLS proxy.
+    const std::shared_ptr<UnencryptedSipMark>& unencryptedMark() const { return unencryptedMark_; }
     const std::shared_ptr<plat::TextField>& firstNameField() const { return firstNameField_; }
     const std::shared_ptr<plat::TextField>& lastNameField() const { return lastNameField_; }
     const std::shared_ptr<plat::ImageView>& avatarImageView() const { return avatarImageView_; }
@@ -115,6 +118,7 @@ private:
     std::shared_ptr<plat::ImageView> avatarImageView_;
     std::shared_ptr<BTRImageView> linkedAvatarView_;
     std::shared_ptr<plat::TextField> nameTextField_, firstNameField_, lastNameField_;
+    std::shared_ptr<UnencryptedSipMark> unencryptedMark_;
     std::vector<std::shared_ptr<UserInfoShortButtonView>> rows_;
     std::vector<std::string> rowKeys_;
     AccountNames storedNames_;  // the stored user information's names

@@ -27,6 +27,9 @@ public:
     // 1 from an accepted preview start until its stop has completed, else 0.
     virtual int getOnvifPreviewStatus() = 0;
     virtual void stopOnvifPreview() = 0;
+    // True while SIP runs in clear in place of the TLS proxy the provisioning
+    // lists (it could not be reached); changes are posted as SIPENCRYPTIONCHANGED.
+    virtual bool sipRunsUnencrypted() const { return false; }
     // True for the far end of a remote-control session this user started and
     // for the user's own account: the only senders whose remote-control
     // messages may have this client place a call.

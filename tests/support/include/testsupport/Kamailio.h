@@ -33,6 +33,9 @@ public:
         std::string password = "secret";
         // The TLS listener's certificate and key; null: a self-signed one made at start.
         const TestCertificate* tlsCertificate = nullptr;
+        // The longest registration it grants (seconds); a short one makes
+        // clients re-register soon.
+        uint32_t maxExpires = 3600;
     };
 
     Kamailio();

@@ -83,8 +83,11 @@ struct RegistrationInfo {
     uint32_t expires = 0;    // granted expiry from the 2xx
     std::vector<std::string> contacts;  // Contact values of the 2xx
     int error = 0;           // errno from libre when no response arrived
-    // Why the TLS server's certificate was refused, when that is why no
-    // response arrived (statusCode 503); empty otherwise.
+    // Why the TLS server was refused, when that is why no response arrived
+    // (statusCode 503): its certificate, or a handshake it did not finish
+    // once it had taken the connection (an old protocol version, an answer
+    // that is not TLS); empty otherwise, and for a server that could not be
+    // reached at all.
     std::string tlsRefusal;
 };
 
