@@ -97,9 +97,26 @@ void CallViewController::queueControlEvent(int32_t type, const std::string& valu
     context_.controlEvents->push(ResponseMessage(type, value, 0));
 }
 
-void CallViewController::setBannerUpdated() {
-    if (links_.shell) links_.shell->setConnectionBannerState(4);
+// A held call is still a call: the conversation's bar keeps saying so, and
+// the agent status is the remaining call's, not "None".
+void CallViewController::followTheRemainingCall() {
+    const std::shared_ptr<CallViewController> remaining = controlledScreen();
+    setAgentStatus(remaining ? remaining->callAgentStatus() : agentStatus().NONE);
+    const int banner = !remaining ? 4 : remaining->isVideo() ? 6 : 5;
+    if (links_.shell) links_.shell->setConnectionBannerState(banner);
     else logUnsetLink("CallScreenLinks.shell", "the connection banner's update");
+}
+
+std::string CallViewController::callAgentStatus() const {
+    const ResponseAgentStatus& words = agentStatus();
+    if (mIsHold_) return words.IN_HOLD;
+    if (!mConnected_) return words.OUT_RING;
+    return mCallType_ == kIncoming ? words.IN_TALK : words.OUT_TALK;
+}
+
+std::string CallViewController::agentStatusOfTheRemainingCall() {
+    const std::shared_ptr<CallViewController> remaining = controlledScreen();
+    return remaining ? remaining->callAgentStatus() : ResponseAgentStatus::shareInstance().NONE;
 }
 
 void CallViewController::setMCallid(int32_t callId) {
@@ -371,7 +388,6 @@ void CallViewController::dismissWindow(const NotificationEvent& event) {
         NotificationCenter::defaultCenter().removeObserver(observer_->monitor.get());
         clearMeetingDefaults();
         mConnected_ = false;
-        setAgentStatus(agentStatus().NONE);
         // A call the service ended itself was reported by the service.
         if (record) queueControlEvent(ResponseMessage::kCallEnded, remote);
         mMeetingKey_.reset();
@@ -379,7 +395,7 @@ void CallViewController::dismissWindow(const NotificationEvent& event) {
     }
     telephony().stopOnvifPreview();
     engine().resetRtspCameras();
-    setBannerUpdated();
+    followTheRemainingCall();
     lingerOrFinish();
 }
 

@@ -298,6 +298,13 @@ public:
     // several calls on screen the newest whose call is up (none up: the
     // newest), so one call is ended, held or resumed; none without a call.
     static std::shared_ptr<CallViewController> controlledScreen();
+    // The agent status of this screen's call as it stands: "In_Hold" while
+    // held, "In_Talk" or "Out_Talk" once connected, "Out_Ring" before.
+    std::string callAgentStatus() const;
+    // The agent status once a call has gone or a prompt has closed: that of
+    // the call that remains (the one the control interface would take), or
+    // "None" when no call is left.
+    static std::string agentStatusOfTheRemainingCall();
     void farSideHoldChanged(const NotificationEvent& event);
     // The service held this screen's call for another call taken.
     void heldForAnotherCall(const NotificationEvent& event);
@@ -416,7 +423,8 @@ private:
     ResponseAgentStatus& agentStatus() const;
     void setAgentStatus(const std::string& status);
     void queueControlEvent(int32_t type, const std::string& value);
-    void setBannerUpdated();
+    // This screen's call has ended: the agent status and the call bar follow any call left.
+    void followTheRemainingCall();
     // The hold button's pictures and the hold line for the hold as it now stands.
     void showOwnHold();
     void showParty();
