@@ -184,7 +184,8 @@ void CallViewController::registerObservers() {
     routeControlCommands();
     screensInOrder().push_back(weak);
     onBus(observer_->bus, "httpServerSetMicVolume", &CallViewController::setMicVolume);
-    onBus(observer_->bus, "httpServerTransferCall", &CallViewController::transferCallUser);
+    onBus(observer_->bus, CALL_TRANSFER_ASKED, &CallViewController::transferAsked);
+    onBus(observer_->bus, CALL_TRANSFER_PROGRESS, &CallViewController::transferProgress);
     onBus(observer_->bus, "httpServerMuteOrUnmute", &CallViewController::doMuteOrUnmute);
 
     // The default centre delivers on the posting thread: the handlers hop to the main queue themselves.
@@ -214,6 +215,12 @@ void CallViewController::routeControlCommands() {
         });
         Notification::addObserver(router, "httpServerHold", [](const NotificationEvent&) {
             if (auto screen = controlledScreen()) screen->holdStatus();
+        });
+        Notification::addObserver(router, "httpServerTransferCall", [](const NotificationEvent& event) {
+            const plat::Value info = valueOf(event.userInfo);
+            const std::string requestId = memberText(info, "transferId").value_or("");
+            if (auto screen = controlledScreen()) screen->transferCall(memberText(info, "transferNum"), requestId);
+            else tellTransferRequest(requestId, false, true, 0, "No call");
         });
         return true;
     }();
@@ -330,6 +337,7 @@ void CallViewController::setOwnVideoLabel() {
 
 void CallViewController::changeCallStatus(const NotificationEvent& event) {
     CallRecordPtr record = recordOf(event);
+    followTransferTarget(record, true);
     if (!record || !isOwnCall(record->callId())) return;
     // The first answer starts the clock; later confirmations (a leg, a
     // renewed offer) leave it running.
@@ -348,6 +356,7 @@ void CallViewController::changeCallStatus(const NotificationEvent& event) {
 
 void CallViewController::dismissWindow(const NotificationEvent& event) {
     CallRecordPtr record = recordOf(event);
+    followTransferTarget(record, false);
     std::set<int32_t> ended;
     if (record) {
         const int32_t callId = record->callId();

@@ -711,12 +711,16 @@ void Endpoint::Impl::onRefer(struct sip* sip, const struct sip_msg* msg, void* a
         return;
     }
     AccountSlot* acc = impl->account(slot->accountId);
+    if (!acc) {
+        (void)sip_treply(nullptr, sip, msg, 481, "Call/Transaction Does Not Exist");
+        return;
+    }
     struct sipevent_event event;
     struct pl name;
     pl_set_str(&name, "refer");
     (void)sipevent_event_decode(&event, &name);
     int err = sipevent_accept(&slot->referNot, impl->eventSock, msg, sipsess_dialog(slot->sess), &event, 202,
-                              "Accepted", 60, 60, 60, acc ? acc->contactUser.c_str() : "", "message/sipfrag",
+                              "Accepted", 60, 60, 60, acc->contactUser.c_str(), "message/sipfrag",
                               &Credentials::authHandler, acc->credentials, true, &Impl::onReferNotifierClose, slot, nullptr);
     if (err) {
         LUM_LOG_WARN("cannot accept REFER: %s", strerror(err));
