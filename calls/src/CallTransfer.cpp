@@ -93,6 +93,7 @@ void CallViewController::transferProgress(const NotificationEvent& event) {
 void CallViewController::showTransferFailure() {
     transferNotice_ = localized("Call.TransferFailed");
     showHoldState();
+    LUM_LOG_INFO("the call window with %s says \"%s\"", mCallPhone_.c_str(), transferNotice_.c_str());
 }
 
 void CallViewController::transferAsked(const NotificationEvent& event) {

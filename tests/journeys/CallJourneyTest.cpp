@@ -8,6 +8,7 @@
 // the window manager.
 
 #include <algorithm>
+#include <future>
 
 #include <gtest/gtest.h>
 
@@ -367,6 +368,91 @@ TEST_F(CallJourneyTest, AnsweringASecondCallHoldsTheFirstAndTheTwoWindowsSwap) {
     EXPECT_EQ(count(carol, "disconnected"), carolsEnds) << "the hang-up ended the held call too\n" << carol.log();
     testsupport::runCommand(hangUp);
     EXPECT_TRUE(waitFor([&] { return callWindowsOf(alice).empty(); }, 20)) << alice.log();
+    EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
+    EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
+    EXPECT_EQ(carol.stop(SIGTERM), 0) << carol.log();
+}
+
+// F13 with a CRM's blind transfer: during alice's call with bob her CRM
+// asks "/transfer" first to a number nobody has: the reply says the
+// transfer failed, the call with bob stays and her window says so; then to
+// carol: bob's client calls carol, her prompt rings and she answers, bob
+// and carol talk, alice's call ends and the reply says it succeeded. The
+// agent status follows what happened: "Out_Talk" through the failure, then
+// "None".
+TEST_F(CallJourneyTest, ACrmsBlindTransferHandsTheCallToTheTargetOrLeavesItWhenTheTargetFails) {
+    TwoClients both;
+    ASSERT_NO_FATAL_FAILURE(aliceCallsBobWhoAnswers(both, 1, kPromptAnswerX));
+    AppRun &alice = *both.alice, &bob = *both.bob;
+    const auto carolHome = homeFor();
+    AppRun carol(LUMORO_APP_PATH, {}, *carolHome, x.display());
+    ASSERT_NO_FATAL_FAILURE(signIn(carol, kCarol));
+    ASSERT_TRUE(carol.waitForLog(kDirectoryLoaded, 20)) << carol.log();
+    const int control = alice.controlPort();
+    ASSERT_GT(control, 0) << alice.log();
+    // The control interface's replies are UTF-16 text; a transfer's waits for its outcome.
+    const auto controlGet = [control](const std::string& path) {
+        return testsupport::runCommand("curl -s -m 60 'http://127.0.0.1:" + std::to_string(control) + path +
+                                       "' | iconv -f UTF-16 -t UTF-8")
+            .output;
+    };
+    EXPECT_NE(controlGet("/agentStatus?").find("Out_Talk"), std::string::npos);
+
+    // Nobody has 5550199: the far side's call to it fails, and so does the transfer.
+    const std::string refused = controlGet("/transfer?transferNum=5550199");
+    EXPECT_NE(refused.find(R"("header":301,"value":"Transfer failed: 404)"), std::string::npos) << refused << alice.log();
+    EXPECT_TRUE(bob.waitForLog("the transfer's call", 5)) << bob.log();
+    EXPECT_EQ(callWindowsOf(alice).size(), 1u) << "alice's call with bob went";
+    EXPECT_TRUE(waitFor([&] { return callWindowsOf(bob).size() == 1; }, 10)) << "bob's calls\n" << bob.log();
+    EXPECT_EQ(bob.log().find("Connection confirmed with remote number5550199"), std::string::npos);
+    EXPECT_TRUE(alice.waitForLog("the transfer of the call with " + kBob.phone + " failed", 5)) << alice.log();
+    EXPECT_TRUE(alice.waitForLog("the call window with " + kBob.phone + " says \"Transfer failed\"", 5)) << alice.log();
+    dismissAlert("Call failed");  // bob's client tells him its call to 5550199 failed
+    // Alice's call window, brought to the front and clicked, says so on its
+    // hold line (right of the buttons, near the top, empty while nothing is held).
+    ASSERT_EQ(callWindowsOf(alice).size(), 1u);
+    const std::string aliceCall = callWindowsOf(alice).front().first;
+    std::optional<std::array<int, 4>> expanded;
+    ASSERT_TRUE(waitFor([&] {
+        raiseWindow(aliceCall);
+        const auto at = testsupport::windowGeometryOf(x.display(), aliceCall);
+        if (!at) return false;
+        clickAt((*at)[0] + kCallWindowWidth / 2, (*at)[1] + 11);
+        return waitFor([&] {
+            expanded = testsupport::windowGeometryOf(x.display(), aliceCall);
+            return expanded && (*expanded)[3] >= 140;
+        }, 3);
+    }, 20)) << alice.log();
+    const ScreenRect holdLine{(*expanded)[0] + 320, (*expanded)[1] + 12, 170, 26};
+    EXPECT_TRUE(waitFor([&] {
+        const auto shot = shoot("journey-transfer-failed.png");
+        return shot && shot->inkPixels(holdLine, 2) > 20;
+    }, 10)) << "alice's call window does not say the transfer failed";
+    EXPECT_NE(controlGet("/agentStatus?").find("Out_Talk"), std::string::npos) << "the status as the call stands";
+
+    // To carol: her prompt rings while the CRM waits; she answers.
+    auto transferred = std::async(std::launch::async, [&] { return controlGet("/transfer?transferNum=" + kCarol.phone); });
+    std::string carolsPrompt;
+    ASSERT_TRUE(waitFor([&] { return !(carolsPrompt = promptOf(carol)).empty(); }, 30)) << bob.log() << carol.log();
+    x.screenshot(shots() + "/journey-transfer-target-rings.png");
+    const auto promptAt = testsupport::windowGeometryOf(x.display(), carolsPrompt);
+    ASSERT_TRUE(promptAt);
+    clickAt((*promptAt)[0] + kPromptAnswerX, (*promptAt)[1] + kPromptAnswerY);
+    EXPECT_TRUE(waitFor([&] { return count(bob, "Connection confirmed with remote number" + kCarol.phone) > 0; }, 20))
+        << bob.log() << carol.log();
+    EXPECT_TRUE(waitFor([&] { return callWindowsOf(alice).empty(); }, 20)) << "alice's call stayed\n" << alice.log();
+    ASSERT_EQ(transferred.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    const std::string done = transferred.get();
+    EXPECT_NE(done.find(R"({"header":300,"value":"Success","code":0})"), std::string::npos) << done << alice.log();
+    // Bob and carol talk on: each has one call window, bob's naming carol.
+    EXPECT_EQ(callWindowsOf(bob).size(), 1u);
+    EXPECT_EQ(callWindowsOf(carol).size(), 1u);
+    EXPECT_TRUE(bob.waitForLog("the call window with " + kCarol.phone + " names its party", 5)) << bob.log();
+    x.screenshot(shots() + "/journey-transfer-done.png");
+    EXPECT_NE(controlGet("/agentStatus?").find("None"), std::string::npos);
+
+    testsupport::runCommand("curl -s 'http://127.0.0.1:" + std::to_string(bob.controlPort()) + "/hangup?'");
+    EXPECT_TRUE(waitFor([&] { return callWindowsOf(carol).empty(); }, 20)) << carol.log();
     EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
     EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
     EXPECT_EQ(carol.stop(SIGTERM), 0) << carol.log();
