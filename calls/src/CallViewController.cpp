@@ -102,7 +102,7 @@ void CallViewController::queueControlEvent(int32_t type, const std::string& valu
 void CallViewController::followTheRemainingCall() {
     const std::shared_ptr<CallViewController> remaining = controlledScreen();
     setAgentStatus(remaining ? remaining->callAgentStatus() : agentStatus().NONE);
-    const int banner = !remaining ? 4 : remaining->isVideo() ? 6 : 5;
+    const int banner = !remaining ? 4 : remaining->mHasIncomingVideo() ? 6 : 5;
     if (links_.shell) links_.shell->setConnectionBannerState(banner);
     else logUnsetLink("CallScreenLinks.shell", "the connection banner's update");
 }

@@ -373,6 +373,95 @@ TEST_F(CallJourneyTest, AnsweringASecondCallHoldsTheFirstAndTheTwoWindowsSwap) {
     EXPECT_EQ(carol.stop(SIGTERM), 0) << carol.log();
 }
 
+// F13 with a second call that ends first: alice talks to bob (from his
+// conversation, whose bar says she is in a voice chat), answers carol, which
+// holds bob, and carol's call ends. Bob's held call is still a call: her
+// CRM reads "In_Hold" and his conversation's red bar stays; resumed from
+// his strip's hold button, she reads "Out_Talk"; only the last call's end
+// leaves "None".
+TEST_F(CallJourneyTest, AHeldCallStaysACallWhenTheSecondCallEnds) {
+    TwoClients both;
+    ASSERT_NO_FATAL_FAILURE(aliceCallsBobWhoAnswers(both, 1, kPromptAnswerX));
+    AppRun &alice = *both.alice, &bob = *both.bob;
+    const int control = alice.controlPort();
+    ASSERT_GT(control, 0) << alice.log();
+    const auto controlGet = [control](const std::string& path) {
+        return testsupport::runCommand("curl -s 'http://127.0.0.1:" + std::to_string(control) + path +
+                                       "' | iconv -f UTF-16 -t UTF-8")
+            .output;
+    };
+    const auto controlSays = [&](const std::string& status) {
+        return waitFor([&] { return controlGet("/agentStatus?").find("\"" + status + "\"") != std::string::npos; }, 10);
+    };
+    // Alice's main window, in front, shows bob's conversation with its red bar (the in-call text on red).
+    const auto aliceShowsTheCallBar = [&](const std::string& shot) {
+        const std::string main = mainWindowIdOf(alice);
+        return waitFor([&] {
+            raiseWindow(main);
+            const auto window = testsupport::windowGeometryOf(x.display(), main);
+            const auto pixels = shoot(shot);
+            if (!window || !pixels) return false;
+            for (const auto& box : pixels->boxesOf(255, 0, 0, 100, 10))
+                if (box.x >= (*window)[0] && box.y >= (*window)[1] && box.x + box.width <= (*window)[0] + (*window)[2] &&
+                    box.y + box.height <= (*window)[1] + (*window)[3])
+                    return true;
+            return false;
+        }, 15);
+    };
+    EXPECT_TRUE(controlSays("Out_Talk")) << controlGet("/agentStatus?");
+    EXPECT_TRUE(aliceShowsTheCallBar("journey-held-call-bar-first.png")) << alice.log();
+
+    const auto carolHome = homeFor();
+    AppRun carol(LUMORO_APP_PATH, {}, *carolHome, x.display());
+    ASSERT_NO_FATAL_FAILURE(signIn(carol, kCarol));
+    ASSERT_TRUE(carol.waitForLog(kDirectoryLoaded, 20)) << carol.log();
+    ASSERT_NO_FATAL_FAILURE(carolDials(carol, kAlice.phone));
+    std::string carolsPrompt;
+    ASSERT_TRUE(waitFor([&] { return !(carolsPrompt = promptOf(alice)).empty(); }, 30)) << alice.log() << carol.log();
+    const auto promptAt = testsupport::windowGeometryOf(x.display(), carolsPrompt);
+    ASSERT_TRUE(promptAt);
+    const size_t holds = count(bob, "held by the other side");
+    clickAt((*promptAt)[0] + kPromptAnswerX, (*promptAt)[1] + kPromptAnswerY);
+    ASSERT_TRUE(waitFor([&] { return count(alice, "Connection confirmed with remote number" + kCarol.phone) > 0; }, 20))
+        << alice.log() << carol.log();
+    ASSERT_TRUE(waitFor([&] { return count(bob, "held by the other side") > holds; }, 20)) << bob.log();
+    EXPECT_TRUE(controlSays("In_Talk")) << controlGet("/agentStatus?");
+
+    // Carol's call, the one that is up, ends: bob's, held, is what remains.
+    ASSERT_NE(controlGet("/hangup?"), "");
+    ASSERT_TRUE(waitFor([&] { return callWindowsOf(alice).size() == 1; }, 20)) << alice.log();
+    ASSERT_TRUE(waitFor([&] { return callWindowsOf(carol).empty(); }, 20)) << carol.log();
+    EXPECT_TRUE(controlSays("In_Hold")) << controlGet("/agentStatus?");
+    EXPECT_TRUE(aliceShowsTheCallBar("journey-held-call-bar-after-the-second.png")) << "the bar went with carol's call\n"
+                                                                                  << alice.log();
+
+    // Bob's strip, clicked, expands; its hold button resumes him.
+    const std::string bobsWindow = callWindowsOf(alice).front().first;
+    const size_t resumes = count(bob, "taken off hold by the other side");
+    std::optional<std::array<int, 4>> expanded;
+    ASSERT_TRUE(waitFor([&] {
+        raiseWindow(bobsWindow);
+        const auto at = testsupport::windowGeometryOf(x.display(), bobsWindow);
+        if (!at) return false;
+        clickAt((*at)[0] + kCallWindowWidth / 2, (*at)[1] + 11);
+        return waitFor([&] {
+            expanded = testsupport::windowGeometryOf(x.display(), bobsWindow);
+            return expanded && (*expanded)[3] >= 140;
+        }, 3);
+    }, 20)) << alice.log();
+    clickAt((*expanded)[0] + kHoldButton.first, (*expanded)[1] + kHoldButton.second);
+    EXPECT_TRUE(waitFor([&] { return count(bob, "taken off hold by the other side") > resumes; }, 20)) << bob.log();
+    EXPECT_TRUE(controlSays("Out_Talk")) << controlGet("/agentStatus?");
+    x.screenshot(shots() + "/journey-held-call-resumed.png");
+
+    ASSERT_NE(controlGet("/hangup?"), "");
+    EXPECT_TRUE(waitFor([&] { return callWindowsOf(alice).empty(); }, 20)) << alice.log();
+    EXPECT_TRUE(controlSays("None")) << controlGet("/agentStatus?");
+    EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
+    EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
+    EXPECT_EQ(carol.stop(SIGTERM), 0) << carol.log();
+}
+
 // F13 with a CRM's blind transfer: during alice's call with bob her CRM
 // asks "/transfer" first to a number nobody has: the reply says the
 // transfer failed, the call with bob stays and her window says so; then to
