@@ -241,7 +241,14 @@ TEST_F(CallJourneyTest, SigningInAfterAGuestJoinTheServiceRefusedOpensTheMainWin
         xdotool("type --delay 60 '812345678'");
         clickInWindow(*login, left + kLoginJoinButton.first, top + kLoginJoinButton.second);
         ASSERT_TRUE(waitFor([&] { return count(alice, "meeting no available.") > refusals; }, 20)) << alice.log();
-        if (round == 1) x.screenshot(shots() + "/journey-guest-join-refused.png");
+        // The login window says so, on its line between the key and the join button.
+        const ScreenRect refusalLine{(*login)[0] + left + 60, (*login)[1] + top + 216, 380, 18};
+        EXPECT_TRUE(waitFor([&] {
+            const auto shot = shoot("journey-guest-join-refused.png");
+            return shot && shot->inkPixels(refusalLine) > 40;
+        }, 10)) << "the login window does not say the meeting is not running\n" << alice.log();
+        EXPECT_TRUE(alice.waitForLog("the login window says the meeting cannot be joined: This meeting is not running now.", 5))
+            << alice.log();
         clickInWindow(*login, left + kLoginModeButton.first, top + kLoginModeButton.second);  // "back"
         xdotool("key Tab");
         xdotool("type --delay 60 '" + kAlice.password + "'");
