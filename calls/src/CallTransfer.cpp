@@ -26,10 +26,9 @@ using namespace callscreen;
 
 namespace {
 
-constexpr int32_t kTransferAnswered = 200;
-// The target's call could not be placed, or ended without a status of its own.
-constexpr int32_t kTargetUnavailable = 503;
-constexpr int32_t kTargetGone = 487;
+// What the transferor is told of the target's call: answered, ended
+// without a status of its own, or not placed at all.
+enum TargetOutcome : int32_t { kTransferAnswered = 200, kTargetGone = 487, kTargetUnavailable = 503 };
 
 int32_t intMember(const plat::Value& info, const char* key, int32_t fallback) {
     const auto found = info.find(key);

@@ -100,8 +100,8 @@ protected:
     }
     // Alice's and bob's clients on the journey's screen.
     struct TwoClients {
-        std::unique_ptr<Home> bobHome, aliceHome;
-        std::optional<AppRun> bob, alice;
+        std::unique_ptr<Home> bobHome, aliceHome, carolHome;
+        std::optional<AppRun> bob, alice, carol;
     };
     // Bob starts and signs in, then alice (one login window at a time takes the typing).
     void signInBobThenAlice(TwoClients& both) {
@@ -209,6 +209,47 @@ protected:
     }
     // The hold button of an expanded call window, from its top left.
     static constexpr std::pair<int, int> kHoldButton{280, 80};
+
+    // Alice talks to bob (called from his conversation), and carol signs in beside them.
+    void aliceTalksToBobAndCarolSignsIn(TwoClients& all) {
+        ASSERT_NO_FATAL_FAILURE(aliceCallsBobWhoAnswers(all, 1, kPromptAnswerX));
+        ASSERT_NO_FATAL_FAILURE(carolSignsIn(all));
+    }
+    // Alice quits with Ctrl+Q, bob and carol are stopped: each ends with 0.
+    void allThreeEnd(TwoClients& all) {
+        EXPECT_EQ(quitWithCtrlQ(*all.alice), 0) << all.alice->log();
+        EXPECT_EQ(all.bob->stop(SIGTERM), 0) << all.bob->log();
+        EXPECT_EQ(all.carol->stop(SIGTERM), 0) << all.carol->log();
+    }
+    // Carol starts and signs in beside alice and bob.
+    void carolSignsIn(TwoClients& both) {
+        both.carolHome = homeFor();
+        both.carol.emplace(LUMORO_APP_PATH, std::vector<std::string>{}, *both.carolHome, x.display());
+        ASSERT_NO_FATAL_FAILURE(signIn(*both.carol, kCarol));
+        ASSERT_TRUE(both.carol->waitForLog(kDirectoryLoaded, 20)) << both.carol->log();
+    }
+    // A control request to the run's interface: its reply as text (the interface answers UTF-16).
+    static std::string controlReply(const AppRun& app, const std::string& path) {
+        return testsupport::runCommand("curl -s -m 60 'http://127.0.0.1:" + std::to_string(app.controlPort()) + path +
+                                       "' | iconv -f UTF-16 -t UTF-8")
+            .output;
+    }
+    // Brings a call window to the front and clicks its strip until it is
+    // expanded; its geometry then, none when it never expanded.
+    std::optional<std::array<int, 4>> expandByItsStrip(const std::string& id) const {
+        std::optional<std::array<int, 4>> expanded;
+        waitFor([&] {
+            raiseWindow(id);
+            const auto at = testsupport::windowGeometryOf(x.display(), id);
+            if (!at) return false;
+            clickAt((*at)[0] + kCallWindowWidth / 2, (*at)[1] + 11);
+            return waitFor([&] {
+                expanded = testsupport::windowGeometryOf(x.display(), id);
+                return expanded && (*expanded)[3] >= 140;
+            }, 3);
+        }, 20);
+        return expanded && (*expanded)[3] >= 140 ? expanded : std::nullopt;
+    }
 };
 
 // Whether two windows' areas share a point, their title bars (above them) counted.
@@ -305,12 +346,8 @@ TEST_F(CallJourneyTest, AVoiceCallRingsAboveTheCallersWindowAndItsHoldShowsOnBot
 // carol held.
 TEST_F(CallJourneyTest, AnsweringASecondCallHoldsTheFirstAndTheTwoWindowsSwap) {
     TwoClients both;
-    ASSERT_NO_FATAL_FAILURE(aliceCallsBobWhoAnswers(both, 1, kPromptAnswerX));
-    AppRun &alice = *both.alice, &bob = *both.bob;
-    const auto carolHome = homeFor();
-    AppRun carol(LUMORO_APP_PATH, {}, *carolHome, x.display());
-    ASSERT_NO_FATAL_FAILURE(signIn(carol, kCarol));
-    ASSERT_TRUE(carol.waitForLog(kDirectoryLoaded, 20)) << carol.log();
+    ASSERT_NO_FATAL_FAILURE(aliceTalksToBobAndCarolSignsIn(both));
+    AppRun &alice = *both.alice, &bob = *both.bob, &carol = *both.carol;
 
     ASSERT_NO_FATAL_FAILURE(carolDials(carol, kAlice.phone));
     std::string carolsPrompt;
@@ -348,15 +385,8 @@ TEST_F(CallJourneyTest, AnsweringASecondCallHoldsTheFirstAndTheTwoWindowsSwap) {
     const size_t carolsHolds = count(carol, "held by the other side");
     // Bob's own call window shares the top spot on this one screen (another
     // program's): alice's strip is brought to the front first, as from the task bar.
-    std::optional<std::array<int, 4>> expanded;
-    ASSERT_TRUE(waitFor([&] {
-        raiseWindow(stripId);
-        clickAt(strip->second[0] + kCallWindowWidth / 2, strip->second[1] + 11);
-        return waitFor([&] {
-            expanded = testsupport::windowGeometryOf(x.display(), stripId);
-            return expanded && (*expanded)[3] >= 140;
-        }, 3);
-    }, 20)) << alice.log();
+    const auto expanded = expandByItsStrip(stripId);
+    ASSERT_TRUE(expanded) << alice.log();
     clickAt((*expanded)[0] + kHoldButton.first, (*expanded)[1] + kHoldButton.second);
     EXPECT_TRUE(waitFor([&] { return count(bob, "taken off hold by the other side") > resumes; }, 20)) << bob.log();
     EXPECT_TRUE(waitFor([&] { return count(carol, "held by the other side") > carolsHolds; }, 20)) << carol.log();
@@ -375,9 +405,7 @@ TEST_F(CallJourneyTest, AnsweringASecondCallHoldsTheFirstAndTheTwoWindowsSwap) {
     EXPECT_EQ(count(carol, "disconnected"), carolsEnds) << "the hang-up ended the held call too\n" << carol.log();
     testsupport::runCommand(hangUp);
     EXPECT_TRUE(waitFor([&] { return callWindowsOf(alice).empty(); }, 20)) << alice.log();
-    EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
-    EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
-    EXPECT_EQ(carol.stop(SIGTERM), 0) << carol.log();
+    allThreeEnd(both);
 }
 
 // F13 with a second call that ends first: alice talks to bob (from his
@@ -390,13 +418,8 @@ TEST_F(CallJourneyTest, AHeldCallStaysACallWhenTheSecondCallEnds) {
     TwoClients both;
     ASSERT_NO_FATAL_FAILURE(aliceCallsBobWhoAnswers(both, 1, kPromptAnswerX));
     AppRun &alice = *both.alice, &bob = *both.bob;
-    const int control = alice.controlPort();
-    ASSERT_GT(control, 0) << alice.log();
-    const auto controlGet = [control](const std::string& path) {
-        return testsupport::runCommand("curl -s 'http://127.0.0.1:" + std::to_string(control) + path +
-                                       "' | iconv -f UTF-16 -t UTF-8")
-            .output;
-    };
+    ASSERT_GT(alice.controlPort(), 0) << alice.log();
+    const auto controlGet = [&](const std::string& path) { return controlReply(alice, path); };
     const auto controlSays = [&](const std::string& status) {
         return waitFor([&] { return controlGet("/agentStatus?").find("\"" + status + "\"") != std::string::npos; }, 10);
     };
@@ -418,10 +441,8 @@ TEST_F(CallJourneyTest, AHeldCallStaysACallWhenTheSecondCallEnds) {
     EXPECT_TRUE(controlSays("Out_Talk")) << controlGet("/agentStatus?");
     EXPECT_TRUE(aliceShowsTheCallBar("journey-held-call-bar-first.png")) << alice.log();
 
-    const auto carolHome = homeFor();
-    AppRun carol(LUMORO_APP_PATH, {}, *carolHome, x.display());
-    ASSERT_NO_FATAL_FAILURE(signIn(carol, kCarol));
-    ASSERT_TRUE(carol.waitForLog(kDirectoryLoaded, 20)) << carol.log();
+    ASSERT_NO_FATAL_FAILURE(carolSignsIn(both));
+    AppRun& carol = *both.carol;
     ASSERT_NO_FATAL_FAILURE(carolDials(carol, kAlice.phone));
     std::string carolsPrompt;
     ASSERT_TRUE(waitFor([&] { return !(carolsPrompt = promptOf(alice)).empty(); }, 30)) << alice.log() << carol.log();
@@ -443,19 +464,9 @@ TEST_F(CallJourneyTest, AHeldCallStaysACallWhenTheSecondCallEnds) {
                                                                                   << alice.log();
 
     // Bob's strip, clicked, expands; its hold button resumes him.
-    const std::string bobsWindow = callWindowsOf(alice).front().first;
     const size_t resumes = count(bob, "taken off hold by the other side");
-    std::optional<std::array<int, 4>> expanded;
-    ASSERT_TRUE(waitFor([&] {
-        raiseWindow(bobsWindow);
-        const auto at = testsupport::windowGeometryOf(x.display(), bobsWindow);
-        if (!at) return false;
-        clickAt((*at)[0] + kCallWindowWidth / 2, (*at)[1] + 11);
-        return waitFor([&] {
-            expanded = testsupport::windowGeometryOf(x.display(), bobsWindow);
-            return expanded && (*expanded)[3] >= 140;
-        }, 3);
-    }, 20)) << alice.log();
+    const auto expanded = expandByItsStrip(callWindowsOf(alice).front().first);
+    ASSERT_TRUE(expanded) << alice.log();
     clickAt((*expanded)[0] + kHoldButton.first, (*expanded)[1] + kHoldButton.second);
     EXPECT_TRUE(waitFor([&] { return count(bob, "taken off hold by the other side") > resumes; }, 20)) << bob.log();
     EXPECT_TRUE(controlSays("Out_Talk")) << controlGet("/agentStatus?");
@@ -464,9 +475,7 @@ TEST_F(CallJourneyTest, AHeldCallStaysACallWhenTheSecondCallEnds) {
     ASSERT_NE(controlGet("/hangup?"), "");
     EXPECT_TRUE(waitFor([&] { return callWindowsOf(alice).empty(); }, 20)) << alice.log();
     EXPECT_TRUE(controlSays("None")) << controlGet("/agentStatus?");
-    EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
-    EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
-    EXPECT_EQ(carol.stop(SIGTERM), 0) << carol.log();
+    allThreeEnd(both);
 }
 
 // F13 with a CRM's blind transfer: during alice's call with bob her CRM
@@ -478,20 +487,11 @@ TEST_F(CallJourneyTest, AHeldCallStaysACallWhenTheSecondCallEnds) {
 // "None".
 TEST_F(CallJourneyTest, ACrmsBlindTransferHandsTheCallToTheTargetOrLeavesItWhenTheTargetFails) {
     TwoClients both;
-    ASSERT_NO_FATAL_FAILURE(aliceCallsBobWhoAnswers(both, 1, kPromptAnswerX));
-    AppRun &alice = *both.alice, &bob = *both.bob;
-    const auto carolHome = homeFor();
-    AppRun carol(LUMORO_APP_PATH, {}, *carolHome, x.display());
-    ASSERT_NO_FATAL_FAILURE(signIn(carol, kCarol));
-    ASSERT_TRUE(carol.waitForLog(kDirectoryLoaded, 20)) << carol.log();
-    const int control = alice.controlPort();
-    ASSERT_GT(control, 0) << alice.log();
-    // The control interface's replies are UTF-16 text; a transfer's waits for its outcome.
-    const auto controlGet = [control](const std::string& path) {
-        return testsupport::runCommand("curl -s -m 60 'http://127.0.0.1:" + std::to_string(control) + path +
-                                       "' | iconv -f UTF-16 -t UTF-8")
-            .output;
-    };
+    ASSERT_NO_FATAL_FAILURE(aliceTalksToBobAndCarolSignsIn(both));
+    AppRun &alice = *both.alice, &bob = *both.bob, &carol = *both.carol;
+    ASSERT_GT(alice.controlPort(), 0) << alice.log();
+    // A transfer's reply waits for its outcome.
+    const auto controlGet = [&](const std::string& path) { return controlReply(alice, path); };
     EXPECT_NE(controlGet("/agentStatus?").find("Out_Talk"), std::string::npos);
 
     // Nobody has 5550199: the far side's call to it fails, and so does the transfer.
@@ -507,18 +507,8 @@ TEST_F(CallJourneyTest, ACrmsBlindTransferHandsTheCallToTheTargetOrLeavesItWhenT
     // Alice's call window, brought to the front and clicked, says so on its
     // hold line (right of the buttons, near the top, empty while nothing is held).
     ASSERT_EQ(callWindowsOf(alice).size(), 1u);
-    const std::string aliceCall = callWindowsOf(alice).front().first;
-    std::optional<std::array<int, 4>> expanded;
-    ASSERT_TRUE(waitFor([&] {
-        raiseWindow(aliceCall);
-        const auto at = testsupport::windowGeometryOf(x.display(), aliceCall);
-        if (!at) return false;
-        clickAt((*at)[0] + kCallWindowWidth / 2, (*at)[1] + 11);
-        return waitFor([&] {
-            expanded = testsupport::windowGeometryOf(x.display(), aliceCall);
-            return expanded && (*expanded)[3] >= 140;
-        }, 3);
-    }, 20)) << alice.log();
+    const auto expanded = expandByItsStrip(callWindowsOf(alice).front().first);
+    ASSERT_TRUE(expanded) << alice.log();
     const ScreenRect holdLine{(*expanded)[0] + 320, (*expanded)[1] + 12, 170, 26};
     EXPECT_TRUE(waitFor([&] {
         const auto shot = shoot("journey-transfer-failed.png");
@@ -546,12 +536,13 @@ TEST_F(CallJourneyTest, ACrmsBlindTransferHandsTheCallToTheTargetOrLeavesItWhenT
     EXPECT_TRUE(bob.waitForLog("the call window with " + kCarol.phone + " names its party", 5)) << bob.log();
     x.screenshot(shots() + "/journey-transfer-done.png");
     EXPECT_NE(controlGet("/agentStatus?").find("None"), std::string::npos);
+    // Bob's status is that of his call to carol, which he placed.
+    const std::string bobsStatus = controlReply(bob, "/agentStatus?");
+    EXPECT_NE(bobsStatus.find("Out_Talk"), std::string::npos) << bobsStatus;
 
     testsupport::runCommand("curl -s 'http://127.0.0.1:" + std::to_string(bob.controlPort()) + "/hangup?'");
     EXPECT_TRUE(waitFor([&] { return callWindowsOf(carol).empty(); }, 20)) << carol.log();
-    EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
-    EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
-    EXPECT_EQ(carol.stop(SIGTERM), 0) << carol.log();
+    allThreeEnd(both);
 }
 
 // F13, the windows' order: while bob's phone rings and during the call, a
