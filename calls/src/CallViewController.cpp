@@ -342,14 +342,12 @@ void CallViewController::changeCallStatus(const NotificationEvent& event) {
     // The first answer starts the clock; later confirmations (a leg, a
     // renewed offer) leave it running.
     if (!mConnected_ && !closed_) StartTimer();
-    if (mCallType_ == kIncoming) {
-        mIsInCall_ = false;
-        setAgentStatus(agentStatus().IN_TALK);
-    } else {
-        mIsInCall_ = true;
-        setAgentStatus(agentStatus().OUT_TALK);
-    }
+    mIsInCall_ = mCallType_ != kIncoming;
     mConnected_ = true;
+    // A renewed offer confirms a held call too (its hold, another call's
+    // answer): the status is that of the call the control interface takes.
+    const std::shared_ptr<CallViewController> controlled = controlledScreen();
+    setAgentStatus(controlled ? controlled->callAgentStatus() : callAgentStatus());
     queueControlEvent(ResponseMessage::kCallConnected, record->text(CallRecord::kRemotePhone));
     if (context_.store) context_.store->setIsVideoCalling(true);
 }

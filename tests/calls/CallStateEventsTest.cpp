@@ -162,6 +162,9 @@ TEST_F(CallStateEventsTest, TheStatusAndTheCallBarFollowTheCallThatRemains) {
     postRecord(lumoro::CALL_HELD_FOR_ANOTHER, listedCall(*center, 4, "bob"));
     ASSERT_TRUE(bob->mIsHold());
     EXPECT_EQ(status(), "In_Talk");
+    // The hold's renewed offer confirms bob's call again: carol's call is still the one that is up.
+    postStateChange(lumoro::CALL_STATE_CONFIRMED, 4, "bob");
+    EXPECT_EQ(status(), "In_Talk");
 
     shell->states.clear();
     postStateChange(lumoro::CALL_STATE_DISCONNECTED, 5, "carol");
