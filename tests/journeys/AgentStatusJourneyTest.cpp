@@ -77,12 +77,28 @@ protected:
         return waitFor([&] { return controlStatus(app).find(status) != std::string::npos; }, 15);
     }
     // Log Out from the application menu (the entry above Quit), then the
-    // password again in the login window, which keeps the user.
-    void logOutAndSignInAgain(AppRun& app) {
+    // password again in the login window, which keeps the user, and Return
+    // or (`byClick`) a click on the login button.
+    void logOutAndSignInAgain(AppRun& app, bool byClick) {
         ASSERT_NO_FATAL_FAILURE(logOut(app));
         ASSERT_TRUE(waitFor([&] { return org.organisation->agentStatusOf(kAlice.phone) == "Logged Out"; }, 10));
-        ASSERT_NO_FATAL_FAILURE(signInAgain(app, kAlice));
+        if (!byClick) {
+            ASSERT_NO_FATAL_FAILURE(signInAgain(app, kAlice));
+            return;
+        }
+        const size_t mainShown = testsupport::occurrences(app.log(), "main window shown");
+        ASSERT_TRUE(waitForKeyboardFocus()) << app.log();
+        const auto login = windowGeometry();
+        ASSERT_TRUE(login);
+        xdotool("key Tab");
+        xdotool("type --delay 40 '" + kAlice.password + "'");
+        clickInWindow(*login, ((*login)[2] - kLoginPanelWidth) / 2 + kLoginButton.first,
+                      ((*login)[3] - kLoginPanelHeight) / 2 + kLoginButton.second);
+        ASSERT_TRUE(waitFor([&] { return testsupport::occurrences(app.log(), "main window shown") > mainShown; }, 30))
+            << app.log();
     }
+    // The login window's login button, from its panel's top left.
+    static constexpr std::pair<int, int> kLoginButton{250, 255};
 };
 
 TEST_F(AgentStatusJourneyTest, OnBreakIsKeptAsTheServiceKeepsItAndTheToolbarStaysWhole) {
@@ -107,13 +123,14 @@ TEST_F(AgentStatusJourneyTest, OnBreakIsKeptAsTheServiceKeepsItAndTheToolbarStay
     EXPECT_TRUE(showsDot(window, kOrange, "journey-agent-status-reopened.png"));
     EXPECT_EQ(org.organisation->agentStatusOf(kAlice.phone), "On Break");
 
-    // Five rounds of Log Out and sign-in: the service is told "Logged Out"
-    // each time, and each sign-in makes her available again there, which
+    // Five rounds of Log Out and sign-in (Return, or a click on the login
+    // button every second round): the service is told "Logged Out" each
+    // time, and each sign-in makes her available again there, which
     // the toolbar and the control interface show; its buttons stay four.
     for (size_t round = 1; round <= 5; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const size_t shownAvailable = testsupport::occurrences(app->log(), "the toolbar shows the agent status \"Available\"");
-        ASSERT_NO_FATAL_FAILURE(logOutAndSignInAgain(*app));
+        ASSERT_NO_FATAL_FAILURE(logOutAndSignInAgain(*app, round % 2 == 0));
         const auto again = windowGeometry();
         ASSERT_TRUE(again);
         window = *again;
