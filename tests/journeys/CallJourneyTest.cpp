@@ -411,9 +411,9 @@ TEST_F(CallJourneyTest, AnsweringASecondCallHoldsTheFirstAndTheTwoWindowsSwap) {
 // F13 with a second call that ends first: alice talks to bob (from his
 // conversation, whose bar says she is in a voice chat), answers carol, which
 // holds bob, and carol's call ends. Bob's held call is still a call: her
-// CRM reads "In_Hold" and his conversation's red bar stays; resumed from
-// his strip's hold button, she reads "Out_Talk"; only the last call's end
-// leaves "None".
+// CRM reads "In_Hold" and his conversation's red bar stays, also after
+// she declines carol's next call at its prompt; resumed from his strip's
+// hold button, she reads "Out_Talk"; only the last call's end leaves "None".
 TEST_F(CallJourneyTest, AHeldCallStaysACallWhenTheSecondCallEnds) {
     TwoClients both;
     ASSERT_NO_FATAL_FAILURE(aliceCallsBobWhoAnswers(both, 1, kPromptAnswerX));
@@ -462,6 +462,18 @@ TEST_F(CallJourneyTest, AHeldCallStaysACallWhenTheSecondCallEnds) {
     EXPECT_TRUE(controlSays("In_Hold")) << controlGet("/agentStatus?");
     EXPECT_TRUE(aliceShowsTheCallBar("journey-held-call-bar-after-the-second.png")) << "the bar went with carol's call\n"
                                                                                   << alice.log();
+
+    // Carol calls again and alice declines at the prompt: bob's call is still what there is.
+    ASSERT_NO_FATAL_FAILURE(carolDials(carol, kAlice.phone));
+    ASSERT_TRUE(waitFor([&] { return !(carolsPrompt = promptOf(alice)).empty(); }, 30)) << alice.log() << carol.log();
+    EXPECT_TRUE(controlSays("In_Ring")) << controlGet("/agentStatus?");
+    const auto againAt = testsupport::windowGeometryOf(x.display(), carolsPrompt);
+    ASSERT_TRUE(againAt);
+    clickAt((*againAt)[0] + kPromptDeclineX, (*againAt)[1] + kPromptDeclineY);
+    ASSERT_TRUE(waitFor([&] { return promptOf(alice).empty(); }, 20)) << alice.log();
+    ASSERT_TRUE(waitFor([&] { return callWindowsOf(carol).empty(); }, 20)) << carol.log();
+    EXPECT_TRUE(controlSays("In_Hold")) << "the declined call took the held one's status\n" << controlGet("/agentStatus?");
+    dismissAlert("Call failed");  // carol's client tells her alice declined
 
     // Bob's strip, clicked, expands; its hold button resumes him.
     const size_t resumes = count(bob, "taken off hold by the other side");
