@@ -83,16 +83,31 @@ void AgentStatusMenu::showUserStatus() {
     menuPopover_->showRelativeToRect(rect, *button_, plat::RectEdge::MinY);
 }
 
+// The read is made at every sign-in. A log-out told the status service
+// "Logged Out", which it keeps: read back now it would show a signed-in
+// agent as logged out, so the sign-in tells the service she is available
+// again, as the log-out told it she had gone, and shows its answer.
 void AgentStatusMenu::requestCurrentStatus() {
     std::weak_ptr<int> alive = alive_;
     api_.getQuibUserStatus([this, alive](const plat::Value& reply, const std::optional<RestError>& error) {
-        if (alive.lock()) updateDisplay(reply, error);
+        if (!alive.lock()) return;
+        if (!error && reply.is_object() && reply.value("status", plat::Value()) == "Logged Out") {
+            LUM_LOG_INFO("the status service still has the agent logged out from her last session: "
+                         "signed in, she is available again");
+            postStatus(kAvailable);
+            return;
+        }
+        updateDisplay(reply, error);
     });
 }
 
 void AgentStatusMenu::chooseStatus(const std::string& value) {
-    std::weak_ptr<int> alive = alive_;
     LUM_LOG_INFO("agent status %s chosen in the menu", value.c_str());
+    postStatus(value);
+}
+
+void AgentStatusMenu::postStatus(const std::string& value) {
+    std::weak_ptr<int> alive = alive_;
     api_.setQuibUserStatus(value, [this, alive](const plat::Value& reply, const std::optional<RestError>& error) {
         if (alive.lock()) updateDisplay(reply, error);
     });

@@ -82,7 +82,12 @@ void AppDelegate::logoutStatusReply(const plat::Value& reply) {
     LUM_LOG_RAW(plat::log::Level::Info, "dict = %s", redact::clean(plat::writeJson(reply)).c_str());
     const std::string status = detail::textOf(reply, "status");
     agentStatus_ = agentStatusLook(status);
-    // The control interface says what the status service took at the logout.
+    // The control interface says what the status service took at the logout,
+    // unless the reply came after the next sign-in, whose own status stands.
+    if (store().mIsLogin()) {
+        LUM_LOG_INFO("the log-out's agent status came after the next sign-in: the sign-in's stands");
+        return;
+    }
     if (status == "Logged Out") ResponseAgentStatus::shareInstance().updateCurrentStatus(ResponseAgentStatus::shareInstance().LOGOUT);
 }
 

@@ -126,7 +126,7 @@ void CallViewController::farSideHoldChanged(const NotificationEvent& event) {
 void CallViewController::showHoldState() {
     if (!holdStateTextField_) return;
     const char* key = mIsHold_ ? "Call.OnHold" : mIsHeldByFarSide_ ? "Call.HeldByOtherSide" : nullptr;
-    holdStateTextField_->setStringValue(key ? localized(key) : std::string());
+    holdStateTextField_->setStringValue(key ? localized(key) : transferNotice_);
     holdStateTextField_->sizeToFit();
 }
 
@@ -222,21 +222,14 @@ void CallViewController::adjustMic() {
 
 // ---- Transfer -------------------------------------------------------------------------------------
 
-void CallViewController::transferCallUser(const NotificationEvent& event) {
-    if (!closed_) transferCall(infoText(event, "transferNum"));
-}
-
-void CallViewController::transferCall(const std::optional<std::string>& number) {
-    if (!number) return;
-    const std::string& n = *number;
-    std::string target;
-    if (n.rfind("788", 0) == 0 || n.rfind("799", 0) == 0 || n.size() == 4) {
-        const std::optional<CallParty> user = directoryUserOrPlaceholder(n);
-        target = user ? user->userId : n;
-    } else {
-        target = RemoveSpecialCharacter(trimmed(n));
+// The number asked for: a colleague's as the directory knows it, any other
+// without its blanks and punctuation.
+std::string CallViewController::transferTargetOf(const std::string& number) const {
+    if (number.rfind("788", 0) == 0 || number.rfind("799", 0) == 0 || number.size() == 4) {
+        const std::optional<CallParty> user = directoryUserOrPlaceholder(number);
+        return user ? user->userId : number;
     }
-    telephony().transfer(mCallid_, target);
+    return RemoveSpecialCharacter(trimmed(number));
 }
 
 std::string CallViewController::RemoveSpecialCharacter(const std::optional<std::string>& text) {

@@ -127,10 +127,9 @@ void CallViewController::tearDownScreen(char legLoop, int32_t callId) {
         engine().stopOnvifVideoStream(mCallid_);
         mIsOnvif_ = false;
     }
-    setAgentStatus(agentStatus().NONE);
-    setBannerUpdated();
     sendLegLoop(legLoop, callId, mShowCamera_);
     closeScreen();
+    followTheRemainingCall();
     isHangup_ = false;
 }
 

@@ -97,9 +97,26 @@ void CallViewController::queueControlEvent(int32_t type, const std::string& valu
     context_.controlEvents->push(ResponseMessage(type, value, 0));
 }
 
-void CallViewController::setBannerUpdated() {
-    if (links_.shell) links_.shell->setConnectionBannerState(4);
+// A held call is still a call: the conversation's bar keeps saying so, and
+// the agent status is the remaining call's, not "None".
+void CallViewController::followTheRemainingCall() {
+    const std::shared_ptr<CallViewController> remaining = controlledScreen();
+    setAgentStatus(remaining ? remaining->callAgentStatus() : agentStatus().NONE);
+    const int banner = !remaining ? 4 : remaining->mHasIncomingVideo() ? 6 : 5;
+    if (links_.shell) links_.shell->setConnectionBannerState(banner);
     else logUnsetLink("CallScreenLinks.shell", "the connection banner's update");
+}
+
+std::string CallViewController::callAgentStatus() const {
+    const ResponseAgentStatus& words = agentStatus();
+    if (mIsHold_) return words.IN_HOLD;
+    if (!mConnected_) return words.OUT_RING;
+    return mCallType_ == kIncoming ? words.IN_TALK : words.OUT_TALK;
+}
+
+std::string CallViewController::agentStatusOfTheRemainingCall() {
+    const std::shared_ptr<CallViewController> remaining = controlledScreen();
+    return remaining ? remaining->callAgentStatus() : ResponseAgentStatus::shareInstance().NONE;
 }
 
 void CallViewController::setMCallid(int32_t callId) {
@@ -167,7 +184,8 @@ void CallViewController::registerObservers() {
     routeControlCommands();
     screensInOrder().push_back(weak);
     onBus(observer_->bus, "httpServerSetMicVolume", &CallViewController::setMicVolume);
-    onBus(observer_->bus, "httpServerTransferCall", &CallViewController::transferCallUser);
+    onBus(observer_->bus, CALL_TRANSFER_ASKED, &CallViewController::transferAsked);
+    onBus(observer_->bus, CALL_TRANSFER_PROGRESS, &CallViewController::transferProgress);
     onBus(observer_->bus, "httpServerMuteOrUnmute", &CallViewController::doMuteOrUnmute);
 
     // The default centre delivers on the posting thread: the handlers hop to the main queue themselves.
@@ -197,6 +215,12 @@ void CallViewController::routeControlCommands() {
         });
         Notification::addObserver(router, "httpServerHold", [](const NotificationEvent&) {
             if (auto screen = controlledScreen()) screen->holdStatus();
+        });
+        Notification::addObserver(router, "httpServerTransferCall", [](const NotificationEvent& event) {
+            const plat::Value info = valueOf(event.userInfo);
+            const std::string requestId = memberText(info, "transferId").value_or("");
+            if (auto screen = controlledScreen()) screen->transferCall(memberText(info, "transferNum"), requestId);
+            else tellTransferRequest(requestId, false, true, 0, "No call");
         });
         return true;
     }();
@@ -313,24 +337,24 @@ void CallViewController::setOwnVideoLabel() {
 
 void CallViewController::changeCallStatus(const NotificationEvent& event) {
     CallRecordPtr record = recordOf(event);
+    followTransferTarget(record, true);
     if (!record || !isOwnCall(record->callId())) return;
     // The first answer starts the clock; later confirmations (a leg, a
     // renewed offer) leave it running.
     if (!mConnected_ && !closed_) StartTimer();
-    if (mCallType_ == kIncoming) {
-        mIsInCall_ = false;
-        setAgentStatus(agentStatus().IN_TALK);
-    } else {
-        mIsInCall_ = true;
-        setAgentStatus(agentStatus().OUT_TALK);
-    }
+    mIsInCall_ = mCallType_ != kIncoming;
     mConnected_ = true;
+    // A renewed offer confirms a held call too (its hold, another call's
+    // answer): the status is that of the call the control interface takes.
+    const std::shared_ptr<CallViewController> controlled = controlledScreen();
+    setAgentStatus(controlled ? controlled->callAgentStatus() : callAgentStatus());
     queueControlEvent(ResponseMessage::kCallConnected, record->text(CallRecord::kRemotePhone));
     if (context_.store) context_.store->setIsVideoCalling(true);
 }
 
 void CallViewController::dismissWindow(const NotificationEvent& event) {
     CallRecordPtr record = recordOf(event);
+    followTransferTarget(record, false);
     std::set<int32_t> ended;
     if (record) {
         const int32_t callId = record->callId();
@@ -371,7 +395,6 @@ void CallViewController::dismissWindow(const NotificationEvent& event) {
         NotificationCenter::defaultCenter().removeObserver(observer_->monitor.get());
         clearMeetingDefaults();
         mConnected_ = false;
-        setAgentStatus(agentStatus().NONE);
         // A call the service ended itself was reported by the service.
         if (record) queueControlEvent(ResponseMessage::kCallEnded, remote);
         mMeetingKey_.reset();
@@ -379,7 +402,7 @@ void CallViewController::dismissWindow(const NotificationEvent& event) {
     }
     telephony().stopOnvifPreview();
     engine().resetRtspCameras();
-    setBannerUpdated();
+    followTheRemainingCall();
     lingerOrFinish();
 }
 

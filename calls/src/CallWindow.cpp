@@ -249,6 +249,7 @@ void CallWindow::showStrip() {
         });
     }
     strip_->setFrame(content->bounds());
+    strip_->setDrawsLine(true);
     strip_->setText(collapsedTitle());
     strip_->removeFromSuperview();
     content->addSubview(strip_);
@@ -284,15 +285,17 @@ void CallWindow::mouseEntered(const plat::Event&) {
         closeViewTimer_->invalidate();
         closeViewTimer_.reset();
     }
-    // Expanded under the pointer but not key: the title line stays along the
-    // top edge, as a title bar does, so a click meant for the strip makes
-    // the window key instead of landing on a control of the call screen.
+    // Expanded under the pointer but not key: the strip stays along the top
+    // edge, as a title bar does, so a click meant for it makes the window
+    // key instead of landing on the call screen; it draws no line there,
+    // which would cover the party's name.
     const bool wasCollapsed = isCollapsed();
     placeAt(expandedSize());
     if (contentView()) contentView()->setWantsLayer(true);
     if (wasCollapsed && strip_ && contentView()) {
         const plat::Rect content = contentView()->bounds();
         strip_->setFrame({0, content.size.height - kCollapsedHeight, content.size.width, kCollapsedHeight});
+        strip_->setDrawsLine(false);
     }
 }
 

@@ -18,10 +18,16 @@ void CollapsedCallStrip::setText(std::string text) {
     setNeedsDisplay(true);
 }
 
+void CollapsedCallStrip::setDrawsLine(bool draws) {
+    if (draws == drawsLine_) return;
+    drawsLine_ = draws;
+    setNeedsDisplay(true);
+}
+
 void CollapsedCallStrip::drawRect(const plat::Rect& dirty) {
     OVView::drawRect(dirty);
     plat::GraphicsContext* context = plat::GraphicsContext::current();
-    if (!context) return;
+    if (!context || !drawsLine_) return;
     const plat::Rect area = bounds();
     context->fillRect(area, kStripGrey);
     context->fillRect({area.origin.x, area.origin.y, area.size.width, 1}, kEdgeGrey);

@@ -247,7 +247,7 @@ void ConfirmIncomingCallViewController::callEnded(const NotificationEvent& event
     // given the id to a newer call already, which a 486 sent now would end.
     if (acted_) return;
     acted_ = true;
-    context_.agentStatus->setMCurrentStatus("None");
+    context_.agentStatus->setMCurrentStatus(CallViewController::agentStatusOfTheRemainingCall());
     closePrompt();
 }
 
@@ -338,7 +338,8 @@ void ConfirmIncomingCallViewController::doDeclinePhone() {
     if (acted_) return;
     acted_ = true;
     if (setup_.isConf) return closePrompt();
-    context_.agentStatus->setMCurrentStatus("None");
+    // A second call declined leaves the first's status.
+    context_.agentStatus->setMCurrentStatus(CallViewController::agentStatusOfTheRemainingCall());
     closePrompt();
     if (context_.telephony) context_.telephony->answerCall(callIdNumber(), 486);
 }

@@ -157,6 +157,8 @@ void registrationStatus(phoneCallCenter& center, const char* const* p);
 void buddyState(phoneCallCenter& center, const char* const* p);
 void upstreamSwitch(phoneCallCenter& center, const char* const* p);
 void remoteHold(phoneCallCenter& center, const char* const* p);
+void transferAsked(phoneCallCenter& center, const char* const* p);
+void transferProgress(phoneCallCenter& center, const char* const* p);
 void videoReceiveTimeout(phoneCallCenter& center, const char* const* p);
 void receivedMessage(phoneCallCenter& center, const char* const* p);
 // The engine's MESSAGE screen: the SIP status for a received body (stack thread).

@@ -128,9 +128,11 @@ int32_t phoneCallCenter::call(const std::string& number, bool hasVideo, bool has
     return recordOutgoingCall(*this, callId, number, hasHeader, eventMark);
 }
 
-void phoneCallCenter::transfer(int32_t callId, const std::string& number) {
-    transfercall(callId, number.c_str(), impl_->realm().c_str());
+bool phoneCallCenter::transfer(int32_t callId, const std::string& number) {
+    return transfercall(callId, number.c_str(), impl_->realm().c_str()) >= 0;
 }
+
+void phoneCallCenter::notifyTransfer(int32_t callId, int32_t statusCode) { notifytransfer(callId, statusCode); }
 
 void phoneCallCenter::dialdtmf(const std::string& digits, int32_t callId) { lumoro::dialdtmf(callId, digits.c_str()); }
 

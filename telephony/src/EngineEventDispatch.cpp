@@ -373,6 +373,38 @@ void remoteHold(phoneCallCenter& center, const char* const* p) {
     });
 }
 
+// The target of a REFER is a SIP address ("<sip:7881000003@example.org>"):
+// the number called is its user part.
+void transferAsked(phoneCallCenter& center, const char* const* p) {
+    const int32_t callId = toInt(p[0], -1);
+    std::string target = p[1];
+    if (!target.empty() && target.front() == '<') target = target.substr(1, target.find('>') - 1);
+    const std::string number = userPart(target.c_str());
+    onMain(center, [callId, number, target](phoneCallCenter& self) {
+        if (!self.getCallInfo(callId)) {
+            LUM_LOG_WARN("a transfer of call %d, which has ended, to %s is refused", callId, target.c_str());
+            self.notifyTransfer(callId, 481);
+            return;
+        }
+        LUM_LOG_INFO("call %d: the other side asks it to be transferred to %s", callId, number.c_str());
+        Notification::performData(CALL_TRANSFER_ASKED, userInfoOf({{"callid", callId}, {"number", number}}));
+    });
+}
+
+void transferProgress(phoneCallCenter& center, const char* const* p) {
+    const int32_t callId = toInt(p[0], -1);
+    const int32_t code = toInt(p[1], 0);
+    const std::string reason = p[2];
+    const bool final = std::strcmp(p[3], "1") == 0;
+    onMain(center, [callId, code, reason, final](phoneCallCenter&) {
+        LUM_LOG_INFO("call %d: the transfer is answered %d %s%s", callId, code, reason.c_str(), final ? " (final)" : "");
+        Notification::performData(CALL_TRANSFER_PROGRESS, userInfoOf({{"callid", callId},
+                                                                      {"code", code},
+                                                                      {"reason", reason},
+                                                                      {"final", final}}));
+    });
+}
+
 void upstreamSwitch(phoneCallCenter&, const char* const* p) {
     postDefault(JOINMEETINGAGAIN, userInfoOf({{"callid", std::string(p[0])}, {"hangup_type", std::string(p[1])}}));
 }

@@ -325,6 +325,10 @@ void phoneCallCenter::handleEngineEvent(const char* name, const char* const* p) 
         dispatch::buddyState(*this, p);
     } else if (std::strcmp(name, "onCallHold") == 0) {
         dispatch::remoteHold(*this, p);
+    } else if (std::strcmp(name, "onTransferRequest") == 0) {
+        dispatch::transferAsked(*this, p);
+    } else if (std::strcmp(name, "onTransferStatus") == 0) {
+        dispatch::transferProgress(*this, p);
     } else if (std::strcmp(name, "onUpStreamSwitchReq") == 0) {
         dispatch::upstreamSwitch(*this, p);
     } else if (std::strcmp(name, "onVideoReceiveTimeout") == 0) {

@@ -182,17 +182,20 @@ TEST_F(LoginScreenTest, StartSignsInWithTheNewestAccountUnlessAfterALogout) {
     }
 }
 
-// A guest join the service refuses, or cannot answer, leaves no guest behind:
-// back in login mode the user's own sign-in opens the main window.
+// A guest join the service refuses, or cannot answer, says why on the
+// screen and leaves no guest behind: back in login mode the line has gone
+// and the user's own sign-in opens the main window.
 TEST_F(LoginScreenTest, SignInAfterAGuestJoinTheServiceRefusedOpensTheMainWindow) {
     struct Case {
         const char* name;
         Reply temporaryUser;
+        const char* says;
     };
     const Case cases[] = {
-        {"meeting not available", Reply::json({{"status", "fail"}, {"code", "2"}})},
-        {"meeting key needed", Reply::json({{"status", "fail"}, {"code", "512"}})},
-        {"service unreachable", Reply::closedConnection()},
+        {"meeting not available", Reply::json({{"status", "fail"}, {"code", "2"}}), "Login.MeetingNotRunning"},
+        {"meeting key needed", Reply::json({{"status", "fail"}, {"code", "512"}}), "Login.MeetingKeyNeeded"},
+        {"another refusal", Reply::json({{"status", "fail"}, {"code", "9"}}), "Login.MeetingRefused"},
+        {"service unreachable", Reply::closedConnection(), "Login.NoConnection"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,7 +209,10 @@ TEST_F(LoginScreenTest, SignInAfterAGuestJoinTheServiceRefusedOpensTheMainWindow
         screen->joinMeetingKeyButton()->performClick();
         ASSERT_TRUE(waitForRequests("POST", "/pbx/rest/app/basic/user/getTemporaryUser", 1));
         ASSERT_TRUE(uitest::pumpUntil([&] { return !store->IsTemporaryLogin(); }, 10));
+        ASSERT_TRUE(uitest::pumpUntil([&] { return screen->errorText().has_value(); }, 10)) << "the refusal is not told";
+        EXPECT_EQ(*screen->errorText(), localizedText(c.says));
         screen->touristLoginButton()->performClick();
+        EXPECT_FALSE(screen->errorText()) << "the refusal stays in login mode";
         screen->usernameTextField()->setStringValue(account.identifier);
         screen->passwordTextField()->setStringValue(account.password);
         screen->loginButton()->performClick();

@@ -743,11 +743,15 @@ TEST_F(ProcessTest, TheCollapsedCallWindowShowsTheCallAndExpandsOnAClick) {
         return false;
     }, 10)) << "the strip's time does not advance";
 
-    // The pointer on the strip expands the window (the line stays on top),
-    // the click on the line makes it key.
+    // The pointer on the strip expands the window: the line no longer
+    // covers its top (the call screen's dark top and the party's name show
+    // there), and a click there makes it key.
     xdotool("mousemove " + std::to_string(1280 / 2) + " " + std::to_string(top + height / 2));
     EXPECT_TRUE(waitFor([&] { return showsWindowOfSize(600, 140); }, 10)) << "no expansion under the pointer";
-    x.screenshot(shots() + "/call-window-under-the-pointer.png");
+    EXPECT_TRUE(waitFor([&] {
+        const auto shot = shoot("call-window-under-the-pointer.png");
+        return shot && relativeLuminance(shot->groundOf(strip)) < 0.2;
+    }, 10)) << "the strip's line covers the top of the expanded window";
     xdotool("click 1");
     x.screenshot(shots() + "/call-window-clicked.png");
     EXPECT_TRUE(waitFor([&] { return showsWindowOfSize(600, 140); }, 10)) << [&] {

@@ -251,6 +251,28 @@ TEST_F(ToolbarTest, AConfirmedChoiceBecomesTheControlInterfacesStatus) {
     }
 }
 
+// A sign-in whose status read still says "Logged Out" (the last session's
+// log-out) tells the service the agent is available again, and shows and
+// reports its answer; any other read is shown as it stands, posting nothing.
+TEST_F(ToolbarTest, ASignInTheServiceStillHasLoggedOutMakesTheAgentAvailable) {
+    auto& control = lumoro::ResponseAgentStatus::shareInstance();
+    service.reply("POST", kStatusPath, Reply::json({{"status", "Available"}}));
+    signInWithStatus(Reply::json({{"status", "Logged Out"}}));
+    const auto posted = waitForRequest("POST", kStatusPath);
+    ASSERT_TRUE(posted) << "the sign-in left the service saying Logged Out";
+    EXPECT_EQ(posted->body, "status=1");
+    ASSERT_TRUE(waitForTitle("Available"));
+    EXPECT_EQ(status().imageStatusName(), "availablestatus");
+    EXPECT_EQ(control.getCurrentStatus(), "IDLE");
+
+    service.clearRequests();
+    service.reply("GET", kStatusPath, Reply::json({{"status", "On Break"}}));
+    status().requestCurrentStatus();
+    ASSERT_TRUE(waitForTitle("On Break"));
+    EXPECT_EQ(control.getCurrentStatus(), "Stop");
+    EXPECT_TRUE(service.requestsTo("POST", kStatusPath).empty()) << "an agent on break was made available";
+}
+
 TEST_F(ToolbarTest, StatusRepliesOfOtherTextsShowTheLoggedOutDot) {
     struct Case {
         plat::Value reply;

@@ -200,8 +200,10 @@ TEST_F(CallExitAndMeetingTest, AVideoTimeOutEndsOneLegOrTheWholeScreen) {
     EXPECT_FALSE(audio->callWindow());
     EXPECT_EQ(lumoro::ResponseAgentStatus::shareInstance().getCurrentStatus(), "Out_Talk");
     lumoro::Notification::performData(lumoro::CALL_STATE_DISCONNECTED, nullptr);
-    EXPECT_EQ(lumoro::ResponseAgentStatus::shareInstance().getCurrentStatus(), "None")
-        << "the disconnect that follows sets the status";
+    // The two-leg screen's call is still there: the status is its own, not "None".
+    EXPECT_EQ(lumoro::ResponseAgentStatus::shareInstance().getCurrentStatus(), "Out_Ring")
+        << "the disconnect that follows sets the remaining call's status";
+    EXPECT_EQ(screen->callAgentStatus(), "Out_Ring");
     EXPECT_TRUE(audio->isFinished());
 }
 

@@ -4,6 +4,7 @@
 // meeting caption and the one-time video set-up.
 
 #include "CallScreenFixture.h"
+#include "calls/ConfirmIncomingCallViewController.h"
 #include "calls/CallScreenNames.h"
 #include "foundation/Notification.h"
 #include "foundation/NotificationCenter.h"
@@ -147,4 +148,46 @@ TEST_F(CallStateEventsTest, AMeetingScreenShowsOneMeetingCaption) {
     EXPECT_EQ(std::count_if(engine->notes.begin(), engine->notes.end(),
                             [](const std::string& n) { return n.rfind("label ", 0) == 0; }),
               1);
+}
+
+// With two calls, the agent status and the conversation's call bar follow
+// the call that remains: bob's, held for carol's, reads "In_Hold" once
+// carol's call ends, and "Out_Talk" when resumed; only the last call's end
+// says no call is left.
+TEST_F(CallStateEventsTest, TheStatusAndTheCallBarFollowTheCallThatRemains) {
+    auto bob = openScreen(CallViewController::kOutgoing, "bob", 4, false);
+    postStateChange(lumoro::CALL_STATE_CONFIRMED, 4, "bob");
+    auto carol = openScreen(CallViewController::kIncoming, "carol", 5, false);
+    postStateChange(lumoro::CALL_STATE_CONFIRMED, 5, "carol");
+    postRecord(lumoro::CALL_HELD_FOR_ANOTHER, listedCall(*center, 4, "bob"));
+    ASSERT_TRUE(bob->mIsHold());
+    EXPECT_EQ(status(), "In_Talk");
+    // The hold's renewed offer confirms bob's call again: carol's call is still the one that is up.
+    postStateChange(lumoro::CALL_STATE_CONFIRMED, 4, "bob");
+    EXPECT_EQ(status(), "In_Talk");
+
+    shell->states.clear();
+    postStateChange(lumoro::CALL_STATE_DISCONNECTED, 5, "carol");
+    EXPECT_FALSE(carol->callWindow()->isVisible());
+    EXPECT_EQ(status(), "In_Hold") << "a held call is still a call";
+    EXPECT_EQ(shell->states, std::vector<int>{5}) << "the bar still says a voice call is up";
+    bob->doHoldPhone();
+    EXPECT_EQ(status(), "Out_Talk");
+
+    // A second call rings and is declined, or its caller gives up: bob's status comes back.
+    for (const bool declined : {true, false}) {
+        SCOPED_TRACE(declined ? "declined" : "given up");
+        auto prompt = lumoro::ConfirmIncomingCallViewController::make(
+            {lumoro::CallParty{"7881000004", "Dave", "", false}, "9", false, false}, context(), links());
+        prompt->show();
+        EXPECT_EQ(status(), "In_Ring");
+        if (declined) prompt->doDeclinePhone();
+        else postRecord(lumoro::CALL_STATE_DISCONNECTED, listedCall(*center, 9, "dave"));
+        EXPECT_TRUE(prompt->isClosed());
+        EXPECT_EQ(status(), "Out_Talk");
+    }
+
+    postStateChange(lumoro::CALL_STATE_DISCONNECTED, 4, "bob");
+    EXPECT_EQ(status(), "None");
+    EXPECT_EQ(shell->states.back(), 4);
 }

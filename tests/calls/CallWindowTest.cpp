@@ -160,11 +160,13 @@ TEST_F(CallWindowTest, TheCollapsedStripShowsThePartyAndTheTimeAndExpandsOnAClic
         window->callViewController()->setString("01:00");  // the clock goes on: the line follows
         EXPECT_TRUE(testsupport::pumpUntil([&] { return strip->text().find("01:00") != std::string::npos; }, 5));
 
-        // The pointer over it expands the window; the line stays on top until a click makes it key.
+        // The pointer over it expands the window; the strip stays on top, drawing nothing over the
+        // party's name, until a click makes it key.
         window->mouseEntered(pointer());
         EXPECT_EQ(window->contentRect().size, plat::Size(600, 140));
         ASSERT_TRUE(window->isCollapsed());
         EXPECT_EQ(strip->frame(), plat::Rect(0, 118, 600, 22));
+        EXPECT_FALSE(strip->drawsLine()) << "the line covers the expanded window's top";
         plat::synth::mouseDown(*window, {300, 129});
         EXPECT_FALSE(window->isCollapsed());
         EXPECT_EQ(window->contentRect().size, plat::Size(600, 140));

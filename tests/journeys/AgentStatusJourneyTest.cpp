@@ -1,9 +1,10 @@
 // F24: the agent status as an agent sets it from the toolbar. "On Break"
 // chosen in the status menu is what the status service keeps: the toolbar
 // shows its dot, and still after the menu is opened again and after the
-// client restarts. A Log Out tells the service "Logged Out", which the next
-// sign-in reads back; the control interface's "/agentStatus" says what the
-// toolbar shows, at every sign-in and after each choice. After five rounds of Log Out and sign-in the toolbar
+// client restarts. A Log Out tells the service "Logged Out"; the next
+// sign-in finds it there and tells the service she is available again, so a
+// signed-in agent is never shown logged out; the control interface's
+// "/agentStatus" says what the toolbar shows, at every sign-in and after each choice. After five rounds of Log Out and sign-in the toolbar
 // holds its four round buttons once each, the dot beside its title.
 
 #include <algorithm>
@@ -23,8 +24,8 @@ using testsupport::waitFor;
 // application menu's title in the menu bar (its entries end with Log Out, Quit).
 constexpr int kStatusButtonX = 150, kStatusButtonY = kToolbarY;
 constexpr int kApplicationMenuX = 25, kApplicationMenuY = 10;
-// The dots' colours: "On Break" orange, "Logged Out" red; the toolbar's round buttons.
-constexpr int kOrange[] = {240, 160, 48}, kRed[] = {224, 75, 75}, kButton[] = {33, 107, 141};
+// The dots' colours: "Available" green, "On Break" orange, "Logged Out" red; the toolbar's round buttons.
+constexpr int kGreen[] = {60, 179, 113}, kOrange[] = {240, 160, 48}, kRed[] = {224, 75, 75}, kButton[] = {33, 107, 141};
 
 class AgentStatusJourneyTest : public JourneyTest {
 protected:
@@ -72,12 +73,28 @@ protected:
         return waitFor([&] { return controlStatus(app).find(status) != std::string::npos; }, 15);
     }
     // Log Out from the application menu (the entry above Quit), then the
-    // password again in the login window, which keeps the user.
-    void logOutAndSignInAgain(AppRun& app) {
+    // password again in the login window, which keeps the user, and Return
+    // or (`byClick`) a click on the login button.
+    void logOutAndSignInAgain(AppRun& app, bool byClick) {
         ASSERT_NO_FATAL_FAILURE(logOut(app));
         ASSERT_TRUE(waitFor([&] { return org.organisation->agentStatusOf(kAlice.phone) == "Logged Out"; }, 10));
-        ASSERT_NO_FATAL_FAILURE(signInAgain(app, kAlice));
+        if (!byClick) {
+            ASSERT_NO_FATAL_FAILURE(signInAgain(app, kAlice));
+            return;
+        }
+        const size_t mainShown = testsupport::occurrences(app.log(), "main window shown");
+        ASSERT_TRUE(waitForKeyboardFocus()) << app.log();
+        const auto login = windowGeometry();
+        ASSERT_TRUE(login);
+        xdotool("key Tab");
+        xdotool("type --delay 40 '" + kAlice.password + "'");
+        clickInWindow(*login, ((*login)[2] - kLoginPanelWidth) / 2 + kLoginButton.first,
+                      ((*login)[3] - kLoginPanelHeight) / 2 + kLoginButton.second);
+        ASSERT_TRUE(waitFor([&] { return testsupport::occurrences(app.log(), "main window shown") > mainShown; }, 30))
+            << app.log();
     }
+    // The login window's login button, from its panel's top left.
+    static constexpr std::pair<int, int> kLoginButton{250, 255};
 };
 
 TEST_F(AgentStatusJourneyTest, OnBreakIsKeptAsTheServiceKeepsItAndTheToolbarStaysWhole) {
@@ -102,17 +119,28 @@ TEST_F(AgentStatusJourneyTest, OnBreakIsKeptAsTheServiceKeepsItAndTheToolbarStay
     EXPECT_TRUE(showsDot(window, kOrange, "journey-agent-status-reopened.png"));
     EXPECT_EQ(org.organisation->agentStatusOf(kAlice.phone), "On Break");
 
-    // Five rounds of Log Out and sign-in: the service is told "Logged Out"
-    // each time and the toolbar reads it back; its buttons stay four.
+    // Five rounds of Log Out and sign-in (Return, or a click on the login
+    // button every second round): the service is told "Logged Out" each
+    // time, and each sign-in makes her available again there, which
+    // the toolbar and the control interface show; its buttons stay four.
     for (size_t round = 1; round <= 5; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        ASSERT_NO_FATAL_FAILURE(logOutAndSignInAgain(*app));
+        const size_t shownAvailable = testsupport::occurrences(app->log(), "the toolbar shows the agent status \"Available\"");
+        ASSERT_NO_FATAL_FAILURE(logOutAndSignInAgain(*app, round % 2 == 0));
         const auto again = windowGeometry();
         ASSERT_TRUE(again);
         window = *again;
-        EXPECT_TRUE(showsDot(window, kRed, "journey-agent-status-logged-out.png")) << "no Logged Out dot";
-        EXPECT_TRUE(app->waitForLog("the toolbar shows the agent status \"Logged Out\"", 10)) << app->log();
-        EXPECT_TRUE(controlSays(*app, "Logout")) << controlStatus(*app);
+        EXPECT_TRUE(waitFor([&] { return org.organisation->agentStatusOf(kAlice.phone) == "Available"; }, 15))
+            << org.organisation->agentStatusOf(kAlice.phone);
+        EXPECT_TRUE(waitFor([&] {
+            return testsupport::occurrences(app->log(), "the toolbar shows the agent status \"Available\"") > shownAvailable;
+        }, 15)) << app->log();
+        EXPECT_TRUE(showsDot(window, kGreen, "journey-agent-status-signed-in-again.png")) << "no Available dot";
+        const auto signedIn = shoot("journey-agent-status-signed-in-again.png");
+        ASSERT_TRUE(signedIn);
+        EXPECT_TRUE(boxesIn(*signedIn, toolbarOf(window), kRed, 6).empty()) << "a Logged Out dot while signed in";
+        EXPECT_TRUE(controlSays(*app, "IDLE")) << controlStatus(*app);
+        EXPECT_EQ(app->log().find("the toolbar shows the agent status \"Logged Out\""), std::string::npos) << app->log();
     }
     std::optional<ScreenPixels> shot;
     ASSERT_TRUE(waitFor([&] { return (shot = shoot("journey-agent-status-toolbar.png")).has_value(); }, 10));

@@ -8,6 +8,7 @@
 // the window manager.
 
 #include <algorithm>
+#include <future>
 
 #include <gtest/gtest.h>
 
@@ -99,8 +100,8 @@ protected:
     }
     // Alice's and bob's clients on the journey's screen.
     struct TwoClients {
-        std::unique_ptr<Home> bobHome, aliceHome;
-        std::optional<AppRun> bob, alice;
+        std::unique_ptr<Home> bobHome, aliceHome, carolHome;
+        std::optional<AppRun> bob, alice, carol;
     };
     // Bob starts and signs in, then alice (one login window at a time takes the typing).
     void signInBobThenAlice(TwoClients& both) {
@@ -208,6 +209,47 @@ protected:
     }
     // The hold button of an expanded call window, from its top left.
     static constexpr std::pair<int, int> kHoldButton{280, 80};
+
+    // Alice talks to bob (called from his conversation), and carol signs in beside them.
+    void aliceTalksToBobAndCarolSignsIn(TwoClients& all) {
+        ASSERT_NO_FATAL_FAILURE(aliceCallsBobWhoAnswers(all, 1, kPromptAnswerX));
+        ASSERT_NO_FATAL_FAILURE(carolSignsIn(all));
+    }
+    // Alice quits with Ctrl+Q, bob and carol are stopped: each ends with 0.
+    void allThreeEnd(TwoClients& all) {
+        EXPECT_EQ(quitWithCtrlQ(*all.alice), 0) << all.alice->log();
+        EXPECT_EQ(all.bob->stop(SIGTERM), 0) << all.bob->log();
+        EXPECT_EQ(all.carol->stop(SIGTERM), 0) << all.carol->log();
+    }
+    // Carol starts and signs in beside alice and bob.
+    void carolSignsIn(TwoClients& both) {
+        both.carolHome = homeFor();
+        both.carol.emplace(LUMORO_APP_PATH, std::vector<std::string>{}, *both.carolHome, x.display());
+        ASSERT_NO_FATAL_FAILURE(signIn(*both.carol, kCarol));
+        ASSERT_TRUE(both.carol->waitForLog(kDirectoryLoaded, 20)) << both.carol->log();
+    }
+    // A control request to the run's interface: its reply as text (the interface answers UTF-16).
+    static std::string controlReply(const AppRun& app, const std::string& path) {
+        return testsupport::runCommand("curl -s -m 60 'http://127.0.0.1:" + std::to_string(app.controlPort()) + path +
+                                       "' | iconv -f UTF-16 -t UTF-8")
+            .output;
+    }
+    // Brings a call window to the front and clicks its strip until it is
+    // expanded; its geometry then, none when it never expanded.
+    std::optional<std::array<int, 4>> expandByItsStrip(const std::string& id) const {
+        std::optional<std::array<int, 4>> expanded;
+        waitFor([&] {
+            raiseWindow(id);
+            const auto at = testsupport::windowGeometryOf(x.display(), id);
+            if (!at) return false;
+            clickAt((*at)[0] + kCallWindowWidth / 2, (*at)[1] + 11);
+            return waitFor([&] {
+                expanded = testsupport::windowGeometryOf(x.display(), id);
+                return expanded && (*expanded)[3] >= 140;
+            }, 3);
+        }, 20);
+        return expanded && (*expanded)[3] >= 140 ? expanded : std::nullopt;
+    }
 };
 
 // Whether two windows' areas share a point, their title bars (above them) counted.
@@ -240,7 +282,14 @@ TEST_F(CallJourneyTest, SigningInAfterAGuestJoinTheServiceRefusedOpensTheMainWin
         xdotool("type --delay 60 '812345678'");
         clickInWindow(*login, left + kLoginJoinButton.first, top + kLoginJoinButton.second);
         ASSERT_TRUE(waitFor([&] { return count(alice, "meeting no available.") > refusals; }, 20)) << alice.log();
-        if (round == 1) x.screenshot(shots() + "/journey-guest-join-refused.png");
+        // The login window says so, on its line between the key and the join button.
+        const ScreenRect refusalLine{(*login)[0] + left + 60, (*login)[1] + top + 216, 380, 18};
+        EXPECT_TRUE(waitFor([&] {
+            const auto shot = shoot("journey-guest-join-refused.png");
+            return shot && shot->inkPixels(refusalLine) > 40;
+        }, 10)) << "the login window does not say the meeting is not running\n" << alice.log();
+        EXPECT_TRUE(alice.waitForLog("the login window says the meeting cannot be joined: This meeting is not running now.", 5))
+            << alice.log();
         clickInWindow(*login, left + kLoginModeButton.first, top + kLoginModeButton.second);  // "back"
         xdotool("key Tab");
         xdotool("type --delay 60 '" + kAlice.password + "'");
@@ -297,12 +346,8 @@ TEST_F(CallJourneyTest, AVoiceCallRingsAboveTheCallersWindowAndItsHoldShowsOnBot
 // carol held.
 TEST_F(CallJourneyTest, AnsweringASecondCallHoldsTheFirstAndTheTwoWindowsSwap) {
     TwoClients both;
-    ASSERT_NO_FATAL_FAILURE(aliceCallsBobWhoAnswers(both, 1, kPromptAnswerX));
-    AppRun &alice = *both.alice, &bob = *both.bob;
-    const auto carolHome = homeFor();
-    AppRun carol(LUMORO_APP_PATH, {}, *carolHome, x.display());
-    ASSERT_NO_FATAL_FAILURE(signIn(carol, kCarol));
-    ASSERT_TRUE(carol.waitForLog(kDirectoryLoaded, 20)) << carol.log();
+    ASSERT_NO_FATAL_FAILURE(aliceTalksToBobAndCarolSignsIn(both));
+    AppRun &alice = *both.alice, &bob = *both.bob, &carol = *both.carol;
 
     ASSERT_NO_FATAL_FAILURE(carolDials(carol, kAlice.phone));
     std::string carolsPrompt;
@@ -340,15 +385,8 @@ TEST_F(CallJourneyTest, AnsweringASecondCallHoldsTheFirstAndTheTwoWindowsSwap) {
     const size_t carolsHolds = count(carol, "held by the other side");
     // Bob's own call window shares the top spot on this one screen (another
     // program's): alice's strip is brought to the front first, as from the task bar.
-    std::optional<std::array<int, 4>> expanded;
-    ASSERT_TRUE(waitFor([&] {
-        raiseWindow(stripId);
-        clickAt(strip->second[0] + kCallWindowWidth / 2, strip->second[1] + 11);
-        return waitFor([&] {
-            expanded = testsupport::windowGeometryOf(x.display(), stripId);
-            return expanded && (*expanded)[3] >= 140;
-        }, 3);
-    }, 20)) << alice.log();
+    const auto expanded = expandByItsStrip(stripId);
+    ASSERT_TRUE(expanded) << alice.log();
     clickAt((*expanded)[0] + kHoldButton.first, (*expanded)[1] + kHoldButton.second);
     EXPECT_TRUE(waitFor([&] { return count(bob, "taken off hold by the other side") > resumes; }, 20)) << bob.log();
     EXPECT_TRUE(waitFor([&] { return count(carol, "held by the other side") > carolsHolds; }, 20)) << carol.log();
@@ -367,9 +405,156 @@ TEST_F(CallJourneyTest, AnsweringASecondCallHoldsTheFirstAndTheTwoWindowsSwap) {
     EXPECT_EQ(count(carol, "disconnected"), carolsEnds) << "the hang-up ended the held call too\n" << carol.log();
     testsupport::runCommand(hangUp);
     EXPECT_TRUE(waitFor([&] { return callWindowsOf(alice).empty(); }, 20)) << alice.log();
-    EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
-    EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
-    EXPECT_EQ(carol.stop(SIGTERM), 0) << carol.log();
+    allThreeEnd(both);
+}
+
+// F13 with a second call that ends first: alice talks to bob (from his
+// conversation, whose bar says she is in a voice chat), answers carol, which
+// holds bob, and carol's call ends. Bob's held call is still a call: her
+// CRM reads "In_Hold" and his conversation's red bar stays, also after
+// she declines carol's next call at its prompt; resumed from his strip's
+// hold button, she reads "Out_Talk"; only the last call's end leaves "None".
+TEST_F(CallJourneyTest, AHeldCallStaysACallWhenTheSecondCallEnds) {
+    TwoClients both;
+    ASSERT_NO_FATAL_FAILURE(aliceCallsBobWhoAnswers(both, 1, kPromptAnswerX));
+    AppRun &alice = *both.alice, &bob = *both.bob;
+    ASSERT_GT(alice.controlPort(), 0) << alice.log();
+    const auto controlGet = [&](const std::string& path) { return controlReply(alice, path); };
+    const auto controlSays = [&](const std::string& status) {
+        return waitFor([&] { return controlGet("/agentStatus?").find("\"" + status + "\"") != std::string::npos; }, 10);
+    };
+    // Alice's main window, in front, shows bob's conversation with its red bar (the in-call text on red).
+    const auto aliceShowsTheCallBar = [&](const std::string& shot) {
+        const std::string main = mainWindowIdOf(alice);
+        return waitFor([&] {
+            raiseWindow(main);
+            const auto window = testsupport::windowGeometryOf(x.display(), main);
+            const auto pixels = shoot(shot);
+            if (!window || !pixels) return false;
+            for (const auto& box : pixels->boxesOf(255, 0, 0, 100, 10))
+                if (box.x >= (*window)[0] && box.y >= (*window)[1] && box.x + box.width <= (*window)[0] + (*window)[2] &&
+                    box.y + box.height <= (*window)[1] + (*window)[3])
+                    return true;
+            return false;
+        }, 15);
+    };
+    EXPECT_TRUE(controlSays("Out_Talk")) << controlGet("/agentStatus?");
+    EXPECT_TRUE(aliceShowsTheCallBar("journey-held-call-bar-first.png")) << alice.log();
+
+    ASSERT_NO_FATAL_FAILURE(carolSignsIn(both));
+    AppRun& carol = *both.carol;
+    ASSERT_NO_FATAL_FAILURE(carolDials(carol, kAlice.phone));
+    std::string carolsPrompt;
+    ASSERT_TRUE(waitFor([&] { return !(carolsPrompt = promptOf(alice)).empty(); }, 30)) << alice.log() << carol.log();
+    const auto promptAt = testsupport::windowGeometryOf(x.display(), carolsPrompt);
+    ASSERT_TRUE(promptAt);
+    const size_t holds = count(bob, "held by the other side");
+    clickAt((*promptAt)[0] + kPromptAnswerX, (*promptAt)[1] + kPromptAnswerY);
+    ASSERT_TRUE(waitFor([&] { return count(alice, "Connection confirmed with remote number" + kCarol.phone) > 0; }, 20))
+        << alice.log() << carol.log();
+    ASSERT_TRUE(waitFor([&] { return count(bob, "held by the other side") > holds; }, 20)) << bob.log();
+    EXPECT_TRUE(controlSays("In_Talk")) << controlGet("/agentStatus?");
+
+    // Carol's call, the one that is up, ends: bob's, held, is what remains.
+    ASSERT_NE(controlGet("/hangup?"), "");
+    ASSERT_TRUE(waitFor([&] { return callWindowsOf(alice).size() == 1; }, 20)) << alice.log();
+    ASSERT_TRUE(waitFor([&] { return callWindowsOf(carol).empty(); }, 20)) << carol.log();
+    EXPECT_TRUE(controlSays("In_Hold")) << controlGet("/agentStatus?");
+    EXPECT_TRUE(aliceShowsTheCallBar("journey-held-call-bar-after-the-second.png")) << "the bar went with carol's call\n"
+                                                                                  << alice.log();
+
+    // Carol calls again and alice declines at the prompt: bob's call is still what there is.
+    ASSERT_NO_FATAL_FAILURE(carolDials(carol, kAlice.phone));
+    ASSERT_TRUE(waitFor([&] { return !(carolsPrompt = promptOf(alice)).empty(); }, 30)) << alice.log() << carol.log();
+    EXPECT_TRUE(controlSays("In_Ring")) << controlGet("/agentStatus?");
+    const auto againAt = testsupport::windowGeometryOf(x.display(), carolsPrompt);
+    ASSERT_TRUE(againAt);
+    clickAt((*againAt)[0] + kPromptDeclineX, (*againAt)[1] + kPromptDeclineY);
+    ASSERT_TRUE(waitFor([&] { return promptOf(alice).empty(); }, 20)) << alice.log();
+    ASSERT_TRUE(waitFor([&] { return callWindowsOf(carol).empty(); }, 20)) << carol.log();
+    EXPECT_TRUE(controlSays("In_Hold")) << "the declined call took the held one's status\n" << controlGet("/agentStatus?");
+    dismissAlert("Call failed");  // carol's client tells her alice declined
+
+    // Bob's strip, clicked, expands; its hold button resumes him.
+    const size_t resumes = count(bob, "taken off hold by the other side");
+    const auto expanded = expandByItsStrip(callWindowsOf(alice).front().first);
+    ASSERT_TRUE(expanded) << alice.log();
+    clickAt((*expanded)[0] + kHoldButton.first, (*expanded)[1] + kHoldButton.second);
+    EXPECT_TRUE(waitFor([&] { return count(bob, "taken off hold by the other side") > resumes; }, 20)) << bob.log();
+    EXPECT_TRUE(controlSays("Out_Talk")) << controlGet("/agentStatus?");
+    x.screenshot(shots() + "/journey-held-call-resumed.png");
+
+    ASSERT_NE(controlGet("/hangup?"), "");
+    EXPECT_TRUE(waitFor([&] { return callWindowsOf(alice).empty(); }, 20)) << alice.log();
+    EXPECT_TRUE(controlSays("None")) << controlGet("/agentStatus?");
+    allThreeEnd(both);
+}
+
+// F13 with a CRM's blind transfer: during alice's call with bob her CRM
+// asks "/transfer" first to a number nobody has: the reply says the
+// transfer failed, the call with bob stays and her window says so; then to
+// carol: bob's client calls carol, her prompt rings and she answers, bob
+// and carol talk, alice's call ends and the reply says it succeeded. The
+// agent status follows what happened: "Out_Talk" through the failure, then
+// "None".
+TEST_F(CallJourneyTest, ACrmsBlindTransferHandsTheCallToTheTargetOrLeavesItWhenTheTargetFails) {
+    TwoClients both;
+    ASSERT_NO_FATAL_FAILURE(aliceTalksToBobAndCarolSignsIn(both));
+    AppRun &alice = *both.alice, &bob = *both.bob, &carol = *both.carol;
+    ASSERT_GT(alice.controlPort(), 0) << alice.log();
+    // A transfer's reply waits for its outcome.
+    const auto controlGet = [&](const std::string& path) { return controlReply(alice, path); };
+    EXPECT_NE(controlGet("/agentStatus?").find("Out_Talk"), std::string::npos);
+
+    // Nobody has 5550199: the far side's call to it fails, and so does the transfer.
+    const std::string refused = controlGet("/transfer?transferNum=5550199");
+    EXPECT_NE(refused.find(R"("header":301,"value":"Transfer failed: 404)"), std::string::npos) << refused << alice.log();
+    EXPECT_TRUE(bob.waitForLog("the transfer's call", 5)) << bob.log();
+    EXPECT_EQ(callWindowsOf(alice).size(), 1u) << "alice's call with bob went";
+    EXPECT_TRUE(waitFor([&] { return callWindowsOf(bob).size() == 1; }, 10)) << "bob's calls\n" << bob.log();
+    EXPECT_EQ(bob.log().find("Connection confirmed with remote number5550199"), std::string::npos);
+    EXPECT_TRUE(alice.waitForLog("the transfer of the call with " + kBob.phone + " failed", 5)) << alice.log();
+    EXPECT_TRUE(alice.waitForLog("the call window with " + kBob.phone + " says \"Transfer failed\"", 5)) << alice.log();
+    dismissAlert("Call failed");  // bob's client tells him its call to 5550199 failed
+    // Alice's call window, brought to the front and clicked, says so on its
+    // hold line (right of the buttons, near the top, empty while nothing is held).
+    ASSERT_EQ(callWindowsOf(alice).size(), 1u);
+    const auto expanded = expandByItsStrip(callWindowsOf(alice).front().first);
+    ASSERT_TRUE(expanded) << alice.log();
+    const ScreenRect holdLine{(*expanded)[0] + 320, (*expanded)[1] + 12, 170, 26};
+    EXPECT_TRUE(waitFor([&] {
+        const auto shot = shoot("journey-transfer-failed.png");
+        return shot && shot->inkPixels(holdLine, 2) > 20;
+    }, 10)) << "alice's call window does not say the transfer failed";
+    EXPECT_NE(controlGet("/agentStatus?").find("Out_Talk"), std::string::npos) << "the status as the call stands";
+
+    // To carol: her prompt rings while the CRM waits; she answers.
+    auto transferred = std::async(std::launch::async, [&] { return controlGet("/transfer?transferNum=" + kCarol.phone); });
+    std::string carolsPrompt;
+    ASSERT_TRUE(waitFor([&] { return !(carolsPrompt = promptOf(carol)).empty(); }, 30)) << bob.log() << carol.log();
+    x.screenshot(shots() + "/journey-transfer-target-rings.png");
+    const auto promptAt = testsupport::windowGeometryOf(x.display(), carolsPrompt);
+    ASSERT_TRUE(promptAt);
+    clickAt((*promptAt)[0] + kPromptAnswerX, (*promptAt)[1] + kPromptAnswerY);
+    EXPECT_TRUE(waitFor([&] { return count(bob, "Connection confirmed with remote number" + kCarol.phone) > 0; }, 20))
+        << bob.log() << carol.log();
+    EXPECT_TRUE(waitFor([&] { return callWindowsOf(alice).empty(); }, 20)) << "alice's call stayed\n" << alice.log();
+    ASSERT_EQ(transferred.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    const std::string done = transferred.get();
+    EXPECT_NE(done.find(R"({"header":300,"value":"Success","code":0})"), std::string::npos) << done << alice.log();
+    // Bob and carol talk on: each has one call window, bob's naming carol.
+    EXPECT_EQ(callWindowsOf(bob).size(), 1u);
+    EXPECT_EQ(callWindowsOf(carol).size(), 1u);
+    EXPECT_TRUE(bob.waitForLog("the call window with " + kCarol.phone + " names its party", 5)) << bob.log();
+    x.screenshot(shots() + "/journey-transfer-done.png");
+    EXPECT_NE(controlGet("/agentStatus?").find("None"), std::string::npos);
+    // Bob's status is that of his call to carol, which he placed.
+    const std::string bobsStatus = controlReply(bob, "/agentStatus?");
+    EXPECT_NE(bobsStatus.find("Out_Talk"), std::string::npos) << bobsStatus;
+
+    testsupport::runCommand("curl -s 'http://127.0.0.1:" + std::to_string(bob.controlPort()) + "/hangup?'");
+    EXPECT_TRUE(waitFor([&] { return callWindowsOf(carol).empty(); }, 20)) << carol.log();
+    allThreeEnd(both);
 }
 
 // F13, the windows' order: while bob's phone rings and during the call, a

@@ -313,11 +313,14 @@ TEST_F(DemoJourneyTest, SecondGivesEachClientItsOwnControlPortAndTheDocumentsExa
         const std::string command = withPorts(example.command, alices, bobs);
         SCOPED_TRACE(command);
         std::string output;
-        const bool polls = command.find("/getMessage?") != std::string::npos && example.output != emptyQueue;
+        // A "/getMessage" waiting for an event is asked again while the queue is empty; one that drains
+        // the queue (its example is the empty queue) is asked until it is.
+        const bool asksForEvents = command.find("/getMessage?") != std::string::npos;
+        const bool polls = asksForEvents && example.output != emptyQueue;
         EXPECT_TRUE(waitFor([&] {
             output = testsupport::runCommand(command).output;
             while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
-            return output == example.output || !polls || output != emptyQueue;
+            return output == example.output || !asksForEvents || (polls && output != emptyQueue);
         }, 30));
         EXPECT_EQ(output, example.output) << clientLog("alice") << clientLog("bob");
         if (command.find("/outbound?dst=7881000002") != std::string::npos) {

@@ -96,3 +96,52 @@ TEST_F(CallsTest, RefusedTemporaryAccountNeitherSignsInNorCalls) {
     EXPECT_TRUE(telephony.calls.empty());
     EXPECT_FALSE(store.IsTemporaryLogin()) << "the next sign-in is the user's own, not a guest's";
 }
+
+// "/transfer" answers with what came of the transfer: a call screen takes
+// the request (or none is there), then the far side's final answer; the
+// agent status is left to the call. The stand-in screen answers as the
+// call screens do, on the main thread.
+TEST_F(CallsTest, TransferAnswersWhatCameOfIt) {
+    context.timings.transferWait = std::chrono::milliseconds(600);
+    startServer();
+    struct Case {
+        const char* name;
+        std::vector<plat::Value> answers;  // each {"taken", "final", "code", "reason"}
+        const char* reply;
+    };
+    const Case cases[] = {
+        {"no call", {}, R"({"header":301,"value":"No call","code":0})"},
+        {"no call screen takes it", {{{"taken", false}, {"final", true}, {"code", 0}, {"reason", "No call"}}},
+         R"({"header":301,"value":"No call","code":0})"},
+        {"the target answered",
+         {{{"taken", true}, {"final", false}, {"code", 0}, {"reason", ""}},
+          {{"taken", true}, {"final", true}, {"code", 200}, {"reason", "OK"}}},
+         R"({"header":300,"value":"Success","code":0})"},
+        {"nobody has the number",
+         {{{"taken", true}, {"final", false}, {"code", 0}, {"reason", ""}},
+          {{"taken", true}, {"final", true}, {"code", 404}, {"reason", "Not Found"}}},
+         R"({"header":301,"value":"Transfer failed: 404 Not Found","code":0})"},
+        {"still ringing", {{{"taken", true}, {"final", false}, {"code", 0}, {"reason", ""}}},
+         R"({"header":300,"value":"Transfer under way","code":0})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResponseAgentStatus::shareInstance().updateCurrentStatus("Out_Talk");
+        auto screen = std::make_shared<int>(0);
+        std::vector<std::string> asked;
+        lumoro::Notification::addObserver(screen, "httpServerTransferCall", [&](const lumoro::NotificationEvent& event) {
+            const plat::Value* number = event.userInfo->get<plat::Value>("transferNum");
+            const plat::Value* id = event.userInfo->get<plat::Value>("transferId");
+            ASSERT_TRUE(number && id);
+            asked.push_back(number->get<std::string>());
+            for (plat::Value answer : c.answers) {
+                answer["transferId"] = *id;
+                lumoro::Notification::performData("httpServerTransferResult", lumoro::UserInfo::fromValue(answer));
+            }
+        });
+        EXPECT_EQ(get("/transfer?transferNum=7881000003").body, utf16(c.reply));
+        lumoro::Notification::removeObserver(screen.get());
+        EXPECT_EQ(asked, std::vector<std::string>{"7881000003"});
+        EXPECT_EQ(ResponseAgentStatus::shareInstance().getCurrentStatus(), "Out_Talk");
+    }
+}

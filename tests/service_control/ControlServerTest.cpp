@@ -123,7 +123,8 @@ TEST_F(ControlServerTest, StatusCommandsAndCallControlGoToTheBus) {
     EXPECT_EQ(bus.events[4].second["mute"], "1");
     EXPECT_EQ(bus.events[5].first, "httpServerAnswerCall");
     EXPECT_EQ(bus.events[6].first, "httpServerLogOut");
-    EXPECT_EQ(ResponseAgentStatus::shareInstance().getCurrentStatus(), "None") << "a transfer sets None";
+    EXPECT_EQ(ResponseAgentStatus::shareInstance().getCurrentStatus(), "Handle")
+        << "a transfer leaves the status to what comes of the call";
 }
 
 TEST_F(ControlServerTest, ValuesAreEscapedInTheReply) {

@@ -346,14 +346,20 @@ TEST(DirectCallTest, FailingReinviteKeepsTheCall) {
     EXPECT_EQ(info.state, InviteState::Confirmed);
 }
 
-TEST(DirectCallTest, BlindTransferByRefer) {
-    StackPeer alice, bob;
+// Alice's call to bob, answered, bob taking every REFER; alice's call id.
+int transferableCall(StackPeer& alice, StackPeer& bob) {
     startDirect(alice, "alice");
     startDirect(bob, "bob");
     answerWith(bob, 200);
     bob.onTransferRequest = [](int, const std::string&) { return 202; };
     const int callId = connectedCall(alice, bob, uriOf(bob, "bob"));
-    ASSERT_TRUE(bob.waitForState(0, InviteState::Confirmed));
+    return bob.waitForState(0, InviteState::Confirmed) ? callId : -1;
+}
+
+TEST(DirectCallTest, BlindTransferByRefer) {
+    StackPeer alice, bob;
+    const int callId = transferableCall(alice, bob);
+    ASSERT_GE(callId, 0);
     ASSERT_EQ(alice.endpoint.callXfer(callId, "sip:carol@127.0.0.1:5999"), kSuccess);
     ASSERT_TRUE(bob.waitFor([&] { return !bob.transferRequests.empty(); }));
     EXPECT_NE(bob.transferRequests.front().find("sip:carol@127.0.0.1:5999"), std::string::npos);
@@ -363,6 +369,27 @@ TEST(DirectCallTest, BlindTransferByRefer) {
     EXPECT_TRUE(alice.waitFor([&] { return !alice.transfers.empty() && alice.transfers.back().final; }));
     EXPECT_EQ(alice.transfers.back().statusCode, 200);
     EXPECT_EQ(alice.endpoint.callXfer(callId, "carol\r\nX: y"), kInvalidArgument);
+}
+
+// A transfer whose outcome was told is over: a second one in the same call
+// is taken as the first was (not answered 491 as if the first went on).
+TEST(DirectCallTest, ASecondTransferAfterTheFirstFailedIsTaken) {
+    StackPeer alice, bob;
+    const int callId = transferableCall(alice, bob);
+    ASSERT_GE(callId, 0);
+    ASSERT_EQ(alice.endpoint.callXfer(callId, "sip:dave@127.0.0.1:5999"), kSuccess);
+    ASSERT_TRUE(bob.waitFor([&] { return bob.transferRequests.size() == 1; }));
+    ASSERT_EQ(bob.endpoint.callXferNotify(0, 404), kSuccess);
+    ASSERT_TRUE(alice.waitFor([&] { return !alice.transfers.empty() && alice.transfers.back().final; }));
+    EXPECT_EQ(alice.transfers.back().statusCode, 404);
+    const size_t heard = alice.transfers.size();
+    // Alice's side takes the next REFER once the first's subscription has ended there.
+    ASSERT_TRUE(alice.waitFor([&] { return alice.endpoint.callXfer(callId, "sip:carol@127.0.0.1:5999") == kSuccess; }));
+    ASSERT_TRUE(bob.waitFor([&] { return bob.transferRequests.size() == 2; }));
+    ASSERT_TRUE(alice.waitFor([&] { return alice.transfers.size() > heard; }));
+    EXPECT_EQ(alice.transfers[heard].statusCode, 100) << "the second REFER was refused";
+    ASSERT_EQ(bob.endpoint.callXferNotify(0, 200), kSuccess);
+    EXPECT_TRUE(alice.waitFor([&] { return alice.transfers.back().final && alice.transfers.back().statusCode == 200; }));
 }
 
 TEST(DirectCallTest, HeaderInjectionIsRefused) {

@@ -273,6 +273,7 @@ void NewLoginViewController::doJoinMeetingKey() {
         if (error) {
             LUM_LOG_RAW(plat::log::Level::Error, "%s", redact::clean(error->message).c_str());
             noGuest();
+            if (screen) screen->showJoinRefusal(localizedText("Login.NoConnection"));
             return;
         }
         if (!screen) return;
@@ -281,6 +282,9 @@ void NewLoginViewController::doJoinMeetingKey() {
             if (code == "512") LUM_LOG_RAW(plat::log::Level::Info, "meeting_key  is need.");
             else if (code == "2") LUM_LOG_RAW(plat::log::Level::Info, "meeting no available.");
             noGuest();
+            screen->showJoinRefusal(localizedText(code == "2"     ? "Login.MeetingNotRunning"
+                                                  : code == "512" ? "Login.MeetingKeyNeeded"
+                                                                  : "Login.MeetingRefused"));
             return;
         }
         const plat::Value& results = reply::object(reply, "results");
@@ -361,6 +365,14 @@ void NewLoginViewController::showError(const std::optional<std::string>& text) {
     if (!errorLine_) return;
     errorLine_->setStringValue(text.value_or(""));
     errorLine_->setHidden(!text || meetingKeyView_);
+}
+
+// In the meeting mode too: the line sits between the key and the join button.
+void NewLoginViewController::showJoinRefusal(const std::string& text) {
+    if (!errorLine_) return;
+    LUM_LOG_INFO("the login window says the meeting cannot be joined: %s", text.c_str());
+    errorLine_->setStringValue(text);
+    errorLine_->setHidden(false);
 }
 
 std::optional<std::string> NewLoginViewController::errorText() const {

@@ -41,7 +41,8 @@ public:
     void setStatusControl(std::shared_ptr<AgentStatusButton> button, std::shared_ptr<BTRImageView> dot);
     // Opens the menu next to the status button, unless it is open already.
     void showUserStatus();
-    // The plain read of the current status.
+    // The read of the current status at sign-in; a status service that
+    // still holds the last session's "Logged Out" is told "Available".
     void requestCurrentStatus();
     // Posts the entry's value; the reply goes to the display update, and the
     // availability it names becomes the control interface's agent status
@@ -59,6 +60,9 @@ public:
     const std::string& imageStatusName() const { return dotName_; }
 
 private:
+    // Posts the value; the reply goes to the display update.
+    void postStatus(const std::string& value);
+
     lumRestfulAPI& api_;
     std::shared_ptr<OVMenuPopover> menuPopover_;
     std::shared_ptr<AgentStatusButton> button_;

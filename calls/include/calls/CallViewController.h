@@ -15,6 +15,8 @@
 // it (CALL_STATE_CHANGE, _CONFIRMED, _DISCONNECTED on the event bus), the
 // control interface's commands (httpServerHangUp, httpServerHold,
 // httpServerSetMicVolume, httpServerTransferCall, httpServerMuteOrUnmute),
+// the transfers asked of its call and its transfer's progress
+// (CALL_TRANSFER_ASKED, CALL_TRANSFER_PROGRESS),
 // and on the default centre MONITORCALLSTATE, ADDMUTILVIDEOCALL,
 // JOINMEETINGAGAIN, TIMEOUTENDPHONE and REMOTECONTROLHANDLE. Events of calls
 // that are neither its own nor one of its legs change nothing.
@@ -86,6 +88,7 @@ class BlockAlert;
 class SVTimer;
 class KeypadNumberField;
 class changeWindowController;
+class CallRecord;
 
 // One row of the desktop-share list.
 struct ShareListRow {
@@ -298,6 +301,13 @@ public:
     // several calls on screen the newest whose call is up (none up: the
     // newest), so one call is ended, held or resumed; none without a call.
     static std::shared_ptr<CallViewController> controlledScreen();
+    // The agent status of this screen's call as it stands: "In_Hold" while
+    // held, "In_Talk" or "Out_Talk" once connected, "Out_Ring" before.
+    std::string callAgentStatus() const;
+    // The agent status once a call has gone or a prompt has closed: that of
+    // the call that remains (the one the control interface would take), or
+    // "None" when no call is left.
+    static std::string agentStatusOfTheRemainingCall();
     void farSideHoldChanged(const NotificationEvent& event);
     // The service held this screen's call for another call taken.
     void heldForAnotherCall(const NotificationEvent& event);
@@ -319,8 +329,29 @@ public:
     void doMuteOrUnmute(const NotificationEvent& event);
     void adjustMic();
     void loadMicView();
-    void transferCallUser(const NotificationEvent& event);
-    void transferCall(const std::optional<std::string>& number);
+    // ---- Transfer (CallTransfer.cpp) ----
+    // A blind transfer of this screen's call: the far side is asked to call
+    // `number`. Once the target has answered the call ends here; a refusal
+    // or a failed target leaves it as it was and the window says the
+    // transfer failed. The control interface's request `requestId` ("" for
+    // none) is told whether a call took it and how it ended.
+    void transferCall(const std::optional<std::string>& number, const std::string& requestId = {});
+    // The far side's answers to that transfer (CALL_TRANSFER_PROGRESS).
+    void transferProgress(const NotificationEvent& event);
+    // The far side asks this screen's call to be transferred
+    // (CALL_TRANSFER_ASKED): the target is called in a window of its own.
+    void transferAsked(const NotificationEvent& event);
+    // While that call has not answered: its answer or its end is told to the far side.
+    void followTransferTarget(const std::shared_ptr<CallRecord>& record, bool answered);
+    // True from the transfer's request to its outcome.
+    bool transferring() const { return transferRequest_.has_value(); }
+    // What the window says of the last transfer that failed ("" for none).
+    const std::string& transferNotice() const { return transferNotice_; }
+    // The call placed for a transfer the far side asked, while it has not answered (-1 for none).
+    int32_t transferTargetCall() const { return transferTargetCall_; }
+    // Tells the control interface's request of that id how its transfer goes.
+    static void tellTransferRequest(const std::string& requestId, bool taken, bool final, int32_t code,
+                                    const std::string& reason);
     static std::string RemoveSpecialCharacter(const std::optional<std::string>& text);
     void doShowSwitchLayout();
     void setVideoResolution();
@@ -416,7 +447,10 @@ private:
     ResponseAgentStatus& agentStatus() const;
     void setAgentStatus(const std::string& status);
     void queueControlEvent(int32_t type, const std::string& value);
-    void setBannerUpdated();
+    std::string transferTargetOf(const std::string& number) const;
+    void showTransferFailure();
+    // This screen's call (or one of its legs) has ended: the agent status and the call bar follow any call left.
+    void followTheRemainingCall();
     // The hold button's pictures and the hold line for the hold as it now stands.
     void showOwnHold();
     void showParty();
@@ -550,6 +584,10 @@ private:
     std::string mCallPhone_;
     std::optional<ShareListRow> appInfoDict_;
     std::optional<std::string> mMeetingKey_;
+    // A transfer of this screen's call under way: the id of the control request told of it.
+    std::optional<std::string> transferRequest_;
+    std::string transferNotice_;
+    int32_t transferTargetCall_ = -1;
     std::string mMeetingHostID_;
     std::shared_ptr<plat::Window> callWindow_;
     std::vector<CallLegEntry> callIdArray_;

@@ -94,6 +94,8 @@ public:
     std::string collapsedTitle() const;
     // The strip while collapsed, else none.
     const std::shared_ptr<CollapsedCallStrip>& collapsedStrip() const { return strip_; }
+    // The timers and main screen it was opened with: a call it leads to opens with the same.
+    const std::shared_ptr<CallWindowEnvironment>& environment() const { return environment_; }
 
     // The frame for a size at the window's place in the stack: centred across
     // the top of the main screen, below the open call windows made before it

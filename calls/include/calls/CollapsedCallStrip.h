@@ -3,6 +3,8 @@
 // title bar would carry (the other party and the call's time or state) on a
 // title-bar grey, drawn by the window itself so it reads with or without a
 // window manager. A click on it runs the click handler (the window expands).
+// While the window is expanded under the pointer the strip stays along its
+// top edge to take that click, but draws nothing over the call screen.
 
 #include <functional>
 #include <string>
@@ -20,6 +22,8 @@ public:
     const std::string& text() const { return text_; }
     void setText(std::string text);
     void setClickHandler(std::function<void()> handler) { clickHandler_ = std::move(handler); }
+    bool drawsLine() const { return drawsLine_; }
+    void setDrawsLine(bool draws);
 
     void drawRect(const plat::Rect& dirty) override;
     void mouseDown(const plat::Event& e) override;
@@ -27,6 +31,7 @@ public:
 private:
     std::string text_;
     std::function<void()> clickHandler_;
+    bool drawsLine_ = true;
 };
 
 }  // namespace lumoro

@@ -16,6 +16,11 @@ inline constexpr char CALL_STATE_DISCONNECTED[] = "CALL_STATE_DISCONNECTED";
 inline constexpr char CALL_HOLD_CHANGE[] = "CALL_HOLD_CHANGE";
 // This side held a call for another one taken (answered or resumed): the record's "holdstate".
 inline constexpr char CALL_HELD_FOR_ANOTHER[] = "CALL_HELD_FOR_ANOTHER";
+// The far side asks a call to be transferred (a REFER): "callid", "number" (the target's).
+inline constexpr char CALL_TRANSFER_ASKED[] = "CALL_TRANSFER_ASKED";
+// How the far side gets on with a transfer of a call this side asked:
+// "callid", "code" (a SIP status), "reason", "final" (true once it is decided).
+inline constexpr char CALL_TRANSFER_PROGRESS[] = "CALL_TRANSFER_PROGRESS";
 inline constexpr char MESSAGE_RECEIVE_EVENT[] = "MESSAGE_RECEIVE_EVENT";
 inline constexpr char WHATSUP_UPDATE[] = "WHATSUP_UPDATE";
 inline constexpr char LOGOUT_EVENT[] = "LOGOUT_EVENT";

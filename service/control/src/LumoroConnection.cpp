@@ -197,9 +197,7 @@ ControlResponse LumoroConnection::respond(const std::string& method, const std::
         if (number.empty()) {
             setReply(kHeaderSuccess, "No call", kCodeNoTransferNumber);
         } else {
-            post("httpServerTransferCall", {{"transferNum", number}});
-            setStatus("None");
-            setReply(kHeaderSuccess, "", 0);
+            setResponseJson(handleTransfer(number));
         }
     } else if (path == "/monitor") {
         logOnly("GetRequest LOCAL_PATH_MONITOR");
@@ -256,7 +254,7 @@ ControlResponse LumoroConnection::respond(const std::string& method, const std::
 
 bool LumoroConnection::mayWait(const std::string& uri) {
     const std::string path = ControlRequest::parse(uri).path();
-    return path == "/login" || path == "/outbound" || path == "/conference";
+    return path == "/login" || path == "/outbound" || path == "/conference" || path == "/transfer";
 }
 
 void LumoroConnection::startLoginOnMainThread() {

@@ -344,6 +344,8 @@ stack::EndpointCallbacks primaryCallbacks()
     cb.onBuddyState = &on_buddy_state;
     cb.onBuddySubscriptionState = &on_buddy_evsub_state;
     cb.onNatDetect = &on_nat_detect;
+    cb.onTransferRequest = &on_transfer_request;
+    cb.onTransferStatus = [](const stack::TransferStatus& status) { on_transfer_status(status.callId, status); };
     return cb;
 }
 
@@ -369,6 +371,12 @@ stack::EndpointCallbacks secondaryCallbacks(int recordIndex)
     cb.screenPager = [](const stack::PagerMessage& message) { return screenMessage(message.contentType, message.body); };
     cb.onPager = &on_pager;
     cb.onPagerStatus = &on_pager_status;
+    cb.onTransferRequest = [recordIndex](int callId, const std::string& referTo) {
+        return on_transfer_request(engineCallId(recordIndex, callId), referTo);
+    };
+    cb.onTransferStatus = [recordIndex](const stack::TransferStatus& status) {
+        on_transfer_status(engineCallId(recordIndex, status.callId), status);
+    };
     return cb;
 }
 

@@ -15,6 +15,10 @@ void on_pager(const stack::PagerMessage& message);
 stack::PagerReply screenMessage(const std::string& mimeType, const std::string& body);
 void on_pager_status(const stack::PagerStatus& status);
 void on_buddy_state(const stack::BuddyState& buddy);
+// A REFER received in a call: handed up, and accepted (CallTransfer.cpp).
+int on_transfer_request(int callId, const std::string& referTo);
+// The transferee's progress with a REFER this side sent.
+void on_transfer_status(int callId, const stack::TransferStatus& status);
 void on_buddy_evsub_state(int buddyId, const std::string& subState, const std::string& eventName,
                           const std::string& rxInfo);
 

@@ -117,6 +117,7 @@ CallSlot* Endpoint::Impl::freeCall() {
 void Endpoint::Impl::resetCall(CallSlot& slot) {
     slot.referSub = static_cast<struct sipsub*>(mem_deref(slot.referSub));
     slot.referNot = static_cast<struct sipnot*>(mem_deref(slot.referNot));
+    slot.referNotified = false;
     slot.sess = static_cast<struct sipsess*>(mem_deref(slot.sess));
     const int id = slot.id;
     const unsigned generation = slot.generation + 1;
@@ -708,18 +709,28 @@ void Endpoint::Impl::onRefer(struct sip* sip, const struct sip_msg* msg, void* a
         return;
     }
     const std::string target = plText(referTo->val);
+    // A transfer whose outcome was told is over: its notifier gives way to
+    // the next REFER (libre closes it only when the far side ends it).
+    if (slot->referNot && slot->referNotified) {
+        slot->referNot = static_cast<struct sipnot*>(mem_deref(slot->referNot));
+        slot->referNotified = false;
+    }
     const int code = impl->callbacks.onTransferRequest ? impl->callbacks.onTransferRequest(slot->id, target) : 603;
     if (code != 202 || slot->referNot) {
         (void)sip_treply(nullptr, sip, msg, uint16_t(code == 202 ? 491 : code), code == 202 ? "Request Pending" : reasonPhrase(code));
         return;
     }
     AccountSlot* acc = impl->account(slot->accountId);
+    if (!acc) {
+        (void)sip_treply(nullptr, sip, msg, 481, "Call/Transaction Does Not Exist");
+        return;
+    }
     struct sipevent_event event;
     struct pl name;
     pl_set_str(&name, "refer");
     (void)sipevent_event_decode(&event, &name);
     int err = sipevent_accept(&slot->referNot, impl->eventSock, msg, sipsess_dialog(slot->sess), &event, 202,
-                              "Accepted", 60, 60, 60, acc ? acc->contactUser.c_str() : "", "message/sipfrag",
+                              "Accepted", 60, 60, 60, acc->contactUser.c_str(), "message/sipfrag",
                               &Credentials::authHandler, acc->credentials, true, &Impl::onReferNotifierClose, slot, nullptr);
     if (err) {
         LUM_LOG_WARN("cannot accept REFER: %s", strerror(err));
@@ -740,6 +751,7 @@ int Endpoint::Impl::transferNotify(int callId, int statusCode) {
     int err = sipevent_notifyf(slot->referNot, &mb, final ? SIPEVENT_TERMINATED : SIPEVENT_ACTIVE, SIPEVENT_NORESOURCE,
                                0, "SIP/2.0 %d %s\r\n", statusCode, statusCode < 300 ? "OK" : "Failed");
     mem_deref(mb);
+    if (final && !err) slot->referNotified = true;
     return statusFromErrno(err);
 }
 

@@ -49,6 +49,7 @@ struct CallSlot {
     std::string lastStatusText;
     struct sipsess* sess = nullptr;
     struct sipnot* referNot = nullptr;   // our NOTIFY dialog for a REFER we accepted
+    bool referNotified = false;          // its final NOTIFY has gone: a later REFER may replace it
     struct sipsub* referSub = nullptr;   // the subscription of a REFER we sent
     std::string sipCallId;
     std::string localUri;

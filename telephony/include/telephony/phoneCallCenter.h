@@ -231,7 +231,14 @@ public:
     int32_t callAgain(const std::string& number, bool hasVideo, bool hasHeader, bool hasMonitor, bool retry);
     int32_t call(const std::string& number, bool hasVideo, bool hasHeader, bool hasMonitor,
                  const std::string& confNumber);
-    void transfer(int32_t callId, const std::string& number);
+    // Asks the far side of the call to call `number` instead (a blind
+    // transfer); false when the request could not be sent. Its answers come
+    // as CALL_TRANSFER_PROGRESS on the bus.
+    bool transfer(int32_t callId, const std::string& number);
+    // How the call placed for a transfer the far side of `callId` asked
+    // (CALL_TRANSFER_ASKED) goes: 180 while it rings, 200 once answered, its
+    // failure code (300 and up) when it failed.
+    void notifyTransfer(int32_t callId, int32_t statusCode);
     void dialdtmf(const std::string& digits, int32_t callId);
     void playtone(const std::string& toneName, int32_t callId);
     void initTonePlayer();

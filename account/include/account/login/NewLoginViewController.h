@@ -117,6 +117,8 @@ private:
     void buildLoginControls();
     void buildModeControls();
     void showError(const std::optional<std::string>& text);
+    // The service refused a guest join (or did not answer): said on the error line.
+    void showJoinRefusal(const std::string& text);
     void requestMeetingInformation(const std::string& meetingKey);
     std::function<std::shared_ptr<NewLoginViewController>()> weakSelf();
 

@@ -24,7 +24,8 @@ class ControlAccountLinks;
 struct ControlTimings {
     std::chrono::milliseconds loginWait{3000};      // "/login", after the chain started
     std::chrono::milliseconds logoutWait{5000};     // "/login" for another account, after the logout
-    std::chrono::milliseconds callWait{2000};       // "/outbound" and "/conference"
+    std::chrono::milliseconds callWait{2000};       // "/outbound" and "/conference"; "/transfer" until a call takes it
+    std::chrono::milliseconds transferWait{30000};  // "/transfer", for the far side's final answer
     std::chrono::milliseconds guestJoinDelay{2000}; // guest join: least time from login start to meeting information
     std::chrono::milliseconds loginNoticeDelay{5000};
 };

@@ -109,6 +109,8 @@ public:
 private:
     std::string handleLogin(const control::ControlRequest& request);
     std::string handleMainQueueCommand(const control::ControlRequest& request);
+    // The reply to "/transfer" once its outcome is known (LumoroConnectionTransfer.cpp).
+    std::string handleTransfer(const std::string& number);
     void setReply(int32_t header, const std::string& value, int32_t code);
     void startLoginOnMainThread();
 

@@ -20,6 +20,10 @@ int answercall(int callId, int code, int hasVideo);
 int hangcall(int callId, int hasVideo);
 int hangcallwithheader(int callId, int hasVideo, const char* headerName, const char* headerValue);
 int transfercall(int callId, const char* number, const char* realm);
+// How the call placed for a transfer this side accepted on `callId` goes
+// (100 to 699), told to the transferor; a code of 200 and up ends the
+// transfer. 1 when it was sent.
+int notifytransfer(int callId, int statusCode);
 int hold(int callId);
 int unhold(int callId);
 int dialdtmf(int callId, const char* digits);
