@@ -1,0 +1,33 @@
+#pragma once
+// A PulseAudio server of its own with one null sink as its default output
+// and the sink's monitor as its default input, on a private socket: a
+// program given environment() plays into the sink through ALSA's default
+// device (the pulse plugin makes itself ALSA's default while a server
+// answers), as on a desktop, and nothing reaches a speaker.
+//
+//   testsupport::NullAudioSink sink;
+//   ASSERT_TRUE(sink.start()) << sink.error();
+//   spec.environment = sink.environment();
+
+#include <string>
+#include <vector>
+
+#include "testsupport/Peer.h"
+
+namespace testsupport {
+
+class NullAudioSink : public Peer {
+public:
+    // True when pulseaudio and its ALSA plugin are installed.
+    static bool available();
+
+    bool start();
+    // "PULSE_SERVER=unix:<socket>" for the programs that play into the sink.
+    std::vector<std::string> environment() const;
+    std::string socket() const { return (folder_ / "native").string(); }
+
+private:
+    bool launchOnce();
+};
+
+}  // namespace testsupport
