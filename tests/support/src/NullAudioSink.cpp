@@ -41,4 +41,28 @@ bool NullAudioSink::launchOnce()
     return false;
 }
 
+bool NullAudioSink::recordMonitor(const std::filesystem::path& file, std::string& error)
+{
+    ProcessSpec spec;
+    spec.argv = {"parec", "-d", "null.monitor", "--raw", "--format=s16le", "--rate=16000", "--channels=1",
+                 "--latency-msec=10", file.string()};
+    spec.environment = environment();
+    spec.logFile = folder_ / "parec.log";
+    if (!monitor_.start(spec, error)) return false;
+    // Recording once the monitor's stream is there.
+    const std::string list = "PULSE_SERVER=unix:" + socket() + " pactl list short source-outputs 2>/dev/null";
+    if (monitor_.waitUntil([&] { return !runCommand(list).output.empty(); }, 10)) return true;
+    error = "parec did not start recording: " + readFile(folder_ / "parec.log");
+    return false;
+}
+
+int NullAudioSink::playingStreams() const
+{
+    const CommandResult listed = runCommand("PULSE_SERVER=unix:" + socket() + " pactl list short sink-inputs 2>/dev/null");
+    if (listed.status != 0) return -1;
+    int count = 0;
+    for (char c : listed.output) count += c == '\n' ? 1 : 0;
+    return count;
+}
+
 }  // namespace testsupport

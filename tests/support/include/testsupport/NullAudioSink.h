@@ -8,7 +8,10 @@
 //   testsupport::NullAudioSink sink;
 //   ASSERT_TRUE(sink.start()) << sink.error();
 //   spec.environment = sink.environment();
+//   sink.recordMonitor(dir / "heard.raw", error);  // what the sink plays, 16 kHz mono s16le
+//   sink.playingStreams();                          // streams now open on the sink
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,8 +29,16 @@ public:
     std::vector<std::string> environment() const;
     std::string socket() const { return (folder_ / "native").string(); }
 
+    // Records the sink's monitor into `file` (raw 16-bit mono at 16 kHz)
+    // until the sink stops; the monitor's own stream does not count below.
+    bool recordMonitor(const std::filesystem::path& file, std::string& error);
+    // The playback streams open on the sink; -1 when the server does not answer.
+    int playingStreams() const;
+
 private:
     bool launchOnce();
+
+    ChildProcess monitor_;
 };
 
 }  // namespace testsupport
