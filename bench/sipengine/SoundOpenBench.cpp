@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -46,19 +45,6 @@ public:
     void putFrame(const PcmBuffer&) override {}
 };
 
-// Whether the recording holds a loud sample past byte `from`.
-bool loudAfter(const std::filesystem::path& file, size_t from)
-{
-    std::ifstream in(file, std::ios::binary);
-    in.seekg(std::streamoff(from));
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    for (size_t at = 0; at + 1 < bytes.size(); at += 2) {
-        const int16_t sample = int16_t(uint8_t(bytes[at]) | (uint8_t(bytes[at + 1]) << 8));
-        if (std::abs(sample) > 6000) return true;
-    }
-    return false;
-}
-
 size_t sizeOf(const std::filesystem::path& file)
 {
     std::error_code failed;
@@ -72,7 +58,7 @@ double heardAfter(MediaEndpoint& core, int loud, const std::filesystem::path& mo
     const size_t from = sizeOf(monitor);
     const auto start = Clock::now();
     core.bridge().connect(loud, MediaEndpoint::kSoundSlot);
-    const bool heard = testsupport::waitFor([&] { return loudAfter(monitor, from); }, 5);
+    const bool heard = testsupport::waitFor([&] { return testsupport::NullAudioSink::loudSamples(monitor, from, 6000) > 0; }, 5);
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     core.bridge().disconnect(loud, MediaEndpoint::kSoundSlot);
     return heard ? ms : -1;

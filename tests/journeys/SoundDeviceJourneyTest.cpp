@@ -6,9 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
-
 #include "JourneyFixture.h"
 #include "testsupport/NullAudioSink.h"
 
@@ -19,17 +16,6 @@ using testsupport::waitFor;
 
 // The dial pad's key 5, from the pad window's top left.
 constexpr std::pair<int, int> kPadKeyFive{161, 174};
-
-// How many samples of a raw 16-bit recording are loud.
-size_t loudSamples(const std::filesystem::path& file) {
-    const std::string bytes = testsupport::readFile(file);
-    size_t loud = 0;
-    for (size_t at = 0; at + 1 < bytes.size(); at += 2) {
-        const int16_t sample = int16_t(uint8_t(bytes[at]) | (uint8_t(bytes[at + 1]) << 8));
-        loud += std::abs(sample) > 1000 ? 1 : 0;
-    }
-    return loud;
-}
 
 TEST_F(JourneyTest, TheSoundDeviceIsHeldOnlyWhileAKeyToneSounds) {
     if (!testsupport::NullAudioSink::available()) GTEST_SKIP() << "pulseaudio or its ALSA plugin is not installed";
@@ -47,8 +33,9 @@ TEST_F(JourneyTest, TheSoundDeviceIsHeldOnlyWhileAKeyToneSounds) {
     ASSERT_TRUE(pad) << alice.log();
     EXPECT_EQ(sink.playingStreams(), 0) << "an open dial pad holds no stream";
     clickAt((*pad)[0] + kPadKeyFive.first, (*pad)[1] + kPadKeyFive.second);
-    EXPECT_TRUE(waitFor([&] { return loudSamples(heard / "monitor.raw") > 1600; }, 15))
-        << "the key's tone on the sink: " << loudSamples(heard / "monitor.raw") << " loud samples\n" << alice.log();
+    const auto loud = [&] { return testsupport::NullAudioSink::loudSamples(heard / "monitor.raw"); };
+    EXPECT_TRUE(waitFor([&] { return loud() > 1600; }, 15))
+        << "the key's tone on the sink: " << loud() << " loud samples\n" << alice.log();
     EXPECT_TRUE(waitFor([&] { return sink.playingStreams() == 0; }, 20)) << "the stream stays after the tone";
 }
 

@@ -54,18 +54,6 @@ double loudSpan(const std::filesystem::path& file)
     return first < 0 ? 0 : double(last - first) / reader.format().sampleRate;
 }
 
-// How many samples of a raw 16-bit recording are loud.
-size_t loudSamples(const std::filesystem::path& file)
-{
-    const std::string bytes = testsupport::readFile(file);
-    size_t loud = 0;
-    for (size_t at = 0; at + 1 < bytes.size(); at += 2) {
-        const int16_t sample = int16_t(uint8_t(bytes[at]) | (uint8_t(bytes[at + 1]) << 8));
-        loud += std::abs(sample) > 1000 ? 1 : 0;
-    }
-    return loud;
-}
-
 class SoundDevicesTest : public ::testing::Test {
 protected:
     void TearDown() override { engine_set_sound_device_catalog({}); }
@@ -117,14 +105,15 @@ TEST_F(SoundDevicesTest, AKeyToneOpensTheSoundDeviceOnlyWhileItPlays)
     EXPECT_EQ(sink.playingStreams(), 0) << "a player waiting for a key holds no stream";
 
     EXPECT_EQ(playtone("1.wav"), 0);
-    EXPECT_TRUE(testsupport::waitFor([&] { return loudSamples(dir / "heard.raw") > 1600; }, 10))
-        << "the tone on the sink: " << loudSamples(dir / "heard.raw") << " loud samples";
+    const auto loud = [&] { return testsupport::NullAudioSink::loudSamples(dir / "heard.raw"); };
+    EXPECT_TRUE(testsupport::waitFor([&] { return loud() > 1600; }, 10))
+        << "the tone on the sink: " << loud() << " loud samples";
     EXPECT_TRUE(testsupport::waitFor([&] { return sink.playingStreams() == 0; }, 15)) << "the stream closes after the tone";
 
     // The next key opens it again.
-    const size_t before = loudSamples(dir / "heard.raw");
+    const size_t before = loud();
     EXPECT_EQ(playtone("1.wav"), 0);
-    EXPECT_TRUE(testsupport::waitFor([&] { return loudSamples(dir / "heard.raw") > before + 1600; }, 10));
+    EXPECT_TRUE(testsupport::waitFor([&] { return loud() > before + 1600; }, 10));
     EXPECT_EQ(destroytoneplayer(), 0);
     EXPECT_EQ(sink.playingStreams(), 0);
     unsetenv("PULSE_SERVER");

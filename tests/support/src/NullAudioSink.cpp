@@ -1,5 +1,7 @@
 #include "testsupport/NullAudioSink.h"
 
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -63,6 +65,17 @@ int NullAudioSink::playingStreams() const
     int count = 0;
     for (char c : listed.output) count += c == '\n' ? 1 : 0;
     return count;
+}
+
+size_t NullAudioSink::loudSamples(const std::filesystem::path& file, size_t from, int above)
+{
+    const std::string bytes = readFile(file);
+    size_t loud = 0;
+    for (size_t at = from & ~size_t(1); at + 1 < bytes.size(); at += 2) {
+        const int16_t sample = int16_t(uint8_t(bytes[at]) | (uint8_t(bytes[at + 1]) << 8));
+        loud += std::abs(sample) > above ? 1 : 0;
+    }
+    return loud;
 }
 
 }  // namespace testsupport

@@ -34,6 +34,9 @@ public:
     bool recordMonitor(const std::filesystem::path& file, std::string& error);
     // The playback streams open on the sink; -1 when the server does not answer.
     int playingStreams() const;
+    // How many samples of a raw recording (as `recordMonitor` makes) past
+    // byte `from` are louder than `above`.
+    static size_t loudSamples(const std::filesystem::path& file, size_t from = 0, int above = 1000);
 
 private:
     bool launchOnce();
