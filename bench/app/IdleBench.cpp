@@ -3,19 +3,22 @@
 // and the processor time they take, read from the scheduler's counts
 // (/proc/PID/task/*/schedstat), beside a bare window of our toolkit layer
 // at rest under the same X server over the same minute. The log lists the
-// wake-ups per thread name of both.
+// wake-ups per thread name of both. Both play into a null PulseAudio sink,
+// ALSA's default, as on a desktop with sound.
 //
 //   app_idle_bench [seconds]
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 
 #include "SignedInApplication.h"
 #include "benchsupport/Report.h"
 #include "benchsupport/TaskSchedstat.h"
+#include "testsupport/NullAudioSink.h"
 #include "testsupport/RawHttpConnection.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -29,6 +32,13 @@ constexpr std::chrono::seconds kSettle{20};
 
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 60.0;
+    testsupport::NullAudioSink sink;
+    if (!sink.start()) {
+        std::fprintf(stderr, "app_idle_bench: no null audio sink: %s\n", sink.error().c_str());
+        return 1;
+    }
+    for (const std::string& entry : sink.environment()) putenv(strdup(entry.c_str()));  // the programs' environment
+    std::printf("null audio sink: %s\n", sink.socket().c_str());
     benchapp::SignedInOnTheDemo signedIn;
     if (!signedIn.start()) {
         std::fprintf(stderr, "app_idle_bench: %s\n", signedIn.error().c_str());
@@ -65,8 +75,8 @@ int main(int argc, char** argv) {
     }
     const std::string reference = "a bare window of our toolkit layer at rest under the same X server";
     benchsupport::report({"app.idle_wakeups_per_second", appWindow.runs / seconds, "1/s", bareWindow.runs / seconds,
-                          reference, benchsupport::valueAtMost(10)});
+                          reference, benchsupport::valueAtMost(1.5)});
     benchsupport::report({"app.idle_cpu_ms_per_second", appWindow.cpuMilliseconds / seconds, "ms/s",
-                          bareWindow.cpuMilliseconds / seconds, reference, benchsupport::valueAtMost(1)});
+                          bareWindow.cpuMilliseconds / seconds, reference, benchsupport::valueAtMost(0.3)});
     return 0;
 }

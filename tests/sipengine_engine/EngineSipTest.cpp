@@ -475,6 +475,7 @@ TEST_F(EngineSipTest, KeepAliveDrivesTheConferenceVideoWork) {
     ASSERT_NE(session, nullptr);
     session->has_video_stream = 1;
     video_->clear();
+    keepAliveFunction(0);  // the media callback wakes the sleeping thread for a new video stream
     EXPECT_TRUE(testsupport::pumpUntil([] { return video_->count("refresh") >= 1; }, 10));
     clear_session(session);
     resetSession(session);

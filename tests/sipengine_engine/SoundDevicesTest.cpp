@@ -10,6 +10,8 @@
 #include "sipengine/engine/UserAgent.h"
 #include "sipengine/media/FileSoundDevice.h"
 #include "sipengine/media/WavFile.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/NullAudioSink.h"
 #include "testsupport/TestEnvironment.h"
 
 using namespace lumoro;
@@ -78,6 +80,43 @@ TEST_F(SoundDevicesTest, KeyToneSoundsForAboutOneHundredFiftyMilliseconds)
     const double span = loudSpan(dir / "speaker.wav");
     EXPECT_GT(span, 0.10);
     EXPECT_LT(span, 0.25);
+}
+
+// The real device path (PortAudio over ALSA's default, a null PulseAudio
+// sink): the tone player holds no stream while it waits for a key, a key
+// tone opens one and is heard on the sink, and the stream closes again a few
+// seconds after. The player once held its device open from its start.
+TEST_F(SoundDevicesTest, AKeyToneOpensTheSoundDeviceOnlyWhileItPlays)
+{
+    if (!testsupport::NullAudioSink::available()) GTEST_SKIP() << "pulseaudio or its ALSA plugin is not installed";
+    testsupport::NullAudioSink sink;
+    ASSERT_TRUE(sink.start()) << sink.error();
+    // Before PortAudio reads ALSA's configuration: its pulse plugin becomes the default device.
+    for (const std::string& entry : sink.environment()) putenv(strdup(entry.c_str()));
+    engine_set_sound_device_catalog({});
+    std::string error;
+    ASSERT_TRUE(sink.recordMonitor(dir / "heard.raw", error)) << error;
+    ASSERT_EQ(testsupport::runCommand("sox -n -r 16000 -c 1 -b 16 '" + (dir / "1.wav").string() +
+                                      "' synth 1 sine 1000 gain -6 2>&1")
+                  .status,
+              0);
+    const char* names[] = {"1.wav"};
+    ASSERT_EQ(inittoneplayer(1, dir.path().c_str(), names), 0);
+    EXPECT_EQ(sink.playingStreams(), 0) << "a player waiting for a key holds no stream";
+
+    EXPECT_EQ(playtone("1.wav"), 0);
+    const auto loud = [&] { return testsupport::NullAudioSink::loudSamples(dir / "heard.raw"); };
+    EXPECT_TRUE(testsupport::waitFor([&] { return loud() > 1600; }, 10))
+        << "the tone on the sink: " << loud() << " loud samples";
+    EXPECT_TRUE(testsupport::waitFor([&] { return sink.playingStreams() == 0; }, 15)) << "the stream closes after the tone";
+
+    // The next key opens it again.
+    const size_t before = loud();
+    EXPECT_EQ(playtone("1.wav"), 0);
+    EXPECT_TRUE(testsupport::waitFor([&] { return loud() > before + 1600; }, 10));
+    EXPECT_EQ(destroytoneplayer(), 0);
+    EXPECT_EQ(sink.playingStreams(), 0);
+    unsetenv("PULSE_SERVER");
 }
 
 TEST_F(SoundDevicesTest, ToneFolderWithoutTheFirstToneOpensNoSoundPort)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -250,4 +251,122 @@ TEST(MediaEndpoint, TheClockRunsOnlyWhileTheBridgeNeedsIt)
     EXPECT_FALSE(bridge.needsClock());
     endpoint.stop();
     EXPECT_FALSE(endpoint.running());
+}
+
+namespace {
+
+// A sound device that counts its openings and closings and keeps the first
+// frame it was given to play after each opening.
+class WatchedDevice : public SoundDevice {
+public:
+    explicit WatchedDevice(bool opens) : opens_(opens) {}
+    std::string name() const override { return "watched"; }
+    bool start(unsigned, std::string& error) override
+    {
+        ++starts;
+        if (!opens_) {
+            error = "the device is busy";
+            return false;
+        }
+        open = true;
+        firstPlayed = -1;
+        return true;
+    }
+    void stop() override
+    {
+        open = false;
+        ++stops;
+    }
+    bool readCapture(PcmBuffer& frame) override
+    {
+        std::fill(frame.begin(), frame.end(), int16_t(0));
+        return true;
+    }
+    void writePlayback(const PcmBuffer& frame) override
+    {
+        if (firstPlayed == -1 && !frame.empty()) firstPlayed = frame[0];
+    }
+    std::atomic<int> starts{0}, stops{0}, firstPlayed{-1};
+    std::atomic<bool> open{false};
+
+private:
+    bool opens_;
+};
+
+struct WatchedEndpoint {
+    explicit WatchedEndpoint(bool opens)
+    {
+        auto owned = std::make_unique<WatchedDevice>(opens);
+        device = owned.get();
+        MediaEndpointConfig config;
+        config.soundDevice = std::move(owned);
+        config.soundLinger = std::chrono::milliseconds(100);
+        std::string error;
+        started = endpoint.start(std::move(config), error);
+    }
+    MediaEndpoint endpoint;
+    WatchedDevice* device = nullptr;
+    bool started = false;
+};
+
+}  // namespace
+
+// The sound device is opened when something is connected to it, hears the
+// tone from its first frame, and is closed a while after the last need ended;
+// a need that comes back before that keeps it open.
+TEST(MediaEndpoint, TheSoundDeviceIsOpenOnlyWhileNeeded)
+{
+    WatchedEndpoint watched(true);
+    ASSERT_TRUE(watched.started);
+    WatchedDevice& device = *watched.device;
+    ConferenceBridge& bridge = watched.endpoint.bridge();
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return watched.endpoint.clockAsleep(); }, 5.0));
+    EXPECT_EQ(device.starts, 0) << "nothing needs it yet";
+
+    const int tone = bridge.addPort(std::make_shared<ProbePort>("tone", 100));
+    bridge.connect(tone, MediaEndpoint::kSoundSlot);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return device.firstPlayed != -1; }, 5.0));
+    EXPECT_EQ(device.firstPlayed, 100) << "the tone's first frame is played, not silence";
+    EXPECT_TRUE(device.open);
+
+    // Off and on again within the linger: the same opening goes on.
+    bridge.disconnect(tone, MediaEndpoint::kSoundSlot);
+    bridge.connect(tone, MediaEndpoint::kSoundSlot);
+    bridge.disconnect(tone, MediaEndpoint::kSoundSlot);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !device.open; }, 5.0));
+    EXPECT_EQ(device.starts, 1);
+    EXPECT_EQ(device.stops, 1);
+
+    // The next need opens it again.
+    bridge.connect(tone, MediaEndpoint::kSoundSlot);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return device.open && device.firstPlayed == 100; }, 5.0));
+    EXPECT_EQ(device.starts, 2);
+    watched.endpoint.stop();
+    EXPECT_FALSE(device.open);
+}
+
+// A device that does not open costs one attempt per spell of need, not one a
+// frame; the bridge goes on without it and the next spell tries again.
+TEST(MediaEndpoint, ASoundDeviceThatFailsToOpenIsTriedOncePerNeed)
+{
+    WatchedEndpoint watched(false);
+    ASSERT_TRUE(watched.started);
+    WatchedDevice& device = *watched.device;
+    ConferenceBridge& bridge = watched.endpoint.bridge();
+    const int tone = bridge.addPort(std::make_shared<ProbePort>("tone", 100));
+    auto listener = std::make_shared<ProbePort>("recorder", 0);
+    const int recorder = bridge.addPort(listener);
+    bridge.connect(tone, MediaEndpoint::kSoundSlot);
+    bridge.connect(tone, recorder);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return listener->heard == 100; }, 5.0)) << "the bridge ticks without sound";
+    const uint64_t from = watched.endpoint.clockTicks();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return watched.endpoint.clockTicks() >= from + 5; }, 5.0));
+    EXPECT_EQ(device.starts, 1);
+
+    bridge.disconnect(tone, MediaEndpoint::kSoundSlot);
+    bridge.disconnect(tone, recorder);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return watched.endpoint.clockAsleep(); }, 5.0));
+    bridge.connect(tone, MediaEndpoint::kSoundSlot);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return device.starts == 2; }, 5.0)) << "the next need tries again";
+    watched.endpoint.stop();
 }

@@ -1,8 +1,6 @@
 #include "sipengine/engine/Accounts.h"
 
 #include <array>
-#include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <thread>
 
@@ -18,6 +16,7 @@
 #include "sipengine/engine/ConferenceMedia.h"
 #include "sipengine/engine/DebugLog.h"
 #include "sipengine/engine/EngineEvents.h"
+#include "sipengine/engine/KeepAliveLoop.h"
 #include "sipengine/engine/UserAgent.h"
 
 namespace lumoro {
@@ -56,14 +55,8 @@ AccountTable& table()
 struct KeepAlive {
     std::mutex lock;  // held by start and stop
     std::thread thread;
-    std::atomic<int> run{0};
     std::atomic<int> activeAccountId{-1};
-    // The thread sleeps on this between its ticks; a stop wakes it at once.
-    std::mutex waitLock;
-    std::condition_variable stopWanted;
 };
-
-constexpr std::chrono::milliseconds kKeepAliveTick{200};
 
 KeepAlive& keepAlive()
 {
@@ -107,12 +100,6 @@ bool startSecondaryAgent(SecondaryAccount& record, int recordIndex, media::Media
     return false;
 }
 
-int64_t nowMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 // The first account a registered stack still holds: the primary, then the secondaries.
 int firstValidAccount()
 {
@@ -124,84 +111,65 @@ int firstValidAccount()
     return -1;
 }
 
-struct KeepAliveTick {
-    explicit KeepAliveTick(int64_t startMs) : lastAutoMs(startMs), talkerRule(startMs) {}
-    int ticks = 0;
-    int videoSessions = 0;
-    int64_t lastAutoMs = 0;
-    media::ActiveTalkerRule talkerRule;
-};
-
-void keepAliveStep(KeepAliveTick& t)
-{
-    EngineState& s = state();
-    KeepAlive& k = keepAlive();
-    const int64_t now = nowMs();
-    const int64_t sinceAuto = now - t.lastAutoMs;
-    if (sinceAuto > 1000000 && sinceAuto < 5000000) {
-        printfTrace("runKeepAliveThread, auto turn on keepaliveflag, ms: %d\n", int(sinceAuto));
-        if (get_session_count() == 0) s.keep_alive_flag = 1;
-        t.lastAutoMs = now;
-    }
-    if (s.keep_alive_flag.load() && s.is_uac_setup.load() && get_session_count() == 0) {
+// The engine's side of the keep-alive rounds.
+class EngineKeepAliveWork : public engine::KeepAliveLoop::Work {
+public:
+    void begin(int64_t nowMs) override { talkerRule_ = media::ActiveTalkerRule(nowMs); }
+    bool agentSetUp() override { return state().is_uac_setup.load() != 0; }
+    bool callLive() override { return get_session_count() > 0; }
+    bool flagRaised() override { return state().keep_alive_flag.load() != 0; }
+    void raiseFlag() override { state().keep_alive_flag = 1; }
+    void handleFlag() override
+    {
+        KeepAlive& k = keepAlive();
         if (k.activeAccountId.load() == -1) {
             k.activeAccountId = firstValidAccount();
             printfTrace("runKeepAliveThread, register account i: %d\n", k.activeAccountId.load());
         }
-        s.keep_alive_flag = 0;
+        state().keep_alive_flag = 0;
     }
-    // The periodic conference steps restart whenever the number of video calls changes.
-    const int videos = get_video_session_count();
-    if (videos != t.videoSessions) {
-        t.videoSessions = videos;
-        t.ticks = 0;
+    int videoSessions() override { return get_video_session_count(); }
+    bool followTalker() override { return get_switch_video_with_active_speaker() != 0; }
+    void switchTalker(int64_t nowMs) override { engine::applyActiveTalkerRule(talkerRule_, nowMs); }
+    void refreshConference() override
+    {
+        if (VideoEngineLink* video = engine::videoEngine()) video->refreshConferenceVideo();
     }
-    ++t.ticks;
-    VideoEngineLink* video = engine::videoEngine();
-    if (t.ticks % 10 == 9 && videos > 0 && get_switch_video_with_active_speaker()) {
-        engine::applyActiveTalkerRule(t.talkerRule, now);
-    }
-    if (t.ticks % 40 == 19 && videos > 0 && get_session_count() > 0 && video) video->refreshConferenceVideo();
-    if (t.ticks > 20) engine::stopRunningProbe();
-}
+    bool probing() override { return engine::cameraProbeRunning(); }
+    void stopProbe() override { engine::stopRunningProbe(); }
 
-// Sleeps until `deadline`; false when a stop came first.
-bool sleepUntil(KeepAlive& k, std::chrono::steady_clock::time_point deadline)
+private:
+    media::ActiveTalkerRule talkerRule_{0};
+};
+
+engine::KeepAliveLoop& keepAliveLoop()
 {
-    std::unique_lock guard(k.waitLock);
-    return !k.stopWanted.wait_until(guard, deadline, [&k] { return !k.run.load(); });
+    static EngineKeepAliveWork* work = new EngineKeepAliveWork();
+    static engine::KeepAliveLoop* loop = new engine::KeepAliveLoop(*work, engine::KeepAliveLoop::steadyClock());
+    return *loop;
 }
 
 void runKeepAliveThread()
 {
-    EngineState& s = state();
-    KeepAlive& k = keepAlive();
+    engine::KeepAliveLoop& loop = keepAliveLoop();
     printfTrace("runKeepAliveThread, start\n");
     // The set-up is as a rule done before the thread starts.
-    while (!s.is_uac_setup.load()) {
-        if (!sleepUntil(k, std::chrono::steady_clock::now() + kKeepAliveTick)) {
+    while (!state().is_uac_setup.load()) {
+        if (!loop.pause(engine::KeepAliveLoop::kTickMs)) {
             printfTrace("runKeepAliveThread, exit\n");
             return;
         }
     }
     threadCheck();
-    KeepAliveTick tick(nowMs());
-    // Ticks on absolute deadlines, so the rate does not drift; a tick held
-    // up past the next one's time starts the count again from now.
-    auto next = std::chrono::steady_clock::now();
-    while (k.run.load()) {
-        keepAliveStep(tick);
-        next += kKeepAliveTick;
-        const auto now = std::chrono::steady_clock::now();
-        if (next < now) next = now + kKeepAliveTick;
-        if (!sleepUntil(k, next)) break;
-    }
+    loop.run();
     printfTrace("runKeepAliveThread, exit\n");
 }
 
 }  // namespace
 
 namespace engine {
+
+void wakeKeepAlive() { keepAliveLoop().wake(); }
 
 void stopSecondaryAccounts()
 {
@@ -383,7 +351,9 @@ int get_snd_account_count()
 
 void keepAliveFunction(int)
 {
-    if (state().is_uac_setup.load()) state().keep_alive_flag = 1;
+    if (!state().is_uac_setup.load()) return;
+    state().keep_alive_flag = 1;
+    keepAliveLoop().wake();
 }
 
 void startKeepAliveFuncThread()
@@ -394,7 +364,7 @@ void startKeepAliveFuncThread()
     printfTrace("startKeepAliveFuncThread, start keepalive thread.\n");
     KeepAlive& k = keepAlive();
     std::lock_guard guard(k.lock);
-    k.run = 1;
+    keepAliveLoop().arm();
     k.thread = std::thread([] {
         pthread_setname_np(pthread_self(), "keepalivethread");
         runKeepAliveThread();
@@ -406,11 +376,7 @@ void stopKeepAliveFuncThread()
     KeepAlive& k = keepAlive();
     std::lock_guard guard(k.lock);
     if (k.thread.joinable()) {
-        {
-            std::lock_guard wake(k.waitLock);
-            k.run = 0;
-        }
-        k.stopWanted.notify_all();
+        keepAliveLoop().stop();
         k.thread.join();
     }
 }

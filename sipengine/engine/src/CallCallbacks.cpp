@@ -115,6 +115,7 @@ void disconnected(int callId, const std::string& idText, const std::string& code
     s.has_incoming_call = 0;
     notify_call_state("disconnected", idText, code, text, video, sipCallId);
     s.keep_alive_flag = 1;
+    wakeKeepAlive();
 }
 
 void confirmed(const std::string& idText, const std::string& code, const std::string& text, const std::string& video,
@@ -242,6 +243,7 @@ void on_call_media_state(int callId)
             printfTrace("on_call_media_state has_video\n");
             session->video_active = 1;
             session->has_video_stream = 1;
+            wakeKeepAlive();
             registerKeyFrameStatus(callId);
             if (state().video_support_mode.load() && !session->active) {
                 printfTrace("on_call_media_state, inactive call_id: %d, pause video\n", callId);

@@ -128,6 +128,7 @@ void clear_session(CallSession* session)
         engine::state().video_engine_host = 1;
         if (VideoEngineLink* video = engine::videoEngine()) video->setHost(true);
     }
+    engine::wakeKeepAlive();  // a flag held back by the call is handled now
 }
 
 void resetSession(CallSession* session)

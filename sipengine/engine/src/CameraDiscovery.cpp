@@ -74,6 +74,7 @@ void runStartThread()
     onvif_start(address);
     engine::cameraState().probeStopped = 0;
     engine::cameraState().discoveryStarted = 1;
+    engine::wakeKeepAlive();
 }
 
 void runPreviewStopThread()
@@ -146,6 +147,7 @@ void startOnvifProbe()
     printfTrace("startOnvifProbe, starting probe\n");
     flags.probeStopped = 0;
     onvif_start_probe(address);
+    engine::wakeKeepAlive();
 }
 
 void stopOnvifProbe()
@@ -334,6 +336,8 @@ int stopRtspStreamingServer()
 }
 
 namespace engine {
+
+bool cameraProbeRunning() { return cameraState().probeStopped.load() == 0; }
 
 void stopRunningProbe()
 {

@@ -35,6 +35,11 @@ void onFileTransferFrame(const video::CustomerDataFrame& frame);
 bool applyActiveTalkerRule(media::ActiveTalkerRule& rule, int64_t nowMs);
 // Stops a WS-Discovery probe that has run long enough (CameraDiscovery.cpp).
 void stopRunningProbe();
+bool cameraProbeRunning();
+// Something the keep-alive thread looks after became due (a keep-alive
+// request, a video call or a camera probe starting, a call ending): it
+// wakes for a round at once (Accounts.cpp).
+void wakeKeepAlive();
 // A call keeps the cameras found so far (the preview and the camera share
 // offer them after it): only a running probe stops, off the calling thread,
 // since ending it waits for the probe's thread.

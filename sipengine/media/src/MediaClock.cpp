@@ -17,6 +17,13 @@ MediaClock::~MediaClock()
     stop();
 }
 
+void MediaClock::setDemandHooks(Starting starting, Idle idle, std::chrono::milliseconds linger)
+{
+    starting_ = std::move(starting);
+    idle_ = std::move(idle);
+    linger_ = linger;
+}
+
 void MediaClock::start()
 {
     if (running_.exchange(true)) return;
@@ -46,14 +53,23 @@ void MediaClock::run()
     plat::setCurrentThreadName("mediaclock");
     const auto period = std::chrono::milliseconds(frameMs_);
     auto deadline = std::chrono::steady_clock::now() + period;
+    bool spellBegins = true;  // a demand already there at the start begins a spell too
     while (running_) {
         {
             std::unique_lock lock(mutex_);
             if (!wanted()) {
-                asleep_ = true;
-                wake_.wait(lock, [this] { return !running_ || wanted(); });
-                asleep_ = false;
+                sleepForDemand(lock);
                 deadline = std::chrono::steady_clock::now();  // owes no ticks for the time asleep
+                spellBegins = true;
+            }
+            if (spellBegins && running_) {
+                spellBegins = false;
+                if (!holding_ && starting_) {
+                    lock.unlock();
+                    const bool held = starting_();
+                    lock.lock();
+                    holding_ = held;
+                }
             }
             wake_.wait_until(lock, deadline, [this] { return !running_; });
         }
@@ -68,6 +84,22 @@ void MediaClock::run()
             deadline = now + period;
         }
     }
+}
+
+void MediaClock::sleepForDemand(std::unique_lock<std::mutex>& lock)
+{
+    asleep_ = true;
+    const auto demanded = [this] { return !running_ || wanted(); };
+    if (holding_ && !wake_.wait_for(lock, linger_, demanded)) {
+        holding_ = false;
+        if (idle_) {
+            lock.unlock();
+            idle_();
+            lock.lock();
+        }
+    }
+    wake_.wait(lock, demanded);
+    asleep_ = false;
 }
 
 }  // namespace lumoro::media

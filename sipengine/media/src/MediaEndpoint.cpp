@@ -1,7 +1,5 @@
 #include "sipengine/media/MediaEndpoint.h"
 
-#include "platform/core/Log.h"
-
 namespace lumoro::media {
 
 MediaEndpoint::MediaEndpoint() : codecs_(CodecRegistry::withBuiltins()) {}
@@ -22,14 +20,20 @@ bool MediaEndpoint::start(MediaEndpointConfig config, std::string& error)
         error = "sound device port could not take slot 0";
         return false;
     }
-    if (!soundPort_->start(error)) {
-        // Calls still work without a sound card; the slot then stays silent.
-        LUM_LOG_WARN("media endpoint without sound: %s", error.c_str());
-        error.clear();
-    }
     // The clock sleeps while nothing but the sound device is in the bridge
-    // (no call, tone, recording or playback connected): an idle client wakes nobody.
+    // (no call, tone, recording or playback connected): an idle client wakes
+    // nobody. The device is opened when a spell of ticks begins and closed a
+    // few seconds after the last ends; one that fails to open is logged and
+    // the slot stays silent for that spell (calls still work without a sound
+    // card), the next spell tries again.
     clock_ = std::make_unique<MediaClock>(20, [this] { bridge_->tick(); }, [this] { return bridge_->needsClock(); });
+    SoundDevicePort* sound = soundPort_.get();
+    clock_->setDemandHooks(
+        [sound] {
+            std::string failure;
+            return sound->start(failure);
+        },
+        [sound] { sound->stop(); }, config_.soundLinger);
     MediaClock* clock = clock_.get();
     bridge_->onClockNeedChanged([clock] { clock->demandChanged(); });
     clock_->start();

@@ -7,6 +7,13 @@
 // A clock given a demand ticks only while the demand holds: without it the
 // thread sleeps with no timer until `demandChanged` finds it holding again,
 // and the first tick then comes at once.
+//
+// Hooks around the demand (`setDemandHooks`) run on the clock's thread:
+// `starting` before the first tick of a spell of demand, answering whether
+// it now holds something; what it holds is let go by `idle` once the demand
+// has been gone for the linger time (a spell that begins before then keeps
+// it, and one after a `starting` that held nothing tries again). The media
+// core opens and closes the sound device with them.
 
 #include <atomic>
 #include <chrono>
@@ -27,6 +34,10 @@ public:
     MediaClock(const MediaClock&) = delete;
     MediaClock& operator=(const MediaClock&) = delete;
 
+    using Starting = std::function<bool()>;
+    using Idle = std::function<void()>;
+    // Before `start`.
+    void setDemandHooks(Starting starting, Idle idle, std::chrono::milliseconds linger);
     void start();
     void stop();
     // Wakes a clock sleeping for want of demand to ask the demand again.
@@ -40,10 +51,15 @@ public:
 private:
     void run();
     bool wanted() const { return !demand_ || demand_(); }
+    void sleepForDemand(std::unique_lock<std::mutex>& lock);
 
     unsigned frameMs_;
     Tick tick_;
     Demand demand_;
+    Starting starting_;
+    Idle idle_;
+    std::chrono::milliseconds linger_{0};
+    bool holding_ = false;  // what `starting` took is not let go yet
     std::atomic<bool> running_{false};
     std::atomic<bool> asleep_{false};
     std::atomic<uint64_t> ticks_{0};

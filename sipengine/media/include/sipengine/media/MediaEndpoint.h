@@ -2,7 +2,9 @@
 // The media core of one user agent: the codec registry, the conference
 // bridge with the sound device in slot 0, and the media clock that drives
 // the bridge every 20 ms while the bridge needs it (see ConferenceBridge::needsClock).
+// The sound device is open only then and for a few seconds after.
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -17,6 +19,8 @@ struct MediaEndpointConfig {
     unsigned bridgeRate = 16000;
     // Null: a null device (no sound card needed).
     std::unique_ptr<SoundDevice> soundDevice;
+    // How long the device stays open after the last need for it ended.
+    std::chrono::milliseconds soundLinger{3000};
     bool echoCancel = false;
     bool noiseSuppress = false;
     std::string rtpHost = "127.0.0.1";
