@@ -104,5 +104,60 @@ TEST_F(JourneyTest, ATextWrittenWhileTheServiceIsAwayGoesOnceWhenItIsBackWithout
     EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
 }
 
+// A text that failed while the service was away, then a log-out and a
+// sign-in again while it is still away: once it is back, the text goes by
+// itself, once, and the text written after it goes after it.
+TEST_F(JourneyTest, ATextFailedWhileTheServiceIsAwayGoesWhenItIsBackAfterTheNextSignIn) {
+    testsupport::ChatService& chat = org.chat();
+    const auto home = homeFor();
+    AppRun alice(LUMORO_APP_PATH, {}, *home, x.display());
+    ASSERT_NO_FATAL_FAILURE(signIn(alice, kAlice));
+    std::array<int, 4> window{};
+    ASSERT_NO_FATAL_FAILURE(openBobsConversation(chat, alice, window));
+    ASSERT_TRUE(alice.waitForLog("the composer has the keyboard", 20)) << alice.log();
+
+    const std::string rowsWith =
+        " from MessagesTab where Message_Content like '%\"" + lumoro::base64StringFromText("before the log-out") + "\"%'";
+    auto state = [&] { return storeQuery(*home, "select Message_State" + rowsWith); };
+    auto posted = [&] {
+        std::vector<std::string> texts;
+        for (const PostedText& text : postedTextsTo(chat, kBob.phone)) texts.push_back(text.text);
+        return texts;
+    };
+    chat.stop();
+    xdotool("type --delay 30 'before the log-out'");
+    xdotool("key Return");
+    ASSERT_TRUE(waitFor([&] { return state() == "4"; }, 30)) << alice.log();
+
+    ASSERT_NO_FATAL_FAILURE(logOut(alice));
+    ASSERT_NO_FATAL_FAILURE(signInAgain(alice, kAlice));
+    ASSERT_TRUE(waitFor([&] { return !org.kamailio.bindings(kAlice.phone).empty(); }, 30)) << alice.log();
+    ASSERT_TRUE(openConversation(alice, window, kBob.phone)) << alice.log();
+    std::optional<std::pair<int, int>> button, previous;
+    ASSERT_TRUE(waitFor([&] {
+        previous = button;
+        const auto shot = shoot("journey-service-away-signed-in-again.png");
+        button = shot ? errorButtonIn(*shot, window) : std::nullopt;
+        return button.has_value() && button == previous;
+    }, 20)) << "no error button beside the text written while the service was away";
+    EXPECT_TRUE(posted().empty());
+
+    const size_t opens = testsupport::occurrences(alice.log(), "开启成功");
+    chat.start();
+    ASSERT_TRUE(waitFor([&] { return testsupport::occurrences(alice.log(), "开启成功") > opens; }, 90)) << alice.log();
+    EXPECT_TRUE(waitFor([&] { return state() == "2"; }, 20)) << alice.log();
+    EXPECT_TRUE(waitFor([&] {
+        const auto shot = shoot("journey-service-back-signed-in-again.png");
+        return shot && !errorButtonIn(*shot, {button->first - 28, button->second - 20, 40, 40});
+    }, 20)) << "the error button stayed beside the delivered text";
+    ASSERT_TRUE(alice.waitForLog("the composer has the keyboard", 20)) << alice.log();
+    xdotool("type --delay 30 'and after it'");
+    xdotool("key Return");
+    EXPECT_TRUE(waitFor([&] { return posted().size() == 2; }, 20)) << alice.log();
+    EXPECT_EQ(posted(), (std::vector<std::string>{"before the log-out", "and after it"}));
+
+    EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
+}
+
 }  // namespace
 }  // namespace apptest
