@@ -248,7 +248,9 @@ void businessCardUtils::downloadDocumentOf(const lumMessage& message) {
     if (bytes && !unknown && room.available < *bytes) {
         LUM_LOG_WARN("the document %s of about %llu bytes is not downloaded: %llu bytes are free", name.c_str(),
                      static_cast<unsigned long long>(*bytes), static_cast<unsigned long long>(room.available));
-        DocumentDownloads::shared().end(name, "the disk has no room for it");
+        const std::string reason = "the disk has no room for it";
+        DocumentDownloads::shared().end(name, reason);
+        received_document_notices::notSaved(localName, reason);
         return;
     }
     LUM_LOG_INFO("the user's Download of the document %s starts", name.c_str());
