@@ -128,6 +128,10 @@ std::optional<lumMessageRecord> phoneCallCenter::sendMsgToPhone(const std::strin
     return sent;
 }
 
+void phoneCallCenter::postInTurn(const std::string& remoteUuid, OrderedPosts::Post post) {
+    impl_->posts.post(remoteUuid, std::move(post));
+}
+
 void phoneCallCenter::sendUnansweredMessages() {
     if (!impl_->uacSetup || !impl_->context.store) return;
     const std::string own = impl_->ownNumber();

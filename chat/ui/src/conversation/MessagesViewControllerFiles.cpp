@@ -22,6 +22,7 @@
 #include "conference/lumConference.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Notification.h"
+#include "foundation/OrderedPosts.h"
 #include "foundation/NotificationNames.h"
 #include "foundation/images/ImageUtils.h"
 #include "media/filestore/qorbUtils.h"
@@ -37,6 +38,7 @@
 #include "store/ReceivedDocuments.h"
 #include "store/lumUserInfo.h"
 #include "store/sqlBase.h"
+#include "telephony/phoneCallCenter.h"
 
 namespace lumoro {
 
@@ -415,30 +417,38 @@ void MessagesViewController::postDocument(const MessageTableItemPtr& item, lumMe
     lumRestfulAPI& api = links_.api ? *links_.api : lumRestfulAPI::shareRestfulAPI();
     std::weak_ptr<MessagesViewController> weak = std::static_pointer_cast<MessagesViewController>(shared_from_this());
     sqlBase* rows = &store();
-    // What is sent after it waits for its answer: the peer gets them in order.
-    api.sendConfMessage(
-        own, peer, *json, account ? account->userPassword : std::string(),
-        [weak, item, message, json = *json, localUuid, remoteUuid, peer, rows,
-         answered](const plat::Value& reply, const std::optional<RestError>& error) {
-            const bool accepted = !error && serviceAccepted(reply);
-            if (!accepted) LUM_LOG_WARN("the service did not take the document message");
-            plat::runOnMainQueue([weak, item, message, json, localUuid, remoteUuid, peer, rows, accepted, answered] {
-                if (accepted) {
-                    const std::string myPhone = plat::UserDefaults::standard().string("myPhone");
-                    const int32_t row = rows->saveSendMessage(peer, localUuid, remoteUuid, peer, myPhone, json, message,
-                                                              kDocumentMessageType);
-                    // Stored once the service took it: it is sent, not waiting,
-                    // when the conversation is read from the store again.
-                    if (row > 0) rows->updateSendMessageState(row, kStoredSent);
-                    item->setStoredRowId(row);
-                    Notification::performData(WHATSUP_UPDATE);
-                }
-                const auto delivery = accepted ? MessageTableItem::Delivery::Sent : MessageTableItem::Delivery::Failed;
-                if (auto self = weak.lock()) self->setDelivery(item, delivery);
-                else item->setDelivery(delivery);
-                answered();
+    // In its turn among the conversation's texts, which wait for its answer:
+    // the peer gets them all in the order they were sent.
+    auto post = [poster = &api, weak, item, message, json = *json, own, localUuid, remoteUuid, peer, rows, answered,
+                 password = account ? account->userPassword : std::string()](OrderedPosts::Done done) {
+        poster->sendConfMessage(
+            own, peer, json, password,
+            [weak, item, message, json, localUuid, remoteUuid, peer, rows, answered,
+             done](const plat::Value& reply, const std::optional<RestError>& error) {
+                const bool accepted = !error && serviceAccepted(reply);
+                if (!accepted) LUM_LOG_WARN("the service did not take the document message");
+                plat::runOnMainQueue([weak, item, message, json, localUuid, remoteUuid, peer, rows, accepted, answered,
+                                      done] {
+                    if (accepted) {
+                        const std::string myPhone = plat::UserDefaults::standard().string("myPhone");
+                        const int32_t row = rows->saveSendMessage(peer, localUuid, remoteUuid, peer, myPhone, json,
+                                                                  message, kDocumentMessageType);
+                        // Stored once the service took it: it is sent, not waiting,
+                        // when the conversation is read from the store again.
+                        if (row > 0) rows->updateSendMessageState(row, kStoredSent);
+                        item->setStoredRowId(row);
+                        Notification::performData(WHATSUP_UPDATE);
+                    }
+                    const auto delivery = accepted ? MessageTableItem::Delivery::Sent : MessageTableItem::Delivery::Failed;
+                    if (auto self = weak.lock()) self->setDelivery(item, delivery);
+                    else item->setDelivery(delivery);
+                    done();
+                    answered();
+                });
             });
-        });
+    };
+    if (links_.telephony) links_.telephony->postInTurn(remoteUuid, std::move(post));
+    else post([] {});
 }
 
 }  // namespace lumoro
